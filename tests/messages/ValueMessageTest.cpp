@@ -1,4 +1,5 @@
 #include "Parameter/Value.pb.h"
+#include "SchemaCheck.h"
 #include "WireBytes.h"
 
 #include <google/protobuf/descriptor.h>
@@ -30,4 +31,18 @@ TEST (ValueMessage, IntegersAreZigZag)
     EXPECT_EQ (wireHex (v), "10 01");
     v.set_int_64_value (1);
     EXPECT_EQ (wireHex (v), "18 02");
+}
+
+TEST (ValueMessage, Schema)
+{
+    using CorvaneTest::FieldSpec;
+    using T = google::protobuf::FieldDescriptor;
+    CorvaneTest::expectFile ("Parameter/Value.proto", "ZubiProtocolMessage", {});
+    CorvaneTest::expectMessage ("ZubiProtocolMessage.Value",
+                                { { 1, "null_value", T::TYPE_INT32, "", false, "value_type" },
+                                  { 2, "int_value", T::TYPE_SINT32, "", false, "value_type" },
+                                  { 3, "int_64_value", T::TYPE_SINT64, "", false, "value_type" },
+                                  { 4, "float_value", T::TYPE_FLOAT, "", false, "value_type" },
+                                  { 5, "string_value", T::TYPE_STRING, "", false, "value_type" },
+                                  { 6, "uuid_value", T::TYPE_BYTES, "", false, "value_type" } });
 }
