@@ -94,4 +94,16 @@ void expectService (const std::string& fullName, const std::vector<MethodSpec>& 
         EXPECT_EQ (m->output_type()->full_name(), e.output) << fullName << "." << e.name;
     }
 }
+
+void expectDeprecatedFields (const std::string& messageFullName, const std::vector<std::string>& fieldNames)
+{
+    const auto* message = findMessage (messageFullName);
+    if (message == nullptr)
+        return;
+    std::vector<std::string> actual;
+    for (int i = 0; i < message->field_count(); ++i)
+        if (message->field (i)->options().deprecated())
+            actual.push_back (message->field (i)->name());
+    EXPECT_EQ (actual, fieldNames) << "deprecated fields of " << messageFullName;
+}
 } // namespace CorvaneTest

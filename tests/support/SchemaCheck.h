@@ -41,6 +41,9 @@ void expectEnum (const std::string& fullName, const std::vector<std::pair<std::s
 /** Checks a service's methods: count, order, names, request and response types. */
 void expectService (const std::string& fullName, const std::vector<MethodSpec>& methods);
 
+/** Checks that exactly these fields of a message (by name) carry the option `deprecated`. */
+void expectDeprecatedFields (const std::string& messageFullName, const std::vector<std::string>& fieldNames);
+
 /** The message type registered under this full name, or nullptr (with a test failure). */
 const google::protobuf::Descriptor* findMessage (const std::string& fullName);
 } // namespace CorvaneTest
