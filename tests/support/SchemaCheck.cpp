@@ -106,4 +106,42 @@ void expectDeprecatedFields (const std::string& messageFullName, const std::vect
             actual.push_back (message->field (i)->name());
     EXPECT_EQ (actual, fieldNames) << "deprecated fields of " << messageFullName;
 }
+
+void expectFileMessages (const std::string& registeredName, const std::vector<std::string>& names)
+{
+    const auto* file = DescriptorPool::generated_pool()->FindFileByName (registeredName);
+    if (file == nullptr)
+    {
+        ADD_FAILURE() << "file not registered: " << registeredName;
+        return;
+    }
+    std::vector<std::string> actual;
+    for (int i = 0; i < file->message_type_count(); ++i)
+        actual.push_back (file->message_type (i)->name());
+    EXPECT_EQ (actual, names) << "messages of " << registeredName;
+}
+
+void expectNestedMessages (const std::string& fullName, const std::vector<std::string>& names)
+{
+    const auto* message = findMessage (fullName);
+    if (message == nullptr)
+        return;
+    std::vector<std::string> actual;
+    for (int i = 0; i < message->nested_type_count(); ++i)
+        actual.push_back (message->nested_type (i)->name());
+    EXPECT_EQ (actual, names) << "nested messages of " << fullName;
+}
+
+void expectArenasOnly (const std::string& registeredName)
+{
+    const auto* file = DescriptorPool::generated_pool()->FindFileByName (registeredName);
+    if (file == nullptr)
+    {
+        ADD_FAILURE() << "file not registered: " << registeredName;
+        return;
+    }
+    google::protobuf::FileOptions arenasOnly;
+    arenasOnly.set_cc_enable_arenas (true);
+    EXPECT_EQ (file->options().SerializeAsString(), arenasOnly.SerializeAsString()) << "options of " << registeredName;
+}
 } // namespace CorvaneTest

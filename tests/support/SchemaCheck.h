@@ -44,6 +44,15 @@ void expectService (const std::string& fullName, const std::vector<MethodSpec>& 
 /** Checks that exactly these fields of a message (by name) carry the option `deprecated`. */
 void expectDeprecatedFields (const std::string& messageFullName, const std::vector<std::string>& fieldNames);
 
+/** Checks a registered file's top-level message types: count, declaration order and names. */
+void expectFileMessages (const std::string& registeredName, const std::vector<std::string>& names);
+
+/** Checks the message types nested in a message: count, declaration order and names. */
+void expectNestedMessages (const std::string& fullName, const std::vector<std::string>& names);
+
+/** Checks that a registered file declares exactly one file option, cc_enable_arenas = true. */
+void expectArenasOnly (const std::string& registeredName);
+
 /** The message type registered under this full name, or nullptr (with a test failure). */
 const google::protobuf::Descriptor* findMessage (const std::string& fullName);
 } // namespace CorvaneTest
