@@ -1,0 +1,1 @@
+corvane_add_benchmark(ParameterValue LIBS corvane_framework)
