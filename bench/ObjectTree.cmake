@@ -1,0 +1,1 @@
+corvane_add_benchmark(ObjectTree LIBS corvane_framework)

@@ -1,0 +1,71 @@
+#include "File/BinaryFileWrite.h"
+
+#include "File/FileOpening.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace Corvane
+{
+BinaryFileWrite::~BinaryFileWrite()
+{
+    close();
+}
+
+bool BinaryFileWrite::open (const std::string& path, bool truncate)
+{
+    close();
+    descriptor = openFileForWriting (path, truncate);
+    return descriptor >= 0;
+}
+
+void BinaryFileWrite::close()
+{
+    closeAndCheck();
+}
+
+bool BinaryFileWrite::closeAndCheck()
+{
+    if (descriptor < 0)
+        return true;
+
+    const int result = ::close (descriptor);
+    descriptor = -1;
+    return result == 0;
+}
+
+bool BinaryFileWrite::seek (std::int64_t offset, int origin)
+{
+    const int whence = origin == 0 ? SEEK_SET : (origin == 1 ? SEEK_CUR : SEEK_END);
+    return descriptor >= 0 && ::lseek (descriptor, static_cast<off_t> (offset), whence) >= 0;
+}
+
+std::int64_t BinaryFileWrite::getPosition()
+{
+    return descriptor >= 0 ? ::lseek (descriptor, 0, SEEK_CUR) : -1;
+}
+
+bool BinaryFileWrite::write (const void* data, std::uint64_t count)
+{
+    if (descriptor < 0)
+        return false;
+
+    const auto* source = static_cast<const char*> (data);
+
+    while (count > 0)
+    {
+        const ssize_t done = ::write (descriptor, source, count);
+
+        if (done < 0 && errno == EINTR)
+            continue;
+
+        if (done <= 0)
+            return false;
+
+        source += done;
+        count -= static_cast<std::uint64_t> (done);
+    }
+
+    return true;
+}
+} // namespace Corvane

@@ -1,0 +1,492 @@
+#include "File/FileSystem.h"
+
+#include "Engine/ProductBase.h"
+#include "File/BinaryFileRead.h"
+#include "File/BinaryFileWrite.h"
+#include "Storage/ObjectFile.h"
+
+#include <Poco/File.h>
+#include <Poco/Path.h>
+#include <Poco/TemporaryFile.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Corvane
+{
+namespace
+{
+FileSystem* instance = nullptr;
+bool creatingInstance = false;
+
+fs::path withoutTrailingSeparator (const fs::path& path)
+{
+    if (! path.has_filename() && path.has_relative_path())
+        return path.parent_path();
+
+    return path;
+}
+
+bool isWithin (const fs::path& folder, const fs::path& path)
+{
+    auto p = path.begin();
+
+    for (const auto& part : folder)
+    {
+        if (p == path.end() || *p != part)
+            return false;
+
+        ++p;
+    }
+
+    return true;
+}
+
+std::string getHomeFolder()
+{
+    if (const char* home = std::getenv ("HOME"); home != nullptr && *home != 0)
+        return home;
+
+    return Poco::Path::home();
+}
+
+bool isLink (const fs::directory_entry& entry)
+{
+    std::error_code error;
+    return entry.is_symlink (error);
+}
+
+bool sumFolder (const fs::path& folder, bool recurse, std::uint64_t& total)
+{
+    for (const auto& entry : fs::directory_iterator (folder))
+    {
+        std::error_code error;
+        const auto status = entry.status (error);
+
+        if (error)
+            continue;
+
+        if (fs::is_regular_file (status))
+            total += entry.file_size();
+        else if (recurse && fs::is_directory (status) && ! isLink (entry))
+            sumFolder (entry.path(), true, total);
+    }
+
+    return true;
+}
+} // namespace
+
+FileSystem::FileSystem() = default;
+
+FileSystem::~FileSystem()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+FileSystem* FileSystem::getInstance()
+{
+    if (instance == nullptr && ! creatingInstance)
+    {
+        creatingInstance = true;
+        instance = new FileSystem();
+        creatingInstance = false;
+    }
+
+    return creatingInstance ? nullptr : instance;
+}
+
+bool FileSystem::initialise (const std::string& rootPath, bool createExternal)
+{
+    fs::path chosen (rootPath);
+    bool usable = false;
+
+    try
+    {
+        if (! fs::exists (chosen))
+        {
+            fs::create_directories (chosen);
+            usable = fs::exists (chosen);
+        }
+        else
+        {
+            usable = fs::is_directory (chosen);
+        }
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+
+    if (usable)
+    {
+        try
+        {
+            Poco::File probe (Poco::TemporaryFile::tempName (chosen.string()));
+            usable = probe.createFile();
+            probe.remove();
+        }
+        catch (const std::exception&)
+        {
+            usable = false;
+        }
+    }
+
+    if (! usable)
+    {
+        chosen = getHomeFolder();
+        std::cerr << "Data folder is not a writable folder, using the home folder instead: "
+                  << rootPath << " -> " << chosen.string() << std::endl;
+    }
+
+    try
+    {
+        root = withoutTrailingSeparator (fs::weakly_canonical (fs::absolute (chosen))).string();
+
+        if (createExternal && ! root.empty())
+            fs::create_directories (fs::path (root) / "External");
+
+        fs::create_directories (getDefaultsFolder ("Factory"));
+        fs::create_directories (getDefaultsFolder ("User"));
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+std::string FileSystem::getRootPath()
+{
+    return root;
+}
+
+std::optional<std::string> FileSystem::resolveInside (const std::string& path, bool followFinalLink) const
+{
+    if (root.empty() || path.empty())
+        return std::nullopt;
+
+    try
+    {
+        const auto rootFolder = withoutTrailingSeparator (fs::weakly_canonical (root));
+        fs::path requested (path);
+
+        if (requested.is_relative())
+            requested = rootFolder / requested;
+
+        requested = withoutTrailingSeparator (requested.lexically_normal());
+
+        const auto resolved = followFinalLink || ! requested.has_filename()
+                                  ? fs::weakly_canonical (requested)
+                                  : fs::weakly_canonical (requested.parent_path()) / requested.filename();
+
+        if (! isWithin (rootFolder, withoutTrailingSeparator (resolved)))
+            return std::nullopt;
+
+        return withoutTrailingSeparator (resolved).string();
+    }
+    catch (const std::exception&)
+    {
+        return std::nullopt;
+    }
+}
+
+bool FileSystem::getFileList (const std::string& folderPath, std::vector<FileNode>& list, bool recursive)
+{
+    return collectFiles (folderPath, list, recursive, false);
+}
+
+bool FileSystem::collectFiles (const std::string& folderPath, std::vector<FileNode>& list, bool recursive, bool foldersOnly)
+{
+    const auto folder = resolveInside (folderPath);
+
+    if (! folder)
+        return false;
+
+    try
+    {
+        if (! fs::is_directory (*folder))
+            return false;
+
+        for (const auto& entry : fs::directory_iterator (*folder))
+        {
+            std::error_code error;
+            const auto status = entry.status (error);
+
+            if (error || ! (fs::is_regular_file (status) || fs::is_directory (status)))
+                continue;
+
+            const bool viaLink = isLink (entry);
+
+            if (viaLink && ! resolveInside (entry.path().string()))
+                continue;
+
+            const bool isFolder = fs::is_directory (status);
+
+            if (foldersOnly && ! isFolder)
+                continue;
+
+            FileNode node;
+            node.name = entry.path().string();
+            node.isFolder = isFolder;
+            node.sizeBytes = isFolder ? 0 : entry.file_size();
+            list.push_back (std::move (node));
+
+            // A linked folder is listed but not entered, so that a link to a parent cannot loop.
+            if (isFolder && recursive && ! viaLink
+                && ! collectFiles (entry.path().string(), list.back().children, true, false))
+                return false;
+        }
+
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool FileSystem::synchronize()
+{
+    return true;
+}
+
+bool FileSystem::writeFile (const std::string& filePath, std::int64_t offset, const std::string& bytes)
+{
+    const auto path = resolveInside (filePath);
+
+    if (! path || offset < 0)
+        return false;
+
+    try
+    {
+        const auto parent = fs::path (*path).parent_path();
+
+        if (! parent.empty())
+            fs::create_directories (parent);
+
+        BinaryFileWrite file;
+
+        if (! file.open (*path, false) || ! file.seek (offset, 0) || ! file.write (bytes.data(), bytes.size()))
+            return false;
+
+        return file.closeAndCheck();
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool FileSystem::readFile (const std::string& filePath, std::uint64_t offset, std::uint64_t length, std::string& bytes)
+{
+    const auto path = resolveInside (filePath);
+
+    if (! path)
+        return false;
+
+    BinaryFileRead file;
+
+    if (! file.open (*path))
+        return false;
+
+    // The length comes from the caller: refuse before allocating what the file cannot hold.
+    const auto size = static_cast<std::uint64_t> (file.getSize());
+
+    if (offset > size || length > size - offset || ! file.seek (static_cast<std::int64_t> (offset), 0))
+        return false;
+
+    try
+    {
+        bytes.assign (static_cast<std::size_t> (length), '\0');
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+
+    return file.read (bytes.data(), length);
+}
+
+bool FileSystem::deleteFile (const std::string& filePath, bool recursive)
+{
+    const auto path = resolveInside (filePath, false);
+
+    if (! path)
+        return false;
+
+    try
+    {
+        const auto status = fs::symlink_status (*path);
+
+        if (! fs::exists (status) || (status.permissions() & fs::perms::owner_write) == fs::perms::none)
+            return false;
+
+        if (recursive && fs::is_directory (status))
+            return fs::remove_all (*path) > 0;
+
+        return fs::remove (*path);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool FileSystem::getAvailableUserStorageSpace (std::uint64_t& bytes)
+{
+    auto* product = ProductBase::getInstance();
+
+    if (product == nullptr)
+        return false;
+
+    bytes = product->getAvailableUserStorageSpace (0);
+    return true;
+}
+
+bool FileSystem::getFolderSize (const std::string& folderPath, bool recurse, std::uint64_t& bytes)
+{
+    const auto folder = resolveInside (folderPath);
+
+    if (! folder)
+        return false;
+
+    try
+    {
+        if (! fs::is_directory (*folder))
+            return false;
+
+        std::uint64_t total = 0;
+        sumFolder (*folder, recurse, total);
+        bytes = total;
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool FileSystem::getFileSize (const std::string& filePath, std::uint64_t& bytes)
+{
+    const auto path = resolveInside (filePath);
+
+    if (! path)
+        return false;
+
+    try
+    {
+        if (! fs::is_regular_file (*path))
+            return false;
+
+        bytes = fs::file_size (*path);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+std::string FileSystem::getDefaultsFolder (const std::string& kind)
+{
+    const auto internal = getInternalPath();
+    return internal.empty() ? std::string() : (fs::path (internal) / "Defaults" / kind).string();
+}
+
+std::string FileSystem::getDefaultsFile (const std::string& kind, const std::string& typeName)
+{
+    const auto folder = getDefaultsFolder (kind);
+
+    if (folder.empty())
+        return {};
+
+    auto file = fs::path (folder) / typeName;
+    file.replace_extension ("defaults");
+    return file.string();
+}
+
+bool FileSystem::getCalibrationData (void* requester, std::string& bytes)
+{
+    try
+    {
+        auto* product = ProductBase::getInstance();
+        return product != nullptr && (product->getCalibrationData (requester, bytes), true);
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool FileSystem::setCalibrationData (void* requester, const std::string& bytes)
+{
+    try
+    {
+        auto* product = ProductBase::getInstance();
+        return product != nullptr && (product->setCalibrationData (requester, bytes), true);
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool FileSystem::startSystemUpdate (const std::string&)
+{
+    return false;
+}
+
+void FileSystem::saveSafely (StorableObjectBase& object, const std::string& filePath)
+{
+    const auto resolved = resolveInside (filePath);
+
+    if (! resolved)
+    {
+        std::cerr << "Cannot save outside the data folder: " << filePath << std::endl;
+        return;
+    }
+
+    const std::string& path = *resolved;
+    const std::string backupPath = path + ".bak";
+    const std::string temporaryPath = path + ".tmp";
+
+    try
+    {
+        fs::rename (path, backupPath);
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "Cannot make backup (" << error.what() << "): " << path << std::endl;
+    }
+
+    try
+    {
+        if (! ObjectFile::writeToFile (object, temporaryPath, nullptr))
+        {
+            std::cerr << "Cannot save temporary file: " << path << std::endl;
+            return;
+        }
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "Cannot save temporary file (" << error.what() << "):" << path << std::endl;
+        return;
+    }
+
+    try
+    {
+        fs::rename (temporaryPath, path);
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "Cannot write back from temporary file (" << error.what() << "): " << path << std::endl;
+    }
+
+    synchronize();
+}
+} // namespace Corvane

@@ -1,0 +1,93 @@
+#include "Object/RecursiveSharedMutex.h"
+
+#include "Thread/Thread.h"
+
+namespace Corvane
+{
+void RecursiveSharedMutex::lock()
+{
+    const auto self = Thread::getCurrentThreadId();
+
+    if (ownerThread.load() == self)
+    {
+        ++recursion;
+        return;
+    }
+
+    {
+        std::unique_lock<std::mutex> guard (mutex);
+        writerGate.wait (guard, [this] { return ! writerEntered; });
+        writerEntered = true;
+        readersGone.wait (guard, [this] { return readerCount == 0; });
+    }
+
+    ownerThread.exchange (self);
+    recursion = 1;
+}
+
+void RecursiveSharedMutex::unlock()
+{
+    if (recursion >= 2)
+    {
+        --recursion;
+        return;
+    }
+
+    ownerThread.exchange (0);
+    recursion = 0;
+
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        writerEntered = false;
+    }
+
+    writerGate.notify_all();
+}
+
+void RecursiveSharedMutex::lockShared()
+{
+    // The exclusive holder would otherwise wait for itself.
+    if (ownerThread.load() == Thread::getCurrentThreadId())
+    {
+        ++recursion;
+        return;
+    }
+
+    std::unique_lock<std::mutex> guard (mutex);
+    writerGate.wait (guard, [this] { return ! writerEntered && readerCount != maxReaders; });
+    ++readerCount;
+}
+
+void RecursiveSharedMutex::unlockShared()
+{
+    if (ownerThread.load() == Thread::getCurrentThreadId())
+    {
+        unlock();
+        return;
+    }
+
+    std::uint32_t remaining = 0;
+    bool writerWaiting = false;
+
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        remaining = --readerCount;
+        writerWaiting = writerEntered;
+    }
+
+    if (writerWaiting)
+    {
+        if (remaining == 0)
+            readersGone.notify_one();
+    }
+    else if (remaining == maxReaders - 1)
+    {
+        writerGate.notify_one();
+    }
+}
+
+bool RecursiveSharedMutex::isLockedByCurrentThread() const noexcept
+{
+    return ownerThread.load() == Thread::getCurrentThreadId();
+}
+} // namespace Corvane

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace Corvane
+{
+/** The object-tree lock: a reader/writer lock that prefers writers and whose exclusive side is
+    recursive per thread. The thread holding the exclusive side may also take the shared side;
+    that counts as one more exclusive hold. */
+class RecursiveSharedMutex
+{
+public:
+    /** An unlocked mutex. */
+    RecursiveSharedMutex() = default;
+
+    RecursiveSharedMutex (const RecursiveSharedMutex&) = delete;
+    RecursiveSharedMutex& operator= (const RecursiveSharedMutex&) = delete;
+
+    /** Takes the exclusive side; the owner takes it again by counting up. */
+    void lock();
+
+    /** Releases one exclusive hold; the last one lets readers and writers in. */
+    void unlock();
+
+    /** Takes the shared side; waits while a writer holds or waits for the exclusive side. */
+    void lockShared();
+
+    /** Releases one shared hold. */
+    void unlockShared();
+
+    /** True when the calling thread holds the exclusive side. */
+    bool isLockedByCurrentThread() const noexcept;
+
+    /** Holds the exclusive side for its lifetime. */
+    class ScopedWriteLock
+    {
+    public:
+        /** Takes the exclusive side. */
+        explicit ScopedWriteLock (RecursiveSharedMutex& mutex) : lock (&mutex), owns (true) { mutex.lock(); }
+        /** Releases it. */
+        ~ScopedWriteLock() { if (owns) lock->unlock(); }
+        ScopedWriteLock (const ScopedWriteLock&) = delete;
+        ScopedWriteLock& operator= (const ScopedWriteLock&) = delete;
+
+    private:
+        RecursiveSharedMutex* lock;
+        bool owns;
+    };
+
+    /** Holds the shared side for its lifetime. */
+    class ScopedReadLock
+    {
+    public:
+        /** Takes the shared side. */
+        explicit ScopedReadLock (RecursiveSharedMutex& mutex) : lock (&mutex), owns (true) { mutex.lockShared(); }
+        /** Releases it. */
+        ~ScopedReadLock() { if (owns) lock->unlockShared(); }
+        ScopedReadLock (const ScopedReadLock&) = delete;
+        ScopedReadLock& operator= (const ScopedReadLock&) = delete;
+
+    private:
+        RecursiveSharedMutex* lock;
+        bool owns;
+    };
+
+private:
+    static constexpr std::uint32_t maxReaders = 0xffffffffu;
+
+    std::mutex mutex;
+    std::condition_variable readersGone;
+    std::condition_variable writerGate;
+    std::uint32_t readerCount = 0;
+    bool writerEntered = false;
+    std::atomic<std::uint32_t> ownerThread { 0 };
+    std::int32_t recursion = 0;
+};
+} // namespace Corvane

@@ -1,0 +1,201 @@
+#include "Storage/DefaultsManager.h"
+
+#include "File/BinaryFileRead.h"
+#include "File/FileSystem.h"
+#include "Object/StorableObjectBase.h"
+#include "Storage/ObjectDescription.h"
+#include "Storage/ObjectFile.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Corvane
+{
+namespace
+{
+DefaultsManager* instance = nullptr;
+bool creatingInstance = false;
+
+constexpr const char* userKind = "User";
+constexpr const char* factoryKind = "Factory";
+
+void removeQuietly (const std::string& path)
+{
+    std::error_code ignored;
+    fs::remove (path, ignored);
+}
+} // namespace
+
+DefaultsManager::DefaultsManager() = default;
+
+DefaultsManager::~DefaultsManager()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+DefaultsManager* DefaultsManager::getInstance()
+{
+    if (instance == nullptr && ! creatingInstance)
+    {
+        creatingInstance = true;
+        instance = new DefaultsManager();
+        creatingInstance = false;
+    }
+
+    return creatingInstance ? nullptr : instance;
+}
+
+bool DefaultsManager::scanDefaultsFolders()
+{
+    if (auto* fileSystem = FileSystem::getInstance(); fileSystem != nullptr && ! fileSystem->getRootPath().empty())
+    {
+        scanFolder (fileSystem->getDefaultsFolder (userKind));
+        scanFolder (fileSystem->getDefaultsFolder (factoryKind));
+    }
+
+    return true;
+}
+
+bool DefaultsManager::scanFolder (const std::string& folderPath)
+{
+    try
+    {
+        for (const auto& entry : fs::directory_iterator (folderPath))
+        {
+            if (entry.is_directory())
+            {
+                scanFolder (entry.path().string());
+                continue;
+            }
+
+            const auto typeName = getTypeNameFromFileName (entry.path().filename().string());
+
+            if (! typeName.empty() && entries.find (typeName) == entries.end())
+                loadDefaultsFile (typeName, entry.path().string());
+        }
+
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool DefaultsManager::loadDefaultsFile (const std::string& typeName, const std::string& filePath)
+{
+    BinaryFileRead file;
+    std::string bytes;
+
+    if (! file.open (filePath) || ! file.readWholeFile (bytes))
+        return false;
+
+    entries[typeName] = std::move (bytes);
+    return true;
+}
+
+bool DefaultsManager::importDefaultsFile (const std::string& filePath, bool toUserFolder)
+{
+    const auto fileName = fs::path (filePath).filename().string();
+    const auto typeName = getTypeNameFromFileName (fileName);
+
+    if (typeName.empty())
+        return false;
+
+    // A file that is not this type's container must not replace a good defaults file.
+    std::string storedTypeName;
+
+    if (! readStoredTypeNameFromFile (filePath, storedTypeName) || storedTypeName != typeName)
+        return false;
+
+    auto* fileSystem = FileSystem::getInstance();
+
+    if (fileSystem == nullptr || fileSystem->getRootPath().empty())
+        return false;
+
+    const auto target = fs::path (fileSystem->getDefaultsFolder (toUserFolder ? userKind : factoryKind)) / fileName;
+    const auto temporary = target.string() + ".tmp";
+
+    try
+    {
+        fs::create_directories (target.parent_path());
+        fs::copy_file (filePath, temporary, fs::copy_options::overwrite_existing);
+        fs::rename (temporary, target);
+    }
+    catch (...)
+    {
+        removeQuietly (temporary);
+        throw;
+    }
+
+    return loadDefaultsFile (typeName, filePath);
+}
+
+std::string DefaultsManager::getTypeNameFromFileName (const std::string& fileName)
+{
+    const auto dot = fileName.rfind ('.');
+
+    if (dot == std::string::npos || fileName.compare (dot + 1, std::string::npos, "defaults") != 0)
+        return {};
+
+    return fileName.substr (0, dot);
+}
+
+const std::string* DefaultsManager::findDefaults (const std::string& typeName) const
+{
+    const auto found = entries.find (typeName);
+    return found != entries.end() ? &found->second : nullptr;
+}
+
+bool DefaultsManager::hasDefaultSettings (const StorableObjectBase& object)
+{
+    auto* manager = getInstance();
+    return manager != nullptr && manager->findDefaults (object.getTypeName()) != nullptr;
+}
+
+bool DefaultsManager::writeAsDefaults (StorableObjectBase& object)
+{
+    auto* manager = getInstance();
+    auto* fileSystem = FileSystem::getInstance();
+
+    if (! object.isStorable() || manager == nullptr || fileSystem == nullptr || fileSystem->getRootPath().empty())
+        return false;
+
+    const std::string typeName = object.getTypeName();
+    const auto path = fileSystem->getDefaultsFile (userKind, typeName);
+    const auto temporary = path + ".tmp";
+
+    // Written beside the old file first, so that a failed write leaves the old defaults in place.
+    if (! ObjectFile::writeToFile (object, temporary, nullptr))
+    {
+        removeQuietly (temporary);
+        return false;
+    }
+
+    std::error_code error;
+    fs::rename (temporary, path, error);
+
+    if (error)
+    {
+        removeQuietly (temporary);
+        return false;
+    }
+
+    manager->loadDefaultsFile (typeName, path);
+    return true;
+}
+
+bool DefaultsManager::loadDefaultSettings (StorableObjectBase& object)
+{
+    auto* manager = getInstance();
+
+    if (manager == nullptr || ! object.isStorable())
+        return false;
+
+    const auto* bytes = manager->findDefaults (object.getTypeName());
+    return bytes != nullptr && ObjectFile::readFromFileBuffer (object, *bytes, nullptr);
+}
+} // namespace Corvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+namespace ZubiProtocolMessage
+{
+class ObjectInfo;
+}
+
+/** The stored type name and the description record ("ObjectInfo") of a stored object, read and
+    replaced without reading the object itself. Payloads are counted by their records, so files
+    with payloads of several items are handled too. */
+namespace Corvane
+{
+class CodedStreamInput;
+
+/** The type of payload 0; false when the header does not read or lists no payload. */
+bool readStoredTypeName (CodedStreamInput& input, std::string& typeName);
+
+/** `readStoredTypeName` on a file. */
+bool readStoredTypeNameFromFile (const std::string& path, std::string& typeName);
+
+/** `readStoredTypeName` on a container in memory. */
+bool readStoredTypeNameFromBuffer (const std::string& bytes, std::string& typeName);
+
+/** Reads the record of the first "ObjectInfo" payload after payload 0 into info, and payload 0's
+    type into typeName when given. */
+bool readObjectInfo (CodedStreamInput& input, ZubiProtocolMessage::ObjectInfo& info, std::string* typeName = nullptr);
+
+/** `readObjectInfo` on a file. */
+bool readObjectInfoFromFile (const std::string& path, ZubiProtocolMessage::ObjectInfo& info,
+                             std::string* typeName = nullptr);
+
+/** `readObjectInfo` on a container in memory. */
+bool readObjectInfoFromBuffer (const std::string& bytes, ZubiProtocolMessage::ObjectInfo& info,
+                               std::string* typeName = nullptr);
+
+/** Replaces the description of a file in place: the last payload must be one "ObjectInfo"
+    record, which is overwritten by the new one, and the file is cut at its end. */
+bool updateObjectInfoInFile (const std::string& path, const ZubiProtocolMessage::ObjectInfo& info);
+
+/** The container in bytes with each "ObjectInfo" record replaced by info, into out (replaced only
+    on success). A container without a description is answered unchanged. */
+bool replaceObjectInfoInBuffer (std::string& out, const std::string& bytes, const ZubiProtocolMessage::ObjectInfo& info);
+} // namespace Corvane

@@ -1,0 +1,238 @@
+#include "Storage/ObjectFile.h"
+
+#include "Object/StorableObjectBase.h"
+#include "Storage/CodedStreamInput.h"
+#include "Storage/CodedStreamOutput.h"
+#include "Storage/CollectionFileCacheManager.h"
+#include "Storage/StorageFileHeader.h"
+
+#include "Storage/FileInfo.pb.h"
+#include "Storage/ObjectInfo.pb.h"
+
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Corvane
+{
+namespace
+{
+bool hasTrailingObjectInfo (const ZubiProtocolMessage::FileInfo& fileInfo)
+{
+    const int count = fileInfo.payload_info_size();
+    return count >= 2 && fileInfo.payload_info (count - 1).type() == objectInfoPayloadType;
+}
+
+bool askAboutExtraPayloads (StorableObjectBase& object, const ZubiProtocolMessage::FileInfo& fileInfo)
+{
+    const int end = fileInfo.payload_info_size() - (hasTrailingObjectInfo (fileInfo) ? 1 : 0);
+
+    for (int i = 1; i < end; ++i)
+        if (! object.canReadExtraPayload (fileInfo, i))
+            return false;
+
+    return true;
+}
+} // namespace
+
+void ObjectFile::writeObjectFileHeader (StorableObjectBase& object, CodedStreamOutput& output,
+                                        const ZubiProtocolMessage::ObjectInfo* info)
+{
+    ZubiProtocolMessage::FileInfo fileInfo;
+    makeFileInfo (fileInfo);
+    addPayloadInfo (fileInfo, object.getTypeName(), object.getTypeVersion(), 1);
+    object.addExtraPayloadInfos (fileInfo);
+
+    if (info != nullptr)
+        addPayloadInfo (fileInfo, objectInfoPayloadType, 0, 1);
+
+    writeFileHeader (fileInfo, output);
+}
+
+bool ObjectFile::writeToFile (StorableObjectBase& object, const std::string& path, const ZubiProtocolMessage::ObjectInfo* info)
+{
+    CodedStreamOutput output;
+
+    if (! output.openFile (path, 0, true, true))
+        return false;
+
+    try
+    {
+        writeObjectFileHeader (object, output, info);
+        object.writeToStream (output);
+        object.writeExtraPayloads (output);
+
+        if (info != nullptr)
+            output.writeMessage (*info);
+    }
+    catch (const std::exception&)
+    {
+        output.close();
+        return false;
+    }
+
+    return output.close();
+}
+
+bool ObjectFile::readAndCheckFileHeader (StorableObjectBase& object, CodedStreamInput& input,
+                                         ZubiProtocolMessage::FileInfo& fileInfo, bool expectObjectInfo)
+{
+    return checkFileHeader (input, fileInfo, object.getTypeName(), object.getTypeVersion(), expectObjectInfo)
+           && askAboutExtraPayloads (object, fileInfo);
+}
+
+bool ObjectFile::readFromStreamWithHeader (StorableObjectBase& object, CodedStreamInput& input,
+                                           ZubiProtocolMessage::ObjectInfo* info)
+{
+    try
+    {
+        ZubiProtocolMessage::FileInfo fileInfo;
+
+        if (! readAndCheckFileHeader (object, input, fileInfo, info != nullptr))
+            return false;
+
+        // The description's record is found by counting the listed records, so that extra
+        // payloads the object leaves unread are never taken for it.
+        const auto objectPosition = input.getPosition();
+        std::int64_t infoPosition = -1;
+
+        if (info != nullptr)
+        {
+            std::int64_t before = 0;
+
+            if (! countRecordsBefore (fileInfo, fileInfo.payload_info_size() - 1, before)
+                || ! skipRecords (input, before))
+                return false;
+
+            infoPosition = input.getPosition();
+
+            if (! input.seekTo (objectPosition))
+                return false;
+        }
+
+        if (! object.readFromStream (input))
+            return false;
+
+        const int extraEnd = fileInfo.payload_info_size() - (hasTrailingObjectInfo (fileInfo) ? 1 : 0);
+
+        for (int i = 1; i < extraEnd; ++i)
+            if (! object.readExtraPayload (input, fileInfo.payload_info (i)))
+                return false;
+
+        return info == nullptr || (input.seekTo (infoPosition) && input.readMessage (*info));
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool ObjectFile::readFromFile (StorableObjectBase& object, const std::string& path, ZubiProtocolMessage::ObjectInfo* info)
+{
+    CodedStreamInput input;
+    return input.openFile (path, 0) && readFromStreamWithHeader (object, input, info);
+}
+
+bool ObjectFile::readFromFileBuffer (StorableObjectBase& object, const std::string& bytes,
+                                     ZubiProtocolMessage::ObjectInfo* info)
+{
+    if (bytes.size() > static_cast<std::size_t> (std::numeric_limits<std::int32_t>::max()))
+        return false;
+
+    CodedStreamInput input;
+    input.openBuffer (bytes.data(), static_cast<std::int32_t> (bytes.size()));
+    return readFromStreamWithHeader (object, input, info);
+}
+
+bool ObjectFile::readFromCollectionFile (StorableObjectBase& object, const std::string& path, std::int32_t payloadIndex,
+                                         std::int32_t itemIndex, ZubiProtocolMessage::ObjectInfo* info)
+{
+    try
+    {
+        const auto* index = CollectionFileCacheManager::getInstance()->getIndex (path);
+
+        if (index == nullptr)
+            return false;
+
+        const auto& fileInfo = index->fileInfo;
+        CodedStreamInput input;
+
+        if (! input.openFile (path, 0) || payloadIndex < 0 || payloadIndex >= fileInfo.payload_info_size()
+            || itemIndex < 0 || itemIndex >= fileInfo.payload_info (payloadIndex).num_items())
+            return false;
+
+        const auto& payload = fileInfo.payload_info (payloadIndex);
+
+        if (payload.type() != object.getTypeName() || payload.version() != object.getTypeVersion())
+            return false;
+
+        const auto item = static_cast<std::size_t> (itemIndex);
+        const auto& itemOffsets = index->itemOffsets[static_cast<std::size_t> (payloadIndex)];
+
+        if (info != nullptr)
+        {
+            if (payloadIndex + 1 >= fileInfo.payload_info_size()
+                || fileInfo.payload_info (payloadIndex + 1).type() != objectInfoPayloadType
+                || item >= index->itemOffsets[static_cast<std::size_t> (payloadIndex) + 1].size())
+                return false;
+        }
+
+        if (item >= itemOffsets.size() || ! input.seekTo (itemOffsets[item]) || ! object.readFromStream (input))
+            return false;
+
+        if (info == nullptr)
+            return true;
+
+        const auto infoPosition = index->itemOffsets[static_cast<std::size_t> (payloadIndex) + 1][item];
+        return infoPosition >= input.getPosition() && input.seekTo (infoPosition) && input.readMessage (*info);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool ObjectFile::readFromFileWithBackup (StorableObjectBase& object, const std::string& path)
+{
+    if (readFromFile (object, path, nullptr))
+        return true;
+
+    std::cerr << "Restoring from backup file: " << path << std::endl;
+
+    const std::string backupPath = path + ".bak";
+    const std::string setAsidePath = path + ".bad";
+    bool setAside = false;
+
+    try
+    {
+        if (! fs::exists (fs::symlink_status (backupPath)))
+            throw fs::filesystem_error ("no backup file", backupPath, std::make_error_code (std::errc::no_such_file_or_directory));
+
+        // The unreadable file is kept: a newer version, a passing read error or a damaged
+        // file may still hold the user's data.
+        if (fs::exists (fs::symlink_status (path)))
+        {
+            fs::rename (path, setAsidePath);
+            setAside = true;
+        }
+
+        fs::rename (backupPath, path);
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "Cannot restore from backup file (" << error.what() << ")" << std::endl;
+
+        std::error_code ignored;
+
+        if (setAside && ! fs::exists (fs::symlink_status (path, ignored)))
+            fs::rename (setAsidePath, path, ignored);
+
+        return false;
+    }
+
+    return readFromFile (object, path, nullptr);
+}
+} // namespace Corvane

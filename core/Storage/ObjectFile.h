@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ZubiProtocolMessage
+{
+class FileInfo;
+class ObjectInfo;
+} // namespace ZubiProtocolMessage
+
+namespace Corvane
+{
+class CodedStreamInput;
+class CodedStreamOutput;
+class StorableObjectBase;
+
+/** Storable objects in storage containers: payload 0 is the object's own record under its type
+    name and version, then the object's extra payloads, then optionally its description
+    ("ObjectInfo") as the last payload. Readers accept only the object's exact type and version.
+    Every operation answers failure rather than throwing. */
+class ObjectFile
+{
+public:
+    /** Writes the header: {type, version, 1}, the object's extra payload entries, and
+        {"ObjectInfo", 0, 1} when info is given. */
+    static void writeObjectFileHeader (StorableObjectBase& object, CodedStreamOutput& output,
+                                       const ZubiProtocolMessage::ObjectInfo* info);
+
+    /** Writes the whole container to the file (folders created, file cut to the new length);
+        false when the file cannot be opened or any byte could not be written. */
+    static bool writeToFile (StorableObjectBase& object, const std::string& path,
+                             const ZubiProtocolMessage::ObjectInfo* info);
+
+    /** Checks the header, lets the object confirm and read its extra payloads, reads the object,
+        and reads the description into info when given (the last payload must then be one). */
+    static bool readFromStreamWithHeader (StorableObjectBase& object, CodedStreamInput& input,
+                                          ZubiProtocolMessage::ObjectInfo* info);
+
+    /** `readFromStreamWithHeader` on the file from its first byte. */
+    static bool readFromFile (StorableObjectBase& object, const std::string& path, ZubiProtocolMessage::ObjectInfo* info);
+
+    /** `readFromStreamWithHeader` on a container in memory. */
+    static bool readFromFileBuffer (StorableObjectBase& object, const std::string& bytes,
+                                    ZubiProtocolMessage::ObjectInfo* info);
+
+    /** Reads item itemIndex of payload payloadIndex of a collection file, and its description from
+        the "ObjectInfo" payload that follows when info is given. */
+    static bool readFromCollectionFile (StorableObjectBase& object, const std::string& path, std::int32_t payloadIndex,
+                                        std::int32_t itemIndex, ZubiProtocolMessage::ObjectInfo* info);
+
+    /** Checks the header against the object's type and version and asks the object about each
+        extra payload. */
+    static bool readAndCheckFileHeader (StorableObjectBase& object, CodedStreamInput& input,
+                                        ZubiProtocolMessage::FileInfo& fileInfo, bool expectObjectInfo);
+
+    /** Reads the file; when that fails, sets the unreadable file aside as path + ".bad", restores
+        path + ".bak" to path and reads again. Problems are printed to the standard error stream. */
+    static bool readFromFileWithBackup (StorableObjectBase& object, const std::string& path);
+};
+} // namespace Corvane

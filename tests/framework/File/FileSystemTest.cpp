@@ -1,0 +1,325 @@
+#include "File/FileSystem.h"
+
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+using namespace Corvane;
+using CorvaneTest::TemporaryFolder;
+namespace fs = std::filesystem;
+
+namespace
+{
+class FileSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (fileSystem.initialise (folder.path().string(), false)); }
+
+    std::string root() { return folder.path().string(); }
+
+    TemporaryFolder folder;
+    TemporaryFolder outside;
+    FileSystem fileSystem;
+};
+
+// Points HOME at a folder of the test for the time of a test.
+class ScopedHome
+{
+public:
+    explicit ScopedHome (const std::string& home)
+    {
+        if (const char* old = std::getenv ("HOME"))
+            previous = old;
+
+        ::setenv ("HOME", home.c_str(), 1);
+    }
+
+    ~ScopedHome()
+    {
+        if (previous.empty())
+            ::unsetenv ("HOME");
+        else
+            ::setenv ("HOME", previous.c_str(), 1);
+    }
+
+private:
+    std::string previous;
+};
+} // namespace
+
+TEST (FileSystemLayout, InitialiseLaysOutTheDataFolder)
+{
+    TemporaryFolder folder;
+    const auto root = folder / "a/b/data";
+
+    FileSystem fileSystem;
+    ASSERT_TRUE (fileSystem.initialise (root, true));
+
+    EXPECT_EQ (fileSystem.getRootPath(), root);
+    EXPECT_TRUE (fs::is_directory (root + "/External"));
+    EXPECT_TRUE (fs::is_directory (root + "/Internal/Defaults/Factory"));
+    EXPECT_TRUE (fs::is_directory (root + "/Internal/Defaults/User"));
+    EXPECT_EQ (fileSystem.getInternalPath(), root + "/Internal");
+    EXPECT_EQ (fileSystem.getCollectionsPath(), root + "/Internal/Collections");
+    EXPECT_EQ (fileSystem.getDefaultsFile ("User", "Performance"), root + "/Internal/Defaults/User/Performance.defaults");
+    EXPECT_EQ (fileSystem.getDefaultsFolder ("Factory"), root + "/Internal/Defaults/Factory");
+
+    // Nothing but the layout is left in the root (the writability probe is removed again).
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator (root))
+        entries.push_back (entry.path().filename().string());
+    std::sort (entries.begin(), entries.end());
+    EXPECT_EQ (entries, (std::vector<std::string> { "External", "Internal" }));
+}
+
+TEST (FileSystemLayout, ExternalFolderOnlyWhenAsked)
+{
+    TemporaryFolder folder;
+    FileSystem fileSystem;
+    ASSERT_TRUE (fileSystem.initialise (folder.path().string(), false));
+    EXPECT_FALSE (fs::exists (folder / "External"));
+}
+
+TEST (FileSystemLayout, EmptyRootGivesEmptyPaths)
+{
+    FileSystem fileSystem;
+    EXPECT_EQ (fileSystem.getRootPath(), "");
+    EXPECT_EQ (fileSystem.getInternalPath(), "");
+    EXPECT_EQ (fileSystem.getCollectionsPath(), "");
+    EXPECT_EQ (fileSystem.getDefaultsFolder ("User"), "");
+    EXPECT_EQ (fileSystem.getDefaultsFile ("User", "Performance"), "");
+    EXPECT_FALSE (fileSystem.resolveInside ("anything"));
+}
+
+TEST (FileSystemLayout, UnwritableRootFallsBackToTheHomeFolder)
+{
+    TemporaryFolder home;
+    ScopedHome scopedHome (home.path().string());
+
+    // An existing folder that no one may create files in, not even a privileged user.
+    FileSystem fileSystem;
+    ASSERT_TRUE (fileSystem.initialise ("/proc/self", false));
+    EXPECT_EQ (fileSystem.getRootPath(), home.path().string());
+    EXPECT_TRUE (fs::is_directory (home / "Internal/Defaults/User"));
+}
+
+TEST (FileSystemLayout, RootThatCannotBeCreatedFails)
+{
+    TemporaryFolder folder;
+    FileSystem fileSystem;
+    ASSERT_TRUE (fileSystem.initialise (folder.path().string(), false));
+    EXPECT_FALSE (fileSystem.initialise ("/proc/self/no/such/folder", false));
+    EXPECT_EQ (fileSystem.getRootPath(), folder.path().string());
+}
+
+TEST (FileSystemLayout, InstanceIsOnePerProcess)
+{
+    auto* instance = FileSystem::getInstance();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (FileSystem::getInstance(), instance);
+    EXPECT_EQ (instance->getRootPath(), "");
+    delete instance; // also what the shutdown pass does
+
+    auto* next = FileSystem::getInstance();
+    ASSERT_NE (next, nullptr);
+    EXPECT_EQ (next->getRootPath(), "");
+    delete next;
+}
+
+TEST_F (FileSystemTest, PathsAreConfinedToTheRoot)
+{
+    fs::create_directories (folder / "Internal/sub");
+    fs::create_directory (root() + "-sibling");
+    fs::create_directory_symlink (outside.path(), folder / "escape");
+    fs::create_symlink (folder / "Internal/sub", folder / "inner");
+
+    struct Case
+    {
+        std::string path;
+        std::optional<std::string> expected;
+    };
+
+    const Case cases[] = {
+        { root(), root() },
+        { root() + "/", root() },
+        { "Internal/file", root() + "/Internal/file" },
+        { root() + "/Internal/./sub/../file", root() + "/Internal/file" },
+        { root() + "/inner/x", root() + "/Internal/sub/x" },
+        { "../x", std::nullopt },
+        { root() + "/Internal/../../x", std::nullopt },
+        { root() + "-sibling/x", std::nullopt },          // a text prefix is not a parent folder
+        { root() + "/escape/x", std::nullopt },           // a link that leads out
+        { outside / "x", std::nullopt },
+        { "/etc/passwd", std::nullopt },
+        { "", std::nullopt },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (fileSystem.resolveInside (c.path), c.expected) << c.path;
+
+    fs::remove (root() + "-sibling");
+}
+
+TEST_F (FileSystemTest, OperationsRefusePathsOutsideTheRoot)
+{
+    const auto victim = outside.writeFile ("victim", "keep");
+    std::uint64_t size = 0;
+    std::string bytes;
+    std::vector<FileSystem::FileNode> nodes;
+
+    EXPECT_FALSE (fileSystem.writeFile (outside / "new", 0, "x"));
+    EXPECT_FALSE (fileSystem.writeFile (victim, 0, "overwritten"));
+    EXPECT_FALSE (fileSystem.writeFile ("../escaped", 0, "x"));
+    EXPECT_FALSE (fileSystem.readFile (victim, 0, 4, bytes));
+    EXPECT_FALSE (fileSystem.deleteFile (victim, false));
+    EXPECT_FALSE (fileSystem.deleteFile (outside.path().string(), true));
+    EXPECT_FALSE (fileSystem.getFileList (outside.path().string(), nodes, true));
+    EXPECT_FALSE (fileSystem.getFileSize (victim, size));
+    EXPECT_FALSE (fileSystem.getFolderSize (outside.path().string(), true, size));
+
+    EXPECT_EQ (TemporaryFolder::readFile (victim), "keep");
+    EXPECT_FALSE (fs::exists (outside / "new"));
+    EXPECT_FALSE (fs::exists (folder.path().parent_path() / "escaped"));
+    EXPECT_TRUE (nodes.empty());
+    EXPECT_EQ (bytes, "");
+}
+
+TEST_F (FileSystemTest, WriteFileAtAnOffsetKeepsTheRest)
+{
+    const auto path = folder / "Internal/new/file";
+    ASSERT_TRUE (fileSystem.writeFile (path, 10, "abc"));
+    EXPECT_EQ (TemporaryFolder::readFile (path), std::string (10, '\0') + "abc");
+
+    ASSERT_TRUE (fileSystem.writeFile (path, 0, "XY"));
+    EXPECT_EQ (TemporaryFolder::readFile (path), std::string ("XY") + std::string (8, '\0') + "abc");
+
+    EXPECT_FALSE (fileSystem.writeFile (path, -1, "z"));
+}
+
+TEST_F (FileSystemTest, ReadFileReadsExactlyOrNothing)
+{
+    const auto path = folder.writeFile ("f", "0123456789");
+    std::string bytes = "unchanged";
+
+    EXPECT_TRUE (fileSystem.readFile (path, 3, 4, bytes));
+    EXPECT_EQ (bytes, "3456");
+    EXPECT_TRUE (fileSystem.readFile (path, 10, 0, bytes));
+    EXPECT_EQ (bytes, "");
+
+    bytes = "unchanged";
+    EXPECT_FALSE (fileSystem.readFile (path, 8, 3, bytes));
+    EXPECT_FALSE (fileSystem.readFile (path, 11, 0, bytes));
+    EXPECT_FALSE (fileSystem.readFile (path, 0, std::uint64_t (1) << 60, bytes)); // refused before allocating
+    EXPECT_FALSE (fileSystem.readFile (path, ~std::uint64_t (0), 2, bytes));
+    EXPECT_FALSE (fileSystem.readFile (folder / "missing", 0, 1, bytes));
+    EXPECT_EQ (bytes, "unchanged");
+}
+
+TEST_F (FileSystemTest, DeleteFile)
+{
+    const auto readOnly = folder.writeFile ("locked", "x");
+    fs::permissions (readOnly, fs::perms::owner_read);
+    EXPECT_FALSE (fileSystem.deleteFile (readOnly, false));
+    EXPECT_TRUE (fs::exists (readOnly));
+
+    folder.writeFile ("full/a", "a");
+    EXPECT_FALSE (fileSystem.deleteFile (folder / "full", false));
+    EXPECT_TRUE (fs::exists (folder / "full/a"));
+    EXPECT_TRUE (fileSystem.deleteFile (folder / "full", true));
+    EXPECT_FALSE (fs::exists (folder / "full"));
+
+    fs::create_directory (folder / "empty");
+    EXPECT_TRUE (fileSystem.deleteFile (folder / "empty", false));
+    EXPECT_FALSE (fileSystem.deleteFile (folder / "missing", true));
+
+    // A link is removed itself; what it points to stays.
+    const auto target = folder.writeFile ("target", "t");
+    fs::create_symlink (target, folder / "link");
+    EXPECT_TRUE (fileSystem.deleteFile (folder / "link", false));
+    EXPECT_FALSE (fs::exists (fs::symlink_status (folder / "link")));
+    EXPECT_TRUE (fs::exists (target));
+}
+
+TEST_F (FileSystemTest, FileListMirrorsTheFolderTree)
+{
+    folder.writeFile ("Internal/a.bin", "12345");
+    folder.writeFile ("Internal/sub/b.bin", "12");
+    outside.writeFile ("secret", "s");
+    fs::create_directory_symlink (outside.path(), folder / "Internal/escape");
+    fs::create_directory_symlink (folder / "Internal", folder / "Internal/sub/loop");
+
+    std::vector<FileSystem::FileNode> nodes;
+    ASSERT_TRUE (fileSystem.getFileList (folder / "Internal", nodes, true));
+
+    std::map<std::string, const FileSystem::FileNode*> byName;
+    for (const auto& node : nodes)
+        byName[fs::path (node.name).filename().string()] = &node;
+
+    ASSERT_EQ (byName.count ("a.bin"), 1u);
+    EXPECT_EQ (byName["a.bin"]->name, folder / "Internal/a.bin");
+    EXPECT_FALSE (byName["a.bin"]->isFolder);
+    EXPECT_EQ (byName["a.bin"]->sizeBytes, 5u);
+    EXPECT_EQ (byName.count ("escape"), 0u);
+
+    ASSERT_EQ (byName.count ("sub"), 1u);
+    const auto& sub = *byName["sub"];
+    EXPECT_TRUE (sub.isFolder);
+    EXPECT_EQ (sub.sizeBytes, 0u);
+    ASSERT_EQ (sub.children.size(), 2u); // b.bin and the loop, listed but not entered
+
+    for (const auto& child : sub.children)
+        EXPECT_TRUE (child.children.empty());
+
+    std::vector<FileSystem::FileNode> flat;
+    ASSERT_TRUE (fileSystem.getFileList (folder / "Internal", flat, false));
+    for (const auto& node : flat)
+        EXPECT_TRUE (node.children.empty());
+
+    std::vector<FileSystem::FileNode> foldersOnly;
+    ASSERT_TRUE (fileSystem.collectFiles (folder / "Internal", foldersOnly, false, true));
+    ASSERT_EQ (foldersOnly.size(), 2u); // "Defaults" and "sub"
+    for (const auto& node : foldersOnly)
+        EXPECT_TRUE (node.isFolder);
+
+    std::vector<FileSystem::FileNode> none;
+    EXPECT_FALSE (fileSystem.getFileList (folder / "Internal/a.bin", none, false));
+    EXPECT_FALSE (fileSystem.getFileList (folder / "missing", none, false));
+}
+
+TEST_F (FileSystemTest, FolderAndFileSizes)
+{
+    folder.writeFile ("sizes/a", "12345");
+    folder.writeFile ("sizes/sub/b", "123");
+    folder.writeFile ("sizes/sub/deeper/c", "1");
+
+    std::uint64_t size = 77;
+    EXPECT_TRUE (fileSystem.getFolderSize (folder / "sizes", false, size));
+    EXPECT_EQ (size, 5u);
+    EXPECT_TRUE (fileSystem.getFolderSize (folder / "sizes", true, size));
+    EXPECT_EQ (size, 9u);
+    EXPECT_TRUE (fileSystem.getFileSize (folder / "sizes/sub/b", size));
+    EXPECT_EQ (size, 3u);
+
+    size = 77;
+    EXPECT_FALSE (fileSystem.getFolderSize (folder / "sizes/a", true, size));
+    EXPECT_FALSE (fileSystem.getFileSize (folder / "sizes", size));
+    EXPECT_FALSE (fileSystem.getFileSize (folder / "missing", size));
+    EXPECT_EQ (size, 77u);
+}
+
+TEST_F (FileSystemTest, DesktopAnswersWithoutAProduct)
+{
+    std::uint64_t space = 0;
+    std::string calibration;
+    EXPECT_TRUE (fileSystem.synchronize());
+    EXPECT_FALSE (fileSystem.startSystemUpdate (folder / "updater"));
+    EXPECT_FALSE (fileSystem.getAvailableUserStorageSpace (space));
+    EXPECT_FALSE (fileSystem.getCalibrationData (nullptr, calibration));
+    EXPECT_FALSE (fileSystem.setCalibrationData (nullptr, calibration));
+}
