@@ -1,0 +1,1 @@
+corvane_add_benchmark(AllocatorAndPool LIBS corvane_framework)

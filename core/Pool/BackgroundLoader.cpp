@@ -1,0 +1,303 @@
+#include "Pool/BackgroundLoader.h"
+
+#include "Engine/ProductBase.h"
+#include "Pool/PoolObject.h"
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+
+namespace Corvane
+{
+namespace
+{
+constexpr int waitSteps = 40;
+constexpr int waitStepMs = 20;
+constexpr int memoryRetryDelayMs = 60;
+} // namespace
+
+BackgroundLoader::BackgroundLoader (ProductBase& productContext)
+    : Thread ("Background Loader"), context (productContext)
+{
+    startThread (5, 2, -1);
+}
+
+BackgroundLoader::~BackgroundLoader() { stop(); }
+
+void BackgroundLoader::setMemoryReleaser (std::function<bool()> releaser)
+{
+    std::lock_guard lock (queueMutex);
+    memoryReleaser = std::move (releaser);
+}
+
+PoolObject* BackgroundLoader::getCurrent() const
+{
+    std::lock_guard lock (queueMutex);
+    return current;
+}
+
+std::deque<BackgroundLoader::Job> BackgroundLoader::getJobs() const
+{
+    std::lock_guard lock (queueMutex);
+    return jobs;
+}
+
+bool BackgroundLoader::isLoaderThread() const { return getThreadId() == Thread::getCurrentThreadId(); }
+
+std::deque<BackgroundLoader::Job>::iterator BackgroundLoader::findJob (PoolObject* object)
+{
+    return std::find_if (jobs.begin(), jobs.end(), [object] (const Job& j) { return j.object == object; });
+}
+
+void BackgroundLoader::signal() { wakeEvent.set(); } // throws "cannot signal event" on failure
+
+void BackgroundLoader::requestLoad (PoolObject* object, std::int32_t mode)
+{
+    if (object == nullptr || ! isThreadRunning() || threadShouldExit() || mode == neverLoad
+        || object->getLoadStatus() == PoolObject::loaded)
+        return;
+
+    const bool onLoaderThread = mode != backgroundAlways && isLoaderThread();
+    if (mode == loadNow || onLoaderThread)
+    {
+        std::int32_t status;
+        {
+            std::lock_guard lock (queueMutex);
+            status = object->getLoadStatus();
+            if (status != PoolObject::loading)
+            {
+                object->setLoadStatus (PoolObject::loading);
+                eraseJob (object);
+            }
+        }
+        if (status != PoolObject::loading)
+        {
+            if (mode == loadNow)
+            {
+                std::atomic<bool> ownCancel { false };
+                loadObject (object, mode, &ownCancel);
+            }
+            else
+                loadObject (object, mode, &cancelCurrent);
+            return;
+        }
+        for (int i = 0; i < waitSteps; ++i)
+        {
+            Thread::sleep (waitStepMs);
+            if (object->getLoadStatus() != PoolObject::loading)
+                break;
+        }
+        return;
+    }
+
+    {
+        std::lock_guard lock (queueMutex);
+        if (object->getLoadStatus() == PoolObject::loading)
+            return;
+        auto job = findJob (object);
+        if (mode == urgent)
+        {
+            std::int32_t count = 0;
+            if (job != jobs.end())
+            {
+                count = job->requestCount;
+                jobs.erase (job);
+            }
+            jobs.push_front ({ object, urgent, count + 1 });
+        }
+        else if (job == jobs.end())
+            jobs.push_back ({ object, mode, 1 });
+        else
+            ++job->requestCount;
+    }
+    signal();
+}
+
+void BackgroundLoader::cancelRequest (PoolObject* object, bool force)
+{
+    {
+        std::lock_guard lock (queueMutex);
+        if (object == current)
+        {
+            cancelCurrent = true;
+            return;
+        }
+        auto job = findJob (object);
+        if (job != jobs.end() && (--job->requestCount <= 0 || force))
+            jobs.erase (job);
+    }
+    if (object->isDiscardRequested())
+    {
+        object->setDiscardRequested (false);
+        unloadObject (object);
+    }
+}
+
+void BackgroundLoader::cancelAndWait (PoolObject* object)
+{
+    std::unique_lock lock (queueMutex);
+    object->setDiscardRequested (false);
+    cancelRequest (object, true);
+    if (current != object)
+        return;
+    lock.unlock();
+    for (int i = 0; i < waitSteps && isThreadRunning(); ++i)
+    {
+        if (object->getLoadStatus() != PoolObject::loading || getCurrent() != object)
+            break;
+        Thread::sleep (waitStepMs);
+    }
+    cancelRequest (object, true);
+}
+
+bool BackgroundLoader::waitWhileLoading (PoolObject* object)
+{
+    if (! isThreadRunning() || object->getLoadStatus() != PoolObject::loading)
+        return true;
+    for (int i = 0; i < waitSteps && getCurrent() == object; ++i)
+    {
+        Thread::sleep (waitStepMs);
+        if (object->getLoadStatus() != PoolObject::loading)
+            return true;
+    }
+    return object->getLoadStatus() != PoolObject::loading;
+}
+
+void BackgroundLoader::eraseJob (PoolObject* object)
+{
+    std::lock_guard lock (queueMutex);
+    auto job = findJob (object);
+    if (job != jobs.end())
+        jobs.erase (job);
+}
+
+void BackgroundLoader::unloadObject (PoolObject* object)
+{
+    eraseJob (object);
+    RecursiveSharedMutex::ScopedWriteLock treeLock (context.getObjectTreeLock());
+    object->unload();
+}
+
+void BackgroundLoader::stop()
+{
+    if (isThreadRunning())
+    {
+        cancelCurrent = true;
+        signalThreadShouldExit();
+        signal();
+        stopThread (-1);
+    }
+    std::lock_guard lock (queueMutex);
+    jobs.clear();
+}
+
+bool BackgroundLoader::loadNext()
+{
+    PoolObject* object;
+    std::int32_t mode;
+    bool markCurrent = false;
+    {
+        std::lock_guard lock (queueMutex);
+        if (jobs.empty())
+            return false;
+        object = jobs.front().object;
+        mode = jobs.front().mode;
+        jobs.pop_front();
+
+        const auto status = object->getLoadStatus();
+        if (status == PoolObject::loading || status == PoolObject::loaded)
+            return true;
+        if (status == PoolObject::notLoaded || status == PoolObject::notEnoughMemory || status == PoolObject::failed)
+        {
+            current = object;
+            cancelCurrent = false;
+            object->setLoadStatus (PoolObject::loading);
+            markCurrent = true;
+        }
+    }
+
+    try
+    {
+        loadObject (object, mode, &cancelCurrent);
+    }
+    catch (const std::exception& e)
+    {
+        // One broken object must not stop every later load.
+        std::cerr << "Background Loader: loading failed: " << e.what() << std::endl;
+        std::lock_guard lock (queueMutex);
+        object->setLoadStatus (PoolObject::failed);
+    }
+    catch (...)
+    {
+        std::cerr << "Background Loader: loading failed" << std::endl;
+        std::lock_guard lock (queueMutex);
+        object->setLoadStatus (PoolObject::failed);
+    }
+
+    std::lock_guard lock (queueMutex);
+    if (markCurrent || current == object)
+        current = nullptr;
+    cancelCurrent = false;
+    return true;
+}
+
+void BackgroundLoader::run()
+{
+    context.getEditTransactionFifo().createThreadLocalFifo();
+    while (! threadShouldExit())
+    {
+        bool empty;
+        {
+            std::lock_guard lock (queueMutex);
+            empty = jobs.empty();
+        }
+        if (empty)
+            wakeEvent.wait();
+        else
+            loadNext();
+    }
+}
+
+void BackgroundLoader::loadObject (PoolObject* object, std::int32_t mode, std::atomic<bool>* cancel)
+{
+    auto status = object->load (cancel);
+    bool cancelled = cancel->load();
+
+    if (status == PoolObject::notEnoughMemory && (mode == urgent || mode == loadNow))
+    {
+        std::function<bool()> releaser;
+        {
+            std::lock_guard lock (queueMutex);
+            releaser = memoryReleaser;
+        }
+        bool released = false;
+        if (releaser)
+            context.getSynchronousCallQueue().callAndWait ([&] { released = releaser(); });
+        if (released)
+        {
+            Thread::sleep (memoryRetryDelayMs);
+            status = object->load (cancel);
+            cancelled = cancel->load();
+        }
+    }
+
+    if (! cancelled)
+    {
+        std::lock_guard lock (queueMutex);
+        object->setLoadStatus (status);
+        return;
+    }
+    if (! object->isDiscardRequested())
+    {
+        std::lock_guard lock (queueMutex);
+        object->setLoadStatus (PoolObject::cancelled);
+        return;
+    }
+    {
+        std::lock_guard lock (queueMutex);
+        if (current == object)
+            current = nullptr;
+    }
+    unloadObject (object);
+}
+} // namespace Corvane

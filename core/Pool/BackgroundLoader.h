@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Thread/Thread.h"
+
+#include <Poco/Event.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace Corvane
+{
+class PoolObject;
+class ProductBase;
+
+/** The thread "Background Loader" of a product context: loads pool objects one after another
+    from a queue of jobs, or on the caller's thread when asked to load now. */
+class BackgroundLoader : public Thread
+{
+public:
+    /** Request modes. */
+    enum Mode : std::int32_t
+    {
+        background = 0,        ///< queued at the back, or counted on the existing job
+        backgroundAlways = 1,  ///< queued even when asked on the loader thread
+        urgent = 2,            ///< queued at the front
+        loadNow = 3,           ///< loaded on the calling thread with a cancel flag of its own
+        neverLoad = 4          ///< acquire only
+    };
+
+    /** One queued load. */
+    struct Job
+    {
+        PoolObject* object;        ///< what to load
+        std::int32_t mode;         ///< mode of the request that queued it
+        std::int32_t requestCount; ///< requests not yet cancelled
+    };
+
+    /** Starts the loader thread at once. */
+    explicit BackgroundLoader (ProductBase& context);
+    /** Stops the thread as stop does. */
+    ~BackgroundLoader() override;
+
+    /** Asks for the object to be loaded in the given mode. */
+    void requestLoad (PoolObject* object, std::int32_t mode);
+    /** Withdraws one request (all with force), or cancels the object's running load. An object
+        whose discard was requested is unloaded here unless it is being loaded. */
+    void cancelRequest (PoolObject* object, bool force);
+    /** Cancels every request and waits (at most 800 ms) for a running load of the object to end. */
+    void cancelAndWait (PoolObject* object);
+    /** Waits (at most 800 ms) while the object is being loaded; false when it still is. */
+    bool waitWhileLoading (PoolObject* object);
+    /** Runs one step of the loader loop on the calling thread; false when the queue was empty. */
+    bool loadNext();
+    /** Cancels the running load, ends the thread and clears the queue. */
+    void stop();
+
+    /** Removes the object's job from the queue, if any. */
+    void eraseJob (PoolObject* object);
+    /** Drops the queued job of the object and unloads it under the object-tree lock. */
+    void unloadObject (PoolObject* object);
+
+    /** Sets what frees memory after a failed urgent or immediate load: it runs through the
+        synchronous call queue and answers whether anything was released (the sound-transition
+        manager releasing its held performances). */
+    void setMemoryReleaser (std::function<bool()> releaser);
+
+    /** The object being loaded by the loader thread, else null. */
+    PoolObject* getCurrent() const;
+    /** A copy of the queue, front first. */
+    std::deque<Job> getJobs() const;
+    /** Whether the calling thread is the loader thread. */
+    bool isLoaderThread() const;
+
+    /** The thread body. */
+    void run() override;
+
+private:
+    void loadObject (PoolObject* object, std::int32_t mode, std::atomic<bool>* cancel);
+    std::deque<Job>::iterator findJob (PoolObject* object);
+    void signal();
+
+    ProductBase& context;
+    Poco::Event wakeEvent { Poco::Event::EVENT_AUTORESET };
+    mutable std::recursive_mutex queueMutex;
+    std::deque<Job> jobs;
+    PoolObject* current = nullptr;
+    std::atomic<bool> cancelCurrent { false };
+    std::function<bool()> memoryReleaser;
+};
+} // namespace Corvane

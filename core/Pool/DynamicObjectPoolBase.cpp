@@ -1,0 +1,193 @@
+#include "Pool/DynamicObjectPoolBase.h"
+
+#include "Engine/ProductBase.h"
+#include "Pool/BackgroundLoader.h"
+#include "Pool/DynamicObjectPoolManager.h"
+
+#include <algorithm>
+
+namespace Corvane
+{
+DynamicObjectPoolBase::DynamicObjectPoolBase (std::string poolName, ProductBase& productContext,
+                                              BackgroundLoader& backgroundLoader, DynamicObjectPoolManager& poolManager)
+    : name (std::move (poolName)), context (productContext), loader (backgroundLoader), manager (poolManager)
+{
+}
+
+DynamicObjectPoolBase::~DynamicObjectPoolBase()
+{
+    RecursiveSharedMutex::ScopedWriteLock treeLock (context.getObjectTreeLock());
+    for (auto* object : std::vector<PoolObject*> (pinned))
+        object->releaseUse (true);
+    pinned.clear();
+
+    while (true)
+    {
+        PoolObject* object;
+        {
+            std::lock_guard lock (mutex);
+            if (objects.empty())
+                break;
+            object = objects.begin()->second;
+            objects.erase (objects.begin());
+        }
+        if (object == nullptr)
+            continue;
+        manager.remove (object);
+        loader.eraseJob (object);
+        // The object may outlive the pool while its load is being cancelled.
+        object->pool = nullptr;
+        object->setDiscardRequested (true);
+        loader.cancelRequest (object, false);
+    }
+}
+
+std::size_t DynamicObjectPoolBase::getNumObjects()
+{
+    std::lock_guard lock (mutex);
+    return objects.size();
+}
+
+PoolObject* DynamicObjectPoolBase::createObjectForKey (std::int64_t key)
+{
+    if (maxObjects > 0 && objects.size() >= std::size_t (maxObjects))
+        manager.evictOne (this);
+
+    PoolObject* object = createObject();
+    if (object == nullptr)
+        return nullptr;
+    object->poolKey = key;
+    object->pool = this;
+    object->addedToPool();
+    objects[key] = object;
+    return object;
+}
+
+PoolObject* DynamicObjectPoolBase::acquire (std::int64_t key, std::int32_t mode, PoolObject::LoadStatusListener* listener)
+{
+    std::lock_guard lock (mutex);
+    auto it = objects.find (key);
+    PoolObject* object = it != objects.end() ? it->second : nullptr;
+    if (object == nullptr)
+    {
+        object = createObjectForKey (key);
+        if (object == nullptr)
+            return nullptr;
+        if (mode != BackgroundLoader::neverLoad)
+            loader.requestLoad (object, mode);
+    }
+    else
+    {
+        manager.remove (object);
+        if (mode != BackgroundLoader::neverLoad && object->getLoadStatus() != PoolObject::loaded)
+            loader.requestLoad (object, mode);
+    }
+    object->addUse();
+    if (listener != nullptr && object->getLoadStatus() != PoolObject::loaded)
+        listener->watch (object);
+    return object;
+}
+
+void DynamicObjectPoolBase::preload (std::int64_t key)
+{
+    std::lock_guard lock (mutex);
+    auto it = objects.find (key);
+    PoolObject* object = it != objects.end() ? it->second : nullptr;
+    if (object == nullptr)
+    {
+        object = createObjectForKey (key);
+        if (object == nullptr)
+            return;
+        loader.requestLoad (object, BackgroundLoader::background);
+    }
+    if (object->getUseCount() == 0)
+        manager.touch (object);
+}
+
+bool DynamicObjectPoolBase::release (PoolObject* object, bool unload)
+{
+    std::lock_guard lock (mutex);
+    auto it = objects.find (object->poolKey);
+    if (it != objects.end() && it->second == object)
+    {
+        if (unload)
+        {
+            discard (object);
+            return true;
+        }
+        manager.touch (object);
+        return false;
+    }
+    delete object;
+    return true;
+}
+
+void DynamicObjectPoolBase::discard (PoolObject* object)
+{
+    object->setDiscardRequested (true);
+    {
+        std::lock_guard lock (mutex);
+        auto it = objects.find (object->poolKey);
+        if (it != objects.end() && it->second == object)
+            objects.erase (it);
+    }
+    manager.remove (object);
+    loader.cancelRequest (object, false);
+}
+
+void DynamicObjectPoolBase::forget (PoolObject* object)
+{
+    {
+        std::lock_guard lock (mutex);
+        auto it = objects.find (object->poolKey);
+        if (it != objects.end() && it->second == object)
+            objects.erase (it);
+    }
+    loader.cancelRequest (object, false);
+}
+
+bool DynamicObjectPoolBase::isCurrent (const PoolObject* object)
+{
+    std::lock_guard lock (mutex);
+    auto it = objects.find (object->poolKey);
+    return it != objects.end() && it->second == object;
+}
+
+bool DynamicObjectPoolBase::containsKey (std::int64_t key)
+{
+    std::lock_guard lock (mutex);
+    return objects.count (key) != 0;
+}
+
+void DynamicObjectPoolBase::rekey (PoolObject* object, std::int64_t oldKey, std::int64_t newKey)
+{
+    std::lock_guard lock (mutex);
+    objects.erase (oldKey);
+    objects[newKey] = object;
+}
+
+void DynamicObjectPoolBase::replacePinned (PoolObject* oldObject, PoolObject* newObject)
+{
+    std::lock_guard lock (mutex);
+    auto it = std::find (pinned.begin(), pinned.end(), oldObject);
+    if (it == pinned.end())
+        return;
+    *it = newObject;
+    oldObject->releaseUse (false);
+    newObject->addUse();
+}
+
+void DynamicObjectPoolBase::pin (PoolObject* object)
+{
+    std::lock_guard lock (mutex);
+    pinned.push_back (object);
+    object->addUse();
+}
+
+PoolObject* DynamicObjectPoolBase::find (std::int64_t key)
+{
+    std::lock_guard lock (mutex);
+    auto it = objects.find (key);
+    return it != objects.end() ? it->second : nullptr;
+}
+} // namespace Corvane

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Pool/PoolObject.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Corvane
+{
+class BackgroundLoader;
+class DynamicObjectPoolManager;
+class ProductBase;
+
+/** Keeps pool objects of one type by an int64 key, so that every user of a key shares one object
+    that loads once in the background. Idle objects stay in memory, listed with the pool manager,
+    until a full pool evicts them. */
+class DynamicObjectPoolBase
+{
+public:
+    /** An empty pool named name, loading through loader and listing idle objects with manager. */
+    DynamicObjectPoolBase (std::string name, ProductBase& context, BackgroundLoader& loader,
+                           DynamicObjectPoolManager& manager);
+    /** Under the object-tree lock: releases the pinned objects and unloads every object. */
+    virtual ~DynamicObjectPoolBase();
+
+    DynamicObjectPoolBase (const DynamicObjectPoolBase&) = delete;
+    DynamicObjectPoolBase& operator= (const DynamicObjectPoolBase&) = delete;
+
+    /** Hands back an object whose last use was released; true when it left the pool. */
+    virtual bool release (PoolObject* object, bool unload);
+    /** Makes a new object of the pool's type; null when none can be made. */
+    virtual PoolObject* createObject() = 0;
+
+    /** The object for key, created and queued for loading in mode when missing; the caller owns
+        one use of it. The listener, when given, watches it until it has loaded. */
+    PoolObject* acquire (std::int64_t key, std::int32_t mode, PoolObject::LoadStatusListener* listener);
+    /** Makes sure an object exists for key without taking a use. */
+    void preload (std::int64_t key);
+    /** Drops the object from the pool and has the loader unload it. */
+    void discard (PoolObject* object);
+    /** Drops the object's key without marking it for discarding. */
+    void forget (PoolObject* object);
+    /** Whether the pool holds this very object under its key. */
+    bool isCurrent (const PoolObject* object);
+    /** Whether the pool holds an object under key. */
+    bool containsKey (std::int64_t key);
+    /** Moves the object from oldKey to newKey. */
+    void rekey (PoolObject* object, std::int64_t oldKey, std::int64_t newKey);
+    /** Swaps a pinned object for another, moving the pool's use. */
+    void replacePinned (PoolObject* oldObject, PoolObject* newObject);
+    /** Keeps the object in use by the pool itself. */
+    void pin (PoolObject* object);
+    /** The object under key, or null. */
+    PoolObject* find (std::int64_t key);
+
+    /** The pool's name. */
+    const std::string& getName() const noexcept { return name; }
+    /** The product context. */
+    ProductBase& getContext() const noexcept { return context; }
+    /** The background loader. */
+    BackgroundLoader& getLoader() const noexcept { return loader; }
+    /** The pool manager. */
+    DynamicObjectPoolManager& getManager() const noexcept { return manager; }
+    /** The pool's mutex. */
+    std::recursive_mutex& getMutex() noexcept { return mutex; }
+    /** Number of keys held. */
+    std::size_t getNumObjects();
+    /** Most objects kept before idle ones are evicted; 0 = no limit. */
+    std::int32_t getMaxObjects() const noexcept { return maxObjects; }
+
+protected:
+    /** Sets the most objects kept; 0 = no limit. */
+    void setMaxObjects (std::int32_t max) noexcept { maxObjects = max; }
+
+private:
+    PoolObject* createObjectForKey (std::int64_t key);
+
+    const std::string name;
+    ProductBase& context;
+    BackgroundLoader& loader;
+    DynamicObjectPoolManager& manager;
+    std::map<std::int64_t, PoolObject*> objects;
+    std::recursive_mutex mutex;
+    std::int32_t maxObjects = 0;
+    std::vector<PoolObject*> pinned;
+};
+} // namespace Corvane

@@ -1,0 +1,294 @@
+#include "Pool/PoolObject.h"
+
+#include "File/BinaryFileRead.h"
+#include "Pool/BackgroundLoader.h"
+#include "Pool/DynamicObjectPoolBase.h"
+#include "Pool/DynamicObjectPoolManager.h"
+
+#include <algorithm>
+
+namespace Corvane
+{
+namespace
+{
+/** Serialises status changes against watch, process-wide. Recursive because a listener callback
+    may watch another object. */
+std::recursive_mutex& loadStatusMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+constexpr std::int64_t chunkSize = 8192;
+} // namespace
+
+//==============================================================================
+PoolObject::LoadStatusListener::~LoadStatusListener() { clearPending(); }
+
+void PoolObject::LoadStatusListener::loadFailed (PoolObject*, std::int32_t) {}
+
+void PoolObject::LoadStatusListener::watch (PoolObject* object)
+{
+    std::lock_guard statusLock (loadStatusMutex());
+    const auto status = object->getLoadStatus();
+    if (status == loaded)
+        return;
+    if (status == notEnoughMemory || status == failed)
+    {
+        loadFailed (object, status);
+        return;
+    }
+    std::lock_guard lock (mutex);
+    if (std::find (pending.begin(), pending.end(), object) != pending.end())
+        return;
+    pending.push_back (object);
+    object->addListener (this);
+    totalWeight += object->getLoadWeight();
+    if (progressItem != nullptr)
+        progressItem->setTotal (totalWeight, pending.size() == 1);
+}
+
+void PoolObject::LoadStatusListener::clearPending()
+{
+    std::lock_guard lock (mutex);
+    while (! pending.empty())
+    {
+        pending.back()->removeListener (this);
+        pending.pop_back();
+    }
+    totalWeight = 0;
+    if (progressItem != nullptr)
+        progressItem->setComplete();
+}
+
+void PoolObject::LoadStatusListener::resetPending()
+{
+    std::lock_guard lock (mutex);
+    pending.clear();
+    totalWeight = 0;
+    if (progressItem != nullptr)
+        progressItem->setComplete();
+}
+
+void PoolObject::LoadStatusListener::statusChanged (PoolObject* object, std::int32_t status)
+{
+    bool nothingPending;
+    {
+        std::lock_guard lock (mutex);
+        object->removeListener (this);
+        pending.erase (std::remove (pending.begin(), pending.end(), object), pending.end());
+        nothingPending = pending.empty();
+        if (nothingPending)
+        {
+            pending.clear();
+            totalWeight = 0;
+            if (progressItem != nullptr)
+                progressItem->setComplete();
+        }
+    }
+    if (status == notEnoughMemory || status == failed)
+        loadFailed (object, status);
+    if (nothingPending)
+        loadingFinished();
+}
+
+void PoolObject::LoadStatusListener::forget (PoolObject* object)
+{
+    std::lock_guard lock (mutex);
+    pending.erase (std::remove (pending.begin(), pending.end(), object), pending.end());
+}
+
+void PoolObject::LoadStatusListener::advanceProgress (std::int64_t steps)
+{
+    std::lock_guard lock (mutex);
+    if (progressItem != nullptr)
+        progressItem->advance (steps);
+}
+
+void PoolObject::LoadStatusListener::setProgressItem (Progress* item)
+{
+    std::lock_guard lock (mutex);
+    progressItem = item;
+}
+
+std::size_t PoolObject::LoadStatusListener::getNumPending() const
+{
+    std::lock_guard lock (mutex);
+    return pending.size();
+}
+
+std::int32_t PoolObject::LoadStatusListener::getTotalWeight() const
+{
+    std::lock_guard lock (mutex);
+    return totalWeight;
+}
+
+//==============================================================================
+PoolObject::~PoolObject()
+{
+    if (pool != nullptr)
+    {
+        pool->getManager().remove (this);
+        pool->getLoader().eraseJob (this);
+    }
+
+    std::unique_lock lock (listenerMutex);
+    for (std::size_t i = 0; i < listeners.size(); ++i)
+    {
+        if (auto* listener = listeners[i])
+        {
+            lock.unlock();
+            listener->forget (this);
+            lock.lock();
+        }
+    }
+}
+
+std::string PoolObject::getPoolName() const { return pool != nullptr ? pool->getName() : std::string(); }
+
+ProductBase* PoolObject::getPoolContext() const { return pool != nullptr ? &pool->getContext() : nullptr; }
+
+void PoolObject::discard()
+{
+    if (pool != nullptr)
+        pool->discard (this);
+}
+
+void PoolObject::unload() { delete this; }
+
+void PoolObject::releaseUse (bool unloadWhenIdle)
+{
+    auto count = useCount.load();
+    while (count > 0 && ! useCount.compare_exchange_weak (count, count - 1))
+    {
+    }
+    if (count > 1 || pool == nullptr)
+        return;
+
+    DynamicObjectPoolBase* owner = pool;
+    std::lock_guard lock (owner->getMutex());
+    if (useCount.load() == 0)
+        owner->release (this, unloadWhenIdle); // may delete this
+}
+
+void PoolObject::releaseIfNotNull (PoolObject* object)
+{
+    if (object != nullptr)
+        object->releaseUse (false);
+}
+
+void PoolObject::setPoolKey (std::int64_t key)
+{
+    const auto old = poolKey;
+    poolKey = key;
+    if (pool != nullptr)
+        pool->rekey (this, old, key);
+}
+
+bool PoolObject::isPoolCurrent() const { return pool != nullptr && pool->isCurrent (this); }
+
+void PoolObject::setLoadStatus (std::int32_t status)
+{
+    std::lock_guard statusLock (loadStatusMutex());
+    loadStatus.store (status);
+    if (status <= loading)
+        return;
+
+    std::unique_lock lock (listenerMutex);
+    ++listenerDepth;
+    for (std::size_t i = 0; i < listeners.size(); ++i)
+    {
+        if (auto* listener = listeners[i])
+        {
+            lock.unlock();
+            listener->statusChanged (this, status);
+            lock.lock();
+        }
+    }
+    if (--listenerDepth == 0 && listenersNeedCompaction)
+    {
+        listeners.erase (std::remove (listeners.begin(), listeners.end(), nullptr), listeners.end());
+        listenersNeedCompaction = false;
+    }
+}
+
+void PoolObject::reportProgress (std::int64_t steps)
+{
+    std::unique_lock lock (listenerMutex);
+    ++listenerDepth;
+    for (std::size_t i = 0; i < listeners.size(); ++i)
+    {
+        if (auto* listener = listeners[i])
+        {
+            lock.unlock();
+            listener->advanceProgress (steps);
+            lock.lock();
+        }
+    }
+    if (--listenerDepth == 0 && listenersNeedCompaction)
+    {
+        listeners.erase (std::remove (listeners.begin(), listeners.end(), nullptr), listeners.end());
+        listenersNeedCompaction = false;
+    }
+}
+
+bool PoolObject::readFileWithProgress (BinaryFileRead& file, void* destination, std::int64_t byteCount,
+                                       const std::atomic<bool>* cancel)
+{
+    return readInChunks ([&file] (void* to, std::int64_t count) { return file.read (to, std::uint64_t (count)); },
+                         destination, byteCount, [this] (std::int64_t steps) { reportProgress (steps); }, cancel);
+}
+
+bool PoolObject::readInChunks (const std::function<bool (void*, std::int64_t)>& read, void* destination,
+                               std::int64_t byteCount, const std::function<void (std::int64_t)>& progress,
+                               const std::atomic<bool>* cancel)
+{
+    auto* to = static_cast<char*> (destination);
+    std::int64_t remaining = byteCount;
+    bool whole = true;
+    while (remaining > 0 && ! (cancel != nullptr && cancel->load()))
+    {
+        const auto count = std::min (remaining, chunkSize);
+        if (! read (to, count))
+        {
+            whole = false;
+            break;
+        }
+        to += count;
+        remaining -= count;
+        progress (count);
+    }
+    const bool cancelled = cancel != nullptr && cancel->load();
+    if (cancelled && remaining > 0)
+        progress (remaining);
+    return whole && ! cancelled;
+}
+
+std::size_t PoolObject::getNumListeners() const
+{
+    std::lock_guard lock (listenerMutex);
+    return std::size_t (std::count_if (listeners.begin(), listeners.end(), [] (auto* l) { return l != nullptr; }));
+}
+
+void PoolObject::addListener (LoadStatusListener* listener)
+{
+    std::lock_guard lock (listenerMutex);
+    if (std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back (listener);
+}
+
+void PoolObject::removeListener (LoadStatusListener* listener)
+{
+    std::lock_guard lock (listenerMutex);
+    auto it = std::find (listeners.begin(), listeners.end(), listener);
+    if (it == listeners.end())
+        return;
+    if (listenerDepth > 0)
+    {
+        *it = nullptr;
+        listenersNeedCompaction = true;
+    }
+    else
+        listeners.erase (it);
+}
+} // namespace Corvane

@@ -1,0 +1,226 @@
+#include "PoolTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace PoolTest;
+
+namespace
+{
+class TestPool : public DynamicObjectPool<FakeObject>
+{
+public:
+    TestPool (ProductBase& context, BackgroundLoader& loader, DynamicObjectPoolManager& manager, std::int32_t max = 0)
+        : DynamicObjectPool<FakeObject> ("Test Objects", context, loader, manager)
+    {
+        setMaxObjects (max);
+    }
+
+    PoolObject* createObject() override
+    {
+        if (failCreation)
+            return nullptr;
+        ++created;
+        return DynamicObjectPool<FakeObject>::createObject();
+    }
+
+    bool failCreation = false;
+    int created = 0;
+};
+
+class DynamicObjectPoolTest : public testing::Test
+{
+protected:
+    void occupyLoader()
+    {
+        blocker.holdLoads();
+        loader.requestLoad (&blocker, BackgroundLoader::background);
+        ASSERT_TRUE (blocker.waitUntilStarted());
+    }
+
+    void TearDown() override { blocker.release(); }
+
+    TestProduct product;
+    KeptObject blocker { "blocker" };
+    BackgroundLoader loader { product };
+    DynamicObjectPoolManager manager { product, loader };
+};
+
+std::int32_t jobCount (const BackgroundLoader& loader, PoolObject* object)
+{
+    for (const auto& job : loader.getJobs())
+        if (job.object == object)
+            return job.requestCount;
+    return 0;
+}
+} // namespace
+
+TEST_F (DynamicObjectPoolTest, SharesOneObjectPerKey)
+{
+    occupyLoader();
+    TestPool pool (product, loader, manager);
+    PoolObject* first = pool.acquire (7, BackgroundLoader::background, nullptr);
+    PoolObject* second = pool.acquire (7, BackgroundLoader::background, nullptr);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first, second);
+    EXPECT_EQ (first->getUseCount(), 2);
+    EXPECT_EQ (first->getPoolKey(), 7);
+    EXPECT_EQ (first->getPoolName(), "Test Objects");
+    EXPECT_EQ (static_cast<FakeObject*> (first)->name, "Pool Object");
+    EXPECT_EQ (pool.created, 1);
+    EXPECT_EQ (jobCount (loader, first), 2);
+
+    first->releaseUse (false);
+    first->releaseUse (false);
+    EXPECT_EQ (first->getUseCount(), 0);
+    EXPECT_TRUE (pool.containsKey (7));
+    EXPECT_TRUE (DynamicObjectPoolManager::isListed (first));
+}
+
+TEST_F (DynamicObjectPoolTest, IdleObjectIsReusedWithoutANewLoad)
+{
+    TestPool pool (product, loader, manager);
+    RecordingListener listener;
+    auto* object = static_cast<FakeObject*> (pool.acquire (1, BackgroundLoader::loadNow, &listener));
+    ASSERT_NE (object, nullptr);
+    EXPECT_EQ (object->getLoadStatus(), PoolObject::loaded);
+    EXPECT_EQ (listener.getNumPending(), 0u); // already loaded: nothing to watch
+
+    object->releaseUse (false);
+    EXPECT_EQ (manager.getOldest(), object);
+
+    EXPECT_EQ (pool.acquire (1, BackgroundLoader::loadNow, &listener), object);
+    EXPECT_FALSE (DynamicObjectPoolManager::isListed (object));
+    EXPECT_EQ (object->loads.load(), 1);
+    object->releaseUse (false);
+}
+
+TEST_F (DynamicObjectPoolTest, FullPoolEvictsTheLeastRecentlyReleasedObject)
+{
+    TestPool pool (product, loader, manager, 2);
+    TestPool other (product, loader, manager);
+    PoolObject* foreign = other.acquire (9, BackgroundLoader::neverLoad, nullptr);
+    PoolObject* a = pool.acquire (1, BackgroundLoader::neverLoad, nullptr);
+    PoolObject* b = pool.acquire (2, BackgroundLoader::neverLoad, nullptr);
+    ASSERT_TRUE (a && b);
+    foreign->releaseUse (false); // oldest idle object, but of another pool
+    a->releaseUse (false);
+    b->releaseUse (false);
+
+    const auto liveBefore = FakeObject::liveCount();
+    PoolObject* c = pool.acquire (3, BackgroundLoader::neverLoad, nullptr);
+    ASSERT_NE (c, nullptr);
+    EXPECT_FALSE (pool.containsKey (1));
+    EXPECT_EQ (FakeObject::liveCount(), liveBefore); // one evicted and deleted, one created
+    EXPECT_TRUE (pool.containsKey (2));
+    EXPECT_TRUE (other.containsKey (9));
+    EXPECT_EQ (manager.getOldest(), foreign);
+
+    // Nothing idle left in this pool: it grows beyond its maximum.
+    PoolObject* d = pool.acquire (4, BackgroundLoader::neverLoad, nullptr);
+    EXPECT_FALSE (pool.containsKey (2));
+    c->releaseUse (false);
+    PoolObject* e = pool.acquire (5, BackgroundLoader::neverLoad, nullptr);
+    EXPECT_FALSE (pool.containsKey (3));
+    PoolObject* f = pool.acquire (6, BackgroundLoader::neverLoad, nullptr);
+    EXPECT_EQ (pool.getNumObjects(), 3u);
+    for (auto* o : { d, e, f })
+        o->releaseUse (false);
+}
+
+TEST_F (DynamicObjectPoolTest, ModeFourRegistersWithoutLoading)
+{
+    TestPool pool (product, loader, manager);
+    auto* object = static_cast<FakeObject*> (pool.acquire (3, BackgroundLoader::neverLoad, nullptr));
+    ASSERT_NE (object, nullptr);
+    EXPECT_TRUE (pool.containsKey (3));
+    EXPECT_TRUE (loader.getJobs().empty());
+    Thread::sleep (20);
+    EXPECT_EQ (object->loads.load(), 0);
+    object->releaseUse (false);
+}
+
+TEST_F (DynamicObjectPoolTest, FailedCreationRegistersNothing)
+{
+    TestPool pool (product, loader, manager);
+    pool.failCreation = true;
+    EXPECT_EQ (pool.acquire (3, BackgroundLoader::background, nullptr), nullptr);
+    EXPECT_FALSE (pool.containsKey (3));
+}
+
+TEST_F (DynamicObjectPoolTest, ReleasingAnObjectWhoseKeyWasReassignedDeletesIt)
+{
+    TestPool pool (product, loader, manager);
+    PoolObject* old = pool.acquire (5, BackgroundLoader::neverLoad, nullptr);
+    pool.forget (old);
+    PoolObject* replacement = pool.acquire (5, BackgroundLoader::neverLoad, nullptr);
+    EXPECT_NE (old, replacement);
+    EXPECT_FALSE (old->isPoolCurrent());
+    old->releaseUse (false);
+    EXPECT_FALSE (FakeObject::isAlive (old));
+    EXPECT_EQ (pool.find (5), replacement);
+
+    replacement->setPoolKey (6);
+    EXPECT_FALSE (pool.containsKey (5));
+    EXPECT_EQ (pool.find (6), replacement);
+    EXPECT_TRUE (replacement->isPoolCurrent());
+    replacement->releaseUse (false);
+}
+
+TEST_F (DynamicObjectPoolTest, ReleaseWithUnloadDiscardsAndLeavesNoJob)
+{
+    occupyLoader();
+    TestPool pool (product, loader, manager);
+    PoolObject* object = pool.acquire (8, BackgroundLoader::background, nullptr);
+    PoolObject* again = pool.acquire (8, BackgroundLoader::background, nullptr);
+    ASSERT_EQ (object, again);
+    ASSERT_EQ (jobCount (loader, object), 2);
+
+    object->releaseUse (true);
+    EXPECT_EQ (object->getUseCount(), 1);
+    object->releaseUse (true);
+    EXPECT_FALSE (pool.containsKey (8));
+    EXPECT_FALSE (FakeObject::isAlive (object));
+    EXPECT_TRUE (loader.getJobs().empty()); // the second request did not survive the object
+    EXPECT_EQ (manager.getOldest(), nullptr);
+}
+
+TEST_F (DynamicObjectPoolTest, PreloadCreatesAnIdleObject)
+{
+    occupyLoader();
+    TestPool pool (product, loader, manager);
+    pool.preload (11);
+    PoolObject* object = pool.find (11);
+    ASSERT_NE (object, nullptr);
+    EXPECT_EQ (object->getUseCount(), 0);
+    EXPECT_TRUE (DynamicObjectPoolManager::isListed (object));
+    EXPECT_EQ (jobCount (loader, object), 1);
+}
+
+TEST_F (DynamicObjectPoolTest, PinnedObjectsAreSwappedWithTheirUse)
+{
+    TestPool pool (product, loader, manager);
+    PoolObject* a = pool.acquire (1, BackgroundLoader::neverLoad, nullptr);
+    PoolObject* b = pool.acquire (2, BackgroundLoader::neverLoad, nullptr);
+    pool.pin (a);
+    EXPECT_EQ (a->getUseCount(), 2);
+    pool.replacePinned (a, b);
+    EXPECT_EQ (a->getUseCount(), 1);
+    EXPECT_EQ (b->getUseCount(), 2);
+    a->releaseUse (false);
+    b->releaseUse (false);
+}
+
+TEST_F (DynamicObjectPoolTest, DestroyingThePoolUnloadsEveryObject)
+{
+    auto pool = std::make_unique<DynamicObjectPool<FakeObject>> ("Plain", product, loader, manager);
+    PoolObject* idle = pool->acquire (1, BackgroundLoader::neverLoad, nullptr);
+    idle->releaseUse (false);
+    PoolObject* pinned = pool->acquire (2, BackgroundLoader::neverLoad, nullptr);
+    pool->pin (pinned);
+    pinned->releaseUse (false);
+    pool.reset();
+    EXPECT_FALSE (FakeObject::isAlive (idle));
+    EXPECT_FALSE (FakeObject::isAlive (pinned));
+    EXPECT_EQ (manager.getOldest(), nullptr);
+}
