@@ -1,0 +1,256 @@
+#include "Database/SoundDatabaseQueryText.h"
+
+#include "Database/SoundDatabaseColumns.h"
+
+#include <array>
+
+namespace Corvane
+{
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+using SD::SearchCondition;
+using SD::SortCondition;
+
+namespace
+{
+constexpr std::string_view escapeClause = " ESCAPE '\\'";
+
+std::string columnName (int column) { return std::string (SoundDatabaseColumns::getName (column)); }
+
+// A list column holds "a;b;"; prefixing ";" lets the pattern ";v;" match whole items only,
+// so "Pop" does not also select "K-Pop".
+std::string listTest (int column, std::string_view item, bool exclude)
+{
+    return "(';' || " + columnName (column) + (exclude ? ") NOT LIKE " : ") LIKE ")
+         + SoundDatabaseQueryText::quote ("%;" + SoundDatabaseQueryText::escapeLikePattern (item) + ";%")
+         + std::string (escapeClause);
+}
+
+std::string likeTest (int column, std::string_view pattern)
+{
+    return columnName (column) + " LIKE " + SoundDatabaseQueryText::quote (pattern) + std::string (escapeClause);
+}
+
+template <typename Items, typename Format>
+std::string joined (const Items& items, std::string_view separator, Format format)
+{
+    std::string text;
+    for (const auto& item : items)
+    {
+        if (! text.empty())
+            text += separator;
+        text += format (item);
+    }
+    return text;
+}
+
+std::string_view ratingOperator (int op)
+{
+    switch (op)
+    {
+        case SearchCondition::INT_OPERATOR_NOT_EQUAL_TO:              return " != ";
+        case SearchCondition::INT_OPERATOR_GREATER_THAN:              return " > ";
+        case SearchCondition::INT_OPERATOR_LESS_THAN:                 return " < ";
+        case SearchCondition::INT_OPERATOR_GREATER_THAN_OR_EQUAL_TO:  return " >= ";
+        case SearchCondition::INT_OPERATOR_LESS_THAN_OR_EQUAL_TO:     return " <= ";
+        default:                                                      return " == ";
+    }
+}
+
+std::string instrumentEntry (const SD::Instrument& instrument)
+{
+    std::string text;
+    if (! instrument.main_category().empty())
+        text = listTest (SD::COLUMN_INSTRUMENT_MAIN_CATEGORY, instrument.main_category(), false);
+    if (! instrument.sub_category().empty())
+        text += (text.empty() ? "" : " AND ") + listTest (SD::COLUMN_INSTRUMENT_SUB_CATEGORY, instrument.sub_category(), false);
+    // An entry without categories puts no constraint on the row.
+    return "(" + (text.empty() ? std::string ("1") : text) + ")";
+}
+
+std::string tagGroup (const SearchCondition::TagGroup& group)
+{
+    const auto tags = joined (group.tag(), " OR ", [] (const std::string& tag) { return listTest (SD::COLUMN_TAG, tag, false); });
+    // A group without tags holds none of its tags, so no row matches it.
+    return "(" + (tags.empty() ? std::string ("0") : tags) + ")";
+}
+
+std::string keywordTest (const SearchCondition& search)
+{
+    const auto& keyword = search.keyword();
+    const auto escaped = SoundDatabaseQueryText::escapeLikePattern (keyword);
+    const auto option = search.keyword_search_option();
+
+    std::string pattern;
+    switch (option)
+    {
+        case SearchCondition::KEYWORD_SEARCH_OPTION_STARTS_WITH:     pattern = escaped + "%"; break;
+        case SearchCondition::KEYWORD_SEARCH_OPTION_ENDS_WITH:       pattern = "%" + escaped; break;
+        case SearchCondition::KEYWORD_SEARCH_OPTION_MATCHES_EXACTLY: pattern = escaped; break;
+        default:                                                     pattern = "%" + escaped + "%"; break;
+    }
+
+    const int column = search.column_to_search();
+    if (SoundDatabaseColumns::isKeywordSearchable (column))
+    {
+        if (option == SearchCondition::KEYWORD_SEARCH_OPTION_MATCHES_EXACTLY)
+            return columnName (column) + " = " + SoundDatabaseQueryText::quote (keyword);
+        return likeTest (column, pattern);
+    }
+
+    std::string text;
+    for (int c = 0; c < SoundDatabaseColumns::count; ++c)
+    {
+        if (! SoundDatabaseColumns::isKeywordSearchable (c))
+            continue;
+        if (! text.empty())
+            text += " OR ";
+        text += likeTest (c, pattern);
+    }
+    return "(" + text + ")";
+}
+
+constexpr int noColumn = -1;
+
+// The columns each sort key orders by, indexed by the key.
+constexpr std::array<std::array<int, 2>, 17> keyColumns { {
+    { SD::COLUMN_DATA_TYPE, noColumn },
+    { SD::COLUMN_NAME, noColumn },
+    { SD::COLUMN_INSTRUMENT_MAIN_CATEGORY, SD::COLUMN_INSTRUMENT_SUB_CATEGORY },
+    { SD::COLUMN_AUTHOR, noColumn },
+    { SD::COLUMN_SONG_TITLE, noColumn },
+    { SD::COLUMN_SONG_ARTIST, noColumn },
+    { SD::COLUMN_CREATED_DATE_TIME, noColumn },
+    { SD::COLUMN_LAST_MODIFIED_DATE_TIME, noColumn },
+    { SD::COLUMN_LAST_ACCESSED_DATE_TIME, noColumn },
+    { SD::COLUMN_TOTAL_PLAY_TIME, noColumn },
+    { SD::COLUMN_RATING, noColumn },
+    { SD::COLUMN_COLLECTION_NAME, SD::COLUMN_INDEX_IN_COLLECTION },
+    { SD::COLUMN_COLOR, noColumn },
+    { SD::COLUMN_BANK_AND_PROGRAM, noColumn },
+    { SD::COLUMN_PRODUCT, noColumn },
+    { SD::COLUMN_ADDITIONAL_TYPE, noColumn },
+    { SD::COLUMN_WRITE_PROTECTED, noColumn },
+} };
+
+std::string sortTerm (int column, bool descending)
+{
+    return columnName (column) + (SoundDatabaseColumns::holdsText (column) ? " COLLATE NOCASE" : "") + (descending ? " DESC" : " ASC");
+}
+} // namespace
+
+std::string SoundDatabaseQueryText::quote (std::string_view text)
+{
+    std::string literal = "'";
+    for (const char c : text)
+    {
+        literal += c;
+        if (c == '\'')
+            literal += '\'';
+    }
+    return literal + "'";
+}
+
+std::string SoundDatabaseQueryText::escapeLikePattern (std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve (text.size());
+    for (const char c : text)
+    {
+        if (c == '%' || c == '_' || c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+std::string SoundDatabaseQueryText::whereText (const SearchCondition& search)
+{
+    std::string where;
+    const auto add = [&where] (const std::string& group)
+    {
+        if (! where.empty())
+            where += " AND ";
+        where += group;
+    };
+    const auto decimal = [] (auto value) { return std::to_string (value); };
+
+    if (search.data_type_size() > 0)
+        add ("DataType IN (" + joined (search.data_type(), ",", decimal) + ")");
+    if (! search.genre().empty())
+        add (listTest (SD::COLUMN_GENRE, search.genre(), false));
+    if (search.instrument_size() > 0)
+        add ("(" + joined (search.instrument(), " OR ", instrumentEntry) + ")");
+    if (search.has_rating())
+        add ("Rating" + std::string (ratingOperator (search.rating().comparison_operator())) + std::to_string (search.rating().rating()));
+    if (search.tag_group_size() > 0)
+        add ("(" + joined (search.tag_group(), " AND ", tagGroup) + ")");
+    if (! search.keyword().empty())
+        add (keywordTest (search));
+    if (search.color_size() > 0)
+        add ("Color IN (" + joined (search.color(), ",", decimal) + ")");
+    if (search.collection_name_size() > 0)
+        add ("Collection IN (" + joined (search.collection_name(), ",", [] (const std::string& name) { return quote (name); }) + ")");
+    if (! search.product().empty())
+        add ("Product=" + quote (search.product()));
+    if (search.additional_type_size() > 0)
+        add ("(" + joined (search.additional_type(), " OR ", [] (const std::string& type) { return listTest (SD::COLUMN_ADDITIONAL_TYPE, type, false); }) + ")");
+    if (search.exclude_additional_type_size() > 0)
+        add ("(" + joined (search.exclude_additional_type(), " AND ", [] (const std::string& type) { return listTest (SD::COLUMN_ADDITIONAL_TYPE, type, true); }) + ")");
+    if (search.has_write_protected())
+    {
+        const auto& wp = search.write_protected();
+        add (std::string ("WriteProtected") + (wp.comparison_operator() == SearchCondition::INT_OPERATOR_NOT_EQUAL_TO ? " != " : " == ")
+             + (wp.write_protected() ? "1" : "0"));
+    }
+    return where;
+}
+
+std::string SoundDatabaseQueryText::orderByText (const SortCondition& sort)
+{
+    std::string terms;
+    const auto add = [&terms] (const std::string& term)
+    {
+        if (! terms.empty())
+            terms += ", ";
+        terms += term;
+    };
+
+    for (const auto& entry : sort.sort_key_order())
+    {
+        const int key = entry.key();
+        if (key < 0 || key >= static_cast<int> (keyColumns.size()))
+            continue;
+        const bool descending = entry.order() == SortCondition::ORDER_DESCENDING;
+        // Rows in the program bank always come first.
+        if (key == SortCondition::KEY_BANK_AND_PROGRAM)
+            add (sortTerm (SD::COLUMN_IS_IN_PROGRAM_BANK, true));
+        for (const int column : keyColumns[static_cast<size_t> (key)])
+            if (column != noColumn)
+                add (sortTerm (column, descending));
+    }
+    add (sortTerm (SD::COLUMN_ID, false));
+    return " ORDER BY " + terms;
+}
+
+std::string SoundDatabaseQueryText::rowStatement (std::string_view tableName, const SearchCondition& search, const SortCondition& sort)
+{
+    std::string statement = "SELECT rowid FROM " + std::string (tableName);
+    if (const auto where = whereText (search); ! where.empty())
+        statement += " WHERE " + where;
+    return statement + orderByText (sort);
+}
+
+std::string SoundDatabaseQueryText::recordStatement (std::string_view tableName, const google::protobuf::RepeatedField<int>& readColumns)
+{
+    std::string columns;
+    for (const int column : readColumns)
+    {
+        if (! SoundDatabaseColumns::isValid (column))
+            continue;
+        if (! columns.empty())
+            columns += ",";
+        columns += columnName (column);
+    }
+    return "SELECT " + (columns.empty() ? std::string ("*") : columns) + " FROM " + std::string (tableName) + " WHERE rowid IN";
+}
+} // namespace Corvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Database/SoundDatabaseSearchCondition.pb.h"
+#include "Database/SoundDatabaseSortCondition.pb.h"
+
+#include <string>
+#include <string_view>
+
+namespace Corvane
+{
+/** The SQL text into which a database view turns its search condition, sort condition and read
+    columns. Every text a condition compares goes in as a quoted literal; texts that end up in a
+    LIKE pattern have their wildcard characters escaped, so they match only themselves. */
+class SoundDatabaseQueryText
+{
+public:
+    /** The name of the sound library's table. */
+    static constexpr std::string_view defaultTableName = "SoundDatabase";
+
+    /** An SQL string literal: the text in single quotes, each single quote doubled. */
+    static std::string quote (std::string_view text);
+
+    /** The text with "%", "_" and the escape character "\" each preceded by "\", for use in a
+        LIKE pattern with ESCAPE '\'. */
+    static std::string escapeLikePattern (std::string_view text);
+
+    /** The condition that selects the rows of a search condition, its groups joined by " AND ";
+        empty when the condition selects every row. */
+    static std::string whereText (const ZubiProtocolMessage::SoundDatabase::SearchCondition& search);
+
+    /** " ORDER BY " and the terms of every sort key in turn, always ending with "ID ASC" so that
+        rows equal in every key keep a fixed order. Keys outside the enum add no term. */
+    static std::string orderByText (const ZubiProtocolMessage::SoundDatabase::SortCondition& sort);
+
+    /** The statement whose result is a view's ordered list of row ids. */
+    static std::string rowStatement (std::string_view tableName,
+                                     const ZubiProtocolMessage::SoundDatabase::SearchCondition& search,
+                                     const ZubiProtocolMessage::SoundDatabase::SortCondition& sort);
+
+    /** The statement that reads a view's records, up to "WHERE rowid IN"; the reader appends
+        "(", the row ids separated by ",", ")" and the ORDER BY text. Empty read columns read "*";
+        column numbers outside the table are left out. */
+    static std::string recordStatement (std::string_view tableName, const google::protobuf::RepeatedField<int>& readColumns);
+};
+} // namespace Corvane
