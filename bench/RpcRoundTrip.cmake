@@ -1,0 +1,3 @@
+if(TARGET zubi_services)
+  corvane_add_benchmark(RpcRoundTrip LIBS rpcz zubi_services)
+endif()
