@@ -1,0 +1,1 @@
+corvane_add_benchmark(ParameterModulation LIBS corvane_framework)

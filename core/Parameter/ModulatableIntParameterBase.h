@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Parameter/Descriptors/FourLaneApproximations.h"
+
+#include <array>
+#include <cstdint>
+
+namespace Corvane
+{
+class ParameterBase;
+class SoundingVoiceVector;
+class ModulationIntensityParameterDescriptor;
+
+/** The four-voice modulation of an int or bool parameter. The value is kept as an image in the
+    normalised modulation domain of the descriptor's intensity descriptor (value / magnitude), so
+    that routings add to it directly; results are clamped to the target's modulation limits. */
+class ModulatableIntParameterBase
+{
+public:
+    /** What `getLatchedModulationDisplayValue` remembers between calls. */
+    struct Latch
+    {
+        float lastBase = 0.0f;   ///< the image at the last call
+        bool modulated = false;  ///< whether a routing was active at the last call
+        float lastAmount = 0.0f; ///< the clamped amount at the last call
+        float result = 0.0f;     ///< the value shown
+    };
+
+    /** Makes the modulation part of `parameter` (which derives from this class too). */
+    explicit ModulatableIntParameterBase (ParameterBase& parameter) noexcept : owner (parameter) {}
+    /** Destroys it. */
+    virtual ~ModulatableIntParameterBase() = default;
+
+    /** The modulated int per voice lane (the stored int without routings). */
+    std::array<std::int32_t, 4> getModulatedIntValues (const SoundingVoiceVector* voices) const;
+    /** The modulated image per lane with the amounts scaled per lane, in the normalised domain. */
+    Float4 getModulatedFloatValues (const SoundingVoiceVector* voices, const Float4& scales) const;
+    /** The modulated image per lane after a bipolar offset of the base. */
+    Float4 getModulatedFloatValuesWithOffset (const SoundingVoiceVector* voices, float offset) const;
+    /** Moves `value` towards the upper limit (offset > 0) or the lower one (offset < 0). */
+    float applyBipolarOffset (float value, float offset) const;
+    /** The sum of all routings' contributions per lane. */
+    Float4 sumModulationAmounts (const SoundingVoiceVector* voices) const;
+    /** True when some routing's source is active for the voices. */
+    bool isModulatedFor (const SoundingVoiceVector* voices) const;
+    /** True when some routing has a source and a non-zero intensity. */
+    bool hasActiveRouting() const;
+    /** True when some routing uses a per-voice source (309, or 703 to 958). */
+    bool hasVoiceScopeRouting() const;
+    /** The value a display shows while modulation moves it, held steady between changes. */
+    float getLatchedModulationDisplayValue (const SoundingVoiceVector* voices, Latch& latch) const;
+
+    /** The value in the normalised modulation domain. */
+    float getImage() const noexcept { return image; }
+    /** The stored int. */
+    virtual std::int32_t getStoredInt() const noexcept = 0;
+
+protected:
+    /** Recomputes the image of a newly stored int. */
+    void updateImage (std::int32_t storedValue);
+
+private:
+    const ModulationIntensityParameterDescriptor* intensityDescriptor() const;
+    float lowerLimit() const;
+    float upperLimit() const;
+
+    ParameterBase& owner;
+    float image = 0.0f;
+};
+
+} // namespace Corvane

@@ -1,0 +1,149 @@
+#include "Parameter/ModulationBase.h"
+
+#include "Parameter/Descriptors/IntegerParameterDescriptor.h"
+#include "Parameter/Descriptors/ModulationIntensityParameterDescriptor.h"
+#include "Parameter/Descriptors/StringParameterDescriptor.h"
+#include "Parameter/ParameterBaseWithValue.h"
+#include "SubRate/Modulation/Modulation.pb.h"
+
+#include <limits>
+
+namespace Corvane
+{
+
+namespace
+{
+IntegerParameterDescriptor& sourceIdDescriptor()
+{
+    static IntegerParameterDescriptor descriptor ("Modulation Source", 0, std::numeric_limits<std::int32_t>::max(), nullptr,
+                                                  ParameterDescriptor::NUMERIC_INT, nullptr, false, false);
+    return descriptor;
+}
+
+StringParameterDescriptor& notesDescriptor()
+{
+    static StringParameterDescriptor descriptor ("Modulation Notes");
+    return descriptor;
+}
+
+ParameterBase* makeChild (ModulationBase& routing, ParameterBase* child, const char* name, ParameterDescriptor* descriptor, const Value& initial)
+{
+    child->initialise (name, descriptor, initial, 1);
+    routing.addChild (child);
+    return child;
+}
+} // namespace
+
+ModulationBase::ModulationBase (const char* routingName, ParameterBase& targetParameter)
+    : ServerObject (routingName), target (targetParameter)
+{
+    auto* intensityDescriptor = target.getParameterDescriptor()->getModulationIntensityDescriptor();
+    const auto* typed = dynamic_cast<const ModulationIntensityParameterDescriptor*> (intensityDescriptor);
+
+    source = makeChild (*this, new ParameterBaseWithValue<std::int32_t>(), "Source", &sourceIdDescriptor(), Value::makeInt (0));
+    intensity = makeChild (*this, new ParameterBaseWithValue<std::int32_t>(), "Intensity", intensityDescriptor,
+                           Value::makeInt (typed != nullptr ? typed->getDefaultIntensity() : 0));
+    intensityModSource = makeChild (*this, new ParameterBaseWithValue<std::int32_t>(), "Intensity Mod Source", &sourceIdDescriptor(),
+                                    Value::makeInt (0));
+    notes = makeChild (*this, new ParameterBaseWithValue<std::string>(), "Notes", &notesDescriptor(), Value::makeText (""));
+    refreshIntensityImage();
+}
+
+ModulationBase::~ModulationBase()
+{
+    // Children are detached by the base, not deleted: these are the routing's own.
+    for (auto* child : { notes, intensityModSource, intensity, source })
+        delete child;
+}
+
+const char* ModulationBase::getChildTypeName() const { return ""; }
+
+std::int32_t ModulationBase::getSourceId() const { return source->getValue().getInt(); }
+std::int32_t ModulationBase::getIntensityModSourceId() const { return intensityModSource->getValue().getInt(); }
+std::int32_t ModulationBase::getIntensity() const { return intensity->getValue().getInt(); }
+
+void ModulationBase::refreshIntensityImage()
+{
+    const auto* typed = dynamic_cast<const ModulationIntensityParameterDescriptor*> (intensity->getParameterDescriptor());
+    intensityImage = typed != nullptr ? static_cast<float> (getIntensity() * typed->getScale()) : 0.0f;
+}
+
+void ModulationBase::childValueChanged (Object* child, std::int32_t changeType)
+{
+    if (child == intensity)
+        refreshIntensityImage();
+    ServerObject::childValueChanged (child, changeType);
+}
+
+void ModulationBase::targetDescriptorChanged()
+{
+    intensity->setParameterDescriptor (target.getParameterDescriptor()->getModulationIntensityDescriptor());
+    refreshIntensityImage();
+}
+
+Float4 ModulationBase::getSourceOutput (const SoundingVoiceVector*) const
+{
+    return {};
+}
+
+bool ModulationBase::isSourceActive (const SoundingVoiceVector*) const
+{
+    return getSourceId() != 0;
+}
+
+Float4 ModulationBase::getModulationValue (const ParameterBase&, const SoundingVoiceVector* voices, const Float4& scales) const
+{
+    if (getSourceId() == 0)
+        return {};
+    const auto output = getSourceOutput (voices);
+    Float4 result;
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        result[lane] = output[lane] * intensityImage * scales[lane];
+    return result;
+}
+
+//==============================================================================
+// The internal source ids are written as the wire type unchanged; the modulation subsystem
+// owns any translation between the two numbering plans.
+void ModulationBase::writeToMessage (ZubiProtocolMessage::Modulation& message) const
+{
+    auto& sourceMessage = *message.mutable_source();
+    sourceMessage.set_type (getSourceId());
+    sourceMessage.set_output_index (sourceOutputIndex);
+    message.set_source_output_index (sourceOutputIndex);
+    intensity->getValueForStorage().toMessage (*message.mutable_intensity());
+}
+
+void ModulationBase::readFromMessage (const ZubiProtocolMessage::Modulation& message)
+{
+    source->setValue (Value::makeInt (message.source().type()), ChangeType::direct);
+    sourceOutputIndex = message.source_output_index();
+
+    if (message.has_intensity())
+    {
+        Value stored;
+        stored.assignFromMessage (message.intensity());
+        intensity->setValueFromStorage (stored);
+    }
+    else
+    {
+        const auto* typed = dynamic_cast<const ModulationIntensityParameterDescriptor*> (intensity->getParameterDescriptor());
+        intensity->setValue (Value::makeInt (typed != nullptr ? typed->getDefaultIntensity() : 0), ChangeType::direct);
+    }
+    refreshIntensityImage();
+}
+
+void ModulationBase::writeIntensityModSource (ZubiProtocolMessage::Modulation& message) const
+{
+    auto& sourceMessage = *message.mutable_intensity_mod_source();
+    sourceMessage.set_type (getIntensityModSourceId());
+    sourceMessage.set_output_index (intensityModSourceOutputIndex);
+}
+
+void ModulationBase::readIntensityModSource (const ZubiProtocolMessage::Modulation& message)
+{
+    intensityModSource->setValue (Value::makeInt (message.intensity_mod_source().type()), ChangeType::direct);
+    intensityModSourceOutputIndex = message.intensity_mod_source_output_index();
+}
+
+} // namespace Corvane

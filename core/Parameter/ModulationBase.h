@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Object/ServerObject.h"
+#include "Parameter/Descriptors/FourLaneApproximations.h"
+
+namespace ZubiProtocolMessage
+{
+class Modulation;
+}
+
+namespace Corvane
+{
+class ParameterBase;
+class SoundingVoiceVector;
+
+/** One modulation routing: a child of the parameter it modulates (its target). Its children are
+    "Source" (the source id), "Intensity" (in the target's intensity descriptor), "Intensity Mod
+    Source" and "Notes". Sources are resolved by the modulation subsystem, which overrides
+    `getSourceOutput` and `isSourceActive`; the routing itself only scales what they give. */
+class ModulationBase : public ServerObject
+{
+public:
+    /** Makes a routing aimed at `target`; the name text must outlive it. */
+    ModulationBase (const char* name, ParameterBase& target);
+    /** Deletes the routing's own parameters. */
+    ~ModulationBase() override;
+
+    /** The routing's contribution per voice lane: 0 without a source, otherwise the source's
+        output times the intensity image times the lane's scale. */
+    virtual Float4 getModulationValue (const ParameterBase& target, const SoundingVoiceVector* voices, const Float4& scales) const;
+    /** The source's output per voice lane; 0 until a modulation context resolves sources. */
+    virtual Float4 getSourceOutput (const SoundingVoiceVector* voices) const;
+    /** True when the source is active for the voices; here, when a source is selected. */
+    virtual bool isSourceActive (const SoundingVoiceVector* voices) const;
+
+    /** Writes source, source output index and intensity. */
+    void writeToMessage (ZubiProtocolMessage::Modulation& message) const;
+    /** Reads source, source output index and intensity (the default intensity when absent). */
+    void readFromMessage (const ZubiProtocolMessage::Modulation& message);
+    /** Writes the intensity modulation source with its output index. */
+    void writeIntensityModSource (ZubiProtocolMessage::Modulation& message) const;
+    /** Reads the intensity modulation source with its output index. */
+    void readIntensityModSource (const ZubiProtocolMessage::Modulation& message);
+
+    /** Takes the target's new intensity descriptor and recomputes the intensity image. */
+    void targetDescriptorChanged();
+
+    /** The selected source id (0: none). */
+    std::int32_t getSourceId() const;
+    /** The id of the source that modulates the intensity (0: none). */
+    std::int32_t getIntensityModSourceId() const;
+    /** The intensity in the target's intensity units. */
+    std::int32_t getIntensity() const;
+    /** The intensity in the target's normalised modulation domain. */
+    float getIntensityImage() const noexcept { return intensityImage; }
+
+    /** The "Source" parameter. */
+    ParameterBase& getSourceParameter() const noexcept { return *source; }
+    /** The "Intensity" parameter. */
+    ParameterBase& getIntensityParameter() const noexcept { return *intensity; }
+    /** The "Intensity Mod Source" parameter. */
+    ParameterBase& getIntensityModSourceParameter() const noexcept { return *intensityModSource; }
+    /** The "Notes" parameter. */
+    ParameterBase& getNotesParameter() const noexcept { return *notes; }
+
+    /** The target parameter. */
+    ParameterBase& getTarget() const noexcept { return target; }
+
+    /** "" : a routing has no dynamic children. */
+    const char* getChildTypeName() const override;
+    /** Recomputes the intensity image when the intensity changes. */
+    void childValueChanged (Object* child, std::int32_t changeType) override;
+
+private:
+    void refreshIntensityImage();
+
+    ParameterBase& target;
+    ParameterBase* source;
+    ParameterBase* intensity;
+    ParameterBase* intensityModSource;
+    ParameterBase* notes;
+    std::int32_t sourceOutputIndex = 0;
+    std::int32_t intensityModSourceOutputIndex = 0;
+    float intensityImage = 0.0f;
+};
+
+} // namespace Corvane
