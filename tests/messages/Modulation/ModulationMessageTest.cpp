@@ -14,13 +14,13 @@ TEST (ModulationMessage, Schema)
     EXPECT_EQ (topLevelTypes ("SubRate/Modulation/Modulation.proto"),
                (std::vector<std::string> { "ZubiProtocolMessage.Modulation", "ZubiProtocolMessage.ModulationList" }));
     CorvaneTest::expectMessage ("ZubiProtocolMessage.Modulation",
-                                { msg (1, "source", "ModulationSource"),
-                                  msg (2, "intensity", "Value"),
-                                  msg (3, "intensity_mod_source", "ModulationSource"),
+                                { message (1, "source", "ModulationSource"),
+                                  message (2, "intensity", "Value"),
+                                  message (3, "intensity_mod_source", "ModulationSource"),
                                   scalar (4, "source_output_index", Type::TYPE_INT32),
                                   scalar (5, "intensity_mod_source_output_index", Type::TYPE_INT32),
                                   scalar (6, "notes", Type::TYPE_STRING) });
-    CorvaneTest::expectMessage ("ZubiProtocolMessage.ModulationList", { repeatedMsg (1, "modulation", "Modulation") });
+    CorvaneTest::expectMessage ("ZubiProtocolMessage.ModulationList", { repeated (1, "modulation", "Modulation") });
 
     expectFile ("Parameter/Descriptors/SwitchModulationMode.proto", {});
     EXPECT_EQ (topLevelTypes ("Parameter/Descriptors/SwitchModulationMode.proto"),

@@ -20,7 +20,7 @@ TEST (ModulationProcessMessages, ProcessorAndProcessSchemas)
     expectFile ("SubRate/Components/Modulator/ModulationProcessor/ModulationProcessor.proto",
                 { source, processDir + "ModulationProcess.proto" });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.ModulationProcessor",
-                                { msg (1, "source", "ModulationSource"), repeatedMsg (2, "process", "ModulationProcess") });
+                                { message (1, "source", "ModulationSource"), repeated (2, "process", "ModulationProcess") });
 
     expectFile (processDir + "ModulationProcess.proto",
                 { "Parameter/ParameterValue.proto", processDir + "ModulationProcessGate.proto",
@@ -29,15 +29,15 @@ TEST (ModulationProcessMessages, ProcessorAndProcessSchemas)
                   processDir + "ModulationProcessSum.proto", processDir + "ModulationProcessQuantize.proto" });
     const std::string oneof = "modulation_process_type";
     CorvaneTest::expectMessage ("ZubiProtocolMessage.ModulationProcess",
-                                { msg (1, "bypass", "BoolParameter"),
-                                  msg (2, "off", "ModulationProcess.ModulationProcessOff", oneof),
-                                  msg (5, "gate", "ModulationProcessGate", oneof),
-                                  msg (6, "offset", "ModulationProcessOffset", oneof),
-                                  msg (7, "scale", "ModulationProcessScale", oneof),
-                                  msg (8, "shape", "ModulationProcessShape", oneof),
-                                  msg (9, "smooth", "ModulationProcessSmooth", oneof),
-                                  msg (10, "sum", "ModulationProcessSum", oneof),
-                                  msg (11, "quantize", "ModulationProcessQuantize", oneof) });
+                                { message (1, "bypass", "BoolParameter"),
+                                  message (2, "off", "ModulationProcess.ModulationProcessOff", oneof),
+                                  message (5, "gate", "ModulationProcessGate", oneof),
+                                  message (6, "offset", "ModulationProcessOffset", oneof),
+                                  message (7, "scale", "ModulationProcessScale", oneof),
+                                  message (8, "shape", "ModulationProcessShape", oneof),
+                                  message (9, "smooth", "ModulationProcessSmooth", oneof),
+                                  message (10, "sum", "ModulationProcessSum", oneof),
+                                  message (11, "quantize", "ModulationProcessQuantize", oneof) });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.ModulationProcess.ModulationProcessOff", {});
 }
 
@@ -46,17 +46,17 @@ TEST (ModulationProcessMessages, ProcessKindSchemas)
     expectFile (processDir + "ModulationProcessGate.proto", { source });
     // control_source_mode is declared fourth although numbered 6.
     CorvaneTest::expectMessage ("ZubiProtocolMessage.ModulationProcessGate",
-                                { msg (1, "control_source", "ModulationSource"),
+                                { message (1, "control_source", "ModulationSource"),
                                   scalar (2, "control_at_note_on_only", Type::TYPE_BOOL),
                                   scalar (3, "control_threshold_signed_percent", Type::TYPE_FLOAT),
                                   enumField (6, "control_source_mode", "ModulationProcessGate.ControlSourceMode"),
-                                  msg (4, "below_threshold", "ModulationProcessGate.Threshold"),
-                                  msg (5, "above_threshold", "ModulationProcessGate.Threshold") });
+                                  message (4, "below_threshold", "ModulationProcessGate.Threshold"),
+                                  message (5, "above_threshold", "ModulationProcessGate.Threshold") });
     CorvaneTest::expectEnum ("ZubiProtocolMessage.ModulationProcessGate.ControlSourceMode",
                              { { "CONTROL_SOURCE", 0 }, { "PROCESS_INPUT", 1 } });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.ModulationProcessGate.Threshold",
                                 { enumField (1, "mode", "ModulationProcessGate.Threshold.Mode"),
-                                  msg (2, "source", "ModulationSource"),
+                                  message (2, "source", "ModulationSource"),
                                   scalar (3, "value_signed_percent", Type::TYPE_FLOAT) });
     CorvaneTest::expectEnum ("ZubiProtocolMessage.ModulationProcessGate.Threshold.Mode",
                              { { "FIXED_VALUE", 0 }, { "SOURCE_VALUE", 1 }, { "PROCESS_INPUT_VALUE", 2 } });
@@ -69,14 +69,14 @@ TEST (ModulationProcessMessages, ProcessKindSchemas)
     expectFile (processDir + "ModulationProcessScale.proto", { source });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.ModulationProcessScale",
                                 { scalar (1, "main_input_amount_signed_percent", Type::TYPE_FLOAT),
-                                  msg (2, "scale_source", "ModulationSource"),
+                                  message (2, "scale_source", "ModulationSource"),
                                   scalar (3, "scale_source_amount_signed_percent", Type::TYPE_FLOAT) });
 
     expectFile (processDir + "ModulationProcessShape.proto", { "Parameter/ParameterValue.proto" });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.ModulationProcessShape",
                                 { scalar (1, "original_shape_signed_percent", Type::TYPE_FLOAT),
                                   enumField (2, "mode", "ModulationProcessShape.Mode"),
-                                  msg (3, "shape_signed_percent", "FloatParameter") });
+                                  message (3, "shape_signed_percent", "FloatParameter") });
     CorvaneTest::expectEnum ("ZubiProtocolMessage.ModulationProcessShape.Mode", { { "SYMMETRIC", 0 }, { "ASYMMETRIC", 1 } });
 
     expectFile (processDir + "ModulationProcessSmooth.proto", {});
@@ -86,7 +86,7 @@ TEST (ModulationProcessMessages, ProcessKindSchemas)
     expectFile (processDir + "ModulationProcessSum.proto", { source });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.ModulationProcessSum",
                                 { scalar (1, "main_input_amount_signed_percent", Type::TYPE_FLOAT),
-                                  msg (2, "sum_source", "ModulationSource"),
+                                  message (2, "sum_source", "ModulationSource"),
                                   scalar (3, "sum_source_amount_signed_percent", Type::TYPE_FLOAT) });
 
     expectFile (processDir + "ModulationProcessQuantize.proto", {});

@@ -26,28 +26,28 @@ TEST (ModulatorKindMessages, OrreryPhysicsSchema)
     expectFile ("SubRate/Components/Modulator/OrreryPhysics/OrreryPhysics.proto", { parameterValue, trigger });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.OrreryPhysics",
                                 { scalar (1, "name", Type::TYPE_STRING),
-                                  msg (2, "tilt_x_percent", "FloatParameter"),
-                                  msg (3, "tilt_y_percent", "FloatParameter"),
-                                  msg (4, "gravity_point_x", "FloatParameter"),
-                                  msg (5, "gravity_point_y", "FloatParameter"),
-                                  msg (6, "inverse_gravity_point_strength_percent", "FloatParameter"),
-                                  msg (7, "friction_percent", "FloatParameter"),
-                                  msg (8, "edge_reflection_top_percent", "FloatParameter"),
-                                  msg (9, "remove_walls", "BoolParameter"),
-                                  msg (10, "gravity_point_contour_table", "IntParameter"),
-                                  msg (11, "edge_reflection_bottom_percent", "FloatParameter"),
-                                  msg (12, "edge_reflection_left_percent", "FloatParameter"),
-                                  msg (13, "edge_reflection_right_percent", "FloatParameter"),
-                                  msg (14, "frame_rate", "FloatParameter"),
-                                  msg (15, "launch_cannon_point_x", "FloatParameter"),
-                                  msg (16, "launch_cannon_point_y", "FloatParameter"),
-                                  msg (17, "launch_cannon_direction_degrees", "FloatParameter"),
-                                  msg (18, "launch_cannon_gunpowder_percent", "FloatParameter"),
-                                  msg (19, "enable_physics", "BoolParameter"),
+                                  message (2, "tilt_x_percent", "FloatParameter"),
+                                  message (3, "tilt_y_percent", "FloatParameter"),
+                                  message (4, "gravity_point_x", "FloatParameter"),
+                                  message (5, "gravity_point_y", "FloatParameter"),
+                                  message (6, "inverse_gravity_point_strength_percent", "FloatParameter"),
+                                  message (7, "friction_percent", "FloatParameter"),
+                                  message (8, "edge_reflection_top_percent", "FloatParameter"),
+                                  message (9, "remove_walls", "BoolParameter"),
+                                  message (10, "gravity_point_contour_table", "IntParameter"),
+                                  message (11, "edge_reflection_bottom_percent", "FloatParameter"),
+                                  message (12, "edge_reflection_left_percent", "FloatParameter"),
+                                  message (13, "edge_reflection_right_percent", "FloatParameter"),
+                                  message (14, "frame_rate", "FloatParameter"),
+                                  message (15, "launch_cannon_point_x", "FloatParameter"),
+                                  message (16, "launch_cannon_point_y", "FloatParameter"),
+                                  message (17, "launch_cannon_direction_degrees", "FloatParameter"),
+                                  message (18, "launch_cannon_gunpowder_percent", "FloatParameter"),
+                                  message (19, "enable_physics", "BoolParameter"),
                                   scalar (20, "copied_from_uuid", Type::TYPE_BYTES),
-                                  msg (21, "hold_position", "BoolParameter"),
-                                  msg (22, "trigger", "Trigger"),
-                                  msg (23, "lag_time_seconds", "FloatParameter") });
+                                  message (21, "hold_position", "BoolParameter"),
+                                  message (22, "trigger", "Trigger"),
+                                  message (23, "lag_time_seconds", "FloatParameter") });
     CorvaneTest::expectEnum ("ZubiProtocolMessage.OrreryPhysics.Version", { { "CURRENT_VERSION", 0 } });
     CorvaneTest::expectEnum ("ZubiProtocolMessage.OrreryPhysics.Contour",
                              { { "GRAVITY", 0 }, { "LINEAR", 1 }, { "SHALLOW", 2 }, { "DEEP", 3 } });
@@ -60,14 +60,14 @@ TEST (ModulatorKindMessages, VectorEnvelopeAndStepSequencerSchemas)
     CorvaneTest::expectMessage ("ZubiProtocolMessage.ClassicVectorEG",
                                 { scalar (1, "name", Type::TYPE_STRING),
                                   scalar (9, "copied_from_uuid", Type::TYPE_BYTES),
-                                  msg (2, "trigger_at_note_on", "BoolParameter"),
-                                  msg (3, "threshold_signed_percent", "FloatParameter"),
-                                  msg (4, "mode", "IntParameter"),
-                                  msg (5, "loop_type", "IntParameter"),
-                                  msg (6, "loop_repeat_count", "IntParameter"),
-                                  msg (7, "volume_control", "BoolParameter"),
-                                  msg (8, "rhythmic_step_generator", "RhythmicStepGenerator"),
-                                  msg (10, "volume_mode", "IntParameter") });
+                                  message (2, "trigger_at_note_on", "BoolParameter"),
+                                  message (3, "threshold_signed_percent", "FloatParameter"),
+                                  message (4, "mode", "IntParameter"),
+                                  message (5, "loop_type", "IntParameter"),
+                                  message (6, "loop_repeat_count", "IntParameter"),
+                                  message (7, "volume_control", "BoolParameter"),
+                                  message (8, "rhythmic_step_generator", "RhythmicStepGenerator"),
+                                  message (10, "volume_mode", "IntParameter") });
     CorvaneTest::expectEnum ("ZubiProtocolMessage.ClassicVectorEG.Version", { { "CURRENT_VERSION", 0 } });
     CorvaneTest::expectEnum ("ZubiProtocolMessage.ClassicVectorEG.LoopType",
                              { { "LOOP_TYPE_0TO3_FORWARD", 0 },
@@ -82,9 +82,9 @@ TEST (ModulatorKindMessages, VectorEnvelopeAndStepSequencerSchemas)
     CorvaneTest::expectMessage ("ZubiProtocolMessage.StepSequencer",
                                 { scalar (1, "name", Type::TYPE_STRING),
                                   scalar (5, "copied_from_uuid", Type::TYPE_BYTES),
-                                  msg (2, "trigger_at_note_on", "BoolParameter"),
-                                  msg (3, "threshold_signed_percent", "FloatParameter"),
-                                  msg (4, "rhythmic_step_generator", "RhythmicStepGenerator") });
+                                  message (2, "trigger_at_note_on", "BoolParameter"),
+                                  message (3, "threshold_signed_percent", "FloatParameter"),
+                                  message (4, "rhythmic_step_generator", "RhythmicStepGenerator") });
     CorvaneTest::expectEnum ("ZubiProtocolMessage.StepSequencer.Version", { { "CORVANE_VERSION", 0 }, { "CURRENT_VERSION", 1 } });
 
     expectFile ("SubRate/Components/Modulator/MultiLaneStepSequencer/MultiLaneStepSequencer.proto",
@@ -92,11 +92,11 @@ TEST (ModulatorKindMessages, VectorEnvelopeAndStepSequencerSchemas)
     CorvaneTest::expectMessage ("ZubiProtocolMessage.MultiLaneStepSequencer",
                                 { scalar (1, "name", Type::TYPE_STRING),
                                   scalar (5, "copied_from_uuid", Type::TYPE_BYTES),
-                                  msg (2, "trigger_at_note_on", "BoolParameter"),
-                                  msg (3, "threshold_signed_percent", "FloatParameter"),
-                                  msg (4, "rhythmic_step_generator", "RhythmicStepGenerator"),
-                                  msg (6, "sync_all_notes", "BoolParameter"),
-                                  msg (7, "enable", "BoolParameter") });
+                                  message (2, "trigger_at_note_on", "BoolParameter"),
+                                  message (3, "threshold_signed_percent", "FloatParameter"),
+                                  message (4, "rhythmic_step_generator", "RhythmicStepGenerator"),
+                                  message (6, "sync_all_notes", "BoolParameter"),
+                                  message (7, "enable", "BoolParameter") });
     CorvaneTest::expectEnum ("ZubiProtocolMessage.MultiLaneStepSequencer.Version", { { "CURRENT_VERSION", 0 } });
 }
 
@@ -104,54 +104,54 @@ TEST (ModulatorKindMessages, NumberGeneratorKeyTrackAndNoteTableSchemas)
 {
     expectFile ("SubRate/Components/Modulator/NumberGenerator/NumberGenerator.proto", { parameterValue, trigger });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.NumberGenerator",
-                                { msg (1, "value_percent", "FloatParameter"),
-                                  msg (2, "random", "BoolParameter"),
-                                  msg (3, "trigger", "Trigger") });
+                                { message (1, "value_percent", "FloatParameter"),
+                                  message (2, "random", "BoolParameter"),
+                                  message (3, "trigger", "Trigger") });
 
     expectFile ("SubRate/Components/Modulator/KeyTrack/KeyTrack.proto", { parameterValue });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.KeyTrack",
-                                { msg (1, "low_slope", "FloatParameter"),
-                                  msg (2, "low_key", "IntParameter"),
-                                  msg (3, "low_mid_slope", "FloatParameter"),
-                                  msg (4, "mid_key", "IntParameter"),
-                                  msg (5, "mid_high_slope", "FloatParameter"),
-                                  msg (6, "high_key", "IntParameter"),
-                                  msg (7, "high_slope", "FloatParameter") });
+                                { message (1, "low_slope", "FloatParameter"),
+                                  message (2, "low_key", "IntParameter"),
+                                  message (3, "low_mid_slope", "FloatParameter"),
+                                  message (4, "mid_key", "IntParameter"),
+                                  message (5, "mid_high_slope", "FloatParameter"),
+                                  message (6, "high_key", "IntParameter"),
+                                  message (7, "high_slope", "FloatParameter") });
 
     expectFile ("SubRate/Components/Modulator/KeyTrack/NoteTable.proto", { parameterValue });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.NoteTable",
-                                { repeatedMsg (1, "table_value_signed_percent", "FloatParameter") });
+                                { repeated (1, "table_value_signed_percent", "FloatParameter") });
 }
 
 TEST (ModulatorKindMessages, EnvelopeSchemas)
 {
     expectFile ("SubRate/Components/Modulator/EG/EG.proto", { parameterValue, trigger });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.EG",
-                                { msg (1, "start_level_signed_percent", "FloatParameter"),
-                                  repeatedMsg (2, "stage", "EG.EGStage"),
-                                  msg (3, "trigger", "Trigger") });
+                                { message (1, "start_level_signed_percent", "FloatParameter"),
+                                  repeated (2, "stage", "EG.EGStage"),
+                                  message (3, "trigger", "Trigger") });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.EG.EGStage",
-                                { msg (1, "level_signed_percent", "FloatParameter"),
-                                  msg (2, "time_seconds", "FloatParameter"),
-                                  msg (3, "curve", "FloatParameter") });
+                                { message (1, "level_signed_percent", "FloatParameter"),
+                                  message (2, "time_seconds", "FloatParameter"),
+                                  message (3, "curve", "FloatParameter") });
 
     expectFile ("SubRate/Components/Modulator/EG/ADSR.proto", { parameterValue, trigger });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.ADSR",
-                                { msg (1, "attack_time_secs", "FloatParameter"),
-                                  msg (2, "decay_time_secs", "FloatParameter"),
-                                  msg (3, "sustain_level_percent", "FloatParameter"),
-                                  msg (4, "release_time_secs", "FloatParameter"),
-                                  msg (5, "attack_curve", "FloatParameter"),
-                                  msg (6, "decay_curve", "FloatParameter"),
-                                  msg (7, "release_curve", "FloatParameter"),
-                                  msg (8, "trigger", "Trigger"),
-                                  msg (10, "attack_overshoot_percent", "FloatParameter"),
-                                  msg (11, "delay_time_secs", "FloatParameter"),
-                                  msg (12, "hold_time_secs", "FloatParameter"),
-                                  msg (13, "release_level_percent", "FloatParameter"),
-                                  msg (14, "loop", "BoolParameter"),
-                                  msg (15, "start_from", "IntParameter"),
-                                  msg (16, "preset", "IntParameter") });
+                                { message (1, "attack_time_secs", "FloatParameter"),
+                                  message (2, "decay_time_secs", "FloatParameter"),
+                                  message (3, "sustain_level_percent", "FloatParameter"),
+                                  message (4, "release_time_secs", "FloatParameter"),
+                                  message (5, "attack_curve", "FloatParameter"),
+                                  message (6, "decay_curve", "FloatParameter"),
+                                  message (7, "release_curve", "FloatParameter"),
+                                  message (8, "trigger", "Trigger"),
+                                  message (10, "attack_overshoot_percent", "FloatParameter"),
+                                  message (11, "delay_time_secs", "FloatParameter"),
+                                  message (12, "hold_time_secs", "FloatParameter"),
+                                  message (13, "release_level_percent", "FloatParameter"),
+                                  message (14, "loop", "BoolParameter"),
+                                  message (15, "start_from", "IntParameter"),
+                                  message (16, "preset", "IntParameter") });
     CorvaneTest::expectEnum ("ZubiProtocolMessage.ADSR.StartFrom",
                              { { "START_FROM_ZERO", 0 }, { "START_FROM_CURRENT_VALUE", 1 } });
     CorvaneTest::expectEnum ("ZubiProtocolMessage.ADSR.Preset",
@@ -172,20 +172,20 @@ TEST (ModulatorKindMessages, LfoSchema)
                 { parameterValue, "SubRate/Modulation/ModulationSource.proto", trigger,
                   "SubRate/Components/MidiSync/MidiSync.proto" });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.LFO",
-                                { msg (1, "waveform", "IntParameter"),
-                                  msg (2, "frequency_hz", "FloatParameter"),
-                                  msg (3, "shape", "FloatParameter"),
-                                  msg (4, "offset", "FloatParameter"),
-                                  msg (5, "start_phase_random", "BoolParameter"),
-                                  msg (6, "start_phase_degrees", "FloatParameter"),
-                                  msg (7, "delay_secs", "FloatParameter"),
-                                  msg (8, "fade_secs", "FloatParameter"),
-                                  msg (9, "trigger", "Trigger"),
-                                  msg (10, "midi_sync", "MidiSync"),
-                                  msg (11, "sync_notes", "BoolParameter"),
-                                  msg (12, "speed_adjust_percent", "FloatParameter"),
-                                  msg (13, "sync_notes_mode", "IntParameter"),
-                                  msg (14, "shape_mode", "IntParameter") });
+                                { message (1, "waveform", "IntParameter"),
+                                  message (2, "frequency_hz", "FloatParameter"),
+                                  message (3, "shape", "FloatParameter"),
+                                  message (4, "offset", "FloatParameter"),
+                                  message (5, "start_phase_random", "BoolParameter"),
+                                  message (6, "start_phase_degrees", "FloatParameter"),
+                                  message (7, "delay_secs", "FloatParameter"),
+                                  message (8, "fade_secs", "FloatParameter"),
+                                  message (9, "trigger", "Trigger"),
+                                  message (10, "midi_sync", "MidiSync"),
+                                  message (11, "sync_notes", "BoolParameter"),
+                                  message (12, "speed_adjust_percent", "FloatParameter"),
+                                  message (13, "sync_notes_mode", "IntParameter"),
+                                  message (14, "shape_mode", "IntParameter") });
     CorvaneTest::expectEnum ("ZubiProtocolMessage.LFO.Waveform",
                              { { "TRIANGLE", 0 },
                                { "SAW_DOWN", 1 },

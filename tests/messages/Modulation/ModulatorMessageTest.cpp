@@ -25,19 +25,19 @@ TEST (ModulatorMessage, Schema)
     const std::string oneof = "modulator_type";
     CorvaneTest::expectMessage ("ZubiProtocolMessage.Modulator",
                                 { scalar (1, "name", Type::TYPE_STRING),
-                                  msg (3, "enable", "BoolParameter"),
+                                  message (3, "enable", "BoolParameter"),
                                   scalar (2, "id", Type::TYPE_UINT32),
-                                  msg (10, "lfo", "LFO", oneof),
-                                  msg (20, "eg", "EG", oneof),
-                                  msg (21, "adsr", "ADSR", oneof),
-                                  msg (23, "analog_adsr", "ADSR", oneof),
-                                  msg (30, "key_track", "KeyTrack", oneof),
-                                  msg (31, "note_table", "NoteTable", oneof),
-                                  msg (42, "step_sequencer", "StepSequencer", oneof),
-                                  msg (50, "number_generator", "NumberGenerator", oneof),
-                                  msg (60, "modulation_processor", "ModulationProcessor", oneof),
-                                  msg (70, "vector_eg", "RhythmicStepGenerator", oneof),
-                                  msg (71, "classic_vector_eg", "ClassicVectorEG", oneof) });
+                                  message (10, "lfo", "LFO", oneof),
+                                  message (20, "eg", "EG", oneof),
+                                  message (21, "adsr", "ADSR", oneof),
+                                  message (23, "analog_adsr", "ADSR", oneof),
+                                  message (30, "key_track", "KeyTrack", oneof),
+                                  message (31, "note_table", "NoteTable", oneof),
+                                  message (42, "step_sequencer", "StepSequencer", oneof),
+                                  message (50, "number_generator", "NumberGenerator", oneof),
+                                  message (60, "modulation_processor", "ModulationProcessor", oneof),
+                                  message (70, "vector_eg", "RhythmicStepGenerator", oneof),
+                                  message (71, "classic_vector_eg", "ClassicVectorEG", oneof) });
     CorvaneTest::expectDeprecatedFields ("ZubiProtocolMessage.Modulator", { "id" });
 }
 

@@ -10,10 +10,10 @@ TEST (TriggerMessage, Schema)
     expectFile ("SubRate/Components/Modulator/Trigger.proto",
                 { "Parameter/ParameterValue.proto", "SubRate/Modulation/ModulationSource.proto" });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.Trigger",
-                                { msg (1, "trigger_at_note_on", "BoolParameter"),
-                                  msg (2, "source", "ModulationSource"),
-                                  msg (3, "threshold_signed_percent", "FloatParameter"),
-                                  msg (4, "enable", "BoolParameter") });
+                                { message (1, "trigger_at_note_on", "BoolParameter"),
+                                  message (2, "source", "ModulationSource"),
+                                  message (3, "threshold_signed_percent", "FloatParameter"),
+                                  message (4, "enable", "BoolParameter") });
 }
 
 TEST (TriggerMessage, EmptySubMessagesAreStillWritten)

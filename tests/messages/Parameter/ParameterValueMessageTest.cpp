@@ -16,14 +16,14 @@ TEST (ParameterValueMessage, Schema)
                (std::vector<std::string> { "ZubiProtocolMessage.IntParameter", "ZubiProtocolMessage.BoolParameter",
                                            "ZubiProtocolMessage.FloatParameter", "ZubiProtocolMessage.StringParameter",
                                            "ZubiProtocolMessage.UuidParameter", "ZubiProtocolMessage.Parameter" }));
-    const auto list = msg (2, "modulation_list", "ModulationList");
+    const auto list = message (2, "modulation_list", "ModulationList");
     const auto mode = enumField (3, "switch_modulation_mode", "SwitchModulationMode");
     CorvaneTest::expectMessage ("ZubiProtocolMessage.IntParameter", { scalar (1, "value", Type::TYPE_SINT32), list, mode });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.BoolParameter", { scalar (1, "value", Type::TYPE_BOOL), list, mode });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.FloatParameter", { scalar (1, "value", Type::TYPE_FLOAT), list });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.StringParameter", { scalar (1, "value", Type::TYPE_STRING) });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.UuidParameter", { scalar (1, "value", Type::TYPE_BYTES) });
-    CorvaneTest::expectMessage ("ZubiProtocolMessage.Parameter", { msg (1, "value", "Value"), list, mode });
+    CorvaneTest::expectMessage ("ZubiProtocolMessage.Parameter", { message (1, "value", "Value"), list, mode });
 }
 
 TEST (ParameterValueMessage, WrittenWrappers)

@@ -14,19 +14,19 @@ TEST (RangeAndConstantMessages, RangeSchemas)
 {
     expectFile ("Parameter/DiscreteRange.proto", { "Parameter/ParameterValue.proto" });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.DiscreteRange",
-                                { msg (1, "min", "IntParameter"), msg (2, "max", "IntParameter") });
+                                { message (1, "min", "IntParameter"), message (2, "max", "IntParameter") });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.FloatDiscreteRange",
-                                { msg (1, "min", "FloatParameter"), msg (2, "max", "FloatParameter") });
+                                { message (1, "min", "FloatParameter"), message (2, "max", "FloatParameter") });
 
     expectFile ("Parameter/SlopedDiscreteRange.proto", { "Parameter/DiscreteRange.proto", "Parameter/ParameterValue.proto" });
     CorvaneTest::expectMessage ("ZubiProtocolMessage.SlopedDiscreteRange",
-                                { msg (1, "range", "DiscreteRange"),
-                                  msg (2, "min_slope", "IntParameter"),
-                                  msg (3, "max_slope", "IntParameter"),
-                                  msg (4, "min_curve_type", "IntParameter"),
-                                  msg (5, "max_curve_type", "IntParameter"),
-                                  msg (6, "min_slope_start", "IntParameter"),
-                                  msg (7, "max_slope_start", "IntParameter") });
+                                { message (1, "range", "DiscreteRange"),
+                                  message (2, "min_slope", "IntParameter"),
+                                  message (3, "max_slope", "IntParameter"),
+                                  message (4, "min_curve_type", "IntParameter"),
+                                  message (5, "max_curve_type", "IntParameter"),
+                                  message (6, "min_slope_start", "IntParameter"),
+                                  message (7, "max_slope_start", "IntParameter") });
     CorvaneTest::expectEnum ("ZubiProtocolMessage.SlopedDiscreteRange.Curve",
                              { { "CURVE_LINEAR", 0 }, { "CURVE_EXPONENTIAL", 1 } });
 }
