@@ -6,6 +6,7 @@
 #include "Object/CurrentObjectMap.h"
 #include "Object/NotificationContext.h"
 #include "Parameter/DummyParameterDescriptor.h"
+#include "Parameter/ParameterBase.h"
 #include "Storage/DefaultsManager.h"
 #include "Storage/ObjectFile.h"
 #include "Undo/ChildCreateAction.h"
@@ -411,6 +412,12 @@ bool ServerObject::insertChildren (ServerObject* const* newChildren, std::int32_
 void ServerObject::addChild (ServerObject* child)
 {
     insertChildren (&child, 1, -1);
+}
+
+void ServerObject::addParameter (ParameterBase& parameter, const char* name, ParameterDescriptor* descriptor, const Value& initial, std::int32_t enabled)
+{
+    parameter.initialise (name, descriptor, initial, enabled);
+    addChild (&parameter);
 }
 
 bool ServerObject::replaceChild (std::int32_t index, ServerObject* newChild, bool copyState)

@@ -14,6 +14,7 @@ namespace Corvane
 class ChildCreateAction;
 class ChildDeleteAction;
 class ModulationContext;
+class ParameterBase;
 class ParameterSmoother;
 class Performance;
 class ProductBase;
@@ -180,6 +181,9 @@ public:
     bool insertChildren (ServerObject* const* newChildren, std::int32_t count, std::int32_t index);
     /** Inserts one child at the end. */
     void addChild (ServerObject* child);
+    /** Initialises a parameter (name, descriptor, initial value, enabled) and inserts it at the end;
+        model constructors build their fixed parameters with it. */
+    void addParameter (ParameterBase& parameter, const char* name, ParameterDescriptor* descriptor, const Value& initial, std::int32_t enabled);
     /** Replaces the child at index (the old one is detached, not deleted); false when there is none. */
     bool replaceChild (std::int32_t index, ServerObject* newChild, bool copyState);
     /** Installs a new child list (on the engine side when needed) and answers the old one, which

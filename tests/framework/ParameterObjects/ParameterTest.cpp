@@ -407,3 +407,20 @@ TEST (Parameter, ModulatedGainsOfALevel)
     EXPECT_FLOAT_EQ (unmodulated[0], MinusInfinityGainDecibelParameterDescriptor::linearGain (-60.0f));
     EXPECT_EQ (unmodulated[0], unmodulated[3]);
 }
+
+TEST (ServerObjectParameters, AddParameterInitialisesAndAppends)
+{
+    // Both outlive their parent: children are detached, not deleted.
+    Leaf first ("First");
+    IntParameter level;
+    Leaf model ("Model");
+    model.addChild (&first);
+    model.addParameter (level, "Level", &fixedDescriptor(), Value::makeInt (42), 1);
+
+    ASSERT_EQ (model.getNumChildren(), 2);
+    EXPECT_EQ (model.getChild (1), &level);
+    EXPECT_EQ (level.getParent(), &model);
+    EXPECT_STREQ (level.getName(), "Level");
+    EXPECT_EQ (level.getParameterDescriptor(), &fixedDescriptor());
+    EXPECT_EQ (level.getValue().toInt(), 42);
+}
