@@ -5,6 +5,7 @@
 #include "Undo/UndoManagerBase.h"
 
 #include <cstring>
+#include <optional>
 
 namespace Corvane
 {
@@ -18,7 +19,25 @@ bool sameType (Object& object, const std::string& typeName)
     return type != nullptr && typeName == type;
 }
 
-Object* routingChild (Object& routing, const char* name) { return routing.getChildByName (name); }
+/** The three value children of one modulation routing. */
+struct RoutingParts
+{
+    Object* source;
+    Object* intensity;
+    Object* intensityModSource;
+};
+
+/** The parts of a routing, or nothing when the routing is missing or lacks one of them. */
+std::optional<RoutingParts> findRoutingParts (Object* routing)
+{
+    if (routing == nullptr)
+        return std::nullopt;
+    RoutingParts parts { routing->getChildByName ("Source"), routing->getChildByName ("Intensity"),
+                         routing->getChildByName ("Intensity Mod Source") };
+    if (parts.source == nullptr || parts.intensity == nullptr || parts.intensityModSource == nullptr)
+        return std::nullopt;
+    return parts;
+}
 } // namespace
 
 Clipboard::Clipboard (Checkpoint clientCheckpoint) : checkpoint (std::move (clientCheckpoint)) {}
@@ -111,16 +130,11 @@ bool Clipboard::copyWithModulations (const std::vector<ObjectReference<Object>>&
         states[i].modulations.resize (std::size_t (std::max (numRoutings, 0)));
         for (std::int32_t j = 0; j < numRoutings; ++j)
         {
-            Object* routing = parameter->getChild (j);
-            if (routing == nullptr)
-                return false;
-            Object* source = routingChild (*routing, "Source");
-            Object* intensity = routingChild (*routing, "Intensity");
-            Object* intensityModSource = routingChild (*routing, "Intensity Mod Source");
-            if (source == nullptr || intensity == nullptr || intensityModSource == nullptr)
+            const auto parts = findRoutingParts (parameter->getChild (j));
+            if (! parts)
                 return false; // partly filled states are dropped, so a paste cannot write them
-            states[i].modulations[std::size_t (j)] = { source->getValue(), intensity->getValue(),
-                                                       intensityModSource->getValue() };
+            states[i].modulations[std::size_t (j)] = { parts->source->getValue(), parts->intensity->getValue(),
+                                                       parts->intensityModSource->getValue() };
         }
     }
     held->parameterStates = std::move (states);
@@ -259,17 +273,12 @@ bool Clipboard::pasteWithModulations (const std::vector<ObjectReference<Object>>
         parameter->setNumChildren (std::int32_t (state.modulations.size()));
         for (std::size_t j = 0; j < state.modulations.size(); ++j)
         {
-            Object* routing = parameter->getChild (std::int32_t (j));
-            if (routing == nullptr)
+            const auto parts = findRoutingParts (parameter->getChild (std::int32_t (j)));
+            if (! parts)
                 return false;
-            Object* source = routingChild (*routing, "Source");
-            Object* intensity = routingChild (*routing, "Intensity");
-            Object* intensityModSource = routingChild (*routing, "Intensity Mod Source");
-            if (source == nullptr || intensity == nullptr || intensityModSource == nullptr)
-                return false;
-            source->setValue (state.modulations[j].source, ChangeType::direct);
-            intensity->setValue (state.modulations[j].intensity, ChangeType::direct);
-            intensityModSource->setValue (state.modulations[j].intensityModSource, ChangeType::direct);
+            parts->source->setValue (state.modulations[j].source, ChangeType::direct);
+            parts->intensity->setValue (state.modulations[j].intensity, ChangeType::direct);
+            parts->intensityModSource->setValue (state.modulations[j].intensityModSource, ChangeType::direct);
         }
     }
     return true;

@@ -254,20 +254,7 @@ bool UndoManager::undo()
         }
     }
 
-    if (succeeded)
-    {
-        --nextIndex;
-    }
-    else
-    {
-        dirty = true;
-        clearHistoryKeepingDirty();
-    }
-
-    newTransactionPending = true;
-    newTransactionName.clear();
-    sendChangeMessage();
-    insideUndoRedo = wasInsideUndoRedo;
+    finishUndoOrRedo (succeeded, -1, wasInsideUndoRedo);
 
     // A failed step is reported, so that the caller can tell the user the history is gone.
     return succeeded;
@@ -293,12 +280,19 @@ bool UndoManager::redo()
         }
     }
 
+    finishUndoOrRedo (succeeded, 1, wasInsideUndoRedo);
+    return succeeded;
+}
+
+void UndoManager::finishUndoOrRedo (bool succeeded, int step, bool wasInsideUndoRedo)
+{
     if (succeeded)
     {
-        ++nextIndex;
+        nextIndex += step;
     }
     else
     {
+        // A half-undone transaction cannot be trusted: the history goes, the document stays dirty.
         dirty = true;
         clearHistoryKeepingDirty();
     }
@@ -307,7 +301,6 @@ bool UndoManager::redo()
     newTransactionName.clear();
     sendChangeMessage();
     insideUndoRedo = wasInsideUndoRedo;
-    return succeeded;
 }
 
 bool UndoManager::undoCurrentTransactionOnly()

@@ -102,6 +102,9 @@ private:
     explicit UndoManager (Global);
 
     void clearHistoryKeepingDirty();
+    /** Moves the history position by step after a successful undo or redo, or wipes the history
+        after a failed one; then starts a new transaction and tells the listeners. */
+    void finishUndoOrRedo (bool succeeded, int step, bool wasInsideUndoRedo);
     const Transaction* getCurrentTransaction() const;
 
     boost::ptr_vector<Transaction> transactions;
