@@ -1,19 +1,22 @@
 #include "rpcz/connection.h"
 
 #include "rpcz/clock.h"
-#include "rpcz/frames.h"
-#include "rpcz/internal_commands.h"
+
+#include <google/protobuf/stubs/logging.h>
+#include <zmq.hpp>
 
 namespace rpcz
 {
 void connection::send_request (std::vector<zmq::message_t>& request, std::int64_t deadline_ms, response_handler handler) const
 {
     GOOGLE_CHECK (! request.empty());
-    zmq::socket_t& socket = manager_->get_command_socket();
-    send_empty_message (socket, ZMQ_SNDMORE);
-    send_char (socket, internal::kRequest, ZMQ_SNDMORE);
-    send_uint64 (socket, index_, ZMQ_SNDMORE);
-    send_object (socket, internal::remote_response_wrapper { deadline_ms, clock::now_ms(), std::move (handler) }, ZMQ_SNDMORE);
-    forward_messages (socket, request, 0);
+    manager_->send_request (index_, request, deadline_ms, clock::now_ms(), std::move (handler));
+}
+
+void connection::send_blocking_request (std::vector<zmq::message_t>& request, std::int64_t deadline_ms,
+                                        blocking_call& call) const
+{
+    GOOGLE_CHECK (! request.empty());
+    manager_->send_blocking_request (index_, request, deadline_ms, clock::now_ms(), call);
 }
 } // namespace rpcz

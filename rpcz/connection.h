@@ -12,6 +12,8 @@ class message_t;
 
 namespace rpcz
 {
+struct blocking_call;
+
 /** The calling side's handle of one connected endpoint: a position in the broker's list of
     connection sockets. Copies refer to the same socket. */
 class connection
@@ -27,6 +29,10 @@ public:
         later runs `handler` once on a worker with DONE or DEADLINE_EXCEEDED. `deadline_ms` counts
         from this moment; -1 means none. Returns at once. */
     void send_request (std::vector<zmq::message_t>& request, std::int64_t deadline_ms, response_handler handler) const;
+
+    /** Hands a request to the broker for a caller that then waits on `call`: the response frames
+        (or the expiry of the deadline) are handed to it there instead of to a worker. */
+    void send_blocking_request (std::vector<zmq::message_t>& request, std::int64_t deadline_ms, blocking_call& call) const;
 
     /** The manager this connection belongs to. */
     connection_manager* get_manager() const noexcept { return manager_; }

@@ -1,125 +1,73 @@
 #include "rpcz/connection_manager.h"
 
+#include "rpcz/closure.h"
 #include "rpcz/connection.h"
 #include "rpcz/connection_manager_thread.h"
-#include "rpcz/frames.h"
-#include "rpcz/frontend_sockets.h"
-#include "rpcz/internal_commands.h"
-#include "rpcz/message_iterator.h"
 #include "rpcz/sync_event.h"
-#include "rpcz/worker_thread.h"
+#include "rpcz/worker_pool.h"
 
 #include <zmq.hpp>
 
-#include <sstream>
-
 namespace rpcz
 {
-namespace
-{
-thread_local const connection_manager* current_worker_manager = nullptr;
-thread_local zmq::socket_t* current_worker_socket = nullptr;
-
-/** Reads a broker answer [empty] [result]; raises the transport error the broker reported. */
-zmq::message_t read_answer (zmq::socket_t& socket, std::size_t success_size)
-{
-    message_iterator iter (socket);
-    iter.next();
-    zmq::message_t result;
-    result.move (iter.next());
-    if (result.size() != success_size && result.size() == sizeof (int))
-        throw zmq::error_t (read_value<int> (result));
-    return result;
-}
-} // namespace
-
 connection_manager::connection_manager (zmq::context_t* context, int worker_threads, std::function<void()> thread_init)
-    : context_ (context), termination_event_ (std::make_unique<sync_event>()), lifetime_ (std::make_shared<char> (0))
+    : termination_event_ (std::make_unique<sync_event>()), lifetime_ (std::make_shared<char> (0))
 {
-    std::ostringstream endpoint;
-    endpoint << "inproc://" << static_cast<const void*> (this) << ".cm.frontend";
-    frontend_endpoint_ = endpoint.str();
-
-    auto frontend = std::make_unique<zmq::socket_t> (*context_, zmq::socket_type::router);
-    frontend->set (zmq::sockopt::linger, 0);
-    // Internal commands are never dropped: no high-water mark inside the process.
-    frontend->set (zmq::sockopt::sndhwm, 0);
-    frontend->set (zmq::sockopt::rcvhwm, 0);
-    frontend->bind (frontend_endpoint_);
-    frontend_sockets_ = std::make_unique<frontend_sockets> (*context_, frontend_endpoint_);
-
-    for (int i = 0; i < worker_threads; ++i)
-        worker_threads_.emplace_back (worker_thread::run, this, context_, frontend_endpoint_, thread_init);
-
-    sync_event ready;
-    broker_thread_ = std::thread (connection_manager_thread::run, context_, worker_threads, &ready, frontend.release());
-    ready.wait();
+    workers_ = std::make_unique<worker_pool> (this, worker_threads, thread_init);
+    broker_ = std::make_unique<connection_manager_thread> (*context, *workers_);
+    broker_->start();
 }
 
 connection_manager::~connection_manager()
 {
     lifetime_.reset();
-    zmq::socket_t& socket = get_frontend_socket();
-    send_empty_message (socket, ZMQ_SNDMORE);
-    send_char (socket, internal::kQuit);
-    broker_thread_.join();
-    for (auto& worker : worker_threads_)
-        worker.join();
-    frontend_sockets_.reset();
-}
-
-zmq::socket_t& connection_manager::get_frontend_socket()
-{
-    return frontend_sockets_->get();
-}
-
-zmq::socket_t& connection_manager::get_command_socket()
-{
-    if (current_worker_manager == this)
-        return *current_worker_socket;
-    return frontend_sockets_->get();
-}
-
-void connection_manager::set_current_worker (const connection_manager* manager, zmq::socket_t* socket) noexcept
-{
-    current_worker_manager = manager;
-    current_worker_socket = socket;
+    // The broker first, so that no new work reaches the workers; then the workers finish what
+    // they were given.
+    broker_->stop();
+    workers_->stop();
+    broker_.reset();
+    workers_.reset();
 }
 
 connection connection_manager::connect (const std::string& endpoint)
 {
-    zmq::socket_t& socket = get_frontend_socket();
-    send_empty_message (socket, ZMQ_SNDMORE);
-    send_char (socket, internal::kConnect, ZMQ_SNDMORE);
-    send_string (socket, endpoint);
-    const zmq::message_t index = read_answer (socket, sizeof (std::uint64_t));
-    return connection (this, read_value<std::uint64_t> (index));
+    return connection (this, broker_->connect (endpoint));
 }
 
 void connection_manager::bind (const std::string& endpoint, server_function function)
 {
-    zmq::socket_t& socket = get_frontend_socket();
-    send_empty_message (socket, ZMQ_SNDMORE);
-    send_char (socket, internal::kBind, ZMQ_SNDMORE);
-    send_string (socket, endpoint, ZMQ_SNDMORE);
-    send_object (socket, std::move (function));
-    read_answer (socket, 0);
+    broker_->bind (endpoint, std::move (function));
 }
 
 void connection_manager::add_closure (closure* work)
 {
-    zmq::socket_t& socket = get_command_socket();
-    send_empty_message (socket, ZMQ_SNDMORE);
-    send_char (socket, internal::kRunClosure, ZMQ_SNDMORE);
-    send_object (socket, internal::closure_frame (work));
+    worker_pool::work item;
+    item.kind = worker_pool::work::run_closure;
+    item.owned_closure = work;
+    workers_->post (std::move (item));
 }
 
 void connection_manager::disconnect (std::uint64_t connection_index)
 {
-    zmq::socket_t& socket = get_command_socket();
-    send_empty_message (socket, ZMQ_SNDMORE);
-    send_char (socket, internal::kDisconnect, ZMQ_SNDMORE);
-    send_uint64 (socket, connection_index);
+    broker_->disconnect (connection_index);
+}
+
+void connection_manager::send_request (std::uint64_t connection_index, std::vector<zmq::message_t>& frames,
+                                       std::int64_t deadline_ms, std::int64_t start_ms, response_handler handler)
+{
+    broker_->send_request (connection_index, frames, deadline_ms, start_ms, std::move (handler));
+}
+
+void connection_manager::send_blocking_request (std::uint64_t connection_index, std::vector<zmq::message_t>& frames,
+                                                std::int64_t deadline_ms, std::int64_t start_ms, blocking_call& call)
+{
+    broker_->send_blocking_request (connection_index, frames, deadline_ms, start_ms, call);
+}
+
+void connection_manager::reply (std::uint64_t socket_index, const std::string& sender, const std::string& event_id,
+                                std::vector<zmq::message_t>& frames)
+{
+    broker_->reply (socket_index, sender, event_id, frames);
 }
 
 void connection_manager::run()

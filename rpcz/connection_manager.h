@@ -4,28 +4,29 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace zmq
 {
 class context_t;
-class socket_t;
+class message_t;
 } // namespace zmq
 
 namespace rpcz
 {
+struct blocking_call;
 class client_connection;
 class closure;
 class connection;
-class frontend_sockets;
+class connection_manager_thread;
 class message_iterator;
 class sync_event;
+class worker_pool;
 
-/** Owns the RPC machinery of one application: one broker thread, which alone touches the network
-    sockets, and a fixed number of worker threads that run response handlers, server functions and
-    closures. Application threads talk to the broker only through an in-process socket of their
-    own, so any number of threads may use the manager at once without locks. */
+/** Owns the RPC machinery of one application: the broker, which owns the network sockets and the
+    calls waiting for a response and has a thread of its own, and a fixed number of worker threads
+    that run response handlers, server functions and closures. Any thread may use the manager at
+    once without locks of its own. */
 class connection_manager
 {
 public:
@@ -42,8 +43,8 @@ public:
     /** Serves one request on a worker thread; the iterator stands before the request header. */
     using server_function = std::function<void (const client_connection&, message_iterator&)>;
 
-    /** Starts the broker and `worker_threads` workers in `context`; returns once every worker has
-        announced itself. `thread_init`, when set, runs first on every worker thread. */
+    /** Starts the broker and `worker_threads` workers in `context`; returns once they run.
+        `thread_init`, when set, runs first on every worker thread. */
     connection_manager (zmq::context_t* context, int worker_threads, std::function<void()> thread_init = {});
 
     /** Stops the broker and the workers, closes every socket of the manager and drops the calls
@@ -70,30 +71,31 @@ public:
     /** Releases every run(). Stops nothing. */
     virtual void terminate();
 
-    /** The calling thread's own socket to the broker, created on the thread's first use. */
-    zmq::socket_t& get_frontend_socket();
-
-    /** The socket for commands the broker does not answer (requests, replies, closures): on one
-        of this manager's workers its worker socket, so that a reply and the worker's next idle
-        notice reach the broker together; on any other thread get_frontend_socket(). */
-    zmq::socket_t& get_command_socket();
-
-    /** Marks the calling thread as a worker of `manager` whose socket is `socket` (null: none). */
-    static void set_current_worker (const connection_manager* manager, zmq::socket_t* socket) noexcept;
-
     /** Closes a connection socket made by connect(); its pending calls end with DEADLINE_EXCEEDED. */
     void disconnect (std::uint64_t connection_index);
+
+    /** Sends a request (header and payload frames) on connection `connection_index`; `handler`
+        later runs once on a worker with DONE or DEADLINE_EXCEEDED. `deadline_ms` (-1: none)
+        counts from `start_ms`. Returns at once. */
+    void send_request (std::uint64_t connection_index, std::vector<zmq::message_t>& frames, std::int64_t deadline_ms,
+                       std::int64_t start_ms, response_handler handler);
+
+    /** The same for a caller that waits on `call` itself and completes the call on its own thread. */
+    void send_blocking_request (std::uint64_t connection_index, std::vector<zmq::message_t>& frames,
+                                std::int64_t deadline_ms, std::int64_t start_ms, blocking_call& call);
+
+    /** Sends response frames (header and payload) to the peer `sender` of serving socket
+        `socket_index`, tagged with the request's `event_id`. */
+    void reply (std::uint64_t socket_index, const std::string& sender, const std::string& event_id,
+                std::vector<zmq::message_t>& frames);
 
     /** A token that expires when the manager is destroyed, for objects that may outlive it. */
     std::weak_ptr<void> lifetime_token() const { return lifetime_; }
 
 private:
-    zmq::context_t* context_;
-    std::string frontend_endpoint_;
-    std::unique_ptr<frontend_sockets> frontend_sockets_;
     std::unique_ptr<sync_event> termination_event_;
-    std::thread broker_thread_;
-    std::vector<std::thread> worker_threads_;
+    std::unique_ptr<worker_pool> workers_;
+    std::unique_ptr<connection_manager_thread> broker_;
     std::shared_ptr<char> lifetime_;
 };
 

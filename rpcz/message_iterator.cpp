@@ -8,6 +8,8 @@ namespace rpcz
 {
 message_iterator::~message_iterator()
 {
+    if (socket_ == nullptr)
+        return;
     first_pending_ = false;
     try
     {
@@ -22,7 +24,8 @@ message_iterator::~message_iterator()
 
 bool message_iterator::try_receive_first()
 {
-    if (! receive_message (socket_, frame_, ZMQ_DONTWAIT))
+    GOOGLE_CHECK (socket_ != nullptr);
+    if (! receive_message (*socket_, frame_, ZMQ_DONTWAIT))
     {
         has_more_ = false;
         return false;
@@ -34,13 +37,18 @@ bool message_iterator::try_receive_first()
 
 zmq::message_t& message_iterator::next()
 {
+    if (frames_ != nullptr)
+    {
+        GOOGLE_CHECK (position_ < frames_->size()) << "Read past the end of a message";
+        return (*frames_)[position_++];
+    }
     if (first_pending_)
     {
         first_pending_ = false;
         return frame_;
     }
     GOOGLE_CHECK (has_more_) << "Read past the end of a message";
-    receive_message (socket_, frame_);
+    receive_message (*socket_, frame_);
     has_more_ = frame_.more();
     return frame_;
 }
@@ -50,9 +58,9 @@ bool message_iterator::forward_remaining (zmq::socket_t& destination, int flags)
     bool first = true;
     while (has_more())
     {
-        next();
+        zmq::message_t& frame = next();
         const int more = has_more() ? ZMQ_SNDMORE : 0;
-        const bool sent = send_message (destination, frame_, more | flags);
+        const bool sent = send_message (destination, frame, more | flags);
         if (first && ! sent)
             return false; // a multipart message is accepted whole or not at all
         first = false;

@@ -29,6 +29,13 @@ public:
     virtual void call_method0 (const std::string& service_name, const std::string& method_name,
                                const std::string& request, std::string* response, rpc* call, closure* done) = 0;
 
+    /** Sends a call and returns once it is complete: status final, response parsed. The default
+        is call_method followed by wait; a channel may complete the call on the calling thread
+        instead of on a worker. */
+    virtual void call_method_blocking (const std::string& service_name, const google::protobuf::MethodDescriptor* method,
+                                       const google::protobuf::Message& request, google::protobuf::Message* response,
+                                       rpc* call);
+
     virtual ~rpc_channel() = default;
 };
 } // namespace rpcz

@@ -1,5 +1,6 @@
 #include "rpcz/rpc_channel_impl.h"
 
+#include "rpcz/blocking_call.h"
 #include "rpcz/closure.h"
 #include "rpcz/invalid_message_error.h"
 #include "rpcz/message_iterator.h"
@@ -54,12 +55,43 @@ void rpc_channel_impl::call_method (const std::string& service_name, const googl
                                     rpc* call, closure* done)
 {
     GOOGLE_CHECK_EQ (call->get_status(), status::INACTIVE);
+    zmq::message_t payload = serialize_request (request);
+    send_call (service_name, method->name(), payload, rpc_response_context { call, response, nullptr, done });
+}
+
+void rpc_channel_impl::call_method_blocking (const std::string& service_name, const google::protobuf::MethodDescriptor* method,
+                                             const google::protobuf::Message& request, google::protobuf::Message* response,
+                                             rpc* call)
+{
+    GOOGLE_CHECK_EQ (call->get_status(), status::INACTIVE);
+    zmq::message_t payload = serialize_request (request);
+    std::vector<zmq::message_t> frames = request_frames (service_name, method->name(), payload);
+    call->set_status (status::ACTIVE);
+    blocking_call waiter;
+    connection_.send_blocking_request (frames, call->get_deadline_ms(), waiter);
+    waiter.completed.wait();
+    message_iterator iter (waiter.frames);
+    handle_client_response (rpc_response_context { call, response, nullptr, nullptr }, waiter.code, iter);
+}
+
+zmq::message_t rpc_channel_impl::serialize_request (const google::protobuf::Message& request)
+{
     const std::size_t size = request.ByteSizeLong();
     if (size > INT_MAX || ! request.IsInitialized())
         throw invalid_message_error ("Request serialization failed.");
     zmq::message_t payload (size);
     request.SerializeWithCachedSizesToArray (payload.data<std::uint8_t>());
-    send_call (service_name, method->name(), payload, rpc_response_context { call, response, nullptr, done });
+    return payload;
+}
+
+std::vector<zmq::message_t> rpc_channel_impl::request_frames (const std::string& service_name, const std::string& method_name,
+                                                              zmq::message_t& payload)
+{
+    std::vector<zmq::message_t> frames;
+    frames.reserve (2);
+    frames.push_back (make_request_header (service_name, method_name));
+    frames.push_back (std::move (payload));
+    return frames;
 }
 
 void rpc_channel_impl::call_method0 (const std::string& service_name, const std::string& method_name,
@@ -73,10 +105,7 @@ void rpc_channel_impl::call_method0 (const std::string& service_name, const std:
 void rpc_channel_impl::send_call (const std::string& service_name, const std::string& method_name,
                                   zmq::message_t& payload, const rpc_response_context& context)
 {
-    std::vector<zmq::message_t> frames;
-    frames.reserve (2);
-    frames.push_back (make_request_header (service_name, method_name));
-    frames.push_back (std::move (payload));
+    std::vector<zmq::message_t> frames = request_frames (service_name, method_name, payload);
     context.call->set_status (status::ACTIVE);
     connection_.send_request (frames, context.call->get_deadline_ms(),
                               [context] (connection_manager_status code, message_iterator& iter)

@@ -5,6 +5,7 @@
 #include "rpcz/rpc_response_context.h"
 
 #include <memory>
+#include <vector>
 
 namespace zmq
 {
@@ -32,6 +33,12 @@ public:
     void call_method0 (const std::string& service_name, const std::string& method_name, const std::string& request,
                        std::string* response, rpc* call, closure* done) override;
 
+    /** Completes the call on the calling thread: the response frames come straight from the
+        broker, without a worker in between. */
+    void call_method_blocking (const std::string& service_name, const google::protobuf::MethodDescriptor* method,
+                               const google::protobuf::Message& request, google::protobuf::Message* response,
+                               rpc* call) override;
+
     /** Completes a call: parses the response into the context's targets, sets the final status,
         signals the call's event and runs `done`. Does not use the channel, so a completion that
         comes after the channel's deletion is safe. */
@@ -39,6 +46,12 @@ public:
                                         message_iterator& iter);
 
 private:
+    /** The header and payload frames of a call; raises invalid_message_error. */
+    static std::vector<zmq::message_t> request_frames (const std::string& service_name, const std::string& method_name,
+                                                       zmq::message_t& payload);
+
+    static zmq::message_t serialize_request (const google::protobuf::Message& request);
+
     void send_call (const std::string& service_name, const std::string& method_name, zmq::message_t& payload,
                     const rpc_response_context& context);
 

@@ -272,8 +272,7 @@ void generate_source_service (Printer& out, const ServiceDescriptor* service)
                    "{\n"
                    "    ::rpcz::rpc call;\n"
                    "    call.set_deadline_ms (deadline_ms);\n"
-                   "    channel_->call_method (service_name_, $name$::descriptor()->method ($index$), request, response, &call, nullptr);\n"
-                   "    call.wait();\n"
+                   "    channel_->call_method_blocking (service_name_, $name$::descriptor()->method ($index$), request, response, &call);\n"
                    "    if (! call.ok())\n"
                    "        throw ::rpcz::rpc_error (call);\n"
                    "}\n");

@@ -65,8 +65,8 @@ TEST (Application, StartsItsWorkersBeforeReturningAndRunsClosuresOnThem)
     const std::size_t threadsBefore = countThreads();
     auto application = std::make_unique<rpcz::application> (options);
     EXPECT_EQ (initialised, 3);
-    // Broker and three workers, plus the own context's I/O and reaper threads.
-    EXPECT_EQ (countThreads(), threadsBefore + 6);
+    // Broker and three workers; the own context starts its I/O and reaper threads with its first socket.
+    EXPECT_EQ (countThreads(), threadsBefore + 4);
 
     std::atomic<int> runs { 0 };
     std::thread::id ranOn;
