@@ -30,8 +30,8 @@ public:
         from this moment; -1 means none. Returns at once. */
     void send_request (std::vector<zmq::message_t>& request, std::int64_t deadline_ms, response_handler handler) const;
 
-    /** Hands a request to the broker for a caller that then waits on `call`: the response frames
-        (or the expiry of the deadline) are handed to it there instead of to a worker. */
+    /** Sends a request and waits: returns once `call` holds the response frames or the expiry of
+        the deadline, which the caller then completes on its own thread instead of on a worker. */
     void send_blocking_request (std::vector<zmq::message_t>& request, std::int64_t deadline_ms, blocking_call& call) const;
 
     /** The manager this connection belongs to. */

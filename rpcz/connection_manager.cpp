@@ -15,16 +15,17 @@ connection_manager::connection_manager (zmq::context_t* context, int worker_thre
 {
     workers_ = std::make_unique<worker_pool> (this, worker_threads, thread_init);
     broker_ = std::make_unique<connection_manager_thread> (*context, *workers_);
+    workers_->attach (broker_.get());
     broker_->start();
 }
 
 connection_manager::~connection_manager()
 {
     lifetime_.reset();
-    // The broker first, so that no new work reaches the workers; then the workers finish what
-    // they were given.
-    broker_->stop();
+    // The workers first: they finish what they were given (a blocking call one of them makes
+    // still completes); work that arrives after that is dropped. Then the broker.
     workers_->stop();
+    broker_->stop();
     broker_.reset();
     workers_.reset();
 }

@@ -80,7 +80,8 @@ public:
     void send_request (std::uint64_t connection_index, std::vector<zmq::message_t>& frames, std::int64_t deadline_ms,
                        std::int64_t start_ms, response_handler handler);
 
-    /** The same for a caller that waits on `call` itself and completes the call on its own thread. */
+    /** The same for a caller that waits: returns once `call` is complete, with the response frames
+        or DEADLINE_EXCEEDED, for the caller to complete the call on its own thread. */
     void send_blocking_request (std::uint64_t connection_index, std::vector<zmq::message_t>& frames,
                                 std::int64_t deadline_ms, std::int64_t start_ms, blocking_call& call);
 

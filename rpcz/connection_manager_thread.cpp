@@ -17,8 +17,12 @@ namespace rpcz
 {
 namespace
 {
-// The largest number of messages taken from one socket before the others get their turn.
+// The largest number of messages the broker thread takes from one socket before the others get
+// their turn; other threads take everything there is.
 constexpr int max_messages_per_turn = 64;
+
+// After sends, the broker thread looks at the sockets this often while it sleeps (see after_send).
+constexpr std::int64_t send_check_ms = 1;
 
 // With no deadline due, the broker still looks up this often; a call whose deadline falls
 // before the broker's planned wake-up has to wake it, so a longer nap means fewer wake-ups.
@@ -26,6 +30,39 @@ constexpr std::int64_t idle_wake_ms = 1000;
 
 // Event ids double modulo this prime (2^63 - 165).
 constexpr std::uint64_t event_id_modulus = 0x7FFFFFFFFFFFFF5BULL;
+
+/** The calling thread's own wake-up descriptor, for the blocking calls it makes. */
+int this_thread_wake_fd()
+{
+    struct wake_descriptor
+    {
+        int fd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
+        ~wake_descriptor() { ::close (fd); }
+    };
+    thread_local wake_descriptor descriptor;
+    if (descriptor.fd < 0)
+        throw std::system_error (errno, std::generic_category(), "eventfd");
+    return descriptor.fd;
+}
+
+void write_wake (int fd, bool& sent)
+{
+    if (sent)
+        return;
+    const std::uint64_t one = 1;
+    if (::write (fd, &one, sizeof (one)) == sizeof (one))
+        sent = true;
+}
+
+void read_wake (int fd, bool& sent)
+{
+    if (! sent)
+        return;
+    std::uint64_t count = 0;
+    if (::read (fd, &count, sizeof (count)) < 0)
+        count = 0;
+    sent = false;
+}
 
 /** Receives one whole message without waiting; false when none is queued. */
 bool receive_whole_message (zmq::socket_t& socket, std::vector<zmq::message_t>& frames)
@@ -83,16 +120,8 @@ void connection_manager_thread::stop()
     stopped_ = true;
     close_sockets();
     timers_.clear();
-    // Pending calls are dropped without running their handlers; a thread still blocked in a call
-    // is let go rather than left waiting for ever.
-    for (auto& entry : pending_calls_)
-    {
-        if (entry.second.blocking != nullptr)
-        {
-            entry.second.has_deadline = false;
-            complete (entry.second, connection_manager::DEADLINE_EXCEEDED, nullptr);
-        }
-    }
+    outbox_.clear();
+    // Pending calls are dropped without running their handlers.
     pending_calls_.clear();
 }
 
@@ -135,15 +164,16 @@ std::uint64_t connection_manager_thread::bind (const std::string& endpoint, serv
     entry->function = std::make_shared<const server_function> (std::move (function));
     std::lock_guard<std::mutex> lock (mutex_);
     entry->index = serving_sockets_.size();
+    entry->needs_check = true;
     serving_sockets_.push_back (std::move (entry));
-    sockets_changed_ = true;
-    wake();
+    // The serving sockets are watched by an idle worker, not by the broker thread.
+    workers_.serving_sockets_changed();
     return serving_sockets_.back()->index;
 }
 
 void connection_manager_thread::disconnect (std::uint64_t connection_index)
 {
-    std::lock_guard<std::mutex> lock (mutex_);
+    std::unique_lock<std::mutex> lock (mutex_);
     if (connection_index >= connections_.size())
         return;
     socket_entry& entry = *connections_[connection_index];
@@ -165,6 +195,7 @@ void connection_manager_thread::disconnect (std::uint64_t connection_index)
     if (stopped_)
         entry.socket.reset();
     wake();
+    post_outbox (lock);
 }
 
 void connection_manager_thread::send_request (std::uint64_t connection_index, std::vector<zmq::message_t>& frames,
@@ -172,35 +203,70 @@ void connection_manager_thread::send_request (std::uint64_t connection_index, st
 {
     pending_call call;
     call.handler = std::move (handler);
+    std::unique_lock<std::mutex> lock (mutex_);
     send_call (connection_index, frames, deadline_ms, start_ms, std::move (call));
+    post_outbox (lock);
 }
 
 void connection_manager_thread::send_blocking_request (std::uint64_t connection_index, std::vector<zmq::message_t>& frames,
                                                        std::int64_t deadline_ms, std::int64_t start_ms, blocking_call& waiter)
 {
+    const int wake_fd = this_thread_wake_fd();
     pending_call call;
     call.blocking = &waiter;
-    send_call (connection_index, frames, deadline_ms, start_ms, std::move (call));
+    std::unique_lock<std::mutex> lock (mutex_);
+    socket_entry* entry = send_call (connection_index, frames, deadline_ms, start_ms, std::move (call));
+    if (entry == nullptr)
+    {
+        post_outbox (lock);
+        return;
+    }
+
+    // Wait on the socket itself: the response wakes this thread directly. The broker thread
+    // leaves the socket to its watchers; a deadline or a response taken by another thread
+    // comes through the wake descriptor.
+    waiter.wake_fd = wake_fd;
+    pollfd fds[2] = { { entry->fd, POLLIN, 0 }, { wake_fd, POLLIN, 0 } };
+    for (;;)
+    {
+        if (! waiter.done && entry->needs_check)
+            drain (*entry);
+        if (waiter.done)
+            break;
+        waiter.sleeping = true;
+        post_outbox (lock);
+        ::poll (fds, 2, -1);
+        lock.lock();
+        waiter.sleeping = false;
+        read_wake (wake_fd, waiter.wake_sent);
+        if (fds[0].revents != 0)
+            entry->needs_check = true;
+        fds[0].revents = 0;
+        fds[1].revents = 0;
+    }
+    if (--entry->watchers == 0 && (entry->left_to_watchers || entry->closing))
+    {
+        // The broker thread takes the socket back (or closes it).
+        entry->left_to_watchers = false;
+        sockets_changed_ = true;
+        wake();
+    }
+    post_outbox (lock);
 }
 
-void connection_manager_thread::send_call (std::uint64_t connection_index, std::vector<zmq::message_t>& frames,
-                                           std::int64_t deadline_ms, std::int64_t start_ms, pending_call call)
+connection_manager_thread::socket_entry* connection_manager_thread::send_call (
+    std::uint64_t connection_index, std::vector<zmq::message_t>& frames, std::int64_t deadline_ms, std::int64_t start_ms,
+    pending_call call)
 {
-    std::lock_guard<std::mutex> lock (mutex_);
     call.connection_index = connection_index;
     socket_entry* entry = connection_index < connections_.size() ? connections_[connection_index].get() : nullptr;
     if (stopped_ || quit_)
-    {
-        // The manager is going away: the call stays unanswered, like those still pending.
-        if (call.blocking != nullptr)
-            complete (call, connection_manager::DEADLINE_EXCEEDED, nullptr);
-        return;
-    }
+        return nullptr; // the manager is going away: the call stays unanswered, like those still pending
     if (entry == nullptr || entry->socket == nullptr || entry->closing)
     {
         // The connection was closed: no response can come any more.
         complete (call, connection_manager::DEADLINE_EXCEEDED, nullptr);
-        return;
+        return nullptr;
     }
 
     const std::uint64_t event_id = next_event_id();
@@ -211,6 +277,9 @@ void connection_manager_thread::send_call (std::uint64_t connection_index, std::
         call.has_deadline = true;
         call.deadline = timers_.emplace (due_ms, event_id);
     }
+    const bool watched = call.blocking != nullptr;
+    if (watched)
+        ++entry->watchers;
     auto [it, inserted] = pending_calls_.try_emplace (event_id);
     if (! inserted && it->second.has_deadline)
         timers_.erase (it->second.deadline);
@@ -224,15 +293,16 @@ void connection_manager_thread::send_call (std::uint64_t connection_index, std::
         send_uint64 (socket, event_id, ZMQ_SNDMORE | ZMQ_DONTWAIT);
         forward_messages (socket, frames, ZMQ_DONTWAIT);
     }
-    after_send (*entry);
+    after_send (*entry, watched);
     if (has_deadline && due_ms < planned_wake_ms_)
         wake();
+    return entry;
 }
 
 void connection_manager_thread::reply (std::uint64_t socket_index, const std::string& sender,
                                        const std::string& event_id, std::vector<zmq::message_t>& frames)
 {
-    std::lock_guard<std::mutex> lock (mutex_);
+    std::unique_lock<std::mutex> lock (mutex_);
     if (stopped_ || socket_index >= serving_sockets_.size())
         return;
     socket_entry& entry = *serving_sockets_[socket_index];
@@ -246,41 +316,84 @@ void connection_manager_thread::reply (std::uint64_t socket_index, const std::st
         send_string (socket, event_id, ZMQ_SNDMORE | ZMQ_DONTWAIT);
         forward_messages (socket, frames, ZMQ_DONTWAIT);
     }
-    after_send (entry);
+    after_send (entry, false);
+    post_outbox (lock);
 }
 
-void connection_manager_thread::after_send (socket_entry& entry)
+void connection_manager_thread::after_send (socket_entry& entry, bool self_watching)
 {
     // A send may take in the socket's pending notices, so that its descriptor no longer
-    // announces messages already queued: someone must look. While the broker thread is awake it
-    // does so before it sleeps; while it sleeps, looking here is cheaper than waking it.
-    if (! sleeping_)
+    // announces messages already queued: someone must look.
+    if (entry.serving || entry.watchers > (self_watching ? 1 : 0))
     {
-        entry.needs_check = true;
+        // Replies go out on workers, off the callers' path: look now. Likewise for a socket
+        // that someone else watches while asleep.
+        drain (entry);
         return;
     }
-    drain (entry);
-    if (entry.needs_check)
+    entry.needs_check = true;
+    if (self_watching)
+        return; // the caller looks before it sleeps
+    // The broker thread looks before it sleeps, and sleeps briefly after sends, so that a stream
+    // of asynchronous calls costs no system call each; only the first send after a quiet spell
+    // wakes it.
+    recent_sends_ = true;
+    if (sleeping_ && planned_wake_ms_ > clock::now_ms() + send_check_ms)
         wake();
 }
 
-void connection_manager_thread::drain (socket_entry& entry)
+void connection_manager_thread::drain (socket_entry& entry, std::vector<worker_pool::work>* found, bool bounded)
 {
     entry.needs_check = false;
     if (entry.socket == nullptr || entry.closing)
         return;
     std::vector<zmq::message_t> frames;
-    for (int handled = 0; handled < max_messages_per_turn; ++handled)
+    for (int handled = 0; ! bounded || handled < max_messages_per_turn; ++handled)
     {
         frames.reserve (6);
         if (! receive_whole_message (*entry.socket, frames))
             return;
-        if (entry.serving)
-            handle_request (entry, frames);
-        else
+        if (! entry.serving)
+        {
             handle_response (frames);
+            continue;
+        }
+        worker_pool::work item;
+        item.kind = worker_pool::work::server_request;
+        item.function = entry.function;
+        item.socket_index = entry.index;
+        item.frames = std::move (frames);
+        (found != nullptr ? *found : outbox_).push_back (std::move (item));
     }
     entry.needs_check = true;
+}
+
+void connection_manager_thread::serving_poll_fds (std::vector<pollfd>& fds, std::vector<std::uint64_t>& indexes)
+{
+    std::lock_guard<std::mutex> lock (mutex_);
+    fds.clear();
+    indexes.clear();
+    for (const auto& entry : serving_sockets_)
+    {
+        if (entry->socket == nullptr || entry->closing)
+            continue;
+        fds.push_back (pollfd { entry->fd, POLLIN, 0 });
+        indexes.push_back (entry->index);
+    }
+}
+
+void connection_manager_thread::take_requests (const std::vector<std::uint64_t>& ready,
+                                               std::vector<worker_pool::work>& found)
+{
+    std::lock_guard<std::mutex> lock (mutex_);
+    if (stopped_)
+        return;
+    for (const std::uint64_t index : ready)
+        if (index < serving_sockets_.size())
+            serving_sockets_[index]->needs_check = true;
+    for (auto& entry : serving_sockets_)
+        if (entry->needs_check)
+            drain (*entry, &found);
 }
 
 void connection_manager_thread::handle_response (std::vector<zmq::message_t>& frames)
@@ -299,16 +412,6 @@ void connection_manager_thread::handle_response (std::vector<zmq::message_t>& fr
     complete (call, connection_manager::DONE, &frames);
 }
 
-void connection_manager_thread::handle_request (socket_entry& entry, std::vector<zmq::message_t>& frames)
-{
-    worker_pool::work item;
-    item.kind = worker_pool::work::server_request;
-    item.function = entry.function;
-    item.socket_index = entry.index;
-    item.frames = std::move (frames);
-    workers_.post (std::move (item));
-}
-
 void connection_manager_thread::complete (pending_call& call, connection_manager::status code,
                                           std::vector<zmq::message_t>* frames)
 {
@@ -324,7 +427,9 @@ void connection_manager_thread::complete (pending_call& call, connection_manager
         waiter.code = code;
         if (frames != nullptr)
             waiter.frames = std::move (*frames);
-        waiter.completed.signal(); // the waiter may be gone as soon as this returns
+        waiter.done = true;
+        if (waiter.sleeping)
+            write_wake (waiter.wake_fd, waiter.wake_sent);
         return;
     }
     worker_pool::work item;
@@ -333,7 +438,7 @@ void connection_manager_thread::complete (pending_call& call, connection_manager
     item.code = code;
     if (frames != nullptr)
         item.frames = std::move (*frames);
-    workers_.post (std::move (item));
+    outbox_.push_back (std::move (item));
 }
 
 void connection_manager_thread::run_due_timers (std::int64_t now)
@@ -366,47 +471,54 @@ void connection_manager_thread::run()
                 sockets_changed_ = false;
                 fds.assign (1, pollfd { wake_fd_, POLLIN, 0 });
                 polled.clear();
-                for (auto* list : { &connections_, &serving_sockets_ })
+                for (auto& entry : connections_)
                 {
-                    for (auto& entry : *list)
+                    if (entry->closing && entry->watchers == 0)
+                        entry->socket.reset();
+                    if (entry->socket == nullptr || entry->closing)
+                        continue;
+                    if (entry->watchers > 0)
                     {
-                        if (entry->closing)
-                            entry->socket.reset();
-                        if (entry->socket == nullptr)
-                            continue;
-                        fds.push_back (pollfd { entry->fd, POLLIN, 0 });
-                        polled.push_back (entry.get());
+                        entry->left_to_watchers = true;
+                        continue;
                     }
+                    fds.push_back (pollfd { entry->fd, POLLIN, 0 });
+                    polled.push_back (entry.get());
                 }
             }
             bool more = false;
             for (auto* entry : polled)
             {
+                if (entry->watchers > 0)
+                {
+                    // A blocking caller watches it now: leave it to them until they are done.
+                    sockets_changed_ = true;
+                    continue;
+                }
                 if (entry->needs_check)
-                    drain (*entry);
+                    drain (*entry, nullptr, true);
                 more = more || entry->needs_check;
             }
             const std::int64_t now = clock::now_ms();
             run_due_timers (now);
             if (more || quit_ || sockets_changed_)
+            {
+                post_outbox (lock);
+                lock.lock();
                 continue;
+            }
 
-            std::int64_t timeout = idle_wake_ms;
+            std::int64_t timeout = recent_sends_ ? send_check_ms : idle_wake_ms;
+            recent_sends_ = false;
             if (! timers_.empty())
-                timeout = std::clamp<std::int64_t> (timers_.begin()->first - now, 0, idle_wake_ms);
+                timeout = std::clamp<std::int64_t> (timers_.begin()->first - now, 0, timeout);
             planned_wake_ms_ = now + timeout;
             sleeping_ = true;
-            lock.unlock();
+            post_outbox (lock);
             ::poll (fds.data(), fds.size(), static_cast<int> (timeout));
             lock.lock();
             sleeping_ = false;
-            if (wake_sent_)
-            {
-                std::uint64_t count = 0;
-                if (::read (wake_fd_, &count, sizeof (count)) < 0)
-                    count = 0;
-                wake_sent_ = false;
-            }
+            read_wake (wake_fd_, wake_sent_);
             for (std::size_t i = 1; i < fds.size(); ++i)
             {
                 if (fds[i].revents != 0)
@@ -423,6 +535,16 @@ void connection_manager_thread::run()
     }
 }
 
+void connection_manager_thread::post_outbox (std::unique_lock<std::mutex>& lock)
+{
+    // Work reaches the workers outside the lock, in one batch.
+    std::vector<worker_pool::work> batch;
+    batch.swap (outbox_);
+    lock.unlock();
+    if (! batch.empty())
+        workers_.post (batch);
+}
+
 void connection_manager_thread::close_sockets()
 {
     for (auto* list : { &connections_, &serving_sockets_ })
@@ -432,11 +554,8 @@ void connection_manager_thread::close_sockets()
 
 void connection_manager_thread::wake()
 {
-    if (! sleeping_ || wake_sent_)
-        return;
-    const std::uint64_t one = 1;
-    if (::write (wake_fd_, &one, sizeof (one)) == sizeof (one))
-        wake_sent_ = true;
+    if (sleeping_)
+        write_wake (wake_fd_, wake_sent_);
 }
 
 std::uint64_t connection_manager_thread::next_event_id() noexcept

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "rpcz/connection_manager.h"
+#include "rpcz/worker_pool.h"
 
 #include <zmq.hpp>
+
+#include <poll.h>
 
 #include <cstdint>
 #include <map>
@@ -16,16 +19,16 @@
 namespace rpcz
 {
 struct blocking_call;
-class worker_pool;
 
 /** The broker of one connection manager: the network sockets, the calls waiting for a response,
-    event ids and deadlines. Its thread waits for input on every socket and hands what arrives to
-    the workers, or to the thread waiting in a blocking call; it never runs user code.
+    event ids and deadlines. Its thread waits for responses on the connection sockets and hands
+    them to the workers, and runs the deadlines; it never runs user code.
 
     Requests and replies are sent by the thread that makes them, under the broker's lock, instead
-    of being handed to the broker thread first: a ZeroMQ socket is only ever used under that lock,
-    so by one thread at a time with a full memory barrier between users, and the broker thread
-    holds the lock whenever it is not asleep in poll. */
+    of being handed to another thread first; a caller waiting in a blocking call watches its
+    connection socket itself, and an idle worker watches the serving sockets (worker_pool). A
+    ZeroMQ socket is only ever used under the broker's lock, so by one thread at a time with a full
+    memory barrier between users; its descriptor is polled outside the lock. */
 class connection_manager_thread
 {
 public:
@@ -60,13 +63,21 @@ public:
     void send_request (std::uint64_t connection_index, std::vector<zmq::message_t>& frames, std::int64_t deadline_ms,
                        std::int64_t start_ms, response_handler handler);
 
-    /** The same for a call whose caller waits on `call` and completes it itself. */
+    /** The same for a caller that waits: returns once `call` is complete. The caller watches the
+        connection socket meanwhile and takes the response from it itself. */
     void send_blocking_request (std::uint64_t connection_index, std::vector<zmq::message_t>& frames,
                                 std::int64_t deadline_ms, std::int64_t start_ms, blocking_call& call);
 
     /** Sends response frames to the peer `sender` of serving socket `socket_index`. */
     void reply (std::uint64_t socket_index, const std::string& sender, const std::string& event_id,
                 std::vector<zmq::message_t>& frames);
+
+    /** The descriptors of the serving sockets, for poll, with the socket index of each. */
+    void serving_poll_fds (std::vector<pollfd>& fds, std::vector<std::uint64_t>& indexes);
+
+    /** Takes the requests waiting in the serving sockets at `ready` and in those that may hold
+        messages no poll announces; appends them to `found` as work. */
+    void take_requests (const std::vector<std::uint64_t>& ready, std::vector<worker_pool::work>& found);
 
 private:
     struct socket_entry
@@ -78,6 +89,8 @@ private:
         std::shared_ptr<const server_function> function;
         bool needs_check = false; ///< may hold messages that no poll will announce
         bool closing = false;     ///< closed by the broker thread at its next turn
+        int watchers = 0;         ///< callers in a blocking call watching this socket
+        bool left_to_watchers = false; ///< left out of the broker's poll for its watchers
     };
 
     using timer_map = std::multimap<std::int64_t, std::uint64_t>;
@@ -92,12 +105,18 @@ private:
     };
 
     void run();
-    void send_call (std::uint64_t connection_index, std::vector<zmq::message_t>& frames, std::int64_t deadline_ms,
-                    std::int64_t start_ms, pending_call call);
-    void after_send (socket_entry& entry);
-    void drain (socket_entry& entry);
+    socket_entry* send_call (std::uint64_t connection_index, std::vector<zmq::message_t>& frames, std::int64_t deadline_ms,
+                             std::int64_t start_ms, pending_call call);
+    /** Makes sure someone looks at a socket after a send (`self_watching`: by a caller that
+        watches it). */
+    void after_send (socket_entry& entry, bool self_watching);
+
+    /** Releases the lock and hands the work made meanwhile to the workers. */
+    void post_outbox (std::unique_lock<std::mutex>& lock);
+    /** Takes the messages waiting in a socket: responses complete their calls, requests become
+        work (in `found`, or queued for the workers). */
+    void drain (socket_entry& entry, std::vector<worker_pool::work>* found = nullptr, bool bounded = false);
     void handle_response (std::vector<zmq::message_t>& frames);
-    void handle_request (socket_entry& entry, std::vector<zmq::message_t>& frames);
     void run_due_timers (std::int64_t now);
     void complete (pending_call& call, connection_manager::status code, std::vector<zmq::message_t>* frames);
     void close_sockets();
@@ -115,6 +134,8 @@ private:
     std::unordered_map<std::uint64_t, pending_call> pending_calls_;
     timer_map timers_;
     std::uint64_t event_id_state_ = 0;
+    std::vector<worker_pool::work> outbox_;
+    bool recent_sends_ = false;
     bool sockets_changed_ = true;
     bool sleeping_ = false;
     bool wake_sent_ = false;

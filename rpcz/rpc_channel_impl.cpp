@@ -69,7 +69,6 @@ void rpc_channel_impl::call_method_blocking (const std::string& service_name, co
     call->set_status (status::ACTIVE);
     blocking_call waiter;
     connection_.send_blocking_request (frames, call->get_deadline_ms(), waiter);
-    waiter.completed.wait();
     message_iterator iter (waiter.frames);
     handle_client_response (rpc_response_context { call, response, nullptr, nullptr }, waiter.code, iter);
 }

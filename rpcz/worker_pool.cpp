@@ -2,12 +2,19 @@
 
 #include "rpcz/client_connection.h"
 #include "rpcz/closure.h"
+#include "rpcz/connection_manager_thread.h"
 #include "rpcz/message_iterator.h"
 
 #include <google/protobuf/stubs/common.h>
 #include <google/protobuf/stubs/logging.h>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
+#include <system_error>
 
 namespace rpcz
 {
@@ -27,6 +34,9 @@ worker_pool::work::~work()
 worker_pool::worker_pool (connection_manager* manager, int count, const std::function<void()>& thread_init)
     : manager_ (manager)
 {
+    leader_wake_fd_ = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (leader_wake_fd_ < 0)
+        throw std::system_error (errno, std::generic_category(), "eventfd");
     threads_.reserve (static_cast<std::size_t> (count));
     try
     {
@@ -38,6 +48,7 @@ worker_pool::worker_pool (connection_manager* manager, int count, const std::fun
     catch (...)
     {
         stop();
+        ::close (leader_wake_fd_);
         throw;
     }
 }
@@ -45,17 +56,52 @@ worker_pool::worker_pool (connection_manager* manager, int count, const std::fun
 worker_pool::~worker_pool()
 {
     stop();
+    ::close (leader_wake_fd_);
 }
 
 void worker_pool::post (work&& item)
 {
+    std::lock_guard<std::mutex> lock (mutex_);
+    if (stopping_)
+        return;
+    queue_.push_back (std::move (item));
+    wake_idle (1);
+}
+
+void worker_pool::post (std::vector<work>& items)
+{
+    std::lock_guard<std::mutex> lock (mutex_);
+    if (! stopping_)
     {
-        std::lock_guard<std::mutex> lock (mutex_);
-        if (stopping_)
-            return;
-        queue_.push_back (std::move (item));
+        for (auto& item : items)
+            queue_.push_back (std::move (item));
+        wake_idle (items.size());
     }
-    wake_.notify_one();
+    items.clear();
+}
+
+void worker_pool::serving_sockets_changed()
+{
+    std::lock_guard<std::mutex> lock (mutex_);
+    ++serving_version_;
+    wake_idle (1);
+}
+
+void worker_pool::wake_idle (std::size_t count)
+{
+    bool woken = false;
+    for (; count > 0 && waiting_ > notified_; --count)
+    {
+        ++notified_;
+        wake_.notify_one();
+        woken = true;
+    }
+    if (! woken && leader_sleeping_ && ! leader_wake_sent_)
+    {
+        const std::uint64_t one = 1;
+        if (::write (leader_wake_fd_, &one, sizeof (one)) == sizeof (one))
+            leader_wake_sent_ = true;
+    }
 }
 
 void worker_pool::stop()
@@ -63,8 +109,15 @@ void worker_pool::stop()
     {
         std::lock_guard<std::mutex> lock (mutex_);
         stopping_ = true;
+        notified_ = waiting_;
+        wake_.notify_all();
+        if (leader_sleeping_ && ! leader_wake_sent_)
+        {
+            const std::uint64_t one = 1;
+            if (::write (leader_wake_fd_, &one, sizeof (one)) == sizeof (one))
+                leader_wake_sent_ = true;
+        }
     }
-    wake_.notify_all();
     for (auto& thread : threads_)
         if (thread.joinable())
             thread.join();
@@ -81,29 +134,97 @@ void worker_pool::run (const std::function<void()>& thread_init)
     started_.notify_all();
     for (;;)
     {
-        wake_.wait (lock, [this] { return stopping_ || ! queue_.empty(); });
-        if (queue_.empty())
+        if (! queue_.empty())
+        {
+            work item (std::move (queue_.front()));
+            queue_.pop_front();
+            lock.unlock();
+            try
+            {
+                execute (item);
+            }
+            catch (const google::protobuf::FatalException&)
+            {
+                throw;
+            }
+            catch (const std::exception& e)
+            {
+                GOOGLE_LOG (ERROR) << "Exception in RPC worker: " << e.what();
+            }
+            catch (...)
+            {
+                GOOGLE_LOG (ERROR) << "Unknown exception in RPC worker";
+            }
+            lock.lock();
+            continue;
+        }
+        if (stopping_)
             return;
-        work item (std::move (queue_.front()));
-        queue_.pop_front();
+        if (! has_leader_ && serving_version_ != 0 && broker_ != nullptr)
+        {
+            lead (lock);
+            continue;
+        }
+        ++waiting_;
+        wake_.wait (lock);
+        --waiting_;
+        if (notified_ > 0)
+            --notified_;
+    }
+}
+
+void worker_pool::lead (std::unique_lock<std::mutex>& lock)
+{
+    has_leader_ = true;
+    std::vector<pollfd> fds;
+    std::vector<std::uint64_t> indexes;
+    std::vector<std::uint64_t> ready;
+    std::vector<work> found;
+    std::uint64_t version = 0;
+    for (;;)
+    {
+        const bool refresh = version != serving_version_;
+        version = serving_version_;
         lock.unlock();
-        try
+        if (refresh)
         {
-            execute (item);
+            broker_->serving_poll_fds (fds, indexes);
+            fds.insert (fds.begin(), pollfd { leader_wake_fd_, POLLIN, 0 });
         }
-        catch (const google::protobuf::FatalException&)
-        {
-            throw;
-        }
-        catch (const std::exception& e)
-        {
-            GOOGLE_LOG (ERROR) << "Exception in RPC worker: " << e.what();
-        }
-        catch (...)
-        {
-            GOOGLE_LOG (ERROR) << "Unknown exception in RPC worker";
-        }
+        broker_->take_requests (ready, found);
+        ready.clear();
         lock.lock();
+        if (! found.empty() || ! queue_.empty() || stopping_)
+            break;
+        if (version != serving_version_)
+            continue;
+        leader_sleeping_ = true;
+        lock.unlock();
+        ::poll (fds.data(), fds.size(), -1);
+        lock.lock();
+        leader_sleeping_ = false;
+        if (leader_wake_sent_)
+        {
+            std::uint64_t count = 0;
+            if (::read (leader_wake_fd_, &count, sizeof (count)) < 0)
+                count = 0;
+            leader_wake_sent_ = false;
+        }
+        for (std::size_t i = 1; i < fds.size(); ++i)
+        {
+            if (fds[i].revents != 0)
+                ready.push_back (indexes[i - 1]);
+            fds[i].revents = 0;
+        }
+    }
+    // Another idle worker takes over the watch while this one serves what it found.
+    has_leader_ = false;
+    for (auto& item : found)
+        queue_.push_back (std::move (item));
+    for (std::size_t i = 0; i < queue_.size() && waiting_ > notified_; ++i)
+    {
+        ++notified_;
+        wake_.notify_one();
     }
 }
 

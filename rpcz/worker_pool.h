@@ -16,10 +16,16 @@
 namespace rpcz
 {
 class closure;
+class connection_manager_thread;
 
-/** The worker threads of one connection manager: they run closures, serve requests and complete
-    calls, one piece of work at a time each, taking it from one shared queue so that no work waits
-    behind a busy worker while another is idle. */
+/** The worker threads of one connection manager. They run closures, serve requests and complete
+    calls, one piece of work at a time each, taking it from one shared queue, so that no work waits
+    behind a busy worker while another is idle.
+
+    One idle worker at a time (the leader) watches the serving sockets itself, so that a request
+    goes from the network straight to the thread that serves it. Before serving what it found,
+    the leader hands the watch to another idle worker; while every worker is busy, requests wait
+    in their sockets. */
 class worker_pool
 {
 public:
@@ -28,7 +34,7 @@ public:
     {
         enum kind_type
         {
-            run_closure,     ///< `closure` runs once
+            run_closure,     ///< `owned_closure` runs once
             server_request,  ///< `function` serves `frames` (identity, delimiter, event id, header, payload)
             client_response, ///< `handler` completes a call with `code` and `frames` (header, payload)
         };
@@ -56,8 +62,17 @@ public:
     worker_pool (const worker_pool&) = delete;
     worker_pool& operator= (const worker_pool&) = delete;
 
+    /** The broker whose serving sockets idle workers watch; set once, before any bind. */
+    void attach (connection_manager_thread* broker) noexcept { broker_ = broker; }
+
     /** Queues work for the next idle worker. Ignored once stopping. */
     void post (work&& item);
+
+    /** Queues a batch of work at once; the batch is emptied. */
+    void post (std::vector<work>& items);
+
+    /** Serving sockets were added: the leader watches the new list. */
+    void serving_sockets_changed();
 
     /** Lets every worker finish the work queued so far, then ends and joins them. Joining from one
         of the workers raises the thread library's resource error. */
@@ -65,14 +80,26 @@ public:
 
 private:
     void run (const std::function<void()>& thread_init);
+    void lead (std::unique_lock<std::mutex>& lock);
+    /** Wakes up to `count` idle workers, or the leader when none sleeps on the queue. */
+    void wake_idle (std::size_t count);
     void execute (work& item);
 
     connection_manager* manager_;
-    std::mutex mutex_;
+    connection_manager_thread* broker_ = nullptr;
+    int leader_wake_fd_ = -1;
+
+    std::mutex mutex_; // guards everything below
     std::condition_variable wake_;
-    std::deque<work> queue_;
     std::condition_variable started_;
+    std::deque<work> queue_;
     int running_ = 0;
+    int waiting_ = 0;  ///< workers asleep on `wake_`
+    int notified_ = 0; ///< of those, already told to wake
+    bool has_leader_ = false;
+    bool leader_sleeping_ = false;
+    bool leader_wake_sent_ = false;
+    std::uint64_t serving_version_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
