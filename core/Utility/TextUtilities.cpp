@@ -28,4 +28,16 @@ std::string fixedFieldText (const char* characters, std::size_t width)
         return std::string (characters, width);
     return std::string (characters, ::strnlen (characters, width));
 }
+
+std::string trimWhiteSpace (const std::string& text)
+{
+    static constexpr const char* whiteSpace = " \t\n\v\f\r";
+    const auto first = text.find_first_not_of (whiteSpace);
+
+    if (first == std::string::npos)
+        return {};
+
+    const auto last = text.find_last_not_of (whiteSpace);
+    return text.substr (first, last - first + 1);
+}
 } // namespace Corvane

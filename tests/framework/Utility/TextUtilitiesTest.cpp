@@ -28,3 +28,12 @@ TEST (TextUtilities, FixedFieldText)
     EXPECT_EQ (fixedFieldText (empty, 4), "");
     EXPECT_EQ (fixedFieldText (full, 0), "");
 }
+
+TEST (TextUtilities, TrimWhiteSpace)
+{
+    EXPECT_EQ (trimWhiteSpace (" \t12 dB\r\n"), "12 dB");
+    EXPECT_EQ (trimWhiteSpace ("12"), "12");
+    EXPECT_EQ (trimWhiteSpace (" \v\f "), "");
+    EXPECT_EQ (trimWhiteSpace (""), "");
+    EXPECT_EQ (trimWhiteSpace ("a\xc2\xa0"), "a\xc2\xa0"); // only ASCII white space is removed
+}
