@@ -2,6 +2,9 @@
 //  - a blocking SetValue round trip through stub, broker and workers, over TCP loopback and inproc;
 //  - the same four request frames echoed by bare ZeroMQ DEALER and ROUTER sockets over TCP loopback;
 //  - asynchronous SetValue calls pipelined from one thread (the editor's knob movements).
+// Each benchmark runs in several repetitions, interleaved at random with the others' so that a
+// change in the machine's load falls on all of them alike; the end of the report gives the ratio
+// of the medians of the blocking TCP round trip and the bare echo.
 #include "API/Message/ObjectMessages.rpcz.h"
 
 #include "rpcz/application.h"
@@ -19,10 +22,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -128,7 +134,7 @@ void BM_RpcBlockingRoundTrip (benchmark::State& state)
         peers.stub->SetValue (request, &response, 5000);
     state.SetLabel (state.range (0) == 1 ? "tcp" : "inproc");
 }
-BENCHMARK (BM_RpcBlockingRoundTrip)->Arg (1)->Arg (0)->UseRealTime()->MinTime (2.0);
+BENCHMARK (BM_RpcBlockingRoundTrip)->Arg (1)->Arg (0)->UseRealTime()->MinTime (0.5)->Repetitions (9);
 
 void BM_ZmqEchoRoundTrip (benchmark::State& state)
 {
@@ -190,7 +196,7 @@ void BM_ZmqEchoRoundTrip (benchmark::State& state)
     echo.join();
     router.close();
 }
-BENCHMARK (BM_ZmqEchoRoundTrip)->UseRealTime()->MinTime (2.0);
+BENCHMARK (BM_ZmqEchoRoundTrip)->UseRealTime()->MinTime (0.5)->Repetitions (9);
 
 void BM_RpcAsyncPipelined (benchmark::State& state)
 {
@@ -223,5 +229,47 @@ void BM_RpcAsyncPipelined (benchmark::State& state)
     state.counters["failed"] = static_cast<double> (failed.load());
     state.SetLabel ("tcp, window " + std::to_string (window));
 }
-BENCHMARK (BM_RpcAsyncPipelined)->Arg (256)->Arg (4096)->UseRealTime()->MinTime (2.0);
+BENCHMARK (BM_RpcAsyncPipelined)->Arg (256)->Arg (4096)->UseRealTime()->MinTime (0.5)->Repetitions (9);
+
+/** The console report, followed by the ratio of the medians of the blocking TCP round trip and
+    the bare echo. */
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns (runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto blocking = medians.find ("BM_RpcBlockingRoundTrip/1");
+        const auto bare = medians.find ("BM_ZmqEchoRoundTrip/");
+        if (blocking != medians.end() && bare != medians.end() && bare->second > 0)
+            std::printf ("Blocking TCP round trip / bare echo (medians): %.0f / %.0f ns = %.2f\n", blocking->second,
+                         bare->second, blocking->second / bare->second);
+    }
+
+private:
+    std::map<std::string, double> medians;
+};
 } // namespace
+
+int main (int argc, char** argv)
+{
+    // Flags given on the command line come after these and win.
+    std::vector<char*> args (argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregates[] = "--benchmark_display_aggregates_only=true";
+    args.insert (args.begin() + 1, { interleave, aggregates });
+    int count = static_cast<int> (args.size());
+    benchmark::Initialize (&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

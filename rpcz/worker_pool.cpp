@@ -84,7 +84,11 @@ void worker_pool::serving_sockets_changed()
 {
     std::lock_guard<std::mutex> lock (mutex_);
     ++serving_version_;
-    wake_idle (1);
+    // The leader must see the new list; without one, an idle worker becomes leader.
+    if (has_leader_)
+        wake_leader();
+    else
+        wake_idle (1);
 }
 
 void worker_pool::wake_idle (std::size_t count)
@@ -96,12 +100,17 @@ void worker_pool::wake_idle (std::size_t count)
         wake_.notify_one();
         woken = true;
     }
-    if (! woken && leader_sleeping_ && ! leader_wake_sent_)
-    {
-        const std::uint64_t one = 1;
-        if (::write (leader_wake_fd_, &one, sizeof (one)) == sizeof (one))
-            leader_wake_sent_ = true;
-    }
+    if (! woken)
+        wake_leader();
+}
+
+void worker_pool::wake_leader()
+{
+    if (! leader_sleeping_ || leader_wake_sent_)
+        return;
+    const std::uint64_t one = 1;
+    if (::write (leader_wake_fd_, &one, sizeof (one)) == sizeof (one))
+        leader_wake_sent_ = true;
 }
 
 void worker_pool::stop()
@@ -111,12 +120,7 @@ void worker_pool::stop()
         stopping_ = true;
         notified_ = waiting_;
         wake_.notify_all();
-        if (leader_sleeping_ && ! leader_wake_sent_)
-        {
-            const std::uint64_t one = 1;
-            if (::write (leader_wake_fd_, &one, sizeof (one)) == sizeof (one))
-                leader_wake_sent_ = true;
-        }
+        wake_leader();
     }
     for (auto& thread : threads_)
         if (thread.joinable())

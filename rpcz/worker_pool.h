@@ -83,6 +83,9 @@ private:
     void lead (std::unique_lock<std::mutex>& lock);
     /** Wakes up to `count` idle workers, or the leader when none sleeps on the queue. */
     void wake_idle (std::size_t count);
+
+    /** Wakes the leader when it sleeps in poll. */
+    void wake_leader();
     void execute (work& item);
 
     connection_manager* manager_;
