@@ -21,7 +21,8 @@ namespace
 // their turn; other threads take everything there is.
 constexpr int max_messages_per_turn = 64;
 
-// After sends, the broker thread looks at the sockets this often while it sleeps (see after_send).
+// After sends, and while blocking callers hold some of its sockets, the broker thread looks at its
+// sockets this often (see after_send and run).
 constexpr std::int64_t send_check_ms = 1;
 
 // With no deadline due, the broker still looks up this often; a call whose deadline falls
@@ -244,10 +245,9 @@ void connection_manager_thread::send_blocking_request (std::uint64_t connection_
         fds[0].revents = 0;
         fds[1].revents = 0;
     }
-    if (--entry->watchers == 0 && (entry->left_to_watchers || entry->closing))
+    if (--entry->watchers == 0 && entry->closing)
     {
-        // The broker thread takes the socket back (or closes it).
-        entry->left_to_watchers = false;
+        // The broker thread closes it.
         sockets_changed_ = true;
         wake();
     }
@@ -461,14 +461,18 @@ void connection_manager_thread::run()
 {
     std::vector<pollfd> fds;
     std::vector<socket_entry*> polled;
+    bool left_to_watchers = false;
     std::unique_lock<std::mutex> lock (mutex_);
     try
     {
         while (! quit_)
         {
-            if (sockets_changed_)
+            if (sockets_changed_ || left_to_watchers)
             {
+                // Sockets that blocking callers watch are theirs; once the callers are done the
+                // broker thread takes them back at its next turn, which comes soon (below).
                 sockets_changed_ = false;
+                left_to_watchers = false;
                 fds.assign (1, pollfd { wake_fd_, POLLIN, 0 });
                 polled.clear();
                 for (auto& entry : connections_)
@@ -479,7 +483,7 @@ void connection_manager_thread::run()
                         continue;
                     if (entry->watchers > 0)
                     {
-                        entry->left_to_watchers = true;
+                        left_to_watchers = true;
                         continue;
                     }
                     fds.push_back (pollfd { entry->fd, POLLIN, 0 });
@@ -508,7 +512,7 @@ void connection_manager_thread::run()
                 continue;
             }
 
-            std::int64_t timeout = recent_sends_ ? send_check_ms : idle_wake_ms;
+            std::int64_t timeout = recent_sends_ || left_to_watchers ? send_check_ms : idle_wake_ms;
             recent_sends_ = false;
             if (! timers_.empty())
                 timeout = std::clamp<std::int64_t> (timers_.begin()->first - now, 0, timeout);

@@ -90,7 +90,6 @@ private:
         bool needs_check = false; ///< may hold messages that no poll will announce
         bool closing = false;     ///< closed by the broker thread at its next turn
         int watchers = 0;         ///< callers in a blocking call watching this socket
-        bool left_to_watchers = false; ///< left out of the broker's poll for its watchers
     };
 
     using timer_map = std::multimap<std::int64_t, std::uint64_t>;

@@ -61,47 +61,62 @@ worker_pool::~worker_pool()
 
 void worker_pool::post (work&& item)
 {
-    std::lock_guard<std::mutex> lock (mutex_);
+    std::unique_lock<std::mutex> lock (mutex_);
     if (stopping_)
         return;
     queue_.push_back (std::move (item));
-    wake_idle (1);
+    const std::size_t wakes = wake_idle (1);
+    lock.unlock();
+    notify (wakes);
 }
 
 void worker_pool::post (std::vector<work>& items)
 {
-    std::lock_guard<std::mutex> lock (mutex_);
+    std::unique_lock<std::mutex> lock (mutex_);
+    std::size_t wakes = 0;
     if (! stopping_)
     {
         for (auto& item : items)
             queue_.push_back (std::move (item));
-        wake_idle (items.size());
+        wakes = wake_idle (items.size());
     }
+    lock.unlock();
     items.clear();
+    notify (wakes);
 }
 
 void worker_pool::serving_sockets_changed()
 {
-    std::lock_guard<std::mutex> lock (mutex_);
+    std::unique_lock<std::mutex> lock (mutex_);
     ++serving_version_;
     // The leader must see the new list; without one, an idle worker becomes leader.
+    std::size_t wakes = 0;
     if (has_leader_)
         wake_leader();
     else
-        wake_idle (1);
+        wakes = wake_idle (1);
+    lock.unlock();
+    notify (wakes);
 }
 
-void worker_pool::wake_idle (std::size_t count)
+std::size_t worker_pool::wake_idle (std::size_t count)
 {
-    bool woken = false;
+    std::size_t wakes = 0;
     for (; count > 0 && waiting_ > notified_; --count)
     {
         ++notified_;
-        wake_.notify_one();
-        woken = true;
+        ++wakes;
     }
-    if (! woken)
+    if (wakes == 0)
         wake_leader();
+    return wakes;
+}
+
+void worker_pool::notify (std::size_t wakes)
+{
+    // Outside the lock, so that a woken worker does not find it taken.
+    for (; wakes > 0; --wakes)
+        wake_.notify_one();
 }
 
 void worker_pool::wake_leader()
@@ -136,6 +151,7 @@ void worker_pool::run (const std::function<void()>& thread_init)
     std::unique_lock<std::mutex> lock (mutex_);
     ++running_;
     started_.notify_all();
+    std::size_t wakes = 0;
     for (;;)
     {
         if (! queue_.empty())
@@ -143,6 +159,8 @@ void worker_pool::run (const std::function<void()>& thread_init)
             work item (std::move (queue_.front()));
             queue_.pop_front();
             lock.unlock();
+            notify (wakes);
+            wakes = 0;
             try
             {
                 execute (item);
@@ -163,10 +181,22 @@ void worker_pool::run (const std::function<void()>& thread_init)
             continue;
         }
         if (stopping_)
+        {
+            lock.unlock();
+            notify (wakes);
             return;
+        }
         if (! has_leader_ && serving_version_ != 0 && broker_ != nullptr)
         {
-            lead (lock);
+            wakes += lead (lock);
+            continue;
+        }
+        if (wakes > 0)
+        {
+            lock.unlock();
+            notify (wakes);
+            wakes = 0;
+            lock.lock();
             continue;
         }
         ++waiting_;
@@ -177,7 +207,7 @@ void worker_pool::run (const std::function<void()>& thread_init)
     }
 }
 
-void worker_pool::lead (std::unique_lock<std::mutex>& lock)
+std::size_t worker_pool::lead (std::unique_lock<std::mutex>& lock)
 {
     has_leader_ = true;
     std::vector<pollfd> fds;
@@ -225,11 +255,13 @@ void worker_pool::lead (std::unique_lock<std::mutex>& lock)
     has_leader_ = false;
     for (auto& item : found)
         queue_.push_back (std::move (item));
+    std::size_t wakes = 0;
     for (std::size_t i = 0; i < queue_.size() && waiting_ > notified_; ++i)
     {
         ++notified_;
-        wake_.notify_one();
+        ++wakes;
     }
+    return wakes;
 }
 
 void worker_pool::execute (work& item)

@@ -80,9 +80,15 @@ public:
 
 private:
     void run (const std::function<void()>& thread_init);
-    void lead (std::unique_lock<std::mutex>& lock);
-    /** Wakes up to `count` idle workers, or the leader when none sleeps on the queue. */
-    void wake_idle (std::size_t count);
+
+    /** Watches the serving sockets until there is work; answers how many idle workers to wake. */
+    std::size_t lead (std::unique_lock<std::mutex>& lock);
+    /** Counts up to `count` idle workers as woken (to be notified once the lock is released), or
+        wakes the leader when none sleeps on the queue; answers how many to notify. */
+    std::size_t wake_idle (std::size_t count);
+
+    /** Wakes that many workers asleep on the queue; call without the lock. */
+    void notify (std::size_t wakes);
 
     /** Wakes the leader when it sleeps in poll. */
     void wake_leader();
