@@ -40,6 +40,11 @@ ParameterDescriptor* BasicParameterDescriptor::getModulationIntensityDescriptor(
     return intensity.get();
 }
 
+void BasicParameterDescriptor::enableModulationIntensity()
+{
+    intensity = std::make_unique<ModulationIntensityParameterDescriptor> (*this, nullptr, nullptr, 0, 0);
+}
+
 void BasicParameterDescriptor::setIntensityDescriptor (std::unique_ptr<ModulationIntensityParameterDescriptor> descriptor)
 {
     intensity = std::move (descriptor);

@@ -34,6 +34,11 @@ public:
     /** The intensity descriptor, or null. */
     ParameterDescriptor* getModulationIntensityDescriptor() const override;
 
+    /** Gives the descriptor a linear intensity descriptor, replacing (and deleting) any previous
+        one. Called once the derived descriptor is complete, so the intensity sees its final
+        modulation range. */
+    void enableModulationIntensity();
+
     /** The intensity descriptor with its own type, or null. */
     ModulationIntensityParameterDescriptor* getIntensityDescriptor() const noexcept { return intensity.get(); }
 

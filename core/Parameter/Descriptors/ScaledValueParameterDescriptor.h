@@ -2,6 +2,8 @@
 
 #include "Parameter/DecimalNumberParameterTextConverter.h"
 #include "Parameter/Descriptors/BasicParameterDescriptor.h"
+#include "Parameter/Descriptors/ExponentialTaperPoints.h"
+#include "Parameter/PiecewiseLinearParameterControlTaper.h"
 #include "Parameter/ScaledFloatParameterStorageConverter.h"
 
 #include <cmath>
@@ -20,6 +22,19 @@ public:
     public:
         /** A converter for 1/N units, with "+" for positive values when asked. */
         explicit DefaultParameterTextConverter (bool showPlus) : DecimalNumberParameterTextConverter (N, showPlus) {}
+    };
+
+    /** A knob travel on which the shown value plus one grows exponentially (see
+        addExponentialTaperPoints); its ints are N times the shown limits. */
+    class ExpPiecewiseControlTaper : public PiecewiseLinearParameterControlTaper
+    {
+    public:
+        /** Builds the points over `low`..`high` (shown units) with the curve base `offset`;
+            the end points are the descriptor's own limits. */
+        ExpPiecewiseControlTaper (const ParameterDescriptor& descriptor, float low, float high, float offset)
+        {
+            addExponentialTaperPoints (*this, descriptor.getMinInt(), descriptor.getMaxInt(), low, high, offset, static_cast<float> (N));
+        }
     };
 
     /** Makes the support with its converter. */

@@ -11,6 +11,14 @@ TransposeSemitonesParameterDescriptor::TransposeSemitonesParameterDescriptor (co
 {
 }
 
+TransposeSemitonesParameterDescriptor::TransposeSemitonesParameterDescriptor (const char* descriptorName, std::int32_t minimum,
+                                                                              std::int32_t maximum, bool modulatable,
+                                                                              bool engineSynchronised)
+    : IntegerParameterDescriptor (descriptorName, minimum, maximum, &IntegerNumberParameterTextConverter<1>::getInstance(),
+                                  NUMERIC_INT, nullptr, modulatable, engineSynchronised)
+{
+}
+
 std::string TransposeSemitonesParameterDescriptor::getUnitText() const { return "semitones"; }
 std::int32_t TransposeSemitonesParameterDescriptor::getStepSize() const { return 2; }
 

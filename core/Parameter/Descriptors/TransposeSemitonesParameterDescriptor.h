@@ -5,12 +5,15 @@
 namespace Corvane::PitchModParamDescriptors
 {
 
-/** A transposition of -12..12 semitones, shown with its sign. */
+/** A transposition in semitones (-12..12 unless given), shown with its sign. */
 class TransposeSemitonesParameterDescriptor : public IntegerParameterDescriptor
 {
 public:
     /** Makes a transpose descriptor. */
     explicit TransposeSemitonesParameterDescriptor (const char* name, bool modulatable = false);
+    /** Makes a transpose descriptor over `minimum`..`maximum` semitones. */
+    TransposeSemitonesParameterDescriptor (const char* name, std::int32_t minimum, std::int32_t maximum,
+                                           bool modulatable, bool engineSynchronised);
 
     /** "semitones". */
     std::string getUnitText() const override;
