@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -13,6 +14,8 @@ struct Registry
 {
     std::mutex mutex;
     std::set<const void*> managers;
+    std::map<std::int64_t, UndoManager*> byId;
+    std::int64_t nextId = 1;
 };
 
 Registry& getRegistry()
@@ -20,6 +23,13 @@ Registry& getRegistry()
     // Never destroyed: managers may die during static destruction.
     static auto* registry = new Registry();
     return *registry;
+}
+
+std::int64_t takeNextId()
+{
+    auto& registry = getRegistry();
+    const std::lock_guard<std::mutex> lock (registry.mutex);
+    return registry.nextId++;
 }
 
 std::int64_t microsecondsSince1970()
@@ -54,16 +64,20 @@ std::int32_t UndoManager::Transaction::getTotalSize() const
 
 //==============================================================================
 UndoManager::UndoManager (std::int32_t maxNumberOfUnitsToKeep, std::int32_t minimumTransactionsToKeep)
-    : maxUnits (std::max (1, maxNumberOfUnitsToKeep)), minTransactions (std::max (0, minimumTransactionsToKeep))
+    : maxUnits (std::max (1, maxNumberOfUnitsToKeep)), minTransactions (std::max (0, minimumTransactionsToKeep)), id (takeNextId())
 {
     auto& registry = getRegistry();
     const std::lock_guard<std::mutex> lock (registry.mutex);
     registry.managers.insert (this);
+    registry.byId[id] = this;
 }
 
 UndoManager::UndoManager (Global)
-    : maxUnits (1), minTransactions (0), isGlobalInstance (true)
+    : maxUnits (1), minTransactions (0), isGlobalInstance (true), id (takeNextId())
 {
+    auto& registry = getRegistry();
+    const std::lock_guard<std::mutex> lock (registry.mutex);
+    registry.byId[id] = this;
 }
 
 UndoManager::~UndoManager()
@@ -73,6 +87,7 @@ UndoManager::~UndoManager()
         auto& registry = getRegistry();
         const std::lock_guard<std::mutex> lock (registry.mutex);
         registry.managers.erase (this);
+        registry.byId.erase (id);
     }
 }
 
@@ -94,6 +109,15 @@ bool UndoManager::isRegistered (const void* manager)
     auto& registry = getRegistry();
     const std::lock_guard<std::mutex> lock (registry.mutex);
     return registry.managers.count (manager) != 0;
+}
+
+UndoManager* UndoManager::findById (std::int64_t managerId)
+{
+    getGlobalInstance();
+    auto& registry = getRegistry();
+    const std::lock_guard<std::mutex> lock (registry.mutex);
+    const auto found = registry.byId.find (managerId);
+    return found != registry.byId.end() ? found->second : nullptr;
 }
 
 void UndoManager::setMaxNumberOfStoredUnits (std::int32_t maxNumberOfUnitsToKeep, std::int32_t minimumTransactionsToKeep)

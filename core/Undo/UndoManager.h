@@ -36,6 +36,13 @@ public:
     /** True when the pointer names a live manager or the global instance. */
     static bool isRegistered (const void* manager);
 
+    /** The live manager (or the global instance) with this id, or null. Ids are handed out from 1
+        upward and never reused, so a stale id never names a newer manager. */
+    static UndoManager* findById (std::int64_t managerId);
+
+    /** The id by which clients name this manager; never 0. */
+    std::int64_t getId() const noexcept { return id; }
+
     /** Changes the budget (clamped as in the constructor); trimming waits for the next perform. */
     void setMaxNumberOfStoredUnits (std::int32_t maxNumberOfUnitsToKeep, std::int32_t minimumTransactionsToKeep);
 
@@ -118,5 +125,6 @@ private:
     std::atomic<std::int32_t> performDepth { 0 };
     bool dirty = false;
     const bool isGlobalInstance = false;
+    const std::int64_t id;
 };
 } // namespace Corvane
