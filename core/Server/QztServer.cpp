@@ -1,0 +1,19 @@
+#include "Server/QztServer.h"
+
+namespace Corvane
+{
+QztServer::QztServer (Context& context)
+    : Server (context, "_zubi-synth._tcp")
+{
+}
+
+std::string QztServer::getApiName()
+{
+    return "Corvane Development";
+}
+
+std::int32_t QztServer::getApiVersion()
+{
+    return 1;
+}
+} // namespace Corvane

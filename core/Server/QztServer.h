@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Server/Server.h"
+
+namespace Corvane
+{
+/** The product's object server: announced as "_zubi-synth._tcp", serving the API
+    "Corvane Development" version 1. */
+class QztServer : public Server
+{
+public:
+    /** The product's server for this system root. */
+    explicit QztServer (Context& context);
+
+    /** "Corvane Development". */
+    std::string getApiName() override;
+    /** 1. */
+    std::int32_t getApiVersion() override;
+};
+} // namespace Corvane

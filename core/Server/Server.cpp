@@ -1,0 +1,552 @@
+#include "Server/Server.h"
+
+#include "API/Message/ObjectMessages.pb.h"
+#include "API/Message/ServerMessages.pb.h"
+#include "API/ZeroMQ/ZmqContext.h"
+#include "Engine/Engine.h"
+#include "File/FileSystem.h"
+#include "Object/CurrentObjectMap.h"
+#include "Server/ClientServiceImpl.h"
+#include "Server/Context.h"
+#include "Server/EventServiceImpl.h"
+#include "Server/ServerListener.h"
+#include "Server/ServerObjectNotificationPublisher.h"
+#include "Server/ServerParameterDescriptorNotificationPublisher.h"
+#include "Server/ServiceDispatcher.h"
+#include "Server/UndoNotificationPublisher.h"
+
+#include "rpcz/application.h"
+#include "rpcz/service.h"
+
+#include <google/protobuf/descriptor.h>
+#include <zmq.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace Corvane
+{
+namespace
+{
+ZubiProtocolMessage::ServerPublishMessage serverNotice()
+{
+    ZubiProtocolMessage::ServerPublishMessage message;
+    message.set_object_id (1); // the server as a whole; objects count from 2
+    return message;
+}
+
+// Appends the object's subtree in pre-order, each entry with one counted reference.
+void appendSubtree (Object& object, std::vector<ObjectReference<Object>>& objects)
+{
+    objects.emplace_back (&object);
+    for (std::int32_t i = 0; i < object.getNumChildren(); ++i)
+        if (auto* child = object.getChild (i))
+            appendSubtree (*child, objects);
+}
+} // namespace
+
+Server::Server (Context& systemRoot, const std::string& dnsServiceType)
+    : ServerObject (""), Thread ("Server"), context (systemRoot), serviceType (dnsServiceType)
+{
+}
+
+Server::~Server()
+{
+    stop();
+    // The heartbeat uses this object's members: it must end before they go.
+    signalThreadShouldExit();
+    stopEvent.set();
+    stopThread (5000);
+    application.reset();
+    dispatcher.reset();
+    services.clear();
+}
+
+//==============================================================================
+std::string Server::getApiName()
+{
+    return {};
+}
+
+std::int32_t Server::getApiVersion()
+{
+    return 0;
+}
+
+bool Server::admitClient (const std::string&, const std::string&, std::string&)
+{
+    return true;
+}
+
+void Server::registerProductServices()
+{
+}
+
+ProductBase* Server::getProduct() const
+{
+    return &context;
+}
+
+RecursiveSharedMutex& Server::getObjectTreeLock() const noexcept
+{
+    return context.getObjectTreeLock();
+}
+
+//==============================================================================
+void Server::setListenAddress (const std::string& address)
+{
+    listenAddress = address.empty() ? std::string ("*") : address;
+}
+
+bool Server::start (std::int32_t newPort, const std::string& serverName, bool shouldPublishService)
+{
+    stop();
+
+    rpcz::application::options options;
+    options.worker_threads = 3;
+    options.zeromq_context = &API::ZmqContext::get();
+    // Service methods may queue edits: each worker gets its own ring of the edit FIFO set.
+    options.thread_init = [&fifo = context.getEditTransactionFifo()] { fifo.createThreadLocalFifo(); };
+    application.reset();
+    application = std::make_unique<rpcz::application> (options);
+    dispatcher = std::make_unique<ServiceDispatcher> ([this] (const std::string& peer) { return isPeerAdmitted (peer); });
+
+    const auto notificationPort = std::to_string (newPort + 1);
+    {
+        auto socket = std::make_unique<zmq::socket_t> (API::ZmqContext::get(), zmq::socket_type::pub);
+        socket->set (zmq::sockopt::linger, 0);
+        socket->set (zmq::sockopt::sndhwm, 0);
+        socket->set (zmq::sockopt::ipv6, 1);
+
+        try
+        {
+            socket->bind ("tcp://" + listenAddress + ":" + notificationPort);
+            socket->bind ("inproc://" + notificationPort);
+        }
+        catch (const zmq::error_t& error)
+        {
+            std::fprintf (stderr, "Cannot bind the notification port %s: %s\n", notificationPort.c_str(), error.what());
+            return false;
+        }
+
+        const std::lock_guard lock (publishMutex);
+        publishSocket = std::move (socket);
+    }
+
+    registerServices();
+    registerProductServices();
+
+    const auto requestPort = std::to_string (newPort);
+    try
+    {
+        dispatcher->bind (*application, "tcp://" + listenAddress + ":" + requestPort);
+        dispatcher->bind (*application, "inproc://" + requestPort);
+    }
+    catch (const zmq::error_t& error)
+    {
+        std::fprintf (stderr, "Cannot bind the request port %s: %s\n", requestPort.c_str(), error.what());
+        closePublishSocket();
+        // A half-bound endpoint must not keep serving.
+        application.reset();
+        return false;
+    }
+
+    stopped.store (false);
+    running.store (true);
+
+    stopEvent.reset();
+    startThread (5);
+
+    objectPublisher = std::make_unique<ServerObjectNotificationPublisher> (*this);
+    descriptorPublisher = std::make_unique<ServerParameterDescriptorNotificationPublisher> (*this);
+    undoPublisher = std::make_unique<UndoNotificationPublisher> (*this);
+
+    openLegacySampleServer();
+
+    port.store (newPort);
+    if (shouldPublishService)
+        publishService (serverName);
+
+    return true;
+}
+
+void Server::registerServices()
+{
+    dispatcher->clear();
+    services.clear();
+
+    registerService (std::make_unique<ClientServiceImpl> (*this));
+    // The sound-library service registers here once it exists.
+    registerService (std::make_unique<EventServiceImpl> (*this));
+    // The file-system service registers here once it exists.
+    // The object, parameter-descriptor and undo services register here once they exist.
+}
+
+void Server::registerService (std::unique_ptr<rpcz::service> service)
+{
+    if (service == nullptr)
+        return;
+    if (dispatcher != nullptr)
+        dispatcher->registerService (service.get());
+    services.push_back (std::move (service));
+}
+
+void Server::stop()
+{
+    if (! running.load())
+        return;
+
+    withdrawPublishedService();
+
+    publish ([] {
+        auto message = serverNotice();
+        message.mutable_server_quitting();
+        return message;
+    }());
+
+    // Destroying the application ends its workers, so no service method runs past this point.
+    application->terminate();
+    application.reset();
+
+    stopLegacySampleServer();
+
+    objectPublisher.reset();
+    descriptorPublisher.reset();
+    undoPublisher.reset(); // detaches itself from every undo manager
+
+    signalThreadShouldExit();
+    stopEvent.set();
+
+    running.store (false);
+    port.store (0);
+
+    closePublishSocket();
+}
+
+void Server::closePublishSocket()
+{
+    const std::lock_guard lock (publishMutex);
+    publishSocket.reset();
+    stopped.store (true);
+}
+
+void Server::publish (const ZubiProtocolMessage::ServerPublishMessage& message)
+{
+    if (! running.load())
+        return;
+
+    zmq::message_t frame (message.ByteSizeLong());
+    message.SerializeWithCachedSizesToArray (static_cast<std::uint8_t*> (frame.data()));
+
+    const std::lock_guard lock (publishMutex);
+    // Checked under the lock: a publish racing with stop must not reach a closed socket.
+    if (publishSocket == nullptr)
+        return;
+
+    for (;;)
+    {
+        try
+        {
+            // A refused send (EAGAIN) drops the notification.
+            static_cast<void> (publishSocket->send (frame, zmq::send_flags::none));
+            return;
+        }
+        catch (const zmq::error_t& error)
+        {
+            if (error.num() != EINTR)
+                throw;
+        }
+    }
+}
+
+void Server::run()
+{
+    auto ping = serverNotice();
+    ping.mutable_server_ping();
+
+    while (! threadShouldExit())
+    {
+        try
+        {
+            publish (ping);
+        }
+        catch (const std::exception& error)
+        {
+            // Clients drop a server whose pings stop: keep beating.
+            std::fprintf (stderr, "Server ping failed: %s\n", error.what());
+        }
+
+        stopEvent.tryWait (ZubiProtocolMessage::SERVER_HEARTBEAT_INTERVAL_MS);
+    }
+}
+
+//==============================================================================
+std::int32_t Server::addClient (const std::string& clientName, const std::string& clientVersion, std::string& rejectionReason)
+{
+    if (! admitClient (clientName, clientVersion, rejectionReason))
+        return 0;
+
+    const std::lock_guard lock (clientMutex);
+
+    // Ids are 16 bits: skip 0 (refusal) and ids still held when the counter wraps.
+    for (std::int32_t attempts = 0; attempts < 65536; ++attempts)
+    {
+        const auto candidate = nextClientId++;
+        if (candidate == 0 || admittedClients.count (candidate) != 0)
+            continue;
+
+        admittedClients[candidate] = { getCallingPeer(), clientName };
+        ++numConnectedClients;
+        std::printf ("Server::numConnectedClients = %d\n", numConnectedClients);
+        std::fflush (stdout);
+        return candidate;
+    }
+
+    rejectionReason = "Too many clients";
+    return 0;
+}
+
+bool Server::removeClient (std::int32_t clientId)
+{
+    const std::lock_guard lock (clientMutex);
+
+    if (clientId <= 0 || clientId > 65535)
+        return false;
+
+    const auto found = admittedClients.find (static_cast<std::uint16_t> (clientId));
+    if (found == admittedClients.end() || found->second.peer != getCallingPeer())
+        return false;
+
+    admittedClients.erase (found);
+    --numConnectedClients;
+    std::printf ("Server::numConnectedClients = %d\n", numConnectedClients);
+    std::fflush (stdout);
+    return true;
+}
+
+std::int32_t Server::getNumConnectedClients() const
+{
+    const std::lock_guard lock (clientMutex);
+    return numConnectedClients;
+}
+
+bool Server::isPeerAdmitted (const std::string& peer) const
+{
+    const std::lock_guard lock (clientMutex);
+    return std::any_of (admittedClients.begin(), admittedClients.end(), [&peer] (const auto& entry) { return entry.second.peer == peer; });
+}
+
+std::string Server::getCallingPeer()
+{
+    return ServiceDispatcher::getCallingPeer();
+}
+
+bool Server::isSynthUnavailable() const
+{
+    auto* engine = context.getEngine();
+    return engine == nullptr || ! engine->hasBegunProcessing() || engine->isStopping()
+        || ! context.getAudioThreadManager().isRunning() || ! synthRunning.load();
+}
+
+//==============================================================================
+template <typename Notify>
+void Server::notifyListeners (Notify&& notify)
+{
+    std::unique_lock lock (listenerMutex);
+    ++listenerIterationDepth;
+
+    for (std::size_t i = 0; i < listeners.size(); ++i)
+    {
+        if (auto* listener = listeners[i])
+        {
+            lock.unlock();
+            notify (*listener);
+            lock.lock();
+        }
+    }
+
+    if (--listenerIterationDepth == 0 && listenersNeedCompaction)
+    {
+        std::erase (listeners, nullptr);
+        listenersNeedCompaction = false;
+    }
+}
+
+void Server::addServerListener (ServerListener* listener)
+{
+    const std::lock_guard lock (listenerMutex);
+    if (listener != nullptr && std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back (listener);
+}
+
+void Server::removeServerListener (ServerListener* listener)
+{
+    const std::lock_guard lock (listenerMutex);
+    const auto found = std::find (listeners.begin(), listeners.end(), listener);
+    if (found == listeners.end())
+        return;
+
+    if (listenerIterationDepth > 0)
+    {
+        *found = nullptr;
+        listenersNeedCompaction = true;
+    }
+    else
+    {
+        listeners.erase (found);
+    }
+}
+
+void Server::quit()
+{
+    notifyListeners ([] (ServerListener& listener) { listener.serverQuitRequested(); });
+}
+
+void Server::preloadCompleted()
+{
+    notifyListeners ([] (ServerListener& listener) { listener.serverPreloadCompleted(); });
+}
+
+void Server::synthStarted()
+{
+    synthRunning.store (true);
+    notifyListeners ([] (ServerListener& listener) { listener.serverSynthRunning(); });
+
+    auto message = serverNotice();
+    message.mutable_synth_running_changed()->set_running (true);
+    publish (message);
+}
+
+//==============================================================================
+void Server::setServerName (const std::string& name)
+{
+    if (! publishedServiceName.empty() && publishedServiceName != name)
+        publishService (name);
+}
+
+void Server::publishService (const std::string& name)
+{
+    if (port.load() == 0 || serviceType.empty())
+        return;
+
+    // DNS-SD registration joins here; until then the name is only remembered.
+    publishedServiceName = name;
+}
+
+void Server::withdrawPublishedService()
+{
+    publishedServiceName.clear();
+}
+
+void Server::openLegacySampleServer()
+{
+}
+
+void Server::stopLegacySampleServer()
+{
+}
+
+//==============================================================================
+Object* Server::getObjectById (std::int64_t objectId)
+{
+    auto* map = CurrentObjectMap::getInstance();
+    if (map == nullptr)
+        return nullptr;
+
+    CurrentObjectMap::ScopedLock lock (*map);
+    auto* object = map->find (objectId);
+    if (object != nullptr)
+        object->markPublished();
+    return object;
+}
+
+Object* Server::lookUpObjectByPath (const std::string& path)
+{
+    auto* object = getObjectByPath (path);
+    if (object == nullptr)
+        return nullptr;
+
+    auto reference = object->getReference();
+    auto* target = reference.get();
+    if (target != nullptr)
+        target->markPublished();
+    return target;
+}
+
+ObjectReference<Object> Server::findObjectById (std::int64_t objectId)
+{
+    auto* map = CurrentObjectMap::getInstance();
+    if (map == nullptr)
+        return {};
+
+    CurrentObjectMap::ScopedLock lock (*map);
+    return ObjectReference<Object> (getObjectById (objectId));
+}
+
+ObjectReference<Object> Server::findObjectByPath (const std::string& fullPath)
+{
+    return ObjectReference<Object> (lookUpObjectByPath (fullPath));
+}
+
+void Server::findObjectsByPaths (const std::vector<std::string>& paths, std::vector<ObjectReference<Object>>& objects)
+{
+    auto* map = CurrentObjectMap::getInstance();
+    if (map == nullptr)
+        return;
+
+    CurrentObjectMap::ScopedLock lock (*map);
+    for (const auto& path : paths)
+        objects.push_back (findObjectByPath (path));
+}
+
+void Server::collectObjectsBelowPath (const std::string& path, std::vector<ObjectReference<Object>>& objects)
+{
+    auto* map = CurrentObjectMap::getInstance();
+    if (map == nullptr)
+        return;
+
+    CurrentObjectMap::ScopedLock lock (*map);
+    if (auto* start = lookUpObjectByPath (path))
+        appendSubtree (*start, objects);
+}
+
+void Server::collectModulatedValues (const ZubiProtocolMessage::GetModulatedValuesAndSourcesRequest&,
+                                     ZubiProtocolMessage::GetModulatedValuesAndSourcesResponse& response)
+{
+    // Values come from the performance sounding in the engine; until the sound-transition manager
+    // names one, no performance sounds and both lists stay empty.
+    response.clear_object_value();
+    response.clear_mod_source_value();
+}
+
+FileSystemBase* Server::getFileSystem()
+{
+    return FileSystem::getInstance();
+}
+
+SoundLibraryBase* Server::getSoundLibrary()
+{
+    return nullptr;
+}
+
+std::string Server::getProductName()
+{
+    return {};
+}
+
+std::string Server::getProductNameCode()
+{
+    return {};
+}
+
+std::string Server::getProductVersion()
+{
+    return {};
+}
+
+std::string Server::getSystemArchitecture()
+{
+    return {};
+}
+} // namespace Corvane

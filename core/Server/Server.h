@@ -1,0 +1,260 @@
+#pragma once
+
+#include "Object/ObjectDirectory.h"
+#include "Object/ServerObject.h"
+#include "Thread/Thread.h"
+
+#include <Poco/Event.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace rpcz
+{
+class application;
+class service;
+} // namespace rpcz
+
+namespace zmq
+{
+class socket_t;
+}
+
+namespace ZubiProtocolMessage
+{
+class GetModulatedValuesAndSourcesRequest;
+class GetModulatedValuesAndSourcesResponse;
+class ServerPublishMessage;
+} // namespace ZubiProtocolMessage
+
+namespace Corvane
+{
+class Context;
+class RecursiveSharedMutex;
+class ServerListener;
+class ServerObjectNotificationPublisher;
+class ServerParameterDescriptorNotificationPublisher;
+class ServiceDispatcher;
+class UndoNotificationPublisher;
+
+/** The instrument side of the remote-object API. At once the root of the instrument's object tree
+    (empty name, fetched by clients as "|"), the object directory through which the services find
+    objects, and the "Server" thread that sends the heartbeat.
+
+    While running it serves the registered services on the TCP and in-process endpoints of its
+    port, and pushes every notification as one serialized `ServerPublishMessage` frame on a PUB
+    socket at the next port. Only admitted clients (those whose connection called `Add`) may call any
+    service other than the client service's identification and admission. */
+class Server : public ServerObject, public ObjectDirectory, public Thread
+{
+public:
+    /** A server for this system root, not yet listening; `serviceType` is the DNS-SD type it
+        will announce. */
+    Server (Context& context, const std::string& serviceType);
+
+    /** Stops the server, then frees its services, sockets and publishers. */
+    ~Server() override;
+
+    //==============================================================================
+    // Operations the product's server overrides.
+
+    /** The name of the API served; empty in the base. */
+    virtual std::string getApiName();
+    /** The version of the API served; 0 in the base. */
+    virtual std::int32_t getApiVersion();
+    /** Whether a client may connect; the base admits every client and leaves the reason empty. */
+    virtual bool admitClient (const std::string& clientName, const std::string& clientVersion, std::string& rejectionReason);
+    /** Registers the product's own services with `registerService`; nothing in the base. */
+    virtual void registerProductServices();
+
+    //==============================================================================
+    /** The system root the server was built with. */
+    ProductBase* getProduct() const override;
+
+    /** The heartbeat: publishes `server_ping` every second until stopped. */
+    void run() override;
+
+    /** Chooses the network address the TCP endpoints listen on: "*" (every interface, the
+        default) or one address such as "127.0.0.1". Takes effect at the next start. */
+    void setListenAddress (const std::string& address);
+
+    /** Binds the endpoints, registers the services, starts the heartbeat and the publishers.
+        False when an endpoint cannot be bound (nothing then listens). */
+    bool start (std::int32_t port, const std::string& serverName, bool shouldPublishService);
+
+    /** Announces `server_quitting`, stops serving and closes the publish socket. Nothing when not
+        running. Must not be called from a service method. */
+    void stop();
+
+    /** Sends one notification to every subscriber; nothing while not running. */
+    void publish (const ZubiProtocolMessage::ServerPublishMessage& message);
+
+    //==============================================================================
+    // Clients.
+
+    /** Admits and counts a client, tied to the connection of the request being served: its new
+        id (never 0), or 0 when refused, with the reason in `rejectionReason`. */
+    std::int32_t addClient (const std::string& clientName, const std::string& clientVersion, std::string& rejectionReason);
+
+    /** Forgets an admitted client; false (nothing changes) for an id that is not admitted or that
+        belongs to another connection. */
+    bool removeClient (std::int32_t clientId);
+
+    /** The number of admitted clients not yet removed. */
+    std::int32_t getNumConnectedClients() const;
+
+    /** True when a client was admitted on this connection (as the dispatcher names it). */
+    bool isPeerAdmitted (const std::string& peer) const;
+
+    /** Tells the server listeners that a client asked the instrument to quit. */
+    void quit();
+
+    /** Tells the server listeners that the preload of sound data has finished. */
+    void preloadCompleted();
+
+    /** Marks the synth as running, tells the listeners and publishes `synth_running_changed`. */
+    void synthStarted();
+
+    /** True once `synthStarted` was called. */
+    bool isSynthRunning() const noexcept { return synthRunning.load(); }
+
+    /** True while clients should not expect sound: the engine is missing, starting or stopping,
+        the audio threads do not run, or no performance was made current yet. */
+    bool isSynthUnavailable() const;
+
+    /** Announces the service again under a new name when it is published under another. */
+    void setServerName (const std::string& name);
+
+    /** Announces the service by DNS-SD under this name; nothing when the port is 0 or the service
+        type is empty. */
+    void publishService (const std::string& name);
+
+    /** Adds a listener of the server's notices; one already present is not added again. */
+    void addServerListener (ServerListener* listener);
+
+    /** Removes a listener; safe during a notice. */
+    void removeServerListener (ServerListener* listener);
+
+    //==============================================================================
+    // Lookups for the services.
+
+    /** The live object with this id, marked published; null when none. */
+    Object* getObjectById (std::int64_t objectId);
+
+    /** The object a path names (through references), marked published; null when none. */
+    Object* lookUpObjectByPath (const std::string& path);
+
+    /** The modulated control positions and source values a client animates; both lists stay
+        empty while no performance sounds. */
+    void collectModulatedValues (const ZubiProtocolMessage::GetModulatedValuesAndSourcesRequest& request,
+                                 ZubiProtocolMessage::GetModulatedValuesAndSourcesResponse& response);
+
+    //==============================================================================
+    // ObjectDirectory
+
+    /** `getObjectById` with one counted reference for the caller. */
+    ObjectReference<Object> findObjectById (std::int64_t objectId) override;
+    /** `lookUpObjectByPath` with one counted reference for the caller. */
+    ObjectReference<Object> findObjectByPath (const std::string& fullPath) override;
+    /** One entry per path, null where a path names nothing. */
+    void findObjectsByPaths (const std::vector<std::string>& paths, std::vector<ObjectReference<Object>>& objects) override;
+    /** The object at the path and its whole subtree in pre-order; only the first is marked published. */
+    void collectObjectsBelowPath (const std::string& path, std::vector<ObjectReference<Object>>& objects) override;
+    /** The process-wide file system. */
+    FileSystemBase* getFileSystem() override;
+    /** The sound library; null until the instrument has one. */
+    SoundLibraryBase* getSoundLibrary() override;
+    /** The product's name; empty in the base. */
+    std::string getProductName() override;
+    /** The product's name code; empty in the base. */
+    std::string getProductNameCode() override;
+    /** The product's version; empty in the base. */
+    std::string getProductVersion() override;
+    /** The system architecture; empty in the base. */
+    std::string getSystemArchitecture() override;
+
+    //==============================================================================
+    /** The system root. */
+    Context& getContext() const noexcept { return context; }
+
+    /** The object-tree lock the services hold while they read or change the tree. */
+    RecursiveSharedMutex& getObjectTreeLock() const noexcept;
+
+    /** True from a successful start until stop. */
+    bool isRunning() const noexcept { return running.load(); }
+
+    /** True once a stop has closed the publish socket (until the next successful start). */
+    bool isStopped() const noexcept { return stopped.load(); }
+
+    /** The RPC port while running, else 0. */
+    std::int32_t getPort() const noexcept { return port.load(); }
+
+    /** Takes over a service and serves it under its descriptor's short name (replacing one of the
+        same name). Used by `start` and by `registerProductServices`. */
+    void registerService (std::unique_ptr<rpcz::service> service);
+
+    /** The undo publisher while running, else null; each performance adds it to its undo manager. */
+    UndoNotificationPublisher* getUndoPublisher() const noexcept { return undoPublisher.get(); }
+
+    /** The connection of the request being served on the calling thread; empty outside a request. */
+    static std::string getCallingPeer();
+
+protected:
+    /** Opens the legacy sample-transfer service on its port; nothing until that service exists. */
+    virtual void openLegacySampleServer();
+    /** Stops the legacy sample-transfer service; nothing until that service exists. */
+    virtual void stopLegacySampleServer();
+    /** Withdraws the DNS-SD announcement; nothing until publication exists. */
+    virtual void withdrawPublishedService();
+
+private:
+    struct AdmittedClient
+    {
+        std::string peer;
+        std::string name;
+    };
+
+    void registerServices();
+    void closePublishSocket();
+    template <typename Notify>
+    void notifyListeners (Notify&& notify);
+
+    Context& context;
+    const std::string serviceType;
+
+    mutable std::mutex clientMutex;
+    std::int32_t numConnectedClients = 0;
+    std::uint16_t nextClientId = 1;
+    std::map<std::uint16_t, AdmittedClient> admittedClients;
+
+    std::string listenAddress { "*" };
+    std::atomic<std::int32_t> port { 0 };
+    std::atomic<bool> running { false };
+    std::atomic<bool> stopped { false };
+    std::atomic<bool> synthRunning { false };
+    std::string publishedServiceName;
+
+    std::unique_ptr<ServerObjectNotificationPublisher> objectPublisher;
+    std::unique_ptr<ServerParameterDescriptorNotificationPublisher> descriptorPublisher;
+    std::unique_ptr<UndoNotificationPublisher> undoPublisher;
+
+    std::vector<std::unique_ptr<rpcz::service>> services;
+    std::unique_ptr<ServiceDispatcher> dispatcher;
+
+    std::mutex publishMutex;
+    std::unique_ptr<zmq::socket_t> publishSocket;
+    std::unique_ptr<rpcz::application> application;
+
+    Poco::Event stopEvent { Poco::Event::EVENT_AUTORESET };
+
+    std::mutex listenerMutex;
+    std::vector<ServerListener*> listeners;
+    std::int32_t listenerIterationDepth = 0;
+    bool listenersNeedCompaction = false;
+};
+} // namespace Corvane

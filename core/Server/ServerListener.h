@@ -1,0 +1,21 @@
+#pragma once
+
+namespace Corvane
+{
+/** Hears the object server's notices. Every notification does nothing by default. */
+class ServerListener
+{
+public:
+    /** Destroys the listener; it must have been removed from the server first. */
+    virtual ~ServerListener() = default;
+
+    /** The product's preload of sound data has finished. */
+    virtual void serverPreloadCompleted() {}
+
+    /** A performance has been made current: the synth is running. */
+    virtual void serverSynthRunning() {}
+
+    /** A client asked the instrument to quit. */
+    virtual void serverQuitRequested() {}
+};
+} // namespace Corvane

@@ -1,0 +1,228 @@
+#include "Server/ServiceDispatcher.h"
+
+#include "rpcz/application.h"
+#include "rpcz/client_connection.h"
+#include "rpcz/connection_manager.h"
+#include "rpcz/message_iterator.h"
+#include "rpcz/server_channel_impl.h"
+#include "rpcz/service.h"
+#include "rpcz/status.h"
+
+#include "API/Message/QueryResult.pb.h"
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+#include <zmq.hpp>
+
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <shared_mutex>
+
+namespace Corvane
+{
+namespace
+{
+thread_local const std::string* callingPeer = nullptr;
+
+// Sets the calling peer for the duration of one call on this worker thread.
+class CallingPeerScope
+{
+public:
+    explicit CallingPeerScope (const std::string& peer) : previous (callingPeer) { callingPeer = &peer; }
+    ~CallingPeerScope() { callingPeer = previous; }
+    CallingPeerScope (const CallingPeerScope&) = delete;
+    CallingPeerScope& operator= (const CallingPeerScope&) = delete;
+
+private:
+    const std::string* previous;
+};
+
+// The channel handed to a method: remembers whether the method answered, so that the dispatcher
+// can answer for a method that threw before it did.
+class GuardedChannel : public rpcz::server_channel
+{
+public:
+    GuardedChannel (std::unique_ptr<rpcz::server_channel_impl> channel, std::shared_ptr<std::atomic<bool>> answeredFlag)
+        : inner (std::move (channel)), answered (std::move (answeredFlag))
+    {
+    }
+
+    void send (const google::protobuf::Message& response) override
+    {
+        answered->store (true);
+        inner->send (response);
+    }
+
+    void send_error (int applicationError, const std::string& errorMessage) override
+    {
+        answered->store (true);
+        inner->send_error (applicationError, errorMessage);
+    }
+
+    void send0 (const std::string& response) override
+    {
+        answered->store (true);
+        inner->send0 (response);
+    }
+
+private:
+    std::unique_ptr<rpcz::server_channel_impl> inner;
+    std::shared_ptr<std::atomic<bool>> answered;
+};
+
+void answerFailedCall (rpcz::service& service, const google::protobuf::MethodDescriptor* method,
+                       GuardedChannel& channel, const std::string& reason)
+{
+    std::unique_ptr<google::protobuf::Message> response (service.GetResponsePrototype (method).New());
+    const auto* resultField = response->GetDescriptor()->FindFieldByName ("result");
+
+    if (resultField != nullptr && resultField->type() == google::protobuf::FieldDescriptor::TYPE_ENUM
+        && ! resultField->is_repeated())
+    {
+        response->GetReflection()->SetEnumValue (response.get(), resultField, ZubiProtocolMessage::RESULT_GENERIC_FAILURE);
+        channel.send (*response);
+    }
+    else
+    {
+        channel.send_error (ZubiProtocolMessage::RESULT_GENERIC_FAILURE, reason);
+    }
+}
+} // namespace
+
+struct ServiceDispatcher::Table
+{
+    explicit Table (AdmissionCheck check) : isAdmitted (std::move (check)) {}
+
+    std::shared_mutex mutex;
+    std::map<std::string, rpcz::service*> byName;
+    AdmissionCheck isAdmitted;
+
+    void handle (const rpcz::client_connection& connection, rpcz::message_iterator& iter);
+};
+
+ServiceDispatcher::ServiceDispatcher (AdmissionCheck isAdmitted)
+    : table (std::make_shared<Table> (std::move (isAdmitted)))
+{
+}
+
+ServiceDispatcher::~ServiceDispatcher()
+{
+    clear();
+}
+
+void ServiceDispatcher::registerService (rpcz::service* service)
+{
+    std::unique_lock lock (table->mutex);
+    table->byName[service->GetDescriptor()->name()] = service;
+}
+
+void ServiceDispatcher::clear()
+{
+    std::unique_lock lock (table->mutex);
+    table->byName.clear();
+}
+
+void ServiceDispatcher::bind (rpcz::application& application, const std::string& endpoint)
+{
+    application.get_connection_manager().bind (endpoint,
+                                               [t = table] (const rpcz::client_connection& connection, rpcz::message_iterator& iter)
+                                               { t->handle (connection, iter); });
+}
+
+std::string ServiceDispatcher::getCallingPeer()
+{
+    return callingPeer != nullptr ? *callingPeer : std::string();
+}
+
+bool ServiceDispatcher::isOpenToEveryone (const std::string& serviceName, const std::string& methodName)
+{
+    return serviceName == "ClientService" && (methodName == "IdentifyServer" || methodName == "Add" || methodName == "Ping");
+}
+
+void ServiceDispatcher::Table::handle (const rpcz::client_connection& connection, rpcz::message_iterator& iter)
+{
+    if (! iter.has_more())
+        return;
+
+    auto channel = std::make_unique<rpcz::server_channel_impl> (connection);
+
+    rpcz::rpc_request_header header;
+    const zmq::message_t& headerFrame = iter.next();
+    if (headerFrame.size() > INT_MAX || ! header.ParseFromArray (headerFrame.data(), static_cast<int> (headerFrame.size())))
+    {
+        channel->send_error (rpcz::application_error::INVALID_HEADER);
+        return;
+    }
+
+    // Exactly one payload frame must follow the header; anything else is dropped unanswered.
+    if (! iter.has_more())
+        return;
+    const zmq::message_t& payload = iter.next();
+    if (iter.has_more())
+        return;
+
+    // The serving socket and the identity it gave the connection name the peer.
+    const std::string peer = std::to_string (connection.get_socket_index()) + "/" + connection.get_sender();
+
+    std::shared_lock lock (mutex);
+    const auto found = byName.find (header.service());
+    if (found == byName.end())
+    {
+        channel->send_error (rpcz::application_error::NO_SUCH_SERVICE);
+        return;
+    }
+
+    if (! isOpenToEveryone (header.service(), header.method()) && ! (isAdmitted && isAdmitted (peer)))
+    {
+        channel->send_error (rpcz::application_error::NO_SUCH_SERVICE, "Client not admitted.");
+        return;
+    }
+
+    auto& service = *found->second;
+    const auto* method = service.GetDescriptor()->FindMethodByName (header.method());
+    if (method == nullptr)
+    {
+        channel->send_error (rpcz::application_error::NO_SUCH_METHOD);
+        return;
+    }
+
+    auto* request = service.GetRequestPrototype (method).New();
+    channel->set_request (request);
+    if (payload.size() > INT_MAX || ! request->ParseFromArray (payload.data(), static_cast<int> (payload.size())))
+    {
+        channel->send_error (rpcz::application_error::INVALID_MESSAGE);
+        return;
+    }
+
+    auto answered = std::make_shared<std::atomic<bool>> (false);
+    auto* guarded = new GuardedChannel (std::move (channel), answered);
+    const CallingPeerScope peerScope (peer);
+
+    std::string failure;
+    try
+    {
+        // From here the method owns the channel and answers through it.
+        service.call_method (method, *request, guarded);
+        return;
+    }
+    catch (const std::exception& exception)
+    {
+        failure = exception.what();
+    }
+    catch (...)
+    {
+        failure = "unknown failure";
+    }
+
+    std::fprintf (stderr, "%s.%s failed: %s\n", header.service().c_str(), header.method().c_str(), failure.c_str());
+
+    // A method that threw before answering dropped its reply without freeing the channel.
+    if (! answered->load())
+    {
+        answerFailedCall (service, method, *guarded, failure);
+        delete guarded;
+    }
+}
+} // namespace Corvane
