@@ -12,6 +12,13 @@ BPMParameterDescriptor::BPMParameterDescriptor (const char* descriptorName)
 {
 }
 
+BPMParameterDescriptor::BPMParameterDescriptor (const char* descriptorName, std::int32_t minimum, std::int32_t maximum, bool modulatable)
+    : DecimalNumberParameterTextConverter (100, false),
+      BasicParameterDescriptor (descriptorName, minimum, maximum, static_cast<const DecimalNumberParameterTextConverter*> (this),
+                                NUMERIC_INT, &ScaledFloatParameterStorageConverter<100>::getInstance(), modulatable, false)
+{
+}
+
 std::string BPMParameterDescriptor::getUnitText() const { return "bpm"; }
 std::int32_t BPMParameterDescriptor::getStepSize() const { return 100; }
 

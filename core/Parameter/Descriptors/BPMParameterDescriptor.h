@@ -12,6 +12,9 @@ class BPMParameterDescriptor : private DecimalNumberParameterTextConverter, publ
 public:
     /** Makes a tempo descriptor with its modulation intensity descriptor. */
     explicit BPMParameterDescriptor (const char* name);
+    /** Makes a tempo descriptor over another range in hundredths of a bpm (the system tempo
+        meter reads 0..1000.00), with an intensity descriptor only when `modulatable`. */
+    BPMParameterDescriptor (const char* name, std::int32_t minimum, std::int32_t maximum, bool modulatable);
 
     /** "bpm". */
     std::string getUnitText() const override;
