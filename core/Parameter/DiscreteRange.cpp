@@ -23,10 +23,8 @@ DiscreteRange::~DiscreteRange()
 
 void DiscreteRange::initialise (const char* minName, const char* maxName, ParameterDescriptor* descriptor)
 {
-    min.initialise (minName, descriptor, descriptor->getMinValue(), 1);
-    addChild (&min);
-    max.initialise (maxName, descriptor, descriptor->getMaxValue(), 1);
-    addChild (&max);
+    addParameter (min, minName, descriptor, descriptor->getMinValue(), 1);
+    addParameter (max, maxName, descriptor, descriptor->getMaxValue(), 1);
 }
 
 void DiscreteRange::resetParameter (ParameterBase& parameter, std::int32_t value)

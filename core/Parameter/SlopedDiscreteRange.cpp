@@ -1,5 +1,8 @@
 #include "Parameter/SlopedDiscreteRange.h"
 
+#include "Catalogue/GenericDescriptors.h"
+#include "Catalogue/ParameterDescriptorCurveType.h"
+
 #include "Parameter/DiscreteRange.pb.h"
 #include "Parameter/ParameterDescriptor.h"
 #include "Parameter/SlopedDiscreteRange.pb.h"
@@ -34,24 +37,19 @@ void SlopedDiscreteRange::initialise (const char* minName, const char* maxName, 
                                       const char* minSlopeStartName, const char* maxSlopeStartName,
                                       const char* minCurveName, const char* maxCurveName,
                                       ParameterDescriptor* slopeDescriptor, bool independent,
-                                      ParameterDescriptor* slopeStartDescriptor, ParameterDescriptor* curveDescriptor)
+                                      ParameterDescriptor* slopeStartDescriptor)
 {
     DiscreteRange::initialise (minName, maxName, rangeDescriptor);
     independentFadeStarts = independent;
 
     const auto zero = Value::makeInt (0);
-    minSlope.initialise (minSlopeName, slopeDescriptor, zero, 1);
-    addChild (&minSlope);
-    maxSlope.initialise (maxSlopeName, slopeDescriptor, zero, 1);
-    addChild (&maxSlope);
-    minSlopeStart.initialise (minSlopeStartName, slopeStartDescriptor, zero, 1);
-    addChild (&minSlopeStart);
-    maxSlopeStart.initialise (maxSlopeStartName, slopeStartDescriptor, zero, 1);
-    addChild (&maxSlopeStart);
-    minCurveType.initialise (minCurveName, curveDescriptor, zero, 1);
-    addChild (&minCurveType);
-    maxCurveType.initialise (maxCurveName, curveDescriptor, zero, 1);
-    addChild (&maxCurveType);
+    auto* curveDescriptor = &GenericDescriptors::slopedDiscreteRangeCurveType();
+    addParameter (minSlope, minSlopeName, slopeDescriptor, zero, 1);
+    addParameter (maxSlope, maxSlopeName, slopeDescriptor, zero, 1);
+    addParameter (minSlopeStart, minSlopeStartName, slopeStartDescriptor, zero, 1);
+    addParameter (maxSlopeStart, maxSlopeStartName, slopeStartDescriptor, zero, 1);
+    addParameter (minCurveType, minCurveName, curveDescriptor, zero, 1);
+    addParameter (maxCurveType, maxCurveName, curveDescriptor, zero, 1);
 
     if (! independentFadeStarts)
     {

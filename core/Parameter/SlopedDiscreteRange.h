@@ -29,13 +29,13 @@ public:
     ~SlopedDiscreteRange() override;
 
     /** Adds the range, then the fade widths, the fade starts (null descriptor: the dummy) and the
-        curves, all at 0; the fade starts are disabled unless they are independent. */
+        curves (with the catalogue's curve type), all at 0; the fade starts are disabled unless they are independent. */
     void initialise (const char* minName, const char* maxName, ParameterDescriptor* rangeDescriptor,
                      const char* minSlopeName, const char* maxSlopeName,
                      const char* minSlopeStartName, const char* maxSlopeStartName,
                      const char* minCurveName, const char* maxCurveName,
                      ParameterDescriptor* slopeDescriptor, bool independentFadeStarts,
-                     ParameterDescriptor* slopeStartDescriptor, ParameterDescriptor* curveDescriptor);
+                     ParameterDescriptor* slopeStartDescriptor);
 
     /** Resets the range and sets the six fade children to 0. */
     void resetRange() override;

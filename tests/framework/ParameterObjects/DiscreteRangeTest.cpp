@@ -2,6 +2,8 @@
 
 #include "Parameter/DiscreteRange.pb.h"
 #include "Parameter/SlopedDiscreteRange.h"
+#include "Catalogue/GenericDescriptors.h"
+#include "Catalogue/ParameterDescriptorCurveType.h"
 #include "Parameter/SlopedDiscreteRange.pb.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +25,10 @@ struct ZoneFixture : ::testing::Test
         tree.performance.direct.store (true);
         zone.initialise ("Bottom Key", "Top Key", &keys, "Bottom Fade Range", "Top Fade Range",
                          "Bottom Fade Start", "Top Fade Start", "Bottom Curve Type", "Top Curve Type",
-                         &fades, false, &keys, &curves);
+                         &fades, false, &keys);
         independentZone.initialise ("Bottom Velocity", "Top Velocity", &keys, "Bottom Fade Range", "Top Fade Range",
                                     "Bottom Fade Start", "Top Fade Start", "Bottom Curve Type", "Top Curve Type",
-                                    &fades, true, &keys, &curves);
+                                    &fades, true, &keys);
         tree.performance.addChild (&zone);
         tree.performance.addChild (&independentZone);
     }
@@ -61,7 +63,6 @@ struct ZoneFixture : ::testing::Test
     LiveTree tree;
     RangeDescriptor keys { "Test Key", 0, 127, true, true };
     RangeDescriptor fades { "Test Fade", 0, 127 };
-    RangeDescriptor curves { "Test Curve", 0, 1 };
     SlopedDiscreteRange zone { "Key Zone" };
     SlopedDiscreteRange independentZone { "Velocity Zone" };
 };
@@ -81,6 +82,10 @@ TEST_F (ZoneFixture, BuildsItsChildrenInOrderWithTheirRanges)
     EXPECT_FALSE (zone.getMaxSlopeStart().isEnabled());
     EXPECT_TRUE (independentZone.getMinSlopeStart().isEnabled());
     EXPECT_TRUE (independentZone.getMaxSlopeStart().isEnabled());
+
+    // Both curves use the catalogue's curve type.
+    for (int i = 6; i < 8; ++i)
+        EXPECT_EQ (zone.getChild (i)->getParameterDescriptor(), &GenericDescriptors::slopedDiscreteRangeCurveType());
 }
 
 TEST_F (ZoneFixture, BottomIsHeldAtTopAndTopAtBottom)

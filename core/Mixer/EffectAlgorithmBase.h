@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Utility/Uuid.h"
+
+#include <cstdint>
+
+namespace Corvane
+{
+/** The factory of one effect type: its name, its 16-byte identifier (what an effect stores) and
+    what the type costs and needs. The registry index is the value of an insert effect's type
+    parameter. */
+class EffectAlgorithmBase
+{
+public:
+    /** An algorithm with this identifier; its registry index stays 0 until it is registered. */
+    explicit EffectAlgorithmBase (const Uuid& identifier) noexcept : identifier (identifier) {}
+    /** Destroys the algorithm. */
+    virtual ~EffectAlgorithmBase() = default;
+
+    EffectAlgorithmBase (const EffectAlgorithmBase&) = delete;
+    EffectAlgorithmBase& operator= (const EffectAlgorithmBase&) = delete;
+
+    /** The effect type index (bytes 12-15 of the identifier). */
+    virtual std::int32_t getAlgorithmType() const = 0;
+    /** A second type text, or null for none. */
+    virtual const char* getAdditionalTypeName() const { return nullptr; }
+    /** The display name of the type. */
+    virtual const char* getName() const = 0;
+    /** The 16-byte identifier. */
+    virtual const Uuid& getAlgorithmId() const { return identifier; }
+    /** The size in bytes of the block of audio-rate parameters. */
+    virtual std::int32_t getAudioRateParamsSize() const = 0;
+    /** The mixer cost reserved while the effect is enabled. */
+    virtual std::int32_t getFixedMixerCost() const = 0;
+    /** True when the slot's DSP storage is zeroed before the DSP is built. */
+    virtual bool clearsDspStorage() const { return true; }
+    /** True when the slot's delay memory is cleared before the effect starts. */
+    virtual bool needsDelayClearing() const { return true; }
+    /** The 32-bit words of delay memory the DSP needs. */
+    virtual std::int32_t getDelayMemoryWords() const = 0;
+
+    /** The index in the registry (0 until registered). */
+    std::int32_t getRegistryIndex() const noexcept { return registryIndex; }
+    /** Set by the registry when it takes the algorithm. */
+    void setRegistryIndex (std::int32_t index) noexcept { registryIndex = index; }
+
+    /** The identifier of an effect type: "Zubi", owner 0, kind 8 (effect algorithm) in byte 9,
+        and the type index as 32-bit little-endian in bytes 12-15. */
+    static Uuid makeIdentifier (std::int32_t algorithmType) noexcept;
+
+private:
+    Uuid identifier;
+    std::int32_t registryIndex = 0;
+};
+} // namespace Corvane
