@@ -16,6 +16,8 @@ public:
     std::int32_t getMinInt() const override { return -9600; }
     /** 1200. */
     std::int32_t getMaxInt() const override { return 1200; }
+    /** False: a measurement, never smoothed towards the engine. */
+    bool isEngineSynchronised() const override { return false; }
     /** "dB". */
     std::string getUnitText() const override { return "dB"; }
 };
