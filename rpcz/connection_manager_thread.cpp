@@ -231,7 +231,7 @@ void connection_manager_thread::send_blocking_request (std::uint64_t connection_
     for (;;)
     {
         if (! waiter.done && entry->needs_check)
-            drain (*entry);
+            drain (*entry, nullptr, false, &waiter);
         if (waiter.done)
             break;
         waiter.sleeping = true;
@@ -324,10 +324,16 @@ void connection_manager_thread::after_send (socket_entry& entry, bool self_watch
 {
     // A send may take in the socket's pending notices, so that its descriptor no longer
     // announces messages already queued: someone must look.
-    if (entry.serving || entry.watchers > (self_watching ? 1 : 0))
+    if (entry.serving)
     {
-        // Replies go out on workers, off the callers' path: look now. Likewise for a socket
-        // that someone else watches while asleep.
+        // The worker watching the serving sockets looks before it sleeps, and soon when asleep.
+        entry.needs_check = true;
+        workers_.serving_socket_sent();
+        return;
+    }
+    if (entry.watchers > (self_watching ? 1 : 0))
+    {
+        // Someone else watches it, asleep: look now.
         drain (entry);
         return;
     }
@@ -337,12 +343,18 @@ void connection_manager_thread::after_send (socket_entry& entry, bool self_watch
     // The broker thread looks before it sleeps, and sleeps briefly after sends, so that a stream
     // of asynchronous calls costs no system call each; only the first send after a quiet spell
     // wakes it.
+    look_soon();
+}
+
+void connection_manager_thread::look_soon()
+{
     recent_sends_ = true;
     if (sleeping_ && planned_wake_ms_ > clock::now_ms() + send_check_ms)
         wake();
 }
 
-void connection_manager_thread::drain (socket_entry& entry, std::vector<worker_pool::work>* found, bool bounded)
+void connection_manager_thread::drain (socket_entry& entry, std::vector<worker_pool::work>* found, bool bounded,
+                                       const blocking_call* until)
 {
     entry.needs_check = false;
     if (entry.socket == nullptr || entry.closing)
@@ -356,6 +368,15 @@ void connection_manager_thread::drain (socket_entry& entry, std::vector<worker_p
         if (! entry.serving)
         {
             handle_response (frames);
+            if (until != nullptr && until->done && entry.watchers == 1)
+            {
+                // The caller goes back with its response at once; the broker thread takes what
+                // may follow it, soon. (Other watchers asleep would not learn of it: then the
+                // caller takes everything.)
+                entry.needs_check = true;
+                look_soon();
+                return;
+            }
             continue;
         }
         worker_pool::work item;

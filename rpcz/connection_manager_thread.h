@@ -110,11 +110,16 @@ private:
         watches it). */
     void after_send (socket_entry& entry, bool self_watching);
 
+    /** Makes the broker thread look at the sockets marked `needs_check` within send_check_ms. */
+    void look_soon();
+
     /** Releases the lock and hands the work made meanwhile to the workers. */
     void post_outbox (std::unique_lock<std::mutex>& lock);
     /** Takes the messages waiting in a socket: responses complete their calls, requests become
-        work (in `found`, or queued for the workers). */
-    void drain (socket_entry& entry, std::vector<worker_pool::work>* found = nullptr, bool bounded = false);
+        work (in `found`, or queued for the workers). `bounded`: at most a turn's worth; `until`:
+        stops once that call is complete. */
+    void drain (socket_entry& entry, std::vector<worker_pool::work>* found = nullptr, bool bounded = false,
+                const blocking_call* until = nullptr);
     void handle_response (std::vector<zmq::message_t>& frames);
     void run_due_timers (std::int64_t now);
     void complete (pending_call& call, connection_manager::status code, std::vector<zmq::message_t>* frames);

@@ -1,6 +1,7 @@
 #include "rpcz/worker_pool.h"
 
 #include "rpcz/client_connection.h"
+#include "rpcz/clock.h"
 #include "rpcz/closure.h"
 #include "rpcz/connection_manager_thread.h"
 #include "rpcz/message_iterator.h"
@@ -18,6 +19,14 @@
 
 namespace rpcz
 {
+namespace
+{
+// How long the leader sleeps at most while replies go out (see serving_socket_sent), and for
+// how long after the last reply it keeps doing so.
+constexpr int reply_check_ms = 1;
+constexpr std::int64_t replies_recent_ms = 20;
+} // namespace
+
 worker_pool::work::work (work&& other) noexcept
     : kind (other.kind), owned_closure (other.owned_closure), function (std::move (other.function)),
       socket_index (other.socket_index), handler (std::move (other.handler)), code (other.code),
@@ -97,6 +106,15 @@ void worker_pool::serving_sockets_changed()
         wakes = wake_idle (1);
     lock.unlock();
     notify (wakes);
+}
+
+void worker_pool::serving_socket_sent()
+{
+    std::lock_guard<std::mutex> lock (mutex_);
+    last_reply_ms_ = clock::now_ms();
+    // An awake leader, or the next worker to lead, looks anyway; only a long sleep is cut short.
+    if (! leader_naps_)
+        wake_leader();
 }
 
 std::size_t worker_pool::wake_idle (std::size_t count)
@@ -232,11 +250,14 @@ std::size_t worker_pool::lead (std::unique_lock<std::mutex>& lock)
             break;
         if (version != serving_version_)
             continue;
+        // While replies go out, a send may take in a socket's notices: look again soon.
+        leader_naps_ = clock::now_ms() - last_reply_ms_ <= replies_recent_ms;
         leader_sleeping_ = true;
         lock.unlock();
-        ::poll (fds.data(), fds.size(), -1);
+        ::poll (fds.data(), fds.size(), leader_naps_ ? reply_check_ms : -1);
         lock.lock();
         leader_sleeping_ = false;
+        leader_naps_ = false;
         if (leader_wake_sent_)
         {
             std::uint64_t count = 0;

@@ -74,6 +74,10 @@ public:
     /** Serving sockets were added: the leader watches the new list. */
     void serving_sockets_changed();
 
+    /** A reply went out on a serving socket, which may now hold requests its descriptor no
+        longer announces: the leader looks at it before it sleeps, and after a short nap. */
+    void serving_socket_sent();
+
     /** Lets every worker finish the work queued so far, then ends and joins them. Joining from one
         of the workers raises the thread library's resource error. */
     void stop();
@@ -108,6 +112,8 @@ private:
     bool has_leader_ = false;
     bool leader_sleeping_ = false;
     bool leader_wake_sent_ = false;
+    bool leader_naps_ = false;  ///< the leader sleeps briefly: it will look soon without waking
+    std::int64_t last_reply_ms_ = -1000000; ///< clock::now_ms() of the last reply sent
     std::uint64_t serving_version_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
