@@ -1,0 +1,178 @@
+// The headless instrument: builds the system root with its object server, listens for clients
+// until SIGINT or SIGTERM, then takes everything down in order and exits 0.
+//
+//   zubi-instrument [--port N] [--data-dir DIR] [--listen-address ADDRESS]
+//
+// Requests are served on port N (50000), notifications on N + 1. The server listens on the
+// loopback address unless another address ("*" for every interface) is given, because any
+// client that reaches the port may edit the instrument.
+
+#include "File/FileSystem.h"
+#include "Server/Context.h"
+#include "Server/Server.h"
+#include "Thread/DeletedAtShutdown.h"
+
+#include <Poco/Path.h>
+#include <google/protobuf/stubs/common.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <pthread.h>
+#include <unistd.h>
+
+namespace
+{
+struct Options
+{
+    std::int32_t port = 50000;
+    std::string dataFolder;
+    std::string listenAddress = "127.0.0.1";
+};
+
+void printUsage()
+{
+    std::fprintf (stderr, "usage: zubi-instrument [--port N] [--data-dir DIR] [--listen-address ADDRESS]\n");
+}
+
+std::optional<std::int32_t> parsePort (const std::string& text)
+{
+    char* end = nullptr;
+    const long value = std::strtol (text.c_str(), &end, 10);
+    // The notification port is the next one, so the last port is not usable.
+    if (text.empty() || *end != '\0' || value < 1 || value > 65534)
+        return std::nullopt;
+    return static_cast<std::int32_t> (value);
+}
+
+std::optional<Options> parseOptions (int argc, char** argv)
+{
+    Options options;
+    options.dataFolder = Poco::Path::dataHome() + "ZUBI/Instrument";
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+        {
+            std::fprintf (stderr, "zubi-instrument: %s needs a value\n", option.c_str());
+            return std::nullopt;
+        }
+        const std::string value = argv[++i];
+
+        if (option == "--port")
+        {
+            const auto port = parsePort (value);
+            if (! port)
+            {
+                std::fprintf (stderr, "zubi-instrument: not a usable port: %s\n", value.c_str());
+                return std::nullopt;
+            }
+            options.port = *port;
+        }
+        else if (option == "--data-dir")
+        {
+            options.dataFolder = value;
+        }
+        else if (option == "--listen-address")
+        {
+            options.listenAddress = value;
+        }
+        else
+        {
+            std::fprintf (stderr, "zubi-instrument: unknown option %s\n", option.c_str());
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+// The data folder must exist (it is created when missing) and be a writable folder; the file
+// system would otherwise fall back to the home folder without a word.
+bool prepareDataFolder (const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories (folder, error);
+
+    if (! std::filesystem::is_directory (folder))
+    {
+        std::fprintf (stderr, "zubi-instrument: cannot use the data folder %s: %s\n", folder.c_str(),
+                      error ? error.message().c_str() : "it is not a folder");
+        return false;
+    }
+
+    if (::access (folder.c_str(), W_OK | X_OK) != 0)
+    {
+        std::fprintf (stderr, "zubi-instrument: cannot use the data folder %s: it is not writable\n", folder.c_str());
+        return false;
+    }
+
+    if (! Corvane::FileSystem::getInstance()->initialise (folder, true))
+    {
+        std::fprintf (stderr, "zubi-instrument: cannot prepare the data folder %s\n", folder.c_str());
+        return false;
+    }
+    return true;
+}
+
+int runInstrument (const Options& options, const sigset_t& stopSignals)
+{
+    if (! prepareDataFolder (options.dataFolder))
+        return 2;
+
+    auto context = std::make_unique<Corvane::Context>();
+    auto& server = context->getServer();
+    server.setListenAddress (options.listenAddress);
+
+    if (! server.start (options.port, "Instrument", true))
+    {
+        std::fprintf (stderr, "zubi-instrument: cannot listen on port %d and %d at %s\n", options.port, options.port + 1,
+                      options.listenAddress.c_str());
+        return 3;
+    }
+
+    std::printf ("zubi-instrument ready: requests on port %d, notifications on port %d, data in %s\n", options.port,
+                 options.port + 1, options.dataFolder.c_str());
+    std::fflush (stdout);
+
+    int received = 0;
+    sigwait (&stopSignals, &received);
+
+    std::printf ("zubi-instrument stopping (%s)\n", received == SIGINT ? "SIGINT" : "SIGTERM");
+    std::fflush (stdout);
+
+    // The root stops the server (quit notice first) and takes the tree down under its lock.
+    context.reset();
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto options = parseOptions (argc, argv);
+    if (! options)
+    {
+        printUsage();
+        return 1;
+    }
+
+    // Blocked before any thread starts, so that every thread inherits the mask and the signals
+    // wait for sigwait.
+    sigset_t stopSignals;
+    sigemptyset (&stopSignals);
+    sigaddset (&stopSignals, SIGINT);
+    sigaddset (&stopSignals, SIGTERM);
+    pthread_sigmask (SIG_BLOCK, &stopSignals, nullptr);
+
+    const int status = runInstrument (*options, stopSignals);
+
+    Corvane::DeletedAtShutdown::deleteAll();
+    google::protobuf::ShutdownProtobufLibrary();
+    return status;
+}
