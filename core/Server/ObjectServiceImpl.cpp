@@ -1,0 +1,519 @@
+#include "ObjectServiceImpl.h"
+
+#include "Server.h"
+#include "ServiceMethodGuard.h"
+#include "UserValueChange.h"
+
+#include "Object/CurrentObjectMap.h"
+#include "Object/Object.h"
+#include "Object/RecursiveSharedMutex.h"
+#include "Parameter/ServerParameterDescriptor.h"
+#include "Undo/UndoManager.h"
+
+#include <google/protobuf/arena.h>
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace Corvane
+{
+namespace
+{
+using namespace ZubiProtocolMessage;
+
+constexpr const char* serviceName = "ObjectService";
+
+std::string textOf (const char* text)
+{
+    return text != nullptr ? std::string (text) : std::string();
+}
+
+std::string bytesOf (const Uuid& uuid)
+{
+    const auto& bytes = uuid.getBytes();
+    return std::string (reinterpret_cast<const char*> (bytes.data()), bytes.size());
+}
+
+// The object map's lock keeps objects from being built or destroyed while it is held.
+std::unique_lock<std::recursive_mutex> lockObjectMap()
+{
+    if (auto* map = CurrentObjectMap::getInstance())
+        return std::unique_lock<std::recursive_mutex> (map->getMutex());
+
+    return {};
+}
+
+// Marks a descriptor whose id a client receives, so that its changes reach the clients.
+void publishDescriptor (ParameterDescriptor* descriptor)
+{
+    if (auto* serverDescriptor = dynamic_cast<ServerParameterDescriptor*> (descriptor))
+        serverDescriptor->markPublished();
+}
+
+bool isPermutation (const google::protobuf::RepeatedField<std::int32_t>& order, std::int32_t size)
+{
+    if (order.size() != size)
+        return false;
+
+    std::vector<bool> seen (static_cast<std::size_t> (size), false);
+
+    for (const auto position : order)
+    {
+        if (position < 0 || position >= size || seen[static_cast<std::size_t> (position)])
+            return false;
+
+        seen[static_cast<std::size_t> (position)] = true;
+    }
+
+    return true;
+}
+
+QueryResult resultOf (UserValueChange::Outcome outcome)
+{
+    return outcome == UserValueChange::Outcome::refused ? RESULT_WRONG_PARAMETER : RESULT_OK;
+}
+
+// Digest responses are built in an arena whose first block lies on the caller's stack, so that
+// the digest of an ordinary object needs no heap allocation.
+google::protobuf::ArenaOptions digestArenaOptions (char* initialBlock, std::size_t initialBlockSize)
+{
+    google::protobuf::ArenaOptions options;
+    options.start_block_size = 256;
+    options.max_block_size = 8192;
+    options.initial_block = initialBlock;
+    options.initial_block_size = initialBlockSize;
+    return options;
+}
+} // namespace
+
+ObjectServiceImpl::ObjectServiceImpl (Server& serverToServe) : server (serverToServe)
+{
+}
+
+//==============================================================================
+template <typename Response, typename Work>
+void ObjectServiceImpl::serve (const char* method, TreeHold hold, bool withObjectMap, const ObjectPath& path,
+                               Response& response, Work&& work)
+{
+    guardServiceMethod (serviceName, method, response, [&]
+    {
+        auto& treeLock = server.getObjectTreeLock();
+        std::optional<RecursiveSharedMutex::ScopedReadLock> readLock;
+        std::optional<RecursiveSharedMutex::ScopedWriteLock> writeLock;
+
+        if (hold == TreeHold::shared)
+            readLock.emplace (treeLock);
+        else
+            writeLock.emplace (treeLock);
+
+        std::unique_lock<std::recursive_mutex> mapLock;
+
+        if (withObjectMap)
+            mapLock = lockObjectMap();
+
+        auto* object = resolveObjectPath (path);
+
+        if (object == nullptr)
+        {
+            response.set_result (RESULT_NO_OBJECT);
+            return;
+        }
+
+        work (*object);
+    });
+}
+
+Object* ObjectServiceImpl::resolveObjectPath (const ObjectPath& path)
+{
+    switch (path.object_path_type_case())
+    {
+        case ObjectPath::kId:   return server.getObjectById (path.id());
+        case ObjectPath::kPath: return server.lookUpObjectByPath (path.path());
+        case ObjectPath::OBJECT_PATH_TYPE_NOT_SET:
+        default:                break;
+    }
+
+    return nullptr;
+}
+
+//==============================================================================
+void ObjectServiceImpl::GetID (const GetIDRequest& request, rpcz::reply<GetIDResponse> reply)
+{
+    GetIDResponse response;
+
+    guardServiceMethod (serviceName, "GetID", response, [&]
+    {
+        const RecursiveSharedMutex::ScopedReadLock lock (server.getObjectTreeLock());
+
+        if (auto* object = server.lookUpObjectByPath (request.object_path()))
+            response.set_object_id (object->getId());
+        else
+            response.set_result (RESULT_NO_OBJECT);
+    });
+
+    reply.send (response);
+}
+
+void ObjectServiceImpl::GetName (const GetNameRequest& request, rpcz::reply<GetNameResponse> reply)
+{
+    GetNameResponse response;
+    serve ("GetName", TreeHold::shared, false, request.object_path(), response,
+           [&] (Object& object) { response.set_name (textOf (object.getName())); });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::IsEnabled (const IsEnabledRequest& request, rpcz::reply<IsEnabledResponse> reply)
+{
+    IsEnabledResponse response;
+    serve ("IsEnabled", TreeHold::shared, false, request.object_path(), response,
+           [&] (Object& object) { response.set_enabled (object.isEnabled()); });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::GetFullPath (const GetFullPathRequest& request, rpcz::reply<GetFullPathResponse> reply)
+{
+    GetFullPathResponse response;
+    serve ("GetFullPath", TreeHold::shared, false, request.object_path(), response,
+           [&] (Object& object) { response.set_full_path (object.getFullPath()); });
+    reply.send (response);
+}
+
+//==============================================================================
+void ObjectServiceImpl::GetDigest (const GetDigestRequest& request, rpcz::reply<GetDigestResponse> reply)
+{
+    alignas (std::max_align_t) char initialBlock[1024];
+    google::protobuf::Arena arena (digestArenaOptions (initialBlock, sizeof (initialBlock)));
+    auto& response = *google::protobuf::Arena::CreateMessage<GetDigestResponse> (&arena);
+
+    guardServiceMethod (serviceName, "GetDigest", response, [&]
+    {
+        const RecursiveSharedMutex::ScopedReadLock lock (server.getObjectTreeLock());
+        fillDigestForPath (request.object_path(), response);
+    });
+
+    reply.send (response);
+}
+
+void ObjectServiceImpl::GetMultipleDigests (const GetMultipleDigestsRequest& request, rpcz::reply<GetMultipleDigestsResponse> reply)
+{
+    google::protobuf::Arena arena (digestArenaOptions (nullptr, 0));
+    auto& response = *google::protobuf::Arena::CreateMessage<GetMultipleDigestsResponse> (&arena);
+
+    guardServiceMethod (serviceName, "GetMultipleDigests", response, [&]
+    {
+        const RecursiveSharedMutex::ScopedReadLock lock (server.getObjectTreeLock());
+
+        for (const auto& path : request.object_path())
+            fillDigestForPath (path, *response.add_digest());
+    });
+
+    reply.send (response);
+}
+
+void ObjectServiceImpl::GetDeepDigest (const GetDeepDigestRequest& request, rpcz::reply<GetDeepDigestResponse> reply)
+{
+    google::protobuf::Arena arena (digestArenaOptions (nullptr, 0));
+    auto& response = *google::protobuf::Arena::CreateMessage<GetDeepDigestResponse> (&arena);
+    serve ("GetDeepDigest", TreeHold::shared, false, request.object_path(), response,
+           [&] (Object& object) { fillDeepDigest (object, response); });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::fillDigestForPath (const ObjectPath& path, GetDigestResponse& digest)
+{
+    const auto mapLock = lockObjectMap();
+
+    if (auto* object = resolveObjectPath (path))
+        fillDigest (*object, digest);
+    else
+        digest.set_result (RESULT_NO_OBJECT);
+}
+
+void ObjectServiceImpl::fillDeepDigest (Object& object, GetDeepDigestResponse& response)
+{
+    fillDigest (object, *response.add_digest());
+
+    for (std::int32_t i = 0; i < object.getNumChildren(); ++i)
+        if (auto* child = object.getChild (i))
+            fillDeepDigest (*child, response);
+}
+
+void ObjectServiceImpl::fillDigest (Object& object, GetDigestResponse& digest)
+{
+    object.markPublished();
+
+    digest.set_object_id (object.getId());
+    digest.set_name (textOf (object.getName()));
+    digest.set_enabled (object.isEnabled());
+    digest.set_value_editable (object.isUndoable());
+
+    if (object.hasParameterDescriptor())
+    {
+        const auto value = object.getValue();
+
+        if (! value.isNull())
+        {
+            auto* descriptor = object.getParameterDescriptor();
+            value.toMessage (*digest.mutable_value());
+            publishDescriptor (descriptor);
+            digest.set_value_descriptor_id (descriptor->getId());
+            digest.set_value_as_text (object.getTextForValue (value));
+        }
+    }
+
+    const auto numChildren = object.getNumChildren();
+
+    for (std::int32_t i = 0; i < numChildren; ++i)
+        if (const auto* child = object.getChild (i))
+            digest.add_child_id (child->getId());
+
+    for (const auto* parent = object.getParent(); parent != nullptr; parent = parent->getParent())
+        digest.add_parent_id (parent->getId());
+
+    if (const auto* undoManager = dynamic_cast<const UndoManager*> (object.getUndoManager()))
+        digest.set_undo_manager_id (undoManager->getId());
+
+    digest.set_is_storable (object.isStorable());
+    digest.set_storage_type_name (textOf (object.getTypeName()));
+    digest.set_storage_version (object.getTypeVersion());
+    digest.set_child_storage_type_name (textOf (object.getChildTypeName()));
+
+    if (const auto* types = object.getDatabaseDataTypes())
+        for (; *types != 0; ++types)
+            digest.add_database_type (*types);
+
+    const auto rowId = object.getDatabaseId();
+    digest.set_database_row_id (rowId);
+
+    if (const auto* info = object.getObjectInfo())
+        *digest.mutable_object_info() = *info;
+    else if (rowId != 0)
+        digest.mutable_object_info()->set_uuid (bytesOf (object.getObjectUuid()));
+
+    if (const auto loadedRowId = object.getLoadedRowId(); loadedRowId != 0)
+    {
+        digest.set_copied_from_database_uuid (bytesOf (object.getLoadedUuid()));
+        digest.set_copied_from_database_row_id (loadedRowId);
+    }
+
+    digest.set_full_path (object.getFullPath());
+}
+
+//==============================================================================
+void ObjectServiceImpl::GetNumChildren (const GetNumChildrenRequest& request, rpcz::reply<GetNumChildrenResponse> reply)
+{
+    GetNumChildrenResponse response;
+    serve ("GetNumChildren", TreeHold::shared, false, request.object_path(), response,
+           [&] (Object& object) { response.set_num_children (object.getNumChildren()); });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::GetChildObject (const GetChildRequest& request, rpcz::reply<GetChildResponse> reply)
+{
+    GetChildResponse response;
+    serve ("GetChildObject", TreeHold::shared, false, request.object_path(), response, [&] (Object& object)
+    {
+        if (const auto* child = object.getChild (request.child_index()))
+            response.set_object_id (child->getId());
+        else
+            response.set_result (RESULT_NO_OBJECT);
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::HasDynamicChildren (const HasDynamicChildrenRequest& request, rpcz::reply<HasDynamicChildrenResponse> reply)
+{
+    HasDynamicChildrenResponse response;
+    serve ("HasDynamicChildren", TreeHold::shared, false, request.object_path(), response,
+           [&] (Object& object) { response.set_has_dynamic_children (object.hasDynamicChildren()); });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::DeleteChildObject (const DeleteChildRequest& request, rpcz::reply<DeleteChildResponse> reply)
+{
+    DeleteChildResponse response;
+    serve ("DeleteChildObject", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
+    {
+        const std::int64_t start = request.start_index();
+        const std::int64_t count = request.num_objects();
+
+        // Fixed children are held by the code around them, and a run past the end would be cut
+        // short without an undo record: both are refused before anything is deleted.
+        const bool deletable = object.hasDynamicChildren() && count >= 1 && start >= 0
+                            && start + count <= object.getNumChildren();
+
+        if (! deletable || ! object.deleteChildren (request.start_index(), request.num_objects(), ChangeType::userAction))
+            response.set_result (RESULT_NO_OBJECT);
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::RearrangeChildObject (const RearrangeChildRequest& request, rpcz::reply<RearrangeChildResponse> reply)
+{
+    RearrangeChildResponse response;
+    serve ("RearrangeChildObject", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
+    {
+        if (! object.hasDynamicChildren() || ! isPermutation (request.index(), object.getNumChildren()))
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
+
+        object.rearrangeChildren (std::vector<std::int32_t> (request.index().begin(), request.index().end()));
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::CreateChildObject (const CreateChildRequest& request, rpcz::reply<CreateChildResponse> reply)
+{
+    CreateChildResponse response;
+    serve ("CreateChildObject", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
+    {
+        const auto numChildren = object.getNumChildren();
+        const auto requested = request.start_index();
+        const auto index = requested >= 0 && requested <= numChildren ? requested : numChildren;
+        const auto created = object.createChildren (index, request.num_objects(), ChangeType::userAction);
+
+        if (created < 1)
+        {
+            response.set_result (RESULT_MEMORY_ERROR);
+            return;
+        }
+
+        response.set_start_index (index);
+
+        for (std::int32_t i = 0; i < created; ++i)
+            if (const auto* child = object.getChild (index + i))
+                response.add_child_object_id (child->getId());
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::CanCreateChildObject (const CanCreateChildRequest& request, rpcz::reply<CanCreateChildResponse> reply)
+{
+    CanCreateChildResponse response;
+    serve ("CanCreateChildObject", TreeHold::shared, true, request.object_path(), response,
+           [&] (Object& object) { response.set_can_create_child (object.canCreateChild()); });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::CanCreateType (const CanCreateTypeRequest& request, rpcz::reply<CanCreateTypeResponse> reply)
+{
+    CanCreateTypeResponse response;
+    serve ("CanCreateType", TreeHold::shared, false, request.object_path(), response, [&] (Object& object)
+    {
+        response.set_can_create_type (object.canCreateChildOfType (request.storage_type_name().c_str()));
+    });
+    reply.send (response);
+}
+
+//==============================================================================
+void ObjectServiceImpl::GetParameterDescriptor (const GetParameterDescriptorRequest& request,
+                                                rpcz::reply<GetParameterDescriptorResponse> reply)
+{
+    GetParameterDescriptorResponse response;
+    serve ("GetParameterDescriptor", TreeHold::shared, false, request.object_path(), response, [&] (Object& object)
+    {
+        if (! object.hasParameterDescriptor())
+            return;
+
+        auto* descriptor = object.getParameterDescriptor();
+        publishDescriptor (descriptor);
+        response.set_value_descriptor_id (descriptor->getId());
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::GetValue (const GetValueRequest& request, rpcz::reply<GetValueResponse> reply)
+{
+    GetValueResponse response;
+    serve ("GetValue", TreeHold::shared, false, request.object_path(), response,
+           [&] (Object& object) { object.getValue().toMessage (*response.mutable_value()); });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::SetValue (const SetValueRequest& request, rpcz::reply<SetValueResponse> reply)
+{
+    SetValueResponse response;
+    serve ("SetValue", TreeHold::exclusive, true, request.object_path(), response, [&] (Object& object)
+    {
+        Value value;
+        value.assignFromMessage (request.value());
+        response.set_result (resultOf (UserValueChange::setValue (object, value)));
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::SetValueByRelativeSteps (const SetValueByRelativeStepsRequest& request,
+                                                 rpcz::reply<SetValueByRelativeStepsResponse> reply)
+{
+    SetValueByRelativeStepsResponse response;
+    serve ("SetValueByRelativeSteps", TreeHold::exclusive, true, request.object_path(), response, [&] (Object& object)
+    {
+        const auto outcome = UserValueChange::setValueByRelativeSteps (object, request.step(), request.coarse_change());
+        response.set_result (resultOf (outcome));
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::SuggestValue (const SuggestValueRequest& request, rpcz::reply<SuggestValueResponse> reply)
+{
+    SuggestValueResponse response;
+    serve ("SuggestValue", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
+    {
+        Value value;
+        value.assignFromMessage (request.value());
+        object.suggestValue (value);
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::SetObjectInfo (const SetObjectInfoRequest& request, rpcz::reply<SetObjectInfoResponse> reply)
+{
+    SetObjectInfoResponse response;
+    serve ("SetObjectInfo", TreeHold::exclusive, false, request.object_path(), response,
+           [&] (Object& object) { object.setObjectInfo (request.object_info()); });
+    reply.send (response);
+}
+
+//==============================================================================
+void ObjectServiceImpl::HasDefaultSettings (const HasDefaultSettingsRequest& request, rpcz::reply<HasDefaultSettingsResponse> reply)
+{
+    HasDefaultSettingsResponse response;
+    serve ("HasDefaultSettings", TreeHold::shared, false, request.object_path(), response,
+           [&] (Object& object) { response.set_has_default_settings (object.hasDefaultSettings()); });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::GetProgramFromPool (const GetProgramFromPoolRequest&, rpcz::reply<GetProgramFromPoolResponse> reply)
+{
+    GetProgramFromPoolResponse response;
+    response.set_result (RESULT_NO_OBJECT);
+    reply.send (response);
+}
+
+void ObjectServiceImpl::DebugString (const DebugStringRequest& request, rpcz::reply<DebugStringResponse> reply)
+{
+    DebugStringResponse response;
+    serve ("DebugString", TreeHold::shared, false, request.object_path(), response,
+           [&] (Object& object) { response.set_debug_string (object.getDebugString()); });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::CollectModulationTargets (const CollectModulationTargetsRequest& request,
+                                                  rpcz::reply<CollectModulationTargetsResponse> reply)
+{
+    CollectModulationTargetsResponse response;
+    serve ("CollectModulationTargets", TreeHold::shared, false, request.object_path(), response, [&] (Object& object)
+    {
+        std::vector<ObjectReference<Object>> targets;
+        object.collectModulationTargets (targets);
+
+        for (const auto& target : targets)
+            if (target != nullptr)
+                fillDigest (*target, *response.add_digest());
+    });
+    reply.send (response);
+}
+} // namespace Corvane

@@ -1,0 +1,72 @@
+#include "UserValueChange.h"
+
+namespace Corvane
+{
+UserValueChange::UserValueChange (Object& objectToWatch) : object (objectToWatch)
+{
+    object.addListener (this);
+}
+
+UserValueChange::~UserValueChange()
+{
+    object.removeListener (this);
+}
+
+UserValueChange::Outcome UserValueChange::setValue (Object& object, const Value& value)
+{
+    return apply (object, value, [&] { object.setValue (value, ChangeType::userAction); });
+}
+
+UserValueChange::Outcome UserValueChange::setValueByRelativeSteps (Object& object, std::int32_t steps, bool coarse)
+{
+    const auto target = object.getParameterDescriptor()->offsetValueBySteps (object.getValue(), steps, coarse);
+    return apply (object, target, [&] { object.setValueByRelativeSteps (steps, coarse, ChangeType::userAction); });
+}
+
+UserValueChange::Outcome UserValueChange::apply (Object& object, const Value& target, const std::function<void()>& change)
+{
+    if (! object.hasParameterDescriptor())
+        return Outcome::refused;
+
+    auto clipped = target;
+    object.clipValue (clipped);
+
+    if (object.isValidValue (clipped) && clipped == object.getValue())
+        return Outcome::unchanged;
+
+    bool taken = false;
+
+    {
+        UserValueChange watcher (object);
+        change();
+        taken = watcher.heard.load();
+    }
+
+    if (taken)
+        return Outcome::applied;
+
+    pushCurrentValue (object);
+    return Outcome::refused;
+}
+
+void UserValueChange::pushCurrentValue (Object& object)
+{
+    if (! object.isPublished())
+        return;
+
+    if (auto* observer = object.getNotificationObserver())
+        observer->objectValueChanged (&object, ChangeType::userAction);
+}
+
+void UserValueChange::objectValueAboutToChange (Object* changed)
+{
+    if (changed == &object)
+        heard.store (true);
+}
+
+void UserValueChange::objectValueChanged (Object* changed, std::int32_t)
+{
+    if (changed == &object)
+        heard.store (true);
+}
+} // namespace Corvane
