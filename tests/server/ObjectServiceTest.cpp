@@ -430,6 +430,51 @@ TEST_F (ObjectServiceTest, SmallQuestionsAboutAnObject)
     EXPECT_EQ (poolResponse.object_id(), 0);
 }
 
+TEST_F (ObjectServiceTest, SuggestionsStorageQuestionsAndModulationTargets)
+{
+    auto service = objectService();
+    digestOf (pathOf (*cutoff));
+    synchroniseNotifications();
+
+    SuggestValueRequest suggest;
+    *suggest.mutable_object_path() = pathOf (*cutoff);
+    suggest.mutable_value()->set_int_value (99);
+    SuggestValueResponse suggested;
+    service.SuggestValue (suggest, &suggested, callDeadlineMs);
+    EXPECT_EQ (suggested.result(), RESULT_OK);
+    EXPECT_EQ (cutoff->getValue().toInt(), 10);
+    EXPECT_FALSE (waitForValueChange (*cutoff));
+
+    HasDefaultSettingsRequest defaults;
+    *defaults.mutable_object_path() = pathOf (*cutoff);
+    HasDefaultSettingsResponse hasDefaults;
+    service.HasDefaultSettings (defaults, &hasDefaults, callDeadlineMs);
+    EXPECT_EQ (hasDefaults.result(), RESULT_OK);
+    EXPECT_FALSE (hasDefaults.has_default_settings());
+
+    DebugStringRequest debug;
+    *debug.mutable_object_path() = pathOf (*empty);
+    DebugStringResponse debugText;
+    service.DebugString (debug, &debugText, callDeadlineMs);
+    EXPECT_EQ (debugText.result(), RESULT_OK);
+    EXPECT_EQ (debugText.debug_string(), "");
+
+    // Targets below value-less children of the same context count too; "Items" holds none.
+    CollectModulationTargetsRequest targets;
+    *targets.mutable_object_path() = pathOf (*performance);
+    CollectModulationTargetsResponse collected;
+    service.CollectModulationTargets (targets, &collected, callDeadlineMs);
+    EXPECT_EQ (collected.result(), RESULT_OK);
+    ASSERT_EQ (collected.digest_size(), 1);
+    EXPECT_EQ (collected.digest (0).object_id(), resonance->getId());
+    EXPECT_EQ (collected.digest (0).value_descriptor_id(), modulatableDescriptor->getId());
+
+    *targets.mutable_object_path() = pathOf (*cutoff);
+    service.CollectModulationTargets (targets, &collected, callDeadlineMs);
+    EXPECT_EQ (collected.result(), RESULT_OK);
+    EXPECT_EQ (collected.digest_size(), 0);
+}
+
 TEST_F (ObjectServiceTest, HasValueIsLeftToTheGeneratedAnswer)
 {
     HasValueRequest request;

@@ -88,6 +88,8 @@ void ServiceTestFixture::SetUp()
                                                                        ParameterDescriptor::NUMERIC_INT, nullptr, false, false);
     itemDescriptor = std::make_unique<IntegerParameterDescriptor> ("Test Item", -100, 100, &itemText,
                                                                    ParameterDescriptor::NUMERIC_INT, nullptr, false, false);
+    modulatableDescriptor = std::make_unique<IntegerParameterDescriptor> ("Test Modulatable", 0, 127, &itemText,
+                                                                          ParameterDescriptor::NUMERIC_INT, nullptr, true, false);
     choiceDescriptor = std::make_unique<ChoiceDescriptor>();
     gainDescriptor = std::make_unique<GainDescriptor>();
 
@@ -100,7 +102,7 @@ void ServiceTestFixture::SetUp()
     broken = std::make_unique<BrokenObject>();
 
     performance->addParameter (*cutoff, "Cutoff", undoableDescriptor.get(), Value::makeInt (10), 1);
-    performance->addParameter (*resonance, "Resonance", undoableDescriptor.get(), Value::makeInt (20), 1);
+    performance->addParameter (*resonance, "Resonance", modulatableDescriptor.get(), Value::makeInt (20), 1);
     performance->addChild (items.get());
     performance->addChild (meter.get());
     items->setNumChildren (3);
@@ -148,6 +150,7 @@ void ServiceTestFixture::TearDown()
     gainDescriptor.reset();
     undoableDescriptor.reset();
     itemDescriptor.reset();
+    modulatableDescriptor.reset();
 }
 
 ZubiProtocolMessage::ObjectPath ServiceTestFixture::pathOf (const Object& object)

@@ -1,7 +1,8 @@
 #pragma once
 
 // The fixture's server with more of a tree: a live "Performance" with an undo manager of its
-// own (heard by the server's undo publisher) holding the parameters "Cutoff" and "Resonance",
+// own (heard by the server's undo publisher) holding the parameters "Cutoff" and "Resonance"
+// (which can be modulated),
 // a dynamic "Items" group and a read-only "Meter"; below the root also a string-list parameter
 // "Choice" and an object "Broken" whose value throws.
 
@@ -158,6 +159,7 @@ protected:
     Corvane::IntegerNumberParameterTextConverter<0> itemText;
     std::unique_ptr<Corvane::IntegerParameterDescriptor> undoableDescriptor;
     std::unique_ptr<Corvane::IntegerParameterDescriptor> itemDescriptor;
+    std::unique_ptr<Corvane::IntegerParameterDescriptor> modulatableDescriptor;
     std::unique_ptr<ChoiceDescriptor> choiceDescriptor;
     std::unique_ptr<GainDescriptor> gainDescriptor;
     std::unique_ptr<TestPerformance> performance;
