@@ -1,0 +1,34 @@
+#include "Modulation/ParameterDescriptorVoiceModulatorType.h"
+
+namespace Corvane
+{
+
+namespace
+{
+const char* const choiceTexts[] = {
+    "Off",
+    "LFO",
+    "EG",
+    "ADSR",
+    "Analog ADSR",
+    "Key Track",
+    "Note Table",
+    "Step Sequencer",
+    "Number Generator",
+    "Modulation Processor",
+    "Vector EG"
+};
+}
+
+const ParameterDescriptorVoiceModulatorType::StorageConverter& ParameterDescriptorVoiceModulatorType::storageTable()
+{
+    static const StorageConverter table { 0, 10, 20, 21, 23, 30, 31, 42, 50, 60, 71 };
+    return table;
+}
+
+ParameterDescriptorVoiceModulatorType::ParameterDescriptorVoiceModulatorType (const char* descriptorName, bool modulatable)
+    : FixedStringListParameterDescriptor (descriptorName, choiceTexts, 11, &storageTable(), modulatable, 0)
+{
+}
+
+} // namespace Corvane

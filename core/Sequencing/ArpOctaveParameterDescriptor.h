@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Parameter/Descriptors/FixedStringListParameterDescriptor.h"
+#include "Parameter/TableMappingStorageConverter.h"
+
+#include "Bank/Arpeggiator.pb.h"
+
+namespace Corvane::ArpeggiatorSlotDescriptors
+{
+
+/** How many octaves the arpeggio spans. The catalogue writes the table. */
+class ArpOctaveParameterDescriptor : public FixedStringListParameterDescriptor
+{
+public:
+    /** Stores each choice as its stored enum value; unknown values read as "1". */
+    using StorageConverter = TableMappingStorageConverter<ZubiProtocolMessage::Arpeggiator_Octave, std::int32_t, 4, 0>;
+
+    /** Makes the descriptor; a modulatable one gets an intensity descriptor. */
+    explicit ArpOctaveParameterDescriptor (const char* name, bool modulatable = false);
+
+    /** The table the catalogue fills after construction. */
+    StorageConverter& getStorageTable() noexcept { return storageConverter; }
+    /** The table. */
+    const StorageConverter& getStorageTable() const noexcept { return storageConverter; }
+
+private:
+    StorageConverter storageConverter;
+};
+
+} // namespace Corvane::ArpeggiatorSlotDescriptors
