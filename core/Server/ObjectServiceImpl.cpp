@@ -12,6 +12,7 @@
 
 #include <google/protobuf/arena.h>
 
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <vector>

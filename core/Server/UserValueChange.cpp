@@ -32,7 +32,13 @@ UserValueChange::Outcome UserValueChange::apply (Object& object, const Value& ta
     object.clipValue (clipped);
 
     if (object.isValidValue (clipped) && clipped == object.getValue())
+    {
+        // The client holds the value it asked for; it must learn that the instrument clipped it.
+        if (! (clipped == target))
+            pushCurrentValue (object);
+
         return Outcome::unchanged;
+    }
 
     bool taken = false;
 

@@ -23,7 +23,7 @@ public:
     enum class Outcome
     {
         applied,   ///< the object took the (possibly clipped) value
-        unchanged, ///< the object already held that value
+        unchanged, ///< the object already held that value (after clipping; a clipped value is pushed again)
         refused    ///< nothing changed; a current value was pushed again
     };
 

@@ -159,6 +159,13 @@ TEST_F (ObjectServiceTest, SetValuePushesTheValueWithItsTextAndClipsToTheRange)
     ASSERT_TRUE (changed);
     EXPECT_EQ (changed->object_value_changed().value().int_value(), 63);
 
+    // A value that clips to the current one changes nothing, but the client learns the value
+    // it should show.
+    EXPECT_EQ (setValue (*pan, 2000), RESULT_OK);
+    changed = waitForValueChange (*pan);
+    ASSERT_TRUE (changed);
+    EXPECT_EQ (changed->object_value_changed().value().int_value(), 63);
+
     // The same value again changes nothing, and is no failure.
     EXPECT_EQ (setValue (*pan, 63), RESULT_OK);
     EXPECT_EQ (pan->getValue().toInt(), 63);
