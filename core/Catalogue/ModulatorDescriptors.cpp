@@ -7,6 +7,7 @@
 #include "Modulation/KeyTrackSlopeParameterDescriptor.h"
 #include "Modulation/LagTimeParameterDescriptor.h"
 #include "Modulation/LfoParamDesc.h"
+#include "Modulation/LfoWaveformTables.h"
 #include "Modulation/LoopCountParameterDescriptor.h"
 #include "Modulation/ModulationProcessTypeParameterDescriptor.h"
 #include "Modulation/ParameterDescriptorClassicVEGLoopType.h"
@@ -164,6 +165,11 @@ struct Entries
 
     Entries()
     {
+        // The LFO's wave tables are built with its descriptors, before any engine thread reads them.
+        LfoWaveformTables::sine();
+        LfoWaveformTables::guitar();
+        LfoWaveformTables::exponentialSawDown();
+        LfoWaveformTables::exponentialTriangle();
         egLevelBipolar.enableModulationIntensity();
         egCurveInteger.enableModulationIntensity();
         egCurveTenths.enableModulationIntensity();
