@@ -1,0 +1,882 @@
+#include "API/Client/Client.h"
+
+#include "API/Client/RemoteEventManager.h"
+#include "API/Client/RemoteObject.h"
+#include "API/Client/RemoteParameterDescriptor.h"
+#include "API/Client/RemotePerformanceMixerFeedback.h"
+#include "API/Client/ServerMessageListener.h"
+#include "API/Client/SignalEvent.h"
+#include "API/ZeroMQ/ZmqContext.h"
+#include "API/Message/ClientMessages.rpcz.h"
+#include "API/Message/EventMessages.rpcz.h"
+#include "API/Message/FileSystemMessages.rpcz.h"
+#include "API/Message/ObjectMessages.rpcz.h"
+#include "API/Message/ParameterDescriptorMessages.rpcz.h"
+#include "API/Message/ServerMessages.pb.h"
+#include "API/Message/SoundLibraryMessages.rpcz.h"
+#include "API/Message/UndoMessages.rpcz.h"
+#include "Thread/TimeCounters.h"
+
+#include "rpcz/application.h"
+#include "rpcz/rpc_channel.h"
+
+#include <Poco/Net/DNS.h>
+#include <Poco/Net/HostEntry.h>
+#include <netdb.h>
+#include <zmq.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace Corvane
+{
+namespace
+{
+constexpr std::int32_t removeDeadlineMs = 500;
+constexpr long pollPeriodMs = 1000;
+constexpr std::int32_t emptyPollsBeforeSilence = 3;
+constexpr double secondsWithoutPing = 20.0;
+
+using ZubiProtocolMessage::ServerPublishMessage;
+
+/** Closes a socket, answering nothing when it is already gone. */
+void closeSocket (std::unique_ptr<zmq::socket_t>& socket)
+{
+    if (socket != nullptr)
+    {
+        socket->close();
+        socket.reset();
+    }
+}
+} // namespace
+
+//==============================================================================
+void Client::ConnectionListener::clientConnected (Client&) {}
+void Client::ConnectionListener::clientAboutToDisconnect (Client&) {}
+void Client::ConnectionListener::clientDisconnected (Client&) {}
+void Client::ConnectionListener::synthRunningChanged (Client&) {}
+
+//==============================================================================
+Client::Client()
+    : Thread ("Client"),
+      eventManager (std::make_unique<RemoteEventManager> (*this)),
+      receiveBuffer (std::make_unique<zmq::message_t>()),
+      threadFinished (std::make_unique<SignalEvent> (false)),
+      lastPingTime (getMillisecondCounterHiRes())
+{
+    rpcz::application::options options;
+    options.worker_threads = 3;
+    options.zeromq_context = &API::ZmqContext::get();
+    options.zeromq_io_threads = 1;
+    rpcApplication = std::make_unique<rpcz::application> (options);
+}
+
+Client::~Client()
+{
+    if (! disconnected.load())
+    {
+        wakeClientThread();
+        waitForClientThread();
+
+        if (! disconnected.load())
+            endSession (false);
+    }
+
+    stopThread (-1);
+    rpcApplication->terminate();
+
+    // Stubs, then their channel, then the application that carries it.
+    fileSystemService.reset();
+    soundLibraryService.reset();
+    eventService.reset();
+    undoService.reset();
+    descriptorService.reset();
+    objectService.reset();
+    clientService.reset();
+    requestChannel.reset();
+    rpcApplication.reset();
+
+    mixerFeedback.reset();
+    runDeletionQueue();
+}
+
+//==============================================================================
+std::int32_t Client::connectTo (const std::string& clientName, const std::string& clientVersion, const std::string& host,
+                                std::int32_t port, const std::string& requiredProductName)
+{
+    std::string requestAddress;
+    std::string publishAddress;
+
+    if (host == "inproc")
+    {
+        requestAddress = "inproc://" + std::to_string (port);
+        publishAddress = "inproc://" + std::to_string (port + 1);
+    }
+    else
+    {
+        if (host.empty())
+            throw std::out_of_range ("Client::connectTo: empty host");
+
+        std::string hostText = host;
+
+        if (hostText.back() == '.')
+            hostText.pop_back();
+
+        try
+        {
+            const auto entry = Poco::Net::DNS::hostByName (hostText, AI_CANONNAME | AI_ADDRCONFIG);
+
+            if (! entry.addresses().empty())
+                if (auto text = entry.addresses().front().toString(); ! text.empty())
+                    hostText = text;
+        }
+        catch (const std::exception&)
+        {
+            return hostNotResolved;
+        }
+
+        if (hostText == "::1")
+            hostText = "localhost";
+
+        requestAddress = "tcp://" + hostText + ":" + std::to_string (port);
+        publishAddress = "tcp://" + hostText + ":" + std::to_string (port + 1);
+    }
+
+    return connect (clientName, clientVersion, requestAddress, publishAddress, requiredProductName);
+}
+
+std::int32_t Client::connect (const std::string& clientName, const std::string& clientVersion, const std::string& requestAddress,
+                              const std::string& publishAddress, const std::string& requiredProductName)
+{
+    {
+        const std::lock_guard<std::mutex> lock (identityMutex);
+        name = clientName;
+        version = clientVersion;
+        rejectionReason.clear();
+        requestEndpoint = requestAddress;
+    }
+
+    publishEndpoint = publishAddress;
+
+    auto& context = API::ZmqContext::get();
+    closeSocket (subscriber);
+    closeSocket (wakeSocket);
+    subscriber = std::make_unique<zmq::socket_t> (context, zmq::socket_type::sub);
+    wakeSocket = std::make_unique<zmq::socket_t> (context, zmq::socket_type::pair);
+    subscriber->set (zmq::sockopt::rcvhwm, 0);
+    emptyPollCount = 0;
+    lastPingTime = getMillisecondCounterHiRes();
+
+    // Numbered per attempt across the process: an in-process name is released asynchronously after
+    // its socket closed, and a new client may live at the address of one just deleted.
+    static std::atomic<std::uint32_t> connectAttempts { 0 };
+    char endpoint[64];
+    std::snprintf (endpoint, sizeof (endpoint), "inproc://%p:%u", static_cast<void*> (this), ++connectAttempts);
+    {
+        const std::lock_guard<std::mutex> lock (identityMutex);
+        wakeEndpoint = endpoint;
+    }
+    wakeSocket->bind (wakeEndpoint);
+    subscriber->set (zmq::sockopt::linger, 0);
+    wakeSocket->set (zmq::sockopt::linger, 0);
+    subscriber->set (zmq::sockopt::ipv6, 1);
+
+    try
+    {
+        subscriber->connect (publishEndpoint);
+    }
+    catch (const zmq::error_t&)
+    {
+        wakeSocket->unbind (wakeEndpoint);
+        closeSocket (subscriber);
+        closeSocket (wakeSocket);
+        return publishConnectFailed;
+    }
+
+    subscriber->set (zmq::sockopt::subscribe, "");
+
+    // One connection carries every service: the server admits a connection, not a stub, with
+    // Add. The previous stubs go before the channel they used.
+    fileSystemService.reset();
+    soundLibraryService.reset();
+    eventService.reset();
+    undoService.reset();
+    descriptorService.reset();
+    objectService.reset();
+    clientService.reset();
+    destroyProductStubs();
+    requestChannel.reset (rpcApplication->create_rpc_channel (requestAddress));
+    auto* channel = requestChannel.get();
+    clientService = std::make_unique<ZubiProtocolMessage::ClientService_Stub> (channel, false);
+    objectService = std::make_unique<ZubiProtocolMessage::ObjectService_Stub> (channel, false);
+    descriptorService = std::make_unique<ZubiProtocolMessage::ParameterDescriptorService_Stub> (channel, false);
+    undoService = std::make_unique<ZubiProtocolMessage::UndoService_Stub> (channel, false);
+    eventService = std::make_unique<ZubiProtocolMessage::EventService_Stub> (channel, false);
+    soundLibraryService = std::make_unique<ZubiProtocolMessage::SoundLibraryService_Stub> (channel, false);
+    fileSystemService = std::make_unique<ZubiProtocolMessage::FileSystemService_Stub> (channel, false);
+    createProductStubs();
+
+    clientId.store (0);
+    auto code = identifyServer (requiredProductName);
+
+    if (code == connected)
+    {
+        ZubiProtocolMessage::ClientAddRequest request;
+        request.set_client_name (clientName);
+        request.set_client_version (clientVersion);
+        ZubiProtocolMessage::ClientAddResponse response;
+
+        try
+        {
+            clientService->Add (request, &response, defaultDeadline.load());
+
+            if (response.result() != ZubiProtocolMessage::RESULT_OK)
+            {
+                code = addFailed;
+            }
+            else
+            {
+                clientId.store (response.client_id());
+                {
+                    const std::lock_guard<std::mutex> lock (identityMutex);
+                    rejectionReason = response.rejection_reason();
+                }
+                synthRunning.store (! response.synth_is_unavailable());
+                code = response.client_id() < 1 ? addFailed : connected;
+            }
+        }
+        catch (const std::exception&)
+        {
+            code = addFailed;
+        }
+    }
+
+    if (code != connected)
+    {
+        subscriber->disconnect (publishEndpoint);
+        wakeSocket->unbind (wakeEndpoint);
+        closeSocket (subscriber);
+        closeSocket (wakeSocket);
+        clientId.store (-1);
+        return code;
+    }
+
+    sessionNumber.fetch_add (1);
+    disconnected.store (false);
+    threadFinished->reset();
+    startThread (5);
+    mixerFeedback = std::make_unique<RemotePerformanceMixerFeedback> (*this);
+
+    for (auto* listener : copyConnectionListeners())
+        listener->clientConnected (*this);
+
+    return connected;
+}
+
+std::int32_t Client::identifyServer (const std::string& requiredProductName)
+{
+    ZubiProtocolMessage::ClientIdentifyServerRequest request;
+    ZubiProtocolMessage::ClientIdentifyServerResponse response;
+
+    try
+    {
+        if (clientService == nullptr)
+            return identifyFailed;
+
+        clientService->IdentifyServer (request, &response, defaultDeadline.load());
+    }
+    catch (const std::exception&)
+    {
+        return identifyFailed;
+    }
+
+    if (response.result() != ZubiProtocolMessage::RESULT_OK)
+        return identifyFailed;
+
+    if (response.api_name() != getExpectedApiName() || response.api_version() != getExpectedApiVersion())
+        return wrongApi;
+
+    {
+        const std::lock_guard<std::mutex> lock (identityMutex);
+        productName = response.product_name();
+        productNameCode = response.product_name_code();
+        productVersion = response.product_version();
+        uniqueSystemId = response.unique_system_id();
+        systemArchitecture = response.system_architecture();
+    }
+
+    if (! requiredProductName.empty() && requiredProductName != response.product_name())
+        return wrongProduct;
+
+    return connected;
+}
+
+void Client::wakeClientThread()
+{
+    std::string endpoint;
+    {
+        const std::lock_guard<std::mutex> lock (identityMutex);
+        endpoint = wakeEndpoint;
+    }
+
+    if (endpoint.empty())
+        return;
+
+    zmq::socket_t waker (API::ZmqContext::get(), zmq::socket_type::pair);
+    waker.set (zmq::sockopt::linger, 0);
+    waker.connect (endpoint);
+
+    for (;;)
+    {
+        try
+        {
+            const char byte = 0;
+            waker.send (zmq::const_buffer (&byte, 1), zmq::send_flags::dontwait);
+            break; // a send that would block counts as sent
+        }
+        catch (const zmq::error_t& e)
+        {
+            if (e.num() != EINTR)
+                throw;
+        }
+    }
+
+    waker.close();
+}
+
+void Client::disconnect()
+{
+    if (disconnected.load())
+        return;
+
+    wakeClientThread();
+    waitForClientThread();
+
+    // The thread may have ended the session itself (the server quit) meanwhile.
+    if (! disconnected.load())
+        endSession (false);
+}
+
+void Client::waitForClientThread()
+{
+    // The wake byte ends the loop; joining also covers a run that ended before the wait began,
+    // whose finished signal would otherwise be taken for the next run's.
+    if (isThreadRunning())
+        threadFinished->wait (-1);
+
+    stopThread (-1);
+    threadFinished->reset();
+}
+
+void Client::closeSockets (bool disconnectFirst)
+{
+    // Closing ends the endpoints as well; a failed disconnect must not keep the sockets open
+    // (on the client thread it would end the process).
+    if (disconnectFirst)
+    {
+        try
+        {
+            if (subscriber != nullptr && ! publishEndpoint.empty())
+                subscriber->disconnect (publishEndpoint);
+
+            if (wakeSocket != nullptr && ! wakeEndpoint.empty())
+                wakeSocket->unbind (wakeEndpoint);
+        }
+        catch (const zmq::error_t&)
+        {
+        }
+    }
+
+    closeSocket (subscriber);
+    closeSocket (wakeSocket);
+}
+
+void Client::endSession (bool serverGone)
+{
+    for (auto* listener : copyConnectionListeners())
+        listener->clientAboutToDisconnect (*this);
+
+    mixerFeedback.reset();
+    runDeletionQueue();
+
+    if (! serverGone)
+    {
+        subscriber->set (zmq::sockopt::unsubscribe, "");
+
+        ZubiProtocolMessage::ClientRemoveRequest request;
+        request.set_client_id (clientId.load());
+        ZubiProtocolMessage::ClientRemoveResponse response;
+
+        try
+        {
+            clientService->Remove (request, &response, removeDeadlineMs);
+        }
+        catch (const std::exception&)
+        {
+        }
+    }
+
+    clientId.store (-1);
+    closeSockets (true);
+    {
+        const std::lock_guard<std::mutex> lock (identityMutex);
+        publishEndpoint.clear();
+        wakeEndpoint.clear();
+    }
+
+    std::set<Object*> lateDeletions;
+    {
+        const std::lock_guard<std::recursive_mutex> directoryLock (directoryMutex);
+        {
+            const std::lock_guard<std::mutex> lock (listenerMutex);
+
+            // Inside a dispatch (a callback's checkpoint met the end of the session) the outer
+            // dispatch still walks its sequence: only clear the slots, compaction follows.
+            if (dispatchDepth == 0)
+            {
+                listenerMap.clear();
+                pendingCompaction.clear();
+            }
+            else
+            {
+                for (auto& [id, sequence] : listenerMap)
+                {
+                    std::fill (sequence.begin(), sequence.end(), nullptr);
+                    pendingCompaction.insert (id);
+                }
+            }
+        }
+
+        objectsById.clear();
+        objectsByAncestor.clear();
+        objectsByPath.clear();
+        pathsByObject.clear();
+
+        const std::lock_guard<std::mutex> deletionLock (deletionMutex);
+        lateDeletions.swap (deletionQueue);
+        const std::lock_guard<std::mutex> descriptorLock (descriptorMutex);
+        descriptorCache.clear();
+        const std::lock_guard<std::mutex> checkpointLock (checkpointMutex);
+        checkpointWaiters.clear();
+
+        disconnected.store (true);
+
+        for (auto* listener : copyConnectionListeners())
+            listener->clientDisconnected (*this);
+    }
+
+    // Proxies released during the teardown: the client thread no longer runs, so they go now.
+    for (auto* object : lateDeletions)
+        delete object;
+}
+
+void Client::addConnectionListener (ConnectionListener* listener)
+{
+    const std::lock_guard<std::mutex> lock (connectionListenerMutex);
+
+    if (listener != nullptr && std::find (connectionListeners.begin(), connectionListeners.end(), listener) == connectionListeners.end())
+        connectionListeners.push_back (listener);
+}
+
+void Client::removeConnectionListener (ConnectionListener* listener)
+{
+    const std::lock_guard<std::mutex> lock (connectionListenerMutex);
+
+    if (auto found = std::find (connectionListeners.begin(), connectionListeners.end(), listener); found != connectionListeners.end())
+        connectionListeners.erase (found);
+}
+
+std::vector<Client::ConnectionListener*> Client::copyConnectionListeners() const
+{
+    const std::lock_guard<std::mutex> lock (connectionListenerMutex);
+    return connectionListeners;
+}
+
+std::string Client::getRejectionReason() const
+{
+    const std::lock_guard<std::mutex> lock (identityMutex);
+    return rejectionReason;
+}
+
+std::string Client::getUniqueSystemId() const
+{
+    const std::lock_guard<std::mutex> lock (identityMutex);
+    return uniqueSystemId;
+}
+
+std::string Client::getRequestEndpoint() const
+{
+    const std::lock_guard<std::mutex> lock (identityMutex);
+    return requestEndpoint;
+}
+
+bool Client::isConnectedWithSocket() const
+{
+    return ! disconnected.load();
+}
+
+//==============================================================================
+FileSystemBase* Client::getFileSystem() { return nullptr; }
+SoundLibraryBase* Client::getSoundLibrary() { return nullptr; }
+
+std::string Client::getProductName()
+{
+    const std::lock_guard<std::mutex> lock (identityMutex);
+    return productName;
+}
+
+std::string Client::getProductNameCode()
+{
+    const std::lock_guard<std::mutex> lock (identityMutex);
+    return productNameCode;
+}
+
+std::string Client::getProductVersion()
+{
+    const std::lock_guard<std::mutex> lock (identityMutex);
+    return productVersion;
+}
+
+std::string Client::getSystemArchitecture()
+{
+    const std::lock_guard<std::mutex> lock (identityMutex);
+    return systemArchitecture;
+}
+
+std::string Client::getExpectedApiName() const { return {}; }
+std::int32_t Client::getExpectedApiVersion() const { return 0; }
+void Client::createProductStubs() {}
+void Client::destroyProductStubs() {}
+
+//==============================================================================
+void Client::run()
+{
+    threadFinished->reset();
+
+    while (! threadShouldExit())
+        if (! threadStep (0, false))
+            break;
+
+    threadFinished->signal();
+}
+
+bool Client::threadStep (std::uint32_t checkpointId, bool waiting)
+{
+    if (disconnected.load() || subscriber == nullptr)
+        return false;
+
+    zmq_pollitem_t items[2] = { { subscriber->handle(), 0, ZMQ_POLLIN, 0 }, { wakeSocket->handle(), 0, ZMQ_POLLIN, 0 } };
+
+    if (zmq_poll (items, 2, pollPeriodMs) < 0)
+    {
+        if (zmq_errno() != EINTR)
+        {
+            endSession (true);
+            return false;
+        }
+
+        items[0].revents = 0;
+        items[1].revents = 0;
+    }
+
+    if ((items[1].revents & ZMQ_POLLIN) != 0)
+        return false;
+
+    if ((items[0].revents & ZMQ_POLLIN) != 0)
+    {
+        bool received = false;
+
+        if (zmq_msg_recv (receiveBuffer->handle(), subscriber->handle(), ZMQ_DONTWAIT) >= 0)
+            received = true;
+        else if (const auto error = zmq_errno(); error != EAGAIN && error != EINTR)
+        {
+            endSession (true);
+            return false;
+        }
+
+        emptyPollCount = 0;
+
+        if ((getMillisecondCounterHiRes() - lastPingTime) * 0.001 > secondsWithoutPing)
+        {
+            endSession (true);
+            return false;
+        }
+
+        ServerPublishMessage message;
+
+        if (received && message.ParseFromArray (receiveBuffer->data(), static_cast<int> (receiveBuffer->size())))
+        {
+            switch (message.server_message_type_case())
+            {
+                case ServerPublishMessage::kServerQuitting:
+                    endSession (true);
+                    return false;
+
+                case ServerPublishMessage::kServerPing:
+                    lastPingTime = getMillisecondCounterHiRes();
+                    break;
+
+                case ServerPublishMessage::kObjectRenamed:
+                    handleRename (message.object_id(), message.object_renamed().name());
+                    dispatchServerMessage (message);
+                    break;
+
+                case ServerPublishMessage::kObjectChildChanged:
+                    unregisterObjectsBelow (message.object_child_changed().old_child_object_id());
+                    dispatchServerMessage (message);
+                    break;
+
+                case ServerPublishMessage::kCheckpoint:
+                {
+                    const auto id = message.checkpoint().checkpoint_id();
+                    {
+                        const std::lock_guard<std::mutex> lock (checkpointMutex);
+
+                        for (auto& waiter : checkpointWaiters)
+                            if (waiter.checkpointId == id)
+                                waiter.event->signal();
+                    }
+
+                    if (waiting && id == checkpointId)
+                        return true;
+
+                    break;
+                }
+
+                case ServerPublishMessage::kSynthRunningChanged:
+                    synthRunning.store (message.synth_running_changed().running());
+
+                    for (auto* listener : copyConnectionListeners())
+                        listener->synthRunningChanged (*this);
+
+                    break;
+
+                default:
+                    dispatchServerMessage (message);
+                    break;
+            }
+        }
+
+        runDeletionQueue();
+        return true;
+    }
+
+    if (++emptyPollCount >= emptyPollsBeforeSilence)
+    {
+        endSession (true);
+        return false;
+    }
+
+    runDeletionQueue();
+    return true;
+}
+
+void Client::handleRename (std::int64_t objectId, const std::string& newName)
+{
+    {
+        const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
+
+        if (auto found = objectsById.find (objectId); found != objectsById.end())
+        {
+            auto* proxy = found->second;
+            const auto path = proxy->getFullPath();
+            const auto bar = path.rfind ('|');
+
+            if (bar != std::string::npos)
+            {
+                const auto newPath = path.substr (0, bar + 1) + newName;
+                proxy->setFullPath (newPath);
+
+                if (auto taken = objectsByPath.find (newPath); taken != objectsByPath.end())
+                {
+                    pathsByObject.erase (taken->second);
+                    objectsByPath.erase (taken);
+                }
+
+                if (auto own = pathsByObject.find (proxy); own != pathsByObject.end())
+                {
+                    objectsByPath.erase (own->second);
+                    pathsByObject.erase (own);
+                }
+
+                objectsByPath[newPath] = proxy;
+                pathsByObject[proxy] = newPath;
+            }
+        }
+    }
+
+    renameObjectsBelow (objectId, newName);
+}
+
+void Client::dispatchServerMessage (const ServerPublishMessage& message)
+{
+    if (message.server_message_type_case() == ServerPublishMessage::kObjectDeleted)
+    {
+        const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
+        objectsById.erase (message.object_id());
+    }
+
+    std::unique_lock<std::mutex> lock (listenerMutex);
+    const auto found = listenerMap.find (message.object_id());
+
+    if (found == listenerMap.end())
+        return;
+
+    ++dispatchDepth;
+    const auto id = found->first;
+    const auto n = found->second.size();
+
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        // The sequence only shrinks at depth 0, but re-find it: a teardown may have emptied the map.
+        const auto current = listenerMap.find (id);
+
+        if (current == listenerMap.end() || i >= current->second.size())
+            break;
+
+        auto* listener = current->second[i];
+
+        if (listener == nullptr)
+            continue;
+
+        lock.unlock();
+        listener->handleServerMessage (message);
+        lock.lock();
+    }
+
+    if (--dispatchDepth == 0)
+    {
+        for (const auto pendingId : pendingCompaction)
+        {
+            if (auto entry = listenerMap.find (pendingId); entry != listenerMap.end())
+            {
+                auto& sequence = entry->second;
+                sequence.erase (std::remove (sequence.begin(), sequence.end(), nullptr), sequence.end());
+
+                if (sequence.empty())
+                    listenerMap.erase (entry);
+            }
+        }
+
+        pendingCompaction.clear();
+    }
+}
+
+void Client::addServerMessageListener (std::int64_t objectId, ServerMessageListener* listener)
+{
+    if (! isConnectedWithSocket() || listener == nullptr)
+        return;
+
+    const std::lock_guard<std::mutex> lock (listenerMutex);
+    auto& sequence = listenerMap[objectId];
+
+    if (std::find (sequence.begin(), sequence.end(), listener) == sequence.end())
+        sequence.push_back (listener);
+}
+
+void Client::removeServerMessageListener (std::int64_t objectId, ServerMessageListener* listener)
+{
+    if (! isConnectedWithSocket() || listener == nullptr)
+        return;
+
+    const std::lock_guard<std::mutex> lock (listenerMutex);
+    const auto found = listenerMap.find (objectId);
+
+    if (found == listenerMap.end())
+        return;
+
+    auto& sequence = found->second;
+    const auto slot = std::find (sequence.begin(), sequence.end(), listener);
+
+    if (slot == sequence.end())
+        return;
+
+    if (dispatchDepth == 0)
+    {
+        sequence.erase (slot);
+
+        if (sequence.empty())
+            listenerMap.erase (found);
+    }
+    else
+    {
+        *slot = nullptr;
+        pendingCompaction.insert (objectId);
+    }
+}
+
+bool Client::checkpoint (std::uint32_t timeoutMs)
+{
+    std::unique_lock<std::mutex> lock (checkpointMutex);
+
+    auto* stub = clientService.get();
+
+    if (stub == nullptr || ! isConnectedWithSocket())
+        return false;
+
+    ZubiProtocolMessage::CheckpointRequest request;
+    ZubiProtocolMessage::CheckpointResponse response;
+
+    try
+    {
+        stub->Checkpoint (request, &response, defaultDeadline.load());
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+
+    if (response.result() != ZubiProtocolMessage::RESULT_OK)
+        return false;
+
+    const auto id = response.checkpoint_id();
+    auto event = std::make_shared<SignalEvent> (true);
+    checkpointWaiters.push_back ({ event, id });
+
+    const auto removeWaiter = [this, id]
+    {
+        const std::lock_guard<std::mutex> relock (checkpointMutex);
+        const auto found = std::find_if (checkpointWaiters.begin(), checkpointWaiters.end(),
+                                         [id] (const CheckpointWaiter& w) { return w.checkpointId == id; });
+
+        if (found != checkpointWaiters.end())
+            checkpointWaiters.erase (found);
+    };
+
+    if (getThreadId() != Thread::getCurrentThreadId())
+    {
+        lock.unlock();
+        const bool arrived = event->wait (static_cast<std::int32_t> (std::min<std::uint32_t> (timeoutMs, INT32_MAX)));
+        removeWaiter();
+        return arrived;
+    }
+
+    // On the client thread itself: pump the notification stream until the checkpoint comes.
+    lock.unlock();
+    const auto start = static_cast<std::uint32_t> (getMillisecondCounter());
+    bool arrived = false;
+
+    for (;;)
+    {
+        if (disconnected.load() || subscriber == nullptr)
+            break;
+
+        if (static_cast<std::uint32_t> (getMillisecondCounter()) - start > timeoutMs)
+            break;
+
+        if (! threadStep (id, true))
+            break;
+
+        // A turn answers true for every message; only the event says the checkpoint arrived.
+        if (event->wait (0))
+        {
+            arrived = true;
+            break;
+        }
+    }
+
+    removeWaiter();
+    return arrived;
+}
+} // namespace Corvane

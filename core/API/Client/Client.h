@@ -1,0 +1,389 @@
+#pragma once
+
+#include "Object/Object.h"
+#include "Object/ObjectDirectory.h"
+#include "Object/ObjectReference.h"
+#include "Thread/Thread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zmq
+{
+class message_t;
+class socket_t;
+} // namespace zmq
+
+namespace rpcz
+{
+class application;
+class rpc_channel;
+} // namespace rpcz
+
+namespace ZubiProtocolMessage
+{
+class ClientService_Stub;
+class EventService_Stub;
+class FileSystemService_Stub;
+class GetModulatedValuesAndSourcesRequest;
+class GetModulatedValuesAndSourcesResponse;
+class ObjectService_Stub;
+class ParameterDescriptorService_Stub;
+class ServerPublishMessage;
+class SoundLibraryService_Stub;
+class UndoService_Stub;
+} // namespace ZubiProtocolMessage
+
+namespace Corvane
+{
+class ParameterDescriptorRemapping;
+class ParameterDescriptorRemappingList;
+class RemoteEventManager;
+class RemoteObject;
+class RemoteParameterDescriptor;
+class RemotePerformanceMixerFeedback;
+class ServerMessageListener;
+class SignalEvent;
+
+/** The editor's connection to one object server: the instrument over TCP, or a server of the same
+    process over in-process endpoints. It identifies and registers with the server, receives the
+    server's notifications on a thread of its own ("Client") and hands them to the listeners of
+    their object ids, watches the server's pings, and keeps the directory of remote objects and
+    the cache of remote parameter descriptors. To the rest of the program it is an object
+    directory.
+
+    Locks are taken in the order directory, deletion queue, descriptor cache, checkpoint waiters;
+    none is held across a listener callback. `disconnect` must not be called on the client thread. */
+class Client : public ObjectDirectory, public Thread
+{
+public:
+    /** Hears connections open and close. */
+    class ConnectionListener
+    {
+    public:
+        /** Destroys the listener; it must have been removed first. */
+        virtual ~ConnectionListener() = default;
+        /** A connection was opened; on the thread that connected. */
+        virtual void clientConnected (Client& client);
+        /** The connection is about to end; first thing in the teardown. */
+        virtual void clientAboutToDisconnect (Client& client);
+        /** The connection has ended; last thing in the teardown, with the client's locks held,
+            so the listener must only hand work to another thread. */
+        virtual void clientDisconnected (Client& client);
+        /** The server's sound engine started or stopped; on the client thread. */
+        virtual void synthRunningChanged (Client& client);
+    };
+
+    /** A modulation source of an object, for the modulation queries. */
+    struct ModulationSourceReference
+    {
+        /** The object holding the source. */
+        Object* object = nullptr;
+        /** The source's index within it. */
+        std::int32_t index = 0;
+    };
+
+    /** Result codes of `connect` and `connectTo`. */
+    enum ConnectResult : std::int32_t
+    {
+        connected = 0,
+        hostNotResolved = 1,
+        publishConnectFailed = 2,
+        addFailed = 3,
+        identifyFailed = 4,
+        wrongApi = 5,
+        wrongProduct = 6
+    };
+
+    /** A client that is not connected, with its RPC application built on the shared context. */
+    Client();
+
+    /** Ends a connection still open, terminates the RPC application and frees every proxy
+        still waiting for deletion. */
+    ~Client() override;
+
+    //==============================================================================
+    /** Connects to host:port (requests) and host:port+1 (notifications); host "inproc" selects the
+        in-process endpoints "inproc://port" and "inproc://port+1". An empty host throws
+        std::out_of_range. An empty required product name accepts any product. */
+    std::int32_t connectTo (const std::string& clientName, const std::string& clientVersion,
+                            const std::string& host, std::int32_t port, const std::string& requiredProductName = {});
+
+    /** Connects to two ready-made endpoints; answers one of `ConnectResult`. */
+    std::int32_t connect (const std::string& clientName, const std::string& clientVersion, const std::string& requestEndpoint,
+                          const std::string& publishEndpoint, const std::string& requiredProductName = {});
+
+    /** Ends the connection; nothing when not connected. Never call it on the client thread. */
+    void disconnect();
+
+    /** The teardown; `serverGone` skips unsubscribing and the `Remove` call. */
+    void endSession (bool serverGone);
+
+    /** The identification step of `connect`: 0, 4, 5 or 6. */
+    std::int32_t identifyServer (const std::string& requiredProductName);
+
+    /** Adds a connection listener unless it is present. */
+    void addConnectionListener (ConnectionListener* listener);
+    /** Removes a connection listener. */
+    void removeConnectionListener (ConnectionListener* listener);
+
+    /** The id the server assigned; -1 when not connected. */
+    std::int32_t getClientId() const noexcept { return clientId.load(); }
+    /** True while no connection is open. */
+    bool isDisconnected() const noexcept { return disconnected.load(); }
+    /** True while the server's sound engine runs. */
+    bool isSynthRunning() const noexcept { return synthRunning.load(); }
+    /** The server's reason for refusing the last `Add`. */
+    std::string getRejectionReason() const;
+    /** The event manager sending notes to the instrument; never null. */
+    RemoteEventManager* getEventManager() const noexcept { return eventManager.get(); }
+    /** The mixer feedback proxy; null while not connected. */
+    RemotePerformanceMixerFeedback* getMixerFeedback() const noexcept { return mixerFeedback.get(); }
+    /** The deadline of ordinary calls in milliseconds (-1: none). */
+    std::int32_t getDefaultDeadline() const noexcept { return defaultDeadline.load(); }
+    /** The deadline of calls that move whole files or many records. */
+    std::int32_t getLongDeadline() const noexcept { return longDeadline.load(); }
+    /** Sets the ordinary deadline for every later call. */
+    void setDefaultDeadline (std::int32_t milliseconds) noexcept { defaultDeadline.store (milliseconds); }
+    /** Sets the long deadline for every later call. */
+    void setLongDeadline (std::int32_t milliseconds) noexcept { longDeadline.store (milliseconds); }
+    /** The server's unique system id, from the identification. */
+    std::string getUniqueSystemId() const;
+    /** Counts the successful connections; proxies tell a stale connection by it. */
+    std::uint64_t getSessionNumber() const noexcept { return sessionNumber.load(); }
+
+    //==============================================================================
+    // Object directory.
+
+    /** The proxy of the object with this id, or null. */
+    ObjectReference<Object> findObjectById (std::int64_t id) override;
+    /** The proxy of the object at this path (always asks the server for the path's id), or null. */
+    ObjectReference<Object> findObjectByPath (const std::string& fullPath) override;
+    /** Appends one entry per path (see `fetchObjectsByPaths`). */
+    void findObjectsByPaths (const std::vector<std::string>& paths, std::vector<ObjectReference<Object>>& objects) override;
+    /** Appends the proxies of every object below the path (see `fetchObjectsBelowPath`). */
+    void collectObjectsBelowPath (const std::string& path, std::vector<ObjectReference<Object>>& objects) override;
+    /** The remote file system; none yet in this build. */
+    FileSystemBase* getFileSystem() override;
+    /** The remote sound library; null while not connected. */
+    SoundLibraryBase* getSoundLibrary() override;
+    /** The server's product name. */
+    std::string getProductName() override;
+    /** The server's product name code. */
+    std::string getProductNameCode() override;
+    /** The server's product version. */
+    std::string getProductVersion() override;
+    /** The server's system architecture. */
+    std::string getSystemArchitecture() override;
+
+    /** The API name a server must report; empty in the base. */
+    virtual std::string getExpectedApiName() const;
+    /** The API version a server must report; 0 in the base. */
+    virtual std::int32_t getExpectedApiVersion() const;
+    /** Hook after the connection made its own stubs; nothing in the base. */
+    virtual void createProductStubs();
+    /** Hook before the connection replaces its channel: stubs on it must go; nothing in the base. */
+    virtual void destroyProductStubs();
+
+    /** The proxy of the object at this path, with one reference for the caller; null when not
+        connected or when the server does not know the path. */
+    ObjectReference<RemoteObject> getObject (const std::string& path);
+    /** The proxy of the object with this id, or null. */
+    ObjectReference<RemoteObject> getObjectById (std::int64_t id);
+    /** The id of the object at this path, asked of the server; 0 when unknown or on failure. */
+    std::int64_t getObjectId (const std::string& path);
+    /** The directory's proxy with this id, without a reference; null when none or invalid. */
+    RemoteObject* lookUpObjectById (std::int64_t id);
+    /** The directory's proxy at this path, without a reference; null when none or invalid. */
+    RemoteObject* lookUpObjectByPath (const std::string& path);
+
+    /** One proxy per path, in path order (null where the server knows no object), from the
+        directory or from one bulk digest request; the output is resized to the path list. False
+        when the request failed. Duplicate paths are requested once. */
+    bool fetchObjectsByPaths (const std::vector<std::string>& paths, std::vector<ObjectReference<Object>>& objects);
+    /** Replaces the output by new proxies of every object below the path, from one deep digest
+        request; false when the request failed. */
+    bool fetchObjectsBelowPath (const std::string& path, std::vector<ObjectReference<Object>>& objects);
+
+    /** Enters a valid proxy under a path (replacing whatever held the path) and its id and ancestors. */
+    void registerObject (const std::string& path, RemoteObject* object);
+    /** Takes a proxy out of the directory (index entries of other proxies stay). */
+    void unregisterObject (RemoteObject* object);
+    /** Takes every proxy below the object with this id out of the directory. */
+    void unregisterObjectsBelow (std::int64_t ancestorId);
+    /** Rewrites the paths of the proxies below an object that got a new name. */
+    void renameObjectsBelow (std::int64_t objectId, const std::string& newName);
+    /** Queues an object for deletion on the client thread (at once when not connected). */
+    void deleteLater (Object* object);
+    /** Deletes every queued object, also those queued meanwhile. */
+    void runDeletionQueue();
+
+    //==============================================================================
+    // Notifications and checkpoints.
+
+    /** The client thread's body. */
+    void run() override;
+    /** One turn of the client thread; false to stop. While `waiting`, also returns true as soon as
+        the checkpoint with this id was handled. */
+    bool threadStep (std::uint32_t checkpointId, bool waiting);
+    /** Hands one notification to the listeners of its object id. */
+    void dispatchServerMessage (const ZubiProtocolMessage::ServerPublishMessage& message);
+    /** Registers a listener for an object id; ignored while not connected. */
+    void addServerMessageListener (std::int64_t objectId, ServerMessageListener* listener);
+    /** Unregisters a listener; ignored while not connected. */
+    void removeServerMessageListener (std::int64_t objectId, ServerMessageListener* listener);
+    /** Asks the server for a checkpoint and waits until it came through the notification stream,
+        so that every notification published before has been dispatched; false on failure or
+        time-out. May be called from any thread, the client thread included. */
+    bool checkpoint (std::uint32_t timeoutMs);
+
+    //==============================================================================
+    // Descriptor cache and other service calls.
+
+    /** The shared descriptor proxy of this id, built (with its digest call) when none is alive. */
+    std::shared_ptr<RemoteParameterDescriptor> getParameterDescriptor (std::int64_t descriptorId);
+    /** Fetches the descriptors not yet cached with one call; `keepAlive` holds the new ones. */
+    void prefetchParameterDescriptors (const std::vector<std::int64_t>& descriptorIds,
+                                       std::vector<std::shared_ptr<RemoteParameterDescriptor>>& keepAlive);
+    /** Drops the cache entry of this id when its descriptor is gone. */
+    void forgetParameterDescriptor (std::int64_t descriptorId);
+    /** Adds a set of remappings unless it is present; only while no descriptor is being built. */
+    void addRemappingTable (const std::shared_ptr<ParameterDescriptorRemappingList>& table);
+    /** Removes a set of remappings. */
+    void removeRemappingTable (const std::shared_ptr<ParameterDescriptorRemappingList>& table);
+    /** The first remapping of the instrument descriptor with this name, or null. */
+    std::shared_ptr<ParameterDescriptorRemapping> findRemapping (const std::string& descriptorName) const;
+
+    /** Appends proxies of the modulation targets below an object; false when the call failed. */
+    bool collectModulationTargets (std::int64_t objectId, std::vector<ObjectReference<Object>>& targets);
+    /** The modulated values of the objects, in order; false (and empty) on failure. */
+    bool getModulatedValues (const std::vector<Object*>& objects, std::vector<float>& objectValues);
+    /** The modulated values of the objects and the values of the sources; false (and both outputs
+        empty) on failure or when a count does not match. */
+    bool getModulatedValuesAndSources (const std::vector<Object*>& objects, std::vector<float>& objectValues,
+                                       std::vector<ModulationSourceReference> sources, std::vector<float>& sourceValues);
+    /** The same for objects named by path. */
+    bool getModulatedValuesAndSources (const std::vector<std::string>& paths, std::vector<float>& objectValues,
+                                       std::vector<ModulationSourceReference> sources, std::vector<float>& sourceValues);
+    /** Copies the two value lists of a response when their counts match the request's. */
+    static bool copyModulatedValues (const ZubiProtocolMessage::GetModulatedValuesAndSourcesResponse& response,
+                                     int expectedObjects, int expectedSources,
+                                     std::vector<float>& objectValues, std::vector<float>& sourceValues);
+    /** The proxy of the pooled program with this id, or null. */
+    ObjectReference<RemoteObject> getProgramFromPool (std::int64_t poolId);
+    /** The proxy of the pooled performance with this id, or null. */
+    ObjectReference<RemoteObject> getPerformanceFromPool (std::int64_t poolId);
+    /** Sends the current UTC date and time (month counted from 0); failures are ignored. */
+    void setDateTime();
+    /** Asks the server to quit; failures are ignored. */
+    void quitServer();
+    /** Asks the server to write its global settings; false when not connected or on failure. */
+    bool writeGlobalSettings();
+
+    //==============================================================================
+    /** The object-service stub; null before the first connection. */
+    ZubiProtocolMessage::ObjectService_Stub* getObjectService() const noexcept { return objectService.get(); }
+    /** The descriptor-service stub; null before the first connection. */
+    ZubiProtocolMessage::ParameterDescriptorService_Stub* getParameterDescriptorService() const noexcept { return descriptorService.get(); }
+    /** The undo-service stub; null before the first connection. */
+    ZubiProtocolMessage::UndoService_Stub* getUndoService() const noexcept { return undoService.get(); }
+    /** The event-service stub; null before the first connection. */
+    ZubiProtocolMessage::EventService_Stub* getEventService() const noexcept { return eventService.get(); }
+    /** The client-service stub; null before the first connection. */
+    ZubiProtocolMessage::ClientService_Stub* getClientService() const noexcept { return clientService.get(); }
+    /** The request endpoint of the last connection. */
+    std::string getRequestEndpoint() const;
+    /** The channel every stub of the current connection uses; null before the first connection. */
+    rpcz::rpc_channel* getRequestChannel() const noexcept { return requestChannel.get(); }
+
+private:
+    struct CheckpointWaiter
+    {
+        std::shared_ptr<SignalEvent> event;
+        std::uint32_t checkpointId = 0;
+    };
+
+    bool isConnectedWithSocket() const;
+    void closeSockets (bool disconnectFirst);
+    void wakeClientThread();
+    void waitForClientThread();
+    std::vector<ConnectionListener*> copyConnectionListeners() const;
+    void handleRename (std::int64_t objectId, const std::string& newName);
+    bool runModulatedValuesCall (ZubiProtocolMessage::GetModulatedValuesAndSourcesRequest& request,
+                                 const std::vector<ModulationSourceReference>& sources,
+                                 std::vector<float>& objectValues, std::vector<float>& sourceValues);
+    ObjectReference<RemoteObject> makeProxyFromPoolAnswer (bool ok, std::int64_t objectId);
+    void prefetchDescriptorsOfDigests (const std::vector<std::int64_t>& ids,
+                                       std::vector<std::shared_ptr<RemoteParameterDescriptor>>& keepAlive);
+
+    // Identity and settings.
+    mutable std::mutex identityMutex;
+    std::string name { "Unnamed Client" };
+    std::string version;
+    std::atomic<std::int32_t> defaultDeadline { 5000 };
+    std::atomic<std::int32_t> longDeadline { 300000 };
+    std::atomic<std::int32_t> clientId { -1 };
+    std::atomic<bool> disconnected { true };
+    std::atomic<bool> synthRunning { false };
+    std::atomic<std::uint64_t> sessionNumber { 0 };
+    std::string productName, productNameCode, productVersion, uniqueSystemId, systemArchitecture;
+    std::string rejectionReason;
+
+    // Listeners.
+    mutable std::mutex connectionListenerMutex;
+    std::vector<ConnectionListener*> connectionListeners;
+    std::mutex listenerMutex;
+    std::map<std::int64_t, std::vector<ServerMessageListener*>> listenerMap;
+    std::set<std::int64_t> pendingCompaction;
+    std::int32_t dispatchDepth = 0;
+
+    // Directory.
+    std::recursive_mutex directoryMutex;
+    std::map<std::int64_t, RemoteObject*> objectsById;
+    std::multimap<std::int64_t, RemoteObject*> objectsByAncestor;
+    std::map<std::string, RemoteObject*> objectsByPath;
+    std::map<RemoteObject*, std::string> pathsByObject;
+    std::mutex deletionMutex;
+    std::set<Object*> deletionQueue;
+
+    // Descriptor cache and remappings.
+    std::mutex descriptorMutex;
+    std::map<std::int64_t, std::weak_ptr<RemoteParameterDescriptor>> descriptorCache;
+    std::vector<std::shared_ptr<ParameterDescriptorRemappingList>> remappingTables;
+
+    // Checkpoints.
+    std::mutex checkpointMutex;
+    std::vector<CheckpointWaiter> checkpointWaiters;
+
+    // Proxies.
+    std::unique_ptr<RemoteEventManager> eventManager;
+    std::unique_ptr<RemotePerformanceMixerFeedback> mixerFeedback;
+
+    // Transport.
+    std::unique_ptr<zmq::socket_t> subscriber;
+    std::unique_ptr<zmq::socket_t> wakeSocket;
+    std::string wakeEndpoint, publishEndpoint, requestEndpoint;
+    std::unique_ptr<zmq::message_t> receiveBuffer;
+    std::unique_ptr<SignalEvent> threadFinished;
+    std::int32_t emptyPollCount = 0;
+    double lastPingTime = 0.0;
+
+    // The application outlives the channel and the channel its stubs: the application is
+    // terminated first and destroyed last.
+    std::unique_ptr<rpcz::application> rpcApplication;
+    std::unique_ptr<rpcz::rpc_channel> requestChannel;
+    std::unique_ptr<ZubiProtocolMessage::ClientService_Stub> clientService;
+    std::unique_ptr<ZubiProtocolMessage::ObjectService_Stub> objectService;
+    std::unique_ptr<ZubiProtocolMessage::ParameterDescriptorService_Stub> descriptorService;
+    std::unique_ptr<ZubiProtocolMessage::UndoService_Stub> undoService;
+    std::unique_ptr<ZubiProtocolMessage::EventService_Stub> eventService;
+    std::unique_ptr<ZubiProtocolMessage::SoundLibraryService_Stub> soundLibraryService;
+    std::unique_ptr<ZubiProtocolMessage::FileSystemService_Stub> fileSystemService;
+};
+} // namespace Corvane

@@ -1,0 +1,822 @@
+// The client connection's object directory, descriptor cache and its other service calls.
+#include "API/Client/Client.h"
+
+#include "API/Client/RemoteObject.h"
+#include "API/Client/RemoteParameterDescriptor.h"
+#include "API/Message/ClientMessages.rpcz.h"
+#include "API/Message/FileSystemMessages.rpcz.h"
+#include "API/Message/ObjectMessages.rpcz.h"
+#include "API/Message/ParameterDescriptorMessages.rpcz.h"
+#include "Parameter/ParameterDescriptorRemappingList.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace Corvane
+{
+namespace
+{
+std::string pathKey (const std::string& path)
+{
+    return path.empty() ? std::string ("|") : path;
+}
+
+/** The descriptor ids named by digests, without zeros. */
+template <typename Digests>
+std::vector<std::int64_t> descriptorIdsOf (const Digests& digests)
+{
+    std::vector<std::int64_t> ids;
+
+    for (const auto& digest : digests)
+        if (digest.value_descriptor_id() != 0)
+            ids.push_back (digest.value_descriptor_id());
+
+    return ids;
+}
+} // namespace
+
+//==============================================================================
+ObjectReference<Object> Client::findObjectById (std::int64_t id)
+{
+    return getObjectById (id);
+}
+
+ObjectReference<Object> Client::findObjectByPath (const std::string& fullPath)
+{
+    return getObjectById (getObjectId (fullPath));
+}
+
+void Client::findObjectsByPaths (const std::vector<std::string>& paths, std::vector<ObjectReference<Object>>& objects)
+{
+    std::vector<ObjectReference<Object>> found;
+    fetchObjectsByPaths (paths, found);
+    found.resize (paths.size());
+    objects.insert (objects.end(), found.begin(), found.end());
+}
+
+void Client::collectObjectsBelowPath (const std::string& path, std::vector<ObjectReference<Object>>& objects)
+{
+    std::vector<ObjectReference<Object>> found;
+    fetchObjectsBelowPath (path, found);
+    objects.insert (objects.end(), found.begin(), found.end());
+}
+
+//==============================================================================
+ObjectReference<RemoteObject> Client::getObject (const std::string& path)
+{
+    if (! isConnectedWithSocket())
+        return {};
+
+    if (auto* existing = lookUpObjectByPath (path))
+        return ObjectReference<RemoteObject> (existing);
+
+    // The root's path is empty; the server knows it as "|".
+    ObjectReference<RemoteObject> proxy (new RemoteObject (*this, pathKey (path)));
+
+    if (! proxy->hasParent())
+        return {};
+
+    registerObject (proxy->getFullPath(), proxy.get());
+    return proxy;
+}
+
+ObjectReference<RemoteObject> Client::getObjectById (std::int64_t id)
+{
+    if (! isConnectedWithSocket() || id == 0)
+        return {};
+
+    if (auto* existing = lookUpObjectById (id))
+        return ObjectReference<RemoteObject> (existing);
+
+    ObjectReference<RemoteObject> proxy (new RemoteObject (*this, id));
+
+    if (! proxy->hasParent())
+        return {};
+
+    registerObject (proxy->getFullPath(), proxy.get());
+    return proxy;
+}
+
+std::int64_t Client::getObjectId (const std::string& path)
+{
+    auto* stub = objectService.get();
+
+    if (stub == nullptr)
+        return 0;
+
+    ZubiProtocolMessage::GetIDRequest request;
+    request.set_object_path (path);
+    ZubiProtocolMessage::GetIDResponse response;
+
+    try
+    {
+        stub->GetID (request, &response, defaultDeadline.load());
+    }
+    catch (const std::exception&)
+    {
+        return 0;
+    }
+
+    return response.result() == ZubiProtocolMessage::RESULT_OK ? response.object_id() : 0;
+}
+
+RemoteObject* Client::lookUpObjectById (std::int64_t id)
+{
+    const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
+    const auto found = objectsById.find (id);
+
+    if (found == objectsById.end())
+        return nullptr;
+
+    auto* proxy = found->second;
+
+    if (! proxy->hasParent())
+    {
+        unregisterObject (proxy);
+        return nullptr;
+    }
+
+    return proxy;
+}
+
+RemoteObject* Client::lookUpObjectByPath (const std::string& path)
+{
+    const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
+    const auto found = objectsByPath.find (pathKey (path));
+
+    if (found == objectsByPath.end())
+        return nullptr;
+
+    auto* proxy = found->second;
+
+    if (! proxy->hasParent())
+    {
+        unregisterObject (proxy);
+        return nullptr;
+    }
+
+    return proxy;
+}
+
+void Client::registerObject (const std::string& path, RemoteObject* object)
+{
+    if (object == nullptr || ! object->hasParent())
+        return;
+
+    const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
+    objectsById[object->getId()] = object;
+
+    const auto key = pathKey (path);
+
+    if (auto taken = objectsByPath.find (key); taken != objectsByPath.end())
+    {
+        pathsByObject.erase (taken->second);
+        objectsByPath.erase (taken);
+    }
+
+    if (auto own = pathsByObject.find (object); own != pathsByObject.end())
+    {
+        objectsByPath.erase (own->second);
+        pathsByObject.erase (own);
+    }
+
+    objectsByPath[key] = object;
+    pathsByObject[object] = key;
+
+    for (const auto ancestor : object->getParentIds())
+    {
+        const auto range = objectsByAncestor.equal_range (ancestor);
+
+        if (std::none_of (range.first, range.second, [object] (const auto& entry) { return entry.second == object; }))
+            objectsByAncestor.emplace (ancestor, object);
+    }
+}
+
+void Client::unregisterObject (RemoteObject* object)
+{
+    const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
+
+    if (auto own = pathsByObject.find (object); own != pathsByObject.end())
+    {
+        objectsByPath.erase (own->second);
+        pathsByObject.erase (own);
+    }
+
+    // Only the entry naming this proxy: a newer proxy of the same id keeps its place.
+    for (auto entry = objectsById.begin(); entry != objectsById.end();)
+        entry = entry->second == object ? objectsById.erase (entry) : std::next (entry);
+
+    for (const auto ancestor : object->getParentIds())
+    {
+        auto range = objectsByAncestor.equal_range (ancestor);
+
+        for (auto entry = range.first; entry != range.second;)
+            entry = entry->second == object ? objectsByAncestor.erase (entry) : std::next (entry);
+    }
+}
+
+void Client::unregisterObjectsBelow (std::int64_t ancestorId)
+{
+    const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
+    std::vector<RemoteObject*> below;
+    const auto range = objectsByAncestor.equal_range (ancestorId);
+
+    for (auto entry = range.first; entry != range.second; ++entry)
+        below.push_back (entry->second);
+
+    for (auto* proxy : below)
+        unregisterObject (proxy);
+}
+
+void Client::renameObjectsBelow (std::int64_t objectId, const std::string& newName)
+{
+    const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
+    std::vector<std::pair<RemoteObject*, std::string>> renamed;
+    std::string oldPrefix;
+    std::string newPrefix;
+    bool prefixesKnown = false;
+
+    const auto range = objectsByAncestor.equal_range (objectId);
+
+    for (auto entry = range.first; entry != range.second; ++entry)
+    {
+        auto* proxy = entry->second;
+        const auto path = proxy->getFullPath();
+
+        if (! prefixesKnown)
+        {
+            const auto ancestors = proxy->getParentIds();
+            const auto position = std::find (ancestors.begin(), ancestors.end(), objectId);
+
+            if (position == ancestors.end())
+                continue;
+
+            // The (i + 1)-th "|" from the end closes the renamed object's name, the (i + 2)-th opens it.
+            const auto i = static_cast<std::size_t> (position - ancestors.begin());
+            std::size_t closing = std::string::npos;
+            std::size_t opening = std::string::npos;
+            std::size_t bars = 0;
+
+            for (std::size_t k = path.size(); k-- > 0;)
+            {
+                if (path[k] != '|')
+                    continue;
+
+                ++bars;
+
+                if (bars == i + 1)
+                    closing = k;
+                else if (bars == i + 2)
+                {
+                    opening = k;
+                    break;
+                }
+            }
+
+            if (opening == std::string::npos || closing == std::string::npos)
+                continue;
+
+            if (path.compare (opening + 1, closing - opening - 1, newName) == 0)
+                continue;
+
+            oldPrefix = path.substr (0, closing + 1);
+            newPrefix = path.substr (0, opening + 1) + newName + "|";
+            prefixesKnown = true;
+        }
+
+        if (path.compare (0, newPrefix.size(), newPrefix) == 0 || path.compare (0, oldPrefix.size(), oldPrefix) != 0)
+            continue;
+
+        renamed.emplace_back (proxy, newPrefix + path.substr (oldPrefix.size()));
+    }
+
+    for (const auto& [proxy, newPath] : renamed)
+    {
+        if (auto own = pathsByObject.find (proxy); own != pathsByObject.end())
+        {
+            objectsByPath.erase (own->second);
+            pathsByObject.erase (own);
+        }
+    }
+
+    for (const auto& [proxy, newPath] : renamed)
+    {
+        if (objectsByPath.emplace (newPath, proxy).second)
+            pathsByObject[proxy] = newPath;
+
+        proxy->setFullPath (newPath);
+    }
+}
+
+void Client::deleteLater (Object* object)
+{
+    {
+        const std::lock_guard<std::mutex> lock (deletionMutex);
+        deletionQueue.insert (object);
+    }
+
+    // Without a client thread nobody else would run the queue.
+    if (disconnected.load())
+        runDeletionQueue();
+}
+
+void Client::runDeletionQueue()
+{
+    for (;;)
+    {
+        Object* next = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock (deletionMutex);
+
+            if (deletionQueue.empty())
+                return;
+
+            next = *deletionQueue.begin();
+        }
+
+        delete next;
+
+        const std::lock_guard<std::mutex> lock (deletionMutex);
+        deletionQueue.erase (next);
+    }
+}
+
+//==============================================================================
+bool Client::fetchObjectsByPaths (const std::vector<std::string>& paths, std::vector<ObjectReference<Object>>& objects)
+{
+    if (paths.size() == 1)
+    {
+        objects.clear();
+        objects.push_back (getObject (paths.front()));
+        return objects.front() != nullptr;
+    }
+
+    objects.resize (paths.size());
+
+    ZubiProtocolMessage::GetMultipleDigestsRequest request;
+    std::vector<std::vector<std::size_t>> indicesOfRequested;
+    std::map<std::string, std::size_t> requested;
+
+    for (std::size_t i = 0; i < paths.size(); ++i)
+    {
+        if (auto* existing = lookUpObjectByPath (paths[i]))
+        {
+            objects[i] = existing;
+            continue;
+        }
+
+        objects[i] = nullptr;
+        const auto [entry, isNew] = requested.emplace (paths[i], indicesOfRequested.size());
+
+        if (isNew)
+        {
+            request.add_object_path()->set_path (paths[i]);
+            indicesOfRequested.emplace_back();
+        }
+
+        indicesOfRequested[entry->second].push_back (i);
+    }
+
+    if (indicesOfRequested.empty())
+        return true;
+
+    auto* stub = objectService.get();
+
+    if (stub == nullptr || ! isConnectedWithSocket())
+        return false;
+
+    ZubiProtocolMessage::GetMultipleDigestsResponse response;
+
+    try
+    {
+        stub->GetMultipleDigests (request, &response, defaultDeadline.load());
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+
+    if (response.result() != ZubiProtocolMessage::RESULT_OK)
+        return true;
+
+    std::vector<std::shared_ptr<RemoteParameterDescriptor>> keepAlive;
+    prefetchDescriptorsOfDigests (descriptorIdsOf (response.digest()), keepAlive);
+
+    const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
+    const auto count = std::min<std::size_t> (static_cast<std::size_t> (response.digest_size()), indicesOfRequested.size());
+
+    for (std::size_t j = 0; j < count; ++j)
+    {
+        const auto& digest = response.digest (static_cast<int> (j));
+
+        if (digest.object_id() == 0)
+            continue;
+
+        ObjectReference<RemoteObject> proxy (new RemoteObject (*this, digest));
+
+        if (! proxy->hasParent())
+            return false;
+
+        registerObject (request.object_path (static_cast<int> (j)).path(), proxy.get());
+
+        for (const auto index : indicesOfRequested[j])
+            objects[index] = proxy;
+    }
+
+    return true;
+}
+
+bool Client::fetchObjectsBelowPath (const std::string& path, std::vector<ObjectReference<Object>>& objects)
+{
+    objects.clear();
+    auto* stub = objectService.get();
+
+    if (stub == nullptr || ! isConnectedWithSocket())
+        return false;
+
+    ZubiProtocolMessage::GetDeepDigestRequest request;
+    request.mutable_object_path()->set_path (path);
+    ZubiProtocolMessage::GetDeepDigestResponse response;
+
+    try
+    {
+        stub->GetDeepDigest (request, &response, defaultDeadline.load());
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+
+    if (response.result() != ZubiProtocolMessage::RESULT_OK)
+        return true;
+
+    std::vector<std::shared_ptr<RemoteParameterDescriptor>> keepAlive;
+    prefetchDescriptorsOfDigests (descriptorIdsOf (response.digest()), keepAlive);
+
+    const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
+
+    for (const auto& digest : response.digest())
+    {
+        if (digest.object_id() == 0)
+            continue;
+
+        ObjectReference<RemoteObject> proxy (new RemoteObject (*this, digest));
+
+        if (! proxy->hasParent())
+            return false;
+
+        registerObject (proxy->getFullPath(), proxy.get());
+        objects.emplace_back (proxy);
+    }
+
+    return true;
+}
+
+void Client::prefetchDescriptorsOfDigests (const std::vector<std::int64_t>& ids,
+                                          std::vector<std::shared_ptr<RemoteParameterDescriptor>>& keepAlive)
+{
+    if (ids.size() > 1)
+        prefetchParameterDescriptors (ids, keepAlive);
+}
+
+//==============================================================================
+std::shared_ptr<RemoteParameterDescriptor> Client::getParameterDescriptor (std::int64_t descriptorId)
+{
+    {
+        const std::lock_guard<std::mutex> lock (descriptorMutex);
+
+        if (auto found = descriptorCache.find (descriptorId); found != descriptorCache.end())
+            if (auto existing = found->second.lock())
+                return existing;
+    }
+
+    auto created = std::make_shared<RemoteParameterDescriptor> (*this, descriptorId);
+
+    const std::lock_guard<std::mutex> lock (descriptorMutex);
+    descriptorCache[descriptorId] = created;
+    return created;
+}
+
+void Client::prefetchParameterDescriptors (const std::vector<std::int64_t>& descriptorIds,
+                                           std::vector<std::shared_ptr<RemoteParameterDescriptor>>& keepAlive)
+{
+    ZubiProtocolMessage::GetParameterDescriptorMultipleDigestsRequest request;
+    std::vector<std::int64_t> collected;
+    {
+        const std::lock_guard<std::mutex> lock (descriptorMutex);
+
+        for (const auto id : descriptorIds)
+        {
+            if (descriptorCache.count (id) != 0 || std::find (collected.begin(), collected.end(), id) != collected.end())
+                continue;
+
+            collected.push_back (id);
+            request.add_value_descriptor_id (id);
+        }
+    }
+
+    auto* stub = descriptorService.get();
+
+    if (collected.empty() || stub == nullptr)
+        return;
+
+    ZubiProtocolMessage::GetParameterDescriptorMultipleDigestsResponse response;
+
+    try
+    {
+        stub->GetMultipleDigests (request, &response, defaultDeadline.load());
+    }
+    catch (const std::exception&)
+    {
+        return;
+    }
+
+    if (response.result() != ZubiProtocolMessage::RESULT_OK)
+        return;
+
+    const auto count = std::min<std::size_t> (collected.size(), static_cast<std::size_t> (response.digest_size()));
+
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const auto& digest = response.digest (static_cast<int> (i));
+
+        if (digest.result() != ZubiProtocolMessage::RESULT_OK)
+            continue;
+
+        auto created = std::make_shared<RemoteParameterDescriptor> (*this, collected[i], digest);
+        keepAlive.push_back (created);
+
+        const std::lock_guard<std::mutex> lock (descriptorMutex);
+        descriptorCache[collected[i]] = created;
+    }
+}
+
+void Client::forgetParameterDescriptor (std::int64_t descriptorId)
+{
+    const std::lock_guard<std::mutex> lock (descriptorMutex);
+
+    // A dying descriptor leaves the cache; a newer living one of the same id stays.
+    if (auto found = descriptorCache.find (descriptorId); found != descriptorCache.end() && found->second.expired())
+        descriptorCache.erase (found);
+}
+
+void Client::addRemappingTable (const std::shared_ptr<ParameterDescriptorRemappingList>& table)
+{
+    if (table != nullptr && std::find (remappingTables.begin(), remappingTables.end(), table) == remappingTables.end())
+        remappingTables.push_back (table);
+}
+
+void Client::removeRemappingTable (const std::shared_ptr<ParameterDescriptorRemappingList>& table)
+{
+    remappingTables.erase (std::remove (remappingTables.begin(), remappingTables.end(), table), remappingTables.end());
+}
+
+std::shared_ptr<ParameterDescriptorRemapping> Client::findRemapping (const std::string& descriptorName) const
+{
+    for (const auto& table : remappingTables)
+        if (auto found = table->findByName (descriptorName))
+            return found;
+
+    return {};
+}
+
+//==============================================================================
+bool Client::collectModulationTargets (std::int64_t objectId, std::vector<ObjectReference<Object>>& targets)
+{
+    auto* stub = objectService.get();
+
+    if (stub == nullptr || ! isConnectedWithSocket())
+        return false;
+
+    ZubiProtocolMessage::CollectModulationTargetsRequest request;
+    request.mutable_object_path()->set_id (objectId);
+    ZubiProtocolMessage::CollectModulationTargetsResponse response;
+
+    try
+    {
+        stub->CollectModulationTargets (request, &response, defaultDeadline.load());
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+
+    if (response.result() != ZubiProtocolMessage::RESULT_OK)
+        return false;
+
+    std::vector<std::shared_ptr<RemoteParameterDescriptor>> keepAlive;
+    prefetchDescriptorsOfDigests (descriptorIdsOf (response.digest()), keepAlive);
+
+    for (const auto& digest : response.digest())
+    {
+        if (auto* existing = lookUpObjectById (digest.object_id()))
+        {
+            targets.emplace_back (existing);
+            continue;
+        }
+
+        ObjectReference<Object> proxy (new RemoteObject (*this, digest));
+
+        if (proxy->hasParent())
+            targets.push_back (std::move (proxy));
+    }
+
+    return true;
+}
+
+bool Client::copyModulatedValues (const ZubiProtocolMessage::GetModulatedValuesAndSourcesResponse& response, int expectedObjects,
+                                  int expectedSources, std::vector<float>& objectValues, std::vector<float>& sourceValues)
+{
+    objectValues.clear();
+    sourceValues.clear();
+
+    if (response.result() != ZubiProtocolMessage::RESULT_OK || response.object_value_size() != expectedObjects
+        || response.mod_source_value_size() != expectedSources)
+        return false;
+
+    objectValues.assign (response.object_value().begin(), response.object_value().end());
+    sourceValues.assign (response.mod_source_value().begin(), response.mod_source_value().end());
+    return true;
+}
+
+bool Client::runModulatedValuesCall (ZubiProtocolMessage::GetModulatedValuesAndSourcesRequest& request,
+                                     const std::vector<ModulationSourceReference>& sources,
+                                     std::vector<float>& objectValues, std::vector<float>& sourceValues)
+{
+    for (const auto& source : sources)
+    {
+        auto* specifier = request.add_mod_source_specifier();
+        specifier->mutable_reference_path()->set_id (source.object != nullptr ? source.object->getId() : 0);
+        specifier->set_mod_source (source.index);
+    }
+
+    objectValues.clear();
+    sourceValues.clear();
+    auto* stub = objectService.get();
+
+    if (stub == nullptr)
+        return false;
+
+    ZubiProtocolMessage::GetModulatedValuesAndSourcesResponse response;
+
+    try
+    {
+        stub->GetModulatedValuesAndSources (request, &response, defaultDeadline.load());
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+
+    return copyModulatedValues (response, request.object_path_size(), request.mod_source_specifier_size(), objectValues, sourceValues);
+}
+
+bool Client::getModulatedValues (const std::vector<Object*>& objects, std::vector<float>& objectValues)
+{
+    std::vector<float> ignored;
+    return getModulatedValuesAndSources (objects, objectValues, {}, ignored);
+}
+
+bool Client::getModulatedValuesAndSources (const std::vector<Object*>& objects, std::vector<float>& objectValues,
+                                           std::vector<ModulationSourceReference> sources, std::vector<float>& sourceValues)
+{
+    ZubiProtocolMessage::GetModulatedValuesAndSourcesRequest request;
+
+    for (auto* object : objects)
+        request.add_object_path()->set_id (object != nullptr ? object->getId() : 0);
+
+    return runModulatedValuesCall (request, sources, objectValues, sourceValues);
+}
+
+bool Client::getModulatedValuesAndSources (const std::vector<std::string>& paths, std::vector<float>& objectValues,
+                                           std::vector<ModulationSourceReference> sources, std::vector<float>& sourceValues)
+{
+    ZubiProtocolMessage::GetModulatedValuesAndSourcesRequest request;
+
+    for (const auto& path : paths)
+        request.add_object_path()->set_path (path);
+
+    return runModulatedValuesCall (request, sources, objectValues, sourceValues);
+}
+
+ObjectReference<RemoteObject> Client::makeProxyFromPoolAnswer (bool ok, std::int64_t objectId)
+{
+    return ok ? getObjectById (objectId) : ObjectReference<RemoteObject>();
+}
+
+ObjectReference<RemoteObject> Client::getProgramFromPool (std::int64_t poolId)
+{
+    auto* stub = objectService.get();
+
+    if (stub == nullptr)
+        return {};
+
+    ZubiProtocolMessage::GetProgramFromPoolRequest request;
+    request.set_pool_id (poolId);
+    ZubiProtocolMessage::GetProgramFromPoolResponse response;
+
+    try
+    {
+        stub->GetProgramFromPool (request, &response, defaultDeadline.load());
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
+
+    return makeProxyFromPoolAnswer (response.result() == ZubiProtocolMessage::RESULT_OK, response.object_id());
+}
+
+ObjectReference<RemoteObject> Client::getPerformanceFromPool (std::int64_t poolId)
+{
+    auto* stub = objectService.get();
+
+    if (stub == nullptr)
+        return {};
+
+    ZubiProtocolMessage::GetPerformanceFromPoolRequest request;
+    request.set_pool_id (poolId);
+    ZubiProtocolMessage::GetPerformanceFromPoolResponse response;
+
+    try
+    {
+        stub->GetPerformanceFromPool (request, &response, defaultDeadline.load());
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
+
+    return makeProxyFromPoolAnswer (response.result() == ZubiProtocolMessage::RESULT_OK, response.object_id());
+}
+
+void Client::setDateTime()
+{
+    auto* stub = clientService.get();
+
+    if (stub == nullptr)
+        return;
+
+    const std::time_t now = std::time (nullptr);
+    std::tm utc {};
+    gmtime_r (&now, &utc);
+
+    ZubiProtocolMessage::SetDateTimeRequest request;
+    request.set_year (static_cast<std::uint32_t> (utc.tm_year + 1900));
+    request.set_month (static_cast<std::uint32_t> (utc.tm_mon)); // counted from 0 on both sides
+    request.set_day (static_cast<std::uint32_t> (utc.tm_mday));
+    request.set_hour (static_cast<std::uint32_t> (utc.tm_hour));
+    request.set_minute (static_cast<std::uint32_t> (utc.tm_min));
+    request.set_second (static_cast<std::uint32_t> (utc.tm_sec));
+    ZubiProtocolMessage::SetDateTimeResponse response;
+
+    try
+    {
+        stub->SetDateTime (request, &response, defaultDeadline.load());
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+void Client::quitServer()
+{
+    auto* stub = clientService.get();
+
+    if (stub == nullptr)
+        return;
+
+    ZubiProtocolMessage::ServerQuitRequest request;
+    ZubiProtocolMessage::ServerQuitResponse response;
+
+    try
+    {
+        stub->Quit (request, &response, defaultDeadline.load());
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+bool Client::writeGlobalSettings()
+{
+    auto* stub = fileSystemService.get();
+
+    if (stub == nullptr || ! isConnectedWithSocket())
+        return false;
+
+    ZubiProtocolMessage::WriteGlobalSettingsRequest request;
+    ZubiProtocolMessage::WriteGlobalSettingsResponse response;
+
+    try
+    {
+        stub->WriteGlobalSettings (request, &response, defaultDeadline.load());
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+
+    return response.result() == ZubiProtocolMessage::RESULT_OK;
+}
+} // namespace Corvane

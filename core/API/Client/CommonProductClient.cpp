@@ -1,0 +1,249 @@
+#include "API/Client/CommonProductClient.h"
+
+#include "Products/Common/MainLib/CommonProductMessages.rpcz.h"
+
+
+namespace Corvane::CommonProduct
+{
+namespace
+{
+namespace Msg = ZubiProtocolMessage::CommonProduct;
+
+void copyLane (const Msg::GetPatchSequencerLaneStatusResponse::LaneStatus& from, CommonProductClient::LaneStatus& to)
+{
+    to.numSteps = from.num_steps();
+    to.currentStep = from.current_step();
+    to.currentSequenceControlStep = from.current_seq_control_step();
+    to.startStep = from.start_step();
+    to.endStep = from.end_step();
+    to.loopStartStep = from.loop_start_step();
+    to.loopEndStep = from.loop_end_step();
+}
+
+/** A blocking product-service call; false when there is no stub yet or the call threw. */
+template <typename Call>
+bool callBlocking (Msg::ProductService_Stub* stub, std::int32_t deadline, Call call)
+{
+    if (stub == nullptr)
+        return false;
+
+    try
+    {
+        call (*stub, deadline);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+} // namespace
+
+CommonProductClient::CommonProductClient() = default;
+
+CommonProductClient::~CommonProductClient()
+{
+    productService.reset();
+}
+
+std::string CommonProductClient::getExpectedApiName() const
+{
+    return "Corvane Development";
+}
+
+std::int32_t CommonProductClient::getExpectedApiVersion() const
+{
+    return 1;
+}
+
+void CommonProductClient::createProductStubs()
+{
+    productService = std::make_unique<Msg::ProductService_Stub> (getRequestChannel(), false);
+}
+
+void CommonProductClient::destroyProductStubs()
+{
+    productService.reset();
+}
+
+std::pair<std::int32_t, std::int32_t> CommonProductClient::getRandomizeScope (std::uint32_t targetCode) const
+{
+    using Request = Msg::RandomizeRequest;
+
+    switch (targetCode)
+    {
+        case 1: return { Request::SCOPE_PROGRAM_SELECT, 0 };
+        case 2: return { Request::SCOPE_PROGRAM_SELECT_AND_EFFECTS, 0 };
+        case 3: return { Request::SCOPE_PERFORMANCE_MOD_KNOBS, 0 };
+        case 4: return { Request::SCOPE_ARPEGGIATOR, 0 };
+        case 5: return { Request::SCOPE_ALL_EFFECTS, 0 };
+        case 6: return { Request::SCOPE_EFFECT, 0 };
+        case 7: return { Request::SCOPE_EFFECT, 1 };
+        case 8: return { Request::SCOPE_EFFECT, 2 };
+        case 10: return { Request::SCOPE_FILTER, 0 };
+        case 11: return { Request::SCOPE_PITCH, 0 };
+        case 12: return { Request::SCOPE_AMP, 0 };
+        default: return { Request::SCOPE_PERFORMANCE, 0 };
+    }
+}
+
+void CommonProductClient::showPopupMessage (const std::string& text, std::int32_t timeMs)
+{
+    Msg::ShowPopupMessageRequest request;
+    request.set_text (text);
+    request.set_time_ms (timeMs);
+    Msg::ShowPopupMessageResponse response;
+    callBlocking (productService.get(), getDefaultDeadline(), [&] (auto& stub, auto deadline) { stub.ShowPopupMessage (request, &response, deadline); });
+}
+
+void CommonProductClient::preventActivity (bool prevent, bool alsoStealVoices)
+{
+    Msg::PreventActivityRequest request;
+    request.set_prevent (prevent);
+    request.set_also_steal_voices (alsoStealVoices);
+    Msg::PreventActivityResponse response;
+    callBlocking (productService.get(), getDefaultDeadline(), [&] (auto& stub, auto deadline) { stub.PreventActivity (request, &response, deadline); });
+}
+
+void CommonProductClient::reboot()
+{
+    Msg::RebootRequest request;
+    Msg::RebootResponse response;
+    callBlocking (productService.get(), getDefaultDeadline(), [&] (auto& stub, auto deadline) { stub.Reboot (request, &response, deadline); });
+}
+
+bool CommonProductClient::selectLayer (std::int32_t layerIndex)
+{
+    Msg::SelectLayerRequest request;
+    request.set_layer_index (layerIndex);
+    Msg::SelectLayerResponse response;
+    return callBlocking (productService.get(), getDefaultDeadline(), [&] (auto& stub, auto deadline) { stub.SelectLayer (request, &response, deadline); }) && response.result() == ZubiProtocolMessage::RESULT_OK;
+}
+
+bool CommonProductClient::getSelectedLayer (std::int32_t& layerIndex)
+{
+    Msg::GetSelectedLayerRequest request;
+    Msg::GetSelectedLayerResponse response;
+
+    if (! callBlocking (productService.get(), getDefaultDeadline(), [&] (auto& stub, auto deadline) { stub.GetSelectedLayer (request, &response, deadline); }) || response.result() != ZubiProtocolMessage::RESULT_OK)
+        return false;
+
+    layerIndex = response.layer_index();
+    return true;
+}
+
+std::int32_t CommonProductClient::getUserSampleBankMemory()
+{
+    Msg::GetUserSampleBankMemoryRequest request;
+    Msg::GetUserSampleBankMemoryResponse response;
+
+    if (! callBlocking (productService.get(), getDefaultDeadline(), [&] (auto& stub, auto deadline) { stub.GetUserSampleBankMemory (request, &response, deadline); }) || response.result() != ZubiProtocolMessage::RESULT_OK)
+        return 0;
+
+    return response.memory_bytes();
+}
+
+bool CommonProductClient::setOrreryPhysicsPosition (bool padPressed, float x, float y, float velocityX, float velocityY)
+{
+    Msg::SetOrreryPhysicsPositionRequest request;
+    request.set_pad_pressed (padPressed);
+    request.set_position_x (x);
+    request.set_position_y (y);
+    request.set_velocity_x (velocityX);
+    request.set_velocity_y (velocityY);
+    Msg::SetOrreryPhysicsPositionResponse response;
+    return callBlocking (productService.get(), getDefaultDeadline(), [&] (auto& stub, auto deadline) { stub.SetOrreryPhysicsPosition (request, &response, deadline); }) && response.result() == ZubiProtocolMessage::RESULT_OK;
+}
+
+bool CommonProductClient::getOrreryPhysicsPosition (PhysicsPosition& position)
+{
+    Msg::GetOrreryPhysicsPositionRequest request;
+    Msg::GetOrreryPhysicsPositionResponse response;
+
+    if (! callBlocking (productService.get(), getDefaultDeadline(), [&] (auto& stub, auto deadline) { stub.GetOrreryPhysicsPosition (request, &response, deadline); }) || response.result() != ZubiProtocolMessage::RESULT_OK)
+        return false;
+
+    fromPhysicsPositionResponse (response, position);
+    return true;
+}
+
+bool CommonProductClient::getPatchSequencerLaneStatus (SequencerLaneStatus& status, std::int32_t layerIndex, bool findNewest)
+{
+    Msg::GetPatchSequencerLaneStatusRequest request;
+    request.set_layer_index (layerIndex);
+    request.set_find_newest (findNewest);
+    Msg::GetPatchSequencerLaneStatusResponse response;
+
+    return callBlocking (productService.get(), getDefaultDeadline(), [&] (auto& stub, auto deadline) { stub.GetPatchSequencerLaneStatus (request, &response, deadline); })
+        && response.result() == ZubiProtocolMessage::RESULT_OK && fromLaneStatusResponse (response, status);
+}
+
+bool CommonProductClient::getMasterEqCoefficients (MasterEqCoefficients& coefficients)
+{
+    Msg::GetMasterEQCoeffsRequest request;
+    Msg::GetMasterEQCoeffsResponse response;
+
+    if (! callBlocking (productService.get(), getDefaultDeadline(), [&] (auto& stub, auto deadline) { stub.GetMasterEQCoeffs (request, &response, deadline); }) || response.result() != ZubiProtocolMessage::RESULT_OK
+        || response.band_size() < 4)
+        return false;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& band = response.band (i);
+        coefficients[static_cast<std::size_t> (i)] = { band.b0(), band.b1(), band.b2(), band.a1(), band.a2() };
+    }
+
+    return true;
+}
+
+bool CommonProductClient::sendRandomize (std::int32_t layerIndex, std::int32_t scope, std::int32_t scopeIndex, float fxModKnobValuesScalePercent,
+                                         float modulationIntensitiesScalePercent, bool randomizeFxEnables, float speedScalePercent)
+{
+    Msg::RandomizeRequest request;
+    request.set_layer_index (layerIndex);
+    request.set_scope (static_cast<Msg::RandomizeRequest::Scope> (scope));
+    request.set_scope_index (scopeIndex);
+    request.set_fx_mod_knob_values_scale_percent (fxModKnobValuesScalePercent);
+    request.set_modulation_intensities_scale_percent (modulationIntensitiesScalePercent);
+    request.set_randomize_fx_enables (randomizeFxEnables);
+    request.set_speed_scale_percent (speedScalePercent);
+    Msg::RandomizeResponse response;
+    return callBlocking (productService.get(), getDefaultDeadline(), [&] (auto& stub, auto deadline) { stub.Randomize (request, &response, deadline); }) && response.result() == ZubiProtocolMessage::RESULT_OK;
+}
+
+void CommonProductClient::randomize (std::uint32_t targetCode, std::int32_t layerIndex, float fxModKnobValuesScalePercent,
+                                     float modulationIntensitiesScalePercent, bool randomizeFxEnables, float speedScalePercent,
+                                     std::function<void()> completion)
+{
+    const auto [scope, scopeIndex] = getRandomizeScope (targetCode);
+    sendRandomize (layerIndex, scope, scopeIndex, fxModKnobValuesScalePercent, modulationIntensitiesScalePercent,
+                   randomizeFxEnables, speedScalePercent);
+
+    if (completion)
+        completion();
+}
+
+bool CommonProductClient::fromLaneStatusResponse (const Msg::GetPatchSequencerLaneStatusResponse& response, SequencerLaneStatus& status)
+{
+    if (response.value_lane_status_size() != 6)
+        return false;
+
+    for (int i = 0; i < 6; ++i)
+        copyLane (response.value_lane_status (i), status[static_cast<std::size_t> (i)]);
+
+    copyLane (response.master_lane_status(), status[6]);
+    copyLane (response.timing_lane_status(), status[7]);
+    status[6].masterDurationPercentComplete = response.master_duration_percent_complete();
+    return true;
+}
+
+void CommonProductClient::fromPhysicsPositionResponse (const Msg::GetOrreryPhysicsPositionResponse& response, PhysicsPosition& position)
+{
+    position.physicsEnabled = response.physics_enabled();
+    position.positionX = response.position_x();
+    position.positionY = response.position_y();
+    position.gravityPointX = response.gravity_point_position_x();
+    position.gravityPointY = response.gravity_point_position_y();
+    position.inverseGravityPointStrength = response.inverse_gravity_point_strength();
+}
+} // namespace Corvane::CommonProduct

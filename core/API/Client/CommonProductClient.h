@@ -1,0 +1,125 @@
+#pragma once
+
+#include "API/Client/Client.h"
+#include "API/Client/RandomizerBase.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace ZubiProtocolMessage::CommonProduct
+{
+class GetOrreryPhysicsPositionResponse;
+class GetPatchSequencerLaneStatusResponse;
+class ProductService_Stub;
+} // namespace ZubiProtocolMessage::CommonProduct
+
+namespace Corvane::CommonProduct
+{
+/** The client connection of the product family: accepts only servers that report the family's
+    API, and adds the calls of the product service (pop-up messages, holding off activity, layers,
+    lane status, the physics pad, master EQ, sample memory, randomizing). Every call blocks up to
+    the ordinary deadline and answers its failure result on any error, also before the first
+    connection. */
+class CommonProductClient : public Client, public RandomizerBase
+{
+public:
+    /** One lane's playback state. */
+    struct LaneStatus
+    {
+        std::int32_t numSteps = 0;
+        std::int32_t currentStep = 0;
+        std::int32_t currentSequenceControlStep = 0;
+        std::int32_t startStep = 0;
+        std::int32_t endStep = 0;
+        std::int32_t loopStartStep = 0;
+        std::int32_t loopEndStep = 0;
+        /** Only the master lane's: the master duration's percentage of completion. */
+        float masterDurationPercentComplete = 0.0f;
+        /** Left as it was by the conversion. */
+        std::int32_t reserved = 0;
+    };
+
+    /** The lanes of one layer's wave sequence: value lanes 0 to 5, the master lane, the timing lane. */
+    using SequencerLaneStatus = std::array<LaneStatus, 8>;
+
+    /** The physics pad's state. */
+    struct PhysicsPosition
+    {
+        bool physicsEnabled = false;
+        float positionX = 0.0f;
+        float positionY = 0.0f;
+        /** Left as they were by the conversion. */
+        float reservedX = 0.0f;
+        float reservedY = 0.0f;
+        float gravityPointX = 0.0f;
+        float gravityPointY = 0.0f;
+        float inverseGravityPointStrength = 0.0f;
+    };
+
+    /** One band of the master EQ: b0, b1, b2, a1, a2. */
+    using EqBand = std::array<float, 5>;
+    /** The four bands of the master EQ. */
+    using MasterEqCoefficients = std::array<EqBand, 4>;
+
+    /** A client that is not connected. */
+    CommonProductClient();
+    /** Deletes the product stub, then the connection. */
+    ~CommonProductClient() override;
+
+    /** "Corvane Development". */
+    std::string getExpectedApiName() const override;
+    /** 1. */
+    std::int32_t getExpectedApiVersion() const override;
+    /** Builds the product-service stub on the connection's channel. */
+    void createProductStubs() override;
+    /** Deletes the product-service stub. */
+    void destroyProductStubs() override;
+
+    /** The scope and scope index of a randomize target code. */
+    virtual std::pair<std::int32_t, std::int32_t> getRandomizeScope (std::uint32_t targetCode) const;
+
+    /** Shows a text on the instrument's display for `timeMs` (-1: until replaced). */
+    void showPopupMessage (const std::string& text, std::int32_t timeMs);
+    /** Holds off (or releases) the instrument's own activity during long transfers. */
+    void preventActivity (bool prevent, bool alsoStealVoices);
+    /** Restarts the instrument. */
+    void reboot();
+    /** Selects a layer; true when the instrument accepted it. */
+    bool selectLayer (std::int32_t layerIndex);
+    /** The selected layer; true when it was answered. */
+    bool getSelectedLayer (std::int32_t& layerIndex);
+    /** Free user sample-bank memory in bytes; 0 on failure. */
+    std::int32_t getUserSampleBankMemory();
+    /** Moves the physics pad; true when accepted. */
+    bool setOrreryPhysicsPosition (bool padPressed, float x, float y, float velocityX, float velocityY);
+    /** The physics pad's state; true when answered. */
+    bool getOrreryPhysicsPosition (PhysicsPosition& position);
+    /** The wave-sequence lanes of a layer; true when answered with six value lanes. */
+    bool getPatchSequencerLaneStatus (SequencerLaneStatus& status, std::int32_t layerIndex, bool findNewest);
+    /** The master EQ's coefficients; false also when fewer than four bands come back. */
+    bool getMasterEqCoefficients (MasterEqCoefficients& coefficients);
+    /** Sends one randomize request; true when accepted. */
+    bool sendRandomize (std::int32_t layerIndex, std::int32_t scope, std::int32_t scopeIndex, float fxModKnobValuesScalePercent,
+                        float modulationIntensitiesScalePercent, bool randomizeFxEnables, float speedScalePercent);
+
+    void randomize (std::uint32_t targetCode, std::int32_t layerIndex, float fxModKnobValuesScalePercent,
+                    float modulationIntensitiesScalePercent, bool randomizeFxEnables, float speedScalePercent,
+                    std::function<void()> completion) override;
+
+    /** Fills the lane records; false unless the response holds exactly six value lanes. */
+    static bool fromLaneStatusResponse (const ZubiProtocolMessage::CommonProduct::GetPatchSequencerLaneStatusResponse& response,
+                                        SequencerLaneStatus& status);
+    /** Fills the physics record. */
+    static void fromPhysicsPositionResponse (const ZubiProtocolMessage::CommonProduct::GetOrreryPhysicsPositionResponse& response,
+                                             PhysicsPosition& position);
+
+    /** The product-service stub; null before the first connection. */
+    ZubiProtocolMessage::CommonProduct::ProductService_Stub* getProductService() const noexcept { return productService.get(); }
+
+private:
+    std::unique_ptr<ZubiProtocolMessage::CommonProduct::ProductService_Stub> productService;
+};
+} // namespace Corvane::CommonProduct

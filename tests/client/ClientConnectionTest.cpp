@@ -1,0 +1,309 @@
+// Opening and ending connections: result codes, teardown, the watchdog, and many reconnections.
+#include "ClientTestFixture.h"
+#include "FakeInstrument.h"
+
+#include "API/Client/CommonProductClient.h"
+#include "Products/Common/MainLib/CommonProductMessages.pb.h"
+
+#include <dirent.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+namespace CorvaneClientTest
+{
+namespace
+{
+using Corvane::Client;
+
+int countEntries (const char* folder)
+{
+    int count = 0;
+
+    if (auto* dir = ::opendir (folder))
+    {
+        while (::readdir (dir) != nullptr)
+            ++count;
+
+        ::closedir (dir);
+    }
+
+    return count;
+}
+
+long residentKilobytes()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string key;
+
+    while (status >> key)
+    {
+        if (key == "VmRSS:")
+        {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+
+        status.ignore (4096, '\n');
+    }
+
+    return 0;
+}
+
+/** Records the connection events and the thread each came on. */
+struct RecordingConnectionListener : Client::ConnectionListener
+{
+    void clientConnected (Client&) override { ++connected; }
+    void clientAboutToDisconnect (Client&) override { ++aboutToDisconnect; }
+    void clientDisconnected (Client& c) override
+    {
+        onClientThread.store (c.getThreadId() == Corvane::Thread::getCurrentThreadId());
+        ++disconnected;
+    }
+
+    std::atomic<int> connected { 0 };
+    std::atomic<int> aboutToDisconnect { 0 };
+    std::atomic<int> disconnected { 0 };
+    std::atomic<bool> onClientThread { false };
+};
+
+void expectNotConnected (const Client& c)
+{
+    EXPECT_TRUE (c.isDisconnected());
+    EXPECT_EQ (c.getClientId(), -1);
+}
+} // namespace
+
+//==============================================================================
+TEST_F (ClientTestFixture, ConnectResultCodesAgainstTheRealServer)
+{
+    EXPECT_EQ (client->getClientId() > 0, true);
+    EXPECT_FALSE (client->isDisconnected());
+    EXPECT_EQ (client->getSoundLibrary(), nullptr);
+
+    // The plain connection expects no interface name: the instrument's is refused.
+    Client plain;
+    EXPECT_EQ (connect (plain), Client::wrongApi);
+    EXPECT_TRUE (plain.getProductNameCode().empty());
+    expectNotConnected (plain);
+
+    Corvane::Sonav8::SonavexClient other;
+    EXPECT_EQ (connect (other, "Some Other Product"), Client::wrongProduct);
+    expectNotConnected (other);
+    EXPECT_EQ (other.connectTo ("Client Test", "1.0", ".", port()), Client::hostNotResolved);
+    expectNotConnected (other);
+    EXPECT_EQ (other.connect ("Client Test", "1.0", "tcp://127.0.0.1:" + std::to_string (port()), "bogus://nowhere"),
+               Client::publishConnectFailed);
+    expectNotConnected (other);
+    EXPECT_THROW (other.connectTo ("Client Test", "1.0", "", port()), std::out_of_range);
+
+    other.setDefaultDeadline (300);
+    EXPECT_EQ (other.connectTo ("Client Test", "1.0", "127.0.0.1", freeLoopbackPort()), Client::identifyFailed);
+    expectNotConnected (other);
+
+    // After every failure the same client connects normally.
+    other.setDefaultDeadline (5000);
+    EXPECT_EQ (connect (other), Client::connected);
+    EXPECT_GT (other.getClientId(), 0);
+    other.disconnect();
+    expectNotConnected (other);
+}
+
+TEST (ClientConnection, RefusalsAndInterfaceVersionsFromAScriptedServer)
+{
+    struct Case
+    {
+        std::int32_t apiVersion;
+        std::int32_t clientId;
+        const char* reason;
+        std::int32_t expected;
+    };
+
+    const Case cases[] = {
+        { 1, 7, "", Client::connected },
+        { 2, 7, "", Client::wrongApi },
+        { 1, 0, "Too many editors", Client::addFailed },
+        { 1, -3, "", Client::addFailed },
+    };
+
+    for (const auto& c : cases)
+    {
+        FakeInstrument::Identity identity;
+        identity.apiVersion = c.apiVersion;
+        identity.clientId = c.clientId;
+        identity.rejectionReason = c.reason;
+        FakeInstrument fake (identity);
+        ASSERT_NE (fake.getPort(), 0);
+
+        Corvane::Sonav8::SonavexClient client;
+        EXPECT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), c.expected) << "version " << c.apiVersion << ", id " << c.clientId;
+        EXPECT_EQ (client.getRejectionReason(), c.expected == Client::addFailed ? c.reason : "");
+        EXPECT_EQ (client.isDisconnected(), c.expected != Client::connected);
+    }
+}
+
+TEST (ClientConnection, DisconnectingTwiceSendsOneRemove)
+{
+    FakeInstrument fake ({});
+    Corvane::Sonav8::SonavexClient client;
+    RecordingConnectionListener listener;
+    client.addConnectionListener (&listener);
+    client.addConnectionListener (&listener);
+
+    client.disconnect(); // not connected: nothing
+    ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
+    EXPECT_EQ (listener.connected.load(), 1);
+
+    client.disconnect();
+    client.disconnect();
+    EXPECT_EQ (fake.counts.remove.load(), 1);
+    EXPECT_EQ (listener.aboutToDisconnect.load(), 1);
+    EXPECT_EQ (listener.disconnected.load(), 1);
+    EXPECT_FALSE (listener.onClientThread.load());
+    EXPECT_EQ (client.getMixerFeedback(), nullptr);
+    client.removeConnectionListener (&listener);
+}
+
+TEST (ClientConnection, QuitNoticeEndsTheSessionWithoutRemove)
+{
+    FakeInstrument fake ({});
+    Corvane::Sonav8::SonavexClient client;
+    RecordingConnectionListener listener;
+    client.addConnectionListener (&listener);
+    ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
+    ASSERT_TRUE (client.checkpoint (2000));
+
+    ZubiProtocolMessage::ServerPublishMessage quitting;
+    quitting.mutable_server_quitting();
+    fake.publish (quitting);
+
+    EXPECT_TRUE (eventually ([&] { return client.isDisconnected(); }));
+    EXPECT_TRUE (eventually ([&] { return listener.disconnected.load() == 1; }));
+    EXPECT_TRUE (listener.onClientThread.load());
+    EXPECT_EQ (fake.counts.remove.load(), 0);
+    client.disconnect(); // already ended: nothing more
+    EXPECT_EQ (fake.counts.remove.load(), 0);
+    client.removeConnectionListener (&listener);
+}
+
+TEST_F (ClientTestFixture, QuitNoticeOfTheRealServerEndsTheSession)
+{
+    RecordingConnectionListener listener;
+    client->addConnectionListener (&listener);
+    server().stop();
+    EXPECT_TRUE (eventually ([&] { return client->isDisconnected(); }));
+    EXPECT_TRUE (eventually ([&] { return listener.disconnected.load() == 1; }));
+    EXPECT_EQ (client->getObject ("|Section"), nullptr);
+    client->removeConnectionListener (&listener);
+}
+
+TEST_F (ClientTestFixture, SilenceEndsTheSessionAfterThreeEmptyPolls)
+{
+    // Stopping the heartbeat leaves the server serving but silent.
+    server().stopThread (5000);
+    const auto start = std::chrono::steady_clock::now();
+
+    EXPECT_TRUE (eventually ([&] { return client->isDisconnected(); }, 8s));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE (elapsed, 1900ms);
+    EXPECT_LE (elapsed, 5s);
+}
+
+TEST_F (ClientTestFixture, ThousandReconnectionsKeepSocketsThreadsAndMemoryFlat)
+{
+    client->disconnect();
+
+    const auto cycle = [this]
+    {
+        ASSERT_EQ (connect (*client), Client::connected);
+        client->disconnect();
+    };
+
+    for (int i = 0; i < 20; ++i)
+        cycle();
+
+    const auto files = countEntries ("/proc/self/fd");
+    const auto threads = countEntries ("/proc/self/task");
+    const auto memory = residentKilobytes();
+
+    for (int i = 0; i < 1000; ++i)
+        cycle();
+
+    // The server shares the process and closes its side of each connection a moment later: a
+    // small margin, where a leak would show as a thousand.
+    EXPECT_LE (countEntries ("/proc/self/fd"), files + 16);
+    EXPECT_LE (countEntries ("/proc/self/task"), threads + 1);
+    EXPECT_LT (residentKilobytes() - memory, 8 * 1024) << "resident memory grew by more than 8 MiB";
+    EXPECT_EQ (server().getNumConnectedClients(), 0);
+}
+
+//==============================================================================
+TEST (ProductClient, RandomizeTargetsMapToScopes)
+{
+    using Scope = ZubiProtocolMessage::CommonProduct::RandomizeRequest;
+    const struct
+    {
+        std::uint32_t code;
+        std::int32_t scope;
+        std::int32_t index;
+    } cases[] = {
+        { 0, Scope::SCOPE_PERFORMANCE, 0 }, { 1, Scope::SCOPE_PROGRAM_SELECT, 0 }, { 2, Scope::SCOPE_PROGRAM_SELECT_AND_EFFECTS, 0 },
+        { 3, Scope::SCOPE_PERFORMANCE_MOD_KNOBS, 0 }, { 4, Scope::SCOPE_ARPEGGIATOR, 0 }, { 5, Scope::SCOPE_ALL_EFFECTS, 0 },
+        { 6, Scope::SCOPE_EFFECT, 0 }, { 8, Scope::SCOPE_EFFECT, 2 }, { 9, Scope::SCOPE_PERFORMANCE, 0 },
+        { 10, Scope::SCOPE_FILTER, 0 }, { 12, Scope::SCOPE_AMP, 0 }, { 13, Scope::SCOPE_LAYER, 0 }, { 16, Scope::SCOPE_LAYER, 3 },
+        { 17, Scope::SCOPE_PROGRAM_MOD_KNOBS, 0 }, { 18, Scope::SCOPE_SEQUENCE, 0 }, { 19, Scope::SCOPE_SEQUENCE_LANE, 0 },
+        { 25, Scope::SCOPE_SEQUENCE_LANE, 6 }, { 26, Scope::SCOPE_PERFORMANCE, 0 },
+    };
+
+    Corvane::Sonav8::SonavexClient product;
+    Corvane::CommonProduct::CommonProductClient family;
+
+    for (const auto& c : cases)
+        EXPECT_EQ (product.getRandomizeScope (c.code), (std::pair<std::int32_t, std::int32_t> { c.scope, c.index })) << "code " << c.code;
+
+    EXPECT_EQ (family.getRandomizeScope (13), (std::pair<std::int32_t, std::int32_t> { Scope::SCOPE_PERFORMANCE, 0 }));
+}
+
+TEST (ProductClient, CallsBeforeAnyConnectionFailQuietly)
+{
+    Corvane::Sonav8::SonavexClient product;
+    std::int32_t layer = -1;
+    Corvane::CommonProduct::CommonProductClient::MasterEqCoefficients eq {};
+    bool completed = false;
+
+    EXPECT_FALSE (product.selectLayer (1));
+    EXPECT_FALSE (product.getSelectedLayer (layer));
+    EXPECT_EQ (layer, -1);
+    EXPECT_EQ (product.getUserSampleBankMemory(), 0);
+    EXPECT_FALSE (product.getMasterEqCoefficients (eq));
+    product.showPopupMessage ("", -1);
+    product.randomize (13, 0, 100.0f, 100.0f, true, 100.0f, [&] { completed = true; });
+    EXPECT_TRUE (completed);
+    EXPECT_FALSE (product.writeGlobalSettings());
+    EXPECT_EQ (product.getObject ("|"), nullptr);
+    EXPECT_FALSE (product.checkpoint (100));
+}
+
+TEST (ProductClient, LaneStatusNeedsSixValueLanes)
+{
+    ZubiProtocolMessage::CommonProduct::GetPatchSequencerLaneStatusResponse response;
+    Corvane::CommonProduct::CommonProductClient::SequencerLaneStatus status {};
+
+    for (int i = 0; i < 5; ++i)
+        response.add_value_lane_status()->set_num_steps (i + 1);
+
+    EXPECT_FALSE (Corvane::CommonProduct::CommonProductClient::fromLaneStatusResponse (response, status));
+    EXPECT_EQ (status[0].numSteps, 0);
+
+    response.add_value_lane_status()->set_num_steps (6);
+    response.mutable_master_lane_status()->set_loop_end_step (9);
+    response.set_master_duration_percent_complete (42.5f);
+    ASSERT_TRUE (Corvane::CommonProduct::CommonProductClient::fromLaneStatusResponse (response, status));
+    EXPECT_EQ (status[5].numSteps, 6);
+    EXPECT_EQ (status[6].loopEndStep, 9);
+    EXPECT_FLOAT_EQ (status[6].masterDurationPercentComplete, 42.5f);
+    EXPECT_EQ (status[7].numSteps, 0);
+}
+} // namespace CorvaneClientTest

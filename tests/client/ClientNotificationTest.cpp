@@ -1,0 +1,170 @@
+// Notification dispatch on the client thread and the checkpoint barrier.
+#include "ClientTestFixture.h"
+#include "FakeInstrument.h"
+
+#include "API/Client/ServerMessageListener.h"
+#include "API/Message/ServerMessages.pb.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace CorvaneClientTest
+{
+namespace
+{
+using Corvane::Client;
+using ZubiProtocolMessage::ServerPublishMessage;
+
+ServerPublishMessage valueChanged (std::int64_t objectId, std::int32_t value)
+{
+    ServerPublishMessage message;
+    message.set_object_id (objectId);
+    message.mutable_object_value_changed()->mutable_value()->set_int_value (value);
+    return message;
+}
+
+/** A listener that runs a function for every message it receives. */
+struct FunctionListener : Corvane::ServerMessageListener
+{
+    explicit FunctionListener (std::function<void (const ServerPublishMessage&)> f) : function (std::move (f)) {}
+    void handleServerMessage (const ServerPublishMessage& message) override { function (message); }
+    std::function<void (const ServerPublishMessage&)> function;
+};
+} // namespace
+
+TEST_F (ClientTestFixture, CheckpointFromAnotherThreadAndFromACallback)
+{
+    std::atomic<bool> fromThread { false };
+    std::thread other ([&] { fromThread.store (client->checkpoint (1000)); });
+    other.join();
+    EXPECT_TRUE (fromThread.load());
+
+    // A callback waits for a checkpoint; the change published after the first one is dispatched
+    // before the checkpoint comes back.
+    std::mutex orderMutex;
+    std::vector<std::string> order;
+    std::atomic<int> checkpointResult { -1 };
+    const auto levelId = level->getId();
+    const auto panId = pan->getId();
+
+    FunctionListener levelListener ([&] (const ServerPublishMessage& message)
+    {
+        if (message.server_message_type_case() != ServerPublishMessage::kObjectValueChanged || checkpointResult.load() != -1)
+            return;
+
+        checkpointResult.store (0);
+        const bool ok = client->checkpoint (1000);
+        const std::lock_guard<std::mutex> lock (orderMutex);
+        order.push_back ("checkpoint");
+        checkpointResult.store (ok ? 1 : 0);
+    });
+
+    FunctionListener panListener ([&] (const ServerPublishMessage& message)
+    {
+        if (message.server_message_type_case() == ServerPublishMessage::kObjectValueChanged)
+        {
+            const std::lock_guard<std::mutex> lock (orderMutex);
+            order.push_back ("pan");
+        }
+    });
+
+    // The server publishes the changes of objects it has handed to a client.
+    changeTree ([&]
+    {
+        level->markPublished();
+        pan->markPublished();
+    });
+    client->addServerMessageListener (levelId, &levelListener);
+    client->addServerMessageListener (panId, &panListener);
+
+    changeTree ([&]
+    {
+        level->setValue (Corvane::Value::makeInt (70), Corvane::ChangeType::direct);
+        pan->setValue (Corvane::Value::makeInt (5), Corvane::ChangeType::direct);
+    });
+
+    ASSERT_TRUE (eventually ([&] { return checkpointResult.load() == 1; }));
+    {
+        const std::lock_guard<std::mutex> lock (orderMutex);
+        EXPECT_EQ (order, (std::vector<std::string> { "pan", "checkpoint" }));
+    }
+
+    client->removeServerMessageListener (levelId, &levelListener);
+    client->removeServerMessageListener (panId, &panListener);
+}
+
+TEST_F (ClientTestFixture, ListenersChangingTheRegistryDuringADispatch)
+{
+    constexpr std::int64_t id = 987654321;
+    int firstCalls = 0;
+    int secondCalls = 0;
+    int addedCalls = 0;
+    FunctionListener added ([&] (const ServerPublishMessage&) { ++addedCalls; });
+    FunctionListener* firstPointer = nullptr;
+    FunctionListener first ([&] (const ServerPublishMessage&)
+    {
+        ++firstCalls;
+        client->removeServerMessageListener (id, firstPointer);
+        client->addServerMessageListener (id, &added);
+    });
+    firstPointer = &first;
+    FunctionListener second ([&] (const ServerPublishMessage&) { ++secondCalls; });
+
+    client->addServerMessageListener (id, &first);
+    client->addServerMessageListener (id, &second);
+    client->addServerMessageListener (id, &second);
+
+    client->dispatchServerMessage (valueChanged (id, 1));
+    EXPECT_EQ (firstCalls, 1);
+    EXPECT_EQ (secondCalls, 1);
+    EXPECT_EQ (addedCalls, 0);
+
+    client->dispatchServerMessage (valueChanged (id, 2));
+    EXPECT_EQ (firstCalls, 1);
+    EXPECT_EQ (secondCalls, 2);
+    EXPECT_EQ (addedCalls, 1);
+
+    client->removeServerMessageListener (id, &second);
+    client->removeServerMessageListener (id, &added);
+    client->dispatchServerMessage (valueChanged (id, 3));
+    EXPECT_EQ (secondCalls, 2);
+
+    // Registrations are ignored while not connected and do not survive a reconnection.
+    client->disconnect();
+    client->addServerMessageListener (id, &second);
+    ASSERT_EQ (connect (*client), Client::connected);
+    client->dispatchServerMessage (valueChanged (id, 4));
+    EXPECT_EQ (secondCalls, 2);
+}
+
+TEST (ClientNotifications, ServerQuitDuringACallbacksCheckpointEndsCleanly)
+{
+    FakeInstrument fake ({});
+    Corvane::Sonav8::SonavexClient client;
+    ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
+    ASSERT_TRUE (client.checkpoint (2000));
+
+    constexpr std::int64_t id = 4242;
+    std::atomic<int> result { -1 };
+    std::atomic<int> laterCalls { 0 };
+    FunctionListener waiting ([&] (const ServerPublishMessage&)
+    {
+        ServerPublishMessage quitting;
+        quitting.mutable_server_quitting();
+        fake.publish (quitting);
+        result.store (client.checkpoint (2000) ? 1 : 0);
+    });
+    FunctionListener later ([&] (const ServerPublishMessage&) { ++laterCalls; });
+    client.addServerMessageListener (id, &waiting);
+    client.addServerMessageListener (id, &later);
+
+    fake.publish (valueChanged (id, 1));
+    ASSERT_TRUE (eventually ([&] { return result.load() != -1; }));
+    EXPECT_EQ (result.load(), 0);
+    EXPECT_TRUE (eventually ([&] { return client.isDisconnected(); }));
+    EXPECT_EQ (laterCalls.load(), 0); // the session ended before its turn
+}
+
+} // namespace CorvaneClientTest

@@ -1,0 +1,84 @@
+#pragma once
+
+// A scripted object server for what the real one cannot be made to do: refuse a client, report
+// another interface, or count the calls it receives. It answers the client service, digests of
+// a few objects and descriptors, SetValue and value texts, and publishes pings and notifications.
+
+#include "API/Message/ServerMessages.pb.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace rpcz
+{
+class application;
+class server;
+} // namespace rpcz
+
+namespace zmq
+{
+class socket_t;
+}
+
+namespace CorvaneClientTest
+{
+class FakeInstrument
+{
+public:
+    /** What the fake answers to identification and admission. */
+    struct Identity
+    {
+        std::string apiName = "Corvane Development";
+        std::int32_t apiVersion = 1;
+        std::string productName = "Fake";
+        std::int32_t clientId = 7;
+        std::string rejectionReason;
+    };
+
+    /** Counts of the calls received. */
+    struct Counts
+    {
+        std::atomic<int> setValue { 0 };
+        std::atomic<int> remove { 0 };
+        std::atomic<int> descriptorDigest { 0 };
+        std::atomic<int> descriptorMultipleDigests { 0 };
+        std::atomic<int> valueToText { 0 };
+        std::atomic<int> objectMultipleDigests { 0 };
+    };
+
+    /** Listens on a free loopback port pair and pings every `pingIntervalMs` (0: never). */
+    explicit FakeInstrument (Identity identity, int pingIntervalMs = 250);
+    ~FakeInstrument();
+
+    /** The request port; notifications come from the next one. */
+    std::int32_t getPort() const noexcept { return port; }
+    /** Publishes one notification. */
+    void publish (const ZubiProtocolMessage::ServerPublishMessage& message);
+
+    /** Objects "|Knob 0" .. "|Knob 9" (ids 100..109, int values, each with its own descriptor
+        id 500..509, range 0..127) and "|Mode" (id 200, string list "Off", "On" from 1, descriptor 600). */
+    static constexpr std::int64_t firstKnobId = 100;
+    static constexpr std::int64_t modeId = 200;
+
+    Counts counts;
+
+private:
+    struct Services;
+
+    void pingLoop (int intervalMs);
+
+    std::unique_ptr<Services> services;
+    std::unique_ptr<rpcz::application> application;
+    std::unique_ptr<rpcz::server> server;
+    std::unique_ptr<zmq::socket_t> publisher;
+    std::mutex publisherMutex;
+    std::int32_t port = 0;
+    std::atomic<bool> stopping { false };
+    std::thread pinger;
+};
+} // namespace CorvaneClientTest
