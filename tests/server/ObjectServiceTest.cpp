@@ -97,7 +97,18 @@ TEST_F (ObjectServiceTest, DigestOfTheRootAndOfAParameterDeepDown)
     EXPECT_TRUE (item->isPublished());
     EXPECT_TRUE (performance->isPublished());
 
-    EXPECT_FALSE (digestOf (pathOf (*meter)).value_editable());
+    const auto readOnly = digestOf (pathOf (*meter));
+    EXPECT_FALSE (readOnly.value_editable());
+    EXPECT_EQ (readOnly.value().int_value(), 7);
+
+    // A parameter without a value yet: no value, no descriptor, no text.
+    const auto unsetDigest = digestOf (pathOf ("|Unset"));
+    EXPECT_EQ (unsetDigest.result(), RESULT_OK);
+    EXPECT_FALSE (unsetDigest.has_value());
+    EXPECT_EQ (unsetDigest.value_descriptor_id(), 0);
+    EXPECT_EQ (unsetDigest.value_as_text(), "");
+    EXPECT_TRUE (unsetDigest.value_editable());
+    EXPECT_FALSE (choiceDescriptor->isPublished());
 }
 
 TEST_F (ObjectServiceTest, DeepDigestIsInPreOrderAndMultipleDigestsKeepTheirPlaces)

@@ -100,6 +100,7 @@ void ServiceTestFixture::SetUp()
     meter = std::make_unique<ReadOnlyParameter> (*undoableDescriptor);
     choice = std::make_unique<IntParameter>();
     broken = std::make_unique<BrokenObject>();
+    unset = std::make_unique<UnsetParameter> (*choiceDescriptor);
 
     performance->addParameter (*cutoff, "Cutoff", undoableDescriptor.get(), Value::makeInt (10), 1);
     performance->addParameter (*resonance, "Resonance", modulatableDescriptor.get(), Value::makeInt (20), 1);
@@ -115,6 +116,7 @@ void ServiceTestFixture::SetUp()
     root.addParameter (*choice, "Choice", choiceDescriptor.get(), Value::makeInt (1), 1);
     root.addChild (performance.get());
     root.addChild (broken.get());
+    root.addChild (unset.get());
 
     if (auto* publisher = root.getUndoPublisher())
         performance->undoManager.addChangeListener (publisher);
@@ -141,6 +143,7 @@ void ServiceTestFixture::TearDown()
         performance.reset();
         choice.reset();
         broken.reset();
+        unset.reset();
     }
 
     engine.reset();

@@ -4,7 +4,7 @@
 // own (heard by the server's undo publisher) holding the parameters "Cutoff" and "Resonance"
 // (which can be modulated),
 // a dynamic "Items" group and a read-only "Meter"; below the root also a string-list parameter
-// "Choice" and an object "Broken" whose value throws.
+// "Choice", a parameter "Unset" without a value yet and an object "Broken" whose value throws.
 
 #include "ServerTestFixture.h"
 
@@ -74,6 +74,16 @@ public:
 
     Corvane::ParameterDescriptor& descriptor;
     std::atomic<std::int32_t> stored { 7 };
+};
+
+/** A parameter whose value is not set yet (the null value). */
+class UnsetParameter : public Corvane::ServerObject
+{
+public:
+    explicit UnsetParameter (Corvane::ParameterDescriptor& valueDescriptor) : ServerObject ("Unset"), descriptor (valueDescriptor) {}
+    Corvane::ParameterDescriptor* getParameterDescriptor() const override { return &descriptor; }
+
+    Corvane::ParameterDescriptor& descriptor;
 };
 
 /** An object whose value cannot be read. */
@@ -169,6 +179,7 @@ protected:
     std::unique_ptr<ReadOnlyParameter> meter;
     std::unique_ptr<Corvane::IntParameter> choice;
     std::unique_ptr<BrokenObject> broken;
+    std::unique_ptr<UnsetParameter> unset;
     std::unique_ptr<EngineStandIn> engine;
 };
 } // namespace CorvaneServerTest
