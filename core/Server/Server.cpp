@@ -9,11 +9,14 @@
 #include "Server/ClientServiceImpl.h"
 #include "Server/Context.h"
 #include "Server/EventServiceImpl.h"
+#include "Server/ObjectServiceImpl.h"
+#include "Server/ParameterDescriptorServiceImpl.h"
 #include "Server/ServerListener.h"
 #include "Server/ServerObjectNotificationPublisher.h"
 #include "Server/ServerParameterDescriptorNotificationPublisher.h"
 #include "Server/ServiceDispatcher.h"
 #include "Server/UndoNotificationPublisher.h"
+#include "Server/UndoServiceImpl.h"
 
 #include "rpcz/application.h"
 #include "rpcz/service.h"
@@ -180,7 +183,9 @@ void Server::registerServices()
     // The sound-library service registers here once it exists.
     registerService (std::make_unique<EventServiceImpl> (*this));
     // The file-system service registers here once it exists.
-    // The object, parameter-descriptor and undo services register here once they exist.
+    registerService (std::make_unique<ObjectServiceImpl> (*this));
+    registerService (std::make_unique<ParameterDescriptorServiceImpl> (*this));
+    registerService (std::make_unique<UndoServiceImpl> (*this));
 }
 
 void Server::registerService (std::unique_ptr<rpcz::service> service)

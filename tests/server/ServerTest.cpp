@@ -2,6 +2,7 @@
 
 #include "API/Message/ClientMessages.rpcz.h"
 #include "API/Message/EventMessages.rpcz.h"
+#include "API/Message/ObjectMessages.rpcz.h"
 #include "Server/ClientServiceImpl.h"
 #include "Server/EventServiceImpl.h"
 
@@ -150,6 +151,10 @@ TEST_F (ServerTest, UnknownServicesAndUnimplementedMethodsAnswerApplicationError
 
     ClientService_Stub client (channel(), false);
     EXPECT_EQ (applicationErrorOf ([&] { ZubiProtocolMessage::ClientPingResponse r; client.Ping ({}, &r, callDeadlineMs); }), -5);
+
+    // The object service is registered by the server's start: its unimplemented method answers -5.
+    ZubiProtocolMessage::ObjectService_Stub objects (channel(), false);
+    EXPECT_EQ (applicationErrorOf ([&] { ZubiProtocolMessage::HasValueResponse r; objects.HasValue ({}, &r, callDeadlineMs); }), -5);
 
     // The other client calls answer as specified, also for odd input.
     ZubiProtocolMessage::SetDateTimeRequest date;
