@@ -1,10 +1,7 @@
 #include "ServiceTestTree.h"
 
 #include "Object/RecursiveSharedMutex.h"
-#include "Server/ObjectServiceImpl.h"
-#include "Server/ParameterDescriptorServiceImpl.h"
 #include "Server/UndoNotificationPublisher.h"
-#include "Server/UndoServiceImpl.h"
 
 #include <algorithm>
 #include <charconv>
@@ -120,10 +117,6 @@ void ServiceTestFixture::SetUp()
 
     if (auto* publisher = root.getUndoPublisher())
         performance->undoManager.addChangeListener (publisher);
-
-    root.registerService (std::make_unique<ObjectServiceImpl> (root));
-    root.registerService (std::make_unique<ParameterDescriptorServiceImpl> (root));
-    root.registerService (std::make_unique<UndoServiceImpl> (root));
 }
 
 void ServiceTestFixture::TearDown()

@@ -139,7 +139,7 @@ public:
     Corvane::ProductBase& product;
 };
 
-/** The fixture's server and client with the services under test and the larger tree. */
+/** The fixture's server and client with the larger tree. */
 class ServiceTestFixture : public ServerTestFixture
 {
 protected:
