@@ -15,6 +15,7 @@
 #include "Performance/ParameterDescriptorAssignableMacroType.h"
 #include "Performance/ParameterDescriptorDirection.h"
 #include "Performance/VoiceAssignModeDescriptor.h"
+#include "Sequencing/SubRateMultiplicativelyModulatedQuantizedTimeParameterDescriptor.h"
 
 #include "Bank/TrackCommon.pb.h"
 
@@ -72,6 +73,7 @@ struct Entries
     CentsParameterDescriptorTemplate<10> programRandomPitch { "Program Random Pitch", 0.0f, 50.0f, false, true };
     IntegerParameterDescriptor programPitchTranspose { "Pitch Transpose", -60, 60, signedText(), numeric, nullptr, false, false };
     MinusInfinityGainDecibelParameterDescriptor programVolume { "Program Volume", 0.0f, false };
+    SubRateMultiplicativelyModulatedQuantizedTimeParameterDescriptor patchDelayTime { "Patch Delay Time", 0.0, 5.0, 0.0, 5.0, 0.001, 750.0f, false };
     IntegerParameterDescriptor patchKeyFadeRange { "Key Fade Range", 0, 127, plain, numeric, nullptr, false, false };
     IntegerParameterDescriptor patchVelocityFadeRange { "Velocity Fade Range", 0, 126, plain, numeric, nullptr, false, false };
     IntegerParameterDescriptor patchPitchTranspose { "Pitch Transpose", -60, 60, signedText(), numeric, nullptr, false, false };
@@ -94,7 +96,7 @@ struct Entries
         &keyboardOctaveShift, &keyboardTranspose, &performanceRandomPitch, &trackType, &sendRouting, &trackVolume,
         &volume, &panOutputLevel, &keyFadeRange, &velocityFadeRange, &trackOctaveShift, &trackTune, &vegOutputSelect,
         &audioInputChannelSelect, &assignableMacroType, &layerRotateDirection, &layerRotateLayersPerNote,
-        &programRandomPitch, &programPitchTranspose, &programVolume, &patchKeyFadeRange,
+        &programRandomPitch, &programPitchTranspose, &programVolume, &patchDelayTime, &patchKeyFadeRange,
         &patchVelocityFadeRange, &patchPitchTranspose, &triggerType, &voiceAssignMode, &monoPriority, &monoPriorityWithDuo,
         &voiceAssignMaxNumNotes, &numUnisonVoices, &unisonDetune,
         &msVelocityFadeRange, &msVelocityFadeStateRange, &velocityZoneDetune, &velocityZoneTypes, &stereoChannelSelect,
@@ -138,6 +140,7 @@ IntegerParameterDescriptor& PerformanceDescriptors::layerRotateLayersPerNote() {
 CentsParameterDescriptorTemplate<10>& PerformanceDescriptors::programRandomPitch() { return entries().programRandomPitch; }
 IntegerParameterDescriptor& PerformanceDescriptors::programPitchTranspose() { return entries().programPitchTranspose; }
 MinusInfinityGainDecibelParameterDescriptor& PerformanceDescriptors::programVolume() { return entries().programVolume; }
+SubRateMultiplicativelyModulatedQuantizedTimeParameterDescriptor& PerformanceDescriptors::patchDelayTime() { return entries().patchDelayTime; }
 IntegerParameterDescriptor& PerformanceDescriptors::patchKeyFadeRange() { return entries().patchKeyFadeRange; }
 IntegerParameterDescriptor& PerformanceDescriptors::patchVelocityFadeRange() { return entries().patchVelocityFadeRange; }
 IntegerParameterDescriptor& PerformanceDescriptors::patchPitchTranspose() { return entries().patchPitchTranspose; }

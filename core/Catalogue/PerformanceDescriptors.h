@@ -16,6 +16,7 @@ class ParameterDescriptorTrackType;
 class ParameterDescriptorVectorEGOutputSelect;
 class ParameterDescriptorVelocityZoneType;
 class StereoChannelSelectParameterDescriptor;
+class SubRateMultiplicativelyModulatedQuantizedTimeParameterDescriptor;
 class VoiceAssignModeDescriptor;
 class VolumeParameterDescriptor;
 template <int N> class CentsParameterDescriptorTemplate;
@@ -67,6 +68,8 @@ public:
     static IntegerParameterDescriptor& programPitchTranspose();
     /** "Program Volume": minus infinity to 0.0 dB, not modulatable. */
     static MinusInfinityGainDecibelParameterDescriptor& programVolume();
+    /** "Patch Delay Time": 0..5 s in sub-rate ticks (750 per second). */
+    static SubRateMultiplicativelyModulatedQuantizedTimeParameterDescriptor& patchDelayTime();
     /** "Key Fade Range" of patch zones: 0..127. */
     static IntegerParameterDescriptor& patchKeyFadeRange();
     /** "Velocity Fade Range" of patch zones: 0..126. */

@@ -18,6 +18,7 @@
 #include "Performance/ParameterDescriptorAssignableMacroType.h"
 #include "Performance/ParameterDescriptorDirection.h"
 #include "Performance/VoiceAssignModeDescriptor.h"
+#include "Sequencing/SubRateMultiplicativelyModulatedQuantizedTimeParameterDescriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,10 @@ std::vector<CatalogueRow> allRows()
         programRandomPitch,
         integerRow (P::programPitchTranspose(), "Pitch Transpose", -60, 60, true),
         gainRow (P::programVolume(), "Program Volume", 0, false, "MinusInfinityGainDecibelParameterDescriptor"),
+        { .entry = &P::patchDelayTime(), .name = "Patch Delay Time",
+          .className = "SubRateMultiplicativelyModulatedQuantizedTimeParameterDescriptor", .minimum = 0, .maximum = 3750,
+          .unit = "sec", .engine = true, .texts = { { 750, "1.0000" }, { 3750, "5.0000" } }, .parses = { { "2", 1500 } },
+          .stored = { { 750, f (1.0f) } }, .readBack = { { f (2.0f), 1500 } } },
         integerRow (P::patchKeyFadeRange(), "Key Fade Range", 0, 127),
         integerRow (P::patchVelocityFadeRange(), "Velocity Fade Range", 0, 126),
         integerRow (P::patchPitchTranspose(), "Pitch Transpose", -60, 60, true),
