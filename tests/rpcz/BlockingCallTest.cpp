@@ -177,3 +177,33 @@ TEST (BlockingCall, EndpointsBoundWhileServingAreServedToo)
         EXPECT_EQ (response.text(), "first again");
     }
 }
+
+TEST (BlockingCall, FireAndForgetAfterBlockingCallsReachesAServerOnTwoEndpoints)
+{
+    // As the object server binds: TCP, then in-process; the client talks in-process.
+    zmq::context_t context (1);
+    rpcz::application::options options;
+    options.zeromq_context = &context;
+    rpcz::application serverApplication (options);
+    EchoServiceImpl service;
+    rpcz::server server (serverApplication);
+    server.register_service (&service);
+    bindFreeTcpEndpoint ([&] (const std::string& candidate) { server.bind (candidate); });
+    server.bind ("inproc://fire-and-forget");
+
+    rpcz::application clientApplication (options);
+    EchoService_Stub stub (clientApplication.create_rpc_channel ("inproc://fire-and-forget"), true);
+    for (int round = 0; round < 5; ++round)
+    {
+        EchoResponse response;
+        stub.Echo (echoRequest ("blocking"), &response, 2000);
+        EXPECT_EQ (response.text(), "blocking");
+        std::this_thread::sleep_for (20ms);
+
+        auto* call = new rpcz::rpc;
+        call->set_deadline_ms (2000);
+        stub.ReplyLater (echoRequest ("forgotten"), nullptr, call, rpcz::new_callback ([call] { delete call; }));
+        ASSERT_TRUE (service.waitForHeldReplies (static_cast<std::size_t> (round + 1))) << "round " << round;
+        service.answerHeld (static_cast<std::size_t> (round));
+    }
+}
