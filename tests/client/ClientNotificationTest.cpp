@@ -41,58 +41,60 @@ TEST_F (ClientTestFixture, CheckpointFromAnotherThreadAndFromACallback)
     other.join();
     EXPECT_TRUE (fromThread.load());
 
-    // A callback waits for a checkpoint; the change published after the first one is dispatched
-    // before the checkpoint comes back.
-    std::mutex orderMutex;
-    std::vector<std::string> order;
+    // A callback on the client thread waits for a checkpoint by pumping the stream itself.
     std::atomic<int> checkpointResult { -1 };
     const auto levelId = level->getId();
-    const auto panId = pan->getId();
-
     FunctionListener levelListener ([&] (const ServerPublishMessage& message)
     {
-        if (message.server_message_type_case() != ServerPublishMessage::kObjectValueChanged || checkpointResult.load() != -1)
-            return;
-
-        checkpointResult.store (0);
-        const bool ok = client->checkpoint (1000);
-        const std::lock_guard<std::mutex> lock (orderMutex);
-        order.push_back ("checkpoint");
-        checkpointResult.store (ok ? 1 : 0);
-    });
-
-    FunctionListener panListener ([&] (const ServerPublishMessage& message)
-    {
-        if (message.server_message_type_case() == ServerPublishMessage::kObjectValueChanged)
+        if (message.server_message_type_case() == ServerPublishMessage::kObjectValueChanged && checkpointResult.load() == -1)
         {
-            const std::lock_guard<std::mutex> lock (orderMutex);
-            order.push_back ("pan");
+            checkpointResult.store (0);
+            checkpointResult.store (client->checkpoint (1000) ? 1 : 2);
         }
     });
 
     // The server publishes the changes of objects it has handed to a client.
-    changeTree ([&]
-    {
-        level->markPublished();
-        pan->markPublished();
-    });
+    changeTree ([&] { level->markPublished(); });
     client->addServerMessageListener (levelId, &levelListener);
-    client->addServerMessageListener (panId, &panListener);
+    changeTree ([&] { level->setValue (Corvane::Value::makeInt (70), Corvane::ChangeType::direct); });
 
-    changeTree ([&]
-    {
-        level->setValue (Corvane::Value::makeInt (70), Corvane::ChangeType::direct);
-        pan->setValue (Corvane::Value::makeInt (5), Corvane::ChangeType::direct);
-    });
+    ASSERT_TRUE (eventually ([&] { return checkpointResult.load() > 0; }));
+    EXPECT_EQ (checkpointResult.load(), 1);
+    client->removeServerMessageListener (levelId, &levelListener);
+}
 
-    ASSERT_TRUE (eventually ([&] { return checkpointResult.load() == 1; }));
+TEST (ClientNotifications, CheckpointInACallbackDispatchesWhatCameBeforeIt)
+{
+    FakeInstrument fake ({});
+    Corvane::Sonav8::SonavexClient client;
+    ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
+    ASSERT_TRUE (client.checkpoint (2000));
+
+    std::mutex orderMutex;
+    std::vector<std::string> order;
+    const auto note = [&] (const char* what)
     {
         const std::lock_guard<std::mutex> lock (orderMutex);
-        EXPECT_EQ (order, (std::vector<std::string> { "pan", "checkpoint" }));
-    }
+        order.push_back (what);
+    };
 
-    client->removeServerMessageListener (levelId, &levelListener);
-    client->removeServerMessageListener (panId, &panListener);
+    FunctionListener first ([&] (const ServerPublishMessage&)
+    {
+        const bool ok = client.checkpoint (1000);
+        note (ok ? "checkpoint" : "checkpoint failed");
+    });
+    FunctionListener second ([&] (const ServerPublishMessage&) { note ("second"); });
+    client.addServerMessageListener (1001, &first);
+    client.addServerMessageListener (1002, &second);
+
+    fake.publish (valueChanged (1001, 1));
+    fake.publish (valueChanged (1002, 2));
+    ASSERT_TRUE (eventually ([&]
+    {
+        const std::lock_guard<std::mutex> lock (orderMutex);
+        return order.size() == 2;
+    }));
+    EXPECT_EQ (order, (std::vector<std::string> { "second", "checkpoint" }));
 }
 
 TEST_F (ClientTestFixture, ListenersChangingTheRegistryDuringADispatch)

@@ -1,6 +1,7 @@
 #include "ClientTestFixture.h"
 
 #include "Object/RecursiveSharedMutex.h"
+#include "Server/UndoNotificationPublisher.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -101,6 +102,8 @@ void ClientTestFixture::SetUp()
     }
 
     ASSERT_NE (serverPort, 0) << "no free port pair on 127.0.0.1";
+    // The instrument's model registers its undo histories with the publisher the same way.
+    root.getUndoPublisher()->attach (section->undoManager);
 
     client = std::make_unique<Corvane::Sonav8::SonavexClient>();
     ASSERT_EQ (connect (*client), Corvane::Client::connected);

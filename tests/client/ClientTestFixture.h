@@ -33,12 +33,14 @@ bool eventually (const std::function<bool()>& condition, std::chrono::millisecon
 /** A TCP port on 127.0.0.1 that was free a moment ago. */
 std::int32_t freeLoopbackPort();
 
-/** An object with an undo history of its own, so that user changes below it can be undone. */
+/** An object with an undo history of its own, standing for the live performance, so that user
+    changes below it go through undo. */
 class UndoScope : public Corvane::ServerObject
 {
 public:
     explicit UndoScope (const char* name) : ServerObject (name) {}
     Corvane::UndoManagerBase* getUndoManager() override { return &undoManager; }
+    bool isLive() const override { return true; }
 
     Corvane::UndoManager undoManager { 100, 10 };
 };

@@ -42,6 +42,10 @@ GetDigestResponse modeDigest()
     digest.set_value_descriptor_id (600);
     digest.set_enabled (true);
     digest.add_parent_id (1);
+
+    for (int i = 0; i < 3; ++i)
+        digest.add_child_id (FakeInstrument::firstKnobId + i);
+
     return digest;
 }
 
@@ -116,6 +120,15 @@ struct FakeInstrument::Services
         {
             ++fake.counts.remove;
             reply.send (ClientRemoveResponse());
+        }
+
+        void SetDateTime (const SetDateTimeRequest& request, rpcz::reply<SetDateTimeResponse> reply) override
+        {
+            {
+                const std::lock_guard<std::mutex> lock (fake.recordMutex);
+                fake.lastDateTime = request;
+            }
+            reply.send (SetDateTimeResponse());
         }
 
         void Checkpoint (const CheckpointRequest&, rpcz::reply<CheckpointResponse> reply) override

@@ -4,6 +4,7 @@
 // another interface, or count the calls it receives. It answers the client service, digests of
 // a few objects and descriptors, SetValue and value texts, and publishes pings and notifications.
 
+#include "API/Message/ClientMessages.pb.h"
 #include "API/Message/ServerMessages.pb.h"
 
 #include <atomic>
@@ -60,8 +61,16 @@ public:
     /** Publishes one notification. */
     void publish (const ZubiProtocolMessage::ServerPublishMessage& message);
 
+    /** The last SetDateTime received. */
+    ZubiProtocolMessage::SetDateTimeRequest getLastDateTime()
+    {
+        const std::lock_guard<std::mutex> lock (recordMutex);
+        return lastDateTime;
+    }
+
     /** Objects "|Knob 0" .. "|Knob 9" (ids 100..109, int values, each with its own descriptor
-        id 500..509, range 0..127) and "|Mode" (id 200, string list "Off", "On" from 1, descriptor 600). */
+        id 500..509, range 0..127) and "|Mode" (id 200, string list "Off", "On" from 1, descriptor
+        600, with the knobs 0 to 2 as its children). */
     static constexpr std::int64_t firstKnobId = 100;
     static constexpr std::int64_t modeId = 200;
 
@@ -77,6 +86,8 @@ private:
     std::unique_ptr<rpcz::server> server;
     std::unique_ptr<zmq::socket_t> publisher;
     std::mutex publisherMutex;
+    std::mutex recordMutex;
+    ZubiProtocolMessage::SetDateTimeRequest lastDateTime;
     std::int32_t port = 0;
     std::atomic<bool> stopping { false };
     std::thread pinger;

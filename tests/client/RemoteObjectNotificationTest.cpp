@@ -1,0 +1,144 @@
+// Notifications a remote object must survive: crafted child changes, including hostile ones.
+#include "ClientTestFixture.h"
+#include "FakeInstrument.h"
+
+#include "API/Message/ObjectMessages.pb.h"
+#include "API/Message/ServerMessages.pb.h"
+
+#include <ctime>
+
+namespace CorvaneClientTest
+{
+namespace
+{
+using Corvane::Client;
+using ZubiProtocolMessage::ServerPublishMessage;
+
+constexpr std::int64_t k0 = FakeInstrument::firstKnobId;
+
+struct ChildListener : Corvane::Object::Listener
+{
+    void objectChildAdded (Corvane::Object*, std::int32_t, std::int32_t count) override { addedCount = count; }
+    void objectChildRemoved (Corvane::Object*, std::int32_t, std::int32_t count) override { removedCount = count; }
+    void objectChildRearranged (Corvane::Object*, const std::vector<std::int32_t>&) override { ++rearranged; }
+    int addedCount = 0;
+    int removedCount = 0;
+    int rearranged = 0;
+};
+
+class CraftedNotifications : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
+        parent = client.getObject ("|Mode");
+        ASSERT_NE (parent, nullptr);
+        parent->addListener (&listener);
+    }
+
+    void TearDown() override
+    {
+        if (parent != nullptr)
+            parent->removeListener (&listener);
+    }
+
+    /** Hands a notification for the parent to its listeners, as the client thread does. */
+    void dispatch (ServerPublishMessage message)
+    {
+        message.set_object_id (FakeInstrument::modeId);
+        client.dispatchServerMessage (message);
+    }
+
+    FakeInstrument fake { {} };
+    Corvane::Sonav8::SonavexClient client;
+    Corvane::ObjectReference<Corvane::RemoteObject> parent;
+    ChildListener listener;
+};
+} // namespace
+
+TEST_F (CraftedNotifications, RearrangementsTrustNoIndex)
+{
+    ASSERT_EQ (parent->getChildIds(), (std::vector<std::int64_t> { k0, k0 + 1, k0 + 2 }));
+
+    ServerPublishMessage message;
+    for (const auto i : { 2, 0, 1 })
+        message.mutable_object_child_rearranged()->add_index (i);
+    dispatch (message);
+    EXPECT_EQ (parent->getChildIds(), (std::vector<std::int64_t> { k0 + 1, k0 + 2, k0 }));
+
+    // Out of range, negative, repeated, and fewer than the children: ignored, never written past the list.
+    message.mutable_object_child_rearranged()->clear_index();
+    for (const auto i : { 7, -1, 0, 0 })
+        message.mutable_object_child_rearranged()->add_index (i);
+    dispatch (message);
+    EXPECT_EQ (parent->getChildIds(), (std::vector<std::int64_t> { k0, 0, 0 }));
+    EXPECT_EQ (listener.rearranged, 2);
+}
+
+TEST_F (CraftedNotifications, AddedAndRemovedChildren)
+{
+    ServerPublishMessage added;
+    added.mutable_object_child_added()->set_start_index (1);
+    added.mutable_object_child_added()->add_child_object_id (k0 + 2); // present already
+    added.mutable_object_child_added()->add_child_object_id (k0 + 5);
+    dispatch (added);
+    EXPECT_EQ (listener.addedCount, 2);
+    EXPECT_EQ (parent->getChildIds(), (std::vector<std::int64_t> { k0, k0 + 1, k0 + 5, k0 + 2 })); // each id keeps its own position
+
+    ServerPublishMessage removed;
+    removed.mutable_object_child_deleted()->set_start_index (9);
+    removed.mutable_object_child_deleted()->set_num_objects (1);
+    dispatch (removed);
+    EXPECT_EQ (listener.removedCount, 0);
+
+    removed.mutable_object_child_deleted()->set_start_index (2);
+    removed.mutable_object_child_deleted()->set_num_objects (50);
+    dispatch (removed);
+    EXPECT_EQ (listener.removedCount, 50);
+    EXPECT_EQ (parent->getChildIds(), (std::vector<std::int64_t> { k0, k0 + 1 }));
+
+    ServerPublishMessage changed;
+    changed.mutable_object_child_changed()->set_child_index (5);
+    changed.mutable_object_child_changed()->set_new_child_object_id (k0 + 3);
+    dispatch (changed);
+    EXPECT_EQ (parent->getChildIds(), (std::vector<std::int64_t> { k0, k0 + 1 }));
+}
+
+TEST_F (CraftedNotifications, DescriptorCacheAndDateTime)
+{
+    const auto calls = fake.counts.descriptorDigest.load();
+    auto first = client.getParameterDescriptor (505);
+    EXPECT_EQ (client.getParameterDescriptor (505), first);
+    EXPECT_EQ (fake.counts.descriptorDigest.load(), calls + 1);
+    first.reset();
+    auto second = client.getParameterDescriptor (505);
+    EXPECT_EQ (fake.counts.descriptorDigest.load(), calls + 2);
+
+    client.setDateTime();
+    const std::time_t now = std::time (nullptr);
+    std::tm utc {};
+    gmtime_r (&now, &utc);
+    const auto sent = fake.getLastDateTime();
+    EXPECT_EQ (sent.year(), static_cast<std::uint32_t> (utc.tm_year + 1900));
+    EXPECT_EQ (sent.month(), static_cast<std::uint32_t> (utc.tm_mon)); // January is 0
+    EXPECT_GE (sent.day(), 1u);
+}
+
+TEST (ModulatedValues, CountsMustMatchTheRequest)
+{
+    ZubiProtocolMessage::GetModulatedValuesAndSourcesResponse response;
+    response.add_object_value (0.25f);
+    response.add_object_value (0.5f);
+    response.add_mod_source_value (1.0f);
+    std::vector<float> objects { 9.0f };
+    std::vector<float> sources { 9.0f };
+
+    EXPECT_FALSE (Client::copyModulatedValues (response, 2, 2, objects, sources));
+    EXPECT_TRUE (objects.empty());
+    EXPECT_TRUE (sources.empty());
+    ASSERT_TRUE (Client::copyModulatedValues (response, 2, 1, objects, sources));
+    EXPECT_EQ (objects, (std::vector<float> { 0.25f, 0.5f }));
+    EXPECT_EQ (sources, (std::vector<float> { 1.0f }));
+}
+} // namespace CorvaneClientTest
