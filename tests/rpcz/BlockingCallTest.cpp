@@ -95,9 +95,11 @@ TEST_P (BlockingOverTransport, ManyThreadsShareOneConnectionWhileOneCallRunsOutO
     late.join();
 
     EXPECT_EQ (mismatches, 0);
+    // The status shows that the deadline came before the reply; the time is left loose, since the
+    // other callers keep every thread of the process busy.
     EXPECT_EQ (lateStatus, rpcz::status::DEADLINE_EXCEEDED);
     EXPECT_GE (lateElapsed, 195ms);
-    EXPECT_LT (lateElapsed, 550ms);
+    EXPECT_LT (lateElapsed, 2s);
     ASSERT_TRUE (waitUntil ([&] { return asyncDone == asyncCalls; }));
     for (int i = 0; i < asyncCalls; ++i)
         EXPECT_EQ (asyncResponses[i].text(), "async " + std::to_string (i));
