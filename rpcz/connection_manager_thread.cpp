@@ -6,6 +6,7 @@
 #include "rpcz/worker_pool.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -21,8 +22,8 @@ namespace
 // their turn; other threads take everything there is.
 constexpr int max_messages_per_turn = 64;
 
-// After sends, and while blocking callers hold some of its sockets, the broker thread looks at its
-// sockets this often (see after_send and run).
+// After sends, and after blocking callers give back a socket on which calls wait, the broker
+// thread looks at its sockets this often (see look_soon).
 constexpr std::int64_t send_check_ms = 1;
 
 // With no deadline due, the broker still looks up this often; a call whose deadline falls
@@ -103,7 +104,10 @@ connection_manager_thread::~connection_manager_thread()
 
 void connection_manager_thread::start()
 {
-    thread_ = std::thread ([this] { run(); });
+    thread_ = std::thread ([this] {
+        ::pthread_setname_np (::pthread_self(), "rpcz broker");
+        run();
+    });
 }
 
 void connection_manager_thread::stop()
@@ -187,6 +191,7 @@ void connection_manager_thread::disconnect (std::uint64_t connection_index)
     {
         if (it->second.connection_index == connection_index)
         {
+            forget (it->second);
             complete (it->second, connection_manager::DEADLINE_EXCEEDED, nullptr);
             it = pending_calls_.erase (it);
         }
@@ -245,11 +250,20 @@ void connection_manager_thread::send_blocking_request (std::uint64_t connection_
         fds[0].revents = 0;
         fds[1].revents = 0;
     }
-    if (--entry->watchers == 0 && entry->closing)
+    if (--entry->watchers == 0)
     {
-        // The broker thread closes it.
-        sockets_changed_ = true;
-        wake();
+        if (entry->closing)
+        {
+            // The broker thread closes it.
+            sockets_changed_ = true;
+            wake();
+        }
+        else if (entry->pending_async > 0)
+        {
+            // The broker thread takes the socket back soon; otherwise at its next turn, or as
+            // soon as an asynchronous call goes out on it.
+            look_soon();
+        }
     }
     post_outbox (lock);
 }
@@ -280,9 +294,16 @@ connection_manager_thread::socket_entry* connection_manager_thread::send_call (
     const bool watched = call.blocking != nullptr;
     if (watched)
         ++entry->watchers;
+    if (! watched)
+        ++entry->pending_async;
     auto [it, inserted] = pending_calls_.try_emplace (event_id);
-    if (! inserted && it->second.has_deadline)
-        timers_.erase (it->second.deadline);
+    if (! inserted)
+    {
+        // The old call of that id is dropped.
+        forget (it->second);
+        if (it->second.has_deadline)
+            timers_.erase (it->second.deadline);
+    }
     it->second = std::move (call);
 
     // Never block: the queue has no limit, so this only fails when the transport cannot take
@@ -354,7 +375,7 @@ void connection_manager_thread::look_soon()
 }
 
 void connection_manager_thread::drain (socket_entry& entry, std::vector<worker_pool::work>* found, bool bounded,
-                                       const blocking_call* until)
+                                       const blocking_call* until, bool first_only)
 {
     entry.needs_check = false;
     if (entry.socket == nullptr || entry.closing)
@@ -370,11 +391,13 @@ void connection_manager_thread::drain (socket_entry& entry, std::vector<worker_p
             handle_response (frames);
             if (until != nullptr && until->done && entry.watchers == 1)
             {
-                // The caller goes back with its response at once; the broker thread takes what
-                // may follow it, soon. (Other watchers asleep would not learn of it: then the
-                // caller takes everything.)
+                // The caller goes back with its response at once. What may follow it is taken
+                // by the next one to look: soon by the broker thread when asynchronous calls
+                // wait on the socket (nothing else can arrive but late replies). Other watchers
+                // asleep would not learn of it: then the caller takes everything.
                 entry.needs_check = true;
-                look_soon();
+                if (entry.pending_async > 0)
+                    look_soon();
                 return;
             }
             continue;
@@ -385,6 +408,11 @@ void connection_manager_thread::drain (socket_entry& entry, std::vector<worker_p
         item.socket_index = entry.index;
         item.frames = std::move (frames);
         (found != nullptr ? *found : outbox_).push_back (std::move (item));
+        if (first_only)
+        {
+            entry.needs_check = true; // for whoever watches next
+            return;
+        }
     }
     entry.needs_check = true;
 }
@@ -404,7 +432,7 @@ void connection_manager_thread::serving_poll_fds (std::vector<pollfd>& fds, std:
 }
 
 void connection_manager_thread::take_requests (const std::vector<std::uint64_t>& ready,
-                                               std::vector<worker_pool::work>& found)
+                                               std::vector<worker_pool::work>& found, bool first_only)
 {
     std::lock_guard<std::mutex> lock (mutex_);
     if (stopped_)
@@ -413,8 +441,13 @@ void connection_manager_thread::take_requests (const std::vector<std::uint64_t>&
         if (index < serving_sockets_.size())
             serving_sockets_[index]->needs_check = true;
     for (auto& entry : serving_sockets_)
-        if (entry->needs_check)
-            drain (*entry, &found);
+    {
+        if (! entry->needs_check)
+            continue;
+        drain (*entry, &found, false, nullptr, first_only);
+        if (first_only && ! found.empty())
+            return;
+    }
 }
 
 void connection_manager_thread::handle_response (std::vector<zmq::message_t>& frames)
@@ -429,8 +462,15 @@ void connection_manager_thread::handle_response (std::vector<zmq::message_t>& fr
         return;
     pending_call call = std::move (it->second);
     pending_calls_.erase (it);
+    forget (call);
     frames.erase (frames.begin(), frames.begin() + 2);
     complete (call, connection_manager::DONE, &frames);
+}
+
+void connection_manager_thread::forget (const pending_call& call)
+{
+    if (call.blocking == nullptr && call.connection_index < connections_.size())
+        --connections_[call.connection_index]->pending_async;
 }
 
 void connection_manager_thread::complete (pending_call& call, connection_manager::status code,
@@ -473,6 +513,7 @@ void connection_manager_thread::run_due_timers (std::int64_t now)
             continue;
         pending_call call = std::move (it->second);
         pending_calls_.erase (it);
+        forget (call);
         call.has_deadline = false; // its timer is gone already
         complete (call, connection_manager::DEADLINE_EXCEEDED, nullptr);
     }
@@ -533,7 +574,7 @@ void connection_manager_thread::run()
                 continue;
             }
 
-            std::int64_t timeout = recent_sends_ || left_to_watchers ? send_check_ms : idle_wake_ms;
+            std::int64_t timeout = recent_sends_ ? send_check_ms : idle_wake_ms;
             recent_sends_ = false;
             if (! timers_.empty())
                 timeout = std::clamp<std::int64_t> (timers_.begin()->first - now, 0, timeout);

@@ -76,8 +76,10 @@ public:
     void serving_poll_fds (std::vector<pollfd>& fds, std::vector<std::uint64_t>& indexes);
 
     /** Takes the requests waiting in the serving sockets at `ready` and in those that may hold
-        messages no poll announces; appends them to `found` as work. */
-    void take_requests (const std::vector<std::uint64_t>& ready, std::vector<worker_pool::work>& found);
+        messages no poll announces; appends them to `found` as work. `first_only`: stops after
+        one, leaving the sockets marked for the next look. */
+    void take_requests (const std::vector<std::uint64_t>& ready, std::vector<worker_pool::work>& found,
+                        bool first_only = false);
 
 private:
     struct socket_entry
@@ -90,6 +92,7 @@ private:
         bool needs_check = false; ///< may hold messages that no poll will announce
         bool closing = false;     ///< closed by the broker thread at its next turn
         int watchers = 0;         ///< callers in a blocking call watching this socket
+        int pending_async = 0;    ///< asynchronous calls waiting for a response on it
     };
 
     using timer_map = std::multimap<std::int64_t, std::uint64_t>;
@@ -117,12 +120,15 @@ private:
     void post_outbox (std::unique_lock<std::mutex>& lock);
     /** Takes the messages waiting in a socket: responses complete their calls, requests become
         work (in `found`, or queued for the workers). `bounded`: at most a turn's worth; `until`:
-        stops once that call is complete. */
+        stops once that call is complete; `first_only`: stops after one request. */
     void drain (socket_entry& entry, std::vector<worker_pool::work>* found = nullptr, bool bounded = false,
-                const blocking_call* until = nullptr);
+                const blocking_call* until = nullptr, bool first_only = false);
     void handle_response (std::vector<zmq::message_t>& frames);
     void run_due_timers (std::int64_t now);
     void complete (pending_call& call, connection_manager::status code, std::vector<zmq::message_t>* frames);
+
+    /** Counts a call taken out of the pending calls off its socket. */
+    void forget (const pending_call& call);
     void close_sockets();
     void wake();
     std::uint64_t next_event_id() noexcept;

@@ -10,6 +10,7 @@
 #include <google/protobuf/stubs/logging.h>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -164,6 +165,7 @@ void worker_pool::stop()
 
 void worker_pool::run (const std::function<void()>& thread_init)
 {
+    ::pthread_setname_np (::pthread_self(), "rpcz worker");
     if (thread_init)
         thread_init();
     std::unique_lock<std::mutex> lock (mutex_);
@@ -237,13 +239,16 @@ std::size_t worker_pool::lead (std::unique_lock<std::mutex>& lock)
     {
         const bool refresh = version != serving_version_;
         version = serving_version_;
+        // With another idle worker to take over the watch, this one serves the first request at
+        // once and leaves the rest to its successor.
+        const bool first_only = waiting_ > notified_;
         lock.unlock();
         if (refresh)
         {
             broker_->serving_poll_fds (fds, indexes);
             fds.insert (fds.begin(), pollfd { leader_wake_fd_, POLLIN, 0 });
         }
-        broker_->take_requests (ready, found);
+        broker_->take_requests (ready, found, first_only);
         ready.clear();
         lock.lock();
         if (! found.empty() || ! queue_.empty() || stopping_)
