@@ -375,7 +375,7 @@ void connection_manager_thread::look_soon()
 }
 
 void connection_manager_thread::drain (socket_entry& entry, std::vector<worker_pool::work>* found, bool bounded,
-                                       const blocking_call* until, bool first_only)
+                                       const blocking_call* until)
 {
     entry.needs_check = false;
     if (entry.socket == nullptr || entry.closing)
@@ -408,11 +408,6 @@ void connection_manager_thread::drain (socket_entry& entry, std::vector<worker_p
         item.socket_index = entry.index;
         item.frames = std::move (frames);
         (found != nullptr ? *found : outbox_).push_back (std::move (item));
-        if (first_only)
-        {
-            entry.needs_check = true; // for whoever watches next
-            return;
-        }
     }
     entry.needs_check = true;
 }
@@ -432,7 +427,7 @@ void connection_manager_thread::serving_poll_fds (std::vector<pollfd>& fds, std:
 }
 
 void connection_manager_thread::take_requests (const std::vector<std::uint64_t>& ready,
-                                               std::vector<worker_pool::work>& found, bool first_only)
+                                               std::vector<worker_pool::work>& found)
 {
     std::lock_guard<std::mutex> lock (mutex_);
     if (stopped_)
@@ -441,13 +436,8 @@ void connection_manager_thread::take_requests (const std::vector<std::uint64_t>&
         if (index < serving_sockets_.size())
             serving_sockets_[index]->needs_check = true;
     for (auto& entry : serving_sockets_)
-    {
-        if (! entry->needs_check)
-            continue;
-        drain (*entry, &found, false, nullptr, first_only);
-        if (first_only && ! found.empty())
-            return;
-    }
+        if (entry->needs_check)
+            drain (*entry, &found);
 }
 
 void connection_manager_thread::handle_response (std::vector<zmq::message_t>& frames)

@@ -76,10 +76,8 @@ public:
     void serving_poll_fds (std::vector<pollfd>& fds, std::vector<std::uint64_t>& indexes);
 
     /** Takes the requests waiting in the serving sockets at `ready` and in those that may hold
-        messages no poll announces; appends them to `found` as work. `first_only`: stops after
-        one, leaving the sockets marked for the next look. */
-    void take_requests (const std::vector<std::uint64_t>& ready, std::vector<worker_pool::work>& found,
-                        bool first_only = false);
+        messages no poll announces; appends them to `found` as work. */
+    void take_requests (const std::vector<std::uint64_t>& ready, std::vector<worker_pool::work>& found);
 
 private:
     struct socket_entry
@@ -120,9 +118,9 @@ private:
     void post_outbox (std::unique_lock<std::mutex>& lock);
     /** Takes the messages waiting in a socket: responses complete their calls, requests become
         work (in `found`, or queued for the workers). `bounded`: at most a turn's worth; `until`:
-        stops once that call is complete; `first_only`: stops after one request. */
+        stops once that call is complete. */
     void drain (socket_entry& entry, std::vector<worker_pool::work>* found = nullptr, bool bounded = false,
-                const blocking_call* until = nullptr, bool first_only = false);
+                const blocking_call* until = nullptr);
     void handle_response (std::vector<zmq::message_t>& frames);
     void run_due_timers (std::int64_t now);
     void complete (pending_call& call, connection_manager::status code, std::vector<zmq::message_t>* frames);

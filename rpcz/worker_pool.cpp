@@ -99,6 +99,7 @@ void worker_pool::serving_sockets_changed()
 {
     std::unique_lock<std::mutex> lock (mutex_);
     ++serving_version_;
+    serving_dirty_ = true;
     // The leader must see the new list; without one, an idle worker becomes leader.
     std::size_t wakes = 0;
     if (has_leader_)
@@ -113,6 +114,7 @@ void worker_pool::serving_socket_sent()
 {
     std::lock_guard<std::mutex> lock (mutex_);
     last_reply_ms_ = clock::now_ms();
+    serving_dirty_ = true;
     // An awake leader, or the next worker to lead, looks anyway; only a long sleep is cut short.
     if (! leader_naps_)
         wake_leader();
@@ -239,16 +241,18 @@ std::size_t worker_pool::lead (std::unique_lock<std::mutex>& lock)
     {
         const bool refresh = version != serving_version_;
         version = serving_version_;
-        // With another idle worker to take over the watch, this one serves the first request at
-        // once and leaves the rest to its successor.
-        const bool first_only = waiting_ > notified_;
+        // Only look when the sockets may hold something: a new leader thus keeps off the broker's
+        // lock, which the worker it took over from is about to need for its reply.
+        const bool look = serving_dirty_ || ! ready.empty();
+        serving_dirty_ = false;
         lock.unlock();
         if (refresh)
         {
             broker_->serving_poll_fds (fds, indexes);
             fds.insert (fds.begin(), pollfd { leader_wake_fd_, POLLIN, 0 });
         }
-        broker_->take_requests (ready, found, first_only);
+        if (look)
+            broker_->take_requests (ready, found);
         ready.clear();
         lock.lock();
         if (! found.empty() || ! queue_.empty() || stopping_)

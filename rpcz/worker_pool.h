@@ -115,6 +115,7 @@ private:
     bool leader_naps_ = false;  ///< the leader sleeps briefly: it will look soon without waking
     std::int64_t last_reply_ms_ = -1000000; ///< clock::now_ms() of the last reply sent
     std::uint64_t serving_version_ = 0;
+    bool serving_dirty_ = false; ///< a serving socket may hold requests no poll announces
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
