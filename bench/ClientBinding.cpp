@@ -57,6 +57,10 @@ struct Instrument
         context = std::make_unique<Corvane::Context>();
         auto& root = context->getServer();
 
+        // Objects and descriptors keep pointers to their names: the texts must not move.
+        descriptorNames.reserve (numDescriptors);
+        sectionNames.reserve (numSections);
+
         for (int d = 0; d < numDescriptors; ++d)
         {
             descriptorNames.push_back ("Bench Knob " + std::to_string (d));
@@ -162,7 +166,10 @@ void BM_BindPathsWithOneBulkLookup (benchmark::State& state)
         const bool ok = bench.client->fetchObjectsByPaths (bench.paths, objects);
 
         if (! ok || objects.size() != bench.paths.size() || objects.back() == nullptr)
+        {
             state.SkipWithError ("bulk lookup failed");
+            break;
+        }
 
         state.PauseTiming();
         objects.clear();
@@ -187,7 +194,7 @@ void BM_SetValueUntilNotification (benchmark::State& state)
     auto knob = bench.client->getObject (bench.paths.front());
     ValueWaiter waiter;
     knob->addListener (&waiter);
-    std::int32_t value = 0;
+    std::int32_t value = knob->getValue().toInt(); // an earlier run may have left another value
     std::int64_t expected = 0;
 
     for (auto _ : state)

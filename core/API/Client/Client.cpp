@@ -450,6 +450,7 @@ void Client::endSession (bool serverGone)
 
         objectsById.clear();
         objectsByAncestor.clear();
+        registrations.clear();
         objectsByPath.clear();
         pathsByObject.clear();
 

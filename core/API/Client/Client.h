@@ -346,9 +346,16 @@ private:
     // Directory.
     std::recursive_mutex directoryMutex;
     std::map<std::int64_t, RemoteObject*> objectsById;
-    std::multimap<std::int64_t, RemoteObject*> objectsByAncestor;
+    std::set<std::pair<std::int64_t, RemoteObject*>> objectsByAncestor; // (ancestor id, proxy)
     std::map<std::string, RemoteObject*> objectsByPath;
     std::map<RemoteObject*, std::string> pathsByObject;
+    struct Registration
+    {
+        std::int64_t id = 0;
+        std::vector<std::int64_t> ancestors;
+    };
+    std::map<RemoteObject*, Registration> registrations; // what each proxy was entered under
+    std::vector<RemoteObject*> proxiesBelow (std::int64_t ancestorId) const;
     std::mutex deletionMutex;
     std::set<Object*> deletionQueue;
 

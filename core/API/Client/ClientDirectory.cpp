@@ -164,8 +164,6 @@ void Client::registerObject (const std::string& path, RemoteObject* object)
         return;
 
     const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
-    objectsById[object->getId()] = object;
-
     const auto key = pathKey (path);
 
     if (auto taken = objectsByPath.find (key); taken != objectsByPath.end())
@@ -183,13 +181,17 @@ void Client::registerObject (const std::string& path, RemoteObject* object)
     objectsByPath[key] = object;
     pathsByObject[object] = key;
 
-    for (const auto ancestor : object->getParentIds())
-    {
-        const auto range = objectsByAncestor.equal_range (ancestor);
+    auto& registration = registrations[object];
 
-        if (std::none_of (range.first, range.second, [object] (const auto& entry) { return entry.second == object; }))
-            objectsByAncestor.emplace (ancestor, object);
-    }
+    for (const auto ancestor : registration.ancestors)
+        objectsByAncestor.erase ({ ancestor, object });
+
+    registration.id = object->getId();
+    registration.ancestors = object->getParentIds();
+    objectsById[registration.id] = object;
+
+    for (const auto ancestor : registration.ancestors)
+        objectsByAncestor.insert ({ ancestor, object });
 }
 
 void Client::unregisterObject (RemoteObject* object)
@@ -202,29 +204,36 @@ void Client::unregisterObject (RemoteObject* object)
         pathsByObject.erase (own);
     }
 
+    const auto registration = registrations.find (object);
+
+    if (registration == registrations.end())
+        return;
+
     // Only the entry naming this proxy: a newer proxy of the same id keeps its place.
-    for (auto entry = objectsById.begin(); entry != objectsById.end();)
-        entry = entry->second == object ? objectsById.erase (entry) : std::next (entry);
+    if (auto entry = objectsById.find (registration->second.id); entry != objectsById.end() && entry->second == object)
+        objectsById.erase (entry);
 
-    for (const auto ancestor : object->getParentIds())
-    {
-        auto range = objectsByAncestor.equal_range (ancestor);
+    for (const auto ancestor : registration->second.ancestors)
+        objectsByAncestor.erase ({ ancestor, object });
 
-        for (auto entry = range.first; entry != range.second;)
-            entry = entry->second == object ? objectsByAncestor.erase (entry) : std::next (entry);
-    }
+    registrations.erase (registration);
+}
+
+std::vector<RemoteObject*> Client::proxiesBelow (std::int64_t ancestorId) const
+{
+    std::vector<RemoteObject*> below;
+
+    for (auto entry = objectsByAncestor.lower_bound ({ ancestorId, nullptr }); entry != objectsByAncestor.end() && entry->first == ancestorId; ++entry)
+        below.push_back (entry->second);
+
+    return below;
 }
 
 void Client::unregisterObjectsBelow (std::int64_t ancestorId)
 {
     const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
-    std::vector<RemoteObject*> below;
-    const auto range = objectsByAncestor.equal_range (ancestorId);
 
-    for (auto entry = range.first; entry != range.second; ++entry)
-        below.push_back (entry->second);
-
-    for (auto* proxy : below)
+    for (auto* proxy : proxiesBelow (ancestorId))
         unregisterObject (proxy);
 }
 
@@ -236,11 +245,8 @@ void Client::renameObjectsBelow (std::int64_t objectId, const std::string& newNa
     std::string newPrefix;
     bool prefixesKnown = false;
 
-    const auto range = objectsByAncestor.equal_range (objectId);
-
-    for (auto entry = range.first; entry != range.second; ++entry)
+    for (auto* proxy : proxiesBelow (objectId))
     {
-        auto* proxy = entry->second;
         const auto path = proxy->getFullPath();
 
         if (! prefixesKnown)
