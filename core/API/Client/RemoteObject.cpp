@@ -463,18 +463,18 @@ void RemoteObject::setNameWithoutNotification (const char* newName)
 {
     const std::lock_guard<std::recursive_mutex> lock (objectMutex);
 
-    if (newName == nullptr || name == newName)
+    if (newName == nullptr || *name == newName)
         return;
 
     // Readers may still hold the old text; renames are rare, so it stays alive.
-    retiredNames.push_back (std::make_unique<std::string> (std::move (name)));
-    name = newName;
+    retiredNames.push_back (std::move (name));
+    name = std::make_unique<std::string> (newName);
 }
 
 const char* RemoteObject::getName() const
 {
     const std::lock_guard<std::recursive_mutex> lock (objectMutex);
-    return name.c_str();
+    return name->c_str();
 }
 
 std::string RemoteObject::getFullPath() const

@@ -188,7 +188,7 @@ private:
     Client* client;
     mutable std::recursive_mutex objectMutex;
     std::atomic<std::int64_t> objectId { 0 };
-    std::string name;
+    std::unique_ptr<std::string> name = std::make_unique<std::string>();
     std::vector<std::unique_ptr<std::string>> retiredNames; // earlier names stay valid for readers
     std::string fullPath;
     bool storable = false;
