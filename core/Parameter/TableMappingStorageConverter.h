@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Parameter/ParameterStorageConverter.h"
+#include "Parameter/StoredSelectionTable.h"
 
 #include <array>
 #include <cstdint>
@@ -49,19 +50,10 @@ public:
     }
 
     /** The stored value of an index (the one of index 0 for an index outside the table). */
-    std::int32_t getEntry (int index) const noexcept
-    {
-        return table[static_cast<std::size_t> (index >= 0 && index < N ? index : 0)];
-    }
+    std::int32_t getEntry (int index) const noexcept { return getSelectionTable().storedNumberFor (index); }
 
     /** The index whose entry is `storedValue`, or the fallback index. */
-    int findIndex (std::int32_t storedValue) const noexcept
-    {
-        for (int i = 0; i < N; ++i)
-            if (table[static_cast<std::size_t> (i)] == storedValue)
-                return i;
-        return FallbackIndex;
-    }
+    int findIndex (std::int32_t storedValue) const noexcept { return getSelectionTable().positionFor (storedValue); }
 
     /** The stored enum of a descriptor choice. */
     StoredEnum toStoredEnum (DescriptorEnum index) const noexcept { return static_cast<StoredEnum> (getEntry (static_cast<int> (index))); }
@@ -82,6 +74,9 @@ public:
     }
 
 private:
+    // The bank conversions read their fixed tables through the same type, so both share one lookup rule.
+    StoredSelectionTable getSelectionTable() const noexcept { return { std::span<const int> (table), FallbackIndex }; }
+
     std::array<std::int32_t, static_cast<std::size_t> (N)> table {};
 };
 } // namespace Corvane

@@ -2,7 +2,7 @@
 
 #include "SubRate/Components/Modulator/Modulator.pb.h"
 #include "SubRate/Components/Modulator/OrreryPhysics/OrreryPhysics.pb.h"
-#include "SubRate/Components/Modulator/StoredSelectionTable.h"
+#include "Parameter/StoredSelectionTable.h"
 
 #include <array>
 

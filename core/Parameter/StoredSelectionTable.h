@@ -5,8 +5,8 @@
 namespace Corvane
 {
 /** A fixed table between the positions of a selection list and the enum numbers stored for them.
-    Stored modulator settings keep a selection as a schema enum number (or a oneof case), which
-    need not equal the position the user picks it at. */
+    Stored sound objects keep a selection as a schema enum number (or a oneof case), which need
+    not equal the position the user picks it at. */
 struct StoredSelectionTable
 {
     /** The number stored for each list position, position 0 first. */

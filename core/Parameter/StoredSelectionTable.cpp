@@ -1,4 +1,4 @@
-#include "SubRate/Components/Modulator/StoredSelectionTable.h"
+#include "Parameter/StoredSelectionTable.h"
 
 namespace Corvane
 {
