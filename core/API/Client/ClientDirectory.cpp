@@ -9,6 +9,8 @@
 #include "API/Message/ParameterDescriptorMessages.rpcz.h"
 #include "Parameter/ParameterDescriptorRemappingList.h"
 
+#include <google/protobuf/arena.h>
+
 #include <algorithm>
 #include <ctime>
 
@@ -359,7 +361,9 @@ bool Client::fetchObjectsByPaths (const std::vector<std::string>& paths, std::ve
 
     objects.resize (paths.size());
 
-    ZubiProtocolMessage::GetMultipleDigestsRequest request;
+    // Thousands of digests at a time: one arena instead of a heap block per field.
+    google::protobuf::Arena arena;
+    auto& request = *google::protobuf::Arena::CreateMessage<ZubiProtocolMessage::GetMultipleDigestsRequest> (&arena);
     std::vector<std::vector<std::size_t>> indicesOfRequested;
     std::map<std::string, std::size_t> requested;
 
@@ -391,7 +395,7 @@ bool Client::fetchObjectsByPaths (const std::vector<std::string>& paths, std::ve
     if (stub == nullptr || ! isConnectedWithSocket())
         return false;
 
-    ZubiProtocolMessage::GetMultipleDigestsResponse response;
+    auto& response = *google::protobuf::Arena::CreateMessage<ZubiProtocolMessage::GetMultipleDigestsResponse> (&arena);
 
     try
     {
@@ -440,9 +444,10 @@ bool Client::fetchObjectsBelowPath (const std::string& path, std::vector<ObjectR
     if (stub == nullptr || ! isConnectedWithSocket())
         return false;
 
+    google::protobuf::Arena arena;
     ZubiProtocolMessage::GetDeepDigestRequest request;
     request.mutable_object_path()->set_path (path);
-    ZubiProtocolMessage::GetDeepDigestResponse response;
+    auto& response = *google::protobuf::Arena::CreateMessage<ZubiProtocolMessage::GetDeepDigestResponse> (&arena);
 
     try
     {
