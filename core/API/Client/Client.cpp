@@ -74,16 +74,7 @@ Client::Client()
 
 Client::~Client()
 {
-    if (! disconnected.load())
-    {
-        wakeClientThread();
-        waitForClientThread();
-
-        if (! disconnected.load())
-            endSession (false);
-    }
-
-    stopThread (-1);
+    shutDown();
     rpcApplication->terminate();
 
     // Stubs, then their channel, then the application that carries it.
@@ -356,6 +347,20 @@ void Client::disconnect()
     // The thread may have ended the session itself (the server quit) meanwhile.
     if (! disconnected.load())
         endSession (false);
+}
+
+void Client::shutDown()
+{
+    if (! disconnected.load())
+    {
+        wakeClientThread();
+        waitForClientThread();
+
+        if (! disconnected.load())
+            endSession (false);
+    }
+
+    stopThread (-1);
 }
 
 void Client::waitForClientThread()

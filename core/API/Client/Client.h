@@ -302,6 +302,11 @@ public:
     /** The channel every stub of the current connection uses; null before the first connection. */
     rpcz::rpc_channel* getRequestChannel() const noexcept { return requestChannel.get(); }
 
+protected:
+    /** Ends a connection still open and stops the client thread; the most derived destructor
+        calls it first, so that the thread never runs while the object is taken apart. */
+    void shutDown();
+
 private:
     struct CheckpointWaiter
     {

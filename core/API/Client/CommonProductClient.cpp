@@ -43,6 +43,7 @@ CommonProductClient::CommonProductClient() = default;
 
 CommonProductClient::~CommonProductClient()
 {
+    shutDown();
     productService.reset();
 }
 

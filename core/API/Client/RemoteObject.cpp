@@ -219,8 +219,12 @@ void RemoteObject::applyDigest (const ZubiProtocolMessage::GetDigestResponse& di
         for (const auto id : digest.child_id())
             entries.push_back ({ {}, id });
 
-        const std::lock_guard<std::recursive_mutex> childLock (childrenLock());
-        children.swap (entries);
+        {
+            const std::lock_guard<std::recursive_mutex> childLock (childrenLock());
+            children.swap (entries);
+        }
+
+        const std::lock_guard<std::mutex> parentLock (parentIdsMutex);
         parentIds.assign (digest.parent_id().begin(), digest.parent_id().end());
     }
 
@@ -524,11 +528,20 @@ std::string RemoteObject::getDisplayPath (const Object* stop) const
 
 Object* RemoteObject::getParent() const
 {
+    if (auto* known = parentPointer.load())
+        return known;
+
+    const auto ids = getParentIds();
+
+    if (ids.empty())
+        return nullptr;
+
+    // Fetched without this proxy's locks: the directory may be waiting for them meanwhile.
+    auto fetched = client->getObjectById (ids.front());
     const std::lock_guard<std::recursive_mutex> lock (objectMutex);
 
-    if (parentPointer.load() == nullptr && ! parentIds.empty())
+    if (parentPointer.load() == nullptr && fetched != nullptr)
     {
-        auto fetched = client->getObjectById (parentIds.front());
         ownedParent = fetched;
         parentPointer.store (fetched.get());
     }
@@ -607,23 +620,17 @@ bool RemoteObject::copyFromDatabase (std::int64_t rowId, bool applyDirectly)
 
 ObjectReference<Object> RemoteObject::getReference()
 {
-    const std::lock_guard<std::recursive_mutex> lock (objectMutex);
+    const auto currentDescriptor = getRemoteDescriptor();
 
-    if (descriptor != nullptr && descriptor->getType() == ParameterDescriptor::OBJECT_ALIAS)
-    {
-        Value value;
-        {
-            const std::lock_guard<std::recursive_mutex> valueGuard (valueLock());
-            value = serverValue;
-        }
+    if (currentDescriptor == nullptr || currentDescriptor->getType() != ParameterDescriptor::OBJECT_ALIAS)
+        return ObjectReference<Object> (this);
 
-        if (value.getType() != Value::Type::Int64)
-            return {};
+    const auto value = getValue();
 
-        return client->getObjectById (value.toInt64());
-    }
+    if (value.getType() != Value::Type::Int64)
+        return {};
 
-    return ObjectReference<Object> (this);
+    return client->getObjectById (value.toInt64());
 }
 
 std::int32_t RemoteObject::getNumChildren() const
@@ -640,19 +647,35 @@ Object* RemoteObject::getChildByName (const char* childName) const
 
 Object* RemoteObject::getChild (std::int32_t index) const
 {
+    std::int64_t id = 0;
+    {
+        const std::lock_guard<std::recursive_mutex> lock (childrenLock());
+
+        if (index < 0 || index >= static_cast<std::int32_t> (children.size()))
+            return nullptr;
+
+        const auto& entry = children[static_cast<std::size_t> (index)];
+
+        if (entry.proxy != nullptr)
+            return entry.proxy.get();
+
+        id = entry.id;
+    }
+
+    // Fetched without the children lock: the directory builds proxies under its own lock and
+    // needs the children lock for them.
+    auto fetched = client->getObjectById (id);
     const std::lock_guard<std::recursive_mutex> lock (childrenLock());
 
-    if (index < 0 || index >= static_cast<std::int32_t> (children.size()))
+    if (index >= static_cast<std::int32_t> (children.size()))
         return nullptr;
 
     auto& entry = children[static_cast<std::size_t> (index)];
 
-    if (entry.proxy == nullptr)
+    if (entry.proxy == nullptr && entry.id == id && fetched != nullptr)
     {
-        entry.proxy = client->getObjectById (entry.id);
-
-        if (entry.proxy != nullptr)
-            entry.proxy->setParentPointer (const_cast<RemoteObject*> (this));
+        entry.proxy = fetched;
+        entry.proxy->setParentPointer (const_cast<RemoteObject*> (this));
     }
 
     return entry.proxy.get();
@@ -953,7 +976,7 @@ std::shared_ptr<RemoteParameterDescriptor> RemoteObject::getRemoteDescriptor() c
 
 std::vector<std::int64_t> RemoteObject::getParentIds() const
 {
-    const std::lock_guard<std::recursive_mutex> lock (childrenLock());
+    const std::lock_guard<std::mutex> lock (parentIdsMutex);
     return parentIds;
 }
 
@@ -995,7 +1018,6 @@ void RemoteObject::removeChildrenInternal (std::int32_t index, std::int32_t coun
     std::vector<ChildEntry> removed;
     {
         const std::lock_guard<std::recursive_mutex> childLock (childrenLock());
-        const std::lock_guard<std::recursive_mutex> lock (objectMutex);
         const auto size = static_cast<std::int32_t> (children.size());
 
         if (index < 0 || index >= size)

@@ -210,6 +210,7 @@ private:
     mutable ObjectReference<Object> ownedParent;
     mutable std::atomic<RemoteObject*> parentPointer { nullptr };
     mutable std::vector<ChildEntry> children;
+    mutable std::mutex parentIdsMutex; // a leaf: the directory reads the ids under its own lock
     std::vector<std::int64_t> parentIds;
     std::int32_t referenceCount = 0;
     bool releasing = false;

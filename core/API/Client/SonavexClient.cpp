@@ -4,6 +4,11 @@
 
 namespace Corvane::Sonav8
 {
+SonavexClient::~SonavexClient()
+{
+    shutDown();
+}
+
 std::pair<std::int32_t, std::int32_t> SonavexClient::getRandomizeScope (std::uint32_t targetCode) const
 {
     using Request = ZubiProtocolMessage::CommonProduct::RandomizeRequest;

@@ -9,6 +9,9 @@ namespace Corvane::Sonav8
 class SonavexClient : public CommonProduct::CommonProductClient
 {
 public:
+    /** Ends the connection before the client is taken apart. */
+    ~SonavexClient() override;
+
     /** Codes 13 to 25 map to this product's scopes; every other code to the family's table. */
     std::pair<std::int32_t, std::int32_t> getRandomizeScope (std::uint32_t targetCode) const override;
 };
