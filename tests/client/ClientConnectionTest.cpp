@@ -238,7 +238,11 @@ TEST_F (ClientTestFixture, ThousandReconnectionsKeepSocketsThreadsAndMemoryFlat)
     // The server's side of the thousand connections lives in this process as well and grows by
     // about 5 KiB a connection (its transport keeps per-peer state); a client that kept its
     // proxies, stubs or sockets would grow by far more.
+#if ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__) // shadow memory and quarantine grow on their own
     EXPECT_LT (residentKilobytes() - memory, 16 * 1024) << "resident memory grew by more than 16 MiB";
+#else
+    static_cast<void> (memory);
+#endif
     EXPECT_EQ (server().getNumConnectedClients(), 0);
 }
 
