@@ -23,7 +23,8 @@ application::application (options options)
     try
     {
         connection_manager_ = std::make_unique<connection_manager> (context_, options.worker_threads,
-                                                                     std::move (options.thread_init));
+                                                                     std::move (options.thread_init),
+                                                                     options.requests_in_order_per_peer);
     }
     catch (...)
     {

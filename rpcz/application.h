@@ -30,6 +30,9 @@ public:
         int zeromq_io_threads = 1;
         /** Run first on every worker thread, when set. */
         std::function<void()> thread_init;
+        /** Serve each peer's requests one at a time, in the order they arrived (requests of
+            different peers still run at once). */
+        bool requests_in_order_per_peer = false;
     };
 
     /** An application with the default options (three workers, an own context). */

@@ -44,8 +44,10 @@ public:
     using server_function = std::function<void (const client_connection&, message_iterator&)>;
 
     /** Starts the broker and `worker_threads` workers in `context`; returns once they run.
-        `thread_init`, when set, runs first on every worker thread. */
-    connection_manager (zmq::context_t* context, int worker_threads, std::function<void()> thread_init = {});
+        `thread_init`, when set, runs first on every worker thread. With `in_order_per_peer`, each
+        peer's requests are served one at a time in the order they arrived. */
+    connection_manager (zmq::context_t* context, int worker_threads, std::function<void()> thread_init = {},
+                        bool in_order_per_peer = false);
 
     /** Stops the broker and the workers, closes every socket of the manager and drops the calls
         still pending without completing them. Must not run on one of the manager's own threads. */

@@ -41,8 +41,9 @@ worker_pool::work::~work()
     delete owned_closure;
 }
 
-worker_pool::worker_pool (connection_manager* manager, int count, const std::function<void()>& thread_init)
-    : manager_ (manager)
+worker_pool::worker_pool (connection_manager* manager, int count, const std::function<void()>& thread_init,
+                          bool in_order_per_peer)
+    : manager_ (manager), in_order_per_peer_ (in_order_per_peer)
 {
     leader_wake_fd_ = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (leader_wake_fd_ < 0)
@@ -74,7 +75,7 @@ void worker_pool::post (work&& item)
     std::unique_lock<std::mutex> lock (mutex_);
     if (stopping_)
         return;
-    queue_.push_back (std::move (item));
+    enqueue (std::move (item));
     const std::size_t wakes = wake_idle (1);
     lock.unlock();
     notify (wakes);
@@ -87,7 +88,7 @@ void worker_pool::post (std::vector<work>& items)
     if (! stopping_)
     {
         for (auto& item : items)
-            queue_.push_back (std::move (item));
+            enqueue (std::move (item));
         wakes = wake_idle (items.size());
     }
     lock.unlock();
@@ -163,6 +164,46 @@ void worker_pool::stop()
             thread.join();
     threads_.clear();
     queue_.clear();
+    peers_.clear();
+}
+
+// The peer of a request: the serving socket it came in on and the sender's identity frame.
+bool worker_pool::peer_of (const work& item, std::string& peer) const
+{
+    if (! in_order_per_peer_ || item.kind != work::server_request || item.frames.empty())
+        return false;
+    peer.assign (reinterpret_cast<const char*> (&item.socket_index), sizeof (item.socket_index));
+    peer.append (static_cast<const char*> (item.frames[0].data()), item.frames[0].size());
+    return true;
+}
+
+void worker_pool::enqueue (work&& item)
+{
+    std::string peer;
+    if (peer_of (item, peer))
+    {
+        auto [entry, first] = peers_.try_emplace (std::move (peer));
+        if (! first)
+        {
+            entry->second.push_back (std::move (item));
+            return;
+        }
+    }
+    queue_.push_back (std::move (item));
+}
+
+void worker_pool::finish_request (const std::string& peer)
+{
+    const auto entry = peers_.find (peer);
+    if (entry == peers_.end())
+        return;
+    if (entry->second.empty())
+    {
+        peers_.erase (entry);
+        return;
+    }
+    queue_.push_back (std::move (entry->second.front()));
+    entry->second.pop_front();
 }
 
 void worker_pool::run (const std::function<void()>& thread_init)
@@ -180,6 +221,8 @@ void worker_pool::run (const std::function<void()>& thread_init)
         {
             work item (std::move (queue_.front()));
             queue_.pop_front();
+            std::string peer;
+            const bool from_peer = peer_of (item, peer);
             lock.unlock();
             notify (wakes);
             wakes = 0;
@@ -200,6 +243,9 @@ void worker_pool::run (const std::function<void()>& thread_init)
                 GOOGLE_LOG (ERROR) << "Unknown exception in RPC worker";
             }
             lock.lock();
+            // This worker takes the peer's next request itself, on its next turn.
+            if (from_peer)
+                finish_request (peer);
             continue;
         }
         if (stopping_)
@@ -284,7 +330,7 @@ std::size_t worker_pool::lead (std::unique_lock<std::mutex>& lock)
     // Another idle worker takes over the watch while this one serves what it found.
     has_leader_ = false;
     for (auto& item : found)
-        queue_.push_back (std::move (item));
+        enqueue (std::move (item));
     std::size_t wakes = 0;
     for (std::size_t i = 0; i < queue_.size() && waiting_ > notified_; ++i)
     {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <thread>
 #include <vector>
 
@@ -54,7 +56,8 @@ public:
     };
 
     /** Starts `count` workers for `manager` and returns once each has run `thread_init` (when set). */
-    worker_pool (connection_manager* manager, int count, const std::function<void()>& thread_init);
+    worker_pool (connection_manager* manager, int count, const std::function<void()>& thread_init,
+                 bool in_order_per_peer = false);
 
     /** Stops the workers (see stop). */
     ~worker_pool();
@@ -98,14 +101,25 @@ private:
     void wake_leader();
     void execute (work& item);
 
+    /** With in-order serving, names the peer a request came from; answers false for other work. */
+    bool peer_of (const work& item, std::string& peer) const;
+    /** Queues work; a request waits behind the requests of the same peer that came before it. */
+    void enqueue (work&& item);
+    /** After a peer's request has been served: its next request, if any, becomes runnable. */
+    void finish_request (const std::string& peer);
+
     connection_manager* manager_;
+    const bool in_order_per_peer_;
     connection_manager_thread* broker_ = nullptr;
     int leader_wake_fd_ = -1;
 
     std::mutex mutex_; // guards everything below
     std::condition_variable wake_;
     std::condition_variable started_;
-    std::deque<work> queue_;
+    std::deque<work> queue_; ///< runnable work only
+    /** With in-order serving: requests of peers that have one in the queue or being served, in
+        arrival order, so that one client's changes apply in the order it sent them. */
+    std::unordered_map<std::string, std::deque<work>> peers_;
     int running_ = 0;
     int waiting_ = 0;  ///< workers asleep on `wake_`
     int notified_ = 0; ///< of those, already told to wake

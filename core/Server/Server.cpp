@@ -111,6 +111,8 @@ bool Server::start (std::int32_t newPort, const std::string& serverName, bool sh
     options.zeromq_context = &API::ZmqContext::get();
     // Service methods may queue edits: each worker gets its own ring of the edit FIFO set.
     options.thread_init = [&fifo = context.getEditTransactionFifo()] { fifo.createThreadLocalFifo(); };
+    // A client's edits must apply in the order it sent them.
+    options.requests_in_order_per_peer = true;
     application.reset();
     application = std::make_unique<rpcz::application> (options);
     dispatcher = std::make_unique<ServiceDispatcher> ([this] (const std::string& peer) { return isPeerAdmitted (peer); });

@@ -104,10 +104,20 @@ EchoRequest echoRequest (const std::string& text, int delayMs, int errorCode)
 
 void EchoServiceImpl::Echo (const EchoRequest& request, rpcz::reply<EchoResponse> response)
 {
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        echoed.push_back (request.text());
+    }
     EchoResponse answer;
     answer.set_text (request.text());
     answer.set_method_index (0);
     response.send (answer);
+}
+
+std::vector<std::string> EchoServiceImpl::echoedTexts()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return echoed;
 }
 
 void EchoServiceImpl::EchoAgain (const EchoRequest& request, rpcz::reply<EchoResponse> response)
@@ -186,10 +196,11 @@ std::vector<std::thread::id> EchoServiceImpl::sleepThreads()
     return threads;
 }
 
-EchoPeers::EchoPeers (const std::string& transport, int serverWorkers)
+EchoPeers::EchoPeers (const std::string& transport, int serverWorkers, bool inOrderPerPeer)
 {
     rpcz::application::options serverOptions;
     serverOptions.worker_threads = serverWorkers;
+    serverOptions.requests_in_order_per_peer = inOrderPerPeer;
     rpcz::application::options clientOptions;
     if (transport == "inproc")
     {

@@ -77,6 +77,9 @@ public:
     /** Threads Sleep ran on. */
     std::vector<std::thread::id> sleepThreads();
 
+    /** Texts of the Echo calls, in the order their handlers ran. */
+    std::vector<std::string> echoedTexts();
+
 private:
     struct Held
     {
@@ -88,6 +91,7 @@ private:
     std::condition_variable changed;
     std::vector<Held> held;
     std::vector<std::thread::id> threads;
+    std::vector<std::string> echoed;
     std::atomic<int> running { 0 };
     std::atomic<int> maxConcurrent { 0 };
 };
@@ -96,7 +100,8 @@ private:
     (127.0.0.1, a context each). */
 struct EchoPeers
 {
-    explicit EchoPeers (const std::string& transport, int serverWorkers = 3);
+    /** With `inOrderPerPeer`, the server serves each client's requests in the order they came. */
+    explicit EchoPeers (const std::string& transport, int serverWorkers = 3, bool inOrderPerPeer = false);
     ~EchoPeers();
 
     std::string endpoint;
