@@ -431,6 +431,7 @@ void Client::endSession (bool serverGone)
     }
 
     std::set<Object*> lateDeletions;
+    std::vector<ObjectReference<RemoteObject>> linkedProxies;
     {
         const std::lock_guard<std::recursive_mutex> directoryLock (directoryMutex);
         {
@@ -452,6 +453,11 @@ void Client::endSession (bool serverGone)
                 }
             }
         }
+
+        // Held here so that none goes while its links are cut below.
+        for (auto& [id, proxy] : objectsById)
+            if (proxy != nullptr && proxy->tryAddReference())
+                linkedProxies.emplace_back (proxy, false);
 
         objectsById.clear();
         objectsByAncestor.clear();
@@ -475,6 +481,11 @@ void Client::endSession (bool serverGone)
     // Proxies released during the teardown: the client thread no longer runs, so they go now.
     for (auto* object : lateDeletions)
         delete object;
+
+    // Parents and children that were both fetched hold each other: free them now.
+    for (auto& proxy : linkedProxies)
+        proxy->releaseLinks();
+    linkedProxies.clear();
 }
 
 void Client::addConnectionListener (ConnectionListener* listener)

@@ -799,6 +799,43 @@ void RemoteObject::releaseReference()
     client->deleteLater (this);
 }
 
+bool RemoteObject::tryAddReference()
+{
+    const std::lock_guard<std::mutex> lock (referenceLock());
+
+    if (releasing || referenceCount <= 0)
+        return false;
+
+    ++referenceCount;
+    return true;
+}
+
+void RemoteObject::releaseLinks()
+{
+    std::vector<ChildEntry> released;
+    {
+        const std::lock_guard<std::recursive_mutex> lock (childrenLock());
+
+        for (auto& entry : children)
+        {
+            if (entry.proxy != nullptr)
+            {
+                entry.proxy->setParentPointer (nullptr);
+                released.push_back (ChildEntry { std::move (entry.proxy), entry.id });
+                entry.proxy = nullptr;
+            }
+        }
+    }
+    released.clear();
+
+    ObjectReference<Object> parent;
+    {
+        const std::lock_guard<std::recursive_mutex> lock (objectMutex);
+        parent.swap (ownedParent);
+        parentPointer.store (nullptr);
+    }
+}
+
 std::int32_t RemoteObject::getReferenceCount() const
 {
     const std::lock_guard<std::mutex> lock (referenceLock());

@@ -109,6 +109,13 @@ public:
     void releaseReference() override;
     std::int32_t getReferenceCount() const override;
 
+    /** Adds a reference unless the proxy is already on its way out; answers whether it did. */
+    bool tryAddReference();
+
+    /** Drops the references this proxy holds to its parent and children. A parent and a child
+        that were both fetched hold each other; the client cuts these links at disconnect. */
+    void releaseLinks();
+
     //==============================================================================
     // Value.
     /** The descriptor, or the dummy descriptor when the object has no value. */
