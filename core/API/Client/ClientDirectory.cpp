@@ -1,6 +1,8 @@
 // The client connection's object directory, descriptor cache and its other service calls.
 #include "API/Client/Client.h"
 
+#include "API/Client/BlockingCall.h"
+
 #include "API/Client/RemoteObject.h"
 #include "API/Client/RemoteParameterDescriptor.h"
 #include "API/Message/ClientMessages.rpcz.h"
@@ -717,48 +719,22 @@ ObjectReference<RemoteObject> Client::makeProxyFromPoolAnswer (bool ok, std::int
 
 ObjectReference<RemoteObject> Client::getProgramFromPool (std::int64_t poolId)
 {
-    auto* stub = objectService.get();
-
-    if (stub == nullptr)
-        return {};
-
     ZubiProtocolMessage::GetProgramFromPoolRequest request;
     request.set_pool_id (poolId);
     ZubiProtocolMessage::GetProgramFromPoolResponse response;
-
-    try
-    {
-        stub->GetProgramFromPool (request, &response, defaultDeadline.load());
-    }
-    catch (const std::exception&)
-    {
-        return {};
-    }
-
-    return makeProxyFromPoolAnswer (response.result() == ZubiProtocolMessage::RESULT_OK, response.object_id());
+    const bool called = callBlocking (objectService.get(), defaultDeadline.load(), [&] (auto& stub, std::int32_t deadline)
+                                      { stub.GetProgramFromPool (request, &response, deadline); });
+    return makeProxyFromPoolAnswer (called && response.result() == ZubiProtocolMessage::RESULT_OK, response.object_id());
 }
 
 ObjectReference<RemoteObject> Client::getPerformanceFromPool (std::int64_t poolId)
 {
-    auto* stub = objectService.get();
-
-    if (stub == nullptr)
-        return {};
-
     ZubiProtocolMessage::GetPerformanceFromPoolRequest request;
     request.set_pool_id (poolId);
     ZubiProtocolMessage::GetPerformanceFromPoolResponse response;
-
-    try
-    {
-        stub->GetPerformanceFromPool (request, &response, defaultDeadline.load());
-    }
-    catch (const std::exception&)
-    {
-        return {};
-    }
-
-    return makeProxyFromPoolAnswer (response.result() == ZubiProtocolMessage::RESULT_OK, response.object_id());
+    const bool called = callBlocking (objectService.get(), defaultDeadline.load(), [&] (auto& stub, std::int32_t deadline)
+                                      { stub.GetPerformanceFromPool (request, &response, deadline); });
+    return makeProxyFromPoolAnswer (called && response.result() == ZubiProtocolMessage::RESULT_OK, response.object_id());
 }
 
 void Client::setDateTime()
@@ -780,33 +756,16 @@ void Client::setDateTime()
     request.set_minute (static_cast<std::uint32_t> (utc.tm_min));
     request.set_second (static_cast<std::uint32_t> (utc.tm_sec));
     ZubiProtocolMessage::SetDateTimeResponse response;
-
-    try
-    {
-        stub->SetDateTime (request, &response, defaultDeadline.load());
-    }
-    catch (const std::exception&)
-    {
-    }
+    callBlocking (stub, defaultDeadline.load(), [&] (auto& service, std::int32_t deadline)
+                  { service.SetDateTime (request, &response, deadline); });
 }
 
 void Client::quitServer()
 {
-    auto* stub = clientService.get();
-
-    if (stub == nullptr)
-        return;
-
     ZubiProtocolMessage::ServerQuitRequest request;
     ZubiProtocolMessage::ServerQuitResponse response;
-
-    try
-    {
-        stub->Quit (request, &response, defaultDeadline.load());
-    }
-    catch (const std::exception&)
-    {
-    }
+    callBlocking (clientService.get(), defaultDeadline.load(), [&] (auto& stub, std::int32_t deadline)
+                  { stub.Quit (request, &response, deadline); });
 }
 
 bool Client::writeGlobalSettings()

@@ -1,5 +1,7 @@
 #include "API/Client/CommonProductClient.h"
 
+#include "API/Client/BlockingCall.h"
+
 #include "Products/Common/MainLib/CommonProductMessages.rpcz.h"
 
 
@@ -20,23 +22,6 @@ void copyLane (const Msg::GetPatchSequencerLaneStatusResponse::LaneStatus& from,
     to.loopEndStep = from.loop_end_step();
 }
 
-/** A blocking product-service call; false when there is no stub yet or the call threw. */
-template <typename Call>
-bool callBlocking (Msg::ProductService_Stub* stub, std::int32_t deadline, Call call)
-{
-    if (stub == nullptr)
-        return false;
-
-    try
-    {
-        call (*stub, deadline);
-        return true;
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
-}
 } // namespace
 
 CommonProductClient::CommonProductClient() = default;

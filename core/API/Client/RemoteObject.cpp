@@ -1,5 +1,6 @@
 #include "API/Client/RemoteObject.h"
 
+#include "API/Client/BlockingCall.h"
 #include "API/Client/Client.h"
 #include "API/Client/RemoteParameterDescriptor.h"
 #include "API/Client/RemoteUndoManager.h"
@@ -90,24 +91,11 @@ void sendWithoutWaiting (Client& client, const Request& request, Send send)
     }
 }
 
-/** Runs a blocking object-service call; false when it threw. */
+/** Runs a blocking object-service call with the client's default deadline. */
 template <typename Call>
 bool callBlocking (Client& client, Call call)
 {
-    auto* stub = client.getObjectService();
-
-    if (stub == nullptr)
-        return false;
-
-    try
-    {
-        call (*stub, client.getDefaultDeadline());
-        return true;
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
+    return Corvane::callBlocking (client.getObjectService(), client.getDefaultDeadline(), call);
 }
 
 bool isOk (ZubiProtocolMessage::QueryResult result)

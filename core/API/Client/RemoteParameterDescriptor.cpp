@@ -1,5 +1,6 @@
 #include "API/Client/RemoteParameterDescriptor.h"
 
+#include "API/Client/BlockingCall.h"
 #include "API/Client/Client.h"
 #include "API/Client/RemoteObject.h"
 #include "API/Message/ParameterDescriptorMessages.rpcz.h"
@@ -38,24 +39,11 @@ std::int32_t intOf (const Value& value)
     return value.isInt() ? value.getInt() : 0;
 }
 
-/** Runs a blocking descriptor-service call; false when there is no stub or it threw. */
+/** Runs a blocking descriptor-service call with the client's default deadline. */
 template <typename Call>
 bool callBlocking (Client& client, Call call)
 {
-    auto* stub = client.getParameterDescriptorService();
-
-    if (stub == nullptr)
-        return false;
-
-    try
-    {
-        call (*stub, client.getDefaultDeadline());
-        return true;
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
+    return Corvane::callBlocking (client.getParameterDescriptorService(), client.getDefaultDeadline(), call);
 }
 
 bool isOk (ZubiProtocolMessage::QueryResult result)
