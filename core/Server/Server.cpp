@@ -26,7 +26,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace Corvane
 {
@@ -47,10 +53,16 @@ void appendSubtree (Object& object, std::vector<ObjectReference<Object>>& object
         if (auto* child = object.getChild (i))
             appendSubtree (*child, objects);
 }
+
+std::int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 } // namespace
 
 Server::Server (Context& systemRoot, const std::string& dnsServiceType)
-    : ServerObject (""), Thread ("Server"), context (systemRoot), serviceType (dnsServiceType)
+    : ServerObject (""), Thread ("Server"), context (systemRoot), serviceType (dnsServiceType),
+      wakeSignal (::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
 }
 
@@ -59,11 +71,13 @@ Server::~Server()
     stop();
     // The heartbeat uses this object's members: it must end before they go.
     signalThreadShouldExit();
-    stopEvent.set();
+    wakeHeartbeat();
     stopThread (5000);
     application.reset();
     dispatcher.reset();
     services.clear();
+    if (wakeSignal >= 0)
+        ::close (wakeSignal);
 }
 
 //==============================================================================
@@ -135,6 +149,7 @@ bool Server::start (std::int32_t newPort, const std::string& serverName, bool sh
             return false;
         }
 
+        publishSocketSignal = static_cast<int> (socket->get (zmq::sockopt::fd));
         const std::lock_guard lock (publishMutex);
         publishSocket = std::move (socket);
     }
@@ -160,7 +175,7 @@ bool Server::start (std::int32_t newPort, const std::string& serverName, bool sh
     stopped.store (false);
     running.store (true);
 
-    stopEvent.reset();
+    drainWake();
     startThread (5);
 
     objectPublisher = std::make_unique<ServerObjectNotificationPublisher> (*this);
@@ -222,8 +237,10 @@ void Server::stop()
     descriptorPublisher.reset();
     undoPublisher.reset(); // detaches itself from every undo manager
 
+    // The heartbeat watches the publish socket's signal: it must end before the socket closes.
     signalThreadShouldExit();
-    stopEvent.set();
+    wakeHeartbeat();
+    stopThread (5000);
 
     running.store (false);
     port.store (0);
@@ -235,6 +252,7 @@ void Server::closePublishSocket()
 {
     const std::lock_guard lock (publishMutex);
     publishSocket.reset();
+    publishSocketSignal = -1;
     stopped.store (true);
 }
 
@@ -284,8 +302,63 @@ void Server::run()
             std::fprintf (stderr, "Server ping failed: %s\n", error.what());
         }
 
-        stopEvent.tryWait (ZubiProtocolMessage::SERVER_HEARTBEAT_INTERVAL_MS);
+        servePublishSocketUntil (nowMs() + ZubiProtocolMessage::SERVER_HEARTBEAT_INTERVAL_MS);
     }
+}
+
+void Server::servePublishSocketUntil (std::int64_t deadlineMs)
+{
+    // A publish socket only tears down a departed subscriber's pipes while it handles its
+    // commands, which it otherwise does only when it sends. Between pings, each closing
+    // connection would keep its buffers until several pings later, so memory would grow with
+    // the rate of reconnections: handle the commands as they come.
+    for (auto remaining = deadlineMs - nowMs(); remaining > 0 && ! threadShouldExit(); remaining = deadlineMs - nowMs())
+    {
+        pollfd signals[] = { { wakeSignal, POLLIN, 0 }, { publishSocketSignal, POLLIN, 0 } };
+        const auto numSignals = publishSocketSignal >= 0 ? 2 : 1;
+        const auto ready = ::poll (signals, numSignals, static_cast<int> (remaining));
+
+        if (ready < 0 && errno != EINTR)
+        {
+            std::fprintf (stderr, "Server heartbeat cannot wait: %s\n", std::strerror (errno));
+            Thread::sleep (static_cast<std::int32_t> (std::min<std::int64_t> (remaining, 100)));
+            continue;
+        }
+
+        if (ready <= 0)
+            continue;
+
+        if ((signals[0].revents & POLLIN) != 0)
+            drainWake();
+
+        if (numSignals > 1 && signals[1].revents != 0)
+        {
+            const std::lock_guard lock (publishMutex);
+            try
+            {
+                if (publishSocket != nullptr)
+                    static_cast<void> (publishSocket->get (zmq::sockopt::events));
+            }
+            catch (const zmq::error_t& error)
+            {
+                std::fprintf (stderr, "Server publish socket: %s\n", error.what());
+            }
+        }
+    }
+}
+
+void Server::wakeHeartbeat() noexcept
+{
+    const std::uint64_t one = 1;
+    if (wakeSignal >= 0)
+        static_cast<void> (::write (wakeSignal, &one, sizeof (one)));
+}
+
+void Server::drainWake() noexcept
+{
+    std::uint64_t count = 0;
+    if (wakeSignal >= 0)
+        static_cast<void> (::read (wakeSignal, &count, sizeof (count)));
 }
 
 //==============================================================================

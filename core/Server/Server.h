@@ -4,8 +4,6 @@
 #include "Object/ServerObject.h"
 #include "Thread/Thread.h"
 
-#include <Poco/Event.h>
-
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -221,6 +219,9 @@ private:
 
     void registerServices();
     void closePublishSocket();
+    void wakeHeartbeat() noexcept;
+    void drainWake() noexcept;
+    void servePublishSocketUntil (std::int64_t deadlineMs);
     template <typename Notify>
     void notifyListeners (Notify&& notify);
 
@@ -250,7 +251,10 @@ private:
     std::unique_ptr<zmq::socket_t> publishSocket;
     std::unique_ptr<rpcz::application> application;
 
-    Poco::Event stopEvent { Poco::Event::EVENT_AUTORESET };
+    // The heartbeat sleeps on these: the publish socket's command signal (valid from start until
+    // the heartbeat has ended) and an event that stop writes to.
+    int publishSocketSignal = -1;
+    int wakeSignal = -1;
 
     std::mutex listenerMutex;
     std::vector<ServerListener*> listeners;
