@@ -145,11 +145,12 @@ std::uint64_t connection_manager_thread::connect (const std::string& endpoint)
     entry->fd = socket->get (zmq::sockopt::fd);
     entry->socket = std::move (socket);
     std::lock_guard<std::mutex> lock (mutex_);
-    entry->index = connections_.size();
-    connections_.push_back (std::move (entry));
+    const std::uint64_t index = next_connection_index_++;
+    entry->index = index;
+    connections_.emplace (index, std::move (entry));
     sockets_changed_ = true;
     wake();
-    return connections_.back()->index;
+    return index;
 }
 
 std::uint64_t connection_manager_thread::bind (const std::string& endpoint, server_function function)
@@ -179,9 +180,10 @@ std::uint64_t connection_manager_thread::bind (const std::string& endpoint, serv
 void connection_manager_thread::disconnect (std::uint64_t connection_index)
 {
     std::unique_lock<std::mutex> lock (mutex_);
-    if (connection_index >= connections_.size())
+    socket_entry* found = find_connection (connection_index);
+    if (found == nullptr)
         return;
-    socket_entry& entry = *connections_[connection_index];
+    socket_entry& entry = *found;
     if (entry.socket == nullptr || entry.closing)
         return;
     // The broker thread may be polling the socket: it closes it itself at its next turn.
@@ -273,7 +275,7 @@ connection_manager_thread::socket_entry* connection_manager_thread::send_call (
     pending_call call)
 {
     call.connection_index = connection_index;
-    socket_entry* entry = connection_index < connections_.size() ? connections_[connection_index].get() : nullptr;
+    socket_entry* entry = find_connection (connection_index);
     if (stopped_ || quit_)
         return nullptr; // the manager is going away: the call stays unanswered, like those still pending
     if (entry == nullptr || entry->socket == nullptr || entry->closing)
@@ -459,8 +461,16 @@ void connection_manager_thread::handle_response (std::vector<zmq::message_t>& fr
 
 void connection_manager_thread::forget (const pending_call& call)
 {
-    if (call.blocking == nullptr && call.connection_index < connections_.size())
-        --connections_[call.connection_index]->pending_async;
+    if (call.blocking != nullptr)
+        return;
+    if (socket_entry* entry = find_connection (call.connection_index))
+        --entry->pending_async;
+}
+
+connection_manager_thread::socket_entry* connection_manager_thread::find_connection (std::uint64_t connection_index) const
+{
+    const auto found = connections_.find (connection_index);
+    return found != connections_.end() ? found->second.get() : nullptr;
 }
 
 void connection_manager_thread::complete (pending_call& call, connection_manager::status code,
@@ -527,10 +537,16 @@ void connection_manager_thread::run()
                 left_to_watchers = false;
                 fds.assign (1, pollfd { wake_fd_, POLLIN, 0 });
                 polled.clear();
-                for (auto& entry : connections_)
+                for (auto it = connections_.begin(); it != connections_.end();)
                 {
+                    socket_entry* entry = it->second.get();
                     if (entry->closing && entry->watchers == 0)
-                        entry->socket.reset();
+                    {
+                        // Nobody uses it any more: its calls were completed when it was closed.
+                        it = connections_.erase (it);
+                        continue;
+                    }
+                    ++it;
                     if (entry->socket == nullptr || entry->closing)
                         continue;
                     if (entry->watchers > 0)
@@ -539,7 +555,7 @@ void connection_manager_thread::run()
                         continue;
                     }
                     fds.push_back (pollfd { entry->fd, POLLIN, 0 });
-                    polled.push_back (entry.get());
+                    polled.push_back (entry);
                 }
             }
             bool more = false;
@@ -603,9 +619,10 @@ void connection_manager_thread::post_outbox (std::unique_lock<std::mutex>& lock)
 
 void connection_manager_thread::close_sockets()
 {
-    for (auto* list : { &connections_, &serving_sockets_ })
-        for (auto& entry : *list)
-            entry->socket.reset();
+    for (auto& [index, entry] : connections_)
+        entry->socket.reset();
+    for (auto& entry : serving_sockets_)
+        entry->socket.reset();
 }
 
 void connection_manager_thread::wake()

@@ -127,6 +127,8 @@ private:
 
     /** Counts a call taken out of the pending calls off its socket. */
     void forget (const pending_call& call);
+    /** The open or closing connection `connection_index`, or null once it is gone. */
+    socket_entry* find_connection (std::uint64_t connection_index) const;
     void close_sockets();
     void wake();
     std::uint64_t next_event_id() noexcept;
@@ -137,7 +139,10 @@ private:
     int wake_fd_ = -1;
 
     std::mutex mutex_; // guards everything below, and every use of the sockets
-    std::vector<std::unique_ptr<socket_entry>> connections_;
+    // Keyed by a number never reused, so an entry can go once its socket is closed: a stale
+    // index of a closed connection then finds nothing instead of a later connection.
+    std::unordered_map<std::uint64_t, std::unique_ptr<socket_entry>> connections_;
+    std::uint64_t next_connection_index_ = 0;
     std::vector<std::unique_ptr<socket_entry>> serving_sockets_;
     std::unordered_map<std::uint64_t, pending_call> pending_calls_;
     timer_map timers_;
