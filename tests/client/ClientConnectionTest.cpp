@@ -6,8 +6,10 @@
 #include "Products/Common/MainLib/CommonProductMessages.pb.h"
 
 #include <dirent.h>
+#include <malloc.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -50,6 +52,11 @@ long residentKilobytes()
     }
 
     return 0;
+}
+
+std::size_t heapBytesInUse()
+{
+    return ::mallinfo2().uordblks;
 }
 
 /** Records the connection events and the thread each came on. */
@@ -227,6 +234,7 @@ TEST_F (ClientTestFixture, ThousandReconnectionsKeepSocketsThreadsAndMemoryFlat)
     const auto files = countEntries ("/proc/self/fd");
     const auto threads = countEntries ("/proc/self/task");
     const auto memory = residentKilobytes();
+    const auto heap = heapBytesInUse();
 
     for (int i = 0; i < 1000; ++i)
         cycle();
@@ -235,13 +243,20 @@ TEST_F (ClientTestFixture, ThousandReconnectionsKeepSocketsThreadsAndMemoryFlat)
     // small margin, where a leak would show as a thousand.
     EXPECT_LE (countEntries ("/proc/self/fd"), files + 16);
     EXPECT_LE (countEntries ("/proc/self/task"), threads + 1);
-    // The server's side of the thousand connections lives in this process as well and grows by
-    // about 5 KiB a connection (its transport keeps per-peer state); a client that kept its
-    // proxies, stubs or sockets would grow by far more.
-#if ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__) // shadow memory and quarantine grow on their own
-    EXPECT_LT (residentKilobytes() - memory, 16 * 1024) << "resident memory grew by more than 16 MiB";
+#if ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__) // their allocators keep their own books
+    // Both ends live in this process. Anything either keeps per connection (a 56-byte entry
+    // was enough) shows here as a thousand times that; the margin covers the last connection,
+    // whose server side may still be closing.
+    constexpr std::size_t heapMargin = 32 * 1024;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+    while (heapBytesInUse() > heap + heapMargin && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    EXPECT_LE (heapBytesInUse(), heap + heapMargin) << "heap in use grew from " << heap << " bytes";
+    // Freed memory can stay resident for a while, so the resident size gets a wider margin.
+    EXPECT_LT (residentKilobytes() - memory, 4 * 1024) << "resident memory grew by more than 4 MiB";
 #else
     static_cast<void> (memory);
+    static_cast<void> (heap);
 #endif
     EXPECT_EQ (server().getNumConnectedClients(), 0);
 }
