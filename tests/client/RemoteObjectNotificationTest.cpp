@@ -5,7 +5,13 @@
 #include "API/Message/ObjectMessages.pb.h"
 #include "API/Message/ServerMessages.pb.h"
 
+#include "API/Client/RemoteParameterDescriptor.h"
+
+#include <atomic>
+#include <chrono>
 #include <ctime>
+#include <future>
+#include <thread>
 
 namespace CorvaneClientTest
 {
@@ -123,6 +129,67 @@ TEST_F (CraftedNotifications, DescriptorCacheAndDateTime)
     EXPECT_EQ (sent.year(), static_cast<std::uint32_t> (utc.tm_year + 1900));
     EXPECT_EQ (sent.month(), static_cast<std::uint32_t> (utc.tm_mon)); // January is 0
     EXPECT_GE (sent.day(), 1u);
+}
+
+TEST_F (CraftedNotifications, AReleasedDescriptorOutlivesTheNotificationItIsHandling)
+{
+    // Blocks inside the notification until the test has dropped the descriptor elsewhere.
+    struct BlockingListener : Corvane::ParameterDescriptor::Listener
+    {
+        void parameterDescriptorChanged (Corvane::ParameterDescriptor& descriptor) override
+        {
+            entered.set_value();
+            released.wait();
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            deletedDuringCall = deleted.load();
+            nameSeen = descriptor.getName();
+        }
+
+        void parameterDescriptorDeleted (Corvane::ParameterDescriptor&) override
+        {
+            deletedOn = std::this_thread::get_id();
+            deleted.store (true);
+        }
+
+        std::promise<void> entered;
+        std::shared_future<void> released;
+        std::atomic<bool> deleted { false };
+        bool deletedDuringCall = true;
+        std::string nameSeen;
+        std::thread::id deletedOn;
+    };
+
+    BlockingListener watcher;
+    std::promise<void> release;
+    watcher.released = release.get_future().share();
+
+    auto descriptor = client.getParameterDescriptor (505);
+    ASSERT_NE (descriptor, nullptr);
+    const std::string name = descriptor->getName();
+    descriptor->addListener (&watcher);
+
+    std::thread handing ([this]
+                         {
+                             ServerPublishMessage message;
+                             message.set_object_id (505);
+                             message.mutable_parameter_descriptor_changed();
+                             client.dispatchServerMessage (message);
+                         });
+
+    watcher.entered.get_future().wait();
+    descriptor.reset(); // the last reference, dropped while the notification is on its way
+    release.set_value();
+    handing.join();
+
+    EXPECT_FALSE (watcher.deletedDuringCall);
+    EXPECT_EQ (watcher.nameSeen, name);
+
+    // The client thread deletes it at its next turn.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    while (! watcher.deleted.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    ASSERT_TRUE (watcher.deleted.load());
+    EXPECT_NE (watcher.deletedOn, std::this_thread::get_id());
 }
 
 TEST (ModulatedValues, CountsMustMatchTheRequest)

@@ -430,7 +430,6 @@ void Client::endSession (bool serverGone)
         wakeEndpoint.clear();
     }
 
-    std::set<Object*> lateDeletions;
     std::vector<ObjectReference<RemoteObject>> linkedProxies;
     {
         const std::lock_guard<std::recursive_mutex> directoryLock (directoryMutex);
@@ -465,8 +464,6 @@ void Client::endSession (bool serverGone)
         objectsByPath.clear();
         pathsByObject.clear();
 
-        const std::lock_guard<std::mutex> deletionLock (deletionMutex);
-        lateDeletions.swap (deletionQueue);
         const std::lock_guard<std::mutex> descriptorLock (descriptorMutex);
         descriptorCache.clear();
         const std::lock_guard<std::mutex> checkpointLock (checkpointMutex);
@@ -478,9 +475,9 @@ void Client::endSession (bool serverGone)
             listener->clientDisconnected (*this);
     }
 
-    // Proxies released during the teardown: the client thread no longer runs, so they go now.
-    for (auto* object : lateDeletions)
-        delete object;
+    // Proxies released during the teardown: the client thread no longer runs, so they go now
+    // (or, when a callback's checkpoint met the end of the session, once its dispatch is through).
+    runDeletionQueue();
 
     // Parents and children that were both fetched hold each other: free them now.
     for (auto& proxy : linkedProxies)

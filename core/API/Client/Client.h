@@ -219,10 +219,18 @@ public:
     void unregisterObjectsBelow (std::int64_t ancestorId);
     /** Rewrites the paths of the proxies below an object that got a new name. */
     void renameObjectsBelow (std::int64_t objectId, const std::string& newName);
-    /** Queues an object for deletion on the client thread (at once when not connected). */
-    void deleteLater (Object* object);
-    /** Deletes every queued object, also those queued meanwhile. */
+    /** Queues a proxy for deletion on the client thread, so that it never goes while that thread
+        hands it a notification (at once when not connected and no notification is on its way). */
+    void deleteLater (ServerMessageListener* proxy);
+    /** Deletes every queued proxy, also those queued meanwhile; nothing while a notification is
+        being handed out (the client thread runs the queue once it is through). */
     void runDeletionQueue();
+    /** Shares a new proxy; its last release queues it with `deleteLater`. */
+    template <typename Proxy>
+    std::shared_ptr<Proxy> shareProxy (Proxy* proxy)
+    {
+        return std::shared_ptr<Proxy> (proxy, [this] (Proxy* released) { deleteLater (released); });
+    }
 
     //==============================================================================
     // Notifications and checkpoints.
@@ -362,7 +370,7 @@ private:
     std::map<RemoteObject*, Registration> registrations; // what each proxy was entered under
     std::vector<RemoteObject*> proxiesBelow (std::int64_t ancestorId) const;
     std::mutex deletionMutex;
-    std::set<Object*> deletionQueue;
+    std::set<ServerMessageListener*> deletionQueue;
 
     // Descriptor cache and remappings.
     std::mutex descriptorMutex;

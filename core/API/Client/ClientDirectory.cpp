@@ -318,11 +318,11 @@ void Client::renameObjectsBelow (std::int64_t objectId, const std::string& newNa
     }
 }
 
-void Client::deleteLater (Object* object)
+void Client::deleteLater (ServerMessageListener* proxy)
 {
     {
         const std::lock_guard<std::mutex> lock (deletionMutex);
-        deletionQueue.insert (object);
+        deletionQueue.insert (proxy);
     }
 
     // Without a client thread nobody else would run the queue.
@@ -332,22 +332,29 @@ void Client::deleteLater (Object* object)
 
 void Client::runDeletionQueue()
 {
+    {
+        // A listener being handed a notification must outlive the call.
+        const std::lock_guard<std::mutex> lock (listenerMutex);
+
+        if (dispatchDepth > 0)
+            return;
+    }
+
     for (;;)
     {
-        Object* next = nullptr;
+        ServerMessageListener* next = nullptr;
         {
+            // Taken out before the deletion, so that two threads never delete one proxy.
             const std::lock_guard<std::mutex> lock (deletionMutex);
 
             if (deletionQueue.empty())
                 return;
 
             next = *deletionQueue.begin();
+            deletionQueue.erase (deletionQueue.begin());
         }
 
         delete next;
-
-        const std::lock_guard<std::mutex> lock (deletionMutex);
-        deletionQueue.erase (next);
     }
 }
 
@@ -503,7 +510,7 @@ std::shared_ptr<RemoteParameterDescriptor> Client::getParameterDescriptor (std::
                 return existing;
     }
 
-    auto created = std::make_shared<RemoteParameterDescriptor> (*this, descriptorId);
+    auto created = shareProxy (new RemoteParameterDescriptor (*this, descriptorId));
 
     const std::lock_guard<std::mutex> lock (descriptorMutex);
     descriptorCache[descriptorId] = created;
@@ -556,7 +563,7 @@ void Client::prefetchParameterDescriptors (const std::vector<std::int64_t>& desc
         if (digest.result() != ZubiProtocolMessage::RESULT_OK)
             continue;
 
-        auto created = std::make_shared<RemoteParameterDescriptor> (*this, collected[i], digest);
+        auto created = shareProxy (new RemoteParameterDescriptor (*this, collected[i], digest));
         keepAlive.push_back (created);
 
         const std::lock_guard<std::mutex> lock (descriptorMutex);

@@ -58,7 +58,7 @@ std::shared_ptr<RemoteUndoManager> RemoteUndoManager::get (Client& client, std::
                 return existing;
     }
 
-    auto created = std::make_shared<RemoteUndoManager> (client, undoManagerId);
+    auto created = client.shareProxy (new RemoteUndoManager (client, undoManagerId));
 
     const std::lock_guard<std::mutex> lock (registryMutex());
     registry()[key] = created;
