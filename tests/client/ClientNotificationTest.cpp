@@ -80,7 +80,7 @@ TEST (ClientNotifications, CheckpointInACallbackDispatchesWhatCameBeforeIt)
 
     FunctionListener first ([&] (const ServerPublishMessage&)
     {
-        const bool ok = client.checkpoint (1000);
+        const bool ok = client.checkpoint (5000); // generous: a loaded sanitizer run is slow
         note (ok ? "checkpoint" : "checkpoint failed");
     });
     FunctionListener second ([&] (const ServerPublishMessage&) { note ("second"); });
@@ -93,7 +93,7 @@ TEST (ClientNotifications, CheckpointInACallbackDispatchesWhatCameBeforeIt)
     {
         const std::lock_guard<std::mutex> lock (orderMutex);
         return order.size() == 2;
-    }));
+    }, std::chrono::seconds (10)));
     EXPECT_EQ (order, (std::vector<std::string> { "second", "checkpoint" }));
 }
 
