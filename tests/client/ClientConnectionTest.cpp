@@ -218,6 +218,34 @@ TEST_F (ClientTestFixture, SilenceEndsTheSessionAfterThreeEmptyPolls)
     EXPECT_LE (elapsed, 5s);
 }
 
+TEST (ClientConnection, TrafficWithoutPingsEndsTheSessionAfterTwentySeconds)
+{
+    // Notifications keep coming, so the polls are never empty: only the missing pings tell.
+    FakeInstrument fake ({}, 0);
+    Corvane::Sonav8::SonavexClient client;
+    ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
+    const auto start = std::chrono::steady_clock::now();
+
+    std::atomic<bool> done { false };
+    std::thread chatter ([&]
+                         {
+                             ZubiProtocolMessage::ServerPublishMessage message;
+                             message.set_object_id (1001);
+                             message.mutable_object_value_changed();
+                             while (! done.load())
+                             {
+                                 fake.publish (message);
+                                 std::this_thread::sleep_for (300ms);
+                             }
+                         });
+
+    EXPECT_FALSE (eventually ([&] { return client.isDisconnected(); }, 18s));
+    EXPECT_TRUE (eventually ([&] { return client.isDisconnected(); }, 6s));
+    EXPECT_LE (std::chrono::steady_clock::now() - start, 22s);
+    done.store (true);
+    chatter.join();
+}
+
 TEST_F (ClientTestFixture, ThousandReconnectionsKeepSocketsThreadsAndMemoryFlat)
 {
     client->disconnect();
