@@ -238,7 +238,7 @@ TEST_F (ClientTestFixture, RemoteUndoManagerFollowsTheInstrumentsStatus)
     EXPECT_FALSE (undo->perform (nullptr, "Nothing"));
 
     CountingChangeListener changes;
-    undo->addListener (&changes);
+    undo->addChangeListener (&changes);
     undo->beginNewTransaction ("Value Change: Level");
     levelProxy->setValue (Value::makeInt (100), Corvane::ChangeType::userAction);
     ASSERT_TRUE (eventually ([&] { return undo->canUndo(); }));
@@ -251,7 +251,7 @@ TEST_F (ClientTestFixture, RemoteUndoManagerFollowsTheInstrumentsStatus)
 
     undo->setDirty();
     EXPECT_TRUE (undo->isDirty());
-    undo->removeListener (&changes);
+    undo->removeChangeListener (&changes);
 
     // Once every holder let go, the next proxy asks for the status again.
     const auto undoId = undo->getUndoManagerId();
