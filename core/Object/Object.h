@@ -322,6 +322,8 @@ protected:
     void setId (std::int64_t newId) noexcept { id = newId; }
     /** Sets the parent pointer. */
     void setParent (Object* newParent) noexcept { parent = newParent; }
+    /** Stores the enabled flag without telling the listeners. */
+    void storeEnabled (bool shouldBeEnabled) noexcept { enabled.store (shouldBeEnabled); }
 
     /** The full path from the parent's path and the name. */
     std::string composeFullPath() const;
