@@ -6,8 +6,10 @@
 #include "API/Message/ServerMessages.pb.h"
 
 #include "API/Client/RemoteParameterDescriptor.h"
+#include "Utility/Uuid.h"
 
 #include <atomic>
+#include <utility>
 #include <chrono>
 #include <ctime>
 #include <future>
@@ -109,6 +111,100 @@ TEST_F (CraftedNotifications, AddedAndRemovedChildren)
     changed.mutable_object_child_changed()->set_new_child_object_id (k0 + 3);
     dispatch (changed);
     EXPECT_EQ (parent->getChildIds(), (std::vector<std::int64_t> { k0, k0 + 1 }));
+}
+
+TEST_F (CraftedNotifications, EnablementIsToldOnEveryNotice)
+{
+    struct EnablementListener : Corvane::Object::Listener
+    {
+        void objectEnablementChanged (Corvane::Object*) override { ++told; }
+        int told = 0;
+    } enablement;
+    parent->addListener (&enablement);
+
+    ServerPublishMessage message;
+    const std::pair<bool, int> steps[] = { { false, 1 }, { false, 2 }, { true, 3 } }; // the same flag again is told too
+
+    for (const auto& [enabled, told] : steps)
+    {
+        message.mutable_object_enablement_changed()->set_enabled (enabled);
+        dispatch (message);
+        EXPECT_EQ (parent->isEnabled(), enabled);
+        EXPECT_EQ (enablement.told, told);
+    }
+
+    parent->removeListener (&enablement);
+}
+
+TEST_F (CraftedNotifications, InfoAndDatabaseIdsFollowTheInstrument)
+{
+    struct RecordListener : Corvane::Object::Listener
+    {
+        void objectInfoChanged (Corvane::Object*) override { ++infos; }
+        void objectDatabaseIdChanged (Corvane::Object*) override { ++databaseIds; }
+        int infos = 0;
+        int databaseIds = 0;
+    } records;
+    parent->addListener (&records);
+
+    const auto uuid = [] (char fill) { return std::string (16, fill); };
+    const auto asUuid = [] (const std::string& bytes) { return Corvane::Uuid::fromBytes (bytes.data(), bytes.size()); };
+
+    ServerPublishMessage info;
+    info.mutable_object_info_changed()->mutable_info()->set_name ("Pad");
+    info.mutable_object_info_changed()->mutable_info()->set_uuid (uuid ('\x11'));
+    dispatch (info);
+    EXPECT_EQ (records.infos, 1);
+    EXPECT_EQ (parent->getObjectInfo()->name(), "Pad");
+    EXPECT_EQ (parent->getObjectUuid(), asUuid (uuid ('\x11')));
+
+    ServerPublishMessage database;
+    auto& ids = *database.mutable_object_database_id_changed();
+    ids.set_uuid (uuid ('\x22'));
+    ids.set_row_id (17);
+    ids.set_copied_from_uuid (uuid ('\x33'));
+    ids.set_copied_from_row_id (5);
+    dispatch (database);
+    EXPECT_EQ (records.databaseIds, 1);
+    EXPECT_EQ (parent->getObjectUuid(), asUuid (uuid ('\x22')));
+    EXPECT_EQ (parent->getDatabaseId(), 17);
+    EXPECT_EQ (parent->getLoadedUuid(), asUuid (uuid ('\x33')));
+    EXPECT_EQ (parent->getLoadedRowId(), 5);
+    EXPECT_EQ (parent->getObjectInfo()->name(), "Pad"); // only the uuid of the record changes
+
+    // A notice without a record empties the cached one; the row ids stay.
+    info.mutable_object_info_changed()->clear_info();
+    dispatch (info);
+    EXPECT_EQ (records.infos, 2);
+    EXPECT_EQ (parent->getObjectInfo()->name(), "");
+    EXPECT_TRUE (parent->getObjectUuid().isNull());
+    EXPECT_EQ (parent->getDatabaseId(), 17);
+
+    parent->removeListener (&records);
+}
+
+TEST_F (CraftedNotifications, AReassignedDescriptorDropsTheValueText)
+{
+    struct DescriptorListener : Corvane::Object::Listener
+    {
+        void objectValueDescriptorReassigned (Corvane::Object*) override { ++told; }
+        int told = 0;
+    } reassigned;
+    parent->addListener (&reassigned);
+
+    const auto value = parent->getValue();
+    ASSERT_EQ (parent->getTextForValue (value), "Off");
+
+    ServerPublishMessage message;
+    message.mutable_object_value_descriptor_reassigned()->set_value_descriptor_id (505);
+    dispatch (message);
+    EXPECT_EQ (reassigned.told, 1);
+    const auto knobDescriptor = client.getParameterDescriptor (505);
+    EXPECT_EQ (parent->getRemoteDescriptor(), knobDescriptor);
+    EXPECT_EQ (parent->getValue(), value); // not converted again
+    EXPECT_EQ (parent->getTextForValue (value), knobDescriptor->convertValueToText (value));
+
+    parent->removeListener (&reassigned);
 }
 
 TEST_F (CraftedNotifications, DescriptorCacheAndDateTime)

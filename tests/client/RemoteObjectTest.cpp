@@ -5,9 +5,15 @@
 #include "API/Client/RemoteParameterDescriptor.h"
 #include "API/Client/RemoteUndoManager.h"
 #include "API/Message/ServerMessages.pb.h"
+#include "Parameter/Descriptors/ObjectIdParameterDescriptor.h"
+#include "Parameter/ParameterBaseWithValue.h"
 #include "Undo/ChangeListener.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -62,6 +68,137 @@ struct CountingChangeListener : Corvane::ChangeListener
     std::atomic<int> changes { 0 };
 };
 
+/** A group whose children are made and deleted at run time, without undo, and whose stored type
+    name can change. */
+class GrowingGroup : public Corvane::ServerObject
+{
+public:
+    GrowingGroup() : ServerObject ("Group") {}
+    ~GrowingGroup() override { removeChildren (0, getNumChildren(), true); }
+
+    const char* getTypeName() const override { return typeName.c_str(); }
+    bool hasDynamicChildren() const override { return true; }
+
+    std::int32_t createChildren (std::int32_t index, std::int32_t count, std::int32_t) override
+    {
+        return ServerObject::createChildren (index, count, Corvane::ChangeType::internal);
+    }
+
+    bool deleteChildren (std::int32_t index, std::int32_t count, std::int32_t) override
+    {
+        return ServerObject::deleteChildren (index, count, Corvane::ChangeType::internal);
+    }
+
+    std::int32_t createChildrenInternal (std::int32_t index, std::int32_t count) override
+    {
+        std::vector<ServerObject*> made;
+
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            names.push_back ("Item " + std::to_string (names.size() + 1));
+            made.push_back (new ServerObject (names.back().c_str()));
+        }
+
+        insertChildren (made.data(), count, index);
+        return count;
+    }
+
+    std::vector<std::int64_t> childIds() const
+    {
+        std::vector<std::int64_t> ids;
+
+        for (std::int32_t i = 0; i < getNumChildren(); ++i)
+            ids.push_back (getChild (i)->getId());
+
+        return ids;
+    }
+
+    std::string typeName = "Group";
+
+private:
+    std::deque<std::string> names; // the objects keep pointers to their names
+};
+
+/** Holds the client thread inside a value notification until it is opened. */
+struct ClientThreadGate : Corvane::Object::Listener
+{
+    void objectValueChanged (Corvane::Object*, std::int32_t) override
+    {
+        if (closed.exchange (false))
+        {
+            entered.set_value();
+            opened.get_future().wait();
+        }
+    }
+
+    std::atomic<bool> closed { true };
+    std::promise<void> entered;
+    std::promise<void> opened;
+};
+
+/** The fixture's tree with, below "|Empty", a "Group" of two items and "Aliases" holding object
+    ids: "To Level" names the level, "Text" holds a text instead. */
+class RemoteObjectTree : public ClientTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClientTestFixture::SetUp();
+
+        if (HasFatalFailure())
+            return;
+
+        group = std::make_unique<GrowingGroup>();
+        aliases = std::make_unique<Corvane::ServerObject> ("Aliases");
+        toLevel = std::make_unique<Corvane::ParameterBaseWithValue<std::int64_t>>();
+        text = std::make_unique<Corvane::ParameterBaseWithValue<std::string>>();
+        aliases->addParameter (*toLevel, "To Level", &aliasDescriptor, Value::makeInt64 (level->getId()), 1);
+        aliases->addParameter (*text, "Text", &aliasDescriptor, Value::makeText ("abc"), 1);
+        changeTree ([&]
+        {
+            group->createChildrenInternal (0, 2);
+            Corvane::ServerObject* mounted[] = { group.get(), aliases.get() };
+            empty->insertChildren (mounted, 2, 0);
+        });
+        ASSERT_TRUE (client->checkpoint (1000));
+    }
+
+    void TearDown() override
+    {
+        if (group != nullptr)
+            changeTree ([&]
+            {
+                empty->removeChildren (0, empty->getNumChildren(), false);
+                text.reset();
+                toLevel.reset();
+                aliases.reset();
+                group.reset();
+            });
+
+        ClientTestFixture::TearDown();
+    }
+
+    /** The ids of the group's children on the instrument, read under the tree lock. */
+    std::vector<std::int64_t> groupChildIds()
+    {
+        std::vector<std::int64_t> ids;
+        changeTree ([&] { ids = group->childIds(); });
+        return ids;
+    }
+
+    /** Hands a crafted notification to the listeners of the object, on this thread. */
+    void dispatch (std::int64_t objectId, ZubiProtocolMessage::ServerPublishMessage message)
+    {
+        message.set_object_id (objectId);
+        client->dispatchServerMessage (message);
+    }
+
+    Corvane::ObjectIdParameterDescriptor aliasDescriptor { "Client Test Alias" };
+    std::unique_ptr<GrowingGroup> group;
+    std::unique_ptr<Corvane::ServerObject> aliases;
+    std::unique_ptr<Corvane::ParameterBaseWithValue<std::int64_t>> toLevel;
+    std::unique_ptr<Corvane::ParameterBaseWithValue<std::string>> text;
+};
 } // namespace
 
 //==============================================================================
@@ -261,5 +398,187 @@ TEST_F (ClientTestFixture, RemoteUndoManagerFollowsTheInstrumentsStatus)
     ASSERT_TRUE (client->checkpoint (1000));
     auto fresh = Corvane::RemoteUndoManager::get (*client, undoId);
     EXPECT_TRUE (fresh->canRedo());
+}
+
+//==============================================================================
+TEST_F (RemoteObjectTree, CreatedChildrenEnterAtOnceAndDeletedOnesLeaveWithTheNotice)
+{
+    auto groupProxy = client->getObject ("|Empty|Group");
+    auto levelProxy = client->getObject ("|Section|Level");
+    ASSERT_NE (groupProxy, nullptr);
+    ASSERT_NE (levelProxy, nullptr);
+    RecordingObjectListener listener;
+    groupProxy->addListener (&listener);
+    const auto before = groupChildIds();
+    ASSERT_EQ (groupProxy->getChildIds(), before);
+
+    // The client thread is held, so nothing below can come from a notification.
+    ClientThreadGate gate;
+    levelProxy->addListener (&gate);
+    changeTree ([&] { level->setValue (Value::makeInt (71), Corvane::ChangeType::direct); });
+    ASSERT_EQ (gate.entered.get_future().wait_for (3s), std::future_status::ready);
+
+    // Only expectations until the gate opens: the thread must not stay held.
+    EXPECT_EQ (groupProxy->createChildren (1, 2, Corvane::ChangeType::userAction), 2);
+    const auto afterCreation = groupChildIds();
+    EXPECT_EQ (afterCreation.size(), 4u);
+    EXPECT_EQ (groupProxy->getChildIds(), afterCreation);
+
+    EXPECT_TRUE (groupProxy->deleteChildren (0, 1, Corvane::ChangeType::userAction));
+    EXPECT_EQ (groupProxy->getChildIds(), afterCreation);
+    EXPECT_EQ (listener.added.load(), -1);
+    EXPECT_EQ (listener.removed.load(), -1);
+
+    gate.opened.set_value();
+    ASSERT_TRUE (client->checkpoint (1000));
+    EXPECT_EQ (listener.added.load(), 102); // the full count at index 1, though nothing was new
+    EXPECT_EQ (listener.removed.load(), 1);
+    ASSERT_EQ (afterCreation.size(), 4u);
+    EXPECT_EQ (groupProxy->getChildIds(), (std::vector<std::int64_t> { afterCreation.begin() + 1, afterCreation.end() }));
+
+    levelProxy->removeListener (&gate);
+    groupProxy->removeListener (&listener);
+}
+
+TEST_F (RemoteObjectTree, AChildChangedInPlaceIsFetchedAgainWithoutItsOldChildren)
+{
+    auto emptyProxy = client->getObject ("|Empty");
+    ASSERT_NE (emptyProxy, nullptr);
+    auto* groupProxy = dynamic_cast<RemoteObject*> (emptyProxy->getChildByName ("Group"));
+    ASSERT_NE (groupProxy, nullptr);
+    auto* item = groupProxy->getChild (0);
+    ASSERT_NE (item, nullptr);
+    EXPECT_STREQ (item->getName(), "Item 1");
+
+    struct GroupListener : RecordingObjectListener
+    {
+        void objectEnablementChanged (Corvane::Object*) override { ++enablement; }
+        std::atomic<int> enablement { 0 };
+    } groupListener;
+    RecordingObjectListener emptyListener;
+    groupProxy->addListener (&groupListener);
+    emptyProxy->addListener (&emptyListener);
+
+    ZubiProtocolMessage::ServerPublishMessage disabled;
+    disabled.mutable_object_enablement_changed()->set_enabled (false);
+    dispatch (group->getId(), disabled);
+    ASSERT_EQ (groupListener.enablement.load(), 1);
+
+    const char* oldTypeName = groupProxy->getTypeName();
+    EXPECT_STREQ (oldTypeName, "Group");
+    changeTree ([&] { group->typeName = "Group 2"; });
+
+    ZubiProtocolMessage::ServerPublishMessage changed;
+    changed.mutable_object_child_changed()->set_child_index (0);
+    changed.mutable_object_child_changed()->set_new_child_object_id (group->getId());
+    dispatch (empty->getId(), changed);
+
+    EXPECT_EQ (groupListener.removed.load(), 2); // both items, from index 0
+    EXPECT_EQ (groupProxy->getChildIds(), groupChildIds());
+    EXPECT_EQ (groupProxy->getChildIds().size(), 2u);
+    EXPECT_EQ (emptyListener.changedIndex.load(), 0);
+    EXPECT_EQ (emptyProxy->getChild (0), groupProxy);
+
+    // The fresh digest is a snapshot: the flag is taken without a notice.
+    EXPECT_TRUE (groupProxy->isEnabled());
+    EXPECT_EQ (groupListener.enablement.load(), 1);
+
+    // A text handed out earlier stays readable after the digest replaced it.
+    EXPECT_STREQ (groupProxy->getTypeName(), "Group 2");
+    EXPECT_STREQ (oldTypeName, "Group");
+
+    groupProxy->removeListener (&groupListener);
+    emptyProxy->removeListener (&emptyListener);
+}
+
+TEST_F (RemoteObjectTree, ReferencesFollowObjectAliases)
+{
+    auto levelProxy = client->getObject ("|Section|Level");
+    auto toLevelProxy = client->getObject ("|Empty|Aliases|To Level");
+    auto textProxy = client->getObject ("|Empty|Aliases|Text");
+    ASSERT_NE (levelProxy, nullptr);
+    ASSERT_NE (toLevelProxy, nullptr);
+    ASSERT_NE (textProxy, nullptr);
+
+    EXPECT_EQ (toLevelProxy->getReference().get(), levelProxy.get());
+    EXPECT_EQ (textProxy->getReference(), nullptr); // an alias without a 64-bit id names nothing
+
+    // Anything but an alias answers itself, with a reference of its own.
+    const auto count = levelProxy->getReferenceCount();
+    const auto self = levelProxy->getReference();
+    EXPECT_EQ (self.get(), levelProxy.get());
+    EXPECT_EQ (levelProxy->getReferenceCount(), count + 1);
+}
+
+TEST_F (ClientTestFixture, LookupsByNameRunBesideBulkLookupsAndRefreshes)
+{
+    auto bankProxy = client->getObject ("|Bank");
+    ASSERT_NE (bankProxy, nullptr);
+    const auto firstEntryId = bankEntries[0]->getId();
+    const auto bankId = bank->getId();
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> rounds { 0 };
+    std::atomic<int> misses { 0 };
+    std::atomic<int> running { 3 };
+    std::vector<std::thread> threads;
+
+    // Each round lets go of what it found, so the next one builds proxies again.
+    threads.emplace_back ([&]
+    {
+        while (! stop.load())
+        {
+            auto* c = bankProxy->getChildByName ("C");
+            auto* bLevel = bankProxy->getObjectByPath ("B|Level");
+
+            if (c == nullptr || bLevel == nullptr || bankProxy->indexOfChildByName ("B") != 1)
+                ++misses;
+
+            bankProxy->releaseLinks();
+            ++rounds;
+        }
+
+        --running;
+    });
+
+    threads.emplace_back ([&]
+    {
+        while (! stop.load())
+        {
+            std::vector<ObjectReference<Corvane::Object>> found;
+            client->fetchObjectsByPaths ({ "|Bank|A|Level", "|Bank|B|Level", "|Bank|C|Level", "|Section|Pan" }, found);
+        }
+
+        --running;
+    });
+
+    threads.emplace_back ([&]
+    {
+        ZubiProtocolMessage::ServerPublishMessage changed;
+        changed.set_object_id (bankId);
+        changed.mutable_object_child_changed()->set_child_index (0);
+        changed.mutable_object_child_changed()->set_new_child_object_id (firstEntryId);
+
+        while (! stop.load())
+            client->dispatchServerMessage (changed);
+
+        --running;
+    });
+
+    eventually ([&] { return rounds.load() >= 200; }, 1500ms);
+    stop.store (true);
+
+    // A deadlock never ends: report it rather than hang the suite.
+    if (! eventually ([&] { return running.load() == 0; }, 20s))
+    {
+        std::fprintf (stderr, "lookups by name deadlocked against bulk lookups\n");
+        std::abort();
+    }
+
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_GT (rounds.load(), 0);
+    EXPECT_EQ (misses.load(), 0);
 }
 } // namespace CorvaneClientTest

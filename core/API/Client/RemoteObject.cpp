@@ -15,8 +15,11 @@
 #include "rpcz/rpc.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <limits>
 #include <shared_mutex>
+#include <utility>
 
 namespace Corvane
 {
@@ -24,7 +27,9 @@ namespace
 {
 using ZubiProtocolMessage::ServerPublishMessage;
 
-// Locks shared by every proxy.
+// Locks shared by every proxy. Order: the client's directory lock, a proxy's object mutex, the
+// children lock, then the value, text and reference locks. Whatever may reach the directory (a
+// lookup, or a released reference that was the last) runs with none of a proxy's locks held.
 std::recursive_mutex& childrenLock()
 {
     static std::recursive_mutex mutex;
@@ -192,6 +197,10 @@ void RemoteObject::fetchDigest (const ZubiProtocolMessage::ObjectPath& path)
 
 void RemoteObject::applyDigest (const ZubiProtocolMessage::GetDigestResponse& digest)
 {
+    // What the digest replaces is let go after the object mutex (declared before the lock).
+    std::vector<ChildEntry> replacedChildren;
+    std::shared_ptr<RemoteParameterDescriptor> replacedDescriptor;
+    std::shared_ptr<RemoteUndoManager> replacedUndoManager;
     const std::lock_guard<std::recursive_mutex> lock (objectMutex);
 
     if (digest.object_id() == 0)
@@ -201,17 +210,20 @@ void RemoteObject::applyDigest (const ZubiProtocolMessage::GetDigestResponse& di
     }
 
     objectId.store (digest.object_id());
+
+    for (const auto id : digest.child_id())
+        replacedChildren.push_back ({ {}, id });
+
     {
-        std::vector<ChildEntry> entries;
+        const std::lock_guard<std::recursive_mutex> childLock (childrenLock());
+        children.swap (replacedChildren);
 
-        for (const auto id : digest.child_id())
-            entries.push_back ({ {}, id });
+        for (auto& entry : replacedChildren)
+            if (entry.proxy != nullptr)
+                entry.proxy->setParentPointer (nullptr);
+    }
 
-        {
-            const std::lock_guard<std::recursive_mutex> childLock (childrenLock());
-            children.swap (entries);
-        }
-
+    {
         const std::lock_guard<std::mutex> parentLock (parentIdsMutex);
         parentIds.assign (digest.parent_id().begin(), digest.parent_id().end());
     }
@@ -234,7 +246,7 @@ void RemoteObject::applyDigest (const ZubiProtocolMessage::GetDigestResponse& di
                 descriptor->removeListener (this);
 
             newDescriptor->addListener (this);
-            descriptor = std::move (newDescriptor);
+            replacedDescriptor = std::exchange (descriptor, std::move (newDescriptor));
         }
 
         converted = descriptor->toLocalValue (valueOfMessage (digest.value()));
@@ -247,12 +259,12 @@ void RemoteObject::applyDigest (const ZubiProtocolMessage::GetDigestResponse& di
     }
 
     if (digest.undo_manager_id() != 0)
-        undoManager = RemoteUndoManager::get (*client, digest.undo_manager_id());
+        replacedUndoManager = std::exchange (undoManager, RemoteUndoManager::get (*client, digest.undo_manager_id()));
 
     valueEditable = digest.value_editable();
     storable = digest.is_storable();
-    storageTypeName = digest.storage_type_name();
-    childStorageTypeName = digest.child_storage_type_name();
+    replaceText (storageTypeName, digest.storage_type_name());
+    replaceText (childStorageTypeName, digest.child_storage_type_name());
     storageVersion = digest.storage_version();
     databaseTypes.assign (digest.database_type().begin(), digest.database_type().end());
     databaseTypes.push_back (0);
@@ -269,7 +281,8 @@ void RemoteObject::applyDigest (const ZubiProtocolMessage::GetDigestResponse& di
         const std::lock_guard<std::recursive_mutex> valueGuard (valueLock());
         serverValue = converted;
     }
-    setEnabled (digest.enabled());
+    // A snapshot, not a change: whoever refreshes the digest tells the listeners what it means.
+    storeEnabled (digest.enabled());
 
     client->addServerMessageListener (objectId.load(), this);
 }
@@ -309,6 +322,15 @@ void RemoteObject::insertChildIds (std::int32_t start, const std::vector<std::in
     }
 }
 
+void RemoteObject::replaceText (std::unique_ptr<std::string>& text, const std::string& newText)
+{
+    if (*text == newText)
+        return;
+
+    // Readers may still hold the old text; changes are rare, so it stays alive.
+    retiredTexts.push_back (std::exchange (text, std::make_unique<std::string> (newText)));
+}
+
 ZubiProtocolMessage::ObjectPath RemoteObject::makeIdPath() const
 {
     ZubiProtocolMessage::ObjectPath path;
@@ -331,7 +353,7 @@ void RemoteObject::setFullPath (const std::string& newPath)
 const char* RemoteObject::getTypeName() const
 {
     const std::lock_guard<std::recursive_mutex> lock (objectMutex);
-    return storageTypeName.c_str();
+    return storageTypeName->c_str();
 }
 
 std::int32_t RemoteObject::getTypeVersion() const
@@ -453,14 +475,11 @@ std::int64_t RemoteObject::getId() const
 
 void RemoteObject::setNameWithoutNotification (const char* newName)
 {
-    const std::lock_guard<std::recursive_mutex> lock (objectMutex);
-
-    if (newName == nullptr || *name == newName)
+    if (newName == nullptr)
         return;
 
-    // Readers may still hold the old text; renames are rare, so it stays alive.
-    retiredNames.push_back (std::move (name));
-    name = std::make_unique<std::string> (newName);
+    const std::lock_guard<std::recursive_mutex> lock (objectMutex);
+    replaceText (name, newName);
 }
 
 const char* RemoteObject::getName() const
@@ -500,8 +519,13 @@ std::string RemoteObject::getDisplayPath (const Object* stop) const
         if (element.empty() || isGenericObjectName (element.c_str()))
             continue;
 
-        if (std::all_of (element.begin(), element.end(), [] (char c) { return c >= '0' && c <= '9'; }))
-            result += std::to_string (std::stoll (element) + 1);
+        std::uint64_t number = 0;
+        const auto* last = element.data() + element.size();
+        const auto [parsedUpTo, error] = std::from_chars (element.data(), last, number);
+
+        // A number too long for 64 bits is shown as it stands.
+        if (error == std::errc() && parsedUpTo == last && number < std::numeric_limits<std::uint64_t>::max())
+            result += std::to_string (number + 1);
         else
             result += element;
 
@@ -526,11 +550,12 @@ Object* RemoteObject::getParent() const
 
     // Fetched without this proxy's locks: the directory may be waiting for them meanwhile.
     auto fetched = client->getObjectById (ids.front());
+    ObjectReference<Object> replaced; // released after the lock
     const std::lock_guard<std::recursive_mutex> lock (objectMutex);
 
     if (parentPointer.load() == nullptr && fetched != nullptr)
     {
-        ownedParent = fetched;
+        replaced = std::exchange (ownedParent, fetched);
         parentPointer.store (fetched.get());
     }
 
@@ -629,8 +654,8 @@ std::int32_t RemoteObject::getNumChildren() const
 
 Object* RemoteObject::getChildByName (const char* childName) const
 {
-    const std::lock_guard<std::recursive_mutex> lock (childrenLock());
-    return Object::getChildByName (childName);
+    std::int32_t index = -1;
+    return findChildByName (childName, index).get();
 }
 
 Object* RemoteObject::getChild (std::int32_t index) const
@@ -650,35 +675,68 @@ Object* RemoteObject::getChild (std::int32_t index) const
         id = entry.id;
     }
 
+    return fetchChild (index, id).get();
+}
+
+ObjectReference<RemoteObject> RemoteObject::fetchChild (std::int32_t index, std::int64_t id) const
+{
     // Fetched without the children lock: the directory builds proxies under its own lock and
     // needs the children lock for them.
     auto fetched = client->getObjectById (id);
     const std::lock_guard<std::recursive_mutex> lock (childrenLock());
 
-    if (index >= static_cast<std::int32_t> (children.size()))
-        return nullptr;
+    // The list may have changed meanwhile; the entry must still be the one asked for.
+    if (index < 0 || index >= static_cast<std::int32_t> (children.size()))
+        return {};
 
     auto& entry = children[static_cast<std::size_t> (index)];
 
-    if (entry.proxy == nullptr && entry.id == id && fetched != nullptr)
+    if (entry.id != id)
+        return {};
+
+    if (entry.proxy == nullptr && fetched != nullptr)
     {
         entry.proxy = fetched;
         entry.proxy->setParentPointer (const_cast<RemoteObject*> (this));
     }
 
-    return entry.proxy.get();
+    return entry.proxy;
 }
 
-Object* RemoteObject::getObjectByPath (const std::string& relativePath)
+ObjectReference<RemoteObject> RemoteObject::findChildByName (const char* childName, std::int32_t& index) const
 {
-    const std::lock_guard<std::recursive_mutex> lock (childrenLock());
-    return Object::getObjectByPath (relativePath);
+    index = -1;
+
+    if (childName == nullptr)
+        return {};
+
+    // Walked over a copy: neither a child's name nor a fetch may run under the children lock.
+    std::vector<ChildEntry> entries;
+    {
+        const std::lock_guard<std::recursive_mutex> lock (childrenLock());
+        entries = children;
+    }
+
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto position = static_cast<std::int32_t> (i);
+        auto child = entries[i].proxy != nullptr ? entries[i].proxy : fetchChild (position, entries[i].id);
+
+        if (child != nullptr && std::strcmp (child->getName(), childName) == 0)
+        {
+            index = position;
+            return child;
+        }
+    }
+
+    return {};
 }
 
 std::int32_t RemoteObject::indexOfChildByName (const char* childName) const
 {
-    const std::lock_guard<std::recursive_mutex> lock (childrenLock());
-    return Object::indexOfChildByName (childName);
+    std::int32_t index = -1;
+    findChildByName (childName, index);
+    return index;
 }
 
 std::int32_t RemoteObject::indexOfChild (const Object* child) const
@@ -714,7 +772,7 @@ bool RemoteObject::canCreateChild() const
 const char* RemoteObject::getChildTypeName() const
 {
     const std::lock_guard<std::recursive_mutex> lock (objectMutex);
-    return childStorageTypeName.c_str();
+    return childStorageTypeName->c_str();
 }
 
 bool RemoteObject::canCreateChildOfType (const char* typeName) const
@@ -1105,7 +1163,8 @@ void RemoteObject::handleServerMessage (const ServerPublishMessage& message)
             break;
 
         case ServerPublishMessage::kObjectEnablementChanged:
-            setEnabled (message.object_enablement_changed().enabled());
+            storeEnabled (message.object_enablement_changed().enabled());
+            notifyEnablementChanged();
             break;
 
         case ServerPublishMessage::kObjectRenamed:
@@ -1212,8 +1271,9 @@ void RemoteObject::handleDescriptorReassigned (std::int64_t descriptorId)
         valueText.reset();
     }
 
+    std::shared_ptr<RemoteParameterDescriptor> old; // released after the lock
     const std::lock_guard<std::recursive_mutex> lock (objectMutex);
-    const auto old = descriptor;
+    old = descriptor;
 
     if (old != nullptr)
         old->removeListener (this);
@@ -1230,12 +1290,16 @@ void RemoteObject::handleChildChanged (std::int32_t index, std::int64_t newChild
 {
     auto replacement = client->getObjectById (newChildId);
 
-    if (replacement == nullptr || index < 0 || index >= getNumChildren())
+    if (replacement == nullptr || index < 0)
         return;
 
     bool sameObject = false;
     {
         const std::lock_guard<std::recursive_mutex> lock (childrenLock());
+
+        if (index >= static_cast<std::int32_t> (children.size()))
+            return;
+
         sameObject = children[static_cast<std::size_t> (index)].id == newChildId;
     }
 
@@ -1252,6 +1316,10 @@ void RemoteObject::handleChildChanged (std::int32_t index, std::int64_t newChild
     ObjectReference<RemoteObject> previous;
     {
         const std::lock_guard<std::recursive_mutex> lock (childrenLock());
+
+        if (index >= static_cast<std::int32_t> (children.size()))
+            return;
+
         auto& entry = children[static_cast<std::size_t> (index)];
         previous = entry.proxy;
 

@@ -88,10 +88,10 @@ public:
     /** For an object alias the aliased object, else this proxy. */
     ObjectReference<Object> getReference() override;
     std::int32_t getNumChildren() const override;
+    /** The first child of that name; children not yet fetched are fetched on the way. */
     Object* getChildByName (const char* childName) const override;
     /** The child proxy at index, fetched on first use; null outside the list. */
     Object* getChild (std::int32_t index) const override;
-    Object* getObjectByPath (const std::string& relativePath) override;
     std::int32_t indexOfChildByName (const char* childName) const override;
     std::int32_t indexOfChild (const Object* child) const override;
     bool hasDynamicChildren() const override;
@@ -186,6 +186,9 @@ private:
 
     void setDefaults();
     ZubiProtocolMessage::ObjectPath makeIdPath() const;
+    void replaceText (std::unique_ptr<std::string>& text, const std::string& newText);
+    ObjectReference<RemoteObject> fetchChild (std::int32_t index, std::int64_t id) const;
+    ObjectReference<RemoteObject> findChildByName (const char* childName, std::int32_t& index) const;
     void handleValueChanged (const ZubiProtocolMessage::ServerPublishMessage& message);
     void handleDescriptorReassigned (std::int64_t descriptorId);
     void handleChildChanged (std::int32_t index, std::int64_t newChildId);
@@ -195,17 +198,18 @@ private:
     Client* client;
     mutable std::recursive_mutex objectMutex;
     std::atomic<std::int64_t> objectId { 0 };
+    // Texts handed out as pointers; replaced ones are kept, since a reader may still hold them.
     std::unique_ptr<std::string> name = std::make_unique<std::string>();
-    std::vector<std::unique_ptr<std::string>> retiredNames; // earlier names stay valid for readers
+    std::unique_ptr<std::string> storageTypeName = std::make_unique<std::string>();
+    std::unique_ptr<std::string> childStorageTypeName = std::make_unique<std::string>();
+    std::vector<std::unique_ptr<std::string>> retiredTexts;
     std::string fullPath;
     bool storable = false;
-    std::string storageTypeName;
     std::int32_t storageVersion = 0;
     std::unique_ptr<ZubiProtocolMessage::ObjectInfo> objectInfo;
     std::int64_t databaseRowId = 0;
     std::int64_t copiedFromRowId = 0;
     Uuid copiedFromUuid;
-    std::string childStorageTypeName;
     mutable std::optional<std::string> valueText;
     std::shared_ptr<RemoteParameterDescriptor> descriptor;
     std::shared_ptr<RemoteUndoManager> undoManager;
