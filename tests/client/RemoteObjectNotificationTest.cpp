@@ -84,6 +84,26 @@ TEST_F (CraftedNotifications, RearrangementsTrustNoIndex)
     EXPECT_EQ (listener.rearranged, 2);
 }
 
+TEST_F (CraftedNotifications, AChildLeftOutOfARearrangementNoLongerPointsAtTheParent)
+{
+    auto* kept = parent->getChild (0);
+    auto* leftOut = parent->getChild (2);
+    ASSERT_NE (kept, nullptr);
+    ASSERT_NE (leftOut, nullptr);
+    auto holder = client.getObjectById (k0 + 2); // outlives its entry
+    ASSERT_EQ (holder.get(), leftOut);
+    ASSERT_EQ (leftOut->getParent(), parent.get());
+
+    ServerPublishMessage message;
+    for (const auto i : { 1, 0 })
+        message.mutable_object_child_rearranged()->add_index (i);
+    dispatch (message);
+    EXPECT_EQ (parent->getChildIds(), (std::vector<std::int64_t> { k0 + 1, k0, 0 }));
+    EXPECT_EQ (parent->getChild (1), kept);
+    EXPECT_EQ (kept->getParent(), parent.get());
+    EXPECT_EQ (leftOut->getParent(), nullptr); // its parent ids name the root, which the fake does not serve
+}
+
 TEST_F (CraftedNotifications, AddedAndRemovedChildren)
 {
     ServerPublishMessage added;

@@ -1342,6 +1342,7 @@ void RemoteObject::handleChildrenRearranged (const std::vector<std::int32_t>& or
         const auto n = children.size();
         std::vector<ChildEntry> rearranged (n);
         std::vector<bool> filled (n, false);
+        std::vector<bool> moved (n, false);
 
         // A position outside the list, or one already taken, is ignored rather than trusted.
         for (std::size_t j = 0; j < order.size() && j < n; ++j)
@@ -1353,7 +1354,13 @@ void RemoteObject::handleChildrenRearranged (const std::vector<std::int32_t>& or
 
             rearranged[static_cast<std::size_t> (target)] = children[j];
             filled[static_cast<std::size_t> (target)] = true;
+            moved[j] = true;
         }
+
+        // A child left out is no longer ours; it must not point back at a parent that may go first.
+        for (std::size_t j = 0; j < n; ++j)
+            if (! moved[j] && children[j].proxy != nullptr)
+                children[j].proxy->setParentPointer (nullptr);
 
         replaced.swap (children);
         children.swap (rearranged);
