@@ -69,7 +69,7 @@ struct CountingChangeListener : Corvane::ChangeListener
 };
 
 /** A group whose children are made and deleted at run time, without undo, and whose stored type
-    name can change. */
+    name and database types can change. */
 class GrowingGroup : public Corvane::ServerObject
 {
 public:
@@ -77,6 +77,7 @@ public:
     ~GrowingGroup() override { removeChildren (0, getNumChildren(), true); }
 
     const char* getTypeName() const override { return typeName.c_str(); }
+    const std::int32_t* getDatabaseDataTypes() const override { return databaseTypes.data(); }
     bool hasDynamicChildren() const override { return true; }
 
     std::int32_t createChildren (std::int32_t index, std::int32_t count, std::int32_t) override
@@ -114,6 +115,7 @@ public:
     }
 
     std::string typeName = "Group";
+    std::vector<std::int32_t> databaseTypes { 5, 0 };
 
 private:
     std::deque<std::string> names; // the objects keep pointers to their names
@@ -465,8 +467,15 @@ TEST_F (RemoteObjectTree, AChildChangedInPlaceIsFetchedAgainWithoutItsOldChildre
     ASSERT_EQ (groupListener.enablement.load(), 1);
 
     const char* oldTypeName = groupProxy->getTypeName();
+    const std::int32_t* oldDatabaseTypes = groupProxy->getDatabaseDataTypes();
     EXPECT_STREQ (oldTypeName, "Group");
-    changeTree ([&] { group->typeName = "Group 2"; });
+    ASSERT_NE (oldDatabaseTypes, nullptr);
+    EXPECT_EQ (oldDatabaseTypes[0], 5);
+    changeTree ([&]
+    {
+        group->typeName = "Group 2";
+        group->databaseTypes = { 6, 7, 0 };
+    });
 
     ZubiProtocolMessage::ServerPublishMessage changed;
     changed.mutable_object_child_changed()->set_child_index (0);
@@ -483,9 +492,12 @@ TEST_F (RemoteObjectTree, AChildChangedInPlaceIsFetchedAgainWithoutItsOldChildre
     EXPECT_TRUE (groupProxy->isEnabled());
     EXPECT_EQ (groupListener.enablement.load(), 1);
 
-    // A text handed out earlier stays readable after the digest replaced it.
+    // What was handed out earlier stays readable after the digest replaced it.
     EXPECT_STREQ (groupProxy->getTypeName(), "Group 2");
     EXPECT_STREQ (oldTypeName, "Group");
+    const auto* types = groupProxy->getDatabaseDataTypes();
+    EXPECT_EQ ((std::vector<std::int32_t> { types[0], types[1], types[2] }), (std::vector<std::int32_t> { 6, 7, 0 }));
+    EXPECT_EQ ((std::vector<std::int32_t> { oldDatabaseTypes[0], oldDatabaseTypes[1] }), (std::vector<std::int32_t> { 5, 0 }));
 
     groupProxy->removeListener (&groupListener);
     emptyProxy->removeListener (&emptyListener);

@@ -266,8 +266,16 @@ void RemoteObject::applyDigest (const ZubiProtocolMessage::GetDigestResponse& di
     replaceText (storageTypeName, digest.storage_type_name());
     replaceText (childStorageTypeName, digest.child_storage_type_name());
     storageVersion = digest.storage_version();
-    databaseTypes.assign (digest.database_type().begin(), digest.database_type().end());
-    databaseTypes.push_back (0);
+    std::vector<std::int32_t> types (digest.database_type().begin(), digest.database_type().end());
+    types.push_back (0);
+
+    if (databaseTypes == nullptr || *databaseTypes != types)
+    {
+        if (databaseTypes != nullptr)
+            retiredDatabaseTypes.push_back (std::move (databaseTypes));
+
+        databaseTypes = std::make_unique<std::vector<std::int32_t>> (std::move (types));
+    }
     databaseRowId = digest.database_row_id();
     copiedFromRowId = digest.copied_from_database_row_id();
     copiedFromUuid = Uuid::fromBytes (digest.copied_from_database_uuid().data(), digest.copied_from_database_uuid().size());
@@ -565,7 +573,7 @@ Object* RemoteObject::getParent() const
 const std::int32_t* RemoteObject::getDatabaseDataTypes() const
 {
     const std::lock_guard<std::recursive_mutex> lock (objectMutex);
-    return databaseTypes.empty() ? nullptr : databaseTypes.data();
+    return databaseTypes != nullptr ? databaseTypes->data() : nullptr;
 }
 
 Uuid RemoteObject::getObjectUuid() const

@@ -217,7 +217,8 @@ private:
     Value localValue;
     bool noLocalValue = true;
     bool valueEditable = false;
-    std::vector<std::int32_t> databaseTypes;
+    std::unique_ptr<std::vector<std::int32_t>> databaseTypes; // none before the first digest
+    std::vector<std::unique_ptr<std::vector<std::int32_t>>> retiredDatabaseTypes; // kept like the texts
     mutable ObjectReference<Object> ownedParent;
     mutable std::atomic<RemoteObject*> parentPointer { nullptr };
     mutable std::vector<ChildEntry> children;
