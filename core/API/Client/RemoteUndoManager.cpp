@@ -1,5 +1,6 @@
 #include "API/Client/RemoteUndoManager.h"
 
+#include "API/Client/BlockingCall.h"
 #include "API/Client/Client.h"
 #include "API/Message/ServerMessages.pb.h"
 #include "API/Message/UndoMessages.rpcz.h"
@@ -27,23 +28,11 @@ std::map<RegistryKey, std::weak_ptr<RemoteUndoManager>>& registry()
     return managers;
 }
 
+/** Runs a blocking undo-service call with the given deadline. */
 template <typename Call>
 bool callBlocking (Client& client, std::int32_t deadline, Call call)
 {
-    auto* stub = client.getUndoService();
-
-    if (stub == nullptr)
-        return false;
-
-    try
-    {
-        call (*stub, deadline);
-        return true;
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
+    return Corvane::callBlocking (client.getUndoService(), deadline, call);
 }
 } // namespace
 
@@ -110,21 +99,7 @@ void RemoteUndoManager::handleServerMessage (const ZubiProtocolMessage::ServerPu
         return;
 
     applyStatus (message.undo_status_changed().status());
-
-    const std::lock_guard<std::recursive_mutex> lock (broadcastMutex);
     sendChangeMessage();
-}
-
-void RemoteUndoManager::addListener (ChangeListener* listener)
-{
-    const std::lock_guard<std::recursive_mutex> lock (broadcastMutex);
-    addChangeListener (listener);
-}
-
-void RemoteUndoManager::removeListener (ChangeListener* listener)
-{
-    const std::lock_guard<std::recursive_mutex> lock (broadcastMutex);
-    removeChangeListener (listener);
 }
 
 //==============================================================================

@@ -52,13 +52,9 @@ public:
     void applyStatus (const ZubiProtocolMessage::UndoStatus& status);
     /** The undo manager's id. */
     std::int64_t getUndoManagerId() const noexcept { return undoManagerId; }
-    /** Takes the status and tells the change listeners; on the client thread. */
+    /** Takes the status and tells the change listeners (registered with `addChangeListener`);
+        on the client thread. */
     void handleServerMessage (const ZubiProtocolMessage::ServerPublishMessage& message) override;
-
-    /** Adds a change listener; safe against a status push on the client thread. */
-    void addListener (ChangeListener* listener);
-    /** Removes a change listener. */
-    void removeListener (ChangeListener* listener);
 
 private:
     bool sendUndo (bool currentTransactionOnly);
@@ -72,6 +68,5 @@ private:
     bool redoable = false;
     std::string redoDescription;
     bool dirty = false;
-    std::recursive_mutex broadcastMutex; // guards the change-listener list
 };
 } // namespace Corvane
