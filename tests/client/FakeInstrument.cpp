@@ -12,6 +12,9 @@
 
 #include <zmq.hpp>
 
+#include <chrono>
+#include <thread>
+
 namespace CorvaneClientTest
 {
 using namespace ZubiProtocolMessage;
@@ -49,7 +52,7 @@ GetDigestResponse modeDigest()
     return digest;
 }
 
-GetParameterDescriptorDigestResponse descriptorDigest (std::int64_t id)
+GetParameterDescriptorDigestResponse descriptorDigest (std::int64_t id, std::int32_t knobMaximum)
 {
     GetParameterDescriptorDigestResponse digest;
     auto* descriptor = digest.mutable_value_descriptor();
@@ -68,7 +71,7 @@ GetParameterDescriptorDigestResponse descriptorDigest (std::int64_t id)
         descriptor->set_name ("Fake Knob " + std::to_string (id));
         descriptor->set_type (ParameterDescriptor::NUMERIC_INT);
         descriptor->mutable_min_value()->set_int_value (0);
-        descriptor->mutable_max_value()->set_int_value (127);
+        descriptor->mutable_max_value()->set_int_value (knobMaximum);
     }
 
     return digest;
@@ -187,7 +190,12 @@ struct FakeInstrument::Services
         void GetDigest (const GetParameterDescriptorDigestRequest& request, rpcz::reply<GetParameterDescriptorDigestResponse> reply) override
         {
             ++fake.counts.descriptorDigest;
-            reply.send (descriptorDigest (request.value_descriptor_id()));
+            auto response = descriptorDigest (request.value_descriptor_id(), fake.script.knobMaximum.load());
+
+            if (fake.script.failDescriptorDigest.load())
+                response.set_result (RESULT_GENERIC_FAILURE);
+
+            reply.send (response);
         }
 
         void GetMultipleDigests (const GetParameterDescriptorMultipleDigestsRequest& request,
@@ -197,7 +205,7 @@ struct FakeInstrument::Services
             GetParameterDescriptorMultipleDigestsResponse response;
 
             for (const auto id : request.value_descriptor_id())
-                *response.add_digest() = descriptorDigest (id);
+                *response.add_digest() = descriptorDigest (id, fake.script.knobMaximum.load());
 
             reply.send (response);
         }
@@ -206,10 +214,56 @@ struct FakeInstrument::Services
         {
             ++fake.counts.valueToText;
             ConvertValueToTextResponse response;
-            response.set_text ("value " + std::to_string (request.value().int_value()));
+
+            if (request.value().int_value() >= slowValue)
+                std::this_thread::sleep_for (std::chrono::milliseconds (300));
+
+            if (request.value().int_value() < 0)
+                response.set_result (RESULT_WRONG_PARAMETER);
+            else
+                response.set_text ("value " + std::to_string (request.value().int_value()));
+
             reply.send (response);
         }
 
+        void IsValidValue (const IsValidValueRequest& request, rpcz::reply<IsValidValueResponse> reply) override
+        {
+            ++fake.counts.isValidValue;
+            IsValidValueResponse response;
+            response.set_is_valid (request.value().int_value() % 2 == 0);
+            reply.send (response);
+        }
+
+        void GetValidValues (const GetValidValuesRequest& request, rpcz::reply<GetValidValuesResponse> reply) override
+        {
+            ++fake.counts.validValues;
+            GetValidValuesResponse response;
+
+            if (request.value_descriptor_id() != FakeInstrument::emptyValidValuesDescriptorId)
+                for (const auto value : { 2, 4 })
+                    response.add_valid_value()->set_int_value (value);
+
+            reply.send (response);
+        }
+
+        void GetValueGroup (const GetValueGroupRequest& request, rpcz::reply<GetValueGroupResponse> reply) override
+        {
+            ++fake.counts.valueGroup;
+            GetValueGroupResponse response;
+            response.set_value_group (request.value().int_value() + 10);
+            reply.send (response);
+        }
+
+        void GetModulationSourceObject (const GetModulationSourceObjectRequest& request,
+                                        rpcz::reply<GetModulationSourceObjectResponse> reply) override
+        {
+            ++fake.counts.modulationSource;
+            GetModulationSourceObjectResponse response;
+            response.set_object_id (request.source_id() == 2 ? FakeInstrument::firstKnobId + 2 : 0);
+            reply.send (response);
+        }
+
+        static constexpr std::int32_t slowValue = 1000;
         FakeInstrument& fake;
     };
 

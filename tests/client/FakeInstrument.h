@@ -50,6 +50,19 @@ public:
         std::atomic<int> descriptorMultipleDigests { 0 };
         std::atomic<int> valueToText { 0 };
         std::atomic<int> objectMultipleDigests { 0 };
+        std::atomic<int> isValidValue { 0 };
+        std::atomic<int> validValues { 0 };
+        std::atomic<int> valueGroup { 0 };
+        std::atomic<int> modulationSource { 0 };
+    };
+
+    /** What the descriptor service answers, changeable while it runs. */
+    struct Script
+    {
+        /** `GetDigest` answers RESULT_GENERIC_FAILURE. */
+        std::atomic<bool> failDescriptorDigest { false };
+        /** The upper bound of the knob descriptors' digests. */
+        std::atomic<std::int32_t> knobMaximum { 127 };
     };
 
     /** Listens on a free loopback port pair and pings every `pingIntervalMs` (0: never). */
@@ -70,11 +83,18 @@ public:
 
     /** Objects "|Knob 0" .. "|Knob 9" (ids 100..109, int values, each with its own descriptor
         id 500..509, range 0..127) and "|Mode" (id 200, string list "Off", "On" from 1, descriptor
-        600, with the knobs 0 to 2 as its children). */
+        600, with the knobs 0 to 2 as its children).
+
+        The descriptor service also answers: `ConvertValueToText` "value N", failing for a
+        negative N and answering after 300 ms from 1000 on; `IsValidValue` true for even values; `GetValidValues` 2 and 4, nothing for
+        `emptyValidValuesDescriptorId`; `GetValueGroup` the value plus 10; and
+        `GetModulationSourceObject` no object for source 1, the knob 2 for source 2. */
     static constexpr std::int64_t firstKnobId = 100;
     static constexpr std::int64_t modeId = 200;
+    static constexpr std::int64_t emptyValidValuesDescriptorId = 501;
 
     Counts counts;
+    Script script;
 
 private:
     struct Services;
