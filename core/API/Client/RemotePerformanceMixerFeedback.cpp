@@ -50,6 +50,12 @@ void RemotePerformanceMixerFeedback::removeListener (Listener* listener)
     }
 }
 
+std::size_t RemotePerformanceMixerFeedback::getNumListenerEntries() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return listeners.size();
+}
+
 void RemotePerformanceMixerFeedback::handleServerMessage (const ZubiProtocolMessage::ServerPublishMessage& message)
 {
     if (message.server_message_type_case() != ZubiProtocolMessage::ServerPublishMessage::kPerformanceMixerFeedback)

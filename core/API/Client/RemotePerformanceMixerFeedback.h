@@ -2,6 +2,7 @@
 
 #include "API/Client/ServerMessageListener.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -36,12 +37,15 @@ public:
     /** Removes a listener; one removed during a delivery is not called afterwards. */
     void removeListener (Listener* listener);
 
+    /** The number of listener entries, counting those removed during a delivery under way. */
+    std::size_t getNumListenerEntries() const;
+
     /** Stores the ids of a feedback notification and tells the listeners. */
     void handleServerMessage (const ZubiProtocolMessage::ServerPublishMessage& message) override;
 
 private:
     Client& client;
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::vector<Listener*> listeners;
     std::int32_t depth = 0;
     bool needsCompaction = false;
