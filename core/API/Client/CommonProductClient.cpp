@@ -32,16 +32,6 @@ CommonProductClient::~CommonProductClient()
     productService.reset();
 }
 
-std::string CommonProductClient::getExpectedApiName() const
-{
-    return "Corvane Development";
-}
-
-std::int32_t CommonProductClient::getExpectedApiVersion() const
-{
-    return 1;
-}
-
 void CommonProductClient::createProductStubs()
 {
     productService = std::make_unique<Msg::ProductService_Stub> (getRequestChannel(), false);

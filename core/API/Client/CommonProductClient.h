@@ -1,6 +1,6 @@
 #pragma once
 
-#include "API/Client/Client.h"
+#include "API/Client/QztClient.h"
 #include "API/Client/RandomizerBase.h"
 
 #include <array>
@@ -18,12 +18,11 @@ class ProductService_Stub;
 
 namespace Corvane::CommonProduct
 {
-/** The client connection of the product family: accepts only servers that report the family's
-    API, and adds the calls of the product service (pop-up messages, holding off activity, layers,
-    lane status, the physics pad, master EQ, sample memory, randomizing). Every call blocks up to
-    the ordinary deadline and answers its failure result on any error, also before the first
-    connection. */
-class CommonProductClient : public Client, public RandomizerBase
+/** The client connection of the product family: adds the calls of the product service (pop-up
+    messages, holding off activity, layers, lane status, the physics pad, master EQ, sample
+    memory, randomizing). Every call blocks up to the ordinary deadline and answers its failure
+    result on any error, also before the first connection. */
+class CommonProductClient : public QztClient, public RandomizerBase
 {
 public:
     /** One lane's playback state. */
@@ -69,10 +68,6 @@ public:
     /** Deletes the product stub, then the connection. */
     ~CommonProductClient() override;
 
-    /** "Corvane Development". */
-    std::string getExpectedApiName() const override;
-    /** 1. */
-    std::int32_t getExpectedApiVersion() const override;
     /** Builds the product-service stub on the connection's channel. */
     void createProductStubs() override;
     /** Deletes the product-service stub. */
