@@ -148,6 +148,10 @@ std::int32_t Client::connect (const std::string& clientName, const std::string& 
         requestEndpoint = requestAddress;
     }
 
+    // A new connection replaces the running one: its thread and sockets go first.
+    if (! disconnected.load())
+        disconnect();
+
     publishEndpoint = publishAddress;
 
     auto& context = API::ZmqContext::get();
@@ -254,10 +258,20 @@ std::int32_t Client::connect (const std::string& clientName, const std::string& 
     }
 
     sessionNumber.fetch_add (1);
+    {
+        const std::lock_guard<std::recursive_mutex> directoryLock (directoryMutex);
+        const std::lock_guard<std::mutex> lock (listenerMutex);
+        sessionClosed = false;
+    }
     disconnected.store (false);
     threadFinished->reset();
+    {
+        // Before the thread starts: the thread drops it when the server goes.
+        auto feedback = shareProxy (new RemotePerformanceMixerFeedback (*this));
+        const std::lock_guard<std::mutex> lock (mixerFeedbackMutex);
+        mixerFeedback = std::move (feedback);
+    }
     startThread (5);
-    mixerFeedback = std::make_unique<RemotePerformanceMixerFeedback> (*this);
 
     for (auto* listener : copyConnectionListeners())
         listener->clientConnected (*this);
@@ -349,6 +363,12 @@ void Client::disconnect()
         endSession (false);
 }
 
+std::shared_ptr<RemotePerformanceMixerFeedback> Client::getMixerFeedback() const
+{
+    const std::lock_guard<std::mutex> lock (mixerFeedbackMutex);
+    return mixerFeedback;
+}
+
 void Client::shutDown()
 {
     if (! disconnected.load())
@@ -402,7 +422,10 @@ void Client::endSession (bool serverGone)
     for (auto* listener : copyConnectionListeners())
         listener->clientAboutToDisconnect (*this);
 
-    mixerFeedback.reset();
+    {
+        const std::lock_guard<std::mutex> lock (mixerFeedbackMutex);
+        mixerFeedback.reset();
+    }
     runDeletionQueue();
 
     if (! serverGone)
@@ -435,6 +458,7 @@ void Client::endSession (bool serverGone)
         const std::lock_guard<std::recursive_mutex> directoryLock (directoryMutex);
         {
             const std::lock_guard<std::mutex> lock (listenerMutex);
+            sessionClosed = true;
 
             // Inside a dispatch (a callback's checkpoint met the end of the session) the outer
             // dispatch still walks its sequence: only clear the slots, compaction follows.
@@ -725,12 +749,27 @@ void Client::handleRename (std::int64_t objectId, const std::string& newName)
 
 void Client::dispatchServerMessage (const ServerPublishMessage& message)
 {
+    std::vector<ObjectReference<RemoteObject>> gone;
+
     if (message.server_message_type_case() == ServerPublishMessage::kObjectDeleted)
     {
         const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
-        objectsById.erase (message.object_id());
+
+        if (auto found = objectsById.find (message.object_id()); found != objectsById.end())
+        {
+            if (found->second->tryAddReference())
+                gone.emplace_back (found->second, false);
+
+            objectsById.erase (found);
+        }
     }
 
+    dispatchToListeners (message);
+    releaseLinksOf (gone);
+}
+
+void Client::dispatchToListeners (const ServerPublishMessage& message)
+{
     std::unique_lock<std::mutex> lock (listenerMutex);
     const auto found = listenerMap.find (message.object_id());
 
@@ -779,10 +818,14 @@ void Client::dispatchServerMessage (const ServerPublishMessage& message)
 
 void Client::addServerMessageListener (std::int64_t objectId, ServerMessageListener* listener)
 {
-    if (! isConnectedWithSocket() || listener == nullptr)
+    if (listener == nullptr)
         return;
 
     const std::lock_guard<std::mutex> lock (listenerMutex);
+
+    if (sessionClosed)
+        return;
+
     auto& sequence = listenerMap[objectId];
 
     if (std::find (sequence.begin(), sequence.end(), listener) == sequence.end())
@@ -791,7 +834,8 @@ void Client::addServerMessageListener (std::int64_t objectId, ServerMessageListe
 
 void Client::removeServerMessageListener (std::int64_t objectId, ServerMessageListener* listener)
 {
-    if (! isConnectedWithSocket() || listener == nullptr)
+    // Whatever the connection state: an entry left behind would be called in the next session.
+    if (listener == nullptr)
         return;
 
     const std::lock_guard<std::mutex> lock (listenerMutex);

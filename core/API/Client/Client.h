@@ -143,8 +143,9 @@ public:
     std::string getRejectionReason() const;
     /** The event manager sending notes to the instrument; never null. */
     RemoteEventManager* getEventManager() const noexcept { return eventManager.get(); }
-    /** The mixer feedback proxy; null while not connected. */
-    RemotePerformanceMixerFeedback* getMixerFeedback() const noexcept { return mixerFeedback.get(); }
+    /** The mixer feedback proxy; null while not connected. Shared, since the session may end
+        (and drop it) while a caller still uses it. */
+    std::shared_ptr<RemotePerformanceMixerFeedback> getMixerFeedback() const;
     /** The deadline of ordinary calls in milliseconds (-1: none). */
     std::int32_t getDefaultDeadline() const noexcept { return defaultDeadline.load(); }
     /** The deadline of calls that move whole files or many records. */
@@ -198,10 +199,10 @@ public:
     ObjectReference<RemoteObject> getObjectById (std::int64_t id);
     /** The id of the object at this path, asked of the server; 0 when unknown or on failure. */
     std::int64_t getObjectId (const std::string& path);
-    /** The directory's proxy with this id, without a reference; null when none or invalid. */
-    RemoteObject* lookUpObjectById (std::int64_t id);
-    /** The directory's proxy at this path, without a reference; null when none or invalid. */
-    RemoteObject* lookUpObjectByPath (const std::string& path);
+    /** The directory's proxy with this id; null when none, invalid or already being released. */
+    ObjectReference<RemoteObject> lookUpObjectById (std::int64_t id);
+    /** The directory's proxy at this path; null when none, invalid or already being released. */
+    ObjectReference<RemoteObject> lookUpObjectByPath (const std::string& path);
 
     /** One proxy per path, in path order (null where the server knows no object), from the
         directory or from one bulk digest request; the output is resized to the path list. False
@@ -215,7 +216,7 @@ public:
     void registerObject (const std::string& path, RemoteObject* object);
     /** Takes a proxy out of the directory (index entries of other proxies stay). */
     void unregisterObject (RemoteObject* object);
-    /** Takes every proxy below the object with this id out of the directory. */
+    /** Takes every proxy below the object with this id out of the directory and cuts their links. */
     void unregisterObjectsBelow (std::int64_t ancestorId);
     /** Rewrites the paths of the proxies below an object that got a new name. */
     void renameObjectsBelow (std::int64_t objectId, const std::string& newName);
@@ -355,6 +356,9 @@ private:
     std::map<std::int64_t, std::vector<ServerMessageListener*>> listenerMap;
     std::set<std::int64_t> pendingCompaction;
     std::int32_t dispatchDepth = 0;
+    // Set by a teardown under both the directory and the listener lock, so that a proxy built
+    // on another thread meanwhile enters neither into the next session.
+    bool sessionClosed = true;
 
     // Directory.
     std::recursive_mutex directoryMutex;
@@ -369,6 +373,10 @@ private:
     };
     std::map<RemoteObject*, Registration> registrations; // what each proxy was entered under
     std::vector<RemoteObject*> proxiesBelow (std::int64_t ancestorId) const;
+    void dispatchToListeners (const ZubiProtocolMessage::ServerPublishMessage& message);
+    /** Cuts the parent and child links of proxies whose objects are gone, so that a fetched
+        pair holding each other is freed. */
+    static void releaseLinksOf (std::vector<ObjectReference<RemoteObject>>& proxies);
     std::mutex deletionMutex;
     std::set<ServerMessageListener*> deletionQueue;
 
@@ -383,7 +391,8 @@ private:
 
     // Proxies.
     std::unique_ptr<RemoteEventManager> eventManager;
-    std::unique_ptr<RemotePerformanceMixerFeedback> mixerFeedback;
+    mutable std::mutex mixerFeedbackMutex;
+    std::shared_ptr<RemotePerformanceMixerFeedback> mixerFeedback;
 
     // Transport.
     std::unique_ptr<zmq::socket_t> subscriber;

@@ -71,8 +71,8 @@ ObjectReference<RemoteObject> Client::getObject (const std::string& path)
     if (! isConnectedWithSocket())
         return {};
 
-    if (auto* existing = lookUpObjectByPath (path))
-        return ObjectReference<RemoteObject> (existing);
+    if (auto existing = lookUpObjectByPath (path))
+        return existing;
 
     // The root's path is empty; the server knows it as "|".
     ObjectReference<RemoteObject> proxy (new RemoteObject (*this, pathKey (path)));
@@ -89,8 +89,8 @@ ObjectReference<RemoteObject> Client::getObjectById (std::int64_t id)
     if (! isConnectedWithSocket() || id == 0)
         return {};
 
-    if (auto* existing = lookUpObjectById (id))
-        return ObjectReference<RemoteObject> (existing);
+    if (auto existing = lookUpObjectById (id))
+        return existing;
 
     ObjectReference<RemoteObject> proxy (new RemoteObject (*this, id));
 
@@ -124,42 +124,52 @@ std::int64_t Client::getObjectId (const std::string& path)
     return response.result() == ZubiProtocolMessage::RESULT_OK ? response.object_id() : 0;
 }
 
-RemoteObject* Client::lookUpObjectById (std::int64_t id)
+ObjectReference<RemoteObject> Client::lookUpObjectById (std::int64_t id)
 {
     const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
     const auto found = objectsById.find (id);
 
     if (found == objectsById.end())
-        return nullptr;
+        return {};
 
     auto* proxy = found->second;
 
     if (! proxy->hasParent())
     {
         unregisterObject (proxy);
-        return nullptr;
+        return {};
     }
 
-    return proxy;
+    // Taken under the directory lock: a proxy whose last reference is going (it leaves the
+    // directory only after its count reached zero) must not be handed out again.
+    if (! proxy->tryAddReference())
+        return {};
+
+    return ObjectReference<RemoteObject> (proxy, false);
 }
 
-RemoteObject* Client::lookUpObjectByPath (const std::string& path)
+ObjectReference<RemoteObject> Client::lookUpObjectByPath (const std::string& path)
 {
     const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
     const auto found = objectsByPath.find (pathKey (path));
 
     if (found == objectsByPath.end())
-        return nullptr;
+        return {};
 
     auto* proxy = found->second;
 
     if (! proxy->hasParent())
     {
         unregisterObject (proxy);
-        return nullptr;
+        return {};
     }
 
-    return proxy;
+    // Taken under the directory lock: a proxy whose last reference is going (it leaves the
+    // directory only after its count reached zero) must not be handed out again.
+    if (! proxy->tryAddReference())
+        return {};
+
+    return ObjectReference<RemoteObject> (proxy, false);
 }
 
 void Client::registerObject (const std::string& path, RemoteObject* object)
@@ -168,6 +178,10 @@ void Client::registerObject (const std::string& path, RemoteObject* object)
         return;
 
     const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
+
+    if (sessionClosed)
+        return;
+
     const auto key = pathKey (path);
 
     if (auto taken = objectsByPath.find (key); taken != objectsByPath.end())
@@ -235,10 +249,29 @@ std::vector<RemoteObject*> Client::proxiesBelow (std::int64_t ancestorId) const
 
 void Client::unregisterObjectsBelow (std::int64_t ancestorId)
 {
-    const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
+    std::vector<ObjectReference<RemoteObject>> gone;
+    {
+        const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
 
-    for (auto* proxy : proxiesBelow (ancestorId))
-        unregisterObject (proxy);
+        for (auto* proxy : proxiesBelow (ancestorId))
+        {
+            if (proxy->tryAddReference())
+                gone.emplace_back (proxy, false);
+
+            unregisterObject (proxy);
+        }
+    }
+
+    // Outside the directory lock: releasing links may delete proxies, which take it again.
+    releaseLinksOf (gone);
+}
+
+void Client::releaseLinksOf (std::vector<ObjectReference<RemoteObject>>& proxies)
+{
+    for (auto& proxy : proxies)
+        proxy->releaseLinks();
+
+    proxies.clear();
 }
 
 void Client::renameObjectsBelow (std::int64_t objectId, const std::string& newName)
@@ -378,9 +411,9 @@ bool Client::fetchObjectsByPaths (const std::vector<std::string>& paths, std::ve
 
     for (std::size_t i = 0; i < paths.size(); ++i)
     {
-        if (auto* existing = lookUpObjectByPath (paths[i]))
+        if (auto existing = lookUpObjectByPath (paths[i]))
         {
-            objects[i] = existing;
+            objects[i] = std::move (existing);
             continue;
         }
 
@@ -629,9 +662,9 @@ bool Client::collectModulationTargets (std::int64_t objectId, std::vector<Object
 
     for (const auto& digest : response.digest())
     {
-        if (auto* existing = lookUpObjectById (digest.object_id()))
+        if (auto existing = lookUpObjectById (digest.object_id()))
         {
-            targets.emplace_back (existing);
+            targets.emplace_back (std::move (existing));
             continue;
         }
 
