@@ -17,6 +17,7 @@
 #include "Server/ServiceDispatcher.h"
 #include "Server/UndoNotificationPublisher.h"
 #include "Server/UndoServiceImpl.h"
+#include "Thread/TimeCounters.h"
 
 #include "rpcz/application.h"
 #include "rpcz/service.h"
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -52,11 +52,6 @@ void appendSubtree (Object& object, std::vector<ObjectReference<Object>>& object
     for (std::int32_t i = 0; i < object.getNumChildren(); ++i)
         if (auto* child = object.getChild (i))
             appendSubtree (*child, objects);
-}
-
-std::int64_t nowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 } // namespace
 
@@ -302,7 +297,7 @@ void Server::run()
             std::fprintf (stderr, "Server ping failed: %s\n", error.what());
         }
 
-        servePublishSocketUntil (nowMs() + ZubiProtocolMessage::SERVER_HEARTBEAT_INTERVAL_MS);
+        servePublishSocketUntil (getMillisecondCounter() + ZubiProtocolMessage::SERVER_HEARTBEAT_INTERVAL_MS);
     }
 }
 
@@ -312,7 +307,7 @@ void Server::servePublishSocketUntil (std::int64_t deadlineMs)
     // commands, which it otherwise does only when it sends. Between pings, each closing
     // connection would keep its buffers until several pings later, so memory would grow with
     // the rate of reconnections: handle the commands as they come.
-    for (auto remaining = deadlineMs - nowMs(); remaining > 0 && ! threadShouldExit(); remaining = deadlineMs - nowMs())
+    for (auto remaining = deadlineMs - getMillisecondCounter(); remaining > 0 && ! threadShouldExit(); remaining = deadlineMs - getMillisecondCounter())
     {
         pollfd signals[] = { { wakeSignal, POLLIN, 0 }, { publishSocketSignal, POLLIN, 0 } };
         const auto numSignals = publishSocketSignal >= 0 ? 2 : 1;

@@ -103,23 +103,13 @@ ObjectReference<RemoteObject> Client::getObjectById (std::int64_t id)
 
 std::int64_t Client::getObjectId (const std::string& path)
 {
-    auto* stub = objectService.get();
-
-    if (stub == nullptr)
-        return 0;
-
     ZubiProtocolMessage::GetIDRequest request;
     request.set_object_path (path);
     ZubiProtocolMessage::GetIDResponse response;
 
-    try
-    {
-        stub->GetID (request, &response, defaultDeadline.load());
-    }
-    catch (const std::exception&)
-    {
+    if (! callBlocking (objectService.get(), defaultDeadline.load(), [&] (auto& stub, std::int32_t deadline)
+                        { stub.GetID (request, &response, deadline); }))
         return 0;
-    }
 
     return response.result() == ZubiProtocolMessage::RESULT_OK ? response.object_id() : 0;
 }
@@ -432,21 +422,12 @@ bool Client::fetchObjectsByPaths (const std::vector<std::string>& paths, std::ve
     if (indicesOfRequested.empty())
         return true;
 
-    auto* stub = objectService.get();
-
-    if (stub == nullptr || ! isConnectedWithSocket())
-        return false;
-
     auto& response = *google::protobuf::Arena::CreateMessage<ZubiProtocolMessage::GetMultipleDigestsResponse> (&arena);
 
-    try
-    {
-        stub->GetMultipleDigests (request, &response, defaultDeadline.load());
-    }
-    catch (const std::exception&)
-    {
+    if (! isConnectedWithSocket()
+        || ! callBlocking (objectService.get(), defaultDeadline.load(), [&] (auto& stub, std::int32_t deadline)
+                           { stub.GetMultipleDigests (request, &response, deadline); }))
         return false;
-    }
 
     if (response.result() != ZubiProtocolMessage::RESULT_OK)
         return true;
@@ -481,9 +462,8 @@ bool Client::fetchObjectsByPaths (const std::vector<std::string>& paths, std::ve
 bool Client::fetchObjectsBelowPath (const std::string& path, std::vector<ObjectReference<Object>>& objects)
 {
     objects.clear();
-    auto* stub = objectService.get();
 
-    if (stub == nullptr || ! isConnectedWithSocket())
+    if (! isConnectedWithSocket())
         return false;
 
     google::protobuf::Arena arena;
@@ -491,14 +471,9 @@ bool Client::fetchObjectsBelowPath (const std::string& path, std::vector<ObjectR
     request.mutable_object_path()->set_path (path);
     auto& response = *google::protobuf::Arena::CreateMessage<ZubiProtocolMessage::GetDeepDigestResponse> (&arena);
 
-    try
-    {
-        stub->GetDeepDigest (request, &response, defaultDeadline.load());
-    }
-    catch (const std::exception&)
-    {
+    if (! callBlocking (objectService.get(), defaultDeadline.load(), [&] (auto& stub, std::int32_t deadline)
+                        { stub.GetDeepDigest (request, &response, deadline); }))
         return false;
-    }
 
     if (response.result() != ZubiProtocolMessage::RESULT_OK)
         return true;
@@ -568,21 +543,14 @@ void Client::prefetchParameterDescriptors (const std::vector<std::int64_t>& desc
         }
     }
 
-    auto* stub = descriptorService.get();
-
-    if (collected.empty() || stub == nullptr)
+    if (collected.empty())
         return;
 
     ZubiProtocolMessage::GetParameterDescriptorMultipleDigestsResponse response;
 
-    try
-    {
-        stub->GetMultipleDigests (request, &response, defaultDeadline.load());
-    }
-    catch (const std::exception&)
-    {
+    if (! callBlocking (descriptorService.get(), defaultDeadline.load(), [&] (auto& stub, std::int32_t deadline)
+                        { stub.GetMultipleDigests (request, &response, deadline); }))
         return;
-    }
 
     if (response.result() != ZubiProtocolMessage::RESULT_OK)
         return;
@@ -636,25 +604,16 @@ std::shared_ptr<ParameterDescriptorRemapping> Client::findRemapping (const std::
 //==============================================================================
 bool Client::collectModulationTargets (std::int64_t objectId, std::vector<ObjectReference<Object>>& targets)
 {
-    auto* stub = objectService.get();
-
-    if (stub == nullptr || ! isConnectedWithSocket())
+    if (! isConnectedWithSocket())
         return false;
 
     ZubiProtocolMessage::CollectModulationTargetsRequest request;
     request.mutable_object_path()->set_id (objectId);
     ZubiProtocolMessage::CollectModulationTargetsResponse response;
 
-    try
-    {
-        stub->CollectModulationTargets (request, &response, defaultDeadline.load());
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
-
-    if (response.result() != ZubiProtocolMessage::RESULT_OK)
+    if (! callBlocking (objectService.get(), defaultDeadline.load(), [&] (auto& stub, std::int32_t deadline)
+                        { stub.CollectModulationTargets (request, &response, deadline); })
+        || response.result() != ZubiProtocolMessage::RESULT_OK)
         return false;
 
     std::vector<std::shared_ptr<RemoteParameterDescriptor>> keepAlive;
@@ -705,21 +664,11 @@ bool Client::runModulatedValuesCall (ZubiProtocolMessage::GetModulatedValuesAndS
 
     objectValues.clear();
     sourceValues.clear();
-    auto* stub = objectService.get();
-
-    if (stub == nullptr)
-        return false;
-
     ZubiProtocolMessage::GetModulatedValuesAndSourcesResponse response;
 
-    try
-    {
-        stub->GetModulatedValuesAndSources (request, &response, defaultDeadline.load());
-    }
-    catch (const std::exception&)
-    {
+    if (! callBlocking (objectService.get(), defaultDeadline.load(), [&] (auto& stub, std::int32_t deadline)
+                        { stub.GetModulatedValuesAndSources (request, &response, deadline); }))
         return false;
-    }
 
     return copyModulatedValues (response, request.object_path_size(), request.mod_source_specifier_size(), objectValues, sourceValues);
 }
@@ -810,23 +759,14 @@ void Client::quitServer()
 
 bool Client::writeGlobalSettings()
 {
-    auto* stub = fileSystemService.get();
-
-    if (stub == nullptr || ! isConnectedWithSocket())
+    if (! isConnectedWithSocket())
         return false;
 
     ZubiProtocolMessage::WriteGlobalSettingsRequest request;
     ZubiProtocolMessage::WriteGlobalSettingsResponse response;
 
-    try
-    {
-        stub->WriteGlobalSettings (request, &response, defaultDeadline.load());
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
-
-    return response.result() == ZubiProtocolMessage::RESULT_OK;
+    return callBlocking (fileSystemService.get(), defaultDeadline.load(), [&] (auto& stub, std::int32_t deadline)
+                         { stub.WriteGlobalSettings (request, &response, deadline); })
+        && response.result() == ZubiProtocolMessage::RESULT_OK;
 }
 } // namespace Corvane
