@@ -1,4 +1,4 @@
-#include "Engine/ProductBase.h"
+#include "Object/ProductContext.h"
 #include "Memory/Tlsf.h"
 #include "Pool/BackgroundLoader.h"
 #include "Pool/DynamicObjectPool.h"
@@ -14,7 +14,7 @@ using namespace Corvane;
 
 namespace
 {
-class BenchProduct : public ProductBase
+class BenchProduct : public ProductContext
 {
 public:
     void getCalibrationData (void*, std::string&) override {}

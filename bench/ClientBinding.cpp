@@ -4,13 +4,14 @@
 //  - a value set through a remote object until its notification reaches the object's listener;
 //  - the bare blocking round trip of the RPC layer to the same server, for comparison.
 #include "API/Client/RemoteObject.h"
+#include "FreePort.h"
 #include "API/Client/SonavexClient.h"
 #include "API/Message/ObjectMessages.rpcz.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/IntParameter.h"
 #include "Parameter/IntegerNumberParameterTextConverter.h"
-#include "Server/Context.h"
+#include "System/Context.h"
 #include "Server/Server.h"
 
 #include <benchmark/benchmark.h>
@@ -32,22 +33,7 @@ constexpr int numSections = 90;
 constexpr int parametersPerSection = 100;
 constexpr int numDescriptors = 8;
 
-std::int32_t freeLoopbackPort()
-{
-    const int fd = ::socket (AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-    socklen_t length = sizeof (address);
-    std::int32_t port = 0;
-
-    if (::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0
-        && ::getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length) == 0)
-        port = ntohs (address.sin_port);
-
-    ::close (fd);
-    return port;
-}
+using CorvaneTest::freeLoopbackPort;
 
 /** A server holding 90 sections of 100 int parameters, and the editor's client connected to it. */
 struct Instrument

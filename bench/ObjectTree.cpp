@@ -2,10 +2,10 @@
 // lookups, the tree lock, the edit transaction FIFO, the synchronous call queue and the
 // parameter smoother.
 
-#include "Engine/EditTransactionFifo.h"
-#include "Engine/Engine.h"
-#include "Engine/ParameterSmoother.h"
-#include "Engine/ProductBase.h"
+#include "Object/EditTransactionFifo.h"
+#include "Object/EngineBase.h"
+#include "Object/ParameterSmoother.h"
+#include "Object/ProductContext.h"
 #include "Object/CurrentObjectMap.h"
 #include "Object/ServerObject.h"
 #include "Thread/Thread.h"
@@ -58,20 +58,20 @@ public:
 class Root : public ServerObject
 {
 public:
-    explicit Root (ProductBase& productContext) : ServerObject (""), product (productContext) {}
-    ProductBase* getProduct() const override { return &product; }
-    ProductBase& product;
+    explicit Root (ProductContext& productContext) : ServerObject (""), product (productContext) {}
+    ProductContext* getProduct() const override { return &product; }
+    ProductContext& product;
 };
 
-class Product : public ProductBase
+class Product : public ProductContext
 {
 public:
     Product() : engine (*this) {}
     ~Product() override { getSynchronousCallQueue().shutdown(); }
-    Engine* getEngine() override { return &engine; }
+    EngineBase* getEngine() override { return &engine; }
     void getCalibrationData (void*, std::string&) override {}
     void setCalibrationData (void*, const std::string&) override {}
-    Engine engine;
+    EngineBase engine;
 };
 
 struct Quiet : Object::Listener

@@ -45,3 +45,5 @@ add_library(zubi_messages SHARED ${ZUBI_PROTO_SOURCES})
 target_include_directories(zubi_messages SYSTEM PUBLIC ${ZUBI_PROTO_OUT})
 target_link_libraries(zubi_messages PUBLIC protobuf::libprotobuf)
 set_target_properties(zubi_messages PROPERTIES CXX_VISIBILITY_PRESET default)
+
+corvane_record_library(zubi_messages USES protobuf::libprotobuf)

@@ -8,7 +8,7 @@
 // client that reaches the port may edit the instrument.
 
 #include "File/FileSystem.h"
-#include "Server/Context.h"
+#include "System/Context.h"
 #include "Server/Server.h"
 #include "Thread/DeletedAtShutdown.h"
 

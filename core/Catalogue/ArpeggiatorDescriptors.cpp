@@ -1,16 +1,7 @@
 #include "Catalogue/ArpeggiatorDescriptors.h"
 
-#include "Modulation/TimesParameterDescriptor.h"
-#include "Sequencing/ArpFixedMotionParameterDescriptor.h"
-#include "Sequencing/ArpModeParameterDescriptor.h"
-#include "Sequencing/ArpOctaveMotionParameterDescriptor.h"
-#include "Sequencing/ArpOctaveParameterDescriptor.h"
-#include "Sequencing/ArpStepsPerBeatParameterDescriptor.h"
-#include "Sequencing/ArpToneModeParameterDescriptor.h"
-#include "Sequencing/ArpTypeParameterDescriptor.h"
-#include "Sequencing/NoteLengthParameterDescriptor.h"
-#include "Sequencing/ParameterDescriptorArpeggiatorType.h"
-#include "Sequencing/TempoResolutionParameterDescriptor.h"
+#include "Catalogue/Modulation/TimesParameterDescriptor.h"
+#include "Catalogue/Sequencing/SequencingChoiceLists.h"
 
 #include "Parameter/Descriptors/BPMParameterDescriptor.h"
 #include "Parameter/Descriptors/PitchTuneParameterDescriptorTemplate.h"
@@ -70,7 +61,6 @@ Entries& entries()
     return instance;
 }
 
-const DescriptorCatalogue::Registration registration { "Arpeggiator", &ArpeggiatorDescriptors::getEntries };
 } // namespace
 
 BPMParameterDescriptors::BPMParameterDescriptor& ArpeggiatorDescriptors::bpm() { return entries().bpm; }

@@ -1,37 +1,47 @@
 #include "Catalogue/DescriptorCatalogue.h"
 
+#include "Catalogue/ArpeggiatorDescriptors.h"
+#include "Catalogue/GenericDescriptors.h"
+#include "Catalogue/ModulatorDescriptors.h"
+#include "Catalogue/OscillatorDescriptors.h"
+#include "Catalogue/PerformanceDescriptors.h"
+#include "Catalogue/SystemDescriptors.h"
+#include "Catalogue/WaveSequencingDescriptors.h"
+
+#include <array>
+
 namespace Corvane
 {
 namespace
 {
-// Filled during static initialisation only, so it needs no lock.
-std::vector<DescriptorCatalogue::Area>& registeredAreas()
-{
-    static std::vector<DescriptorCatalogue::Area> areas;
-    return areas;
-}
+// Named here rather than by static objects in each area's file, which the linker drops from a
+// static library when nothing else refers to them. The order fixes the registry ids.
+const std::array areas {
+    DescriptorCatalogue::Area { "Arpeggiator", &ArpeggiatorDescriptors::getEntries },
+    DescriptorCatalogue::Area { "Generic", &GenericDescriptors::getEntries },
+    DescriptorCatalogue::Area { "Modulators", &ModulatorDescriptors::getEntries },
+    DescriptorCatalogue::Area { "Oscillator", &OscillatorDescriptors::getEntries },
+    DescriptorCatalogue::Area { "Performance", &PerformanceDescriptors::getEntries },
+    DescriptorCatalogue::Area { "System", &SystemDescriptors::getEntries },
+    DescriptorCatalogue::Area { "WaveSequencing", &WaveSequencingDescriptors::getEntries },
+};
 } // namespace
-
-DescriptorCatalogue::Registration::Registration (const char* name, EntryListFunction getEntries)
-{
-    registeredAreas().push_back ({ name, getEntries });
-}
 
 void DescriptorCatalogue::build()
 {
-    for (const auto& area : registeredAreas())
+    for (const auto& area : areas)
         area.getEntries();
 }
 
 std::vector<DescriptorCatalogue::Area> DescriptorCatalogue::getAreas()
 {
-    return registeredAreas();
+    return { areas.begin(), areas.end() };
 }
 
 DescriptorCatalogue::EntryList DescriptorCatalogue::getAllEntries()
 {
     EntryList all;
-    for (const auto& area : registeredAreas())
+    for (const auto& area : areas)
     {
         const auto& entries = area.getEntries();
         all.insert (all.end(), entries.begin(), entries.end());

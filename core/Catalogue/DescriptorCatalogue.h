@@ -24,13 +24,11 @@ class ServerParameterDescriptor;
        writes member tables and lists every entry in `entries`, in declaration order.
     3. In the header, a class with one static accessor per entry returning the entry's class (or
        its nearest public base for a file-local class) and `static const EntryList& getEntries()`.
-    4. In the source file, at namespace scope:
-       `const DescriptorCatalogue::Registration registration { "X", &XDescriptors::getEntries };`
-       so that `build` builds the area too.
-    5. Descriptor classes of model subsystems live in their subsystem's folder (core/System,
-       core/Performance, core/Mixer, core/Modulation, core/Sequencing, core/Voice, core/MIDI),
-       compiled into the framework.
-    6. Tests: a table of rows in tests/framework/Catalogue/, checked with CatalogueCheck.h. */
+    4. Name the area in the list of DescriptorCatalogue.cpp, so that `build` builds it too.
+    5. Descriptor classes of the model's subsystems live in a folder per subsystem below this one
+       (Catalogue/System, Catalogue/Performance, Catalogue/Mixer, Catalogue/Modulation,
+       Catalogue/Sequencing, Catalogue/Voice), in this library.
+    6. Tests: a table of rows in tests/catalogue/Catalogue/, checked with CatalogueCheck.h. */
 class DescriptorCatalogue
 {
 public:
@@ -48,22 +46,14 @@ public:
         EntryListFunction getEntries;
     };
 
-    /** Registers an area; one static object per area source file. */
-    class Registration
-    {
-    public:
-        /** Adds the area to the list that `build` walks. */
-        Registration (const char* name, EntryListFunction getEntries);
-    };
-
-    /** Builds every registered area, in registration order; call once at start-up, before any
+    /** Builds every area, in the catalogue's order; call once at start-up, before any
         other thread starts, so that registry ids come in a stable order. */
     static void build();
 
-    /** The registered areas. */
+    /** The areas, in the catalogue's order. */
     static std::vector<Area> getAreas();
 
-    /** Every entry of every registered area (building them). */
+    /** Every entry of every area (building them). */
     static EntryList getAllEntries();
 };
 } // namespace Corvane

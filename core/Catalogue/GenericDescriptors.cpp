@@ -1,11 +1,12 @@
 #include "Catalogue/GenericDescriptors.h"
 
-#include "Catalogue/ParameterDescriptorCurveType.h"
-#include "Mixer/ParameterDescriptorEffectType.h"
-#include "Mixer/WetDryPercentParameterDescriptor.h"
-#include "Performance/KeySignatureParameterDescriptor.h"
-#include "Sequencing/NoteWithOffDescriptor.h"
-#include "Sequencing/TriggerAdvanceGroupDescriptor.h"
+#include "Parameter/Descriptors/ParameterDescriptorCurveType.h"
+#include "Parameter/SlopedDiscreteRange.h"
+#include "Catalogue/Mixer/ParameterDescriptorEffectType.h"
+#include "Catalogue/Mixer/WetDryPercentParameterDescriptor.h"
+#include "Catalogue/Performance/KeySignatureParameterDescriptor.h"
+#include "Catalogue/Sequencing/NoteWithOffDescriptor.h"
+#include "Catalogue/Sequencing/TriggerAdvanceGroupDescriptor.h"
 
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "Parameter/Descriptors/CrossfadeShapeParameterDescriptor.h"
@@ -62,7 +63,7 @@ struct Entries
     NoteWithOffDescriptor noteWithOffDefault;
     TriggerAdvanceGroupDescriptor triggerAdvanceGroup { "NoteWithOffDescriptor", 0, 4 };
 
-    ParameterDescriptorCurveType slopedDiscreteRangeCurveType { "SlopedDiscreteRange Curve Type" };
+    ParameterDescriptorCurveType& slopedDiscreteRangeCurveType = SlopedDiscreteRange::getCurveTypeDescriptor();
     CrossfadeShapeParameterDescriptor crossfadeShape { "Crossfade Shape" };
     WetDryPercentParameterDescriptor wetDryBipolar { "Wet/Dry Bipolar", -100, 100 };
     WetDryPercentParameterDescriptor wetDryUnipolar { "Wet/Dry Unipolar", 0, 100 };
@@ -87,7 +88,6 @@ Entries& entries()
     return instance;
 }
 
-const DescriptorCatalogue::Registration registration { "Generic", &GenericDescriptors::getEntries };
 } // namespace
 
 PercentHundredthsParameterDescriptor& GenericDescriptors::percentHundredthsSignedModulatable() { return entries().percentHundredthsSignedModulatable; }

@@ -1,33 +1,22 @@
 #include "Catalogue/ModulatorDescriptors.h"
 
-#include "Modulation/FrameRateParameterDescriptor.h"
-#include "Modulation/FrequencyParamDescriptor.h"
-#include "Modulation/GateControlSourceModeParameterDescriptor.h"
-#include "Modulation/GateOutputModeParameterDescriptor.h"
-#include "Modulation/KeyTrackSlopeParameterDescriptor.h"
-#include "Modulation/LagTimeParameterDescriptor.h"
-#include "Modulation/LfoParamDesc.h"
-#include "Modulation/LfoWaveformTables.h"
-#include "Modulation/LoopCountParameterDescriptor.h"
-#include "Modulation/ModulationProcessTypeParameterDescriptor.h"
-#include "Modulation/ParameterDescriptorClassicVEGLoopType.h"
-#include "Modulation/ParameterDescriptorClassicVEGVolumeMode.h"
-#include "Modulation/ParameterDescriptorCommonModulatorType.h"
-#include "Modulation/ParameterDescriptorEGBipolarLevel.h"
-#include "Modulation/ParameterDescriptorEGCurve.h"
-#include "Modulation/ParameterDescriptorEGCurveTenths.h"
-#include "Modulation/ParameterDescriptorEGLevelBase.h"
-#include "Modulation/ParameterDescriptorEGUnipolarExtendedLevel.h"
-#include "Modulation/ParameterDescriptorGravityContour.h"
-#include "Modulation/ParameterDescriptorLfoShapeMode.h"
-#include "Modulation/ParameterDescriptorLfoSyncNotesMode.h"
-#include "Modulation/ParameterDescriptorLfoWaveform.h"
-#include "Modulation/ParameterDescriptorVoiceModulatorType.h"
-#include "Modulation/PhaseDegreesParameterDescriptorTemplate.h"
-#include "Modulation/ScalableLinearLfoFrequencyParameterDescriptor.h"
-#include "Modulation/ShapeModeParameterDescriptor.h"
-#include "Sequencing/MultiplicativelyModulatedTimeParameterDescriptor.h"
-#include "Sequencing/ParameterDescriptorSequenceMode.h"
+#include "Catalogue/Modulation/FrameRateParameterDescriptor.h"
+#include "Catalogue/Modulation/FrequencyParamDescriptor.h"
+#include "Catalogue/Modulation/ModulationChoiceLists.h"
+#include "Catalogue/Modulation/KeyTrackSlopeParameterDescriptor.h"
+#include "Catalogue/Modulation/LagTimeParameterDescriptor.h"
+#include "Catalogue/Modulation/LfoParamDesc.h"
+#include "Catalogue/Modulation/LfoWaveformTables.h"
+#include "Catalogue/Modulation/LoopCountParameterDescriptor.h"
+#include "Catalogue/Modulation/ParameterDescriptorEGBipolarLevel.h"
+#include "Catalogue/Modulation/ParameterDescriptorEGCurve.h"
+#include "Catalogue/Modulation/ParameterDescriptorEGCurveTenths.h"
+#include "Catalogue/Modulation/ParameterDescriptorEGLevelBase.h"
+#include "Catalogue/Modulation/ParameterDescriptorEGUnipolarExtendedLevel.h"
+#include "Catalogue/Modulation/PhaseDegreesParameterDescriptorTemplate.h"
+#include "Catalogue/Modulation/ScalableLinearLfoFrequencyParameterDescriptor.h"
+#include "Catalogue/Sequencing/MultiplicativelyModulatedTimeParameterDescriptor.h"
+#include "Catalogue/Sequencing/SequencingChoiceLists.h"
 
 #include "Parameter/Descriptors/FixedStringListParameterDescriptor.h"
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
@@ -183,7 +172,6 @@ Entries& entries()
     return instance;
 }
 
-const DescriptorCatalogue::Registration registration { "Modulators", &ModulatorDescriptors::getEntries };
 } // namespace
 
 ParameterDescriptorCommonModulatorType& ModulatorDescriptors::commonModulatorType() { return entries().commonModulatorType; }

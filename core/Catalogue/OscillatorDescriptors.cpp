@@ -1,10 +1,9 @@
 #include "Catalogue/OscillatorDescriptors.h"
 
-#include "Mixer/QParameterDescriptor.h"
-#include "Modulation/LinearFrequencyParameterDescriptor.h"
-#include "Voice/FrequencyParameterDescriptor.h"
-#include "Voice/ParameterDescriptorKeybedSize.h"
-#include "Voice/ParameterDescriptorOutputSelect.h"
+#include "Catalogue/Mixer/QParameterDescriptor.h"
+#include "Catalogue/Modulation/LinearFrequencyParameterDescriptor.h"
+#include "Catalogue/Voice/FrequencyParameterDescriptor.h"
+#include "Catalogue/Voice/VoiceChoiceLists.h"
 
 #include "Parameter/Descriptors/FixedStringListParameterDescriptor.h"
 #include "Parameter/Descriptors/GainDecibelParameterDescriptor.h"
@@ -76,7 +75,6 @@ Entries& entries()
     return instance;
 }
 
-const DescriptorCatalogue::Registration registration { "Oscillator", &OscillatorDescriptors::getEntries };
 } // namespace
 
 LinearFrequencyParameterDescriptor<10>& OscillatorDescriptors::frequencyOffset() { return entries().frequencyOffset; }

@@ -1,21 +1,15 @@
 #include "Catalogue/PerformanceDescriptors.h"
 
-#include "Catalogue/ParameterDescriptorVelocityZoneType.h"
-#include "Catalogue/StereoChannelSelectParameterDescriptor.h"
-#include "Mixer/AudioInputChannelSelectParameterDescriptor.h"
-#include "Mixer/ParameterDescriptorTrackType.h"
-#include "Mixer/ParameterDescriptorVectorEGOutputSelect.h"
+#include "Catalogue/SampleBank/SampleBankChoiceLists.h"
+#include "Catalogue/Mixer/MixerChoiceLists.h"
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/Descriptors/MinusInfinityGainDecibelParameterDescriptor.h"
 #include "Parameter/Descriptors/VolumeParameterDescriptor.h"
 #include "Parameter/IntegerNumberParameterTextConverter.h"
-#include "Performance/CentsParameterDescriptorTemplate.h"
-#include "Performance/MaxNumNotesDescriptor.h"
-#include "Performance/MonoPriorityDescriptor.h"
-#include "Performance/ParameterDescriptorAssignableMacroType.h"
-#include "Performance/ParameterDescriptorDirection.h"
-#include "Performance/VoiceAssignModeDescriptor.h"
-#include "Sequencing/SubRateMultiplicativelyModulatedQuantizedTimeParameterDescriptor.h"
+#include "Catalogue/Performance/CentsParameterDescriptorTemplate.h"
+#include "Catalogue/Performance/MaxNumNotesDescriptor.h"
+#include "Catalogue/Performance/PerformanceChoiceLists.h"
+#include "Catalogue/Sequencing/SubRateMultiplicativelyModulatedQuantizedTimeParameterDescriptor.h"
 
 #include "Bank/TrackCommon.pb.h"
 
@@ -117,7 +111,6 @@ Entries& entries()
     return instance;
 }
 
-const DescriptorCatalogue::Registration registration { "Performance", &PerformanceDescriptors::getEntries };
 } // namespace
 
 IntegerParameterDescriptor& PerformanceDescriptors::keyboardOctaveShift() { return entries().keyboardOctaveShift; }

@@ -8,16 +8,16 @@
 #include "Parameter/Descriptors/PercentParameterDescriptor.h"
 #include "Parameter/IntegerNumberParameterTextConverter.h"
 #include "Parameter/TableMappingStorageConverter.h"
-#include "Performance/CentsParameterDescriptorTemplate.h"
-#include "System/AvailableStorageMeterParameterDescriptor.h"
-#include "System/CpuUsageMeterParameterDescriptor.h"
-#include "System/DiskThroughputMeterParameterDescriptor.h"
-#include "System/LinearTimeParameterDescriptor.h"
-#include "System/SlotAllocatorMeterParameterDescriptor.h"
-#include "System/StreamingBufferCountMeterParameterDescriptor.h"
-#include "System/VarnothEquivalentVoiceCountMeterParameterDescriptor.h"
-#include "System/VoiceCountMeterParameterDescriptor.h"
-#include "System/VoiceVectorCountMeterParameterDescriptor.h"
+#include "Catalogue/Performance/CentsParameterDescriptorTemplate.h"
+#include "Catalogue/System/AvailableStorageMeterParameterDescriptor.h"
+#include "Catalogue/System/CpuUsageMeterParameterDescriptor.h"
+#include "Catalogue/System/DiskThroughputMeterParameterDescriptor.h"
+#include "Catalogue/System/LinearTimeParameterDescriptor.h"
+#include "Catalogue/System/SlotAllocatorMeterParameterDescriptor.h"
+#include "Catalogue/System/StreamingBufferCountMeterParameterDescriptor.h"
+#include "Catalogue/System/VarnothEquivalentVoiceCountMeterParameterDescriptor.h"
+#include "Catalogue/System/VoiceCountMeterParameterDescriptor.h"
+#include "Catalogue/System/VoiceVectorCountMeterParameterDescriptor.h"
 
 #include "Engine/SystemPreferences.pb.h"
 
@@ -258,7 +258,6 @@ Entries& entries()
     return instance;
 }
 
-const DescriptorCatalogue::Registration registration { "System", &SystemDescriptors::getEntries };
 } // namespace
 
 FixedStringListParameterDescriptor& SystemDescriptors::autoPowerOffTime() { return entries().autoPowerOffTime; }

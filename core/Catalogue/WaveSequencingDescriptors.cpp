@@ -1,29 +1,16 @@
 #include "Catalogue/WaveSequencingDescriptors.h"
 
-#include "Modulation/LoopCountParameterDescriptor.h"
-#include "Modulation/PhaseDegreesParameterDescriptorTemplate.h"
-#include "Sequencing/LaneLevelStepTransitionTypeParameterDescriptor.h"
-#include "Sequencing/NoteLengthParameterDescriptor.h"
-#include "Sequencing/ParameterDescriptorFixedPitchSelect.h"
-#include "Sequencing/ParameterDescriptorGeneratorMasterMode.h"
-#include "Sequencing/ParameterDescriptorLoopType.h"
-#include "Sequencing/ParameterDescriptorScaleTypes.h"
-#include "Sequencing/ParameterDescriptorSequenceMode.h"
-#include "Sequencing/ParameterDescriptorShape.h"
-#include "Sequencing/ParameterDescriptorStepType.h"
-#include "Sequencing/ParameterDescriptorValueMode.h"
-#include "Sequencing/ParameterDescriptorXFadeType.h"
-#include "Sequencing/RhythmicStepGeneratorDurationParameterDescriptor.h"
-#include "Sequencing/ShapeOffsetAndLevelParameterDescriptor.h"
-#include "Sequencing/SpeedRatioParameterDescriptor.h"
-#include "Sequencing/SpeedScaleParameterDescriptor.h"
-#include "Sequencing/SpeedScaleParameterIntensity.h"
-#include "Sequencing/StepTransitionTypeParameterDescriptor.h"
-#include "Sequencing/TempoResolutionParameterDescriptor.h"
-#include "Sequencing/VectorEGPositionParamDesc.h"
-#include "Performance/CentsParameterDescriptorTemplate.h"
-#include "Voice/TransposeOctaveParameterDescriptor.h"
-#include "Voice/TuneParameterDescriptor.h"
+#include "Catalogue/Modulation/LoopCountParameterDescriptor.h"
+#include "Catalogue/Modulation/PhaseDegreesParameterDescriptorTemplate.h"
+#include "Catalogue/Sequencing/SequencingChoiceLists.h"
+#include "Catalogue/Sequencing/RhythmicStepGeneratorDurationParameterDescriptor.h"
+#include "Catalogue/Sequencing/ShapeOffsetAndLevelParameterDescriptor.h"
+#include "Catalogue/Sequencing/SpeedScaleParameterDescriptor.h"
+#include "Catalogue/Sequencing/SpeedScaleParameterIntensity.h"
+#include "Catalogue/Sequencing/VectorEGPositionParamDesc.h"
+#include "Catalogue/Performance/CentsParameterDescriptorTemplate.h"
+#include "Catalogue/Voice/TransposeOctaveParameterDescriptor.h"
+#include "Catalogue/Voice/TuneParameterDescriptor.h"
 
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/Descriptors/MinusInfinityGainDecibelParameterDescriptor.h"
@@ -110,7 +97,6 @@ Entries& entries()
     return instance;
 }
 
-const DescriptorCatalogue::Registration registration { "WaveSequencing", &WaveSequencingDescriptors::getEntries };
 } // namespace
 
 SpeedRatioParameterDescriptor& WaveSequencingDescriptors::speedRatio() { return entries().speedRatio; }

@@ -1,6 +1,6 @@
 #include "File/FileSystem.h"
 
-#include "Engine/ProductBase.h"
+#include "Object/ProductContext.h"
 #include "File/BinaryFileRead.h"
 #include "File/BinaryFileWrite.h"
 #include "Storage/ObjectFile.h"
@@ -339,7 +339,7 @@ bool FileSystem::deleteFile (const std::string& filePath, bool recursive)
 
 bool FileSystem::getAvailableUserStorageSpace (std::uint64_t& bytes)
 {
-    auto* product = ProductBase::getInstance();
+    auto* product = ProductContext::getInstance();
 
     if (product == nullptr)
         return false;
@@ -414,7 +414,7 @@ bool FileSystem::getCalibrationData (void* requester, std::string& bytes)
 {
     try
     {
-        auto* product = ProductBase::getInstance();
+        auto* product = ProductContext::getInstance();
         return product != nullptr && (product->getCalibrationData (requester, bytes), true);
     }
     catch (...)
@@ -427,7 +427,7 @@ bool FileSystem::setCalibrationData (void* requester, const std::string& bytes)
 {
     try
     {
-        auto* product = ProductBase::getInstance();
+        auto* product = ProductContext::getInstance();
         return product != nullptr && (product->setCalibrationData (requester, bytes), true);
     }
     catch (...)

@@ -1,8 +1,8 @@
 #include "Object/ServerObject.h"
 
-#include "Engine/Engine.h"
-#include "Engine/ParameterSmoother.h"
-#include "Engine/ProductBase.h"
+#include "Object/EngineBase.h"
+#include "Object/ParameterSmoother.h"
+#include "Object/ProductContext.h"
 #include "Object/CurrentObjectMap.h"
 #include "Object/NotificationContext.h"
 #include "Parameter/DummyParameterDescriptor.h"
@@ -25,9 +25,9 @@ namespace
 {
 // Smoothing needs the product's consent and an engine that processes and is not stopping;
 // without a product nothing can be smoothed, so such changes are applied directly.
-bool canSmooth (const Engine* engine)
+bool canSmooth (const EngineBase* engine)
 {
-    const auto* product = ProductBase::getInstance();
+    const auto* product = ProductContext::getInstance();
     return engine != nullptr && engine->hasBegunProcessing() && ! engine->isStopping()
         && product != nullptr && product->isSmoothingEnabled();
 }
@@ -260,7 +260,7 @@ void ServerObject::setValueAsync (const Value& value, std::int32_t changeType)
     context->getEditTransactionFifo().push (this, [this, copy = value, changeType] { setValue (copy, changeType); });
 }
 
-void ServerObject::setIntValueFromAutomation (ProductBase* context, std::int32_t newValue)
+void ServerObject::setIntValueFromAutomation (ProductContext* context, std::int32_t newValue)
 {
     auto value = Value::makeInt (newValue);
 
@@ -285,7 +285,7 @@ void ServerObject::storeIntValue (std::int32_t value)
     storeValue (Value::makeInt (value));
 }
 
-void ServerObject::flushParameterSmoothing (ServerObject* below, ProductBase* context, bool applyFinalValues)
+void ServerObject::flushParameterSmoothing (ServerObject* below, ProductContext* context, bool applyFinalValues)
 {
     auto* engine = context != nullptr ? context->getEngine() : nullptr;
 
@@ -534,7 +534,7 @@ void ServerObject::collectTargetsBelow (ServerObject& object, ModulationContext*
 }
 
 //==============================================================================
-ProductBase* ServerObject::getProduct() const
+ProductContext* ServerObject::getProduct() const
 {
     auto* parentObject = getParentObject();
     return parentObject != nullptr ? parentObject->getProduct() : nullptr;

@@ -17,7 +17,7 @@ class ModulationContext;
 class ParameterBase;
 class ParameterSmoother;
 class Performance;
-class ProductBase;
+class ProductContext;
 class ProgramPatchBase;
 class ReadFromBufferAction;
 class RecallDefaultSettingsAction;
@@ -131,7 +131,7 @@ public:
     // Operations added by server objects.
 
     /** The product context, asked up the parent chain; null at a root. */
-    virtual ProductBase* getProduct() const;
+    virtual ProductContext* getProduct() const;
     /** Copies the state of the source's children into the own children of the same names. */
     virtual void copyStateFrom (ServerObject& source);
     /** Runs on the engine thread (or directly) for each new child; nothing by default. */
@@ -192,12 +192,12 @@ public:
     /** Sets the value later, on the edit-transaction thread; nothing when it equals the current value. */
     void setValueAsync (const Value& value, std::int32_t changeType);
     /** Applies an automation value (engine thread): smoothed, or stored with a deferred notification. */
-    void setIntValueFromAutomation (ProductBase* context, std::int32_t value);
+    void setIntValueFromAutomation (ProductContext* context, std::int32_t value);
     /** Stores an int value without notification. */
     void storeIntValue (std::int32_t value);
     /** Ends the smoothing of every parameter at or below the object (all when null), storing the
         targets when asked; does nothing while the engine is not processing. */
-    static void flushParameterSmoothing (ServerObject* below, ProductBase* context, bool applyFinalValues);
+    static void flushParameterSmoothing (ServerObject* below, ProductContext* context, bool applyFinalValues);
     /** Loads the default settings. */
     bool applyDefaultSettings();
     /** The parent as a server object, or null. */

@@ -8,7 +8,9 @@
 namespace Corvane
 {
 /** The process-wide list of the server's contexts. Published descriptors also notify the
-    descriptor listener of every active context, so that clients hear about descriptor changes. */
+    descriptor listener of every active context, so that clients hear about descriptor changes.
+
+    Stand-in: it knows only the system root; the system root of the full instrument completes it. */
 class ContextManager
 {
 public:

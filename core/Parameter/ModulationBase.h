@@ -16,7 +16,9 @@ class SoundingVoiceVector;
 /** One modulation routing: a child of the parameter it modulates (its target). Its children are
     "Source" (the source id), "Intensity" (in the target's intensity descriptor), "Intensity Mod
     Source" and "Notes". Sources are resolved by the modulation subsystem, which overrides
-    `getSourceOutput` and `isSourceActive`; the routing itself only scales what they give. */
+    `getSourceOutput` and `isSourceActive`; the routing itself only scales what they give.
+
+    Stand-in: the modulation core (core/Modulation) derives the real routings from it. */
 class ModulationBase : public ServerObject
 {
 public:

@@ -1,7 +1,6 @@
 #include "Parameter/SlopedDiscreteRange.h"
 
-#include "Catalogue/GenericDescriptors.h"
-#include "Catalogue/ParameterDescriptorCurveType.h"
+#include "Parameter/Descriptors/ParameterDescriptorCurveType.h"
 
 #include "Parameter/DiscreteRange.pb.h"
 #include "Parameter/ParameterDescriptor.h"
@@ -27,6 +26,12 @@ void readIntField (ParameterBase& parameter, bool present, const ZubiProtocolMes
 
 SlopedDiscreteRange::SlopedDiscreteRange (const char* name) : DiscreteRange (name) {}
 
+ParameterDescriptorCurveType& SlopedDiscreteRange::getCurveTypeDescriptor()
+{
+    static ParameterDescriptorCurveType descriptor { "SlopedDiscreteRange Curve Type" };
+    return descriptor;
+}
+
 SlopedDiscreteRange::~SlopedDiscreteRange()
 {
     removeChildrenInternal (0, getNumChildren(), false);
@@ -43,7 +48,7 @@ void SlopedDiscreteRange::initialise (const char* minName, const char* maxName, 
     independentFadeStarts = independent;
 
     const auto zero = Value::makeInt (0);
-    auto* curveDescriptor = &GenericDescriptors::slopedDiscreteRangeCurveType();
+    auto* curveDescriptor = &getCurveTypeDescriptor();
     addParameter (minSlope, minSlopeName, slopeDescriptor, zero, 1);
     addParameter (maxSlope, maxSlopeName, slopeDescriptor, zero, 1);
     addParameter (minSlopeStart, minSlopeStartName, slopeStartDescriptor, zero, 1);

@@ -9,6 +9,7 @@ class SlopedDiscreteRange;
 
 namespace Corvane
 {
+class ParameterDescriptorCurveType;
 
 /** A key or velocity zone: a range with a fade at each end and a curve per fade. With dependent
     fade starts the fades lie inside the zone (and their starts are derived); with independent
@@ -28,8 +29,12 @@ public:
     /** Detaches the children before they die. */
     ~SlopedDiscreteRange() override;
 
+    /** The shared descriptor of the fade curves, "SlopedDiscreteRange Curve Type" (the catalogue
+        lists it among its generic entries). */
+    static ParameterDescriptorCurveType& getCurveTypeDescriptor();
+
     /** Adds the range, then the fade widths, the fade starts (null descriptor: the dummy) and the
-        curves (with the catalogue's curve type), all at 0; the fade starts are disabled unless they are independent. */
+        curves (with the shared curve type), all at 0; the fade starts are disabled unless they are independent. */
     void initialise (const char* minName, const char* maxName, ParameterDescriptor* rangeDescriptor,
                      const char* minSlopeName, const char* maxSlopeName,
                      const char* minSlopeStartName, const char* maxSlopeStartName,

@@ -1,6 +1,6 @@
 #include "Pool/BackgroundLoader.h"
 
-#include "Engine/ProductBase.h"
+#include "Object/ProductContext.h"
 #include "Pool/PoolObject.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ constexpr int waitStepMs = 20;
 constexpr int memoryRetryDelayMs = 60;
 } // namespace
 
-BackgroundLoader::BackgroundLoader (ProductBase& productContext)
+BackgroundLoader::BackgroundLoader (ProductContext& productContext)
     : Thread ("Background Loader"), context (productContext)
 {
     startThread (5, 2, -1);

@@ -13,7 +13,7 @@
 namespace Corvane
 {
 class PoolObject;
-class ProductBase;
+class ProductContext;
 
 /** The thread "Background Loader" of a product context: loads pool objects one after another
     from a queue of jobs, or on the caller's thread when asked to load now. */
@@ -39,7 +39,7 @@ public:
     };
 
     /** Starts the loader thread at once. */
-    explicit BackgroundLoader (ProductBase& context);
+    explicit BackgroundLoader (ProductContext& context);
     /** Stops the thread as stop does. */
     ~BackgroundLoader() override;
 
@@ -82,7 +82,7 @@ private:
     std::deque<Job>::iterator findJob (PoolObject* object);
     void signal();
 
-    ProductBase& context;
+    ProductContext& context;
     Poco::Event wakeEvent { Poco::Event::EVENT_AUTORESET };
     mutable std::recursive_mutex queueMutex;
     std::deque<Job> jobs;

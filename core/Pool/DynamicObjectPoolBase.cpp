@@ -1,6 +1,6 @@
 #include "Pool/DynamicObjectPoolBase.h"
 
-#include "Engine/ProductBase.h"
+#include "Object/ProductContext.h"
 #include "Pool/BackgroundLoader.h"
 #include "Pool/DynamicObjectPoolManager.h"
 
@@ -8,7 +8,7 @@
 
 namespace Corvane
 {
-DynamicObjectPoolBase::DynamicObjectPoolBase (std::string poolName, ProductBase& productContext,
+DynamicObjectPoolBase::DynamicObjectPoolBase (std::string poolName, ProductContext& productContext,
                                               BackgroundLoader& backgroundLoader, DynamicObjectPoolManager& poolManager)
     : name (std::move (poolName)), context (productContext), loader (backgroundLoader), manager (poolManager)
 {

@@ -12,7 +12,7 @@ namespace Corvane
 {
 class BackgroundLoader;
 class DynamicObjectPoolManager;
-class ProductBase;
+class ProductContext;
 
 /** Keeps pool objects of one type by an int64 key, so that every user of a key shares one object
     that loads once in the background. Idle objects stay in memory, listed with the pool manager,
@@ -21,7 +21,7 @@ class DynamicObjectPoolBase
 {
 public:
     /** An empty pool named name, loading through loader and listing idle objects with manager. */
-    DynamicObjectPoolBase (std::string name, ProductBase& context, BackgroundLoader& loader,
+    DynamicObjectPoolBase (std::string name, ProductContext& context, BackgroundLoader& loader,
                            DynamicObjectPoolManager& manager);
     /** Under the object-tree lock: releases the pinned objects and unloads every object. */
     virtual ~DynamicObjectPoolBase();
@@ -59,7 +59,7 @@ public:
     /** The pool's name. */
     const std::string& getName() const noexcept { return name; }
     /** The product context. */
-    ProductBase& getContext() const noexcept { return context; }
+    ProductContext& getContext() const noexcept { return context; }
     /** The background loader. */
     BackgroundLoader& getLoader() const noexcept { return loader; }
     /** The pool manager. */
@@ -79,7 +79,7 @@ private:
     PoolObject* createObjectForKey (std::int64_t key);
 
     const std::string name;
-    ProductBase& context;
+    ProductContext& context;
     BackgroundLoader& loader;
     DynamicObjectPoolManager& manager;
     std::map<std::int64_t, PoolObject*> objects;

@@ -1,12 +1,12 @@
 #include "Pool/DynamicObjectPoolManager.h"
 
-#include "Engine/ProductBase.h"
+#include "Object/ProductContext.h"
 #include "Pool/BackgroundLoader.h"
 #include "Pool/PoolObject.h"
 
 namespace Corvane
 {
-DynamicObjectPoolManager::DynamicObjectPoolManager (ProductBase& productContext, BackgroundLoader& backgroundLoader)
+DynamicObjectPoolManager::DynamicObjectPoolManager (ProductContext& productContext, BackgroundLoader& backgroundLoader)
     : context (productContext), loader (backgroundLoader)
 {
 }

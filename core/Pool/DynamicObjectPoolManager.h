@@ -5,7 +5,7 @@ namespace Corvane
 class BackgroundLoader;
 class DynamicObjectPoolBase;
 class PoolObject;
-class ProductBase;
+class ProductContext;
 
 /** The list of idle pool objects (use count 0) of a product context, least recently released
     first, from which full pools evict. */
@@ -13,7 +13,7 @@ class DynamicObjectPoolManager
 {
 public:
     /** An empty list; loader tells which object is being loaded. */
-    DynamicObjectPoolManager (ProductBase& context, BackgroundLoader& loader);
+    DynamicObjectPoolManager (ProductContext& context, BackgroundLoader& loader);
 
     DynamicObjectPoolManager (const DynamicObjectPoolManager&) = delete;
     DynamicObjectPoolManager& operator= (const DynamicObjectPoolManager&) = delete;
@@ -36,7 +36,7 @@ public:
 private:
     void unlink (PoolObject* object);
 
-    ProductBase& context;
+    ProductContext& context;
     BackgroundLoader& loader;
     PoolObject* head = nullptr;
     PoolObject* tail = nullptr;

@@ -146,7 +146,7 @@ PoolObject::~PoolObject()
 
 std::string PoolObject::getPoolName() const { return pool != nullptr ? pool->getName() : std::string(); }
 
-ProductBase* PoolObject::getPoolContext() const { return pool != nullptr ? &pool->getContext() : nullptr; }
+ProductContext* PoolObject::getPoolContext() const { return pool != nullptr ? &pool->getContext() : nullptr; }
 
 void PoolObject::discard()
 {

@@ -12,7 +12,7 @@ namespace Corvane
 class BinaryFileRead;
 class DynamicObjectPoolBase;
 class DynamicObjectPoolManager;
-class ProductBase;
+class ProductContext;
 
 /** An object whose data is expensive to bring into memory. A dynamic object pool creates it and
     shares it by use count; the background loader loads it; load-status listeners are told when
@@ -103,7 +103,7 @@ public:
     /** The owning pool's name; empty without a pool. */
     virtual std::string getPoolName() const;
     /** The owning pool's product context; null without a pool. */
-    virtual ProductBase* getPoolContext() const;
+    virtual ProductContext* getPoolContext() const;
     /** Asks the pool to discard this object. */
     virtual void discard();
     /** Loads the data, polling *cancel; answers the new status. */

@@ -1,6 +1,7 @@
 #include "Server/EventServiceImpl.h"
 
-#include "Server/Context.h"
+#include "Server/EventManager.h"
+#include "Server/ServerRoot.h"
 #include "Server/Server.h"
 
 namespace Corvane

@@ -2,7 +2,7 @@
 
 namespace Corvane
 {
-QztServer::QztServer (Context& context)
+QztServer::QztServer (ServerRoot& context)
     : Server (context, "_zubi-synth._tcp")
 {
 }

@@ -10,7 +10,7 @@ class QztServer : public Server
 {
 public:
     /** The product's server for this system root. */
-    explicit QztServer (Context& context);
+    explicit QztServer (ServerRoot& context);
 
     /** "Corvane Development". */
     std::string getApiName() override;

@@ -3,11 +3,11 @@
 #include "API/Message/ObjectMessages.pb.h"
 #include "API/Message/ServerMessages.pb.h"
 #include "API/ZeroMQ/ZmqContext.h"
-#include "Engine/Engine.h"
+#include "Object/EngineBase.h"
 #include "File/FileSystem.h"
 #include "Object/CurrentObjectMap.h"
 #include "Server/ClientServiceImpl.h"
-#include "Server/Context.h"
+#include "Server/ServerRoot.h"
 #include "Server/EventServiceImpl.h"
 #include "Server/ObjectServiceImpl.h"
 #include "Server/ParameterDescriptorServiceImpl.h"
@@ -55,7 +55,7 @@ void appendSubtree (Object& object, std::vector<ObjectReference<Object>>& object
 }
 } // namespace
 
-Server::Server (Context& systemRoot, const std::string& dnsServiceType)
+Server::Server (ServerRoot& systemRoot, const std::string& dnsServiceType)
     : ServerObject (""), Thread ("Server"), context (systemRoot), serviceType (dnsServiceType),
       wakeSignal (::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
@@ -95,7 +95,7 @@ void Server::registerProductServices()
 {
 }
 
-ProductBase* Server::getProduct() const
+ProductContext* Server::getProduct() const
 {
     return &context;
 }

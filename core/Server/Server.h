@@ -32,7 +32,7 @@ class ServerPublishMessage;
 
 namespace Corvane
 {
-class Context;
+class ServerRoot;
 class RecursiveSharedMutex;
 class ServerListener;
 class ServerObjectNotificationPublisher;
@@ -53,7 +53,7 @@ class Server : public ServerObject, public ObjectDirectory, public Thread
 public:
     /** A server for this system root, not yet listening; `serviceType` is the DNS-SD type it
         will announce. */
-    Server (Context& context, const std::string& serviceType);
+    Server (ServerRoot& context, const std::string& serviceType);
 
     /** Stops the server, then frees its services, sockets and publishers. */
     ~Server() override;
@@ -72,7 +72,7 @@ public:
 
     //==============================================================================
     /** The system root the server was built with. */
-    ProductBase* getProduct() const override;
+    ProductContext* getProduct() const override;
 
     /** The heartbeat: publishes `server_ping` every second until stopped. */
     void run() override;
@@ -178,7 +178,7 @@ public:
 
     //==============================================================================
     /** The system root. */
-    Context& getContext() const noexcept { return context; }
+    ServerRoot& getContext() const noexcept { return context; }
 
     /** The object-tree lock the services hold while they read or change the tree. */
     RecursiveSharedMutex& getObjectTreeLock() const noexcept;
@@ -225,7 +225,7 @@ private:
     template <typename Notify>
     void notifyListeners (Notify&& notify);
 
-    Context& context;
+    ServerRoot& context;
     const std::string serviceType;
 
     mutable std::mutex clientMutex;

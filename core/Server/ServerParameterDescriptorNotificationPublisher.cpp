@@ -1,7 +1,7 @@
 #include "Server/ServerParameterDescriptorNotificationPublisher.h"
 
 #include "API/Message/ServerMessages.pb.h"
-#include "Server/Context.h"
+#include "Server/ServerRoot.h"
 #include "Server/Server.h"
 
 namespace Corvane

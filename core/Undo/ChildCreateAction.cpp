@@ -10,7 +10,7 @@ ChildCreateAction::ChildCreateAction (ServerObject& parent, std::int32_t childIn
 {
 }
 
-ChildCreateAction::ChildCreateAction (ProductBase* productContext, std::string parentPath, std::int32_t childIndex,
+ChildCreateAction::ChildCreateAction (ProductContext* productContext, std::string parentPath, std::int32_t childIndex,
                                       std::string firstChildName, std::string storedForm)
     : product (productContext), path (std::move (parentPath)), index (childIndex), count (1),
       childName (std::move (firstChildName)), buffer (std::move (storedForm))

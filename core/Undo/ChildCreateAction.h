@@ -28,9 +28,9 @@ public:
     const std::string& getBuffer() const noexcept { return buffer; }
 
 private:
-    ChildCreateAction (ProductBase* product, std::string path, std::int32_t index, std::string childName, std::string buffer);
+    ChildCreateAction (ProductContext* product, std::string path, std::int32_t index, std::string childName, std::string buffer);
 
-    ProductBase* product;
+    ProductContext* product;
     std::string path;
     std::int32_t index;
     std::int32_t count;

@@ -29,7 +29,7 @@ public:
 
 protected:
     /** The product context. */
-    ProductBase* product;
+    ProductContext* product;
     /** The parent's full path. */
     std::string path;
     /** Where the deleted children started. */

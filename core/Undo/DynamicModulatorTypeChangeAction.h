@@ -16,7 +16,7 @@ public:
     struct SelectorRecord
     {
         /** The product context the selectors live in. */
-        ProductBase* product = nullptr;
+        ProductContext* product = nullptr;
         /** The modulation source id the selectors selected. */
         std::int32_t sourceId = 0;
         /** The full path of every such selector. */

@@ -1,6 +1,6 @@
 #include "Undo/RecallActionBase.h"
 
-#include "Engine/ProductBase.h"
+#include "Object/ProductContext.h"
 #include "Object/ServerObject.h"
 
 namespace Corvane

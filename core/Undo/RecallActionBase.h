@@ -31,7 +31,7 @@ public:
 
 protected:
     /** The product context. */
-    ProductBase* product;
+    ProductContext* product;
     /** The object's full path. */
     std::string path;
     /** The stored form taken before the first recall. */

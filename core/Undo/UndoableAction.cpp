@@ -1,6 +1,6 @@
 #include "Undo/UndoableAction.h"
 
-#include "Engine/ProductBase.h"
+#include "Object/ProductContext.h"
 #include "Object/ObjectDirectory.h"
 #include "Object/ServerObject.h"
 
@@ -16,7 +16,7 @@ std::unique_ptr<UndoableAction> UndoableAction::createCoalescedAction (UndoableA
     return nullptr;
 }
 
-ServerObject* UndoableAction::findObject (ProductBase* product, const std::string& fullPath)
+ServerObject* UndoableAction::findObject (ProductContext* product, const std::string& fullPath)
 {
     if (product == nullptr)
         return nullptr;

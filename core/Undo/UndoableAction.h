@@ -6,7 +6,7 @@
 
 namespace Corvane
 {
-class ProductBase;
+class ProductContext;
 class ServerObject;
 
 /** A change that knows how to perform itself and how to take itself back. Actions keep no
@@ -37,6 +37,6 @@ public:
 protected:
     /** The object at the full path, found through the product context's object server; null
         when it is gone (or there is no product context or object server). */
-    static ServerObject* findObject (ProductBase* product, const std::string& fullPath);
+    static ServerObject* findObject (ProductContext* product, const std::string& fullPath);
 };
 } // namespace Corvane

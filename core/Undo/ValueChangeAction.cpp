@@ -9,7 +9,7 @@ ValueChangeAction::ValueChangeAction (ServerObject& object, const Value& value)
 {
 }
 
-ValueChangeAction::ValueChangeAction (ProductBase* productContext, std::string objectPath, Value before, Value after)
+ValueChangeAction::ValueChangeAction (ProductContext* productContext, std::string objectPath, Value before, Value after)
     : product (productContext), path (std::move (objectPath)), oldValue (std::move (before)), newValue (std::move (after))
 {
 }

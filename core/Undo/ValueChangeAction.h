@@ -29,12 +29,12 @@ public:
 
 protected:
     /** An action with all its fields given. */
-    ValueChangeAction (ProductBase* product, std::string path, Value oldValue, Value newValue);
+    ValueChangeAction (ProductContext* product, std::string path, Value oldValue, Value newValue);
 
     /** Sets `value` on the object found at the path (change type 1). */
     bool setValueOfObject (const Value& value);
 
-    ProductBase* product;
+    ProductContext* product;
     std::string path;
     Value oldValue;
     Value newValue;

@@ -3,11 +3,6 @@
 #include "Object/RecursiveSharedMutex.h"
 #include "Server/UndoNotificationPublisher.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <thread>
 
 namespace CorvaneClientTest
@@ -33,22 +28,6 @@ bool eventually (const std::function<bool()>& condition, std::chrono::millisecon
     return true;
 }
 
-std::int32_t freeLoopbackPort()
-{
-    const int fd = ::socket (AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-    socklen_t length = sizeof (address);
-    std::int32_t port = 0;
-
-    if (::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0
-        && ::getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length) == 0)
-        port = ntohs (address.sin_port);
-
-    ::close (fd);
-    return port;
-}
 
 void ClientTestFixture::SetUp()
 {

@@ -3,6 +3,7 @@
 // A real object server on a free loopback port with a small tree, and the editor's client
 // connected to it.
 
+#include "FreePort.h"
 #include "API/Client/Client.h"
 #include "API/Client/RemoteObject.h"
 #include "API/Client/SonavexClient.h"
@@ -10,7 +11,7 @@
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/IntParameter.h"
 #include "Parameter/IntegerNumberParameterTextConverter.h"
-#include "Server/Context.h"
+#include "System/Context.h"
 #include "Server/Server.h"
 #include "Undo/UndoManager.h"
 
@@ -30,8 +31,7 @@ using namespace std::chrono_literals;
 /** True once `condition` holds, polling for at most `timeout`. */
 bool eventually (const std::function<bool()>& condition, std::chrono::milliseconds timeout = 3s);
 
-/** A TCP port on 127.0.0.1 that was free a moment ago. */
-std::int32_t freeLoopbackPort();
+using CorvaneTest::freeLoopbackPort;
 
 /** An object with an undo history of its own, standing for the live performance, so that user
     changes below it go through undo. */

@@ -1,6 +1,9 @@
 // Runs the instrument program as its own process and talks to it over 127.0.0.1.
 
 #include "API/Message/ClientMessages.rpcz.h"
+#include "API/Message/ParameterDescriptorMessages.rpcz.h"
+#include "Catalogue/DescriptorCatalogue.h"
+#include "Parameter/ServerParameterDescriptor.h"
 #include "TemporaryFolder.h"
 
 #include "rpcz/application.h"
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -174,23 +178,28 @@ class InstrumentProgramTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_FALSE (instrumentPath().empty()) << "zubi-instrument was not built beside the tests"; }
 
+    // The program on a port that was free, once it is ready; null when it never got ready.
+    std::unique_ptr<InstrumentProcess> startOnFreePort (int& port)
+    {
+        // The next port may be taken by someone else: try a few.
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            port = BoundPort().port;
+            auto instrument = std::make_unique<InstrumentProcess> (
+                std::vector<std::string> { "--port", std::to_string (port), "--data-dir", (data.path() / "Instrument").string() });
+            if (instrument->waitForText ("zubi-instrument ready", 20s))
+                return instrument;
+        }
+        return nullptr;
+    }
+
     CorvaneTest::TemporaryFolder data;
 };
 
 TEST_F (InstrumentProgramTest, AnswersIdentificationFromAnotherProcessAndStopsCleanlyOnSigterm)
 {
-    std::unique_ptr<InstrumentProcess> instrument;
     int port = 0;
-    // The next port may be taken by someone else: try a few.
-    for (int attempt = 0; attempt < 5; ++attempt)
-    {
-        port = BoundPort().port;
-        instrument = std::make_unique<InstrumentProcess> (
-            std::vector<std::string> { "--port", std::to_string (port), "--data-dir", (data.path() / "Instrument").string() });
-        if (instrument->waitForText ("zubi-instrument ready", 20s))
-            break;
-        instrument.reset();
-    }
+    auto instrument = startOnFreePort (port);
     ASSERT_NE (instrument, nullptr);
 
     {
@@ -206,6 +215,50 @@ TEST_F (InstrumentProgramTest, AnswersIdentificationFromAnotherProcessAndStopsCl
     instrument->signal (SIGTERM);
     EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
     EXPECT_TRUE (std::filesystem::is_directory (data.path() / "Instrument"));
+}
+
+TEST_F (InstrumentProgramTest, ServesEveryCatalogueDescriptorInOneBulkLookup)
+{
+    int port = 0;
+    auto instrument = startOnFreePort (port);
+    ASSERT_NE (instrument, nullptr);
+
+    // The program numbers its descriptors itself: ask for a range well past the catalogue and
+    // find every catalogue entry among the answers by name.
+    std::map<std::string, int> expected;
+    for (const auto* entry : Corvane::DescriptorCatalogue::getAllEntries())
+        ++expected[entry->getName()];
+    const auto count = static_cast<std::int64_t> (Corvane::DescriptorCatalogue::getAllEntries().size());
+
+    std::map<std::string, int> served;
+    {
+        rpcz::application client;
+        std::unique_ptr<rpcz::rpc_channel> channel (client.create_rpc_channel ("tcp://127.0.0.1:" + std::to_string (port)));
+        ZubiProtocolMessage::ClientService_Stub clients (channel.get(), false);
+        ZubiProtocolMessage::ClientAddRequest add;
+        add.set_client_name ("catalogue check");
+        add.set_client_version ("1.0");
+        ZubiProtocolMessage::ClientAddResponse admitted;
+        clients.Add (add, &admitted, 5000);
+        ASSERT_GT (admitted.client_id(), 0);
+
+        ZubiProtocolMessage::ParameterDescriptorService_Stub descriptors (channel.get(), false);
+        ZubiProtocolMessage::GetParameterDescriptorMultipleDigestsRequest request;
+        for (std::int64_t id = 1; id <= 4 * count + 100; ++id)
+            request.add_value_descriptor_id (id);
+        ZubiProtocolMessage::GetParameterDescriptorMultipleDigestsResponse response;
+        descriptors.GetMultipleDigests (request, &response, 10000);
+        ASSERT_EQ (response.result(), ZubiProtocolMessage::RESULT_OK);
+        for (const auto& digest : response.digest())
+            if (digest.result() == ZubiProtocolMessage::RESULT_OK)
+                ++served[digest.value_descriptor().name()];
+    }
+
+    for (const auto& [name, times] : expected)
+        EXPECT_GE (served[name], times) << "not served: " << name;
+
+    instrument->signal (SIGTERM);
+    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
 }
 
 TEST_F (InstrumentProgramTest, RefusesToStartOnAPortInUse)

@@ -1,33 +1,11 @@
 #include "ServerTestFixture.h"
 
 #include "API/Message/ClientMessages.rpcz.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "FreePort.h"
 
 namespace CorvaneServerTest
 {
-namespace
-{
-// A TCP port on 127.0.0.1 that was free a moment ago.
-std::int32_t freeLoopbackPort()
-{
-    const int fd = ::socket (AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof (address);
-    std::int32_t port = 0;
-    if (::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0
-        && ::getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length) == 0)
-        port = ntohs (address.sin_port);
-    ::close (fd);
-    return port;
-}
-} // namespace
+using CorvaneTest::freeLoopbackPort;
 
 std::int32_t ServerTestFixture::startOnFreePort (Corvane::Server& server)
 {

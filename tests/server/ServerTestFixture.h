@@ -7,7 +7,7 @@
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/IntParameter.h"
 #include "Parameter/IntegerNumberParameterTextConverter.h"
-#include "Server/Context.h"
+#include "System/Context.h"
 #include "Server/Server.h"
 
 #include "rpcz/application.h"

@@ -131,12 +131,12 @@ public:
 class EngineStandIn : public Corvane::Thread
 {
 public:
-    explicit EngineStandIn (Corvane::ProductBase& productContext) : Thread ("Engine Stand-in"), product (productContext) {}
+    explicit EngineStandIn (Corvane::ProductContext& productContext) : Thread ("Engine Stand-in"), product (productContext) {}
     ~EngineStandIn() override { stopThread (-1); }
 
     void run() override;
 
-    Corvane::ProductBase& product;
+    Corvane::ProductContext& product;
 };
 
 /** The fixture's server and client with the larger tree. */

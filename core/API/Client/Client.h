@@ -324,6 +324,9 @@ private:
     };
 
     bool isConnectedWithSocket() const;
+    // Under the directory lock: a counted reference to a registered proxy, or null.
+    ObjectReference<RemoteObject> takeRegisteredObject (RemoteObject* proxy);
+    ObjectReference<RemoteObject> registerNewObject (RemoteObject* created);
     void closeSockets (bool disconnectFirst);
     void wakeClientThread();
     void waitForClientThread();

@@ -75,13 +75,7 @@ ObjectReference<RemoteObject> Client::getObject (const std::string& path)
         return existing;
 
     // The root's path is empty; the server knows it as "|".
-    ObjectReference<RemoteObject> proxy (new RemoteObject (*this, pathKey (path)));
-
-    if (! proxy->hasParent())
-        return {};
-
-    registerObject (proxy->getFullPath(), proxy.get());
-    return proxy;
+    return registerNewObject (new RemoteObject (*this, pathKey (path)));
 }
 
 ObjectReference<RemoteObject> Client::getObjectById (std::int64_t id)
@@ -92,7 +86,12 @@ ObjectReference<RemoteObject> Client::getObjectById (std::int64_t id)
     if (auto existing = lookUpObjectById (id))
         return existing;
 
-    ObjectReference<RemoteObject> proxy (new RemoteObject (*this, id));
+    return registerNewObject (new RemoteObject (*this, id));
+}
+
+ObjectReference<RemoteObject> Client::registerNewObject (RemoteObject* created)
+{
+    ObjectReference<RemoteObject> proxy (created);
 
     if (! proxy->hasParent())
         return {};
@@ -119,23 +118,7 @@ ObjectReference<RemoteObject> Client::lookUpObjectById (std::int64_t id)
     const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
     const auto found = objectsById.find (id);
 
-    if (found == objectsById.end())
-        return {};
-
-    auto* proxy = found->second;
-
-    if (! proxy->hasParent())
-    {
-        unregisterObject (proxy);
-        return {};
-    }
-
-    // Taken under the directory lock: a proxy whose last reference is going (it leaves the
-    // directory only after its count reached zero) must not be handed out again.
-    if (! proxy->tryAddReference())
-        return {};
-
-    return ObjectReference<RemoteObject> (proxy, false);
+    return takeRegisteredObject (found == objectsById.end() ? nullptr : found->second);
 }
 
 ObjectReference<RemoteObject> Client::lookUpObjectByPath (const std::string& path)
@@ -143,10 +126,13 @@ ObjectReference<RemoteObject> Client::lookUpObjectByPath (const std::string& pat
     const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
     const auto found = objectsByPath.find (pathKey (path));
 
-    if (found == objectsByPath.end())
-        return {};
+    return takeRegisteredObject (found == objectsByPath.end() ? nullptr : found->second);
+}
 
-    auto* proxy = found->second;
+ObjectReference<RemoteObject> Client::takeRegisteredObject (RemoteObject* proxy)
+{
+    if (proxy == nullptr)
+        return {};
 
     if (! proxy->hasParent())
     {

@@ -1,11 +1,5 @@
 #include "Parameter/Descriptors/FixedStringListParameterDescriptor.h"
 
-#include "Parameter/Descriptors/ModulationIntensityParameterDescriptor.h"
-#include "Parameter/GenericParameterStorageConverter.h"
-#include "Parameter/IntegerNumberParameterTextConverter.h"
-
-#include <cstring>
-
 namespace Corvane
 {
 
@@ -13,37 +7,10 @@ FixedStringListParameterDescriptor::FixedStringListParameterDescriptor (const ch
                                                                         std::int32_t listCount,
                                                                         const ParameterStorageConverter* storage,
                                                                         bool modulatable, std::int32_t minimum)
-    : BasicParameterDescriptor (descriptorName, minimum, listCount - 1,
-                                &IntegerNumberParameterTextConverter<0>::getInstance(), STRING_LIST, storage,
-                                false, true),
-      texts (listTexts),
-      count (listCount)
+    : StringListParameterDescriptor (descriptorName, listTexts, listCount, storage, modulatable, minimum)
 {
-    for (std::int32_t i = 0; i < count; ++i)
-        longestTextLength = std::max (longestTextLength, static_cast<std::int32_t> (std::strlen (texts[i])));
-
-    if (modulatable)
-        setIntensityDescriptor (std::make_unique<ModulationIntensityParameterDescriptor> (
-            *this, &IntegerNumberParameterTextConverter<0>::getInstance(), &GenericParameterStorageConverter::getInstance(), 0, 0));
 }
 
-Value FixedStringListParameterDescriptor::convertTextToValue (const std::string& text) const
-{
-    for (std::int32_t i = 0; i < count; ++i)
-        if (text == texts[i])
-            return Value::makeInt (i);
-    return Value::makeInt (0);
-}
-
-std::string FixedStringListParameterDescriptor::convertValueToText (const Value& value) const
-{
-    if (! value.isInt())
-        return count > 0 ? texts[0] : "";
-    const auto index = value.getInt();
-    return index >= 0 && index < count ? texts[index] : "";
-}
-
-std::int32_t FixedStringListParameterDescriptor::getMaxTextLength() const { return longestTextLength; }
 bool FixedStringListParameterDescriptor::isEngineSynchronised() const { return false; }
 
 } // namespace Corvane

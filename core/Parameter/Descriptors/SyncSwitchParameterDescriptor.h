@@ -1,28 +1,34 @@
 #pragma once
 
-#include "Parameter/Descriptors/FixedStringListParameterDescriptor.h"
-#include "Parameter/TableMappingStorageConverter.h"
+#include "Parameter/Descriptors/ChoiceListParameterDescriptor.h"
 
 #include "Parameter/Descriptors/BPMParameter/BPMParameterDescriptors.pb.h"
 
 namespace Corvane::BPMParameterDescriptors
 {
 
-/** The tempo source of a tempo-synchronised value: "Off", "System Tempo" or "BPM". */
-class SyncSwitchParameterDescriptor : public FixedStringListParameterDescriptor
+namespace SyncSwitchChoices
+{
+/** The choices in list order. */
+enum Choice : std::int32_t { off = 0, systemTempo = 1, bpm = 2 };
+
+/** The texts and stored sync-switch values. */
+inline constexpr ChoiceList<ZubiProtocolMessage::BPMParameter::SyncSwitch, 3, 0, Choice> list {
+    { "Off", "System Tempo", "BPM" },
+    { ZubiProtocolMessage::BPMParameter::SYNC_SWITCH_OFF, ZubiProtocolMessage::BPMParameter::SYNC_SWITCH_MIDI,
+      ZubiProtocolMessage::BPMParameter::SYNC_SWITCH_BPM }
+};
+} // namespace SyncSwitchChoices
+
+/** The tempo source of a tempo-synchronised value: "Off", "System Tempo" or "BPM"; unknown stored values read as "Off". */
+class SyncSwitchParameterDescriptor : public ChoiceListParameterDescriptor<SyncSwitchChoices::list>
 {
 public:
     /** The choices in list order. */
-    enum Choice : std::int32_t { off = 0, systemTempo = 1, bpm = 2 };
-    /** Stores each choice as the stored sync-switch enum; unknown values read as "Off". */
-    using StorageConverter = TableMappingStorageConverter<ZubiProtocolMessage::BPMParameter::SyncSwitch, Choice, 3, 0>;
+    using Choice = SyncSwitchChoices::Choice;
+    using enum SyncSwitchChoices::Choice;
 
-    /** Makes the descriptor. */
-    explicit SyncSwitchParameterDescriptor (const char* name);
-
-private:
-    // Shared and built on first use, so it exists before the list base is constructed.
-    static const StorageConverter& storageTable();
+    using Base::Base;
 };
 
 } // namespace Corvane::BPMParameterDescriptors

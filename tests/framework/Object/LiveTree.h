@@ -4,9 +4,9 @@
 // is the object directory, a performance stand-in with its own undo manager, integer
 // parameters, a group that creates numbered children, and a listener that records what it hears.
 
-#include "Engine/Engine.h"
-#include "Engine/ParameterSmoother.h"
-#include "Engine/ProductBase.h"
+#include "Object/EngineBase.h"
+#include "Object/ParameterSmoother.h"
+#include "Object/ProductContext.h"
 #include "Object/CurrentObjectMap.h"
 #include "Object/ObjectDirectory.h"
 #include "Object/ServerObject.h"
@@ -195,7 +195,7 @@ public:
 class FakePerformance : public ServerObject
 {
 public:
-    FakePerformance (const char* performanceName, ProductBase& productContext)
+    FakePerformance (const char* performanceName, ProductContext& productContext)
         : ServerObject (performanceName), product (productContext), undoManager (productContext.getUndoUnitBudget(), 0)
     {
     }
@@ -216,7 +216,7 @@ public:
             product.getSynchronousCallQueue().callAndWait (function);
     }
 
-    ProductBase& product;
+    ProductContext& product;
     UndoManager undoManager;
     std::atomic<bool> live { false };
     std::atomic<bool> direct { false };
@@ -226,9 +226,9 @@ public:
 class TestServer : public ServerObject, public ObjectDirectory
 {
 public:
-    explicit TestServer (ProductBase& productContext) : ServerObject (""), product (productContext) {}
+    explicit TestServer (ProductContext& productContext) : ServerObject (""), product (productContext) {}
 
-    ProductBase* getProduct() const override { return &product; }
+    ProductContext* getProduct() const override { return &product; }
 
     ObjectReference<Object> findObjectById (std::int64_t id) override
     {
@@ -256,11 +256,11 @@ public:
     std::string getProductVersion() override { return {}; }
     std::string getSystemArchitecture() override { return {}; }
 
-    ProductBase& product;
+    ProductContext& product;
 };
 
 /** A product context with an engine; the server root is set by the tree. */
-class TestProduct : public ProductBase
+class TestProduct : public ProductContext
 {
 public:
     TestProduct() : engine (*this) {}
@@ -268,12 +268,12 @@ public:
     ~TestProduct() override { getSynchronousCallQueue().shutdown(); }
 
     bool isSmoothingEnabled() const override { return smoothing.load(); }
-    Engine* getEngine() override { return &engine; }
+    EngineBase* getEngine() override { return &engine; }
     ObjectDirectory* getObjectServer() override { return server; }
     void getCalibrationData (void*, std::string&) override {}
     void setCalibrationData (void*, const std::string&) override {}
 
-    Engine engine;
+    EngineBase engine;
     ObjectDirectory* server = nullptr;
     std::atomic<bool> smoothing { false };
 };

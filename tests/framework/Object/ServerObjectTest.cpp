@@ -1,6 +1,6 @@
 #include "LiveTree.h"
 
-#include "Engine/EditTransactionFifo.h"
+#include "Object/EditTransactionFifo.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "Parameter/DiscreteRange.pb.h"
 #include "Parameter/SlopedDiscreteRange.h"
-#include "Catalogue/GenericDescriptors.h"
-#include "Catalogue/ParameterDescriptorCurveType.h"
+#include "Parameter/Descriptors/ParameterDescriptorCurveType.h"
+#include "Parameter/Descriptors/ParameterDescriptorCurveType.h"
 #include "Parameter/SlopedDiscreteRange.pb.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ TEST_F (ZoneFixture, BuildsItsChildrenInOrderWithTheirRanges)
 
     // Both curves use the catalogue's curve type.
     for (int i = 6; i < 8; ++i)
-        EXPECT_EQ (zone.getChild (i)->getParameterDescriptor(), &GenericDescriptors::slopedDiscreteRangeCurveType());
+        EXPECT_EQ (zone.getChild (i)->getParameterDescriptor(), &SlopedDiscreteRange::getCurveTypeDescriptor());
 }
 
 TEST_F (ZoneFixture, BottomIsHeldAtTopAndTopAtBottom)

@@ -10,7 +10,7 @@ namespace
 class TestPool : public DynamicObjectPool<FakeObject>
 {
 public:
-    TestPool (ProductBase& context, BackgroundLoader& loader, DynamicObjectPoolManager& manager, std::int32_t max = 0)
+    TestPool (ProductContext& context, BackgroundLoader& loader, DynamicObjectPoolManager& manager, std::int32_t max = 0)
         : DynamicObjectPool<FakeObject> ("Test Objects", context, loader, manager)
     {
         setMaxObjects (max);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/ProductBase.h"
+#include "Object/ProductContext.h"
 #include "Pool/BackgroundLoader.h"
 #include "Pool/DynamicObjectPool.h"
 #include "Pool/DynamicObjectPoolManager.h"
@@ -19,7 +19,7 @@
 
 namespace PoolTest
 {
-class TestProduct : public Corvane::ProductBase
+class TestProduct : public Corvane::ProductContext
 {
 public:
     TestProduct() { getSynchronousCallQueue().shutdown(); } // no engine: calls run on the caller

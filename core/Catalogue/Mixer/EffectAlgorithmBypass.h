@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Catalogue/Mixer/EffectAlgorithmBase.h"
+
+namespace Corvane
+{
+/** The effect type "Off" (index 0): passes audio through unchanged and costs nothing. */
+class EffectAlgorithmBypass : public EffectAlgorithmBase
+{
+public:
+    /** The bypass with the identifier of type 0. */
+    EffectAlgorithmBypass() noexcept : EffectAlgorithmBase (makeIdentifier (0)) {}
+
+    /** 0. */
+    std::int32_t getAlgorithmType() const override { return 0; }
+    /** "Off". */
+    const char* getName() const override { return "Off"; }
+    /** 48: the wet and dry gains and nothing of its own. */
+    std::int32_t getAudioRateParamsSize() const override { return 48; }
+    /** 0. */
+    std::int32_t getFixedMixerCost() const override { return 0; }
+    /** 0. */
+    std::int32_t getDelayMemoryWords() const override { return 0; }
+};
+} // namespace Corvane

@@ -1,0 +1,79 @@
+#include "Catalogue/Mixer/EffectAlgorithmManager.h"
+
+#include "Catalogue/Mixer/EffectAlgorithmBypass.h"
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+
+namespace Corvane
+{
+namespace
+{
+std::mutex creationMutex;
+std::atomic<EffectAlgorithmManager*> instance { nullptr };
+bool creating = false;
+} // namespace
+
+EffectAlgorithmManager& EffectAlgorithmManager::getInstance()
+{
+    if (auto* existing = instance.load())
+        return *existing;
+
+    std::lock_guard<std::mutex> lock (creationMutex);
+    if (auto* existing = instance.load())
+        return *existing;
+    if (creating)
+        throw std::logic_error ("EffectAlgorithmManager created re-entrantly");
+
+    creating = true;
+    auto* created = new EffectAlgorithmManager();
+    creating = false;
+    instance.store (created);
+    return *created;
+}
+
+EffectAlgorithmManager::EffectAlgorithmManager()
+{
+    registerAlgorithm (std::make_unique<EffectAlgorithmBypass>(), false);
+}
+
+EffectAlgorithmManager::~EffectAlgorithmManager()
+{
+    EffectAlgorithmManager* self = this;
+    instance.compare_exchange_strong (self, nullptr);
+    for (auto& entry : entries)
+        entry.algorithm.reset();
+    indexOfType.clear();
+}
+
+void EffectAlgorithmManager::registerAlgorithm (std::unique_ptr<EffectAlgorithmBase> algorithm, bool hidden)
+{
+    if (algorithm == nullptr)
+        return;
+    const auto index = getNumAlgorithms();
+    algorithm->setRegistryIndex (index);
+    indexOfType.emplace (algorithm->getAlgorithmType(), index);
+    entries.push_back ({ std::move (algorithm), hidden });
+}
+
+const EffectAlgorithmManager::Entry& EffectAlgorithmManager::entryAt (std::int32_t index) const
+{
+    if (index < 0 || index >= getNumAlgorithms())
+        throw std::out_of_range ("invalid vector subscript");
+    return entries[static_cast<std::size_t> (index)];
+}
+
+EffectAlgorithmBase& EffectAlgorithmManager::getAlgorithm (std::int32_t index) const { return *entryAt (index).algorithm; }
+
+bool EffectAlgorithmManager::isHidden (std::int32_t index) const { return entryAt (index).hidden; }
+
+EffectAlgorithmBase& EffectAlgorithmManager::findAlgorithmById (const Uuid& identifier) const
+{
+    for (const auto& entry : entries)
+        if (entry.algorithm->getAlgorithmId() == identifier)
+            return *entry.algorithm;
+    return getAlgorithm (0);
+}
+
+} // namespace Corvane

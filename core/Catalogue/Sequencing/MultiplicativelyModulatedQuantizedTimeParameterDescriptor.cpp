@@ -1,0 +1,8 @@
+#include "Catalogue/Sequencing/MultiplicativelyModulatedQuantizedTimeParameterDescriptor.h"
+
+namespace Corvane
+{
+
+bool MultiplicativelyModulatedQuantizedTimeParameterDescriptor::roundsModulatedPositions() const { return true; }
+
+} // namespace Corvane

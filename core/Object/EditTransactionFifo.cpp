@@ -1,0 +1,76 @@
+#include "Object/EditTransactionFifo.h"
+
+#include "Thread/AudioThreadManager.h"
+#include "Object/ProductContext.h"
+#include "Thread/Thread.h"
+
+#include <atomic>
+
+namespace Corvane
+{
+namespace
+{
+struct OwnRing
+{
+    std::uint64_t fifoSerial = 0;
+    EditTransactionRing* ring = nullptr;
+};
+
+// Each thread's own ring, tagged with the queue it belongs to, so that a ring registered with
+// one product context is never written through another.
+thread_local OwnRing ownRing;
+
+std::atomic<std::uint64_t> nextSerial { 1 };
+} // namespace
+
+EditTransactionFifo::EditTransactionFifo (ProductContext& owner)
+    : context (owner), serial (nextSerial.fetch_add (1))
+{
+}
+
+EditTransactionFifo::~EditTransactionFifo() = default;
+
+void EditTransactionFifo::createThreadLocalFifo()
+{
+    const std::lock_guard<std::mutex> lock (registrationMutex);
+    threadRings.push_back (std::make_unique<EditTransactionRing> ("thread-local EditTransactionFifo"));
+    ownRing.fifoSerial = serial;
+    ownRing.ring = threadRings.back().get();
+}
+
+void EditTransactionFifo::push (const Object* target, const std::function<void()>& function)
+{
+    const auto ownerThread = context.getAudioThreadManager().getOwnerThreadId();
+
+    if (ownerThread != 0 && ownerThread == Thread::getCurrentThreadId())
+    {
+        mainRing.push (&context, target, function);
+        return;
+    }
+
+    if (auto* ring = findOwnRing())
+    {
+        ring->push (&context, target, function);
+        return;
+    }
+
+    const std::lock_guard<std::mutex> lock (fallbackMutex);
+    fallbackRing.push (&context, target, function);
+}
+
+void EditTransactionFifo::processAll()
+{
+    const std::lock_guard<std::mutex> lock (registrationMutex);
+    mainRing.processAll();
+
+    for (auto& ring : threadRings)
+        ring->processAll();
+
+    fallbackRing.processAll();
+}
+
+EditTransactionRing* EditTransactionFifo::findOwnRing() const noexcept
+{
+    return ownRing.fifoSerial == serial ? ownRing.ring : nullptr;
+}
+} // namespace Corvane

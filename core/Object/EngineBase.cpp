@@ -1,0 +1,55 @@
+#include "Object/EngineBase.h"
+
+#include "Object/EditTransactionFifo.h"
+#include "Object/ParameterSmoother.h"
+#include "Object/ProductContext.h"
+#include "Object/SynchronousCallQueue.h"
+
+#include <chrono>
+#include <exception>
+#include <thread>
+
+namespace Corvane
+{
+EngineBase::EngineBase (ProductContext& owner)
+    : context (owner), smoother (std::make_unique<ParameterSmoother> (owner))
+{
+}
+
+EngineBase::~EngineBase() = default;
+
+void EngineBase::processControlTick()
+{
+    notYetProcessing.store (false);
+
+    try
+    {
+        context.getSynchronousCallQueue().processPending();
+        smoother->process();
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+EngineBase::EditTransactionThread::EditTransactionThread (EditTransactionFifo& fifoToDrain)
+    : Thread ("EditTransaction"), fifo (fifoToDrain)
+{
+}
+
+EngineBase::EditTransactionThread::~EditTransactionThread()
+{
+    stopThread (-1);
+}
+
+void EngineBase::EditTransactionThread::run()
+{
+    while (! threadShouldExit())
+    {
+        fifo.processAll();
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    fifo.processAll();
+}
+} // namespace Corvane

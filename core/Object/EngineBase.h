@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Thread/Thread.h"
+
+#include <atomic>
+#include <memory>
+
+namespace Corvane
+{
+class EditTransactionFifo;
+class ParameterSmoother;
+class ProductContext;
+
+/** The part of the engine that the framework relies on: it owns the parameter smoother, says
+    whether it is stopping or has begun processing, and runs the control tick that serves the
+    synchronous call queue and advances the smoother. */
+class EngineBase
+{
+public:
+    /** An engine for the product context, with its parameter smoother; not yet processing. */
+    explicit EngineBase (ProductContext& context);
+
+    /** Destroys the smoother. */
+    virtual ~EngineBase();
+
+    EngineBase (const EngineBase&) = delete;
+    EngineBase& operator= (const EngineBase&) = delete;
+
+    /** The smoother of engine parameters. */
+    ParameterSmoother& getParameterSmoother() noexcept { return *smoother; }
+
+    /** True while the engine is being shut down. */
+    bool isStopping() const noexcept { return stopping.load(); }
+
+    /** Marks the engine as being shut down (or not). */
+    void setStopping (bool isBeingStopped) noexcept { stopping.store (isBeingStopped); }
+
+    /** True once a processing cycle has started. */
+    bool hasBegunProcessing() const noexcept { return ! notYetProcessing.load(); }
+
+    /** One control tick: runs the pending calls of the synchronous call queue and, near its end,
+        one step of the parameter smoother. A standard exception ends the tick. */
+    void processControlTick();
+
+    /** The product context the engine belongs to. */
+    ProductContext& getContext() const noexcept { return context; }
+
+    /** Drains the edit transaction FIFO every millisecond until stopped, and once more after. */
+    class EditTransactionThread : public Thread
+    {
+    public:
+        /** A thread (not started) that drains this FIFO. */
+        explicit EditTransactionThread (EditTransactionFifo& fifo);
+
+        /** Stops the thread and waits for it. */
+        ~EditTransactionThread() override;
+
+        /** The drain loop. */
+        void run() override;
+
+    private:
+        EditTransactionFifo& fifo;
+    };
+
+private:
+    ProductContext& context;
+    std::unique_ptr<ParameterSmoother> smoother;
+    std::atomic<bool> stopping { false };
+    std::atomic<bool> notYetProcessing { true };
+};
+} // namespace Corvane

@@ -1,0 +1,169 @@
+#include "Object/SynchronousCallQueue.h"
+
+#include "Thread/Thread.h"
+
+#include <Poco/Semaphore.h>
+
+namespace Corvane
+{
+SynchronousCallQueue::SynchronousCallQueue (ProductContext& owner)
+    : context (owner)
+{
+    for (auto& slot : slots)
+        slot.store (nullptr);
+}
+
+void SynchronousCallQueue::callAndWait (const std::function<void()>& function)
+{
+    if (callIfBypassed (function))
+        return;
+
+    Poco::Semaphore semaphore (0, 1);
+    PendingCall call;
+    call.semaphore = &semaphore;
+    call.function = &function;
+
+    {
+        std::unique_lock<std::mutex> queueLock (queueMutex);
+
+        // A shut-down or a stall that happened while this caller waited for the mutex: nobody
+        // may process the ring any more, so run the function here.
+        if (bypassed.load())
+        {
+            function();
+            return;
+        }
+
+        if (stalled.load())
+        {
+            const std::lock_guard<std::mutex> processLock (processMutex);
+            function();
+            return;
+        }
+
+        const auto write = writeIndex.load();
+        const auto next = nextIndex (write);
+
+        while (next == readIndex.load())
+            Thread::sleep (1);
+
+        slots[static_cast<std::size_t> (write)].exchange (&call);
+        writeIndex.exchange (next);
+    }
+
+    semaphore.wait();
+
+    if (call.failure)
+        std::rethrow_exception (call.failure);
+}
+
+void SynchronousCallQueue::callDirectly (const std::function<void()>& function)
+{
+    const std::lock_guard<std::mutex> queueLock (queueMutex);
+
+    if (hasPendingCalls() && ! stalled.load() && ! bypassed.load())
+        Thread::sleep (1);
+
+    if (hasPendingCalls())
+    {
+        const std::lock_guard<std::mutex> processLock (processMutex);
+
+        if (hasPendingCalls())
+        {
+            stalled.store (true);
+            processPending();
+        }
+    }
+
+    function();
+}
+
+void SynchronousCallQueue::processPending()
+{
+    for (;;)
+    {
+        auto read = readIndex.load();
+
+        if (read == writeIndex.load())
+            return;
+
+        auto* call = slots[static_cast<std::size_t> (read)].exchange (nullptr);
+
+        // Only one of two racing consumers moves the index on, so it never goes back.
+        readIndex.compare_exchange_strong (read, nextIndex (read));
+
+        if (call != nullptr)
+            runPending (*call);
+    }
+}
+
+void SynchronousCallQueue::shutdown()
+{
+    bypassed.exchange (true);
+    const std::lock_guard<std::mutex> queueLock (queueMutex);
+    const std::lock_guard<std::mutex> processLock (processMutex);
+    processPending();
+}
+
+void SynchronousCallQueue::enqueue (PendingCall* call)
+{
+    const std::lock_guard<std::mutex> queueLock (queueMutex);
+    const auto write = writeIndex.load();
+    const auto next = nextIndex (write);
+
+    while (next == readIndex.load())
+        Thread::sleep (1);
+
+    slots[static_cast<std::size_t> (write)].exchange (call);
+    writeIndex.exchange (next);
+}
+
+bool SynchronousCallQueue::tryDequeue (PendingCall*& call)
+{
+    auto read = readIndex.load();
+
+    if (read == writeIndex.load())
+        return false;
+
+    call = slots[static_cast<std::size_t> (read)].exchange (nullptr);
+    readIndex.compare_exchange_strong (read, nextIndex (read));
+    return true;
+}
+
+bool SynchronousCallQueue::callIfBypassed (const std::function<void()>& function)
+{
+    if (bypassed.load())
+    {
+        const std::lock_guard<std::mutex> queueLock (queueMutex);
+        function();
+        return true;
+    }
+
+    if (stalled.load())
+    {
+        const std::lock_guard<std::mutex> queueLock (queueMutex);
+        const std::lock_guard<std::mutex> processLock (processMutex);
+        function();
+        return true;
+    }
+
+    return false;
+}
+
+void SynchronousCallQueue::runPending (PendingCall& call)
+{
+    try
+    {
+        (*call.function)();
+    }
+    catch (...)
+    {
+        // The caller is blocked on its semaphore; it rethrows this on its own thread.
+        call.failure = std::current_exception();
+    }
+
+    // Poco raises SystemException("cannot signal semaphore") when this fails. After it the
+    // caller may return at once, so `call` must not be touched again.
+    call.semaphore->set();
+}
+} // namespace Corvane

@@ -1,8 +1,0 @@
-#include "Sequencing/MultiplicativelyModulatedQuantizedTimeParameterDescriptor.h"
-
-namespace Corvane
-{
-
-bool MultiplicativelyModulatedQuantizedTimeParameterDescriptor::roundsModulatedPositions() const { return true; }
-
-} // namespace Corvane

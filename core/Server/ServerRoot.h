@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Object/ProductContext.h"
+#include "Parameter/ParameterDescriptor.h"
+
+namespace Corvane
+{
+class EventManager;
+
+/** What the object server needs of the instrument's root: the product context of the tree it
+    serves, the MIDI input for clients' events and the observer slot for descriptor changes. The
+    system root implements it, so the server never depends on the instrument model. */
+class ServerRoot : public ProductContext
+{
+public:
+    /** The MIDI input for events from clients. */
+    virtual EventManager& getEventManager() = 0;
+
+    /** Sets the observer of published descriptors' changes (null: none). */
+    virtual void setDescriptorNotificationObserver (ParameterDescriptor::Listener* observer) = 0;
+};
+} // namespace Corvane

@@ -1,0 +1,68 @@
+#include "System/Context.h"
+
+#include "Catalogue/DescriptorCatalogue.h"
+#include "Server/QztServer.h"
+
+#include <stdexcept>
+
+namespace Corvane
+{
+Context::Context()
+{
+    // Before the server's threads start, so that the registry's ids come in a stable order.
+    DescriptorCatalogue::build();
+    ContextManager::getInstance().addContext (this);
+
+    try
+    {
+        server = std::make_unique<QztServer> (*this);
+    }
+    catch (...)
+    {
+        ContextManager::getInstance().removeContext (this);
+        throw;
+    }
+
+    ready.store (true);
+}
+
+Context::~Context()
+{
+    ready.store (false);
+    getSynchronousCallQueue().shutdown();
+    server->stop();
+
+    {
+        // No service method may read the tree while the server and its objects go.
+        RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
+        server.reset();
+    }
+
+    ContextManager::getInstance().removeContext (this);
+}
+
+ObjectDirectory* Context::getObjectServer()
+{
+    return server.get();
+}
+
+void Context::getCalibrationData (void*, std::string& bytes)
+{
+    bytes.clear();
+}
+
+void Context::setCalibrationData (void*, const std::string&)
+{
+    throw std::runtime_error ("This instrument keeps no calibration data");
+}
+
+bool Context::isActive() const
+{
+    return ready.load();
+}
+
+ParameterDescriptor::Listener* Context::getDescriptorListener() const
+{
+    return descriptorObserver.load();
+}
+} // namespace Corvane

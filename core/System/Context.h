@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Parameter/ContextManager.h"
+#include "Server/EventManager.h"
+#include "Server/ServerRoot.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Corvane
+{
+class Server;
+
+/** The system root of the instrument side. It owns the facilities every object of its tree
+    shares (the object-tree lock, the notification observers, the edit FIFO set and the
+    synchronous call queue, held by its product-context base) and the object server at the root
+    of the tree, and registers itself with the process-wide context manager while it lives.
+
+    The root's remaining managers (engine, pools, MIDI, mixer and the others) join as they are
+    built; until then the root builds the server and nothing else. */
+class Context : public ServerRoot, public ContextManager::ManagedContext
+{
+public:
+    /** Builds the root with its object server (not started), registers it with the context
+        manager and marks it ready. */
+    Context();
+
+    /** Stops the call queue and the server, deletes the server under the object-tree lock and
+        unregisters the root. */
+    ~Context() override;
+
+    /** The MIDI input for events from clients (the engine's, once the engine is built). */
+    EventManager& getEventManager() override { return eventManager; }
+
+    /** The object server at the root of the tree. */
+    Server& getServer() const noexcept { return *server; }
+
+    /** The object server, as the directory of this tree's objects. */
+    ObjectDirectory* getObjectServer() override;
+
+    /** This platform keeps no calibration data: answers no bytes. */
+    void getCalibrationData (void* requester, std::string& bytes) override;
+
+    /** This platform keeps no calibration data: always throws std::runtime_error. */
+    void setCalibrationData (void* requester, const std::string& bytes) override;
+
+    /** Sets the observer of published descriptors' changes (null: none). */
+    void setDescriptorNotificationObserver (ParameterDescriptor::Listener* observer) override { descriptorObserver.store (observer); }
+
+    /** True from the end of construction until teardown begins. */
+    bool isReady() const noexcept { return ready.load(); }
+
+    //==============================================================================
+    // ContextManager::ManagedContext
+
+    /** True while the root is ready. */
+    bool isActive() const override;
+    /** The descriptor notification observer, or null. */
+    ParameterDescriptor::Listener* getDescriptorListener() const override;
+
+private:
+    std::atomic<ParameterDescriptor::Listener*> descriptorObserver { nullptr };
+    EventManager eventManager;
+    std::unique_ptr<Server> server;
+    std::atomic<bool> ready { false };
+};
+} // namespace Corvane
