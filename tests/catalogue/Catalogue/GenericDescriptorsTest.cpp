@@ -3,7 +3,7 @@
 #include "Catalogue/GenericDescriptors.h"
 #include "Parameter/Descriptors/ParameterDescriptorCurveType.h"
 #include "Parameter/SlopedDiscreteRange.h"
-#include "Catalogue/Mixer/EffectAlgorithmBase.h"
+#include "Catalogue/Mixer/EffectTypeList.h"
 #include "Catalogue/Mixer/ParameterDescriptorEffectType.h"
 #include "Catalogue/Mixer/WetDryPercentParameterDescriptor.h"
 #include "Catalogue/Performance/KeySignatureParameterDescriptor.h"
@@ -166,8 +166,8 @@ std::vector<CatalogueRow> curveAndMixRows()
           .texts = { { 75, "75:25" } }, .parses = { { "-Wet", 0 }, { "", 50 } }, .stored = { { 75, f (75.0f) } } },
         { .entry = &G::effectType(), .name = "Effect Type", .className = "ParameterDescriptorEffectType",
           .minimum = 0, .maximum = 0, .type = PD::STRING_LIST, .texts = { { 0, "Off" }, { 5, "Off" } },
-          .stored = { { 0, Value::makeUuid (EffectAlgorithmBase::makeIdentifier (0)) } },
-          .readBack = { { Value::makeUuid (EffectAlgorithmBase::makeIdentifier (37)), 0 }, { i (3), 0 } } },
+          .stored = { { 0, Value::makeUuid (EffectTypeList::makeIdentifier (0)) } },
+          .readBack = { { Value::makeUuid (EffectTypeList::makeIdentifier (37)), 0 }, { i (3), 0 } } },
     };
 }
 

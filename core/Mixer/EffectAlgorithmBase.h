@@ -6,9 +6,12 @@
 
 namespace Corvane
 {
-/** The factory of one effect type: its name, its 16-byte identifier (what an effect stores) and
-    what the type costs and needs. The registry index is the value of an insert effect's type
-    parameter. */
+class EffectBaseAudioRateParams;
+class EffectDspBase;
+
+/** The factory of one effect type: its name, its 16-byte identifier (what an effect stores), what
+    the type costs and needs, and the DSP and parameter block it builds in an effect slot. The
+    registry index is the value of an insert effect's type parameter. */
 class EffectAlgorithmBase
 {
 public:
@@ -20,6 +23,10 @@ public:
     EffectAlgorithmBase (const EffectAlgorithmBase&) = delete;
     EffectAlgorithmBase& operator= (const EffectAlgorithmBase&) = delete;
 
+    /** Builds the DSP in place in a slot's DSP storage (`EffectDspBase::storageSize` bytes). */
+    virtual EffectDspBase* constructDsp (void* storage) const = 0;
+    /** Builds the parameter block in place (`EffectBaseAudioRateParams::storageSize` bytes). */
+    virtual EffectBaseAudioRateParams* constructAudioRateParams (void* storage) const = 0;
     /** The effect type index (bytes 12-15 of the identifier). */
     virtual std::int32_t getAlgorithmType() const = 0;
     /** A second type text, or null for none. */
@@ -43,10 +50,6 @@ public:
     std::int32_t getRegistryIndex() const noexcept { return registryIndex; }
     /** Set by the registry when it takes the algorithm. */
     void setRegistryIndex (std::int32_t index) noexcept { registryIndex = index; }
-
-    /** The identifier of an effect type: "Zubi", owner 0, kind 8 (effect algorithm) in byte 9,
-        and the type index as 32-bit little-endian in bytes 12-15. */
-    static Uuid makeIdentifier (std::int32_t algorithmType) noexcept;
 
 private:
     Uuid identifier;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Catalogue/Mixer/EffectTypeList.h"
 #include "Thread/DeletedAtShutdown.h"
 #include "Utility/Uuid.h"
 
@@ -14,8 +15,9 @@ class EffectAlgorithmBase;
 
 /** The process-wide registry of effect algorithms. An algorithm's registry index is the value of
     an insert effect's type parameter; entry 0 (the bypass, "Off") is the fallback for every
-    identifier the registry does not know. */
-class EffectAlgorithmManager : public DeletedAtShutdown
+    identifier the registry does not know. It is the list that the "Effect Type" descriptor reads
+    from the moment it exists. Built before the engine threads start, read-only afterwards. */
+class EffectAlgorithmManager : public DeletedAtShutdown, public EffectTypeList
 {
 public:
     /** The registry, created on first use with the bypass as its only entry. */
@@ -29,14 +31,24 @@ public:
     void registerAlgorithm (std::unique_ptr<EffectAlgorithmBase> algorithm, bool hidden);
 
     /** The number of registered algorithms. */
-    std::int32_t getNumAlgorithms() const noexcept { return static_cast<std::int32_t> (entries.size()); }
+    std::int32_t getNumAlgorithms() const override { return static_cast<std::int32_t> (entries.size()); }
     /** The algorithm at an index; throws std::out_of_range outside the registry. */
     EffectAlgorithmBase& getAlgorithm (std::int32_t index) const;
+    /** The algorithm at an index, entry 0 outside the registry: the form for the audio threads,
+        which must not throw. */
+    EffectAlgorithmBase& getAlgorithmOrBypass (std::int32_t index) const noexcept;
     /** True when the algorithm at an index is not offered; throws std::out_of_range outside the registry. */
-    bool isHidden (std::int32_t index) const;
+    bool isHidden (std::int32_t index) const override;
     /** The first algorithm with this identifier, else entry 0; throws std::out_of_range when
         the registry is empty. */
     EffectAlgorithmBase& findAlgorithmById (const Uuid& identifier) const;
+
+    /** The name of the algorithm at an index. */
+    const char* getNameOf (std::int32_t index) const override;
+    /** The identifier of the algorithm at an index. */
+    Uuid getIdentifierOf (std::int32_t index) const override;
+    /** The registry index of `findAlgorithmById`. */
+    std::int32_t findIndexById (const Uuid& identifier) const override;
 
 private:
     EffectAlgorithmManager();

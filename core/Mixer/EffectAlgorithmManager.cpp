@@ -1,6 +1,6 @@
-#include "Catalogue/Mixer/EffectAlgorithmManager.h"
+#include "Mixer/EffectAlgorithmManager.h"
 
-#include "Catalogue/Mixer/EffectAlgorithmBypass.h"
+#include "Mixer/EffectAlgorithmBypass.h"
 
 #include <atomic>
 #include <mutex>
@@ -30,6 +30,7 @@ EffectAlgorithmManager& EffectAlgorithmManager::getInstance()
     auto* created = new EffectAlgorithmManager();
     creating = false;
     instance.store (created);
+    EffectTypeList::setInstance (created);
     return *created;
 }
 
@@ -40,6 +41,7 @@ EffectAlgorithmManager::EffectAlgorithmManager()
 
 EffectAlgorithmManager::~EffectAlgorithmManager()
 {
+    EffectTypeList::withdraw (this);
     EffectAlgorithmManager* self = this;
     instance.compare_exchange_strong (self, nullptr);
     for (auto& entry : entries)
@@ -66,6 +68,12 @@ const EffectAlgorithmManager::Entry& EffectAlgorithmManager::entryAt (std::int32
 
 EffectAlgorithmBase& EffectAlgorithmManager::getAlgorithm (std::int32_t index) const { return *entryAt (index).algorithm; }
 
+EffectAlgorithmBase& EffectAlgorithmManager::getAlgorithmOrBypass (std::int32_t index) const noexcept
+{
+    const bool inside = index >= 0 && index < getNumAlgorithms();
+    return *entries[inside ? static_cast<std::size_t> (index) : 0].algorithm;
+}
+
 bool EffectAlgorithmManager::isHidden (std::int32_t index) const { return entryAt (index).hidden; }
 
 EffectAlgorithmBase& EffectAlgorithmManager::findAlgorithmById (const Uuid& identifier) const
@@ -76,4 +84,12 @@ EffectAlgorithmBase& EffectAlgorithmManager::findAlgorithmById (const Uuid& iden
     return getAlgorithm (0);
 }
 
+const char* EffectAlgorithmManager::getNameOf (std::int32_t index) const { return getAlgorithm (index).getName(); }
+
+Uuid EffectAlgorithmManager::getIdentifierOf (std::int32_t index) const { return getAlgorithm (index).getAlgorithmId(); }
+
+std::int32_t EffectAlgorithmManager::findIndexById (const Uuid& identifier) const
+{
+    return findAlgorithmById (identifier).getRegistryIndex();
+}
 } // namespace Corvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Catalogue/Mixer/EffectAlgorithmBase.h"
+#include "Mixer/EffectAlgorithmBase.h"
 
 namespace Corvane
 {
@@ -9,8 +9,12 @@ class EffectAlgorithmBypass : public EffectAlgorithmBase
 {
 public:
     /** The bypass with the identifier of type 0. */
-    EffectAlgorithmBypass() noexcept : EffectAlgorithmBase (makeIdentifier (0)) {}
+    EffectAlgorithmBypass() noexcept;
 
+    /** A `BypassEffectDsp`. */
+    EffectDspBase* constructDsp (void* storage) const override;
+    /** A `BypassEffectAudioRateParams`. */
+    EffectBaseAudioRateParams* constructAudioRateParams (void* storage) const override;
     /** 0. */
     std::int32_t getAlgorithmType() const override { return 0; }
     /** "Off". */

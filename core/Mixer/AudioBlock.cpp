@@ -1,0 +1,48 @@
+#include "Mixer/AudioBlock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Corvane
+{
+void AudioBlock::clear() noexcept { std::memset (samples, 0, sizeof (samples)); }
+
+void AudioBlock::copyFrom (const AudioBlock& source) noexcept
+{
+    if (&source != this)
+        std::memcpy (samples, source.samples, sizeof (samples));
+}
+
+void AudioBlock::addFrom (const AudioBlock& source) noexcept
+{
+    for (int i = 0; i < numSamples; i += 4)
+    {
+        samples[i] += source.samples[i];
+        samples[i + 1] += source.samples[i + 1];
+        samples[i + 2] += source.samples[i + 2];
+        samples[i + 3] += source.samples[i + 3];
+    }
+}
+
+void AudioBlock::findPeaks (float peaks[2]) const noexcept
+{
+    float left = 0.0f, right = 0.0f;
+    for (int i = 0; i < numSamples; i += 4)
+    {
+        left = std::max ({ left, std::fabs (samples[i]), std::fabs (samples[i + 2]) });
+        right = std::max ({ right, std::fabs (samples[i + 1]), std::fabs (samples[i + 3]) });
+    }
+    peaks[0] = left;
+    peaks[1] = right;
+}
+
+void MixerBuffer::accumulate (const AudioBlock& source) noexcept
+{
+    if (flag)
+        block.addFrom (source);
+    else
+        block.copyFrom (source);
+    flag = true;
+}
+} // namespace Corvane
