@@ -1,6 +1,7 @@
 #include "Mixer/EffectAlgorithmManager.h"
 #include "Mixer/EffectSlotManager.h"
 #include "Mixer/MixerCore.h"
+#include "Mixer/OutputChannelChain.h"
 #include "Mixer/ThreeBandEQCoefficients.h"
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Thread/DeletedAtShutdown.h"
@@ -246,4 +247,28 @@ TEST_F (MixerCoreTest, ThreadBusesAreSummedIntoChannelBusesAndInputModesPickASid
     EXPECT_FALSE (mixer->getCurrentHalf().channelBuses[6].flag);
     EXPECT_EQ (region.buses[1].block.samples[1], 0.5f);
     EXPECT_EQ (region.buses[2].block.samples[0], -0.5f);
+}
+
+TEST_F (MixerCoreTest, AnOutputChannelRunsItsRackAndSmoothedGainIntoTheSecondBlock)
+{
+    OutputChannelRecord record;
+    record.chain.eqPosition = 2;
+    record.gain = 0.5f;
+    OutputChannelChain output;
+    output.initialise (record);
+
+    WideMixerBuffer buffer;
+    buffer.first.accumulate (constantBlock (0.5f, -1.0f));
+    output.process (*mixer, buffer, record);
+    EXPECT_EQ (buffer.second.samples[0], 0.25f);
+    EXPECT_EQ (output.getPeaks()[1], 0.5f);
+
+    // A new gain is approached by 1/256 of the difference per frame.
+    record.gain = 1.0f;
+    output.process (*mixer, buffer, record);
+    EXPECT_FLOAT_EQ (buffer.second.samples[0], 0.5f * static_cast<float> (1.0 - 0.5 * (255.0 / 256.0)));
+
+    buffer.first.flag = false;
+    output.process (*mixer, buffer, record);
+    EXPECT_EQ (buffer.second.samples[0], 0.0f) << "an unwritten output is silence";
 }

@@ -1,0 +1,33 @@
+#include "Mixer/OutputChannelChain.h"
+
+#include "Catalogue/Performance/SynthLimits.h"
+#include "Mixer/MixerCore.h"
+
+#include <algorithm>
+
+namespace Corvane
+{
+void OutputChannelChain::initialise (const OutputChannelRecord& record) noexcept
+{
+    eq.reset (record.chain.eq);
+    peaks[0] = peaks[1] = 0.0f;
+    smoothedGain = record.gain;
+}
+
+void OutputChannelChain::process (MixerCore& mixer, WideMixerBuffer& buffer, const OutputChannelRecord& record) noexcept
+{
+    static const AudioBlock silence {};
+    AudioBlock work;
+    mixer.processChain (eq, record.chain, buffer.first.readOr (silence), work);
+    for (int i = 0; i < AudioBlock::numSamples; i += 2)
+    {
+        smoothedGain += (record.gain - smoothedGain) / 256.0;
+        const auto gain = static_cast<float> (smoothedGain);
+        work.samples[i] *= gain;
+        work.samples[i + 1] *= gain;
+    }
+    const int places = std::clamp (SynthLimits::getMaxNumInsertEffectsPerRack(), 0, MixerChainRequest::numInsertSlots);
+    mixer.processSlots (record.postFaderSlots, places, work, buffer.second);
+    buffer.second.findPeaks (peaks);
+}
+} // namespace Corvane
