@@ -1,0 +1,1 @@
+corvane_add_benchmark(MixerKernels LIBS corvane_model)
