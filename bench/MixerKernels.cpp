@@ -4,6 +4,7 @@
 #include "Mixer/BypassEffectAudioRateParams.h"
 #include "Mixer/BypassEffectDsp.h"
 #include "Mixer/EffectAlgorithmBase.h"
+#include "Mixer/EffectBase.h"
 #include "Mixer/EffectAlgorithmManager.h"
 #include "Mixer/EffectSlotManager.h"
 #include "Mixer/MainOutputBase.h"
@@ -32,6 +33,7 @@ class FullDelayAlgorithm : public EffectAlgorithmBase
 {
 public:
     FullDelayAlgorithm() : EffectAlgorithmBase (EffectTypeList::makeIdentifier (63)) {}
+    std::unique_ptr<EffectBase> createEffect (const EffectSlotConfiguration&, DynamicInsertEffect*) const override { return nullptr; }
     EffectDspBase* constructDsp (void* storage) const override { return new (storage) BypassEffectDsp(); }
     EffectBaseAudioRateParams* constructAudioRateParams (void* storage) const override { return new (storage) BypassEffectAudioRateParams(); }
     std::int32_t getAlgorithmType() const override { return 63; }

@@ -3,11 +3,15 @@
 #include "Utility/Uuid.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Corvane
 {
+class DynamicInsertEffect;
+class EffectBase;
 class EffectBaseAudioRateParams;
 class EffectDspBase;
+class EffectSlotConfiguration;
 
 /** The factory of one effect type: its name, its 16-byte identifier (what an effect stores), what
     the type costs and needs, and the DSP and parameter block it builds in an effect slot. The
@@ -23,6 +27,9 @@ public:
     EffectAlgorithmBase (const EffectAlgorithmBase&) = delete;
     EffectAlgorithmBase& operator= (const EffectAlgorithmBase&) = delete;
 
+    /** Builds the effect's parameter object for a configuration; `owner` is the insert effect
+        when the rack belongs to no track, else null. */
+    virtual std::unique_ptr<EffectBase> createEffect (const EffectSlotConfiguration& configuration, DynamicInsertEffect* owner) const = 0;
     /** Builds the DSP in place in a slot's DSP storage (`EffectDspBase::storageSize` bytes). */
     virtual EffectDspBase* constructDsp (void* storage) const = 0;
     /** Builds the parameter block in place (`EffectBaseAudioRateParams::storageSize` bytes). */

@@ -11,6 +11,8 @@ public:
     /** The bypass with the identifier of type 0. */
     EffectAlgorithmBypass() noexcept;
 
+    /** An `EffectBypass`, with neither "Enable" nor "Wet/Dry". */
+    std::unique_ptr<EffectBase> createEffect (const EffectSlotConfiguration& configuration, DynamicInsertEffect* owner) const override;
     /** A `BypassEffectDsp`. */
     EffectDspBase* constructDsp (void* storage) const override;
     /** A `BypassEffectAudioRateParams`. */

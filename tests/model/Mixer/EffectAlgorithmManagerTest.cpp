@@ -4,6 +4,7 @@
 #include "Mixer/BypassEffectAudioRateParams.h"
 #include "Mixer/BypassEffectDsp.h"
 #include "Mixer/EffectAlgorithmBase.h"
+#include "Mixer/EffectBase.h"
 #include "Mixer/EffectAlgorithmManager.h"
 #include "Thread/DeletedAtShutdown.h"
 
@@ -18,6 +19,7 @@ namespace
 struct TestAlgorithm : EffectAlgorithmBase
 {
     TestAlgorithm (std::int32_t type, const char* name) : EffectAlgorithmBase (EffectTypeList::makeIdentifier (type)), type (type), name (name) {}
+    std::unique_ptr<EffectBase> createEffect (const EffectSlotConfiguration&, DynamicInsertEffect*) const override { return nullptr; }
     EffectDspBase* constructDsp (void* storage) const override { return new (storage) BypassEffectDsp(); }
     EffectBaseAudioRateParams* constructAudioRateParams (void* storage) const override { return new (storage) BypassEffectAudioRateParams(); }
     std::int32_t getAlgorithmType() const override { return type; }

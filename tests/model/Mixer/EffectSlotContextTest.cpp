@@ -1,5 +1,6 @@
 #include "Mixer/BypassEffectAudioRateParams.h"
 #include "Mixer/EffectAlgorithmBase.h"
+#include "Mixer/EffectBase.h"
 #include "Mixer/EffectAlgorithmManager.h"
 #include "Mixer/EffectSlotContext.h"
 #include "Mixer/EffectSlotManager.h"
@@ -32,6 +33,7 @@ struct InvertingDsp : EffectDspBase
 struct InvertingAlgorithm : EffectAlgorithmBase
 {
     InvertingAlgorithm (std::int32_t type, std::int32_t words) : EffectAlgorithmBase (EffectTypeList::makeIdentifier (type)), type (type), words (words) {}
+    std::unique_ptr<EffectBase> createEffect (const EffectSlotConfiguration&, DynamicInsertEffect*) const override { return nullptr; }
     EffectDspBase* constructDsp (void* storage) const override { return new (storage) InvertingDsp(); }
     EffectBaseAudioRateParams* constructAudioRateParams (void* storage) const override { return new (storage) BypassEffectAudioRateParams(); }
     std::int32_t getAlgorithmType() const override { return type; }
