@@ -1,4 +1,4 @@
-#include "Object/ProductContext.h"
+#include "BenchProduct.h"
 #include "Memory/Tlsf.h"
 #include "Pool/BackgroundLoader.h"
 #include "Pool/DynamicObjectPool.h"
@@ -14,13 +14,6 @@ using namespace Corvane;
 
 namespace
 {
-class BenchProduct : public ProductContext
-{
-public:
-    void getCalibrationData (void*, std::string&) override {}
-    void setCalibrationData (void*, const std::string&) override {}
-};
-
 class LoadedObject : public PoolObject
 {
 public:

@@ -10,7 +10,7 @@
 #include "Mixer/MainOutputBase.h"
 #include "Mixer/MixerCore.h"
 #include "Mixer/ThreeBandEQCoefficients.h"
-#include "Object/ProductContext.h"
+#include "BenchProduct.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,13 +21,6 @@ using namespace Corvane;
 
 namespace
 {
-class BenchProduct : public ProductContext
-{
-public:
-    void getCalibrationData (void*, std::string&) override {}
-    void setCalibrationData (void*, const std::string&) override {}
-};
-
 // The bypass DSP with the largest delay need a slot allows, so the slot clears all of it.
 class FullDelayAlgorithm : public EffectAlgorithmBase
 {

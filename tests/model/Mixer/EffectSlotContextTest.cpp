@@ -8,12 +8,15 @@
 #include "Catalogue/Mixer/EffectTypeList.h"
 #include "Thread/DeletedAtShutdown.h"
 
+#include "AudioBlocks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
 using namespace Corvane;
+using CorvaneTest::constantBlock;
 
 namespace
 {
@@ -43,17 +46,6 @@ struct InvertingAlgorithm : EffectAlgorithmBase
     std::int32_t getDelayMemoryWords() const override { return words; }
     std::int32_t type, words;
 };
-
-AudioBlock constantBlock (float left, float right)
-{
-    AudioBlock block;
-    for (int i = 0; i < AudioBlock::numSamples; i += 2)
-    {
-        block.samples[i] = left;
-        block.samples[i + 1] = right;
-    }
-    return block;
-}
 
 struct EffectSlotContextTest : ::testing::Test
 {

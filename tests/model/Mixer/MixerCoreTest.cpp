@@ -6,25 +6,17 @@
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Thread/DeletedAtShutdown.h"
 
+#include "AudioBlocks.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace Corvane;
+using CorvaneTest::constantBlock;
 
 namespace
 {
-AudioBlock constantBlock (float left, float right)
-{
-    AudioBlock block;
-    for (int i = 0; i < AudioBlock::numSamples; i += 2)
-    {
-        block.samples[i] = left;
-        block.samples[i + 1] = right;
-    }
-    return block;
-}
-
 struct MixerCoreTest : ::testing::Test
 {
     MixerCoreTest()
