@@ -56,27 +56,35 @@ void ThreeBandEQKernel::process (const ThreeBandEQAudioRateParams& parameters, c
         clearFilters();
     }
 
-    const float target = enabled ? 1.0f : 0.0f;
-    const float step = enabled ? 1.0f / crossfadeFrames : -1.0f / crossfadeFrames;
-    const bool fading = ramp != target;
+    // The filter states and coefficients live in locals for the block, so they stay in registers.
+    const auto p = parameters;
+    Channel left = channels[0], right = channels[1];
+    double trim = smoothedTrim;
     for (int i = 0; i < AudioBlock::numSamples; i += 2)
     {
-        smoothedTrim += (parameters.trim - smoothedTrim) / 256.0;
-        const auto trim = static_cast<float> (smoothedTrim);
-        const float dryLeft = input.samples[i], dryRight = input.samples[i + 1];
-        float left = filter (parameters, channels[0], trim * dryLeft);
-        float right = filter (parameters, channels[1], trim * dryRight);
-        if (fading)
+        trim += (p.trim - trim) / 256.0;
+        const auto gain = static_cast<float> (trim);
+        const float inLeft = input.samples[i], inRight = input.samples[i + 1];
+        output.samples[i] = filter (p, left, gain * inLeft);
+        output.samples[i + 1] = filter (p, right, gain * inRight);
+    }
+    channels[0] = left;
+    channels[1] = right;
+    smoothedTrim = trim;
+
+    const float target = enabled ? 1.0f : 0.0f;
+    if (ramp != target)
+    {
+        const float step = enabled ? 1.0f / crossfadeFrames : -1.0f / crossfadeFrames;
+        for (int i = 0; i < AudioBlock::numSamples; i += 2)
         {
             ramp = std::clamp (ramp + step, 0.0f, 1.0f);
             // Float steps of 1/1152 may fall a rounding short of the end; the fade ends on time.
             if (std::fabs (target - ramp) < 0.5f / crossfadeFrames)
                 ramp = target;
-            left = ramp * left + (1.0f - ramp) * dryLeft;
-            right = ramp * right + (1.0f - ramp) * dryRight;
+            output.samples[i] = ramp * output.samples[i] + (1.0f - ramp) * input.samples[i];
+            output.samples[i + 1] = ramp * output.samples[i + 1] + (1.0f - ramp) * input.samples[i + 1];
         }
-        output.samples[i] = left;
-        output.samples[i + 1] = right;
     }
     output.findPeaks (outputPeaks);
 }

@@ -19,7 +19,7 @@ public:
         cleared), else off; peaks 0. */
     void reset (const ThreeBandEQAudioRateParams& parameters) noexcept;
 
-    /** One block from `input` to `output` (they may be the same block). */
+    /** One block from `input` to `output`, two different blocks. */
     void process (const ThreeBandEQAudioRateParams& parameters, const AudioBlock& input, AudioBlock& output) noexcept;
 
     /** The crossfade position: 0 dry, 1 fully filtered. */
