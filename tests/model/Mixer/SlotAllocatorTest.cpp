@@ -1,3 +1,4 @@
+#include "Engine/PatchSlotManager.h"
 #include "Mixer/EffectSlotManager.h"
 #include "Mixer/SlotAllocator.h"
 
@@ -7,7 +8,7 @@ using namespace Corvane;
 
 TEST (SlotAllocator, TakesTheLowestFreeSlotUntilFullThenAnswersNoSlot)
 {
-    SlotAllocator<320, -1> patches (4);
+    PatchSlotManager patches (4);
     ASSERT_EQ (patches.numSlots, 8);
     patches.slotsReserved = 2;
     for (int i = 0; i < 8; ++i)
@@ -73,4 +74,22 @@ TEST (EffectSlotManager, AGrownPoolKeepsEverySlotsSamplesAndState)
     EXPECT_EQ (pool.clearSlotFlags(), 6);
     EXPECT_EQ (pool.slotFlag (0), 0) << "taken slots are cleared";
     EXPECT_EQ (pool.slotFlag (2), 1) << "free slots are left";
+}
+
+TEST (PatchSlotManager, KeepsAndClearsTheRecordOfEachSlotAndIgnoresOtherIndices)
+{
+    PatchSlotManager patches (4);
+    const auto slot = patches.take();
+    patches.setSlotRecord (slot, 42, 0x1234, 3, 7);
+    patches.setSlotRecord (-1, 1, 1, 1, 1);
+    patches.setSlotRecord (8, 1, 1, 1, 1);
+    EXPECT_EQ (patches.getSlotRecord (slot).id, 42);
+    EXPECT_EQ (patches.getSlotRecord (slot).owner2, 7);
+    EXPECT_EQ (patches.getSlotRecord (1).owner1, 255);
+
+    patches.clearSlotRecord (-1);
+    patches.clearSlotRecord (slot);
+    EXPECT_EQ (patches.getSlotRecord (slot).owner1, 255);
+    EXPECT_EQ (patches.getSlotRecord (slot).id, 0);
+    EXPECT_EQ (patches.getSlotRecord (slot).reference, 0u);
 }
