@@ -1,6 +1,7 @@
 #include "System/Context.h"
 
 #include "Catalogue/DescriptorCatalogue.h"
+#include "Mixer/EffectAlgorithmManager.h"
 #include "Server/QztServer.h"
 
 #include <stdexcept>
@@ -11,6 +12,8 @@ Context::Context()
 {
     // Before the server's threads start, so that the registry's ids come in a stable order.
     DescriptorCatalogue::build();
+    // The effect types that "Effect Type" offers are the registry's from here on.
+    EffectAlgorithmManager::getInstance();
     ContextManager::getInstance().addContext (this);
 
     try
