@@ -2,6 +2,7 @@
 #include "Mixer/EffectAlgorithmBase.h"
 #include "Mixer/EffectAlgorithmManager.h"
 #include "Mixer/EffectBase.h"
+#include "Mixer/EffectParameterCurves.h"
 #include "Mixer/EffectSlotManager.h"
 #include "Mixer/WetDryLaw.h"
 #include "Catalogue/Mixer/EffectTypeList.h"
@@ -168,4 +169,31 @@ TEST_F (EffectBaseTest, TheSlotRequestFollowsTheEffectEveryTick)
     EXPECT_EQ (effect.lastDsp, slot.getDsp()) << "the slot runs this algorithm's index";
     effect.updateSlotRequest (nullptr, request, slot, true, 9);
     EXPECT_EQ (request.changeCount, 1) << "only changes count";
+}
+
+TEST (EffectParameterCurves, PiecesMeetAtTheirBreaksAndFixedPointFormsSaturate)
+{
+    EXPECT_FLOAT_EQ (EffectParameterCurves::knob (40.0f), 1.0f / 7.0f);
+    EXPECT_FLOAT_EQ (EffectParameterCurves::knob (80.0f), 3.0f / 7.0f);
+    EXPECT_FLOAT_EQ (EffectParameterCurves::knob (100.0f), 1.0f);
+    EXPECT_FLOAT_EQ (EffectParameterCurves::knob (39.999f), 39.999f / 280.0f);
+    EXPECT_NEAR (EffectParameterCurves::knob480 (80.0f), 480.0f * 3.0f / 7.0f, 1e-3f);
+    EXPECT_NEAR (EffectParameterCurves::knob1200 (100.0f), 1200.0f, 1e-3f);
+    EXPECT_NEAR (EffectParameterCurves::curve720 (100.0f), 720.143f, 1e-3f) << "the pieces meet only roughly";
+    EXPECT_NEAR (EffectParameterCurves::curve720 (40.0f), 102.7143f, 1e-3f);
+    EXPECT_NEAR (EffectParameterCurves::curve720 (101.0f), 799.2f, 1e-2f);
+
+    EXPECT_EQ (EffectParameterCurves::knobQ31 (100 * 16384), 2147483647);
+    EXPECT_EQ (EffectParameterCurves::knob480Q31 (50 * 16384), 2147483647) << "480 × K is far above 1";
+    EXPECT_EQ (EffectParameterCurves::knobQ31 (0), 0);
+    EXPECT_EQ (EffectParameterCurves::curve720Int (100 * 16384), 720);
+    EXPECT_EQ (EffectParameterCurves::curve720Lanes (0)[3], 0.0f);
+
+    EXPECT_EQ (EffectParameterCurves::size (1), 4096);
+    EXPECT_EQ ((EffectParameterCurves::oneOfFour (7)), (std::array<float, 4> { 0.0f, 0.0f, 0.0f, 1.0f }));
+    const auto split = EffectParameterCurves::split (20.0f, 70.0f, 5);
+    EXPECT_FLOAT_EQ (split.outputs[2], 0.5f);
+    EXPECT_EQ (split.outputs[0], 0.0f);
+    EXPECT_FLOAT_EQ (EffectParameterCurves::pair (true, 50.0f).b, 50.0f / 32768.0f);
+    EXPECT_FLOAT_EQ (EffectParameterCurves::pair (false, 49.0f).second, 0.99990845f);
 }
