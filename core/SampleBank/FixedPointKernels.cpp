@@ -1,0 +1,257 @@
+#include "SampleBank/FixedPointKernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Corvane
+{
+namespace
+{
+constexpr std::int32_t maxQ31 = 2147483647;
+constexpr std::int64_t controlRange = 0x7C0000;
+
+void exportTrace (const FixedPointKernels::TraceOutput* trace, const ExtendedValue& value, std::int32_t index) noexcept
+{
+    if (trace == nullptr)
+        return;
+    const auto& out = *trace;
+    if (out.words[0] != nullptr && out.words[1] != nullptr && out.words[2] != nullptr && out.words[3] != nullptr)
+        value.exportWords (out.words[0] + index, out.words[1] + index, out.words[2] + index, out.words[3] + index);
+}
+
+FixedPointKernels::PolyphaseTable makePolyphaseTable()
+{
+    // Windowed-sinc interpolators at quarter-sample offsets, centred on tap 3.
+    FixedPointKernels::PolyphaseTable table {};
+    constexpr double pi = 3.14159265358979323846;
+    for (int phase = 0; phase < 4; ++phase)
+    {
+        double row[7];
+        double sum = 0.0;
+        for (int k = 0; k < 7; ++k)
+        {
+            const double t = double (k) - 3.0 + phase * 0.25;
+            const double sinc = t == 0.0 ? 1.0 : std::sin (pi * t) / (pi * t);
+            const double window = 0.5 + 0.5 * std::cos (pi * t / 4.0);
+            row[k] = sinc * window;
+            sum += row[k];
+        }
+        for (int k = 0; k < 7; ++k)
+            table[std::size_t (phase)][std::size_t (k)] = std::int32_t (std::lround (row[k] / sum * 0x7FFF0000));
+    }
+    return table;
+}
+} // namespace
+
+std::int32_t FixedPointKernels::shiftRightSat (std::int64_t x, std::int32_t code) noexcept
+{
+    if (code <= 32)
+        return std::int32_t (x);
+    const std::int32_t s = code - 32;
+    const std::int64_t limit = code >= 64 ? INT64_MAX : (std::int64_t (1) << (code - 1)) - 1;
+    if (x > limit)
+        return maxQ31;
+    if (x < -limit)
+        return -maxQ31;
+    return std::int32_t (x < 0 ? -((-x) >> s) : (x >> s));
+}
+
+std::int32_t FixedPointKernels::saturate32 (std::int64_t x) noexcept
+{
+    return x > maxQ31 ? maxQ31 : x < -maxQ31 ? -maxQ31 : std::int32_t (x);
+}
+
+std::int32_t FixedPointKernels::rampStep (Ramp& ramp) noexcept
+{
+    const std::int64_t next = std::int64_t (ramp.current) + ramp.increment;
+    const std::int64_t beyond = next - ramp.target;
+    const bool notPassed = (beyond > 0) != (ramp.increment > 0) || beyond == 0;
+    ramp.current = notPassed && ramp.increment != 0 ? std::int32_t (next) : ramp.target;
+    return ramp.current;
+}
+
+void FixedPointKernels::rampFill (Ramp& ramp, std::int32_t* values, std::int32_t count) noexcept
+{
+    for (std::int32_t k = 0; k < count; ++k)
+    {
+        values[k] = ramp.current;
+        rampStep (ramp);
+        if (k == 0)
+            rampStep (ramp);
+    }
+}
+
+void FixedPointKernels::applyGainRamp (std::int32_t* samples, std::int32_t count, std::int32_t increment, std::int32_t target,
+                                       std::int32_t startGain) noexcept
+{
+    Ramp ramp { increment, target, startGain };
+    for (std::int32_t n = 0; n < count; ++n)
+    {
+        samples[n] = shiftRightSat (std::int64_t (samples[n]) * (std::int64_t (ramp.current) * 65536), 63);
+        rampStep (ramp);
+    }
+}
+
+std::int32_t FixedPointKernels::tableLookup (std::int32_t x, const std::int32_t* row) noexcept
+{
+    if (x < 0)
+        return row[0];
+    if (x >= controlRange)
+        return row[31];
+    const std::int32_t i = x >> 18;
+    const std::int64_t f = x & 0x3FFFF;
+    return saturate32 (std::int64_t (row[i]) + shiftRightSat ((std::int64_t (row[i + 1]) - row[i]) * f, 50));
+}
+
+std::int32_t FixedPointKernels::tableLookup2D (std::int32_t x, std::int32_t y, const std::int32_t (*table)[32]) noexcept
+{
+    if (y < 0)
+        return tableLookup (x, table[0]);
+    if (y >= controlRange)
+        return tableLookup (x, table[31]);
+    const std::int32_t i = y >> 18;
+    const std::int64_t f = y & 0x3FFFF;
+    const std::int64_t a = tableLookup (x, table[i]);
+    const std::int64_t b = tableLookup (x, table[i + 1]);
+    return saturate32 (a + shiftRightSat ((b - a) * f, 50));
+}
+
+std::int32_t FixedPointKernels::taper4 (std::int32_t x) noexcept
+{
+    const std::int64_t square = std::int64_t (x) * x / controlRange;
+    return std::int32_t (square * square / controlRange);
+}
+
+std::int32_t FixedPointKernels::inverseTaper4 (std::int32_t x) noexcept
+{
+    return std::int32_t (std::trunc (std::sqrt (std::sqrt (double (x) * 1.2305475050403225e-7)) * double (controlRange)));
+}
+
+std::int32_t FixedPointKernels::selectPolyphaseTable (std::int32_t step, std::int32_t tableType) noexcept
+{
+    std::int32_t index = step < 7168 ? 0 : ((step - 8192) >> 10) + 1;
+    index = std::max (0, std::min (index, 15));
+    return tableType == 0 ? std::min (index, 8) : index;
+}
+
+const FixedPointKernels::PolyphaseTable& FixedPointKernels::getPolyphaseTable (std::int32_t) noexcept
+{
+    static const PolyphaseTable table = makePolyphaseTable();
+    return table;
+}
+
+std::int32_t FixedPointKernels::selectTranspositionTable (double cents) noexcept
+{
+    if (std::isnan (cents) || cents < 0.0 || cents > 2400.0)
+        return 0;
+    constexpr double bandStarts[8] = { 0, 203, 385, 550, 701, 840, 968, 1087 };
+    std::int32_t table = 1;
+    for (std::int32_t band = 1; band < 8; ++band)
+        if (cents >= bandStarts[band])
+            table = band + 1;
+    return table;
+}
+
+std::int32_t FixedPointKernels::polyphaseTap7 (const std::int32_t* input, std::int32_t count, const std::int32_t* coefficients,
+                                               std::int32_t index) noexcept
+{
+    std::int64_t sum = 0;
+    for (std::int32_t k = 0; k < 7; ++k)
+    {
+        const std::int32_t at = index - k;
+        if (at >= 0 && at < count)
+            sum += shiftRightSat (std::int64_t (input[at]) * coefficients[k], 63);
+    }
+    return saturate32 (sum);
+}
+
+void FixedPointKernels::resampleFixed (const std::int32_t* input, std::int32_t* output, std::int32_t inputCount,
+                                       std::int32_t outputCount, std::int32_t step, std::int32_t& fraction, std::int32_t type,
+                                       std::int32_t tableType) noexcept
+{
+    auto at = [input, inputCount] (std::int64_t j) -> std::int64_t { return j >= 0 && j < inputCount ? input[j] : 0; };
+    const auto& table = getPolyphaseTable (selectPolyphaseTable (step, tableType));
+    std::int64_t position = fraction;
+    std::int32_t lastWeight = 0;
+    for (std::int32_t k = 0; k < outputCount; ++k, position += step)
+    {
+        const std::int64_t i = position >> 13;
+        const std::int64_t f = position & 0x1FFF;
+        const std::int64_t y0 = at (i) + shiftRightSat ((at (i + 1) - at (i)) * f, 45);
+        if (type == 0)
+            output[k] = saturate32 (y0);
+        else if (type == 1)
+        {
+            const std::int64_t q = shiftRightSat (f * (f - 8192), 43);
+            const std::int64_t d2 = shiftRightSat (at (i + 2) + at (i) - 2 * at (i + 1), 33);
+            output[k] = saturate32 (y0 + shiftRightSat (q * d2, 47));
+            lastWeight = std::int32_t (q);
+        }
+        else
+        {
+            const std::int32_t h = std::int32_t (f >> 11);
+            const std::int64_t g = (4 * f) % 8192;
+            const auto index = i > inputCount + 6 ? inputCount + 6 : std::int32_t (i);
+            const std::int64_t ya = polyphaseTap7 (input, inputCount, table[std::size_t (h)].data(), index + 3);
+            const std::int64_t yb = h < 3 ? polyphaseTap7 (input, inputCount, table[std::size_t (h + 1)].data(), index + 3)
+                                          : polyphaseTap7 (input, inputCount, table[0].data(), index + 4);
+            output[k] = saturate32 (ya + shiftRightSat ((yb - ya) * g, 45));
+        }
+    }
+    fraction = type == 1 ? lastWeight : std::int32_t (position & 0x1FFF);
+}
+
+void FixedPointKernels::onePoleFilterBlock (std::int32_t* samples, std::int32_t count, std::int32_t b0, std::int32_t b1,
+                                            std::int32_t a1, std::int32_t s0, std::int32_t s1, std::int32_t tap,
+                                            const TraceOutput* trace) noexcept
+{
+    std::int32_t x1 = 0, y1 = 0;
+    for (std::int32_t n = 0; n < count; ++n)
+    {
+        const std::int32_t x = samples[n];
+        const ExtendedValue terms[3] = { ExtendedValue::product (b0, x, 62), ExtendedValue::product (b1, x1, 62),
+                                         ExtendedValue::product (a1, y1, 62) };
+        const ExtendedValue shifted0 = terms[0].shiftedLeft (s0);
+        const ExtendedValue shifted1 = terms[1].shiftedLeft (s1);
+        const ExtendedValue sum = shifted0 + shifted1 + terms[2];
+        const std::int32_t y = sum.toInt32();
+        if (tap != 0)
+        {
+            const ExtendedValue taps[7] = { terms[0], shifted0, terms[1], shifted1, terms[2], sum, ExtendedValue::make (y, 31) };
+            exportTrace (trace, tap >= 1 && tap <= 7 ? taps[tap - 1] : ExtendedValue(), n);
+        }
+        samples[n] = y;
+        x1 = x;
+        y1 = y;
+    }
+}
+
+void FixedPointKernels::biquadFilterBlock (std::int32_t* samples, std::int32_t count, const std::int32_t* c, const std::int32_t* s,
+                                           std::int32_t tap, const TraceOutput* trace) noexcept
+{
+    std::int32_t x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (std::int32_t n = 0; n < count; ++n)
+    {
+        const std::int32_t x = samples[n];
+        const std::int32_t inputs[5] = { x, x1, x2, y1, y2 };
+        ExtendedValue products[5], shifted[5];
+        ExtendedValue sum = ExtendedValue::make (0, 62);
+        for (int k = 0; k < 5; ++k)
+        {
+            products[k] = ExtendedValue::product (c[k], inputs[k], 62);
+            shifted[k] = products[k].shiftedLeft (s[k]);
+            sum = sum + shifted[k];
+        }
+        const std::int32_t y = sum.toInt32();
+        if (tap >= 8 && tap <= 17)
+            exportTrace (trace, ((tap - 8) % 2 == 0 ? products : shifted)[(tap - 8) / 2], n);
+        else if (tap == 18)
+            exportTrace (trace, ExtendedValue::make (y, 31), n);
+        samples[n] = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+    }
+}
+} // namespace Corvane
