@@ -334,6 +334,9 @@ tlsf_t tlsf_create (void* mem)
 
 tlsf_t tlsf_create_with_pool (void* mem, std::size_t bytes)
 {
+    // The control structure must fit before anything is written into the memory.
+    if (bytes < tlsf_size())
+        return nullptr;
     tlsf_t t = tlsf_create (mem);
     if (t == nullptr)
         return nullptr;

@@ -4,7 +4,9 @@
 #include "SampleBank/SampleBankMetadata_generated.h"
 #include "Utility/ReservedUuid.h"
 
+#include <array>
 #include <cstdint>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -45,6 +47,7 @@ struct Source
     std::uint8_t encoding = 0;
     std::vector<std::int32_t> coefficients;          // of channel 0, when set
     std::vector<std::array<std::int32_t, 3>> caches; // precache offset, start, end
+    float pitchOffset = 0.0f;
 };
 
 /** One test sample: own data, or a link to another sample. */
@@ -120,7 +123,7 @@ struct BankBuilder
                     codec.push_back (M::CreateCodecChannel (b, b.CreateVector (s.source.coefficients), 1.5f));
                 source = M::CreateSampleDataSource (b, s.source.fileIndex, s.source.dataOffset, s.source.frameCount, 48000,
                                                     s.source.bytesPerSample, s.source.channels, s.source.encoding,
-                                                    codec.empty() ? 0 : b.CreateVector (codec), 0, 0.0f,
+                                                    codec.empty() ? 0 : b.CreateVector (codec), 0, s.source.pitchOffset,
                                                     caches.empty() ? 0 : b.CreateVector (caches)).Union();
             }
             if (s.sourceType != 0)
@@ -160,7 +163,7 @@ struct BankBuilder
         std::ofstream (metadataPath (collections), std::ios::binary).write (reinterpret_cast<const char*> (bytes.data()), std::streamsize (bytes.size()));
         int files = 0;
         for (const auto& s : samples)
-            files = std::max (files, s.linkTo < 0 ? s.source.fileIndex + 1 : 1);
+            files = std::max (files, s.linkTo < 0 && s.source.fileIndex < 128 ? s.source.fileIndex + 1 : 1);
         std::vector<std::uint8_t> data (static_cast<std::size_t> (pcmBytes));
         for (std::size_t i = 0; i < data.size(); ++i)
             data[i] = std::uint8_t (i * 7);

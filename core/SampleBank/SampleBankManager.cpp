@@ -1,0 +1,317 @@
+#include "SampleBank/SampleBankManager.h"
+
+#include "SampleBank/MultiSampleBase.h"
+#include "SampleBank/SampleBankFlat.h"
+#include "SampleBank/SampleBankOwner.h"
+#include "SampleBank/SampleMemoryPool.h"
+#include "Utility/ReservedUuid.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace Corvane
+{
+namespace
+{
+constexpr std::int32_t memoryMargin = 2000000;
+
+/** True for the text of a kind-1 UUID whose value bytes are 0xFF. */
+bool isBankFileName (const std::string& name)
+{
+    return name.size() == 36 && name.compare (19, 5, "0001-") == 0 && name.compare (28, 8, "ffffffff") == 0;
+}
+} // namespace
+
+SampleBankManager::SampleBankManager (SampleBankOwner& bankOwner) : owner (bankOwner) {}
+
+SampleBankManager::~SampleBankManager()
+{
+    std::lock_guard lock (mutex);
+    while (! banks.empty())
+        banks.erase (banks.begin());
+}
+
+void SampleBankManager::Initialize()
+{
+    const auto collections = owner.getCollectionsPath();
+    if (! collections.empty())
+        scanFolder ((fs::path (collections) / getKindFolderName (ReservedUuid::sampleBank)).string());
+}
+
+bool SampleBankManager::scanFolder (const std::string& folder)
+{
+    std::lock_guard lock (mutex);
+    try
+    {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator (folder))
+        {
+            if (entry.is_directory())
+            {
+                if (! scanFolder (entry.path().string()))
+                    return false;
+            }
+            else if (isBankFileName (entry.path().filename().string()))
+                files.push_back (entry.path());
+        }
+        for (const auto& file : files)
+            openSampleBankFile (file.string());
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+    return true;
+}
+
+bool SampleBankManager::openSampleBankFile (const std::string& path)
+{
+    std::lock_guard lock (mutex);
+    // Every file is verified when found: a damaged bank is skipped, not trusted.
+    auto metadata = SampleBankMetadata::load (path, true);
+    if (! metadata.isValid())
+        return false;
+    auto bank = std::make_unique<SampleBankFlat> (owner, std::move (metadata), fs::path (path).parent_path().string(), false);
+    if (! bank->isValid())
+        return false;
+    const auto key = ReservedUuid::bankKey (bank->getBankUuid());
+    registerSampleBank (key, std::move (bank));
+    return true;
+}
+
+bool SampleBankManager::loadSampleBank (std::uint8_t ownerByte, std::uint16_t index)
+{
+    const auto uuid = ReservedUuid::forSampleBank (ownerByte, index).toUuid();
+    return openSampleBankFile (getReservedUuidFolder (owner.getCollectionsPath(), uuid) + "/" + uuid.toString());
+}
+
+std::unique_ptr<SampleBankFlat> SampleBankManager::importSampleBankFile (const std::string& path)
+{
+    std::lock_guard lock (mutex);
+    auto metadata = SampleBankMetadata::load (path, true);
+    if (! metadata.isValid())
+        return nullptr;
+    return std::make_unique<SampleBankFlat> (owner, std::move (metadata), fs::path (path).parent_path().string(), false);
+}
+
+void SampleBankManager::replace (std::map<std::int32_t, std::unique_ptr<SampleBankBase>>::iterator entry)
+{
+    const auto uuid = ReservedUuid::forSampleBank (std::uint8_t (entry->first >> 16), std::uint16_t (entry->first)).toUuid();
+    auto old = std::move (entry->second);
+    banks.erase (entry);
+    notify (&Listener::sampleBankWillBeRemoved, uuid);
+    old.reset();
+    notify (&Listener::sampleBankRemoved, uuid);
+}
+
+void SampleBankManager::registerSampleBank (std::int32_t key, std::unique_ptr<SampleBankBase> bank)
+{
+    std::lock_guard lock (mutex);
+    if (auto entry = banks.find (key); entry != banks.end())
+        replace (entry);
+    banks[key] = std::move (bank);
+}
+
+void SampleBankManager::removeSampleBank (std::int32_t key)
+{
+    std::lock_guard lock (mutex);
+    if (auto entry = banks.find (key); entry != banks.end())
+        replace (entry);
+}
+
+Uuid SampleBankManager::getSampleBankUuid (const Uuid& uuid)
+{
+    if (isReservedUuid (uuid))
+        return uuid;
+    Uuid referenced;
+    if (owner.findReferencedUuid (uuid, referenced))
+        return referenced;
+    Uuid::Bytes bytes {};
+    std::copy_n ("Zubi", 4, bytes.begin());
+    return Uuid (bytes);
+}
+
+SampleBankBase* SampleBankManager::findSampleBank (const Uuid& uuid)
+{
+    std::lock_guard lock (mutex);
+    const auto bankUuid = getSampleBankUuid (uuid);
+    auto entry = banks.find (ReservedUuid::bankKey (bankUuid));
+    return entry != banks.end() ? entry->second.get() : nullptr;
+}
+
+MultiSampleBase* SampleBankManager::findMultiSample (const Uuid& multiSampleUuid)
+{
+    std::lock_guard lock (mutex);
+    auto* bank = findSampleBank (getSampleBankUuid (multiSampleUuid));
+    if (bank == nullptr)
+        return nullptr;
+    const auto index = ReservedUuid::getValue (getSampleBankUuid (multiSampleUuid));
+    return index < std::uint32_t (bank->getNumMultiSamples()) ? bank->getMultiSample (int (index)) : nullptr;
+}
+
+bool SampleBankManager::hasSampleBank (std::int32_t key)
+{
+    std::lock_guard lock (mutex);
+    return banks.count (key) != 0;
+}
+
+std::vector<std::int32_t> SampleBankManager::getKeys()
+{
+    std::lock_guard lock (mutex);
+    std::vector<std::int32_t> keys;
+    for (const auto& [key, bank] : banks)
+        keys.push_back (key);
+    return keys;
+}
+
+void SampleBankManager::OpenAllPcmFiles (SampleBankBase::Progress* progress, std::int64_t step, const std::atomic<bool>* cancel)
+{
+    std::lock_guard lock (mutex);
+    for (auto& [key, bank] : banks)
+    {
+        if (cancel != nullptr && cancel->load())
+            break;
+        bank->openPcmFiles (progress, step, cancel);
+    }
+}
+
+int SampleBankManager::getNumPcmFiles()
+{
+    std::lock_guard lock (mutex);
+    int count = 0;
+    for (auto& [key, bank] : banks)
+        count += bank->getNumPcmFileSlots();
+    return count;
+}
+
+std::int32_t SampleBankManager::getPcmSize (SampleBankBase& bank)
+{
+    // A combined bank's need is its precache payload; others record it in their precache file.
+    if (auto* flat = dynamic_cast<SampleBankFlat*> (&bank); flat != nullptr && bank.isCombinedFile())
+        return std::int32_t (std::min<std::uint64_t> (flat->getPrecacheLength(), INT32_MAX));
+    return SampleBankFlat::readPcmSize (bank.getPcmFilePath (ReservedUuid::precacheFileIndex));
+}
+
+std::int32_t SampleBankManager::getSampleBankPcmSize (const Uuid& uuid)
+{
+    std::lock_guard lock (mutex);
+    if (! owner.supportsSamplePreload())
+        return 0;
+    auto* bank = findSampleBank (uuid);
+    return bank != nullptr ? getPcmSize (*bank) : 0;
+}
+
+bool SampleBankManager::isPendingPreload (SampleBankBase& bank)
+{
+    return owner.isSampleCollectionPreloaded (bank.getBankUuid()) && ! bank.isPreloaded();
+}
+
+std::int64_t SampleBankManager::getPendingPreloadSize()
+{
+    std::lock_guard lock (mutex);
+    if (! owner.supportsSamplePreload())
+        return 0;
+    std::int64_t total = 0;
+    for (auto& [key, bank] : banks)
+        if (isPendingPreload (*bank))
+            total += getPcmSize (*bank);
+    return total;
+}
+
+void SampleBankManager::preloadSampleBanks (SampleBankBase::Progress* progress, const std::atomic<bool>* cancel)
+{
+    std::lock_guard lock (mutex);
+    if (! owner.supportsSamplePreload())
+        return;
+    for (auto& [key, bank] : banks)
+    {
+        if (cancel != nullptr && cancel->load())
+            break;
+        if (isPendingPreload (*bank))
+            bank->preload (progress, cancel);
+    }
+}
+
+std::int32_t SampleBankManager::getFreeSampleMemory()
+{
+    std::lock_guard lock (mutex);
+    std::int64_t counted = 0;
+    if (! owner.supportsSamplePreload())
+        for (auto& [key, bank] : banks)
+            if (owner.isSampleCollectionPreloaded (bank->getBankUuid()) && bank->getOwnerByte() != ReservedUuid::user)
+                counted += SampleBankFlat::readPcmSize (bank->getPcmFilePath (ReservedUuid::precacheFileIndex));
+    const std::int64_t free = std::int64_t (owner.getSampleMemoryPool().getCapacity()) - counted - memoryMargin;
+    return free > 0 ? std::int32_t (free) : 0;
+}
+
+std::int64_t SampleBankManager::getSampleBankStorageSize (const std::string& collectionsPath, const Uuid& bankUuid, std::int32_t& pcmSize)
+{
+    const auto folder = getReservedUuidFolder (collectionsPath, bankUuid);
+    const auto precacheName = ReservedUuid (ReservedUuid::getOwner (bankUuid), ReservedUuid::pcmFile, ReservedUuid::getIndex (bankUuid),
+                                            std::uint32_t (ReservedUuid::precacheFileIndex)).toString().substr (13);
+    std::int64_t total = 0;
+    try
+    {
+        if (! fs::is_directory (folder))
+            return 0;
+        for (const auto& entry : fs::recursive_directory_iterator (folder))
+        {
+            if (! entry.is_regular_file())
+                continue;
+            total += std::int64_t (entry.file_size());
+            const auto name = entry.path().filename().string();
+            if (name.size() >= precacheName.size() && name.compare (name.size() - precacheName.size(), precacheName.size(), precacheName) == 0)
+                pcmSize = SampleBankFlat::readPcmSize (entry.path().string());
+        }
+    }
+    catch (const std::exception&)
+    {
+    }
+    return total;
+}
+
+void SampleBankManager::addListener (Listener* listener)
+{
+    std::lock_guard lock (listenerMutex);
+    if (std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back (listener);
+}
+
+void SampleBankManager::removeListener (Listener* listener)
+{
+    std::lock_guard lock (listenerMutex);
+    auto entry = std::find (listeners.begin(), listeners.end(), listener);
+    if (entry == listeners.end())
+        return;
+    if (notificationDepth > 0)
+    {
+        *entry = nullptr;
+        listenersNeedCompaction = true;
+    }
+    else
+        listeners.erase (entry);
+}
+
+void SampleBankManager::notify (Slot slot, const Uuid& bankUuid)
+{
+    std::unique_lock lock (listenerMutex);
+    ++notificationDepth;
+    const auto count = listeners.size();
+    for (std::size_t i = 0; i < count && i < listeners.size(); ++i)
+    {
+        auto* listener = listeners[i];
+        if (listener == nullptr)
+            continue;
+        lock.unlock();
+        (listener->*slot) (*this, bankUuid);
+        lock.lock();
+    }
+    if (--notificationDepth == 0 && listenersNeedCompaction)
+    {
+        listeners.erase (std::remove (listeners.begin(), listeners.end(), nullptr), listeners.end());
+        listenersNeedCompaction = false;
+    }
+}
+} // namespace Corvane

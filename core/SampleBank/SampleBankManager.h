@@ -1,0 +1,109 @@
+#pragma once
+
+#include "SampleBank/SampleBankBase.h"
+#include "SampleBank/SampleBankMetadata.h"
+#include "Utility/Uuid.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Corvane
+{
+class SampleBankFlat;
+class SampleBankOwner;
+
+/** The registry of the sample banks installed on the instrument's storage, keyed by owner byte
+    and index. At start it finds every bank metadata file below the collections folder, verifies
+    and checks each bank, and registers the good ones; players, the sound library and the bank
+    transfer reach banks through it. Listeners hear before and after a bank object is destroyed. */
+class SampleBankManager
+{
+public:
+    /** Hears of banks that go. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        /** The bank is about to be deleted: stop using it now. */
+        virtual void sampleBankWillBeRemoved (SampleBankManager&, const Uuid& bankUuid) { (void) bankUuid; }
+        /** The bank has been deleted. */
+        virtual void sampleBankRemoved (SampleBankManager&, const Uuid& bankUuid) { (void) bankUuid; }
+    };
+
+    /** An empty registry of this owner. */
+    explicit SampleBankManager (SampleBankOwner& owner);
+    /** Deletes every bank without notifying. */
+    virtual ~SampleBankManager();
+
+    SampleBankManager (const SampleBankManager&) = delete;
+    SampleBankManager& operator= (const SampleBankManager&) = delete;
+
+    /** Scans the "Sample" folder of the owner's collections folder. */
+    void Initialize();
+    /** Opens every bank metadata file found at any depth below the folder; false when the walk failed. */
+    bool scanFolder (const std::string& folder);
+    /** Verifies a metadata file, builds its bank and registers it when its files are present. */
+    bool openSampleBankFile (const std::string& path);
+    /** Opens the bank of this owner byte and index from its place in the collections folder. */
+    bool loadSampleBank (std::uint8_t owner, std::uint16_t index);
+    /** A verified bank of this metadata file, neither checked nor registered; null on failure. */
+    std::unique_ptr<SampleBankFlat> importSampleBankFile (const std::string& path);
+
+    /** Registers a bank under its key, replacing (notify, delete, notify) one that is there. */
+    void registerSampleBank (std::int32_t key, std::unique_ptr<SampleBankBase> bank);
+    /** Removes the bank of a key (notify, delete, notify); nothing for an absent key. */
+    void removeSampleBank (std::int32_t key);
+    /** The registered bank of a UUID (resolved as getSampleBankUuid does), or null. */
+    SampleBankBase* findSampleBank (const Uuid& uuid);
+    /** A reserved UUID unchanged; else the single reference of its database record; else the
+        tag letters and twelve zero bytes. */
+    Uuid getSampleBankUuid (const Uuid& uuid);
+    /** The multisample a multisample UUID names in a registered bank, or null. */
+    MultiSampleBase* findMultiSample (const Uuid& multiSampleUuid);
+    /** Whether a bank is registered under the key. */
+    bool hasSampleBank (std::int32_t key);
+    /** The registered keys in order. */
+    std::vector<std::int32_t> getKeys();
+
+    /** Opens every bank's PCM files, in key order, until cancelled. */
+    void OpenAllPcmFiles (SampleBankBase::Progress* progress, std::int64_t step, const std::atomic<bool>* cancel);
+    /** The sum of the banks' PCM file slots. */
+    int getNumPcmFiles();
+    /** A bank's memory need (its precache PCM length); 0 without preloading or bank. */
+    std::int32_t getSampleBankPcmSize (const Uuid& uuid);
+    /** The memory need of the banks listed for preloading and not yet preloaded. */
+    std::int64_t getPendingPreloadSize();
+    /** Preloads the banks listed for preloading, in key order, until cancelled. */
+    void preloadSampleBanks (SampleBankBase::Progress* progress, const std::atomic<bool>* cancel);
+    /** Pool capacity minus the counted PCM sizes minus 2,000,000 bytes, never below 0. */
+    std::int32_t getFreeSampleMemory();
+    /** The bytes of the bank's folder below the collections folder; pcmSize gets its precache PCM length. */
+    static std::int64_t getSampleBankStorageSize (const std::string& collectionsPath, const Uuid& bankUuid, std::int32_t& pcmSize);
+
+    /** Adds a listener once. */
+    void addListener (Listener* listener);
+    /** Removes a listener (safely during a notification). */
+    void removeListener (Listener* listener);
+
+private:
+    using Slot = void (Listener::*) (SampleBankManager&, const Uuid&);
+    void notify (Slot slot, const Uuid& bankUuid);
+    void replace (std::map<std::int32_t, std::unique_ptr<SampleBankBase>>::iterator entry);
+    std::int32_t getPcmSize (SampleBankBase& bank);
+    bool isPendingPreload (SampleBankBase& bank);
+
+    SampleBankOwner& owner;
+    std::recursive_mutex mutex;
+    std::map<std::int32_t, std::unique_ptr<SampleBankBase>> banks;
+
+    std::mutex listenerMutex;
+    std::vector<Listener*> listeners;
+    int notificationDepth = 0;
+    bool listenersNeedCompaction = false;
+};
+} // namespace Corvane
