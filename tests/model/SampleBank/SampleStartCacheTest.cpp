@@ -39,7 +39,7 @@ struct OnDemandBank
 {
     OnDemandBank()
     {
-        builder.samples[0].source.caches = { { 0, 0, 99 }, { 133, 200, 299 } };
+        builder.samples[0].source.caches = { { 0, 0, 99 }, { 132, 200, 299 } };
         builder.write (folder.string());
         bank = std::make_unique<SampleBankFlat> (owner, SampleBankMetadata::load (builder.metadataPath (folder.string()), true),
                                                  builder.folder (folder.string()), false);

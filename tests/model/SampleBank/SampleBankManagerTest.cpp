@@ -1,0 +1,157 @@
+#include "SampleBankBuilder.h"
+#include "SampleBankTestOwner.h"
+
+#include "SampleBank/SampleBankFlat.h"
+#include "SampleBank/SampleBankManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace SampleBankTest;
+
+namespace
+{
+/** Records notifications; optionally removes itself or checks the bank is gone in the second one. */
+struct RecordingListener : SampleBankManager::Listener
+{
+    void sampleBankWillBeRemoved (SampleBankManager& manager, const Uuid& uuid) override
+    {
+        events.push_back ("will " + uuid.toString());
+        presentDuringFirst = manager.findSampleBank (uuid) != nullptr;
+        if (removeSelf)
+            manager.removeListener (this);
+    }
+    void sampleBankRemoved (SampleBankManager&, const Uuid& uuid) override { events.push_back ("removed " + uuid.toString()); }
+
+    std::vector<std::string> events;
+    bool removeSelf = false;
+    bool presentDuringFirst = true;
+};
+
+/** Counts live banks of the test. */
+struct CountedBank : SampleBankFlat
+{
+    CountedBank (SampleBankOwner& owner, const BankBuilder& builder, int& live)
+        : SampleBankFlat (owner, metadataOf (builder), "/nowhere", false), counter (live)
+    {
+        ++counter;
+    }
+    ~CountedBank() override { --counter; }
+    static SampleBankMetadata metadataOf (const BankBuilder& builder)
+    {
+        const auto bytes = builder.metadata();
+        return SampleBankMetadata::fromBytes (bytes.data(), bytes.size(), true);
+    }
+    int& counter;
+};
+} // namespace
+
+TEST (SampleBankManager, FindsValidBanksAtAnyDepthByTheNameRule)
+{
+    TemporaryFolder folder;
+    const auto collections = folder.string();
+    BankBuilder a, b, damaged, missingFile, wrongName;
+    a.index = 1;
+    b.owner = "User";
+    b.index = 2;
+    damaged.index = 3;
+    missingFile.index = 4;
+    missingFile.samples[0].source.fileIndex = 2;
+    wrongName.index = 5;
+    for (auto* bank : { &a, &b, &damaged, &missingFile, &wrongName })
+        bank->write (collections);
+
+    // b deep below a folder of its own; the damaged bank cut short; the PCM file of missingFile gone.
+    const auto deep = collections + "/Sample/Extra/Deeper/02-0002";
+    std::filesystem::create_directories (deep);
+    std::filesystem::rename (b.metadataPath (collections), deep + "/" + ReservedUuid::forSampleBank (2, 2).toString());
+    for (int f = 0; f < 1; ++f)
+        std::filesystem::rename (MonolithicPcmFile::getPath (b.folder (collections), 2, 2, f), MonolithicPcmFile::getPath (deep, 2, 2, f));
+    std::filesystem::resize_file (damaged.metadataPath (collections), std::filesystem::file_size (damaged.metadataPath (collections)) - 9);
+    std::filesystem::remove (MonolithicPcmFile::getPath (missingFile.folder (collections), 0, 4, 2));
+    auto renamed = wrongName.metadataPath (collections);
+    std::filesystem::rename (renamed, renamed.substr (0, renamed.size() - 8) + "fffffffe");
+
+    TestOwner owner (collections);
+    SampleBankManager manager (owner);
+    manager.Initialize();
+    EXPECT_EQ (manager.getKeys(), (std::vector<std::int32_t> { 1, (2 << 16) | 2 }));
+    auto* found = manager.findSampleBank (ReservedUuid (2, ReservedUuid::multiSample, 2, 0).toUuid());
+    ASSERT_NE (found, nullptr);
+    EXPECT_EQ (found->getFolder(), deep);
+    EXPECT_EQ (manager.findMultiSample (ReservedUuid (0, ReservedUuid::multiSample, 1, 0).toUuid())->getName(), "Piano");
+    EXPECT_EQ (manager.findMultiSample (ReservedUuid (0, ReservedUuid::multiSample, 1, 1).toUuid()), nullptr);
+    EXPECT_EQ (manager.getNumPcmFiles(), 2);
+    EXPECT_FALSE (manager.scanFolder (collections + "/none"));
+
+    // Import verifies but neither checks nor registers.
+    EXPECT_NE (manager.importSampleBankFile (missingFile.metadataPath (collections)), nullptr);
+    EXPECT_EQ (manager.importSampleBankFile (damaged.metadataPath (collections)), nullptr);
+    EXPECT_FALSE (manager.hasSampleBank (4));
+    EXPECT_TRUE (manager.loadSampleBank (0, 1));
+    EXPECT_FALSE (manager.loadSampleBank (0, 4));
+}
+
+TEST (SampleBankManager, ReplacingNotifiesDeletesNotifies)
+{
+    TestOwner owner;
+    SampleBankManager manager (owner);
+    RecordingListener first, second;
+    manager.addListener (&first);
+    manager.addListener (&first);
+    manager.addListener (&second);
+    int live = 0;
+    BankBuilder builder;
+    manager.registerSampleBank (7, std::make_unique<CountedBank> (owner, builder, live));
+    EXPECT_TRUE (first.events.empty());
+
+    first.removeSelf = true;
+    manager.registerSampleBank (7, std::make_unique<CountedBank> (owner, builder, live));
+    const auto uuid = ReservedUuid::forSampleBank (0, 7).toString();
+    EXPECT_EQ (first.events, (std::vector<std::string> { "will " + uuid })); // gone for the rest of the notification
+    EXPECT_EQ (second.events, (std::vector<std::string> { "will " + uuid, "removed " + uuid }));
+    EXPECT_FALSE (second.presentDuringFirst);
+    EXPECT_EQ (live, 1);
+
+    manager.removeSampleBank (99);
+    EXPECT_EQ (second.events.size(), 2u);
+    manager.removeSampleBank (7);
+    EXPECT_EQ (second.events.size(), 4u);
+    EXPECT_EQ (live, 0);
+    EXPECT_EQ (first.events.size(), 1u);
+}
+
+TEST (SampleBankManager, UuidsSizesAndMemory)
+{
+    TemporaryFolder folder;
+    BankBuilder builder;
+    builder.samples[0].source.caches = { { 0, 0, 99 } };
+    builder.write (folder.string());
+    TestOwner owner (folder.string());
+    SampleBankManager manager (owner);
+    manager.Initialize();
+
+    const auto user = Uuid::parseOrNull ("0a0b0c0d-0000-0000-0000-000000000001");
+    Uuid::Bytes none {};
+    std::copy_n ("Zubi", 4, none.begin());
+    EXPECT_EQ (manager.getSampleBankUuid (user), Uuid (none));
+    EXPECT_EQ (manager.findSampleBank (user), nullptr);
+    const auto bankUuid = ReservedUuid::forSampleBank (0, 1).toUuid();
+    EXPECT_EQ (manager.getSampleBankUuid (bankUuid), bankUuid);
+
+    EXPECT_EQ (manager.getSampleBankPcmSize (bankUuid), 132);
+    EXPECT_EQ (manager.getPendingPreloadSize(), 0);
+    owner.preloaded.insert (bankUuid);
+    EXPECT_EQ (manager.getPendingPreloadSize(), 132);
+    manager.preloadSampleBanks (nullptr, nullptr);
+    EXPECT_TRUE (manager.findSampleBank (bankUuid)->isPreloaded());
+    EXPECT_EQ (manager.getPendingPreloadSize(), 0);
+    EXPECT_EQ (manager.getFreeSampleMemory(), 0); // a pool without a block is never negative
+
+    std::int32_t pcmSize = -1;
+    EXPECT_GT (SampleBankManager::getSampleBankStorageSize (folder.string(), bankUuid, pcmSize), 4096);
+    EXPECT_EQ (pcmSize, 132);
+    pcmSize = -1;
+    EXPECT_EQ (SampleBankManager::getSampleBankStorageSize (folder.string(), ReservedUuid::forSampleBank (0, 9).toUuid(), pcmSize), 0);
+    EXPECT_EQ (pcmSize, -1);
+}
