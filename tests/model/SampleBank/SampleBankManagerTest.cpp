@@ -3,6 +3,8 @@
 
 #include "SampleBank/SampleBankFlat.h"
 #include "SampleBank/SampleBankManager.h"
+#include "SampleBank/MultiSampleSelectorParameterDescriptor.h"
+#include "Parameter/Value.h"
 
 #include <gtest/gtest.h>
 
@@ -154,4 +156,39 @@ TEST (SampleBankManager, UuidsSizesAndMemory)
     pcmSize = -1;
     EXPECT_EQ (SampleBankManager::getSampleBankStorageSize (folder.string(), ReservedUuid::forSampleBank (0, 9).toUuid(), pcmSize), 0);
     EXPECT_EQ (pcmSize, -1);
+}
+
+TEST (MultiSampleSelectorParameterDescriptor, NamesOrMissing)
+{
+    struct NamedOwner : TestOwner
+    {
+        using TestOwner::TestOwner;
+        bool findSoundName (const Uuid& uuid, std::string& name) override
+        {
+            if (uuid != known)
+                return false;
+            name = "User Strings";
+            return true;
+        }
+        Uuid known = Uuid::parseOrNull ("0a0b0c0d-0000-0000-0000-000000000001");
+    };
+    TemporaryFolder folder;
+    BankBuilder builder;
+    builder.write (folder.string());
+    NamedOwner owner (folder.string());
+    SampleBankManager manager (owner);
+    manager.Initialize();
+    MultiSampleSelectorParameterDescriptor selector (manager, owner);
+
+    const std::pair<Uuid, std::string> cases[] = {
+        { Uuid::null(), "(Missing multisample)" },
+        { ReservedUuid (0, ReservedUuid::multiSample, 1, 0).toUuid(), "Piano" },
+        { ReservedUuid (0, ReservedUuid::multiSample, 1, 1).toUuid(), "(Missing multisample)" }, // no such index
+        { ReservedUuid (0, ReservedUuid::multiSample, 2, 0).toUuid(), "(Missing multisample)" }, // bank not loaded
+        { owner.known, "User Strings" },
+        { Uuid::parseOrNull ("0a0b0c0d-0000-0000-0000-000000000002"), "(Missing multisample)" },
+    };
+    for (const auto& [uuid, text] : cases)
+        EXPECT_EQ (selector.convertValueToText (Value::makeUuid (uuid)), text) << uuid.toString();
+    EXPECT_EQ (selector.getType(), ParameterDescriptor::DATABASE_UUID_SELECTOR);
 }

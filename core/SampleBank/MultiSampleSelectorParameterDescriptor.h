@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Parameter/ParameterDescriptor.h"
+
+namespace Corvane
+{
+class SampleBankManager;
+class SampleBankOwner;
+
+/** The descriptor of a velocity zone's "MultiSample" parameter: its value is a multisample's UUID,
+    shown as the multisample's name from a loaded bank (maker-reserved UUIDs) or from the sound
+    database (the user's), and as "(Missing multisample)" when the UUID leads nowhere. Each zone
+    owns one, bound to the bank manager and the owner it reaches through the zone.
+
+    Stand-in: derives from the plain descriptor until the database selector bases of the sound
+    database (their value lists and sound-library notifications) exist. */
+class MultiSampleSelectorParameterDescriptor : public ParameterDescriptor
+{
+public:
+    /** The descriptor name. */
+    static constexpr const char* descriptorName = "MultiSampleSelectorParameterDescriptor";
+    /** The text of a UUID that names no multisample. */
+    static constexpr const char* missingText = "(Missing multisample)";
+
+    /** A descriptor that looks multisamples up through this manager and owner. */
+    MultiSampleSelectorParameterDescriptor (SampleBankManager& manager, SampleBankOwner& owner);
+
+    /** DATABASE_UUID_SELECTOR. */
+    ParameterType getType() const override { return DATABASE_UUID_SELECTOR; }
+    /** The multisample's name, or "(Missing multisample)". */
+    std::string convertValueToText (const Value& value) const override;
+    /** The null UUID, or the UUID of a UUID text. */
+    Value convertTextToValue (const std::string& text) const override;
+    /** Multisamples (database type 2). */
+    std::vector<std::int32_t> getAssociatedDatabaseTypes() const override { return { 2 }; }
+
+private:
+    SampleBankManager& manager;
+    SampleBankOwner& owner;
+};
+} // namespace Corvane
