@@ -101,9 +101,9 @@ void SampleBankManager::replace (std::map<std::int32_t, std::unique_ptr<SampleBa
     const auto uuid = ReservedUuid::forSampleBank (std::uint8_t (entry->first >> 16), std::uint16_t (entry->first)).toUuid();
     auto old = std::move (entry->second);
     banks.erase (entry);
-    notify (&Listener::sampleBankWillBeRemoved, uuid);
+    listeners.call ([this, &uuid] (Listener& listener) { listener.sampleBankWillBeRemoved (*this, uuid); });
     old.reset();
-    notify (&Listener::sampleBankRemoved, uuid);
+    listeners.call ([this, &uuid] (Listener& listener) { listener.sampleBankRemoved (*this, uuid); });
 }
 
 void SampleBankManager::registerSampleBank (std::int32_t key, std::unique_ptr<SampleBankBase> bank)
@@ -272,46 +272,7 @@ std::int64_t SampleBankManager::getSampleBankStorageSize (const std::string& col
     return total;
 }
 
-void SampleBankManager::addListener (Listener* listener)
-{
-    std::lock_guard lock (listenerMutex);
-    if (std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
-        listeners.push_back (listener);
-}
+void SampleBankManager::addListener (Listener* listener) { listeners.add (listener); }
 
-void SampleBankManager::removeListener (Listener* listener)
-{
-    std::lock_guard lock (listenerMutex);
-    auto entry = std::find (listeners.begin(), listeners.end(), listener);
-    if (entry == listeners.end())
-        return;
-    if (notificationDepth > 0)
-    {
-        *entry = nullptr;
-        listenersNeedCompaction = true;
-    }
-    else
-        listeners.erase (entry);
-}
-
-void SampleBankManager::notify (Slot slot, const Uuid& bankUuid)
-{
-    std::unique_lock lock (listenerMutex);
-    ++notificationDepth;
-    const auto count = listeners.size();
-    for (std::size_t i = 0; i < count && i < listeners.size(); ++i)
-    {
-        auto* listener = listeners[i];
-        if (listener == nullptr)
-            continue;
-        lock.unlock();
-        (listener->*slot) (*this, bankUuid);
-        lock.lock();
-    }
-    if (--notificationDepth == 0 && listenersNeedCompaction)
-    {
-        listeners.erase (std::remove (listeners.begin(), listeners.end(), nullptr), listeners.end());
-        listenersNeedCompaction = false;
-    }
-}
+void SampleBankManager::removeListener (Listener* listener) { listeners.remove (listener); }
 } // namespace Corvane

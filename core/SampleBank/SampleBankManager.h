@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Container/ListenerList.h"
 #include "SampleBank/SampleBankBase.h"
 #include "SampleBank/SampleBankMetadata.h"
 #include "Utility/Uuid.h"
@@ -91,8 +92,6 @@ public:
     void removeListener (Listener* listener);
 
 private:
-    using Slot = void (Listener::*) (SampleBankManager&, const Uuid&);
-    void notify (Slot slot, const Uuid& bankUuid);
     void replace (std::map<std::int32_t, std::unique_ptr<SampleBankBase>>::iterator entry);
     std::int32_t getPcmSize (SampleBankBase& bank);
     bool isPendingPreload (SampleBankBase& bank);
@@ -100,10 +99,6 @@ private:
     SampleBankOwner& owner;
     std::recursive_mutex mutex;
     std::map<std::int32_t, std::unique_ptr<SampleBankBase>> banks;
-
-    std::mutex listenerMutex;
-    std::vector<Listener*> listeners;
-    int notificationDepth = 0;
-    bool listenersNeedCompaction = false;
+    ListenerList<Listener> listeners;
 };
 } // namespace Corvane
