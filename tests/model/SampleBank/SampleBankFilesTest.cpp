@@ -8,6 +8,7 @@
 
 #include "Storage/FileInfo.pb.h"
 
+#include <google/protobuf/stubs/logging.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -193,6 +194,7 @@ TEST (SampleBankFiles, MutatedCombinedFilesNeverPointPastTheEnd)
     const auto original = readAll (source);
     const auto path = folder.string() + "/mutated";
 
+    const google::protobuf::LogSilencer quiet; // mutated names are not UTF-8
     std::mt19937 random (1234);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
     int accepted = 0;
