@@ -1,0 +1,153 @@
+// Resolving and publishing one service over the scripted library.
+
+#include "API/DNSSD/Service.h"
+#include "API/DNSSD/ServiceBrowser.h"
+#include "RecordingDelegate.h"
+#include "ScriptedDnsSd.h"
+
+#include <dns_sd.h>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <thread>
+
+namespace CorvaneDnsSdTest
+{
+namespace
+{
+using CorvaneTest::ScriptedDnsSd;
+
+class ServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (library.isLoaded());
+        service.setDelegate (&delegate);
+    }
+
+    ScriptedDnsSd library;
+    RecordingDelegate delegate;
+    Bonjour::Service service { "local.", "_zubi-synth._tcp.", "Zubi sonavex" };
+};
+} // namespace
+
+TEST_F (ServiceTest, AResolutionFillsHostPortAndTxtBeforeItIsReported)
+{
+    EXPECT_FALSE (service.isResolved());
+    service.resolve();
+    // A resolution under way is not started again.
+    service.resolve();
+    ASSERT_EQ (1, library.callCount (scriptedResolveCall));
+
+    const auto call = library.call (scriptedResolveCall, 0);
+    EXPECT_EQ (0u, call.flags);
+    EXPECT_EQ (0u, call.interfaceIndex);
+    EXPECT_STREQ ("Zubi sonavex", call.name);
+    EXPECT_STREQ ("_zubi-synth._tcp.", call.type);
+    EXPECT_STREQ ("local.", call.domain);
+
+    // 50000 is 0xC350: its two bytes differ, so a missing conversion shows.
+    ASSERT_TRUE (library.resolveReply (0, 0, "vm.local.", 50000, std::string ("\x07model=1", 8)));
+    ASSERT_TRUE (ScriptedDnsSd::waitFor ([&] { return delegate.events().size() == 1; }));
+    EXPECT_EQ ("resolved Zubi sonavex flag vm.local.:50000 txt=" + std::string ("\x07model=1", 8), delegate.events()[0]);
+    EXPECT_TRUE (service.isResolved());
+
+    // A finished resolution is not started again either.
+    service.resolve();
+    EXPECT_EQ (1, library.callCount (scriptedResolveCall));
+    EXPECT_TRUE (service.resolveAndWait (0));
+}
+
+TEST_F (ServiceTest, AFailedResolutionIsReportedPrintedAndStartedAgainByTheNextResolve)
+{
+    ::testing::internal::CaptureStdout();
+    service.resolve();
+    ASSERT_TRUE (library.resolveReply (0, kDNSServiceErr_NoSuchRecord, "", 0));
+    ASSERT_TRUE (ScriptedDnsSd::waitFor ([&] { return delegate.events().size() == 1; }));
+    EXPECT_EQ ("DNSServiceResolve Error #-65554\n", ::testing::internal::GetCapturedStdout());
+    EXPECT_EQ ("resolveFailed Zubi sonavex -65554", delegate.events()[0]);
+    EXPECT_FALSE (service.isResolved());
+    EXPECT_TRUE (service.hasResolveFailed());
+
+    service.resolve();
+    ASSERT_EQ (2, library.callCount (scriptedResolveCall));
+    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return library.call (scriptedResolveCall, 0).deallocated == 1; }));
+    EXPECT_FALSE (service.hasResolveFailed());
+    ASSERT_TRUE (library.resolveReply (1, 0, "vm.local.", 50000));
+    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return service.isResolved(); }));
+}
+
+TEST_F (ServiceTest, ResolveAndWaitReturnsOnceTheReplyArrives)
+{
+    library.setResolveAnswer ("Zubi sonavex", 0, "vm.local.", 50000);
+    EXPECT_TRUE (service.resolveAndWait (5000));
+    EXPECT_EQ ("vm.local.", service.getHost());
+    EXPECT_EQ (50000, service.getPort());
+}
+
+TEST_F (ServiceTest, ResolveAndWaitGivesUpAfterItsTime)
+{
+    EXPECT_FALSE (service.resolveAndWait (50));
+    EXPECT_EQ (1, library.callCount (scriptedResolveCall));
+}
+
+TEST (ServicePublishing, RegistersTheServiceWithAnEmptyTxtRecordAsNullAndZero)
+{
+    ScriptedDnsSd library;
+    ASSERT_TRUE (library.isLoaded());
+    RecordingDelegate delegate;
+    {
+        Bonjour::Service service ("local", "_zubi-synth._tcp", "Zubi sonavex", 50000);
+        service.setDelegate (&delegate);
+        service.publish (0);
+        // Published already: nothing more is registered.
+        service.publish (0);
+        ASSERT_EQ (1, library.callCount (scriptedRegisterCall));
+
+        const auto call = library.call (scriptedRegisterCall, 0);
+        EXPECT_EQ (0u, call.flags);
+        EXPECT_EQ (0u, call.interfaceIndex);
+        EXPECT_STREQ ("Zubi sonavex", call.name);
+        EXPECT_STREQ ("_zubi-synth._tcp", call.type);
+        EXPECT_STREQ ("local", call.domain);
+        EXPECT_EQ (1, call.hostIsNull);
+        EXPECT_EQ (htons (50000), call.networkPort);
+        EXPECT_EQ (0, call.txtLength);
+        EXPECT_EQ (1, call.txtIsNull);
+
+        ASSERT_TRUE (library.registerReply (0, 0));
+        EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return delegate.count ("published Zubi sonavex") == 1; }));
+    }
+    // Deleting the service has withdrawn the registration by the time it returns.
+    EXPECT_EQ (1, library.call (scriptedRegisterCall, 0).deallocated);
+    EXPECT_EQ ((std::vector<std::string> { "publishStarting Zubi sonavex", "published Zubi sonavex", "stopped Zubi sonavex" }),
+               delegate.events());
+}
+
+TEST (ServicePublishing, AFailedRegistrationIsReported)
+{
+    ScriptedDnsSd library;
+    ASSERT_TRUE (library.isLoaded());
+    RecordingDelegate delegate;
+    Bonjour::Service service ("local", "_zubi-synth._tcp", "Zubi sonavex", 50000);
+    service.setDelegate (&delegate);
+    service.publish (0);
+    ASSERT_TRUE (library.registerReply (0, kDNSServiceErr_NameConflict));
+    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return delegate.count ("publishFailed Zubi sonavex -65548") == 1; }));
+}
+
+TEST (ServicePublishing, AServiceWithoutDelegateDropsItsReports)
+{
+    ScriptedDnsSd library;
+    ASSERT_TRUE (library.isLoaded());
+    Bonjour::Service service ("local", "_zubi-synth._tcp", "Zubi sonavex", 50000);
+    service.setDelegate (nullptr);
+    service.publish (0);
+    ASSERT_TRUE (library.registerReply (0, 0));
+    ASSERT_TRUE (library.registerReply (0, kDNSServiceErr_NameConflict));
+    service.stop();
+    EXPECT_EQ (1, library.call (scriptedRegisterCall, 0).deallocated);
+}
+} // namespace CorvaneDnsSdTest
