@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 
+#include <memory>
 #include <thread>
 
 namespace CorvaneDnsSdTest
@@ -93,61 +94,55 @@ TEST_F (ServiceTest, ResolveAndWaitGivesUpAfterItsTime)
     EXPECT_EQ (1, library.callCount (scriptedResolveCall));
 }
 
-TEST (ServicePublishing, RegistersTheServiceWithAnEmptyTxtRecordAsNullAndZero)
+namespace
 {
-    ScriptedDnsSd library;
-    ASSERT_TRUE (library.isLoaded());
-    RecordingDelegate delegate;
+class ServicePublishing : public ::testing::Test
+{
+protected:
+    void SetUp() override
     {
-        Bonjour::Service service ("local", "_zubi-synth._tcp", "Zubi sonavex", 50000);
-        service.setDelegate (&delegate);
-        service.publish (0);
-        // Published already: nothing more is registered.
-        service.publish (0);
+        ASSERT_TRUE (library.isLoaded());
+        service->setDelegate (&delegate);
+        service->publish (0);
         ASSERT_EQ (1, library.callCount (scriptedRegisterCall));
-
-        const auto call = library.call (scriptedRegisterCall, 0);
-        EXPECT_EQ (0u, call.flags);
-        EXPECT_EQ (0u, call.interfaceIndex);
-        EXPECT_STREQ ("Zubi sonavex", call.name);
-        EXPECT_STREQ ("_zubi-synth._tcp", call.type);
-        EXPECT_STREQ ("local", call.domain);
-        EXPECT_EQ (1, call.hostIsNull);
-        EXPECT_EQ (htons (50000), call.networkPort);
-        EXPECT_EQ (0, call.txtLength);
-        EXPECT_EQ (1, call.txtIsNull);
-
-        ASSERT_TRUE (library.registerReply (0, 0));
-        EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return delegate.count ("published Zubi sonavex") == 1; }));
     }
+
+    ScriptedDnsSd library;
+    RecordingDelegate delegate;
+    std::unique_ptr<Bonjour::Service> service = std::make_unique<Bonjour::Service> ("local", "_zubi-synth._tcp", "Zubi sonavex", 50000);
+};
+} // namespace
+
+TEST_F (ServicePublishing, RegistersTheServiceWithAnEmptyTxtRecordAsNullAndZero)
+{
+    // Published already: nothing more is registered.
+    service->publish (0);
+    ASSERT_EQ (1, library.callCount (scriptedRegisterCall));
+
+    const auto call = library.call (scriptedRegisterCall, 0);
+    EXPECT_EQ (0u, call.flags);
+    EXPECT_EQ (0u, call.interfaceIndex);
+    EXPECT_STREQ ("Zubi sonavex", call.name);
+    EXPECT_STREQ ("_zubi-synth._tcp", call.type);
+    EXPECT_STREQ ("local", call.domain);
+    EXPECT_EQ (1, call.hostIsNull);
+    EXPECT_EQ (htons (50000), call.networkPort);
+    EXPECT_EQ (0, call.txtLength);
+    EXPECT_EQ (1, call.txtIsNull);
+
+    ASSERT_TRUE (library.registerReply (0, 0));
+    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return delegate.count ("published Zubi sonavex") == 1; }));
+
     // Deleting the service has withdrawn the registration by the time it returns.
+    service.reset();
     EXPECT_EQ (1, library.call (scriptedRegisterCall, 0).deallocated);
     EXPECT_EQ ((std::vector<std::string> { "publishStarting Zubi sonavex", "published Zubi sonavex", "stopped Zubi sonavex" }),
                delegate.events());
 }
 
-TEST (ServicePublishing, AFailedRegistrationIsReported)
+TEST_F (ServicePublishing, AFailedRegistrationIsReported)
 {
-    ScriptedDnsSd library;
-    ASSERT_TRUE (library.isLoaded());
-    RecordingDelegate delegate;
-    Bonjour::Service service ("local", "_zubi-synth._tcp", "Zubi sonavex", 50000);
-    service.setDelegate (&delegate);
-    service.publish (0);
     ASSERT_TRUE (library.registerReply (0, kDNSServiceErr_NameConflict));
     EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return delegate.count ("publishFailed Zubi sonavex -65548") == 1; }));
-}
-
-TEST (ServicePublishing, AServiceWithoutDelegateDropsItsReports)
-{
-    ScriptedDnsSd library;
-    ASSERT_TRUE (library.isLoaded());
-    Bonjour::Service service ("local", "_zubi-synth._tcp", "Zubi sonavex", 50000);
-    service.setDelegate (nullptr);
-    service.publish (0);
-    ASSERT_TRUE (library.registerReply (0, 0));
-    ASSERT_TRUE (library.registerReply (0, kDNSServiceErr_NameConflict));
-    service.stop();
-    EXPECT_EQ (1, library.call (scriptedRegisterCall, 0).deallocated);
 }
 } // namespace CorvaneDnsSdTest

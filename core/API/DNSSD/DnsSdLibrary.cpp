@@ -75,6 +75,8 @@ bool loadDnsSdLibrary()
 {
     const std::lock_guard lock (loaderMutex());
     freeLibrary();
+    // Debian's library otherwise prints a notice about its compatibility layer on first use.
+    ::setenv ("AVAHI_COMPAT_NOWARN", "1", 0);
     // A bare name is looked up in the system's library folders only, never the working folder.
     holder.handle.store (::dlopen (libraryName().c_str(), RTLD_NOW | RTLD_LOCAL));
     holderPointer.store (&holder);

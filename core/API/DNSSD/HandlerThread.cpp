@@ -3,6 +3,7 @@
 #include <dns_sd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <sys/ioctl.h>
 
@@ -111,6 +112,9 @@ void ProcessResultHandler::HandlerThread::watch (ProcessResultHandler& handler)
     const std::lock_guard instanceLock (instanceMutex);
     if (instance == nullptr)
     {
+        // Registered after the library's own exit handler, so it runs before the library goes.
+        static const bool stoppedAtExit = std::atexit (&HandlerThread::shutDownAtExit) == 0;
+        static_cast<void> (stoppedAtExit);
         instance = new HandlerThread();
         instance->startThread (5);
     }
@@ -155,6 +159,17 @@ bool ProcessResultHandler::HandlerThread::isRunning()
 {
     const std::lock_guard instanceLock (instanceMutex);
     return instance != nullptr && instance->isThreadRunning();
+}
+
+void ProcessResultHandler::HandlerThread::shutDownAtExit()
+{
+    HandlerThread* remaining = nullptr;
+    {
+        const std::lock_guard instanceLock (instanceMutex);
+        remaining = instance;
+    }
+    // A program that did not delete its singletons at shutdown.
+    delete remaining;
 }
 
 bool ProcessResultHandler::HandlerThread::isCurrentThread() noexcept

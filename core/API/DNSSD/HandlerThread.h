@@ -14,7 +14,8 @@ namespace Bonjour
 /** The one result-processing thread of the process, "Bonjour": it polls the sockets of the
     watched handlers for waiting bytes, lets the library deliver their replies, deletes released
     handlers, and sleeps up to 1000 ms between passes. Made on the first `start` of a handler and
-    deleted at shutdown, after which released handlers are deleted at once. */
+    deleted at shutdown (at the latest at exit, before the library is freed), after which released
+    handlers are deleted at once. */
 class ProcessResultHandler::HandlerThread : public Corvane::Thread, public Corvane::DeletedAtShutdown
 {
 public:
@@ -43,6 +44,7 @@ public:
 private:
     HandlerThread();
 
+    static void shutDownAtExit();
     void add (ProcessResultHandler& handler);
     void servePass (std::unique_lock<std::mutex>& lock);
 
