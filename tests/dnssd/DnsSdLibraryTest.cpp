@@ -106,7 +106,7 @@ TEST (DnsSdLibraryWithoutRegister, OnlyPublishingFails)
     EXPECT_EQ (0, delegate.count ("published Zubi sonavex"));
 }
 
-TEST (DnsSdLibraryUnloaded, ALateProcessResultAnswersNotRunningAndBindsAgainAfterReloading)
+TEST (DnsSdLibraryUnloaded, ALateProcessResultAnswersNotRunningAndFunctionsAreBoundAgainInTheNextLibrary)
 {
     auto library = std::make_unique<ScriptedDnsSd>();
     ASSERT_TRUE (library->isLoaded());
@@ -119,9 +119,13 @@ TEST (DnsSdLibraryUnloaded, ALateProcessResultAnswersNotRunningAndBindsAgainAfte
                                      const char*, void* context) { ++*static_cast<int*> (context); },
                                  &delivered));
     ASSERT_TRUE (library->browseReply (0, kDNSServiceFlagsAdd, 1, "Zubi sonavex"));
-    // The first call binds the function in the scripted library.
+    // The first calls bind the functions in the scripted library.
     EXPECT_EQ (kDNSServiceErr_NoError, DNSServiceProcessResult (reference));
     EXPECT_EQ (1, delivered);
+    DNSServiceRef registration = nullptr;
+    ASSERT_EQ (kDNSServiceErr_NoError, DNSServiceRegister (&registration, 0, 0, "Zubi sonavex", "_zubi-synth._tcp", "local",
+                                                           nullptr, 0, 0, nullptr, nullptr, nullptr));
+    DNSServiceRefDeallocate (registration);
     DNSServiceRefDeallocate (reference);
 
     Bonjour::unloadDnsSdLibrary();
@@ -130,14 +134,13 @@ TEST (DnsSdLibraryUnloaded, ALateProcessResultAnswersNotRunningAndBindsAgainAfte
     EXPECT_EQ (notRunning, DNSServiceProcessResult (reference));
     EXPECT_EQ (-1, DNSServiceRefSockFD (reference));
 
-    // Loading again binds in the newly loaded library, not at an address kept from before.
+    // A library loaded next is asked afresh: one without DNSServiceRegister cannot register, even
+    // though the address of the earlier library's function was known.
     library.reset();
-    ScriptedDnsSd reloaded;
-    ASSERT_TRUE (reloaded.isLoaded());
-    DNSServiceRef second = nullptr;
-    ASSERT_EQ (kDNSServiceErr_NoError, DNSServiceBrowse (&second, 0, 0, "_zubi-synth._tcp", "local.", &ignoreBrowseReply, nullptr));
-    EXPECT_EQ (1, reloaded.callCount (scriptedBrowseCall));
-    DNSServiceRefDeallocate (second);
-    EXPECT_EQ (0, reloaded.liveReferences());
+    ScriptedDnsSd next (ScriptedDnsSd::Variant::withoutRegister);
+    ASSERT_TRUE (next.isLoaded());
+    EXPECT_EQ (notRunning, DNSServiceRegister (&registration, 0, 0, "Zubi sonavex", "_zubi-synth._tcp", "local", nullptr, 0, 0,
+                                               nullptr, nullptr, nullptr));
+    EXPECT_EQ (0, next.callCount (scriptedRegisterCall));
 }
 } // namespace CorvaneDnsSdTest

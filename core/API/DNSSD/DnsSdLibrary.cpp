@@ -78,7 +78,9 @@ bool loadDnsSdLibrary()
     // Debian's library otherwise prints a notice about its compatibility layer on first use.
     ::setenv ("AVAHI_COMPAT_NOWARN", "1", 0);
     // A bare name is looked up in the system's library folders only, never the working folder.
-    holder.handle.store (::dlopen (libraryName().c_str(), RTLD_NOW | RTLD_LOCAL));
+    // Freeing only drops the handle; the code stays mapped, because the library's own threads
+    // and global state (its D-Bus connection) may outlive the last call into it.
+    holder.handle.store (::dlopen (libraryName().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
     holderPointer.store (&holder);
     return holder.handle.load() != nullptr;
 }
