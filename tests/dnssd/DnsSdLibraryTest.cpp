@@ -9,7 +9,7 @@
 #include "ScriptedDnsSd.h"
 #include "Thread/DeletedAtShutdown.h"
 
-#include <dns_sd.h>
+#include "API/DNSSD/DnsSdApi.h"
 #include <gtest/gtest.h>
 
 namespace CorvaneDnsSdTest
@@ -38,7 +38,7 @@ protected:
     }
 };
 
-void DNSSD_API ignoreBrowseReply (DNSServiceRef, DNSServiceFlags, uint32_t, DNSServiceErrorType, const char*, const char*,
+void ignoreBrowseReply (DNSServiceRef, DNSServiceFlags, uint32_t, DNSServiceErrorType, const char*, const char*,
                                   const char*, void*)
 {
 }
@@ -93,7 +93,7 @@ TEST (DnsSdLibraryWithoutRegister, OnlyPublishingFails)
         Bonjour::ServiceBrowser browser;
         browser.setDelegate (&delegate);
         browser.browse ("_zubi-synth._tcp", "local.");
-        ASSERT_TRUE (library.browseReply (0, kDNSServiceFlagsAdd, 1, "Zubi sonavex"));
+        ASSERT_TRUE (library.browseReply (0, Bonjour::flagAdd, 1, "Zubi sonavex"));
         EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return delegate.count ("resolved Zubi sonavex flag host.local.:50000 txt=") == 1; }));
 
         Bonjour::Service published ("local", "_zubi-synth._tcp", "Zubi sonavex", 50000);
@@ -113,17 +113,17 @@ TEST (DnsSdLibraryUnloaded, ALateProcessResultAnswersNotRunningAndFunctionsAreBo
 
     int delivered = 0;
     DNSServiceRef reference = nullptr;
-    ASSERT_EQ (kDNSServiceErr_NoError,
+    ASSERT_EQ (Bonjour::noError,
                DNSServiceBrowse (&reference, 0, 0, "_zubi-synth._tcp", "local.",
                                  [] (DNSServiceRef, DNSServiceFlags, uint32_t, DNSServiceErrorType, const char*, const char*,
                                      const char*, void* context) { ++*static_cast<int*> (context); },
                                  &delivered));
-    ASSERT_TRUE (library->browseReply (0, kDNSServiceFlagsAdd, 1, "Zubi sonavex"));
+    ASSERT_TRUE (library->browseReply (0, Bonjour::flagAdd, 1, "Zubi sonavex"));
     // The first calls bind the functions in the scripted library.
-    EXPECT_EQ (kDNSServiceErr_NoError, DNSServiceProcessResult (reference));
+    EXPECT_EQ (Bonjour::noError, DNSServiceProcessResult (reference));
     EXPECT_EQ (1, delivered);
     DNSServiceRef registration = nullptr;
-    ASSERT_EQ (kDNSServiceErr_NoError, DNSServiceRegister (&registration, 0, 0, "Zubi sonavex", "_zubi-synth._tcp", "local",
+    ASSERT_EQ (Bonjour::noError, DNSServiceRegister (&registration, 0, 0, "Zubi sonavex", "_zubi-synth._tcp", "local",
                                                            nullptr, 0, 0, nullptr, nullptr, nullptr));
     DNSServiceRefDeallocate (registration);
     DNSServiceRefDeallocate (reference);

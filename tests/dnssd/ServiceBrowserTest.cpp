@@ -8,7 +8,7 @@
 #include "ScriptedDnsSd.h"
 #include "Thread/DeletedAtShutdown.h"
 
-#include <dns_sd.h>
+#include "API/DNSSD/DnsSdApi.h"
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -20,7 +20,7 @@ namespace
 using CorvaneTest::ScriptedDnsSd;
 using Events = std::vector<std::string>;
 
-constexpr unsigned add = kDNSServiceFlagsAdd;
+constexpr unsigned add = Bonjour::flagAdd;
 constexpr unsigned withdraw = 0;
 
 class ServiceBrowserTest : public ::testing::Test
@@ -93,7 +93,7 @@ TEST_F (ServiceBrowserTest, AWithdrawalOfAnUnknownInstanceIsReportedAsARemoval)
 
 TEST_F (ServiceBrowserTest, AnErrorIsReportedAndBrowsingGoesOn)
 {
-    ASSERT_TRUE (library.browseReply (0, add, 3, "", "", "", kDNSServiceErr_Unknown));
+    ASSERT_TRUE (library.browseReply (0, add, 3, "", "", "", Bonjour::unknownError));
     reply ({ { add, 1, "Zubi sonavex" } }, 3);
     EXPECT_EQ ((Events { "browseStarting", "browseFailed -65537", "found Zubi sonavex" }), delegate.events());
     EXPECT_EQ (0, library.call (scriptedBrowseCall, 0).deallocated);

@@ -5,7 +5,7 @@
 #include "RecordingDelegate.h"
 #include "ScriptedDnsSd.h"
 
-#include <dns_sd.h>
+#include "API/DNSSD/DnsSdApi.h"
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -65,7 +65,7 @@ TEST_F (ServiceTest, AFailedResolutionIsReportedPrintedAndStartedAgainByTheNextR
 {
     ::testing::internal::CaptureStdout();
     service.resolve();
-    ASSERT_TRUE (library.resolveReply (0, kDNSServiceErr_NoSuchRecord, "", 0));
+    ASSERT_TRUE (library.resolveReply (0, Bonjour::noSuchRecordError, "", 0));
     ASSERT_TRUE (ScriptedDnsSd::waitFor ([&] { return delegate.events().size() == 1; }));
     EXPECT_EQ ("DNSServiceResolve Error #-65554\n", ::testing::internal::GetCapturedStdout());
     EXPECT_EQ ("resolveFailed Zubi sonavex -65554", delegate.events()[0]);
@@ -142,7 +142,7 @@ TEST_F (ServicePublishing, RegistersTheServiceWithAnEmptyTxtRecordAsNullAndZero)
 
 TEST_F (ServicePublishing, AFailedRegistrationIsReported)
 {
-    ASSERT_TRUE (library.registerReply (0, kDNSServiceErr_NameConflict));
+    ASSERT_TRUE (library.registerReply (0, Bonjour::nameConflictError));
     EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return delegate.count ("publishFailed Zubi sonavex -65548") == 1; }));
 }
 } // namespace CorvaneDnsSdTest

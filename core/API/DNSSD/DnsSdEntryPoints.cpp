@@ -3,9 +3,8 @@
 // the function missing it answers that the service is not running (-1 for the socket, nothing
 // for the release) without calling anything.
 
+#include "API/DNSSD/DnsSdApi.h"
 #include "API/DNSSD/DnsSdLibrary.h"
-
-#include <dns_sd.h>
 
 namespace
 {
@@ -18,29 +17,29 @@ Function* bound (Bonjour::DnsSdFunction function)
 
 extern "C"
 {
-int DNSSD_API DNSServiceRefSockFD (DNSServiceRef sdRef)
+int DNSServiceRefSockFD (DNSServiceRef sdRef)
 {
     if (auto* function = bound<decltype (DNSServiceRefSockFD)> (Bonjour::DnsSdFunction::refSockFd))
         return function (sdRef);
     return -1;
 }
 
-DNSServiceErrorType DNSSD_API DNSServiceProcessResult (DNSServiceRef sdRef)
+DNSServiceErrorType DNSServiceProcessResult (DNSServiceRef sdRef)
 {
     if (auto* function = bound<decltype (DNSServiceProcessResult)> (Bonjour::DnsSdFunction::processResult))
         return function (sdRef);
     return Bonjour::serviceNotRunningError;
 }
 
-void DNSSD_API DNSServiceRefDeallocate (DNSServiceRef sdRef)
+void DNSServiceRefDeallocate (DNSServiceRef sdRef)
 {
     if (auto* function = bound<decltype (DNSServiceRefDeallocate)> (Bonjour::DnsSdFunction::refDeallocate))
         function (sdRef);
 }
 
-DNSServiceErrorType DNSSD_API DNSServiceRegister (DNSServiceRef* sdRef, DNSServiceFlags flags, uint32_t interfaceIndex,
+DNSServiceErrorType DNSServiceRegister (DNSServiceRef* sdRef, DNSServiceFlags flags, std::uint32_t interfaceIndex,
                                                   const char* name, const char* regtype, const char* domain,
-                                                  const char* host, uint16_t port, uint16_t txtLen,
+                                                  const char* host, std::uint16_t port, std::uint16_t txtLen,
                                                   const void* txtRecord, DNSServiceRegisterReply callBack, void* context)
 {
     if (auto* function = bound<decltype (DNSServiceRegister)> (Bonjour::DnsSdFunction::registerService))
@@ -48,7 +47,7 @@ DNSServiceErrorType DNSSD_API DNSServiceRegister (DNSServiceRef* sdRef, DNSServi
     return Bonjour::serviceNotRunningError;
 }
 
-DNSServiceErrorType DNSSD_API DNSServiceBrowse (DNSServiceRef* sdRef, DNSServiceFlags flags, uint32_t interfaceIndex,
+DNSServiceErrorType DNSServiceBrowse (DNSServiceRef* sdRef, DNSServiceFlags flags, std::uint32_t interfaceIndex,
                                                 const char* regtype, const char* domain, DNSServiceBrowseReply callBack,
                                                 void* context)
 {
@@ -57,7 +56,7 @@ DNSServiceErrorType DNSSD_API DNSServiceBrowse (DNSServiceRef* sdRef, DNSService
     return Bonjour::serviceNotRunningError;
 }
 
-DNSServiceErrorType DNSSD_API DNSServiceResolve (DNSServiceRef* sdRef, DNSServiceFlags flags, uint32_t interfaceIndex,
+DNSServiceErrorType DNSServiceResolve (DNSServiceRef* sdRef, DNSServiceFlags flags, std::uint32_t interfaceIndex,
                                                  const char* name, const char* regtype, const char* domain,
                                                  DNSServiceResolveReply callBack, void* context)
 {

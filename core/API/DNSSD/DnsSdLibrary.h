@@ -1,17 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace Bonjour
 {
 /** The file name under which the system's DNS-SD library is loaded. */
 inline constexpr const char* systemDnsSdLibraryName = "libdns_sd.so.1";
-
-/** The DNS-SD error for a service that is not running (kDNSServiceErr_ServiceNotRunning, which
-    not every declaration of the API carries): the answer of the entry points when the library or
-    the function is missing. */
-inline constexpr std::int32_t serviceNotRunningError = -65563;
 
 /** The six functions of the DNS-SD library that the program reaches. */
 enum class DnsSdFunction

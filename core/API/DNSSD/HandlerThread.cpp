@@ -1,6 +1,6 @@
 #include "API/DNSSD/HandlerThread.h"
 
-#include <dns_sd.h>
+#include "API/DNSSD/DnsSdApi.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "API/DNSSD/ProcessResultHandler.h"
 
-#include "API/DNSSD/HandlerThread.h"
+#include "API/DNSSD/DnsSdApi.h"
 
-#include <dns_sd.h>
+#include "API/DNSSD/HandlerThread.h"
 
 #include <Poco/Event.h>
 

@@ -1,6 +1,6 @@
 #include "API/DNSSD/Service.h"
 
-#include <dns_sd.h>
+#include "API/DNSSD/DnsSdApi.h"
 
 #include <arpa/inet.h>
 
@@ -11,8 +11,8 @@ namespace Bonjour
 {
 struct Service::Replies
 {
-    static void DNSSD_API resolve (DNSServiceRef, DNSServiceFlags, uint32_t interfaceIndex, DNSServiceErrorType errorCode,
-                                   const char*, const char* hostTarget, uint16_t networkPort, uint16_t txtLength,
+    static void resolve (DNSServiceRef, DNSServiceFlags, std::uint32_t interfaceIndex, DNSServiceErrorType errorCode,
+                                   const char*, const char* hostTarget, std::uint16_t networkPort, std::uint16_t txtLength,
                                    const unsigned char* txtRecord, void* context)
     {
         static_cast<Resolver*> (context)->deliverToOwner ([&] (Service& service) {
@@ -20,7 +20,7 @@ struct Service::Replies
         });
     }
 
-    static void DNSSD_API registration (DNSServiceRef, DNSServiceFlags, DNSServiceErrorType errorCode, const char*,
+    static void registration (DNSServiceRef, DNSServiceFlags, DNSServiceErrorType errorCode, const char*,
                                         const char*, const char*, void* context)
     {
         static_cast<Publisher*> (context)->deliverToOwner ([&] (Service& service) { service.handleRegisterReply (errorCode); });
@@ -88,7 +88,7 @@ void Service::resolve()
     const auto result = DNSServiceResolve (newResolver->getReferenceSlot(), 0, 0, name.c_str(), type.c_str(), domain.c_str(),
                                            &Replies::resolve, newResolver);
     // Counted as failed, not as still resolving, so that the next announcement tries again.
-    if (result != kDNSServiceErr_NoError)
+    if (result != Bonjour::noError)
         resolveFailedFlag.store (true);
     newResolver->start();
     newResolver->retain();
@@ -171,7 +171,7 @@ std::vector<std::uint8_t> Service::getTxtRecord() const
 void Service::handleResolveReply (std::uint32_t interfaceIndex, std::int32_t errorCode, const char* hostTarget,
                                   std::uint16_t networkPort, std::uint16_t txtLength, const unsigned char* record)
 {
-    if (errorCode != kDNSServiceErr_NoError)
+    if (errorCode != Bonjour::noError)
     {
         resolveFailedFlag.store (true);
         getDelegate().resolveFailed (*this, interfaceIndex, errorCode);
@@ -197,7 +197,7 @@ void Service::handleResolveReply (std::uint32_t interfaceIndex, std::int32_t err
 
 void Service::handleRegisterReply (std::int32_t errorCode)
 {
-    if (errorCode != kDNSServiceErr_NoError)
+    if (errorCode != Bonjour::noError)
         getDelegate().publishFailed (*this, errorCode);
     else
         getDelegate().published (*this);

@@ -1,8 +1,8 @@
 #include "API/DNSSD/ServiceBrowser.h"
 
-#include "API/DNSSD/Service.h"
+#include "API/DNSSD/DnsSdApi.h"
 
-#include <dns_sd.h>
+#include "API/DNSSD/Service.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ namespace Bonjour
 {
 struct ServiceBrowser::Replies
 {
-    static void DNSSD_API browse (DNSServiceRef, DNSServiceFlags flags, uint32_t interfaceIndex, DNSServiceErrorType errorCode,
+    static void browse (DNSServiceRef, DNSServiceFlags flags, std::uint32_t interfaceIndex, DNSServiceErrorType errorCode,
                                   const char* name, const char* type, const char* domain, void* context)
     {
         static_cast<ServiceEnumerator*> (context)->deliverToOwner ([&] (ServiceBrowser& browser) {
@@ -89,7 +89,7 @@ void ServiceBrowser::detachEnumerator()
 void ServiceBrowser::handleReply (std::uint32_t flags, std::uint32_t interfaceIndex, std::int32_t errorCode, const char* name,
                                   const char* type, const char* domain)
 {
-    if (errorCode != kDNSServiceErr_NoError)
+    if (errorCode != Bonjour::noError)
     {
         getDelegate().browseFailed (*this, interfaceIndex, errorCode);
         return;
@@ -98,7 +98,7 @@ void ServiceBrowser::handleReply (std::uint32_t flags, std::uint32_t interfaceIn
     const auto nameText = textOrEmpty (name);
     const auto typeText = textOrEmpty (type);
     const auto domainText = textOrEmpty (domain);
-    const bool moreComing = (flags & kDNSServiceFlagsMoreComing) != 0;
+    const bool moreComing = (flags & flagMoreComing) != 0;
 
     auto found = std::find_if (services.begin(), services.end(), [&] (const auto& service) {
         return service->getName() == nameText && service->getType() == typeText && service->getDomain() == domainText;
@@ -109,7 +109,7 @@ void ServiceBrowser::handleReply (std::uint32_t flags, std::uint32_t interfaceIn
         found = services.insert (services.end(), std::make_unique<Service> (domainText, typeText, nameText));
 
     auto& service = **found;
-    if ((flags & kDNSServiceFlagsAdd) != 0)
+    if ((flags & flagAdd) != 0)
     {
         ++service.announcementCount;
         if (created)

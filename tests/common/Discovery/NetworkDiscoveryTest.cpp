@@ -7,7 +7,7 @@
 #include "ScriptedDnsSd.h"
 #include "TemporaryFolder.h"
 
-#include <dns_sd.h>
+#include "API/DNSSD/DnsSdApi.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -73,7 +73,7 @@ protected:
         return discovery;
     }
 
-    void announce (const std::string& name, unsigned interfaceIndex = 1, unsigned flags = kDNSServiceFlagsAdd)
+    void announce (const std::string& name, unsigned interfaceIndex = 1, unsigned flags = Bonjour::flagAdd)
     {
         ASSERT_TRUE (library.browseReply (0, flags, interfaceIndex, name));
     }
@@ -161,7 +161,7 @@ TEST_F (NetworkDiscoveryTest, CountsInstancesStillResolvingAndReportsAnEmptyList
 TEST_F (NetworkDiscoveryTest, AFailedResolutionCountsApartAndIsRetriedOnTheNextAnnouncement)
 {
     auto discovery = discover ({ "Zubi sonavex" });
-    library.setResolveAnswer ("Zubi sonavex", kDNSServiceErr_NoSuchRecord, "", 0);
+    library.setResolveAnswer ("Zubi sonavex", Bonjour::noSuchRecordError, "", 0);
     announce ("Zubi sonavex");
     ASSERT_TRUE (dispatchUntil ([&] { return discovery->getNumFailedResolutions() == 1; }));
     // Not counted as resolving: it must not stop the editor from connecting to another one.

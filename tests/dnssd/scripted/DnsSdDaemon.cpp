@@ -1,6 +1,6 @@
 #include "DnsSdDaemon.h"
 
-#include <dns_sd.h>
+#include "API/DNSSD/DnsSdApi.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -13,7 +13,7 @@ std::string whyDnsSdDaemonIsUnreachable()
     const auto result = DNSServiceBrowse (
         &reference, 0, 0, "_zubi-synth._tcp", "local.",
         [] (DNSServiceRef, DNSServiceFlags, uint32_t, DNSServiceErrorType, const char*, const char*, const char*, void*) {}, nullptr);
-    if (result != kDNSServiceErr_NoError || reference == nullptr)
+    if (result != Bonjour::noError || reference == nullptr)
         return "no DNS-SD daemon answers (error " + std::to_string (result)
                + "); scripts/test starts one on the loopback interface";
 

@@ -5,7 +5,7 @@
 
 #include "ScriptedDnsSdControl.h"
 
-#include <dns_sd.h>
+#include "API/DNSSD/DnsSdApi.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -134,11 +134,11 @@ SCRIPTED_EXPORT DNSServiceErrorType DNSServiceProcessResult (DNSServiceRef sdRef
 {
     char byte = 0;
     if (sdRef == nullptr || ::read (sdRef->sockets[0], &byte, 1) != 1)
-        return kDNSServiceErr_Unknown;
+        return Bonjour::unknownError;
 
     std::unique_lock lock (mutex);
     if (sdRef->pending.empty())
-        return kDNSServiceErr_NoError;
+        return Bonjour::noError;
     const Reply reply = sdRef->pending.front();
     sdRef->pending.pop_front();
     waitWhileHolding (lock);
@@ -160,7 +160,7 @@ SCRIPTED_EXPORT DNSServiceErrorType DNSServiceProcessResult (DNSServiceRef sdRef
                                   reply.domain.c_str(), sdRef->context);
             break;
     }
-    return kDNSServiceErr_NoError;
+    return Bonjour::noError;
 }
 
 SCRIPTED_EXPORT void DNSServiceRefDeallocate (DNSServiceRef sdRef)
@@ -191,7 +191,7 @@ SCRIPTED_EXPORT DNSServiceErrorType DNSServiceBrowse (DNSServiceRef* sdRef, DNSS
     reference->browseReply = callBack;
     reference->context = context;
     *sdRef = reference;
-    return kDNSServiceErr_NoError;
+    return Bonjour::noError;
 }
 
 SCRIPTED_EXPORT DNSServiceErrorType DNSServiceResolve (DNSServiceRef* sdRef, DNSServiceFlags flags, uint32_t interfaceIndex,
@@ -214,7 +214,7 @@ SCRIPTED_EXPORT DNSServiceErrorType DNSServiceResolve (DNSServiceRef* sdRef, DNS
         reply.txt = answer->second.txt;
         queue (scriptedResolveCall, reference->index, std::move (reply));
     }
-    return kDNSServiceErr_NoError;
+    return Bonjour::noError;
 }
 
 #ifndef SCRIPTED_WITHOUT_REGISTER
@@ -233,7 +233,7 @@ SCRIPTED_EXPORT DNSServiceErrorType DNSServiceRegister (DNSServiceRef* sdRef, DN
     reference->registerReply = callBack;
     reference->context = context;
     *sdRef = reference;
-    return kDNSServiceErr_NoError;
+    return Bonjour::noError;
 }
 #endif
 
