@@ -19,6 +19,16 @@ namespace
 {
 using CorvaneTest::ScriptedDnsSd;
 
+// Flags 0 on every interface, for this instance.
+void expectPlainCall (const ScriptedCall& call, const char* name, const char* type, const char* domain)
+{
+    EXPECT_EQ (0u, call.flags);
+    EXPECT_EQ (0u, call.interfaceIndex);
+    EXPECT_STREQ (name, call.name);
+    EXPECT_STREQ (type, call.type);
+    EXPECT_STREQ (domain, call.domain);
+}
+
 class ServiceTest : public ::testing::Test
 {
 protected:
@@ -42,12 +52,7 @@ TEST_F (ServiceTest, AResolutionFillsHostPortAndTxtBeforeItIsReported)
     service.resolve();
     ASSERT_EQ (1, library.callCount (scriptedResolveCall));
 
-    const auto call = library.call (scriptedResolveCall, 0);
-    EXPECT_EQ (0u, call.flags);
-    EXPECT_EQ (0u, call.interfaceIndex);
-    EXPECT_STREQ ("Zubi sonavex", call.name);
-    EXPECT_STREQ ("_zubi-synth._tcp.", call.type);
-    EXPECT_STREQ ("local.", call.domain);
+    expectPlainCall (library.call (scriptedResolveCall, 0), "Zubi sonavex", "_zubi-synth._tcp.", "local.");
 
     // 50000 is 0xC350: its two bytes differ, so a missing conversion shows.
     ASSERT_TRUE (library.resolveReply (0, 0, "vm.local.", 50000, std::string ("\x07model=1", 8)));
@@ -120,11 +125,7 @@ TEST_F (ServicePublishing, RegistersTheServiceWithAnEmptyTxtRecordAsNullAndZero)
     ASSERT_EQ (1, library.callCount (scriptedRegisterCall));
 
     const auto call = library.call (scriptedRegisterCall, 0);
-    EXPECT_EQ (0u, call.flags);
-    EXPECT_EQ (0u, call.interfaceIndex);
-    EXPECT_STREQ ("Zubi sonavex", call.name);
-    EXPECT_STREQ ("_zubi-synth._tcp", call.type);
-    EXPECT_STREQ ("local", call.domain);
+    expectPlainCall (call, "Zubi sonavex", "_zubi-synth._tcp", "local");
     EXPECT_EQ (1, call.hostIsNull);
     EXPECT_EQ (htons (50000), call.networkPort);
     EXPECT_EQ (0, call.txtLength);
