@@ -109,13 +109,26 @@ void ProcessResultHandler::HandlerThread::add (ProcessResultHandler& handler)
 
 void ProcessResultHandler::HandlerThread::watch (ProcessResultHandler& handler)
 {
-    const std::lock_guard instanceLock (instanceMutex);
-    if (instance == nullptr)
+    std::unique_lock instanceLock (instanceMutex);
+    while (instance == nullptr)
     {
+        // Made outside the lock: registering a singleton takes the shutdown list's lock, which
+        // the shutdown holds while it deletes this thread (and that takes the instance lock).
+        instanceLock.unlock();
+        auto* candidate = new HandlerThread();
+        instanceLock.lock();
+        if (instance != nullptr)
+        {
+            instanceLock.unlock();
+            delete candidate;
+            instanceLock.lock();
+            continue;
+        }
+
         // Registered after the library's own exit handler, so it runs before the library goes.
         static const bool stoppedAtExit = std::atexit (&HandlerThread::shutDownAtExit) == 0;
         static_cast<void> (stoppedAtExit);
-        instance = new HandlerThread();
+        instance = candidate;
         instance->startThread (5);
     }
 
