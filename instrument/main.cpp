@@ -130,7 +130,9 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
     auto& server = context->getServer();
     server.setListenAddress (options.listenAddress);
 
-    if (! server.start (options.port, "Instrument", true))
+    // Until the system preferences supply "Server Name", the instrument is announced under the
+    // prefix that the editor accepts.
+    if (! server.start (options.port, "Zubi sonavex", true))
     {
         std::fprintf (stderr, "zubi-instrument: cannot listen on port %d and %d at %s\n", options.port, options.port + 1,
                       options.listenAddress.c_str());

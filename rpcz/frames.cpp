@@ -11,7 +11,10 @@ extern "C" void __tsan_release (void* address);
 // hand-over, not about this program. (This file is part of every program that uses the layer.)
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:libzmq.so\n";
+    // Both are inside third-party libraries: libzmq, and the system D-Bus library that the
+    // DNS-SD library talks through.
+    return "race:libzmq.so\n"
+           "deadlock:libdbus-1.so\n";
 }
 #endif
 

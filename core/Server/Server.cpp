@@ -1,5 +1,6 @@
 #include "Server/Server.h"
 
+#include "API/DNSSD/Service.h"
 #include "API/Message/ObjectMessages.pb.h"
 #include "API/Message/ServerMessages.pb.h"
 #include "API/ZeroMQ/ZmqContext.h"
@@ -214,7 +215,11 @@ void Server::stop()
     if (! running.load())
         return;
 
-    withdrawPublishedService();
+    // Withdrawn first, so that no one finds the instrument while it says it is quitting.
+    {
+        const std::lock_guard lock (publicationMutex);
+        publishedService.reset();
+    }
 
     publish ([] {
         auto message = serverNotice();
@@ -496,22 +501,31 @@ void Server::synthStarted()
 //==============================================================================
 void Server::setServerName (const std::string& name)
 {
-    if (! publishedServiceName.empty() && publishedServiceName != name)
-        publishService (name);
+    {
+        const std::lock_guard lock (publicationMutex);
+        if (publishedService == nullptr || publishedService->getName() == name)
+            return;
+    }
+    publishService (name);
+}
+
+std::string Server::getPublishedServiceName() const
+{
+    const std::lock_guard lock (publicationMutex);
+    return publishedService != nullptr ? publishedService->getName() : std::string();
 }
 
 void Server::publishService (const std::string& name)
 {
-    if (port.load() == 0 || serviceType.empty())
+    const auto rpcPort = port.load();
+    if (rpcPort == 0 || serviceType.empty())
         return;
 
-    // DNS-SD registration joins here; until then the name is only remembered.
-    publishedServiceName = name;
-}
-
-void Server::withdrawPublishedService()
-{
-    publishedServiceName.clear();
+    const std::lock_guard lock (publicationMutex);
+    // The earlier registration is withdrawn before the new one starts.
+    publishedService.reset();
+    publishedService = std::make_unique<Bonjour::Service> ("local", serviceType, name, static_cast<std::uint16_t> (rpcPort));
+    publishedService->publish (0);
 }
 
 void Server::openLegacySampleServer()

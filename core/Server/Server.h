@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace Bonjour
+{
+class Service;
+}
+
 namespace rpcz
 {
 class application;
@@ -128,9 +133,13 @@ public:
     /** Announces the service again under a new name when it is published under another. */
     void setServerName (const std::string& name);
 
-    /** Announces the service by DNS-SD under this name; nothing when the port is 0 or the service
-        type is empty. */
+    /** Announces the service by DNS-SD in domain "local" on the RPC port under this name,
+        replacing (and withdrawing) an earlier announcement; nothing when the port is 0 or the
+        service type is empty. */
     void publishService (const std::string& name);
+
+    /** The name the server is announced under by DNS-SD; empty while it is not announced. */
+    std::string getPublishedServiceName() const;
 
     /** Adds a listener of the server's notices; one already present is not added again. */
     void addServerListener (ServerListener* listener);
@@ -207,8 +216,6 @@ protected:
     virtual void openLegacySampleServer();
     /** Stops the legacy sample-transfer service; nothing until that service exists. */
     virtual void stopLegacySampleServer();
-    /** Withdraws the DNS-SD announcement; nothing until publication exists. */
-    virtual void withdrawPublishedService();
 
 private:
     struct AdmittedClient
@@ -238,7 +245,8 @@ private:
     std::atomic<bool> running { false };
     std::atomic<bool> stopped { false };
     std::atomic<bool> synthRunning { false };
-    std::string publishedServiceName;
+    mutable std::mutex publicationMutex;
+    std::unique_ptr<Bonjour::Service> publishedService; // deleting it withdraws the announcement
 
     std::unique_ptr<ServerObjectNotificationPublisher> objectPublisher;
     std::unique_ptr<ServerParameterDescriptorNotificationPublisher> descriptorPublisher;

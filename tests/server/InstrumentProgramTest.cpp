@@ -3,6 +3,7 @@
 #include "API/Message/ClientMessages.rpcz.h"
 #include "API/Message/ParameterDescriptorMessages.rpcz.h"
 #include "Catalogue/DescriptorCatalogue.h"
+#include "InstrumentProcess.h"
 #include "Parameter/ServerParameterDescriptor.h"
 #include "TemporaryFolder.h"
 
@@ -12,42 +13,25 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace CorvaneServerTest
 {
+using CorvaneTest::InstrumentProcess;
+
 namespace
 {
 using namespace std::chrono_literals;
-
-// The program built beside this test: <build>/instrument/zubi-instrument.
-std::string instrumentPath()
-{
-    if (const char* given = std::getenv ("ZUBI_INSTRUMENT"))
-        return given;
-
-    for (auto folder = std::filesystem::read_symlink ("/proc/self/exe").parent_path(); ! folder.empty() && folder != folder.root_path();
-         folder = folder.parent_path())
-        if (const auto candidate = folder / "instrument" / "zubi-instrument"; std::filesystem::exists (candidate))
-            return candidate.string();
-    return {};
-}
 
 // A TCP socket bound to 127.0.0.1 on a free port; the port is in use while it is open.
 struct BoundPort
@@ -76,121 +60,17 @@ struct BoundPort
         fd = -1;
     }
 };
-
-// One run of the program with its standard output and error captured.
-class InstrumentProcess
-{
-public:
-    explicit InstrumentProcess (const std::vector<std::string>& arguments)
-    {
-        // Everything the child needs is made before the fork: it may only exec.
-        const auto path = instrumentPath();
-        std::vector<char*> argv;
-        argv.push_back (const_cast<char*> (path.c_str()));
-        for (const auto& argument : arguments)
-            argv.push_back (const_cast<char*> (argument.c_str()));
-        argv.push_back (nullptr);
-
-        int out[2];
-        if (::pipe2 (out, O_CLOEXEC) != 0)
-            return;
-
-        pid = ::fork();
-        if (pid == 0)
-        {
-            ::dup2 (out[1], STDOUT_FILENO);
-            ::dup2 (out[1], STDERR_FILENO);
-            ::close (out[0]);
-            ::close (out[1]);
-            ::execv (path.c_str(), argv.data());
-            ::_exit (127);
-        }
-
-        ::close (out[1]);
-        output = out[0];
-    }
-
-    ~InstrumentProcess()
-    {
-        if (pid > 0 && ! status)
-        {
-            ::kill (pid, SIGKILL);
-            waitForExit (5s);
-        }
-        if (output >= 0)
-            ::close (output);
-    }
-
-    // Reads output until a line holds the text, or the output ends, or the time is up.
-    bool waitForText (const std::string& text, std::chrono::milliseconds timeout)
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (captured.find (text) == std::string::npos)
-        {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (end - std::chrono::steady_clock::now());
-            if (left <= 0ms)
-                return false;
-            pollfd item { output, POLLIN, 0 };
-            if (::poll (&item, 1, static_cast<int> (left.count())) <= 0)
-                return false;
-            char buffer[512];
-            const auto n = ::read (output, buffer, sizeof (buffer));
-            if (n <= 0)
-                return captured.find (text) != std::string::npos;
-            captured.append (buffer, static_cast<std::size_t> (n));
-        }
-        return true;
-    }
-
-    // The exit status, or nothing while the process still runs after the timeout.
-    std::optional<int> waitForExit (std::chrono::milliseconds timeout)
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (! status && std::chrono::steady_clock::now() < end)
-        {
-            int raw = 0;
-            if (::waitpid (pid, &raw, WNOHANG) == pid)
-                status = WIFEXITED (raw) ? WEXITSTATUS (raw) : 128 + WTERMSIG (raw);
-            else
-                ::usleep (20000);
-        }
-        return status;
-    }
-
-    void signal (int number) { ::kill (pid, number); }
-
-    const std::string& getOutput()
-    {
-        waitForText ("\x01", 200ms); // collects what is there
-        return captured;
-    }
-
-private:
-    pid_t pid = -1;
-    int output = -1;
-    std::string captured;
-    std::optional<int> status;
-};
 } // namespace
 
 class InstrumentProgramTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_FALSE (instrumentPath().empty()) << "zubi-instrument was not built beside the tests"; }
+    void SetUp() override { ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests"; }
 
     // The program on a port that was free, once it is ready; null when it never got ready.
     std::unique_ptr<InstrumentProcess> startOnFreePort (int& port)
     {
-        // The next port may be taken by someone else: try a few.
-        for (int attempt = 0; attempt < 5; ++attempt)
-        {
-            port = BoundPort().port;
-            auto instrument = std::make_unique<InstrumentProcess> (
-                std::vector<std::string> { "--port", std::to_string (port), "--data-dir", (data.path() / "Instrument").string() });
-            if (instrument->waitForText ("zubi-instrument ready", 20s))
-                return instrument;
-        }
-        return nullptr;
+        return InstrumentProcess::startOnFreePort ((data.path() / "Instrument").string(), port);
     }
 
     CorvaneTest::TemporaryFolder data;

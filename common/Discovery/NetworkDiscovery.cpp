@@ -1,0 +1,107 @@
+#include "Discovery/NetworkDiscovery.h"
+
+namespace Corvane
+{
+namespace
+{
+constexpr int reportDelayMs = 100;
+} // namespace
+
+NetworkDiscovery::NetworkDiscovery (const juce::StringArray& names)
+    : browser (std::make_unique<Bonjour::ServiceBrowser>()), acceptedNames (names)
+{
+    browser->setDelegate (this);
+    browser->browse ("_zubi-synth._tcp", "local.");
+}
+
+NetworkDiscovery::~NetworkDiscovery()
+{
+    // Not under the lock: stopping waits for a reply being delivered, which may want the lock.
+    browser->stop();
+    {
+        const juce::ScopedLock lock (knownServicesLock);
+        knownServices.clear();
+        results.clear();
+    }
+    // Deleting the services waits for their replies being delivered; none comes afterwards to
+    // start the timer again.
+    browser.reset();
+    stopTimer();
+}
+
+void NetworkDiscovery::serviceFound (Bonjour::ServiceBrowser&, Bonjour::Service& service, bool)
+{
+    service.setDelegate (this);
+    service.resolve();
+    {
+        const juce::ScopedLock lock (knownServicesLock);
+        knownServices.add (&service);
+    }
+    startTimer (reportDelayMs);
+}
+
+void NetworkDiscovery::serviceRemoved (Bonjour::ServiceBrowser&, Bonjour::Service& service, bool)
+{
+    {
+        const juce::ScopedLock lock (knownServicesLock);
+        knownServices.removeAllInstancesOf (&service);
+    }
+    startTimer (reportDelayMs);
+}
+
+void NetworkDiscovery::resolveFailed (Bonjour::Service&, std::uint32_t, std::int32_t)
+{
+    startTimer (reportDelayMs);
+}
+
+void NetworkDiscovery::resolved (Bonjour::Service&)
+{
+    startTimer (reportDelayMs);
+}
+
+bool NetworkDiscovery::isAccepted (const Bonjour::Service& service) const
+{
+    if (acceptedNames.isEmpty())
+        return true;
+
+    // Compares code points, case-sensitively.
+    const auto name = juce::String::fromUTF8 (service.getName().c_str());
+    for (const auto& accepted : acceptedNames)
+        if (name.startsWith (accepted))
+            return true;
+    return false;
+}
+
+void NetworkDiscovery::timerCallback()
+{
+    // Held through the report: the browser deletes a removed service only after taking it out
+    // of the known services, so the reported pointers stay valid.
+    const juce::ScopedLock lock (knownServicesLock);
+    stopTimer();
+
+    results.clear();
+    int numUnresolved = 0;
+    int numFailed = 0;
+    for (auto* service : knownServices)
+    {
+        if (service->isResolved())
+        {
+            if (isAccepted (*service))
+                results.push_back (service);
+        }
+        else if (service->hasResolveFailed())
+        {
+            // Apart from those still resolving, so that one failure does not hold up connecting.
+            ++numFailed;
+        }
+        else
+        {
+            ++numUnresolved;
+        }
+    }
+    numFailedResolutions = numFailed;
+
+    if (delegate != nullptr)
+        delegate->devicesChanged (results, numUnresolved);
+}
+} // namespace Corvane

@@ -1,0 +1,128 @@
+#include "InstrumentProcess.h"
+
+#include "FreePort.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace CorvaneTest
+{
+using namespace std::chrono_literals;
+
+std::string InstrumentProcess::programPath()
+{
+    if (const char* given = std::getenv ("ZUBI_INSTRUMENT"))
+        return given;
+
+    for (auto folder = std::filesystem::read_symlink ("/proc/self/exe").parent_path(); ! folder.empty() && folder != folder.root_path();
+         folder = folder.parent_path())
+        if (const auto candidate = folder / "instrument" / "zubi-instrument"; std::filesystem::exists (candidate))
+            return candidate.string();
+    return {};
+}
+
+InstrumentProcess::InstrumentProcess (const std::vector<std::string>& arguments)
+{
+    // Everything the child needs is made before the fork: it may only exec.
+    const auto path = programPath();
+    std::vector<char*> argv;
+    argv.push_back (const_cast<char*> (path.c_str()));
+    for (const auto& argument : arguments)
+        argv.push_back (const_cast<char*> (argument.c_str()));
+    argv.push_back (nullptr);
+
+    int out[2];
+    if (::pipe2 (out, O_CLOEXEC) != 0)
+        return;
+
+    pid = ::fork();
+    if (pid == 0)
+    {
+        ::dup2 (out[1], STDOUT_FILENO);
+        ::dup2 (out[1], STDERR_FILENO);
+        ::close (out[0]);
+        ::close (out[1]);
+        ::execv (path.c_str(), argv.data());
+        ::_exit (127);
+    }
+
+    ::close (out[1]);
+    output = out[0];
+}
+
+InstrumentProcess::~InstrumentProcess()
+{
+    if (pid > 0 && ! status)
+    {
+        ::kill (pid, SIGKILL);
+        waitForExit (5s);
+    }
+    if (output >= 0)
+        ::close (output);
+}
+
+std::unique_ptr<InstrumentProcess> InstrumentProcess::startOnFreePort (const std::string& dataFolder, int& port)
+{
+    // The next port may be taken by someone else: try a few.
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        port = freeLoopbackPort();
+        auto instrument = std::make_unique<InstrumentProcess> (
+            std::vector<std::string> { "--port", std::to_string (port), "--data-dir", dataFolder });
+        if (instrument->waitForText ("zubi-instrument ready", 20s))
+            return instrument;
+    }
+    return nullptr;
+}
+
+bool InstrumentProcess::waitForText (const std::string& text, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (captured.find (text) == std::string::npos)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (end - std::chrono::steady_clock::now());
+        if (left <= 0ms)
+            return false;
+        pollfd item { output, POLLIN, 0 };
+        if (::poll (&item, 1, static_cast<int> (left.count())) <= 0)
+            return false;
+        char buffer[512];
+        const auto n = ::read (output, buffer, sizeof (buffer));
+        if (n <= 0)
+            return captured.find (text) != std::string::npos;
+        captured.append (buffer, static_cast<std::size_t> (n));
+    }
+    return true;
+}
+
+std::optional<int> InstrumentProcess::waitForExit (std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (! status && std::chrono::steady_clock::now() < end)
+    {
+        int raw = 0;
+        if (::waitpid (pid, &raw, WNOHANG) == pid)
+            status = WIFEXITED (raw) ? WEXITSTATUS (raw) : 128 + WTERMSIG (raw);
+        else
+            ::usleep (20000);
+    }
+    return status;
+}
+
+void InstrumentProcess::signal (int number)
+{
+    ::kill (pid, number);
+}
+
+const std::string& InstrumentProcess::getOutput()
+{
+    waitForText ("\x01", 200ms); // collects what is there
+    return captured;
+}
+} // namespace CorvaneTest

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace CorvaneTest
+{
+/** One run of the instrument program built beside the tests, with its standard output and error
+    captured. A run still going at the end is killed. */
+class InstrumentProcess
+{
+public:
+    /** The program built beside this test (<build>/instrument/zubi-instrument), or the one that
+        ZUBI_INSTRUMENT names; empty when there is none. */
+    static std::string programPath();
+
+    /** Starts the program with these arguments. */
+    explicit InstrumentProcess (const std::vector<std::string>& arguments);
+
+    /** Kills a run still going. */
+    ~InstrumentProcess();
+
+    InstrumentProcess (const InstrumentProcess&) = delete;
+    InstrumentProcess& operator= (const InstrumentProcess&) = delete;
+
+    /** Starts the program on a free port with this data folder and waits until it is ready; null
+        when no attempt succeeded. `port` receives the port. */
+    static std::unique_ptr<InstrumentProcess> startOnFreePort (const std::string& dataFolder, int& port);
+
+    /** Reads output until a line holds the text, or the output ends, or the time is up. */
+    bool waitForText (const std::string& text, std::chrono::milliseconds timeout);
+
+    /** The exit status, or nothing while the process still runs after the timeout. */
+    std::optional<int> waitForExit (std::chrono::milliseconds timeout);
+
+    /** Sends a signal to the process. */
+    void signal (int number);
+
+    /** Everything the process wrote so far. */
+    const std::string& getOutput();
+
+private:
+    pid_t pid = -1;
+    int output = -1;
+    std::string captured;
+    std::optional<int> status;
+};
+} // namespace CorvaneTest
