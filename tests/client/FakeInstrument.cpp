@@ -92,7 +92,8 @@ GetDigestResponse rootDigest()
 
 bool digestByPath (const ObjectPath& path, GetDigestResponse& digest)
 {
-    if ((path.has_id() && path.id() == 1) || (path.has_path() && path.path() == "|"))
+    // The root only by its path: knobs whose parent ids name the root stay without a parent.
+    if (path.has_path() && path.path() == "|")
     {
         digest = rootDigest();
         return true;

@@ -156,3 +156,21 @@ TEST_F (GestureTest, IntensityConnectionsAddToTheirParentAndUseItsFilter)
     settle();
     EXPECT_EQ (numRoutings(), 1);
 }
+
+TEST_F (GestureTest, ATextParameterStaysValidAfterItsValueListIsFetched)
+{
+    section->cutoff.addModulation (3);
+    ASSERT_TRUE (eventually ([&] { return numRoutings() == 1; }));
+    const auto notes = remote ("|Patch|Cutoff|0|Notes");
+    ASSERT_NE (notes, nullptr);
+    auto* descriptor = notes->getParameterDescriptor();
+    ASSERT_NE (descriptor, nullptr);
+    ASSERT_EQ (descriptor->getType(), Corvane::ParameterDescriptor::STRING);
+
+    const auto text = Value::makeText ("Slow sweep");
+    const bool validBefore = descriptor->isValidValue (text);
+    EXPECT_TRUE (validBefore);
+    std::vector<Value> values;
+    descriptor->getValidValues (values);
+    EXPECT_EQ (descriptor->isValidValue (text), validBefore);
+}
