@@ -102,7 +102,8 @@ InstrumentFixture::InstrumentFixture (int numBankParameters)
     for (int i = 0; i < numBankParameters; ++i)
     {
         bankEntries.push_back (std::make_unique<Corvane::IntParameter>());
-        bank->addParameter (*bankEntries.back(), ("P" + std::to_string (i)).c_str(), levelDescriptor.get(), Value::makeInt (0), 1);
+        bankNames.push_back ("P" + std::to_string (i));
+        bank->addParameter (*bankEntries.back(), bankNames.back().c_str(), levelDescriptor.get(), Value::makeInt (0), 1);
     }
 
     root.addChild (patchObject.get());

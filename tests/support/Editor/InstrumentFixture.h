@@ -15,6 +15,7 @@
 #include "Undo/UndoManager.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<Corvane::IntParameter> panParameter;
     std::unique_ptr<Corvane::ServerObject> bank;
     std::vector<std::unique_ptr<Corvane::IntParameter>> bankEntries;
+    std::deque<std::string> bankNames; // objects keep their name pointers
     std::unique_ptr<EngineStandIn> engine;
     std::unique_ptr<Corvane::Sonav8::SonavexClient> client;
     std::int32_t port = 0;
