@@ -3,7 +3,7 @@
 // The constant tables and process-wide objects that the user interface shares. They are built
 // during static initialisation, before the application object exists, and never change.
 
-#include "Tables/ShapeTables.h"
+#include "Catalogue/Tables/ShapeTables.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,8 +3,8 @@
 #include "product/Widgets/SonavexLookAndFeel.h"
 
 #include "API/Client/SonavexClient.h"
-#include "Tables/EffectTypeTable.h"
-#include "Tables/ObjectTypeTables.h"
+#include "Catalogue/Tables/EffectTypeTable.h"
+#include "Catalogue/Tables/ObjectTypeTables.h"
 
 namespace Corvane::Sonavex
 {

@@ -7,15 +7,6 @@
 #include "API/Client/SonavexClient.h"
 #include "Object/ObjectDirectory.h"
 
-// The scripted instrument finds its ports with the client tests' helper.
-namespace CorvaneClientTest
-{
-std::int32_t freeLoopbackPort()
-{
-    return CorvaneEditorTest::freeLoopbackPort();
-}
-} // namespace CorvaneClientTest
-
 using namespace CorvaneEditorTest;
 using Corvane::Common::ParameterConnection;
 using Corvane::Common::ParameterModelSection;

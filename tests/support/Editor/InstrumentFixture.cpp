@@ -1,12 +1,10 @@
 #include "InstrumentFixture.h"
 
+#include "FreePort.h"
+
 #include "Object/RecursiveSharedMutex.h"
 #include "Server/UndoNotificationPublisher.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace CorvaneEditorTest
 {
@@ -15,22 +13,6 @@ namespace
 const char* const modeTexts[] = { "Saw", "Square", "Noise" };
 } // namespace
 
-std::int32_t freeLoopbackPort()
-{
-    const int fd = ::socket (AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-    socklen_t length = sizeof (address);
-    std::int32_t found = 0;
-
-    if (::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0
-        && ::getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length) == 0)
-        found = ntohs (address.sin_port);
-
-    ::close (fd);
-    return found;
-}
 
 /** The patch: an object with an undo history of its own, as the live performance has. */
 class InstrumentFixture::UndoScope : public Corvane::ServerObject
@@ -112,7 +94,7 @@ InstrumentFixture::InstrumentFixture (int numBankParameters)
 
     for (int attempt = 0; attempt < 50 && port == 0; ++attempt)
     {
-        const auto candidate = freeLoopbackPort();
+        const auto candidate = CorvaneTest::freeLoopbackPort();
 
         try
         {

@@ -23,9 +23,6 @@
 
 namespace CorvaneEditorTest
 {
-/** A TCP port on 127.0.0.1 that was free a moment ago. */
-std::int32_t freeLoopbackPort();
-
 /** The instrument's tree below "|":
     - "Patch", an undo scope, with "Cutoff" and "Resonance" (modulatable, 0..127, 64 and 0),
       "Level" (0..127, 100), "Mode" (string list "Saw", "Square", "Noise") and "Amp" with
