@@ -96,12 +96,7 @@ void LocalNumericParameterConnection::handleAsyncUpdate()
 {
     const std::lock_guard<std::recursive_mutex> lock (gestureMutex);
 
-    if (flags.valueChanged)
-    {
-        flags.valueChanged = false;
-        syncHostParameter();
-        callListeners ([] (Listener& l, ParameterConnection& c) { l.connectionValueChanged (c); });
-    }
+    deliverValueChanged();
 
     if (flags.automationValueChanged)
     {

@@ -544,12 +544,7 @@ void ParameterConnection::handleAsyncUpdate()
     if (target == nullptr)
         return;
 
-    if (flags.valueChanged)
-    {
-        flags.valueChanged = false;
-        syncHostParameter();
-        callListeners ([] (Listener& l, ParameterConnection& c) { l.connectionValueChanged (c); });
-    }
+    deliverValueChanged();
 
     if (flags.automationValueChanged)
     {
@@ -585,6 +580,18 @@ void ParameterConnection::handleAsyncUpdate()
         refreshModulations();
         callListeners ([] (Listener& l, ParameterConnection& c) { l.connectionModulationsChanged (c); });
     }
+}
+
+void ParameterConnection::deliverValueChanged()
+{
+    const Lock lock (gestureMutex);
+
+    if (! flags.valueChanged)
+        return;
+
+    flags.valueChanged = false;
+    syncHostParameter();
+    callListeners ([] (Listener& l, ParameterConnection& c) { l.connectionValueChanged (c); });
 }
 
 void ParameterConnection::parameterValueChanged (int, float)
@@ -647,7 +654,7 @@ void ParameterConnection::endChangeGesture()
     flags.endGestureAfterUpdate = false;
 }
 
-void ParameterConnection::beginGestureAndSetIndex (int index)
+void ParameterConnection::beginSingleShotGesture()
 {
     beginChangeGesture();
 
@@ -656,20 +663,17 @@ void ParameterConnection::beginGestureAndSetIndex (int index)
         const Lock lock (gestureMutex);
         flags.endGestureAfterUpdate = true;
     }
+}
 
+void ParameterConnection::beginGestureAndSetIndex (int index)
+{
+    beginSingleShotGesture();
     setIndex (index);
 }
 
 void ParameterConnection::beginGestureAndSetText (const juce::String& text)
 {
-    beginChangeGesture();
-
-    if (hostParameter != nullptr)
-    {
-        const Lock lock (gestureMutex);
-        flags.endGestureAfterUpdate = true;
-    }
-
+    beginSingleShotGesture();
     setText (text);
 }
 

@@ -304,6 +304,10 @@ protected:
     ParameterDescriptor* getDescriptor() const noexcept { return descriptor; }
     /** Gives the host parameter the current position and tells its listeners. */
     void pushToHost();
+    /** Reports a raised value-changed flag: the host is synchronised, then the listeners told. */
+    void deliverValueChanged();
+    /** Opens a gesture whose host part ends when the written value comes back. */
+    void beginSingleShotGesture();
     /** The target's value text with its unit; empty unbound. */
     juce::String getTargetValueText();
 
