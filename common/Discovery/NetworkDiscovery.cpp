@@ -1,4 +1,4 @@
-#include "Discovery/NetworkDiscovery.h"
+#include "common/Discovery/NetworkDiscovery.h"
 
 namespace Corvane
 {

@@ -77,8 +77,28 @@ GetParameterDescriptorDigestResponse descriptorDigest (std::int64_t id, std::int
     return digest;
 }
 
+GetDigestResponse rootDigest()
+{
+    GetDigestResponse digest;
+    digest.set_object_id (1);
+    digest.set_enabled (true);
+
+    for (int i = 0; i < 10; ++i)
+        digest.add_child_id (FakeInstrument::firstKnobId + i);
+
+    digest.add_child_id (FakeInstrument::modeId);
+    return digest;
+}
+
 bool digestByPath (const ObjectPath& path, GetDigestResponse& digest)
 {
+    // The root only by its path: knobs whose parent ids name the root stay without a parent.
+    if (path.has_path() && path.path() == "|")
+    {
+        digest = rootDigest();
+        return true;
+    }
+
     for (int i = 0; i < 10; ++i)
         if ((path.has_id() && path.id() == FakeInstrument::firstKnobId + i) || (path.has_path() && path.path() == "|Knob " + std::to_string (i)))
         {

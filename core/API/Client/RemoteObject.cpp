@@ -377,11 +377,17 @@ ZubiProtocolMessage::ObjectInfo* RemoteObject::getObjectInfo()
 
 void RemoteObject::setObjectInfo (const ZubiProtocolMessage::ObjectInfo& info)
 {
+    sendObjectInfo (info);
+}
+
+bool RemoteObject::sendObjectInfo (const ZubiProtocolMessage::ObjectInfo& info)
+{
     ZubiProtocolMessage::SetObjectInfoRequest request;
     *request.mutable_object_path() = makeIdPath();
     *request.mutable_object_info() = info;
     ZubiProtocolMessage::SetObjectInfoResponse response;
-    callBlocking (*client, [&] (auto& stub, auto deadline) { stub.SetObjectInfo (request, &response, deadline); });
+    return callBlocking (*client, [&] (auto& stub, auto deadline) { stub.SetObjectInfo (request, &response, deadline); })
+        && isOk (response.result());
 }
 
 bool RemoteObject::isStorable() const

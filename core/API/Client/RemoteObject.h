@@ -56,6 +56,8 @@ public:
     ZubiProtocolMessage::ObjectInfo* getObjectInfo() override;
     /** Sends the record; the cache follows the instrument's notification. */
     void setObjectInfo (const ZubiProtocolMessage::ObjectInfo& info) override;
+    /** As setObjectInfo, answering whether the instrument took the information. */
+    bool sendObjectInfo (const ZubiProtocolMessage::ObjectInfo& info);
     bool isStorable() const override;
     bool readFromBuffer (const std::string& bytes) override;
     bool writeToBuffer (std::string& bytes) override;

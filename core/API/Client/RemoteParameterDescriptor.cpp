@@ -323,10 +323,12 @@ std::string RemoteParameterDescriptor::convertValueToText (const Value& value) c
 bool RemoteParameterDescriptor::isValidValue (const Value& value) const
 {
     const auto remote = toRemoteValue (value);
+    // A text parameter's list of allowed integers says nothing about texts: the instrument decides.
+    const bool listDecides = getType() != ParameterDescriptor::STRING;
     {
         const std::lock_guard<std::mutex> lock (validValuesMutex);
 
-        if (validValuesKnown)
+        if (validValuesKnown && listDecides)
             return std::find (validValues.begin(), validValues.end(), remote) != validValues.end();
     }
 

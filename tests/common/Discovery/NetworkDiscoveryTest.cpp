@@ -1,7 +1,7 @@
 // The editor's discovery over the scripted DNS-SD library, and against the instrument program
 // through the machine's DNS-SD daemon.
 
-#include "Discovery/NetworkDiscovery.h"
+#include "common/Discovery/NetworkDiscovery.h"
 #include "DnsSdDaemon.h"
 #include "InstrumentProcess.h"
 #include "ScriptedDnsSd.h"

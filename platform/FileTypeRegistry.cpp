@@ -1,0 +1,58 @@
+#include "platform/FileTypeRegistry.h"
+
+namespace Corvane::Platform
+{
+namespace
+{
+const char* const rootTag = "REGISTRY";
+const char* const keyTag = "KEY";
+const char* const pathAttribute = "path";
+const char* const valueAttribute = "value";
+} // namespace
+
+FileTypeRegistry::FileTypeRegistry (const juce::File& folder) : file (folder.getChildFile ("registry.xml"))
+{
+}
+
+std::unique_ptr<juce::XmlElement> FileTypeRegistry::read() const
+{
+    auto xml = juce::parseXMLIfTagMatches (file, rootTag);
+    return xml != nullptr ? std::move (xml) : std::make_unique<juce::XmlElement> (rootTag);
+}
+
+bool FileTypeRegistry::setStringDefaultValue (const juce::String& keyPath, const juce::String& value)
+{
+    auto xml = read();
+    auto* key = xml->getChildByAttribute (pathAttribute, keyPath);
+
+    if (key == nullptr)
+    {
+        key = xml->createNewChildElement (keyTag);
+        key->setAttribute (pathAttribute, keyPath);
+    }
+
+    key->setAttribute (valueAttribute, value);
+    return file.getParentDirectory().createDirectory().wasOk() && xml->writeTo (file);
+}
+
+juce::String FileTypeRegistry::getStringDefaultValue (const juce::String& keyPath) const
+{
+    const auto xml = read();
+
+    if (const auto* key = xml->getChildByAttribute (pathAttribute, keyPath))
+        return key->getStringAttribute (valueAttribute);
+
+    return {};
+}
+
+juce::StringArray FileTypeRegistry::getKeyPaths() const
+{
+    juce::StringArray paths;
+    const auto xml = read();
+
+    for (const auto* key : xml->getChildWithTagNameIterator (keyTag))
+        paths.add (key->getStringAttribute (pathAttribute));
+
+    return paths;
+}
+} // namespace Corvane::Platform

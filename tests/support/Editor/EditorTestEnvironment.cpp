@@ -1,0 +1,98 @@
+#include "EditorTestEnvironment.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+namespace CorvaneEditorTest
+{
+namespace
+{
+juce::File temporaryHome;
+
+Display* atomDisplay = nullptr;
+
+/** A bare X server has no window manager, so the window-manager atoms that JUCE looks up (without
+    creating them) do not exist and its property calls fail; they are created here. The connection
+    stays open for the whole run, because the server forgets its atoms when its last client leaves. */
+void createWindowManagerAtoms()
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        return;
+
+    if (auto* display = XOpenDisplay (nullptr))
+    {
+        atomDisplay = display;
+
+        for (const char* name : { "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+                                  "_NET_WM_WINDOW_TYPE_COMBO", "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", "_NET_WM_STATE",
+                                  "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                  "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_PID", "_NET_WM_PING", "_NET_WM_ICON",
+                                  "_NET_WM_USER_TIME", "_NET_WM_ALLOWED_ACTIONS", "_NET_ACTIVE_WINDOW", "_NET_FRAME_EXTENTS",
+                                  "_WIN_HINTS", "KWM_WIN_DECORATION", "_XEMBED", "_XEMBED_INFO", "WM_STATE", "WM_CHANGE_STATE",
+                                  "WM_TAKE_FOCUS", "WM_PROTOCOLS", "WM_DELETE_WINDOW" })
+            XInternAtom (display, name, False);
+
+        XSync (display, False);
+    }
+}
+
+/** JUCE's message manager on the thread that runs the tests, and a HOME of the test run's own so
+    that settings never touch the user's. */
+class EditorTestEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        temporaryHome = juce::File::createTempFile ("home");
+        temporaryHome.createDirectory();
+        ::setenv ("HOME", temporaryHome.getFullPathName().toRawUTF8(), 1);
+        createWindowManagerAtoms();
+        juceInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+
+    void TearDown() override
+    {
+        juceInitialiser.reset();
+
+        if (atomDisplay != nullptr)
+            XCloseDisplay (atomDisplay);
+        temporaryHome.deleteRecursively();
+    }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
+};
+
+[[maybe_unused]] auto* const registered = ::testing::AddGlobalTestEnvironment (new EditorTestEnvironment());
+} // namespace
+
+bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+
+    return true;
+}
+
+void runMessageLoopFor (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+juce::File getTemporaryHome()
+{
+    return temporaryHome;
+}
+} // namespace CorvaneEditorTest
