@@ -337,16 +337,22 @@ void Server::servePublishSocketUntil (std::int64_t deadlineMs)
 
         if (numSignals > 1 && signals[1].revents != 0)
         {
-            const std::lock_guard lock (publishMutex);
-            try
+            std::string failure;
             {
-                if (publishSocket != nullptr)
-                    static_cast<void> (publishSocket->get (zmq::sockopt::events));
+                const std::lock_guard lock (publishMutex);
+                try
+                {
+                    if (publishSocket != nullptr)
+                        static_cast<void> (publishSocket->get (zmq::sockopt::events));
+                }
+                catch (const zmq::error_t& error)
+                {
+                    failure = error.what();
+                }
             }
-            catch (const zmq::error_t& error)
-            {
-                std::fprintf (stderr, "Server publish socket: %s\n", error.what());
-            }
+            // Written without the publish lock, which calls need.
+            if (! failure.empty())
+                std::fprintf (stderr, "Server publish socket: %s\n", failure.c_str());
         }
     }
 }
