@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -178,7 +179,9 @@ std::uint64_t connection_manager_thread::bind (const std::string& endpoint, serv
     auto state = std::make_unique<serving_state>();
     state->options = std::move (options);
     // The monitor reports every connection the socket accepts and loses, from before the first.
-    const std::string monitor_endpoint = "inproc://rpcz-monitor-" + std::to_string (reinterpret_cast<std::uintptr_t> (state.get()));
+    // A name never used before: the endpoint of a closed socket may stay taken for a while.
+    static std::atomic<std::uint64_t> monitors { 0 };
+    const std::string monitor_endpoint = "inproc://rpcz-monitor-" + std::to_string (++monitors);
     if (zmq_socket_monitor (socket->handle(), monitor_endpoint.c_str(), ZMQ_EVENT_ACCEPTED | ZMQ_EVENT_DISCONNECTED) != 0)
         throw zmq::error_t();
     state->monitor = std::make_unique<zmq::socket_t> (context_, zmq::socket_type::pair);
