@@ -35,7 +35,7 @@ constexpr std::int64_t idle_wake_ms = 1000;
 
 // Whole replies that the transport queues for one peer; more wait in the peer's backlog, where
 // their bytes are counted.
-constexpr int reply_queue_messages = 64;
+constexpr int reply_queue_messages = 256;
 
 // Monitor entries in the list of serving descriptors carry this bit in their socket index.
 constexpr std::uint64_t monitor_flag = std::uint64_t (1) << 63;
