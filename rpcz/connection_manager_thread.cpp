@@ -191,7 +191,15 @@ std::uint64_t connection_manager_thread::bind (const std::string& endpoint, serv
     state->monitor->set (zmq::sockopt::sndhwm, 0);
     state->monitor->connect (monitor_endpoint);
     state->monitor_fd = state->monitor->get (zmq::sockopt::fd);
-    socket->bind (endpoint);
+    try
+    {
+        socket->bind (endpoint);
+    }
+    catch (const zmq::error_t&)
+    {
+        zmq_socket_monitor (socket->handle(), nullptr, 0);
+        throw;
+    }
 
     auto entry = std::make_unique<socket_entry>();
     entry->fd = socket->get (zmq::sockopt::fd);
@@ -876,10 +884,17 @@ void connection_manager_thread::close_sockets()
     for (auto& [index, entry] : connections_)
         entry->socket.reset();
     for (auto& entry : serving_sockets_)
-    {
-        entry->socket.reset();
-        entry->peers->monitor.reset();
-    }
+        close_serving_socket (*entry);
+}
+
+void connection_manager_thread::close_serving_socket (socket_entry& entry)
+{
+    // The transport reports events with a send that waits while the monitor's reader is gone:
+    // the report ends first, or an I/O thread of the whole context could wait forever.
+    if (entry.socket != nullptr)
+        zmq_socket_monitor (entry.socket->handle(), nullptr, 0);
+    entry.socket.reset();
+    entry.peers->monitor.reset();
 }
 
 void connection_manager_thread::wake()

@@ -183,6 +183,8 @@ private:
     /** The open or closing connection `connection_index`, or null once it is gone. */
     socket_entry* find_connection (std::uint64_t connection_index) const;
     void close_sockets();
+    /** Ends a serving socket's monitor, then closes the socket and the monitor's reader. */
+    static void close_serving_socket (socket_entry& entry);
     void wake();
     std::uint64_t next_event_id() noexcept;
 
