@@ -81,7 +81,9 @@ public:
         std::string payload;
     };
 
-    RawClient (zmq::context_t& context, int port, bool readsReplies = true) : socket (context, zmq::socket_type::dealer)
+    /** A client of the program at `port`; `source` names the local address it connects from. */
+    RawClient (zmq::context_t& context, int port, bool readsReplies = true, const std::string& source = {})
+        : socket (context, zmq::socket_type::dealer)
     {
         socket.set (zmq::sockopt::linger, 0);
         socket.set (zmq::sockopt::sndhwm, 0);
@@ -90,7 +92,7 @@ public:
             socket.set (zmq::sockopt::rcvhwm, 1);
             socket.set (zmq::sockopt::rcvbuf, 65536);
         }
-        socket.connect ("tcp://127.0.0.1:" + std::to_string (port));
+        socket.connect ("tcp://" + (source.empty() ? std::string() : source + ":0;") + "127.0.0.1:" + std::to_string (port));
     }
 
     void send (const std::string& service, const std::string& method, const std::string& payload, std::uint64_t id)
@@ -313,7 +315,8 @@ TEST_F (InstrumentProgramTest, SessionsEndingWithoutRemoveFreeTheirAdmissionsAnd
     auto instrument = startInstrument (port, false);
     ASSERT_NE (instrument, nullptr);
 
-    // More sessions than there are client ids, a batch at a time.
+    // More sessions than there are client ids, a batch at a time. They come from local addresses
+    // of their own, so that their closed connections do not use up the ports of other tests.
     constexpr int sessions = 66000;
     constexpr int batch = 50;
     ZubiProtocolMessage::ClientAddRequest request;
@@ -325,7 +328,8 @@ TEST_F (InstrumentProgramTest, SessionsEndingWithoutRemoveFreeTheirAdmissionsAnd
         std::vector<std::unique_ptr<RawClient>> open;
         for (int i = 0; i < batch; ++i)
         {
-            open.push_back (std::make_unique<RawClient> (clients, port));
+            const auto source = "127.0.0." + std::to_string (2 + (done / batch) % 32);
+            open.push_back (std::make_unique<RawClient> (clients, port, true, source));
             open.back()->send ("ClientService", "Add", payload, 1);
         }
         for (auto& client : open)
