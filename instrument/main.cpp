@@ -9,12 +9,15 @@
 
 #include "File/FileSystem.h"
 #include "System/Context.h"
+#include "Server/LogRateLimiter.h"
+#include "Server/OutputRelay.h"
 #include "Server/Server.h"
 #include "Thread/DeletedAtShutdown.h"
 
 #include <Poco/Path.h>
 #include <google/protobuf/stubs/common.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +32,9 @@
 
 namespace
 {
+// How long the end of the program waits for its last lines to reach a slow reader.
+constexpr std::chrono::milliseconds outputDrainTime { 500 };
+
 struct Options
 {
     std::int32_t port = 50000;
@@ -157,13 +163,6 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
 
 int main (int argc, char** argv)
 {
-    const auto options = parseOptions (argc, argv);
-    if (! options)
-    {
-        printUsage();
-        return 1;
-    }
-
     // Blocked before any thread starts, so that every thread inherits the mask and the signals
     // wait for sigwait.
     sigset_t stopSignals;
@@ -172,9 +171,23 @@ int main (int argc, char** argv)
     sigaddset (&stopSignals, SIGTERM);
     pthread_sigmask (SIG_BLOCK, &stopSignals, nullptr);
 
+    // Nothing the program prints may wait for whoever reads its output: a full pipe loses log
+    // lines, never calls. Clients can make the protobuf library complain on every request.
+    Corvane::OutputRelay::relayStandardOutput();
+    Corvane::LogRateLimiter::limitProtobufLog (10, std::chrono::seconds (10));
+
+    const auto options = parseOptions (argc, argv);
+    if (! options)
+    {
+        printUsage();
+        Corvane::OutputRelay::finishStandardOutput (outputDrainTime);
+        return 1;
+    }
+
     const int status = runInstrument (*options, stopSignals);
 
     Corvane::DeletedAtShutdown::deleteAll();
     google::protobuf::ShutdownProtobufLibrary();
+    Corvane::OutputRelay::finishStandardOutput (outputDrainTime);
     return status;
 }

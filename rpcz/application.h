@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rpcz/connection_manager.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,7 +13,6 @@ class context_t;
 
 namespace rpcz
 {
-class connection_manager;
 class rpc_channel;
 
 /** One side's RPC machinery: a ZeroMQ context (own or shared) and a connection manager with its
@@ -33,6 +34,8 @@ public:
         /** Serve each peer's requests one at a time, in the order they arrived (requests of
             different peers still run at once). */
         bool requests_in_order_per_peer = false;
+        /** What one peer of a serving socket may have waiting. */
+        connection_manager_peer_limits peer_limits;
     };
 
     /** An application with the default options (three workers, an own context). */

@@ -28,6 +28,9 @@ public:
         Callable from any thread. */
     void reply (std::vector<zmq::message_t>& response) const;
 
+    /** False once the peer's connection is known to have closed. */
+    bool is_connected() const;
+
     /** The manager the request arrived through. */
     connection_manager* get_manager() const noexcept { return manager_; }
 

@@ -11,10 +11,10 @@
 namespace rpcz
 {
 connection_manager::connection_manager (zmq::context_t* context, int worker_threads, std::function<void()> thread_init,
-                                        bool in_order_per_peer)
+                                        bool in_order_per_peer, peer_limits limits)
     : termination_event_ (std::make_unique<sync_event>()), lifetime_ (std::make_shared<char> (0))
 {
-    workers_ = std::make_unique<worker_pool> (this, worker_threads, thread_init, in_order_per_peer);
+    workers_ = std::make_unique<worker_pool> (this, worker_threads, thread_init, in_order_per_peer, limits);
     broker_ = std::make_unique<connection_manager_thread> (*context, *workers_);
     workers_->attach (broker_.get());
     broker_->start();
@@ -38,7 +38,17 @@ connection connection_manager::connect (const std::string& endpoint)
 
 void connection_manager::bind (const std::string& endpoint, server_function function)
 {
-    broker_->bind (endpoint, std::move (function));
+    broker_->bind (endpoint, std::move (function), {});
+}
+
+void connection_manager::bind (const std::string& endpoint, server_function function, serving_options options)
+{
+    broker_->bind (endpoint, std::move (function), std::move (options));
+}
+
+bool connection_manager::is_peer_connected (std::uint64_t socket_index, const std::string& sender) const
+{
+    return broker_->is_peer_connected (socket_index, sender);
 }
 
 void connection_manager::add_closure (closure* work)

@@ -2,6 +2,7 @@
 
 #include "rpcz/blocking_call.h"
 #include "rpcz/clock.h"
+#include "rpcz/closure.h"
 #include "rpcz/frames.h"
 #include "rpcz/worker_pool.h"
 
@@ -11,7 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace rpcz
@@ -29,6 +32,13 @@ constexpr std::int64_t send_check_ms = 1;
 // With no deadline due, the broker still looks up this often; a call whose deadline falls
 // before the broker's planned wake-up has to wake it, so a longer nap means fewer wake-ups.
 constexpr std::int64_t idle_wake_ms = 1000;
+
+// Whole replies that the transport queues for one peer; more wait in the peer's backlog, where
+// their bytes are counted.
+constexpr int reply_queue_messages = 256;
+
+// Monitor entries in the list of serving descriptors carry this bit in their socket index.
+constexpr std::uint64_t monitor_flag = std::uint64_t (1) << 63;
 
 // Event ids double modulo this prime (2^63 - 165).
 constexpr std::uint64_t event_id_modulus = 0x7FFFFFFFFFFFFF5BULL;
@@ -153,21 +163,50 @@ std::uint64_t connection_manager_thread::connect (const std::string& endpoint)
     return index;
 }
 
-std::uint64_t connection_manager_thread::bind (const std::string& endpoint, server_function function)
+std::uint64_t connection_manager_thread::bind (const std::string& endpoint, server_function function,
+                                               connection_manager::serving_options options)
 {
     auto socket = std::make_unique<zmq::socket_t> (context_, zmq::socket_type::router);
     socket->set (zmq::sockopt::linger, 0);
     socket->set (zmq::sockopt::ipv6, 1);
-    // A ROUTER drops what does not fit its queue; replies are bounded by the requests taken in,
-    // whose queue keeps its limit and so holds back a peer that floods us.
-    socket->set (zmq::sockopt::sndhwm, 0);
-    socket->bind (endpoint);
+    // A full queue of a peer refuses a reply instead of dropping it; the reply then waits in
+    // the peer's backlog, where it is counted.
+    socket->set (zmq::sockopt::sndhwm, reply_queue_messages);
+    socket->set (zmq::sockopt::router_mandatory, 1);
+    if (options.max_request_bytes >= 0)
+        socket->set (zmq::sockopt::maxmsgsize, options.max_request_bytes);
+
+    auto state = std::make_unique<serving_state>();
+    state->options = std::move (options);
+    // The monitor reports every connection the socket accepts and loses, from before the first.
+    // A name never used before: the endpoint of a closed socket may stay taken for a while.
+    static std::atomic<std::uint64_t> monitors { 0 };
+    const std::string monitor_endpoint = "inproc://rpcz-monitor-" + std::to_string (++monitors);
+    if (zmq_socket_monitor (socket->handle(), monitor_endpoint.c_str(), ZMQ_EVENT_ACCEPTED | ZMQ_EVENT_DISCONNECTED) != 0)
+        throw zmq::error_t();
+    state->monitor = std::make_unique<zmq::socket_t> (context_, zmq::socket_type::pair);
+    state->monitor->set (zmq::sockopt::linger, 0);
+    // Events must never hold up the transport that reports them.
+    state->monitor->set (zmq::sockopt::rcvhwm, 0);
+    state->monitor->set (zmq::sockopt::sndhwm, 0);
+    state->monitor->connect (monitor_endpoint);
+    state->monitor_fd = state->monitor->get (zmq::sockopt::fd);
+    try
+    {
+        socket->bind (endpoint);
+    }
+    catch (const zmq::error_t&)
+    {
+        zmq_socket_monitor (socket->handle(), nullptr, 0);
+        throw;
+    }
 
     auto entry = std::make_unique<socket_entry>();
     entry->fd = socket->get (zmq::sockopt::fd);
     entry->socket = std::move (socket);
     entry->serving = true;
     entry->function = std::make_shared<const server_function> (std::move (function));
+    entry->peers = std::move (state);
     std::lock_guard<std::mutex> lock (mutex_);
     entry->index = serving_sockets_.size();
     entry->needs_check = true;
@@ -175,6 +214,15 @@ std::uint64_t connection_manager_thread::bind (const std::string& endpoint, serv
     // The serving sockets are watched by an idle worker, not by the broker thread.
     workers_.serving_sockets_changed();
     return serving_sockets_.back()->index;
+}
+
+bool connection_manager_thread::is_peer_connected (std::uint64_t socket_index, const std::string& sender) const
+{
+    std::lock_guard<std::mutex> lock (mutex_);
+    if (stopped_ || socket_index >= serving_sockets_.size())
+        return false;
+    const auto& state = serving_sockets_[socket_index]->peers;
+    return state != nullptr && state->peers.count (sender) != 0;
 }
 
 void connection_manager_thread::disconnect (std::uint64_t connection_index)
@@ -331,16 +379,206 @@ void connection_manager_thread::reply (std::uint64_t socket_index, const std::st
     socket_entry& entry = *serving_sockets_[socket_index];
     if (entry.socket == nullptr || entry.closing)
         return;
-    zmq::socket_t& socket = *entry.socket;
-    // The identity frame routes the response; a peer that has gone takes it with it.
-    if (send_string (socket, sender, ZMQ_SNDMORE | ZMQ_DONTWAIT))
+
+    // The identity frame routes the response.
+    std::vector<zmq::message_t> message;
+    message.reserve (frames.size() + 3);
+    message.push_back (string_to_message (sender));
+    message.emplace_back();
+    message.push_back (string_to_message (event_id));
+    for (auto& frame : frames)
+        message.push_back (std::move (frame));
+
+    serving_state& state = *entry.peers;
+    const auto peer = state.peers.find (sender);
+    if (peer != state.peers.end() && ! peer->second.backlog.empty())
     {
-        send_empty_message (socket, ZMQ_SNDMORE | ZMQ_DONTWAIT);
-        send_string (socket, event_id, ZMQ_SNDMORE | ZMQ_DONTWAIT);
-        forward_messages (socket, frames, ZMQ_DONTWAIT);
+        // Behind the replies that wait already, in order.
+        add_to_backlog (entry, sender, std::move (message));
+        flush_backlogs (entry);
+    }
+    else
+    {
+        switch (try_send (*entry.socket, message))
+        {
+            case send_outcome::sent: break;
+            case send_outcome::full: add_to_backlog (entry, sender, std::move (message)); break;
+            case send_outcome::unreachable:
+                // A peer that has gone takes its replies with it.
+                if (peer != state.peers.end() && peer->second.fd < 0)
+                    end_peer (entry, sender);
+                break;
+        }
+        if (! state.backlogged.empty())
+            flush_backlogs (entry);
     }
     after_send (entry, false);
     post_outbox (lock);
+}
+
+connection_manager_thread::send_outcome connection_manager_thread::try_send (zmq::socket_t& socket,
+                                                                            std::vector<zmq::message_t>& message)
+{
+    for (std::size_t i = 0; i < message.size(); ++i)
+    {
+        const int flags = ZMQ_DONTWAIT | (i + 1 < message.size() ? ZMQ_SNDMORE : 0);
+        while (zmq_msg_send (message[i].handle(), socket.handle(), flags) < 0)
+        {
+            const int error = zmq_errno();
+            if (error == EINTR)
+                continue;
+            // Only the identity frame can be refused: the rest of a message always follows it.
+            if (error == EAGAIN)
+                return send_outcome::full;
+            if (error == EHOSTUNREACH)
+                return send_outcome::unreachable;
+            throw zmq::error_t (error);
+        }
+    }
+    return send_outcome::sent;
+}
+
+void connection_manager_thread::add_to_backlog (socket_entry& entry, const std::string& sender,
+                                                std::vector<zmq::message_t> message)
+{
+    serving_state& state = *entry.peers;
+    peer_record& peer = state.peers[sender]; // a peer not seen before is in process
+    for (const auto& frame : message)
+        peer.backlog_bytes += frame.size();
+    peer.backlog.push_back (std::move (message));
+    state.backlogged.insert (sender);
+    if (! peer.paused && peer.backlog_bytes > workers_.limits().max_unsent_reply_bytes)
+    {
+        peer.paused = true;
+        workers_.set_peer_paused (worker_pool::peer_key (entry.index, sender), true);
+    }
+}
+
+void connection_manager_thread::flush_backlogs (socket_entry& entry)
+{
+    serving_state& state = *entry.peers;
+    if (state.backlogged.empty() || entry.socket == nullptr)
+        return;
+    // Takes in the notices of what the peers have read, which make room in their queues.
+    static_cast<void> (entry.socket->get (zmq::sockopt::events));
+    const std::vector<std::string> senders (state.backlogged.begin(), state.backlogged.end());
+    for (const auto& sender : senders)
+        flush_backlog (entry, sender);
+}
+
+void connection_manager_thread::flush_backlog (socket_entry& entry, const std::string& sender)
+{
+    serving_state& state = *entry.peers;
+    const auto found = state.peers.find (sender);
+    if (found == state.peers.end())
+    {
+        state.backlogged.erase (sender);
+        return;
+    }
+    peer_record& peer = found->second;
+    while (! peer.backlog.empty())
+    {
+        auto& message = peer.backlog.front();
+        std::size_t bytes = 0;
+        for (const auto& frame : message)
+            bytes += frame.size();
+        const auto outcome = try_send (*entry.socket, message);
+        if (outcome == send_outcome::full)
+            break;
+        if (outcome == send_outcome::unreachable)
+        {
+            end_peer (entry, sender);
+            return;
+        }
+        peer.backlog_bytes -= bytes;
+        peer.backlog.pop_front();
+    }
+    if (peer.backlog.empty())
+        state.backlogged.erase (sender);
+    if (peer.paused && peer.backlog_bytes <= workers_.limits().max_unsent_reply_bytes / 2)
+    {
+        peer.paused = false;
+        workers_.set_peer_paused (worker_pool::peer_key (entry.index, sender), false);
+    }
+}
+
+void connection_manager_thread::note_peer (socket_entry& entry, const zmq::message_t& identity)
+{
+    serving_state& state = *entry.peers;
+    std::string sender = message_to_string (identity);
+    if (state.peers.count (sender) != 0)
+        return;
+    // In-process peers carry no descriptor, and their closing is not reported.
+    const int fd = zmq_msg_get (identity.handle(), ZMQ_SRCFD);
+    if (fd < 0)
+    {
+        state.peers.emplace (std::move (sender), peer_record {});
+        return;
+    }
+    // A new connection may have the descriptor of one that closed: its closing is reported
+    // before the descriptor can be given out again, so the events read now tell them apart.
+    read_monitor (entry);
+    if (state.open_fds.count (fd) == 0)
+        return; // its connection has closed already; its requests are still served
+    state.peers_by_fd[fd].push_back (sender);
+    auto& peer = state.peers[std::move (sender)];
+    peer.fd = fd;
+}
+
+void connection_manager_thread::read_monitor (socket_entry& entry)
+{
+    serving_state& state = *entry.peers;
+    state.monitor_pending = false;
+    if (state.monitor == nullptr)
+        return;
+    zmq::message_t event;
+    zmq::message_t address;
+    while (receive_message (*state.monitor, event, ZMQ_DONTWAIT))
+    {
+        if (event.more())
+            receive_message (*state.monitor, address);
+        if (event.size() < 6)
+            continue;
+        std::uint16_t kind = 0;
+        std::uint32_t value = 0;
+        std::memcpy (&kind, event.data(), sizeof (kind));
+        std::memcpy (&value, static_cast<const char*> (event.data()) + 2, sizeof (value));
+        const int fd = static_cast<int> (value);
+
+        // Peers still listed under a descriptor that is accepted again have gone unnoticed.
+        const auto listed = state.peers_by_fd.find (fd);
+        if (listed != state.peers_by_fd.end())
+        {
+            const auto senders = std::move (listed->second);
+            state.peers_by_fd.erase (listed);
+            for (const auto& sender : senders)
+                end_peer (entry, sender);
+        }
+        if (kind == ZMQ_EVENT_ACCEPTED)
+            state.open_fds.insert (fd);
+        else
+            state.open_fds.erase (fd);
+    }
+}
+
+void connection_manager_thread::end_peer (socket_entry& entry, const std::string& sender)
+{
+    serving_state& state = *entry.peers;
+    const auto found = state.peers.find (sender);
+    if (found == state.peers.end())
+        return;
+    // Its replies can no longer be delivered; requests it sent are still served.
+    if (found->second.paused)
+        workers_.set_peer_paused (worker_pool::peer_key (entry.index, sender), false);
+    state.peers.erase (found);
+    state.backlogged.erase (sender);
+    if (state.options.peer_closed)
+    {
+        worker_pool::work item;
+        item.kind = worker_pool::work::run_closure;
+        item.owned_closure = new_callback (state.options.peer_closed, entry.index, sender);
+        outbox_.push_back (std::move (item));
+    }
 }
 
 void connection_manager_thread::after_send (socket_entry& entry, bool self_watching)
@@ -404,6 +642,7 @@ void connection_manager_thread::drain (socket_entry& entry, std::vector<worker_p
             }
             continue;
         }
+        note_peer (entry, frames[0]);
         worker_pool::work item;
         item.kind = worker_pool::work::server_request;
         item.function = entry.function;
@@ -425,21 +664,44 @@ void connection_manager_thread::serving_poll_fds (std::vector<pollfd>& fds, std:
             continue;
         fds.push_back (pollfd { entry->fd, POLLIN, 0 });
         indexes.push_back (entry->index);
+        if (entry->peers->monitor_fd >= 0)
+        {
+            fds.push_back (pollfd { entry->peers->monitor_fd, POLLIN, 0 });
+            indexes.push_back (entry->index | monitor_flag);
+        }
     }
 }
 
 void connection_manager_thread::take_requests (const std::vector<std::uint64_t>& ready,
                                                std::vector<worker_pool::work>& found)
 {
-    std::lock_guard<std::mutex> lock (mutex_);
+    std::unique_lock<std::mutex> lock (mutex_);
     if (stopped_)
         return;
     for (const std::uint64_t index : ready)
-        if (index < serving_sockets_.size())
-            serving_sockets_[index]->needs_check = true;
+    {
+        const std::uint64_t socket_index = index & ~monitor_flag;
+        if (socket_index >= serving_sockets_.size())
+            continue;
+        if ((index & monitor_flag) != 0)
+            serving_sockets_[socket_index]->peers->monitor_pending = true;
+        else
+            serving_sockets_[socket_index]->needs_check = true;
+    }
     for (auto& entry : serving_sockets_)
+    {
+        if (entry->socket == nullptr)
+            continue;
+        if (entry->peers->monitor_pending)
+            read_monitor (*entry);
         if (entry->needs_check)
             drain (*entry, &found);
+        flush_backlogs (*entry);
+    }
+    // Notices of closed connections go to the workers with the requests found.
+    for (auto& item : outbox_)
+        found.push_back (std::move (item));
+    outbox_.clear();
 }
 
 void connection_manager_thread::handle_response (std::vector<zmq::message_t>& frames)
@@ -622,7 +884,17 @@ void connection_manager_thread::close_sockets()
     for (auto& [index, entry] : connections_)
         entry->socket.reset();
     for (auto& entry : serving_sockets_)
-        entry->socket.reset();
+        close_serving_socket (*entry);
+}
+
+void connection_manager_thread::close_serving_socket (socket_entry& entry)
+{
+    // The transport reports events with a send that waits while the monitor's reader is gone:
+    // the report ends first, or an I/O thread of the whole context could wait forever.
+    if (entry.socket != nullptr)
+        zmq_socket_monitor (entry.socket->handle(), nullptr, 0);
+    entry.socket.reset();
+    entry.peers->monitor.reset();
 }
 
 void connection_manager_thread::wake()

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
+#include <deque>
 #include <vector>
 
 namespace rpcz
@@ -53,7 +55,11 @@ public:
 
     /** A new serving socket (ROUTER) bound to `endpoint`, whose requests go to `function`.
         Raises zmq::error_t. */
-    std::uint64_t bind (const std::string& endpoint, server_function function);
+    std::uint64_t bind (const std::string& endpoint, server_function function,
+                        connection_manager::serving_options options);
+
+    /** False once the connection of a peer that sent requests is known to have closed. */
+    bool is_peer_connected (std::uint64_t socket_index, const std::string& sender) const;
 
     /** Closes a connection socket; its pending calls end with DEADLINE_EXCEEDED. */
     void disconnect (std::uint64_t connection_index);
@@ -80,6 +86,30 @@ public:
     void take_requests (const std::vector<std::uint64_t>& ready, std::vector<worker_pool::work>& found);
 
 private:
+    /** A peer of a serving socket: its connection and the replies it has not taken yet. */
+    struct peer_record
+    {
+        int fd = -1; ///< the connection's descriptor; -1 for an in-process peer
+        std::deque<std::vector<zmq::message_t>> backlog; ///< whole reply messages, identity first
+        std::size_t backlog_bytes = 0;
+        bool paused = false; ///< its requests are held back until the backlog shrinks
+    };
+
+    /** What a serving socket knows of its peers. The transport tells connections apart by
+        descriptor only: a request carries its connection's descriptor, and the socket's monitor
+        reports descriptors accepted and closed, in order. */
+    struct serving_state
+    {
+        connection_manager::serving_options options;
+        std::unique_ptr<zmq::socket_t> monitor; ///< receives the serving socket's connection events
+        int monitor_fd = -1;
+        bool monitor_pending = true; ///< the monitor may hold events
+        std::unordered_map<std::string, peer_record> peers;
+        std::unordered_map<int, std::vector<std::string>> peers_by_fd;
+        std::unordered_set<int> open_fds;
+        std::unordered_set<std::string> backlogged; ///< peers with replies waiting in the backlog
+    };
+
     struct socket_entry
     {
         std::unique_ptr<zmq::socket_t> socket; ///< null once closed
@@ -91,6 +121,14 @@ private:
         bool closing = false;     ///< closed by the broker thread at its next turn
         int watchers = 0;         ///< callers in a blocking call watching this socket
         int pending_async = 0;    ///< asynchronous calls waiting for a response on it
+        std::unique_ptr<serving_state> peers; ///< serving sockets only
+    };
+
+    enum class send_outcome
+    {
+        sent,
+        full,       ///< the peer's queue is full; nothing was sent
+        unreachable ///< the peer has gone
     };
 
     using timer_map = std::multimap<std::int64_t, std::uint64_t>;
@@ -122,6 +160,21 @@ private:
     void drain (socket_entry& entry, std::vector<worker_pool::work>* found = nullptr, bool bounded = false,
                 const blocking_call* until = nullptr);
     void handle_response (std::vector<zmq::message_t>& frames);
+
+    /** Records the peer of a request that arrived on a serving socket. */
+    void note_peer (socket_entry& entry, const zmq::message_t& identity);
+    /** Takes the connection events of a serving socket: peers whose connection closed end. */
+    void read_monitor (socket_entry& entry);
+    /** Forgets a peer whose connection has gone and tells the socket's owner. */
+    void end_peer (socket_entry& entry, const std::string& sender);
+    /** Sends one whole reply message without waiting. */
+    static send_outcome try_send (zmq::socket_t& socket, std::vector<zmq::message_t>& message);
+    /** Keeps a reply that the peer's queue could not take, holding the peer back when it has
+        too many. */
+    void add_to_backlog (socket_entry& entry, const std::string& sender, std::vector<zmq::message_t> message);
+    /** Sends what the backlogs hold as far as the peers' queues take it. */
+    void flush_backlogs (socket_entry& entry);
+    void flush_backlog (socket_entry& entry, const std::string& sender);
     void run_due_timers (std::int64_t now);
     void complete (pending_call& call, connection_manager::status code, std::vector<zmq::message_t>* frames);
 
@@ -130,6 +183,8 @@ private:
     /** The open or closing connection `connection_index`, or null once it is gone. */
     socket_entry* find_connection (std::uint64_t connection_index) const;
     void close_sockets();
+    /** Ends a serving socket's monitor, then closes the socket and the monitor's reader. */
+    static void close_serving_socket (socket_entry& entry);
     void wake();
     std::uint64_t next_event_id() noexcept;
 
@@ -138,7 +193,7 @@ private:
     std::thread thread_;
     int wake_fd_ = -1;
 
-    std::mutex mutex_; // guards everything below, and every use of the sockets
+    mutable std::mutex mutex_; // guards everything below, and every use of the sockets
     // Keyed by a number never reused, so an entry can go once its socket is closed: a stale
     // index of a closed connection then finds nothing instead of a later connection.
     std::unordered_map<std::uint64_t, std::unique_ptr<socket_entry>> connections_;

@@ -42,8 +42,8 @@ worker_pool::work::~work()
 }
 
 worker_pool::worker_pool (connection_manager* manager, int count, const std::function<void()>& thread_init,
-                          bool in_order_per_peer)
-    : manager_ (manager), in_order_per_peer_ (in_order_per_peer)
+                          bool in_order_per_peer, connection_manager::peer_limits limits)
+    : manager_ (manager), in_order_per_peer_ (in_order_per_peer), limits_ (limits)
 {
     leader_wake_fd_ = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (leader_wake_fd_ < 0)
@@ -167,43 +167,113 @@ void worker_pool::stop()
     peers_.clear();
 }
 
-// The peer of a request: the serving socket it came in on and the sender's identity frame.
-bool worker_pool::peer_of (const work& item, std::string& peer) const
+std::string worker_pool::peer_key (std::uint64_t socket_index, const std::string& sender)
 {
-    if (! in_order_per_peer_ || item.kind != work::server_request || item.frames.empty())
+    std::string key (reinterpret_cast<const char*> (&socket_index), sizeof (socket_index));
+    key.append (sender);
+    return key;
+}
+
+// The peer of a request: the serving socket it came in on and the sender's identity frame.
+bool worker_pool::peer_of (const work& item, std::string& peer)
+{
+    if (item.kind != work::server_request || item.frames.empty())
         return false;
-    peer.assign (reinterpret_cast<const char*> (&item.socket_index), sizeof (item.socket_index));
-    peer.append (static_cast<const char*> (item.frames[0].data()), item.frames[0].size());
+    peer = peer_key (item.socket_index, std::string (static_cast<const char*> (item.frames[0].data()), item.frames[0].size()));
     return true;
 }
 
-void worker_pool::enqueue (work&& item)
+std::size_t worker_pool::request_bytes (const work& item)
 {
-    std::string peer;
-    if (peer_of (item, peer))
-    {
-        auto [entry, first] = peers_.try_emplace (std::move (peer));
-        if (! first)
-        {
-            entry->second.push_back (std::move (item));
-            return;
-        }
-    }
-    queue_.push_back (std::move (item));
+    // Each frame costs its bytes and about a cache line of bookkeeping.
+    std::size_t bytes = sizeof (work);
+    for (const auto& frame : item.frames)
+        bytes += frame.size() + 64;
+    return bytes;
 }
 
-void worker_pool::finish_request (const std::string& peer)
+bool worker_pool::enqueue (work&& item)
+{
+    std::string peer;
+    if (! peer_of (item, peer))
+    {
+        queue_.push_back (std::move (item));
+        return true;
+    }
+    auto& state = peers_[peer];
+    const std::size_t bytes = request_bytes (item);
+    if (state.requests >= limits_.max_queued_requests || state.bytes + bytes > limits_.max_queued_request_bytes)
+    {
+        // A transport queue of our own per peer does not exist: the peer that keeps sending past
+        // its share loses those requests instead of the others waiting behind them.
+        ++dropped_requests_;
+        if (state.requests == 0 && ! state.paused)
+            peers_.erase (peer);
+        return false;
+    }
+    ++state.requests;
+    state.bytes += bytes;
+    state.waiting.push_back (std::move (item));
+    release_waiting (peer, state);
+    return true;
+}
+
+void worker_pool::release_waiting (const std::string&, peer_state& state)
+{
+    while (! state.paused && ! state.waiting.empty() && (! in_order_per_peer_ || state.running == 0))
+    {
+        queue_.push_back (std::move (state.waiting.front()));
+        state.waiting.pop_front();
+        ++state.running;
+    }
+}
+
+void worker_pool::finish_request (const std::string& peer, std::size_t bytes)
 {
     const auto entry = peers_.find (peer);
     if (entry == peers_.end())
         return;
-    if (entry->second.empty())
+    auto& state = entry->second;
+    --state.requests;
+    --state.running;
+    state.bytes -= bytes;
+    if (state.requests == 0 && ! state.paused)
     {
         peers_.erase (entry);
         return;
     }
-    queue_.push_back (std::move (entry->second.front()));
-    entry->second.pop_front();
+    release_waiting (peer, state);
+}
+
+void worker_pool::set_peer_paused (const std::string& peer, bool paused)
+{
+    std::unique_lock<std::mutex> lock (mutex_);
+    if (paused)
+    {
+        peers_[peer].paused = true;
+        return;
+    }
+    const auto entry = peers_.find (peer);
+    if (entry == peers_.end() || ! entry->second.paused)
+        return;
+    auto& state = entry->second;
+    state.paused = false;
+    if (state.requests == 0)
+    {
+        peers_.erase (entry);
+        return;
+    }
+    const std::size_t before = queue_.size();
+    release_waiting (peer, state);
+    const std::size_t wakes = queue_.size() > before ? wake_idle (queue_.size() - before) : 0;
+    lock.unlock();
+    notify (wakes);
+}
+
+std::uint64_t worker_pool::dropped_requests() const
+{
+    std::lock_guard<std::mutex> lock (mutex_);
+    return dropped_requests_;
 }
 
 void worker_pool::run (const std::function<void()>& thread_init)
@@ -223,6 +293,7 @@ void worker_pool::run (const std::function<void()>& thread_init)
             queue_.pop_front();
             std::string peer;
             const bool from_peer = peer_of (item, peer);
+            const std::size_t bytes = from_peer ? request_bytes (item) : 0;
             lock.unlock();
             notify (wakes);
             wakes = 0;
@@ -245,7 +316,7 @@ void worker_pool::run (const std::function<void()>& thread_init)
             lock.lock();
             // This worker takes the peer's next request itself, on its next turn.
             if (from_peer)
-                finish_request (peer);
+                finish_request (peer, bytes);
             continue;
         }
         if (stopping_)

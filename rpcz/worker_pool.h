@@ -55,9 +55,10 @@ public:
         std::vector<zmq::message_t> frames;
     };
 
-    /** Starts `count` workers for `manager` and returns once each has run `thread_init` (when set). */
+    /** Starts `count` workers for `manager` and returns once each has run `thread_init` (when set).
+        Each peer of a serving socket may have `limits` waiting. */
     worker_pool (connection_manager* manager, int count, const std::function<void()>& thread_init,
-                 bool in_order_per_peer = false);
+                 bool in_order_per_peer = false, connection_manager::peer_limits limits = {});
 
     /** Stops the workers (see stop). */
     ~worker_pool();
@@ -81,6 +82,19 @@ public:
         longer announces: the leader looks at it before it sleeps, and after a short nap. */
     void serving_socket_sent();
 
+    /** Holds back (or releases) the requests of a peer that has too many unsent replies. The
+        peer is named as by peer_key. Its request being served finishes. */
+    void set_peer_paused (const std::string& peer, bool paused);
+
+    /** The limits each peer works within. */
+    const connection_manager::peer_limits& limits() const noexcept { return limits_; }
+
+    /** Requests dropped so far because their peer had too many waiting. */
+    std::uint64_t dropped_requests() const;
+
+    /** The name of a peer of a serving socket, the same for its requests and its replies. */
+    static std::string peer_key (std::uint64_t socket_index, const std::string& sender);
+
     /** Lets every worker finish the work queued so far, then ends and joins them. Joining from one
         of the workers raises the thread library's resource error. */
     void stop();
@@ -101,25 +115,43 @@ private:
     void wake_leader();
     void execute (work& item);
 
-    /** With in-order serving, names the peer a request came from; answers false for other work. */
-    bool peer_of (const work& item, std::string& peer) const;
-    /** Queues work; a request waits behind the requests of the same peer that came before it. */
-    void enqueue (work&& item);
+    /** What the pool keeps of one peer that has requests waiting or is held back. */
+    struct peer_state
+    {
+        std::deque<work> waiting;      ///< not yet runnable, in arrival order
+        std::size_t requests = 0;      ///< waiting, runnable or being served
+        std::size_t bytes = 0;         ///< of those requests
+        std::size_t running = 0;       ///< runnable or being served
+        bool paused = false;
+    };
+
+    /** Names the peer a request came from; answers false for other work. */
+    static bool peer_of (const work& item, std::string& peer);
+    /** The memory a request takes while it waits, roughly. */
+    static std::size_t request_bytes (const work& item);
+    /** Queues work; a request waits behind the requests of the same peer that came before it
+        (with in-order serving) and while its peer is held back. Answers false when dropped. */
+    bool enqueue (work&& item);
+    /** Moves a peer's waiting requests to the runnable queue as far as it may run them. */
+    void release_waiting (const std::string& peer, peer_state& state);
     /** After a peer's request has been served: its next request, if any, becomes runnable. */
-    void finish_request (const std::string& peer);
+    void finish_request (const std::string& peer, std::size_t bytes);
 
     connection_manager* manager_;
     const bool in_order_per_peer_;
+    const connection_manager::peer_limits limits_;
     connection_manager_thread* broker_ = nullptr;
     int leader_wake_fd_ = -1;
 
-    std::mutex mutex_; // guards everything below
+    mutable std::mutex mutex_; // guards everything below
     std::condition_variable wake_;
     std::condition_variable started_;
     std::deque<work> queue_; ///< runnable work only
-    /** With in-order serving: requests of peers that have one in the queue or being served, in
-        arrival order, so that one client's changes apply in the order it sent them. */
-    std::unordered_map<std::string, std::deque<work>> peers_;
+    /** Peers with requests taken in and not yet served, or held back. With in-order serving one
+        request per peer runs at a time, so that a client's changes apply in the order it sent
+        them. */
+    std::unordered_map<std::string, peer_state> peers_;
+    std::uint64_t dropped_requests_ = 0;
     int running_ = 0;
     int waiting_ = 0;  ///< workers asleep on `wake_`
     int notified_ = 0; ///< of those, already told to wake

@@ -109,6 +109,11 @@ Object* Object::getObjectByPath (const std::string& relativePath)
         if (end > start)
         {
             const auto element = relativePath.substr (start, end - start);
+
+            // Names hold no NUL: an element with one names nothing, though its text up to the NUL might.
+            if (element.find ('\0') != std::string::npos)
+                return nullptr;
+
             current = element == ".." ? current->getParent() : current->getChildByName (element.c_str());
         }
 

@@ -203,6 +203,12 @@ void ObjectServiceImpl::GetMultipleDigests (const GetMultipleDigestsRequest& req
 
     guardServiceMethod (serviceName, "GetMultipleDigests", response, [&]
     {
+        if (request.object_path_size() > Server::maxEntriesPerBulkCall)
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
+
         const RecursiveSharedMutex::ScopedReadLock lock (server.getObjectTreeLock());
 
         for (const auto& path : request.object_path())

@@ -120,6 +120,12 @@ void ParameterDescriptorServiceImpl::GetMultipleDigests (const GetParameterDescr
     // The lock is taken per entry, so that a writer can get in between two of them.
     guardServiceMethod (serviceName, "GetMultipleDigests", response, [&]
     {
+        if (request.value_descriptor_id_size() > Server::maxEntriesPerBulkCall)
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
+
         for (const auto id : request.value_descriptor_id())
         {
             const RecursiveSharedMutex::ScopedReadLock lock (server.getObjectTreeLock());

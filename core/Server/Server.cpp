@@ -123,9 +123,13 @@ bool Server::start (std::int32_t newPort, const std::string& serverName, bool sh
     options.thread_init = [&fifo = context.getEditTransactionFifo()] { fifo.createThreadLocalFifo(); };
     // A client's edits must apply in the order it sent them.
     options.requests_in_order_per_peer = true;
+    options.peer_limits.max_queued_requests = maxQueuedRequestsPerClient;
+    options.peer_limits.max_queued_request_bytes = maxQueuedRequestBytesPerClient;
+    options.peer_limits.max_unsent_reply_bytes = maxUnsentReplyBytesPerClient;
     application.reset();
     application = std::make_unique<rpcz::application> (options);
-    dispatcher = std::make_unique<ServiceDispatcher> ([this] (const std::string& peer) { return isPeerAdmitted (peer); });
+    dispatcher = std::make_unique<ServiceDispatcher> ([this] (const std::string& peer) { return isPeerAdmitted (peer); },
+                                                      [this] (const std::string& peer) { endClientOf (peer); });
 
     const auto notificationPort = std::to_string (newPort + 1);
     {
@@ -156,8 +160,8 @@ bool Server::start (std::int32_t newPort, const std::string& serverName, bool sh
     const auto requestPort = std::to_string (newPort);
     try
     {
-        dispatcher->bind (*application, "tcp://" + listenAddress + ":" + requestPort);
-        dispatcher->bind (*application, "inproc://" + requestPort);
+        dispatcher->bind (*application, "tcp://" + listenAddress + ":" + requestPort, maxRequestBytes);
+        dispatcher->bind (*application, "inproc://" + requestPort, maxRequestBytes);
     }
     catch (const zmq::error_t& error)
     {
@@ -333,16 +337,22 @@ void Server::servePublishSocketUntil (std::int64_t deadlineMs)
 
         if (numSignals > 1 && signals[1].revents != 0)
         {
-            const std::lock_guard lock (publishMutex);
-            try
+            std::string failure;
             {
-                if (publishSocket != nullptr)
-                    static_cast<void> (publishSocket->get (zmq::sockopt::events));
+                const std::lock_guard lock (publishMutex);
+                try
+                {
+                    if (publishSocket != nullptr)
+                        static_cast<void> (publishSocket->get (zmq::sockopt::events));
+                }
+                catch (const zmq::error_t& error)
+                {
+                    failure = error.what();
+                }
             }
-            catch (const zmq::error_t& error)
-            {
-                std::fprintf (stderr, "Server publish socket: %s\n", error.what());
-            }
+            // Written without the publish lock, which calls need.
+            if (! failure.empty())
+                std::fprintf (stderr, "Server publish socket: %s\n", failure.c_str());
         }
     }
 }
@@ -367,42 +377,88 @@ std::int32_t Server::addClient (const std::string& clientName, const std::string
     if (! admitClient (clientName, clientVersion, rejectionReason))
         return 0;
 
-    const std::lock_guard lock (clientMutex);
-
-    // Ids are 16 bits: skip 0 (refusal) and ids still held when the counter wraps.
-    for (std::int32_t attempts = 0; attempts < 65536; ++attempts)
+    const auto peer = getCallingPeer();
+    std::uint16_t id = 0;
+    std::int32_t count = 0;
     {
-        const auto candidate = nextClientId++;
-        if (candidate == 0 || admittedClients.count (candidate) != 0)
-            continue;
+        const std::lock_guard lock (clientMutex);
 
-        admittedClients[candidate] = { getCallingPeer(), clientName };
-        ++numConnectedClients;
-        std::printf ("Server::numConnectedClients = %d\n", numConnectedClients);
-        std::fflush (stdout);
-        return candidate;
+        if (! peer.empty())
+        {
+            if (const auto held = clientIdByPeer.find (peer); held != clientIdByPeer.end())
+                return held->second;
+
+            // Checked under the lock: a closing noticed after this finds the admission to end.
+            if (! ServiceDispatcher::isCallingPeerConnected())
+            {
+                rejectionReason = "Client disconnected";
+                return 0;
+            }
+        }
+
+        // Ids are 16 bits: skip 0 (refusal) and ids still held when the counter wraps.
+        for (std::int32_t attempts = 0; attempts < 65536 && id == 0; ++attempts)
+        {
+            const auto candidate = nextClientId++;
+            if (candidate != 0 && admittedClients.count (candidate) == 0)
+                id = candidate;
+        }
+
+        if (id == 0)
+        {
+            rejectionReason = "Too many clients";
+            return 0;
+        }
+
+        admittedClients[id] = { peer, clientName };
+        if (! peer.empty())
+            clientIdByPeer[peer] = id;
+        count = ++numConnectedClients;
     }
-
-    rejectionReason = "Too many clients";
-    return 0;
+    printClientCount (count);
+    return id;
 }
 
 bool Server::removeClient (std::int32_t clientId)
 {
-    const std::lock_guard lock (clientMutex);
+    std::int32_t count = 0;
+    {
+        const std::lock_guard lock (clientMutex);
 
-    if (clientId <= 0 || clientId > 65535)
-        return false;
+        if (clientId <= 0 || clientId > 65535)
+            return false;
 
-    const auto found = admittedClients.find (static_cast<std::uint16_t> (clientId));
-    if (found == admittedClients.end() || found->second.peer != getCallingPeer())
-        return false;
+        const auto found = admittedClients.find (static_cast<std::uint16_t> (clientId));
+        if (found == admittedClients.end() || found->second.peer != getCallingPeer())
+            return false;
 
-    admittedClients.erase (found);
-    --numConnectedClients;
-    std::printf ("Server::numConnectedClients = %d\n", numConnectedClients);
-    std::fflush (stdout);
+        clientIdByPeer.erase (found->second.peer);
+        admittedClients.erase (found);
+        count = --numConnectedClients;
+    }
+    printClientCount (count);
     return true;
+}
+
+void Server::endClientOf (const std::string& peer)
+{
+    std::int32_t count = 0;
+    {
+        const std::lock_guard lock (clientMutex);
+        const auto held = clientIdByPeer.find (peer);
+        if (held == clientIdByPeer.end())
+            return;
+        admittedClients.erase (held->second);
+        clientIdByPeer.erase (held);
+        count = --numConnectedClients;
+    }
+    printClientCount (count);
+}
+
+void Server::printClientCount (std::int32_t count)
+{
+    std::printf ("Server::numConnectedClients = %d\n", count);
+    std::fflush (stdout);
 }
 
 std::int32_t Server::getNumConnectedClients() const
@@ -414,7 +470,7 @@ std::int32_t Server::getNumConnectedClients() const
 bool Server::isPeerAdmitted (const std::string& peer) const
 {
     const std::lock_guard lock (clientMutex);
-    return std::any_of (admittedClients.begin(), admittedClients.end(), [&peer] (const auto& entry) { return entry.second.peer == peer; });
+    return clientIdByPeer.count (peer) != 0;
 }
 
 std::string Server::getCallingPeer()

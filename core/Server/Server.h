@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Bonjour
@@ -56,6 +57,22 @@ class UndoNotificationPublisher;
 class Server : public ServerObject, public ObjectDirectory, public Thread
 {
 public:
+    //==============================================================================
+    // What one client may ask of the server. Well-behaved clients stay far below each.
+
+    /** The most entries one bulk call (many digests or values at once) may name; more are
+        answered with RESULT_WRONG_PARAMETER. The editor binds about 9,000 paths in one call. */
+    static constexpr int maxEntriesPerBulkCall = 65536;
+    /** The largest request frame in bytes; a client that sends a larger one is disconnected.
+        The largest legitimate requests (bulk lookups, file chunks of 128 KiB) stay below 1 MiB. */
+    static constexpr std::int64_t maxRequestBytes = std::int64_t (4) << 20;
+    /** Requests of one connection taken in and not yet served; requests beyond are dropped. */
+    static constexpr std::size_t maxQueuedRequestsPerClient = 16384;
+    /** Bytes of those requests. */
+    static constexpr std::size_t maxQueuedRequestBytesPerClient = std::size_t (32) << 20;
+    /** Bytes of replies a connection has not read; beyond them its requests wait until it reads. */
+    static constexpr std::size_t maxUnsentReplyBytesPerClient = std::size_t (8) << 20;
+
     /** A server for this system root, not yet listening; `serviceType` is the DNS-SD type it
         will announce. */
     Server (ServerRoot& context, const std::string& serviceType);
@@ -101,7 +118,9 @@ public:
     // Clients.
 
     /** Admits and counts a client, tied to the connection of the request being served: its new
-        id (never 0), or 0 when refused, with the reason in `rejectionReason`. */
+        id (never 0), or 0 when refused, with the reason in `rejectionReason`. A connection holds
+        one admission: asking again answers the id it has. The admission ends when the
+        connection closes. */
     std::int32_t addClient (const std::string& clientName, const std::string& clientVersion, std::string& rejectionReason);
 
     /** Forgets an admitted client; false (nothing changes) for an id that is not admitted or that
@@ -225,6 +244,10 @@ private:
     };
 
     void registerServices();
+    /** Ends the admission of a connection that has closed. */
+    void endClientOf (const std::string& peer);
+    /** Prints the client count; called without the client lock, as the output may block. */
+    static void printClientCount (std::int32_t count);
     void closePublishSocket();
     void wakeHeartbeat() noexcept;
     void drainWake() noexcept;
@@ -239,6 +262,8 @@ private:
     std::int32_t numConnectedClients = 0;
     std::uint16_t nextClientId = 1;
     std::map<std::uint16_t, AdmittedClient> admittedClients;
+    std::unordered_map<std::string, std::uint16_t> clientIdByPeer; ///< connections only
+
 
     std::string listenAddress { "*" };
     std::atomic<std::int32_t> port { 0 };

@@ -25,19 +25,38 @@ namespace Corvane
 namespace
 {
 thread_local const std::string* callingPeer = nullptr;
+thread_local const rpcz::client_connection* callingConnection = nullptr;
 
 // Sets the calling peer for the duration of one call on this worker thread.
 class CallingPeerScope
 {
 public:
-    explicit CallingPeerScope (const std::string& peer) : previous (callingPeer) { callingPeer = &peer; }
-    ~CallingPeerScope() { callingPeer = previous; }
+    CallingPeerScope (const std::string& peer, const rpcz::client_connection& connection)
+        : previousPeer (callingPeer), previousConnection (callingConnection)
+    {
+        callingPeer = &peer;
+        callingConnection = &connection;
+    }
+
+    ~CallingPeerScope()
+    {
+        callingPeer = previousPeer;
+        callingConnection = previousConnection;
+    }
+
     CallingPeerScope (const CallingPeerScope&) = delete;
     CallingPeerScope& operator= (const CallingPeerScope&) = delete;
 
 private:
-    const std::string* previous;
+    const std::string* previousPeer;
+    const rpcz::client_connection* previousConnection;
 };
+
+// The serving socket and the identity it gave the connection name the peer.
+std::string peerName (std::uint64_t socketIndex, const std::string& sender)
+{
+    return std::to_string (socketIndex) + "/" + sender;
+}
 
 // The channel handed to a method: remembers whether the method answered, so that the dispatcher
 // can answer for a method that threw before it did.
@@ -93,17 +112,18 @@ void answerFailedCall (rpcz::service& service, const google::protobuf::MethodDes
 
 struct ServiceDispatcher::Table
 {
-    explicit Table (AdmissionCheck check) : isAdmitted (std::move (check)) {}
+    Table (AdmissionCheck check, PeerClosed closed) : isAdmitted (std::move (check)), peerClosed (std::move (closed)) {}
 
     std::shared_mutex mutex;
     std::map<std::string, rpcz::service*> byName;
     AdmissionCheck isAdmitted;
+    PeerClosed peerClosed;
 
     void handle (const rpcz::client_connection& connection, rpcz::message_iterator& iter);
 };
 
-ServiceDispatcher::ServiceDispatcher (AdmissionCheck isAdmitted)
-    : table (std::make_shared<Table> (std::move (isAdmitted)))
+ServiceDispatcher::ServiceDispatcher (AdmissionCheck isAdmitted, PeerClosed peerClosed)
+    : table (std::make_shared<Table> (std::move (isAdmitted), std::move (peerClosed)))
 {
 }
 
@@ -124,16 +144,28 @@ void ServiceDispatcher::clear()
     table->byName.clear();
 }
 
-void ServiceDispatcher::bind (rpcz::application& application, const std::string& endpoint)
+void ServiceDispatcher::bind (rpcz::application& application, const std::string& endpoint, std::int64_t maxRequestBytes)
 {
-    application.get_connection_manager().bind (endpoint,
-                                               [t = table] (const rpcz::client_connection& connection, rpcz::message_iterator& iter)
-                                               { t->handle (connection, iter); });
+    rpcz::connection_manager::serving_options options;
+    options.max_request_bytes = maxRequestBytes;
+    options.peer_closed = [t = table] (std::uint64_t socketIndex, const std::string& sender)
+    {
+        if (t->peerClosed)
+            t->peerClosed (peerName (socketIndex, sender));
+    };
+    application.get_connection_manager().bind (
+        endpoint, [t = table] (const rpcz::client_connection& connection, rpcz::message_iterator& iter) { t->handle (connection, iter); },
+        std::move (options));
 }
 
 std::string ServiceDispatcher::getCallingPeer()
 {
     return callingPeer != nullptr ? *callingPeer : std::string();
+}
+
+bool ServiceDispatcher::isCallingPeerConnected()
+{
+    return callingConnection == nullptr || callingConnection->is_connected();
 }
 
 bool ServiceDispatcher::isOpenToEveryone (const std::string& serviceName, const std::string& methodName)
@@ -163,8 +195,7 @@ void ServiceDispatcher::Table::handle (const rpcz::client_connection& connection
     if (iter.has_more())
         return;
 
-    // The serving socket and the identity it gave the connection name the peer.
-    const std::string peer = std::to_string (connection.get_socket_index()) + "/" + connection.get_sender();
+    const std::string peer = peerName (connection.get_socket_index(), connection.get_sender());
 
     std::shared_lock lock (mutex);
     const auto found = byName.find (header.service());
@@ -198,7 +229,7 @@ void ServiceDispatcher::Table::handle (const rpcz::client_connection& connection
 
     auto answered = std::make_shared<std::atomic<bool>> (false);
     auto* guarded = new GuardedChannel (std::move (channel), answered);
-    const CallingPeerScope peerScope (peer);
+    const CallingPeerScope peerScope (peer, connection);
 
     std::string failure;
     try

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,8 +28,12 @@ public:
     /** Answers whether a connection has an admitted client. */
     using AdmissionCheck = std::function<bool (const std::string& peer)>;
 
-    /** A dispatcher with no services that asks `isAdmitted` before every guarded call. */
-    explicit ServiceDispatcher (AdmissionCheck isAdmitted);
+    /** Told, on a worker thread, that a connection has closed. */
+    using PeerClosed = std::function<void (const std::string& peer)>;
+
+    /** A dispatcher with no services that asks `isAdmitted` before every guarded call and tells
+        `peerClosed` of every TCP connection that closed after it sent a request. */
+    explicit ServiceDispatcher (AdmissionCheck isAdmitted, PeerClosed peerClosed = {});
 
     /** Forgets the services; requests still arriving at bound endpoints get NO_SUCH_SERVICE. */
     ~ServiceDispatcher();
@@ -42,12 +47,17 @@ public:
     /** Forgets every service; waits for calls in progress. */
     void clear();
 
-    /** Binds an endpoint of the application's connection manager to this dispatcher. Raises
-        zmq::error_t when the endpoint cannot be bound. */
-    void bind (rpcz::application& application, const std::string& endpoint);
+    /** Binds an endpoint of the application's connection manager to this dispatcher; a request
+        frame larger than `maxRequestBytes` (-1: no limit) makes the transport drop its
+        connection. Raises zmq::error_t when the endpoint cannot be bound. */
+    void bind (rpcz::application& application, const std::string& endpoint, std::int64_t maxRequestBytes = -1);
 
     /** The connection of the request being served on the calling thread; empty outside a call. */
     static std::string getCallingPeer();
+
+    /** False when the connection of the request being served on the calling thread is known to
+        have closed; true outside a call. */
+    static bool isCallingPeerConnected();
 
     /** True for the calls any connection may make: the client service's identification,
         admission and ping. */

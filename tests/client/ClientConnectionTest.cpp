@@ -256,7 +256,9 @@ TEST_F (ClientTestFixture, ThousandReconnectionsKeepSocketsThreadsAndMemoryFlat)
         client->disconnect();
     };
 
-    for (int i = 0; i < 20; ++i)
+    // The warm-up also fills the caches that queues between threads keep (the server's
+    // connection events among them), which settle after a few hundred connections.
+    for (int i = 0; i < 300; ++i)
         cycle();
 
     const auto files = countEntries ("/proc/self/fd");

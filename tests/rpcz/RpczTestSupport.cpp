@@ -196,9 +196,11 @@ std::vector<std::thread::id> EchoServiceImpl::sleepThreads()
     return threads;
 }
 
-EchoPeers::EchoPeers (const std::string& transport, int serverWorkers, bool inOrderPerPeer)
+EchoPeers::EchoPeers (const std::string& transport, int serverWorkers, bool inOrderPerPeer,
+                      rpcz::connection_manager::peer_limits limits)
 {
     rpcz::application::options serverOptions;
+    serverOptions.peer_limits = limits;
     serverOptions.worker_threads = serverWorkers;
     serverOptions.requests_in_order_per_peer = inOrderPerPeer;
     rpcz::application::options clientOptions;

@@ -100,8 +100,10 @@ private:
     (127.0.0.1, a context each). */
 struct EchoPeers
 {
-    /** With `inOrderPerPeer`, the server serves each client's requests in the order they came. */
-    explicit EchoPeers (const std::string& transport, int serverWorkers = 3, bool inOrderPerPeer = false);
+    /** With `inOrderPerPeer`, the server serves each client's requests in the order they came;
+        each peer of the server may have `limits` waiting. */
+    explicit EchoPeers (const std::string& transport, int serverWorkers = 3, bool inOrderPerPeer = false,
+                        rpcz::connection_manager::peer_limits limits = {});
     ~EchoPeers();
 
     std::string endpoint;

@@ -1,16 +1,20 @@
 // Runs the instrument program as its own process and talks to it over 127.0.0.1.
 
 #include "API/Message/ClientMessages.rpcz.h"
+#include "API/Message/ObjectMessages.pb.h"
 #include "API/Message/ParameterDescriptorMessages.rpcz.h"
 #include "Catalogue/DescriptorCatalogue.h"
 #include "InstrumentProcess.h"
 #include "Parameter/ServerParameterDescriptor.h"
+#include "Server/Server.h"
 #include "TemporaryFolder.h"
 
 #include "rpcz/application.h"
 #include "rpcz/rpc_channel.h"
+#include "rpcz/status.h"
 
 #include <gtest/gtest.h>
+#include <zmq.hpp>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -19,10 +23,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace CorvaneServerTest
@@ -60,6 +67,110 @@ struct BoundPort
         fd = -1;
     }
 };
+/** A client made by hand: a DEALER socket speaking the RPC layer's frames, so that a test can send
+    what it likes and read replies when it likes. */
+class RawClient
+{
+public:
+    /** A reply: its event id, the status and application error of its header, its payload. */
+    struct Reply
+    {
+        std::uint64_t id = 0;
+        std::int32_t status = 0;
+        std::int32_t applicationError = 0;
+        std::string payload;
+    };
+
+    /** A client of the program at `port`; `source` names the local address it connects from. */
+    RawClient (zmq::context_t& context, int port, bool readsReplies = true, const std::string& source = {})
+        : socket (context, zmq::socket_type::dealer)
+    {
+        socket.set (zmq::sockopt::linger, 0);
+        socket.set (zmq::sockopt::sndhwm, 0);
+        if (! readsReplies)
+        {
+            socket.set (zmq::sockopt::rcvhwm, 1);
+            socket.set (zmq::sockopt::rcvbuf, 65536);
+        }
+        socket.connect ("tcp://" + (source.empty() ? std::string() : source + ":0;") + "127.0.0.1:" + std::to_string (port));
+    }
+
+    void send (const std::string& service, const std::string& method, const std::string& payload, std::uint64_t id)
+    {
+        rpcz::rpc_request_header header;
+        header.set_service (service);
+        header.set_method (method);
+        const auto headerBytes = header.SerializeAsString();
+        socket.send (zmq::message_t(), zmq::send_flags::sndmore);
+        socket.send (zmq::message_t (&id, sizeof (id)), zmq::send_flags::sndmore);
+        socket.send (zmq::message_t (headerBytes.data(), headerBytes.size()), zmq::send_flags::sndmore);
+        socket.send (zmq::message_t (payload.data(), payload.size()), zmq::send_flags::none);
+    }
+
+    std::optional<Reply> receive (std::chrono::milliseconds timeout)
+    {
+        zmq::pollitem_t item { static_cast<void*> (socket), 0, ZMQ_POLLIN, 0 };
+        if (zmq::poll (&item, 1, timeout) <= 0)
+            return std::nullopt;
+        std::vector<zmq::message_t> frames;
+        do
+        {
+            frames.emplace_back();
+            static_cast<void> (socket.recv (frames.back()));
+        } while (frames.back().more());
+        if (frames.size() != 4 || frames[1].size() != 8)
+            return std::nullopt;
+        Reply reply;
+        std::memcpy (&reply.id, frames[1].data(), 8);
+        rpcz::rpc_response_header header;
+        header.ParseFromArray (frames[2].data(), static_cast<int> (frames[2].size()));
+        reply.status = header.status();
+        reply.applicationError = header.application_error();
+        reply.payload = frames[3].to_string();
+        return reply;
+    }
+
+    /** Sends one call and waits for its reply. */
+    std::optional<Reply> call (const std::string& service, const std::string& method, const std::string& payload,
+                               std::chrono::milliseconds timeout = 5s)
+    {
+        send (service, method, payload, ++lastId);
+        for (auto reply = receive (timeout); reply; reply = receive (timeout))
+            if (reply->id == lastId)
+                return reply;
+        return std::nullopt;
+    }
+
+    /** Calls Add: the client id answered, -1 without an answer. */
+    std::int32_t add (const std::string& name = "Raw Client")
+    {
+        ZubiProtocolMessage::ClientAddRequest request;
+        request.set_client_name (name);
+        const auto reply = call ("ClientService", "Add", request.SerializeAsString());
+        ZubiProtocolMessage::ClientAddResponse response;
+        if (! reply || ! response.ParseFromString (reply->payload))
+            return -1;
+        return response.client_id();
+    }
+
+private:
+    zmq::socket_t socket;
+    std::uint64_t lastId = 0;
+};
+
+/** Answers whether a new client is admitted within the time, and how fast. */
+::testing::AssertionResult newClientIsAdmittedWithin (zmq::context_t& context, int port, std::chrono::milliseconds limit)
+{
+    const auto start = std::chrono::steady_clock::now();
+    RawClient client (context, port);
+    const auto id = client.add ("Newcomer");
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start);
+    if (id < 1)
+        return ::testing::AssertionFailure() << "Add answered " << id;
+    if (took > limit)
+        return ::testing::AssertionFailure() << "Add took " << took.count() << " ms";
+    return ::testing::AssertionSuccess();
+}
 } // namespace
 
 class InstrumentProgramTest : public ::testing::Test
@@ -73,7 +184,25 @@ protected:
         return InstrumentProcess::startOnFreePort ((data.path() / "Instrument").string(), port);
     }
 
+    /** Starts the program on a free port pair and waits until it answers; with `readOutput`
+        false its output goes to a pipe nobody reads. Null when it did not come up. */
+    std::unique_ptr<InstrumentProcess> startInstrument (int& port, bool readOutput)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            port = BoundPort().port;
+            auto instrument = std::make_unique<InstrumentProcess> (
+                std::vector<std::string> { "--port", std::to_string (port), "--data-dir", (data.path() / "Instrument").string() }, readOutput);
+            RawClient probe (clients, port);
+            for (int i = 0; i < 100; ++i)
+                if (probe.call ("ClientService", "IdentifyServer", {}, 200ms))
+                    return instrument;
+        }
+        return nullptr;
+    }
+
     CorvaneTest::TemporaryFolder data;
+    zmq::context_t clients { 1 };
 };
 
 TEST_F (InstrumentProgramTest, AnswersIdentificationFromAnotherProcessAndStopsCleanlyOnSigterm)
@@ -173,5 +302,197 @@ TEST_F (InstrumentProgramTest, RefusesUnknownOptionsAndBadPorts)
         InstrumentProcess instrument (arguments);
         EXPECT_EQ (instrument.waitForExit (20s), 1) << arguments[0];
     }
+}
+} // namespace CorvaneServerTest
+
+namespace CorvaneServerTest
+{
+// Sessions that end without Remove, with the program's output on a pipe nobody reads: every
+// call is answered, every closed session frees its admission, and SIGTERM still ends the program.
+TEST_F (InstrumentProgramTest, SessionsEndingWithoutRemoveFreeTheirAdmissionsAndUnreadOutputBlocksNothing)
+{
+    int port = 0;
+    auto instrument = startInstrument (port, false);
+    ASSERT_NE (instrument, nullptr);
+
+    // More sessions than there are client ids, a batch at a time. They come from local addresses
+    // of their own, so that their closed connections do not use up the ports of other tests.
+    constexpr int sessions = 66000;
+    constexpr int batch = 50;
+    ZubiProtocolMessage::ClientAddRequest request;
+    request.set_client_name ("Session");
+    const auto payload = request.SerializeAsString();
+    int unanswered = 0;
+    for (int done = 0; done < sessions; done += batch)
+    {
+        std::vector<std::unique_ptr<RawClient>> open;
+        for (int i = 0; i < batch; ++i)
+        {
+            const auto source = "127.0.0." + std::to_string (2 + (done / batch) % 32);
+            open.push_back (std::make_unique<RawClient> (clients, port, true, source));
+            open.back()->send ("ClientService", "Add", payload, 1);
+        }
+        for (auto& client : open)
+        {
+            const auto reply = client->receive (5s);
+            ZubiProtocolMessage::ClientAddResponse response;
+            if (! reply || ! response.ParseFromString (reply->payload) || response.client_id() < 1)
+                ++unanswered;
+        }
+        ASSERT_EQ (unanswered, 0) << "after " << done + batch << " sessions";
+    }
+
+    EXPECT_TRUE (newClientIsAdmittedWithin (clients, port, 1s));
+
+    const auto signalled = std::chrono::steady_clock::now();
+    instrument->signal (SIGTERM);
+    EXPECT_EQ (instrument->waitForExit (5s), 0);
+    EXPECT_LT (std::chrono::steady_clock::now() - signalled, 2s);
+}
+
+TEST_F (InstrumentProgramTest, RepeatedAddsOnOneConnectionHoldOneAdmission)
+{
+    int port = 0;
+    auto instrument = startInstrument (port, false);
+    ASSERT_NE (instrument, nullptr);
+
+    RawClient client (clients, port);
+    const auto id = client.add();
+    ASSERT_GE (id, 1);
+
+    // 70,000 Adds, pipelined a window at a time: each answers the same id.
+    ZubiProtocolMessage::ClientAddRequest request;
+    request.set_client_name ("Again");
+    const auto payload = request.SerializeAsString();
+    constexpr int adds = 70000;
+    constexpr int window = 1000;
+    int sameId = 0;
+    for (int sent = 0; sent < adds; sent += window)
+    {
+        for (int i = 0; i < window; ++i)
+            client.send ("ClientService", "Add", payload, static_cast<std::uint64_t> (sent + i));
+        for (int i = 0; i < window; ++i)
+        {
+            const auto reply = client.receive (5s);
+            ASSERT_TRUE (reply) << "after " << sent + i << " Adds";
+            ZubiProtocolMessage::ClientAddResponse response;
+            if (response.ParseFromString (reply->payload) && response.client_id() == id)
+                ++sameId;
+        }
+    }
+    EXPECT_EQ (sameId, adds);
+    EXPECT_TRUE (newClientIsAdmittedWithin (clients, port, 1s));
+}
+
+TEST_F (InstrumentProgramTest, OversizedBulkRequestsAreRefusedWithinBoundedMemory)
+{
+    int port = 0;
+    auto instrument = startInstrument (port, false);
+    ASSERT_NE (instrument, nullptr);
+
+    // 16 MiB of packed descriptor ids, one byte each: 16.7 million digests if served.
+    std::string packedIds = "\x0a";
+    {
+        constexpr std::uint32_t count = 16u << 20;
+        for (auto length = count; length != 0; length >>= 7)
+            packedIds += static_cast<char> ((length & 0x7f) | (length >= 0x80 ? 0x80 : 0));
+        packedIds.append (count, '\x01');
+    }
+    // Four million entries "|".
+    ZubiProtocolMessage::GetMultipleDigestsRequest manyRoots;
+    for (int i = 0; i < 4000000; ++i)
+        manyRoots.add_object_path()->set_path ("|");
+    // Under the request size but over the entry limit: answered with RESULT_WRONG_PARAMETER.
+    ZubiProtocolMessage::GetParameterDescriptorMultipleDigestsRequest overLimit;
+    for (int i = 0; i <= Corvane::Server::maxEntriesPerBulkCall; ++i)
+        overLimit.add_value_descriptor_id (1);
+
+    struct Case
+    {
+        const char* name;
+        std::string service;
+        std::string payload;
+        bool answered;
+    };
+    const Case cases[] = {
+        { "16 MiB descriptor ids", "ParameterDescriptorService", packedIds, false },
+        { "4 million object paths", "ObjectService", manyRoots.SerializeAsString(), false },
+        { "entries over the limit", "ParameterDescriptorService", overLimit.SerializeAsString(), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        RawClient client (clients, port);
+        ASSERT_GE (client.add(), 1) << c.name;
+        client.send (c.service, "GetMultipleDigests", c.payload, 7);
+
+        EXPECT_TRUE (newClientIsAdmittedWithin (clients, port, 1s)) << c.name;
+        const auto reply = client.receive (3s);
+        EXPECT_EQ (reply.has_value(), c.answered) << c.name;
+        if (reply && c.answered)
+        {
+            ZubiProtocolMessage::GetParameterDescriptorMultipleDigestsResponse response;
+            ASSERT_TRUE (response.ParseFromString (reply->payload)) << c.name;
+            EXPECT_EQ (response.result(), ZubiProtocolMessage::RESULT_WRONG_PARAMETER) << c.name;
+            EXPECT_EQ (response.digest_size(), 0) << c.name;
+        }
+        EXPECT_LT (instrument->residentBytes(), std::int64_t (512) << 20) << c.name;
+    }
+}
+
+TEST_F (InstrumentProgramTest, APeerThatNeverReadsItsRepliesHoldsLittleMemory)
+{
+    int port = 0;
+    auto instrument = startInstrument (port, false);
+    ASSERT_NE (instrument, nullptr);
+    const auto before = instrument->residentBytes();
+
+    RawClient greedy (clients, port, false);
+    ASSERT_GE (greedy.add(), 1);
+    // Each reply holds 6,000 digests of the root, about 110 KiB.
+    ZubiProtocolMessage::GetMultipleDigestsRequest request;
+    for (int i = 0; i < 6000; ++i)
+        request.add_object_path()->set_path ("|");
+    const auto payload = request.SerializeAsString();
+    for (int i = 0; i < 3000; ++i)
+        greedy.send ("ObjectService", "GetMultipleDigests", payload, static_cast<std::uint64_t> (i + 100));
+
+    // Others are served meanwhile, and the server stops growing.
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE (newClientIsAdmittedWithin (clients, port, 1s));
+        std::this_thread::sleep_for (500ms);
+    }
+    EXPECT_LT (instrument->residentBytes() - before, std::int64_t (256) << 20);
+}
+
+TEST_F (InstrumentProgramTest, InvalidTextInRequestsIsLoggedAtALimitedRate)
+{
+    int port = 0;
+    auto instrument = startInstrument (port, true);
+    ASSERT_NE (instrument, nullptr);
+
+    RawClient stranger (clients, port);
+    ZubiProtocolMessage::ClientAddRequest request;
+    request.set_client_version ("1");
+    auto payload = request.SerializeAsString();
+    payload += std::string ("\x0a\x02\xc3\x28", 4); // client_name: not UTF-8
+    constexpr int requests = 500;
+    for (int i = 0; i < requests; ++i)
+        stranger.send ("ClientService", "Add", payload, static_cast<std::uint64_t> (i));
+    int refused = 0;
+    for (int i = 0; i < requests; ++i)
+        if (const auto reply = stranger.receive (5s); reply && reply->applicationError == rpcz::application_error::INVALID_MESSAGE)
+            ++refused;
+    EXPECT_EQ (refused, requests);
+
+    instrument->signal (SIGTERM);
+    EXPECT_EQ (instrument->waitForExit (5s), 0);
+    const auto& output = instrument->getOutput();
+    std::size_t lines = 0;
+    for (auto at = output.find ("invalid UTF-8"); at != std::string::npos; at = output.find ("invalid UTF-8", at + 1))
+        ++lines;
+    EXPECT_GE (lines, 1u) << output;
+    EXPECT_LE (lines, 10u) << output;
 }
 } // namespace CorvaneServerTest

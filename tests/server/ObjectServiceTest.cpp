@@ -25,9 +25,10 @@ using ObjectServiceTest = ServiceTestFixture;
 
 TEST_F (ObjectServiceTest, PathsResolveLikeTheTreeNamesThem)
 {
+    using namespace std::string_literals;
     struct Case
     {
-        const char* path;
+        std::string path;
         const Corvane::Object* expected;
     };
     const Case cases[] = {
@@ -39,6 +40,9 @@ TEST_F (ObjectServiceTest, PathsResolveLikeTheTreeNamesThem)
         { "|performance|Cutoff", nullptr },
         { "|Missing|..|Performance", nullptr },
         { "|..", nullptr },
+        // Whole names: a name followed by a NUL and more is another name.
+        { "|Performance\0junk|Cutoff"s, nullptr },
+        { "|Performance|Cutoff\0"s, nullptr },
     };
 
     for (const auto& c : cases)

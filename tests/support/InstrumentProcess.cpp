@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace CorvaneTest
 {
@@ -27,7 +28,7 @@ std::string InstrumentProcess::programPath()
     return {};
 }
 
-InstrumentProcess::InstrumentProcess (const std::vector<std::string>& arguments)
+InstrumentProcess::InstrumentProcess (const std::vector<std::string>& arguments, bool readOutput)
 {
     // Everything the child needs is made before the fork: it may only exec.
     const auto path = programPath();
@@ -54,6 +55,17 @@ InstrumentProcess::InstrumentProcess (const std::vector<std::string>& arguments)
 
     ::close (out[1]);
     output = out[0];
+    if (! readOutput)
+        ::fcntl (output, F_SETPIPE_SZ, 4096);
+}
+
+std::int64_t InstrumentProcess::residentBytes() const
+{
+    std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::atoll (line.c_str() + 6) * 1024;
+    return 0;
 }
 
 InstrumentProcess::~InstrumentProcess()

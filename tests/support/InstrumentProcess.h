@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +20,9 @@ public:
         ZUBI_INSTRUMENT names; empty when there is none. */
     static std::string programPath();
 
-    /** Starts the program with these arguments. */
-    explicit InstrumentProcess (const std::vector<std::string>& arguments);
+    /** Starts the program with these arguments; with `readOutput` false its output goes to a small
+        pipe that nobody reads. */
+    explicit InstrumentProcess (const std::vector<std::string>& arguments, bool readOutput = true);
 
     /** Kills a run still going. */
     ~InstrumentProcess();
@@ -40,6 +42,9 @@ public:
 
     /** Sends a signal to the process. */
     void signal (int number);
+
+    /** The resident memory of the process in bytes, 0 when unknown. */
+    std::int64_t residentBytes() const;
 
     /** Everything the process wrote so far. */
     const std::string& getOutput();
