@@ -2,14 +2,7 @@
 
 #include "Object/ProductContext.h"
 
-#include <string>
-
-/** The product context the benchmarks run under: no calibration data. */
+/** The product context the benchmarks run under. */
 class BenchProduct : public Corvane::ProductContext
 {
-public:
-    /** Nothing. */
-    void getCalibrationData (void*, std::string&) override {}
-    /** Nothing. */
-    void setCalibrationData (void*, const std::string&) override {}
 };

@@ -69,8 +69,6 @@ public:
     Product() : engine (*this) {}
     ~Product() override { getSynchronousCallQueue().shutdown(); }
     EngineBase* getEngine() override { return &engine; }
-    void getCalibrationData (void*, std::string&) override {}
-    void setCalibrationData (void*, const std::string&) override {}
     EngineBase engine;
 };
 

@@ -1,6 +1,6 @@
 #include "File/FileSystem.h"
 
-#include "Object/ProductContext.h"
+#include "Object/FrameworkProduct.h"
 #include "File/BinaryFileRead.h"
 #include "File/BinaryFileWrite.h"
 #include "Storage/ObjectFile.h"
@@ -339,7 +339,7 @@ bool FileSystem::deleteFile (const std::string& filePath, bool recursive)
 
 bool FileSystem::getAvailableUserStorageSpace (std::uint64_t& bytes)
 {
-    auto* product = ProductContext::getInstance();
+    auto* product = FrameworkProduct::getInstance();
 
     if (product == nullptr)
         return false;
@@ -410,12 +410,12 @@ std::string FileSystem::getDefaultsFile (const std::string& kind, const std::str
     return file.string();
 }
 
-bool FileSystem::getCalibrationData (void* requester, std::string& bytes)
+bool FileSystem::getCalibrationData (void*, std::string& bytes)
 {
     try
     {
-        auto* product = ProductContext::getInstance();
-        return product != nullptr && (product->getCalibrationData (requester, bytes), true);
+        auto* product = FrameworkProduct::getInstance();
+        return product != nullptr && (product->getCalibrationData (bytes), true);
     }
     catch (...)
     {
@@ -423,12 +423,12 @@ bool FileSystem::getCalibrationData (void* requester, std::string& bytes)
     }
 }
 
-bool FileSystem::setCalibrationData (void* requester, const std::string& bytes)
+bool FileSystem::setCalibrationData (void*, const std::string& bytes)
 {
     try
     {
-        auto* product = ProductContext::getInstance();
-        return product != nullptr && (product->setCalibrationData (requester, bytes), true);
+        auto* product = FrameworkProduct::getInstance();
+        return product != nullptr && (product->setCalibrationData (bytes), true);
     }
     catch (...)
     {

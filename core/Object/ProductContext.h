@@ -19,41 +19,19 @@ class ObjectDirectory;
     its tree, the audio thread manager, the edit transaction FIFO and the synchronous call queue,
     and answers the engine and the object server that the derived system root builds.
 
-    The process has one product context; its constructor publishes it and `getInstance` answers it.
-    Its product decisions (smoothing, undo budget, storage space, calibration data) are a stand-in
-    until the product object of the performance model answers them. */
+    Product decisions are not its own: the framework asks the process's product
+    (`FrameworkProduct`). */
 class ProductContext
 {
 public:
-    /** Builds the context's machinery and publishes it as the process's product. */
+    /** Builds the context's machinery. */
     ProductContext();
 
-    /** Shuts the synchronous call queue down and withdraws the product from the process. */
+    /** Shuts the synchronous call queue down. */
     virtual ~ProductContext();
 
     ProductContext (const ProductContext&) = delete;
     ProductContext& operator= (const ProductContext&) = delete;
-
-    /** The process's product, or null when none exists. */
-    static ProductContext* getInstance() noexcept;
-
-    /** True when internal, direct and automation changes of live engine parameters are smoothed
-        by the engine; false in the base product. */
-    virtual bool isSmoothingEnabled() const;
-
-    /** The number of units a performance's undo manager keeps; 1000 in the base product. */
-    virtual std::int32_t getUndoUnitBudget() const;
-
-    /** Free space for user files on a storage device: the space available on the volume of the
-        file system's internal folder minus 100 MiB; 0 when that is 100 MiB or less, when the
-        folder is missing or on any failure. */
-    virtual std::uint64_t getAvailableUserStorageSpace (std::int32_t storageDeviceIndex);
-
-    /** Reads the instrument's calibration data into `bytes`. */
-    virtual void getCalibrationData (void* requester, std::string& bytes) = 0;
-
-    /** Stores the instrument's calibration data. */
-    virtual void setCalibrationData (void* requester, const std::string& bytes) = 0;
 
     /** The engine, or null while there is none. */
     virtual EngineBase* getEngine();

@@ -1,6 +1,7 @@
 #include "Object/ServerObject.h"
 
 #include "Object/EngineBase.h"
+#include "Object/FrameworkProduct.h"
 #include "Object/ParameterSmoother.h"
 #include "Object/ProductContext.h"
 #include "Object/CurrentObjectMap.h"
@@ -27,9 +28,9 @@ namespace
 // without a product nothing can be smoothed, so such changes are applied directly.
 bool canSmooth (const EngineBase* engine)
 {
-    const auto* product = ProductContext::getInstance();
+    auto* product = FrameworkProduct::getInstance();
     return engine != nullptr && engine->hasBegunProcessing() && ! engine->isStopping()
-        && product != nullptr && product->isSmoothingEnabled();
+        && product != nullptr && product->isEngineRunning();
 }
 
 using ChildVector = std::vector<ServerObject*>;

@@ -7,6 +7,7 @@
 #include "Object/EngineBase.h"
 #include "File/FileSystem.h"
 #include "Object/CurrentObjectMap.h"
+#include "Object/FrameworkProduct.h"
 #include "Server/ClientServiceImpl.h"
 #include "Server/ServerRoot.h"
 #include "Server/EventServiceImpl.h"
@@ -87,9 +88,10 @@ std::int32_t Server::getApiVersion()
     return 0;
 }
 
-bool Server::admitClient (const std::string&, const std::string&, std::string&)
+bool Server::admitClient (const std::string& clientName, const std::string& clientVersion, std::string& rejectionReason)
 {
-    return true;
+    auto* product = FrameworkProduct::getInstance();
+    return product == nullptr || product->acceptClient (clientName, clientVersion, rejectionReason);
 }
 
 void Server::registerProductServices()
@@ -677,21 +679,25 @@ SoundLibraryBase* Server::getSoundLibrary()
 
 std::string Server::getProductName()
 {
-    return {};
+    auto* product = FrameworkProduct::getInstance();
+    return product != nullptr ? product->getProductName() : std::string();
 }
 
 std::string Server::getProductNameCode()
 {
-    return {};
+    auto* product = FrameworkProduct::getInstance();
+    return product != nullptr ? product->getProductNameCode() : std::string();
 }
 
 std::string Server::getProductVersion()
 {
-    return {};
+    auto* product = FrameworkProduct::getInstance();
+    return product != nullptr ? product->getProductVersion() : std::string();
 }
 
 std::string Server::getSystemArchitecture()
 {
-    return {};
+    auto* product = FrameworkProduct::getInstance();
+    return product != nullptr ? product->getSystemArchitecture() : std::string();
 }
 } // namespace Corvane

@@ -87,7 +87,7 @@ public:
     virtual std::string getApiName();
     /** The version of the API served; 0 in the base. */
     virtual std::int32_t getApiVersion();
-    /** Whether a client may connect; the base admits every client and leaves the reason empty. */
+    /** Whether a client may connect: the product's answer; every client without a product. */
     virtual bool admitClient (const std::string& clientName, const std::string& clientVersion, std::string& rejectionReason);
     /** Registers the product's own services with `registerService`; nothing in the base. */
     virtual void registerProductServices();
@@ -195,13 +195,13 @@ public:
     FileSystemBase* getFileSystem() override;
     /** The sound library; null until the instrument has one. */
     SoundLibraryBase* getSoundLibrary() override;
-    /** The product's name; empty in the base. */
+    /** The product's name; empty without a product. */
     std::string getProductName() override;
-    /** The product's name code; empty in the base. */
+    /** The product's name code; empty without a product. */
     std::string getProductNameCode() override;
-    /** The product's version; empty in the base. */
+    /** The product's version; empty without a product. */
     std::string getProductVersion() override;
-    /** The system architecture; empty in the base. */
+    /** The product's system architecture; empty without a product. */
     std::string getSystemArchitecture() override;
 
     //==============================================================================

@@ -2,9 +2,8 @@
 
 #include "Catalogue/DescriptorCatalogue.h"
 #include "Mixer/EffectAlgorithmManager.h"
+#include "Performance/ProgressManager.h"
 #include "Server/QztServer.h"
-
-#include <stdexcept>
 
 namespace Corvane
 {
@@ -19,6 +18,8 @@ Context::Context()
     try
     {
         server = std::make_unique<QztServer> (*this);
+        progressManager = std::make_unique<ProgressManager>();
+        server->addChild (progressManager.get());
     }
     catch (...)
     {
@@ -39,6 +40,7 @@ Context::~Context()
         // No service method may read the tree while the server and its objects go.
         RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
         server.reset();
+        progressManager.reset();
     }
 
     ContextManager::getInstance().removeContext (this);
@@ -47,16 +49,6 @@ Context::~Context()
 ObjectDirectory* Context::getObjectServer()
 {
     return server.get();
-}
-
-void Context::getCalibrationData (void*, std::string& bytes)
-{
-    bytes.clear();
-}
-
-void Context::setCalibrationData (void*, const std::string&)
-{
-    throw std::runtime_error ("This instrument keeps no calibration data");
 }
 
 bool Context::isActive() const

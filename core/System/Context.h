@@ -11,6 +11,7 @@
 
 namespace Corvane
 {
+class ProgressManager;
 class Server;
 
 /** The system root of the instrument side. It owns the facilities every object of its tree
@@ -19,7 +20,7 @@ class Server;
     of the tree, and registers itself with the process-wide context manager while it lives.
 
     The root's remaining managers (engine, pools, MIDI, mixer and the others) join as they are
-    built; until then the root builds the server and nothing else. */
+    built; until then the root builds the server and its "Progress" folder. */
 class Context : public ServerRoot, public ContextManager::ManagedContext
 {
 public:
@@ -40,11 +41,8 @@ public:
     /** The object server, as the directory of this tree's objects. */
     ObjectDirectory* getObjectServer() override;
 
-    /** This platform keeps no calibration data: answers no bytes. */
-    void getCalibrationData (void* requester, std::string& bytes) override;
-
-    /** This platform keeps no calibration data: always throws std::runtime_error. */
-    void setCalibrationData (void* requester, const std::string& bytes) override;
+    /** The "Progress" folder below the root, which holds the running global progress items. */
+    ProgressManager& getProgressManager() const noexcept { return *progressManager; }
 
     /** Sets the observer of published descriptors' changes (null: none). */
     void setDescriptorNotificationObserver (ParameterDescriptor::Listener* observer) override { descriptorObserver.store (observer); }
@@ -64,6 +62,7 @@ private:
     std::atomic<ParameterDescriptor::Listener*> descriptorObserver { nullptr };
     EventManager eventManager;
     std::unique_ptr<Server> server;
+    std::unique_ptr<ProgressManager> progressManager;
     std::atomic<bool> ready { false };
 };
 } // namespace Corvane

@@ -185,12 +185,13 @@ TEST_F (NotificationPublisherTest, DirectoryListsKeepTheirShape)
 
     std::vector<Corvane::ObjectReference<Corvane::Object>> below;
     server().collectObjectsBelowPath ("|", below);
-    ASSERT_EQ (below.size(), 5u);
+    ASSERT_EQ (below.size(), 6u);
     EXPECT_EQ (below[0].get(), &server());
-    EXPECT_EQ (below[1].get(), section.get());
-    EXPECT_EQ (below[2].get(), level.get());
-    EXPECT_EQ (below[3].get(), pan.get());
-    EXPECT_EQ (below[4].get(), empty.get());
+    EXPECT_STREQ (below[1]->getName(), "Progress") << "the root's own folder comes first";
+    EXPECT_EQ (below[2].get(), section.get());
+    EXPECT_EQ (below[3].get(), level.get());
+    EXPECT_EQ (below[4].get(), pan.get());
+    EXPECT_EQ (below[5].get(), empty.get());
 
     EXPECT_EQ (server().findObjectById (0).get(), nullptr);
     EXPECT_EQ (server().findObjectByPath ("Section|..|Empty").get(), empty.get());

@@ -6,6 +6,7 @@
 
 #include "Object/EngineBase.h"
 #include "Object/ParameterSmoother.h"
+#include "Object/FrameworkProduct.h"
 #include "Object/ProductContext.h"
 #include "Object/CurrentObjectMap.h"
 #include "Object/ObjectDirectory.h"
@@ -196,7 +197,7 @@ class FakePerformance : public ServerObject
 {
 public:
     FakePerformance (const char* performanceName, ProductContext& productContext)
-        : ServerObject (performanceName), product (productContext), undoManager (productContext.getUndoUnitBudget(), 0)
+        : ServerObject (performanceName), product (productContext), undoManager (1000, 0)
     {
     }
 
@@ -259,19 +260,26 @@ public:
     ProductContext& product;
 };
 
-/** A product context with an engine; the server root is set by the tree. */
-class TestProduct : public ProductContext
+/** A product context with an engine, which is also the process's product; the server root is
+    set by the tree. */
+class TestProduct : public ProductContext, public FrameworkProduct
 {
 public:
     TestProduct() : engine (*this) {}
 
     ~TestProduct() override { getSynchronousCallQueue().shutdown(); }
 
-    bool isSmoothingEnabled() const override { return smoothing.load(); }
+    bool isEngineRunning() override { return smoothing.load(); }
     EngineBase* getEngine() override { return &engine; }
     ObjectDirectory* getObjectServer() override { return server; }
-    void getCalibrationData (void*, std::string&) override {}
-    void setCalibrationData (void*, const std::string&) override {}
+    std::string getProductName() override { return {}; }
+    std::string getProductNameCode() override { return {}; }
+    std::string getProductVersion() override { return {}; }
+    std::string getSystemArchitecture() override { return {}; }
+    bool acceptClient (const std::string&, const std::string&, std::string&) override { return true; }
+    std::uint64_t getAvailableUserStorageSpace (std::int32_t) override { return 0; }
+    void getCalibrationData (std::string&) override {}
+    void setCalibrationData (const std::string&) override {}
 
     EngineBase engine;
     ObjectDirectory* server = nullptr;

@@ -23,8 +23,6 @@ class TestProduct : public Corvane::ProductContext
 {
 public:
     TestProduct() { getSynchronousCallQueue().shutdown(); } // no engine: calls run on the caller
-    void getCalibrationData (void*, std::string&) override {}
-    void setCalibrationData (void*, const std::string&) override {}
 };
 
 /** Pool object whose load the test controls: results are taken from a script, a held load waits

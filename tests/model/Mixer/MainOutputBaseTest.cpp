@@ -11,8 +11,6 @@ namespace
 {
 struct TestProduct : ProductContext
 {
-    void getCalibrationData (void*, std::string&) override {}
-    void setCalibrationData (void*, const std::string&) override {}
 };
 
 // Renders a constant 1.0 (or leaves the buffer as it is), with the product gain taken from `target`.
