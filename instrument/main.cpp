@@ -8,6 +8,7 @@
 // client that reaches the port may edit the instrument.
 
 #include "File/FileSystem.h"
+#include "InstrumentProduct.h"
 #include "System/Context.h"
 #include "Server/LogRateLimiter.h"
 #include "Server/OutputRelay.h"
@@ -132,6 +133,8 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
     if (! prepareDataFolder (options.dataFolder))
         return 2;
 
+    // The product exists before the root, which asks it while it builds, and outlives it.
+    Corvane::InstrumentProduct product;
     auto context = std::make_unique<Corvane::Context>();
     auto& server = context->getServer();
     server.setListenAddress (options.listenAddress);

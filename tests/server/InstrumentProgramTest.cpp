@@ -219,6 +219,10 @@ TEST_F (InstrumentProgramTest, AnswersIdentificationFromAnotherProcessAndStopsCl
         stub.IdentifyServer ({}, &response, 5000);
         EXPECT_EQ (response.api_name(), "Corvane Development");
         EXPECT_EQ (response.api_version(), 1);
+        EXPECT_EQ (response.product_name(), "sonavex");
+        EXPECT_EQ (response.product_name_code(), "SNVX");
+        EXPECT_EQ (response.product_version(), "2.1.0");
+        EXPECT_FALSE (response.system_architecture().empty());
     }
 
     instrument->signal (SIGTERM);

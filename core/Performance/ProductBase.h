@@ -1,0 +1,211 @@
+#pragma once
+
+#include "Object/FrameworkProduct.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Corvane
+{
+class Context;
+class MidiMessage;
+class Performance;
+class Program;
+class ProgressItem;
+class ServerObject;
+
+/** The one product object of the process. Every place where the instrument side needs a product
+    decision (its identity, optional features, engine objects, MIDI answers, sound-data preloading)
+    asks it through the process-wide product pointer, never through the object tree. A concrete
+    product derives from it, overrides what it needs and supplies the operations without a
+    default.
+
+    The constructor publishes the product; the destructor withdraws it. */
+class ProductBase : public FrameworkProduct
+{
+public:
+    /** Publishes this object as the process's product. */
+    ProductBase();
+
+    /** Clears the product pointer. */
+    ~ProductBase() override;
+
+    /** The process's product, or null when none exists. */
+    static ProductBase* getInstance() noexcept;
+
+    /** Counts one more user of the product (see `releaseProduct`). */
+    static void retainProduct();
+
+    /** Counts one user less; when the count goes from 1 to 0 the product is deleted. A count of
+        0 stays 0. */
+    static void releaseProduct();
+
+    //==============================================================================
+    // Start and stop
+
+    /** Creates the product's process-wide singletons, once, while the system root creates its own. */
+    virtual void initialiseSingletons() = 0;
+
+    /** Forgets that the sound data was preloaded; called on every shutdown path. */
+    virtual void prepareForShutdown();
+
+    /** The system root has built every manager, the object server and the engine object. */
+    virtual void contextCreated (Context& context);
+
+    //==============================================================================
+    // Identity and clients
+
+    /** The product's name, as the server identifies itself. */
+    std::string getProductName() override = 0;
+
+    /** The code that stamps stored sounds and that clients compare; the product name in the base. */
+    std::string getProductNameCode() override;
+
+    /** The version text; "unknown" in the base. */
+    std::string getProductVersion() override;
+
+    /** The system architecture text of the identification. */
+    std::string getSystemArchitecture() override = 0;
+
+    /** Whether a client may be added; every client in the base. */
+    bool acceptClient (const std::string& clientName, const std::string& clientVersion, std::string& rejectionReason) override;
+
+    //==============================================================================
+    // Optional features
+
+    /** Whether performances drive the context's vector envelopes; false in the base. */
+    virtual bool hasVectorEnvelope();
+
+    /** Whether the physics modulator and its preference exist; false in the base. */
+    virtual bool hasOrreryPhysics();
+
+    /** Whether the piano envelope's release uses the whole damper range; false in the base. */
+    virtual bool supportsExtendedDamperRange();
+
+    /** Whether the "Convert Position" preference exists; true in the base. */
+    virtual bool hasConvertPositionSetting();
+
+    /** The product's settings object, inserted below the object server at engine start. */
+    virtual std::unique_ptr<ServerObject> createProductSettings (Context& context) = 0;
+
+    /** Whether database writes stamp the current time (else 0); false in the base. */
+    virtual bool hasValidClock (Context& context);
+
+    /** Units that every performance's undo manager keeps; 1000 in the base. */
+    virtual std::int32_t getPerformanceUndoLimit();
+
+    /** Performances the pool holds before it evicts the least recently used; 0 (no limit) in the base. */
+    virtual std::int32_t getPerformancePoolLimit();
+
+    /** Whether sample banks are precached; true in the base. */
+    virtual bool usesSamplePrecache (Context& context);
+
+    /** Whether program macro modifiers have the filter macros; false in the base. */
+    virtual bool hasFilterMacros();
+
+    /** Whether program macro modifiers have the envelope macros; false in the base. */
+    virtual bool hasEnvelopeMacros();
+
+    /** Whether program macro modifiers have the pitch-LFO macros; false in the base. */
+    virtual bool hasPitchLfoMacros();
+
+    /** The index of the first assignable macro that is applied and offered as a source; 0 in the base. */
+    virtual std::int32_t getFirstAssignableMacroSource();
+
+    /** Whether internal value changes take the engine-synchronised path; false in the base. */
+    bool isEngineRunning() override;
+
+    /** Whether the system preferences and product settings live in files; true in the base. */
+    virtual bool usesSettingsFiles();
+
+    /** Whether common modulator lists read from messages keep each modulator at its stored id;
+        false in the base. */
+    virtual bool keepsModulatorIds();
+
+    /** Whether "Server Name" follows "Network IP Node"; false in the base. */
+    virtual bool derivesServerName();
+
+    /** The server name for a network IP node; empty in the base. */
+    virtual std::string getDefaultServerName (std::int32_t networkIpNode);
+
+    //==============================================================================
+    // Sound data and product tasks
+
+    /** Preloads the product's own data after the sound data; nothing in the base. */
+    virtual void preloadProductData (Context& context, ProgressItem& progress);
+
+    /** Runs the sound library's general conversion, filling the ids of the objects it changed;
+        nothing in the base. */
+    virtual void performGeneralConversion (Context& context, std::vector<std::int64_t>& objectIds);
+
+    /** The text of a generated report; empty in the base. */
+    virtual std::string generateReport (Context& context, std::int32_t reportType);
+
+    /** Creates (update false) or updates (update true) the derived objects, filling the ids of
+        the objects it wrote; nothing in the base. */
+    virtual void performDerivedObjectTask (Context& context, std::vector<std::int64_t>& objectIds, bool update);
+
+    /** Steps of the product's own preload; 0 in the base. */
+    virtual std::int32_t getExtraPreloadStepCount (Context& context);
+
+    /** Steps of the sound-data preload. */
+    virtual std::int64_t getSoundDataPreloadStepCount (Context& context);
+
+    /** Preloads the sound data, advancing `progress` and polling `cancel`. */
+    virtual void preloadSoundData (Context& context, ProgressItem& progress, const std::atomic<bool>& cancel);
+
+    /** Preloads the sound data once (until `prepareForShutdown`), then the product's own data,
+        showing the progress as "Loading Sound Data" under the context's "Progress" folder.
+        `cancel` may be set by another thread; a cancelled preload is not marked done. */
+    void preloadData (Context& context, const std::atomic<bool>& cancel);
+
+    /** Whether the sound data has been preloaded since the last shutdown preparation. */
+    bool isSoundDataPreloaded();
+
+    //==============================================================================
+    // Performances and programs
+
+    /** A performance became the sounding one; nothing in the base. */
+    virtual void performanceActivated (Performance& performance);
+
+    /** A performance was read from its stored message; nothing in the base. */
+    virtual void performanceRead (Performance& performance);
+
+    /** An instrument track read a program into itself; nothing in the base. */
+    virtual void programRead (Program& program);
+
+    /** A performance's program is about to be copied from its record; nothing in the base. */
+    virtual void programAboutToReload (Performance& performance, std::int32_t trackIndex, Program& program);
+
+    /** A performance's program was copied from its record; nothing in the base. */
+    virtual void programReloaded (Performance& performance, std::int32_t trackIndex, Program& program);
+
+    /** Whether a performance that is no longer the active one still plays the message: note-offs
+        (also note-ons of velocity 0), pitch bend, and the controllers damper, sostenuto, all sound
+        off and all notes off. */
+    virtual bool passesToReleasingPerformance (const MidiMessage& message);
+
+    /** The damper message that hands a held pedal over to the next performance: a control change
+        64 on the global channel (clamped to 0..15) with the low seven bits of `damperValue`. */
+    static MidiMessage makeSustainHandOver (std::int32_t globalChannel, std::int32_t damperValue);
+
+    //==============================================================================
+    // Files and storage
+
+    /** Free bytes for user files: the free space of the file system's "Internal" folder minus
+        100 MiB; 0 for a missing folder or on any failure. */
+    std::uint64_t getAvailableUserStorageSpace (std::int32_t volume) override;
+
+    /** The user's share of `freeBytes`: what is left above 100 MiB. */
+    static std::uint64_t userShareOfFreeSpace (std::uint64_t freeBytes) noexcept;
+
+private:
+    std::mutex preloadMutex;
+    bool soundDataPreloaded = false;
+};
+
+} // namespace Corvane

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Performance/ProductBase.h"
+
+namespace Corvane
+{
+
+/** The product of the headless instrument program. It identifies itself to clients with the
+    model code that the editor's list of compatible instruments expects and a version that list
+    accepts, and otherwise keeps the base's answers. */
+class InstrumentProduct : public ProductBase
+{
+public:
+    /** The name the instrument identifies as. */
+    static constexpr const char* productName = "sonavex";
+    /** The model code that the editor compares with its list of compatible instruments. */
+    static constexpr const char* modelCode = "SNVX";
+    /** The version the instrument reports. */
+    static constexpr const char* productVersion = "2.1.0";
+
+    /** Nothing of the product's own needs a process-wide singleton. */
+    void initialiseSingletons() override;
+    /** "sonavex". */
+    std::string getProductName() override;
+    /** The model code. */
+    std::string getProductNameCode() override;
+    /** "2.1.0". */
+    std::string getProductVersion() override;
+    /** The processor architecture of this machine. */
+    std::string getSystemArchitecture() override;
+    /** An empty settings object named "Instrument Settings". */
+    std::unique_ptr<ServerObject> createProductSettings (Context& context) override;
+    /** This machine keeps no calibration data: answers no bytes. */
+    void getCalibrationData (std::string& bytes) override;
+    /** This machine keeps no calibration data: always throws std::runtime_error. */
+    void setCalibrationData (const std::string& bytes) override;
+};
+
+} // namespace Corvane
