@@ -20,6 +20,27 @@ std::unique_ptr<ServerObject> InstrumentProduct::createProductSettings (Context&
     return std::make_unique<ServerObject> ("Instrument Settings");
 }
 
+bool InstrumentProduct::answerIdentityRequest (Context& context, std::vector<std::uint8_t>& reply)
+{
+    makeIdentityReply (reply, context);
+    return true;
+}
+
+bool InstrumentProduct::answerDiscovery (Context& context, std::vector<std::uint8_t>& reply, std::uint32_t requesterMuid)
+{
+    makeDiscoveryReply (reply, context, requesterMuid);
+    return true;
+}
+
+bool InstrumentProduct::getPropertyData (const Midi::MidiCi::HeaderProperties& header, Context& context, PropertyReplies& replies,
+                                         std::uint32_t requesterMuid)
+{
+    return answerFromResourceTable (header, context, replies, requesterMuid);
+}
+
+std::uint16_t InstrumentProduct::getFamilyId() { return 1; }
+std::uint16_t InstrumentProduct::getModelId() { return 1; }
+
 void InstrumentProduct::getCalibrationData (std::string& bytes)
 {
     bytes.clear();

@@ -30,6 +30,17 @@ public:
     std::string getSystemArchitecture() override;
     /** An empty settings object named "Instrument Settings". */
     std::unique_ptr<ServerObject> createProductSettings (Context& context) override;
+    /** Sends the identity reply. */
+    bool answerIdentityRequest (Context& context, std::vector<std::uint8_t>& reply) override;
+    /** Sends the discovery reply. */
+    bool answerDiscovery (Context& context, std::vector<std::uint8_t>& reply, std::uint32_t requesterMuid) override;
+    /** Answers from the resource table. */
+    bool getPropertyData (const Midi::MidiCi::HeaderProperties& header, Context& context, PropertyReplies& replies,
+                          std::uint32_t requesterMuid) override;
+    /** The instrument's family number. */
+    std::uint16_t getFamilyId() override;
+    /** The instrument's model number. */
+    std::uint16_t getModelId() override;
     /** This machine keeps no calibration data: answers no bytes. */
     void getCalibrationData (std::string& bytes) override;
     /** This machine keeps no calibration data: always throws std::runtime_error. */

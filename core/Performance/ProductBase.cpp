@@ -1,6 +1,8 @@
 #include "Performance/ProductBase.h"
 
 #include "File/FileSystem.h"
+#include "MIDI/MIDI_CI_DeviceManager.h"
+#include "MIDI/MidiCiJson.h"
 #include "MIDI/MidiMessage.h"
 #include "Object/ServerObject.h"
 #include "Performance/GlobalProgressItem.h"
@@ -21,10 +23,32 @@ std::mutex referenceMutex;
 std::int32_t referenceCount = 0;
 
 constexpr std::uint64_t systemReserve = 0x6400000; // 100 MiB kept free for the system
+
+// The fixed part of a Reply to Get Property Data, and the bytes kept free besides.
+constexpr std::size_t replyOverhead = 22;
+constexpr std::size_t replyMargin = 5;
+constexpr std::size_t maxChunks = 0x3FFF;
+
+std::uint16_t capped14 (std::size_t length)
+{
+    return static_cast<std::uint16_t> (std::min<std::size_t> (length, 0x3FFF));
+}
+
+void appendMuid (std::vector<std::uint8_t>& bytes, std::int64_t muid)
+{
+    const auto value = static_cast<std::uint32_t> (std::clamp<std::int64_t> (muid, 0, 0xFFFFFFF));
+    for (int shift = 0; shift < 28; shift += 7)
+        bytes.push_back (static_cast<std::uint8_t> ((value >> shift) & 0x7F));
+}
 } // namespace
 
 ProductBase::ProductBase()
 {
+    resourceHandlers["ResourceList"] = [this] (const auto& h, Context* c, std::uint32_t m) { return handleResourceList (h, c, m); };
+    resourceHandlers["DeviceInfo"] = [this] (const auto& h, Context* c, std::uint32_t m) { return handleDeviceInfo (h, c, m); };
+    resourceHandlers["ChannelList"] = [this] (const auto& h, Context* c, std::uint32_t m) { return handleChannelList (h, c, m); };
+    resourceHandlers["ProgramList"] = [this] (const auto& h, Context* c, std::uint32_t m) { return handleProgramList (h, c, m); };
+    resourceHandlers["JSONSchema"] = [this] (const auto& h, Context* c, std::uint32_t m) { return handleJsonSchema (h, c, m); };
     currentProduct.store (this);
 }
 
@@ -164,6 +188,168 @@ MidiMessage ProductBase::makeSustainHandOver (std::int32_t globalChannel, std::i
     const std::uint8_t bytes[] = { static_cast<std::uint8_t> (0xB0 | std::clamp (globalChannel, 0, 15)), 64,
                                    static_cast<std::uint8_t> (damperValue & 0x7F) };
     return MidiMessage (bytes, 3);
+}
+
+//==============================================================================
+std::uint8_t ProductBase::getMidiCiCategory() { return 0; }
+std::int32_t ProductBase::getMaxSysExSize() { return 128; }
+std::uint8_t ProductBase::getNumSimultaneousPropertyRequests() { return 0; }
+void ProductBase::getSimpleResources (std::vector<Midi::MidiCi::ResourceEntry>&) {}
+void ProductBase::getSchemaResources (std::vector<Midi::MidiCi::SchemaResourceEntry>&) {}
+void ProductBase::getFamilyName (std::string& name) { name.clear(); }
+void ProductBase::getModelName (std::string& name) { name.clear(); }
+std::string ProductBase::getJsonSchema (const std::string&) { return {}; }
+
+ProductBase::PropertyReplies ProductBase::handleResourceList (const Midi::MidiCi::HeaderProperties&, Context* context,
+                                                              std::uint32_t requesterMuid)
+{
+    const auto own = context != nullptr ? context->getMidiCiDeviceManager().getOwnDevice() : Midi::MidiCi::RemoteDevice {};
+    auto header = Midi::MidiCi::MidiCiJson::makeReplyHeader (200);
+    auto body = Midi::MidiCi::MidiCiJson::makeResourceListJson (own.resources, own.schemaResources);
+    return buildPropertyReplies (context, requesterMuid, header, body);
+}
+
+ProductBase::PropertyReplies ProductBase::handleDeviceInfo (const Midi::MidiCi::HeaderProperties&, Context* context,
+                                                            std::uint32_t requesterMuid)
+{
+    const auto own = context != nullptr ? context->getMidiCiDeviceManager().getOwnDevice() : Midi::MidiCi::RemoteDevice {};
+    auto header = Midi::MidiCi::MidiCiJson::makeReplyHeader (200);
+    auto body = Midi::MidiCi::MidiCiJson::makeDeviceInfoJson (own);
+    return buildPropertyReplies (context, requesterMuid, header, body);
+}
+
+ProductBase::PropertyReplies ProductBase::handleChannelList (const Midi::MidiCi::HeaderProperties&, Context*, std::uint32_t)
+{
+    return {};
+}
+
+ProductBase::PropertyReplies ProductBase::handleProgramList (const Midi::MidiCi::HeaderProperties&, Context*, std::uint32_t)
+{
+    return {};
+}
+
+ProductBase::PropertyReplies ProductBase::handleJsonSchema (const Midi::MidiCi::HeaderProperties& request, Context* context,
+                                                            std::uint32_t requesterMuid)
+{
+    auto body = getJsonSchema (request.resId);
+    auto header = Midi::MidiCi::MidiCiJson::makeReplyHeader (body.empty() ? 404 : 200);
+    return buildPropertyReplies (context, requesterMuid, header, body);
+}
+
+const ProductBase::ResourceHandler* ProductBase::findResourceHandler (const std::string& resource) const
+{
+    const auto found = resourceHandlers.find (resource);
+    return found != resourceHandlers.end() ? &found->second : nullptr;
+}
+
+bool ProductBase::answerFromResourceTable (const Midi::MidiCi::HeaderProperties& header, Context& context,
+                                           PropertyReplies& replies, std::uint32_t requesterMuid) const
+{
+    const auto* handler = findResourceHandler (header.resource);
+
+    if (handler == nullptr)
+        return false;
+
+    replies = (*handler) (header, &context, requesterMuid);
+    return ! replies.empty();
+}
+
+ProductBase::PropertyReplies ProductBase::buildPropertyReplies (Context* context, std::uint32_t requesterMuid, std::string& header,
+                                                                std::string& body)
+{
+    std::uint32_t ownMuid = 0;
+    std::uint32_t requesterLimit = 0;
+
+    if (context != nullptr)
+    {
+        auto& devices = context->getMidiCiDeviceManager();
+        ownMuid = devices.getMuid();
+        requesterLimit = devices.findRemoteDevice (requesterMuid).getMaxSysExSize();
+    }
+
+    // A requester that declared no size is held to the device's own limit.
+    const auto ownLimit = static_cast<std::uint32_t> (std::max (getMaxSysExSize(), 0));
+    const std::size_t limit = std::min<std::uint32_t> (requesterLimit != 0 ? std::min (ownLimit, requesterLimit) : ownLimit, 0xFFFF);
+
+    const auto capacityAfter = [limit] (std::size_t used) -> std::size_t {
+        // Every chunk carries at least one byte, so the loop always ends.
+        return limit > used + replyOverhead + replyMargin ? limit - used - replyOverhead - replyMargin : 1;
+    };
+
+    const auto headerLength = capped14 (header.size());
+    const auto firstCapacity = capacityAfter (headerLength);
+    const auto laterCapacity = capacityAfter (0);
+    const auto rest = body.size() > firstCapacity ? body.size() - firstCapacity : 0;
+
+    if (1 + (rest + laterCapacity - 1) / laterCapacity > maxChunks)
+    {
+        header = Midi::MidiCi::MidiCiJson::makeReplyHeader (413);
+        body.clear();
+        return buildPropertyReplies (context, requesterMuid, header, body);
+    }
+
+    PropertyReplies replies;
+    Midi::MidiCi::MidiCiReplyToGetPropertyDataPayload payload;
+    makeMidiCiHeader (payload, 0x35, ownMuid, requesterMuid);
+    payload.headerData = std::move (header);
+    payload.headerDataLength = headerLength;
+
+    std::size_t offset = 0;
+    auto addChunk = [&] (std::size_t capacity) {
+        const auto count = std::min (capacity, body.size() - offset);
+        payload.propertyData = body.substr (offset, count);
+        payload.propertyDataLength = capped14 (count);
+        offset += count;
+        replies.push_back (payload);
+    };
+
+    addChunk (firstCapacity);
+    makeMidiCiHeader (payload, 0x35, ownMuid, requesterMuid);
+
+    while (offset < body.size())
+        addChunk (laterCapacity);
+
+    header.clear();
+    body.clear();
+    return replies;
+}
+
+void ProductBase::makeMidiCiHeader (Midi::MidiCi::MidiCiReplyToGetPropertyDataPayload& payload, std::uint8_t subId2,
+                                    std::int64_t sourceMuid, std::int64_t destinationMuid)
+{
+    payload = {};
+    payload.subId2 = subId2;
+    payload.sourceMuid = static_cast<std::uint32_t> (std::clamp<std::int64_t> (sourceMuid, 0, 0xFFFFFFF));
+    payload.destinationMuid = static_cast<std::uint32_t> (std::clamp<std::int64_t> (destinationMuid, 0, 0xFFFFFFF));
+}
+
+void ProductBase::makeIdentityReply (std::vector<std::uint8_t>& reply, Context& context)
+{
+    const auto family = std::min<std::uint16_t> (getFamilyId(), 0x3FFF);
+    const auto model = std::min<std::uint16_t> (getModelId(), 0x3FFF);
+    reply = { 0x7E,
+              static_cast<std::uint8_t> (context.getGlobalMidiChannel() & 0xFF),
+              0x06,
+              0x02,
+              sysExManufacturerId,
+              static_cast<std::uint8_t> (family & 0x7F),
+              static_cast<std::uint8_t> (family >> 7),
+              static_cast<std::uint8_t> (model & 0x7F),
+              static_cast<std::uint8_t> (model >> 7),
+              0,
+              0,
+              0,
+              0 };
+}
+
+void ProductBase::makeDiscoveryReply (std::vector<std::uint8_t>& reply, Context& context, std::int64_t destinationMuid)
+{
+    auto& devices = context.getMidiCiDeviceManager();
+    reply = { 0x7E, 0x7F, 0x0D, 0x71, 0x01 };
+    appendMuid (reply, devices.getMuid());
+    appendMuid (reply, destinationMuid);
+    const auto identity = devices.getOwnDevice().identity;
+    reply.insert (reply.end(), identity.begin(), identity.end());
 }
 
 //==============================================================================

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "MIDI/HeaderProperties.h"
+#include "MIDI/MidiCiReplyToGetPropertyDataPayload.h"
+#include "MIDI/ResourceEntry.h"
+#include "MIDI/SchemaResourceEntry.h"
 #include "Object/FrameworkProduct.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Corvane
@@ -194,6 +200,100 @@ public:
     static MidiMessage makeSustainHandOver (std::int32_t globalChannel, std::int32_t damperValue);
 
     //==============================================================================
+    // MIDI identity and MIDI-CI
+
+    /** The chunks of one reply to Get Property Data. */
+    using PropertyReplies = std::vector<Midi::MidiCi::MidiCiReplyToGetPropertyDataPayload>;
+
+    /** Answers Get Property Data for one resource: request header, context (may be null),
+        requester MUID. */
+    using ResourceHandler = std::function<PropertyReplies (const Midi::MidiCi::HeaderProperties&, Context*, std::uint32_t)>;
+
+    /** The maker's one-byte System Exclusive manufacturer id. */
+    static constexpr std::uint8_t sysExManufacturerId = 0x7D;
+
+    /** Fills the identity reply to a Universal Identity Request; true sends it. */
+    virtual bool answerIdentityRequest (Context& context, std::vector<std::uint8_t>& reply) = 0;
+
+    /** Fills the reply to a MIDI-CI Discovery; true sends it. */
+    virtual bool answerDiscovery (Context& context, std::vector<std::uint8_t>& reply, std::uint32_t requesterMuid) = 0;
+
+    /** Fills the replies to a Get Property Data inquiry; false makes the MIDI-CI layer answer
+        {"status":404}. */
+    virtual bool getPropertyData (const Midi::MidiCi::HeaderProperties& header, Context& context, PropertyReplies& replies,
+                                  std::uint32_t requesterMuid) = 0;
+
+    /** The capability-inquiry category byte; 0 in the base. */
+    virtual std::uint8_t getMidiCiCategory();
+
+    /** The largest System Exclusive message the device receives, and the chunk limit of property
+        replies; 128 in the base. */
+    virtual std::int32_t getMaxSysExSize();
+
+    /** Property requests handled at once; 0 in the base. */
+    virtual std::uint8_t getNumSimultaneousPropertyRequests();
+
+    /** Adds the plain resources of the resource list; none in the base. */
+    virtual void getSimpleResources (std::vector<Midi::MidiCi::ResourceEntry>& resources);
+
+    /** Adds the resources with a schema; none in the base. */
+    virtual void getSchemaResources (std::vector<Midi::MidiCi::SchemaResourceEntry>& resources);
+
+    /** The family name of the device information; empty in the base. */
+    virtual void getFamilyName (std::string& name);
+
+    /** The model name of the device information; empty in the base. */
+    virtual void getModelName (std::string& name);
+
+    /** The family of the identity (14 bits used). */
+    virtual std::uint16_t getFamilyId() = 0;
+
+    /** The model of the identity (14 bits used). */
+    virtual std::uint16_t getModelId() = 0;
+
+    /** "ResourceList": {"status":200} and the device's resource list. */
+    virtual PropertyReplies handleResourceList (const Midi::MidiCi::HeaderProperties& header, Context* context, std::uint32_t requesterMuid);
+
+    /** "DeviceInfo": {"status":200} and the device information. */
+    virtual PropertyReplies handleDeviceInfo (const Midi::MidiCi::HeaderProperties& header, Context* context, std::uint32_t requesterMuid);
+
+    /** "ChannelList": no reply in the base. */
+    virtual PropertyReplies handleChannelList (const Midi::MidiCi::HeaderProperties& header, Context* context, std::uint32_t requesterMuid);
+
+    /** "ProgramList": no reply in the base. */
+    virtual PropertyReplies handleProgramList (const Midi::MidiCi::HeaderProperties& header, Context* context, std::uint32_t requesterMuid);
+
+    /** "JSONSchema": the schema of the request's resource id, {"status":404} when there is none. */
+    virtual PropertyReplies handleJsonSchema (const Midi::MidiCi::HeaderProperties& header, Context* context, std::uint32_t requesterMuid);
+
+    /** The schema text of a resource id; empty in the base. */
+    virtual std::string getJsonSchema (const std::string& resourceId);
+
+    /** The handler of a resource name, or null. */
+    const ResourceHandler* findResourceHandler (const std::string& resource) const;
+
+    /** Answers Get Property Data from the resource table: false for a resource that is not in
+        it or that gives no reply. */
+    bool answerFromResourceTable (const Midi::MidiCi::HeaderProperties& header, Context& context, PropertyReplies& replies,
+                                  std::uint32_t requesterMuid) const;
+
+    /** Splits `body` over as many chunks as both sides' System Exclusive limits need, `header`
+        going with the first; both texts are left empty. Every chunk carries at least one body
+        byte; a body that needs more than 16383 chunks is answered by {"status":413} alone. */
+    PropertyReplies buildPropertyReplies (Context* context, std::uint32_t requesterMuid, std::string& header, std::string& body);
+
+    /** Resets a payload to the MIDI-CI common header with the given sub-id and MUIDs (each
+        clamped to 28 bits), with no header or property data. */
+    static void makeMidiCiHeader (Midi::MidiCi::MidiCiReplyToGetPropertyDataPayload& payload, std::uint8_t subId2,
+                                  std::int64_t sourceMuid, std::int64_t destinationMuid);
+
+    /** The 13 bytes of an identity reply, without the System Exclusive start and end bytes. */
+    void makeIdentityReply (std::vector<std::uint8_t>& reply, Context& context);
+
+    /** The 29 bytes of a MIDI-CI Reply to Discovery, without start and end bytes. */
+    static void makeDiscoveryReply (std::vector<std::uint8_t>& reply, Context& context, std::int64_t destinationMuid);
+
+    //==============================================================================
     // Files and storage
 
     /** Free bytes for user files: the free space of the file system's "Internal" folder minus
@@ -204,6 +304,7 @@ public:
     static std::uint64_t userShareOfFreeSpace (std::uint64_t freeBytes) noexcept;
 
 private:
+    std::unordered_map<std::string, ResourceHandler> resourceHandlers;
     std::mutex preloadMutex;
     bool soundDataPreloaded = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MIDI/MIDI_CI_DeviceManager.h"
 #include "Parameter/ContextManager.h"
 #include "Server/EventManager.h"
 #include "Server/ServerRoot.h"
@@ -41,6 +42,13 @@ public:
     /** The object server, as the directory of this tree's objects. */
     ObjectDirectory* getObjectServer() override;
 
+    /** The device's MIDI-CI identity and the devices it discovered. */
+    Midi::MidiCi::MIDI_CI_DeviceManager& getMidiCiDeviceManager() noexcept { return midiCiDeviceManager; }
+
+    /** The global MIDI channel of the system preferences. Stand-in: the preference's default (0)
+        until the system preferences exist. */
+    std::int32_t getGlobalMidiChannel() const noexcept { return 0; }
+
     /** The "Progress" folder below the root, which holds the running global progress items. */
     ProgressManager& getProgressManager() const noexcept { return *progressManager; }
 
@@ -61,6 +69,7 @@ public:
 private:
     std::atomic<ParameterDescriptor::Listener*> descriptorObserver { nullptr };
     EventManager eventManager;
+    Midi::MidiCi::MIDI_CI_DeviceManager midiCiDeviceManager;
     std::unique_ptr<Server> server;
     std::unique_ptr<ProgressManager> progressManager;
     std::atomic<bool> ready { false };

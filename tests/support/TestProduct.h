@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace CorvaneTest
 {
@@ -22,9 +23,27 @@ public:
     {
         return std::make_unique<Corvane::ServerObject> ("Test Settings");
     }
+    bool answerIdentityRequest (Corvane::Context& context, std::vector<std::uint8_t>& reply) override
+    {
+        makeIdentityReply (reply, context);
+        return true;
+    }
+    bool answerDiscovery (Corvane::Context& context, std::vector<std::uint8_t>& reply, std::uint32_t requesterMuid) override
+    {
+        makeDiscoveryReply (reply, context, requesterMuid);
+        return true;
+    }
+    bool getPropertyData (const Corvane::Midi::MidiCi::HeaderProperties& header, Corvane::Context& context,
+                          PropertyReplies& replies, std::uint32_t requesterMuid) override
+    {
+        return answerFromResourceTable (header, context, replies, requesterMuid);
+    }
+    std::uint16_t getFamilyId() override { return familyId; }
+    std::uint16_t getModelId() override { return 2; }
     void getCalibrationData (std::string& bytes) override { bytes = calibration; }
     void setCalibrationData (const std::string& bytes) override { calibration = bytes; }
 
     std::string calibration;
+    std::uint16_t familyId = 1;
 };
 } // namespace CorvaneTest
