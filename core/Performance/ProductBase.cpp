@@ -17,8 +17,6 @@ namespace Corvane
 {
 namespace
 {
-std::atomic<ProductBase*> currentProduct { nullptr };
-
 std::mutex referenceMutex;
 std::int32_t referenceCount = 0;
 
@@ -49,18 +47,13 @@ ProductBase::ProductBase()
     resourceHandlers["ChannelList"] = [this] (const auto& h, Context* c, std::uint32_t m) { return handleChannelList (h, c, m); };
     resourceHandlers["ProgramList"] = [this] (const auto& h, Context* c, std::uint32_t m) { return handleProgramList (h, c, m); };
     resourceHandlers["JSONSchema"] = [this] (const auto& h, Context* c, std::uint32_t m) { return handleJsonSchema (h, c, m); };
-    currentProduct.store (this);
 }
 
-ProductBase::~ProductBase()
-{
-    auto* self = this;
-    currentProduct.compare_exchange_strong (self, nullptr);
-}
+ProductBase::~ProductBase() = default;
 
 ProductBase* ProductBase::getInstance() noexcept
 {
-    return currentProduct.load();
+    return dynamic_cast<ProductBase*> (FrameworkProduct::getInstance());
 }
 
 void ProductBase::retainProduct()
@@ -74,7 +67,7 @@ void ProductBase::releaseProduct()
     const std::lock_guard<std::mutex> lock (referenceMutex);
 
     if (referenceCount > 0 && --referenceCount == 0)
-        delete currentProduct.load();
+        delete getInstance();
 }
 
 //==============================================================================

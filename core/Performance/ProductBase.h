@@ -30,14 +30,14 @@ class ServerObject;
     product derives from it, overrides what it needs and supplies the operations without a
     default.
 
-    The constructor publishes the product; the destructor withdraws it. */
+    Its framework part publishes the product while it is built and withdraws it when it goes. */
 class ProductBase : public FrameworkProduct
 {
 public:
-    /** Publishes this object as the process's product. */
+    /** Builds the MIDI-CI resource table; the product is published by its framework part. */
     ProductBase();
 
-    /** Clears the product pointer. */
+    /** The framework part clears the product pointer. */
     ~ProductBase() override;
 
     /** The process's product, or null when none exists. */
