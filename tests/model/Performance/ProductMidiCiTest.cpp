@@ -35,6 +35,19 @@ std::vector<std::size_t> chunkSizes (const ProductBase::PropertyReplies& replies
     return sizes;
 }
 
+/** Serves a channel list of its own and one schema. */
+class ProductWithChannels : public CorvaneTest::TestProduct
+{
+public:
+    PropertyReplies handleChannelList (const HeaderProperties&, Context* context, std::uint32_t requesterMuid) override
+    {
+        std::string header = "{\"status\":200}";
+        std::string body = "[]";
+        return buildPropertyReplies (context, requesterMuid, header, body);
+    }
+    std::string getJsonSchema (const std::string& resourceId) override { return resourceId == "settings" ? "{}" : ""; }
+};
+
 struct MidiCiTest : ::testing::Test
 {
     MidiCiTest() { context.getMidiCiDeviceManager().setMuid (0x0ABCDEF); }
@@ -123,6 +136,22 @@ TEST_F (MidiCiTest, TheBaseResources)
     EXPECT_FALSE (product.getPropertyData (request, context, replies, requester)) << "no reply: the layer answers 404";
     request.resource = "Unknown";
     EXPECT_FALSE (product.getPropertyData (request, context, replies, requester));
+}
+
+TEST_F (MidiCiTest, TheTableReachesTheProductsOwnHandlers)
+{
+    ProductWithChannels own;
+    ProductBase::PropertyReplies replies;
+    HeaderProperties request;
+    request.resource = "ChannelList";
+    ASSERT_TRUE (own.getPropertyData (request, context, replies, requester));
+    EXPECT_EQ (replies.at (0).propertyData, "[]");
+
+    request.resource = "JSONSchema";
+    request.resId = "settings";
+    ASSERT_TRUE (own.getPropertyData (request, context, replies, requester));
+    EXPECT_EQ (replies.at (0).headerData, "{\"status\":200}");
+    EXPECT_EQ (replies.at (0).propertyData, "{}");
 }
 
 TEST_F (MidiCiTest, ResourceListAndDeviceInfoBodies)
