@@ -6,6 +6,7 @@
 #include "Object/NotificationContext.h"
 #include "Object/RecursiveSharedMutex.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -54,6 +55,13 @@ public:
     /** The queue of deferred edits. */
     EditTransactionFifo& getEditTransactionFifo() noexcept { return editTransactionFifo; }
 
+    /** The number of the current sub-rate period. */
+    std::int32_t getSubRatePeriod() const noexcept { return subRatePeriod.load (std::memory_order_relaxed); }
+
+    /** Starts the next sub-rate period. Stand-in: called by whoever runs the periods until the
+        engine's sub-rate loop does. */
+    void advanceSubRatePeriod() noexcept { subRatePeriod.fetch_add (1, std::memory_order_relaxed); }
+
     /** The queue that hands work to the engine thread. */
     SynchronousCallQueue& getSynchronousCallQueue() noexcept { return synchronousCallQueue; }
 
@@ -63,5 +71,6 @@ private:
     AudioThreadManager audioThreadManager;
     EditTransactionFifo editTransactionFifo;
     SynchronousCallQueue synchronousCallQueue;
+    std::atomic<std::int32_t> subRatePeriod { 0 };
 };
 } // namespace Corvane

@@ -1,0 +1,1 @@
+corvane_add_benchmark(ChannelValues LIBS corvane_model)
