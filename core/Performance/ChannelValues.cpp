@@ -27,39 +27,28 @@ void ChannelValues::setMidiFilterFlags (MidiFilterFlags flags, const ChannelValu
     ChannelValuesBase::setMidiFilterFlags (currentTick(), flags, *ChannelValuesPrototype::getInstance(), source);
 }
 
-ModulationSourceData::IntLanes ChannelValues::getNoteNumbers() const
-{
-    IntLanes lanes;
-    lanes.fill (lastNoteNumber);
-    return lanes;
-}
+ModulationSourceData::IntLanes ChannelValues::getNoteNumbers() const { return { lastNoteNumber, lastNoteNumber, lastNoteNumber, lastNoteNumber }; }
 
 ModulationSourceData::IntLanes ChannelValues::getNoteOnVelocities() const
 {
-    IntLanes lanes;
-    lanes.fill (lastNoteOnVelocity);
-    return lanes;
+    return { lastNoteOnVelocity, lastNoteOnVelocity, lastNoteOnVelocity, lastNoteOnVelocity };
 }
 
 ModulationSourceData::IntLanes ChannelValues::getReleaseVelocities() const
 {
-    IntLanes lanes;
-    lanes.fill (lastReleaseVelocity);
-    return lanes;
+    return { lastReleaseVelocity, lastReleaseVelocity, lastReleaseVelocity, lastReleaseVelocity };
 }
 
 ModulationSourceData::FloatLanes ChannelValues::getFloatNoteNumbers() const
 {
-    FloatLanes lanes;
-    lanes.fill (lastNoteNumber);
-    return lanes;
+    const auto note = static_cast<float> (lastNoteNumber);
+    return { note, note, note, note };
 }
 
 ModulationSourceData::FloatLanes ChannelValues::getPolyAftertouch() const
 {
-    FloatLanes lanes;
-    lanes.fill (static_cast<float> (currentNotePressure.state));
-    return lanes;
+    const auto pressure = static_cast<float> (currentNotePressure.state);
+    return { pressure, pressure, pressure, pressure };
 }
 
 } // namespace Corvane

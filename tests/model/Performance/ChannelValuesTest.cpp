@@ -1,3 +1,6 @@
+#include "MIDI/MidiMessage.h"
+#include "Object/ProductContext.h"
+#include "Performance/ChannelValues.h"
 #include "Performance/ChannelValuesBase.h"
 #include "Performance/ChannelValuesPrototype.h"
 
@@ -227,4 +230,34 @@ TEST (ChannelValues, MessagesAndPeriodsAllocateNothing)
     EXPECT_EQ (channel.heldNotes.capacity(), ChannelValuesBase::reservedNotes);
     EXPECT_EQ (channel.heldNotes.size(), ChannelValuesBase::reservedNotes) << "the oldest held notes give way";
     EXPECT_EQ (channel.heldNotes.back(), 79);
+}
+
+TEST (ChannelValues, ModulationSourcesReadTheLastNoteInEveryLaneAndTheContextsPeriod)
+{
+    struct OwnedValues : ChannelValues
+    {
+        using ChannelValues::ChannelValues;
+        Performance* getPerformance() const override { return nullptr; }
+    };
+    ProductContext context;
+    OwnedValues values (&context, 1);
+    EXPECT_TRUE (values.isSecondary());
+    EXPECT_EQ (values.getChannelValues(), &values);
+
+    context.advanceSubRatePeriod(); // a note-on in period 0 would wait for the gate
+    const std::uint8_t noteOn[] = { 0x90, 67, 99 };
+    const std::uint8_t pressure[] = { 0xA0, 67, 40 };
+    values.processMidiMessage (MidiMessage (noteOn, 3));
+    values.processMidiMessage (MidiMessage (pressure, 3));
+    values.updateSmoothedValues();
+    EXPECT_EQ (values.getNoteNumbers(), (ModulationSourceData::IntLanes { 67, 67, 67, 67 }));
+    EXPECT_EQ (values.getNoteOnVelocities()[3], 99);
+    EXPECT_EQ (values.getFloatNoteNumbers()[2], 67.0f);
+    EXPECT_EQ (values.getPolyAftertouch()[0], 40.0f * ChannelValuesBase::largeJump);
+
+    context.advanceSubRatePeriod();
+    const std::uint8_t noteOff[] = { 0x80, 67, 20 };
+    values.processMidiMessage (MidiMessage (noteOff, 3));
+    EXPECT_EQ (values.lastGateChangeTick, 2) << "the release is stamped with the context's period";
+    EXPECT_EQ (values.getReleaseVelocities()[1], 20);
 }
