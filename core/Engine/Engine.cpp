@@ -177,8 +177,11 @@ void Engine::processPeriod (float loadRatio)
     try
     {
         // Later issues add the sound transitions, the MIDI sync tick and the voice endings here.
-        subrateEventProcessor->processPeriod (loadRatio > 1.0f);
-        subrateEventProcessor->startVoices();
+        if (subrateEventProcessor != nullptr)
+        {
+            subrateEventProcessor->processPeriod (loadRatio > 1.0f);
+            subrateEventProcessor->startVoices();
+        }
         processControlTick();
     }
     catch (const std::exception&)

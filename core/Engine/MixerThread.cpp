@@ -1,0 +1,23 @@
+#include "Engine/MixerThread.h"
+
+#include "Engine/AudioThreadManager.h"
+
+namespace Corvane
+{
+MixerThread::MixerThread (AudioThreadManager& owner)
+    : AudioThread ("Mixer", owner)
+{
+}
+
+MixerThread::~MixerThread()
+{
+    stopThread (5000);
+}
+
+void MixerThread::processPhases()
+{
+    manager.renderer.mixPerformances();
+    manager.renderer.processMainOutput();
+    manager.renderer.processTestSignal (manager.currentOutput);
+}
+} // namespace Corvane
