@@ -126,7 +126,7 @@ void AudioThreadManager::runPhasesSingleThreaded (float* const* output)
             renderer.renderPhase (phase, thread);
     renderer.mixPerformances();
     renderer.processMainOutput();
-    renderer.processTestSignal (output);
+    engine.getTestSignalGenerator().render (output);
 }
 
 void AudioThreadManager::renderPeriod (const float* const* input, float* const* output, float loadRatio, float headroom)

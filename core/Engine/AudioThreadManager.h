@@ -49,8 +49,6 @@ public:
         virtual void mixPeriod (const float* const* /*input*/, float* const* /*output*/) {}
         /** The main output's period. */
         virtual void processMainOutput() {}
-        /** The test signal's period, written into the output. */
-        virtual void processTestSignal (float* const* /*output*/) {}
         /** Finishes the transition slots' flags and points the mixer core back at its buffers. */
         virtual void finishTransitionSlots() {}
         /** Collects the active patches' threads; false when a patch has no slot. */

@@ -4,6 +4,7 @@
 #include "Engine/SubrateEventProcessor.h"
 #include "Engine/SystemCost.h"
 #include "Engine/TaskQueue.h"
+#include "Engine/TestSignalGenerator.h"
 #include "Engine/ThreadPool.h"
 #include "Object/EngineBase.h"
 
@@ -84,6 +85,9 @@ public:
     /** The deferred-work budgets; null before `start`. */
     SubrateEventProcessor* getSubrateEventProcessor() const noexcept { return subrateEventProcessor.get(); }
 
+    /** The test signal generator, rendered by the mixer after the main output. */
+    TestSignalGenerator& getTestSignalGenerator() noexcept { return testSignalGenerator; }
+
     /** The queue of the background-task thread. */
     TaskQueue& getTaskQueue() noexcept { return taskQueue; }
 
@@ -149,6 +153,7 @@ private:
     std::unique_ptr<SystemPreferences> systemPreferences;
     std::unique_ptr<BackgroundTaskThread> backgroundTaskThread;
     std::unique_ptr<EditTransactionThread> editTransactionThread;
+    TestSignalGenerator testSignalGenerator;
     std::atomic<const Thread*> worker { nullptr }; // the background-task thread while it exists
     std::atomic<bool> firstPeriod { true };
     std::atomic<bool> started { false };

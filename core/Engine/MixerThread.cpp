@@ -1,6 +1,7 @@
 #include "Engine/MixerThread.h"
 
 #include "Engine/AudioThreadManager.h"
+#include "Engine/Engine.h"
 
 namespace Corvane
 {
@@ -18,6 +19,6 @@ void MixerThread::processPhases()
 {
     manager.renderer.mixPerformances();
     manager.renderer.processMainOutput();
-    manager.renderer.processTestSignal (manager.currentOutput);
+    manager.engine.getTestSignalGenerator().render (manager.currentOutput);
 }
 } // namespace Corvane
