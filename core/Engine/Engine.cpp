@@ -12,6 +12,7 @@
 #include <Poco/Path.h>
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 
 namespace Corvane
@@ -202,6 +203,11 @@ std::string Engine::getProductSettingsPath() const
 
 bool Engine::readWithBackup (StorableObjectBase& object, const std::string& path)
 {
+    // The first start has neither the file nor its backup: nothing to read or restore.
+    std::error_code error;
+    if (! std::filesystem::exists (path, error) && ! std::filesystem::exists (path + ".bak", error))
+        return false;
+
     if (auto* preferences = dynamic_cast<SystemPreferences*> (&object))
     {
         preferences->setRestoring (true);

@@ -94,6 +94,8 @@ void NullAudioDriver::run()
 
     auto start = monotonicNanoseconds();
     std::int64_t period = 0;
+    std::int64_t unreportedLoss = 0;
+    std::int64_t lastLossReport = start - 1000000000;
 
     while (! threadShouldExit())
     {
@@ -108,8 +110,18 @@ void NullAudioDriver::run()
         {
             const auto lost = static_cast<std::int64_t> (lateness);
             lostPeriods.fetch_add (lost);
-            std::cerr << "NullAudioDriver: " << lost << " periods late; the lost time is skipped\n";
-            start = monotonicNanoseconds();
+            unreportedLoss += lost;
+
+            // At most one line a second, so that a starved machine is not flooded as well.
+            const auto now = monotonicNanoseconds();
+            if (now - lastLossReport >= 1000000000)
+            {
+                std::cerr << "NullAudioDriver: fell more than " << static_cast<int> (bufferPeriods)
+                          << " periods behind; " << unreportedLoss << " periods skipped\n";
+                unreportedLoss = 0;
+                lastLossReport = now;
+            }
+            start = now;
             period = 0;
             renderOne (0.0f);
         }
