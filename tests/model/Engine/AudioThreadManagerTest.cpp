@@ -36,6 +36,7 @@ struct RecordingRenderer : AudioThreadManager::Renderer
     void renderPhase (std::int32_t phase, std::int32_t thread) override
     {
         record ("phase" + std::to_string (phase), thread);
+        const std::lock_guard<std::mutex> lock (mutex);
         threadIds.insert (std::this_thread::get_id());
     }
     void mixPerformances() override
