@@ -1,4 +1,5 @@
-// The headless instrument: builds the system root with its object server, listens for clients
+// The headless instrument: builds the system root with its object server, starts the engine and
+// its audio threads on the null audio driver (no sound device is opened), listens for clients
 // until SIGINT or SIGTERM, then takes everything down in order and exits 0.
 //
 //   zubi-instrument [--port N] [--data-dir DIR] [--listen-address ADDRESS]
@@ -7,13 +8,18 @@
 // loopback address unless another address ("*" for every interface) is given, because any
 // client that reaches the port may edit the instrument.
 
+#include "Engine/NullAudioDriver.h"
 #include "File/FileSystem.h"
 #include "InstrumentProduct.h"
 #include "System/Context.h"
 #include "Server/LogRateLimiter.h"
 #include "Server/OutputRelay.h"
 #include "Server/Server.h"
+#include "Thread/CpuInfo.h"
 #include "Thread/DeletedAtShutdown.h"
+#include "Thread/TimeCounters.h"
+
+#include <Poco/Event.h>
 
 #include <Poco/Path.h>
 #include <google/protobuf/stubs/common.h>
@@ -148,6 +154,20 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
         return 3;
     }
 
+    // The costs are counted in time-stamp-counter cycles; type 2: three synthesis threads.
+    Corvane::CpuInfo::getInstance().initialise (Corvane::measureTimeStampCounterMegahertz(), 2);
+
+    Corvane::Engine::StartOptions engineOptions;
+    engineOptions.server = &server;
+    engineOptions.port = options.port;
+    context->startEngine (engineOptions);
+
+    Poco::Event firstPeriod;
+    Corvane::NullAudioDriver driver (*context->getAudioThreadManager());
+    driver.setFirstPeriodCallback ([&firstPeriod] { firstPeriod.set(); });
+    driver.startDriver();
+    firstPeriod.wait();
+
     std::printf ("zubi-instrument ready: requests on port %d, notifications on port %d, data in %s\n", options.port,
                  options.port + 1, options.dataFolder.c_str());
     std::fflush (stdout);
@@ -157,6 +177,10 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
 
     std::printf ("zubi-instrument stopping (%s)\n", received == SIGINT ? "SIGINT" : "SIGTERM");
     std::fflush (stdout);
+
+    // The driver stops the audio threads; the engine then writes the preferences.
+    driver.stopDriver();
+    context->stopEngine();
 
     // The root stops the server (quit notice first) and takes the tree down under its lock.
     context.reset();

@@ -1,11 +1,282 @@
 #include "Engine/Engine.h"
 
+#include "Engine/SharedTimerThreadManager.h"
+#include "File/FileSystem.h"
+#include "Object/ParameterSmoother.h"
+#include "Object/ProductContext.h"
+#include "Object/RecursiveSharedMutex.h"
+#include "Server/Server.h"
+#include "Storage/ObjectFile.h"
+#include "System/SystemPreferences.h"
+
+#include <Poco/Path.h>
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
 namespace Corvane
 {
-Engine::Engine (ProductContext& owner)
-    : EngineBase (owner)
+namespace
+{
+constexpr std::int32_t stopTimeoutMs = 5000;
+constexpr std::int32_t queueShutdownMs = 10000;
+constexpr std::int32_t settingsWriteDelayMs = 1000;
+const char* const preferencesFileName = "Corvane.preferences";
+const char* const factoryFolderName = "FACTORY";
+
+std::string joinPath (const std::string& folder, const std::string& name)
+{
+    Poco::Path path (folder);
+    path.makeDirectory();
+    path.setFileName (name);
+    return path.toString();
+}
+} // namespace
+
+//==============================================================================
+Engine::BackgroundTaskThread::BackgroundTaskThread (TaskQueue& taskQueue)
+    : Thread ("Engine BG Task"), queue (taskQueue)
 {
 }
 
-Engine::~Engine() = default;
+Engine::BackgroundTaskThread::~BackgroundTaskThread()
+{
+    stopThread (stopTimeoutMs);
+}
+
+void Engine::BackgroundTaskThread::run()
+{
+    try
+    {
+        while (! threadShouldExit())
+            if (queue.waitForWork (1000))
+                queue.runOne();
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "Engine BG Task: a task failed, the thread stops: " << error.what() << '\n';
+    }
+}
+
+//==============================================================================
+Engine::GlobalSettingsWriteTimer::GlobalSettingsWriteTimer (Engine& owner, SharedTimerThreadManager& timerManager)
+    : engine (owner), timers (timerManager)
+{
+}
+
+Engine::GlobalSettingsWriteTimer::~GlobalSettingsWriteTimer()
+{
+    timers.stopTimer (*this, true);
+}
+
+void Engine::GlobalSettingsWriteTimer::timerCallback()
+{
+    engine.writeSettings();
+    timers.stopTimer (*this, false);
+}
+
+//==============================================================================
+Engine::Engine (ProductContext& owner, SharedTimerThreadManager& timerManager)
+    : EngineBase (owner), timers (timerManager),
+      highPriorityPool ("High Priority", 6, 3, 500, &owner.getEditTransactionFifo()),
+      settingsWriteTimer (std::make_unique<GlobalSettingsWriteTimer> (*this, timerManager))
+{
+}
+
+Engine::~Engine()
+{
+    if (started.load())
+        stop();
+}
+
+bool Engine::start (const StartOptions& startOptions)
+{
+    options = startOptions;
+
+    systemCost = std::make_unique<SystemCost> (static_cast<SystemCost::Peers&> (*this));
+    // Synchronous calls are served by the control tick at the end of every period.
+    subrateEventProcessor = std::make_unique<SubrateEventProcessor> (*systemCost, *this, nullptr);
+
+    systemPreferences = std::make_unique<SystemPreferences>();
+    systemPreferences->setChangeListener ([this] { scheduleSettingsWrite(); });
+
+    if (options.usesPreferencesFile)
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (getContext().getObjectTreeLock());
+        readWithBackup (*systemPreferences, getPreferencesPath());
+    }
+
+    {
+        auto values = systemPreferences->getValues();
+        values.mutable_debug_settings()->set_enable_progress (true);
+        systemPreferences->setRestoring (true);
+        systemPreferences->setValues (values);
+        systemPreferences->setRestoring (false);
+    }
+
+    // Later issues add here, in order: the MIDI groups and sync manager, the voice pool's and
+    // patch slots' working memory, the main output, the product's objects and MIDI input.
+
+    if (options.productSettings != nullptr && options.productSettings->isStorable())
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (getContext().getObjectTreeLock());
+        if (! options.usesPreferencesFile || ! readWithBackup (*options.productSettings, getProductSettingsPath()))
+            options.productSettings->loadDefaultSettings();
+    }
+
+    if (options.startServer)
+        restartServer (options.port);
+
+    subrateEventProcessor->initialiseBudgets();
+
+    backgroundTaskThread = std::make_unique<BackgroundTaskThread> (taskQueue);
+    backgroundTaskThread->startThread (5);
+    worker.store (backgroundTaskThread.get());
+
+    editTransactionThread = std::make_unique<EditTransactionThread> (getContext().getEditTransactionFifo());
+    editTransactionThread->startThread (5);
+
+    started.store (true);
+    return true;
+}
+
+void Engine::stop()
+{
+    if (! started.exchange (false))
+        return;
+
+    setStopping (true);
+
+    taskQueue.shutdown (queueShutdownMs);
+    if (backgroundTaskThread != nullptr)
+    {
+        backgroundTaskThread->signalThreadShouldExit();
+        taskQueue.signal();
+        backgroundTaskThread->stopThread (stopTimeoutMs);
+        worker.store (nullptr);
+        backgroundTaskThread.reset();
+    }
+
+    // Lets the audio side finish a period that still uses the smoother's values.
+    Thread::sleep (2);
+    editTransactionThread.reset();
+
+    settingsWriteTimer.reset();
+    writeSettings();
+
+    if (options.server != nullptr && options.startServer)
+        options.server->stop();
+
+    systemPreferences.reset();
+}
+
+void Engine::processPeriod (float loadRatio)
+{
+    firstPeriod.store (false);
+
+    try
+    {
+        // Later issues add the sound transitions, the MIDI sync tick and the voice endings here.
+        if (subrateEventProcessor != nullptr)
+        {
+            subrateEventProcessor->processPeriod (loadRatio > 1.0f);
+            subrateEventProcessor->startVoices();
+        }
+        processControlTick();
+    }
+    catch (const std::exception&)
+    {
+        // The audio period always completes.
+    }
+}
+
+std::string Engine::getPreferencesPath() const
+{
+    return joinPath (FileSystem::getInstance()->getInternalPath(), preferencesFileName);
+}
+
+std::string Engine::getProductSettingsPath() const
+{
+    return joinPath (FileSystem::getInstance()->getInternalPath(), options.productSettingsName + ".settings");
+}
+
+bool Engine::readWithBackup (StorableObjectBase& object, const std::string& path)
+{
+    // The first start has neither the file nor its backup: nothing to read or restore.
+    std::error_code error;
+    if (! std::filesystem::exists (path, error) && ! std::filesystem::exists (path + ".bak", error))
+        return false;
+
+    if (auto* preferences = dynamic_cast<SystemPreferences*> (&object))
+    {
+        preferences->setRestoring (true);
+        const bool read = ObjectFile::readFromFileWithBackup (object, path);
+        preferences->setRestoring (false);
+        return read;
+    }
+    return ObjectFile::readFromFileWithBackup (object, path);
+}
+
+void Engine::saveSafely (StorableObjectBase& object, const std::string& path)
+{
+    FileSystem::getInstance()->saveSafely (object, path);
+}
+
+void Engine::writeSettings()
+{
+    if (! options.usesPreferencesFile || systemPreferences == nullptr)
+        return;
+
+    saveSafely (*systemPreferences, getPreferencesPath());
+
+    if (options.productSettings != nullptr && options.productSettings->isStorable())
+        saveSafely (*options.productSettings, getProductSettingsPath());
+}
+
+void Engine::scheduleSettingsWrite()
+{
+    if (systemPreferences == nullptr || systemPreferences->isRestoring() || settingsWriteTimer == nullptr)
+        return;
+
+    timers.startTimer (*settingsWriteTimer, settingsWriteDelayMs);
+}
+
+void Engine::restoreFactorySettings()
+{
+    const auto factoryFolder = joinPath (joinPath (FileSystem::getInstance()->getInternalPath(), options.productSettingsName),
+                                         factoryFolderName);
+
+    if (systemPreferences != nullptr)
+    {
+        systemPreferences->setRestoring (true);
+        ObjectFile::readFromFile (*systemPreferences, joinPath (factoryFolder, preferencesFileName), nullptr);
+        systemPreferences->setRestoring (false);
+    }
+
+    if (options.productSettings != nullptr)
+        ObjectFile::readFromFile (*options.productSettings, joinPath (factoryFolder, options.productSettingsName + ".settings"),
+                                  nullptr);
+
+    scheduleSettingsWrite();
+}
+
+bool Engine::restartServer (std::int32_t port)
+{
+    if (options.server == nullptr || systemPreferences == nullptr)
+        return false;
+
+    return options.server->start (port, systemPreferences->getValues().server_name(), true);
+}
+
+bool Engine::hasWorkerThread (const TaskQueue&) const
+{
+    return worker.load() != nullptr;
+}
+
+bool Engine::isOnWorkerThread (const TaskQueue&) const
+{
+    const auto* thread = worker.load();
+    return thread != nullptr && thread->getThreadId() == Thread::getCurrentThreadId();
+}
 } // namespace Corvane

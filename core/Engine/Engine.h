@@ -1,19 +1,161 @@
 #pragma once
 
+#include "Engine/SharedThreadTimer.h"
+#include "Engine/SubrateEventProcessor.h"
+#include "Engine/SystemCost.h"
+#include "Engine/TaskQueue.h"
+#include "Engine/TestSignalGenerator.h"
+#include "Engine/ThreadPool.h"
 #include "Object/EngineBase.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
 
 namespace Corvane
 {
-/** The instrument's engine: the hub of its timers, threads and audio periods.
+class Server;
+class SharedTimerThreadManager;
+class StorableObjectBase;
+class SystemPreferences;
 
-    Stand-in: it holds only what objects rely on (its base); the engine runtime completes it. */
-class Engine : public EngineBase
+/** The instrument's engine: the run-time hub that owns the cost ledger and the deferred-work
+    budgets, the system preferences and their files, the task queue with its background thread,
+    the high-priority pool and the edit-transaction thread, and runs the engine's share of every
+    audio period. */
+class Engine : public EngineBase,
+               public TaskQueue::Owner,
+               public SystemCost::Peers,
+               public SubrateEventProcessor::Work
 {
 public:
-    /** An engine for the product context; not yet processing. */
-    explicit Engine (ProductContext& context);
+    /** What `start` needs beyond the engine itself. */
+    struct StartOptions
+    {
+        Server* server = nullptr;                   ///< the object server, or null
+        std::int32_t port = 0;                      ///< its port
+        bool startServer = false;                   ///< start the server on the port
+        bool usesPreferencesFile = true;            ///< read and write the preferences files
+        StorableObjectBase* productSettings = nullptr; ///< the product's settings, or null
+        std::string productSettingsName;            ///< their name, the ".settings" file's stem
+    };
 
-    /** Stops nothing yet: the stand-in runs no threads of its own. */
+    /** An engine for the root's context whose timers run on `timers`; nothing is started. */
+    Engine (ProductContext& context, SharedTimerThreadManager& timers);
+
+    /** Stops what `stop` has not, in reverse order of creation. */
     ~Engine() override;
+
+    /** Builds the run-time companions, reads the preferences, starts the server when asked and
+        the engine's threads. Answers true. */
+    bool start (const StartOptions& options);
+
+    /** Releases sounds, stops the threads, writes the preferences and stops the server. */
+    void stop();
+
+    /** The engine's part of one audio period; an exception ends the period's engine work. */
+    void processPeriod (float loadRatio);
+
+    /** Saves the preferences (and the product settings) with the safe save, unless the product
+        keeps no preferences files. */
+    void writeSettings();
+
+    /** (Re)starts the 1000 ms write timer, unless the preferences are being restored. */
+    void scheduleSettingsWrite();
+
+    /** Reads the factory copies of both files, then schedules a write. */
+    void restoreFactorySettings();
+
+    /** Starts the object server on the port with the "Server Name" preference. */
+    bool restartServer (std::int32_t port);
+
+    /** The internal folder joined with "Corvane.preferences". */
+    std::string getPreferencesPath() const;
+
+    /** The internal folder joined with the product settings' name and ".settings". */
+    std::string getProductSettingsPath() const;
+
+    /** The system preferences; null before `start` and after `stop`. */
+    SystemPreferences* getSystemPreferences() const noexcept { return systemPreferences.get(); }
+
+    /** The cost ledger; null before `start`. */
+    SystemCost* getSystemCost() const noexcept { return systemCost.get(); }
+
+    /** The deferred-work budgets; null before `start`. */
+    SubrateEventProcessor* getSubrateEventProcessor() const noexcept { return subrateEventProcessor.get(); }
+
+    /** The test signal generator, rendered by the mixer after the main output. */
+    TestSignalGenerator& getTestSignalGenerator() noexcept { return testSignalGenerator; }
+
+    /** The queue of the background-task thread. */
+    TaskQueue& getTaskQueue() noexcept { return taskQueue; }
+
+    /** The "High Priority" pool (unstarted until a job is added). */
+    ThreadPool& getHighPriorityPool() noexcept { return highPriorityPool; }
+
+    /** True until the first period has run. */
+    bool isFirstPeriod() const noexcept { return firstPeriod.load(); }
+
+    /** True while the engine exists, is not stopping and has run a period. */
+    bool isRunning() const noexcept { return ! isStopping() && ! isFirstPeriod(); }
+
+    //==============================================================================
+    // TaskQueue::Owner
+
+    /** Whether the background-task thread exists. */
+    bool hasWorkerThread (const TaskQueue& queue) const override;
+    /** Whether the caller is the background-task thread. */
+    bool isOnWorkerThread (const TaskQueue& queue) const override;
+
+    /** Works off the task queue, "Engine BG Task". */
+    class BackgroundTaskThread : public Thread
+    {
+    public:
+        /** A thread (not started) over the queue. */
+        explicit BackgroundTaskThread (TaskQueue& queue);
+        /** Stops the thread. */
+        ~BackgroundTaskThread() override;
+        /** Runs tasks until told to stop; a failing task ends the loop. */
+        void run() override;
+
+    private:
+        TaskQueue& queue;
+    };
+
+    /** Writes the settings once the changes have stopped for its interval. */
+    class GlobalSettingsWriteTimer : public SharedThreadTimer
+    {
+    public:
+        /** A stopped timer of the engine. */
+        GlobalSettingsWriteTimer (Engine& engine, SharedTimerThreadManager& timers);
+        /** Stops the timer, waiting for a running write. */
+        ~GlobalSettingsWriteTimer() override;
+        /** Writes the settings and stops: one write per burst of changes. */
+        void timerCallback() override;
+
+    private:
+        Engine& engine;
+        SharedTimerThreadManager& timers;
+    };
+
+private:
+    bool readWithBackup (StorableObjectBase& object, const std::string& path);
+    void saveSafely (StorableObjectBase& object, const std::string& path);
+
+    SharedTimerThreadManager& timers;
+    StartOptions options;
+    TaskQueue taskQueue { *this };
+    ThreadPool highPriorityPool;
+    std::unique_ptr<GlobalSettingsWriteTimer> settingsWriteTimer;
+    std::unique_ptr<SystemCost> systemCost;
+    std::unique_ptr<SubrateEventProcessor> subrateEventProcessor;
+    std::unique_ptr<SystemPreferences> systemPreferences;
+    std::unique_ptr<BackgroundTaskThread> backgroundTaskThread;
+    std::unique_ptr<EditTransactionThread> editTransactionThread;
+    TestSignalGenerator testSignalGenerator;
+    std::atomic<const Thread*> worker { nullptr }; // the background-task thread while it exists
+    std::atomic<bool> firstPeriod { true };
+    std::atomic<bool> started { false };
 };
 } // namespace Corvane

@@ -1,6 +1,6 @@
 #include "Object/EditTransactionFifo.h"
 
-#include "Thread/AudioThreadManager.h"
+#include "Thread/AudioThreadRegistry.h"
 #include "Object/ProductContext.h"
 #include "Thread/Thread.h"
 
@@ -40,7 +40,7 @@ void EditTransactionFifo::createThreadLocalFifo()
 
 void EditTransactionFifo::push (const Object* target, const std::function<void()>& function)
 {
-    const auto ownerThread = context.getAudioThreadManager().getOwnerThreadId();
+    const auto ownerThread = context.getAudioThreadRegistry().getOwnerThreadId();
 
     if (ownerThread != 0 && ownerThread == Thread::getCurrentThreadId())
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Thread/AudioThreadManager.h"
+#include "Thread/AudioThreadRegistry.h"
 #include "Object/EditTransactionFifo.h"
 #include "Object/SynchronousCallQueue.h"
 #include "Object/NotificationContext.h"
@@ -17,7 +17,7 @@ class ObjectDirectory;
 
 /** The product context: the object at the root of an instrument tree that every server object
     reaches through `getProduct`. It holds the object-tree lock and the notification context of
-    its tree, the audio thread manager, the edit transaction FIFO and the synchronous call queue,
+    its tree, the registry of audio threads, the edit transaction FIFO and the synchronous call queue,
     and answers the engine and the object server that the derived system root builds.
 
     Product decisions are not its own: the framework asks the process's product
@@ -49,8 +49,8 @@ public:
     /** Sets the observer that hears of every change of published objects (null: none). */
     void setNotificationObserver (Object::Listener* observer);
 
-    /** The audio thread manager. */
-    AudioThreadManager& getAudioThreadManager() noexcept { return audioThreadManager; }
+    /** The registry of the engine's audio threads. */
+    AudioThreadRegistry& getAudioThreadRegistry() noexcept { return audioThreadRegistry; }
 
     /** The queue of deferred edits. */
     EditTransactionFifo& getEditTransactionFifo() noexcept { return editTransactionFifo; }
@@ -68,7 +68,7 @@ public:
 private:
     RecursiveSharedMutex objectTreeLock;
     NotificationContext notificationContext;
-    AudioThreadManager audioThreadManager;
+    AudioThreadRegistry audioThreadRegistry;
     EditTransactionFifo editTransactionFifo;
     SynchronousCallQueue synchronousCallQueue;
     std::atomic<std::int32_t> subRatePeriod { 0 };

@@ -296,7 +296,7 @@ void ServerObject::flushParameterSmoothing (ServerObject* below, ProductContext*
 
     const auto finish = [engine, below, applyFinalValues] { engine->getParameterSmoother().finishSmoothing (below, applyFinalValues); };
 
-    if (context->getAudioThreadManager().isEngineThread())
+    if (context->getAudioThreadRegistry().isEngineThread())
         finish();
     else
         context->getSynchronousCallQueue().callAndWait (finish);
@@ -684,7 +684,7 @@ void ServerObject::runOnEngineSide (const std::function<void()>& function)
     auto* context = getProduct();
 
     // The engine thread itself would wait for its own next tick for ever.
-    if (context == nullptr || context->getAudioThreadManager().isEngineThread())
+    if (context == nullptr || context->getAudioThreadRegistry().isEngineThread())
         function();
     else
         context->getSynchronousCallQueue().callAndWait (function);

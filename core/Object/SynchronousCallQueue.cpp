@@ -6,6 +6,11 @@
 
 namespace Corvane
 {
+namespace
+{
+constexpr int stallWaitMilliseconds = 4;
+} // namespace
+
 SynchronousCallQueue::SynchronousCallQueue (ProductContext& owner)
     : context (owner)
 {
@@ -61,7 +66,9 @@ void SynchronousCallQueue::callDirectly (const std::function<void()>& function)
 {
     const std::lock_guard<std::mutex> queueLock (queueMutex);
 
-    if (hasPendingCalls() && ! stalled.load() && ! bypassed.load())
+    // The engine serves the queue once per period (1.33 ms); a wait shorter than a few periods
+    // would take a queue that is being served for a stalled one.
+    for (int waited = 0; waited < stallWaitMilliseconds && hasPendingCalls() && ! stalled.load() && ! bypassed.load(); ++waited)
         Thread::sleep (1);
 
     if (hasPendingCalls())

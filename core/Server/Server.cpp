@@ -484,7 +484,7 @@ bool Server::isSynthUnavailable() const
 {
     auto* engine = context.getEngine();
     return engine == nullptr || ! engine->hasBegunProcessing() || engine->isStopping()
-        || ! context.getAudioThreadManager().isRunning() || ! synthRunning.load();
+        || ! context.getAudioThreadRegistry().isRunning() || ! synthRunning.load();
 }
 
 //==============================================================================

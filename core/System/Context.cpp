@@ -20,6 +20,7 @@ Context::Context()
         server = std::make_unique<QztServer> (*this);
         progressManager = std::make_unique<ProgressManager>();
         server->addChild (progressManager.get());
+        timers = std::make_unique<SharedTimerThreadManager> (&getEditTransactionFifo());
     }
     catch (...)
     {
@@ -33,6 +34,7 @@ Context::Context()
 Context::~Context()
 {
     ready.store (false);
+    stopEngine();
     getSynchronousCallQueue().shutdown();
     server->stop();
 
@@ -44,6 +46,29 @@ Context::~Context()
     }
 
     ContextManager::getInstance().removeContext (this);
+}
+
+bool Context::startEngine (const Engine::StartOptions& options, bool multiThreaded)
+{
+    if (engine != nullptr)
+        return true;
+
+    engine = std::make_unique<Engine> (*this, *timers);
+    audioThreadManager = std::make_unique<AudioThreadManager> (*engine, renderer, multiThreaded, &getAudioThreadRegistry());
+    const bool started = engine->start (options);
+    audioThreadManager->initialiseBarriers();
+    return started;
+}
+
+void Context::stopEngine()
+{
+    if (engine == nullptr)
+        return;
+
+    audioThreadManager->stop();
+    engine->stop();
+    audioThreadManager.reset();
+    engine.reset();
 }
 
 ObjectDirectory* Context::getObjectServer()

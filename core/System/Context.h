@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Engine/AudioThreadManager.h"
+#include "Engine/Engine.h"
+#include "Engine/SharedTimerThreadManager.h"
 #include "MIDI/MIDI_CI_DeviceManager.h"
 #include "Parameter/ContextManager.h"
 #include "Server/EventManager.h"
@@ -20,8 +23,10 @@ class Server;
     synchronous call queue, held by its product-context base) and the object server at the root
     of the tree, and registers itself with the process-wide context manager while it lives.
 
-    The root's remaining managers (engine, pools, MIDI, mixer and the others) join as they are
-    built; until then the root builds the server and its "Progress" folder. */
+    It runs the shared timer thread and, once `startEngine` is called, the engine and the audio
+    thread manager whose periods the audio driver calls. The root's remaining managers (pools,
+    MIDI, mixer and the others) join as they are built; so far it builds the server and its
+    "Progress" folder. */
 class Context : public ServerRoot, public ContextManager::ManagedContext
 {
 public:
@@ -35,6 +40,23 @@ public:
 
     /** The MIDI input for events from clients (the engine's, once the engine is built). */
     EventManager& getEventManager() override { return eventManager; }
+
+    /** Builds and starts the engine and the audio thread manager (multi-threaded or not) and
+        initialises the barriers; the driver then starts the audio threads and calls periods.
+        Answers the engine's start. */
+    bool startEngine (const Engine::StartOptions& options, bool multiThreaded = true);
+
+    /** Stops the engine (it writes the preferences); the driver must have stopped. */
+    void stopEngine();
+
+    /** The engine, or null before `startEngine`. */
+    EngineBase* getEngine() override { return engine.get(); }
+
+    /** The audio thread manager, or null before `startEngine`. */
+    AudioThreadManager* getAudioThreadManager() const noexcept { return audioThreadManager.get(); }
+
+    /** The thread that runs every millisecond timer of the instrument. */
+    SharedTimerThreadManager& getSharedTimerThreadManager() noexcept { return *timers; }
 
     /** The object server at the root of the tree. */
     Server& getServer() const noexcept { return *server; }
@@ -72,6 +94,10 @@ private:
     Midi::MidiCi::MIDI_CI_DeviceManager midiCiDeviceManager;
     std::unique_ptr<Server> server;
     std::unique_ptr<ProgressManager> progressManager;
+    std::unique_ptr<SharedTimerThreadManager> timers;
+    AudioThreadManager::Renderer renderer; // stand-in: renders nothing until the mixer and sound transitions plug in
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<AudioThreadManager> audioThreadManager;
     std::atomic<bool> ready { false };
 };
 } // namespace Corvane

@@ -64,7 +64,7 @@ Value GainDescriptor::convertTextToValue (const std::string& text) const
 
 void EngineStandIn::run()
 {
-    product.getAudioThreadManager().registerEngineThread();
+    product.getAudioThreadRegistry().registerEngineThread();
 
     while (! threadShouldExit())
     {

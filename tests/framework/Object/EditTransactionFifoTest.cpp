@@ -88,7 +88,7 @@ TEST (EditTransactionFifo, DrainOrderIsMainRingThenThreadRingsThenFallback)
     });
     worker.join();
 
-    product.getAudioThreadManager().registerOwnerThread();
+    product.getAudioThreadRegistry().registerOwnerThread();
     fifo.push (nullptr, [&] { ran.push_back ("main"); });
 
     fifo.processAll();

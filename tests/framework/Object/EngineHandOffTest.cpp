@@ -97,5 +97,5 @@ TEST (EngineHandOff, NothingIsSmoothedBeforeTheEngineProcessesOrWhenNotLive)
     tree.level.setValue (Value::makeInt (100), 1);
     EXPECT_EQ (tree.level.getValue(), Value::makeInt (100));
     EXPECT_EQ (tree.product.engine.getParameterSmoother().getNumActiveSmoothings(), 0);
-    EXPECT_FALSE (tree.product.getAudioThreadManager().isEngineThread()) << "no engine thread while the audio threads do not run";
+    EXPECT_FALSE (tree.product.getAudioThreadRegistry().isEngineThread()) << "no engine thread while the audio threads do not run";
 }

@@ -206,7 +206,7 @@ public:
 
     bool canApplyDirectly() const override
     {
-        return ! live.load() || direct.load() || product.getAudioThreadManager().isEngineThread();
+        return ! live.load() || direct.load() || product.getAudioThreadRegistry().isEngineThread();
     }
 
     void runWithEngineSafety (const std::function<void()>& function) override
@@ -295,8 +295,8 @@ public:
 
     void run() override
     {
-        product.getAudioThreadManager().registerEngineThread();
-        product.getAudioThreadManager().setRunning (true);
+        product.getAudioThreadRegistry().registerEngineThread();
+        product.getAudioThreadRegistry().setRunning (true);
         registered.store (true);
 
         while (! threadShouldExit())
@@ -310,7 +310,7 @@ public:
             Thread::sleep (1);
         }
 
-        product.getAudioThreadManager().setRunning (false);
+        product.getAudioThreadRegistry().setRunning (false);
     }
 
     /** Starts ticking and waits until the thread is the registered engine thread. */

@@ -19,8 +19,8 @@ struct SmootherTree
         server.addChild (&performance);
         performance.addChild (&param);
         performance.live.store (true);
-        product.getAudioThreadManager().registerEngineThread();
-        product.getAudioThreadManager().setRunning (true);
+        product.getAudioThreadRegistry().registerEngineThread();
+        product.getAudioThreadRegistry().setRunning (true);
         product.engine.processControlTick(); // the engine has begun processing
         param.addListener (&listener);
     }

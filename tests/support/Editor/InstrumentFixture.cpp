@@ -34,7 +34,7 @@ public:
 
     void run() override
     {
-        product.getAudioThreadManager().registerEngineThread();
+        product.getAudioThreadRegistry().registerEngineThread();
 
         while (! threadShouldExit())
         {

@@ -1,30 +1,30 @@
-#include "Thread/AudioThreadManager.h"
+#include "Thread/AudioThreadRegistry.h"
 
 #include "Thread/Thread.h"
 
 namespace Corvane
 {
-void AudioThreadManager::registerEngineThread() noexcept
+void AudioThreadRegistry::registerEngineThread() noexcept
 {
     engineThread.store (Thread::getCurrentThreadId());
 }
 
-void AudioThreadManager::registerOwnerThread() noexcept
+void AudioThreadRegistry::registerOwnerThread() noexcept
 {
     ownerThread.store (Thread::getCurrentThreadId());
 }
 
-void AudioThreadManager::addSynthesisThread (const Thread& thread)
+void AudioThreadRegistry::addSynthesisThread (const Thread& thread)
 {
     synthesisThreads.push_back (&thread);
 }
 
-void AudioThreadManager::addMixerThread (const Thread& thread)
+void AudioThreadRegistry::addMixerThread (const Thread& thread)
 {
     mixerThreads.push_back (&thread);
 }
 
-bool AudioThreadManager::isEngineThread() const noexcept
+bool AudioThreadRegistry::isEngineThread() const noexcept
 {
     if (! running.load())
         return false;

@@ -9,17 +9,16 @@ namespace Corvane
 class Thread;
 
 /** Knows the engine's threads: the registered engine thread, the synthesis and mixer threads,
-    and the owner thread whose edit transactions go to the main ring.
-
-    Stand-in: it knows threads that others register; the engine runtime completes it. */
-class AudioThreadManager
+    and the owner thread whose edit transactions go to the main ring. The model's audio thread
+    manager registers its threads here, so that the framework can tell them without knowing it. */
+class AudioThreadRegistry
 {
 public:
-    /** A manager with no threads, not running. */
-    AudioThreadManager() = default;
+    /** A registry with no threads, not running. */
+    AudioThreadRegistry() = default;
 
-    AudioThreadManager (const AudioThreadManager&) = delete;
-    AudioThreadManager& operator= (const AudioThreadManager&) = delete;
+    AudioThreadRegistry (const AudioThreadRegistry&) = delete;
+    AudioThreadRegistry& operator= (const AudioThreadRegistry&) = delete;
 
     /** Records the calling thread as the engine thread. */
     void registerEngineThread() noexcept;

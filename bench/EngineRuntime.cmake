@@ -1,0 +1,1 @@
+corvane_add_benchmark(EngineRuntime LIBS corvane_model)

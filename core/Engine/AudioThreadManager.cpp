@@ -1,0 +1,179 @@
+#include "Engine/AudioThreadManager.h"
+
+#include "Engine/Engine.h"
+#include "Thread/AudioThreadRegistry.h"
+#include "Thread/CpuInfo.h"
+#include "Thread/TimeCounters.h"
+
+#include <algorithm>
+
+namespace Corvane
+{
+namespace
+{
+constexpr std::int32_t workerPriority = 8;
+constexpr std::int32_t stopTimeoutMs = 5000;
+} // namespace
+
+AudioThreadManager::AudioThreadManager (Engine& owner, Renderer& periodRenderer, bool runMultiThreaded,
+                                        AudioThreadRegistry* threadRegistry)
+    : engine (owner), renderer (periodRenderer), multiThreaded (runMultiThreaded), registry (threadRegistry)
+{
+    for (auto& thread : synthesisThreads)
+        thread = std::make_unique<SynthesisThread> (*this);
+    mixerThread = std::make_unique<MixerThread> (*this);
+    periodStart = getTimeStampCounter();
+}
+
+AudioThreadManager::~AudioThreadManager()
+{
+    stop();
+}
+
+void AudioThreadManager::initialiseBarriers()
+{
+    startBarrier = std::make_unique<Barrier> (5);
+    trackBarrier = std::make_unique<Barrier> (4);
+    firstSynthesisBarrier = std::make_unique<Barrier> (3);
+    secondSynthesisBarrier = std::make_unique<Barrier> (3);
+    endBarrier = std::make_unique<Barrier> (5);
+}
+
+bool AudioThreadManager::start()
+{
+    if (started.load())
+        return true;
+
+    if (startBarrier == nullptr)
+        initialiseBarriers();
+
+    for (std::int32_t i = 0; i < LoadBalancer::numSynthesisThreads; ++i)
+    {
+        synthesisThreads[static_cast<std::size_t> (i)]->setPlace (i, i);
+        synthesisThreads[static_cast<std::size_t> (i)]->startThread (workerPriority);
+    }
+    mixerThread->setPlace (3, 0);
+    mixerThread->startThread (workerPriority);
+
+    if (registry != nullptr)
+    {
+        if (! registered)
+        {
+            for (auto& thread : synthesisThreads)
+                registry->addSynthesisThread (*thread);
+            registry->addMixerThread (*mixerThread);
+            registered = true;
+        }
+        registry->setRunning (true);
+    }
+
+    // Later issues start the streaming thread here.
+    started.store (true);
+    return false;
+}
+
+void AudioThreadManager::stop()
+{
+    if (! started.load())
+        return;
+
+    if (registry != nullptr)
+        registry->setRunning (false);
+
+    for (auto& thread : synthesisThreads)
+        thread->signalThreadShouldExit();
+    mixerThread->signalThreadShouldExit();
+
+    // The workers wait at the start barrier: one more arrival lets them through to see the flag.
+    startBarrier->arrive_and_wait();
+
+    for (auto& thread : synthesisThreads)
+        thread->stopThread (stopTimeoutMs);
+    mixerThread->stopThread (stopTimeoutMs);
+    started.store (false);
+}
+
+void AudioThreadManager::setPeriodThread()
+{
+    periodThreadId.store (Thread::getCurrentThreadId());
+    if (registry != nullptr)
+        registry->registerEngineThread();
+}
+
+void AudioThreadManager::pauseTiming() noexcept
+{
+    if (timing)
+    {
+        periodCycles += getTimeStampCounter() - periodStart;
+        timing = false;
+    }
+}
+
+void AudioThreadManager::resumeTiming() noexcept
+{
+    if (! timing)
+    {
+        periodStart = getTimeStampCounter();
+        timing = true;
+    }
+}
+
+void AudioThreadManager::runPhasesSingleThreaded (float* const* output)
+{
+    renderer.prepareTracksForSynthesis();
+    for (std::int32_t phase = 1; phase <= 3; ++phase)
+        for (std::int32_t thread = 0; thread < LoadBalancer::numSynthesisThreads; ++thread)
+            renderer.renderPhase (phase, thread);
+    renderer.mixPerformances();
+    renderer.processMainOutput();
+    engine.getTestSignalGenerator().render (output);
+}
+
+void AudioThreadManager::renderPeriod (const float* const* input, float* const* output, float loadRatio, float headroom)
+{
+    CpuInfo::getInstance();
+
+    if (auto* ledger = engine.getSystemCost())
+        ledger->update (loadRatio, headroom, static_cast<std::uint32_t> (std::min<std::uint64_t> (periodCycles, 0xFFFFFFFFu)));
+
+    timing = false;
+    periodCycles = 0;
+    resumeTiming();
+
+    engine.processPeriod (loadRatio);
+    renderer.mixPeriod (input, output);
+
+    pauseTiming();
+
+    if (multiThreaded && started.load())
+    {
+        currentOutput = output;
+        renderer.buildSynthesisWorkLists();
+        startBarrier->arrive_and_wait();
+        endBarrier->arrive_and_wait();
+    }
+    else
+        runPhasesSingleThreaded (output);
+
+    resumeTiming();
+    // Later issues wake the streaming thread here when it has new requests.
+    renderer.finishTransitionSlots();
+    pauseTiming();
+
+    if (loadBalancer.tracksNeedRebalancing)
+    {
+        LoadBalancer::PatchAccumulator accumulator;
+        accumulator.forcedThread = loadBalancer.getForcedThread();
+        if (renderer.collectPatchStates (accumulator))
+            loadBalancer.tracksNeedRebalancing = false;
+    }
+
+    if (loadBalancer.voiceVectorsChanged)
+    {
+        loadBalancer.rebalance();
+        loadBalancer.voiceVectorsChanged = false;
+    }
+
+    periodCount.fetch_add (1, std::memory_order_relaxed);
+}
+} // namespace Corvane

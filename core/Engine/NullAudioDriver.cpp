@@ -1,0 +1,134 @@
+#include "Engine/NullAudioDriver.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <iostream>
+
+namespace Corvane
+{
+namespace
+{
+constexpr double periodNanoseconds = static_cast<double> (NullAudioDriver::periodNanosecondsTimesThree) / 3.0;
+
+std::int64_t monotonicNanoseconds() noexcept
+{
+    timespec now {};
+    ::clock_gettime (CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t> (now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void sleepUntil (std::int64_t nanoseconds) noexcept
+{
+    const timespec deadline { static_cast<time_t> (nanoseconds / 1000000000), static_cast<long> (nanoseconds % 1000000000) };
+    while (::clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) != 0)
+    {
+    }
+}
+} // namespace
+
+NullAudioDriver::NullAudioDriver (AudioThreadManager& threadManager)
+    : Thread ("NullAudioDriver"), manager (threadManager)
+{
+    for (std::size_t channel = 0; channel < input.size(); ++channel)
+    {
+        inputPointers[channel] = input[channel].data();
+        outputPointers[channel] = output[channel].data();
+    }
+}
+
+NullAudioDriver::~NullAudioDriver()
+{
+    stopDriver();
+}
+
+void NullAudioDriver::prepareThreads()
+{
+    if (threadsPrepared)
+        return;
+    manager.setPeriodThread();
+    if (manager.isMultiThreaded())
+        manager.start();
+    threadsPrepared = true;
+}
+
+void NullAudioDriver::startDriver()
+{
+    startThread (9);
+}
+
+void NullAudioDriver::stopDriver()
+{
+    stopThread (5000);
+    if (threadsPrepared)
+    {
+        manager.stop();
+        threadsPrepared = false;
+    }
+}
+
+void NullAudioDriver::renderOne (float lateness)
+{
+    for (auto& channel : output)
+        std::fill (channel.begin(), channel.end(), 0.0f);
+
+    const auto headroom = std::max (bufferPeriods - lateness, 0.0f);
+    const auto start = monotonicNanoseconds();
+    manager.renderPeriod (inputPointers.data(), outputPointers.data(), lastLoadRatio, headroom);
+    lastLoadRatio = static_cast<float> (static_cast<double> (monotonicNanoseconds() - start) / periodNanoseconds);
+
+    if (periodsRendered.fetch_add (1) == 0 && firstPeriodCallback)
+        firstPeriodCallback();
+}
+
+void NullAudioDriver::renderPeriods (std::int32_t count)
+{
+    prepareThreads();
+    for (std::int32_t i = 0; i < count; ++i)
+        renderOne (0.0f);
+}
+
+void NullAudioDriver::run()
+{
+    prepareThreads();
+
+    auto start = monotonicNanoseconds();
+    std::int64_t period = 0;
+    std::int64_t unreportedLoss = 0;
+    std::int64_t lastLossReport = start - 1000000000;
+
+    while (! threadShouldExit())
+    {
+        const auto deadline = deadlineOf (start, period);
+        sleepUntil (deadline);
+
+        const auto lateness = static_cast<double> (monotonicNanoseconds() - deadline) / periodNanoseconds;
+        if (lateness > largestLateness.load())
+            largestLateness.store (lateness);
+
+        if (lateness > bufferPeriods)
+        {
+            const auto lost = static_cast<std::int64_t> (lateness);
+            lostPeriods.fetch_add (lost);
+            unreportedLoss += lost;
+
+            // At most one line a second, so that a starved machine is not flooded as well.
+            const auto now = monotonicNanoseconds();
+            if (now - lastLossReport >= 1000000000)
+            {
+                std::cerr << "NullAudioDriver: fell more than " << static_cast<int> (bufferPeriods)
+                          << " periods behind; " << unreportedLoss << " periods skipped\n";
+                unreportedLoss = 0;
+                lastLossReport = now;
+            }
+            start = now;
+            period = 0;
+            renderOne (0.0f);
+        }
+        else
+            renderOne (static_cast<float> (lateness));
+
+        ++period;
+    }
+}
+} // namespace Corvane

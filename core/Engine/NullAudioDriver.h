@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Engine/AudioThreadManager.h"
+#include "Thread/Thread.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+namespace Corvane
+{
+/** Stands in for the audio driver where no sound device is used: its thread renders a period of
+    64 frames at 48000 Hz on absolute monotonic deadlines (period n at start + n x 4000000/3 ns,
+    so the rate never drifts), with silent inputs. The load ratio is the render time over one
+    period; the headroom is 5 minus the lateness in periods, at least 0, as for a device buffer of
+    six periods. A call more than five periods late re-bases the deadlines and logs the loss.
+
+    Step mode renders periods back to back on the calling thread, for tests and benchmarks. */
+class NullAudioDriver : public Thread
+{
+public:
+    /** Frames per second. */
+    static constexpr std::int32_t sampleRate = 48000;
+    /** Nanoseconds of one period, as a fraction: 4000000 / 3. */
+    static constexpr std::int64_t periodNanosecondsTimesThree = 4000000;
+    /** Periods of device buffer beyond the one being rendered. */
+    static constexpr float bufferPeriods = 5.0f;
+
+    /** A driver of the manager's periods; nothing runs yet. */
+    explicit NullAudioDriver (AudioThreadManager& manager);
+
+    /** Stops the driver and the audio threads. */
+    ~NullAudioDriver() override;
+
+    /** Starts the driver thread: it records itself as the period thread, starts the audio
+        threads and renders periods until `stopDriver`. */
+    void startDriver();
+
+    /** Stops the driver thread, then the audio threads. */
+    void stopDriver();
+
+    /** Step mode: renders `count` periods back to back on the calling thread (which becomes the
+        period thread; the audio threads are started on the first call). */
+    void renderPeriods (std::int32_t count);
+
+    /** Sets a function called on the period thread once, after the first period. */
+    void setFirstPeriodCallback (std::function<void()> callback) { firstPeriodCallback = std::move (callback); }
+
+    /** Periods rendered since the driver was made. */
+    std::int64_t getPeriodsRendered() const noexcept { return periodsRendered.load(); }
+
+    /** The largest lateness of a period's start seen, in periods. */
+    double getLargestLateness() const noexcept { return largestLateness.load(); }
+
+    /** Periods given up by re-basing after falling too far behind. */
+    std::int64_t getLostPeriods() const noexcept { return lostPeriods.load(); }
+
+    /** The output of the last period, channel by channel. */
+    const std::array<std::array<float, AudioThreadManager::framesPerPeriod>, AudioThreadManager::numChannels>& getOutput() const noexcept
+    {
+        return output;
+    }
+
+    /** The driver loop. */
+    void run() override;
+
+    /** The deadline of period n after a start, in nanoseconds of the monotonic clock. */
+    static std::int64_t deadlineOf (std::int64_t startNanoseconds, std::int64_t period) noexcept
+    {
+        return startNanoseconds + period * periodNanosecondsTimesThree / 3;
+    }
+
+private:
+    void renderOne (float lateness);
+    void prepareThreads();
+
+    AudioThreadManager& manager;
+    std::array<std::array<float, AudioThreadManager::framesPerPeriod>, AudioThreadManager::numChannels> input {};
+    std::array<std::array<float, AudioThreadManager::framesPerPeriod>, AudioThreadManager::numChannels> output {};
+    std::array<const float*, AudioThreadManager::numChannels> inputPointers {};
+    std::array<float*, AudioThreadManager::numChannels> outputPointers {};
+    std::function<void()> firstPeriodCallback;
+    float lastLoadRatio = 0.0f;
+    std::atomic<std::int64_t> periodsRendered { 0 };
+    std::atomic<std::int64_t> lostPeriods { 0 };
+    std::atomic<double> largestLateness { 0.0 };
+    bool threadsPrepared = false;
+};
+} // namespace Corvane

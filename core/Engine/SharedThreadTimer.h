@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace Corvane
+{
+class SharedTimerThreadManager;
+
+/** A millisecond timer that runs its callback on the shared timer thread. Its owner starts and
+    stops it through the manager; it must be stopped before it is destroyed. */
+class SharedThreadTimer
+{
+public:
+    /** A stopped timer: countdown 0, interval 0, not in any list. */
+    SharedThreadTimer() = default;
+
+    /** Does not stop the timer: subclasses stop it (with waiting) in their own destructors. */
+    virtual ~SharedThreadTimer() = default;
+
+    SharedThreadTimer (const SharedThreadTimer&) = delete;
+    SharedThreadTimer& operator= (const SharedThreadTimer&) = delete;
+
+    /** The timer's work; runs on the timer thread with the timer lock released. */
+    virtual void timerCallback() = 0;
+
+    /** The interval in milliseconds; 0 while the timer is stopped. */
+    std::int32_t getInterval() const noexcept { return interval; }
+
+private:
+    friend class SharedTimerThreadManager;
+
+    std::int32_t countdown = 0;
+    std::int32_t interval = 0;
+    SharedThreadTimer* previous = nullptr;
+    SharedThreadTimer* next = nullptr;
+};
+
+/** A timer that calls a stored function; an empty function throws std::bad_function_call when
+    the timer fires. The timer is stopped (with waiting) before it is destroyed. */
+std::unique_ptr<SharedThreadTimer> makeFunctionCallTimer (SharedTimerThreadManager& manager, std::function<void()> function);
+} // namespace Corvane

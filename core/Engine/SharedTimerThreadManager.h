@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Engine/SharedThreadTimer.h"
+#include "Thread/Thread.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace Corvane
+{
+class EditTransactionFifo;
+
+/** Runs every millisecond timer of the instrument on one thread, "SharedThreadTimer". Running
+    timers stay in a list sorted by countdown; timers due together fire in list order. */
+class SharedTimerThreadManager : public Thread
+{
+public:
+    /** Starts the timer thread at priority 5. Callbacks may queue object edits on `editFifo`
+        (null: the thread gets no ring of its own). */
+    explicit SharedTimerThreadManager (EditTransactionFifo* editFifo = nullptr);
+
+    /** Stops the thread, waiting for a running callback to return. */
+    ~SharedTimerThreadManager() override;
+
+    /** Starts a stopped timer or restarts a running one; a restart postpones it by a whole
+        interval. An interval below 1 becomes 1. Callable from any thread and from callbacks. */
+    void startTimer (SharedThreadTimer& timer, std::int32_t milliseconds);
+
+    /** Starts the timer only when it is stopped. */
+    void startTimerIfStopped (SharedThreadTimer& timer, std::int32_t milliseconds);
+
+    /** Stops a running timer; with `wait`, and off the timer thread, returns only once the
+        timer's callback is no longer running. A stopped timer is left alone. */
+    void stopTimer (SharedThreadTimer& timer, bool wait);
+
+    /** Waits until the timer's callback is not running; returns at once on the timer thread. */
+    void waitForCallbackToFinish (const SharedThreadTimer& timer);
+
+    /** Takes the milliseconds from every running countdown and answers the first countdown, or
+        1000 when no timer runs. */
+    std::int32_t advanceCountdowns (std::int32_t milliseconds);
+
+    /** Milliseconds between two readings of the 32-bit millisecond counter, across a wrap. */
+    static std::uint32_t elapsedMilliseconds (std::uint32_t last, std::uint32_t now) noexcept;
+
+    /** The thread body. */
+    void run() override;
+
+private:
+    static std::uint32_t readCounter() noexcept;
+    std::int32_t elapsedSinceLastTick() const noexcept;
+    void insertSorted (SharedThreadTimer& timer);
+    void unlink (SharedThreadTimer& timer);
+    void callExpiredTimers();
+    void wake();
+
+    EditTransactionFifo* editFifo;
+    std::recursive_mutex timerLock;
+    SharedThreadTimer* head = nullptr;
+    std::atomic<const SharedThreadTimer*> runningTimer { nullptr };
+    std::atomic<std::uint32_t> lastTick { 0 };
+
+    std::mutex sleepMutex;
+    std::condition_variable sleepCondition;
+    bool woken = false;
+};
+} // namespace Corvane

@@ -1,0 +1,236 @@
+#include "Engine/AudioThreadManager.h"
+#include "Engine/Engine.h"
+#include "Engine/LoadBalancer.h"
+#include "Engine/NullAudioDriver.h"
+#include "Engine/SharedTimerThreadManager.h"
+#include "Object/ProductContext.h"
+#include "Thread/AudioThreadRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace Corvane
+{
+namespace
+{
+using namespace std::chrono_literals;
+using Node = LoadBalancer::VectorNode;
+
+struct TestContext : ProductContext
+{
+    void getCalibrationData (void*, std::string& bytes) override { bytes.clear(); }
+    void setCalibrationData (void*, const std::string&) override {}
+};
+
+// Records every step of the period and which threads rendered the phases.
+struct RecordingRenderer : AudioThreadManager::Renderer
+{
+    void processTracks (std::int32_t slot) override { record ("tracks", slot); }
+    void prepareTracksForSynthesis() override { record ("tracks", -1); }
+    void renderPhase (std::int32_t phase, std::int32_t thread) override
+    {
+        record ("phase" + std::to_string (phase), thread);
+        const std::lock_guard<std::mutex> lock (mutex);
+        threadIds.insert (std::this_thread::get_id());
+    }
+    void mixPerformances() override
+    {
+        record ("mix", 0);
+    }
+
+    void record (const std::string& step, std::int32_t index)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        steps.insert ({ step, index });
+    }
+
+    std::mutex mutex;
+    std::set<std::pair<std::string, std::int32_t>> steps;
+    std::set<std::thread::id> threadIds;
+};
+
+struct EngineFixture
+{
+    TestContext context;
+    SharedTimerThreadManager timers;
+    Engine engine { context, timers };
+};
+} // namespace
+
+TEST (LoadBalancer, RebalanceMovesCheapVectorsAndEndsWhenNothingMoves)
+{
+    LoadBalancer balancer;
+    EXPECT_EQ (balancer.findLeastLoadedSynthesisThread(), 0); // equal loads
+
+    // Thread 0: 100, 300, 600; thread 2 empty: a gap of 1000, allowance 500.
+    Node a, b, c;
+    a.cost = 600;
+    b.cost = 100;
+    c.cost = 300;
+    for (auto* node : { &a, &b, &c })
+        balancer.assignVoiceVector (*node, 0);
+    EXPECT_EQ (balancer.getFirstVector (0), &b);
+    EXPECT_EQ (balancer.getLoad (0), 1000);
+    EXPECT_EQ (balancer.countThreadsAtMostVectors(), 1);
+
+    balancer.rebalance();
+    EXPECT_EQ (b.threadIndex, 1); // 100 and 300 go to the idlest, lowest-numbered thread
+    EXPECT_EQ (c.threadIndex, 1);
+    EXPECT_EQ (a.threadIndex, 0);
+    EXPECT_EQ (balancer.getLoad (0), 600);
+    EXPECT_EQ (balancer.getLoad (1), 400);
+
+    // Every vector of the busiest thread costs more than half the gap: nothing moves.
+    LoadBalancer stuck;
+    Node big;
+    big.cost = 1000;
+    stuck.assignVoiceVector (big, 2);
+    stuck.rebalance();
+    EXPECT_EQ (big.threadIndex, 2);
+
+    // Vectors of cost 0 on equal loads: the rebalancing ends.
+    LoadBalancer idle;
+    Node zeros[3];
+    for (std::int32_t i = 0; i < 3; ++i)
+        idle.assignVoiceVector (zeros[i], i);
+    idle.rebalance();
+    EXPECT_EQ (idle.countThreadsAtMostVectors(), 3);
+}
+
+TEST (LoadBalancer, AForcedThreadTakesEveryPatchAndStopsRebalancing)
+{
+    LoadBalancer::PatchAccumulator free;
+    EXPECT_EQ (LoadBalancer::assignPatchThread (free, 500), 0);
+    EXPECT_EQ (LoadBalancer::assignPatchThread (free, 300), 1);
+    EXPECT_EQ (LoadBalancer::assignPatchThread (free, 100), 2);
+    EXPECT_EQ (LoadBalancer::assignPatchThread (free, 100), 2);
+
+    LoadBalancer::PatchAccumulator forced;
+    forced.forcedThread = 1;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (LoadBalancer::assignPatchThread (forced, 500), 1);
+
+    LoadBalancer balancer;
+    balancer.setForcedThread (0);
+    Node node;
+    node.cost = 100;
+    balancer.assignVoiceVector (node, 0);
+    balancer.rebalance();
+    EXPECT_EQ (node.threadIndex, 0);
+}
+
+TEST (AudioThreadManager, WorkerLoadIsThePlainMeanThenTheSixteenthRule)
+{
+    EngineFixture fixture;
+    RecordingRenderer renderer;
+    AudioThreadManager manager (fixture.engine, renderer, true);
+    auto& thread = manager.getSynthesisThread (0);
+
+    EXPECT_EQ (thread.getLoadAverage(), 0u);
+    for (std::uint32_t i = 1; i <= 16; ++i)
+    {
+        thread.addLoad (i * 100);
+        EXPECT_EQ (thread.getLoadAverage(), (i + 1) * 50) << i; // mean of 100 .. i x 100
+    }
+    thread.addLoad (3450);
+    EXPECT_EQ (thread.getLoadAverage(), (3450u + 15u * 850u) / 16u);
+}
+
+TEST (AudioThreadManager, SingleAndMultiThreadedPeriodsRunTheSamePhasesAndReachTheOutput)
+{
+    struct Run
+    {
+        std::set<std::pair<std::string, std::int32_t>> steps;
+        float signal = 0.0f;
+        std::size_t threads = 0;
+        std::int32_t periods = 0;
+    };
+
+    auto runPeriods = [] (bool multiThreaded) {
+        EngineFixture fixture;
+        RecordingRenderer renderer;
+        AudioThreadManager manager (fixture.engine, renderer, multiThreaded);
+        fixture.engine.getTestSignalGenerator().setEnabled (true); // written by the mixer's step
+        manager.stop(); // before start: nothing
+        NullAudioDriver driver (manager);
+        driver.renderPeriods (20);
+        Run run { renderer.steps, driver.getOutput()[1][0], renderer.threadIds.size(), manager.getPeriodCount() };
+        driver.stopDriver();
+        EXPECT_FALSE (manager.isStarted());
+        return run;
+    };
+
+    const auto single = runPeriods (false);
+    const auto multi = runPeriods (true);
+
+    EXPECT_NE (single.signal, 0.0f);
+    EXPECT_EQ (multi.signal, single.signal);
+    EXPECT_EQ (single.threads, 1u);
+    EXPECT_EQ (multi.threads, 3u);
+    EXPECT_EQ (single.periods, 20);
+    EXPECT_EQ (multi.periods, 20);
+
+    // The same phases of the same threads; tracks per worker slot instead of all at once.
+    auto withoutTracks = [] (std::set<std::pair<std::string, std::int32_t>> steps) {
+        std::erase_if (steps, [] (const auto& step) { return step.first == "tracks"; });
+        return steps;
+    };
+    EXPECT_EQ (withoutTracks (multi.steps), withoutTracks (single.steps));
+    for (std::int32_t slot = 0; slot < 4; ++slot)
+        EXPECT_TRUE (multi.steps.count ({ "tracks", slot })) << slot;
+}
+
+TEST (AudioThreadManager, WorkersReportTheirLoadAndAreKnownAsEngineThreads)
+{
+    EngineFixture fixture;
+    RecordingRenderer renderer;
+    AudioThreadManager manager (fixture.engine, renderer, true, &fixture.context.getAudioThreadRegistry());
+    NullAudioDriver driver (manager);
+    driver.renderPeriods (4);
+
+    EXPECT_TRUE (fixture.context.getAudioThreadRegistry().isEngineThread()); // the period thread
+    for (std::int32_t i = 0; i < 3; ++i)
+        EXPECT_GT (manager.getSynthesisThread (i).takeReportedLoad(), 0u) << i;
+    EXPECT_GT (manager.getMixerThread().takeReportedLoad(), 0u);
+    driver.stopDriver();
+    EXPECT_FALSE (fixture.context.getAudioThreadRegistry().isRunning());
+}
+
+TEST (NullAudioDriver, DeadlinesAreAbsoluteAndTheDriverKeepsTheRate)
+{
+    EXPECT_EQ (NullAudioDriver::deadlineOf (0, 3), 4000000);
+    EXPECT_EQ (NullAudioDriver::deadlineOf (0, 750), 1000000000);
+    EXPECT_EQ (NullAudioDriver::deadlineOf (1000, 1), 1000 + 1333333);
+    EXPECT_EQ (NullAudioDriver::deadlineOf (0, 750000000), 1000000000000000); // no drift, no overflow
+
+    EngineFixture fixture;
+    RecordingRenderer renderer;
+    AudioThreadManager manager (fixture.engine, renderer, true);
+    NullAudioDriver driver (manager);
+    std::atomic<bool> first { false };
+    driver.setFirstPeriodCallback ([&] { first.store (true); });
+
+    driver.startDriver();
+    while (! first.load())
+        std::this_thread::sleep_for (1ms);
+
+    const auto start = std::chrono::steady_clock::now();
+    // Periods skipped after falling far behind (a loaded machine) count as time passed.
+    const auto renderedBefore = driver.getPeriodsRendered() + driver.getLostPeriods();
+    std::this_thread::sleep_for (400ms);
+    const auto rendered = driver.getPeriodsRendered() + driver.getLostPeriods() - renderedBefore;
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    driver.stopDriver();
+
+    EXPECT_TRUE (first.load());
+    // Loose: a loaded machine starves the driver now and then; the benchmark measures the rate.
+    EXPECT_NEAR (static_cast<double> (rendered), seconds * 750.0, seconds * 750.0 * 0.08);
+    EXPECT_TRUE (fixture.engine.isFirstPeriod() == false);
+}
+} // namespace Corvane

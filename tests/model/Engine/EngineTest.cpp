@@ -1,0 +1,165 @@
+#include "Engine/Engine.h"
+#include "Engine/SharedTimerThreadManager.h"
+#include "File/FileSystem.h"
+#include "Object/ProductContext.h"
+#include "System/SystemPreferences.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace Corvane
+{
+namespace
+{
+using namespace std::chrono_literals;
+
+struct TestContext : ProductContext
+{
+    void getCalibrationData (void*, std::string& bytes) override { bytes.clear(); }
+    void setCalibrationData (void*, const std::string&) override {}
+};
+
+// Product settings that count their writes.
+struct CountingSettings : SystemPreferences
+{
+    void writeToMessage (ZubiProtocolMessage::SystemPreferences& message) override
+    {
+        ++writes;
+        SystemPreferences::writeToMessage (message);
+    }
+    std::atomic<int> writes { 0 };
+};
+
+class EngineTest : public ::testing::Test
+{
+protected:
+    EngineTest() { FileSystem::getInstance()->initialise (folder.path().string(), true); }
+
+    Engine::StartOptions options (bool usesFiles = true)
+    {
+        Engine::StartOptions startOptions;
+        startOptions.usesPreferencesFile = usesFiles;
+        startOptions.productSettings = &settings;
+        startOptions.productSettingsName = "Product";
+        return startOptions;
+    }
+
+    void changeServerName (Engine& engine, const std::string& name)
+    {
+        auto values = engine.getSystemPreferences()->getValues();
+        values.set_server_name (name);
+        engine.getSystemPreferences()->setValues (values);
+    }
+
+    CorvaneTest::TemporaryFolder folder;
+    TestContext context;
+    SharedTimerThreadManager timers { &context.getEditTransactionFifo() };
+    CountingSettings settings;
+};
+} // namespace
+
+TEST_F (EngineTest, TenChangesInASecondGiveOneWriteAfterTheLast)
+{
+    Engine engine (context, timers);
+    ASSERT_TRUE (engine.start (options()));
+
+    const auto start = std::chrono::steady_clock::now();
+    auto lastChange = start;
+    for (int i = 0; i < 10; ++i)
+    {
+        if (i > 0)
+            std::this_thread::sleep_for (90ms);
+        changeServerName (engine, "Name " + std::to_string (i));
+        lastChange = std::chrono::steady_clock::now();
+    }
+    EXPECT_LT (lastChange - start, 1000ms);
+
+    while (settings.writes.load() == 0 && std::chrono::steady_clock::now() - lastChange < 3s)
+        std::this_thread::sleep_for (5ms);
+    const auto written = std::chrono::steady_clock::now() - lastChange;
+    EXPECT_EQ (settings.writes.load(), 1);
+    EXPECT_GE (written, 990ms);
+    EXPECT_LT (written, 1300ms);
+
+    std::this_thread::sleep_for (1200ms); // one write per burst: the timer stopped itself
+    EXPECT_EQ (settings.writes.load(), 1);
+    EXPECT_TRUE (std::filesystem::exists (engine.getPreferencesPath()));
+    engine.stop();
+}
+
+TEST_F (EngineTest, StopWritesBothFilesAndAStartReadsThemBack)
+{
+    {
+        Engine engine (context, timers);
+        engine.start (options());
+        changeServerName (engine, "Stored");
+        engine.stop();
+        EXPECT_GE (settings.writes.load(), 1);
+        EXPECT_TRUE (std::filesystem::exists (engine.getPreferencesPath()));
+        EXPECT_TRUE (std::filesystem::exists (engine.getProductSettingsPath()));
+    }
+
+    Engine engine (context, timers);
+    engine.start (options());
+    EXPECT_EQ (engine.getSystemPreferences()->getValues().server_name(), "Stored");
+    EXPECT_TRUE (engine.getSystemPreferences()->getValues().debug_settings().enable_progress());
+    engine.stop();
+}
+
+TEST_F (EngineTest, ADamagedPreferencesFileIsRestoredFromItsBackup)
+{
+    std::string path;
+    {
+        Engine engine (context, timers);
+        engine.start (options());
+        changeServerName (engine, "First");
+        engine.writeSettings();
+        changeServerName (engine, "Second"); // the next save keeps "First" as the backup
+        engine.stop();
+        path = engine.getPreferencesPath();
+    }
+    ASSERT_TRUE (std::filesystem::exists (path + ".bak"));
+    std::ofstream (path, std::ios::trunc) << "damaged";
+
+    Engine engine (context, timers);
+    engine.start (options());
+    EXPECT_EQ (engine.getSystemPreferences()->getValues().server_name(), "First");
+    engine.stop();
+}
+
+TEST_F (EngineTest, WithoutPreferencesFilesNothingIsReadOrWritten)
+{
+    Engine engine (context, timers);
+    engine.start (options (false));
+    changeServerName (engine, "Unsaved");
+    engine.stop();
+    EXPECT_EQ (settings.writes.load(), 0);
+    EXPECT_FALSE (std::filesystem::exists (engine.getPreferencesPath()));
+}
+
+TEST_F (EngineTest, TasksRunOnTheBackgroundThreadUntilStop)
+{
+    Engine engine (context, timers);
+    EXPECT_FALSE (engine.hasWorkerThread (engine.getTaskQueue()));
+    engine.start (options (false));
+    EXPECT_TRUE (engine.hasWorkerThread (engine.getTaskQueue()));
+
+    bool onWorker = false;
+    EXPECT_TRUE (engine.getTaskQueue().postAndWait ([&] { onWorker = engine.isOnWorkerThread (engine.getTaskQueue()); }));
+    EXPECT_TRUE (onWorker);
+
+    EXPECT_TRUE (engine.isFirstPeriod());
+    engine.processPeriod (0.1f);
+    EXPECT_TRUE (engine.isRunning());
+
+    engine.stop();
+    EXPECT_FALSE (engine.getTaskQueue().post ([] {}, true));
+    EXPECT_FALSE (engine.isRunning());
+}
+} // namespace Corvane

@@ -1,0 +1,193 @@
+#include "Engine/SharedThreadTimer.h"
+#include "Engine/SharedTimerThreadManager.h"
+#include "Thread/Thread.h"
+#include "Thread/TimeCounters.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace Corvane
+{
+namespace
+{
+using namespace std::chrono_literals;
+
+class CountingTimer : public SharedThreadTimer
+{
+public:
+    CountingTimer (SharedTimerThreadManager& timerManager, std::function<void (CountingTimer&)> work = {})
+        : manager (timerManager), action (std::move (work))
+    {
+    }
+
+    ~CountingTimer() override { manager.stopTimer (*this, true); }
+
+    void timerCallback() override
+    {
+        firedAt.store (getMillisecondCounter());
+        ++count;
+        if (action)
+            action (*this);
+    }
+
+    SharedTimerThreadManager& manager;
+    std::function<void (CountingTimer&)> action;
+    std::atomic<int> count { 0 };
+    std::atomic<std::int64_t> firedAt { 0 };
+};
+
+template <typename Predicate>
+bool waitUntil (Predicate predicate, std::chrono::milliseconds limit = 2000ms)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (! predicate())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for (1ms);
+    }
+    return true;
+}
+} // namespace
+
+TEST (SharedThreadTimer, ElapsedTimeAcrossTheCounterWrap)
+{
+    struct Case
+    {
+        std::uint32_t last, now, elapsed;
+    };
+    const Case cases[] = {
+        { 100, 100, 0 },
+        { 100, 150, 50 },
+        { 0xFFFFFFF0u, 0xFFFFFFFFu, 15 },
+        { 0xFFFFFFF0u, 5, 20 }, // wrapped: one less than the plain difference
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SharedTimerThreadManager::elapsedMilliseconds (c.last, c.now), c.elapsed) << c.last << " -> " << c.now;
+}
+
+TEST (SharedThreadTimer, AdvanceCountdownsAnswersTheFirstCountdownOrTheIdleValue)
+{
+    SharedTimerThreadManager manager;
+    EXPECT_EQ (manager.advanceCountdowns (0), 1000);
+
+    CountingTimer later (manager), sooner (manager);
+    manager.startTimer (later, 100000);
+    manager.startTimer (sooner, 50000);
+    const auto first = manager.advanceCountdowns (1000);
+    // Countdowns count from the thread's last tick, at most one 50 ms sleep ago.
+    EXPECT_GE (first, 48990);
+    EXPECT_LE (first, 49060);
+}
+
+TEST (SharedThreadTimer, ZeroIntervalRunsEveryMillisecondAndStopsOnStop)
+{
+    SharedTimerThreadManager manager;
+    CountingTimer timer (manager);
+    manager.startTimer (timer, 0);
+    EXPECT_EQ (timer.getInterval(), 1);
+    ASSERT_TRUE (waitUntil ([&] { return timer.count.load() >= 5; }));
+
+    manager.stopTimer (timer, true);
+    EXPECT_EQ (timer.getInterval(), 0);
+    const auto stoppedAt = timer.count.load();
+    std::this_thread::sleep_for (20ms);
+    EXPECT_EQ (timer.count.load(), stoppedAt);
+}
+
+TEST (SharedThreadTimer, RestartingPostponesByAWholeInterval)
+{
+    SharedTimerThreadManager manager;
+    CountingTimer timer (manager);
+
+    std::int64_t lastRestart = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        lastRestart = getMillisecondCounter();
+        manager.startTimer (timer, 60);
+        std::this_thread::sleep_for (20ms);
+    }
+    EXPECT_EQ (timer.count.load(), 0);
+
+    ASSERT_TRUE (waitUntil ([&] { return timer.count.load() > 0; }));
+    EXPECT_GE (timer.firedAt.load() - lastRestart, 59);
+    manager.stopTimer (timer, true);
+}
+
+TEST (SharedThreadTimer, TimersDueTogetherFireInTheOrderTheyWereStarted)
+{
+    SharedTimerThreadManager manager;
+    std::mutex orderMutex;
+    std::vector<int> order;
+    auto record = [&] (int id) {
+        return [&, id] (CountingTimer& self) {
+            const std::lock_guard<std::mutex> lock (orderMutex);
+            order.push_back (id);
+            self.manager.stopTimer (self, true); // on the timer thread: must not wait for itself
+        };
+    };
+
+    CountingTimer a (manager, record (1)), b (manager, record (2)), c (manager, record (3));
+    manager.startTimer (a, 30);
+    manager.startTimer (b, 30);
+    manager.startTimer (c, 30);
+
+    ASSERT_TRUE (waitUntil ([&] { return c.count.load() == 1; }));
+    const std::lock_guard<std::mutex> lock (orderMutex);
+    EXPECT_EQ (order, (std::vector<int> { 1, 2, 3 }));
+}
+
+TEST (SharedThreadTimer, StopWithWaitReturnsOnlyAfterTheCallbackHasReturned)
+{
+    SharedTimerThreadManager manager;
+    std::atomic<bool> inside { false }, finished { false };
+    CountingTimer slow (manager, [&] (CountingTimer&) {
+        inside.store (true);
+        std::this_thread::sleep_for (100ms);
+        finished.store (true);
+    });
+
+    // A stopped timer is neither touched nor waited for.
+    manager.stopTimer (slow, true);
+    EXPECT_EQ (slow.getInterval(), 0);
+
+    manager.startTimer (slow, 1);
+    ASSERT_TRUE (waitUntil ([&] { return inside.load(); }));
+    manager.stopTimer (slow, true);
+    EXPECT_TRUE (finished.load());
+}
+
+TEST (SharedThreadTimer, AFailingCallbackDoesNotStopTheOtherTimers)
+{
+    SharedTimerThreadManager manager;
+    CountingTimer failing (manager, [] (CountingTimer&) { throw std::runtime_error ("test failure"); });
+    auto empty = makeFunctionCallTimer (manager, {});
+    std::atomic<int> calls { 0 };
+    auto working = makeFunctionCallTimer (manager, [&] { ++calls; });
+
+    manager.startTimer (failing, 1);
+    manager.startTimer (*empty, 1);
+    manager.startTimer (*working, 5);
+
+    EXPECT_TRUE (waitUntil ([&] { return calls.load() >= 3 && failing.count.load() >= 3; }));
+    EXPECT_TRUE (manager.isThreadRunning());
+}
+
+TEST (SharedThreadTimer, TimersStartedAfterTheThreadWasToldToStopStayOutOfTheList)
+{
+    auto manager = std::make_unique<SharedTimerThreadManager>();
+    CountingTimer timer (*manager);
+    manager->signalThreadShouldExit();
+    manager->startTimer (timer, 10);
+    EXPECT_EQ (timer.getInterval(), 10);
+    EXPECT_EQ (manager->advanceCountdowns (0), 1000);
+    manager->stopTimer (timer, true);
+}
+} // namespace Corvane
