@@ -18,8 +18,6 @@ namespace
 {
 struct BenchContext : Corvane::ProductContext
 {
-    void getCalibrationData (void*, std::string& bytes) override { bytes.clear(); }
-    void setCalibrationData (void*, const std::string&) override {}
 };
 
 struct Runtime

@@ -24,8 +24,6 @@ using Node = LoadBalancer::VectorNode;
 
 struct TestContext : ProductContext
 {
-    void getCalibrationData (void*, std::string& bytes) override { bytes.clear(); }
-    void setCalibrationData (void*, const std::string&) override {}
 };
 
 // Records every step of the period and which threads rendered the phases.

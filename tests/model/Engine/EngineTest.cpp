@@ -21,8 +21,6 @@ using namespace std::chrono_literals;
 
 struct TestContext : ProductContext
 {
-    void getCalibrationData (void*, std::string& bytes) override { bytes.clear(); }
-    void setCalibrationData (void*, const std::string&) override {}
 };
 
 // Product settings that count their writes.
