@@ -12,17 +12,17 @@ TEST (CommonLookAndFeel, SmallMembers)
 {
     CommonLookAndFeel lookAndFeel;
     EXPECT_EQ (lookAndFeel.getDefaultScrollbarWidth(), 8);
-    EXPECT_EQ (lookAndFeel.getArrowMargin(), 7);
-    EXPECT_EQ (lookAndFeel.getDefaultTextFont().getHeight(), 14.0f);
-    EXPECT_EQ (lookAndFeel.getLabelTextFont().getHeight(), 13.0f);
-    EXPECT_FALSE (lookAndFeel.getLabelTextFont().isBold());
-    EXPECT_TRUE (lookAndFeel.isCommonLookAndFeel());
+    EXPECT_EQ (lookAndFeel.getComboBoxArrowInset(), 7);
+    EXPECT_EQ (lookAndFeel.getListFont().getHeight(), 14.0f);
+    EXPECT_EQ (lookAndFeel.getControlFont().getHeight(), 13.0f);
+    EXPECT_FALSE (lookAndFeel.getControlFont().isBold());
+    EXPECT_TRUE (lookAndFeel.highlightsModulatedParameters());
 
     juce::Component component;
     component.setBounds (0, 0, 10, 6);
     juce::Image image (juce::Image::ARGB, 10, 6, true);
     juce::Graphics g (image);
-    lookAndFeel.drawOutline (g, component);
+    lookAndFeel.drawModulationTargetOutline (g, component);
     EXPECT_EQ (image.getPixelAt (0, 0).getARGB(), 0xffd48600u);
     EXPECT_EQ (image.getPixelAt (9, 5).getARGB(), 0xffd48600u);
     EXPECT_EQ (image.getPixelAt (4, 3).getAlpha(), 0);
@@ -32,7 +32,7 @@ TEST (CommonLookAndFeel, TooltipsStayInsideTheAreaAndAboveTheMouseAtTheBottom)
 {
     CommonLookAndFeel lookAndFeel;
     const juce::Rectangle<int> area (0, 0, 800, 600);
-    const auto layout = lookAndFeel.layoutTooltipText ("Cutoff", juce::Colours::black);
+    const auto layout = Corvane::Common::layoutTooltipText ("Cutoff", juce::Colours::black, 13.0f);
     const int width = (int) (layout.getWidth() + 14.0f), height = (int) (layout.getHeight() + 6.0f);
 
     EXPECT_EQ (lookAndFeel.getTooltipBounds ("Cutoff", { 100, 100 }, area), juce::Rectangle<int> (100, 116, width, height));
@@ -60,7 +60,7 @@ TEST (ComboBoxLabel, IsTheComboBoxTextLabel)
     EXPECT_EQ (label->getJustificationType(), juce::Justification::centredLeft);
     EXPECT_EQ (label->getBorderSize(), juce::BorderSize<int> (0, 4, 0, 2));
     EXPECT_NE (label->getCachedComponentImage(), nullptr);
-    EXPECT_EQ (label->getCachedFont(), lookAndFeel.getComboBoxFont (box));
+    EXPECT_EQ (label->getFont(), lookAndFeel.getComboBoxFont (box));
     box.setLookAndFeel (nullptr);
 }
 
