@@ -140,31 +140,41 @@ void CommonLookAndFeel::drawCellIcon (juce::Graphics& g, const char* resourceNam
                           juce::RectanglePlacement::centred, 1.0f);
 }
 
-void CommonLookAndFeel::paintListCell (juce::Graphics& g, int, int, const juce::String& columnName, int width, int height,
-                                       bool rowIsSelected, juce::var value)
+bool CommonLookAndFeel::paintIconCell (juce::Graphics& g, const juce::String& columnName, int width, int height,
+                                       const juce::var& value)
 {
-    if (value.isVoid())
-        return;
-
     const auto textColour = findColour (juce::ListBox::textColourId);
 
     if (columnName == "Write Protected")
     {
         if (value.toString().isNotEmpty())
             drawCellIcon (g, "iconLock_svg", textColour, width, height, 12);
+
+        return true;
     }
-    else if (columnName == "Favorite")
+
+    if (columnName == "Favorite")
     {
         if ((int) value != 0)
             drawCellIcon (g, "iconFavoriteOn_svg", textColour, width, height, 11);
+
+        return true;
     }
-    else
-    {
-        g.setColour (rowIsSelected ? towardsWhite (textColour, 0.5f) : textColour);
-        g.setFont (getListFont());
-        g.drawText (value.toString(), 4, 0, width - 8, height,
-                    value.isString() ? juce::Justification::centredLeft : juce::Justification::centredRight, true);
-    }
+
+    return false;
+}
+
+void CommonLookAndFeel::paintListCell (juce::Graphics& g, int, int, const juce::String& columnName, int width, int height,
+                                       bool rowIsSelected, juce::var value)
+{
+    if (value.isVoid() || paintIconCell (g, columnName, width, height, value))
+        return;
+
+    const auto textColour = findColour (juce::ListBox::textColourId);
+    g.setColour (rowIsSelected ? towardsWhite (textColour, 0.5f) : textColour);
+    g.setFont (getListFont());
+    g.drawText (value.toString(), 4, 0, width - 8, height,
+                value.isString() ? juce::Justification::centredLeft : juce::Justification::centredRight, true);
 }
 
 void CommonLookAndFeel::paintListRowBackground (juce::Graphics& g, int rowNumber, int, int, bool rowIsSelected)

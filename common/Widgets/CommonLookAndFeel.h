@@ -120,12 +120,16 @@ public:
     void drawStretchableLayoutResizerBar (juce::Graphics& g, int w, int h, bool isVerticalBar, bool isMouseOver,
                                           bool isMouseDragging) override;
 
-private:
-    /** The background and arrow of a combo box or pop-up label; colours read from component. */
-    void drawBoxWithArrow (juce::Graphics& g, juce::Component& component, int width, int height);
+protected:
     /** The lock or star icon of a list cell, in colour, centred in a square of side at most maxSide. */
     static void drawCellIcon (juce::Graphics& g, const char* resourceName, juce::Colour colour, int width, int height,
                               int maxSide);
+    /** Draws the icon of a "Write Protected" or "Favorite" cell; false for any other column. */
+    bool paintIconCell (juce::Graphics& g, const juce::String& columnName, int width, int height, const juce::var& value);
+
+private:
+    /** The background and arrow of a combo box or pop-up label; colours read from component. */
+    void drawBoxWithArrow (juce::Graphics& g, juce::Component& component, int width, int height);
 };
 
 /** The embedded Roboto Regular typeface, made once per process; null when the resource is missing. */
