@@ -131,41 +131,15 @@ void PopupMenuLabelBase::mouseWheelMove (const juce::MouseEvent& event, const ju
 {
     juce::Component::mouseWheelMove (event, wheel);
 
-    if (! isUsable() || ! wheelChangesValue || event.eventTime == lastWheelEventTime)
+    if (! isUsable() || ! wheelChangesValue || ! acceptWheelEvent (event, wheel))
         return;
 
-    lastWheelEventTime = event.eventTime;
-
-    if (event.mods.isAnyMouseButtonDown() || wheel.deltaY == 0.0f)
-        return;
-
-    if (! wheelGestureOpen)
-    {
-        wheelGestureOpen = true;
-        connection->beginChangeGesture();
-    }
-
+    // One notch down selects the next item.
     const float delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
     const float d = wheel.isReversed ? delta : -delta;
 
-    if (d == 0.0f)
-        return;
-
-    const auto [low, high] = connection->getIndexRange();
-    connection->setIndex (juce::jlimit (low, high, connection->getIndex() + (d > 0.0f ? 1 : -1)));
-}
-
-void PopupMenuLabelBase::mouseExit (const juce::MouseEvent& event)
-{
-    TypedParameterWidget<CachedGlyphLabel>::mouseExit (event);
-
-    if (wheelGestureOpen)
-    {
-        wheelGestureOpen = false;
-
-        if (connection != nullptr)
-            connection->endChangeGesture();
-    }
+    if (d != 0.0f)
+        stepIndex (d > 0.0f ? 1 : -1);
 }
 
 void PopupMenuLabelBase::paint (juce::Graphics& g)

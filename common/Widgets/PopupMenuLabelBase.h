@@ -53,7 +53,6 @@ public:
     void connectionTargetChanged (ParameterConnection&) override;
     void connectionRangeChanged (ParameterConnection&) override;
 
-    void mouseExit (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
@@ -66,9 +65,7 @@ protected:
 private:
     bool isUsable();
 
-    bool wheelGestureOpen = false;
     bool wheelChangesValue = true;
-    juce::Time lastWheelEventTime;
     BackgroundPainter backgroundPainter;
 };
 } // namespace Corvane::Common

@@ -99,6 +99,7 @@ public:
     {
         T::mouseExit (event);
         showHelpText (false);
+        endWheelGesture();
     }
 
     void mouseDown (const juce::MouseEvent& event) override
@@ -171,6 +172,46 @@ protected:
         return lookAndFeel != nullptr && lookAndFeel->highlightsModulatedParameters();
     }
 
+    /** Takes a wheel event once per time stamp, with no button held and a vertical delta, and
+        opens the wheel gesture (one undo transaction until the mouse leaves) on the first. */
+    bool acceptWheelEvent (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+    {
+        if (event.eventTime == lastWheelEventTime)
+            return false;
+
+        lastWheelEventTime = event.eventTime;
+
+        if (event.mods.isAnyMouseButtonDown() || wheel.deltaY == 0.0f)
+            return false;
+
+        if (! wheelGestureOpen)
+        {
+            wheelGestureOpen = true;
+            connection->beginChangeGesture();
+        }
+
+        return true;
+    }
+
+    /** Closes an open wheel gesture. */
+    void endWheelGesture()
+    {
+        if (! wheelGestureOpen)
+            return;
+
+        wheelGestureOpen = false;
+
+        if (connection != nullptr)
+            connection->endChangeGesture();
+    }
+
+    /** Moves the index by steps, stopping at the ends of the index range. */
+    void stepIndex (int steps)
+    {
+        const auto [low, high] = connection->getIndexRange();
+        connection->setIndex (juce::jlimit (low, high, connection->getIndex() + steps));
+    }
+
     /** Hands the parameter's help (or an empty text) to the context's help display. */
     void showHelpText (bool entering)
     {
@@ -186,6 +227,8 @@ protected:
     bool showsModulationHighlight = true;
     bool modulationDragOver = false;
     bool followsTargetEnablement = true;
+    bool wheelGestureOpen = false;
+    juce::Time lastWheelEventTime;
 
 private:
     void setDragOver (bool over)

@@ -119,44 +119,17 @@ void ValueEdit::mouseWheelMove (const juce::MouseEvent& event, const juce::Mouse
 {
     juce::Component::mouseWheelMove (event, wheel);
 
-    if (! isEditingAllowed() || ! wheelStepsValue || event.eventTime == lastWheelEventTime)
-        return;
-
-    lastWheelEventTime = event.eventTime;
-
-    if (event.mods.isAnyMouseButtonDown() || wheel.deltaY == 0.0f)
+    if (! isEditingAllowed() || ! wheelStepsValue || ! acceptWheelEvent (event, wheel))
         return;
 
     if (isBeingEdited())
         hideEditor (false);
 
-    if (! wheelGestureOpen)
-    {
-        wheelGestureOpen = true;
-        connection->beginChangeGesture();
-    }
-
     const float delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
     const float d = wheel.isReversed ? -delta : delta;
 
-    if (d == 0.0f)
-        return;
-
-    const auto [low, high] = connection->getIndexRange();
-    connection->setIndex (juce::jlimit (low, high, connection->getIndex() + (d > 0.0f ? 1 : -1)));
-}
-
-void ValueEdit::mouseExit (const juce::MouseEvent& event)
-{
-    TypedParameterWidget<CachedGlyphLabel>::mouseExit (event);
-
-    if (wheelGestureOpen)
-    {
-        wheelGestureOpen = false;
-
-        if (connection != nullptr)
-            connection->endChangeGesture();
-    }
+    if (d != 0.0f)
+        stepIndex (d > 0.0f ? 1 : -1);
 }
 
 void ValueEdit::paint (juce::Graphics& g)

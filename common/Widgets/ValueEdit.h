@@ -28,7 +28,6 @@ public:
     void connectionValueChanged (ParameterConnection&) override;
     void connectionRangeChanged (ParameterConnection& changed) override { connectionValueChanged (changed); }
 
-    void mouseExit (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
@@ -47,8 +46,6 @@ private:
     bool showsUnit = false;
     float dragStartValue = 0.0f;
     int dragPixelsPerRange = 100;
-    bool wheelGestureOpen = false;
     bool wheelStepsValue = true;
-    juce::Time lastWheelEventTime;
 };
 } // namespace Corvane::Common

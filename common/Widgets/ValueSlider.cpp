@@ -108,40 +108,11 @@ void ValueSlider::mouseWheelMove (const juce::MouseEvent& event, const juce::Mou
     if (connection == nullptr || ! isEnabled() || ! connection->isEnabled() || ! connection->isNumeric())
         return;
 
-    if (event.eventTime == lastWheelEventTime)
+    if (! acceptWheelEvent (event, wheel))
         return;
 
-    lastWheelEventTime = event.eventTime;
-
-    if (event.mods.isAnyMouseButtonDown() || wheel.deltaY == 0.0f)
-        return;
-
-    if (! wheelGestureOpen)
-    {
-        wheelGestureOpen = true;
-        connection->beginChangeGesture();
-    }
-
-    const int steps = wheelSteps (wheel.deltaX, wheel.deltaY, wheel.isReversed);
-
-    if (steps == 0)
-        return;
-
-    const auto [low, high] = connection->getIndexRange();
-    connection->setIndex (juce::jlimit (low, high, connection->getIndex() + steps));
-}
-
-void ValueSlider::mouseExit (const juce::MouseEvent& event)
-{
-    TypedParameterWidget<juce::Slider>::mouseExit (event);
-
-    if (wheelGestureOpen)
-    {
-        wheelGestureOpen = false;
-
-        if (connection != nullptr)
-            connection->endChangeGesture();
-    }
+    if (const int steps = wheelSteps (wheel.deltaX, wheel.deltaY, wheel.isReversed); steps != 0)
+        stepIndex (steps);
 }
 
 //==============================================================================

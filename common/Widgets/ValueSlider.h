@@ -25,7 +25,6 @@ public:
     void connectionTargetChanged (ParameterConnection&) override;
     void connectionRangeChanged (ParameterConnection&) override;
 
-    void mouseExit (const juce::MouseEvent& event) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
@@ -55,8 +54,6 @@ private:
     juce::Point<float> pointAt (float angle, float distance) const;
 
     bool wheelStepsValue = true;
-    bool wheelGestureOpen = false;
-    juce::Time lastWheelEventTime;
     float knobBodyRatio = 1.4f;
     float arcThicknessRatio = 0.18f;
     float pointerThicknessRatio = 0.13f;

@@ -28,6 +28,7 @@ protected:
 
 TEST_F (ParameterButtonTest, AToggleWritesOneAndZeroAsTwoTransactions)
 {
+    const PointerLock pointer;
     SimpleParameterToggleButton toggle (&manager, &section->level);
     toggle.setSize (20, 20);
     ASSERT_TRUE (showOnDesktop (toggle, { 400, 400 }));

@@ -49,6 +49,7 @@ protected:
 
 TEST_F (ValueEditTest, VerticalDragsCoverTheRangeInOneHundredPixels)
 {
+    const PointerLock pointer;
     ASSERT_TRUE (showOnDesktop (*edit, { 200, 300 }));
     EXPECT_EQ (edit->getText(), "25");
     const float start = section->level.getNormalisedValue();
@@ -71,6 +72,7 @@ TEST_F (ValueEditTest, AClickOpensTheEditorAndATypedValueIsWrittenOnce)
     ValueEdit withUnit (&manager, &section->level, 11, juce::Justification::centred, true);
     EXPECT_EQ (withUnit.getText(), "25 dB");
 
+    const PointerLock pointer;
     ASSERT_TRUE (showOnDesktop (*edit, { 200, 300 }));
     ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (*edit, { 30, 10 })));
     ASSERT_TRUE (xdotool ("click 1"));

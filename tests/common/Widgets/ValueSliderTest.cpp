@@ -28,6 +28,7 @@ protected:
 
 TEST_F (ValueSliderTest, AMouseDragOnAKnobIsOneUndoEntry)
 {
+    const PointerLock pointer;
     Knob knob (&manager, &section->cutoff);
     knob.setSize (60, 60);
     ASSERT_TRUE (showOnDesktop (knob, { 100, 100 }));
