@@ -457,6 +457,28 @@ void ParameterConnection::clearModulatedPosition()
     raiseFlag (&ChangeFlags::modulatedPositionChanged);
 }
 
+bool ParameterConnection::hasModulatedPosition()
+{
+    const Lock lock (mutex);
+    return modulatedPositionPresent;
+}
+
+float ParameterConnection::getModulatedPosition()
+{
+    const Lock lock (mutex);
+    return modulatedPosition;
+}
+
+std::pair<int, int> ParameterConnection::getIndexRange()
+{
+    const Lock lock (mutex);
+
+    if (indexMap != nullptr)
+        return { 0, indexMap->size() - 1 };
+
+    return { rangeLow, rangeHigh };
+}
+
 int ParameterConnection::getModulatedIndex()
 {
     const Lock lock (mutex);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Corvane
@@ -197,6 +198,12 @@ public:
     int valueForNormalised (float position);
     /** The number shown while the instrument animates the control. */
     int getModulatedIndex();
+    /** Whether the instrument reports an animated control position. */
+    bool hasModulatedPosition();
+    /** The animated control position, 0..1; meaningful while hasModulatedPosition. */
+    float getModulatedPosition();
+    /** The lowest and highest item index: 0 to count - 1 with an index map, else the raw range. */
+    std::pair<int, int> getIndexRange();
     /** Forgets the animated position. */
     void clearModulatedPosition();
     /** The allowed values: the items of the map, else the descriptor's list. */

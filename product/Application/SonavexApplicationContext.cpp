@@ -43,7 +43,7 @@ const std::pair<const char*, int> laneObjectTypes[] = { { "Sample Lane", 13 }, {
 
 SonavexApplicationContext::SonavexApplicationContext()
 {
-    const auto typeface = Common::CommonLookAndFeel::getSharedTypeface();
+    const auto typeface = Common::getRobotoTypeface();
     installLookAndFeel (std::make_unique<SonavexLookAndFeel>(), typeface);
     setClient (std::make_unique<Sonav8::SonavexClient>());
     getEffectTypeTable();

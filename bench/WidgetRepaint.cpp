@@ -1,0 +1,117 @@
+// A page of 200 knobs bound to instrument parameters on a loopback object server: every
+// parameter changes once on the instrument, and the timed part is what the editor does then on
+// the message thread: each connection's update moves its knob, and the page is repainted.
+// Run it under a display (xvfb-run -a).
+
+#include "InstrumentFixture.h"
+
+#include "common/Application/ApplicationContext.h"
+#include "common/Parameter/ParameterConnection.h"
+#include "common/Parameter/ParameterModelSection.h"
+#include "common/Widgets/CommonLookAndFeel.h"
+#include "common/Widgets/Knob.h"
+
+#include "API/Client/RemoteObject.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr int numKnobs = 200;
+
+class BenchContext : public Corvane::Common::ApplicationContext
+{
+public:
+    explicit BenchContext (CorvaneEditorTest::InstrumentFixture& instrument)
+    {
+        setClient (instrument.releaseClient());
+        setConnected (true);
+    }
+
+    juce::String getProductName() const override { return "sonavex"; }
+};
+
+class BankSection : public Corvane::Common::ParameterModelSection
+{
+public:
+    explicit BankSection (Corvane::Common::ApplicationContext* owner) : ParameterModelSection (nullptr, "Bank")
+    {
+        setContext (owner);
+
+        for (int i = 0; i < numKnobs; ++i)
+        {
+            auto& connection = *connections.emplace_back (std::make_unique<Corvane::Common::ParameterConnection> (false, true));
+            addConnection (makeConnectionEntry (this, &connection, "P" + juce::String (i), "Bank|P" + juce::String (i)));
+        }
+    }
+
+    std::vector<std::unique_ptr<Corvane::Common::ParameterConnection>> connections;
+};
+
+void repaintAfterOneChangeEach (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Corvane::Common::CommonLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    {
+        CorvaneEditorTest::InstrumentFixture instrument (numKnobs);
+
+        if (! instrument.isReady())
+        {
+            state.SkipWithError ("no instrument");
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+            return;
+        }
+
+        auto* serverParameters = &instrument.bankParameters();
+        BenchContext context (instrument);
+        BankSection section (&context);
+        section.rebindObjects (context.getClient()->getObject ("|"));
+        context.getClient()->checkpoint (5000);
+
+        juce::Component page;
+        page.setSize (20 * 60, 10 * 60);
+        std::vector<std::unique_ptr<Corvane::Common::Knob>> knobs;
+
+        for (int i = 0; i < numKnobs; ++i)
+        {
+            auto& knob = *knobs.emplace_back (std::make_unique<Corvane::Common::Knob> (nullptr, section.connections[(size_t) i].get()));
+            knob.setBounds ((i % 20) * 60, (i / 20) * 60, 60, 60);
+            page.addAndMakeVisible (knob);
+        }
+
+        for (auto& connection : section.connections)
+            connection->handleUpdateNowIfNeeded();
+
+        juce::Image image (juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
+        int value = 0;
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            value = (value + 1) % 128;
+            instrument.changeTree ([&]
+                                   {
+                                       for (auto& parameter : *serverParameters)
+                                           parameter->setValue (Corvane::Value::makeInt (value), 0);
+                                   });
+            context.getClient()->checkpoint (5000);
+            state.ResumeTiming();
+
+            for (auto& connection : section.connections)
+                connection->handleUpdateNowIfNeeded();
+
+            juce::Graphics g (image);
+            page.paintEntireComponent (g, true);
+        }
+
+        if (knobs.front()->getValue() != section.connections.front()->getNormalisedValue())
+            state.SkipWithError ("the knobs did not follow the instrument");
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+} // namespace
+
+BENCHMARK (repaintAfterOneChangeEach)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Corvane::Common
+{
+class ParameterConnection;
+
+/** The page component that knows which parameter is the current modulation target.
+    Stand-in: the modulation editors complete it with registered panels, the animation refresh and
+    the modulation list. */
+class ModulationManagerComponent : public juce::Component
+{
+public:
+    ModulationManagerComponent() = default;
+
+    /** Makes connection (shown by component) the current target and repaints the new and the
+        previous component; false when the connection already is the target. Nulls clear it. */
+    bool setSelectedModulationTarget (ParameterConnection* connection, juce::Component* component);
+    /** The current target, or null. */
+    ParameterConnection* getSelectedConnection() const noexcept { return selectedConnection; }
+    /** The component that shows the current target, or null. */
+    juce::Component* getSelectedComponent() const noexcept { return selectedComponent.getComponent(); }
+
+    /** Whether a modulation list shows the target; none in the stand-in. */
+    virtual bool hasModulationList() const { return false; }
+    /** Tells the modulation list whether sourceId cannot modulate the target. */
+    virtual void showSourceRefused (bool refused, int sourceId);
+
+private:
+    ParameterConnection* selectedConnection = nullptr;
+    juce::Component::SafePointer<juce::Component> selectedComponent;
+};
+} // namespace Corvane::Common

@@ -1,0 +1,26 @@
+#include "common/Widgets/ParameterWidget.h"
+
+namespace Corvane::Common
+{
+ParameterWidget::ParameterWidget (ParameterConnection* boundConnection) : connection (boundConnection)
+{
+    if (connection != nullptr)
+        connection->addListener (this);
+}
+
+ParameterWidget::~ParameterWidget()
+{
+    if (connection != nullptr)
+        connection->removeListener (this);
+}
+
+void ParameterWidget::connectionGoingAway (ParameterConnection&)
+{
+    connection = nullptr;
+}
+
+bool ParameterWidget::hasModulations() const
+{
+    return connection != nullptr && connection->getNumModulations() != 0;
+}
+} // namespace Corvane::Common

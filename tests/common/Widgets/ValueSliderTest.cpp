@@ -1,0 +1,172 @@
+#include "WidgetTestSupport.h"
+
+#include "common/Widgets/Knob.h"
+#include "common/Widgets/ValueSlider.h"
+
+using namespace CorvaneEditorTest;
+using Corvane::Common::Knob;
+using Corvane::Common::ValueSlider;
+
+namespace
+{
+class ValueSliderTest : public WidgetTest
+{
+protected:
+    void wheelOn (juce::Component& slider, float deltaX, float deltaY, juce::Time time)
+    {
+        slider.mouseWheelMove (mouseEventAt (slider, { 5.0f, 5.0f }, {}, time), wheel (deltaX, deltaY));
+        settle(); // a step starts from the value the instrument reported, as between real wheel notches
+    }
+
+    int cutoffAfterSettling()
+    {
+        settle();
+        return serverValue (instrument.cutoff());
+    }
+};
+} // namespace
+
+TEST_F (ValueSliderTest, AMouseDragOnAKnobIsOneUndoEntry)
+{
+    const PointerLock pointer;
+    Knob knob (&manager, &section->cutoff);
+    knob.setSize (60, 60);
+    ASSERT_TRUE (showOnDesktop (knob, { 100, 100 }));
+    EXPECT_NEAR (knob.getValue(), 64.0 / 127.0, 1e-6);
+
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (knob, { 30, 30 })));
+    ASSERT_TRUE (xdotool ("mousedown 1"));
+
+    for (int step = 1; step <= 10; ++step)
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (knob, { 30, 30 - 5 * step })));
+
+    ASSERT_TRUE (xdotool ("mouseup 1"));
+    EXPECT_GT (cutoffAfterSettling(), 64);
+    EXPECT_EQ (manager.getSelectedConnection(), &section->cutoff);
+    EXPECT_EQ (undoNames(), (std::vector<std::string> { "Value Change: Cutoff" }));
+}
+
+TEST (ValueSlider, WheelSteps)
+{
+    struct Case
+    {
+        float deltaX, deltaY;
+        bool reversed;
+        int steps;
+    };
+
+    const Case cases[] = {
+        { 0.0f, 1.25f, false, 2 },  // d = 2.5: halves go to even
+        { 0.0f, 1.75f, false, 4 },  // d = 3.5
+        { 0.0f, 0.1f, false, 1 },   // |d| < 1: one step
+        { 0.0f, -0.1f, false, -1 },
+        { 0.0f, 1.0f, true, -2 },   // reversed
+        { 1.0f, 0.5f, false, -2 },  // the larger horizontal delta counts, negated
+        { 0.0f, 0.0f, false, 0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ValueSlider::wheelSteps (c.deltaX, c.deltaY, c.reversed), c.steps) << c.deltaX << ", " << c.deltaY;
+}
+
+TEST_F (ValueSliderTest, WheelEventsFormOneTransactionUntilTheMouseLeaves)
+{
+    ValueSlider slider (&manager, &section->cutoff, juce::Slider::LinearHorizontal);
+    slider.setSize (100, 20);
+    const auto t0 = juce::Time (1000000);
+
+    wheelOn (slider, 0.0f, 1.25f, t0);                          // +2
+    wheelOn (slider, 0.0f, 1.25f, t0);                          // the same event again: nothing
+    wheelOn (slider, 3.0f, 0.0f, t0 + juce::RelativeTime (1));  // deltaY 0: nothing
+    wheelOn (slider, 0.0f, 0.1f, t0 + juce::RelativeTime (2));  // +1
+    EXPECT_TRUE (slider.isWheelGestureOpen());
+    EXPECT_EQ (cutoffAfterSettling(), 67);
+
+    slider.mouseExit (mouseEventAt (slider, { 5.0f, 5.0f }, {}));
+    EXPECT_FALSE (slider.isWheelGestureOpen());
+
+    // Past the end it stops at the end, in a new transaction.
+    wheelOn (slider, 0.0f, 100.0f, t0 + juce::RelativeTime (3));
+    slider.mouseExit (mouseEventAt (slider, { 5.0f, 5.0f }, {}));
+    EXPECT_EQ (cutoffAfterSettling(), 127);
+    EXPECT_EQ (undoNames(), (std::vector<std::string> { "Value Change: Cutoff", "Value Change: Cutoff" }));
+}
+
+TEST_F (ValueSliderTest, RangeDoubleClickAndAnotherClientsChange)
+{
+    ValueSlider slider (&manager, &section->level, juce::Slider::LinearHorizontal);
+    slider.setSize (100, 20);
+    EXPECT_DOUBLE_EQ (slider.getInterval(), 1.0 / 127.0);
+
+    // Another client's change moves the slider within one turn of the message loop.
+    setOnServer (instrument.level(), 127);
+    context->getClient()->checkpoint (2000);
+    EXPECT_TRUE (eventually ([&] { return slider.getValue() == 1.0; }));
+
+    // A double click without a default goes to the middle.
+    slider.mouseDoubleClick (mouseEventAt (slider, { 5.0f, 5.0f }, {}));
+    settle();
+    EXPECT_NEAR (serverValue (instrument.level()), 64, 1);
+
+    // A single-item range still draws.
+    const juce::Array<int> oneItem { 42 };
+    Corvane::Common::ParameterConnection single (false, true);
+    single.setIndexMap (&oneItem);
+    ValueSlider empty (&manager, &single, juce::Slider::LinearHorizontal);
+    EXPECT_EQ (empty.getMaximum(), 0.1);
+    EXPECT_EQ (empty.getInterval(), 0.1);
+}
+
+TEST_F (ValueSliderTest, Snapshots)
+{
+    const auto blue = juce::Colour (0xff0060d4), orange = juce::Colour (0xffd48600);
+
+    // A bipolar slider fills from its centre: at +32 of -64..63 nothing left of the centre is filled.
+    ValueSlider pan (&manager, &section->pan, juce::Slider::LinearHorizontal);
+    pan.setSize (140, 20);
+    setOnServer (serverObject ("Amp|Pan"), 32);
+    context->getClient()->checkpoint (2000);
+    ASSERT_TRUE (eventually ([&] { return std::abs (pan.getValue() - 96.0 / 127.0) < 1e-4; }));
+    const auto bipolar = snapshot (pan, "ValueSlider-bipolar");
+    const auto track = juce::Colour (0xff003c84);
+    EXPECT_FALSE (containsColour (bipolar, track, { 0, 0, 65, 20 }));
+    EXPECT_TRUE (containsColour (bipolar, track, { 75, 0, 20, 20 }));
+
+    // The modulated position shows as an orange thumb while enabled.
+    section->pan.setModulatedPosition (0.1f);
+    EXPECT_TRUE (containsColour (snapshot (pan, "ValueSlider-modulated"), orange));
+    pan.setEnabled (false);
+    const auto disabledLinear = snapshot (pan, "ValueSlider-disabled");
+    EXPECT_FALSE (containsColour (disabledLinear, orange));
+    EXPECT_TRUE (containsColour (disabledLinear, juce::Colour (0xffa0a0a0)));
+
+    Knob knob (&manager, &section->cutoff);
+    knob.setSize (60, 60);
+    section->cutoff.setModulatedPosition (0.9f);
+    const auto enabledKnob = snapshot (knob, "Knob-enabled");
+    EXPECT_TRUE (containsColour (enabledKnob, blue));
+    EXPECT_TRUE (containsColour (enabledKnob, orange.interpolatedWith (juce::Colour (0xff555555), 38.0f / 255.0f), {}) ||
+                 [&] { // the marker is orange at alpha 217 over the track: look for a strongly orange pixel
+                     for (int y = 0; y < 60; ++y)
+                         for (int x = 0; x < 60; ++x)
+                             if (auto p = enabledKnob.getPixelAt (x, y); p.getRed() > 180 && p.getGreen() > 100 && p.getBlue() < 60)
+                                 return true;
+                     return false;
+                 }());
+
+    knob.setEnabled (false);
+    const auto disabledKnob = snapshot (knob, "Knob-disabled");
+    EXPECT_FALSE (containsColour (disabledKnob, blue)); // no value arc, grey pointer
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_FALSE (disabledKnob.getPixelAt (x, y).getRed() > 180 && disabledKnob.getPixelAt (x, y).getBlue() < 60) << "no marker";
+
+    // A bipolar knob at 0 shows no value arc; the selected target gets the outline.
+    Knob panKnob (&manager, &section->pan);
+    panKnob.setSize (60, 60);
+    section->pan.clearModulatedPosition();
+    setOnServer (serverObject ("Amp|Pan"), 0);
+    context->getClient()->checkpoint (2000);
+    ASSERT_TRUE (eventually ([&] { return section->pan.getIndex() == 0; }));
+    snapshot (panKnob, "Knob-bipolar-at-zero");
+}

@@ -1,0 +1,275 @@
+#pragma once
+
+// What the widget tests share: component snapshots kept as PNG files of the test run, pixel
+// helpers, and synthesised mouse events for handlers that are called directly.
+
+#include "EditorTestEnvironment.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+namespace CorvaneEditorTest
+{
+/** The folder of this run's snapshots, below the build folder's test folder. */
+inline juce::File getSnapshotFolder()
+{
+    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("widget-snapshots");
+    folder.createDirectory();
+    return folder;
+}
+
+/** Renders component (its size, no transparency lost) and keeps it as name.png. */
+inline juce::Image snapshot (juce::Component& component, const juce::String& name)
+{
+    auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    auto file = getSnapshotFolder().getChildFile (name + ".png");
+    file.deleteFile();
+
+    if (auto stream = file.createOutputStream())
+    {
+        juce::PNGImageFormat png;
+        png.writeImageToStream (image, *stream);
+    }
+
+    return image;
+}
+
+/** Whether any pixel of image inside area has colour (exactly, alpha included). */
+inline bool containsColour (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area = {})
+{
+    if (area.isEmpty())
+        area = image.getBounds();
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y) == colour)
+                return true;
+
+    return false;
+}
+
+/** Whether two images are the same size and equal pixel for pixel. */
+inline bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+/** A mouse event at position on component with modifiers, for calling a handler directly. */
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,
+                                      juce::Time time = juce::Time::getCurrentTime(), juce::Point<float> downPosition = {})
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    return juce::MouseEvent (source, position, modifiers, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &component, &component, time, downPosition, time, 1, false);
+}
+
+/** A wheel movement. */
+inline juce::MouseWheelDetails wheel (float deltaX, float deltaY, bool reversed = false)
+{
+    juce::MouseWheelDetails details;
+    details.deltaX = deltaX;
+    details.deltaY = deltaY;
+    details.isReversed = reversed;
+    details.isSmooth = false;
+    details.isInertial = false;
+    return details;
+}
+} // namespace CorvaneEditorTest
+
+//==============================================================================
+#include "../Parameter/ConnectionTestSupport.h"
+
+#include "common/Modulation/ModulationManagerComponent.h"
+#include "common/Parameter/ModulatableParameterConnection.h"
+#include "common/Widgets/CommonLookAndFeel.h"
+
+#include "Undo/UndoManagerBase.h"
+
+namespace CorvaneEditorTest
+{
+/** A connected context that keeps the help texts it was asked to show. */
+class HelpRecordingContext : public ConnectedContext
+{
+public:
+    using ConnectedContext::ConnectedContext;
+    void showHelpText (const juce::String& text) override { helpTexts.add (text); }
+    juce::StringArray helpTexts;
+};
+
+/** Connections to the fixture's "Patch" parameters. */
+class WidgetSection : public TestSection
+{
+public:
+    explicit WidgetSection (Corvane::Common::ApplicationContext* owner) : TestSection (owner, "Patch")
+    {
+        addConnections (makeConnectionEntry (this, &cutoff, "Cutoff", "Patch|Cutoff"),
+                        makeConnectionEntry (this, &level, "Level", "Patch|Level"),
+                        makeConnectionEntry (this, &mode, "Mode", "Patch|Mode"),
+                        makeConnectionEntry (this, &pan, "Pan", "Patch|Amp|Pan"));
+    }
+
+    Corvane::Common::ModulatableParameterConnection cutoff;
+    Corvane::Common::ParameterConnection level { false, true };
+    Corvane::Common::ParameterConnection mode { false, true };
+    Corvane::Common::ParameterConnection pan { false, true };
+};
+
+/** Fixture: the instrument, a connected context, bound connections, a modulation manager and the
+    common look-and-feel as the default of every widget. */
+class WidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        ASSERT_TRUE (instrument.isReady());
+        context = std::make_unique<HelpRecordingContext> (instrument);
+        section = std::make_unique<WidgetSection> (context.get());
+        section->rebindObjects (context->getClient()->getObject ("|"));
+        ASSERT_NE (section->cutoff.getObject(), nullptr);
+        undoManager = section->cutoff.getObject()->getUndoManager();
+        ASSERT_NE (undoManager, nullptr);
+        settle();
+    }
+
+    void TearDown() override
+    {
+        section.reset();
+        context.reset();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    /** Waits for the instrument's notifications and runs the message loop. */
+    void settle()
+    {
+        context->getClient()->checkpoint (2000);
+        runMessageLoopFor (20);
+    }
+
+    /** The server-side value of a parameter. */
+    int serverValue (Corvane::Object& parameter)
+    {
+        int value = 0;
+        instrument.changeTree ([&] { value = parameter.getValue().getInt(); });
+        return value;
+    }
+
+    /** The server-side object at a path below "Patch". */
+    Corvane::Object& serverObject (const char* path)
+    {
+        Corvane::Object* found = &instrument.patch();
+        instrument.changeTree ([&]
+                               {
+                                   for (const auto& name : juce::StringArray::fromTokens (path, "|", {}))
+                                       found = found != nullptr ? found->getChildByName (name.toRawUTF8()) : nullptr;
+                               });
+        EXPECT_NE (found, nullptr) << path;
+        return *found;
+    }
+
+    /** Sets a parameter on the server, as another client would. */
+    void setOnServer (Corvane::Object& parameter, int value)
+    {
+        instrument.changeTree ([&] { parameter.setValue (Corvane::Value::makeInt (value), 0); });
+    }
+
+    /** The undo entries named so far on the server, oldest first. */
+    std::vector<std::string> undoNames()
+    {
+        settle();
+        std::vector<std::string> names;
+        auto& history = instrument.getPatchUndoManager();
+        instrument.changeTree ([&]
+                               {
+                                   while (history.canUndo())
+                                   {
+                                       names.insert (names.begin(), history.getUndoDescription());
+                                       history.undo();
+                                   }
+                               });
+
+        return names;
+    }
+
+    Corvane::Common::CommonLookAndFeel lookAndFeel;
+    InstrumentFixture instrument;
+    std::unique_ptr<HelpRecordingContext> context;
+    std::unique_ptr<WidgetSection> section;
+    Corvane::UndoManagerBase* undoManager = nullptr;
+    Corvane::Common::ModulationManagerComponent manager;
+};
+} // namespace CorvaneEditorTest
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace CorvaneEditorTest
+{
+/** Holds the display's one mouse pointer for a test that moves it, so that tests run in parallel
+    on the same display take turns. */
+class PointerLock
+{
+public:
+    PointerLock()
+    {
+        const auto display = juce::String (std::getenv ("DISPLAY") != nullptr ? std::getenv ("DISPLAY") : "none").replaceCharacter (':', '_');
+        descriptor = ::open (("/tmp/corvane-pointer" + display + ".lock").toRawUTF8(), O_CREAT | O_RDWR, 0600);
+
+        if (descriptor >= 0)
+            ::flock (descriptor, LOCK_EX);
+    }
+
+    ~PointerLock()
+    {
+        if (descriptor >= 0)
+        {
+            ::flock (descriptor, LOCK_UN);
+            ::close (descriptor);
+        }
+    }
+
+private:
+    int descriptor = -1;
+};
+
+/** Runs xdotool with arguments on the test's display, keeping the message loop running. */
+inline bool xdotool (const juce::String& arguments)
+{
+    juce::ChildProcess process;
+
+    if (! process.start ("xdotool " + arguments))
+        return false;
+
+    while (process.isRunning())
+        runMessageLoopFor (5);
+
+    runMessageLoopFor (30);
+    return process.getExitCode() == 0;
+}
+
+/** Puts component on the desktop at a screen position and waits until it shows. */
+inline bool showOnDesktop (juce::Component& component, juce::Point<int> screenPosition)
+{
+    component.setTopLeftPosition (screenPosition);
+    component.addToDesktop (0);
+    component.setVisible (true);
+    return runMessageLoopUntil ([&] { return component.isShowing() && component.getScreenPosition() == screenPosition; }, 3000);
+}
+
+/** The screen point at local position of component. */
+inline juce::String screenArguments (juce::Component& component, juce::Point<int> local)
+{
+    const auto p = component.localPointToGlobal (local);
+    return juce::String (p.x) + " " + juce::String (p.y);
+}
+} // namespace CorvaneEditorTest
