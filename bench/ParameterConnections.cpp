@@ -3,6 +3,7 @@
 //    bulk lookup and the binding pass), as the editor does after every connection;
 //  - a value changed on the instrument until the connection's listener hears it on the message
 //    thread (median over the repetitions).
+#include "ConnectedContext.h"
 #include "InstrumentFixture.h"
 
 #include "common/Application/ApplicationContext.h"
@@ -25,17 +26,7 @@ using Corvane::Common::ParameterModelSection;
 
 constexpr int numParameters = 9000;
 
-class BenchContext : public Corvane::Common::ApplicationContext
-{
-public:
-    explicit BenchContext (CorvaneEditorTest::InstrumentFixture& instrument)
-    {
-        setClient (instrument.releaseClient());
-        setConnected (true);
-    }
-
-    juce::String getProductName() const override { return "sonavex"; }
-};
+using BenchContext = CorvaneEditorTest::ConnectedContext;
 
 /** One connection per bank parameter. */
 class BankSection : public ParameterModelSection

@@ -3,6 +3,7 @@
 // the message thread: each connection's update moves its knob, and the page is repainted.
 // Run it under a display (xvfb-run -a).
 
+#include "ConnectedContext.h"
 #include "InstrumentFixture.h"
 
 #include "common/Application/ApplicationContext.h"
@@ -19,17 +20,7 @@ namespace
 {
 constexpr int numKnobs = 200;
 
-class BenchContext : public Corvane::Common::ApplicationContext
-{
-public:
-    explicit BenchContext (CorvaneEditorTest::InstrumentFixture& instrument)
-    {
-        setClient (instrument.releaseClient());
-        setConnected (true);
-    }
-
-    juce::String getProductName() const override { return "sonavex"; }
-};
+using BenchContext = CorvaneEditorTest::ConnectedContext;
 
 class BankSection : public Corvane::Common::ParameterModelSection
 {

@@ -4,6 +4,7 @@
 // a listener that counts callbacks, and a section that hands its context to its connections.
 
 #include "EditorTestEnvironment.h"
+#include "ConnectedContext.h"
 #include "InstrumentFixture.h"
 
 #include "common/Application/ApplicationContext.h"
@@ -24,19 +25,6 @@ inline bool eventually (const std::function<bool()>& condition)
 {
     return runMessageLoopUntil (condition, 3000);
 }
-
-/** A context that owns the fixture's client and reports it connected. */
-class ConnectedContext : public Corvane::Common::ApplicationContext
-{
-public:
-    explicit ConnectedContext (InstrumentFixture& instrument)
-    {
-        setClient (instrument.releaseClient());
-        setConnected (true);
-    }
-
-    juce::String getProductName() const override { return "sonavex"; }
-};
 
 /** Counts every callback of a connection by name. */
 class CountingListener : public Corvane::Common::ParameterConnection::Listener
