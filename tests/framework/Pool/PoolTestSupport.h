@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WaitFor.h"
 #include "Object/ProductContext.h"
 #include "Pool/BackgroundLoader.h"
 #include "Pool/DynamicObjectPool.h"
@@ -147,15 +148,5 @@ public:
     std::vector<std::pair<Corvane::PoolObject*, std::int32_t>> failures;
 };
 
-inline bool waitFor (const std::function<bool()>& condition, int ms = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
-}
+using CorvaneTest::waitFor;
 } // namespace PoolTest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WaitFor.h"
 #include "Pool/BackgroundLoader.h"
 #include "Pool/DynamicObjectPoolManager.h"
 #include "SampleBank/SampleBankOwner.h"
@@ -40,15 +41,5 @@ public:
     bool mayStayResident = true;
 };
 
-inline bool waitFor (const std::function<bool()>& condition, int ms = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
-}
+using CorvaneTest::waitFor;
 } // namespace SampleBankTest
