@@ -3,6 +3,7 @@
 #include "Catalogue/DescriptorCatalogue.h"
 #include "Mixer/EffectAlgorithmManager.h"
 #include "Performance/ProgressManager.h"
+#include "Performance/ScaleLibrary.h"
 #include "Server/QztServer.h"
 
 namespace Corvane
@@ -20,6 +21,7 @@ Context::Context()
         server = std::make_unique<QztServer> (*this);
         progressManager = std::make_unique<ProgressManager>();
         server->addChild (progressManager.get());
+        scaleLibrary = std::make_unique<ScaleLibrary>();
         timers = std::make_unique<SharedTimerThreadManager> (&getEditTransactionFifo());
     }
     catch (...)

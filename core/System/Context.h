@@ -16,6 +16,7 @@
 namespace Corvane
 {
 class ProgressManager;
+class ScaleLibrary;
 class Server;
 
 /** The system root of the instrument side. It owns the facilities every object of its tree
@@ -74,6 +75,9 @@ public:
     /** The "Progress" folder below the root, which holds the running global progress items. */
     ProgressManager& getProgressManager() const noexcept { return *progressManager; }
 
+    /** The scales that scale-and-key entries of this tree resolve their UUIDs with. */
+    ScaleLibrary& getScaleLibrary() const noexcept { return *scaleLibrary; }
+
     /** Sets the observer of published descriptors' changes (null: none). */
     void setDescriptorNotificationObserver (ParameterDescriptor::Listener* observer) override { descriptorObserver.store (observer); }
 
@@ -94,6 +98,7 @@ private:
     Midi::MidiCi::MIDI_CI_DeviceManager midiCiDeviceManager;
     std::unique_ptr<Server> server;
     std::unique_ptr<ProgressManager> progressManager;
+    std::unique_ptr<ScaleLibrary> scaleLibrary;
     std::unique_ptr<SharedTimerThreadManager> timers;
     AudioThreadManager::Renderer renderer; // stand-in: renders nothing until the mixer and sound transitions plug in
     std::unique_ptr<Engine> engine;
