@@ -18,7 +18,10 @@ namespace Corvane
     candidate played.
 
     The rotation state lives in the performance's engine record and is touched on the engine
-    thread only, except for the one restart flag that enabling sets. */
+    thread only, except for the one restart flag that enabling sets.
+
+    Stand-in in part: the "Reset" trigger child, its stored `reset_trigger` and `pollReset` join
+    once the modulator trigger exists. */
 class LayerRotate : public StorableServerObject<ZubiProtocolMessage::LayerRotate, ServerObject, 0>
 {
 public:

@@ -140,9 +140,6 @@ TEST_F (ScaleAndKeyTest, StoresTheUuidAsItsSixteenBytesAndReadsOtherLengthsAsNul
     // Bytes that do not parse change nothing.
     EXPECT_FALSE (entry.readFromBuffer ("\x0a\x20short"));
     EXPECT_EQ (entry.getBaseKey().getStoredInt(), 4);
-
-    context.getServer().removeChildrenInternal (context.getServer().indexOfChild (&fresh), 1, false);
-    context.getServer().removeChildrenInternal (context.getServer().indexOfChild (&copy), 1, false);
 }
 
 namespace
