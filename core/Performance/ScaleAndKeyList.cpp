@@ -12,6 +12,25 @@ ServerObject* ScaleAndKeyList::createChild (std::int32_t index)
     return new ScaleAndKey (getChildNameForIndex (index), saveFlag);
 }
 
+// The voice threads read the entries without a lock, so the child list changes only while the
+// engine is kept away from the tree.
+std::int32_t ScaleAndKeyList::createChildrenInternal (std::int32_t index, std::int32_t count)
+{
+    std::int32_t created = 0;
+    runWithEngineSafety ([&] { created = DynamicSizeObjectGroupBase::createChildrenInternal (index, count); });
+    return created;
+}
+
+void ScaleAndKeyList::removeChildrenInternal (std::int32_t index, std::int32_t count, bool destroy)
+{
+    runWithEngineSafety ([&] { DynamicSizeObjectGroupBase::removeChildrenInternal (index, count, destroy); });
+}
+
+void ScaleAndKeyList::rearrangeChildren (const std::vector<std::int32_t>& newOrder)
+{
+    runWithEngineSafety ([&] { DynamicSizeObjectGroupBase::rearrangeChildren (newOrder); });
+}
+
 ScaleAndKey* ScaleAndKeyList::getEntry (std::int32_t index) const
 {
     return dynamic_cast<ScaleAndKey*> (getChild (index));

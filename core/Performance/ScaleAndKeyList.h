@@ -20,6 +20,12 @@ public:
 
     /** A new entry named by the index, with the list's save flag. */
     ServerObject* createChild (std::int32_t index) override;
+    /** Creates entries with the engine kept away. */
+    std::int32_t createChildrenInternal (std::int32_t index, std::int32_t count) override;
+    /** Removes entries with the engine kept away. */
+    void removeChildrenInternal (std::int32_t index, std::int32_t count, bool destroy) override;
+    /** Reorders the entries with the engine kept away. */
+    void rearrangeChildren (const std::vector<std::int32_t>& newOrder) override;
 
     /** The entry at a position, or null. */
     ScaleAndKey* getEntry (std::int32_t index) const;

@@ -189,3 +189,33 @@ TEST (ScaleAndKeySave, OnlyEntriesOfTheSystemPreferencesScheduleASettingsSave)
 
     context.stopEngine();
 }
+
+TEST (ScaleAndKeyList, ChangesItsEntriesOnlyWithTheEngineKeptAway)
+{
+    // An owner that counts how often it keeps the engine away.
+    struct Owner : ServerObject
+    {
+        Owner() : ServerObject ("Owner") {}
+        void runWithEngineSafety (const std::function<void()>& function) override
+        {
+            const auto before = list->getNumChildren();
+            function();
+            changes += list->getNumChildren() != before ? 1 : 0;
+            ++calls;
+        }
+        ScaleAndKeyList* list = nullptr;
+        int calls = 0;
+        int changes = 0;
+    } owner;
+
+    ScaleAndKeyList list { false };
+    owner.list = &list;
+    owner.addChild (&list);
+
+    list.setNumChildren (3);
+    list.rearrangeChildren ({ 2, 0, 1 });
+    list.setNumChildren (1);
+    EXPECT_EQ (list.getNumChildren(), 1);
+    EXPECT_EQ (owner.calls, 3);
+    EXPECT_EQ (owner.changes, 2); // the creation and the removal happened inside
+}
