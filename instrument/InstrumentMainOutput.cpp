@@ -4,15 +4,18 @@ namespace Corvane
 {
 InstrumentMainOutput::InstrumentMainOutput (ProductContext& product) : MainOutputBase (product) {}
 
-std::unique_ptr<float[]> InstrumentMainOutput::createParameterBlock() { return std::make_unique<float[]> (2); }
+std::unique_ptr<float[]> InstrumentMainOutput::createParameterBlock()
+{
+    auto block = std::make_unique<float[]> (2);
+    block[productGainWord] = 1.0f;
+    block[masterVolumeWord] = 1.0f;
+    return block;
+}
 
 std::unique_ptr<MainOutputProcessor> InstrumentMainOutput::createProcessor() { return std::make_unique<Processor>(); }
 
-void InstrumentMainOutput::initialiseParameters (float* block)
-{
-    block[productGainWord] = 1.0f;
-    block[masterVolumeWord] = 1.0f;
-}
+// A Master Volume message heard before the first period keeps its gain.
+void InstrumentMainOutput::initialiseParameters (float* block) { block[productGainWord] = 1.0f; }
 
 void InstrumentMainOutput::updateParameters (float* block) { block[productGainWord] = 1.0f; }
 

@@ -25,11 +25,11 @@ public:
     };
 
 protected:
-    /** Two words. */
+    /** Two words, both gains 1.0. */
     std::unique_ptr<float[]> createParameterBlock() override;
     /** A `Processor`. */
     std::unique_ptr<MainOutputProcessor> createProcessor() override;
-    /** Both gains 1.0. */
+    /** The product's gain 1.0; the Master Volume gain stays as it is. */
     void initialiseParameters (float* block) override;
     /** The product's gain stays 1.0; the Master Volume gain is the last message's. */
     void updateParameters (float* block) override;

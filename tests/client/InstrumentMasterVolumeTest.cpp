@@ -24,8 +24,11 @@ protected:
         options.server = &server();
         options.usesPreferencesFile = false;
         ASSERT_TRUE (context->startEngine (options));
-
         driver = std::make_unique<Corvane::NullAudioDriver> (*context->getAudioThreadManager());
+    }
+
+    void startDriver()
+    {
         std::atomic<bool> firstPeriod { false };
         driver->setFirstPeriodCallback ([&firstPeriod] { firstPeriod.store (true); });
         driver->startDriver();
@@ -55,6 +58,7 @@ protected:
 
 TEST_F (InstrumentMasterVolumeTest, RawMasterVolumeSetsTheMainOutputsGainOnTheEngineThread)
 {
+    startDriver();
     ASSERT_NE (static_cast<Corvane::Engine*> (context->getEngine())->getMainOutput(), nullptr);
     EXPECT_FLOAT_EQ (masterGain(), 1.0f);
 
@@ -68,6 +72,19 @@ TEST_F (InstrumentMasterVolumeTest, RawMasterVolumeSetsTheMainOutputsGainOnTheEn
 
     const std::uint8_t otherDevice[] = { 0xF0, 0x7F, 0x05, 0x04, 0x01, 0x7F, 0x7F, 0xF7 };
     client->getEventManager()->sendRawMidiMessage (otherDevice, sizeof (otherDevice));
+    EXPECT_NEAR (masterGain(), 0.25f, 1e-4f);
+}
+
+TEST_F (InstrumentMasterVolumeTest, AMessageBeforeTheFirstPeriodKeepsItsGain)
+{
+    // The call waits for the engine's first control tick, which comes before the main output's
+    // first period initialises its parameters.
+    const std::uint8_t quarter[] = { 0xF0, 0x7F, 0x7F, 0x04, 0x01, 0x00, 0x40, 0xF7 };
+    std::thread sender ([&] { client->getEventManager()->sendRawMidiMessage (quarter, sizeof (quarter)); });
+    std::this_thread::sleep_for (50ms);
+    startDriver();
+    sender.join();
+    std::this_thread::sleep_for (50ms);
     EXPECT_NEAR (masterGain(), 0.25f, 1e-4f);
 }
 } // namespace CorvaneClientTest
