@@ -8,6 +8,7 @@
 #include "Parameter/Descriptors/FixedStringListParameterDescriptor.h"
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/IntParameter.h"
+#include "Parameter/ParameterBaseWithValue.h"
 #include "Parameter/IntegerNumberParameterTextConverter.h"
 #include "System/Context.h"
 #include "Server/Server.h"
@@ -26,7 +27,7 @@ namespace CorvaneEditorTest
 /** The instrument's tree below "|":
     - "Patch", an undo scope, with "Cutoff" and "Resonance" (modulatable, 0..127, 64 and 0),
       "Level" (0..127, 100), "Mode" (string list "Saw", "Square", "Noise") and "Amp" with
-      "Volume" (0..127, 90) and "Pan" (-64..63, 0);
+      "Volume" (0..127, 90) and "Pan" (-64..63, 0), and "Scale Id" (a UUID, null);
     - "Bank" with numBankParameters parameters "P0", "P1", ... (0..127, 0). */
 class InstrumentFixture
 {
@@ -51,6 +52,7 @@ public:
     /** Server-side objects. */
     Corvane::IntParameter& cutoff() const { return *cutoffParameter; }
     Corvane::IntParameter& level() const { return *levelParameter; }
+    Corvane::ParameterBaseWithValue<Corvane::Uuid>& scaleId() const { return *scaleIdParameter; }
     Corvane::ServerObject& patch() const;
     std::vector<std::unique_ptr<Corvane::IntParameter>>& bankParameters() { return bankEntries; }
 
@@ -64,12 +66,14 @@ private:
     std::unique_ptr<Corvane::IntegerParameterDescriptor> modulatableDescriptor;
     std::unique_ptr<Corvane::IntegerParameterDescriptor> panDescriptor;
     std::unique_ptr<Corvane::FixedStringListParameterDescriptor> modeDescriptor;
+    std::unique_ptr<Corvane::ParameterDescriptor> uuidDescriptor;
     std::unique_ptr<Corvane::Context> context;
     std::unique_ptr<UndoScope> patchObject;
     std::unique_ptr<Corvane::IntParameter> cutoffParameter;
     std::unique_ptr<Corvane::IntParameter> resonanceParameter;
     std::unique_ptr<Corvane::IntParameter> levelParameter;
     std::unique_ptr<Corvane::IntParameter> modeParameter;
+    std::unique_ptr<Corvane::ParameterBaseWithValue<Corvane::Uuid>> scaleIdParameter;
     std::unique_ptr<Corvane::ServerObject> amp;
     std::unique_ptr<Corvane::IntParameter> volumeParameter;
     std::unique_ptr<Corvane::IntParameter> panParameter;
