@@ -118,6 +118,11 @@ void ApplicationContext::registerFileTypes()
     registry.setStringDefaultValue (basePath + "shell\\open\\command\\", executable.quoted() + " " + juce::String ("%1").quoted());
 }
 
+CommonPanel::ModulationSources* ApplicationContext::getModulationSources()
+{
+    return nullptr;
+}
+
 juce::String ApplicationContext::getSettingsFolderName() const
 {
     return "ZUBI/" + getProductName();

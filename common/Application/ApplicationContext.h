@@ -14,6 +14,11 @@ class Clipboard;
 class ObjectDirectory;
 } // namespace Corvane
 
+namespace Corvane::CommonPanel
+{
+class ModulationSources;
+}
+
 namespace Corvane::Common
 {
 class ApplicationHelpStrings;
@@ -43,6 +48,8 @@ public:
     virtual void initialise (const juce::String& applicationName, const juce::String& version);
     /** "ZUBI/" + the product name: the settings folder below the user's application data. */
     virtual juce::String getSettingsFolderName() const;
+    /** The product's table of modulation sources; none. */
+    virtual CommonPanel::ModulationSources* getModulationSources();
     /** The product's name. */
     virtual juce::String getProductName() const = 0;
     /** The application's UUID. */

@@ -96,13 +96,16 @@ inline juce::MouseWheelDetails wheel (float deltaX, float deltaY, bool reversed 
 
 namespace CorvaneEditorTest
 {
-/** A connected context that keeps the help texts it was asked to show. */
+/** A connected context that keeps the help texts it was asked to show and answers the source
+    table it is given. */
 class HelpRecordingContext : public ConnectedContext
 {
 public:
     using ConnectedContext::ConnectedContext;
     void showHelpText (const juce::String& text) override { helpTexts.add (text); }
+    Corvane::CommonPanel::ModulationSources* getModulationSources() override { return modulationSources; }
     juce::StringArray helpTexts;
+    Corvane::CommonPanel::ModulationSources* modulationSources = nullptr;
 };
 
 /** Connections to the fixture's "Patch" parameters. */
