@@ -82,14 +82,13 @@ void LocalNumericParameterConnection::attachHostParameter (juce::AudioProcessor&
 
 void LocalNumericParameterConnection::parameterValueChanged (int, float)
 {
-    {
-        const std::lock_guard<std::recursive_mutex> lock (gestureMutex);
+    // The host calls this under its listener lock, which pushToHost takes under the gesture
+    // mutex: taking the gesture mutex here could deadlock, so the change is only marked.
+    if (isPushingToHostOnThisThread())
+        return;
 
-        if (flags.updatingHostParameter)
-            return;
-    }
-
-    raiseFlag (&ChangeFlags::automationValueChanged);
+    hostValuePending = true;
+    triggerAsyncUpdate();
 }
 
 void LocalNumericParameterConnection::handleAsyncUpdate()
@@ -98,10 +97,8 @@ void LocalNumericParameterConnection::handleAsyncUpdate()
 
     deliverValueChanged();
 
-    if (flags.automationValueChanged)
+    if (hostValuePending.exchange (false))
     {
-        flags.automationValueChanged = false;
-
         if (hostParameter != nullptr)
             localValue = (int) ((float) (rangeHigh - rangeLow) * hostParameter->getValue() + (float) rangeLow);
 

@@ -35,5 +35,6 @@ public:
 private:
     int localValue = 0;
     bool localEnabled = true;
+    std::atomic<bool> hostValuePending { false };
 };
 } // namespace Corvane::Common

@@ -184,11 +184,11 @@ void ParameterConnection::pushToHost()
         return;
 
     const Lock lock (gestureMutex);
-    flags.updatingHostParameter = true;
+    hostPushThread = std::this_thread::get_id();
     const auto position = getNormalisedValue();
     hostParameter->setValue (position);
     hostParameter->sendValueChangedMessageToListeners (position);
-    flags.updatingHostParameter = false;
+    hostPushThread = std::thread::id();
 }
 
 ApplicationContext* ParameterConnection::getContext()
@@ -710,14 +710,14 @@ void ParameterConnection::syncHostParameter()
     if (hostParameter->getValue() == position)
         return;
 
-    flags.updatingHostParameter = true;
+    hostPushThread = std::this_thread::get_id();
     hostParameter->setValue (position);
     hostParameter->sendValueChangedMessageToListeners (position);
 
     if (flags.endGestureAfterUpdate)
         endChangeGesture();
 
-    flags.updatingHostParameter = false;
+    hostPushThread = std::thread::id();
 }
 
 int ParameterConnection::getNumModulations()

@@ -9,8 +9,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -287,7 +289,6 @@ protected:
         bool valueChanged = false;
         bool enablementChanged = false;
         bool modulationsChanged = false;
-        bool updatingHostParameter = false;
         bool automationValueChanged = false;
         bool modulatedPositionChanged = false;
         bool rangeChanged = false;
@@ -311,6 +312,9 @@ protected:
     ParameterDescriptor* getDescriptor() const noexcept { return descriptor; }
     /** Gives the host parameter the current position and tells its listeners. */
     void pushToHost();
+    /** Whether the calling thread is handing a value to the host parameter right now, so that
+        the host's echo of it is ignored. */
+    bool isPushingToHostOnThisThread() const noexcept { return hostPushThread.load() == std::this_thread::get_id(); }
     /** Reports a raised value-changed flag: the host is synchronised, then the listeners told. */
     void deliverValueChanged();
     /** Opens a gesture whose host part ends when the written value comes back. */
@@ -320,6 +324,7 @@ protected:
 
     ListenerList<Listener> listeners;
     juce::AudioProcessorParameter* hostParameter = nullptr;
+    std::atomic<std::thread::id> hostPushThread {};
     ParameterDescriptor* descriptor = nullptr;
     ParameterModelSection* section = nullptr;
     bool modulatable = false;
