@@ -1,0 +1,51 @@
+#include "common/Widgets/NoteSliderBase.h"
+
+namespace Corvane::Common
+{
+namespace
+{
+const juce::Colour noteColour (0xffb3b3b3);
+const juce::Colour modulationColour (0xffd48600);
+
+std::unique_ptr<juce::Drawable> makeOffText()
+{
+    auto text = std::make_unique<juce::DrawableText>();
+    text->setText ("Off");
+    text->setFontHeight (10.0f);
+    text->setJustification (juce::Justification::centred);
+    text->setColour (noteColour);
+    const juce::Rectangle<float> box (0.0f, 0.0f, 24.0f, 12.0f);
+    text->setBoundingBox (box);
+    return text;
+}
+} // namespace
+
+NoteSliderBase::NoteSliderBase (ModulationManagerComponent* manager, ParameterConnection* boundConnection,
+                                std::initializer_list<const char*> resourceNames)
+    : ValueSlider (manager, boundConnection, juce::Slider::LinearVertical)
+{
+    setSliderSnapsToMousePosition (false);
+
+    for (const auto* name : resourceNames)
+        noteImages.add (juce::String (name).isEmpty() ? makeOffText() : createIconDrawable (name, noteColour));
+}
+
+void NoteSliderBase::paint (juce::Graphics& g)
+{
+    if (connection != nullptr)
+    {
+        const int index = connection->getIndex();
+
+        if (index >= 0 && index < noteImages.size() && noteImages[index] != nullptr)
+        {
+            auto* image = noteImages[index];
+            const bool modulated = highlightsModulatedParameters() && hasModulations();
+            image->replaceColour (modulated ? noteColour : modulationColour, modulated ? modulationColour : noteColour);
+            const auto area = getLocalBounds().reduced (2).toFloat();
+            image->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
+        }
+    }
+
+    paintModulationHighlight (g);
+}
+} // namespace Corvane::Common

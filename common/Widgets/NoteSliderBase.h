@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/Widgets/ValueSlider.h"
+
+namespace Corvane::Common
+{
+/** A vertical slider that shows its value as a note-value icon instead of a track: one image per
+    index of the parameter, drawn in the modulation colour while the parameter is modulated. A
+    click does not jump; a vertical drag moves the value from where it was. */
+class NoteSliderBase : public ValueSlider
+{
+public:
+    /** A note slider over connection whose index i shows the named resource resourceNames[i];
+        an empty name shows the text "Off". manager may be null. */
+    NoteSliderBase (ModulationManagerComponent* manager, ParameterConnection* connection,
+                    std::initializer_list<const char*> resourceNames);
+
+    /** The number of note images. */
+    int getNumNoteImages() const noexcept { return noteImages.size(); }
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    juce::OwnedArray<juce::Drawable> noteImages;
+};
+} // namespace Corvane::Common
