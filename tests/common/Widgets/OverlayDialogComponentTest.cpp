@@ -1,6 +1,6 @@
 #include "common/Widgets/OverlayDialogComponent.h"
 
-#include "EditorTestEnvironment.h"
+#include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -127,4 +127,22 @@ TEST (OverlayDialogComponent, ASecondOverlayKeepsTheFirstModalAndEndsOtherModals
     EXPECT_EQ (secondResults, juce::Array<int> ({ 1 }));
     EXPECT_EQ (firstResults, juce::Array<int> ({ 0 }));
     alert.removeFromDesktop();
+}
+
+TEST (OverlayDialogComponent, RealKeysCloseWithEscapeButNotWithShiftEscape)
+{
+    const CorvaneEditorTest::PointerLock pointer; // the display's keyboard focus is shared as well
+    ParentWindow window;
+    SizedDialog dialog ("Question", true, 200, 100);
+    juce::Array<int> results;
+    OverlayDialogComponent::showModal (dialog, window.content, [&] (int result) { results.add (result); });
+    dialog.grabKeyboardFocus();
+    const auto windowId = juce::String ((juce::pointer_sized_int) window.content.getWindowHandle());
+
+    ASSERT_TRUE (CorvaneEditorTest::xdotool ("key --window " + windowId + " shift+Escape"));
+    EXPECT_TRUE (dialog.isCurrentlyModal());
+    ASSERT_TRUE (CorvaneEditorTest::xdotool ("key --window " + windowId + " Escape"));
+    CorvaneEditorTest::runMessageLoopUntil ([&] { return ! results.isEmpty(); });
+    EXPECT_FALSE (dialog.isCurrentlyModal());
+    EXPECT_EQ (results, juce::Array<int> ({ 0 }));
 }
