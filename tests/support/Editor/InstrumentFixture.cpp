@@ -3,7 +3,6 @@
 #include "FreePort.h"
 
 #include "Object/RecursiveSharedMutex.h"
-#include "Parameter/ServerParameterDescriptor.h"
 #include "Server/UndoNotificationPublisher.h"
 
 
@@ -12,20 +11,6 @@ namespace CorvaneEditorTest
 namespace
 {
 const char* const modeTexts[] = { "Saw", "Square", "Noise" };
-
-/** A parameter whose value is the UUID of a stored sound, shown as its text form. */
-class UuidDescriptor : public Corvane::ServerParameterDescriptor
-{
-public:
-    UuidDescriptor() : ServerParameterDescriptor ("Editor Test Uuid") {}
-    ParameterType getType() const override { return DATABASE_UUID_SELECTOR; }
-    bool isValidValue (const Corvane::Value& value) const override { return value.getType() == Corvane::Value::Type::Uuid; }
-    std::string convertValueToText (const Corvane::Value& value) const override { return value.getUuid().toString(); }
-    Corvane::Value convertTextToValue (const std::string& text) const override
-    {
-        return Corvane::Value::makeUuid (Corvane::Uuid::parseOrNull (text));
-    }
-};
 } // namespace
 
 
@@ -74,7 +59,6 @@ InstrumentFixture::InstrumentFixture (int numBankParameters)
     panDescriptor = std::make_unique<IntegerParameterDescriptor> ("Editor Test Pan", -64, 63, &signedText,
                                                                   ParameterDescriptor::NUMERIC_INT, nullptr, false, false);
     modeDescriptor = std::make_unique<Corvane::FixedStringListParameterDescriptor> ("Editor Test Mode", modeTexts, 3, nullptr, false, 0);
-    uuidDescriptor = std::make_unique<UuidDescriptor>();
 
     context = std::make_unique<Corvane::Context>();
     auto& root = context->getServer();
@@ -84,7 +68,7 @@ InstrumentFixture::InstrumentFixture (int numBankParameters)
     resonanceParameter = std::make_unique<Corvane::IntParameter>();
     levelParameter = std::make_unique<Corvane::IntParameter>();
     modeParameter = std::make_unique<Corvane::IntParameter>();
-    scaleIdParameter = std::make_unique<Corvane::ParameterBaseWithValue<Corvane::Uuid>>();
+    scaleIdParameter = std::make_unique<Corvane::UuidParameter>();
     amp = std::make_unique<Corvane::ServerObject> ("Amp");
     volumeParameter = std::make_unique<Corvane::IntParameter>();
     panParameter = std::make_unique<Corvane::IntParameter>();
@@ -92,7 +76,7 @@ InstrumentFixture::InstrumentFixture (int numBankParameters)
     patchObject->addParameter (*resonanceParameter, "Resonance", modulatableDescriptor.get(), Value::makeInt (0), 1);
     patchObject->addParameter (*levelParameter, "Level", levelDescriptor.get(), Value::makeInt (100), 1);
     patchObject->addParameter (*modeParameter, "Mode", modeDescriptor.get(), Value::makeInt (0), 1);
-    patchObject->addParameter (*scaleIdParameter, "Scale Id", uuidDescriptor.get(), Value::makeUuid (Corvane::Uuid::null()), 1);
+    patchObject->addParameter (*scaleIdParameter, "Scale Id", &Corvane::DatabaseUuidSelectorParameterDescriptor::scaleSelector(), Value::makeUuid (Corvane::Uuid::null()), 1);
     amp->addParameter (*volumeParameter, "Volume", levelDescriptor.get(), Value::makeInt (90), 1);
     amp->addParameter (*panParameter, "Pan", panDescriptor.get(), Value::makeInt (0), 1);
     patchObject->addChild (amp.get());

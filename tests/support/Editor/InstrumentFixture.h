@@ -4,11 +4,12 @@
 // client connected to it over TCP.
 
 #include "API/Client/SonavexClient.h"
+#include "Catalogue/Database/DatabaseUuidSelectorParameterDescriptor.h"
 #include "Object/ServerObject.h"
 #include "Parameter/Descriptors/FixedStringListParameterDescriptor.h"
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/IntParameter.h"
-#include "Parameter/ParameterBaseWithValue.h"
+#include "Parameter/UuidParameter.h"
 #include "Parameter/IntegerNumberParameterTextConverter.h"
 #include "System/Context.h"
 #include "Server/Server.h"
@@ -52,7 +53,7 @@ public:
     /** Server-side objects. */
     Corvane::IntParameter& cutoff() const { return *cutoffParameter; }
     Corvane::IntParameter& level() const { return *levelParameter; }
-    Corvane::ParameterBaseWithValue<Corvane::Uuid>& scaleId() const { return *scaleIdParameter; }
+    Corvane::UuidParameter& scaleId() const { return *scaleIdParameter; }
     Corvane::ServerObject& patch() const;
     std::vector<std::unique_ptr<Corvane::IntParameter>>& bankParameters() { return bankEntries; }
 
@@ -66,14 +67,13 @@ private:
     std::unique_ptr<Corvane::IntegerParameterDescriptor> modulatableDescriptor;
     std::unique_ptr<Corvane::IntegerParameterDescriptor> panDescriptor;
     std::unique_ptr<Corvane::FixedStringListParameterDescriptor> modeDescriptor;
-    std::unique_ptr<Corvane::ParameterDescriptor> uuidDescriptor;
     std::unique_ptr<Corvane::Context> context;
     std::unique_ptr<UndoScope> patchObject;
     std::unique_ptr<Corvane::IntParameter> cutoffParameter;
     std::unique_ptr<Corvane::IntParameter> resonanceParameter;
     std::unique_ptr<Corvane::IntParameter> levelParameter;
     std::unique_ptr<Corvane::IntParameter> modeParameter;
-    std::unique_ptr<Corvane::ParameterBaseWithValue<Corvane::Uuid>> scaleIdParameter;
+    std::unique_ptr<Corvane::UuidParameter> scaleIdParameter;
     std::unique_ptr<Corvane::ServerObject> amp;
     std::unique_ptr<Corvane::IntParameter> volumeParameter;
     std::unique_ptr<Corvane::IntParameter> panParameter;
