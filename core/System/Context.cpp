@@ -4,6 +4,7 @@
 #include "Mixer/EffectAlgorithmManager.h"
 #include "Performance/ProgressManager.h"
 #include "Server/QztServer.h"
+#include "Voice/VoiceModelManager.h"
 
 namespace Corvane
 {
@@ -13,6 +14,8 @@ Context::Context()
     DescriptorCatalogue::build();
     // The effect types that "Effect Type" offers are the registry's from here on.
     EffectAlgorithmManager::getInstance();
+    // Likewise the voice models that "Patch Voice Type" offers.
+    VoiceModelManager::getInstance().initialiseVoiceModels (*this);
     ContextManager::getInstance().addContext (this);
 
     try
