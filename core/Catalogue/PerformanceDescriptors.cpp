@@ -8,6 +8,7 @@
 #include "Parameter/IntegerNumberParameterTextConverter.h"
 #include "Catalogue/Performance/CentsParameterDescriptorTemplate.h"
 #include "Catalogue/Performance/MaxNumNotesDescriptor.h"
+#include "Catalogue/Performance/ParameterDescriptorPatchVoiceType.h"
 #include "Catalogue/Performance/PerformanceChoiceLists.h"
 #include "Catalogue/Sequencing/SubRateMultiplicativelyModulatedQuantizedTimeParameterDescriptor.h"
 
@@ -72,6 +73,7 @@ struct Entries
     IntegerParameterDescriptor patchVelocityFadeRange { "Velocity Fade Range", 0, 126, plain, numeric, nullptr, false, false };
     IntegerParameterDescriptor patchPitchTranspose { "Pitch Transpose", -60, 60, signedText(), numeric, nullptr, false, false };
     IntegerParameterDescriptor triggerType { "TriggerType", 0, 2, plain, numeric, nullptr, false, false };
+    ParameterDescriptorPatchVoiceType patchVoiceType { "Patch Voice Type" };
     VoiceAssignModeDescriptor voiceAssignMode { "Voice Assign Mode" };
     MonoPriorityDescriptor monoPriority { "Mono Priority", false };
     MonoPriorityDescriptor monoPriorityWithDuo { "Mono Priority", true };
@@ -91,7 +93,7 @@ struct Entries
         &volume, &panOutputLevel, &keyFadeRange, &velocityFadeRange, &trackOctaveShift, &trackTune, &vegOutputSelect,
         &audioInputChannelSelect, &assignableMacroType, &layerRotateDirection, &layerRotateLayersPerNote,
         &programRandomPitch, &programPitchTranspose, &programVolume, &patchDelayTime, &patchKeyFadeRange,
-        &patchVelocityFadeRange, &patchPitchTranspose, &triggerType, &voiceAssignMode, &monoPriority, &monoPriorityWithDuo,
+        &patchVelocityFadeRange, &patchPitchTranspose, &triggerType, &patchVoiceType, &voiceAssignMode, &monoPriority, &monoPriorityWithDuo,
         &voiceAssignMaxNumNotes, &numUnisonVoices, &unisonDetune,
         &msVelocityFadeRange, &msVelocityFadeStateRange, &velocityZoneDetune, &velocityZoneTypes, &stereoChannelSelect,
         &volumeDecibel
@@ -138,6 +140,7 @@ IntegerParameterDescriptor& PerformanceDescriptors::patchKeyFadeRange() { return
 IntegerParameterDescriptor& PerformanceDescriptors::patchVelocityFadeRange() { return entries().patchVelocityFadeRange; }
 IntegerParameterDescriptor& PerformanceDescriptors::patchPitchTranspose() { return entries().patchPitchTranspose; }
 IntegerParameterDescriptor& PerformanceDescriptors::triggerType() { return entries().triggerType; }
+ParameterDescriptorPatchVoiceType& PerformanceDescriptors::patchVoiceType() { return entries().patchVoiceType; }
 VoiceAssignModeDescriptor& PerformanceDescriptors::voiceAssignMode() { return entries().voiceAssignMode; }
 MonoPriorityDescriptor& PerformanceDescriptors::monoPriority() { return entries().monoPriority; }
 MonoPriorityDescriptor& PerformanceDescriptors::monoPriorityWithDuo() { return entries().monoPriorityWithDuo; }

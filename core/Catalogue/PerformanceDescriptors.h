@@ -12,6 +12,7 @@ class MinusInfinityGainDecibelParameterDescriptor;
 class MonoPriorityDescriptor;
 class ParameterDescriptorAssignableMacroType;
 class ParameterDescriptorDirection;
+class ParameterDescriptorPatchVoiceType;
 class ParameterDescriptorTrackType;
 class ParameterDescriptorVectorEGOutputSelect;
 class ParameterDescriptorVelocityZoneType;
@@ -78,6 +79,8 @@ public:
     static IntegerParameterDescriptor& patchPitchTranspose();
     /** "TriggerType": 0..2 (no object uses it). */
     static IntegerParameterDescriptor& triggerType();
+    /** "Patch Voice Type": the voice model of a program patch, by registry index. */
+    static ParameterDescriptorPatchVoiceType& patchVoiceType();
     /** "Voice Assign Mode". */
     static VoiceAssignModeDescriptor& voiceAssignMode();
     /** "Mono Priority" with three choices (the default form). */

@@ -1,5 +1,12 @@
 #include "Engine/TestSignalGenerator.h"
 
+#include "Catalogue/GenericDescriptors.h"
+#include "Catalogue/OscillatorDescriptors.h"
+#include "Catalogue/Voice/FrequencyParameterDescriptor.h"
+#include "Parameter/Descriptors/BoolParameterDescriptor.h"
+#include "Parameter/Descriptors/FixedStringListParameterDescriptor.h"
+#include "Parameter/Descriptors/MinusInfinityGainDecibelParameterDescriptor.h"
+
 #include <cmath>
 
 namespace Corvane
@@ -11,28 +18,57 @@ constexpr double radiansPerPhaseUnit = 1.4629181e-9; // 2 pi / 2^32
 constexpr std::int32_t silentLevelTenths = -850;
 } // namespace
 
+TestSignalGenerator::TestSignalGenerator()
+    : ServerObject ("Test Signal Generator")
+{
+    addParameter (enable, "Enable", &GenericDescriptors::boolNonModulatable(), Value::makeInt (0), 1);
+    addParameter (frequencyParameter, "Frequency", &OscillatorDescriptors::testSignalFrequency(), Value::makeInt (1000), 1);
+    addParameter (levelParameter, "Level", &OscillatorDescriptors::testSignalLevel(), Value::makeInt (0), 1);
+    addParameter (channelSelectParameter, "Channel Select", &OscillatorDescriptors::testSignalChannelSelect(), Value::makeInt (0), 1);
+}
+
+void TestSignalGenerator::childValueChanged (Object* child, std::int32_t changeType)
+{
+    ServerObject::childValueChanged (child, changeType);
+    if (child == &enable)
+        enabled.store (enable.getStoredInt() != 0);
+    else if (child == &frequencyParameter)
+        frequency.store (frequencyParameter.getStoredInt());
+    else if (child == &levelParameter)
+        levelTenths.store (levelParameter.getStoredInt());
+    else if (child == &channelSelectParameter)
+        channelSelect.store (channelSelectParameter.getStoredInt());
+}
+
 TestSignalGenerator::Settings TestSignalGenerator::getSettings() const noexcept
 {
     return { enabled.load(), getFrequency(), getLevel(), channelSelect.load() };
 }
 
-void TestSignalGenerator::applySettings (const Settings& settings) noexcept
+void TestSignalGenerator::applySettings (const Settings& settings)
 {
-    enabled.store (false);
+    setEnabled (false);
     setFrequency (settings.frequency);
     setLevel (settings.level);
-    channelSelect.store (settings.channelSelect);
-    enabled.store (settings.enabled);
+    setChannelSelect (settings.channelSelect);
+    setEnabled (settings.enabled);
 }
 
-void TestSignalGenerator::setFrequency (float hertz) noexcept
+void TestSignalGenerator::setEnabled (bool shouldBeEnabled) { enable.setValue (Value::makeInt (shouldBeEnabled ? 1 : 0), ChangeType::direct); }
+
+void TestSignalGenerator::setFrequency (float hertz)
 {
-    frequency.store (static_cast<std::int32_t> (std::lround (hertz)));
+    frequencyParameter.setValue (Value::makeInt (static_cast<std::int32_t> (std::lround (hertz))), ChangeType::direct);
 }
 
-void TestSignalGenerator::setLevel (float decibels) noexcept
+void TestSignalGenerator::setLevel (float decibels)
 {
-    levelTenths.store (static_cast<std::int32_t> (std::lround (decibels * 10.0f)));
+    levelParameter.setValue (Value::makeInt (static_cast<std::int32_t> (std::lround (decibels * 10.0f))), ChangeType::direct);
+}
+
+void TestSignalGenerator::setChannelSelect (std::int32_t channels)
+{
+    channelSelectParameter.setValue (Value::makeInt (channels), ChangeType::direct);
 }
 
 float TestSignalGenerator::renderSine (float* const* block, float frequencyHertz, float amplitude, std::int32_t channels) noexcept

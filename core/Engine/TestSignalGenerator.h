@@ -1,16 +1,19 @@
 #pragma once
 
+#include "Object/ServerObject.h"
+#include "Parameter/BoolParameter.h"
+#include "Parameter/IntParameter.h"
+
 #include <atomic>
 #include <cstdint>
 
 namespace Corvane
 {
-/** Replaces the main output with a sine tone while enabled: "Enable", "Frequency" (hertz, default
-    1000), "Level" (tenths of a decibel, default 0) and "Channel Select" (0 both, 1 left, 2 right).
-
-    Stand-in: its settings are plain values; the debug-settings issue makes it the server object
-    "Test Signal Generator" with these four parameters. */
-class TestSignalGenerator
+/** "Test Signal Generator": replaces the main output with a sine tone while enabled. Its
+    parameters "Enable", "Frequency" (hertz, default 1000), "Level" (tenths of a decibel, default 0)
+    and "Channel Select" (0 both, 1 left, 2 right) are written from the server side; the mixer
+    thread reads their latest values once per period. */
+class TestSignalGenerator : public ServerObject
 {
 public:
     /** Frames of one period. */
@@ -26,22 +29,25 @@ public:
     };
 
     /** A disabled generator at 1000 Hz and 0 dB on both channels. */
-    TestSignalGenerator() = default;
+    TestSignalGenerator();
+
+    /** Keeps the mixer's copy of a changed parameter. */
+    void childValueChanged (Object* child, std::int32_t changeType) override;
 
     /** The current settings. */
     Settings getSettings() const noexcept;
 
     /** Disables, sets frequency, level and channels, then enables as asked. */
-    void applySettings (const Settings& settings) noexcept;
+    void applySettings (const Settings& settings);
 
     /** Turns the tone on or off. */
-    void setEnabled (bool shouldBeEnabled) noexcept { enabled.store (shouldBeEnabled); }
+    void setEnabled (bool shouldBeEnabled);
     /** Sets the frequency in hertz (rounded). */
-    void setFrequency (float hertz) noexcept;
+    void setFrequency (float hertz);
     /** Sets the level in decibels (kept in tenths, rounded). */
-    void setLevel (float decibels) noexcept;
+    void setLevel (float decibels);
     /** Sets the channels: 0 both, 1 left, 2 right. */
-    void setChannelSelect (std::int32_t channels) noexcept { channelSelect.store (channels); }
+    void setChannelSelect (std::int32_t channels);
     /** The frequency in hertz. */
     float getFrequency() const noexcept { return static_cast<float> (frequency.load()); }
     /** The level in decibels. */
@@ -54,7 +60,17 @@ public:
         answers the last sample. */
     float renderSine (float* const* block, float frequencyHertz, float amplitude, std::int32_t channels) noexcept;
 
+    /** "Enable". */
+    BoolParameter enable;
+    /** "Frequency" in hertz. */
+    IntParameter frequencyParameter;
+    /** "Level" in tenths of a decibel. */
+    IntParameter levelParameter;
+    /** "Channel Select". */
+    IntParameter channelSelectParameter;
+
 private:
+    // The mixer thread's copies of the parameters.
     std::atomic<bool> enabled { false };
     std::atomic<std::int32_t> frequency { 1000 };
     std::atomic<std::int32_t> levelTenths { 0 };

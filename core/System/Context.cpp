@@ -5,6 +5,7 @@
 #include "Performance/ProgressManager.h"
 #include "Performance/ScaleLibrary.h"
 #include "Server/QztServer.h"
+#include "Voice/VoiceModelManager.h"
 
 namespace Corvane
 {
@@ -14,6 +15,8 @@ Context::Context()
     DescriptorCatalogue::build();
     // The effect types that "Effect Type" offers are the registry's from here on.
     EffectAlgorithmManager::getInstance();
+    // Likewise the voice models that "Patch Voice Type" offers.
+    VoiceModelManager::getInstance().initialiseVoiceModels (*this);
     ContextManager::getInstance().addContext (this);
 
     try

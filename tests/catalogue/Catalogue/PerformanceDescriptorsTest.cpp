@@ -6,8 +6,10 @@
 #include "Parameter/Descriptors/MinusInfinityGainDecibelParameterDescriptor.h"
 #include "Parameter/Descriptors/VolumeParameterDescriptor.h"
 #include "Catalogue/Performance/CentsParameterDescriptorTemplate.h"
+#include "Catalogue/Performance/ParameterDescriptorPatchVoiceType.h"
 #include "Catalogue/Performance/MaxNumNotesDescriptor.h"
 #include "Catalogue/Performance/PerformanceChoiceLists.h"
+#include "Utility/ReservedUuid.h"
 #include "Catalogue/Performance/SynthLimits.h"
 
 #include "Catalogue/SampleBank/SampleBankChoiceLists.h"
@@ -94,6 +96,10 @@ std::vector<CatalogueRow> allRows()
         integerRow (P::patchVelocityFadeRange(), "Velocity Fade Range", 0, 126),
         integerRow (P::patchPitchTranspose(), "Pitch Transpose", -60, 60, true),
         integerRow (P::triggerType(), "TriggerType", 0, 2),
+        { .entry = &P::patchVoiceType(), .name = "Patch Voice Type", .className = "ParameterDescriptorPatchVoiceType",
+          .minimum = 0, .maximum = 0, .type = PD::STRING_LIST, .texts = { { 0, "Off" }, { 3, "Off" } }, .parses = { { "Off", 0 } },
+          .stored = { { 0, Value::makeUuid (ReservedUuid::forVoiceModel (0).toUuid()) } },
+          .readBack = { { Value::makeUuid (ReservedUuid::forVoiceModel (8).toUuid()), 0 } } },
         listRow (P::voiceAssignMode(), "Voice Assign Mode", "VoiceAssignModeDescriptor", 1),
         listRow (P::monoPriority(), "Mono Priority", "MonoPriorityDescriptor", 2),
         listRow (P::monoPriorityWithDuo(), "Mono Priority", "MonoPriorityDescriptor", 3),

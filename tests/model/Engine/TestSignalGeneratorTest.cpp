@@ -79,3 +79,29 @@ TEST (TestSignalGenerator, LevelAndChannelSelection)
     }
 }
 } // namespace Corvane
+
+namespace Corvane
+{
+TEST (TestSignalGenerator, ItsParametersAreWhatTheMixerReads)
+{
+    TestSignalGenerator generator;
+    EXPECT_STREQ (generator.getName(), "Test Signal Generator");
+    const char* names[] = { "Enable", "Frequency", "Level", "Channel Select" };
+    ASSERT_EQ (generator.getNumChildren(), 4);
+    for (std::int32_t i = 0; i < 4; ++i)
+        EXPECT_STREQ (generator.getChild (i)->getName(), names[i]);
+
+    generator.getChildByName ("Frequency")->setValue (Value::makeInt (12000), ChangeType::direct); // a quarter turn per frame
+    generator.getChildByName ("Channel Select")->setValue (Value::makeInt (1), ChangeType::direct);
+    generator.getChildByName ("Enable")->setValue (Value::makeInt (1), ChangeType::direct);
+    EXPECT_FLOAT_EQ (generator.getFrequency(), 12000.0f);
+
+    std::array<float, 64> left {}, right {};
+    right.fill (5.0f);
+    std::array<float*, 2> channels { left.data(), right.data() };
+    generator.render (channels.data());
+    EXPECT_NEAR (left[0], 1.0f, 1.0e-4);
+    EXPECT_NEAR (left[1], 0.0f, 1.0e-4);
+    EXPECT_EQ (right[0], 0.0f) << "left only: the right channel is overwritten with silence";
+}
+} // namespace Corvane
