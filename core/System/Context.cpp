@@ -43,10 +43,15 @@ Context::~Context()
     getSynchronousCallQueue().shutdown();
     server->stop();
 
+    // Ticks take the object-tree lock: the meters stop before it is held.
+    if (meters != nullptr)
+        meters->stopTimers();
+
     {
         // No service method may read the tree while the server and its objects go.
         RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
         server.reset();
+        meters.reset();
         progressManager.reset();
     }
 
@@ -74,6 +79,17 @@ void Context::stopEngine()
     engine->stop();
     audioThreadManager.reset();
     engine.reset();
+}
+
+SystemMeters& Context::addMeters()
+{
+    if (meters == nullptr)
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
+        meters = std::make_unique<SystemMeters> (*timers, meterSources);
+        server->addChild (meters.get());
+    }
+    return *meters;
 }
 
 ObjectDirectory* Context::getObjectServer()

@@ -7,6 +7,7 @@
 #include "Parameter/ContextManager.h"
 #include "Server/EventManager.h"
 #include "Server/ServerRoot.h"
+#include "System/SystemMeters.h"
 
 #include <atomic>
 #include <cstdint>
@@ -72,6 +73,13 @@ public:
         until the system preferences exist. */
     std::int32_t getGlobalMidiChannel() const noexcept { return 0; }
 
+    /** Builds "Meters" below the root once and answers it. Stand-in: the root's construction
+        builds it when its port is not 0, once the root knows its port. */
+    SystemMeters& addMeters();
+
+    /** "Meters", or null before `addMeters`. */
+    SystemMeters* getMeters() const noexcept { return meters.get(); }
+
     /** The "Progress" folder below the root, which holds the running global progress items. */
     ProgressManager& getProgressManager() const noexcept { return *progressManager; }
 
@@ -100,6 +108,8 @@ private:
     std::unique_ptr<ProgressManager> progressManager;
     std::unique_ptr<ScaleLibrary> scaleLibrary;
     std::unique_ptr<SharedTimerThreadManager> timers;
+    SystemMeters::Sources meterSources; // stand-in: reads 0 until the voice pool, streaming and slot managers exist
+    std::unique_ptr<SystemMeters> meters;
     AudioThreadManager::Renderer renderer; // stand-in: renders nothing until the mixer and sound transitions plug in
     std::unique_ptr<Engine> engine;
     std::unique_ptr<AudioThreadManager> audioThreadManager;
