@@ -1,5 +1,6 @@
 #include "InstrumentProduct.h"
 
+#include "InstrumentMainOutput.h"
 #include "Object/ServerObject.h"
 
 #include <Poco/Environment.h>
@@ -18,6 +19,11 @@ std::string InstrumentProduct::getSystemArchitecture() { return Poco::Environmen
 std::unique_ptr<ServerObject> InstrumentProduct::createProductSettings (Context&)
 {
     return std::make_unique<ServerObject> ("Instrument Settings");
+}
+
+std::unique_ptr<MainOutputBase> InstrumentProduct::createMainOutput (ProductContext& context)
+{
+    return std::make_unique<InstrumentMainOutput> (context);
 }
 
 bool InstrumentProduct::answerIdentityRequest (Context& context, std::vector<std::uint8_t>& reply)

@@ -30,6 +30,8 @@ public:
     std::string getSystemArchitecture() override;
     /** An empty settings object named "Instrument Settings". */
     std::unique_ptr<ServerObject> createProductSettings (Context& context) override;
+    /** An `InstrumentMainOutput`. */
+    std::unique_ptr<MainOutputBase> createMainOutput (ProductContext& context) override;
     /** Sends the identity reply. */
     bool answerIdentityRequest (Context& context, std::vector<std::uint8_t>& reply) override;
     /** Sends the discovery reply. */

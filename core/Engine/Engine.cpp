@@ -2,9 +2,11 @@
 
 #include "Engine/SharedTimerThreadManager.h"
 #include "File/FileSystem.h"
+#include "Mixer/MainOutputBase.h"
 #include "Object/ParameterSmoother.h"
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
+#include "Performance/ProductBase.h"
 #include "Server/Server.h"
 #include "Storage/ObjectFile.h"
 #include "System/SystemPreferences.h"
@@ -117,7 +119,12 @@ bool Engine::start (const StartOptions& startOptions)
     }
 
     // Later issues add here, in order: the MIDI groups and sync manager, the voice pool's and
-    // patch slots' working memory, the main output, the product's objects and MIDI input.
+    // patch slots' working memory.
+
+    if (auto* product = ProductBase::getInstance())
+        replaceMainOutput (product->createMainOutput (getContext()));
+
+    // Later issues add here the product's objects and MIDI input.
 
     if (options.productSettings != nullptr && options.productSettings->isStorable())
     {
@@ -159,6 +166,13 @@ void Engine::stop()
         backgroundTaskThread.reset();
     }
 
+    // A MIDI message may wait for a period that no longer comes: serve its call here.
+    while (midiMessagesInFlight.load() > 0)
+    {
+        getContext().getSynchronousCallQueue().processPending();
+        Thread::sleep (1);
+    }
+
     // Lets the audio side finish a period that still uses the smoother's values.
     Thread::sleep (2);
     editTransactionThread.reset();
@@ -169,6 +183,7 @@ void Engine::stop()
     if (options.server != nullptr && options.startServer)
         options.server->stop();
 
+    replaceMainOutput (nullptr);
     if (options.server != nullptr && systemPreferences != nullptr)
     {
         RecursiveSharedMutex::ScopedWriteLock lock (getContext().getObjectTreeLock());
@@ -176,6 +191,27 @@ void Engine::stop()
             options.server->removeChildrenInternal (index, 1, false);
     }
     systemPreferences.reset();
+}
+
+void Engine::replaceMainOutput (std::unique_ptr<MainOutputBase> output)
+{
+    // The main output is a child of the object server while it lives.
+    RecursiveSharedMutex::ScopedWriteLock lock (getContext().getObjectTreeLock());
+    mainOutput = std::move (output);
+    if (mainOutput == nullptr)
+        return;
+    mainOutput->initialise();
+    if (options.server != nullptr)
+        options.server->addChild (mainOutput.get());
+}
+
+void Engine::handleMidiMessage (const std::uint8_t* bytes, std::size_t size)
+{
+    // Counted before the stopping test, so that `stop` either sees this call or this call sees `stop`.
+    midiMessagesInFlight.fetch_add (1);
+    if (! isStopping() && mainOutput != nullptr && systemPreferences != nullptr)
+        mainOutput->handleMidiMessage (bytes, size, systemPreferences->globalChannel.getStoredValue());
+    midiMessagesInFlight.fetch_sub (1);
 }
 
 void Engine::processPeriod (float loadRatio)

@@ -9,12 +9,14 @@
 #include "Object/EngineBase.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace Corvane
 {
+class MainOutputBase;
 class Server;
 class SharedTimerThreadManager;
 class StorableObjectBase;
@@ -85,6 +87,12 @@ public:
     /** The deferred-work budgets; null before `start`. */
     SubrateEventProcessor* getSubrateEventProcessor() const noexcept { return subrateEventProcessor.get(); }
 
+    /** The product's main output, run by the mixer thread every period; null before `start`,
+        after `stop` and when the product has none. */
+    MainOutputBase* getMainOutput() const noexcept { return mainOutput.get(); }
+    /** Passes an incoming MIDI message to the main output (with the global MIDI channel); waits
+        until the engine thread has applied what it changes. Ignored while the engine stops. */
+    void handleMidiMessage (const std::uint8_t* bytes, std::size_t size);
     /** The test signal generator, rendered by the mixer after the main output. */
     TestSignalGenerator& getTestSignalGenerator() noexcept { return testSignalGenerator; }
 
@@ -140,6 +148,7 @@ public:
     };
 
 private:
+    void replaceMainOutput (std::unique_ptr<MainOutputBase> output);
     bool readWithBackup (StorableObjectBase& object, const std::string& path);
     void saveSafely (StorableObjectBase& object, const std::string& path);
 
@@ -153,6 +162,8 @@ private:
     std::unique_ptr<SystemPreferences> systemPreferences;
     std::unique_ptr<BackgroundTaskThread> backgroundTaskThread;
     std::unique_ptr<EditTransactionThread> editTransactionThread;
+    std::unique_ptr<MainOutputBase> mainOutput;
+    std::atomic<std::int32_t> midiMessagesInFlight { 0 };
     TestSignalGenerator testSignalGenerator;
     std::atomic<const Thread*> worker { nullptr }; // the background-task thread while it exists
     std::atomic<bool> firstPeriod { true };

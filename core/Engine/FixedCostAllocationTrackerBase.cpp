@@ -37,6 +37,7 @@ void FixedCostAllocationTrackerBase::release (SystemCost& ledger)
             ledger.releaseCommittedFixedMixerCost (amount);
     }
     state = State::none;
+    amount = 0;
 }
 
 bool FixedCostAllocationTrackerBase::hasRoom (const SystemCost& ledger) const

@@ -37,6 +37,17 @@ void AudioBlock::findPeaks (float peaks[2]) const noexcept
     peaks[1] = right;
 }
 
+void AudioBlock::applySmoothedGain (double& gain, double target) noexcept
+{
+    for (int i = 0; i < numSamples; i += 2)
+    {
+        gain += (target - gain) / 256.0;
+        const auto frameGain = static_cast<float> (gain);
+        samples[i] *= frameGain;
+        samples[i + 1] *= frameGain;
+    }
+}
+
 void MixerBuffer::accumulate (const AudioBlock& source) noexcept
 {
     if (flag)

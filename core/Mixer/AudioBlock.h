@@ -25,6 +25,9 @@ struct AudioBlock
     void addFrom (const AudioBlock& source) noexcept;
     /** The largest absolute sample of each channel (left, right). */
     void findPeaks (float peaks[2]) const noexcept;
+    /** Scales each frame by `gain`, which first moves 1/256 of the way to `target` (double
+        precision, rounded to a float for the samples). */
+    void applySmoothedGain (double& gain, double target) noexcept;
 };
 
 /** A block that says whether it holds this cycle's signal; without the flag it reads as silence,

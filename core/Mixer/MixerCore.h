@@ -119,6 +119,8 @@ public:
     int getNumChannels() const noexcept { return numChannels; }
     /** The effect slot pool. */
     EffectSlotManager& getEffectSlots() noexcept { return effectSlots; }
+    /** The requests the core reads. */
+    MixerSlotTable& getSlotTable() noexcept { return table; }
 
 private:
     const AudioBlock& readSource (const MixerChannelRequest& request) const noexcept;

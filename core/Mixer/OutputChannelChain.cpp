@@ -19,13 +19,7 @@ void OutputChannelChain::process (MixerCore& mixer, WideMixerBuffer& buffer, con
     static const AudioBlock silence {};
     AudioBlock work;
     mixer.processChain (eq, record.chain, buffer.first.readOr (silence), work);
-    for (int i = 0; i < AudioBlock::numSamples; i += 2)
-    {
-        smoothedGain += (record.gain - smoothedGain) / 256.0;
-        const auto gain = static_cast<float> (smoothedGain);
-        work.samples[i] *= gain;
-        work.samples[i + 1] *= gain;
-    }
+    work.applySmoothedGain (smoothedGain, record.gain);
     const int places = std::clamp (SynthLimits::getMaxNumInsertEffectsPerRack(), 0, MixerChainRequest::numInsertSlots);
     mixer.processSlots (record.postFaderSlots, places, work, buffer.second);
     buffer.second.findPeaks (peaks);

@@ -18,8 +18,10 @@
 namespace Corvane
 {
 class Context;
+class MainOutputBase;
 class MidiMessage;
 class Performance;
+class ProductContext;
 class Program;
 class ProgressItem;
 class ServerObject;
@@ -97,6 +99,10 @@ public:
 
     /** The product's settings object, inserted below the object server at engine start. */
     virtual std::unique_ptr<ServerObject> createProductSettings (Context& context) = 0;
+
+    /** The product's main output over the root's product context, or null; the engine builds it
+        at start and deletes it at stop. */
+    virtual std::unique_ptr<MainOutputBase> createMainOutput (ProductContext& context) = 0;
 
     /** Whether database writes stamp the current time (else 0); false in the base. */
     virtual bool hasValidClock (Context& context);

@@ -1,6 +1,7 @@
 #include "System/Context.h"
 
 #include "Catalogue/DescriptorCatalogue.h"
+#include "Catalogue/Performance/SynthLimits.h"
 #include "Mixer/EffectAlgorithmManager.h"
 #include "Performance/ProgressManager.h"
 #include "Performance/ScaleLibrary.h"
@@ -63,10 +64,22 @@ bool Context::startEngine (const Engine::StartOptions& options, bool multiThread
     if (engine != nullptr)
         return true;
 
+    // The pool's delay memory (about 31 MB) is allocated before any audio thread runs.
+    if (mixerCore == nullptr)
+    {
+        effectSlotManager = std::make_unique<EffectSlotManager> (SynthLimits::getMaxNumPerformanceEffects());
+        mixerSlotTable = std::make_unique<MixerSlotTable>();
+        mixerCore = std::make_unique<MixerCore> (*mixerSlotTable, *effectSlotManager);
+    }
+
     engine = std::make_unique<Engine> (*this, *timers);
-    audioThreadManager = std::make_unique<AudioThreadManager> (*engine, renderer, multiThreaded, &getAudioThreadRegistry());
+    renderer = std::make_unique<EngineRenderer> (*engine, *mixerCore);
+    audioThreadManager = std::make_unique<AudioThreadManager> (*engine, *renderer, multiThreaded, &getAudioThreadRegistry());
     const bool started = engine->start (options);
     audioThreadManager->initialiseBarriers();
+    // Stand-in until the engine's MIDI input receives the clients' messages.
+    eventManager.setReceiver ([this] (const std::uint8_t* bytes, std::size_t size, std::int64_t)
+                              { engine->handleMidiMessage (bytes, size); });
     return started;
 }
 
@@ -77,7 +90,9 @@ void Context::stopEngine()
 
     audioThreadManager->stop();
     engine->stop();
+    eventManager.setReceiver ({});
     audioThreadManager.reset();
+    renderer.reset();
     engine.reset();
 }
 

@@ -2,8 +2,11 @@
 
 #include "Engine/AudioThreadManager.h"
 #include "Engine/Engine.h"
+#include "Engine/EngineRenderer.h"
 #include "Engine/SharedTimerThreadManager.h"
 #include "MIDI/MIDI_CI_DeviceManager.h"
+#include "Mixer/EffectSlotManager.h"
+#include "Mixer/MixerCore.h"
 #include "Parameter/ContextManager.h"
 #include "Server/EventManager.h"
 #include "Server/ServerRoot.h"
@@ -43,8 +46,9 @@ public:
     /** The MIDI input for events from clients (the engine's, once the engine is built). */
     EventManager& getEventManager() override { return eventManager; }
 
-    /** Builds and starts the engine and the audio thread manager (multi-threaded or not) and
-        initialises the barriers; the driver then starts the audio threads and calls periods.
+    /** Builds the effect slot pool and the mixer core (once), builds and starts the engine and the
+        audio thread manager (multi-threaded or not), initialises the barriers and hands the
+        clients' MIDI to the engine; the driver then starts the audio threads and calls periods.
         Answers the engine's start. */
     bool startEngine (const Engine::StartOptions& options, bool multiThreaded = true);
 
@@ -54,6 +58,10 @@ public:
     /** The engine, or null before `startEngine`. */
     EngineBase* getEngine() override { return engine.get(); }
 
+    /** The effect slot pool, built from the synthesis limits by the first `startEngine`; null before. */
+    EffectSlotManager* getEffectSlotManager() const noexcept { return effectSlotManager.get(); }
+    /** The mixer core over the mixer slot table and the effect slot pool; null before the first `startEngine`. */
+    MixerCore* getMixerCore() const noexcept { return mixerCore.get(); }
     /** The audio thread manager, or null before `startEngine`. */
     AudioThreadManager* getAudioThreadManager() const noexcept { return audioThreadManager.get(); }
 
@@ -110,7 +118,10 @@ private:
     std::unique_ptr<SharedTimerThreadManager> timers;
     SystemMeters::Sources meterSources; // stand-in: reads 0 until the voice pool, streaming and slot managers exist
     std::unique_ptr<SystemMeters> meters;
-    AudioThreadManager::Renderer renderer; // stand-in: renders nothing until the mixer and sound transitions plug in
+    std::unique_ptr<EffectSlotManager> effectSlotManager;
+    std::unique_ptr<MixerSlotTable> mixerSlotTable;
+    std::unique_ptr<MixerCore> mixerCore;
+    std::unique_ptr<EngineRenderer> renderer;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<AudioThreadManager> audioThreadManager;
     std::atomic<bool> ready { false };

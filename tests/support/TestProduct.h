@@ -3,6 +3,7 @@
 // The product of the tests that build instrument-side roots. Header-only, because only the suites
 // that link the model may include it.
 
+#include "Mixer/MainOutputBase.h"
 #include "Object/ServerObject.h"
 #include "Performance/ProductBase.h"
 
@@ -23,6 +24,7 @@ public:
     {
         return std::make_unique<Corvane::ServerObject> ("Test Settings");
     }
+    std::unique_ptr<Corvane::MainOutputBase> createMainOutput (Corvane::ProductContext&) override { return nullptr; }
     bool answerIdentityRequest (Corvane::Context& context, std::vector<std::uint8_t>& reply) override
     {
         makeIdentityReply (reply, context);
