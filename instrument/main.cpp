@@ -142,6 +142,7 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
     // The product exists before the root, which asks it while it builds, and outlives it.
     Corvane::InstrumentProduct product;
     auto context = std::make_unique<Corvane::Context>();
+    context->addMeters(); // the port is never 0 here
     auto& server = context->getServer();
     server.setListenAddress (options.listenAddress);
 

@@ -100,7 +100,8 @@ bool Engine::start (const StartOptions& startOptions)
     // Synchronous calls are served by the control tick at the end of every period.
     subrateEventProcessor = std::make_unique<SubrateEventProcessor> (*systemCost, *this, nullptr);
 
-    systemPreferences = std::make_unique<SystemPreferences>();
+    systemPreferences = std::make_unique<SystemPreferences> (getContext(), this, timers);
+    systemPreferences->getDebugSettings().applyVoiceStealingSwitches();
     systemPreferences->setChangeListener ([this] { scheduleSettingsWrite(); });
 
     if (options.usesPreferencesFile)
@@ -109,12 +110,12 @@ bool Engine::start (const StartOptions& startOptions)
         readWithBackup (*systemPreferences, getPreferencesPath());
     }
 
+    systemPreferences->getDebugSettings().enableProgress.setValue (Value::makeInt (1), ChangeType::direct);
+
+    if (options.server != nullptr)
     {
-        auto values = systemPreferences->getValues();
-        values.mutable_debug_settings()->set_enable_progress (true);
-        systemPreferences->setRestoring (true);
-        systemPreferences->setValues (values);
-        systemPreferences->setRestoring (false);
+        RecursiveSharedMutex::ScopedWriteLock lock (getContext().getObjectTreeLock());
+        options.server->addChild (systemPreferences.get());
     }
 
     // Later issues add here, in order: the MIDI groups and sync manager, the voice pool's and
@@ -183,6 +184,12 @@ void Engine::stop()
         options.server->stop();
 
     replaceMainOutput (nullptr);
+    if (options.server != nullptr && systemPreferences != nullptr)
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (getContext().getObjectTreeLock());
+        if (const auto index = options.server->indexOfChild (systemPreferences.get()); index >= 0)
+            options.server->removeChildrenInternal (index, 1, false);
+    }
     systemPreferences.reset();
 }
 
@@ -203,7 +210,7 @@ void Engine::handleMidiMessage (const std::uint8_t* bytes, std::size_t size)
     // Counted before the stopping test, so that `stop` either sees this call or this call sees `stop`.
     midiMessagesInFlight.fetch_add (1);
     if (! isStopping() && mainOutput != nullptr && systemPreferences != nullptr)
-        mainOutput->handleMidiMessage (bytes, size, systemPreferences->getValues().global_midi_channel().value());
+        mainOutput->handleMidiMessage (bytes, size, systemPreferences->globalChannel.getStoredValue());
     midiMessagesInFlight.fetch_sub (1);
 }
 
@@ -246,9 +253,9 @@ bool Engine::readWithBackup (StorableObjectBase& object, const std::string& path
 
     if (auto* preferences = dynamic_cast<SystemPreferences*> (&object))
     {
-        preferences->setRestoring (true);
+        preferences->setLoading (true);
         const bool read = ObjectFile::readFromFileWithBackup (object, path);
-        preferences->setRestoring (false);
+        preferences->setLoading (false);
         return read;
     }
     return ObjectFile::readFromFileWithBackup (object, path);
@@ -272,7 +279,7 @@ void Engine::writeSettings()
 
 void Engine::scheduleSettingsWrite()
 {
-    if (systemPreferences == nullptr || systemPreferences->isRestoring() || settingsWriteTimer == nullptr)
+    if (systemPreferences == nullptr || systemPreferences->isLoading() || settingsWriteTimer == nullptr)
         return;
 
     timers.startTimer (*settingsWriteTimer, settingsWriteDelayMs);
@@ -285,9 +292,9 @@ void Engine::restoreFactorySettings()
 
     if (systemPreferences != nullptr)
     {
-        systemPreferences->setRestoring (true);
+        systemPreferences->setLoading (true);
         ObjectFile::readFromFile (*systemPreferences, joinPath (factoryFolder, preferencesFileName), nullptr);
-        systemPreferences->setRestoring (false);
+        systemPreferences->setLoading (false);
     }
 
     if (options.productSettings != nullptr)
@@ -302,7 +309,7 @@ bool Engine::restartServer (std::int32_t port)
     if (options.server == nullptr || systemPreferences == nullptr)
         return false;
 
-    return options.server->start (port, systemPreferences->getValues().server_name(), true);
+    return options.server->start (port, systemPreferences->getServerName(), true);
 }
 
 bool Engine::hasWorkerThread (const TaskQueue&) const

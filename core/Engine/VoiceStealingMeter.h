@@ -17,6 +17,12 @@ public:
     /** A meter with this name and descriptor. */
     VoiceStealingMeter (const char* name, ParameterDescriptor& descriptor) : TimedMeterValue (name, descriptor, intervalMs) {}
 
+    /** Adds voices stolen since the last look; the count saturates at 255, the most the meter shows. */
+    void addStolenVoices (std::int32_t count) noexcept;
+
+    /** The highest count a tick reads. */
+    static constexpr std::int32_t maxCount = 255;
+
 protected:
     /** The held peak, in 1/256 voices in 16 bits, falling towards the stolen count. */
     std::int32_t computeReadout (std::int32_t stolenVoices) override;

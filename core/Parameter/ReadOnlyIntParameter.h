@@ -5,10 +5,26 @@
 namespace Corvane
 {
 
-/** An int32 parameter whose value the instrument sets itself (progress, meters) and clients only
-    read and watch. It is not an engine parameter: its changes never go through the engine. */
-class ReadOnlyIntParameter : public ParameterBaseWithValue<std::int32_t>
+/** A parameter whose value the instrument sets itself (progress, meters, version texts) and
+    clients only read and watch. It is not an engine parameter: its changes never go through the
+    engine, and a client's change is ignored, so the client learns the value it cannot change. */
+template <typename T>
+class ReadOnlyParameter : public ParameterBaseWithValue<T>
 {
+public:
+    /** Ignores a client's change; the instrument's own changes (every other change type) apply. */
+    void setValue (const Value& newValue, std::int32_t changeType) override
+    {
+        if (changeType != ChangeType::userAction)
+            ParameterBaseWithValue<T>::setValue (newValue, changeType);
+    }
 };
+
+/** A read-only int32 parameter. */
+using ReadOnlyIntParameter = ReadOnlyParameter<std::int32_t>;
+/** A read-only switch, 0 or 1. */
+using ReadOnlyBoolParameter = ReadOnlyParameter<bool>;
+/** A read-only text. */
+using ReadOnlyStringParameter = ReadOnlyParameter<std::string>;
 
 } // namespace Corvane

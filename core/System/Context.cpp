@@ -6,6 +6,7 @@
 #include "Performance/ProgressManager.h"
 #include "Performance/ScaleLibrary.h"
 #include "Server/QztServer.h"
+#include "Voice/VoiceModelManager.h"
 
 namespace Corvane
 {
@@ -15,6 +16,8 @@ Context::Context()
     DescriptorCatalogue::build();
     // The effect types that "Effect Type" offers are the registry's from here on.
     EffectAlgorithmManager::getInstance();
+    // Likewise the voice models that "Patch Voice Type" offers.
+    VoiceModelManager::getInstance().initialiseVoiceModels (*this);
     ContextManager::getInstance().addContext (this);
 
     try
@@ -41,10 +44,15 @@ Context::~Context()
     getSynchronousCallQueue().shutdown();
     server->stop();
 
+    // Ticks take the object-tree lock: the meters stop before it is held.
+    if (meters != nullptr)
+        meters->stopTimers();
+
     {
         // No service method may read the tree while the server and its objects go.
         RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
         server.reset();
+        meters.reset();
         progressManager.reset();
     }
 
@@ -86,6 +94,17 @@ void Context::stopEngine()
     audioThreadManager.reset();
     renderer.reset();
     engine.reset();
+}
+
+SystemMeters& Context::addMeters()
+{
+    if (meters == nullptr)
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
+        meters = std::make_unique<SystemMeters> (*timers, meterSources);
+        server->addChild (meters.get());
+    }
+    return *meters;
 }
 
 ObjectDirectory* Context::getObjectServer()

@@ -10,6 +10,7 @@
 #include "Parameter/ContextManager.h"
 #include "Server/EventManager.h"
 #include "Server/ServerRoot.h"
+#include "System/SystemMeters.h"
 
 #include <atomic>
 #include <cstdint>
@@ -80,6 +81,13 @@ public:
         until the system preferences exist. */
     std::int32_t getGlobalMidiChannel() const noexcept { return 0; }
 
+    /** Builds "Meters" below the root once and answers it. Stand-in: the root's construction
+        builds it when its port is not 0, once the root knows its port. */
+    SystemMeters& addMeters();
+
+    /** "Meters", or null before `addMeters`. */
+    SystemMeters* getMeters() const noexcept { return meters.get(); }
+
     /** The "Progress" folder below the root, which holds the running global progress items. */
     ProgressManager& getProgressManager() const noexcept { return *progressManager; }
 
@@ -108,6 +116,8 @@ private:
     std::unique_ptr<ProgressManager> progressManager;
     std::unique_ptr<ScaleLibrary> scaleLibrary;
     std::unique_ptr<SharedTimerThreadManager> timers;
+    SystemMeters::Sources meterSources; // stand-in: reads 0 until the voice pool, streaming and slot managers exist
+    std::unique_ptr<SystemMeters> meters;
     std::unique_ptr<EffectSlotManager> effectSlotManager;
     std::unique_ptr<MixerSlotTable> mixerSlotTable;
     std::unique_ptr<MixerCore> mixerCore;

@@ -1,6 +1,7 @@
 #include "System/TimedMeterValue.h"
 
 #include "Engine/SharedTimerThreadManager.h"
+#include "Object/EditTransactionFifo.h"
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Parameter/ParameterDescriptor.h"
@@ -13,18 +14,39 @@ TimedMeterValue::TimedMeterValue (const char* name, ParameterDescriptor& descrip
     initialise (name, &descriptor, Value::makeInt (descriptor.getMinInt()), 1);
 }
 
-TimedMeterValue::~TimedMeterValue() { stop(); }
-
-void TimedMeterValue::start (SharedTimerThreadManager& manager)
+TimedMeterValue::~TimedMeterValue()
 {
+    stopTimerAndWait();
+}
+
+void TimedMeterValue::stopTimerAndWait()
+{
+    started.store (false);
+    if (auto* manager = timers.exchange (nullptr))
+        manager->stopTimer (*this, true);
+}
+
+void TimedMeterValue::start (SharedTimerThreadManager& manager, bool throughEngine)
+{
+    if (started.exchange (true))
+        return;
+
     timers.store (&manager);
-    manager.startTimer (*this, intervalMs);
+    resetPending();
+
+    auto* product = throughEngine ? getProduct() : nullptr;
+    if (product == nullptr)
+    {
+        manager.startTimer (*this, intervalMs);
+        return;
+    }
+
+    product->getEditTransactionFifo().push (this, [this, &manager] { manager.startTimer (*this, intervalMs); });
 }
 
 void TimedMeterValue::stop()
 {
-    if (auto* manager = timers.exchange (nullptr))
-        manager->stopTimer (*this, true);
+    started.store (false);
 }
 
 void TimedMeterValue::raisePending (std::int32_t value) noexcept
@@ -35,18 +57,35 @@ void TimedMeterValue::raisePending (std::int32_t value) noexcept
     }
 }
 
+std::int32_t TimedMeterValue::resetPending() noexcept
+{
+    return pending.exchange (getParameterDescriptor()->getMinInt(), std::memory_order_relaxed);
+}
+
 void TimedMeterValue::timerCallback()
 {
-    prepareTick();
-    const auto readout = computeReadout (pending.exchange (getParameterDescriptor()->getMinInt(), std::memory_order_relaxed));
+    auto* manager = timers.load();
+    if (manager != nullptr && ! started.load())
+    {
+        manager->stopTimer (*this, false);
+        resetPending();
+        publish (getParameterDescriptor()->getMinInt());
+        return;
+    }
 
+    prepareTick();
+    publish (computeReadout (resetPending()));
+}
+
+void TimedMeterValue::publish (std::int32_t value)
+{
     auto* product = getProduct();
     if (product == nullptr)
     {
-        setValue (Value::makeInt (readout), ChangeType::direct);
+        setValue (Value::makeInt (value), ChangeType::direct);
         return;
     }
     RecursiveSharedMutex::ScopedWriteLock lock (product->getObjectTreeLock());
-    setValue (Value::makeInt (readout), ChangeType::direct);
+    setValue (Value::makeInt (value), ChangeType::direct);
 }
 } // namespace Corvane

@@ -10,24 +10,31 @@ namespace Corvane
 {
 class SharedTimerThreadManager;
 
-/** A read-only int meter refreshed on the shared timer thread at its interval. Producers on other
-    threads write its pending value atomically; each tick publishes the read-out as a direct
-    change and resets the pending value to the descriptor's lowest value.
-    Stand-in: what the engine's meters need; the system-root issue adds the meters object with
-    its children. */
+/** A read-only int meter refreshed on the shared timer thread once per interval, so that a
+    quantity which changes far too often to publish reaches the clients at most once per interval.
+    Producers on other threads write its pending value atomically; each tick takes the pending
+    value and resets it to the descriptor's lowest value in one exchange, so no update is lost,
+    and publishes the read-out as a direct change. */
 class TimedMeterValue : public ReadOnlyIntParameter, public SharedThreadTimer
 {
 public:
     /** A stopped meter with this name, descriptor and interval in milliseconds, at the lowest value. */
     TimedMeterValue (const char* name, ParameterDescriptor& descriptor, std::int32_t intervalMs);
 
-    /** Stops the timer (waiting) when it runs. */
+    /** Stops the timer, waiting for a running tick. */
     ~TimedMeterValue() override;
 
-    /** Starts the refresh on the timer thread. */
-    void start (SharedTimerThreadManager& timers);
-    /** Stops the refresh, waiting for a running tick. */
+    /** Starts the refresh on the timer thread, unless started: clears the pending value and starts
+        the timer, directly or, with `throughEngine`, by an action on the tree's edit queue, so
+        that it starts on the engine side. */
+    void start (SharedTimerThreadManager& timers, bool throughEngine = false);
+    /** Stops the refresh: the next tick publishes the lowest value and stops the timer. */
     void stop();
+    /** Stops the timer at once, waiting for a running tick; for teardown, called without the
+        object-tree lock, which ticks take. */
+    void stopTimerAndWait();
+    /** True between `start` and `stop`. */
+    bool isStarted() const noexcept { return started.load(); }
 
     /** Replaces the pending value. */
     void setPending (std::int32_t value) noexcept { pending.store (value, std::memory_order_relaxed); }
@@ -35,8 +42,14 @@ public:
     void raisePending (std::int32_t value) noexcept;
     /** The pending value. */
     std::int32_t getPending() const noexcept { return pending.load (std::memory_order_relaxed); }
+    /** Stores the lowest value into pending and answers the previous pending value. */
+    std::int32_t resetPending() noexcept;
 
-    /** Publishes the read-out and resets the pending value. */
+    /** The interval in milliseconds. */
+    std::int32_t getIntervalMs() const noexcept { return intervalMs; }
+
+    /** Publishes the read-out of the pending value; once stopped, stops the timer and publishes
+        the lowest value instead. */
     void timerCallback() override;
 
 protected:
@@ -45,9 +58,15 @@ protected:
     /** The value to publish; the pending value by default. */
     virtual std::int32_t computeReadout (std::int32_t pendingValue) { return pendingValue; }
 
+    /** The pending value itself, for producers with their own atomic rule. */
+    std::atomic<std::int32_t>& pendingValue() noexcept { return pending; }
+
 private:
+    void publish (std::int32_t value);
+
     std::int32_t intervalMs;
     std::atomic<std::int32_t> pending;
+    std::atomic<bool> started { false };
     std::atomic<SharedTimerThreadManager*> timers { nullptr };
 };
 } // namespace Corvane

@@ -2,6 +2,7 @@
 #include "Engine/SharedTimerThreadManager.h"
 #include "File/FileSystem.h"
 #include "Object/ProductContext.h"
+#include "Storage/TypedStorableObjectBase.h"
 #include "System/SystemPreferences.h"
 #include "TemporaryFolder.h"
 
@@ -24,13 +25,15 @@ struct TestContext : ProductContext
 };
 
 // Product settings that count their writes.
-struct CountingSettings : SystemPreferences
+struct CountingSettings : TypedStorableObjectBase<ZubiProtocolMessage::SystemPreferences, StorableObjectBase>
 {
     void writeToMessage (ZubiProtocolMessage::SystemPreferences& message) override
     {
         ++writes;
-        SystemPreferences::writeToMessage (message);
+        message = stored;
     }
+    void readFromMessage (const ZubiProtocolMessage::SystemPreferences& message) override { stored = message; }
+    ZubiProtocolMessage::SystemPreferences stored;
     std::atomic<int> writes { 0 };
 };
 
@@ -50,9 +53,7 @@ protected:
 
     void changeServerName (Engine& engine, const std::string& name)
     {
-        auto values = engine.getSystemPreferences()->getValues();
-        values.set_server_name (name);
-        engine.getSystemPreferences()->setValues (values);
+        engine.getSystemPreferences()->serverName.setValue (Value::makeText (name), ChangeType::direct);
     }
 
     CorvaneTest::TemporaryFolder folder;
@@ -105,8 +106,8 @@ TEST_F (EngineTest, StopWritesBothFilesAndAStartReadsThemBack)
 
     Engine engine (context, timers);
     engine.start (options());
-    EXPECT_EQ (engine.getSystemPreferences()->getValues().server_name(), "Stored");
-    EXPECT_TRUE (engine.getSystemPreferences()->getValues().debug_settings().enable_progress());
+    EXPECT_EQ (engine.getSystemPreferences()->getServerName(), "Stored");
+    EXPECT_EQ (engine.getSystemPreferences()->getDebugSettings().enableProgress.getValue(), Value::makeInt (1));
     engine.stop();
 }
 
@@ -127,7 +128,7 @@ TEST_F (EngineTest, ADamagedPreferencesFileIsRestoredFromItsBackup)
 
     Engine engine (context, timers);
     engine.start (options());
-    EXPECT_EQ (engine.getSystemPreferences()->getValues().server_name(), "First");
+    EXPECT_EQ (engine.getSystemPreferences()->getServerName(), "First");
     engine.stop();
 }
 

@@ -7,6 +7,7 @@
 #include "Performance/ScaleLibrary.h"
 #include "Server/Server.h"
 #include "System/Context.h"
+#include "Storage/TypedStorableObjectBase.h"
 #include "System/SystemPreferences.h"
 #include "TemporaryFolder.h"
 #include "WaitFor.h"
@@ -145,13 +146,15 @@ TEST_F (ScaleAndKeyTest, StoresTheUuidAsItsSixteenBytesAndReadsOtherLengthsAsNul
 namespace
 {
 /** Product settings that count how often the engine writes the settings. */
-struct CountingSettings : SystemPreferences
+struct CountingSettings : TypedStorableObjectBase<ZubiProtocolMessage::SystemPreferences, StorableObjectBase>
 {
     void writeToMessage (ZubiProtocolMessage::SystemPreferences& message) override
     {
         ++writes;
-        SystemPreferences::writeToMessage (message);
+        message = stored;
     }
+    void readFromMessage (const ZubiProtocolMessage::SystemPreferences& message) override { stored = message; }
+    ZubiProtocolMessage::SystemPreferences stored;
     std::atomic<int> writes { 0 };
 };
 } // namespace

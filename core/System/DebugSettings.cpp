@@ -1,0 +1,151 @@
+#include "System/DebugSettings.h"
+
+#include "Catalogue/GenericDescriptors.h"
+#include "Catalogue/SystemDescriptors.h"
+#include "Engine/AudioThreadManager.h"
+#include "Engine/Engine.h"
+#include "Engine/SystemCost.h"
+#include "Engine/TestSignalGenerator.h"
+#include "Parameter/Descriptors/BoolParameterDescriptor.h"
+#include "Parameter/Descriptors/FixedStringListParameterDescriptor.h"
+#include "Parameter/Descriptors/IntegerParameterDescriptor.h"
+#include "Parameter/Descriptors/MidiChannelParameterDescriptor.h"
+#include "Parameter/Descriptors/PercentParameterDescriptor.h"
+#include "Parameter/Descriptors/VelocityParameterDescriptor.h"
+#include "Performance/GlobalProgressItem.h"
+#include "System/Context.h"
+
+namespace Corvane
+{
+namespace
+{
+// Stand-in: the voice pool's limit of voices started per period, until the voice pool exists.
+constexpr std::int32_t voicePoolMaxVoicesToStart = 4;
+
+Value intValue (std::int32_t value) { return Value::makeInt (value); }
+
+bool isOn (const ServerObject& parameter) { return parameter.getValue().toInt() != 0; }
+} // namespace
+
+std::atomic<std::int32_t> DebugSettings::forcedInTrackMidiChannel { -1 };
+std::atomic<bool> DebugSettings::pianoTypeEditEnabled { false };
+
+DebugSettings::DebugSettings (ProductContext& rootContext, Engine* owningEngine, TestSignalGenerator* testSignalGenerator)
+    : StorableServerObject ("Debug Settings"), root (rootContext), engine (owningEngine)
+{
+    auto* toggle = &GenericDescriptors::boolNonModulatable();
+    auto* percent = &GenericDescriptors::percentUnsigned();
+    auto* velocity = &GenericDescriptors::nonModulatableVelocity();
+
+    addParameter (keyboardType, "Keyboard Type", &SystemDescriptors::keyboardType(), intValue (0), 1);
+    addParameter (keyContactIntervalBias, "Key Contact Interval Bias", &SystemDescriptors::keyContactIntervalBias(), intValue (1), 1);
+    addParameter (keyContactIntervalOffset, "Key Contact Interval Offset", &SystemDescriptors::keyContactIntervalOffset(), intValue (0), 1);
+    addParameter (lastOnVelocity, "Last On Velocity", velocity, intValue (100), 1);
+    addParameter (lastOnInterval, "Last On Interval", &SystemDescriptors::keyContactInterval(), intValue (0), 1);
+    addParameter (lastOffVelocity, "Last Off Velocity", velocity, intValue (64), 1);
+    addParameter (lastOffInterval, "Last Off Interval", &SystemDescriptors::keyContactInterval(), intValue (0), 1);
+    addParameter (enableProgress, "Enable Progress", toggle, intValue (1), 1);
+    addParameter (maxVoicesToStart, "Max Number of Voices to Start", &SystemDescriptors::maxNumberOfVoicesToStart(),
+                  intValue (voicePoolMaxVoicesToStart), 1);
+    addParameter (predictiveStealing, "Enable Predictive Voice Stealing", toggle, intValue (1), 1);
+    addParameter (reactiveStealing, "Enable Reactive Stealing", toggle, intValue (1), 1);
+    addParameter (fixedCostStealing, "Enable Fixed Cost Stealing", toggle, intValue (1), 1);
+    addParameter (synthesisLimit, "Synthesis Predictive CPU% Limit", &SystemDescriptors::totalSynthesisThreshold(), intValue (275), 1);
+    addParameter (fixedSynthesisLimit, "Fixed Synthesis Predictive CPU% Limit", percent, intValue (65), 1);
+    addParameter (reactiveLimit, "Reactive CPU% Limit", percent, intValue (82), 1);
+    addParameter (forceInTrackMidiChannel, "Force In-Track MIDI Channel", &GenericDescriptors::nullableMidiChannel(), intValue (-1), 1);
+    addParameter (pianoTypeEdit, "Enable Piano Type Edit", toggle, intValue (pianoTypeEditEnabled.load() ? 1 : 0), 1);
+    addParameter (panic, "Panic", toggle, intValue (0), 1);
+    addChild (&midiThru1);
+    addChild (&midiThru2);
+    addParameter (externalMidiInput, "Enable External MIDI Input", toggle, intValue (1), 1);
+    addParameter (externalMidiOutput, "Enable External MIDI Output", toggle, intValue (1), 1);
+    addParameter (alwaysLoadOriginalProgram, "Always Load Original Program", toggle, intValue (0), 1);
+    addParameter (voiceLoadBalancing, "Voice Load Balancing", toggle, intValue (1), 1);
+    addParameter (balancedVoiceVectors, "Balanced Voice Vector Allocation", toggle, intValue (1), 1);
+    addParameter (forceSynthesisThread, "Force Synthesis Thread", &SystemDescriptors::synthesisThread(), intValue (-1), 1);
+
+    if (testSignalGenerator != nullptr)
+        addChild (testSignalGenerator);
+}
+
+DebugSettings::~DebugSettings()
+{
+    removeChildrenInternal (0, getNumChildren(), false);
+}
+
+void DebugSettings::writeToMessage (ZubiProtocolMessage::DebugSettings& message)
+{
+    message.set_keyboard_type (static_cast<ZubiProtocolMessage::DebugSettings_KeyboardType> (keyboardType.getStoredValue()));
+    message.set_enable_progress (isOn (enableProgress));
+    message.set_always_load_original_program (isOn (alwaysLoadOriginalProgram));
+}
+
+void DebugSettings::readFromMessage (const ZubiProtocolMessage::DebugSettings& message)
+{
+    keyboardType.setValue (intValue (message.keyboard_type()), ChangeType::direct);
+    enableProgress.setValue (intValue (message.enable_progress() ? 1 : 0), ChangeType::direct);
+    alwaysLoadOriginalProgram.setValue (intValue (message.always_load_original_program() ? 1 : 0), ChangeType::direct);
+}
+
+void DebugSettings::applyVoiceStealingSwitches()
+{
+    // Stand-in: the predictive switch reaches the voice pool once it exists.
+    if (auto* cost = engine != nullptr ? engine->getSystemCost() : nullptr)
+    {
+        cost->setReactiveStealingEnabled (isOn (reactiveStealing));
+        cost->setFixedCostStealingEnabled (isOn (fixedCostStealing));
+    }
+}
+
+void DebugSettings::childValueChanged (Object* child, std::int32_t changeType)
+{
+    StorableServerObject::childValueChanged (child, changeType);
+
+    auto* cost = engine != nullptr ? engine->getSystemCost() : nullptr;
+    const auto value = child->getValue().toInt();
+
+    if (child == &forceInTrackMidiChannel)
+        forcedInTrackMidiChannel.store (value);
+    else if (child == &enableProgress)
+        GlobalProgressItem::setReportingEnabled (value != 0);
+    else if (child == &pianoTypeEdit)
+        pianoTypeEditEnabled.store (value != 0); // stand-in: the piano-type parameters follow the flag once they exist
+    else if (child == &panic)
+    {
+        if (value == 0)
+            return;
+
+        // Stand-in: the sound-transition manager's sounding performances stop their notes here
+        // once the root holds it; the call waits until the engine ran it.
+        if (engine != nullptr && engine->isRunning())
+            root.getSynchronousCallQueue().callAndWait ([] {});
+
+        panic.setValue (intValue (0), ChangeType::direct);
+    }
+    else if (cost != nullptr && child == &reactiveStealing)
+        cost->setReactiveStealingEnabled (value != 0);
+    else if (cost != nullptr && child == &fixedCostStealing)
+        cost->setFixedCostStealingEnabled (value != 0);
+    else if (cost != nullptr && child == &fixedSynthesisLimit)
+        cost->setFixedSynthesisLimitPercent (static_cast<float> (value));
+    else if (cost != nullptr && child == &synthesisLimit)
+        cost->setSynthesisLimitPercent (static_cast<float> (value));
+    else if (cost != nullptr && child == &reactiveLimit)
+        cost->setReactiveLimitPercent (static_cast<float> (value));
+    else if (child == &voiceLoadBalancing || child == &forceSynthesisThread)
+    {
+        auto* context = dynamic_cast<Context*> (&root);
+        auto* threads = context != nullptr ? context->getAudioThreadManager() : nullptr;
+        if (threads == nullptr)
+            return;
+
+        if (child == &voiceLoadBalancing)
+            threads->getLoadBalancer().setEnabled (value != 0);
+        else
+            threads->getLoadBalancer().setForcedThread (value);
+    }
+    // "Max Number of Voices to Start", "Enable Predictive Voice Stealing" and "Balanced Voice
+    // Vector Allocation" act on the voice pool, which joins the root later.
+}
+} // namespace Corvane
