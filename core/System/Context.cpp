@@ -20,6 +20,8 @@ Context::Context()
     try
     {
         server = std::make_unique<QztServer> (*this);
+        server->addServerListener (&midiCiDeviceManager);
+        midiCiSubscriptionManager = std::make_unique<Midi::MidiCi::MIDI_CI_SubscriptionDeviceManager> (*this);
         progressManager = std::make_unique<ProgressManager>();
         server->addChild (progressManager.get());
         scaleLibrary = std::make_unique<ScaleLibrary>();
@@ -40,6 +42,8 @@ Context::~Context()
     stopEngine();
     getSynchronousCallQueue().shutdown();
     server->stop();
+    midiCiSubscriptionManager.reset();
+    server->removeServerListener (&midiCiDeviceManager);
 
     {
         // No service method may read the tree while the server and its objects go.
