@@ -1,7 +1,9 @@
 #include "InstrumentProduct.h"
 
 #include "InstrumentMainOutput.h"
+#include "MIDI/MidiCiJson.h"
 #include "Object/ServerObject.h"
+#include "System/Context.h"
 
 #include <Poco/Environment.h>
 
@@ -42,6 +44,33 @@ bool InstrumentProduct::getPropertyData (const Midi::MidiCi::HeaderProperties& h
                                          std::uint32_t requesterMuid)
 {
     return answerFromResourceTable (header, context, replies, requesterMuid);
+}
+
+bool InstrumentProduct::handleSubscriptionInquiry (const Midi::MidiCi::HeaderProperties& header, const std::string& command,
+                                                   const std::string& subscribeId, Context& context,
+                                                   Midi::MidiCi::MidiCiPropertyExchangeMessagePayloadBase& reply,
+                                                   std::uint32_t requesterMuid)
+{
+    auto& subscriptions = context.getMidiCiSubscriptionManager();
+    std::string id;
+    if (command == "start" && findResourceHandler (header.resource) != nullptr)
+    {
+        // Subscribers hear a notify whenever the current performance changes.
+        id = "sub" + std::to_string (nextSubscription++);
+        subscriptions.registerSubscription (id, requesterMuid, false);
+    }
+    else if (command == "end" && subscriptions.hasSubscription (subscribeId))
+    {
+        id = subscribeId;
+        subscriptions.unregisterSubscription (id);
+    }
+    else
+        return false;
+
+    makeMidiCiHeader (reply, 0x39, context.getMidiCiDeviceManager().getMuid(), requesterMuid);
+    reply.setHeader (Midi::MidiCi::MidiCiJson::makeSubscriptionReplyHeader (id, 200));
+    reply.setChunkNumbers (1, 1);
+    return true;
 }
 
 std::uint16_t InstrumentProduct::getFamilyId() { return 1; }

@@ -2,6 +2,8 @@
 
 #include "Performance/ProductBase.h"
 
+#include <atomic>
+
 namespace Corvane
 {
 
@@ -39,6 +41,11 @@ public:
     /** Answers from the resource table. */
     bool getPropertyData (const Midi::MidiCi::HeaderProperties& header, Context& context, PropertyReplies& replies,
                           std::uint32_t requesterMuid) override;
+    /** "start" subscribes the requester to a resource of the table under a new id, "end" ends a
+        subscription of its own; anything else is declined. */
+    bool handleSubscriptionInquiry (const Midi::MidiCi::HeaderProperties& header, const std::string& command,
+                                    const std::string& subscribeId, Context& context,
+                                    Midi::MidiCi::MidiCiPropertyExchangeMessagePayloadBase& reply, std::uint32_t requesterMuid) override;
     /** The instrument's family number. */
     std::uint16_t getFamilyId() override;
     /** The instrument's model number. */
@@ -47,6 +54,9 @@ public:
     void getCalibrationData (std::string& bytes) override;
     /** This machine keeps no calibration data: always throws std::runtime_error. */
     void setCalibrationData (const std::string& bytes) override;
+
+private:
+    std::atomic<std::int32_t> nextSubscription { 1 };
 };
 
 } // namespace Corvane

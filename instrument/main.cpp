@@ -11,6 +11,7 @@
 #include "Engine/NullAudioDriver.h"
 #include "File/FileSystem.h"
 #include "InstrumentProduct.h"
+#include "MIDI/AlsaMidiDeviceType.h"
 #include "System/Context.h"
 #include "Server/LogRateLimiter.h"
 #include "Server/OutputRelay.h"
@@ -144,6 +145,13 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
     auto context = std::make_unique<Corvane::Context>();
     context->addMeters(); // the port is never 0 here
     auto& server = context->getServer();
+
+    // Real MIDI ports are the ALSA sequencer's, when this machine has one.
+    if (Corvane::AlsaMidiDeviceType::isSequencerAvailable())
+        context->getMidiDeviceManager().addDeviceType (std::make_unique<Corvane::AlsaMidiDeviceType>(), true);
+    else
+        std::printf ("zubi-instrument: no ALSA sequencer: the MIDI device type \"Dummy\" stays current\n");
+
     server.setListenAddress (options.listenAddress);
 
     // Until the system preferences supply "Server Name", the instrument is announced under the
@@ -162,6 +170,7 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
     engineOptions.server = &server;
     engineOptions.port = options.port;
     context->startEngine (engineOptions);
+    context->getMidiCiSubscriptionManager().attachToCurrentPerformance();
 
     Poco::Event firstPeriod;
     Corvane::NullAudioDriver driver (*context->getAudioThreadManager());

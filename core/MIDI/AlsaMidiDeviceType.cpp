@@ -8,6 +8,8 @@
 
 #include <alsa/asoundlib.h>
 
+#include <filesystem>
+
 namespace Corvane
 {
 namespace
@@ -80,6 +82,9 @@ AlsaMidiDeviceType::AlsaMidiDeviceType()
 
 bool AlsaMidiDeviceType::isSequencerAvailable()
 {
+    // Without the device node the library would print its own failure.
+    if (! std::filesystem::exists ("/dev/snd/seq"))
+        return false;
     snd_seq_t* sequencer = nullptr;
     if (snd_seq_open (&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0)
         return false;

@@ -32,12 +32,7 @@ std::uint16_t capped14 (std::size_t length)
     return static_cast<std::uint16_t> (std::min<std::size_t> (length, 0x3FFF));
 }
 
-void appendMuid (std::vector<std::uint8_t>& bytes, std::int64_t muid)
-{
-    const auto value = static_cast<std::uint32_t> (std::clamp<std::int64_t> (muid, 0, 0xFFFFFFF));
-    for (int shift = 0; shift < 28; shift += 7)
-        bytes.push_back (static_cast<std::uint8_t> ((value >> shift) & 0x7F));
-}
+using Midi::MidiCi::appendMuid;
 } // namespace
 
 ProductBase::ProductBase()
@@ -257,7 +252,7 @@ ProductBase::PropertyReplies ProductBase::buildPropertyReplies (Context* context
     {
         auto& devices = context->getMidiCiDeviceManager();
         ownMuid = devices.getMuid();
-        requesterLimit = devices.findRemoteDevice (requesterMuid).getMaxSysExSize();
+        requesterLimit = devices.getDevice (requesterMuid).getMaxSysExSize();
     }
 
     // A requester that declared no size is held to the device's own limit.
@@ -307,7 +302,22 @@ ProductBase::PropertyReplies ProductBase::buildPropertyReplies (Context* context
     return replies;
 }
 
-void ProductBase::makeMidiCiHeader (Midi::MidiCi::MidiCiReplyToGetPropertyDataPayload& payload, std::uint8_t subId2,
+bool ProductBase::handleSubscriptionInquiry (const Midi::MidiCi::HeaderProperties&, const std::string&, const std::string&, Context&,
+                                             Midi::MidiCi::MidiCiPropertyExchangeMessagePayloadBase&, std::uint32_t)
+{
+    return false;
+}
+
+bool ProductBase::collectSubscriptionUpdates (Context&, Object&, std::vector<Midi::MidiCi::SubscriptionUpdate>&)
+{
+    return false;
+}
+
+void ProductBase::refreshSubscription (Context&, const std::string&)
+{
+}
+
+void ProductBase::makeMidiCiHeader (Midi::MidiCi::MidiCiPropertyExchangeMessagePayloadBase& payload, std::uint8_t subId2,
                                     std::int64_t sourceMuid, std::int64_t destinationMuid)
 {
     payload = {};

@@ -4,6 +4,7 @@
 #include "MIDI/MidiCiReplyToGetPropertyDataPayload.h"
 #include "MIDI/ResourceEntry.h"
 #include "MIDI/SchemaResourceEntry.h"
+#include "MIDI/SubscriptionUpdate.h"
 #include "Object/FrameworkProduct.h"
 
 #include <atomic>
@@ -20,6 +21,7 @@ namespace Corvane
 class Context;
 class MainOutputBase;
 class MidiMessage;
+class Object;
 class Performance;
 class ProductContext;
 class Program;
@@ -229,6 +231,21 @@ public:
     virtual bool getPropertyData (const Midi::MidiCi::HeaderProperties& header, Context& context, PropertyReplies& replies,
                                   std::uint32_t requesterMuid) = 0;
 
+    /** Registers or ends a subscription asked for by a Subscription inquiry and fills the
+        reply (sub-id 0x39, with its chunk numbers); false makes the MIDI-CI layer answer
+        {"status":404}. The base serves no subscriptions. */
+    virtual bool handleSubscriptionInquiry (const Midi::MidiCi::HeaderProperties& header, const std::string& command,
+                                            const std::string& subscribeId, Context& context,
+                                            Midi::MidiCi::MidiCiPropertyExchangeMessagePayloadBase& reply, std::uint32_t requesterMuid);
+
+    /** The updates of the subscriptions that a change of `object` concerns; false when there are
+        none (always, in the base). */
+    virtual bool collectSubscriptionUpdates (Context& context, Object& object, std::vector<Midi::MidiCi::SubscriptionUpdate>& updates);
+
+    /** Sends what a flagged subscription needs after the current performance changed; nothing in
+        the base. */
+    virtual void refreshSubscription (Context& context, const std::string& subscribeId);
+
     /** The capability-inquiry category byte; 0 in the base. */
     virtual std::uint8_t getMidiCiCategory();
 
@@ -290,7 +307,7 @@ public:
 
     /** Resets a payload to the MIDI-CI common header with the given sub-id and MUIDs (each
         clamped to 28 bits), with no header or property data. */
-    static void makeMidiCiHeader (Midi::MidiCi::MidiCiReplyToGetPropertyDataPayload& payload, std::uint8_t subId2,
+    static void makeMidiCiHeader (Midi::MidiCi::MidiCiPropertyExchangeMessagePayloadBase& payload, std::uint8_t subId2,
                                   std::int64_t sourceMuid, std::int64_t destinationMuid);
 
     /** The 13 bytes of an identity reply, without the System Exclusive start and end bytes. */

@@ -23,6 +23,8 @@ Context::Context()
     try
     {
         server = std::make_unique<QztServer> (*this);
+        server->addServerListener (&midiCiDeviceManager);
+        midiCiSubscriptionManager = std::make_unique<Midi::MidiCi::MIDI_CI_SubscriptionDeviceManager> (*this);
         progressManager = std::make_unique<ProgressManager>();
         server->addChild (progressManager.get());
         scaleLibrary = std::make_unique<ScaleLibrary>();
@@ -43,6 +45,8 @@ Context::~Context()
     stopEngine();
     getSynchronousCallQueue().shutdown();
     server->stop();
+    midiCiSubscriptionManager.reset();
+    server->removeServerListener (&midiCiDeviceManager);
 
     // Ticks take the object-tree lock: the meters stop before it is held.
     if (meters != nullptr)

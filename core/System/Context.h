@@ -5,6 +5,9 @@
 #include "Engine/EngineRenderer.h"
 #include "Engine/SharedTimerThreadManager.h"
 #include "MIDI/MIDI_CI_DeviceManager.h"
+#include "MIDI/MIDI_CI_SubscriptionDeviceManager.h"
+#include "MIDI/MidiDeviceManager.h"
+#include "MIDI/MidiSyncManager.h"
 #include "Mixer/EffectSlotManager.h"
 #include "Mixer/MixerCore.h"
 #include "Parameter/ContextManager.h"
@@ -77,6 +80,15 @@ public:
     /** The device's MIDI-CI identity and the devices it discovered. */
     Midi::MidiCi::MIDI_CI_DeviceManager& getMidiCiDeviceManager() noexcept { return midiCiDeviceManager; }
 
+    /** The MIDI-CI subscriptions and their updates. */
+    Midi::MidiCi::MIDI_CI_SubscriptionDeviceManager& getMidiCiSubscriptionManager() noexcept { return *midiCiSubscriptionManager; }
+
+    /** The MIDI device types and the current one. */
+    MidiDeviceManager& getMidiDeviceManager() noexcept { return midiDeviceManager; }
+
+    /** The musical clock of the performance slots. */
+    MidiSyncManager& getMidiSyncManager() noexcept { return midiSyncManager; }
+
     /** The global MIDI channel of the system preferences. Stand-in: the preference's default (0)
         until the system preferences exist. */
     std::int32_t getGlobalMidiChannel() const noexcept { return 0; }
@@ -112,6 +124,9 @@ private:
     std::atomic<ParameterDescriptor::Listener*> descriptorObserver { nullptr };
     EventManager eventManager;
     Midi::MidiCi::MIDI_CI_DeviceManager midiCiDeviceManager;
+    MidiDeviceManager midiDeviceManager;
+    MidiSyncManager midiSyncManager;
+    std::unique_ptr<Midi::MidiCi::MIDI_CI_SubscriptionDeviceManager> midiCiSubscriptionManager;
     std::unique_ptr<Server> server;
     std::unique_ptr<ProgressManager> progressManager;
     std::unique_ptr<ScaleLibrary> scaleLibrary;

@@ -78,8 +78,9 @@ TEST_F (MidiCiTest, PropertyRepliesAreCutToBothSidesLimits)
     };
     for (const auto& c : cases)
     {
+        context.getMidiCiDeviceManager().removeDevice (requester);
         if (c.declared != 0)
-            context.getMidiCiDeviceManager().addRemoteDevice (requester, deviceReceiving (c.declared));
+            context.getMidiCiDeviceManager().addDevice (requester, deviceReceiving (c.declared));
         std::string header = "{\"status\":200}";
         std::string body (c.bodySize, 'x');
         const auto replies = product.buildPropertyReplies (&context, c.declared != 0 ? requester : requester + 1, header, body);
@@ -101,7 +102,7 @@ TEST_F (MidiCiTest, PropertyRepliesAreCutToBothSidesLimits)
 
 TEST_F (MidiCiTest, ABodyNeedingTooManyChunksIsRefused)
 {
-    context.getMidiCiDeviceManager().addRemoteDevice (requester, deviceReceiving (20)); // one byte a chunk
+    context.getMidiCiDeviceManager().addDevice (requester, deviceReceiving (20)); // one byte a chunk
     std::string header = "{\"status\":200}";
     std::string body (20000, 'x');
     const auto replies = product.buildPropertyReplies (&context, requester, header, body);
@@ -166,7 +167,7 @@ TEST_F (MidiCiTest, ResourceListAndDeviceInfoBodies)
     own.version = "2.1.0";
     own.resources = { { "DeviceInfo", false }, { "ChannelList", true } };
     own.schemaResources = { { "X-Settings", "Settings", "settings", 1, false } };
-    context.getMidiCiDeviceManager().setOwnDevice (own);
+    context.getMidiCiDeviceManager().setDeviceInformation (own);
 
     ProductBase::PropertyReplies replies;
     HeaderProperties request;
@@ -204,7 +205,7 @@ TEST_F (MidiCiTest, IdentityAndDiscoveryReplies)
     RemoteDevice own;
     for (std::size_t i = 0; i < own.identity.size(); ++i)
         own.identity[i] = static_cast<std::uint8_t> (i + 1);
-    context.getMidiCiDeviceManager().setOwnDevice (own);
+    context.getMidiCiDeviceManager().setDeviceInformation (own);
     ASSERT_TRUE (product.answerDiscovery (context, reply, 0x0000081));
     ASSERT_EQ (reply.size(), 29u);
     EXPECT_EQ (std::vector<std::uint8_t> (reply.begin(), reply.begin() + 13),

@@ -1,0 +1,1 @@
+corvane_add_benchmark(Midi LIBS corvane_model)
