@@ -6,6 +6,7 @@
 #include "Performance/ProgressManager.h"
 #include "Performance/ScaleLibrary.h"
 #include "Server/QztServer.h"
+#include "Voice/VoiceModelManager.h"
 
 namespace Corvane
 {
@@ -15,6 +16,8 @@ Context::Context()
     DescriptorCatalogue::build();
     // The effect types that "Effect Type" offers are the registry's from here on.
     EffectAlgorithmManager::getInstance();
+    // Likewise the voice models that "Patch Voice Type" offers.
+    VoiceModelManager::getInstance().initialiseVoiceModels (*this);
     ContextManager::getInstance().addContext (this);
 
     try
