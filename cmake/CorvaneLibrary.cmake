@@ -2,10 +2,12 @@
 # The layer check (scripts/check-layers, run by CTest) reads what this records and fails on an
 # include that reaches a library outside that list.
 #
-# corvane_library(<name> FOLDERS <folders below the project> USES <targets>)
-# Sources are the .cpp files below the folders; USES become public link libraries.
+# corvane_library(<name> FOLDERS <folders below the project> USES <targets> [PRIVATE_USES <targets>])
+# Sources are the .cpp files below the folders; USES become public link libraries, PRIVATE_USES
+# private ones (for a dependency that no header of the library exposes, so that its settings do
+# not reach the library's users).
 function(corvane_library name)
-  cmake_parse_arguments(L "" "" "FOLDERS;USES" ${ARGN})
+  cmake_parse_arguments(L "" "" "FOLDERS;USES;PRIVATE_USES" ${ARGN})
   set(sources)
   foreach(folder IN LISTS L_FOLDERS)
     if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${folder})
@@ -22,10 +24,10 @@ function(corvane_library name)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/core ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${L_USES} PRIVATE corvane_warnings)
+  target_link_libraries(${name} PUBLIC ${L_USES} PRIVATE ${L_PRIVATE_USES} corvane_warnings)
   set_property(GLOBAL APPEND PROPERTY CORVANE_LIBRARIES ${name})
   set_property(GLOBAL PROPERTY CORVANE_LIBRARY_${name}_FOLDERS ${L_FOLDERS})
-  set_property(GLOBAL PROPERTY CORVANE_LIBRARY_${name}_USES ${L_USES})
+  set_property(GLOBAL PROPERTY CORVANE_LIBRARY_${name}_USES ${L_USES} ${L_PRIVATE_USES})
 endfunction()
 
 # Records a library defined elsewhere (the generated ones) for the layer check.
