@@ -118,8 +118,13 @@ bool Engine::start (const StartOptions& startOptions)
         options.server->addChild (systemPreferences.get());
     }
 
-    // Later issues add here, in order: the MIDI groups and sync manager, the voice pool's and
-    // patch slots' working memory.
+    midiInput = std::make_unique<EngineMidiInput> (midiHost, timers);
+    eventManagerInput = std::make_unique<MidiInputDevice> (timers, nullptr, "Event Manager", 0);
+    midiInput->getExternalMidi().addInputDevice (eventManagerInput.get());
+    midiInput->updateCurves();
+
+    // Later issues add here, in order: the MIDI sync manager, the voice pool's and patch slots'
+    // working memory.
 
     if (auto* product = ProductBase::getInstance())
         replaceMainOutput (product->createMainOutput (getContext()));
@@ -183,6 +188,9 @@ void Engine::stop()
     if (options.server != nullptr && options.startServer)
         options.server->stop();
 
+    midiInput->getExternalMidi().removeInputDevice (eventManagerInput.get());
+    eventManagerInput.reset();
+    midiInput.reset();
     replaceMainOutput (nullptr);
     if (options.server != nullptr && systemPreferences != nullptr)
     {
@@ -212,6 +220,17 @@ void Engine::handleMidiMessage (const std::uint8_t* bytes, std::size_t size)
     if (! isStopping() && mainOutput != nullptr && systemPreferences != nullptr)
         mainOutput->handleMidiMessage (bytes, size, systemPreferences->globalChannel.getStoredValue());
     midiMessagesInFlight.fetch_sub (1);
+}
+
+std::int32_t Engine::MidiHost::getGlobalChannel() const
+{
+    auto* preferences = engine.getSystemPreferences();
+    return preferences != nullptr ? preferences->getValues().global_midi_channel().value() : 0;
+}
+
+void Engine::MidiHost::handleSettingsSystemExclusive (const MidiMessage& message)
+{
+    engine.handleMidiMessage (message.getRawData(), static_cast<std::size_t> (message.getRawDataSize()));
 }
 
 void Engine::processPeriod (float loadRatio)

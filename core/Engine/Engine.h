@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/EngineMidiInput.h"
 #include "Engine/SharedThreadTimer.h"
 #include "Engine/SubrateEventProcessor.h"
 #include "Engine/SystemCost.h"
@@ -96,6 +97,16 @@ public:
     /** The test signal generator, rendered by the mixer after the main output. */
     TestSignalGenerator& getTestSignalGenerator() noexcept { return testSignalGenerator; }
 
+    /** The MIDI input with the "Internal MIDI" and "External MIDI" groups; null before `start` and after `stop`. */
+    EngineMidiInput* getMidiInput() const noexcept { return midiInput.get(); }
+
+    /** "Event Manager", the member input of "External MIDI" through which clients' events arrive
+        (passing no real-time messages); null before `start` and after `stop`. */
+    MidiInputDevice* getEventManagerInput() const noexcept { return eventManagerInput.get(); }
+
+    /** Works off the next queued MIDI message within the period's budget. */
+    bool processNextMidiMessage() override { return midiInput != nullptr && midiInput->processNextMidiMessage(); }
+
     /** The queue of the background-task thread. */
     TaskQueue& getTaskQueue() noexcept { return taskQueue; }
 
@@ -129,6 +140,24 @@ public:
 
     private:
         TaskQueue& queue;
+    };
+
+    /** What the MIDI input asks of the engine: the global channel of the preferences, and the
+        main output for System Exclusive.
+        Stand-in: the rest keeps the defaults until the preferences, the product's MIDI handler and
+        the sound transitions answer it. */
+    class MidiHost : public EngineMidiInput::Host
+    {
+    public:
+        /** A host of the engine. */
+        explicit MidiHost (Engine& engine) : engine (engine) {}
+        /** The "Global Channel" preference (0 before `start`). */
+        std::int32_t getGlobalChannel() const override;
+        /** The main output hears the message. */
+        void handleSettingsSystemExclusive (const MidiMessage& message) override;
+
+    private:
+        Engine& engine;
     };
 
     /** Writes the settings once the changes have stopped for its interval. */
@@ -165,6 +194,9 @@ private:
     std::unique_ptr<MainOutputBase> mainOutput;
     std::atomic<std::int32_t> midiMessagesInFlight { 0 };
     TestSignalGenerator testSignalGenerator;
+    MidiHost midiHost { *this };
+    std::unique_ptr<EngineMidiInput> midiInput;
+    std::unique_ptr<MidiInputDevice> eventManagerInput;
     std::atomic<const Thread*> worker { nullptr }; // the background-task thread while it exists
     std::atomic<bool> firstPeriod { true };
     std::atomic<bool> started { false };

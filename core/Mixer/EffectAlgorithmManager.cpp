@@ -1,37 +1,24 @@
 #include "Mixer/EffectAlgorithmManager.h"
 
 #include "Mixer/EffectAlgorithmBypass.h"
+#include "Thread/SingletonHolder.h"
 
-#include <atomic>
-#include <mutex>
 #include <stdexcept>
 
 namespace Corvane
 {
 namespace
 {
-std::mutex creationMutex;
-std::atomic<EffectAlgorithmManager*> instance { nullptr };
-bool creating = false;
+SingletonHolder<EffectAlgorithmManager> holder;
 } // namespace
 
 EffectAlgorithmManager& EffectAlgorithmManager::getInstance()
 {
-    if (auto* existing = instance.load())
-        return *existing;
-
-    std::lock_guard<std::mutex> lock (creationMutex);
-    if (auto* existing = instance.load())
-        return *existing;
-    if (creating)
-        throw std::logic_error ("EffectAlgorithmManager created re-entrantly");
-
-    creating = true;
-    auto* created = new EffectAlgorithmManager();
-    creating = false;
-    instance.store (created);
-    EffectTypeList::setInstance (created);
-    return *created;
+    return holder.get ("EffectAlgorithmManager", [] {
+        auto* created = new EffectAlgorithmManager();
+        EffectTypeList::setInstance (created);
+        return created;
+    });
 }
 
 EffectAlgorithmManager::EffectAlgorithmManager()
@@ -42,8 +29,7 @@ EffectAlgorithmManager::EffectAlgorithmManager()
 EffectAlgorithmManager::~EffectAlgorithmManager()
 {
     EffectTypeList::withdraw (this);
-    EffectAlgorithmManager* self = this;
-    instance.compare_exchange_strong (self, nullptr);
+    holder.forget (this);
     for (auto& entry : entries)
         entry.algorithm.reset();
     indexOfType.clear();

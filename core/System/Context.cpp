@@ -81,9 +81,11 @@ bool Context::startEngine (const Engine::StartOptions& options, bool multiThread
     audioThreadManager = std::make_unique<AudioThreadManager> (*engine, *renderer, multiThreaded, &getAudioThreadRegistry());
     const bool started = engine->start (options);
     audioThreadManager->initialiseBarriers();
-    // Stand-in until the engine's MIDI input receives the clients' messages.
-    eventManager.setReceiver ([this] (const std::uint8_t* bytes, std::size_t size, std::int64_t)
-                              { engine->handleMidiMessage (bytes, size); });
+    // Clients' events enter as the input of the engine's "Event Manager" device.
+    eventManager.setReceiver ([input = engine->getEventManagerInput()] (const std::uint8_t* bytes, std::size_t length, std::int64_t) {
+        if (input != nullptr)
+            input->handleIncomingMidiMessage (input, MidiMessage (bytes, static_cast<std::int32_t> (length)), 0);
+    });
     return started;
 }
 
@@ -92,9 +94,9 @@ void Context::stopEngine()
     if (engine == nullptr)
         return;
 
+    eventManager.setReceiver ({});
     audioThreadManager->stop();
     engine->stop();
-    eventManager.setReceiver ({});
     audioThreadManager.reset();
     renderer.reset();
     engine.reset();

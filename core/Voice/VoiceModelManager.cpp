@@ -3,38 +3,24 @@
 #include "Parameter/Value.h"
 #include "Performance/VoiceModelBase.h"
 #include "Performance/VoiceModelOff.h"
+#include "Thread/SingletonHolder.h"
 
-#include <algorithm>
-#include <atomic>
-#include <mutex>
 #include <stdexcept>
 
 namespace Corvane
 {
 namespace
 {
-std::mutex creationMutex;
-std::atomic<VoiceModelManager*> instance { nullptr };
-bool creating = false;
+SingletonHolder<VoiceModelManager> holder;
 } // namespace
 
 VoiceModelManager& VoiceModelManager::getInstance()
 {
-    if (auto* existing = instance.load())
-        return *existing;
-
-    std::lock_guard<std::mutex> lock (creationMutex);
-    if (auto* existing = instance.load())
-        return *existing;
-    if (creating)
-        throw std::logic_error ("VoiceModelManager created re-entrantly");
-
-    creating = true;
-    auto* created = new VoiceModelManager();
-    creating = false;
-    instance.store (created);
-    VoiceModelTypeList::setInstance (created);
-    return *created;
+    return holder.get ("VoiceModelManager", [] {
+        auto* created = new VoiceModelManager();
+        VoiceModelTypeList::setInstance (created);
+        return created;
+    });
 }
 
 VoiceModelManager::VoiceModelManager()
@@ -45,8 +31,7 @@ VoiceModelManager::VoiceModelManager()
 VoiceModelManager::~VoiceModelManager()
 {
     VoiceModelTypeList::withdraw (this);
-    VoiceModelManager* self = this;
-    instance.compare_exchange_strong (self, nullptr);
+    holder.forget (this);
     for (auto& model : models)
         model.reset();
 }

@@ -162,3 +162,45 @@ TEST_F (EngineTest, TasksRunOnTheBackgroundThreadUntilStop)
     EXPECT_FALSE (engine.isRunning());
 }
 } // namespace Corvane
+
+namespace Corvane
+{
+namespace
+{
+struct RecordingListener : MidiInputDevice::Listener
+{
+    RecordingListener() : MidiInputDevice::Listener ("Recorder") {}
+    void handleIncomingMidiMessage (MidiInputDevice* source, const MidiMessage& message) override
+    {
+        sources.push_back (source);
+        statuses.push_back (message.getByte (0));
+    }
+    std::vector<MidiInputDevice*> sources;
+    std::vector<std::uint8_t> statuses;
+};
+} // namespace
+
+TEST_F (EngineTest, ClientsEventsReachTheEngineThroughTheEventManagerWithoutRealTimeMessages)
+{
+    Engine engine (context, timers);
+    EXPECT_EQ (engine.getEventManagerInput(), nullptr);
+    ASSERT_TRUE (engine.start (options (false)));
+    auto* events = engine.getEventManagerInput();
+    ASSERT_NE (events, nullptr);
+    EXPECT_EQ (events->getName(), "Event Manager");
+
+    RecordingListener recorder;
+    engine.getMidiInput()->getExternalMidi().addListener (&recorder);
+    const std::uint8_t note[] = { 0x90, 60, 44 }, clock[] = { 0xF8 };
+    events->handleIncomingMidiMessage (events, MidiMessage (note, 3), 0);
+    events->handleIncomingMidiMessage (events, MidiMessage (clock, 1), 0);
+    engine.getMidiInput()->getExternalMidi().removeListener (&recorder);
+
+    EXPECT_EQ (recorder.statuses, std::vector<std::uint8_t> { 0x90 });
+    EXPECT_EQ (recorder.sources, std::vector<MidiInputDevice*> { events });
+    EXPECT_TRUE (engine.processNextMidiMessage()) << "the note waits for the period";
+    EXPECT_FALSE (engine.processNextMidiMessage());
+    engine.stop();
+    EXPECT_EQ (engine.getMidiInput(), nullptr);
+}
+} // namespace Corvane
