@@ -225,7 +225,7 @@ void Engine::handleMidiMessage (const std::uint8_t* bytes, std::size_t size)
 std::int32_t Engine::MidiHost::getGlobalChannel() const
 {
     auto* preferences = engine.getSystemPreferences();
-    return preferences != nullptr ? preferences->getValues().global_midi_channel().value() : 0;
+    return preferences != nullptr ? preferences->globalChannel.getStoredValue() : 0;
 }
 
 void Engine::MidiHost::handleSettingsSystemExclusive (const MidiMessage& message)
