@@ -1,0 +1,84 @@
+#include "Modulation/ModulationContext.h"
+
+#include "Modulation/BuiltInModulationSources.h"
+#include "Modulation/ChannelModulationSources.h"
+#include "Modulation/Modulation.h"
+#include "Object/ProductContext.h"
+#include "Object/ServerObject.h"
+
+namespace Corvane
+{
+namespace
+{
+constexpr const char* kindNames[] = { "Off", "EG", "LFO", "KeyTrack", "Other" };
+}
+
+ModulationContext::ModulationContext (ServerObject& ownerObject, ModulationContext* parentContext, const std::string& sourceDescriptorName)
+    : owner (ownerObject), parent (parentContext),
+      sourceDescriptor (std::make_unique<ModulationSourceParameterDescriptor> (*this, sourceDescriptorName))
+{
+    for (std::int32_t kind = 0; kind < numKinds; ++kind)
+        filteredDescriptors[static_cast<std::size_t> (kind)] = std::make_unique<ModulationSourceParameterDescriptor> (
+            *this, sourceDescriptorName + " " + kindNames[kind], kind);
+    listenToParent();
+    Modulation::install();
+}
+
+ModulationContext::~ModulationContext()
+{
+    for (auto& descriptor : filteredDescriptors)
+        descriptor.reset();
+    sourceDescriptor.reset();
+}
+
+void ModulationContext::listenToParent()
+{
+    auto* parentContext = getParent();
+    auto* parentDescriptor = parentContext != nullptr ? &parentContext->getSourceDescriptor() : nullptr;
+    sourceDescriptor->listenTo (parentDescriptor);
+    for (auto& descriptor : filteredDescriptors)
+        descriptor->listenTo (parentDescriptor);
+}
+
+void ModulationContext::notifySourcesChanged()
+{
+    sourceDescriptor->announceChange();
+    for (auto& descriptor : filteredDescriptors)
+        descriptor->announceChange();
+}
+
+ServerObject& ModulationContext::getOwner() const { return owner; }
+bool ModulationContext::isVoiceContext() const { return false; }
+std::int32_t ModulationContext::getLastSourceId() const { return defaultLastSourceId; }
+ModulationSource* ModulationContext::findOwnSource (std::int32_t) const { return nullptr; }
+
+void ModulationContext::setParent (ModulationContext* newParent)
+{
+    auto replace = [this, newParent] { parent.store (newParent, std::memory_order_release); };
+    if (auto* product = owner.getProduct())
+        product->getSynchronousCallQueue().callAndWait (replace);
+    else
+        replace();
+    listenToParent();
+}
+
+ModulationContext* ModulationContext::findContextOwningSource (ModulationContext* context, std::int32_t id)
+{
+    for (; context != nullptr; context = context->getParent())
+        if (context->findOwnSource (id) != nullptr)
+            return context;
+    return nullptr;
+}
+
+ModulationSource* findModulationSource (const ModulationContext* context, std::int32_t id)
+{
+    if (auto* builtIn = BuiltInModulationSources::getInstance().find (id))
+        return builtIn;
+    if (id >= ChannelModulationSources::firstId && id <= ChannelModulationSources::lastId)
+        return ChannelModulationSources::getInstance().find (id);
+    for (; context != nullptr; context = context->getParent())
+        if (auto* source = context->findOwnSource (id))
+            return source;
+    return nullptr;
+}
+} // namespace Corvane
