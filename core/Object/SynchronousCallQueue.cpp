@@ -1,5 +1,7 @@
 #include "Object/SynchronousCallQueue.h"
 
+#include "Object/ProductContext.h"
+
 #include "Thread/Thread.h"
 
 #include <Poco/Semaphore.h>
@@ -20,6 +22,12 @@ SynchronousCallQueue::SynchronousCallQueue (ProductContext& owner)
 
 void SynchronousCallQueue::callAndWait (const std::function<void()>& function)
 {
+    // The engine would wait on itself.
+    if (context.getAudioThreadRegistry().isEngineThread())
+    {
+        function();
+        return;
+    }
     if (callIfBypassed (function))
         return;
 

@@ -40,7 +40,8 @@ public:
     SynchronousCallQueue& operator= (const SynchronousCallQueue&) = delete;
 
     /** Runs the function on the engine side and returns after it has run; an exception it
-        throws is rethrown here. Runs it directly once bypassed or stalled. */
+        throws is rethrown here. Runs it directly once bypassed or stalled, and when called on
+        an engine thread. */
     void callAndWait (const std::function<void()>& function);
 
     /** Runs the function on the calling thread while no other call can be queued, after letting

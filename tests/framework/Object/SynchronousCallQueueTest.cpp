@@ -44,6 +44,24 @@ TEST (SynchronousCallQueue, CallsRunOnTheProcessingThreadAndTheCallerWaits)
         << "the caller hears of a failure instead of waiting for ever";
 }
 
+TEST (SynchronousCallQueue, ACallFromTheEngineThreadRunsInlineInsteadOfWaitingOnItself)
+{
+    TestProduct product;
+    auto& queue = product.getSynchronousCallQueue();
+    EngineTicker ticker (product);
+    ticker.start();
+
+    std::vector<int> sequence;
+    queue.callAndWait ([&]
+    {
+        sequence.push_back (1);
+        queue.callAndWait ([&] { sequence.push_back (2); });
+        sequence.push_back (3);
+    });
+    EXPECT_EQ (sequence, (std::vector<int> { 1, 2, 3 }));
+    EXPECT_FALSE (queue.isStalled());
+}
+
 TEST (SynchronousCallQueue, ADirectCallWithNothingPendingRunsAtOnce)
 {
     TestProductContext product;
