@@ -7,12 +7,43 @@
 
 namespace Corvane
 {
-ModulationContext::ModulationContext (ServerObject& ownerObject, ModulationContext* parentContext)
-    : owner (ownerObject), parent (parentContext)
+namespace
 {
+constexpr const char* kindNames[] = { "Off", "EG", "LFO", "KeyTrack", "Other" };
 }
 
-ModulationContext::~ModulationContext() = default;
+ModulationContext::ModulationContext (ServerObject& ownerObject, ModulationContext* parentContext, const std::string& sourceDescriptorName)
+    : owner (ownerObject), parent (parentContext),
+      sourceDescriptor (std::make_unique<ModulationSourceParameterDescriptor> (*this, sourceDescriptorName))
+{
+    for (std::int32_t kind = 0; kind < numKinds; ++kind)
+        filteredDescriptors[static_cast<std::size_t> (kind)] = std::make_unique<ModulationSourceParameterDescriptor> (
+            *this, sourceDescriptorName + " " + kindNames[kind], kind);
+    listenToParent();
+}
+
+ModulationContext::~ModulationContext()
+{
+    for (auto& descriptor : filteredDescriptors)
+        descriptor.reset();
+    sourceDescriptor.reset();
+}
+
+void ModulationContext::listenToParent()
+{
+    auto* parentContext = getParent();
+    auto* parentDescriptor = parentContext != nullptr ? &parentContext->getSourceDescriptor() : nullptr;
+    sourceDescriptor->listenTo (parentDescriptor);
+    for (auto& descriptor : filteredDescriptors)
+        descriptor->listenTo (parentDescriptor);
+}
+
+void ModulationContext::notifySourcesChanged()
+{
+    sourceDescriptor->announceChange();
+    for (auto& descriptor : filteredDescriptors)
+        descriptor->announceChange();
+}
 
 ServerObject& ModulationContext::getOwner() const { return owner; }
 bool ModulationContext::isVoiceContext() const { return false; }
@@ -26,6 +57,7 @@ void ModulationContext::setParent (ModulationContext* newParent)
         product->getSynchronousCallQueue().callAndWait (replace);
     else
         replace();
+    listenToParent();
 }
 
 ModulationContext* ModulationContext::findContextOwningSource (ModulationContext* context, std::int32_t id)

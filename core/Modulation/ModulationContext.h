@@ -1,7 +1,12 @@
 #pragma once
 
+#include "Modulation/ModulationSourceParameterDescriptor.h"
+
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace Corvane
 {
@@ -12,16 +17,20 @@ class ServerObject;
     patch): resolves the source ids it owns, and passes the others outward to its parent. The
     parent is read by engine threads at every tick, so it is replaced on the engine thread.
 
-    Stand-in in part: the source and target descriptors and the modulation matrix that complete
-    the context come with the routings and the matrix. */
+    It carries the descriptor of the sources it offers and five descriptors filtered by kind.
+    Stand-in in part: the target descriptor and the modulation matrix complete it later. */
 class ModulationContext
 {
 public:
     /** The highest source id offered by a context that does not say otherwise. */
     static constexpr std::int32_t defaultLastSourceId = 958;
 
-    /** A context of `owner`, inside `parent` (null at the root). */
-    ModulationContext (ServerObject& owner, ModulationContext* parent);
+    /** The number of source kinds, and so of filtered descriptors. */
+    static constexpr std::int32_t numKinds = 5;
+
+    /** A context of `owner`, inside `parent` (null at the root); its source descriptor is named
+        `sourceDescriptorName`, the filtered ones add the kind's name. */
+    ModulationContext (ServerObject& owner, ModulationContext* parent, const std::string& sourceDescriptorName);
     virtual ~ModulationContext();
 
     /** The object that owns the context. */
@@ -41,6 +50,13 @@ public:
         the owner belongs to a product). */
     void setParent (ModulationContext* newParent);
 
+    /** The descriptor of every source offered here. */
+    ModulationSourceParameterDescriptor& getSourceDescriptor() const noexcept { return *sourceDescriptor; }
+    /** The descriptor of the sources of one kind (0..4). */
+    ModulationSourceParameterDescriptor& getFilteredSourceDescriptor (std::int32_t kind) const { return *filteredDescriptors.at (static_cast<std::size_t> (kind)); }
+    /** Tells the source descriptors' listeners (clients, inner contexts) that the sources changed. */
+    void notifySourcesChanged();
+
     /** The first context from `context` outward that owns the id; null when none does. */
     static ModulationContext* findContextOwningSource (ModulationContext* context, std::int32_t id);
 
@@ -48,8 +64,12 @@ public:
     ModulationContext& operator= (const ModulationContext&) = delete;
 
 private:
+    void listenToParent();
+
     ServerObject& owner;
     std::atomic<ModulationContext*> parent;
+    std::unique_ptr<ModulationSourceParameterDescriptor> sourceDescriptor;
+    std::array<std::unique_ptr<ModulationSourceParameterDescriptor>, numKinds> filteredDescriptors;
 };
 
 /** The source of an id seen from a context: the process-wide sources for 0..3 and 309, the

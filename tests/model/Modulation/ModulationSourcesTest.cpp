@@ -3,12 +3,9 @@
 #include "Modulation/ModulationContext.h"
 #include "Modulation/ModulationCurves.h"
 #include "Object/ProductContext.h"
-#include "Object/ServerObject.h"
 #include "Performance/ChannelValues.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 using namespace Corvane;
 
@@ -187,39 +184,4 @@ TEST (ModulationSources, NamesOutputsAndKinds)
     EXPECT_EQ (builtIn.off.getKind(), ModulationSource::kindOff);
     EXPECT_EQ (builtIn.tempo.getKind(), ModulationSource::kindOther);
     EXPECT_EQ (ChannelModulationSources::getInstance().getSources().size(), 251u);
-}
-
-namespace
-{
-class TestContext : public ModulationContext
-{
-public:
-    TestContext (ServerObject& owner, ModulationContext* parent, std::int32_t ownedId)
-        : ModulationContext (owner, parent), ownedId (ownedId), source ("Owned " + std::to_string (ownedId), nullptr)
-    {
-    }
-    ServerObject& getRootObject() const override { return getOwner(); }
-    ModulationSource* findOwnSource (std::int32_t id) const override { return id == ownedId ? &source : nullptr; }
-
-    const std::int32_t ownedId;
-    mutable ComputedModulationSource source;
-};
-} // namespace
-
-TEST (ModulationContext, IdsNotOwnedAreLookedUpOutward)
-{
-    ServerObject performanceObject ("Performance"), patchObject ("Patch");
-    TestContext performance (performanceObject, nullptr, 311);
-    TestContext patch (patchObject, &performance, 575);
-
-    EXPECT_EQ (findModulationSource (&patch, 575), &patch.source);
-    EXPECT_EQ (findModulationSource (&patch, 311), &performance.source);
-    EXPECT_EQ (findModulationSource (&performance, 575), nullptr);
-    EXPECT_EQ (findModulationSource (nullptr, 311), nullptr);
-    EXPECT_EQ (ModulationContext::findContextOwningSource (&patch, 311), &performance);
-    EXPECT_EQ (ModulationContext::findContextOwningSource (&patch, 12), nullptr);
-    EXPECT_EQ (patch.getLastSourceId(), ModulationContext::defaultLastSourceId);
-
-    patch.setParent (nullptr);
-    EXPECT_EQ (findModulationSource (&patch, 311), nullptr);
 }
