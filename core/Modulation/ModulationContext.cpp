@@ -2,6 +2,7 @@
 
 #include "Modulation/BuiltInModulationSources.h"
 #include "Modulation/ChannelModulationSources.h"
+#include "Modulation/Modulation.h"
 #include "Object/ProductContext.h"
 #include "Object/ServerObject.h"
 
@@ -20,6 +21,7 @@ ModulationContext::ModulationContext (ServerObject& ownerObject, ModulationConte
         filteredDescriptors[static_cast<std::size_t> (kind)] = std::make_unique<ModulationSourceParameterDescriptor> (
             *this, sourceDescriptorName + " " + kindNames[kind], kind);
     listenToParent();
+    Modulation::install();
 }
 
 ModulationContext::~ModulationContext()

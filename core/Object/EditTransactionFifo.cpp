@@ -38,24 +38,22 @@ void EditTransactionFifo::createThreadLocalFifo()
     ownRing.ring = threadRings.back().get();
 }
 
-void EditTransactionFifo::push (const Object* target, const std::function<void()>& function)
+bool EditTransactionFifo::push (const Object* target, const std::function<void()>& function)
 {
     const auto ownerThread = context.getAudioThreadRegistry().getOwnerThreadId();
 
     if (ownerThread != 0 && ownerThread == Thread::getCurrentThreadId())
     {
-        mainRing.push (&context, target, function);
-        return;
+        return mainRing.push (&context, target, function);
     }
 
     if (auto* ring = findOwnRing())
     {
-        ring->push (&context, target, function);
-        return;
+        return ring->push (&context, target, function);
     }
 
     const std::lock_guard<std::mutex> lock (fallbackMutex);
-    fallbackRing.push (&context, target, function);
+    return fallbackRing.push (&context, target, function);
 }
 
 void EditTransactionFifo::processAll()

@@ -35,8 +35,9 @@ public:
     void createThreadLocalFifo();
 
     /** Queues a transaction for the target object (null: no target); never blocks except on the
-        fallback ring's mutex. A transaction that finds its ring full is dropped. */
-    void push (const Object* target, const std::function<void()>& function);
+        fallback ring's mutex. A transaction that finds its ring full is dropped, and false
+        returned. */
+    bool push (const Object* target, const std::function<void()>& function);
 
     /** Runs every waiting transaction: main ring, thread-local rings in registration order, then
         the fallback ring. Called by the edit-transaction thread only. */

@@ -6,6 +6,7 @@
 #include "Parameter/ParameterBaseWithValue.h"
 #include "SubRate/Modulation/Modulation.pb.h"
 
+#include <atomic>
 #include <limits>
 
 namespace Corvane
@@ -32,19 +33,45 @@ ParameterBase* makeChild (ModulationBase& routing, ParameterBase* child, const c
     routing.addChild (child);
     return child;
 }
+
+// A routing that only scales what a subclass gives as source output.
+class PlainModulation final : public ModulationBase
+{
+public:
+    using ModulationBase::ModulationBase;
+};
+
+std::atomic<ModulationBase::Factory> factory { nullptr };
 } // namespace
 
+ModulationBase* ModulationBase::create (const char* name, ParameterBase& target)
+{
+    if (auto* installed = factory.load())
+        return installed (name, target);
+    return new PlainModulation (name, target);
+}
+
+void ModulationBase::setFactory (Factory newFactory) noexcept { factory.store (newFactory); }
+
 ModulationBase::ModulationBase (const char* routingName, ParameterBase& targetParameter)
+    : ModulationBase (routingName, targetParameter, nullptr, nullptr)
+{
+}
+
+ModulationBase::ModulationBase (const char* routingName, ParameterBase& targetParameter, ParameterBase* sourceParameter,
+                                ParameterBase* intensityModSourceParameter)
     : ServerObject (routingName), target (targetParameter)
 {
     auto* intensityDescriptor = target.getParameterDescriptor()->getModulationIntensityDescriptor();
     const auto* typed = dynamic_cast<const ModulationIntensityParameterDescriptor*> (intensityDescriptor);
+    auto descriptorOf = [] (ParameterBase* given) { return given != nullptr ? given->getParameterDescriptor() : &sourceIdDescriptor(); };
 
-    source = makeChild (*this, new ParameterBaseWithValue<std::int32_t>(), "Source", &sourceIdDescriptor(), Value::makeInt (0));
+    source = makeChild (*this, sourceParameter != nullptr ? sourceParameter : new ParameterBaseWithValue<std::int32_t>(), "Source",
+                        descriptorOf (sourceParameter), Value::makeInt (0));
     intensity = makeChild (*this, new ParameterBaseWithValue<std::int32_t>(), "Intensity", intensityDescriptor,
                            Value::makeInt (typed != nullptr ? typed->getDefaultIntensity() : 0));
-    intensityModSource = makeChild (*this, new ParameterBaseWithValue<std::int32_t>(), "Intensity Mod Source", &sourceIdDescriptor(),
-                                    Value::makeInt (0));
+    intensityModSource = makeChild (*this, intensityModSourceParameter != nullptr ? intensityModSourceParameter : new ParameterBaseWithValue<std::int32_t>(),
+                                    "Intensity Mod Source", descriptorOf (intensityModSourceParameter), Value::makeInt (0));
     notes = makeChild (*this, new ParameterBaseWithValue<std::string>(), "Notes", &notesDescriptor(), Value::makeText (""));
     refreshIntensityImage();
 }
@@ -118,7 +145,11 @@ void ModulationBase::readFromMessage (const ZubiProtocolMessage::Modulation& mes
 {
     source->setValue (Value::makeInt (message.source().type()), ChangeType::direct);
     sourceOutputIndex = message.source_output_index();
+    readIntensity (message);
+}
 
+void ModulationBase::readIntensity (const ZubiProtocolMessage::Modulation& message)
+{
     if (message.has_intensity())
     {
         Value stored;

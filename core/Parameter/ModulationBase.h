@@ -18,10 +18,14 @@ class SoundingVoiceVector;
     Source" and "Notes". Sources are resolved by the modulation subsystem, which overrides
     `getSourceOutput` and `isSourceActive`; the routing itself only scales what they give.
 
-    Stand-in: the modulation core (core/Modulation) derives the real routings from it. */
+    The modulation core (core/Modulation) derives the real routings from it, with source
+    selectors for the two sources, and installs their factory. */
 class ModulationBase : public ServerObject
 {
 public:
+    /** Makes the routings that parameters create. */
+    using Factory = ModulationBase* (*) (const char* name, ParameterBase& target);
+
     /** Makes a routing aimed at `target`; the name text must outlive it. */
     ModulationBase (const char* name, ParameterBase& target);
     /** Deletes the routing's own parameters. */
@@ -36,13 +40,18 @@ public:
     virtual bool isSourceActive (const SoundingVoiceVector* voices) const;
 
     /** Writes source, source output index and intensity. */
-    void writeToMessage (ZubiProtocolMessage::Modulation& message) const;
+    virtual void writeToMessage (ZubiProtocolMessage::Modulation& message) const;
     /** Reads source, source output index and intensity (the default intensity when absent). */
-    void readFromMessage (const ZubiProtocolMessage::Modulation& message);
+    virtual void readFromMessage (const ZubiProtocolMessage::Modulation& message);
     /** Writes the intensity modulation source with its output index. */
-    void writeIntensityModSource (ZubiProtocolMessage::Modulation& message) const;
+    virtual void writeIntensityModSource (ZubiProtocolMessage::Modulation& message) const;
     /** Reads the intensity modulation source with its output index. */
-    void readIntensityModSource (const ZubiProtocolMessage::Modulation& message);
+    virtual void readIntensityModSource (const ZubiProtocolMessage::Modulation& message);
+
+    /** A new routing from the installed factory, or a plain one when none is installed. */
+    static ModulationBase* create (const char* name, ParameterBase& target);
+    /** Installs the factory of the routings that parameters create (null: plain routings). */
+    static void setFactory (Factory factory) noexcept;
 
     /** Takes the target's new intensity descriptor and recomputes the intensity image. */
     void targetDescriptorChanged();
@@ -72,6 +81,14 @@ public:
     const char* getChildTypeName() const override;
     /** Recomputes the intensity image when the intensity changes. */
     void childValueChanged (Object* child, std::int32_t changeType) override;
+
+protected:
+    /** Reads the intensity (the default intensity when absent). */
+    void readIntensity (const ZubiProtocolMessage::Modulation& message);
+
+    /** Makes a routing whose "Source" and "Intensity Mod Source" are the given parameters, which
+        the routing takes over and initialises. */
+    ModulationBase (const char* name, ParameterBase& target, ParameterBase* sourceParameter, ParameterBase* intensityModSourceParameter);
 
 private:
     void refreshIntensityImage();

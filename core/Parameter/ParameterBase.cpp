@@ -10,15 +10,6 @@
 namespace Corvane
 {
 
-namespace
-{
-class Modulation final : public ModulationBase
-{
-public:
-    using ModulationBase::ModulationBase;
-};
-} // namespace
-
 ParameterBase::ParameterBase() : DynamicSizeObjectGroupBase (""), descriptor (&DummyParameterDescriptor::getInstance()) {}
 
 ParameterBase::~ParameterBase()
@@ -69,7 +60,7 @@ std::int32_t ParameterBase::getNumCreatableChildren (std::int32_t requested) con
 
 ServerObject* ParameterBase::createChild (std::int32_t index)
 {
-    return new Modulation (getChildNameForIndex (index), *this);
+    return ModulationBase::create (getChildNameForIndex (index), *this);
 }
 
 ModulationBase* ParameterBase::getRouting (std::int32_t index) const

@@ -1,0 +1,238 @@
+#include "Modulation/ComputedModulationSource.h"
+#include "Modulation/Modulation.h"
+#include "Modulation/ModulationContext.h"
+#include "Object/ProductContext.h"
+#include "Parameter/Descriptors/IntegerParameterDescriptor.h"
+#include "Parameter/IntParameter.h"
+#include "SubRate/Modulation/Modulation.pb.h"
+#include "Voice/SoundingVoiceVector.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace Corvane;
+
+namespace
+{
+using Lanes = ModulationSource::Lanes;
+constexpr Lanes unity { 1.0f, 1.0f, 1.0f, 1.0f };
+
+struct Voices : SoundingVoiceVector
+{
+    Performance* getPerformance() const override { return nullptr; }
+};
+
+Lanes ramp (const ModulationSourceData&, std::int32_t output) { return { 0.1f * (output + 1), 0.2f, -0.4f, 1.0f }; }
+
+/** An owner whose context owns a four-output source at 311..314 once it exists. */
+class Owner : public ServerObject
+{
+public:
+    class Context : public ModulationContext
+    {
+    public:
+        explicit Context (Owner& owner) : ModulationContext (owner, nullptr, "Modulation Source Performance") {}
+        ServerObject& getRootObject() const override { return getOwner(); }
+        std::int32_t getLastSourceId() const override { return 446; }
+        ModulationSource* findOwnSource (std::int32_t id) const override
+        {
+            return id >= 311 && id <= 314 && exists.load() ? &modulator : nullptr;
+        }
+        std::atomic<bool> exists { true };
+        mutable ComputedModulationSource modulator { "Performance Modulator 1", &ramp, { " A", " B", " C", " D" } };
+    };
+
+    explicit Owner (ProductContext* productContext = nullptr) : ServerObject ("Performance"), product (productContext) {}
+    ModulationContext* getModulationContext() const override { return &context; }
+    ProductContext* getProduct() const override { return product; }
+
+    ProductContext* product;
+    mutable Context context { *this };
+};
+
+IntegerParameterDescriptor& levelDescriptor()
+{
+    static IntegerParameterDescriptor descriptor ("Test Level", -1000, 1000, nullptr, ParameterDescriptor::NUMERIC_INT, nullptr, true, true);
+    return descriptor;
+}
+
+struct Routing : ::testing::Test
+{
+    explicit Routing (ProductContext* product = nullptr) : owner (product)
+    {
+        parameter.initialise ("Tempo", &levelDescriptor(), Value::makeInt (0), 1);
+        owner.addChild (&parameter);
+        parameter.createChildren (0, 1, ChangeType::direct);
+    }
+
+    Modulation& routing() const { return dynamic_cast<Modulation&> (*parameter.getRouting (0)); }
+    void select (std::int32_t source, std::int32_t intensity, std::int32_t intensitySource = 0)
+    {
+        routing().getSourceSelector().setValue (Value::makeInt (source), ChangeType::direct);
+        routing().getIntensityParameter().setValue (Value::makeInt (intensity), ChangeType::direct);
+        routing().getIntensityModSourceSelector().setValue (Value::makeInt (intensitySource), ChangeType::direct);
+    }
+
+    Owner owner;
+    IntParameter parameter;
+    Voices voices;
+};
+} // namespace
+
+TEST_F (Routing, ParametersMakeRoutingsOfTheirContext)
+{
+    EXPECT_EQ (routing().getSourceSelector().getContext(), &owner.context);
+    EXPECT_STREQ (routing().getSourceSelector().getParameterDescriptor()->getName(), "Modulation Source Performance");
+    EXPECT_EQ (routing().getSourceSelector().getParameterDescriptor()->convertTextToValue ("CC 64: Damper").getInt(), 68);
+}
+
+TEST_F (Routing, SourceTimesIntensityTimesTheIntensitySource)
+{
+    select (11, 500); // unipolar CC 7, unreceived: 1.0
+    const auto full = routing().getModulationValue (voices, unity)[0];
+    EXPECT_NE (full, 0.0f);
+    EXPECT_FLOAT_EQ (full, routing().getIntensityImage());
+
+    select (11, 500, 14); // intensity scaled by unipolar CC 10, unreceived: 0.5
+    EXPECT_FLOAT_EQ (routing().getModulationValue (voices, unity)[0], full / 2.0f);
+
+    select (11, -500);
+    EXPECT_FLOAT_EQ (routing().getModulationValue (voices, unity)[0], -full) << "a negative intensity inverts";
+
+    select (0, 500, 14);
+    EXPECT_EQ (routing().getModulationValue (voices, unity), Lanes {}) << "source Off gives exactly zero";
+    select (11, 0);
+    EXPECT_EQ (routing().getModulationValue (voices, unity), Lanes {});
+
+    select (313, 1000); // output 2 of the context's modulator
+    const auto lanes = routing().getModulationValue (voices, unity);
+    EXPECT_FLOAT_EQ (lanes[0], 0.3f * routing().getIntensityImage());
+    EXPECT_FLOAT_EQ (lanes[2], -0.4f * routing().getIntensityImage());
+    EXPECT_EQ (parameter.getModulatedIntValues (&voices)[3] > 0, true) << "the parameter sums its routings";
+}
+
+TEST_F (Routing, StoredSourcesUseTheStoredTypesAndOutputs)
+{
+    struct Case
+    {
+        std::int32_t type, output, fallback, id;
+    };
+    for (const auto& c : { Case { 313, 2, 0, 441 }, Case { 313, 0, 3, 442 }, Case { 1000, -1, 0, 0 }, Case { 313, 8, 0, 0 },
+                           Case { 1, 3, 0, 0 }, Case { 271, 0, 0, 0 }, Case { 64, 0, 0, 68 } })
+    {
+        ZubiProtocolMessage::Modulation message;
+        message.mutable_source()->set_type (c.type);
+        message.mutable_source()->set_output_index (c.output);
+        message.set_source_output_index (c.fallback);
+        routing().readFromMessage (message);
+        EXPECT_EQ (routing().getSourceSelector().getSourceId(), c.id) << c.type << "/" << c.output << "/" << c.fallback;
+    }
+
+    select (314, 250, 441);
+    ZubiProtocolMessage::ModulationList list;
+    parameter.writeModulations (list);
+    ASSERT_EQ (list.modulation_size(), 1);
+    const auto& stored = list.modulation (0);
+    EXPECT_EQ (stored.source().type(), 1000);
+    EXPECT_EQ (stored.source().output_index(), 3);
+    EXPECT_EQ (stored.source_output_index(), 3);
+    EXPECT_EQ (stored.intensity_mod_source().type(), 313);
+    EXPECT_EQ (stored.intensity_mod_source_output_index(), 2);
+
+    select (0, 0);
+    parameter.readModulations (list);
+    EXPECT_EQ (routing().getSourceSelector().getSourceId(), 314);
+    EXPECT_EQ (routing().getIntensityModSourceSelector().getSourceId(), 441);
+    EXPECT_EQ (routing().getIntensity(), 250);
+}
+
+TEST_F (Routing, TheScopeIsTheContextOwningASourceOrTheOutermost)
+{
+    select (311, 100);
+    EXPECT_EQ (routing().getRoutingScope(), &owner.context);
+    select (68, 100);
+    EXPECT_EQ (routing().getRoutingScope(), &owner.context) << "the outermost";
+}
+
+namespace
+{
+/** Reads a routing from modulator output 1 (id 312) while the modulator does not exist. */
+void readBeforeTheModulatorExists (Owner& owner, Modulation& routing)
+{
+    owner.context.exists.store (false);
+    ZubiProtocolMessage::Modulation message;
+    message.mutable_source()->set_type (1000);
+    message.mutable_source()->set_output_index (1);
+    routing.readFromMessage (message);
+    routing.getIntensityParameter().setValue (Value::makeInt (1000), ChangeType::direct);
+    ASSERT_EQ (routing.getSourceSelector().getSourceId(), 312) << "kept though it does not resolve";
+    EXPECT_EQ (routing.getSourceSelector().getParameterDescriptor()->convertValueToText (Value::makeInt (312)), "Unused");
+}
+
+struct ProductHolder
+{
+    ProductContext product;
+};
+
+/** A routing below a product whose engine thread runs the synchronous calls. */
+struct LiveRouting : ProductHolder, Routing
+{
+    LiveRouting() : Routing (&product)
+    {
+        engine = std::thread ([this]
+        {
+            product.getAudioThreadRegistry().registerEngineThread();
+            product.getAudioThreadRegistry().setRunning (true);
+            while (! stop.load())
+            {
+                product.getSynchronousCallQueue().processPending();
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+            product.getAudioThreadRegistry().setRunning (false);
+        });
+    }
+    ~LiveRouting() override
+    {
+        stop.store (true);
+        engine.join();
+    }
+
+    std::atomic<bool> stop { false };
+    std::thread engine;
+};
+} // namespace
+
+TEST_F (LiveRouting, ARoutingReadBeforeItsSourceExistsResolvesByItself)
+{
+    readBeforeTheModulatorExists (owner, routing());
+    EXPECT_EQ (routing().getModulationValue (voices, unity), Lanes {});
+    EXPECT_FALSE (routing().getSourceSelector().isResolutionPending());
+
+    owner.context.exists.store (true);
+    EXPECT_NE (routing().getModulationValue (voices, unity)[0], 0.0f) << "found meanwhile by a lookup";
+    EXPECT_TRUE (routing().getSourceSelector().isResolutionPending());
+
+    product.getEditTransactionFifo().processAll();
+    EXPECT_FALSE (routing().getSourceSelector().isResolutionPending()) << "the cache was refreshed on the engine thread";
+}
+
+TEST_F (LiveRouting, AResolutionThatCannotBeQueuedIsRetriedAtTheNextUse)
+{
+    readBeforeTheModulatorExists (owner, routing());
+    owner.context.exists.store (true);
+
+    int filler = 0;
+    while (product.getEditTransactionFifo().push (nullptr, [] {}))
+        ++filler;
+    ASSERT_GT (filler, 0);
+    routing().getModulationValue (voices, unity);
+    EXPECT_FALSE (routing().getSourceSelector().isResolutionPending()) << "the full queue dropped the refresh";
+
+    product.getEditTransactionFifo().processAll();
+    routing().getModulationValue (voices, unity);
+    EXPECT_TRUE (routing().getSourceSelector().isResolutionPending());
+    product.getEditTransactionFifo().processAll();
+    EXPECT_FALSE (routing().getSourceSelector().isResolutionPending());
+}
