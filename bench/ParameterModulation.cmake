@@ -1,1 +1,1 @@
-corvane_add_benchmark(ParameterModulation LIBS corvane_framework)
+corvane_add_benchmark(ParameterModulation LIBS corvane_model)

@@ -1,7 +1,11 @@
+#include "Modulation/Modulation.h"
+#include "Modulation/ModulationSourceIds.h"
+#include "Object/ProductContext.h"
 #include "Parameter/Descriptors/FourLaneApproximations.h"
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/IntParameter.h"
-#include "Parameter/ModulationBase.h"
+#include "Performance/ChannelValues.h"
+#include "Voice/SoundingVoiceVector.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,17 +13,23 @@ using namespace Corvane;
 
 namespace
 {
-class ConstantRouting : public ModulationBase
+// Channel values with every controller received, read through a voice vector.
+struct BenchChannel : ChannelValues
 {
-public:
-    using ModulationBase::ModulationBase;
-    Float4 getSourceOutput (const SoundingVoiceVector*) const override { return { 0.1f, -0.2f, 0.3f, -0.4f }; }
+    explicit BenchChannel (ProductContext& context) : ChannelValues (&context, 0)
+    {
+        for (std::size_t controller = 0; controller < controllers.size(); ++controller)
+            controllers[controller] = { static_cast<std::uint8_t> (controller), 1 };
+    }
+    Performance* getPerformance() const override { return nullptr; }
 };
 
-class BenchParameter : public IntParameter
+struct BenchVoices : SoundingVoiceVector
 {
-public:
-    ServerObject* createChild (std::int32_t index) override { return new ConstantRouting (getChildNameForIndex (index), *this); }
+    explicit BenchVoices (const ChannelValues& channelValues) : channel (channelValues) {}
+    const ChannelValues* getChannelValues() const override { return &channel; }
+    Performance* getPerformance() const override { return nullptr; }
+    const ChannelValues& channel;
 };
 
 IntegerParameterDescriptor& descriptor()
@@ -28,26 +38,36 @@ IntegerParameterDescriptor& descriptor()
     return d;
 }
 
-const SoundingVoiceVector* voices()
-{
-    static int placeholder = 0;
-    return reinterpret_cast<const SoundingVoiceVector*> (&placeholder);
-}
-
+// A parameter with 0, 1, 8 or 31 routings from unipolar controllers 1 upwards.
 void modulatedIntValues (benchmark::State& state)
 {
-    BenchParameter parameter;
+    Modulation::install();
+    ProductContext product;
+    BenchChannel channel (product);
+    BenchVoices voices (channel);
+
+    IntParameter parameter;
     parameter.initialise ("Level", &descriptor(), Value::makeInt (250), 1);
     const auto routings = static_cast<std::int32_t> (state.range (0));
     parameter.createChildren (0, routings, ChangeType::direct);
     for (std::int32_t i = 0; i < routings; ++i)
     {
-        parameter.getRouting (i)->getSourceParameter().setValue (Value::makeInt (i + 1), ChangeType::direct);
+        parameter.getRouting (i)->getSourceParameter().setValue (Value::makeInt (5 + i), ChangeType::direct);
         parameter.getRouting (i)->getIntensityParameter().setValue (Value::makeInt (20), ChangeType::direct);
     }
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (parameter.getModulatedIntValues (voices()));
+        benchmark::DoNotOptimize (parameter.getModulatedIntValues (&voices));
+}
+
+void idToTypeAndBack (benchmark::State& state)
+{
+    std::int32_t id = 0;
+    for (auto _ : state)
+    {
+        id = id == 900 ? 0 : id + 1;
+        benchmark::DoNotOptimize (modulationSourceIdForType (modulationSourceTypeForId (id), modulationSourceOutputIndex (id)));
+    }
 }
 
 void exponential4 (benchmark::State& state)
@@ -62,4 +82,5 @@ void exponential4 (benchmark::State& state)
 } // namespace
 
 BENCHMARK (modulatedIntValues)->Arg (0)->Arg (1)->Arg (8)->Arg (31);
+BENCHMARK (idToTypeAndBack);
 BENCHMARK (exponential4);

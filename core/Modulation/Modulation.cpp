@@ -40,28 +40,33 @@ Modulation::Lanes Modulation::getIntensity (const ModulationSourceData& data) co
     return source != nullptr ? times (intensity, source->getValue (data, modulationSourceOutputIndex (id))) : Lanes {};
 }
 
-Modulation::Lanes Modulation::getModulationValue (const ModulationSourceData& data, const Lanes& scale) const
+const ModulationSource* Modulation::resolveForTick (const ModulationSourceData& data, const Lanes& scale, Lanes& factor, std::int32_t& output) const
 {
     const auto& selector = getSourceSelector();
     const auto id = selector.getSourceId();
     if (id == 0)
-        return {};
-    const auto factor = times (getIntensity (data), scale);
-    const auto* source = selector.getSource();
-    return source != nullptr ? times (source->getValue (data, modulationSourceOutputIndex (id)), factor) : Lanes {};
+        return nullptr;
+    factor = times (getIntensity (data), scale);
+    output = modulationSourceOutputIndex (id);
+    return selector.getSource();
+}
+
+Modulation::Lanes Modulation::getModulationValue (const ModulationSourceData& data, const Lanes& scale) const
+{
+    Lanes factor;
+    std::int32_t output = 0;
+    const auto* source = resolveForTick (data, scale, factor, output);
+    return source != nullptr ? times (source->getValue (data, output), factor) : Lanes {};
 }
 
 ModulationSource::ValuePair Modulation::getModulationValuePair (const ModulationSourceData& data, const Lanes& scale) const
 {
-    const auto& selector = getSourceSelector();
-    const auto id = selector.getSourceId();
-    if (id == 0)
-        return {};
-    const auto factor = times (getIntensity (data), scale);
-    const auto* source = selector.getSource();
+    Lanes factor;
+    std::int32_t output = 0;
+    const auto* source = resolveForTick (data, scale, factor, output);
     if (source == nullptr)
         return {};
-    const auto pair = source->getValuePair (data, modulationSourceOutputIndex (id));
+    const auto pair = source->getValuePair (data, output);
     return { times (pair.value, factor), times (pair.companion, factor) };
 }
 

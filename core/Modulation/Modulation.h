@@ -62,6 +62,10 @@ public:
     {
         return static_cast<ModulationSourceSelector&> (getIntensityModSourceParameter());
     }
+
+private:
+    // The source of a non-Off routing with its intensity x scale and output; null otherwise.
+    const ModulationSource* resolveForTick (const ModulationSourceData& data, const Lanes& scale, Lanes& factor, std::int32_t& output) const;
 };
 
 } // namespace Corvane

@@ -3,6 +3,9 @@
 #include "Catalogue/DescriptorCatalogue.h"
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Mixer/EffectAlgorithmManager.h"
+#include "Modulation/BuiltInModulationSources.h"
+#include "Modulation/ChannelModulationSources.h"
+#include "Modulation/Modulation.h"
 #include "Performance/ProgressManager.h"
 #include "Performance/ScaleLibrary.h"
 #include "Server/QztServer.h"
@@ -15,6 +18,10 @@ Context::Context()
     DescriptorCatalogue::build();
     // The effect types that "Effect Type" offers are the registry's from here on.
     EffectAlgorithmManager::getInstance();
+    // Engine threads read the sources without locks, so they exist before the engine runs.
+    BuiltInModulationSources::getInstance();
+    ChannelModulationSources::getInstance();
+    Modulation::install();
     ContextManager::getInstance().addContext (this);
 
     try

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace Corvane
+{
+/** The per-tick state of one modulator, four voice lanes at a time. Blocks are built in place in
+    storage that their holder or voice vector reserves, and never deleted through this base. */
+class ModulatorBaseSubRateParams
+{
+public:
+    /** Four int32 lanes. */
+    using IntLanes = std::array<std::int32_t, 4>;
+    /** Four float lanes. */
+    using FloatLanes = std::array<float, 4>;
+
+    /** One output: the value and its companion. */
+    struct Output
+    {
+        /** The value. */
+        FloatLanes value {};
+        /** The companion that travels with it. */
+        FloatLanes companion {};
+    };
+
+    /** Zero outputs and idle lanes; the lane seeds come from a fast changing counter and the
+        block's address. */
+    ModulatorBaseSubRateParams() noexcept;
+
+    /** Copies one lane of `source` into one lane of this block: the active flag, the outputs and
+        the lane seed (not the shared seed). */
+    virtual void copyLane (std::int32_t destinationLane, std::int32_t sourceLane, const ModulatorBaseSubRateParams& source) noexcept;
+
+    /** Set on the shared block of a voice-scope holder. */
+    bool shared = false;
+    /** All ones in a started lane, zero in an idle one. */
+    IntLanes activeLanes {};
+    /** The four outputs. */
+    std::array<Output, 4> outputs {};
+    /** Random states, one per lane. */
+    std::array<std::uint32_t, 4> laneSeeds {};
+    /** The random state of the shared computation. */
+    std::uint32_t sharedSeed = 0;
+
+    /** One step of the sub-rate random sequence. */
+    static constexpr std::uint32_t nextRandom (std::uint32_t seed) noexcept { return seed * 196314165u + 907633515u; }
+    /** A random state read as -1..1. */
+    static constexpr float toBipolar (std::uint32_t seed) noexcept
+    {
+        return static_cast<float> (static_cast<std::int32_t> (seed)) * (1.0f / 2147483648.0f);
+    }
+
+protected:
+    ~ModulatorBaseSubRateParams() = default;
+};
+
+} // namespace Corvane
