@@ -104,12 +104,16 @@ std::int32_t modulationSourceIdForType (std::int32_t type, std::int32_t outputIn
         case Source::PERFORMANCE_ORRERY_PHYSICS: return physicsFirstId + outputIndex;
         default: break;
     }
-    for (std::int32_t i = 0; i < static_cast<std::int32_t> (std::size (channelTypes)); ++i)
-        if (channelTypes[i] == type)
-            return 243 + i;
-    for (std::int32_t i = 0; i < static_cast<std::int32_t> (std::size (programMacroTypes)); ++i)
-        if (programMacroTypes[i] == type && type != Source::OFF)
-            return 268 + i;
+    if (inRange (type, Source::PITCH_BEND, Source::NOTE_ON_TRIGGER_PLUS_DAMPER))
+        return 243 + type - Source::PITCH_BEND;
+    if (inRange (type, Source::NOTE_NUMBER, Source::RELEASE_VELOCITY))
+        return 252 + type - Source::NOTE_NUMBER;
+    if (type == Source::CHANNEL_NOTE_COUNT || type == Source::CHANNEL_VOICE_COUNT)
+        return 250 + type - Source::CHANNEL_NOTE_COUNT;
+    if (inRange (type, Source::PROGRAM_MACRO_ATTACK_TIME, Source::PROGRAM_MACRO_FILTER_RESONANCE))
+        return 268 + type - Source::PROGRAM_MACRO_ATTACK_TIME;
+    if (type == Source::PROGRAM_MACRO_PITCH_LFO_AMOUNT || type == Source::PROGRAM_MACRO_PITCH_LFO_FREQUENCY)
+        return 275 + type - Source::PROGRAM_MACRO_PITCH_LFO_AMOUNT;
     if (inRange (type, Source::PERFORMANCE_MACRO_ASSIGNABLE_FIRST, Source::PERFORMANCE_MACRO_ASSIGNABLE_FIRST + 11))
         return 256 + type - Source::PERFORMANCE_MACRO_ASSIGNABLE_FIRST;
     if (inRange (type, Source::PROGRAM_MACRO_ASSIGNABLE_FIRST, Source::PROGRAM_MACRO_ASSIGNABLE_FIRST + 31))

@@ -52,8 +52,9 @@ Float4 ModulatableIntParameterBase::sumModulationAmounts (const SoundingVoiceVec
     Float4 sum {};
     const Float4 unity { 1.0f, 1.0f, 1.0f, 1.0f };
     const auto n = owner.getNumChildren();
+    // A parameter's children are only ever its routings, so the tick skips the checked cast.
     for (std::int32_t i = 0; i < n; ++i)
-        if (const auto* routing = owner.getRouting (i))
+        if (const auto* routing = static_cast<const ModulationBase*> (owner.getChild (i)))
         {
             const auto lanes = routing->getModulationValue (owner, voices, unity);
             for (std::size_t lane = 0; lane < 4; ++lane)
