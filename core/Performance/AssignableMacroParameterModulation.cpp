@@ -131,7 +131,6 @@ void AssignableMacroParameterModulation::addSelector (ModulationSourceSelector& 
 void AssignableMacroParameterModulation::removeSelector (ModulationSourceSelector& selector)
 {
     selectors.erase (std::remove (selectors.begin(), selectors.end(), &selector), selectors.end());
-    selector.forgetSource();
 }
 
 void AssignableMacroParameterModulation::detachSelectors()
@@ -146,10 +145,9 @@ void AssignableMacroParameterModulation::detachSelectors()
     const auto detached = selectors;
 
     for (auto* selector : detached)
-    {
-        removeSelector (*selector);
         selector->setValue (Value::makeInt (0), 2);
-    }
+
+    selectors.clear();
 }
 
 void AssignableMacroParameterModulation::moveSelectors (std::int32_t firstSourceId, std::int32_t position)
@@ -160,7 +158,7 @@ void AssignableMacroParameterModulation::moveSelectors (std::int32_t firstSource
     for (auto* selector : moved)
     {
         if (selector->getSourceId() == sourceId)
-            selector->refresh();
+            selector->storeValue (selector->getValue()); // finds the source again
         else
             selector->setValue (Value::makeInt (sourceId), 2);
     }

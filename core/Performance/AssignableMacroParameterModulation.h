@@ -64,6 +64,8 @@ public:
 
     /** The "Name" text. */
     std::string getMacroName() const override;
+    /** The macro itself. */
+    ServerObject* getSourceObject() const override { return const_cast<AssignableMacroParameterModulation*> (this); }
     /** "Value": -1000..1000 or 0..1000 tenths of a percent. */
     IntParameter& getValueParameter() noexcept { return valueParameter; }
     /** "Type". */

@@ -12,11 +12,11 @@ void MacroModulationSource::updateSubRate()
     currentValue = values[0];
 }
 
-std::string MacroModulationSource::getSourceName() const { return "Macro " + getMacroName(); }
+std::string MacroModulationSource::getName (std::int32_t) const { return "Macro " + getMacroName(); }
 
-Float4 MacroModulationSource::getSourceValue (const ModulationSourceData* data, std::int32_t) const
+ModulationSource::Lanes MacroModulationSource::getValue (const ModulationSourceData& data, std::int32_t) const
 {
-    const float value = data != nullptr && data->isSecondary() ? previousValue : currentValue;
+    const float value = data.isSecondary() ? previousValue : currentValue;
     return { value, value, value, value };
 }
 } // namespace Corvane

@@ -13,15 +13,15 @@ class MacroModulationSource : public ModulationSource
 {
 public:
     /** The source of this value parameter. */
-    explicit MacroModulationSource (IntParameter& value) noexcept : valueParameter (value) {}
+    explicit MacroModulationSource (IntParameter& value) : ModulationSource ("Macro"), valueParameter (value) {}
 
     /** Once per sub-rate period: keeps the last value and takes the new one (lane 0). */
     void updateSubRate();
 
-    /** "Macro " and the macro's name. */
-    std::string getSourceName() const override;
+    /** "Macro " and the macro's name, whatever the id. */
+    std::string getName (std::int32_t id) const override;
     /** The previous period's value for secondary data, else the current one, on all four lanes. */
-    Float4 getSourceValue (const ModulationSourceData* data, std::int32_t outputIndex) const override;
+    Lanes getValue (const ModulationSourceData& data, std::int32_t outputIndex) const override;
 
     /** The macro's "Name" text. */
     virtual std::string getMacroName() const = 0;

@@ -46,7 +46,7 @@ TEST (SynchronousCallQueue, CallsRunOnTheProcessingThreadAndTheCallerWaits)
 
 TEST (SynchronousCallQueue, ACallFromTheEngineThreadRunsInlineInsteadOfWaitingOnItself)
 {
-    TestProduct product;
+    TestProductContext product;
     auto& queue = product.getSynchronousCallQueue();
     EngineTicker ticker (product);
     ticker.start();

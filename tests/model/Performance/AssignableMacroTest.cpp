@@ -15,9 +15,19 @@ using MacroList = AssignableMacroParameterModulationList<PerformanceAssignableMa
 
 /** A performance-like owner whose macros are the sources 256 on, with routings' source
     selectors below it. */
-class MacroOwner : public ServerObject, public ModulationContext
+class MacroOwner : public ServerObject
 {
 public:
+    class Context : public ModulationContext
+    {
+    public:
+        explicit Context (MacroOwner& owner) : ModulationContext (owner, nullptr, "Modulation Source Macro Test"), macroOwner (owner) {}
+        ServerObject& getRootObject() const override { return getOwner(); }
+        std::int32_t getLastSourceId() const override { return 446; }
+        ModulationSource* findOwnSource (std::int32_t id) const override { return macroOwner.macros.getMacro (id - MacroList::firstSourceId); }
+        MacroOwner& macroOwner;
+    };
+
     MacroOwner() : ServerObject ("Owner") { addChild (&macros); }
     ~MacroOwner() override
     {
@@ -28,24 +38,18 @@ public:
         removeChildren (0, getNumChildren(), false);
     }
 
-    ModulationContext* getModulationContext() const override { return const_cast<MacroOwner*> (this); }
-
-    ModulationSource* findSource (std::int32_t sourceId, std::int32_t& outputIndex) const override
-    {
-        outputIndex = 0;
-        return macros.getMacro (sourceId - MacroList::firstSourceId);
-    }
+    ModulationContext* getModulationContext() const override { return &context; }
 
     ModulationSourceSelector& addSelector (std::int32_t sourceId)
     {
-        selectors.push_back (std::make_unique<ModulationSourceSelector>());
-        addParameter (*selectors.back(), "Source", &descriptor, Value::makeInt (0), 1);
+        selectors.push_back (std::make_unique<ModulationSourceSelector> (&context));
+        addChild (selectors.back().get());
         selectors.back()->setValue (Value::makeInt (sourceId), 2);
         return *selectors.back();
     }
 
-    RangeDescriptor descriptor { "Source", 0, 446 };
     MacroList macros { "Macro Modifiers" };
+    mutable Context context { *this };
     std::vector<std::unique_ptr<ModulationSourceSelector>> selectors;
 };
 
@@ -58,6 +62,11 @@ std::int32_t valueAfter (std::int32_t startValue, std::int32_t type)
     macro.getTypeParameter().setValue (Value::makeInt (type), 2);
     return macro.getValueParameter().getStoredInt();
 }
+
+struct PrimaryData : ModulationSourceData
+{
+    Performance* getPerformance() const override { return nullptr; }
+};
 
 struct SecondaryData : ModulationSourceData
 {
@@ -100,7 +109,7 @@ TEST (AssignableMacro, NamesAndStoredForm)
     MacroOwner owner;
     owner.macros.createChildren (0, 3, 2);
     EXPECT_EQ (owner.macros.getMacro (2)->getMacroName(), "Performance Assignable 3");
-    EXPECT_EQ (owner.macros.getMacro (2)->getSourceName(), "Macro Performance Assignable 3");
+    EXPECT_EQ (static_cast<MacroModulationSource&> (*owner.macros.getMacro (2)).getName (258), "Macro Performance Assignable 3");
 
     ProgramAssignableMacroParameterModulation programMacro ("0", nullptr);
     programMacro.setDefaultName (0);
@@ -135,7 +144,7 @@ TEST (AssignableMacro, SelectorsFollowTheirMacro)
     owner.macros.createChildren (0, 3, 2);
     auto& first = owner.addSelector (256);
     auto& third = owner.addSelector (258);
-    ASSERT_EQ (first.getSelectedSource(), owner.macros.getMacro (0));
+    ASSERT_EQ (first.getSource(), owner.macros.getMacro (0));
 
     // Inserted at 0: the old macros move to 1..3 and their selectors with them.
     owner.macros.createChildren (0, 1, 2);
@@ -148,14 +157,14 @@ TEST (AssignableMacro, SelectorsFollowTheirMacro)
     owner.macros.rearrangeChildren ({ 1, 2, 3, 0 });
     EXPECT_EQ (third.getSourceId(), 256);
     EXPECT_EQ (first.getSourceId(), 258);
-    EXPECT_EQ (third.getSelectedSource(), owner.macros.getMacro (0));
+    EXPECT_EQ (third.getSource(), owner.macros.getMacro (0));
 
     // The only macro a routing uses goes: the routing's source becomes Off.
     owner.macros.deleteChildren (0, 1, 2);
     EXPECT_EQ (third.getSourceId(), 0);
-    EXPECT_EQ (third.getSelectedSource(), nullptr);
+    EXPECT_EQ (dynamic_cast<AssignableMacroParameterModulation*> (third.getSource()), nullptr);
     EXPECT_EQ (first.getSourceId(), 257);
-    EXPECT_EQ (first.getSelectedSource(), owner.macros.getMacro (1));
+    EXPECT_EQ (first.getSource(), owner.macros.getMacro (1));
 }
 
 TEST (AssignableMacro, SecondaryDataReadsThePreviousPeriod)
@@ -169,7 +178,9 @@ TEST (AssignableMacro, SecondaryDataReadsThePreviousPeriod)
     owner.macros.updateSubRate();
 
     SecondaryData secondary;
-    EXPECT_LT (macro.getSourceValue (nullptr, 0)[3], macro.getSourceValue (&secondary, 0)[3]);
-    EXPECT_EQ (macro.getSourceValue (&secondary, 0)[0], macro.getPreviousValue());
+    PrimaryData primary;
+    const MacroModulationSource& source = macro;
+    EXPECT_LT (source.getValue (primary, 0)[3], source.getValue (secondary, 0)[3]);
+    EXPECT_EQ (source.getValue (secondary, 0)[0], macro.getPreviousValue());
 }
 } // namespace CorvaneTest
