@@ -12,6 +12,7 @@
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
 #include "Performance/ProductBase.h"
+#include "Performance/ScaleAndKey.h"
 
 #include <algorithm>
 
@@ -78,6 +79,7 @@ Performance::~Performance()
     tracks.setNumChildren (0);
     buses.setNumChildren (0);
     macros.setNumChildren (0);
+    scaleList.setNumChildren (0);
     removeChildren (0, getNumChildren(), false);
 }
 
@@ -223,6 +225,10 @@ void Performance::writeToMessage (ZubiProtocolMessage::Performance& message)
     octaveShift.writeToIntParameterMessage (*message.mutable_octave_shift());
     transpose.writeToIntParameterMessage (*message.mutable_transpose());
     usePerformanceScale.writeToBoolParameterMessage (*message.mutable_use_scale_selector());
+    for (std::int32_t i = 0; i < scaleList.getNumChildren(); ++i)
+        if (auto* entry = dynamic_cast<ScaleAndKey*> (scaleList.getChild (i)))
+            entry->writeToMessage (*message.add_scale_and_key());
+
     scale.writeToIntParameterMessage (*message.mutable_scale_selection());
     randomPitchRange.writeToFloatParameterMessage (*message.mutable_random_pitch_range());
 
@@ -266,6 +272,12 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
     transpose.readFromIntParameterMessage (message.transpose());
     randomPitchRange.readFromFloatParameterMessage (message.random_pitch_range());
     usePerformanceScale.readFromBoolParameterMessage (message.use_scale_selector());
+    scaleList.setNumChildren (message.scale_and_key_size());
+
+    for (std::int32_t i = 0; i < scaleList.getNumChildren(); ++i)
+        if (auto* entry = dynamic_cast<ScaleAndKey*> (scaleList.getChild (i)))
+            entry->readFromMessage (message.scale_and_key (i));
+
     scale.readFromIntParameterMessage (message.scale_selection());
     hold.readFromBoolParameterMessage (message.hold_notes());
 

@@ -8,6 +8,7 @@
 #include "Performance/AssignableMacroParameterModulationList.h"
 #include "Performance/BusList.h"
 #include "Performance/ProgressItem.h"
+#include "Performance/ScaleAndKeyList.h"
 #include "Performance/TrackList.h"
 #include "Storage/StorableServerObject.h"
 #include "Undo/UndoManager.h"
@@ -21,7 +22,7 @@ namespace Corvane
     tempo, with its own undo manager and modulation context; stored as one `Performance` message.
 
     Stand-in in part: the audio channels, effect LFOs, vector envelope, physics pad, chord
-    processor, arpeggiator, layer rotation, modulators and scale list are empty placeholders under
+    processor, arpeggiator, layer rotation and modulators are empty placeholders under
     their names until their issues build them; sounding, pooling and the database record come
     with the later performance issues. */
 class Performance : public StorableServerObject<ZubiProtocolMessage::Performance, ServerObject, 1>,
@@ -121,6 +122,8 @@ public:
     BoolParameter& getUsePerformanceScale() noexcept { return usePerformanceScale; }
     /** "Scale". */
     ObjectIndex& getScale() noexcept { return scale; }
+    /** "Scale List". */
+    ScaleAndKeyList& getScaleList() noexcept { return scaleList; }
     /** "Hold". */
     BoolParameter& getHold() noexcept { return hold; }
     /** "Name". */
@@ -164,7 +167,7 @@ private:
     IntParameter randomPitchRange;
     MacroList macros { "Macro Modifiers" };
     BoolParameter usePerformanceScale;
-    ServerObject scaleList { "Scale List" };
+    ScaleAndKeyList scaleList { false };
     ObjectIndex scale { "Scale", &scaleList };
     BoolParameter hold;
 };

@@ -104,6 +104,9 @@ TEST_F (PerformanceFixture, WriteThenReadKeepsEveryValue)
     performance.getMacros().createChildren (0, 2, 2);
     performance.getMacros().getMacro (1)->getValueParameter().setValue (Value::makeInt (-250), 2);
     performance.getBuses().createChildren (0, 2, 2);
+    performance.getScaleList().createChildren (0, 2, 2);
+    performance.getUsePerformanceScale().setValue (Value::makeInt (1), 2);
+    performance.getScale().setValue (Value::makeInt (1), 2);
     performance.loadDefaultSettings();
 
     std::string bytes;
@@ -125,6 +128,9 @@ TEST_F (PerformanceFixture, WriteThenReadKeepsEveryValue)
     ASSERT_EQ (copy.getMacros().getNumChildren(), 2);
     EXPECT_EQ (copy.getMacros().getMacro (1)->getValueParameter().getStoredInt(), -250);
     EXPECT_EQ (copy.getBuses().getNumChildren(), 2);
+    EXPECT_EQ (copy.getScaleList().getNumChildren(), 2);
+    EXPECT_EQ (copy.getScale().getStoredInt(), 1);
+    EXPECT_TRUE (copy.getScale().isEnabled());
     ASSERT_EQ (copy.getTracks().getNumChildren(), 1);
     EXPECT_EQ (copy.countTracksOfType (DynamicTrack::instrument), 1);
 
