@@ -186,7 +186,10 @@ void ServerObject::setValue (const Value& value, std::int32_t changeType)
         }
         else
         {
-            if (isUndoable() && isLive())
+            // A performance that does not sound keeps its history too: the user's change goes
+            // through its undo manager whether or not it sounds. Objects that are not undoable
+            // take no user changes.
+            if (isUndoable())
                 undoManager->perform (createValueChangeAction (normalised), {});
 
             return;

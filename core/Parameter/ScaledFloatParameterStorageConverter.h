@@ -28,7 +28,12 @@ public:
     /** The stored float of an integer. */
     static float toStoredFloat (std::int32_t value) noexcept
     {
-        return static_cast<float> (static_cast<double> (value) / N);
+        // Tenths are stored as the single-precision product with 0.1f, so that stored sounds
+        // keep the exact bits the instrument has always written.
+        if constexpr (N == 10)
+            return static_cast<float> (value) * 0.1f;
+        else
+            return static_cast<float> (static_cast<double> (value) / N);
     }
 
     /** The integer of a stored float (NaN reads as 0, huge values saturate). */

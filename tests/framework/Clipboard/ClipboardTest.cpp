@@ -1,6 +1,6 @@
 #include "Clipboard/Clipboard.h"
 
-#include "../Object/LiveTree.h"
+#include "LiveTree.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +154,7 @@ protected:
         return v;
     }
 
-    TestProduct product;
+    TestProductContext product;
     RangeDescriptor range { "Range", -1000, 1000 };
     TextDescriptor text;
     TestServer server { product };

@@ -1,4 +1,4 @@
-#include "../Object/LiveTree.h"
+#include "LiveTree.h"
 
 #include "Object/EditTransactionFifo.h"
 #include "Object/EditTransactionRing.h"
@@ -14,7 +14,7 @@ using Corvane::EditTransactionRing;
 
 TEST (EditTransactionFifo, ARingKeepsAtMost255Transactions)
 {
-    TestProduct product;
+    TestProductContext product;
     EditTransactionRing ring ("test ring");
     std::vector<int> ran;
 
@@ -33,7 +33,7 @@ TEST (EditTransactionFifo, ARingKeepsAtMost255Transactions)
 
 TEST (EditTransactionFifo, TransactionsOfDeletedTargetsAreSkipped)
 {
-    TestProduct product;
+    TestProductContext product;
     auto& fifo = product.getEditTransactionFifo();
     std::vector<std::string> ran;
     Node kept ("Kept");
@@ -50,7 +50,7 @@ TEST (EditTransactionFifo, TransactionsOfDeletedTargetsAreSkipped)
 
 TEST (EditTransactionFifo, TransactionsRunUnderTheTreeLockAndMayPushMore)
 {
-    TestProduct product;
+    TestProductContext product;
     auto& fifo = product.getEditTransactionFifo();
     std::vector<std::string> ran;
     bool heldExclusively = false;
@@ -70,7 +70,7 @@ TEST (EditTransactionFifo, TransactionsRunUnderTheTreeLockAndMayPushMore)
 
 TEST (EditTransactionFifo, DrainOrderIsMainRingThenThreadRingsThenFallback)
 {
-    TestProduct product;
+    TestProductContext product;
     auto& fifo = product.getEditTransactionFifo();
     std::vector<std::string> ran;
 
@@ -97,7 +97,7 @@ TEST (EditTransactionFifo, DrainOrderIsMainRingThenThreadRingsThenFallback)
 
 TEST (EditTransactionFifo, WaitingTransactionsDieWithTheFifoWithoutRunning)
 {
-    TestProduct product;
+    TestProductContext product;
     auto sentinel = std::make_shared<int> (0);
     bool ran = false;
 
@@ -113,7 +113,7 @@ TEST (EditTransactionFifo, WaitingTransactionsDieWithTheFifoWithoutRunning)
 
 TEST (EditTransactionFifo, ConcurrentProducersAndTheEditThreadKeepEachRingsOrder)
 {
-    TestProduct product;
+    TestProductContext product;
     auto& fifo = product.getEditTransactionFifo();
     constexpr int perProducer = 300;
     constexpr int maxInFlight = 100; // per producer; the two fallback producers share one ring

@@ -25,7 +25,7 @@ struct PathTree
         perf.addChild (&bare);
     }
 
-    TestProduct product;
+    TestProductContext product;
     TextDescriptor text;
     RangeDescriptor types { "Types", 0, 9 };
     TestServer server { product };
@@ -139,7 +139,7 @@ struct ListenerTree
 {
     ListenerTree() { server.addChild (&param); }
 
-    TestProduct product;
+    TestProductContext product;
     RangeDescriptor range { "Range", 0, 100 };
     TestServer server { product };
     TestParameter param { "P", range, Value::makeInt (0), false };
@@ -240,7 +240,7 @@ TEST (ObjectListeners, ParentHookGetsTheNewValueBeforeTheListeners)
         std::vector<std::string> seen;
     };
 
-    TestProduct product;
+    TestProductContext product;
     RangeDescriptor range ("Range", 0, 100);
     TestServer server (product);
     Parent parent;

@@ -1,4 +1,4 @@
-#include "../Object/LiveTree.h"
+#include "LiveTree.h"
 
 #include "Object/EditTransactionFifo.h"
 
@@ -36,7 +36,7 @@ struct SmootherTree
     ParameterSmoother& smoother() { return product.engine.getParameterSmoother(); }
     void drainFifo() { product.getEditTransactionFifo().processAll(); }
 
-    TestProduct product;
+    TestProductContext product;
     RangeDescriptor range { "Range", 0, 1000 };
     TestServer server { product };
     FakePerformance performance { "Perf", product };

@@ -17,7 +17,7 @@ struct RootTree
     RootTree() { server.addChild (&param); param.addListener (&listener); }
     ~RootTree() { param.removeListener (&listener); }
 
-    TestProduct product;
+    TestProductContext product;
     RangeDescriptor range { "Range", 0, 1000 };
     TestServer server { product };
     TestParameter param { "P", range, Value::makeInt (0) };
@@ -78,7 +78,7 @@ TEST (ServerObjectValues, SuggestedValuesReachTheHooksOnly)
         std::vector<std::int32_t> suggested;
     };
 
-    TestProduct product;
+    TestProductContext product;
     RangeDescriptor range ("Range", 0, 10);
     TestServer server (product);
     Parent parent;
@@ -112,9 +112,14 @@ TEST (ServerObjectValues, UserChangesOfALivePerformanceGoThroughUndoAndTheEngine
         << "a descriptor without undo applies user changes directly";
 
     tree.performance.live.store (false);
+    tree.undo().beginNewTransaction ({});
     tree.level.setValue (Value::makeInt (400), 0);
-    EXPECT_EQ (tree.level.getValue(), Value::makeInt (300)) << "user changes of a performance that does not sound are dropped";
-    EXPECT_TRUE (listener.take().empty());
+    EXPECT_EQ (tree.level.getValue(), Value::makeInt (400)) << "a performance that does not sound takes user changes too";
+    EXPECT_EQ (listener.take(), (std::vector<std::string> { "aboutToChange Level", "changed Level 1" }));
+    EXPECT_EQ (tree.level.lastStoreThread.load(), Thread::getCurrentThreadId());
+    ASSERT_TRUE (tree.undo().undo());
+    EXPECT_EQ (tree.level.getValue(), Value::makeInt (300)) << "and keeps them in its history";
+    listener.take();
 
     tree.level.setValue (Value::makeInt (500), 2);
     EXPECT_EQ (tree.level.lastStoreThread.load(), Thread::getCurrentThreadId());

@@ -1,4 +1,4 @@
-#include "../Object/LiveTree.h"
+#include "LiveTree.h"
 
 #include <Poco/Semaphore.h>
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ bool waitFor (const std::function<bool()>& condition)
 
 TEST (SynchronousCallQueue, CallsRunOnTheProcessingThreadAndTheCallerWaits)
 {
-    TestProduct product;
+    TestProductContext product;
     auto& queue = product.getSynchronousCallQueue();
     EngineTicker ticker (product);
     ticker.start();
@@ -46,7 +46,7 @@ TEST (SynchronousCallQueue, CallsRunOnTheProcessingThreadAndTheCallerWaits)
 
 TEST (SynchronousCallQueue, ACallFromTheEngineThreadRunsInlineInsteadOfWaitingOnItself)
 {
-    TestProduct product;
+    TestProductContext product;
     auto& queue = product.getSynchronousCallQueue();
     EngineTicker ticker (product);
     ticker.start();
@@ -64,7 +64,7 @@ TEST (SynchronousCallQueue, ACallFromTheEngineThreadRunsInlineInsteadOfWaitingOn
 
 TEST (SynchronousCallQueue, ADirectCallWithNothingPendingRunsAtOnce)
 {
-    TestProduct product;
+    TestProductContext product;
     auto& queue = product.getSynchronousCallQueue();
     std::uint32_t ranOn = 0;
     queue.callDirectly ([&] { ranOn = Thread::getCurrentThreadId(); });
@@ -75,7 +75,7 @@ TEST (SynchronousCallQueue, ADirectCallWithNothingPendingRunsAtOnce)
 
 TEST (SynchronousCallQueue, ADirectCallTakesOverFromAnEngineThatDoesNotProcess)
 {
-    TestProduct product;
+    TestProductContext product;
     auto& queue = product.getSynchronousCallQueue();
     std::atomic<bool> pendingRan { false }, callerReturned { false };
     std::atomic<std::uint32_t> pendingRanOn { 0 };
@@ -107,7 +107,7 @@ TEST (SynchronousCallQueue, ADirectCallTakesOverFromAnEngineThatDoesNotProcess)
 
 TEST (SynchronousCallQueue, ShutdownRunsWhatIsPendingAndBypassesLaterCalls)
 {
-    TestProduct product;
+    TestProductContext product;
     auto& queue = product.getSynchronousCallQueue();
     std::atomic<bool> pendingRan { false };
     std::thread caller ([&] { queue.callAndWait ([&] { pendingRan.store (true); }); });
@@ -126,7 +126,7 @@ TEST (SynchronousCallQueue, ShutdownRunsWhatIsPendingAndBypassesLaterCalls)
 
 TEST (SynchronousCallQueue, AFullRingMakesTheNextCallerWait)
 {
-    TestProduct product;
+    TestProductContext product;
     auto& queue = product.getSynchronousCallQueue();
     std::vector<SynchronousCallQueue::PendingCall> calls (SynchronousCallQueue::numSlots);
 
@@ -155,7 +155,7 @@ TEST (SynchronousCallQueue, AFullRingMakesTheNextCallerWait)
 
 TEST (SynchronousCallQueue, ManyCallersAndOneEngineRunEveryCallOnce)
 {
-    TestProduct product;
+    TestProductContext product;
     auto& queue = product.getSynchronousCallQueue();
     EngineTicker ticker (product);
     ticker.start();

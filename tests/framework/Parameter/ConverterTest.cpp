@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <limits>
 
 using namespace Corvane;
@@ -149,6 +151,11 @@ TEST (StorageConverters, ScaledFloatStoresTheShownNumber)
 
     EXPECT_EQ (tenths.fromStorage (d, Value::makeFloat (-84.96f)), Value::makeInt (-850));
     EXPECT_EQ (tenths.fromStorage (d, Value::makeFloat (0.25f)), Value::makeInt (3)); // 2.5 away from zero
+    EXPECT_EQ (tenths.fromStorage (d, Value::makeFloat (-0.25f)), Value::makeInt (-3));
+    EXPECT_EQ (tenths.toStorage (d, Value::makeInt (9)), Value::makeFloat (std::nextafter (0.9f, 1.0f))); // 9 x 0.1f
+    EXPECT_EQ (ones.fromStorage (d, Value::makeFloat (2.5f)), Value::makeInt (3));
+    EXPECT_EQ (ones.fromStorage (d, Value::makeFloat (-2.5f)), Value::makeInt (-3));
+    EXPECT_EQ (ones.fromStorage (d, Value::makeFloat (0.49f)), Value::makeInt (0));
     EXPECT_EQ (halves.fromStorage (d, Value::makeFloat (1.25f)), Value::makeInt (3));
     EXPECT_EQ (hundredths.fromStorage (d, Value::makeInt (5)), Value::makeInt (0)); // not a float: 0
     EXPECT_EQ (thousandths.fromStorage (d, Value::makeFloat (std::numeric_limits<float>::quiet_NaN())), Value::makeInt (0));

@@ -1,4 +1,4 @@
-#include "../Object/LiveTree.h"
+#include "LiveTree.h"
 
 #include "Parameter/DiscreteRange.pb.h"
 #include "Parameter/SlopedDiscreteRange.h"

@@ -27,7 +27,7 @@ protected:
         loader.stop();
     }
 
-    TestProduct product;
+    TestProductContext product;
     KeptObject blocker { "blocker" };
     BackgroundLoader loader { product };
 };

@@ -40,7 +40,7 @@ protected:
 
     void TearDown() override { blocker.release(); }
 
-    TestProduct product;
+    TestProductContext product;
     KeptObject blocker { "blocker" };
     BackgroundLoader loader { product };
     DynamicObjectPoolManager manager { product, loader };

@@ -20,10 +20,10 @@
 
 namespace PoolTest
 {
-class TestProduct : public Corvane::ProductContext
+class TestProductContext : public Corvane::ProductContext
 {
 public:
-    TestProduct() { getSynchronousCallQueue().shutdown(); } // no engine: calls run on the caller
+    TestProductContext() { getSynchronousCallQueue().shutdown(); } // no engine: calls run on the caller
 };
 
 /** Pool object whose load the test controls: results are taken from a script, a held load waits

@@ -1,4 +1,4 @@
-#include "../Object/LiveTree.h"
+#include "LiveTree.h"
 
 #include "Undo/ChildDeleteAction.h"
 #include "Undo/TypeChangeAction.h"

@@ -6,6 +6,7 @@
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Thread/DeletedAtShutdown.h"
 
+#include "AllocationCounter.h"
 #include "AudioBlocks.h"
 
 #include <gtest/gtest.h>
@@ -13,43 +14,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
-
-// Counts the allocations of this test binary while `counting` is set.
-namespace
-{
-std::atomic<bool> counting { false };
-std::atomic<int> allocations { 0 };
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (counting.load())
-        ++allocations;
-    if (auto* memory = std::malloc (size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void* operator new (std::size_t size, std::align_val_t alignment)
-{
-    if (counting.load())
-        ++allocations;
-    const auto align = static_cast<std::size_t> (alignment);
-    if (auto* memory = std::aligned_alloc (align, (size + align - 1) / align * align))
-        return memory;
-    throw std::bad_alloc();
-}
-
-namespace
-{
-// Out of line, so the compiler never pairs an inlined allocation with the free below.
-[[gnu::noinline]] void release (void* memory) noexcept { std::free (memory); }
-} // namespace
-
-void operator delete (void* memory) noexcept { release (memory); }
-void operator delete (void* memory, std::size_t) noexcept { release (memory); }
-void operator delete (void* memory, std::align_val_t) noexcept { release (memory); }
-void operator delete (void* memory, std::size_t, std::align_val_t) noexcept { release (memory); }
 
 using namespace Corvane;
 
@@ -88,21 +52,24 @@ TEST (MixerKernels, ACycleWithEQInsertsSendsAndAnOutputChannelAllocatesNothing)
         OutputChannelChain output;
         output.initialise (record);
 
-        counting = true;
-        for (int cycle = 0; cycle < 100; ++cycle) // through Init and the whole fade-in
         {
-            mixer->startCycle();
-            mixer->processChannelList (0);
-            output.process (*mixer, mixer->getCurrentHalf().regions[0].outputs[0], record);
+            CorvaneTest::AllocationCounter counter;
+            for (int cycle = 0; cycle < 100; ++cycle) // through Init and the whole fade-in
+            {
+                mixer->startCycle();
+                mixer->processChannelList (0);
+                output.process (*mixer, mixer->getCurrentHalf().regions[0].outputs[0], record);
+            }
+            EXPECT_EQ (counter.getCount(), 0);
         }
-        counting = false;
-        EXPECT_EQ (allocations.load(), 0);
 
         // The count does see an allocation.
-        counting = true;
-        auto probe = std::make_unique<AudioBlock>();
-        counting = false;
-        EXPECT_EQ (allocations.load(), 1);
+        std::unique_ptr<AudioBlock> probe;
+        {
+            CorvaneTest::AllocationCounter counter;
+            probe = std::make_unique<AudioBlock>();
+            EXPECT_EQ (counter.getCount(), 1);
+        }
         EXPECT_EQ (pool.getSlot (3).getState(), EffectSlotContext::On);
         EXPECT_GT (mixer->getCurrentHalf().regions[0].outputs[0].second.samples[0], 0.0f);
     }

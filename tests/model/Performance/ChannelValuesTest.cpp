@@ -4,6 +4,8 @@
 #include "Performance/ChannelValuesBase.h"
 #include "Performance/ChannelValuesPrototype.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 
@@ -216,6 +218,7 @@ TEST (ChannelValues, MessagesAndPeriodsAllocateNothing)
     Channel copy;
     const auto* notes = channel.heldNotes.data();
     const auto* copiedNotes = copy.heldNotes.data();
+    CorvaneTest::AllocationCounter counter;
     for (int i = 0; i < 40; ++i)
     {
         channel.send (0x90, static_cast<std::uint8_t> (40 + i), 100);
@@ -225,6 +228,7 @@ TEST (ChannelValues, MessagesAndPeriodsAllocateNothing)
         copy.copyAll (channel);
     }
     channel.send (0xB0, 121, 0);
+    EXPECT_EQ (counter.getCount(), 0);
     EXPECT_EQ (channel.heldNotes.data(), notes);
     EXPECT_EQ (copy.heldNotes.data(), copiedNotes);
     EXPECT_EQ (channel.heldNotes.capacity(), ChannelValuesBase::reservedNotes);

@@ -262,12 +262,12 @@ public:
 
 /** A product context with an engine, which is also the process's product; the server root is
     set by the tree. */
-class TestProduct : public ProductContext, public FrameworkProduct
+class TestProductContext : public ProductContext, public FrameworkProduct
 {
 public:
-    TestProduct() : engine (*this) {}
+    TestProductContext() : engine (*this) {}
 
-    ~TestProduct() override { getSynchronousCallQueue().shutdown(); }
+    ~TestProductContext() override { getSynchronousCallQueue().shutdown(); }
 
     bool isEngineRunning() override { return smoothing.load(); }
     EngineBase* getEngine() override { return &engine; }
@@ -290,7 +290,7 @@ public:
 class EngineTicker : public Thread
 {
 public:
-    explicit EngineTicker (TestProduct& productContext) : Thread ("Engine Ticker"), product (productContext) {}
+    explicit EngineTicker (TestProductContext& productContext) : Thread ("Engine Ticker"), product (productContext) {}
     ~EngineTicker() override { stopThread (-1); }
 
     void run() override
@@ -322,7 +322,7 @@ public:
             Thread::yield();
     }
 
-    TestProduct& product;
+    TestProductContext& product;
     std::atomic<bool> registered { false };
     std::atomic<bool> paused { false };
     std::atomic<int> ticks { 0 };
@@ -400,7 +400,7 @@ struct LiveTree
 
     UndoManager& undo() { return performance.undoManager; }
 
-    TestProduct product;
+    TestProductContext product;
     RangeDescriptor levelDescriptor { "Level", 0, 1000 };
     RangeDescriptor modeDescriptor { "Mode", 0, 10, false };
     RangeDescriptor itemDescriptor { "Item", -100, 100 };

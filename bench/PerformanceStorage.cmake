@@ -1,0 +1,1 @@
+corvane_add_benchmark(PerformanceStorage LIBS corvane_model)

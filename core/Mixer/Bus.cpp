@@ -1,0 +1,24 @@
+#include "Mixer/Bus.h"
+
+#include "Catalogue/GenericDescriptors.h"
+#include "Parameter/Descriptors/NameStringParameterDescriptor.h"
+
+namespace Corvane
+{
+Bus::Bus (const char* name, BusList* owningList) : StorableServerObject (name), list (owningList)
+{
+    addParameter (nameParameter, "Name", &GenericDescriptors::nameString(), Value::makeText (""), 1);
+}
+
+Bus::~Bus() = default;
+
+void Bus::writeToMessage (ZubiProtocolMessage::Performance_Bus& message)
+{
+    nameParameter.writeToStringParameterMessage (*message.mutable_name());
+}
+
+void Bus::readFromMessage (const ZubiProtocolMessage::Performance_Bus& message)
+{
+    nameParameter.readFromStringParameterMessage (message.name());
+}
+} // namespace Corvane

@@ -1,0 +1,62 @@
+#include "Mixer/DynamicTrack.h"
+
+#include "Catalogue/GenericDescriptors.h"
+#include "Catalogue/Mixer/MixerChoiceLists.h"
+#include "Catalogue/PerformanceDescriptors.h"
+#include "Parameter/Descriptors/NameStringParameterDescriptor.h"
+
+namespace Corvane
+{
+DynamicTrack::DynamicTrack (const char* name) : StorableServerObject (name)
+{
+    registerNameAndTypeParameters (&GenericDescriptors::nameString(), &PerformanceDescriptors::trackType(), off);
+    applyDefaultName();
+}
+
+DynamicTrack::~DynamicTrack() = default;
+
+TrackKind* DynamicTrack::createTypedObject (std::int32_t type)
+{
+    return new TrackKind ("Object", type < off || type > aux ? off : type);
+}
+
+std::string DynamicTrack::getDefaultName() const
+{
+    return typeParameter.getTextForValue (typeParameter.getValue());
+}
+
+void DynamicTrack::readTypeFromMessage (const ZubiProtocolMessage::Track& message)
+{
+    std::int32_t type = off;
+
+    switch (message.track_type_case())
+    {
+        case ZubiProtocolMessage::Track::kInstrumentTrack: type = instrument; break;
+        case ZubiProtocolMessage::Track::kExternalInstrumentTrack: type = instrument; break;
+        case ZubiProtocolMessage::Track::kAudioTrack: type = audio; break;
+        case ZubiProtocolMessage::Track::kAuxTrack: type = aux; break;
+        default: break;
+    }
+
+    typeParameter.setValue (Value::makeInt (type), 2);
+}
+
+void DynamicTrack::writeToMessage (ZubiProtocolMessage::Track& message)
+{
+    message.set_name (nameParameter.getStoredValue());
+
+    switch (getType())
+    {
+        case instrument: message.mutable_instrument_track(); break;
+        case audio: message.mutable_audio_track(); break;
+        case aux: message.mutable_aux_track(); break;
+        default: break;
+    }
+}
+
+void DynamicTrack::readFromMessage (const ZubiProtocolMessage::Track& message)
+{
+    readTypeFromMessage (message);
+    nameParameter.setValue (Value::makeText (message.name()), 2);
+}
+} // namespace Corvane

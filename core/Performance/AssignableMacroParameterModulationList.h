@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Object/SubratePauser.h"
+#include "Parameter/DynamicSizeObjectGroup.h"
+#include "Performance/AssignableMacroParameterModulation.h"
+
+namespace Corvane
+{
+/** A list of at most MaxCount macros; the macro at position p is the modulation source
+    FirstSourceId + p, and the selectors that use a macro follow it when it moves and fall back
+    to Off when it goes. Performances hold one of 12 from 256, programs one of 32 from 277. */
+template <typename T, int MaxCount, int FirstSourceId>
+class AssignableMacroParameterModulationList : public DynamicSizeObjectGroup<T, MaxCount>
+{
+    using Group = DynamicSizeObjectGroup<T, MaxCount>;
+
+public:
+    /** The source id of the macro at position 0. */
+    static constexpr std::int32_t firstSourceId = FirstSourceId;
+
+    using Group::Group;
+
+    /** Deletes the macros without undo. */
+    ~AssignableMacroParameterModulationList() override { this->removeChildren (0, this->getNumChildren(), true); }
+
+    /** A macro named after its position with the default name of that position. */
+    ServerObject* createChild (std::int32_t index) override
+    {
+        auto* macro = new T (Group::getChildNameForIndex (index), nullptr);
+        macro->setDefaultName (index);
+        return macro;
+    }
+
+    /** "AssignableMacroModifier". */
+    const char* getChildTypeName() const override { return "AssignableMacroModifier"; }
+
+    /** The macro at a position, or null. */
+    T* getMacro (std::int32_t index) const { return dynamic_cast<T*> (this->getChild (index)); }
+
+    /** Moves the selectors of the macros behind the new ones, then renames. */
+    void childrenAdded (std::int32_t index, std::int32_t count) override
+    {
+        moveFrom (index + count, index);
+        Group::childrenAdded (index, count);
+    }
+
+    /** Sets the selectors of the macros about to go to Off. */
+    void childrenAboutToBeRemoved (std::int32_t index, std::int32_t count) override
+    {
+        for (auto i = index; i < index + count; ++i)
+            if (auto* macro = getMacro (i))
+                macro->detachSelectors();
+
+        Group::childrenAboutToBeRemoved (index, count);
+    }
+
+    /** Moves the selectors of the macros behind the gap, then renames. */
+    void childrenRemoved (std::int32_t index, std::int32_t count) override
+    {
+        moveFrom (index, index + count);
+        Group::childrenRemoved (index, count);
+    }
+
+    /** Moves the selectors of every macro whose position changed, then renames. */
+    void childrenRearranged (const std::vector<std::int32_t>& newOrder) override
+    {
+        // Entry i is the new position of the macro that was at i.
+        for (std::int32_t i = 0; i < static_cast<std::int32_t> (newOrder.size()); ++i)
+            if (newOrder[static_cast<std::size_t> (i)] != i)
+                moveMacro (newOrder[static_cast<std::size_t> (i)], i);
+
+        Group::childrenRearranged (newOrder);
+    }
+
+    /** Every macro's value of this sub-rate period. */
+    void updateSubRate()
+    {
+        if (pauser.isPaused())
+            return;
+
+        for (std::int32_t i = 0; i < this->getNumChildren(); ++i)
+            if (auto* macro = getMacro (i))
+                macro->updateSubRate();
+    }
+
+    /** Runs the function with the list paused while the engine processes it. */
+    void runWithEngineSafety (const std::function<void()>& function) override { pauser.runWithEngineSafety (function); }
+    /** True while paused, else the parent's answer. */
+    bool canApplyDirectly() const override { return pauser.canApplyDirectly(); }
+
+private:
+    // Macros from `from` on moved by (from - oldFrom) positions.
+    void moveFrom (std::int32_t from, std::int32_t oldFrom)
+    {
+        for (auto i = from; i < this->getNumChildren(); ++i)
+            moveMacro (i, oldFrom + (i - from));
+    }
+
+    // A macro that carried the default name of its old position takes that of the new one; a
+    // name the user gave stays.
+    void moveMacro (std::int32_t position, std::int32_t oldPosition)
+    {
+        if (auto* macro = getMacro (position))
+        {
+            macro->moveSelectors (FirstSourceId, position);
+
+            if (macro->hasDefaultName (oldPosition))
+                macro->setDefaultName (position);
+        }
+    }
+
+    SubratePauser<AssignableMacroParameterModulationList> pauser { *this };
+};
+} // namespace Corvane

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "Bank/Performance.pb.h"
+#include "Modulation/ModulationContext.h"
+#include "Parameter/BoolParameter.h"
+#include "Parameter/IntParameter.h"
+#include "Parameter/ObjectIndex.h"
+#include "Performance/AssignableMacroParameterModulationList.h"
+#include "Performance/BusList.h"
+#include "Performance/ProgressItem.h"
+#include "Performance/ScaleAndKeyList.h"
+#include "Performance/TrackList.h"
+#include "Storage/StorableServerObject.h"
+#include "Undo/UndoManager.h"
+
+#include <atomic>
+#include <memory>
+
+namespace Corvane
+{
+/** The root of one sound on the instrument side: its tracks, buses, macros, keyboard settings and
+    tempo, with its own undo manager and modulation context; stored as one `Performance` message.
+
+    Stand-in in part: the audio channels, effect LFOs, vector envelope, physics pad, chord
+    processor, arpeggiator, layer rotation and modulators are empty placeholders under
+    their names until their issues build them; sounding, pooling and the database record come
+    with the later performance issues. */
+class Performance : public StorableServerObject<ZubiProtocolMessage::Performance, ServerObject, 1>,
+                    public ModulationContext,
+                    public PerformanceSignalListListener,
+                    public Object::Listener
+{
+public:
+    /** The macro list of a performance: twelve sources from 256. */
+    using MacroList = AssignableMacroParameterModulationList<PerformanceAssignableMacroParameterModulation, 12, 256>;
+
+    /** An empty performance with the default values, in the product context given. */
+    Performance (const char* name, ProductContext& context);
+    ~Performance() override;
+
+    //==============================================================================
+    /** The product context given at construction (not the parents'). */
+    ProductContext* getProduct() const override { return &product; }
+    /** This performance. */
+    Performance* getOwningPerformance() const override { return const_cast<Performance*> (this); }
+    /** This performance. */
+    Performance* getPerformanceContext() const override { return const_cast<Performance*> (this); }
+    /** The performance's own undo manager. */
+    UndoManagerBase* getUndoManager() override { return &undoManager; }
+    /** Its own modulation context. */
+    ModulationContext* getModulationContext() const override { return const_cast<Performance*> (this); }
+    /** 2. */
+    std::int32_t getTypeVersion() const override { return 2; }
+    /** Key offset and scale enablement follow their parameters. */
+    void childValueChanged (Object* child, std::int32_t changeType) override;
+
+    //==============================================================================
+    // ModulationContext
+
+    /** The performance itself. */
+    ServerObject& getRootObject() const override { return const_cast<Performance&> (*this); }
+    /** 446. */
+    std::int32_t getLastSourceId() const override { return 446; }
+    /** The macros at 256.., the vector envelope at 439..442 and the physics pad at 443..446. */
+    ModulationSource* findOwnSource (std::int32_t id) const override;
+    /** The output index of a source id: 0 below 312, else (id + 1) mod 4. */
+    static std::int32_t getOutputIndexForSourceId (std::int32_t id) noexcept { return id < 312 ? 0 : (id + 1) % 4; }
+
+    //==============================================================================
+    /** Any signal change of "Tracks" or "Buses" marks the routing as changed. */
+    void signalsAdded (std::int32_t, std::int32_t) override { routingChanged.store (true); }
+    /** Marks the routing as changed. */
+    void signalsRemoved (std::int32_t, std::int32_t) override { routingChanged.store (true); }
+    /** Marks the routing as changed. */
+    void signalsRearranged (const std::vector<std::int32_t>&) override { routingChanged.store (true); }
+    /** Takes the routing-changed mark (true when the routing changed since the last call). */
+    bool takeRoutingChanged() noexcept { return routingChanged.exchange (false); }
+
+    /** A change of the system's "Octave Shift" or "Transpose" recomputes the key offset. */
+    void objectValueChanged (Object* object, std::int32_t changeType) override;
+    /** Follows the system's keyboard settings (null: none) and recomputes the key offset. */
+    void attachSystemKeySettings (ServerObject* octaveShift, ServerObject* transpose);
+
+    //==============================================================================
+    /** "Transpose" + 12 x "Octave Shift" + 12 x the system's octave shift + the system's transpose. */
+    std::int32_t getKeyOffset() const noexcept { return keyOffset.load(); }
+    /** "Random Pitch Range" in semitones on all four lanes. */
+    Float4 getRandomPitchRange() const;
+    /** True when the undo manager has something or the panel state changed. */
+    bool isDirty() const;
+    /** The nth track of a type, or null. */
+    DynamicTrack* findTrack (std::int32_t type, std::int32_t n) const;
+    /** The number of tracks of a type. */
+    std::int32_t countTracksOfType (std::int32_t type) const;
+    /** The nearest ancestor (or the object) that is a performance, or null. */
+    static Performance* findParentPerformance (Object* object);
+
+    /** One empty track of type Instrument (change type 2). */
+    bool loadDefaultSettings() override;
+
+    /** Fills the stored form. */
+    void writeToMessage (ZubiProtocolMessage::Performance& message) override;
+    /** Applies a stored form under the tree lock. */
+    void readFromMessage (const ZubiProtocolMessage::Performance& message) override;
+
+    //==============================================================================
+    /** "Tracks". */
+    TrackList& getTracks() noexcept { return tracks; }
+    /** "Buses". */
+    BusList& getBuses() noexcept { return buses; }
+    /** "Macro Modifiers". */
+    MacroList& getMacros() noexcept { return macros; }
+    /** "Tempo" in hundredths of a beat per minute. */
+    IntParameter& getTempo() noexcept { return tempo; }
+    /** "Octave Shift". */
+    IntParameter& getOctaveShift() noexcept { return octaveShift; }
+    /** "Transpose". */
+    IntParameter& getTranspose() noexcept { return transpose; }
+    /** "Random Pitch Range" in tenths of a cent. */
+    IntParameter& getRandomPitchRangeParameter() noexcept { return randomPitchRange; }
+    /** "Use Performance Scale". */
+    BoolParameter& getUsePerformanceScale() noexcept { return usePerformanceScale; }
+    /** "Scale". */
+    ObjectIndex& getScale() noexcept { return scale; }
+    /** "Scale List". */
+    ScaleAndKeyList& getScaleList() noexcept { return scaleList; }
+    /** "Hold". */
+    BoolParameter& getHold() noexcept { return hold; }
+    /** "Name". */
+    ParameterBaseWithValue<std::string>& getNameParameter() noexcept { return nameParameter; }
+    /** The performance's progress item. */
+    ProgressItem& getProgressItem() noexcept { return progress; }
+    /** The panel state read or saved last. */
+    const std::string& getPanelStateData() const noexcept { return panelStateData; }
+    /** Marks the panel state as changed. */
+    void setPanelStateChanged (bool changed) noexcept { panelStateChanged.store (changed); }
+
+private:
+    void recomputeKeyOffset();
+
+    ProductContext& product;
+    UndoManager undoManager;
+    std::atomic<bool> routingChanged { true };
+    std::atomic<std::int32_t> keyOffset { 0 };
+    std::atomic<bool> panelStateChanged { false };
+    std::string panelStateData;
+    ServerObject* systemOctaveShift = nullptr;
+    ServerObject* systemTranspose = nullptr;
+
+    ParameterBaseWithValue<std::string> nameParameter;
+    ProgressItem progress;
+    TrackList tracks { "Tracks" };
+    BusList buses { "Buses" };
+    ServerObject audioInputs { "Audio Inputs" };
+    ServerObject audioOutputs { "Audio Outputs" };
+    ServerObject commonEffectLfo { "Common Effect LFO" };
+    ServerObject vectorEG { "Vector EG" };
+    ServerObject orreryPhysics { "Orrery Physics" };
+    ServerObject chordProcessor { "Chord Processor" };
+    ServerObject arpeggiator { "Arpeggiator" };
+    ServerObject layerRotate { "Layer Rotate" };
+    ServerObject modulators { "Modulators" };
+    ServerObject modulationMatrix { "Modulation Matrix" };
+    IntParameter tempo;
+    IntParameter octaveShift;
+    IntParameter transpose;
+    IntParameter randomPitchRange;
+    MacroList macros { "Macro Modifiers" };
+    BoolParameter usePerformanceScale;
+    ScaleAndKeyList scaleList { false };
+    ObjectIndex scale { "Scale", &scaleList };
+    BoolParameter hold;
+};
+} // namespace Corvane

@@ -1,0 +1,55 @@
+#include "AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<bool> counting { false };
+std::atomic<int> allocations { 0 };
+
+// Out of line, so the compiler never pairs an inlined allocation with the free below.
+[[gnu::noinline]] void release (void* memory) noexcept { std::free (memory); }
+} // namespace
+
+namespace CorvaneTest
+{
+AllocationCounter::AllocationCounter()
+{
+    allocations.store (0);
+    counting.store (true);
+}
+
+AllocationCounter::~AllocationCounter() { counting.store (false); }
+
+int AllocationCounter::getCount() const noexcept { return allocations.load(); }
+} // namespace CorvaneTest
+
+void* operator new (std::size_t size)
+{
+    if (counting.load())
+        ++allocations;
+
+    if (auto* memory = std::malloc (size == 0 ? 1 : size))
+        return memory;
+
+    throw std::bad_alloc();
+}
+
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    if (counting.load())
+        ++allocations;
+
+    const auto align = static_cast<std::size_t> (alignment);
+
+    if (auto* memory = std::aligned_alloc (align, (size + align - 1) / align * align))
+        return memory;
+
+    throw std::bad_alloc();
+}
+
+void operator delete (void* memory) noexcept { release (memory); }
+void operator delete (void* memory, std::size_t) noexcept { release (memory); }
+void operator delete (void* memory, std::align_val_t) noexcept { release (memory); }
+void operator delete (void* memory, std::size_t, std::align_val_t) noexcept { release (memory); }
