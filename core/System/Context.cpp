@@ -2,6 +2,7 @@
 
 #include "Catalogue/DescriptorCatalogue.h"
 #include "Catalogue/Performance/SynthLimits.h"
+#include "File/FileSystem.h"
 #include "Mixer/EffectAlgorithmManager.h"
 #include "Performance/ProgressManager.h"
 #include "Performance/ScaleLibrary.h"
@@ -19,6 +20,10 @@ Context::Context()
 
     try
     {
+        sampleBankManager = std::make_unique<SampleBankManager> (*this);
+        sampleBankManager->Initialize();
+        backgroundLoader = std::make_unique<BackgroundLoader> (*this);
+        dynamicObjectPoolManager = std::make_unique<DynamicObjectPoolManager> (*this, *backgroundLoader);
         server = std::make_unique<QztServer> (*this);
         progressManager = std::make_unique<ProgressManager>();
         server->addChild (progressManager.get());
@@ -47,6 +52,10 @@ Context::~Context()
         server.reset();
         progressManager.reset();
     }
+
+    // Start caches go back to the pool before it goes; no loader may still be filling one.
+    backgroundLoader->stop();
+    sampleBankManager.reset();
 
     ContextManager::getInstance().removeContext (this);
 }
@@ -86,6 +95,12 @@ void Context::stopEngine()
     audioThreadManager.reset();
     renderer.reset();
     engine.reset();
+}
+
+std::string Context::getCollectionsPath()
+{
+    auto* fileSystem = FileSystem::getInstance();
+    return fileSystem != nullptr ? fileSystem->getCollectionsPath() : std::string();
 }
 
 ObjectDirectory* Context::getObjectServer()
