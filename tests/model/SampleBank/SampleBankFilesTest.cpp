@@ -58,6 +58,19 @@ void writeCombined (const std::string& path, const std::vector<Payload>& payload
     ASSERT_TRUE (out.close());
 }
 
+/** Writes a copy of the bytes with up to 8 bytes changed (every tenth copy also cut short) to path. */
+std::string writeMutatedCopy (const std::string& original, const std::string& path, std::mt19937& random, int copy)
+{
+    auto bytes = original;
+    const int changes = 1 + int (random() % 8);
+    for (int i = 0; i < changes; ++i)
+        bytes[random() % bytes.size()] = char (random());
+    if (copy % 10 == 0)
+        bytes.resize (random() % bytes.size());
+    std::ofstream (path, std::ios::binary | std::ios::trunc).write (bytes.data(), std::streamsize (bytes.size()));
+    return bytes;
+}
+
 const std::vector<Payload> validPayloads { { "Metadata", 0, 1 }, { "Precache", 0, 1 }, { "PCM", 0, 2 }, { "ObjectInfo", 0, 2 } };
 const std::vector<std::string> validRecords { std::string (100, 'm'), std::string (70, 'p'), std::string (80, 'a'), std::string (90, 'b'),
                                               "info1", "info2" };
@@ -205,13 +218,7 @@ TEST (SampleBankFiles, MutatedCombinedFilesNeverPointPastTheEnd)
     int accepted = 0;
     for (int copy = 0; copy < 1000 && std::chrono::steady_clock::now() < end; ++copy)
     {
-        auto bytes = original;
-        const int changes = 1 + int (random() % 8);
-        for (int i = 0; i < changes; ++i)
-            bytes[random() % bytes.size()] = char (random());
-        if (copy % 10 == 0)
-            bytes.resize (random() % bytes.size());
-        std::ofstream (path, std::ios::binary | std::ios::trunc).write (bytes.data(), std::streamsize (bytes.size()));
+        const auto bytes = writeMutatedCopy (original, path, random, copy);
 
         CombinedBankLayout layout;
         if (! CombinedBankLayout::read (path, layout))
@@ -291,13 +298,7 @@ TEST (SampleBankFiles, MutatedCombinedBanksAreRefusedOrStayInsideTheFile)
     int opened = 0;
     for (int copy = 0; copy < 1000 && std::chrono::steady_clock::now() < end; ++copy)
     {
-        auto bytes = original;
-        const int changes = 1 + int (random() % 8);
-        for (int i = 0; i < changes; ++i)
-            bytes[random() % bytes.size()] = char (random());
-        if (copy % 10 == 0)
-            bytes.resize (random() % bytes.size());
-        std::ofstream (path, std::ios::binary | std::ios::trunc).write (bytes.data(), std::streamsize (bytes.size()));
+        const auto bytes = writeMutatedCopy (original, path, random, copy);
 
         SampleBankManager manager (owner);
         auto* bank = manager.loadCombinedBankFile (path, 1, 0);
@@ -310,7 +311,9 @@ TEST (SampleBankFiles, MutatedCombinedBanksAreRefusedOrStayInsideTheFile)
             auto* source = bank->getSample (s)->getDataSource();
             std::int32_t frames = 0;
             if (source != nullptr && source->getStartData (0, frames, false) != nullptr)
+            {
                 EXPECT_GE (frames, 0);
+            }
         }
     }
     EXPECT_GT (opened, 0);
