@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 namespace Corvane
 {
@@ -165,40 +167,219 @@ std::int32_t FixedPointKernels::polyphaseTap7 (const std::int32_t* input, std::i
     return saturate32 (sum);
 }
 
+namespace
+{
+/** One output of the interpolating converters at position (Q13); lastWeight gets q of type 1. */
+std::int32_t interpolateAt (const std::int32_t* input, std::int32_t inputCount, std::int64_t position, std::int32_t type,
+                            const FixedPointKernels::PolyphaseTable& table, bool zeroBeyondInput, std::int32_t& lastWeight) noexcept
+{
+    using K = FixedPointKernels;
+    auto at = [input, inputCount] (std::int64_t j) -> std::int64_t { return j >= 0 && j < inputCount ? input[j] : 0; };
+    const std::int64_t i = position >> 13;
+    const std::int64_t f = position & 0x1FFF;
+    const std::int64_t y0 = at (i) + K::shiftRightSat ((at (i + 1) - at (i)) * f, 45);
+    if (type == 0)
+        return K::saturate32 (y0);
+    if (type == 1)
+    {
+        const std::int64_t q = K::shiftRightSat (f * (f - 8192), 43);
+        const std::int64_t d2 = K::shiftRightSat (at (i + 2) + at (i) - 2 * at (i + 1), 33);
+        lastWeight = std::int32_t (q);
+        return K::saturate32 (y0 + K::shiftRightSat (q * d2, 47));
+    }
+    if (zeroBeyondInput && i >= inputCount)
+        return 0;
+    const std::int32_t h = std::int32_t (f >> 11);
+    const std::int64_t g = (4 * f) % 8192;
+    const auto index = i > inputCount + 6 ? inputCount + 6 : std::int32_t (i);
+    const std::int64_t ya = K::polyphaseTap7 (input, inputCount, table[std::size_t (h)].data(), index + 3);
+    const std::int64_t yb = h < 3 ? K::polyphaseTap7 (input, inputCount, table[std::size_t (h + 1)].data(), index + 3)
+                                  : K::polyphaseTap7 (input, inputCount, table[0].data(), index + 4);
+    return K::saturate32 (ya + K::shiftRightSat ((yb - ya) * g, 45));
+}
+
+/** The Q31 product of a sample and a gain (code 63). */
+std::int32_t scaleQ31 (std::int64_t x, std::int64_t gain) noexcept { return FixedPointKernels::shiftRightSat (x * gain, 63); }
+
+constexpr std::int32_t unityGain = 0x7FFF0000;
+
+void captureStageTap (FixedPointKernels::Trace* trace, std::int32_t tap, const ExtendedValue& value) noexcept
+{
+    if (trace != nullptr && trace->tap == tap)
+        trace->value = value;
+}
+
+/** A gain step of a filter stage: the exact product at tap, the result at tap + 1. */
+std::int32_t stageGain (std::int32_t x, std::int32_t gain, FixedPointKernels::Trace* trace, std::int32_t tap) noexcept
+{
+    const std::int64_t product = std::int64_t (x) * gain;
+    const std::int32_t y = FixedPointKernels::shiftRightSat (product, 63);
+    captureStageTap (trace, tap, ExtendedValue::make (product, 62));
+    captureStageTap (trace, tap + 1, ExtendedValue::make (y, 31));
+    return y;
+}
+} // namespace
+
 void FixedPointKernels::resampleFixed (const std::int32_t* input, std::int32_t* output, std::int32_t inputCount,
                                        std::int32_t outputCount, std::int32_t step, std::int32_t& fraction, std::int32_t type,
                                        std::int32_t tableType) noexcept
 {
-    auto at = [input, inputCount] (std::int64_t j) -> std::int64_t { return j >= 0 && j < inputCount ? input[j] : 0; };
     const auto& table = getPolyphaseTable (selectPolyphaseTable (step, tableType));
     std::int64_t position = fraction;
     std::int32_t lastWeight = 0;
     for (std::int32_t k = 0; k < outputCount; ++k, position += step)
+        output[k] = interpolateAt (input, inputCount, position, type, table, false, lastWeight);
+    fraction = type == 1 ? lastWeight : std::int32_t (position & 0x1FFF);
+}
+
+void FixedPointKernels::resampleVariable (const std::int32_t* input, std::int32_t* output, std::int32_t inputCount,
+                                          std::int32_t outputCount, const std::int32_t* steps, std::int32_t& fraction,
+                                          std::int32_t type, std::int32_t tableType) noexcept
+{
+    std::int64_t position = fraction;
+    std::int32_t lastWeight = 0;
+    for (std::int32_t k = 0; k < outputCount; ++k)
     {
-        const std::int64_t i = position >> 13;
-        const std::int64_t f = position & 0x1FFF;
-        const std::int64_t y0 = at (i) + shiftRightSat ((at (i + 1) - at (i)) * f, 45);
-        if (type == 0)
-            output[k] = saturate32 (y0);
-        else if (type == 1)
-        {
-            const std::int64_t q = shiftRightSat (f * (f - 8192), 43);
-            const std::int64_t d2 = shiftRightSat (at (i + 2) + at (i) - 2 * at (i + 1), 33);
-            output[k] = saturate32 (y0 + shiftRightSat (q * d2, 47));
-            lastWeight = std::int32_t (q);
-        }
-        else
-        {
-            const std::int32_t h = std::int32_t (f >> 11);
-            const std::int64_t g = (4 * f) % 8192;
-            const auto index = i > inputCount + 6 ? inputCount + 6 : std::int32_t (i);
-            const std::int64_t ya = polyphaseTap7 (input, inputCount, table[std::size_t (h)].data(), index + 3);
-            const std::int64_t yb = h < 3 ? polyphaseTap7 (input, inputCount, table[std::size_t (h + 1)].data(), index + 3)
-                                          : polyphaseTap7 (input, inputCount, table[0].data(), index + 4);
-            output[k] = saturate32 (ya + shiftRightSat ((yb - ya) * g, 45));
-        }
+        const auto& table = getPolyphaseTable (selectPolyphaseTable (steps[k], tableType));
+        output[k] = interpolateAt (input, inputCount, position, type, table, true, lastWeight);
+        position += steps[k];
     }
     fraction = type == 1 ? lastWeight : std::int32_t (position & 0x1FFF);
+}
+
+std::int32_t FixedPointKernels::resampleRamped (const std::int32_t* input, std::int32_t* output, std::int32_t inputCount,
+                                                std::int32_t outputCount, Ramp stepRamp, std::int32_t& fraction, std::int32_t type,
+                                                std::int32_t tableType) noexcept
+{
+    std::vector<std::int32_t> steps;
+    try
+    {
+        steps.resize (std::size_t (std::max (0, outputCount)));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return -1;
+    }
+    rampFill (stepRamp, steps.data(), outputCount);
+    resampleVariable (input, output, inputCount, outputCount, steps.data(), fraction, type, tableType);
+    return 0;
+}
+
+std::int32_t FixedPointKernels::stateVariableCore (std::int32_t x, FilterStageParameters& stage, Trace* trace) noexcept
+{
+    const auto inputTerm = ExtendedValue::product (stage.input, x, 62);
+    const auto dampingTerm = ExtendedValue::product (stage.damping, stage.s1, 62).shiftedLeft (1);
+    const auto w = inputTerm - dampingTerm;
+    const auto s2 = ExtendedValue::make (stage.s2, 31);
+    const auto highSum = w - s2;
+    const std::int32_t highPass = highSum.toInt32();
+
+    const auto firstStep = ExtendedValue::product (stage.frequency, highPass, 62).shiftedLeft (1);
+    const auto firstSum = ExtendedValue::make (stage.s1, 31) + firstStep;
+    const std::int32_t bandPass = firstSum.toInt32();
+    const std::int32_t s1 = firstSum.convert (stage.stateMode, stage.stateShift);
+
+    const auto secondStep = ExtendedValue::product (stage.frequency, bandPass, 62).shiftedLeft (1);
+    const auto secondSum = s2 + secondStep;
+    const std::int32_t lowPass = secondSum.toInt32();
+    const std::int32_t s2Next = secondSum.convert (stage.stateMode, stage.stateShift);
+
+    stage.s1 = s1;
+    stage.s2 = s2Next;
+    const std::int32_t outputs[4] = { w.toInt32(), highPass, bandPass, lowPass };
+    const std::int32_t y = outputs[stage.output & 3];
+
+    if (trace != nullptr && trace->tap >= 3 && trace->tap <= 14)
+    {
+        const ExtendedValue taps[12] = { inputTerm, dampingTerm, w, s2, highSum, firstStep, firstSum, ExtendedValue::make (s1, 31),
+                                         secondStep, secondSum, ExtendedValue::make (s2Next, 31), ExtendedValue::make (y, 31) };
+        trace->value = taps[trace->tap - 3];
+    }
+    return y;
+}
+
+std::int32_t FixedPointKernels::filterStage (std::int32_t x, FilterStageParameters& stage, Trace* trace, bool bypass) noexcept
+{
+    if (bypass)
+        return stageGain (x, stage.outputGain2, trace, 19);
+    const auto gained = stageGain (x, stage.inputGain, trace, 1);
+    const auto filtered = stateVariableCore (gained, stage, trace);
+    return stageGain (stageGain (filtered, stage.outputGain1, trace, 15), stage.outputGain2, trace, 17);
+}
+
+void FixedPointKernels::dualFilterBlock (std::int32_t* samples, std::int32_t count, FilterStageParameters& first,
+                                         FilterStageParameters& second, bool parallel, bool serial, std::int32_t tap,
+                                         const TraceOutput* trace, bool bypassFirst, bool bypassSecond) noexcept
+{
+    // The stages' input gains arrive as Q15 in 16 bits.
+    auto widened = [] (FilterStageParameters stage) {
+        stage.inputGain = std::int32_t (std::uint32_t (std::uint16_t (stage.inputGain)) << 16);
+        return stage;
+    };
+    auto stage1 = widened (first);
+    auto stage2 = widened (second);
+    for (std::int32_t n = 0; n < count; ++n)
+    {
+        Trace trace1 { tap >= 1 && tap <= 20 ? tap : 0, {} };
+        Trace trace2 { tap >= 21 && tap <= 40 ? tap - 20 : 0, {} };
+        const std::int32_t x = samples[n];
+        const std::int32_t y1 = filterStage (x, stage1, &trace1, bypassFirst);
+        const std::int32_t y2 = filterStage (serial ? y1 : x, stage2, &trace2, bypassSecond);
+        samples[n] = saturate32 (std::int64_t (y2) + (parallel ? y1 : 0));
+        if (tap != 0)
+            exportTrace (trace, (trace1.tap != 0 ? trace1 : trace2).value, n);
+    }
+    first.s1 = stage1.s1;
+    first.s2 = stage1.s2;
+    second.s1 = stage2.s1;
+    second.s2 = stage2.s2;
+}
+
+void FixedPointKernels::filterChainBlock (std::int32_t* samples, std::int32_t count, const std::int32_t* firstPole,
+                                          const std::int32_t* firstShifts, const std::int32_t* biquad, const std::int32_t* biquadShifts,
+                                          const std::int32_t* secondPole, const std::int32_t* secondShifts, std::int32_t tap,
+                                          const TraceOutput* trace) noexcept
+{
+    for (std::int32_t n = 0; n < count; ++n)
+        samples[n] = scaleQ31 (samples[n], unityGain);
+    onePoleFilterBlock (samples, count, firstPole[0], firstPole[1], firstPole[2], firstShifts[0], firstShifts[1], tap >= 1 && tap <= 7 ? tap : 0,
+                        trace);
+    biquadFilterBlock (samples, count, biquad, biquadShifts, tap >= 8 && tap <= 18 ? tap : 0, trace);
+    onePoleFilterBlock (samples, count, secondPole[0], secondPole[1], secondPole[2], secondShifts[0], secondShifts[1],
+                        tap >= 19 && tap <= 25 ? tap - 18 : 0, trace);
+    for (std::int32_t n = 0; n < count; ++n)
+        samples[n] = scaleQ31 (scaleQ31 (samples[n], unityGain), unityGain);
+}
+
+void FixedPointKernels::softClipBlock (std::int32_t* samples, std::int32_t count, std::int32_t drive, std::int32_t feedback,
+                                       std::int32_t threshold, std::int32_t curve, std::int32_t shift, std::int32_t tap,
+                                       const TraceOutput* trace) noexcept
+{
+    constexpr std::int64_t below62 = (std::int64_t (1) << 62) - 1;
+    std::int32_t previous = 0;
+    for (std::int32_t n = 0; n < count; ++n)
+    {
+        const std::int32_t x = samples[n];
+        const auto sum = ExtendedValue::product (drive, x, 62).shiftedLeft (std::clamp (shift, 0, 63)) + ExtendedValue::make (x, 31)
+                         + ExtendedValue::product (feedback, previous, 62);
+        const std::int64_t d = std::clamp (sum.toInt64Saturated(), -below62, below62);
+        const std::int64_t excess = shiftRightSat ((d < 0 ? -d : d) - (std::int64_t (threshold) << 31), 63);
+        const std::int64_t clipped = std::max<std::int64_t> (excess, 0);
+        const std::int64_t squared = (d < 0 ? -1 : 1) * clipped * clipped;
+        const std::int64_t g = shiftRightSat (squared, 63);
+        const std::int64_t bent = d - g * curve;
+        previous = shiftRightSat (bent, 63);
+        const std::int32_t y = scaleQ31 (scaleQ31 (previous, unityGain), unityGain);
+        if (tap >= 1 && tap <= 8)
+        {
+            const ExtendedValue taps[8] = { ExtendedValue::make (d, 62),       ExtendedValue::make (excess, 31),
+                                            ExtendedValue::make (squared, 62), ExtendedValue::make (g, 31),
+                                            ExtendedValue::make (g * curve, 62), ExtendedValue::make (bent, 62),
+                                            ExtendedValue::make (previous, 31), ExtendedValue::make (y, 31) };
+            exportTrace (trace, taps[tap - 1], n);
+        }
+        samples[n] = y;
+    }
 }
 
 void FixedPointKernels::onePoleFilterBlock (std::int32_t* samples, std::int32_t count, std::int32_t b0, std::int32_t b1,

@@ -35,6 +35,22 @@ public:
         std::int32_t* words[4] = { nullptr, nullptr, nullptr, nullptr }; ///< least significant first
     };
 
+    /** One stage of the state-variable filter: coefficients, gains, output choice and states. */
+    struct FilterStageParameters
+    {
+        std::int32_t frequency = 0;        ///< A
+        std::int32_t damping = 0;          ///< B
+        std::int32_t input = 0;            ///< C
+        std::int32_t output = 0;           ///< 0 the input sum, 1 high-pass, 2 band-pass, 3 low-pass
+        std::int32_t inputGain = 0;        ///< Q31
+        std::int32_t outputGain1 = 0x7FFF0000; ///< Q31
+        std::int32_t outputGain2 = 0x7FFF0000; ///< Q31
+        std::int32_t stateMode = 0;        ///< conversion mode of the states
+        std::int32_t stateShift = 0;       ///< its shift
+        std::int32_t s1 = 0;               ///< first state
+        std::int32_t s2 = 0;               ///< second state
+    };
+
     /** 4 phases x 7 taps of Q31 coefficients. */
     using PolyphaseTable = std::array<std::array<std::int32_t, 7>, 4>;
 
@@ -94,6 +110,40 @@ public:
         Taps 1..7: b0 x, shifted, b1 x1, shifted, a1 y1, the sum, the result. */
     static void onePoleFilterBlock (std::int32_t* samples, std::int32_t count, std::int32_t b0, std::int32_t b1, std::int32_t a1,
                                     std::int32_t s0, std::int32_t s1, std::int32_t tap = 0, const TraceOutput* trace = nullptr) noexcept;
+
+    /** One-pole filter 1, the biquad and one-pole filter 2 in a row, with a 0x7FFF0000 scaling
+        before and two after. Taps 1..7 filter 1, 8..18 the biquad, 19..25 filter 2. */
+    static void filterChainBlock (std::int32_t* samples, std::int32_t count, const std::int32_t* firstPole, const std::int32_t* firstShifts,
+                                  const std::int32_t* biquad, const std::int32_t* biquadShifts, const std::int32_t* secondPole,
+                                  const std::int32_t* secondShifts, std::int32_t tap = 0, const TraceOutput* trace = nullptr) noexcept;
+
+    /** The state-variable core: w = C x - 2 B s1, hp = w - s2, then the two integrators; answers
+        the selected output and updates the states. Taps 3..14 its products and sums. */
+    static std::int32_t stateVariableCore (std::int32_t x, FilterStageParameters& stage, Trace* trace = nullptr) noexcept;
+
+    /** Input gain, the core and both output gains (bypass: only output gain 2). Taps 1, 2 and 15..20 the gains. */
+    static std::int32_t filterStage (std::int32_t x, FilterStageParameters& stage, Trace* trace = nullptr, bool bypass = false) noexcept;
+
+    /** Two stages, serial (stage 2 takes stage 1's output) or not, with stage 1 added to the
+        result when parallel. Input gains are Q15 placed in the upper half. Taps 1..20 the first
+        stage, 21..40 the second. */
+    static void dualFilterBlock (std::int32_t* samples, std::int32_t count, FilterStageParameters& first, FilterStageParameters& second,
+                                 bool parallel, bool serial, std::int32_t tap = 0, const TraceOutput* trace = nullptr,
+                                 bool bypassFirst = false, bool bypassSecond = false) noexcept;
+
+    /** A cubic-like soft limit above threshold t: drive a shifted by d, feedback w of the previous
+        value, curve c; the result scaled twice by 0x7FFF0000. Taps 1..8 its steps. */
+    static void softClipBlock (std::int32_t* samples, std::int32_t count, std::int32_t drive, std::int32_t feedback, std::int32_t threshold,
+                               std::int32_t curve, std::int32_t shift, std::int32_t tap = 0, const TraceOutput* trace = nullptr) noexcept;
+
+    /** As resampleFixed with a step per output sample; the polyphase table follows each step.
+        An index beyond the input gives 0. */
+    static void resampleVariable (const std::int32_t* input, std::int32_t* output, std::int32_t inputCount, std::int32_t outputCount,
+                                  const std::int32_t* steps, std::int32_t& fraction, std::int32_t type, std::int32_t tableType) noexcept;
+
+    /** Fills a step ramp (rampFill) and runs resampleVariable; -1 when its buffer cannot be had. */
+    static std::int32_t resampleRamped (const std::int32_t* input, std::int32_t* output, std::int32_t inputCount, std::int32_t outputCount,
+                                        Ramp stepRamp, std::int32_t& fraction, std::int32_t type, std::int32_t tableType) noexcept;
 
     /** The direct form I biquad with five exact terms (x, x1, x2, y1, y2), each with its shift.
         Taps 8..17 the five products and their shifted forms, 18 the result. */

@@ -1,5 +1,7 @@
 #include "SampleBank/MultiSampleSelectorParameterDescriptor.h"
 
+#include "Object/ProductContext.h"
+#include "Object/ServerObject.h"
 #include "SampleBank/MultiSampleBase.h"
 #include "SampleBank/SampleBankManager.h"
 #include "SampleBank/SampleBankOwner.h"
@@ -8,21 +10,36 @@
 namespace Corvane
 {
 MultiSampleSelectorParameterDescriptor::MultiSampleSelectorParameterDescriptor (SampleBankManager& bankManager, SampleBankOwner& bankOwner)
-    : ParameterDescriptor (descriptorName), manager (bankManager), owner (bankOwner)
+    : ServerParameterDescriptor (descriptorName), manager (&bankManager), owner (&bankOwner)
 {
+}
+
+MultiSampleSelectorParameterDescriptor::MultiSampleSelectorParameterDescriptor (const ServerObject& holderObject)
+    : ServerParameterDescriptor (descriptorName), holder (&holderObject)
+{
+}
+
+SampleBankOwner* MultiSampleSelectorParameterDescriptor::findSampleBankOwner (const ServerObject& object)
+{
+    return dynamic_cast<SampleBankOwner*> (object.getProduct());
 }
 
 std::string MultiSampleSelectorParameterDescriptor::convertValueToText (const Value& value) const
 {
+    auto* bankOwner = holder != nullptr ? findSampleBankOwner (*holder) : owner;
+    auto* bankManager = holder != nullptr && bankOwner != nullptr ? bankOwner->getSampleBankManager() : manager;
+    if (bankOwner == nullptr || bankManager == nullptr)
+        return missingText;
+
     const auto uuid = value.getUuid();
     if (isReservedUuid (uuid))
     {
-        if (auto* multiSample = manager.findMultiSample (uuid))
+        if (auto* multiSample = bankManager->findMultiSample (uuid))
             return multiSample->getName();
         return missingText;
     }
     std::string name;
-    if (! uuid.isNull() && owner.findSoundName (uuid, name))
+    if (! uuid.isNull() && bankOwner->findSoundName (uuid, name))
         return name;
     return missingText;
 }

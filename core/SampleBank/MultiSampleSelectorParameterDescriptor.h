@@ -1,20 +1,21 @@
 #pragma once
 
-#include "Parameter/ParameterDescriptor.h"
+#include "Parameter/ServerParameterDescriptor.h"
 
 namespace Corvane
 {
 class SampleBankManager;
 class SampleBankOwner;
+class ServerObject;
 
 /** The descriptor of a velocity zone's "MultiSample" parameter: its value is a multisample's UUID,
     shown as the multisample's name from a loaded bank (maker-reserved UUIDs) or from the sound
     database (the user's), and as "(Missing multisample)" when the UUID leads nowhere. Each zone
     owns one, bound to the bank manager and the owner it reaches through the zone.
 
-    Stand-in: derives from the plain descriptor until the database selector bases of the sound
+    Stand-in: derives from the server descriptor until the database selector bases of the sound
     database (their value lists and sound-library notifications) exist. */
-class MultiSampleSelectorParameterDescriptor : public ParameterDescriptor
+class MultiSampleSelectorParameterDescriptor : public ServerParameterDescriptor
 {
 public:
     /** The descriptor name. */
@@ -24,6 +25,12 @@ public:
 
     /** A descriptor that looks multisamples up through this manager and owner. */
     MultiSampleSelectorParameterDescriptor (SampleBankManager& manager, SampleBankOwner& owner);
+    /** A descriptor bound to the object that holds the parameter; it reaches the bank manager
+        through that object's product whenever it is asked. */
+    explicit MultiSampleSelectorParameterDescriptor (const ServerObject& holder);
+
+    /** The sample-bank owner of an object's product, or null when the product keeps no banks. */
+    static SampleBankOwner* findSampleBankOwner (const ServerObject& object);
 
     /** DATABASE_UUID_SELECTOR. */
     ParameterType getType() const override { return DATABASE_UUID_SELECTOR; }
@@ -35,7 +42,8 @@ public:
     std::vector<std::int32_t> getAssociatedDatabaseTypes() const override { return { 2 }; }
 
 private:
-    SampleBankManager& manager;
-    SampleBankOwner& owner;
+    SampleBankManager* manager = nullptr;
+    SampleBankOwner* owner = nullptr;
+    const ServerObject* holder = nullptr;
 };
 } // namespace Corvane

@@ -42,6 +42,8 @@ public:
         its precache and PCM items located). */
     bool isValid() const;
 
+    /** Gives the bank another owner byte and index: a combined file's bank is named by its opener. */
+    void setBankIdentity (std::uint8_t ownerByte, std::uint16_t index) { setIdentity (ownerByte, index); }
     /** Sets where a combined file's precache and PCM items lie. */
     void setCombinedLayout (std::uint64_t precacheOffset, std::uint64_t precacheLength, std::vector<std::uint64_t> pcmItemOffsets);
 

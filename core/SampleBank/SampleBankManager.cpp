@@ -1,5 +1,6 @@
 #include "SampleBank/SampleBankManager.h"
 
+#include "SampleBank/CombinedBankLayout.h"
 #include "SampleBank/MultiSampleBase.h"
 #include "SampleBank/SampleBankFlat.h"
 #include "SampleBank/SampleBankOwner.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -94,6 +96,42 @@ std::unique_ptr<SampleBankFlat> SampleBankManager::importSampleBankFile (const s
     if (! metadata.isValid())
         return nullptr;
     return std::make_unique<SampleBankFlat> (owner, std::move (metadata), fs::path (path).parent_path().string(), false);
+}
+
+bool SampleBankManager::isCombinedBankFile (const std::string& path)
+{
+    CombinedBankLayout layout;
+    return CombinedBankLayout::read (path, layout);
+}
+
+SampleBankFlat* SampleBankManager::loadCombinedBankFile (const std::string& path, std::uint16_t index, std::uint8_t ownerByte)
+{
+    std::lock_guard lock (mutex);
+    CombinedBankLayout layout;
+    if (! CombinedBankLayout::read (path, layout))
+        return nullptr;
+
+    // The layout only names records the file holds, so the metadata read is bounded by the file.
+    std::vector<std::uint8_t> bytes (std::size_t (layout.metadataLength));
+    {
+        std::ifstream file (path, std::ios::binary);
+        if (! file.seekg (std::streamoff (layout.metadataOffset))
+            || ! file.read (reinterpret_cast<char*> (bytes.data()), std::streamsize (bytes.size())))
+            return nullptr;
+    }
+    // Verified like every bank found on storage: a combined file may come from anywhere.
+    auto metadata = SampleBankMetadata::fromBytes (bytes.data(), bytes.size(), true);
+    if (! metadata.isValid())
+        return nullptr;
+
+    auto bank = std::make_unique<SampleBankFlat> (owner, std::move (metadata), path, true);
+    bank->setCombinedLayout (layout.precacheOffset, layout.precacheLength, layout.pcmOffsets);
+    if (! bank->isValid())
+        return nullptr;
+    bank->setBankIdentity (ownerByte, index);
+    auto* registered = bank.get();
+    registerSampleBank (std::int32_t (ownerByte) << 16 | index, std::move (bank));
+    return registered;
 }
 
 void SampleBankManager::replace (std::map<std::int32_t, std::unique_ptr<SampleBankBase>>::iterator entry)

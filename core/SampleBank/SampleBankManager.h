@@ -55,6 +55,12 @@ public:
     /** A verified bank of this metadata file, neither checked nor registered; null on failure. */
     std::unique_ptr<SampleBankFlat> importSampleBankFile (const std::string& path);
 
+    /** Whether the file is a combined bank file (its layout reads). */
+    static bool isCombinedBankFile (const std::string& path);
+    /** Reads a combined bank file as the bank of this owner byte and index and registers it;
+        null (nothing registered) when the file is not a good combined bank. */
+    SampleBankFlat* loadCombinedBankFile (const std::string& path, std::uint16_t index, std::uint8_t ownerByte);
+
     /** Registers a bank under its key, replacing (notify, delete, notify) one that is there. */
     void registerSampleBank (std::int32_t key, std::unique_ptr<SampleBankBase> bank);
     /** Removes the bank of a key (notify, delete, notify); nothing for an absent key. */

@@ -15,5 +15,7 @@ bool SampleBankOwner::isSampleCollectionPreloaded (const Uuid&) { return false; 
 
 bool SampleBankOwner::findReferencedUuid (const Uuid&, Uuid&) { return false; }
 
+bool SampleBankOwner::readSoundRecord (std::int64_t, std::int32_t&, Uuid&, std::string&) { return false; }
+
 bool SampleBankOwner::findSoundName (const Uuid&, std::string&) { return false; }
 } // namespace Corvane

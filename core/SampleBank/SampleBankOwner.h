@@ -10,6 +10,7 @@ namespace Corvane
 class BackgroundLoader;
 class DynamicObjectPoolManager;
 class RecursiveSharedMutex;
+class SampleBankManager;
 class SampleMemoryPool;
 
 /** What sample banks, their start caches and the bank manager need of the instrument's system
@@ -33,6 +34,9 @@ public:
     /** The list of idle start caches, from which the least recently used are evicted. */
     virtual DynamicObjectPoolManager& getDynamicObjectPoolManager() = 0;
 
+    /** The registry of installed banks that the owner keeps; null when it keeps none. */
+    virtual SampleBankManager* getSampleBankManager() { return nullptr; }
+
     /** The folder "Collections" of the storage's internal folder. */
     virtual std::string getCollectionsPath() = 0;
 
@@ -52,6 +56,9 @@ public:
     /** The single reference UUID of a sound's database record, when the record exists and holds
         exactly one; false without a sound database. */
     virtual bool findReferencedUuid (const Uuid& uuid, Uuid& referenced);
+
+    /** The data type, UUID and name of a sound database row; false without a sound database or row. */
+    virtual bool readSoundRecord (std::int64_t rowId, std::int32_t& dataType, Uuid& uuid, std::string& name);
 
     /** The name of a sound's database record; false without a sound database. */
     virtual bool findSoundName (const Uuid& uuid, std::string& name);

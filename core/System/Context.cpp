@@ -2,6 +2,7 @@
 
 #include "Catalogue/DescriptorCatalogue.h"
 #include "Catalogue/Performance/SynthLimits.h"
+#include "File/FileSystem.h"
 #include "Mixer/EffectAlgorithmManager.h"
 #include "Modulation/BuiltInModulationSources.h"
 #include "Modulation/ChannelModulationSources.h"
@@ -29,6 +30,10 @@ Context::Context()
 
     try
     {
+        sampleBankManager = std::make_unique<SampleBankManager> (*this);
+        sampleBankManager->Initialize();
+        backgroundLoader = std::make_unique<BackgroundLoader> (*this);
+        dynamicObjectPoolManager = std::make_unique<DynamicObjectPoolManager> (*this, *backgroundLoader);
         server = std::make_unique<QztServer> (*this);
         server->addServerListener (&midiCiDeviceManager);
         midiCiSubscriptionManager = std::make_unique<Midi::MidiCi::MIDI_CI_SubscriptionDeviceManager> (*this);
@@ -66,6 +71,10 @@ Context::~Context()
         meters.reset();
         progressManager.reset();
     }
+
+    // Start caches go back to the pool before it goes; no loader may still be filling one.
+    backgroundLoader->stop();
+    sampleBankManager.reset();
 
     ContextManager::getInstance().removeContext (this);
 }
@@ -118,6 +127,12 @@ SystemMeters& Context::addMeters()
         server->addChild (meters.get());
     }
     return *meters;
+}
+
+std::string Context::getCollectionsPath()
+{
+    auto* fileSystem = FileSystem::getInstance();
+    return fileSystem != nullptr ? fileSystem->getCollectionsPath() : std::string();
 }
 
 ObjectDirectory* Context::getObjectServer()

@@ -11,6 +11,11 @@
 #include "Mixer/EffectSlotManager.h"
 #include "Mixer/MixerCore.h"
 #include "Parameter/ContextManager.h"
+#include "Pool/BackgroundLoader.h"
+#include "Pool/DynamicObjectPoolManager.h"
+#include "SampleBank/SampleBankManager.h"
+#include "SampleBank/SampleBankOwner.h"
+#include "SampleBank/SampleMemoryPool.h"
 #include "Server/EventManager.h"
 #include "Server/ServerRoot.h"
 #include "System/SystemMeters.h"
@@ -35,7 +40,7 @@ class Server;
     thread manager whose periods the audio driver calls. The root's remaining managers (pools,
     MIDI, mixer and the others) join as they are built; so far it builds the server and its
     "Progress" folder. */
-class Context : public ServerRoot, public ContextManager::ManagedContext
+class Context : public ServerRoot, public ContextManager::ManagedContext, public SampleBankOwner
 {
 public:
     /** Builds the root with its object server (not started), registers it with the context
@@ -109,6 +114,23 @@ public:
     /** Sets the observer of published descriptors' changes (null: none). */
     void setDescriptorNotificationObserver (ParameterDescriptor::Listener* observer) override { descriptorObserver.store (observer); }
 
+    /** The registry of the installed sample banks, filled from the data folder at construction. */
+    SampleBankManager* getSampleBankManager() override { return sampleBankManager.get(); }
+
+    //==============================================================================
+    // SampleBankOwner
+
+    /** The object-tree lock. */
+    RecursiveSharedMutex& getObjectTreeLock() override { return ProductContext::getObjectTreeLock(); }
+    /** The pool of start caches and preloaded bank data (no block of its own yet: the heap). */
+    SampleMemoryPool& getSampleMemoryPool() override { return sampleMemoryPool; }
+    /** The thread that loads start caches. */
+    BackgroundLoader& getBackgroundLoader() override { return *backgroundLoader; }
+    /** The idle start caches, evicted least recently used first. */
+    DynamicObjectPoolManager& getDynamicObjectPoolManager() override { return *dynamicObjectPoolManager; }
+    /** The collections folder of the file system's data folder. */
+    std::string getCollectionsPath() override;
+
     /** True from the end of construction until teardown begins. */
     bool isReady() const noexcept { return ready.load(); }
 
@@ -127,6 +149,10 @@ private:
     MidiDeviceManager midiDeviceManager;
     MidiSyncManager midiSyncManager;
     std::unique_ptr<Midi::MidiCi::MIDI_CI_SubscriptionDeviceManager> midiCiSubscriptionManager;
+    SampleMemoryPool sampleMemoryPool;
+    std::unique_ptr<SampleBankManager> sampleBankManager;
+    std::unique_ptr<BackgroundLoader> backgroundLoader;
+    std::unique_ptr<DynamicObjectPoolManager> dynamicObjectPoolManager;
     std::unique_ptr<Server> server;
     std::unique_ptr<ProgressManager> progressManager;
     std::unique_ptr<ScaleLibrary> scaleLibrary;

@@ -1,7 +1,12 @@
 #include "SampleBankBuilder.h"
+#include "SampleBankTestOwner.h"
 
 #include "SampleBank/CombinedBankLayout.h"
 #include "SampleBank/MonolithicPcmFile.h"
+#include "SampleBank/SampleBankFlat.h"
+#include "SampleBank/SampleBankManager.h"
+#include "SampleBank/SampleBase.h"
+#include "SampleBank/SampleDataSourceBase.h"
 #include "Storage/CodedStreamOutput.h"
 #include "Storage/StorageFileHeader.h"
 #include "Utility/ReservedUuid.h"
@@ -51,6 +56,19 @@ void writeCombined (const std::string& path, const std::vector<Payload>& payload
     for (const auto& r : records)
         out.writeString (r);
     ASSERT_TRUE (out.close());
+}
+
+/** Writes a copy of the bytes with up to 8 bytes changed (every tenth copy also cut short) to path. */
+std::string writeMutatedCopy (const std::string& original, const std::string& path, std::mt19937& random, int copy)
+{
+    auto bytes = original;
+    const int changes = 1 + int (random() % 8);
+    for (int i = 0; i < changes; ++i)
+        bytes[random() % bytes.size()] = char (random());
+    if (copy % 10 == 0)
+        bytes.resize (random() % bytes.size());
+    std::ofstream (path, std::ios::binary | std::ios::trunc).write (bytes.data(), std::streamsize (bytes.size()));
+    return bytes;
 }
 
 const std::vector<Payload> validPayloads { { "Metadata", 0, 1 }, { "Precache", 0, 1 }, { "PCM", 0, 2 }, { "ObjectInfo", 0, 2 } };
@@ -200,13 +218,7 @@ TEST (SampleBankFiles, MutatedCombinedFilesNeverPointPastTheEnd)
     int accepted = 0;
     for (int copy = 0; copy < 1000 && std::chrono::steady_clock::now() < end; ++copy)
     {
-        auto bytes = original;
-        const int changes = 1 + int (random() % 8);
-        for (int i = 0; i < changes; ++i)
-            bytes[random() % bytes.size()] = char (random());
-        if (copy % 10 == 0)
-            bytes.resize (random() % bytes.size());
-        std::ofstream (path, std::ios::binary | std::ios::trunc).write (bytes.data(), std::streamsize (bytes.size()));
+        const auto bytes = writeMutatedCopy (original, path, random, copy);
 
         CombinedBankLayout layout;
         if (! CombinedBankLayout::read (path, layout))
@@ -218,4 +230,91 @@ TEST (SampleBankFiles, MutatedCombinedFilesNeverPointPastTheEnd)
             EXPECT_LE (layout.pcmOffsets[i] + layout.pcmLengths[i], bytes.size());
     }
     EXPECT_GT (accepted, 0);
+}
+
+namespace
+{
+/** A combined file of a built bank: its metadata, precache image and one PCM image as records. */
+std::string writeCombinedBank (const TemporaryFolder& folder, const std::string& name)
+{
+    SampleBankTest::BankBuilder bank;
+    bank.index = 4;
+    bank.samples[0].source.caches = { { 0, 0, 99 } };
+    const auto collections = folder.string() + "/parts";
+    bank.write (collections, 512);
+    const auto path = folder.string() + "/" + name;
+    writeCombined (path, { { "Metadata", 0, 1 }, { "Precache", 0, 1 }, { "PCM", 0, 1 }, { "ObjectInfo", 0, 1 } },
+                   { readAll (bank.metadataPath (collections)), readAll (MonolithicPcmFile::getPath (bank.folder (collections), 0, 4, -2)),
+                     readAll (MonolithicPcmFile::getPath (bank.folder (collections), 0, 4, 0)), "info" });
+    return path;
+}
+} // namespace
+
+TEST (SampleBankFiles, ACombinedFileOpensAsTheBankItIsOpenedFor)
+{
+    TemporaryFolder folder;
+    const auto path = writeCombinedBank (folder, "combined");
+    SampleBankTest::TestOwner owner;
+    owner.preloadAll = true;
+    SampleBankManager manager (owner);
+
+    EXPECT_TRUE (SampleBankManager::isCombinedBankFile (path));
+    EXPECT_FALSE (SampleBankManager::isCombinedBankFile (path + "-missing"));
+    auto* bank = manager.loadCombinedBankFile (path, 9, 2);
+    ASSERT_NE (bank, nullptr);
+    EXPECT_EQ (manager.getKeys(), std::vector<std::int32_t> { (2 << 16) | 9 });
+    EXPECT_EQ (bank->getBankUuid(), ReservedUuid::forSampleBank (2, 9).toUuid());
+    EXPECT_TRUE (bank->isCombinedFile());
+    EXPECT_EQ (bank->getPcmFilePath (0), path);
+
+    // The precache record feeds the start cache; byte x of the PCM data is the ramp's x * 7.
+    ASSERT_TRUE (bank->preload (nullptr, nullptr));
+    std::int32_t frames = 0;
+    const auto* data = bank->getSample (0)->getDataSource()->getStartData (0, frames, false);
+    ASSERT_NE (data, nullptr);
+    EXPECT_EQ (frames, 50);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ (data[i], std::uint8_t (i * 7)) << i;
+
+    // Not a combined file, or one whose records are not a bank: nothing is registered.
+    SampleBankManager other (owner);
+    EXPECT_EQ (other.loadCombinedBankFile (folder.string() + "/parts/Sample/00-0004/" + ReservedUuid::forSampleBank (0, 4).toString(), 1, 0), nullptr);
+    writeCombined (path, validPayloads, validRecords);
+    EXPECT_EQ (other.loadCombinedBankFile (path, 1, 0), nullptr);
+    EXPECT_TRUE (other.getKeys().empty());
+}
+
+TEST (SampleBankFiles, MutatedCombinedBanksAreRefusedOrStayInsideTheFile)
+{
+    TemporaryFolder folder;
+    const auto original = readAll (writeCombinedBank (folder, "combined"));
+    const auto path = folder.string() + "/mutated";
+    SampleBankTest::TestOwner owner;
+    owner.preloadAll = true;
+
+    const google::protobuf::LogSilencer quiet; // mutated names are not UTF-8
+    std::mt19937 random (4321);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    int opened = 0;
+    for (int copy = 0; copy < 1000 && std::chrono::steady_clock::now() < end; ++copy)
+    {
+        const auto bytes = writeMutatedCopy (original, path, random, copy);
+
+        SampleBankManager manager (owner);
+        auto* bank = manager.loadCombinedBankFile (path, 1, 0);
+        if (bank == nullptr)
+            continue;
+        ++opened;
+        bank->preload (nullptr, nullptr);
+        for (int s = 0; s < bank->getNumSamples(); ++s)
+        {
+            auto* source = bank->getSample (s)->getDataSource();
+            std::int32_t frames = 0;
+            if (source != nullptr && source->getStartData (0, frames, false) != nullptr)
+            {
+                EXPECT_GE (frames, 0);
+            }
+        }
+    }
+    EXPECT_GT (opened, 0);
 }

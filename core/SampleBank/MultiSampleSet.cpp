@@ -1,0 +1,117 @@
+#include "SampleBank/MultiSampleSet.h"
+
+#include "Catalogue/GenericDescriptors.h"
+#include "Parameter/Descriptors/NameStringParameterDescriptor.h"
+#include "SampleBank/MultiSampleSelectorParameterDescriptor.h"
+#include "SampleBank/MultiSampleSetVelocityZone.h"
+#include "SampleBank/SampleBankOwner.h"
+
+namespace Corvane
+{
+MultiSampleSet::MultiSampleSet (const char* name) : StorableServerObject (name)
+{
+    addParameter (nameParameter, "Name", &GenericDescriptors::nameString(), Value::makeText ("Unnamed"), 1);
+    addChild (&zones);
+}
+
+MultiSampleSet::~MultiSampleSet()
+{
+    // Members die before the base detaches its children, so detach them now.
+    removeChildrenInternal (0, getNumChildren(), false);
+}
+
+MultiSampleSetVelocityZoneBase* MultiSampleSet::getZone (std::int32_t index) const
+{
+    auto* slot = zones.getSlot (index);
+    return slot != nullptr ? &slot->getZone() : nullptr;
+}
+
+MultiSampleSetVelocityZoneBase* MultiSampleSet::findZoneForVelocity (std::int32_t velocity) const
+{
+    for (std::int32_t i = 0; i < getNumZones(); ++i)
+        if (auto* zone = getZone (i); zone != nullptr && zone->acceptsVelocity (velocity))
+            return zone;
+    return nullptr;
+}
+
+void MultiSampleSet::refreshAvailability()
+{
+    streamedZones = false;
+    for (std::int32_t i = 0; i < getNumZones() && ! streamedZones; ++i)
+        if (auto* zone = getZone (i))
+            streamedZones = zone->needsStartCaches();
+}
+
+const std::int32_t* MultiSampleSet::getDatabaseDataTypes() const
+{
+    static const std::int32_t types[] = { dataTypeMultiSampleSet, dataTypeMultiSample, 0 };
+    return types;
+}
+
+bool MultiSampleSet::copyFromDatabase (std::int64_t rowId, bool)
+{
+    auto* owner = MultiSampleSelectorParameterDescriptor::findSampleBankOwner (*this);
+    std::int32_t dataType = 0;
+    Uuid uuid;
+    std::string name;
+    if (owner == nullptr || ! owner->readSoundRecord (rowId, dataType, uuid, name))
+        return false;
+
+    switch (dataType)
+    {
+        case dataTypeSample:
+            return false;
+        case dataTypeMultiSampleSet:
+            // Stand-in: stored sets are loaded by the sound library's database object base.
+            return false;
+        case dataTypeMultiSample:
+            break;
+        default:
+            return true;
+    }
+
+    zones.deleteChildren (0, zones.getNumChildren(), ChangeType::direct);
+    zones.createChildren (0, 1, ChangeType::direct);
+    if (auto* zone = dynamic_cast<MultiSampleSetVelocityZone*> (getZone (0)))
+        zone->getMultiSampleParameter().setValue (Value::makeUuid (uuid), ChangeType::direct);
+    nameParameter.setValue (Value::makeText (name), ChangeType::direct);
+
+    if (rowId != loadedRowId)
+    {
+        loadedUuid = uuid;
+        loadedRowId = rowId;
+        notifyDatabaseIdChanged();
+    }
+    return true;
+}
+
+void MultiSampleSet::writeToMessage (ZubiProtocolMessage::MultiSampleSet& message)
+{
+    message.set_name (std::string (nameParameter.getValue().getTextView()));
+    for (std::int32_t i = 0; i < getNumZones(); ++i)
+        zones.getSlot (i)->writeToMessage (*message.add_velocity_zone());
+    if (! loadedUuid.isNull())
+    {
+        const auto& bytes = loadedUuid.getBytes();
+        message.set_copied_from_uuid (std::string (reinterpret_cast<const char*> (bytes.data()), bytes.size()));
+    }
+}
+
+void MultiSampleSet::readFromMessage (const ZubiProtocolMessage::MultiSampleSet& message)
+{
+    nameParameter.setValue (Value::makeText (message.name()), ChangeType::direct);
+
+    const auto stored = message.velocity_zone_size();
+    const auto present = zones.getNumChildren();
+    if (stored < present)
+        zones.deleteChildren (stored, present - stored, ChangeType::direct);
+    else if (stored > present)
+        zones.createChildren (present, stored - present, ChangeType::direct);
+
+    for (std::int32_t i = 0; i < std::min (stored, zones.getNumChildren()); ++i)
+        zones.getSlot (i)->readFromMessage (message.velocity_zone (i));
+
+    const auto& bytes = message.copied_from_uuid();
+    loadedUuid = Uuid::fromBytes (bytes.data(), bytes.size());
+}
+} // namespace Corvane

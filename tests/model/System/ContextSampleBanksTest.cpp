@@ -1,0 +1,42 @@
+// The system root owns the sample bank registry and finds the banks of its data folder.
+#include "SampleBankBuilder.h"
+
+#include "File/FileSystem.h"
+#include "SampleBank/MultiSampleBase.h"
+#include "SampleBank/SampleBankManager.h"
+#include "System/Context.h"
+#include "Utility/ReservedUuid.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+
+TEST (ContextSampleBanks, TheRootRegistersTheBanksOfItsDataFolderAndServesAsTheirOwner)
+{
+    SampleBankTest::TemporaryFolder folder;
+    ASSERT_TRUE (FileSystem::getInstance()->initialise (folder.string(), false));
+    const auto collections = FileSystem::getInstance()->getCollectionsPath();
+
+    SampleBankTest::BankBuilder bank;
+    bank.index = 7;
+    bank.multiSamples[0].name = "Strings";
+    bank.write (collections);
+
+    {
+        Context context;
+        auto* manager = context.getSampleBankManager();
+        ASSERT_NE (manager, nullptr);
+        EXPECT_EQ (context.getCollectionsPath(), collections);
+        EXPECT_EQ (manager->getKeys(), std::vector<std::int32_t> { 7 });
+
+        auto* multiSample = manager->findMultiSample (ReservedUuid (0, ReservedUuid::multiSample, 7, 0).toUuid());
+        ASSERT_NE (multiSample, nullptr);
+        EXPECT_EQ (multiSample->getName(), "Strings");
+        // Without a configured size the pool has no block of its own.
+        EXPECT_FALSE (context.getSampleMemoryPool().hasBlock());
+    }
+
+    ASSERT_TRUE (FileSystem::getInstance()->initialise ((folder.path / "empty").string(), true));
+    Context empty;
+    EXPECT_TRUE (empty.getSampleBankManager()->getKeys().empty());
+}
