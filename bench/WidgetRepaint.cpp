@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 namespace
 {
 constexpr int numKnobs = 200;
@@ -97,7 +99,8 @@ void repaintAfterOneChangeEach (benchmark::State& state)
             page.paintEntireComponent (g, true);
         }
 
-        if (knobs.front()->getValue() != section.connections.front()->getNormalisedValue())
+        // The knob holds a double, the connection a float: equal within the float's precision.
+        if (std::abs (knobs.front()->getValue() - section.connections.front()->getNormalisedValue()) > 1.0e-6)
             state.SkipWithError ("the knobs did not follow the instrument");
     }
 
