@@ -78,8 +78,12 @@ TEST (ClientNotifications, CheckpointInACallbackDispatchesWhatCameBeforeIt)
         order.push_back (what);
     };
 
+    // The second notice must leave the server before the checkpoint is asked, however the test
+    // thread is scheduled; otherwise it rightly arrives after the checkpoint.
+    std::atomic<bool> secondPublished { false };
     FunctionListener first ([&] (const ServerPublishMessage&)
     {
+        eventually ([&] { return secondPublished.load(); }, std::chrono::seconds (10));
         const bool ok = client.checkpoint (5000); // generous: a loaded sanitizer run is slow
         note (ok ? "checkpoint" : "checkpoint failed");
     });
@@ -89,6 +93,7 @@ TEST (ClientNotifications, CheckpointInACallbackDispatchesWhatCameBeforeIt)
 
     fake.publish (valueChanged (1001, 1));
     fake.publish (valueChanged (1002, 2));
+    secondPublished.store (true);
     ASSERT_TRUE (eventually ([&]
     {
         const std::lock_guard<std::mutex> lock (orderMutex);
