@@ -13,6 +13,9 @@
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ScaleAndKey.h"
+#include "Server/Server.h"
+#include "Server/UndoNotificationPublisher.h"
+#include "System/Context.h"
 
 #include <algorithm>
 
@@ -28,6 +31,15 @@ std::int32_t undoLimitOfProduct()
 {
     auto* productBase = ProductBase::getInstance();
     return productBase != nullptr ? productBase->getPerformanceUndoLimit() : 1000;
+}
+
+/** The undo publisher of the server of the product's root, or null. */
+UndoNotificationPublisher* undoPublisherOf (ProductContext& product)
+{
+    // The server goes before its context, so it is asked for through a pointer.
+    auto* context = dynamic_cast<Context*> (&product);
+    auto* server = context != nullptr ? dynamic_cast<Server*> (context->getObjectServer()) : nullptr;
+    return server != nullptr ? server->getUndoPublisher() : nullptr;
 }
 
 std::int32_t intOf (const ServerObject* object) { return object != nullptr ? object->getValue().getInt() : 0; }
@@ -69,10 +81,17 @@ Performance::Performance (const char* name, ProductContext& context)
 
     tracks.addSignalListener (this);
     buses.addSignalListener (this);
+
+    // Clients learn of every change of this history from the server's undo publisher.
+    if (auto* publisher = undoPublisherOf (product))
+        publisher->attach (undoManager);
 }
 
 Performance::~Performance()
 {
+    if (auto* publisher = undoPublisherOf (product))
+        publisher->detach (undoManager);
+
     attachSystemKeySettings (nullptr, nullptr);
     tracks.removeSignalListener (this);
     buses.removeSignalListener (this);
