@@ -63,7 +63,8 @@ Performance::Performance (const char* name, ProductContext& context)
     addChild (&orreryPhysics);
     addChild (&chordProcessor);
     addChild (&arpeggiator);
-    addChild (&layerRotate);
+    layerRotate = std::make_unique<LayerRotate> (this);
+    addChild (layerRotate.get());
     addChild (&modulators);
     addChild (&modulationMatrix);
     addParameter (tempo, "Tempo", &ArpeggiatorDescriptors::bpm(), Value::makeInt (12000), 1);
@@ -193,6 +194,25 @@ DynamicTrack* Performance::findTrack (std::int32_t type, std::int32_t n) const
     return nullptr;
 }
 
+void Performance::collectLayerCandidates (LayerRotate::Candidates& candidates) const
+{
+    candidates.count = 0;
+    std::int32_t instrumentTrack = 0;
+
+    for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
+    {
+        auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i));
+
+        if (track == nullptr || track->getType() != DynamicTrack::instrument)
+            continue;
+
+        if (track->isEnabled() && candidates.count < LayerRotate::maxNumCandidates)
+            candidates.indices[static_cast<std::size_t> (candidates.count++)] = instrumentTrack;
+
+        ++instrumentTrack;
+    }
+}
+
 std::int32_t Performance::countTracksOfType (std::int32_t type) const
 {
     std::int32_t count = 0;
@@ -256,6 +276,8 @@ void Performance::writeToMessage (ZubiProtocolMessage::Performance& message)
             macro->writeToMessage (*message.add_assignable_macro_modifier());
 
     hold.writeToBoolParameterMessage (*message.mutable_hold_notes());
+    chordProcessor.writeToMessage (*message.mutable_chord_processor());
+    layerRotate->writeToMessage (*message.mutable_layer_rotate());
 }
 
 void Performance::readFromMessage (const ZubiProtocolMessage::Performance& message)
@@ -299,6 +321,8 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
 
     scale.readFromIntParameterMessage (message.scale_selection());
     hold.readFromBoolParameterMessage (message.hold_notes());
+    chordProcessor.readFromMessage (message.chord_processor());
+    layerRotate->readFromMessage (message.layer_rotate());
 
     // The panel's state is the product's; without a panel there is none to keep.
     panelStateData.clear();

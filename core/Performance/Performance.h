@@ -7,6 +7,8 @@
 #include "Parameter/ObjectIndex.h"
 #include "Performance/AssignableMacroParameterModulationList.h"
 #include "Performance/BusList.h"
+#include "Performance/ChordProcessor.h"
+#include "Performance/LayerRotate.h"
 #include "Performance/ProgressItem.h"
 #include "Performance/ScaleAndKeyList.h"
 #include "Performance/TrackList.h"
@@ -21,13 +23,13 @@ namespace Corvane
 /** The root of one sound on the instrument side: its tracks, buses, macros, keyboard settings and
     tempo, with its own undo manager and modulation context; stored as one `Performance` message.
 
-    Stand-in in part: the audio channels, effect LFOs, vector envelope, physics pad, chord
-    processor, arpeggiator, layer rotation and modulators are empty placeholders under
-    their names until their issues build them; sounding, pooling and the database record come
+    Stand-in in part: the audio channels, effect LFOs, vector envelope, physics pad,
+    arpeggiator and modulators are empty placeholders under their names until their issues build them; sounding, pooling and the database record come
     with the later performance issues. */
 class Performance : public StorableServerObject<ZubiProtocolMessage::Performance, ServerObject, 1>,
                     public ModulationContext,
                     public PerformanceSignalListListener,
+                    public LayerRotate::Owner,
                     public Object::Listener
 {
 public:
@@ -81,6 +83,10 @@ public:
     /** Follows the system's keyboard settings (null: none) and recomputes the key offset. */
     void attachSystemKeySettings (ServerObject* octaveShift, ServerObject* transpose);
 
+    /** The enabled instrument tracks, by their count among the instrument tracks.
+        Stand-in in part: whether a track can sound joins with the tracks' engine state. */
+    void collectLayerCandidates (LayerRotate::Candidates& candidates) const override;
+
     //==============================================================================
     /** "Transpose" + 12 x "Octave Shift" + 12 x the system's octave shift + the system's transpose. */
     std::int32_t getKeyOffset() const noexcept { return keyOffset.load(); }
@@ -124,6 +130,10 @@ public:
     ObjectIndex& getScale() noexcept { return scale; }
     /** "Scale List". */
     ScaleAndKeyList& getScaleList() noexcept { return scaleList; }
+    /** "Chord Processor". */
+    ChordProcessor& getChordProcessor() noexcept { return chordProcessor; }
+    /** "Layer Rotate". */
+    LayerRotate& getLayerRotate() noexcept { return *layerRotate; }
     /** "Hold". */
     BoolParameter& getHold() noexcept { return hold; }
     /** "Name". */
@@ -156,9 +166,9 @@ private:
     ServerObject commonEffectLfo { "Common Effect LFO" };
     ServerObject vectorEG { "Vector EG" };
     ServerObject orreryPhysics { "Orrery Physics" };
-    ServerObject chordProcessor { "Chord Processor" };
+    ChordProcessor chordProcessor;
     ServerObject arpeggiator { "Arpeggiator" };
-    ServerObject layerRotate { "Layer Rotate" };
+    std::unique_ptr<LayerRotate> layerRotate;
     ServerObject modulators { "Modulators" };
     ServerObject modulationMatrix { "Modulation Matrix" };
     IntParameter tempo;

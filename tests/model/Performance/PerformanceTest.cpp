@@ -107,6 +107,11 @@ TEST_F (PerformanceFixture, WriteThenReadKeepsEveryValue)
     performance.getScaleList().createChildren (0, 2, 2);
     performance.getUsePerformanceScale().setValue (Value::makeInt (1), 2);
     performance.getScale().setValue (Value::makeInt (1), 2);
+    performance.getChordProcessor().getChordMode().setValue (Value::makeInt (1), 2);
+    performance.getChordProcessor().getChords().setNumChildren (2);
+    performance.getLayerRotate().getEnable().setValue (Value::makeInt (1), 2);
+    performance.getLayerRotate().getDirection().setValue (Value::makeInt (LayerRotate::forwardBackward), 2);
+    performance.getLayerRotate().getLayersPerNote().setValue (Value::makeInt (2), 2);
     performance.loadDefaultSettings();
 
     std::string bytes;
@@ -133,12 +138,35 @@ TEST_F (PerformanceFixture, WriteThenReadKeepsEveryValue)
     EXPECT_TRUE (copy.getScale().isEnabled());
     ASSERT_EQ (copy.getTracks().getNumChildren(), 1);
     EXPECT_EQ (copy.countTracksOfType (DynamicTrack::instrument), 1);
+    EXPECT_EQ (copy.getChordProcessor().getChordMode().getValue().getInt(), 1);
+    EXPECT_EQ (copy.getChordProcessor().getChords().getNumChildren(), 2);
+    EXPECT_EQ (copy.getLayerRotate().getEnable().getValue().getInt(), 1);
+    EXPECT_EQ (copy.getLayerRotate().getDirection().getStoredInt(), LayerRotate::forwardBackward);
+    EXPECT_EQ (copy.getLayerRotate().getLayersPerNote().getStoredInt(), 2);
 
     // A default performance stores 12000 as 120.0.
     Performance fresh ("Fresh", product);
     ASSERT_TRUE (fresh.writeToBuffer (bytes));
     ASSERT_TRUE (stored.ParseFromString (bytes));
     EXPECT_FLOAT_EQ (stored.tempo().value(), 120.0f);
+}
+
+TEST_F (PerformanceFixture, LayerCandidatesAreTheEnabledInstrumentTracksCountedAmongInstrumentTracks)
+{
+    const std::int32_t types[] = { DynamicTrack::instrument, DynamicTrack::audio, DynamicTrack::instrument, DynamicTrack::instrument };
+    performance.getTracks().setNumChildren (4);
+
+    for (std::int32_t i = 0; i < 4; ++i)
+        static_cast<DynamicTrack*> (performance.getTracks().getChild (i))->getTypeParameter().setValue (Value::makeInt (types[i]), 2);
+
+    performance.getTracks().getChild (2)->setEnabled (false);
+
+    LayerRotate::Candidates candidates;
+    candidates.count = 9;
+    performance.collectLayerCandidates (candidates);
+    ASSERT_EQ (candidates.count, 2);
+    EXPECT_EQ (candidates.indices[0], 0);
+    EXPECT_EQ (candidates.indices[1], 2) << "the audio track is not counted, the disabled instrument track is skipped";
 }
 
 TEST_F (PerformanceFixture, StoredCountsAreClampedToTheLimits)
