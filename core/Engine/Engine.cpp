@@ -2,6 +2,7 @@
 
 #include "Engine/SharedTimerThreadManager.h"
 #include "File/FileSystem.h"
+#include "MIDI/MidiCiMessageHandler.h"
 #include "Mixer/MainOutputBase.h"
 #include "Object/ParameterSmoother.h"
 #include "Object/ProductContext.h"
@@ -9,6 +10,7 @@
 #include "Performance/ProductBase.h"
 #include "Server/Server.h"
 #include "Storage/ObjectFile.h"
+#include "System/Context.h"
 #include "System/SystemPreferences.h"
 
 #include <Poco/Path.h>
@@ -123,8 +125,13 @@ bool Engine::start (const StartOptions& startOptions)
     midiInput->getExternalMidi().addInputDevice (eventManagerInput.get());
     midiInput->updateCurves();
 
-    // Later issues add here, in order: the MIDI sync manager, the voice pool's and patch slots'
-    // working memory.
+    if (auto* system = dynamic_cast<Context*> (&getContext()))
+    {
+        system->getMidiSyncManager().start (midiInput->getExternalMidi());
+        syncManager.store (&system->getMidiSyncManager());
+    }
+
+    // Later issues add here the voice pool's and patch slots' working memory.
 
     if (auto* product = ProductBase::getInstance())
         replaceMainOutput (product->createMainOutput (getContext()));
@@ -188,6 +195,7 @@ void Engine::stop()
     if (options.server != nullptr && options.startServer)
         options.server->stop();
 
+    syncManager.store (nullptr);
     midiInput->getExternalMidi().removeInputDevice (eventManagerInput.get());
     eventManagerInput.reset();
     midiInput.reset();
@@ -233,13 +241,23 @@ void Engine::MidiHost::handleSettingsSystemExclusive (const MidiMessage& message
     engine.handleMidiMessage (message.getRawData(), static_cast<std::size_t> (message.getRawDataSize()));
 }
 
+std::vector<MidiMessage> Engine::MidiHost::handleMidiCiMessage (const std::uint8_t* body, std::int32_t size)
+{
+    auto* system = dynamic_cast<Context*> (&engine.getContext());
+    if (system == nullptr || size <= 0)
+        return {};
+    return Midi::MidiCi::handleMidiCiMessage (body, static_cast<std::size_t> (size), *system);
+}
+
 void Engine::processPeriod (float loadRatio)
 {
     firstPeriod.store (false);
 
     try
     {
-        // Later issues add the sound transitions, the MIDI sync tick and the voice endings here.
+        // Later issues add the sound transitions and the voice endings here.
+        if (auto* sync = syncManager.load())
+            sync->processTick();
         if (subrateEventProcessor != nullptr)
         {
             subrateEventProcessor->processPeriod (loadRatio > 1.0f);

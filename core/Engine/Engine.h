@@ -18,6 +18,7 @@
 namespace Corvane
 {
 class MainOutputBase;
+class MidiSyncManager;
 class Server;
 class SharedTimerThreadManager;
 class StorableObjectBase;
@@ -155,6 +156,8 @@ public:
         std::int32_t getGlobalChannel() const override;
         /** The main output hears the message. */
         void handleSettingsSystemExclusive (const MidiMessage& message) override;
+        /** The system root's MIDI-CI handler answers; none without a system root. */
+        std::vector<MidiMessage> handleMidiCiMessage (const std::uint8_t* body, std::int32_t size) override;
 
     private:
         Engine& engine;
@@ -198,6 +201,7 @@ private:
     std::unique_ptr<EngineMidiInput> midiInput;
     std::unique_ptr<MidiInputDevice> eventManagerInput;
     std::atomic<const Thread*> worker { nullptr }; // the background-task thread while it exists
+    std::atomic<MidiSyncManager*> syncManager { nullptr }; // the system root's, ticked each period while started
     std::atomic<bool> firstPeriod { true };
     std::atomic<bool> started { false };
 };

@@ -97,6 +97,16 @@ bool Context::startEngine (const Engine::StartOptions& options, bool multiThread
     audioThreadManager = std::make_unique<AudioThreadManager> (*engine, *renderer, multiThreaded, &getAudioThreadRegistry());
     const bool started = engine->start (options);
     audioThreadManager->initialiseBarriers();
+    // MIDI-CI messages of the device's own go out through "External MIDI" while the engine runs.
+    if (auto* input = engine->getMidiInput())
+    {
+        auto& externalMidi = input->getExternalMidi();
+        midiCiDeviceManager.setSendFunction ([&externalMidi] (const MidiMessage& message) { externalMidi.sendMessage (message); });
+        midiCiSubscriptionManager->setSendFunction ([&externalMidi] (const Midi::MidiCi::MidiCiPropertyExchangeMessagePayloadBase& payload,
+                                                                     const Midi::MidiCi::SubscriptionParameters&) {
+            externalMidi.sendMessage (payload.toMidiMessage());
+        });
+    }
     // Clients' events enter as the input of the engine's "Event Manager" device.
     eventManager.setReceiver ([input = engine->getEventManagerInput()] (const std::uint8_t* bytes, std::size_t length, std::int64_t) {
         if (input != nullptr)
@@ -111,6 +121,8 @@ void Context::stopEngine()
         return;
 
     eventManager.setReceiver ({});
+    midiCiDeviceManager.setSendFunction ({});
+    midiCiSubscriptionManager->setSendFunction ({});
     audioThreadManager->stop();
     engine->stop();
     audioThreadManager.reset();

@@ -1,0 +1,131 @@
+#include "ServerTestFixture.h"
+
+#include "API/Message/EventMessages.rpcz.h"
+#include "LoopbackMidiDeviceType.h"
+#include "TestProduct.h"
+#include "MIDI/MidiDeviceManager.h"
+#include "MIDI/MidiInputDevice.h"
+#include "MIDI/MidiOutputDevice.h"
+#include "WaitFor.h"
+
+#include <mutex>
+#include <vector>
+
+namespace CorvaneServerTest
+{
+namespace
+{
+using Bytes = std::vector<std::uint8_t>;
+
+/** Keeps what arrives at a loopback input. */
+class Capture : public Corvane::MidiInputDevice::Listener
+{
+public:
+    Capture() : Listener ("Capture") {}
+
+    void handleIncomingMidiMessage (Corvane::MidiInputDevice*, const Corvane::MidiMessage& message) override
+    {
+        const std::lock_guard lock (mutex);
+        received.emplace_back (message.getRawData(), message.getRawData() + message.getRawDataSize());
+    }
+
+    std::vector<Bytes> take()
+    {
+        const std::lock_guard lock (mutex);
+        return received;
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<Bytes> received;
+};
+
+void appendMuid (Bytes& bytes, std::uint32_t muid)
+{
+    for (int shift = 0; shift < 28; shift += 7)
+        bytes.push_back (static_cast<std::uint8_t> ((muid >> shift) & 0x7F));
+}
+} // namespace
+
+class MidiOverTheWireTest : public ServerTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServerTestFixture::SetUp();
+        auto type = std::make_unique<CorvaneTest::LoopbackMidiDeviceType> (std::vector<std::string> { "Port" });
+        loopback = type.get();
+        context->getMidiDeviceManager().addDeviceType (std::move (type), true);
+
+        Corvane::Engine::StartOptions options;
+        options.usesPreferencesFile = false;
+        ASSERT_TRUE (context->startEngine (options, false));
+        output = loopback->openOutputDevice ("Port");
+        input = loopback->openInputDevice (context->getSharedTimerThreadManager(), "Port");
+        ASSERT_NE (output, nullptr);
+        ASSERT_NE (input, nullptr);
+        input->addListener (&capture);
+        externalMidi().addOutputDevice (output.get());
+    }
+
+    void TearDown() override
+    {
+        if (output != nullptr)
+            externalMidi().removeOutputDevice (output.get());
+        if (input != nullptr)
+            input->removeListener (&capture);
+        input.reset();
+        output.reset();
+        ServerTestFixture::TearDown();
+    }
+
+    Corvane::MidiDeviceGroup& externalMidi() const
+    {
+        return static_cast<Corvane::Engine*> (context->getEngine())->getMidiInput()->getExternalMidi();
+    }
+
+    CorvaneTest::TestProduct product; // answers Discovery
+    CorvaneTest::LoopbackMidiDeviceType* loopback = nullptr;
+    std::unique_ptr<Corvane::MidiOutputDevice> output;
+    std::unique_ptr<Corvane::MidiInputDevice> input;
+    Capture capture;
+};
+
+TEST_F (MidiOverTheWireTest, ClientsDiscoveryBringsReplyOutOfExternalMidi)
+{
+    constexpr std::uint32_t peer = 0x0123456;
+    Bytes discovery { 0xF0, 0x7E, 0x7F, 0x0D, 0x70, 0x01 };
+    appendMuid (discovery, peer);
+    appendMuid (discovery, 0x0FFFFFFF);
+    const Bytes identity { 0x11, 0, 0, 1, 0, 2, 0, 1, 0, 0, 0, 0x0E, 0, 4, 0, 0 };
+    discovery.insert (discovery.end(), identity.begin(), identity.end());
+    discovery.push_back (0xF7);
+
+    ZubiProtocolMessage::EventService_Stub events (channel(), false);
+    ZubiProtocolMessage::RawMidiMessageRequest request;
+    request.set_midi_message (std::string (discovery.begin(), discovery.end()));
+    ZubiProtocolMessage::RawMidiMessageResponse response;
+    events.RawMidiMessage (request, &response, callDeadlineMs);
+    ASSERT_EQ (response.result(), ZubiProtocolMessage::RESULT_OK);
+
+    const auto isReply = [] (const Bytes& bytes) {
+        return bytes.size() > 14 && bytes[0] == 0xF0 && bytes[1] == 0x7E && bytes[3] == 0x0D && bytes[4] == 0x71;
+    };
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] {
+        for (const auto& bytes : capture.take())
+            if (isReply (bytes))
+                return true;
+        return false;
+    }));
+
+    Bytes expectedDestination;
+    appendMuid (expectedDestination, peer);
+    for (const auto& bytes : capture.take())
+        if (isReply (bytes))
+        {
+            EXPECT_EQ (Bytes (bytes.begin() + 10, bytes.begin() + 14), expectedDestination);
+            EXPECT_EQ (bytes.back(), 0xF7);
+        }
+    EXPECT_TRUE (context->getMidiCiDeviceManager().hasDevice (peer));
+}
+} // namespace CorvaneServerTest
