@@ -96,7 +96,13 @@ Object* Object::getChildByName (const char* childName) const
 
 Object* Object::getObjectByPath (const std::string& relativePath)
 {
-    Object* current = this;
+    return followPath (this, relativePath, [] (Object& parent, const char* childName) { return parent.getChildByName (childName); });
+}
+
+Object* Object::followPath (Object* origin, const std::string& relativePath,
+                            const std::function<Object* (Object& parent, const char* childName)>& childNamed)
+{
+    Object* current = origin;
     std::size_t start = 0;
 
     while (current != nullptr && start <= relativePath.size())
@@ -114,7 +120,7 @@ Object* Object::getObjectByPath (const std::string& relativePath)
             if (element.find ('\0') != std::string::npos)
                 return nullptr;
 
-            current = element == ".." ? current->getParent() : current->getChildByName (element.c_str());
+            current = element == ".." ? current->getParent() : childNamed (*current, element.c_str());
         }
 
         start = end + 1;

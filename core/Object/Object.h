@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,9 @@ public:
     virtual Object* getChild (std::int32_t index) const = 0;
     /** The object reached along a relative path ("|"-separated, ".." for the parent), or null. */
     virtual Object* getObjectByPath (const std::string& relativePath);
+    /** The object reached from `origin` along a relative path, each child found by `childNamed`. */
+    static Object* followPath (Object* origin, const std::string& relativePath,
+                               const std::function<Object* (Object& parent, const char* childName)>& childNamed);
     /** The index of the first child with this name; -1 when none. */
     virtual std::int32_t indexOfChildByName (const char* childName) const;
     /** The index of this child; -1 when it is not a child. */

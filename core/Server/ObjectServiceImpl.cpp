@@ -6,6 +6,7 @@
 
 #include "Object/CurrentObjectMap.h"
 #include "Object/Object.h"
+#include "Object/ObjectPathResolver.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Parameter/ServerParameterDescriptor.h"
 #include "Undo/UndoManager.h"
@@ -125,12 +126,12 @@ void ObjectServiceImpl::serve (const char* method, TreeHold hold, bool withObjec
     });
 }
 
-Object* ObjectServiceImpl::resolveObjectPath (const ObjectPath& path)
+Object* ObjectServiceImpl::resolveObjectPath (const ObjectPath& path, ObjectPathResolver* resolver)
 {
     switch (path.object_path_type_case())
     {
         case ObjectPath::kId:   return server.getObjectById (path.id());
-        case ObjectPath::kPath: return server.lookUpObjectByPath (path.path());
+        case ObjectPath::kPath: return server.lookUpObjectByPath (path.path(), resolver);
         case ObjectPath::OBJECT_PATH_TYPE_NOT_SET:
         default:                break;
     }
@@ -211,8 +212,10 @@ void ObjectServiceImpl::GetMultipleDigests (const GetMultipleDigestsRequest& req
 
         const RecursiveSharedMutex::ScopedReadLock lock (server.getObjectTreeLock());
 
+        ObjectPathResolver resolver;
+
         for (const auto& path : request.object_path())
-            fillDigestForPath (path, *response.add_digest());
+            fillDigestForPath (path, *response.add_digest(), &resolver);
     });
 
     reply.send (response);
@@ -227,11 +230,11 @@ void ObjectServiceImpl::GetDeepDigest (const GetDeepDigestRequest& request, rpcz
     reply.send (response);
 }
 
-void ObjectServiceImpl::fillDigestForPath (const ObjectPath& path, GetDigestResponse& digest)
+void ObjectServiceImpl::fillDigestForPath (const ObjectPath& path, GetDigestResponse& digest, ObjectPathResolver* resolver)
 {
     const auto mapLock = lockObjectMap();
 
-    if (auto* object = resolveObjectPath (path))
+    if (auto* object = resolveObjectPath (path, resolver))
         fillDigest (*object, digest);
     else
         digest.set_result (RESULT_NO_OBJECT);

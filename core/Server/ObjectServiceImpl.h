@@ -7,6 +7,7 @@
 namespace Corvane
 {
 class Object;
+class ObjectPathResolver;
 class Server;
 
 /** The instrument side of `ObjectService`: clients read the object tree (identity, names,
@@ -104,8 +105,9 @@ private:
     void serve (const char* method, TreeHold hold, bool withObjectMap, const ZubiProtocolMessage::ObjectPath& path,
                 Response& response, Work&& work);
 
-    Object* resolveObjectPath (const ZubiProtocolMessage::ObjectPath& path);
-    void fillDigestForPath (const ZubiProtocolMessage::ObjectPath& path, ZubiProtocolMessage::GetDigestResponse& digest);
+    Object* resolveObjectPath (const ZubiProtocolMessage::ObjectPath& path, ObjectPathResolver* resolver = nullptr);
+    void fillDigestForPath (const ZubiProtocolMessage::ObjectPath& path, ZubiProtocolMessage::GetDigestResponse& digest,
+                            ObjectPathResolver* resolver = nullptr);
     static void fillDeepDigest (Object& object, ZubiProtocolMessage::GetDeepDigestResponse& response);
 
     Server& server;

@@ -608,9 +608,9 @@ Object* Server::getObjectById (std::int64_t objectId)
     return object;
 }
 
-Object* Server::lookUpObjectByPath (const std::string& path)
+Object* Server::lookUpObjectByPath (const std::string& path, ObjectPathResolver* resolver)
 {
-    auto* object = getObjectByPath (path);
+    auto* object = resolver != nullptr ? resolver->resolve (*this, path) : getObjectByPath (path);
     if (object == nullptr)
         return nullptr;
 
@@ -643,8 +643,9 @@ void Server::findObjectsByPaths (const std::vector<std::string>& paths, std::vec
         return;
 
     CurrentObjectMap::ScopedLock lock (*map);
+    ObjectPathResolver resolver;
     for (const auto& path : paths)
-        objects.push_back (findObjectByPath (path));
+        objects.emplace_back (lookUpObjectByPath (path, &resolver));
 }
 
 void Server::collectObjectsBelowPath (const std::string& path, std::vector<ObjectReference<Object>>& objects)

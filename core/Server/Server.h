@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Object/ObjectDirectory.h"
+#include "Object/ObjectPathResolver.h"
 #include "Object/ServerObject.h"
 #include "Thread/Thread.h"
 
@@ -172,8 +173,9 @@ public:
     /** The live object with this id, marked published; null when none. */
     Object* getObjectById (std::int64_t objectId);
 
-    /** The object a path names (through references), marked published; null when none. */
-    Object* lookUpObjectByPath (const std::string& path);
+    /** The object a path names (through references), marked published; null when none. A
+        resolver shared by the lookups of one bulk request saves searching the same parents again. */
+    Object* lookUpObjectByPath (const std::string& path, ObjectPathResolver* resolver = nullptr);
 
     /** The modulated control positions and source values a client animates; both lists stay
         empty while no performance sounds. */
