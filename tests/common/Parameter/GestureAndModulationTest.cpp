@@ -100,7 +100,8 @@ TEST_F (GestureTest, ModulationsAreAddedAndDeletedUnderTheirOwnUndoNames)
     ASSERT_NE (modulation, nullptr);
     EXPECT_TRUE (cutoff.isModulationListValid());
     EXPECT_EQ (modulation->getSource().getName(), "Source");
-    EXPECT_EQ (modulation->getSource().getIndex(), 7);
+    // The new routing is announced before the value its source was given.
+    EXPECT_TRUE (eventually ([&] { return modulation->getSource().getIndex() == 7; }));
     EXPECT_NE (modulation->getIntensity().getObject(), nullptr);
     EXPECT_NE (modulation->getIntensityModSource().getObject(), nullptr);
 
