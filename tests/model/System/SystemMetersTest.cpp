@@ -96,8 +96,9 @@ TEST (TimedMeterValue, StartsOneTimerAndAStopEndsItWithTheLowestValue)
 
     meter.stop();
     meter.setPending (8);
-    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return meter.getInterval() == 0; }));
-    EXPECT_EQ (valueOf (meter), 0) << "the last tick publishes the lowest value";
+    // The interval reads 0 at once; the last tick comes on the timer thread after it.
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return meter.getInterval() == 0 && valueOf (meter) == 0; }))
+        << "the last tick publishes the lowest value";
     EXPECT_EQ (meter.getPending(), 0);
 }
 
