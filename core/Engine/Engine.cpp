@@ -8,6 +8,7 @@
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/ProductBase.h"
+#include "Performance/ProductPanel.h"
 #include "Server/Server.h"
 #include "Storage/ObjectFile.h"
 #include "System/Context.h"
@@ -125,7 +126,8 @@ bool Engine::start (const StartOptions& startOptions)
     midiInput->getExternalMidi().addInputDevice (eventManagerInput.get());
     midiInput->updateCurves();
 
-    if (auto* system = dynamic_cast<Context*> (&getContext()))
+    auto* system = dynamic_cast<Context*> (&getContext());
+    if (system != nullptr)
     {
         system->getMidiSyncManager().start (midiInput->getExternalMidi());
         syncManager.store (&system->getMidiSyncManager());
@@ -136,7 +138,9 @@ bool Engine::start (const StartOptions& startOptions)
     if (auto* product = ProductBase::getInstance())
         replaceMainOutput (product->createMainOutput (getContext()));
 
-    // Later issues add here the product's objects and MIDI input.
+    // Later issues add here the product's settings object and MIDI hook.
+    if (auto* product = ProductBase::getInstance(); product != nullptr && system != nullptr)
+        installPanel (product->createPanel (*system, options.panelOption));
 
     if (options.productSettings != nullptr && options.productSettings->isStorable())
     {
@@ -196,6 +200,7 @@ void Engine::stop()
         options.server->stop();
 
     syncManager.store (nullptr);
+    installPanel (nullptr);
     midiInput->getExternalMidi().removeInputDevice (eventManagerInput.get());
     eventManagerInput.reset();
     midiInput.reset();
@@ -219,6 +224,27 @@ void Engine::replaceMainOutput (std::unique_ptr<MainOutputBase> output)
     mainOutput->initialise();
     if (options.server != nullptr)
         options.server->addChild (mainOutput.get());
+}
+
+void Engine::installPanel (std::unique_ptr<ProductPanel> newPanel)
+{
+    // The panel's controls are the instrument's own: they join the internal devices.
+    auto& internal = midiInput->getInternalMidi();
+    if (panel != nullptr)
+    {
+        if (auto* input = panel->getMidiInput())
+            internal.removeInputDevice (input);
+        if (auto* output = panel->getMidiOutput())
+            internal.removeOutputDevice (output);
+    }
+    panel = std::move (newPanel);
+    if (panel != nullptr)
+    {
+        if (auto* input = panel->getMidiInput())
+            internal.addInputDevice (input);
+        if (auto* output = panel->getMidiOutput())
+            internal.addOutputDevice (output);
+    }
 }
 
 void Engine::handleMidiMessage (const std::uint8_t* bytes, std::size_t size)

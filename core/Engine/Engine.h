@@ -19,6 +19,7 @@ namespace Corvane
 {
 class MainOutputBase;
 class MidiSyncManager;
+class ProductPanel;
 class Server;
 class SharedTimerThreadManager;
 class StorableObjectBase;
@@ -43,6 +44,7 @@ public:
         bool usesPreferencesFile = true;            ///< read and write the preferences files
         StorableObjectBase* productSettings = nullptr; ///< the product's settings, or null
         std::string productSettingsName;            ///< their name, the ".settings" file's stem
+        std::int32_t panelOption = 0;               ///< passed to the product's `createPanel`
     };
 
     /** An engine for the root's context whose timers run on `timers`; nothing is started. */
@@ -92,6 +94,9 @@ public:
     /** The product's main output, run by the mixer thread every period; null before `start`,
         after `stop` and when the product has none. */
     MainOutputBase* getMainOutput() const noexcept { return mainOutput.get(); }
+
+    /** The product's panel from start to stop, or null when the product has none. */
+    ProductPanel* getPanel() const noexcept { return panel.get(); }
     /** Passes an incoming MIDI message to the main output (with the global MIDI channel); waits
         until the engine thread has applied what it changes. Ignored while the engine stops. */
     void handleMidiMessage (const std::uint8_t* bytes, std::size_t size);
@@ -181,6 +186,7 @@ public:
 
 private:
     void replaceMainOutput (std::unique_ptr<MainOutputBase> output);
+    void installPanel (std::unique_ptr<ProductPanel> newPanel);
     bool readWithBackup (StorableObjectBase& object, const std::string& path);
     void saveSafely (StorableObjectBase& object, const std::string& path);
 
@@ -195,6 +201,7 @@ private:
     std::unique_ptr<BackgroundTaskThread> backgroundTaskThread;
     std::unique_ptr<EditTransactionThread> editTransactionThread;
     std::unique_ptr<MainOutputBase> mainOutput;
+    std::unique_ptr<ProductPanel> panel;
     std::atomic<std::int32_t> midiMessagesInFlight { 0 };
     TestSignalGenerator testSignalGenerator;
     MidiHost midiHost { *this };

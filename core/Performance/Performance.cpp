@@ -6,12 +6,14 @@
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Catalogue/PerformanceDescriptors.h"
 #include "Modulation/PerformanceModulatorSources.h"
+#include "Engine/Engine.h"
 #include "Object/ProductContext.h"
 #include "Parameter/Descriptors/BPMParameterDescriptor.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
 #include "Performance/ProductBase.h"
+#include "Performance/ProductPanel.h"
 #include "Performance/ScaleAndKey.h"
 #include "Server/Server.h"
 #include "Server/UndoNotificationPublisher.h"
@@ -40,6 +42,14 @@ UndoNotificationPublisher* undoPublisherOf (ProductContext& product)
     auto* context = dynamic_cast<Context*> (&product);
     auto* server = context != nullptr ? dynamic_cast<Server*> (context->getObjectServer()) : nullptr;
     return server != nullptr ? server->getUndoPublisher() : nullptr;
+}
+
+/** The panel of the engine of the product's root, or null. */
+ProductPanel* panelOf (ProductContext& product)
+{
+    auto* context = dynamic_cast<Context*> (&product);
+    auto* engine = context != nullptr ? dynamic_cast<Engine*> (context->getEngine()) : nullptr;
+    return engine != nullptr ? engine->getPanel() : nullptr;
 }
 
 std::int32_t intOf (const ServerObject* object) { return object != nullptr ? object->getValue().getInt() : 0; }
@@ -79,6 +89,11 @@ Performance::Performance (const char* name, ProductContext& context)
     addChild (&scale);
     scale.createModulationIntensityDescriptor();
     addParameter (hold, "Hold", &GenericDescriptors::boolModulatable(), Value::makeInt (0), 1);
+
+    if (auto* productBase = ProductBase::getInstance())
+        extension = productBase->createPerformanceExtension (*this);
+    if (extension != nullptr)
+        addChild (extension.get());
 
     tracks.addSignalListener (this);
     buses.addSignalListener (this);
@@ -278,6 +293,25 @@ void Performance::writeToMessage (ZubiProtocolMessage::Performance& message)
     hold.writeToBoolParameterMessage (*message.mutable_hold_notes());
     chordProcessor.writeToMessage (*message.mutable_chord_processor());
     layerRotate->writeToMessage (*message.mutable_layer_rotate());
+
+    auto* productBase = ProductBase::getInstance();
+    if (productBase == nullptr)
+        return;
+
+    if (auto* panel = panelOf (product))
+    {
+        auto& panelState = *message.mutable_panel_state();
+        panelState.set_product_id (productBase->getProductNameCode());
+        panelState.set_state_data (panel->getCurrentState());
+        panelStateChanged.store (false);
+    }
+
+    if (extension != nullptr)
+    {
+        auto& specific = *message.mutable_product_specific_params();
+        specific.set_product_id (productBase->getProductNameCode());
+        extension->writeToBuffer (*specific.mutable_data());
+    }
 }
 
 void Performance::readFromMessage (const ZubiProtocolMessage::Performance& message)
@@ -324,11 +358,18 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
     chordProcessor.readFromMessage (message.chord_processor());
     layerRotate->readFromMessage (message.layer_rotate());
 
-    // The panel's state is the product's; without a panel there is none to keep.
+    // Data stamped by another product is not ours to interpret.
+    auto* productBase = ProductBase::getInstance();
+    const auto productCode = productBase != nullptr ? productBase->getProductNameCode() : std::string();
     panelStateData.clear();
-    panelStateChanged.store (false);
+    if (productBase != nullptr && panelOf (product) != nullptr && message.panel_state().product_id() == productCode)
+        panelStateData = message.panel_state().state_data();
 
-    if (auto* productBase = ProductBase::getInstance())
+    if (extension != nullptr && productBase != nullptr && message.product_specific_params().product_id() == productCode)
+        extension->readFromBuffer (message.product_specific_params().data());
+
+    panelStateChanged.store (false);
+    if (productBase != nullptr)
         productBase->performanceRead (*this);
 }
 } // namespace Corvane

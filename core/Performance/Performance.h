@@ -144,6 +144,8 @@ public:
     const std::string& getPanelStateData() const noexcept { return panelStateData; }
     /** Marks the panel state as changed. */
     void setPanelStateChanged (bool changed) noexcept { panelStateChanged.store (changed); }
+    /** The product's part of this performance (its last child), or null. */
+    ServerObject* getExtension() const noexcept { return extension.get(); }
 
 private:
     void recomputeKeyOffset();
@@ -180,5 +182,6 @@ private:
     ScaleAndKeyList scaleList { false };
     ObjectIndex scale { "Scale", &scaleList };
     BoolParameter hold;
+    std::unique_ptr<ServerObject> extension;
 };
 } // namespace Corvane

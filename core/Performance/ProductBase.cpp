@@ -6,6 +6,7 @@
 #include "MIDI/MidiMessage.h"
 #include "Object/ServerObject.h"
 #include "Performance/GlobalProgressItem.h"
+#include "Performance/ProductPanel.h"
 #include "System/Context.h"
 
 #include <Poco/File.h>
@@ -144,6 +145,8 @@ bool ProductBase::isSoundDataPreloaded()
 }
 
 //==============================================================================
+std::unique_ptr<ServerObject> ProductBase::createPerformanceExtension (Performance&) { return nullptr; }
+std::unique_ptr<ProductPanel> ProductBase::createPanel (Context&, std::int32_t) { return nullptr; }
 void ProductBase::performanceActivated (Performance&) {}
 void ProductBase::performanceRead (Performance&) {}
 void ProductBase::programRead (Program&) {}

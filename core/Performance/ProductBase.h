@@ -24,6 +24,7 @@ class MidiMessage;
 class Object;
 class Performance;
 class ProductContext;
+class ProductPanel;
 class Program;
 class ProgressItem;
 class ServerObject;
@@ -105,6 +106,14 @@ public:
     /** The product's main output over the root's product context, or null; the engine builds it
         at start and deletes it at stop. */
     virtual std::unique_ptr<MainOutputBase> createMainOutput (ProductContext& context) = 0;
+
+    /** A performance's product-specific part, kept as its last child and stored as its
+        product-specific data (a storable server object), or null; null in the base. */
+    virtual std::unique_ptr<ServerObject> createPerformanceExtension (Performance& performance);
+
+    /** The product's panel, built by the engine at start with the root's start-up option and
+        deleted at stop, or null; null in the base. */
+    virtual std::unique_ptr<ProductPanel> createPanel (Context& context, std::int32_t startOption);
 
     /** Whether database writes stamp the current time (else 0); false in the base. */
     virtual bool hasValidClock (Context& context);

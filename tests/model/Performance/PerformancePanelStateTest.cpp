@@ -1,0 +1,134 @@
+// The product's panel state and performance extension travel with a performance's stored form,
+// and only back to the product that wrote them.
+#include "TemporaryFolder.h"
+#include "TestProduct.h"
+
+#include "Bank/Performance.pb.h"
+#include "Engine/Engine.h"
+#include "File/FileSystem.h"
+#include "Performance/Performance.h"
+#include "Performance/ProductPanel.h"
+#include "System/Context.h"
+
+#include <gtest/gtest.h>
+
+namespace CorvaneTest
+{
+namespace
+{
+using namespace Corvane;
+
+struct StatePanel : ProductPanel
+{
+    explicit StatePanel (const std::string& s) : state (s) {}
+    std::string getCurrentState() override { return state; }
+    std::string state;
+};
+
+struct Extension : ServerObject
+{
+    Extension() : ServerObject ("Product Extension") {}
+    bool writeToBuffer (std::string& bytes) override
+    {
+        bytes = data;
+        return true;
+    }
+    bool readFromBuffer (const std::string& bytes) override
+    {
+        data = bytes;
+        return true;
+    }
+    std::string data;
+};
+
+struct PanelProduct : TestProduct
+{
+    std::string getProductNameCode() override { return "PNL1"; }
+    std::unique_ptr<ProductPanel> createPanel (Context&, std::int32_t option) override
+    {
+        panelOption = option;
+        return withPanel ? std::make_unique<StatePanel> ("panel bytes") : nullptr;
+    }
+    std::unique_ptr<ServerObject> createPerformanceExtension (Performance&) override { return std::make_unique<Extension>(); }
+
+    bool withPanel = true;
+    std::int32_t panelOption = -1;
+};
+
+Extension& extensionOf (Performance& performance) { return dynamic_cast<Extension&> (*performance.getExtension()); }
+
+struct PanelStateFixture : ::testing::Test
+{
+    void start (bool withPanel)
+    {
+        FileSystem::getInstance()->initialise (folder.path().string(), true);
+        product.withPanel = withPanel;
+        Engine::StartOptions options;
+        options.usesPreferencesFile = false;
+        options.panelOption = 7;
+        ASSERT_TRUE (context.startEngine (options, false));
+    }
+    void TearDown() override { context.stopEngine(); }
+
+    TemporaryFolder folder;
+    PanelProduct product;
+    Context context;
+};
+} // namespace
+
+TEST_F (PanelStateFixture, PanelStateAndExtensionComeBackToTheSameProduct)
+{
+    start (true);
+    auto* engine = dynamic_cast<Engine*> (context.getEngine());
+    ASSERT_NE (engine->getPanel(), nullptr);
+    EXPECT_EQ (product.panelOption, 7);
+
+    Performance written { "Performance", context };
+    EXPECT_EQ (written.getChild (written.getNumChildren() - 1), written.getExtension());
+    extensionOf (written).data = "extension bytes";
+    written.setPanelStateChanged (true);
+    EXPECT_TRUE (written.isDirty());
+
+    ZubiProtocolMessage::Performance message;
+    written.writeToMessage (message);
+    EXPECT_EQ (message.panel_state().product_id(), "PNL1");
+    EXPECT_EQ (message.panel_state().state_data(), "panel bytes");
+    EXPECT_EQ (message.product_specific_params().product_id(), "PNL1");
+    EXPECT_EQ (message.product_specific_params().data(), "extension bytes");
+    EXPECT_FALSE (written.isDirty()) << "writing the panel state saves it";
+
+    Performance read { "Performance", context };
+    read.setPanelStateChanged (true);
+    read.readFromMessage (message);
+    EXPECT_EQ (read.getPanelStateData(), "panel bytes");
+    EXPECT_EQ (extensionOf (read).data, "extension bytes");
+    EXPECT_FALSE (read.isDirty());
+
+    // Another product's data: the panel state reads empty, the extension keeps what it has.
+    message.mutable_panel_state()->set_product_id ("PNL");
+    message.mutable_product_specific_params()->set_product_id ("PNL12");
+    message.mutable_product_specific_params()->set_data ("foreign");
+    read.readFromMessage (message);
+    EXPECT_EQ (read.getPanelStateData(), "");
+    EXPECT_EQ (extensionOf (read).data, "extension bytes");
+
+    context.stopEngine();
+    EXPECT_EQ (engine->getPanel(), nullptr);
+}
+
+TEST_F (PanelStateFixture, WithoutAPanelNothingIsStoredAndNothingIsKept)
+{
+    start (false);
+    Performance performance { "Performance", context };
+
+    ZubiProtocolMessage::Performance message;
+    performance.writeToMessage (message);
+    EXPECT_FALSE (message.has_panel_state());
+    EXPECT_TRUE (message.has_product_specific_params());
+
+    message.mutable_panel_state()->set_product_id ("PNL1");
+    message.mutable_panel_state()->set_state_data ("panel bytes");
+    performance.readFromMessage (message);
+    EXPECT_EQ (performance.getPanelStateData(), "");
+}
+} // namespace CorvaneTest
