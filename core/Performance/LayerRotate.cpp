@@ -62,18 +62,27 @@ Start findStart (LayerRotate::Direction mode, bool reset, const LayerRotate::Rot
 }
 } // namespace
 
-LayerRotate::LayerRotate (Owner* performance, const char* name) : StorableServerObject (name), owner (performance)
+LayerRotate::LayerRotate (Owner* performance, ModulationContext* context, const char* name)
+    : StorableServerObject (name), owner (performance), resetTrigger (context, false, "Reset")
 {
     addParameter (enable, "Enable", &GenericDescriptors::boolNonModulatable(), Value::makeInt (0), 1);
     addParameter (direction, "Direction", &PerformanceDescriptors::layerRotateDirection(), Value::makeInt (forward), 1);
     addParameter (layersPerNote, "Layers Per Note", &PerformanceDescriptors::layerRotateLayersPerNote(), Value::makeInt (1), 1);
+    addChild (&resetTrigger);
 }
 
-void LayerRotate::startOnEngine (RotationState& state)
+void LayerRotate::startOnEngine (RotationState& state, const ModulationSourceData& lanes)
 {
     state.restart.store (true);
+    resetTrigger.initShared (lanes, state.resetTrigger);
     engineState.store (&state);
     activeOnEngine.store (true);
+}
+
+void LayerRotate::pollReset (RotationState& state, const ModulationSourceData& lanes) const
+{
+    if (resetTrigger.detectAnyTrigger (lanes, state.resetTrigger))
+        state.restart.store (true);
 }
 
 void LayerRotate::stopOnEngine()
@@ -151,6 +160,7 @@ void LayerRotate::writeToMessage (ZubiProtocolMessage::LayerRotate& message)
     enable.writeToBoolParameterMessage (*message.mutable_enable());
     direction.writeToIntParameterMessage (*message.mutable_direction());
     layersPerNote.writeToIntParameterMessage (*message.mutable_num_layers_per_note());
+    resetTrigger.writeToMessage (*message.mutable_reset_trigger());
 }
 
 void LayerRotate::readFromMessage (const ZubiProtocolMessage::LayerRotate& message)
@@ -158,5 +168,9 @@ void LayerRotate::readFromMessage (const ZubiProtocolMessage::LayerRotate& messa
     enable.readFromBoolParameterMessage (message.enable());
     direction.readFromIntParameterMessage (message.direction());
     layersPerNote.readFromIntParameterMessage (message.num_layers_per_note());
+    if (message.has_reset_trigger())
+        resetTrigger.readFromMessage (message.reset_trigger());
+    else
+        resetTrigger.resetToDefaults();
 }
 } // namespace Corvane

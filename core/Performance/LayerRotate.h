@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bank/LayerRotate.pb.h"
+#include "Modulation/ModulatorTrigger.h"
 #include "Parameter/BoolParameter.h"
 #include "Parameter/IntParameter.h"
 #include "Storage/StorableServerObject.h"
@@ -18,10 +19,7 @@ namespace Corvane
     candidate played.
 
     The rotation state lives in the performance's engine record and is touched on the engine
-    thread only, except for the one restart flag that enabling sets.
-
-    Stand-in in part: the "Reset" trigger child, its stored `reset_trigger` and `pollReset` join
-    once the modulator trigger exists. */
+    thread only, except for the one restart flag that enabling sets. */
 class LayerRotate : public StorableServerObject<ZubiProtocolMessage::LayerRotate, ServerObject, 0>
 {
 public:
@@ -57,9 +55,16 @@ public:
         std::int32_t count = 0;
     };
 
+    /** The rows the reset trigger keeps between blocks. */
+    struct ResetTriggerRows : ModulatorWithTriggerBaseSubRateParams
+    {
+    };
+
     /** The rotation state, kept in the performance's engine record; not stored. */
     struct RotationState
     {
+        /** What the reset trigger keeps between blocks. */
+        ResetTriggerRows resetTrigger;
         /** The next note starts the rotation over. */
         std::atomic<bool> restart { true };
         /** The direction of the back-and-forth mode. */
@@ -81,12 +86,16 @@ public:
     };
 
     /** A rotation, off, "Forward", one layer per note, for the performance (not owned; null
-        gives no candidates). */
-    explicit LayerRotate (Owner* owner, const char* name = "Layer Rotate");
+        gives no candidates), whose "Reset" trigger finds its source in `context`. */
+    explicit LayerRotate (Owner* owner, ModulationContext* context = nullptr, const char* name = "Layer Rotate");
 
     /** Starts sounding on the engine with the performance's rotation state: the next note
-        starts the rotation over. */
-    void startOnEngine (RotationState& state);
+        starts the rotation over, and the reset trigger watches its source in the performance's
+        voice lanes. */
+    void startOnEngine (RotationState& state, const ModulationSourceData& lanes);
+    /** Once per block while the performance sounds: a firing reset trigger starts the rotation
+        over at the next note. */
+    void pollReset (RotationState& state, const ModulationSourceData& lanes) const;
     /** Stops sounding on the engine. */
     void stopOnEngine();
     /** True between `startOnEngine` and `stopOnEngine`. */
@@ -100,9 +109,10 @@ public:
     /** Enabling the rotation while it sounds starts it over. */
     void childValueChanged (Object* child, std::int32_t changeType) override;
 
-    /** "Enable", "Direction" and "Layers Per Note" with their routings. */
+    /** "Enable", "Direction" and "Layers Per Note" with their routings, and the reset trigger. */
     void writeToMessage (ZubiProtocolMessage::LayerRotate& message) override;
-    /** The same back; an absent field reads as its default message (0, off). */
+    /** The same back; an absent field reads as its default message (0, off), an absent trigger
+        as the default trigger. */
     void readFromMessage (const ZubiProtocolMessage::LayerRotate& message) override;
 
     /** "Enable". */
@@ -111,12 +121,15 @@ public:
     IntParameter& getDirection() noexcept { return direction; }
     /** "Layers Per Note". */
     IntParameter& getLayersPerNote() noexcept { return layersPerNote; }
+    /** "Reset". */
+    ModulatorTrigger& getResetTrigger() noexcept { return resetTrigger; }
 
 private:
     Owner* owner;
     BoolParameter enable;
     IntParameter direction;
     IntParameter layersPerNote;
+    ModulatorTrigger resetTrigger;
     std::atomic<bool> activeOnEngine { false };
     std::atomic<RotationState*> engineState { nullptr };
 };

@@ -73,7 +73,7 @@ Performance::Performance (const char* name, ProductContext& context)
     addChild (&orreryPhysics);
     addChild (&chordProcessor);
     addChild (&arpeggiator);
-    layerRotate = std::make_unique<LayerRotate> (this);
+    layerRotate = std::make_unique<LayerRotate> (this, this);
     addChild (layerRotate.get());
     addChild (&modulators);
     addChild (&modulationMatrix);

@@ -1,4 +1,7 @@
+#include "Object/ProductContext.h"
+#include "Performance/ChannelValues.h"
 #include "Performance/LayerRotate.h"
+#include "SubRate/Components/Modulator/Trigger.pb.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,18 @@ struct TestPerformance : LayerRotate::Owner
     std::vector<std::int32_t> enabled;
 };
 
+/** The performance's voice lanes: controller 1 is the one the tests move. */
+struct Lanes : ChannelValues
+{
+    explicit Lanes (ProductContext& context) : ChannelValues (&context, 0) {}
+    Performance* getPerformance() const override { return nullptr; }
+    void controller1 (double value)
+    {
+        controllers[1] = { static_cast<std::uint8_t> (value), 1 };
+        smoothedControllers.states[0] = value;
+    }
+};
+
 /** A sounding rotation over a test performance. */
 struct Rotation
 {
@@ -35,7 +50,7 @@ struct Rotation
         rotate.getEnable().setValue (Value::makeInt (1), ChangeType::direct);
         rotate.getDirection().setValue (Value::makeInt (direction), ChangeType::direct);
         rotate.getLayersPerNote().setValue (Value::makeInt (layers), ChangeType::direct);
-        rotate.startOnEngine (state);
+        rotate.startOnEngine (state, lanes);
     }
 
     Layers next()
@@ -53,6 +68,8 @@ struct Rotation
         return result;
     }
 
+    ProductContext product;
+    Lanes lanes { product };
     TestPerformance performance;
     LayerRotate rotate { &performance };
     LayerRotate::RotationState state;
@@ -128,7 +145,7 @@ TEST (LayerRotate, RestartsWhenEnabledOrStartedAndNotBeforeItSounds)
     rotation.rotate.getEnable().setValue (Value::makeInt (0), ChangeType::direct);
     rotation.rotate.getEnable().setValue (Value::makeInt (1), ChangeType::direct);
     EXPECT_FALSE (rotation.state.restart);
-    rotation.rotate.startOnEngine (rotation.state);
+    rotation.rotate.startOnEngine (rotation.state, rotation.lanes);
     EXPECT_EQ (rotation.next(), (Layers { 3 }));
 
     // Without an engine record no layer is chosen.
@@ -136,6 +153,27 @@ TEST (LayerRotate, RestartsWhenEnabledOrStartedAndNotBeforeItSounds)
     LayerRotate::ChosenLayers chosen;
     unstarted.chooseLayers (chosen);
     EXPECT_EQ (chosen.count, 0);
+}
+
+TEST (LayerRotate, AFiringResetTriggerStartsTheNextNoteOver)
+{
+    for (const auto direction : { LayerRotate::forward, LayerRotate::backward })
+    {
+        Rotation rotation ({ 0, 1, 2, 3 }, direction, 1);
+        auto& reset = rotation.rotate.getResetTrigger();
+        reset.getSourceSelector().setValue (Value::makeInt (5), ChangeType::direct); // controller 1
+        reset.getThresholdParameter().setValue (Value::makeInt (50), ChangeType::direct);
+        rotation.lanes.controller1 (51.2);
+        rotation.rotate.startOnEngine (rotation.state, rotation.lanes);
+
+        const auto first = rotation.notes (2);
+        rotation.rotate.pollReset (rotation.state, rotation.lanes);
+        EXPECT_EQ (rotation.next(), singles ({ direction == LayerRotate::forward ? 2 : 1 })[0]) << "nothing crossed";
+
+        rotation.lanes.controller1 (80.0);
+        rotation.rotate.pollReset (rotation.state, rotation.lanes);
+        EXPECT_EQ (rotation.next(), first[0]) << "the reset fired";
+    }
 }
 
 TEST (LayerRotate, RandomPicksDistinctTracksFromTheGenerator)
@@ -164,10 +202,12 @@ TEST (LayerRotate, StoresItsSettingsAndReadsMissingOrUnknownValuesAsDefaults)
 {
     LayerRotate rotate { nullptr };
     EXPECT_STREQ (rotate.getTypeName(), "LayerRotate");
-    ASSERT_GE (rotate.getNumChildren(), 3);
+    ASSERT_EQ (rotate.getNumChildren(), 4);
     EXPECT_STREQ (rotate.getChild (0)->getName(), "Enable");
     EXPECT_STREQ (rotate.getChild (1)->getName(), "Direction");
     EXPECT_STREQ (rotate.getChild (2)->getName(), "Layers Per Note");
+    EXPECT_STREQ (rotate.getChild (3)->getName(), "Reset");
+    EXPECT_FALSE (rotate.getResetTrigger().hasTriggerAtNoteOn());
     EXPECT_EQ (rotate.getDirection().getValueAsString (false), "Forward");
     EXPECT_EQ (rotate.getLayersPerNote().getStoredInt(), 1);
 
@@ -175,8 +215,11 @@ TEST (LayerRotate, StoresItsSettingsAndReadsMissingOrUnknownValuesAsDefaults)
     rotate.getDirection().setValue (Value::makeInt (LayerRotate::forwardBackward), ChangeType::direct);
     rotate.getLayersPerNote().setValue (Value::makeInt (3), ChangeType::direct);
 
+    rotate.getResetTrigger().getThresholdParameter().setValue (Value::makeInt (-30), ChangeType::direct);
+
     zpm::LayerRotate written;
     rotate.writeToMessage (written);
+    EXPECT_TRUE (written.has_reset_trigger());
     EXPECT_TRUE (written.enable().value());
     EXPECT_EQ (written.direction().value(), zpm::LayerRotate::FORWARD_BACKWARD);
     EXPECT_EQ (written.num_layers_per_note().value(), 3);
@@ -186,9 +229,12 @@ TEST (LayerRotate, StoresItsSettingsAndReadsMissingOrUnknownValuesAsDefaults)
     EXPECT_EQ (copy.getEnable().getStoredInt(), 1);
     EXPECT_EQ (copy.getDirection().getValueAsString (false), "Forward/Backward");
     EXPECT_EQ (copy.getLayersPerNote().getStoredInt(), 3);
+    EXPECT_EQ (copy.getResetTrigger().getThresholdParameter().getStoredInt(), -30);
 
-    // An empty message: off, "Forward", and the stored 0 layers held at the least, 1.
+    // An empty message: off, "Forward", the stored 0 layers held at the least, 1, and the
+    // default trigger.
     copy.readFromMessage (zpm::LayerRotate());
+    EXPECT_EQ (copy.getResetTrigger().getThresholdParameter().getStoredInt(), 50);
     EXPECT_EQ (copy.getEnable().getStoredInt(), 0);
     EXPECT_EQ (copy.getDirection().getStoredInt(), LayerRotate::forward);
     EXPECT_EQ (copy.getLayersPerNote().getStoredInt(), 1);
