@@ -11,6 +11,8 @@
 
 #include <mutex>
 
+#include <initializer_list>
+
 namespace Corvane
 {
 ThreeBandEQ::ThreeBandEQ (const char* name, bool isOwnedByTrack, Track* owningTrack, bool modulatable, bool midFrequencyAsChild,
@@ -73,6 +75,10 @@ void ThreeBandEQ::resetToDefaults()
         midFrequency.setValue (Value::makeInt (defaultMidFrequency), 2);
     midGain.setValue (zero, 2);
     highGain.setValue (zero, 2);
+
+    // Defaults carry no routings.
+    for (ParameterBase* parameter : std::initializer_list<ParameterBase*> { &enable, &trim, &lowGain, &midFrequency, &midGain, &highGain })
+        parameter->removeChildren (0, parameter->getNumChildren(), true);
 }
 
 //==============================================================================

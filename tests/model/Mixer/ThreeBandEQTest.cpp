@@ -231,7 +231,11 @@ TEST_F (ThreeBandEQTest, StoredValuesComeBackAndAbsentOnesReadAsDefaults)
     ZubiProtocolMessage::ThreeBandEQ stored;
     eq.writeToMessage (stored);
 
+    ASSERT_EQ (eq.getHighGain().createChildren (0, 2, 2), 2);
+    ASSERT_EQ (eq.getMidFrequency().createChildren (0, 1, 2), 1);
     eq.resetToDefaults();
+    EXPECT_EQ (eq.getHighGain().getNumChildren(), 0) << "defaults carry no routings";
+    EXPECT_EQ (eq.getMidFrequency().getNumChildren(), 0);
     EXPECT_EQ (eq.getMidFrequency().getStoredInt(), 3200);
     EXPECT_FALSE (eq.getTrim().isEnabled());
     eq.readFromMessage (stored);
