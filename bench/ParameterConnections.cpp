@@ -16,8 +16,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
+#include <thread>
 
 namespace
 {
@@ -48,15 +50,74 @@ public:
     std::deque<ParameterConnection> parameters;
 };
 
-/** What every benchmark shares: JUCE's message thread, the instrument and the section. */
+/** JUCE's message loop on a thread of its own, as the editor runs it: the loop sleeps on its
+    descriptors until a message arrives. Everything the loop touches is made and used on it. */
+class MessageThread
+{
+public:
+    MessageThread()
+    {
+        thread = std::thread ([this]
+        {
+            juce::ScopedJuceInitialiser_GUI juce;
+            started.signal();
+            juce::MessageManager::getInstance()->runDispatchLoop();
+        });
+
+        started.wait();
+    }
+
+    ~MessageThread()
+    {
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+        thread.join();
+    }
+
+    /** Runs work on the message thread and waits for it. */
+    template <typename Work>
+    void run (Work&& work)
+    {
+        juce::MessageManager::getInstance()->callFunctionOnMessageThread (
+            [] (void* w) -> void*
+            {
+                (*static_cast<Work*> (w))();
+                return nullptr;
+            },
+            &work);
+    }
+
+private:
+    juce::WaitableEvent started;
+    std::thread thread;
+};
+
+/** What every benchmark shares: the message thread, the instrument and the section. */
 struct World
 {
-    World() : instrument (numParameters), context (instrument), section (&context) {}
+    World()
+    {
+        messages.run ([this]
+        {
+            instrument = std::make_unique<CorvaneEditorTest::InstrumentFixture> (numParameters);
+            context = std::make_unique<BenchContext> (*instrument);
+            section = std::make_unique<BankSection> (context.get());
+        });
+    }
 
-    juce::ScopedJuceInitialiser_GUI juce;
-    CorvaneEditorTest::InstrumentFixture instrument;
-    BenchContext context;
-    BankSection section;
+    ~World()
+    {
+        messages.run ([this]
+        {
+            section.reset();
+            context.reset();
+            instrument.reset();
+        });
+    }
+
+    MessageThread messages;
+    std::unique_ptr<CorvaneEditorTest::InstrumentFixture> instrument;
+    std::unique_ptr<BenchContext> context;
+    std::unique_ptr<BankSection> section;
 };
 
 std::unique_ptr<World> shared;
@@ -73,23 +134,24 @@ void rebindNineThousandConnections (benchmark::State& state)
 {
     auto& w = world();
 
-    if (! w.instrument.isReady())
+    if (! w.instrument->isReady())
     {
         state.SkipWithError ("no instrument");
         return;
     }
 
-    const auto root = w.context.getClient()->getObject ("|");
+    const auto root = w.context->getClient()->getObject ("|");
 
     for (auto _ : state)
     {
-        w.section.rebindObjects (root);
-        benchmark::DoNotOptimize (w.section.parameters.back().getObject());
+        // The editor binds on its message thread; the hop there costs microseconds.
+        w.messages.run ([&] { w.section->rebindObjects (root); });
+        benchmark::DoNotOptimize (w.section->parameters.back().getObject());
     }
 
     int bound = 0;
 
-    for (auto& connection : w.section.parameters)
+    for (auto& connection : w.section->parameters)
         bound += connection.getObject() != nullptr ? 1 : 0;
 
     if (bound != numParameters)
@@ -99,55 +161,62 @@ void rebindNineThousandConnections (benchmark::State& state)
     state.counters["connections"] = numParameters;
 }
 
+/** Signals when the connection shows the awaited index (on the message thread). */
 struct ValueListener : ParameterConnection::Listener
 {
-    void connectionValueChanged (ParameterConnection&) override { ++heard; }
-    int heard = 0;
+    void connectionValueChanged (ParameterConnection& connection) override
+    {
+        if (connection.getIndex() == awaited.load())
+            heard.signal();
+    }
+
+    std::atomic<int> awaited { -1 };
+    juce::WaitableEvent heard;
 };
 
 void valueNotificationToListener (benchmark::State& state)
 {
     auto& w = world();
 
-    if (! w.instrument.isReady())
+    if (! w.instrument->isReady())
     {
         state.SkipWithError ("no instrument");
         return;
     }
 
     ParameterConnection connection (false, true);
-    connection.setObject (w.context.getClient()->getObject ("|Patch|Level"));
     ValueListener listener;
-    connection.addListener (&listener);
-    auto* manager = juce::MessageManager::getInstance();
-    manager->runDispatchLoopUntil (20);
+    w.messages.run ([&]
+    {
+        connection.setObject (w.context->getClient()->getObject ("|Patch|Level"));
+        connection.addListener (&listener);
+    });
+
     // Every repetition writes a value the instrument does not hold yet.
     static int value = 0;
 
     for (auto _ : state)
     {
-        const int before = listener.heard;
         value = (value + 1) % 128;
+        listener.awaited = value;
+        listener.heard.reset();
         const auto start = std::chrono::steady_clock::now();
-        w.instrument.changeTree ([&] { w.instrument.level().setValue (Corvane::Value::makeInt (value), Corvane::ChangeType::direct); });
+        w.instrument->changeTree ([&] { w.instrument->level().setValue (Corvane::Value::makeInt (value), Corvane::ChangeType::direct); });
 
-        while (listener.heard == before)
+        if (! listener.heard.wait (2000))
         {
-            manager->runDispatchLoopUntil (1);
-
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds (2))
-            {
-                state.SkipWithError (("no value notification; heard " + std::to_string (listener.heard) + ", index "
-                                      + std::to_string (connection.getIndex()) + ", value " + std::to_string (value)).c_str());
-                connection.removeListener (&listener);
-                return;
-            }
+            state.SkipWithError (("no value notification for value " + std::to_string (value)).c_str());
+            break;
         }
 
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
     }
 
-    connection.removeListener (&listener);
+    w.messages.run ([&]
+    {
+        connection.removeListener (&listener);
+        connection.setObject (nullptr);
+    });
 }
 } // namespace
 

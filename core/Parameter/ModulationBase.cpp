@@ -177,4 +177,37 @@ void ModulationBase::readIntensityModSource (const ZubiProtocolMessage::Modulati
     intensityModSourceOutputIndex = message.intensity_mod_source_output_index();
 }
 
+void ModulationBase::writeRouting (ZubiProtocolMessage::Modulation& message) const
+{
+    writeToMessage (message);
+    writeIntensityModSource (message);
+    message.set_intensity_mod_source_output_index (message.intensity_mod_source().output_index());
+    message.set_notes (std::string (notes->getValue().getTextView()));
+}
+
+void ModulationBase::readRouting (const ZubiProtocolMessage::Modulation& message)
+{
+    readFromMessage (message);
+    readIntensityModSource (message);
+    notes->setValue (Value::makeText (message.notes()), ChangeType::direct);
+}
+
+bool ModulationBase::writeToBuffer (std::string& bytes)
+{
+    ZubiProtocolMessage::Modulation message;
+    writeRouting (message);
+    return message.SerializeToString (&bytes);
+}
+
+bool ModulationBase::readFromBuffer (const std::string& bytes)
+{
+    ZubiProtocolMessage::Modulation message;
+
+    if (! message.ParseFromString (bytes))
+        return false;
+
+    readRouting (message);
+    return true;
+}
+
 } // namespace Corvane

@@ -47,6 +47,15 @@ public:
     virtual void writeIntensityModSource (ZubiProtocolMessage::Modulation& message) const;
     /** Reads the intensity modulation source with its output index. */
     virtual void readIntensityModSource (const ZubiProtocolMessage::Modulation& message);
+    /** Writes the whole routing: source, intensity, intensity modulation source and notes. */
+    void writeRouting (ZubiProtocolMessage::Modulation& message) const;
+    /** Reads the whole routing as `writeRouting` wrote it. */
+    void readRouting (const ZubiProtocolMessage::Modulation& message);
+
+    /** The whole routing as one serialised message, which a deletion keeps for its undo. */
+    bool writeToBuffer (std::string& bytes) override;
+    /** Reads the whole routing from one serialised message; false when it does not parse. */
+    bool readFromBuffer (const std::string& bytes) override;
 
     /** A new routing from the installed factory, or a plain one when none is installed. */
     static ModulationBase* create (const char* name, ParameterBase& target);

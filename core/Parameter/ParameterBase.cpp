@@ -91,11 +91,7 @@ void ParameterBase::writeModulations (ZubiProtocolMessage::ModulationList& list)
         if (routing == nullptr)
             continue;
 
-        auto& entry = *list.add_modulation();
-        routing->writeToMessage (entry);
-        routing->writeIntensityModSource (entry);
-        entry.set_intensity_mod_source_output_index (entry.intensity_mod_source().output_index());
-        entry.set_notes (std::string (routing->getNotesParameter().getValue().getTextView()));
+        routing->writeRouting (*list.add_modulation());
     }
 }
 
@@ -113,10 +109,7 @@ void ParameterBase::readModulations (const ZubiProtocolMessage::ModulationList& 
         if (routing == nullptr)
             continue;
 
-        const auto& entry = list.modulation (i);
-        routing->readFromMessage (entry);
-        routing->readIntensityModSource (entry);
-        routing->getNotesParameter().setValue (Value::makeText (entry.notes()), ChangeType::direct);
+        routing->readRouting (list.modulation (i));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Parameter/Descriptors/VelocityParameterDescriptor.h"
 #include "Performance/GlobalProgressItem.h"
 #include "System/Context.h"
+#include "System/SoftwareMidiThru.h"
 
 namespace Corvane
 {
@@ -56,8 +57,17 @@ DebugSettings::DebugSettings (ProductContext& rootContext, Engine* owningEngine,
     addParameter (forceInTrackMidiChannel, "Force In-Track MIDI Channel", &GenericDescriptors::nullableMidiChannel(), intValue (-1), 1);
     addParameter (pianoTypeEdit, "Enable Piano Type Edit", toggle, intValue (pianoTypeEditEnabled.load() ? 1 : 0), 1);
     addParameter (panic, "Panic", toggle, intValue (0), 1);
-    addChild (&midiThru1);
-    addChild (&midiThru2);
+
+    // Roots without MIDI devices (engine tests) get routes without selectors.
+    auto* context = dynamic_cast<Context*> (&root);
+
+    for (const auto* name : { "MIDI Thru 1", "MIDI Thru 2" })
+    {
+        midiThrus.push_back (std::make_unique<SoftwareMidiThru> (name, context != nullptr ? &context->getMidiDeviceManager() : nullptr,
+                                                                 context != nullptr ? &context->getSharedTimerThreadManager() : nullptr));
+        addChild (midiThrus.back().get());
+    }
+
     addParameter (externalMidiInput, "Enable External MIDI Input", toggle, intValue (1), 1);
     addParameter (externalMidiOutput, "Enable External MIDI Output", toggle, intValue (1), 1);
     addParameter (alwaysLoadOriginalProgram, "Always Load Original Program", toggle, intValue (0), 1);

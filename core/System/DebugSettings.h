@@ -7,11 +7,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace Corvane
 {
 class Engine;
 class ProductContext;
+class SoftwareMidiThru;
 class TestSignalGenerator;
 
 /** "Debug Settings": service and tuning switches for the keyboard scanner, voice allocation, the
@@ -61,8 +64,7 @@ public:
     IntParameter forceInTrackMidiChannel;      ///< "Force In-Track MIDI Channel"
     BoolParameter pianoTypeEdit;               ///< "Enable Piano Type Edit"
     BoolParameter panic;                       ///< "Panic"
-    ServerObject midiThru1 { "MIDI Thru 1" };  ///< stand-in: the input and output selectors join when the root has its MIDI device manager
-    ServerObject midiThru2 { "MIDI Thru 2" };  ///< stand-in as above
+    std::vector<std::unique_ptr<SoftwareMidiThru>> midiThrus; ///< "MIDI Thru 1", "MIDI Thru 2"
     BoolParameter externalMidiInput;           ///< "Enable External MIDI Input"
     BoolParameter externalMidiOutput;          ///< "Enable External MIDI Output"
     BoolParameter alwaysLoadOriginalProgram;   ///< "Always Load Original Program"

@@ -1,6 +1,8 @@
 #include "ServerTestFixture.h"
 
 #include "API/Message/EventMessages.rpcz.h"
+#include "API/Message/ObjectMessages.rpcz.h"
+#include "API/Message/ParameterDescriptorMessages.rpcz.h"
 #include "LoopbackMidiDeviceType.h"
 #include "TestProduct.h"
 #include "MIDI/MidiDeviceManager.h"
@@ -53,12 +55,13 @@ protected:
     void SetUp() override
     {
         ServerTestFixture::SetUp();
-        auto type = std::make_unique<CorvaneTest::LoopbackMidiDeviceType> (std::vector<std::string> { "Port" });
+        auto type = std::make_unique<CorvaneTest::LoopbackMidiDeviceType> (std::vector<std::string> { "Port", "Keys", "Synth" });
         loopback = type.get();
         context->getMidiDeviceManager().addDeviceType (std::move (type), true);
 
         Corvane::Engine::StartOptions options;
         options.usesPreferencesFile = false;
+        options.server = &server();
         ASSERT_TRUE (context->startEngine (options, false));
         output = loopback->openOutputDevice ("Port");
         input = loopback->openInputDevice (context->getSharedTimerThreadManager(), "Port");
@@ -82,6 +85,33 @@ protected:
     Corvane::MidiDeviceGroup& externalMidi() const
     {
         return static_cast<Corvane::Engine*> (context->getEngine())->getMidiInput()->getExternalMidi();
+    }
+
+    /** Sets a device selector over the wire by device name, as a client does: the instrument
+        turns the name into the selector's value, which is then set. */
+    void selectDevice (const std::string& path, const std::string& deviceName)
+    {
+        ZubiProtocolMessage::ObjectService_Stub objects (channel(), false);
+        ZubiProtocolMessage::GetParameterDescriptorRequest descriptorRequest;
+        descriptorRequest.mutable_object_path()->set_path (path);
+        ZubiProtocolMessage::GetParameterDescriptorResponse descriptor;
+        objects.GetParameterDescriptor (descriptorRequest, &descriptor, callDeadlineMs);
+        ASSERT_EQ (descriptor.result(), ZubiProtocolMessage::RESULT_OK) << path;
+
+        ZubiProtocolMessage::ParameterDescriptorService_Stub descriptors (channel(), false);
+        ZubiProtocolMessage::ConvertTextToValueRequest convertRequest;
+        convertRequest.set_value_descriptor_id (descriptor.value_descriptor_id());
+        convertRequest.set_text (deviceName);
+        ZubiProtocolMessage::ConvertTextToValueResponse converted;
+        descriptors.ConvertTextToValue (convertRequest, &converted, callDeadlineMs);
+        ASSERT_EQ (converted.result(), ZubiProtocolMessage::RESULT_OK) << deviceName;
+
+        ZubiProtocolMessage::SetValueRequest setRequest;
+        setRequest.mutable_object_path()->set_path (path);
+        *setRequest.mutable_value() = converted.value();
+        ZubiProtocolMessage::SetValueResponse set;
+        objects.SetValue (setRequest, &set, callDeadlineMs);
+        ASSERT_EQ (set.result(), ZubiProtocolMessage::RESULT_OK) << path << " = " << deviceName;
     }
 
     CorvaneTest::TestProduct product; // answers Discovery
@@ -127,5 +157,39 @@ TEST_F (MidiOverTheWireTest, ClientsDiscoveryBringsReplyOutOfExternalMidi)
             EXPECT_EQ (bytes.back(), 0xF7);
         }
     EXPECT_TRUE (context->getMidiCiDeviceManager().hasDevice (peer));
+}
+
+TEST_F (MidiOverTheWireTest, MidiThruSetByNamePassesANoteThrough)
+{
+    const std::string thru = "|System Preferences|Debug Settings|MIDI Thru 1|";
+    selectDevice (thru + "Input", "Keys");
+    if (HasFatalFailure())
+        return;
+
+    // What the thru sends through "Synth" arrives at the loopback's input "Synth".
+    auto synth = loopback->openInputDevice (context->getSharedTimerThreadManager(), "Synth");
+    auto keys = loopback->openOutputDevice ("Keys");
+    ASSERT_NE (synth, nullptr);
+    ASSERT_NE (keys, nullptr);
+    Capture played;
+    synth->addListener (&played);
+
+    const Bytes noteOn { 0x90, 60, 100 };
+    const Bytes noteOff { 0x80, 60, 0 };
+    keys->sendMessage (Corvane::MidiMessage (noteOn.data(), 3));
+    EXPECT_TRUE (played.take().empty()) << "no output chosen yet: dropped";
+
+    selectDevice (thru + "Output", "Synth");
+    keys->sendMessage (Corvane::MidiMessage (noteOn.data(), 3));
+    keys->sendMessage (Corvane::MidiMessage (noteOff.data(), 3));
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return played.take().size() == 2; }));
+    EXPECT_EQ (played.take(), (std::vector<Bytes> { noteOn, noteOff }));
+
+    // The second route is independent and starts with nothing chosen.
+    auto* second = server().getObjectByPath ("System Preferences|Debug Settings|MIDI Thru 2|Input");
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (second->getValue().getInt(), -1);
+
+    synth->removeListener (&played);
 }
 } // namespace CorvaneServerTest

@@ -3,6 +3,7 @@
 #include "common/Parameter/ModulatableParameterConnection.h"
 #include "common/Parameter/ModulationParameters.h"
 
+#include "Parameter/ModulationBase.h"
 #include "Undo/UndoManagerBase.h"
 
 using namespace CorvaneEditorTest;
@@ -114,9 +115,72 @@ TEST_F (GestureTest, ModulationsAreAddedAndDeletedUnderTheirOwnUndoNames)
 
     cutoff.deleteModulation (0);
     EXPECT_TRUE (eventually ([&] { return numRoutings() == 1; }));
-    // The instrument's routings are not stored objects, so their deletion leaves no undo entry.
     EXPECT_TRUE (eventually ([&] { return cutoff.getNumModulations() == 1; }));
+    EXPECT_EQ (undoManager->getUndoDescription(), "Delete Modulation");
     cutoff.removeListener (&listener);
+}
+
+TEST_F (GestureTest, ADeletedModulationComesBackWithTheRemoteUndo)
+{
+    auto& cutoff = section->cutoff;
+    cutoff.addModulation (7);
+    cutoff.addModulation (9);
+
+    struct Routing
+    {
+        std::int32_t source, intensity;
+        std::string notes;
+        bool operator== (const Routing&) const = default;
+    };
+
+    const auto routings = [&]
+    {
+        std::vector<Routing> found;
+        instrument.changeTree ([&]
+        {
+            for (int i = 0; i < instrument.cutoff().getNumChildren(); ++i)
+                if (auto* routing = instrument.cutoff().getRouting (i))
+                    found.push_back ({ routing->getSourceId(), routing->getIntensity(),
+                                       std::string (routing->getNotesParameter().getValue().getTextView()) });
+        });
+        return found;
+    };
+
+    // The sources are written after their routings appear.
+    ASSERT_TRUE (eventually ([&]
+    {
+        const auto found = routings();
+        return found.size() == 2 && found[0].source == 7 && found[1].source == 9;
+    }));
+
+    // The first routing gets an intensity and a note of its own, so a fresh routing would differ.
+    std::int32_t intensity = 0;
+    instrument.changeTree ([&]
+    {
+        auto* routing = instrument.cutoff().getRouting (0);
+        routing->getIntensityParameter().setValue (Value::makeInt (routing->getIntensity() + 5), Corvane::ChangeType::direct);
+        routing->getNotesParameter().setValue (Value::makeText ("Slow sweep"), Corvane::ChangeType::direct);
+        intensity = routing->getIntensity();
+    });
+    const auto before = routings();
+    EXPECT_EQ (before[0], (Routing { 7, intensity, "Slow sweep" }));
+    ASSERT_TRUE (eventually ([&] { return cutoff.getNumModulations() == 2 && cutoff.isModulationListValid(); }));
+
+    cutoff.deleteModulation (0);
+    ASSERT_TRUE (eventually ([&] { return numRoutings() == 1; }));
+    EXPECT_EQ (routings()[0].source, 9);
+    ASSERT_TRUE (eventually ([&] { return undoManager->getUndoDescription() == "Delete Modulation"; }));
+
+    // Undone through the undo service: the routing is back in its place with what it held.
+    EXPECT_TRUE (undoManager->undo());
+    EXPECT_TRUE (eventually ([&] { return routings() == before; }));
+    EXPECT_TRUE (eventually ([&] { return cutoff.getNumModulations() == 2 && cutoff.isModulationListValid()
+                                       && cutoff.getModulationParameters (0) != nullptr
+                                       && cutoff.getModulationParameters (0)->getSource().getIndex() == 7; }));
+
+    // Redone, the same routing goes again.
+    EXPECT_TRUE (undoManager->redo());
+    EXPECT_TRUE (eventually ([&] { return routings() == std::vector<Routing> { before[1] }; }));
 }
 
 TEST_F (GestureTest, NoThirtySecondModulation)

@@ -1,5 +1,7 @@
 #include "LiveTree.h"
 
+#include "Object/ObjectPathResolver.h"
+
 #include <gtest/gtest.h>
 
 using namespace CorvaneTest;
@@ -39,6 +41,33 @@ struct PathTree
     TestParameter rowType { "Type", types, Value::makeInt (7) };
     Node bare { "0" };
 };
+
+struct PathCase
+{
+    Object* start;
+    const char* path;
+    Object* expected;
+};
+
+std::vector<PathCase> relativeLookups (PathTree& tree)
+{
+    return {
+        { &tree.server, "|", &tree.server },
+        { &tree.server, "", &tree.server },
+        { &tree.voice, "|||", &tree.voice },
+        { &tree.server, "|Perf|Voices|0", &tree.voice },
+        { &tree.server, "Perf||Voices|", &tree.voices },
+        { &tree.voiceName, "..|..|..|Object", &tree.generic },
+        { &tree.voice, "..", &tree.voices },
+        { &tree.server, "|Perf|Missing", nullptr },
+        { &tree.server, "..|Perf", nullptr },
+        { &tree.server, "|Perf|Object|Filter Matrix|3|Type", &tree.rowType },
+        { &tree.server, "|Perf|Object|Filter Matrix|3|Type|Deeper", nullptr },
+        { &tree.server, "|Perf|Voices|Missing|0", nullptr },
+        { &tree.server, "|Perf|0", &tree.bare },
+        { &tree.server, "|Perf|Voices|0|..|..|Object|Filter Matrix", &tree.matrix },
+    };
+}
 } // namespace
 
 TEST (ObjectPaths, FullPathsJoinNamesFromTheRoot)
@@ -58,27 +87,28 @@ TEST (ObjectPaths, RelativeLookupTable)
 {
     PathTree tree;
 
-    struct Case
-    {
-        Object* start;
-        const char* path;
-        Object* expected;
-    };
-
-    const Case cases[] = {
-        { &tree.server, "|", &tree.server },
-        { &tree.server, "", &tree.server },
-        { &tree.voice, "|||", &tree.voice },
-        { &tree.server, "|Perf|Voices|0", &tree.voice },
-        { &tree.server, "Perf||Voices|", &tree.voices },
-        { &tree.voiceName, "..|..|..|Object", &tree.generic },
-        { &tree.voice, "..", &tree.voices },
-        { &tree.server, "|Perf|Missing", nullptr },
-        { &tree.server, "..|Perf", nullptr },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : relativeLookups (tree))
         EXPECT_EQ (c.start->getObjectByPath (c.path), c.expected) << c.path;
+}
+
+TEST (ObjectPaths, TheBulkResolverFindsWhatTheLinearSearchFinds)
+{
+    // A later sibling of the same name is never found, by either search.
+    Node secondVoices ("Voices");
+    PathTree tree;
+    tree.perf.addChild (&secondVoices);
+
+    // One resolver for every case, so lookups after the first use the built name indexes.
+    Corvane::ObjectPathResolver resolver;
+
+    for (const auto& c : relativeLookups (tree))
+    {
+        EXPECT_EQ (resolver.resolve (*c.start, c.path), c.expected) << c.path;
+        EXPECT_EQ (resolver.resolve (*c.start, c.path), c.start->getObjectByPath (c.path)) << c.path;
+    }
+
+    EXPECT_EQ (resolver.resolve (tree.server, "|Perf|Voices"), &tree.voices);
+    EXPECT_EQ (resolver.resolve (tree.server, std::string ("|Perf\0|Voices", 13)), nullptr) << "a NUL names nothing";
 }
 
 TEST (ObjectPaths, DisplayPathsSkipGenericNamesAndNumberElements)

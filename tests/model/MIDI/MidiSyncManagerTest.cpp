@@ -1,6 +1,10 @@
+#include "Engine/NullAudioDriver.h"
 #include "Engine/SharedTimerThreadManager.h"
+#include "File/FileSystem.h"
 #include "MIDI/MidiDeviceGroup.h"
 #include "MIDI/MidiSyncManager.h"
+#include "System/Context.h"
+#include "TemporaryFolder.h"
 #include "Thread/TimeCounters.h"
 #include "WaitFor.h"
 
@@ -177,6 +181,38 @@ TEST_F (MidiSyncManagerTest, TheTempoLedIsLitFor75TicksOnEachQuarterNote)
     }
     EXPECT_EQ (firstLit, 374);
     EXPECT_EQ (lit, 75);
+}
+
+TEST (MidiSyncManagerInEngine, TicksOnceEveryAudioPeriod)
+{
+    CorvaneTest::TemporaryFolder folder;
+    FileSystem::getInstance()->initialise (folder.path().string(), true);
+    Context context;
+    Engine::StartOptions options;
+    options.usesPreferencesFile = false;
+    ASSERT_TRUE (context.startEngine (options));
+    auto& sync = context.getMidiSyncManager();
+    sync.setClockSource (MidiClockSource::off);
+    sync.selectPerformanceSlot (0, 120.0f);
+    const std::int64_t ratePerTick = MidiSyncManager::ClockSource().rate;
+
+    NullAudioDriver driver (*context.getAudioThreadManager());
+    const auto ticksSince = [&] (std::int64_t start) { return (sync.getMasterPosition().position - start) / ratePerTick; };
+
+    // Periods rendered one by one on this thread.
+    auto start = sync.getMasterPosition().position;
+    driver.renderPeriods (100);
+    EXPECT_EQ (ticksSince (start), 100);
+    EXPECT_EQ (driver.getPeriodsRendered(), 100);
+
+    // Periods paced by the driver's own thread.
+    start = sync.getMasterPosition().position;
+    driver.startDriver();
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return driver.getPeriodsRendered() >= 150; }));
+    driver.stopDriver();
+    EXPECT_EQ (ticksSince (start), driver.getPeriodsRendered() - 100);
+
+    context.stopEngine();
 }
 
 TEST (MidiClockBroadcaster, SendsEachClockAtItsTimeAndNeverBeforeTheOneScheduledLast)

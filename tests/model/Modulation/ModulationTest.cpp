@@ -148,6 +148,26 @@ TEST_F (Routing, StoredSourcesUseTheStoredTypesAndOutputs)
     EXPECT_EQ (routing().getIntensity(), 250);
 }
 
+TEST_F (Routing, AKeptStoredFormRebuildsADeletedRouting)
+{
+    // What a deletion keeps for its undo: context sources go through their stored types.
+    select (314, 250, 441);
+    routing().getNotesParameter().setValue (Value::makeText ("Vibrato"), ChangeType::direct);
+    std::string kept;
+    ASSERT_TRUE (routing().writeToBuffer (kept));
+
+    ASSERT_TRUE (parameter.deleteChildren (0, 1, ChangeType::direct));
+    ASSERT_EQ (parameter.createChildren (0, 1, ChangeType::direct), 1);
+    EXPECT_EQ (routing().getSourceId(), 0);
+    ASSERT_TRUE (routing().readFromBuffer (kept));
+    EXPECT_EQ (routing().getSourceSelector().getSourceId(), 314);
+    EXPECT_EQ (routing().getIntensityModSourceSelector().getSourceId(), 441);
+    EXPECT_EQ (routing().getIntensity(), 250);
+    EXPECT_EQ (routing().getNotesParameter().getValue().getTextView(), "Vibrato");
+
+    EXPECT_FALSE (routing().readFromBuffer ("\xff\xff")) << "a damaged form is refused";
+}
+
 TEST_F (Routing, TheScopeIsTheContextOwningASourceOrTheOutermost)
 {
     select (311, 100);
