@@ -23,6 +23,8 @@ public:
     bool isEnabled() const override { return Object::isEnabled(); }
     /** Nothing to switch off. */
     void disableForInsufficientCost (const char*) override {}
+    /** The insert effects of the track's own rack; none in the stand-in. */
+    virtual std::int32_t countInsertEffects() const { return 0; }
 
 private:
     std::int32_t type;
