@@ -22,7 +22,22 @@ TrackKind* DynamicTrack::createTypedObject (std::int32_t type)
 
 std::string DynamicTrack::getDefaultName() const
 {
-    return typeParameter.getTextForValue (typeParameter.getValue());
+    auto name = typeParameter.getTextForValue (typeParameter.getValue()) + " Track";
+    const auto* list = getParentObject();
+    if (list == nullptr)
+        return name;
+
+    // Numbered among the tracks of the same type, counting up to this one.
+    std::int32_t number = 0;
+    for (std::int32_t i = 0; i < list->getNumChildren(); ++i)
+    {
+        const auto* track = dynamic_cast<const DynamicTrack*> (list->getChild (i));
+        if (track != nullptr && track->getType() == getType())
+            ++number;
+        if (track == this)
+            break;
+    }
+    return name + " " + std::to_string (number);
 }
 
 void DynamicTrack::readTypeFromMessage (const ZubiProtocolMessage::Track& message)
@@ -32,7 +47,6 @@ void DynamicTrack::readTypeFromMessage (const ZubiProtocolMessage::Track& messag
     switch (message.track_type_case())
     {
         case ZubiProtocolMessage::Track::kInstrumentTrack: type = instrument; break;
-        case ZubiProtocolMessage::Track::kExternalInstrumentTrack: type = instrument; break;
         case ZubiProtocolMessage::Track::kAudioTrack: type = audio; break;
         case ZubiProtocolMessage::Track::kAuxTrack: type = aux; break;
         default: break;
