@@ -3,7 +3,7 @@
 #include "Catalogue/ResourceAccountingMutex.h"
 #include "Mixer/DynamicInsertEffect.h"
 #include "Mixer/EffectAlgorithmBase.h"
-#include "Mixer/EffectRackServices.h"
+#include "Mixer/MixerServices.h"
 #include "Mixer/InsertEffectContainerInfo.h"
 #include "Mixer/Track.h"
 

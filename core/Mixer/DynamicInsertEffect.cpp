@@ -7,7 +7,7 @@
 #include "Engine/HvtManager.h"
 #include "Mixer/EffectAlgorithmBase.h"
 #include "Mixer/EffectAlgorithmManager.h"
-#include "Mixer/EffectRackServices.h"
+#include "Mixer/MixerServices.h"
 #include "Mixer/EffectSlotManager.h"
 #include "Mixer/InsertEffectContainerInfo.h"
 #include "Object/ProductContext.h"

@@ -6,7 +6,7 @@ namespace Corvane
 {
 class ProductContext;
 class Track;
-struct EffectRackServices;
+struct MixerServices;
 
 /** What an effect knows of the rack that holds it: the rack's product, its kind (1 the rack of a
     track or program, 3 an audio output's rack), the track that owns it, and while the rack sounds
@@ -28,15 +28,15 @@ public:
     /** The track that owns the rack, or null. */
     virtual Track* getOwnerTrack() const { return nullptr; }
     /** The engine shares while the rack sounds, else null. */
-    const EffectRackServices* getServices() const noexcept { return services; }
+    const MixerServices* getServices() const noexcept { return services; }
 
 protected:
     /** Sets the engine shares (null when the rack stops sounding). */
-    void setServices (const EffectRackServices* engineShares) noexcept { services = engineShares; }
+    void setServices (const MixerServices* engineShares) noexcept { services = engineShares; }
 
 private:
     ProductContext* product;
     std::int32_t kind;
-    const EffectRackServices* services = nullptr;
+    const MixerServices* services = nullptr;
 };
 } // namespace Corvane

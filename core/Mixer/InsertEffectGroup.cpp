@@ -1,7 +1,7 @@
 #include "Mixer/InsertEffectGroup.h"
 
 #include "Catalogue/Performance/SynthLimits.h"
-#include "Mixer/EffectRackServices.h"
+#include "Mixer/MixerServices.h"
 #include "Performance/Performance.h"
 
 #include <algorithm>
@@ -88,7 +88,7 @@ void InsertEffectGroup::setPerformance (Performance* newPerformance)
             effect->setPerformance (newPerformance);
 }
 
-void InsertEffectGroup::activateOnChain (std::int32_t chain, const EffectRackServices& engineShares)
+void InsertEffectGroup::activateOnChain (std::int32_t chain, const MixerServices& engineShares)
 {
     services = engineShares;
     setServices (&services);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Mixer/DynamicInsertEffect.h"
-#include "Mixer/EffectRackServices.h"
+#include "Mixer/MixerServices.h"
 #include "Mixer/InsertEffectContainerInfo.h"
 #include "Parameter/DynamicSizeObjectGroupBase.h"
 
@@ -59,7 +59,7 @@ public:
     Performance* getPerformance() const noexcept { return performance; }
 
     /** Starts every effect on processing chain `chain` (0 or 1), drawing on `services`. */
-    void activateOnChain (std::int32_t chain, const EffectRackServices& services);
+    void activateOnChain (std::int32_t chain, const MixerServices& services);
     /** Stops every effect; the chain index becomes -1. */
     void deactivateAll();
     /** Once per engine tick: entry i of `slots` gets effect i's slot (255 when silent), the
@@ -81,6 +81,6 @@ private:
     Track* ownerTrack;
     Performance* performance = nullptr;
     std::int32_t chainIndex = -1;
-    EffectRackServices services;
+    MixerServices services;
 };
 } // namespace Corvane

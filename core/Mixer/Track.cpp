@@ -2,6 +2,7 @@
 
 #include "Bank/TrackKeyZone.h"
 #include "Catalogue/GenericDescriptors.h"
+#include "Mixer/SoundingTrackData.h"
 #include "Catalogue/PerformanceDescriptors.h"
 #include "Object/ProductContext.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
@@ -99,6 +100,8 @@ Track::Track() : ServerObject ("Object"), output (*this), sends (*this) {}
 
 Track::~Track()
 {
+    SoundingDataList released;
+    releaseSoundingData (released);
     if (const auto n = sends.getNumChildren(); n > 0)
         sends.deleteChildren (0, n, 2);
 }
@@ -249,5 +252,106 @@ void Track::writeRoutes (const SoundingVoiceVector* voices, MixerChannelRequest&
         route.address = send->getRoutingAddress();
         std::copy (matrix.begin(), matrix.end(), route.gains);
     }
+}
+
+//==============================================================================
+void Track::installSoundingData (std::unique_ptr<SoundingTrackData>& data, bool activationFlag)
+{
+    if (! canSound() || data == nullptr)
+        return;
+    std::swap (current, data);
+    current->activate (activationFlag);
+}
+
+void Track::releaseSoundingData (SoundingDataList& list)
+{
+    if (current != nullptr)
+        current->onDeactivate();
+    for (auto& sound : held)
+        sound->onDeactivate();
+    list.push_back (std::move (current));
+    for (auto& sound : held)
+        list.push_back (std::move (sound));
+    held.clear();
+}
+
+void Track::holdCurrentSoundingData()
+{
+    if (current == nullptr)
+        return;
+    current->deactivate();
+    held.push_back (std::move (current));
+
+    auto excess = static_cast<std::int32_t> (held.size()) - maxHeldSounds;
+    std::vector<bool> faded (held.size(), false);
+    // Releasable or already ending sounds go first, then the oldest of the rest.
+    for (std::size_t i = 0; i < held.size() && excess > 0; ++i)
+    {
+        const auto state = held[i]->getState();
+        if (state == HvtStateMachine::holding || state == HvtStateMachine::fading || state == HvtStateMachine::stopped
+            || held[i]->isReleasable())
+        {
+            held[i]->forceFade();
+            faded[i] = true;
+            --excess;
+        }
+    }
+    for (std::size_t i = 0; i < held.size() && excess > 0; ++i)
+        if (! faded[i] && ! held[i]->isCutForReclaim() && held[i]->getState() != HvtStateMachine::stopped)
+        {
+            held[i]->forceFade();
+            --excess;
+        }
+}
+
+void Track::reapHeldSoundingData (SoundingDataList& list)
+{
+    for (auto it = held.begin(); it != held.end();)
+    {
+        const auto state = (*it)->getState();
+        if (state == HvtStateMachine::stopped || state == HvtStateMachine::idle)
+        {
+            (*it)->onDeactivate();
+            list.push_back (std::move (*it));
+            it = held.erase (it);
+        }
+        else
+            ++it;
+    }
+}
+
+void Track::tickSoundingData()
+{
+    for (auto& sound : held)
+        sound->tick();
+    if (current != nullptr)
+        current->tick();
+}
+
+void Track::fadeOutAllSoundingData()
+{
+    if (current != nullptr)
+        current->forceFade();
+    for (auto& sound : held)
+        sound->forceFade();
+}
+
+void Track::writeMixerSlots (const SoundingVoiceVector* voices, bool soloActive)
+{
+    const bool muted = hasSolo() && soloActive ? solo.getStoredInt() == 0 : mute.getModulatedIntValues (voices)[0] != 0;
+    if (current != nullptr)
+        current->writeMixerSlot (voices, muted);
+    for (auto& sound : held)
+        sound->writeMixerSlot (voices, muted);
+}
+
+bool Track::allSoundingDataReleasable() const
+{
+    if (current != nullptr && ! current->isReleasable())
+        return false;
+    for (const auto& sound : held)
+        if (! sound->isReleasable())
+            return false;
+    return true;
 }
 } // namespace Corvane

@@ -10,9 +10,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace Corvane
 {
+class SoundingTrackData;
 class SoundingVoiceVector;
 
 /** What every kind of track of a performance shares: where its sound goes (an output path and up
@@ -166,6 +169,35 @@ public:
         four sends, the post-fader ones after the output; missing sends are silent and go nowhere. */
     void writeRoutes (const SoundingVoiceVector* voices, MixerChannelRequest& request, bool muted, float levelGain);
 
+    /** Sounds the track holds: the current one first, then the held ones, oldest first. */
+    using SoundingDataList = std::vector<std::unique_ptr<SoundingTrackData>>;
+    /** The most sounds kept ringing besides the current one. */
+    static constexpr std::int32_t maxHeldSounds = 3;
+
+    /** Makes `data` current and activates it with `activationFlag`; `data` then holds the previous
+        current sound (or null) for the caller to delete. Nothing when the track cannot sound. */
+    void installSoundingData (std::unique_ptr<SoundingTrackData>& data, bool activationFlag);
+    /** Deactivates every sound and moves them into `list`, the current one first (null when none). */
+    void releaseSoundingData (SoundingDataList& list);
+    /** The current sound leaves its active role and joins the held ones; beyond three held
+        sounds the oldest fade out, releasable ones first. */
+    void holdCurrentSoundingData();
+    /** Deactivates the held sounds whose transition stopped or went idle and hands them to `list`. */
+    void reapHeldSoundingData (SoundingDataList& list);
+    /** Once per engine tick: the held sounds, then the current one. */
+    void tickSoundingData();
+    /** Every sound fades out over 18 ticks. */
+    void fadeOutAllSoundingData();
+    /** Writes the mixer slot of every sound; with `soloActive` a track with "Solo" is muted
+        exactly when its own "Solo" is off, otherwise "Mute" mutes it. */
+    void writeMixerSlots (const SoundingVoiceVector* voices, bool soloActive);
+    /** True when every sound is releasable. */
+    bool allSoundingDataReleasable() const;
+    /** The current sound, or null. */
+    SoundingTrackData* getCurrentSoundingData() const noexcept { return current.get(); }
+    /** The held sounds, oldest first. */
+    const SoundingDataList& getHeldSoundingData() const noexcept { return held; }
+
     /** "Output". */
     TrackOutput& getOutput() noexcept { return output; }
     /** "Sends". */
@@ -194,5 +226,7 @@ private:
     SlopedDiscreteRange keyZone { "Key Zone" }, velocityZone { "Velocity Zone" };
     BoolParameter useGlobalMidiChannel;
     IntParameter midiInputChannel;
+    std::unique_ptr<SoundingTrackData> current;
+    SoundingDataList held;
 };
 } // namespace Corvane

@@ -1,6 +1,6 @@
 #include "Mixer/TrackEffectRack.h"
 
-#include "Mixer/EffectRackServices.h"
+#include "Mixer/MixerServices.h"
 #include "Mixer/MixerChannelRequest.h"
 #include "Mixer/MixerCore.h"
 
@@ -46,7 +46,7 @@ void TrackEffectRack::readFromMessage (const ZubiProtocolMessage::TrackEffectRac
     eq.readFromMessage (message.eq());
 }
 
-void TrackEffectRack::attachSoundingData (std::int32_t chain, const EffectRackServices& services)
+void TrackEffectRack::attachSoundingData (std::int32_t chain, const MixerServices& services)
 {
     attached = true;
     effects.activateOnChain (chain, services);

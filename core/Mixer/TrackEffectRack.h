@@ -36,7 +36,7 @@ public:
     void readFromMessage (const ZubiProtocolMessage::TrackEffectRack& message) override;
 
     /** The owner's sound became current on chain `chain`: effects and EQ start sounding. */
-    void attachSoundingData (std::int32_t chain, const EffectRackServices& services);
+    void attachSoundingData (std::int32_t chain, const MixerServices& services);
     /** The owner's sound is released: effects and EQ stop. */
     void detachSoundingData();
     /** True between attach and detach. */

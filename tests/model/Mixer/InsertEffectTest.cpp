@@ -130,7 +130,7 @@ protected:
     MixerSlotTable table;
     MixerCore mixer { table, pool };
     SharedTimerThreadManager timers;
-    EffectRackServices services;
+    MixerServices services;
     std::uint8_t slots[MixerChainRequest::numInsertSlots] = {};
 };
 
