@@ -103,6 +103,8 @@ public:
     DynamicTrack* findTrack (std::int32_t type, std::int32_t n) const;
     /** The number of tracks of a type. */
     std::int32_t countTracksOfType (std::int32_t type) const;
+    /** The insert effects of the tracks' racks. */
+    std::int32_t countInsertEffects() const;
     /** The nearest ancestor (or the object) that is a performance, or null. */
     static Performance* findParentPerformance (Object* object);
 
