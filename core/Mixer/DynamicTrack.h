@@ -32,7 +32,8 @@ public:
 
     /** A concrete track of the type. */
     TrackKind* createTypedObject (std::int32_t type) override;
-    /** The text of the current type. */
+    /** The text of the current type and " Track"; in a list, then the number of the tracks of
+        that type up to this one ("Instrument Track 2"). */
     std::string getDefaultName() const override;
 
     /** The selectors that select this track now. */

@@ -75,6 +75,8 @@ public:
     float getWetDryPosition (const SoundingVoiceVector* voices) const;
     /** The configuration the effect was built for. */
     const EffectSlotConfiguration& getConfiguration() const noexcept { return configuration; }
+    /** The rack's performance changed. */
+    void setPerformance (Performance* performance) noexcept { configuration.performance = performance; }
     /** The "Enable" parameter (a child or not). */
     BoolParameter& getEnableParameter() noexcept { return enable; }
     /** The "Wet/Dry" parameter (a child or not). */

@@ -5,9 +5,12 @@
 namespace Corvane
 {
 class ProductContext;
+class Track;
+struct MixerServices;
 
-/** What an effect knows of the rack that holds it: the rack's product and kind (1 a track's rack,
-    3 an audio output's rack). Stand-in: the insert effect group completes it (signal selectors). */
+/** What an effect knows of the rack that holds it: the rack's product, its kind (1 the rack of a
+    track or program, 3 an audio output's rack), the track that owns it, and while the rack sounds
+    the engine shares it draws on. */
 class InsertEffectContainerInfo
 {
 public:
@@ -20,9 +23,20 @@ public:
     virtual ProductContext* getProduct() const { return product; }
     /** 1 in a track's effect rack, 3 in an audio output's. */
     std::int32_t getContainerKind() const noexcept { return kind; }
+    /** True in the racks of tracks and programs: a refused cost disables the owning track. */
+    virtual bool isOwnedByTrack() const { return kind == 1; }
+    /** The track that owns the rack, or null. */
+    virtual Track* getOwnerTrack() const { return nullptr; }
+    /** The engine shares while the rack sounds, else null. */
+    const MixerServices* getServices() const noexcept { return services; }
+
+protected:
+    /** Sets the engine shares (null when the rack stops sounding). */
+    void setServices (const MixerServices* engineShares) noexcept { services = engineShares; }
 
 private:
     ProductContext* product;
     std::int32_t kind;
+    const MixerServices* services = nullptr;
 };
 } // namespace Corvane

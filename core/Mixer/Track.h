@@ -1,18 +1,232 @@
 #pragma once
 
+#include "Bank/TrackCommon.pb.h"
+#include "Mixer/MixerChannelRequest.h"
+#include "Object/ServerObject.h"
+#include "Parameter/BoolParameter.h"
+#include "Parameter/DynamicSizeObjectGroupBase.h"
+#include "Parameter/IntParameter.h"
+#include "Parameter/SlopedDiscreteRange.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 namespace Corvane
 {
-/** Stand-in: what a rack's EQ asks of the track that owns it; the track model completes the class. */
-class Track
+class SoundingTrackData;
+class SoundingVoiceVector;
+
+/** What every kind of track of a performance shares: where its sound goes (an output path and up
+    to four sends), whether it plays ("Enable", "Mute", "Solo"), its key and velocity zones, the MIDI
+    channel it listens on and which controllers it lets through. A track lives in its typed slot,
+    which builds the kind; the empty kind never initialises and so has no children.
+
+    Stand-in in part: the outputs' "Bus" selectors join with the mixer signal selectors; until then
+    the main output routes to the first output bus and sends route nowhere. */
+class Track : public ServerObject
 {
 public:
-    /** Destroys the track. */
-    virtual ~Track() = default;
-    /** True when the track's sound may play. */
-    virtual bool canSound() const = 0;
-    /** True when the track's own "Enable" is on. */
-    virtual bool isEnabled() const = 0;
-    /** Switches the track's "Enable" off because a cost of its sound was refused. */
-    virtual void disableForInsufficientCost (const char* reason) = 0;
+    /** A gain matrix {left to left, left to right, right to left, right to right}. */
+    using Matrix = std::array<float, 4>;
+
+    /** The track's main output or one of its sends: "Volume" and "Pan". */
+    class OutputPath : public ServerObject
+    {
+    public:
+        /** A silent, centred path of `track`. */
+        OutputPath (const char* name, Track& track);
+        /** Nothing to release. */
+        ~OutputPath() override;
+
+        /** Sets "Volume" (change type 2) and deletes its modulations. */
+        void resetVolume (std::int32_t tenthsOfDecibel);
+        /** Volume and pan. */
+        void writeToMessage (ZubiProtocolMessage::TrackCommon_OutputPath& message) const;
+        /** Volume and pan (0.0 dB and centre when absent). */
+        void readMainOutputFromMessage (const ZubiProtocolMessage::TrackCommon_OutputPath& message);
+        /** The gain of "Volume" for the modulation data (0 at or below -85 dB). */
+        float getVolumeGain (const SoundingVoiceVector* voices) const;
+        /** "Pan" as a fraction of full scale (-1..+1) for the modulation data. */
+        float getPanPosition (const SoundingVoiceVector* voices) const;
+
+        /** "Volume". */
+        IntParameter& getVolume() noexcept { return volume; }
+        /** "Pan". */
+        IntParameter& getPan() noexcept { return pan; }
+        /** Where the path routes to. */
+        RoutingAddress getRoutingAddress() const noexcept { return address; }
+
+    protected:
+        /** Stand-in for the path's selector: the signal the path routes to. */
+        RoutingAddress address;
+
+    private:
+        IntParameter volume, pan;
+    };
+
+    /** The track's "Output", routed to the first output bus. */
+    class TrackOutput : public OutputPath
+    {
+    public:
+        /** The output of `track`. */
+        explicit TrackOutput (Track& track);
+        /** The output gain last computed for the mixer. */
+        float getLastOutputGain() const noexcept { return lastOutputGain; }
+        /** Records the output gain computed for the mixer. */
+        void setLastOutputGain (float gain) noexcept { lastOutputGain = gain; }
+
+    private:
+        float lastOutputGain = 0.0f;
+    };
+
+    /** One send: an output path with "Routing" (0 post-fader, 1 pre-fader). */
+    class TrackSend : public OutputPath
+    {
+    public:
+        /** The routings. */
+        enum Routing : std::int32_t
+        {
+            postFader = 0,
+            preFader = 1
+        };
+
+        /** A silent, post-fader send of `track`. */
+        TrackSend (const char* name, Track& track);
+        /** Volume, pan and routing. */
+        void writeSendToMessage (ZubiProtocolMessage::TrackCommon_OutputPath& message) const;
+        /** Volume, pan and routing. */
+        void readSendFromMessage (const ZubiProtocolMessage::TrackCommon_OutputPath& message);
+        /** True when the send taps the signal before the output's volume, pan and mute. */
+        bool isPreFader() const noexcept { return routing.getStoredInt() == preFader; }
+        /** "Routing". */
+        IntParameter& getRouting() noexcept { return routing; }
+
+    private:
+        IntParameter routing;
+    };
+
+    /** "Sends": at most four. */
+    class SendList : public DynamicSizeObjectGroupBase
+    {
+    public:
+        /** The sends of `track`. */
+        explicit SendList (Track& track) : DynamicSizeObjectGroupBase ("Sends"), track (track) {}
+        /** Four. */
+        std::int32_t getMaxNumChildren() const override { return maxNumSends; }
+        /** "Send". */
+        const char* getChildTypeName() const override { return "Send"; }
+        /** A silent send named after the index. */
+        ServerObject* createChild (std::int32_t index) override;
+        /** The send at an index, or null. */
+        TrackSend* getSend (std::int32_t index) const;
+
+    private:
+        Track& track;
+    };
+
+    /** Sends per track. */
+    static constexpr std::int32_t maxNumSends = MixerChannelRequest::numSends;
+    /** The fixed mixer cost a sounding track reserves. */
+    static constexpr std::int32_t fixedMixerCost = 4000;
+
+    /** A track without children; sounding kinds call `initialise`. */
+    Track();
+    /** Deletes the sends. */
+    ~Track() override;
+
+    /** Adds the children; `withSolo` for instrument and audio tracks. */
+    void initialise (bool withSolo);
+
+    /** "Track". */
+    const char* getTypeName() const override { return "Track"; }
+    /** True when the kind makes sound. */
+    virtual bool canSound() const { return true; }
+    /** True when "Enable" is on. */
+    virtual bool isEnabled() const { return enable.getStoredInt() != 0; }
+    /** Switches "Enable" off (no undo): at once on the thread that holds the object-tree lock,
+        queued from any other thread. The reason is neither shown nor stored. */
+    virtual void disableForInsufficientCost (const char* reason);
+    /** The mixer slot of the current sounding data while it sounds; -1 otherwise. */
+    virtual std::int32_t getActiveMixerSlot() const { return -1; }
+    /** The insert effects of the kind's own rack. */
+    virtual std::int32_t getNumInsertEffects() const { return 0; }
+
+    /** Writes the shared settings. */
+    void writeCommonToMessage (ZubiProtocolMessage::TrackCommon& message) const;
+    /** Reads the shared settings (no undo); absent fields give the defaults. */
+    void readCommonFromMessage (const ZubiProtocolMessage::TrackCommon& message);
+    /** "MIDI Input Channel" follows "Use Global MIDI Channel". */
+    void childValueChanged (Object* child, std::int32_t changeType) override;
+
+    /** The pan law: `pan` (clamped to -1..+1) moves one side's input towards the other; the
+        other side keeps `gain`. */
+    static Matrix makePanMatrix (float pan, float gain) noexcept;
+    /** `send` after `output`: the send of a post-fader tap. */
+    static Matrix multiply (const Matrix& send, const Matrix& output) noexcept;
+    /** Fills the main route of `request` (muted: silent) with `levelGain` from the sound, and its
+        four sends, the post-fader ones after the output; missing sends are silent and go nowhere. */
+    void writeRoutes (const SoundingVoiceVector* voices, MixerChannelRequest& request, bool muted, float levelGain);
+
+    /** Sounds the track holds: the current one first, then the held ones, oldest first. */
+    using SoundingDataList = std::vector<std::unique_ptr<SoundingTrackData>>;
+    /** The most sounds kept ringing besides the current one. */
+    static constexpr std::int32_t maxHeldSounds = 3;
+
+    /** Makes `data` current and activates it with `activationFlag`; `data` then holds the previous
+        current sound (or null) for the caller to delete. Nothing when the track cannot sound. */
+    void installSoundingData (std::unique_ptr<SoundingTrackData>& data, bool activationFlag);
+    /** Deactivates every sound and moves them into `list`, the current one first (null when none). */
+    void releaseSoundingData (SoundingDataList& list);
+    /** The current sound leaves its active role and joins the held ones; beyond three held
+        sounds the oldest fade out, releasable ones first. */
+    void holdCurrentSoundingData();
+    /** Deactivates the held sounds whose transition stopped or went idle and hands them to `list`. */
+    void reapHeldSoundingData (SoundingDataList& list);
+    /** Once per engine tick: the held sounds, then the current one. */
+    void tickSoundingData();
+    /** Every sound fades out over 18 ticks. */
+    void fadeOutAllSoundingData();
+    /** Writes the mixer slot of every sound; with `soloActive` a track with "Solo" is muted
+        exactly when its own "Solo" is off, otherwise "Mute" mutes it. */
+    void writeMixerSlots (const SoundingVoiceVector* voices, bool soloActive);
+    /** True when every sound is releasable. */
+    bool allSoundingDataReleasable() const;
+    /** The current sound, or null. */
+    SoundingTrackData* getCurrentSoundingData() const noexcept { return current.get(); }
+    /** The held sounds, oldest first. */
+    const SoundingDataList& getHeldSoundingData() const noexcept { return held; }
+
+    /** "Output". */
+    TrackOutput& getOutput() noexcept { return output; }
+    /** "Sends". */
+    SendList& getSends() noexcept { return sends; }
+    /** "Enable". */
+    BoolParameter& getEnable() noexcept { return enable; }
+    /** "Mute". */
+    BoolParameter& getMute() noexcept { return mute; }
+    /** "Solo" (a child only of instrument and audio tracks). */
+    BoolParameter& getSolo() noexcept { return solo; }
+    /** True when "Solo" is a child. */
+    bool hasSolo() const noexcept { return solo.getParentObject() == this; }
+    /** "Key Zone". */
+    SlopedDiscreteRange& getKeyZone() noexcept { return keyZone; }
+    /** "Velocity Zone". */
+    SlopedDiscreteRange& getVelocityZone() noexcept { return velocityZone; }
+    /** "Use Global MIDI Channel". */
+    BoolParameter& getUseGlobalMidiChannel() noexcept { return useGlobalMidiChannel; }
+    /** "MIDI Input Channel" (-1 none). */
+    IntParameter& getMidiInputChannel() noexcept { return midiInputChannel; }
+
+private:
+    TrackOutput output;
+    SendList sends;
+    BoolParameter enable, mute, solo, enableDamper, enableOtherControllers;
+    SlopedDiscreteRange keyZone { "Key Zone" }, velocityZone { "Velocity Zone" };
+    BoolParameter useGlobalMidiChannel;
+    IntParameter midiInputChannel;
+    std::unique_ptr<SoundingTrackData> current;
+    SoundingDataList held;
 };
 } // namespace Corvane

@@ -239,6 +239,17 @@ std::int32_t Performance::countTracksOfType (std::int32_t type) const
     return count;
 }
 
+std::int32_t Performance::countInsertEffects() const
+{
+    std::int32_t count = 0;
+
+    for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
+        if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)); track != nullptr && track->getTypedObject() != nullptr)
+            count += track->getTypedObject()->countInsertEffects();
+
+    return count;
+}
+
 Performance* Performance::findParentPerformance (Object* object)
 {
     for (; object != nullptr; object = object->getParent())

@@ -77,6 +77,11 @@ public:
     void signalsRearranged (const std::vector<std::int32_t>&) override { routingChanged.store (true); }
     /** Takes the routing-changed mark (true when the routing changed since the last call). */
     bool takeRoutingChanged() noexcept { return routingChanged.exchange (false); }
+    /** Marks the routing as changed. */
+    void markRoutingChanged() noexcept { routingChanged.exchange (true); }
+    /** The listener that the output-path selectors add to themselves: any change of their value
+        marks the routing as changed. */
+    Object::Listener& getRoutingListener() noexcept { return routingListener; }
 
     /** A change of the system's "Octave Shift" or "Transpose" recomputes the key offset. */
     void objectValueChanged (Object* object, std::int32_t changeType) override;
@@ -98,6 +103,8 @@ public:
     DynamicTrack* findTrack (std::int32_t type, std::int32_t n) const;
     /** The number of tracks of a type. */
     std::int32_t countTracksOfType (std::int32_t type) const;
+    /** The insert effects of the tracks' racks. */
+    std::int32_t countInsertEffects() const;
     /** The nearest ancestor (or the object) that is a performance, or null. */
     static Performance* findParentPerformance (Object* object);
 
@@ -148,11 +155,22 @@ public:
     ServerObject* getExtension() const noexcept { return extension.get(); }
 
 private:
+    class RoutingListener : public Object::Listener
+    {
+    public:
+        explicit RoutingListener (Performance& owner) : performance (owner) {}
+        void objectValueChanged (Object*, std::int32_t) override { performance.markRoutingChanged(); }
+
+    private:
+        Performance& performance;
+    };
+
     void recomputeKeyOffset();
 
     ProductContext& product;
     UndoManager undoManager;
     std::atomic<bool> routingChanged { true };
+    RoutingListener routingListener { *this };
     std::atomic<std::int32_t> keyOffset { 0 };
     std::atomic<bool> panelStateChanged { false };
     std::string panelStateData;

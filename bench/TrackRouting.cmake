@@ -1,0 +1,1 @@
+corvane_add_benchmark(TrackRouting LIBS corvane_model)

@@ -1,0 +1,357 @@
+#include "Mixer/Track.h"
+
+#include "Bank/TrackKeyZone.h"
+#include "Catalogue/GenericDescriptors.h"
+#include "Mixer/SoundingTrackData.h"
+#include "Catalogue/PerformanceDescriptors.h"
+#include "Object/ProductContext.h"
+#include "Parameter/Descriptors/BoolParameterDescriptor.h"
+#include "Parameter/Descriptors/FixedStringListParameterDescriptor.h"
+#include "Parameter/Descriptors/IntegerParameterDescriptor.h"
+#include "Parameter/Descriptors/MidiChannelParameterDescriptor.h"
+#include "Parameter/Descriptors/MidiKeyParameterDescriptor.h"
+#include "Parameter/Descriptors/MinusInfinityGainDecibelParameterDescriptor.h"
+#include "Parameter/Descriptors/PanParameterDescriptor.h"
+#include "Parameter/Descriptors/VelocityParameterDescriptor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Corvane
+{
+namespace
+{
+constexpr std::int32_t silent = -850;
+constexpr RoutingAddress firstOutputBus { 4, 0, 0 };
+
+// Deletes every modulation routing of a parameter (they are its children).
+void deleteRoutings (ParameterBase& parameter)
+{
+    if (const auto n = parameter.getNumChildren(); n > 0)
+        parameter.deleteChildren (0, n, 2);
+}
+} // namespace
+
+//==============================================================================
+Track::OutputPath::OutputPath (const char* name, Track&) : ServerObject (name)
+{
+    addParameter (volume, "Volume", &PerformanceDescriptors::trackVolume(), Value::makeInt (silent), 1);
+    addParameter (pan, "Pan", &GenericDescriptors::panModulatable(), Value::makeInt (0), 1);
+}
+
+Track::OutputPath::~OutputPath() = default;
+
+void Track::OutputPath::resetVolume (std::int32_t tenthsOfDecibel)
+{
+    volume.setValue (Value::makeInt (tenthsOfDecibel), 2);
+    deleteRoutings (volume);
+}
+
+void Track::OutputPath::writeToMessage (ZubiProtocolMessage::TrackCommon_OutputPath& message) const
+{
+    volume.writeToFloatParameterMessage (*message.mutable_volume_db());
+    pan.writeToFloatParameterMessage (*message.mutable_pan());
+}
+
+void Track::OutputPath::readMainOutputFromMessage (const ZubiProtocolMessage::TrackCommon_OutputPath& message)
+{
+    volume.readFromFloatParameterMessage (message.volume_db());
+    pan.readFromFloatParameterMessage (message.pan());
+}
+
+float Track::OutputPath::getVolumeGain (const SoundingVoiceVector* voices) const { return volume.getModulatedGain (voices); }
+
+float Track::OutputPath::getPanPosition (const SoundingVoiceVector* voices) const
+{
+    return static_cast<float> (pan.getModulatedIntValues (voices)[0]) / 100.0f;
+}
+
+Track::TrackOutput::TrackOutput (Track& track) : OutputPath ("Output", track) { address = firstOutputBus; }
+
+Track::TrackSend::TrackSend (const char* name, Track& track) : OutputPath (name, track)
+{
+    addParameter (routing, "Routing", &PerformanceDescriptors::sendRouting(), Value::makeInt (postFader), 1);
+}
+
+void Track::TrackSend::writeSendToMessage (ZubiProtocolMessage::TrackCommon_OutputPath& message) const
+{
+    writeToMessage (message);
+    routing.writeToIntParameterMessage (*message.mutable_routing());
+}
+
+void Track::TrackSend::readSendFromMessage (const ZubiProtocolMessage::TrackCommon_OutputPath& message)
+{
+    readMainOutputFromMessage (message);
+    routing.readFromIntParameterMessage (message.routing());
+}
+
+ServerObject* Track::SendList::createChild (std::int32_t index)
+{
+    auto* send = new TrackSend (getChildNameForIndex (index), track);
+    deleteRoutings (send->getVolume());
+    return send;
+}
+
+Track::TrackSend* Track::SendList::getSend (std::int32_t index) const { return dynamic_cast<TrackSend*> (getChild (index)); }
+
+//==============================================================================
+Track::Track() : ServerObject ("Object"), output (*this), sends (*this) {}
+
+Track::~Track()
+{
+    SoundingDataList released;
+    releaseSoundingData (released);
+    if (const auto n = sends.getNumChildren(); n > 0)
+        sends.deleteChildren (0, n, 2);
+}
+
+void Track::initialise (bool withSolo)
+{
+    output.resetVolume (0);
+    addChild (&output);
+    addChild (&sends);
+    addParameter (enable, "Enable", &GenericDescriptors::boolNonModulatable(), Value::makeInt (1), 1);
+    addParameter (mute, "Mute", &GenericDescriptors::boolModulatable(), Value::makeInt (0), 1);
+    if (withSolo)
+        addParameter (solo, "Solo", &GenericDescriptors::boolNonModulatable(), Value::makeInt (0), 1);
+    addParameter (enableDamper, "Enable Damper", &GenericDescriptors::boolNonModulatable(), Value::makeInt (1), 1);
+    addParameter (enableOtherControllers, "Enable Other Controllers", &GenericDescriptors::boolNonModulatable(), Value::makeInt (1), 1);
+    keyZone.initialise ("Bottom Key", "Top Key", &GenericDescriptors::nonModulatableStandardMidiKey(), "Bottom Fade Range", "Top Fade Range",
+                        "Bottom Fade Start", "Top Fade Start", "Bottom Curve Type", "Top Curve Type", &PerformanceDescriptors::keyFadeRange(),
+                        false, nullptr);
+    addChild (&keyZone);
+    velocityZone.initialise ("Bottom Velocity", "Top Velocity", &GenericDescriptors::nonModulatableVelocity(), "Bottom Fade Range",
+                             "Top Fade Range", "Bottom Fade Start", "Top Fade Start", "Bottom Curve Type", "Top Curve Type",
+                             &PerformanceDescriptors::velocityFadeRange(), false, nullptr);
+    addChild (&velocityZone);
+    addParameter (useGlobalMidiChannel, "Use Global MIDI Channel", &GenericDescriptors::boolNonModulatable(), Value::makeInt (1), 1);
+    addParameter (midiInputChannel, "MIDI Input Channel", &GenericDescriptors::nullableMidiChannel(), Value::makeInt (-1), 1);
+    midiInputChannel.setEnabled (useGlobalMidiChannel.getStoredInt() == 0);
+}
+
+void Track::disableForInsufficientCost (const char*)
+{
+    auto* product = getProduct();
+    if (product == nullptr || product->getObjectTreeLock().isLockedByCurrentThread())
+        enable.setValue (Value::makeInt (0), 2);
+    else
+        enable.setValueAsync (Value::makeInt (0), 2);
+}
+
+void Track::childValueChanged (Object* child, std::int32_t changeType)
+{
+    if (child == &useGlobalMidiChannel)
+        midiInputChannel.setEnabled (useGlobalMidiChannel.getStoredInt() == 0);
+    ServerObject::childValueChanged (child, changeType);
+}
+
+//==============================================================================
+void Track::writeCommonToMessage (ZubiProtocolMessage::TrackCommon& message) const
+{
+    output.writeToMessage (*message.mutable_output());
+    for (std::int32_t i = 0; i < sends.getNumChildren(); ++i)
+        if (const auto* send = sends.getSend (i))
+            send->writeSendToMessage (*message.add_send());
+    enable.writeToBoolParameterMessage (*message.mutable_enable_track());
+    mute.writeToBoolParameterMessage (*message.mutable_mute());
+    if (hasSolo())
+        solo.writeToBoolParameterMessage (*message.mutable_solo());
+    enableDamper.writeToBoolParameterMessage (*message.mutable_enable_midi_damper());
+    enableOtherControllers.writeToBoolParameterMessage (*message.mutable_enable_midi_other_controllers());
+    keyZone.writeToMessage (*message.mutable_key_zone());
+    velocityZone.writeToMessage (*message.mutable_velocity_zone());
+    useGlobalMidiChannel.writeToBoolParameterMessage (*message.mutable_use_global_midi_channel());
+    midiInputChannel.writeToIntParameterMessage (*message.mutable_midi_input_channel());
+}
+
+void Track::readCommonFromMessage (const ZubiProtocolMessage::TrackCommon& message)
+{
+    const auto readOr = [] (BoolParameter& parameter, bool present, const ZubiProtocolMessage::BoolParameter& stored, std::int32_t absent)
+    {
+        if (present)
+            parameter.readFromBoolParameterMessage (stored);
+        else
+            parameter.setValue (Value::makeInt (absent), 2);
+    };
+    readOr (enable, message.has_enable_track(), message.enable_track(), 1);
+    mute.readFromBoolParameterMessage (message.mute());
+    if (hasSolo())
+        solo.readFromBoolParameterMessage (message.solo());
+    readOr (enableDamper, message.has_enable_midi_damper(), message.enable_midi_damper(), 1);
+    readOr (enableOtherControllers, message.has_enable_midi_other_controllers(), message.enable_midi_other_controllers(), 1);
+
+    if (message.has_key_zone())
+        keyZone.readFromMessage (message.key_zone());
+    else if (const auto* older = deprecatedKeyZoneFallback (message))
+        keyZone.readFromRangeMessage (*older);
+    else
+        keyZone.resetRange();
+    if (message.has_velocity_zone())
+        velocityZone.readFromMessage (message.velocity_zone());
+    else
+        velocityZone.resetRange();
+
+    readOr (useGlobalMidiChannel, message.has_use_global_midi_channel(), message.use_global_midi_channel(), 1);
+    if (message.has_midi_input_channel())
+        midiInputChannel.readFromIntParameterMessage (message.midi_input_channel());
+    else
+        midiInputChannel.setValue (Value::makeInt (-1), 2);
+
+    output.readMainOutputFromMessage (message.output());
+
+    // Entries beyond the fourth find no send.
+    const auto wanted = std::min (message.send_size(), maxNumSends);
+    const auto present = sends.getNumChildren();
+    if (wanted > present)
+        sends.createChildren (present, wanted - present, 2);
+    else if (wanted < present)
+        sends.deleteChildren (wanted, present - wanted, 2);
+    for (std::int32_t i = 0; i < sends.getNumChildren() && i < message.send_size(); ++i)
+        if (auto* send = sends.getSend (i))
+            send->readSendFromMessage (message.send (i));
+}
+
+//==============================================================================
+Track::Matrix Track::makePanMatrix (float pan, float gain) noexcept
+{
+    const auto c = std::clamp (pan, -1.0f, 1.0f);
+    const auto x = c > 0.0f ? c : c + 1.0f;
+    const auto angle = x * std::numbers::pi_v<float> / 2.0f;
+    const auto cosine = std::cos (angle), sine = std::sin (angle);
+    if (c > 0.0f)
+        return { cosine * gain, sine * gain, 0.0f, gain };
+    return { gain, 0.0f, cosine * gain, sine * gain };
+}
+
+Track::Matrix Track::multiply (const Matrix& s, const Matrix& o) noexcept
+{
+    return { s[0] * o[0] + s[2] * o[1], s[1] * o[0] + s[3] * o[1], s[0] * o[2] + s[2] * o[3], s[1] * o[2] + s[3] * o[3] };
+}
+
+void Track::writeRoutes (const SoundingVoiceVector* voices, MixerChannelRequest& request, bool muted, float levelGain)
+{
+    const auto gain = muted ? 0.0f : output.getVolumeGain (voices) * levelGain;
+    output.setLastOutputGain (gain);
+    const auto main = makePanMatrix (output.getPanPosition (voices), gain);
+    request.mainRoute.address = output.getRoutingAddress();
+    std::copy (main.begin(), main.end(), request.mainRoute.gains);
+
+    for (std::int32_t i = 0; i < MixerChannelRequest::numSends; ++i)
+    {
+        auto& route = request.sends[i];
+        const auto* send = i < sends.getNumChildren() ? sends.getSend (i) : nullptr;
+        if (send == nullptr)
+        {
+            route = MixerRoute();
+            continue;
+        }
+        auto matrix = makePanMatrix (send->getPanPosition (voices), send->getVolumeGain (voices));
+        if (! send->isPreFader())
+            matrix = multiply (matrix, main);
+        route.address = send->getRoutingAddress();
+        std::copy (matrix.begin(), matrix.end(), route.gains);
+    }
+}
+
+//==============================================================================
+void Track::installSoundingData (std::unique_ptr<SoundingTrackData>& data, bool activationFlag)
+{
+    if (! canSound() || data == nullptr)
+        return;
+    std::swap (current, data);
+    current->activate (activationFlag);
+}
+
+void Track::releaseSoundingData (SoundingDataList& list)
+{
+    if (current != nullptr)
+        current->onDeactivate();
+    for (auto& sound : held)
+        sound->onDeactivate();
+    list.push_back (std::move (current));
+    for (auto& sound : held)
+        list.push_back (std::move (sound));
+    held.clear();
+}
+
+void Track::holdCurrentSoundingData()
+{
+    if (current == nullptr)
+        return;
+    current->deactivate();
+    held.push_back (std::move (current));
+
+    auto excess = static_cast<std::int32_t> (held.size()) - maxHeldSounds;
+    std::vector<bool> faded (held.size(), false);
+    // Releasable or already ending sounds go first, then the oldest of the rest.
+    for (std::size_t i = 0; i < held.size() && excess > 0; ++i)
+    {
+        const auto state = held[i]->getState();
+        if (state == HvtStateMachine::holding || state == HvtStateMachine::fading || state == HvtStateMachine::stopped
+            || held[i]->isReleasable())
+        {
+            held[i]->forceFade();
+            faded[i] = true;
+            --excess;
+        }
+    }
+    for (std::size_t i = 0; i < held.size() && excess > 0; ++i)
+        if (! faded[i] && ! held[i]->isCutForReclaim() && held[i]->getState() != HvtStateMachine::stopped)
+        {
+            held[i]->forceFade();
+            --excess;
+        }
+}
+
+void Track::reapHeldSoundingData (SoundingDataList& list)
+{
+    for (auto it = held.begin(); it != held.end();)
+    {
+        const auto state = (*it)->getState();
+        if (state == HvtStateMachine::stopped || state == HvtStateMachine::idle)
+        {
+            (*it)->onDeactivate();
+            list.push_back (std::move (*it));
+            it = held.erase (it);
+        }
+        else
+            ++it;
+    }
+}
+
+void Track::tickSoundingData()
+{
+    for (auto& sound : held)
+        sound->tick();
+    if (current != nullptr)
+        current->tick();
+}
+
+void Track::fadeOutAllSoundingData()
+{
+    if (current != nullptr)
+        current->forceFade();
+    for (auto& sound : held)
+        sound->forceFade();
+}
+
+void Track::writeMixerSlots (const SoundingVoiceVector* voices, bool soloActive)
+{
+    const bool muted = hasSolo() && soloActive ? solo.getStoredInt() == 0 : mute.getModulatedIntValues (voices)[0] != 0;
+    if (current != nullptr)
+        current->writeMixerSlot (voices, muted);
+    for (auto& sound : held)
+        sound->writeMixerSlot (voices, muted);
+}
+
+bool Track::allSoundingDataReleasable() const
+{
+    if (current != nullptr && ! current->isReleasable())
+        return false;
+    for (const auto& sound : held)
+        if (! sound->isReleasable())
+            return false;
+    return true;
+}
+} // namespace Corvane

@@ -1,0 +1,189 @@
+#include "Engine/SystemCost.h"
+#include "Mixer/SoundingTrackData.h"
+#include "Mixer/TrackKind.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Corvane;
+
+namespace
+{
+constexpr std::int32_t mixerLimit = 3280000; // processor type 2
+
+struct NoPeers : SystemCost::Peers
+{
+};
+
+struct Transitions : HvtStateMachine::Environment
+{
+    std::int32_t getPeriodCount() const override { return ticks != nullptr ? ticks->load() : 0; }
+    std::int32_t getHoldTimeTicks() const override { return 10; }
+    void registerMachine (HvtStateMachine&) override {}
+    void unregisterMachine (HvtStateMachine&) override {}
+    const std::atomic<std::int32_t>* ticks = nullptr;
+};
+
+// A sound that a held key keeps from being releasable.
+struct KeyedSound : SoundingTrackData
+{
+    using SoundingTrackData::SoundingTrackData;
+    bool isReleasable() const override { return ! keyHeld; }
+    bool keyHeld = false;
+};
+
+class SoundingTrackDataTest : public ::testing::Test
+{
+protected:
+    SoundingTrackDataTest()
+    {
+        transitions.ticks = &ticks;
+        services.ledger = &ledger;
+        services.tickCounter = &ticks;
+        services.mixerSlots = &slots;
+        services.mixerTable = &table;
+        services.transitions = &transitions;
+        services.routingChanged = &routingChanged;
+        track.getOutput().getVolume().setValue (Value::makeInt (0), 2);
+    }
+    ~SoundingTrackDataTest() override
+    {
+        Track::SoundingDataList released;
+        track.releaseSoundingData (released);
+    }
+
+    std::unique_ptr<SoundingTrackData> makeSound (bool startActive = true) { return std::make_unique<KeyedSound> (track, nullptr, services, 0, startActive); }
+    SoundingTrackData& install()
+    {
+        auto sound = makeSound();
+        track.installSoundingData (sound, false);
+        return *track.getCurrentSoundingData();
+    }
+    void tickOnce()
+    {
+        ++ticks;
+        track.tickSoundingData();
+        track.writeMixerSlots (nullptr, false);
+    }
+
+    NoPeers peers;
+    SystemCost ledger { 4000000, 2, peers };
+    std::atomic<std::int32_t> ticks { 100 };
+    Transitions transitions;
+    SlotAllocator<MixerSlotTable::maxChannels> slots { 1 }; // two slots
+    MixerSlotTable table;
+    std::atomic<bool> routingChanged { false };
+    MixerServices services;
+    TrackKind track { 2 };
+};
+} // namespace
+
+TEST_F (SoundingTrackDataTest, AnInstalledSoundHoldsItsCostAndSlotAndWritesIt)
+{
+    auto& sound = install();
+    EXPECT_EQ (sound.getActivationState(), DelayedActivationBase::active);
+    EXPECT_EQ (sound.getMixerSlot(), 0);
+    EXPECT_EQ (ledger.getFixedMixerCommitted(), Track::fixedMixerCost);
+    EXPECT_TRUE (routingChanged.load());
+
+    tickOnce();
+    EXPECT_FLOAT_EQ (table.requests[0].finalGain, 1.0f);
+    EXPECT_FLOAT_EQ (table.requests[0].mainRoute.gains[0], 1.0f);
+
+    // Half the transition gain writes a quarter: the fade is squared.
+    sound.startFade (2);
+    tickOnce();
+    ASSERT_EQ (sound.getGain(), HvtStateMachine::kHvtUnityGain / 2);
+    EXPECT_FLOAT_EQ (table.requests[0].finalGain, 0.25f);
+}
+
+TEST_F (SoundingTrackDataTest, SwitchingOffFadesOverEighteenTicks)
+{
+    auto& sound = install();
+    track.fadeOutAllSoundingData();
+    for (int i = 0; i < 17; ++i)
+        tickOnce();
+    EXPECT_GT (table.requests[0].finalGain, 0.0f);
+    tickOnce();
+    EXPECT_EQ (sound.getGain(), 0);
+    EXPECT_EQ (table.requests[0].finalGain, 0.0f);
+}
+
+TEST_F (SoundingTrackDataTest, WithoutAFreeMixerSlotTheSoundWaitsAndRetries)
+{
+    slots.take();
+    slots.take();
+    auto& sound = install();
+    EXPECT_EQ (sound.getActivationState(), DelayedActivationBase::pendingActivation);
+    EXPECT_TRUE (sound.isCounted());
+    for (int i = 0; i < 4; ++i)
+    {
+        tickOnce();
+        EXPECT_EQ (sound.getMixerSlot(), -1);
+    }
+    slots.giveBack (1);
+    tickOnce();
+    EXPECT_EQ (sound.getActivationState(), DelayedActivationBase::active);
+    EXPECT_EQ (sound.getMixerSlot(), 1);
+    EXPECT_FALSE (sound.isCounted());
+    EXPECT_EQ (slots.slotsReserved, 0);
+}
+
+TEST_F (SoundingTrackDataTest, APendingSoundThatEndsGivesItsAdmissionBack)
+{
+    slots.take();
+    slots.take();
+    auto& sound = install();
+    track.fadeOutAllSoundingData();
+    tickOnce();
+    EXPECT_EQ (sound.getActivationState(), DelayedActivationBase::inactive);
+    EXPECT_EQ (slots.slotsReserved, 0);
+    EXPECT_EQ (ledger.getFixedMixerReserved() + ledger.getFixedMixerCommitted(), 0);
+}
+
+TEST_F (SoundingTrackDataTest, ARefusedMixerCostSwitchesTheTrackOff)
+{
+    bool exceeded = false;
+    ledger.reserveFixedMixerCost (mixerLimit, true, exceeded);
+    ledger.commitFixedMixerCost (mixerLimit);
+    auto& sound = install();
+    EXPECT_EQ (track.getEnable().getStoredInt(), 0);
+    EXPECT_EQ (sound.getActivationState(), DelayedActivationBase::inactive);
+    EXPECT_EQ (slots.slotsReserved, 0);
+}
+
+TEST_F (SoundingTrackDataTest, AFourthHeldSoundFadesTheOldestReleasableOne)
+{
+    slots.numSlots = 8;
+    std::vector<KeyedSound*> sounds;
+    const auto holdOneMore = [&]
+    {
+        sounds.push_back (static_cast<KeyedSound*> (&install()));
+        sounds.back()->keyHeld = true;
+        track.holdCurrentSoundingData();
+    };
+    for (int i = 0; i < 3; ++i)
+        holdOneMore();
+    for (auto* sound : sounds)
+        EXPECT_FALSE (sound->isFadeForced()) << "three held sounds keep ringing";
+
+    // The keys of the second sound were let go: it goes before the older, still held one.
+    sounds[1]->keyHeld = false;
+    holdOneMore();
+    EXPECT_TRUE (sounds[1]->isFadeForced());
+    EXPECT_FALSE (sounds[0]->isFadeForced());
+    EXPECT_FALSE (sounds[2]->isFadeForced());
+    EXPECT_FALSE (sounds[3]->isFadeForced());
+
+    // Once the faded sound is gone, a fifth sound takes the oldest of the held ones.
+    for (int i = 0; i < 20; ++i)
+        tickOnce();
+    Track::SoundingDataList reaped;
+    track.reapHeldSoundingData (reaped);
+    ASSERT_EQ (reaped.size(), 1u);
+    EXPECT_EQ (reaped[0].get(), sounds[1]);
+    holdOneMore();
+    EXPECT_TRUE (sounds[0]->isFadeForced());
+    EXPECT_FALSE (sounds[4]->isFadeForced());
+}
