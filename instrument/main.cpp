@@ -43,6 +43,9 @@ namespace
 // How long the end of the program waits for its last lines to reach a slow reader.
 constexpr std::chrono::milliseconds outputDrainTime { 500 };
 
+// Start caches and preloaded banks share one block of this size.
+constexpr std::int32_t defaultSampleMemoryMiB = 256;
+
 struct Options
 {
     std::int32_t port = 50000;
@@ -142,7 +145,18 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
 
     // The product exists before the root, which asks it while it builds, and outlives it.
     Corvane::InstrumentProduct product;
-    auto context = std::make_unique<Corvane::Context>();
+    Corvane::Context::Options rootOptions;
+    rootOptions.sampleMemoryMiB = defaultSampleMemoryMiB;
+    std::unique_ptr<Corvane::Context> context;
+    try
+    {
+        context = std::make_unique<Corvane::Context> (rootOptions);
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf (stderr, "zubi-instrument: cannot build the system root: %s\n", error.what());
+        return 4;
+    }
     context->addMeters(); // the port is never 0 here
     auto& server = context->getServer();
 

@@ -16,18 +16,10 @@ constexpr std::int32_t waveSequenceType = 1;
 
 DynamicMultiSampleSetVelocityZone::DynamicMultiSampleSetVelocityZone (const char* name) : StorableServerObject (name)
 {
-    addParameter (nameParameter, "Name", &GenericDescriptors::nameString(), Value::makeText ("Unnamed"), 1);
-    addParameter (type, "Type", &PerformanceDescriptors::velocityZoneTypes(), Value::makeInt (0), 1);
-    zone = createZone (0, 0);
-    zone->setNameWithoutNotification ("Object");
-    addChild (zone.get());
+    registerNameAndTypeParameters (&GenericDescriptors::nameString(), &PerformanceDescriptors::velocityZoneTypes(), 0);
 }
 
-DynamicMultiSampleSetVelocityZone::~DynamicMultiSampleSetVelocityZone()
-{
-    // Members die before the base detaches its children, so detach them now.
-    removeChildrenInternal (0, getNumChildren(), false);
-}
+DynamicMultiSampleSetVelocityZone::~DynamicMultiSampleSetVelocityZone() = default;
 
 std::unique_ptr<DynamicMultiSampleSetVelocityZone::TypedZone> DynamicMultiSampleSetVelocityZone::createZone (std::int32_t zoneType,
                                                                                                             std::int32_t index)
@@ -37,45 +29,38 @@ std::unique_ptr<DynamicMultiSampleSetVelocityZone::TypedZone> DynamicMultiSample
     return std::make_unique<MultiSampleSetVelocityZone>();
 }
 
+MultiSampleSetVelocityZoneBase* DynamicMultiSampleSetVelocityZone::createTypedObject (std::int32_t type)
+{
+    return createZone (type, getIndex()).release();
+}
+
+std::string DynamicMultiSampleSetVelocityZone::getDefaultName() const
+{
+    return getZone().defaultName();
+}
+
 std::int32_t DynamicMultiSampleSetVelocityZone::getIndex() const
 {
     auto* list = getParentObject();
     return list != nullptr ? std::max (0, list->indexOfChild (this)) : 0;
 }
 
-void DynamicMultiSampleSetVelocityZone::rebuildZone()
+DynamicMultiSampleSetVelocityZone::TypedZone& DynamicMultiSampleSetVelocityZone::getStoredZone() const
 {
-    auto replacement = createZone (type.getStoredInt(), getIndex());
-    replacement->setNameWithoutNotification ("Object");
-    replaceChild (indexOfChild (zone.get()), replacement.get(), false);
-    zone = std::move (replacement);
-
-    if (! userNamed)
-    {
-        applyingDefaultName = true;
-        nameParameter.setValue (Value::makeText (zone->defaultName()), ChangeType::direct);
-        applyingDefaultName = false;
-    }
-}
-
-void DynamicMultiSampleSetVelocityZone::childValueChanged (Object* child, std::int32_t changeType)
-{
-    StorableServerObject::childValueChanged (child, changeType);
-    if (child == &type)
-        rebuildZone();
-    else if (child == &nameParameter && ! applyingDefaultName)
-        userNamed = true;
+    // The factory builds only typed zones.
+    return dynamic_cast<TypedZone&> (getZone());
 }
 
 void DynamicMultiSampleSetVelocityZone::writeToMessage (ZubiProtocolMessage::MultiSampleSet_VelocityZone& message)
 {
-    zone->writeToMessage (message);
+    getStoredZone().writeToMessage (message);
 }
 
 void DynamicMultiSampleSetVelocityZone::readFromMessage (const ZubiProtocolMessage::MultiSampleSet_VelocityZone& message)
 {
     const auto storedType = message.has_wave_sequencer() ? waveSequenceType : 0;
-    type.setValue (Value::makeInt (storedType), ChangeType::direct);
-    zone->readFromMessage (message);
+    if (storedType != getType())
+        runWithEngineSafety ([&] { typeParameter.setValue (Value::makeInt (storedType), ChangeType::direct); });
+    getStoredZone().readFromMessage (message);
 }
 } // namespace Corvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -12,13 +13,15 @@ namespace
 constexpr std::int32_t maxQ31 = 2147483647;
 constexpr std::int64_t controlRange = 0x7C0000;
 
-void exportTrace (const FixedPointKernels::TraceOutput* trace, const ExtendedValue& value, std::int32_t index) noexcept
+/** Writes the value captured at a selected tap into the trace arrays at index. */
+void exportTraceAt (const FixedPointKernels::TraceOutput* trace, std::int32_t tap, const ExtendedValue& value, std::int32_t index) noexcept
 {
     if (trace == nullptr)
         return;
     const auto& out = *trace;
     if (out.words[0] != nullptr && out.words[1] != nullptr && out.words[2] != nullptr && out.words[3] != nullptr)
-        value.exportWords (out.words[0] + index, out.words[1] + index, out.words[2] + index, out.words[3] + index);
+        FixedPointKernels::exportTrace (out.words[0][index], out.words[1][index], out.words[2][index], out.words[3][index],
+                                        { tap, value });
 }
 
 FixedPointKernels::PolyphaseTable makePolyphaseTable()
@@ -120,8 +123,9 @@ std::int32_t FixedPointKernels::tableLookup2D (std::int32_t x, std::int32_t y, c
 
 std::int32_t FixedPointKernels::taper4 (std::int32_t x) noexcept
 {
-    const std::int64_t square = std::int64_t (x) * x / controlRange;
-    return std::int32_t (square * square / controlRange);
+    // Exact for every int32; only controls outside the range can leave int32.
+    const __int128 square = std::int64_t (x) * x / controlRange;
+    return saturate32 (std::int64_t (std::min<__int128> (square * square / controlRange, INT64_MAX)));
 }
 
 std::int32_t FixedPointKernels::inverseTaper4 (std::int32_t x) noexcept
@@ -203,19 +207,13 @@ std::int32_t scaleQ31 (std::int64_t x, std::int64_t gain) noexcept { return Fixe
 
 constexpr std::int32_t unityGain = 0x7FFF0000;
 
-void captureStageTap (FixedPointKernels::Trace* trace, std::int32_t tap, const ExtendedValue& value) noexcept
-{
-    if (trace != nullptr && trace->tap == tap)
-        trace->value = value;
-}
-
 /** A gain step of a filter stage: the exact product at tap, the result at tap + 1. */
 std::int32_t stageGain (std::int32_t x, std::int32_t gain, FixedPointKernels::Trace* trace, std::int32_t tap) noexcept
 {
     const std::int64_t product = std::int64_t (x) * gain;
     const std::int32_t y = FixedPointKernels::shiftRightSat (product, 63);
-    captureStageTap (trace, tap, ExtendedValue::make (product, 62));
-    captureStageTap (trace, tap + 1, ExtendedValue::make (y, 31));
+    FixedPointKernels::captureStageTap (trace, ExtendedValue::make (product, 62), tap);
+    FixedPointKernels::captureStageTap (trace, y, tap + 1);
     return y;
 }
 } // namespace
@@ -307,32 +305,288 @@ std::int32_t FixedPointKernels::filterStage (std::int32_t x, FilterStageParamete
     return stageGain (stageGain (filtered, stage.outputGain1, trace, 15), stage.outputGain2, trace, 17);
 }
 
+namespace
+{
+using Stage = FixedPointKernels::FilterStageParameters;
+
+/** A stage whose input gain arrives as Q15 in 16 bits, widened to Q31. */
+Stage widenedInputGain (Stage stage) noexcept
+{
+    stage.inputGain = std::int32_t (std::uint32_t (std::uint16_t (stage.inputGain)) << 16);
+    return stage;
+}
+
+/** One sample through two stages (taps 1..20 the first, 21..40 the second), traced at index n. */
+std::int32_t dualFilterSample (std::int32_t x, Stage& stage1, Stage& stage2, bool parallel, bool serial, std::int32_t tap,
+                               const FixedPointKernels::TraceOutput* trace, bool bypassFirst, bool bypassSecond, std::int32_t n) noexcept
+{
+    using K = FixedPointKernels;
+    K::Trace trace1 { tap >= 1 && tap <= 20 ? tap : 0, {} };
+    K::Trace trace2 { tap >= 21 && tap <= 40 ? tap - 20 : 0, {} };
+    const std::int32_t y1 = K::filterStage (x, stage1, &trace1, bypassFirst);
+    const std::int32_t y2 = K::filterStage (serial ? y1 : x, stage2, &trace2, bypassSecond);
+    if (tap != 0)
+        exportTraceAt (trace, tap, (trace1.tap != 0 ? trace1 : trace2).value, n);
+    return K::saturate32 (std::int64_t (y2) + (parallel ? y1 : 0));
+}
+
+void keepStates (Stage& stage, const Stage& processed) noexcept
+{
+    stage.s1 = processed.s1;
+    stage.s2 = processed.s2;
+}
+} // namespace
+
 void FixedPointKernels::dualFilterBlock (std::int32_t* samples, std::int32_t count, FilterStageParameters& first,
                                          FilterStageParameters& second, bool parallel, bool serial, std::int32_t tap,
                                          const TraceOutput* trace, bool bypassFirst, bool bypassSecond) noexcept
 {
-    // The stages' input gains arrive as Q15 in 16 bits.
-    auto widened = [] (FilterStageParameters stage) {
-        stage.inputGain = std::int32_t (std::uint32_t (std::uint16_t (stage.inputGain)) << 16);
-        return stage;
-    };
-    auto stage1 = widened (first);
-    auto stage2 = widened (second);
+    auto stage1 = widenedInputGain (first);
+    auto stage2 = widenedInputGain (second);
+    for (std::int32_t n = 0; n < count; ++n)
+        samples[n] = dualFilterSample (samples[n], stage1, stage2, parallel, serial, tap, trace, bypassFirst, bypassSecond, n);
+    keepStates (first, stage1);
+    keepStates (second, stage2);
+}
+
+void FixedPointKernels::modulatedDualFilterBlock (std::int32_t* samples, std::int32_t count, FilterStageParameters& first,
+                                                  FilterStageParameters& second, bool parallel, bool serial,
+                                                  CurveControls (&controls)[2], const std::int32_t (&curveTypes)[2],
+                                                  std::int32_t* const (&coefficients)[6], std::int32_t tap, const TraceOutput* trace,
+                                                  bool bypassFirst, bool bypassSecond) noexcept
+{
+    auto stage1 = widenedInputGain (first);
+    auto stage2 = widenedInputGain (second);
+    Stage* stages[2] = { &stage1, &stage2 };
     for (std::int32_t n = 0; n < count; ++n)
     {
-        Trace trace1 { tap >= 1 && tap <= 20 ? tap : 0, {} };
-        Trace trace2 { tap >= 21 && tap <= 40 ? tap - 20 : 0, {} };
-        const std::int32_t x = samples[n];
-        const std::int32_t y1 = filterStage (x, stage1, &trace1, bypassFirst);
-        const std::int32_t y2 = filterStage (serial ? y1 : x, stage2, &trace2, bypassSecond);
-        samples[n] = saturate32 (std::int64_t (y2) + (parallel ? y1 : 0));
-        if (tap != 0)
-            exportTrace (trace, (trace1.tap != 0 ? trace1 : trace2).value, n);
+        if (n > 0)
+            for (int s = 0; s < 2; ++s)
+            {
+                const std::int32_t used[3] = { stages[s]->frequency, stages[s]->damping, stages[s]->input };
+                for (int c = 0; c < 3; ++c)
+                    if (auto* out = coefficients[s * 3 + c])
+                        out[n] = used[c];
+            }
+
+        samples[n] = dualFilterSample (samples[n], stage1, stage2, parallel, serial, tap, trace, bypassFirst, bypassSecond, n);
+
+        std::int32_t next[2][3];
+        curvePairLookup (controls, curveTypes, next);
+        for (int s = 0; s < 2; ++s)
+        {
+            stages[s]->frequency = next[s][0];
+            stages[s]->damping = next[s][1];
+            stages[s]->input = next[s][2];
+        }
     }
-    first.s1 = stage1.s1;
-    first.s2 = stage1.s2;
-    second.s1 = stage2.s1;
-    second.s2 = stage2.s2;
+    FilterStageParameters* originals[2] = { &first, &second };
+    for (int s = 0; s < 2; ++s)
+    {
+        keepStates (*originals[s], *stages[s]);
+        originals[s]->frequency = stages[s]->frequency;
+        originals[s]->damping = stages[s]->damping;
+        originals[s]->input = stages[s]->input;
+    }
+}
+
+namespace
+{
+using CurveTables = std::array<std::array<FixedPointKernels::CurveTable, 3>, FixedPointKernels::numCurveTypes>;
+
+// Frequency rises with the square of the first control, damping falls with the second, and the
+// input coefficient compensates; each curve type spans its own range.
+std::unique_ptr<CurveTables> makeCurveTables()
+{
+    auto tables = std::make_unique<CurveTables>();
+    for (std::int64_t type = 0; type < FixedPointKernels::numCurveTypes; ++type)
+    {
+        auto& [frequency, damping, input] = (*tables)[std::size_t (type)];
+        const std::int64_t span = 0x10000000 + type * 0x01000000;
+        for (std::int64_t y = 0; y < 32; ++y)
+            for (std::int64_t x = 0; x < 32; ++x)
+            {
+                frequency.rows[y][x] = std::int32_t ((x + 1) * (x + 1) * span / 1024);
+                damping.rows[y][x] = std::int32_t ((32 - y) * 0x00800000 + type * 0x00100000);
+                input.rows[y][x] = std::int32_t (0x40000000 - y * 0x00400000 - x * type * 0x00010000);
+            }
+    }
+    return tables;
+}
+} // namespace
+
+const FixedPointKernels::CurveTable& FixedPointKernels::getCurveTable (std::int32_t curveType, std::int32_t coefficient) noexcept
+{
+    static const auto tables = makeCurveTables();
+    const auto type = curveType >= 0 && curveType < numCurveTypes ? curveType : 0;
+    return (*tables)[std::size_t (type)][std::size_t (std::clamp (coefficient, 0, 2))];
+}
+
+void FixedPointKernels::curvePairLookup (CurveControls (&channels)[2], const std::int32_t (&curveTypes)[2],
+                                         std::int32_t (&outputs)[2][3]) noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        rampStep (channels[c].first);
+        rampStep (channels[c].second);
+        const std::int32_t type = curveTypes[c] >= 0 && curveTypes[c] < numCurveTypes ? curveTypes[c] : 0;
+        std::int32_t x = channels[c].first.current;
+        if (type == 9 || type == 10)
+            x = taper4 (std::int32_t (std::clamp<std::int64_t> (x, 0, controlRange)));
+        const std::int32_t y = channels[c].second.current;
+        for (int k = 0; k < 3; ++k)
+            outputs[c][k] = tableLookup2D (x, y, getCurveTable (type, k).rows);
+    }
+}
+
+std::int32_t FixedPointKernels::resampleByCents (const std::int32_t* input, std::int32_t* output, std::int32_t inputCount,
+                                                 std::int32_t outputCount, double cents, double& phase, const PolyphaseTable& table) noexcept
+{
+    if (outputCount <= 0)
+        return 0;
+    // Phase buffer k holds the filters centred on input k; from inputCount + 3 on they see no input.
+    const std::int64_t reach = std::int64_t (std::max (inputCount, 0)) + 4;
+    std::vector<std::int32_t> buffers[4];
+    try
+    {
+        for (auto& buffer : buffers)
+            buffer.resize (std::size_t (reach));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return -1;
+    }
+    for (std::size_t h = 0; h < 4; ++h)
+        for (std::int64_t k = 0; k < reach; ++k)
+            buffers[h][std::size_t (k)] = polyphaseTap7 (input, inputCount, table[h].data(), std::int32_t (k + 3));
+    auto at = [&buffers, reach] (std::int32_t h, std::int64_t k) -> std::int64_t { return k < reach ? buffers[h][std::size_t (k)] : 0; };
+
+    const double ratio = std::exp2 (cents / 1200.0);
+    std::int64_t lastFraction = -1;
+    for (std::int32_t j = 0; j < outputCount; ++j)
+    {
+        const double x = double (j + 1) * ratio + phase;
+        if (! std::isfinite (x) || x < 0.0)
+        {
+            output[j] = 0;
+            continue;
+        }
+        const double whole = std::trunc (x);
+        const double f = (x - whole) * 4.0;
+        const std::int32_t h = std::min (std::int32_t (f), 3);
+        lastFraction = std::int64_t ((f - h) * 8192.0);
+        if (whole >= double (reach))
+        {
+            output[j] = 0;
+            continue;
+        }
+        const auto k = std::int64_t (whole);
+        const std::int64_t a = at (h, k);
+        const std::int64_t b = h < 3 ? at (h + 1, k) : at (0, k + 1);
+        output[j] = saturate32 (a + shiftRightSat ((b - a) * lastFraction, 45));
+    }
+    if (lastFraction >= 0)
+        phase = std::ldexp (double (lastFraction), -14);
+    return 0;
+}
+
+namespace
+{
+using Chain = FixedPointKernels::FilterChainCoefficients;
+
+/** A one-pole low-pass y = (1 - a) x + a y[n-1] with unity DC gain; a = 0 passes x (0.5 shifted once). */
+constexpr void setPole (std::int32_t (&pole)[3], std::int32_t (&shifts)[2], std::int64_t a)
+{
+    const bool unity = a == 0;
+    pole[0] = unity ? 0x40000000 : std::int32_t ((std::int64_t (1) << 31) - a);
+    pole[1] = 0;
+    pole[2] = std::int32_t (a);
+    shifts[0] = unity ? 1 : 0;
+    shifts[1] = 0;
+}
+
+enum class BiquadKind
+{
+    unity,
+    threeTapAverage,
+    twoPoleLowPass
+};
+
+constexpr Chain makeChain (std::int64_t firstPole, BiquadKind biquad, std::int64_t secondPole)
+{
+    Chain chain {};
+    setPole (chain.firstPole, chain.firstShifts, firstPole);
+    setPole (chain.secondPole, chain.secondShifts, secondPole);
+    switch (biquad)
+    {
+        case BiquadKind::unity:
+            chain.biquad[0] = 0x40000000;
+            chain.biquadShifts[0] = 1;
+            break;
+        case BiquadKind::threeTapAverage: // x/4 + x1/2 + x2/4
+            chain.biquad[0] = 0x20000000;
+            chain.biquad[1] = 0x40000000;
+            chain.biquad[2] = 0x20000000;
+            break;
+        case BiquadKind::twoPoleLowPass: // poles at 0.75 and 0.5: x/8 + 1.25 y1 - 0.375 y2
+            chain.biquad[0] = 0x10000000;
+            chain.biquad[3] = 0x50000000;
+            chain.biquadShifts[3] = 1;
+            chain.biquad[4] = -0x30000000;
+            break;
+    }
+    return chain;
+}
+
+constexpr std::int64_t quarter = 0x20000000, half = 0x40000000, threeQuarters = 0x60000000, sevenEighths = 0x70000000;
+
+// Types 0..6, 8 and 9, then the default set of type 7 and every other type.
+constexpr Chain coefficientSets[10] = {
+    makeChain (half, BiquadKind::threeTapAverage, 0),
+    makeChain (threeQuarters, BiquadKind::threeTapAverage, half),
+    makeChain (sevenEighths, BiquadKind::unity, 0),
+    makeChain (0, BiquadKind::threeTapAverage, threeQuarters),
+    makeChain (quarter, BiquadKind::twoPoleLowPass, 0),
+    makeChain (0, BiquadKind::twoPoleLowPass, half),
+    makeChain (half, BiquadKind::twoPoleLowPass, sevenEighths),
+    makeChain (threeQuarters, BiquadKind::unity, quarter),
+    makeChain (sevenEighths, BiquadKind::threeTapAverage, sevenEighths),
+    makeChain (0, BiquadKind::unity, 0),
+};
+} // namespace
+
+const FixedPointKernels::FilterChainCoefficients& FixedPointKernels::selectCoefficientSet (std::int32_t type) noexcept
+{
+    if (type >= 0 && type <= 6)
+        return coefficientSets[type];
+    if (type == 8 || type == 9)
+        return coefficientSets[type - 1];
+    return coefficientSets[9];
+}
+
+void FixedPointKernels::exportTrace (std::int32_t& w0, std::int32_t& w1, std::int32_t& w2, std::int32_t& w3, const Trace& trace) noexcept
+{
+    if (trace.tap != 0)
+        trace.value.exportWords (&w0, &w1, &w2, &w3);
+}
+
+void FixedPointKernels::loadPolyphaseTable (const std::int32_t* coefficients, PolyphaseTable& rows) noexcept
+{
+    for (std::size_t tap = 0; tap < 7; ++tap)
+        for (std::size_t phase = 0; phase < 4; ++phase)
+            rows[phase][tap] = coefficients[tap * 4 + phase];
+}
+
+void FixedPointKernels::captureStageTap (Trace* trace, std::int32_t value, std::int32_t step) noexcept
+{
+    if (trace != nullptr && trace->tap == step)
+        trace->value = ExtendedValue::make (value, 31);
+}
+
+void FixedPointKernels::captureStageTap (Trace* trace, const ExtendedValue& value, std::int32_t step) noexcept
+{
+    if (trace != nullptr && trace->tap == step)
+        trace->value = value;
 }
 
 void FixedPointKernels::filterChainBlock (std::int32_t* samples, std::int32_t count, const std::int32_t* firstPole,
@@ -376,7 +630,7 @@ void FixedPointKernels::softClipBlock (std::int32_t* samples, std::int32_t count
                                             ExtendedValue::make (squared, 62), ExtendedValue::make (g, 31),
                                             ExtendedValue::make (g * curve, 62), ExtendedValue::make (bent, 62),
                                             ExtendedValue::make (previous, 31), ExtendedValue::make (y, 31) };
-            exportTrace (trace, taps[tap - 1], n);
+            exportTraceAt (trace, tap, taps[tap - 1], n);
         }
         samples[n] = y;
     }
@@ -399,7 +653,7 @@ void FixedPointKernels::onePoleFilterBlock (std::int32_t* samples, std::int32_t 
         if (tap != 0)
         {
             const ExtendedValue taps[7] = { terms[0], shifted0, terms[1], shifted1, terms[2], sum, ExtendedValue::make (y, 31) };
-            exportTrace (trace, tap >= 1 && tap <= 7 ? taps[tap - 1] : ExtendedValue(), n);
+            exportTraceAt (trace, tap, tap >= 1 && tap <= 7 ? taps[tap - 1] : ExtendedValue(), n);
         }
         samples[n] = y;
         x1 = x;
@@ -425,9 +679,9 @@ void FixedPointKernels::biquadFilterBlock (std::int32_t* samples, std::int32_t c
         }
         const std::int32_t y = sum.toInt32();
         if (tap >= 8 && tap <= 17)
-            exportTrace (trace, ((tap - 8) % 2 == 0 ? products : shifted)[(tap - 8) / 2], n);
+            exportTraceAt (trace, tap, ((tap - 8) % 2 == 0 ? products : shifted)[(tap - 8) / 2], n);
         else if (tap == 18)
-            exportTrace (trace, ExtendedValue::make (y, 31), n);
+            exportTraceAt (trace, tap, ExtendedValue::make (y, 31), n);
         samples[n] = y;
         x2 = x1;
         x1 = x;

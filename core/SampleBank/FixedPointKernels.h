@@ -54,6 +54,33 @@ public:
     /** 4 phases x 7 taps of Q31 coefficients. */
     using PolyphaseTable = std::array<std::array<std::int32_t, 7>, 4>;
 
+    /** A 32 x 32 curve table: rows by the second control, entries by the first. */
+    struct CurveTable
+    {
+        std::int32_t rows[32][32]; ///< Q31 values
+    };
+
+    /** The two ramped controls of one filter stage (or curve channel). */
+    struct CurveControls
+    {
+        Ramp first;  ///< looked up along a row (frequency)
+        Ramp second; ///< chooses the rows (resonance)
+    };
+
+    /** The coefficients and shifts of the three filters of a filter chain. */
+    struct FilterChainCoefficients
+    {
+        std::int32_t firstPole[3];    ///< b0, b1, a1 of one-pole filter 1
+        std::int32_t firstShifts[2];  ///< s0, s1 of filter 1
+        std::int32_t biquad[5];       ///< the biquad's five coefficients
+        std::int32_t biquadShifts[5]; ///< their shifts
+        std::int32_t secondPole[3];   ///< b0, b1, a1 of one-pole filter 2
+        std::int32_t secondShifts[2]; ///< s0, s1 of filter 2
+    };
+
+    /** The number of curve types (and so of curve-table sets). */
+    static constexpr std::int32_t numCurveTypes = 12;
+
     /** code <= 32: x truncated to 32 bits; else x shifted right by code - 32, truncated toward
         zero, saturated to +-2147483647 when |x| > 2^(code - 1) - 1. */
     static std::int32_t shiftRightSat (std::int64_t x, std::int32_t code) noexcept;
@@ -144,6 +171,52 @@ public:
     /** Fills a step ramp (rampFill) and runs resampleVariable; -1 when its buffer cannot be had. */
     static std::int32_t resampleRamped (const std::int32_t* input, std::int32_t* output, std::int32_t inputCount, std::int32_t outputCount,
                                         Ramp stepRamp, std::int32_t& fraction, std::int32_t type, std::int32_t tableType) noexcept;
+
+    /** As dualFilterBlock; after every sample both stages' A, B and C are recomputed for the next
+        sample from their ramped controls (curvePairLookup: channel 0 the first stage, 1 the
+        second) and left in the stages. From the second sample on, the six coefficients used for
+        sample n (A, B, C of the first stage, then of the second) are written to index n of
+        the six arrays (a null array is skipped). */
+    static void modulatedDualFilterBlock (std::int32_t* samples, std::int32_t count, FilterStageParameters& first,
+                                          FilterStageParameters& second, bool parallel, bool serial, CurveControls (&controls)[2],
+                                          const std::int32_t (&curveTypes)[2], std::int32_t* const (&coefficients)[6],
+                                          std::int32_t tap = 0, const TraceOutput* trace = nullptr, bool bypassFirst = false,
+                                          bool bypassSecond = false) noexcept;
+
+    /** For each of two channels: both controls step their ramps, then A, B and C are looked up
+        (tableLookup2D) in the three tables of the channel's curve type; types 9 and 10 taper the
+        first control (taper4) first. A curve type outside 0..11 takes type 0's tables. */
+    static void curvePairLookup (CurveControls (&channels)[2], const std::int32_t (&curveTypes)[2],
+                                 std::int32_t (&outputs)[2][3]) noexcept;
+
+    /** The table of a curve type (0..11, others type 0) for coefficient 0 A, 1 B or 2 C. */
+    static const CurveTable& getCurveTable (std::int32_t curveType, std::int32_t coefficient) noexcept;
+
+    /** Transposes by cents (ratio 2^(cents / 1200)) with the four phases of a polyphase table:
+        output j is taken at input position (j + 1) x ratio + phase, interpolated between quarter
+        phases by a 13-bit fraction (code 45); positions before the input or past its reach give 0.
+        The phase handed back is the last 13-bit fraction x 2^-14. -1 when the phase buffers
+        cannot be had, else 0. */
+    static std::int32_t resampleByCents (const std::int32_t* input, std::int32_t* output, std::int32_t inputCount,
+                                         std::int32_t outputCount, double cents, double& phase, const PolyphaseTable& table) noexcept;
+
+    /** The fixed coefficient set of a filter type: ten sets for types 0 to 9, type 7 and any
+        other type sharing the default (unity) set. Every set passes DC at unity. */
+    static const FilterChainCoefficients& selectCoefficientSet (std::int32_t type) noexcept;
+
+    /** When the trace's tap selector is non-zero, writes its value as a 128-bit two's-complement
+        integer, least significant word first. */
+    static void exportTrace (std::int32_t& w0, std::int32_t& w1, std::int32_t& w2, std::int32_t& w3, const Trace& trace) noexcept;
+
+    /** Copies a tap-major 4 x 7 table (28 coefficients, the four phases of each tap side by side)
+        into four phase rows. */
+    static void loadPolyphaseTable (const std::int32_t* coefficients, PolyphaseTable& rows) noexcept;
+
+    /** A gain step of a stage: captures the Q31 result when the trace's selector names the step. */
+    static void captureStageTap (Trace* trace, std::int32_t value, std::int32_t step) noexcept;
+
+    /** A product step of a stage: captures the exact value when the trace's selector names the step. */
+    static void captureStageTap (Trace* trace, const ExtendedValue& value, std::int32_t step) noexcept;
 
     /** The direct form I biquad with five exact terms (x, x1, x2, y1, y2), each with its shift.
         Taps 8..17 the five products and their shifted forms, 18 the result. */

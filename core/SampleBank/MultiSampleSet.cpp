@@ -4,7 +4,11 @@
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
 #include "SampleBank/MultiSampleSelectorParameterDescriptor.h"
 #include "SampleBank/MultiSampleSetVelocityZone.h"
+#include "Object/ProductContext.h"
+#include "Performance/ProgramPatchBase.h"
 #include "SampleBank/SampleBankOwner.h"
+
+#include <thread>
 
 namespace Corvane
 {
@@ -36,10 +40,56 @@ MultiSampleSetVelocityZoneBase* MultiSampleSet::findZoneForVelocity (std::int32_
 
 void MultiSampleSet::refreshAvailability()
 {
-    streamedZones = false;
-    for (std::int32_t i = 0; i < getNumZones() && ! streamedZones; ++i)
+    bool streamed = false;
+    for (std::int32_t i = 0; i < getNumZones() && ! streamed; ++i)
         if (auto* zone = getZone (i))
-            streamedZones = zone->needsStartCaches();
+            streamed = zone->needsStartCaches();
+    streamedZones.store (streamed);
+}
+
+void MultiSampleSet::activate (PoolObject::LoadStatusListener* tracker, bool force)
+{
+    if (! force && ! hasStreamedZones())
+        return;
+    for (std::int32_t i = 0; i < getNumZones(); ++i)
+        if (auto* zone = getZone (i); zone != nullptr && (force || zone->needsStartCaches()))
+            zone->activate (tracker, force);
+}
+
+void MultiSampleSet::deactivate()
+{
+    if (! hasStreamedZones())
+        return;
+    for (std::int32_t i = 0; i < getNumZones(); ++i)
+        if (auto* zone = getZone (i); zone != nullptr && zone->needsStartCaches())
+            zone->deactivate();
+}
+
+void MultiSampleSet::runWithEngineSafety (const std::function<void()>& function)
+{
+    if (canApplyDirectly())
+    {
+        function();
+        return;
+    }
+
+    adjustUsage (1);
+    struct Release
+    {
+        ~Release() { set.adjustUsage (-1); }
+        MultiSampleSet& set;
+    } release { *this };
+
+    auto* patch = getProgramPatch();
+    auto* product = getProduct();
+    if (patch != nullptr && product != nullptr)
+        while (patch->hasSoundingOrPendingVoices())
+        {
+            product->getSynchronousCallQueue().callAndWait ([patch] { patch->stopVoices(); });
+            std::this_thread::sleep_for (voiceStopPollInterval);
+        }
+
+    StorableServerObject::runWithEngineSafety (function);
 }
 
 const std::int32_t* MultiSampleSet::getDatabaseDataTypes() const

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "Parameter/ParameterBaseWithValue.h"
+#include "Pool/PoolObject.h"
 #include "SampleBank/DynamicMultiSampleSetVelocityZoneList.h"
 #include "Storage/StorableServerObject.h"
 #include "Utility/Uuid.h"
 
 #include "Bank/PCM/MultiSampleSet.pb.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -47,10 +50,24 @@ public:
     /** The first zone in list order that plays the velocity, or null. */
     MultiSampleSetVelocityZoneBase* findZoneForVelocity (std::int32_t velocity) const;
     /** Whether a zone needs start caches (its bank is not resident). */
-    bool hasStreamedZones() const noexcept { return streamedZones; }
+    bool hasStreamedZones() const noexcept { return streamedZones.load(); }
 
     /** Recomputes whether a zone needs start caches. */
     void refreshAvailability() override;
+
+    /** The oscillator's activation: when a zone needs start caches or when forced, activates
+        every zone that needs them (every zone when forced, which resolves its multisample again). */
+    void activate (PoolObject::LoadStatusListener* tracker, bool force = false);
+    /** When a zone needs start caches, deactivates every zone that needs them. */
+    void deactivate();
+
+    /** How long the set waits for the patch's voices to stop before it checks again. */
+    static constexpr std::chrono::milliseconds voiceStopPollInterval { 24 };
+
+    /** At once when the engine may be changed directly. Otherwise, counted as a user of the
+        tree meanwhile, stops the owning patch's voices on the engine side until none sound or
+        wait, then hands the change to the parent chain. */
+    void runWithEngineSafety (const std::function<void()>& function) override;
 
     /** Multisample sets and multisamples, ended by 0. */
     const std::int32_t* getDatabaseDataTypes() const override;
@@ -74,6 +91,6 @@ private:
     DynamicMultiSampleSetVelocityZoneList zones { "Velocity Layers" };
     Uuid loadedUuid;
     std::int64_t loadedRowId = 0;
-    bool streamedZones = false;
+    std::atomic<bool> streamedZones { false };
 };
 } // namespace Corvane

@@ -12,9 +12,16 @@
 #include "Server/QztServer.h"
 #include "Voice/VoiceModelManager.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace Corvane
 {
-Context::Context()
+Context::Context() : Context (Options {})
+{
+}
+
+Context::Context (const Options& options)
 {
     // Before the server's threads start, so that the registry's ids come in a stable order.
     DescriptorCatalogue::build();
@@ -30,6 +37,12 @@ Context::Context()
 
     try
     {
+        // Preloaded banks and start caches land in the block, so it exists before the banks are found.
+        if (options.sampleMemoryMiB < 0 || options.sampleMemoryMiB >= 2048)
+            throw std::invalid_argument ("sample memory must be 0 to 2047 MiB");
+        if (options.sampleMemoryMiB > 0 && ! sampleMemoryPool.create (std::size_t (options.sampleMemoryMiB) << 20))
+            throw std::runtime_error ("cannot reserve " + std::to_string (options.sampleMemoryMiB) + " MiB of sample memory");
+
         sampleBankManager = std::make_unique<SampleBankManager> (*this);
         sampleBankManager->Initialize();
         backgroundLoader = std::make_unique<BackgroundLoader> (*this);

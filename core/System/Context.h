@@ -45,9 +45,21 @@ class Server;
 class Context : public ServerRoot, public ContextManager::ManagedContext, public SampleBankOwner, public MixerOwner
 {
 public:
+    /** What the root is built with. */
+    struct Options
+    {
+        /** The sample memory pool's own block in MiB (below 2048); 0 leaves the pool without a
+            block, so that start caches come from the heap. */
+        std::int32_t sampleMemoryMiB = 0;
+    };
+
     /** Builds the root with its object server (not started), registers it with the context
         manager and marks it ready. */
     Context();
+
+    /** As above, with the sample memory the options name; throws std::invalid_argument for a
+        size the pool cannot manage and std::runtime_error when the block cannot be had. */
+    explicit Context (const Options& options);
 
     /** Stops the call queue and the server, deletes the server under the object-tree lock and
         unregisters the root. */

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace Corvane;
@@ -311,4 +313,218 @@ TEST (FixedPointKernels, VariableAndRampedResamplers)
     const std::int32_t same[4] = { 8192, 8192, 8192, 8192 };
     K::resampleVariable (input.data(), beyond.data(), 64, 4, same, far, 2, 0);
     EXPECT_EQ (beyond, std::vector<std::int32_t> (4, 0));
+}
+
+TEST (FixedPointKernels, TraceHelpers)
+{
+    // Export: word 1 carries bit 0 of hi in its top bit; a clear selector writes nothing.
+    struct Case
+    {
+        ExtendedValue value;
+        std::int32_t words[4];
+    };
+    ExtendedValue bit63;
+    bit63.hi = 1;
+    ExtendedValue low;
+    low.lo = 0x123456789ABCDEFULL;
+    const Case cases[] = {
+        { bit63, { 0, std::int32_t (0x80000000u), 0, 0 } },
+        { low, { std::int32_t (0x89ABCDEFu), 0x01234567, 0, 0 } },
+        { ExtendedValue::make (-1, 62), { -1, -1, -1, -1 } },
+        { ExtendedValue::make (-(std::int64_t (1) << 40), 0), { 0, -256, -1, -1 } },
+    };
+    for (const auto& c : cases)
+    {
+        std::int32_t w[4] = { 7, 7, 7, 7 };
+        K::exportTrace (w[0], w[1], w[2], w[3], { 3, c.value });
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (w[i], c.words[i]) << "word " << i;
+        K::exportTrace (w[0], w[1], w[2], w[3], { 0, ExtendedValue::make (5, 0) });
+        EXPECT_EQ (w[0], c.words[0]);
+    }
+
+    // Tap-major: coefficient 4 t + p is tap t of phase p.
+    std::int32_t coefficients[28];
+    for (int i = 0; i < 28; ++i)
+        coefficients[i] = i;
+    K::PolyphaseTable rows {};
+    K::loadPolyphaseTable (coefficients, rows);
+    EXPECT_EQ (rows[0], (std::array<std::int32_t, 7> { 0, 4, 8, 12, 16, 20, 24 }));
+    EXPECT_EQ (rows[3], (std::array<std::int32_t, 7> { 3, 7, 11, 15, 19, 23, 27 }));
+
+    // Gain steps capture the Q31 value, product steps the exact one, each only at its step.
+    K::Trace trace { 2, {} };
+    K::captureStageTap (&trace, 0x1234, 1);
+    EXPECT_TRUE (trace.value.isZero());
+    K::captureStageTap (&trace, 0x1234, 2);
+    EXPECT_EQ (trace.value.toInt32(), 0x1234);
+    K::captureStageTap (&trace, ExtendedValue::product (0x40000000, 0x40000000, 62), 2);
+    EXPECT_EQ (trace.value.exponent, 62);
+    EXPECT_EQ (trace.value.toInt32(), 0x20000000);
+    K::captureStageTap (nullptr, 1, 2); // no record: nothing to do
+}
+
+TEST (FixedPointKernels, CurvePairLookupStepsThenLooksUp)
+{
+    struct Case
+    {
+        std::int32_t type, tableType;
+        bool tapered;
+    };
+    // Types 9 and 10 taper the first control; types outside 0..11 take type 0's tables.
+    const Case cases[] = { { 0, 0, false }, { 8, 8, false }, { 9, 9, true }, { 10, 10, true }, { 11, 11, false }, { 12, 0, false },
+                           { -1, 0, false } };
+    for (const auto& c : cases)
+    {
+        K::CurveControls channels[2] = { { { 0x10000, 0x7C0000, 0x123456 }, { -0x8000, 0, 0x2A0000 } },
+                                         { { 0x20000, 0x7C0000, 0x3C0000 }, { 0x40000, 0x7C0000, 0x7B0000 } } };
+        const std::int32_t types[2] = { c.type, 3 };
+        std::int32_t outputs[2][3];
+        K::curvePairLookup (channels, types, outputs);
+        EXPECT_EQ (channels[0].first.current, 0x133456);
+        EXPECT_EQ (channels[0].second.current, 0x298000);
+        EXPECT_EQ (channels[1].second.current, 0x7C0000); // stepped onto the target
+        const std::int32_t x = c.tapered ? K::taper4 (0x133456) : 0x133456;
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ (outputs[0][k], K::tableLookup2D (x, 0x298000, K::getCurveTable (c.tableType, k).rows)) << c.type << " " << k;
+            EXPECT_EQ (outputs[1][k], K::tableLookup (0x3E0000, K::getCurveTable (3, k).rows[31])) << k; // past the last row
+        }
+    }
+    EXPECT_NE (K::getCurveTable (1, 0).rows[5][5], K::getCurveTable (2, 0).rows[5][5]);
+}
+
+TEST (FixedPointKernels, ModulatedDualFilterFollowsItsControls)
+{
+    K::FilterStageParameters first;
+    first.frequency = 0x08000000;
+    first.damping = 0x10000000;
+    first.input = 0x40000000;
+    first.inputGain = 0x7FFF;
+    first.output = 3;
+    auto second = first;
+    second.output = 2;
+    const K::CurveControls startControls[2] = { { { 0x20000, 0x7C0000, 0x100000 }, { 0x10000, 0x400000, 0 } },
+                                                { { -0x30000, 0, 0x600000 }, { 0, 0, 0x200000 } } };
+    const std::int32_t types[2] = { 2, 9 };
+    std::vector<std::int32_t> input (24);
+    for (std::size_t n = 0; n < input.size(); ++n)
+        input[n] = std::int32_t (std::sin (double (n) * 0.7) * 1.5e9);
+    const auto count = std::int32_t (input.size());
+
+    for (bool serial : { false, true })
+    {
+        // Reference: one sample at a time through the plain dual filter, the coefficients taken
+        // from the curve lookup after each sample.
+        auto refFirst = first, refSecond = second;
+        K::CurveControls refControls[2] = { startControls[0], startControls[1] };
+        std::vector<std::int32_t> expected = input;
+        std::vector<std::array<std::int32_t, 6>> expectedCoefficients (input.size());
+        for (std::int32_t n = 0; n < count; ++n)
+        {
+            expectedCoefficients[std::size_t (n)] = { refFirst.frequency, refFirst.damping, refFirst.input,
+                                                      refSecond.frequency, refSecond.damping, refSecond.input };
+            K::dualFilterBlock (&expected[std::size_t (n)], 1, refFirst, refSecond, true, serial);
+            std::int32_t next[2][3];
+            K::curvePairLookup (refControls, types, next);
+            refFirst.frequency = next[0][0], refFirst.damping = next[0][1], refFirst.input = next[0][2];
+            refSecond.frequency = next[1][0], refSecond.damping = next[1][1], refSecond.input = next[1][2];
+        }
+
+        auto stage1 = first, stage2 = second;
+        K::CurveControls controls[2] = { startControls[0], startControls[1] };
+        std::vector<std::int32_t> samples = input;
+        std::vector<std::int32_t> columns[6];
+        for (auto& column : columns)
+            column.assign (input.size(), -7);
+        std::int32_t* const outputs[6] = { columns[0].data(), columns[1].data(), columns[2].data(),
+                                           columns[3].data(), columns[4].data(), columns[5].data() };
+        K::modulatedDualFilterBlock (samples.data(), count, stage1, stage2, true, serial, controls, types, outputs);
+
+        EXPECT_EQ (samples, expected) << serial;
+        for (int c = 0; c < 6; ++c)
+        {
+            EXPECT_EQ (columns[c][0], -7) << "the first sample's coefficients are not written";
+            for (std::size_t n = 1; n < input.size(); ++n)
+                EXPECT_EQ (columns[c][n], expectedCoefficients[n][std::size_t (c)]) << c << " at " << n;
+        }
+        EXPECT_EQ (stage1.s1, refFirst.s1);
+        EXPECT_EQ (stage2.s2, refSecond.s2);
+        EXPECT_EQ (stage2.input, refSecond.input); // left ready for the next sample
+        EXPECT_EQ (stage1.inputGain, 0x7FFF);      // still the caller's Q15
+    }
+}
+
+TEST (FixedPointKernels, ResampleByCentsMatchesThePolyphaseConverter)
+{
+    std::vector<std::int32_t> input (40);
+    for (std::size_t i = 0; i < input.size(); ++i)
+        input[i] = std::int32_t (std::cos (double (i) * 0.45) * 1.2e9);
+    const auto& table = K::getPolyphaseTable (0);
+
+    // Exact ratios: output j at (j + 1) x ratio + phase is the fixed-step polyphase converter's
+    // output at the same Q13 position, past the end of the input too.
+    struct Case
+    {
+        double cents, phase;
+        std::int32_t outputs;
+        double phaseOut;
+    };
+    const Case cases[] = {
+        { 0, 0, 30, 0 },
+        { 0, 0.3125, 50, 0.125 }, // 0.3125 x 4 = 1.25: phase 1, fraction 2048
+        { 1200, 0.25, 25, 0 },
+        { -1200, 0.125, 60, 0.25 },
+        { 2400, 0.0625, 12, 0.125 },
+        { -2400, 0.75, 100, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        const double ratio = std::exp2 (c.cents / 1200.0);
+        std::vector<std::int32_t> expected (std::size_t (c.outputs), 0), actual (std::size_t (c.outputs), 99);
+        std::int32_t start = std::int32_t ((ratio + c.phase) * 8192);
+        K::resampleFixed (input.data(), expected.data(), 40, c.outputs, std::int32_t (ratio * 8192), start, 2, 0);
+        double phase = c.phase;
+        EXPECT_EQ (K::resampleByCents (input.data(), actual.data(), 40, c.outputs, c.cents, phase, table), 0);
+        EXPECT_EQ (actual, expected) << c.cents << " cents, phase " << c.phase;
+        EXPECT_EQ (phase, c.phaseOut) << c.cents; // the last 13-bit fraction x 2^-14
+    }
+
+    // No input, a negative position or a position that is not a number: zeros, no reads.
+    std::vector<std::int32_t> silent (4, 5);
+    double phase = -10.0;
+    EXPECT_EQ (K::resampleByCents (input.data(), silent.data(), 40, 4, 0, phase, table), 0);
+    EXPECT_EQ (silent, std::vector<std::int32_t> (4, 0));
+    phase = 0;
+    std::fill (silent.begin(), silent.end(), 5);
+    K::resampleByCents (nullptr, silent.data(), 0, 4, 100, phase, table);
+    EXPECT_EQ (silent, std::vector<std::int32_t> (4, 0));
+    phase = 0;
+    K::resampleByCents (input.data(), silent.data(), 40, 4, std::nan (""), phase, table);
+    EXPECT_EQ (silent, std::vector<std::int32_t> (4, 0));
+    EXPECT_EQ (phase, 0.0);
+}
+
+TEST (FixedPointKernels, CoefficientSetsAreDistinctStableAndPassDc)
+{
+    // Type 7 and every type outside 0..9 share the default set; the nine others are their own.
+    for (std::int32_t type : { 7, 10, -1, 1000 })
+        EXPECT_EQ (&K::selectCoefficientSet (type), &K::selectCoefficientSet (7)) << type;
+    auto sameContent = [] (const K::FilterChainCoefficients& a, const K::FilterChainCoefficients& b)
+    { return std::memcmp (&a, &b, sizeof a) == 0; };
+    for (std::int32_t a = 0; a <= 9; ++a)
+        for (std::int32_t b = a + 1; b <= 9; ++b)
+            EXPECT_FALSE (sameContent (K::selectCoefficientSet (a), K::selectCoefficientSet (b))) << a << " and " << b;
+
+    // Through the filter chain, a step settles at the three 0x7FFF0000 scalings of its level.
+    for (std::int32_t type = 0; type <= 9; ++type)
+    {
+        const auto& set = K::selectCoefficientSet (type);
+        std::vector<std::int32_t> step (400, 0x30000000);
+        K::filterChainBlock (step.data(), 400, set.firstPole, set.firstShifts, set.biquad, set.biquadShifts, set.secondPole,
+                             set.secondShifts);
+        EXPECT_NEAR (step.back(), scaled (0x30000000, 3), 64) << type;
+        for (auto y : step)
+            ASSERT_LE (y, scaled (0x30000000, 3) + 64) << type; // low-passes: no overshoot
+    }
 }

@@ -234,6 +234,37 @@ TEST_F (MultiSampleSetTest, ActiveZonesHoldTheStartCachesOfTheirChoice)
     EXPECT_EQ (cache->getUseCount(), 0);
 }
 
+TEST_F (MultiSampleSetTest, TheSetActivatesTheZonesThatNeedStartCaches)
+{
+    // A set built away from the root cannot resolve its zone; forced activation below the root
+    // resolves every zone again, unforced activation then takes the caches.
+    MultiSampleSet detached ("Detached");
+    detached.getZones().createChildren (0, 2, ChangeType::direct);
+    auto& z = dynamic_cast<MultiSampleSetVelocityZone&> (*detached.getZone (0));
+    z.getMultiSampleParameter().setValue (Value::makeUuid (multiSampleUuid (eightStarts)), ChangeType::direct);
+    root->getServer().addChild (&detached);
+    EXPECT_EQ (z.getMultiSample(), nullptr);
+    EXPECT_FALSE (detached.hasStreamedZones());
+
+    detached.activate (nullptr);
+    detached.deactivate();
+    EXPECT_EQ (z.getMultiSample(), nullptr); // neither reaches a zone while no zone streams
+
+    detached.activate (nullptr, true);
+    ASSERT_NE (z.getMultiSample(), nullptr);
+    EXPECT_TRUE (detached.hasStreamedZones());
+    EXPECT_EQ (z.getActivationCount(), 0); // not live: resolving takes no caches
+
+    auto* cache = forwardCache();
+    detached.activate (nullptr);
+    EXPECT_EQ (z.getActivationCount(), 1);
+    EXPECT_EQ (cache->getUseCount(), 1);
+    detached.deactivate();
+    EXPECT_EQ (z.getActivationCount(), 0);
+    EXPECT_EQ (cache->getUseCount(), 0);
+    root->getServer().removeChildren (root->getServer().indexOfChild (&detached), 1, false);
+}
+
 TEST_F (MultiSampleSetTest, SetsAndZonesSurviveASaveAndLoad)
 {
     set->getNameParameter().setValue (Value::makeText ("Pads"), ChangeType::direct);

@@ -40,3 +40,28 @@ TEST (ContextSampleBanks, TheRootRegistersTheBanksOfItsDataFolderAndServesAsThei
     Context empty;
     EXPECT_TRUE (empty.getSampleBankManager()->getKeys().empty());
 }
+
+TEST (ContextSampleBanks, TheSampleMemoryComesFromTheOptions)
+{
+    SampleBankTest::TemporaryFolder folder;
+    ASSERT_TRUE (FileSystem::getInstance()->initialise (folder.string(), false));
+
+    {
+        Context::Options options;
+        options.sampleMemoryMiB = 4;
+        Context context (options);
+        auto& pool = context.getSampleMemoryPool();
+        ASSERT_TRUE (pool.hasBlock());
+        EXPECT_GT (pool.getCapacity(), (4 << 20) - 16384);
+        EXPECT_LT (pool.getCapacity(), 4 << 20);
+        EXPECT_EQ (pool.getFreeBytes(), pool.getCapacity()); // no bank, nothing preloaded
+    }
+
+    // Sizes the pool cannot manage are refused before anything is built.
+    for (std::int32_t size : { -1, 2048 })
+    {
+        Context::Options options;
+        options.sampleMemoryMiB = size;
+        EXPECT_THROW (Context context (options), std::invalid_argument) << size;
+    }
+}
