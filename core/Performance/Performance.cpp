@@ -5,6 +5,7 @@
 #include "Catalogue/Performance/CentsParameterDescriptorTemplate.h"
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Catalogue/PerformanceDescriptors.h"
+#include "Modulation/ModulationMatrix.h"
 #include "Modulation/PerformanceModulatorSources.h"
 #include "Object/ProductContext.h"
 #include "Parameter/Descriptors/BPMParameterDescriptor.h"
@@ -66,7 +67,7 @@ Performance::Performance (const char* name, ProductContext& context)
     layerRotate = std::make_unique<LayerRotate> (this);
     addChild (layerRotate.get());
     addChild (&modulators);
-    addChild (&modulationMatrix);
+    addChild (&getModulationMatrix());
     addParameter (tempo, "Tempo", &ArpeggiatorDescriptors::bpm(), Value::makeInt (12000), 1);
     addParameter (octaveShift, "Octave Shift", &PerformanceDescriptors::keyboardOctaveShift(), Value::makeInt (0), 1);
     addParameter (transpose, "Transpose", &PerformanceDescriptors::keyboardTranspose(), Value::makeInt (0), 1);

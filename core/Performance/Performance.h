@@ -170,7 +170,6 @@ private:
     ServerObject arpeggiator { "Arpeggiator" };
     std::unique_ptr<LayerRotate> layerRotate;
     ServerObject modulators { "Modulators" };
-    ServerObject modulationMatrix { "Modulation Matrix" };
     IntParameter tempo;
     IntParameter octaveShift;
     IntParameter transpose;
