@@ -48,7 +48,7 @@ std::int32_t intOf (const ServerObject* object) { return object != nullptr ? obj
 
 Performance::Performance (const char* name, ProductContext& context)
     : StorableServerObject (name),
-      ModulationContext (*this, nullptr, "Modulation Source Performance"),
+      DynamicModulatorOwner (*this, nullptr, "Modulation Source Performance", 311, 438, "Performance"),
       product (context),
       undoManager (undoLimitOfProduct(), 0),
       progress ("Loading Performance Data", 100)
@@ -66,7 +66,7 @@ Performance::Performance (const char* name, ProductContext& context)
     addChild (&arpeggiator);
     layerRotate = std::make_unique<LayerRotate> (this);
     addChild (layerRotate.get());
-    addChild (&modulators);
+    addChild (&getModulators());
     addChild (&getModulationMatrix());
     addParameter (tempo, "Tempo", &ArpeggiatorDescriptors::bpm(), Value::makeInt (12000), 1);
     addParameter (octaveShift, "Octave Shift", &PerformanceDescriptors::keyboardOctaveShift(), Value::makeInt (0), 1);
@@ -123,6 +123,9 @@ void Performance::childValueChanged (Object* child, std::int32_t changeType)
 
 ModulationSource* Performance::findOwnSource (std::int32_t id) const
 {
+    if (auto* holder = DynamicModulatorOwner::findOwnSource (id))
+        return holder;
+
     const auto output = getOutputIndexForSourceId (id);
 
     if (id >= firstVectorEGSourceId && id < firstPhysicsSourceId)
@@ -276,6 +279,7 @@ void Performance::writeToMessage (ZubiProtocolMessage::Performance& message)
         if (auto* macro = macros.getMacro (i))
             macro->writeToMessage (*message.add_assignable_macro_modifier());
 
+    getModulators().writeToMessages (*message.mutable_modulator());
     hold.writeToBoolParameterMessage (*message.mutable_hold_notes());
     chordProcessor.writeToMessage (*message.mutable_chord_processor());
     layerRotate->writeToMessage (*message.mutable_layer_rotate());
@@ -296,6 +300,8 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
     for (std::int32_t i = 0; i < macros.getNumChildren(); ++i)
         if (auto* macro = macros.getMacro (i))
             macro->readFromMessage (message.assignable_macro_modifier (i));
+
+    getModulators().readFromMessages (message.modulator());
 
     for (std::int32_t i = 0; i < numTracks; ++i)
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
