@@ -206,3 +206,46 @@ TEST (ModulatorOff, IsSilentFreeAndInactive)
 }
 
 } // namespace CorvaneTest
+
+namespace CorvaneTest
+{
+namespace
+{
+/** A triggered modulator that offers "Trigger At Note-On". */
+class NoteOnModulator : public ModulatorWithTriggerBase<NumberGeneratorSubRateParams>
+{
+public:
+    NoteOnModulator() : ModulatorWithTriggerBase ("Note-On Modulator", 1, nullptr, true) {}
+    ModulatorBaseSubRateParams* createSubRateParams (void* storage) override { return new (storage) NumberGeneratorSubRateParams(); }
+    const char* getModulatorTypeName() const override { return "Note-On"; }
+    std::int32_t getFixedCost() const override { return 1000; }
+    void process (const ModulationSourceData&, ModulatorBaseSubRateParams&, const Mask&) override {}
+};
+} // namespace
+
+TEST (ModulatorWithTrigger, StartsALaneOnlyWhenItsStartConditionHolds)
+{
+    TestProductContext product;
+    Performance performance { "Performance", product };
+    Voices voices { performance };
+    NoteOnModulator modulator;
+    EXPECT_STREQ (modulator.getChild (0)->getName(), "Trigger");
+
+    alignas (std::max_align_t) std::byte storage[sizeof (NumberGeneratorSubRateParams)] {};
+    auto* block = static_cast<NumberGeneratorSubRateParams*> (modulator.createSubRateParams (storage));
+    block->outputs[1].value[2] = 0.5f;
+    EXPECT_TRUE (modulator.startLane (voices, *block, 2));
+    EXPECT_EQ (block->triggeredLanes[2], -1);
+    EXPECT_EQ (block->outputs[1].value[2], 0.0f);
+
+    // Without note-on triggering and with the source Off, the lane stays silent.
+    modulator.getTrigger().getTriggerAtNoteOnParameter().setValue (Value::makeInt (0), ChangeType::direct);
+    EXPECT_FALSE (modulator.startLane (voices, *block, 1));
+    EXPECT_EQ (block->activeLanes[1], -1);
+    EXPECT_EQ (block->triggeredLanes[1], 0);
+
+    // A shared block always starts.
+    block->shared = true;
+    EXPECT_TRUE (modulator.startLane (voices, *block, 0));
+}
+} // namespace CorvaneTest
