@@ -132,6 +132,12 @@ ModulationMatrix::Row::Row (ModulationMatrix& owningMatrix, ServerObject& target
     addChild (&targetSelector);
 }
 
+void ModulationMatrix::Row::leaveMatrix (ObjectAlias& alias)
+{
+    alias.setValue (Value::makeInt64 (0), ChangeType::direct);
+    matrix.removeRow (this);
+}
+
 //==============================================================================
 ModulationMatrix::RowModulation::RowModulation (ModulationMatrix& owningMatrix, ModulationBase& modulation, ServerObject& target,
                                                 ModulationContext& context, bool targetEnabled)
@@ -152,8 +158,7 @@ void ModulationMatrix::RowModulation::objectDeleted (Object* object)
     if (object != routing || routing == nullptr)
         return;
     routing = nullptr;
-    alias.setValue (Value::makeInt64 (0), ChangeType::direct);
-    matrix.removeRow (this);
+    leaveMatrix (alias);
 }
 
 ModulationMatrix::RowDynamic::RowDynamic (ModulationMatrix& owningMatrix, Modulation& modulation)
@@ -209,8 +214,7 @@ void ModulationMatrix::RowSource::objectDeleted (Object* object)
     if (object != selector || selector == nullptr)
         return;
     selector = nullptr;
-    alias.setValue (Value::makeInt64 (0), ChangeType::direct);
-    matrix.removeRow (this);
+    leaveMatrix (alias);
 }
 
 //==============================================================================

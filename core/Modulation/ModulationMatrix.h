@@ -77,6 +77,9 @@ public:
         TargetSelector& getTargetSelector() noexcept { return targetSelector; }
 
     protected:
+        /** The object the alias stands for went: clears the alias and deletes the row. */
+        void leaveMatrix (ObjectAlias& alias);
+
         /** The matrix the row is in. */
         ModulationMatrix& matrix;
         /** "Modulation Target". */

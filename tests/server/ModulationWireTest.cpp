@@ -1,11 +1,8 @@
 // A routing made, sourced and listed through the services, on a real performance below the root.
-#include "ServerTestFixture.h"
+#include "PerformanceServerFixture.h"
 
-#include "API/Message/ObjectMessages.rpcz.h"
 #include "API/Message/ParameterDescriptorMessages.rpcz.h"
 #include "Modulation/Modulation.h"
-#include "Object/RecursiveSharedMutex.h"
-#include "Performance/Performance.h"
 
 namespace CorvaneServerTest
 {
@@ -13,29 +10,9 @@ namespace
 {
 using namespace ZubiProtocolMessage;
 
-class ModulationWireTest : public ServerTestFixture
+class ModulationWireTest : public PerformanceServerFixture
 {
 protected:
-    void SetUp() override
-    {
-        ServerTestFixture::SetUp();
-        ASSERT_NE (port(), 0);
-        performance = std::make_unique<Corvane::Performance> ("Performance", *context);
-        const Corvane::RecursiveSharedMutex::ScopedWriteLock lock (server().getObjectTreeLock());
-        server().addChild (performance.get());
-    }
-
-    void TearDown() override
-    {
-        if (performance != nullptr)
-        {
-            const Corvane::RecursiveSharedMutex::ScopedWriteLock lock (server().getObjectTreeLock());
-            performance.reset();
-        }
-        ServerTestFixture::TearDown();
-    }
-
-    ObjectService_Stub objectService() const { return ObjectService_Stub (channel(), false); }
     ParameterDescriptorService_Stub descriptorService() const { return ParameterDescriptorService_Stub (channel(), false); }
 
     GetDigestResponse digestOf (const std::string& path) const
@@ -57,8 +34,6 @@ protected:
         EXPECT_EQ (response.result(), RESULT_OK);
         return response.value_group();
     }
-
-    std::unique_ptr<Corvane::Performance> performance;
 };
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "LiveTree.h"
+#include "NoCostPeers.h"
 
-#include "Engine/SystemCost.h"
 #include "Modulation/CommonModulatorList.h"
 #include "Modulation/Modulation.h"
 #include "Modulation/NumberGenerator/NumberGenerator.h"
@@ -15,13 +15,6 @@ namespace CorvaneTest
 namespace
 {
 constexpr std::int32_t numberGenerator = DynamicModulator::numberGeneratorType;
-
-struct NoPeers : SystemCost::Peers
-{
-    void reclaimHeldCosts (std::int32_t, std::int32_t) override {}
-    void stealForCycles (std::int32_t) override {}
-    void stealOldest (std::int32_t) override {}
-};
 
 /** The channel data a performance's engine side hands its list. */
 struct ChannelData : ModulationSourceData
@@ -71,7 +64,7 @@ struct ModulatorList : ::testing::Test
     TestProductContext product;
     TestServer server { product };
     Performance performance { "Performance", product };
-    NoPeers peers;
+    NoCostPeers peers;
     SystemCost ledger { 4000000, 2, peers };
     std::atomic<std::int32_t> ticks { 100 };
     ChannelData channel { performance };

@@ -1,6 +1,6 @@
 #include "LiveTree.h"
+#include "NoCostPeers.h"
 
-#include "Engine/SystemCost.h"
 #include "Modulation/CommonModulatorList.h"
 #include "Modulation/Modulation.h"
 #include "Modulation/ModulatorOff.h"
@@ -16,13 +16,6 @@ namespace
 {
 using Lanes = ModulatorBaseSubRateParams::FloatLanes;
 constexpr ModulatorBase::Mask allLanes { -1, -1, -1, -1 };
-
-struct NoPeers : SystemCost::Peers
-{
-    void reclaimHeldCosts (std::int32_t, std::int32_t) override {}
-    void stealForCycles (std::int32_t) override {}
-    void stealOldest (std::int32_t) override {}
-};
 
 struct Voices : SoundingVoiceVector
 {
@@ -75,7 +68,7 @@ struct Generator : ::testing::Test
 
     TestProductContext product;
     Performance performance { "Performance", product };
-    NoPeers peers;
+    NoCostPeers peers;
     SystemCost ledger { 4000000, 2, peers };
     std::atomic<std::int32_t> ticks { 100 };
     Voices voices { performance };
