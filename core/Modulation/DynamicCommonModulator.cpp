@@ -46,6 +46,8 @@ ModulationSource::ValuePair DynamicCommonModulator::getValuePair (const Modulati
 
 void DynamicCommonModulator::childValueChanged (Object* child, std::int32_t changeType)
 {
+    if (child == &enable && enable.getStoredValue() != 0)
+        disabledForCost.store (false);
     if (child == &enable && list != nullptr && list->getChannelData() != nullptr)
     {
         auto step = [this]
@@ -189,7 +191,8 @@ void DynamicCommonModulator::updateSubRate (const ModulationSourceData& channelD
         onDeactivate();
     }
 
-    if (getActivationState() == inactive && enable.getStoredValue() != 0)
+    // A refused holder waits for its "Enable" to be switched off, and then on again by the user.
+    if (getActivationState() == inactive && enable.getStoredValue() != 0 && ! disabledForCost.load())
         activate();
 
     state = getActivationState();

@@ -252,8 +252,19 @@ TEST_F (ModulatorList, ARefusedCostSwitchesTheHolderOff)
     EXPECT_EQ (holder (0).getCostTracker().getState(), FixedCostAllocationTrackerBase::State::none);
     EXPECT_TRUE (holder (0).getEnableParameter().getStoredValue());
 
+    // The refused holder does not ask again while its switch-off is on its way.
+    tick();
+    EXPECT_EQ (holder (0).getActivationState(), DelayedActivationBase::inactive);
     product.getEditTransactionFifo().processAll();
     EXPECT_FALSE (holder (0).getEnableParameter().getStoredValue());
+
+    // Switched on again once there is room, it takes its cost at the next tick.
+    ledger.releaseCommittedFixedSynthesisCost (limit - 500);
+    holder (0).getEnableParameter().setValue (Value::makeInt (1), ChangeType::direct);
+    EXPECT_FALSE (holder (0).isDisabledForCost());
+    tick();
+    EXPECT_EQ (holder (0).getActivationState(), DelayedActivationBase::active);
+    EXPECT_EQ (holder (0).getCostTracker().getState(), FixedCostAllocationTrackerBase::State::committed);
 }
 
 } // namespace CorvaneTest
