@@ -1,6 +1,7 @@
 #include "Modulation/Modulation.h"
 
 #include "Modulation/ModulationContext.h"
+#include "Modulation/ModulationMatrix.h"
 #include "Modulation/ModulationSourceIds.h"
 #include "Parameter/ParameterBase.h"
 #include "SubRate/Modulation/Modulation.pb.h"
@@ -24,6 +25,8 @@ Modulation::Modulation (const char* name, ParameterBase& target)
     : ModulationBase (name, target, new ModulationSourceSelector (target.getModulationContext()),
                       new ModulationSourceSelector (target.getModulationContext(), -1, "Intensity Mod Source"))
 {
+    if (auto* context = target.getModulationContext())
+        context->getModulationMatrix().addRoutingRow (*this);
 }
 
 void Modulation::install() noexcept { ModulationBase::setFactory (&makeModulation); }

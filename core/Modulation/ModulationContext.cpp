@@ -3,6 +3,8 @@
 #include "Modulation/BuiltInModulationSources.h"
 #include "Modulation/ChannelModulationSources.h"
 #include "Modulation/Modulation.h"
+#include "Modulation/ModulationMatrix.h"
+#include "Parameter/Descriptors/ObjectIdParameterDescriptor.h"
 #include "Object/ProductContext.h"
 #include "Object/ServerObject.h"
 
@@ -20,15 +22,24 @@ ModulationContext::ModulationContext (ServerObject& ownerObject, ModulationConte
     for (std::int32_t kind = 0; kind < numKinds; ++kind)
         filteredDescriptors[static_cast<std::size_t> (kind)] = std::make_unique<ModulationSourceParameterDescriptor> (
             *this, sourceDescriptorName + " " + kindNames[kind], kind);
+    matrix = std::make_unique<ModulationMatrix>();
     listenToParent();
     Modulation::install();
 }
 
 ModulationContext::~ModulationContext()
 {
+    matrix.reset();
     for (auto& descriptor : filteredDescriptors)
         descriptor.reset();
     sourceDescriptor.reset();
+}
+
+ObjectIdParameterDescriptor& ModulationContext::getTargetDescriptor() const
+{
+    // Stand-in: one descriptor for every scope; the context's target list completes it.
+    static ObjectIdParameterDescriptor descriptor ("Modulation Target");
+    return descriptor;
 }
 
 void ModulationContext::listenToParent()

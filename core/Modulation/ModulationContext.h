@@ -10,7 +10,9 @@
 
 namespace Corvane
 {
+class ModulationMatrix;
 class ModulationSource;
+class ObjectIdParameterDescriptor;
 class ServerObject;
 
 /** The modulation scope of one owner (performance, program, track, patch, or the voices of a
@@ -18,7 +20,8 @@ class ServerObject;
     parent is read by engine threads at every tick, so it is replaced on the engine thread.
 
     It carries the descriptor of the sources it offers and five descriptors filtered by kind.
-    Stand-in in part: the target descriptor and the modulation matrix complete it later. */
+    It also owns the context's "Modulation Matrix", which its owner places among its children.
+    Stand-in in part: the target descriptor offers any object id until the target lists exist. */
 class ModulationContext
 {
 public:
@@ -54,6 +57,10 @@ public:
     ModulationSourceParameterDescriptor& getSourceDescriptor() const noexcept { return *sourceDescriptor; }
     /** The descriptor of the sources of one kind (0..4). */
     ModulationSourceParameterDescriptor& getFilteredSourceDescriptor (std::int32_t kind) const { return *filteredDescriptors.at (static_cast<std::size_t> (kind)); }
+    /** The descriptor of the targets in this context's scope. */
+    ObjectIdParameterDescriptor& getTargetDescriptor() const;
+    /** The context's modulation matrix. */
+    ModulationMatrix& getModulationMatrix() const noexcept { return *matrix; }
     /** Tells the source descriptors' listeners (clients, inner contexts) that the sources changed. */
     void notifySourcesChanged();
 
@@ -70,6 +77,7 @@ private:
     std::atomic<ModulationContext*> parent;
     std::unique_ptr<ModulationSourceParameterDescriptor> sourceDescriptor;
     std::array<std::unique_ptr<ModulationSourceParameterDescriptor>, numKinds> filteredDescriptors;
+    std::unique_ptr<ModulationMatrix> matrix;
 };
 
 /** The source of an id seen from a context: the process-wide sources for 0..3 and 309, the

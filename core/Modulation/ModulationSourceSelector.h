@@ -13,6 +13,7 @@ namespace Corvane
 {
 class ModulationContext;
 class ModulationSource;
+class ModulationSourceSelectorList;
 
 /** A parameter whose value is a modulation source id, resolved through its context and cached,
     so that engine threads read the source without a lookup. A source that comes into being after
@@ -54,11 +55,17 @@ public:
     ModulationContext* getContext() const noexcept { return context; }
 
 private:
+    friend class ModulationSourceSelectorList;
+
     void refreshSource() const;
 
     ModulationContext* const context;
     mutable std::atomic<ModulationSource*> cached { nullptr };
     mutable std::atomic<bool> pending { false };
+    // The links of the list of selectors that point at one modulator holder.
+    ModulationSourceSelector* nextInList = nullptr;
+    ModulationSourceSelector* previousInList = nullptr;
+    ModulationSourceSelectorList* list = nullptr;
 };
 
 } // namespace Corvane

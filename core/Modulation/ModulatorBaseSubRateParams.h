@@ -45,10 +45,12 @@ public:
 
     /** One step of the sub-rate random sequence. */
     static constexpr std::uint32_t nextRandom (std::uint32_t seed) noexcept { return seed * 196314165u + 907633515u; }
-    /** A random state read as -1..1. */
+    /** A random state read as a signed fraction, -1 .. below 1, exactly -1 only for the most
+        negative state. The state is cut to the 24 bits a float holds, towards zero: rounding the
+        full value would turn the largest states into +1. */
     static constexpr float toBipolar (std::uint32_t seed) noexcept
     {
-        return static_cast<float> (static_cast<std::int32_t> (seed)) * (1.0f / 2147483648.0f);
+        return static_cast<float> (static_cast<std::int32_t> (seed) / 128) * (1.0f / 16777216.0f);
     }
 
 protected:

@@ -5,6 +5,7 @@
 #include "Catalogue/Performance/CentsParameterDescriptorTemplate.h"
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Catalogue/PerformanceDescriptors.h"
+#include "Modulation/ModulationMatrix.h"
 #include "Modulation/PerformanceModulatorSources.h"
 #include "Engine/Engine.h"
 #include "Object/ProductContext.h"
@@ -57,7 +58,7 @@ std::int32_t intOf (const ServerObject* object) { return object != nullptr ? obj
 
 Performance::Performance (const char* name, ProductContext& context)
     : StorableServerObject (name),
-      ModulationContext (*this, nullptr, "Modulation Source Performance"),
+      DynamicModulatorOwner (*this, nullptr, "Modulation Source Performance", 311, 438, "Performance"),
       product (context),
       undoManager (undoLimitOfProduct(), 0),
       progress ("Loading Performance Data", 100)
@@ -75,8 +76,8 @@ Performance::Performance (const char* name, ProductContext& context)
     addChild (&arpeggiator);
     layerRotate = std::make_unique<LayerRotate> (this, this);
     addChild (layerRotate.get());
-    addChild (&modulators);
-    addChild (&modulationMatrix);
+    addChild (&getModulators());
+    addChild (&getModulationMatrix());
     addParameter (tempo, "Tempo", &ArpeggiatorDescriptors::bpm(), Value::makeInt (12000), 1);
     addParameter (octaveShift, "Octave Shift", &PerformanceDescriptors::keyboardOctaveShift(), Value::makeInt (0), 1);
     addParameter (transpose, "Transpose", &PerformanceDescriptors::keyboardTranspose(), Value::makeInt (0), 1);
@@ -137,6 +138,9 @@ void Performance::childValueChanged (Object* child, std::int32_t changeType)
 
 ModulationSource* Performance::findOwnSource (std::int32_t id) const
 {
+    if (auto* holder = DynamicModulatorOwner::findOwnSource (id))
+        return holder;
+
     const auto output = getOutputIndexForSourceId (id);
 
     if (id >= firstVectorEGSourceId && id < firstPhysicsSourceId)
@@ -301,6 +305,7 @@ void Performance::writeToMessage (ZubiProtocolMessage::Performance& message)
         if (auto* macro = macros.getMacro (i))
             macro->writeToMessage (*message.add_assignable_macro_modifier());
 
+    getModulators().writeToMessages (*message.mutable_modulator());
     hold.writeToBoolParameterMessage (*message.mutable_hold_notes());
     chordProcessor.writeToMessage (*message.mutable_chord_processor());
     layerRotate->writeToMessage (*message.mutable_layer_rotate());
@@ -340,6 +345,8 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
     for (std::int32_t i = 0; i < macros.getNumChildren(); ++i)
         if (auto* macro = macros.getMacro (i))
             macro->readFromMessage (message.assignable_macro_modifier (i));
+
+    getModulators().readFromMessages (message.modulator());
 
     for (std::int32_t i = 0; i < numTracks; ++i)
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Bank/Performance.pb.h"
-#include "Modulation/ModulationContext.h"
+#include "Modulation/CommonModulatorList.h"
+#include "Modulation/DynamicModulatorOwner.h"
 #include "Parameter/BoolParameter.h"
 #include "Parameter/IntParameter.h"
 #include "Parameter/ObjectIndex.h"
@@ -24,10 +25,10 @@ namespace Corvane
     tempo, with its own undo manager and modulation context; stored as one `Performance` message.
 
     Stand-in in part: the audio channels, effect LFOs, vector envelope, physics pad,
-    arpeggiator and modulators are empty placeholders under their names until their issues build them; sounding, pooling and the database record come
+    arpeggiator are empty placeholders under their names until their issues build them; sounding, pooling and the database record come
     with the later performance issues. */
 class Performance : public StorableServerObject<ZubiProtocolMessage::Performance, ServerObject, 1>,
-                    public ModulationContext,
+                    public DynamicModulatorOwner<CommonModulatorList>,
                     public PerformanceSignalListListener,
                     public LayerRotate::Owner,
                     public Object::Listener
@@ -63,7 +64,8 @@ public:
     ServerObject& getRootObject() const override { return const_cast<Performance&> (*this); }
     /** 446. */
     std::int32_t getLastSourceId() const override { return 446; }
-    /** The macros at 256.., the vector envelope at 439..442 and the physics pad at 443..446. */
+    /** The modulators at 311..438, the macros at 256.., the vector envelope at 439..442 and the
+        physics pad at 443..446. */
     ModulationSource* findOwnSource (std::int32_t id) const override;
     /** The output index of a source id: 0 below 312, else (id + 1) mod 4. */
     static std::int32_t getOutputIndexForSourceId (std::int32_t id) noexcept { return id < 312 ? 0 : (id + 1) % 4; }
@@ -189,8 +191,6 @@ private:
     ChordProcessor chordProcessor;
     ServerObject arpeggiator { "Arpeggiator" };
     std::unique_ptr<LayerRotate> layerRotate;
-    ServerObject modulators { "Modulators" };
-    ServerObject modulationMatrix { "Modulation Matrix" };
     IntParameter tempo;
     IntParameter octaveShift;
     IntParameter transpose;

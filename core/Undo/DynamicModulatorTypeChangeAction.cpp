@@ -10,6 +10,16 @@ DynamicModulatorTypeChangeAction::DynamicModulatorTypeChangeAction (ServerObject
 {
 }
 
+DynamicModulatorTypeChangeAction::DynamicModulatorTypeChangeAction (ServerObject& typeParameter, ServerObject& typedObject,
+                                                                    const Value& newType)
+    : DynamicModulatorTypeChangeAction (typeParameter, typedObject, newType, [] (ServerObject& object)
+    {
+        const auto* source = dynamic_cast<const SelectorRecordSource*> (&object);
+        return source != nullptr ? source->makeSelectorRecord() : nullptr;
+    })
+{
+}
+
 bool DynamicModulatorTypeChangeAction::perform()
 {
     if (selectorRecord == nullptr)

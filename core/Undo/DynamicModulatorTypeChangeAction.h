@@ -23,12 +23,23 @@ public:
         std::vector<std::string> selectorPaths;
     };
 
+    /** A typed object that can record the selectors that select it. */
+    class SelectorRecordSource
+    {
+    public:
+        virtual ~SelectorRecordSource() = default;
+        /** The record of the selectors that select the object now; null when none does. */
+        virtual std::unique_ptr<SelectorRecord> makeSelectorRecord() const = 0;
+    };
+
     /** Asks the typed object's modulator for a record of its selectors; null when none selects it. */
     using RecordMaker = std::function<std::unique_ptr<SelectorRecord> (ServerObject& typedObject)>;
 
     /** A type change of the modulator's type parameter that records its selectors through `makeRecord`. */
     DynamicModulatorTypeChangeAction (ServerObject& typeParameter, ServerObject& typedObject, const Value& newType,
                                       RecordMaker makeRecord);
+    /** A type change that records the selectors of a typed object that is a `SelectorRecordSource`. */
+    DynamicModulatorTypeChangeAction (ServerObject& typeParameter, ServerObject& typedObject, const Value& newType);
 
     /** Records the selectors (when not yet recorded), then changes the type. */
     bool perform() override;

@@ -1,10 +1,7 @@
 // A real performance below the server's root, driven only through the services.
-#include "ServerTestFixture.h"
+#include "PerformanceServerFixture.h"
 
-#include "API/Message/ObjectMessages.rpcz.h"
 #include "API/Message/UndoMessages.rpcz.h"
-#include "Object/RecursiveSharedMutex.h"
-#include "Performance/Performance.h"
 
 #include <algorithm>
 
@@ -14,32 +11,9 @@ namespace
 {
 using namespace ZubiProtocolMessage;
 
-class PerformanceWireTest : public ServerTestFixture
+class PerformanceWireTest : public PerformanceServerFixture
 {
 protected:
-    void SetUp() override
-    {
-        ServerTestFixture::SetUp();
-        ASSERT_NE (port(), 0);
-
-        // Built once the server runs, so it finds the server's undo publisher.
-        performance = std::make_unique<Corvane::Performance> ("Performance", *context);
-        const Corvane::RecursiveSharedMutex::ScopedWriteLock lock (server().getObjectTreeLock());
-        server().addChild (performance.get());
-    }
-
-    void TearDown() override
-    {
-        if (performance != nullptr)
-        {
-            const Corvane::RecursiveSharedMutex::ScopedWriteLock lock (server().getObjectTreeLock());
-            performance.reset();
-        }
-
-        ServerTestFixture::TearDown();
-    }
-
-    ObjectService_Stub objectService() const { return ObjectService_Stub (channel(), false); }
     UndoService_Stub undoService() const { return UndoService_Stub (channel(), false); }
 
     std::int64_t undoManagerId() const
@@ -53,8 +27,6 @@ protected:
         return waitForNotification ([&] (const Notification& n)
                                     { return n.has_undo_status_changed() && n.object_id() == id && matches (n.undo_status_changed().status()); });
     }
-
-    std::unique_ptr<Corvane::Performance> performance;
 };
 } // namespace
 

@@ -1,0 +1,1 @@
+corvane_add_benchmark(Modulators LIBS corvane_model)

@@ -1,0 +1,62 @@
+#include "BenchProduct.h"
+
+#include "Engine/SystemCost.h"
+#include "Modulation/CommonModulatorList.h"
+#include "Modulation/Modulation.h"
+#include "Performance/Performance.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace Corvane;
+
+namespace
+{
+struct NoPeers : SystemCost::Peers
+{
+    void reclaimHeldCosts (std::int32_t, std::int32_t) override {}
+    void stealForCycles (std::int32_t) override {}
+    void stealOldest (std::int32_t) override {}
+};
+
+struct BenchChannel : ModulationSourceData
+{
+    explicit BenchChannel (Performance& owner) : performance (owner) {}
+    Performance* getPerformance() const override { return &performance; }
+    Performance& performance;
+};
+
+// One sub-rate tick of a performance's 32 number generators; with the argument 1 every holder
+// has a routing on it, so every holder computes.
+void updateSubRate (benchmark::State& state)
+{
+    BenchProduct product;
+    Performance performance ("Performance", product);
+    auto& list = performance.getModulators();
+    list.createChildren (0, 32, ChangeType::direct);
+    for (std::int32_t i = 0; i < 32; ++i)
+        list.getHolder (i)->getTypeParameter().setValue (Value::makeInt (DynamicModulator::numberGeneratorType), ChangeType::direct);
+    if (state.range (0) != 0)
+    {
+        auto& tempo = performance.getTempo();
+        tempo.createChildren (0, 31, ChangeType::direct);
+        for (std::int32_t i = 0; i < 31; ++i)
+            tempo.getRouting (i)->getSourceParameter().setValue (Value::makeInt (311 + 4 * i), ChangeType::direct);
+    }
+
+    NoPeers peers;
+    SystemCost ledger (400000000, 2, peers);
+    std::atomic<std::int32_t> ticks { 0 };
+    BenchChannel channel (performance);
+    if (! list.activate (channel, ledger, ticks))
+        state.SkipWithError ("the ledger refused the holders");
+
+    for (auto _ : state)
+    {
+        ++ticks;
+        list.updateSubRate();
+    }
+    list.deactivate();
+}
+} // namespace
+
+BENCHMARK (updateSubRate)->Arg (0)->Arg (1);

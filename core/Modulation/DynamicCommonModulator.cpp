@@ -1,0 +1,217 @@
+#include "Modulation/DynamicCommonModulator.h"
+
+#include "Catalogue/Modulation/ModulationChoiceLists.h"
+#include "Catalogue/ModulatorDescriptors.h"
+#include "Catalogue/ResourceAccountingMutex.h"
+#include "Modulation/CommonModulatorList.h"
+#include "Modulation/NumberGenerator/NumberGeneratorSubRateParams.h"
+#include "Object/ProductContext.h"
+
+#include <mutex>
+
+namespace Corvane
+{
+namespace
+{
+constexpr std::int32_t activationDelayTicks = 2;
+static_assert (sizeof (NumberGeneratorSubRateParams) <= DynamicCommonModulator::blockStorageSize);
+} // namespace
+
+DynamicCommonModulator::DynamicCommonModulator (const char* name, ModulationContext* modulationContext, CommonModulatorList* owningList)
+    : DynamicModulator (name, modulationContext), list (owningList)
+{
+    completeConstruction (ModulatorDescriptors::commonModulatorType());
+}
+
+DynamicCommonModulator::~DynamicCommonModulator()
+{
+    const std::lock_guard lock (resourceAccountingMutex());
+    if (auto* ledger = list != nullptr ? list->getLedger() : nullptr)
+        costTracker.release (*ledger);
+}
+
+ModulatorBase* DynamicCommonModulator::createTypedObject (std::int32_t type) { return buildModulator (type, false); }
+
+ModulatorBaseSubRateParams* DynamicCommonModulator::getSubRateParams (const ModulationSourceData&) const { return block; }
+
+ModulationSource::ValuePair DynamicCommonModulator::getValuePair (const ModulationSourceData& data, std::int32_t outputIndex) const
+{
+    if (! data.isSecondary())
+        return DynamicModulator::getValuePair (data, outputIndex);
+    if (outputIndex < 0 || outputIndex > 3)
+        return {};
+    const auto value = cachedOutputs[static_cast<std::size_t> (outputIndex)];
+    return { { value, value, value, value }, {} };
+}
+
+void DynamicCommonModulator::childValueChanged (Object* child, std::int32_t changeType)
+{
+    if (child == &enable && enable.getStoredValue() != 0)
+        disabledForCost.store (false);
+    if (child == &enable && list != nullptr && list->getChannelData() != nullptr)
+    {
+        auto step = [this]
+        {
+            const auto state = getActivationState();
+            if (list->getChannelData() != nullptr && enable.getStoredValue() == 0 && state != inactive)
+                onDeactivate();
+        };
+        runOnEngineThread (step);
+    }
+    DynamicModulator::childValueChanged (child, changeType);
+}
+
+void DynamicCommonModulator::aboutToReplaceTypedObject (ModulatorBase*)
+{
+    runOnEngineThread ([this] { onDeactivate(); });
+}
+
+//==============================================================================
+bool DynamicCommonModulator::activate()
+{
+    if (enable.getStoredValue() == 0)
+        return true;
+
+    auto* ledger = list != nullptr ? list->getLedger() : nullptr;
+    auto* modulator = getTypedObject();
+    bool mustWait = false;
+    bool granted = false;
+    {
+        const std::lock_guard lock (resourceAccountingMutex());
+        granted = ledger != nullptr && modulator != nullptr && costTracker.allocate (*ledger, modulator->getFixedCost(), mustWait);
+    }
+    if (granted)
+    {
+        if (mustWait)
+        {
+            tickCounter = list->getTickCounter();
+            dueTick = currentTick() + activationDelayTicks;
+            activationState.store (activationPending);
+        }
+        else
+        {
+            activationState.store (active);
+            onActivate();
+            if (deactivateWhenActive)
+                onDeactivate();
+        }
+        return true;
+    }
+
+    // Stand-in: a track's own modulators switch the track off instead once tracks own lists.
+    enable.setValueAsync (Value::makeInt (0), ChangeType::direct);
+    disabledForCost.store (true);
+    return false;
+}
+
+bool DynamicCommonModulator::isDue()
+{
+    if (! DelayedActivationBase::isDue())
+        return false;
+    const std::lock_guard lock (resourceAccountingMutex());
+    auto* ledger = list != nullptr ? list->getLedger() : nullptr;
+    if (ledger != nullptr && costTracker.getState() == FixedCostAllocationTrackerBase::State::reserved)
+        costTracker.commit (*ledger);
+    return costTracker.getState() == FixedCostAllocationTrackerBase::State::committed;
+}
+
+void DynamicCommonModulator::onActivate()
+{
+    {
+        const std::lock_guard lock (resourceAccountingMutex());
+        auto* ledger = list != nullptr ? list->getLedger() : nullptr;
+        if (ledger != nullptr && costTracker.getState() == FixedCostAllocationTrackerBase::State::reserved)
+            costTracker.commit (*ledger);
+    }
+    if (auto* data = list != nullptr ? list->getChannelData() : nullptr)
+        buildBlock (*data);
+    cachedOutputs = {};
+    disabledForCost.store (false);
+}
+
+void DynamicCommonModulator::onDeactivate()
+{
+    blockType = -1;
+    block = nullptr;
+    cachedOutputs = {};
+    {
+        const std::lock_guard lock (resourceAccountingMutex());
+        if (auto* ledger = list != nullptr ? list->getLedger() : nullptr)
+            costTracker.release (*ledger);
+    }
+    activationState.store (inactive);
+    deactivateWhenActive = false;
+}
+
+void DynamicCommonModulator::buildBlock (const ModulationSourceData& data)
+{
+    auto* modulator = getTypedObject();
+    if (modulator == nullptr)
+        return;
+    block = modulator->createSubRateParams (blockStorage.data());
+    blockType = getType();
+    modulator->startLane (data, *block, 0);
+}
+
+void DynamicCommonModulator::zeroOutputs() noexcept
+{
+    if (block != nullptr)
+        for (auto& output : block->outputs)
+            output = {};
+    cachedOutputs = {};
+}
+
+void DynamicCommonModulator::spreadLaneZero() noexcept
+{
+    for (auto& output : block->outputs)
+    {
+        output.value.fill (output.value[0]);
+        output.companion.fill (output.companion[0]);
+    }
+}
+
+void DynamicCommonModulator::updateSubRate (const ModulationSourceData& channelData)
+{
+    if (getPauser().isPaused())
+        return;
+
+    auto state = getActivationState();
+    if (state == activationPending)
+    {
+        if (isDue())
+        {
+            activationState.store (active);
+            onActivate();
+            if (deactivateWhenActive)
+                onDeactivate();
+        }
+    }
+    else if (state == deactivationPending && currentTick() - dueTick > 0)
+    {
+        onDeactivate();
+    }
+
+    // A refused holder waits for its "Enable" to be switched off, and then on again by the user.
+    if (getActivationState() == inactive && enable.getStoredValue() != 0 && ! disabledForCost.load())
+        activate();
+
+    state = getActivationState();
+    if (state != active && state != deactivationPending)
+        return;
+    if (getSelectors().empty())
+    {
+        zeroOutputs();
+        return;
+    }
+    auto* modulator = getTypedObject();
+    if (blockType != getType() || block == nullptr)
+        buildBlock (channelData);
+    if (block == nullptr || modulator == nullptr)
+        return;
+
+    for (std::size_t i = 0; i < cachedOutputs.size(); ++i)
+        cachedOutputs[i] = block->outputs[i].value[0];
+    modulator->process (channelData, *block, { ModulatorBase::allOnes, 0, 0, 0 });
+    spreadLaneZero();
+}
+} // namespace Corvane

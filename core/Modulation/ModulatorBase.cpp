@@ -1,0 +1,41 @@
+#include "Modulation/ModulatorBase.h"
+
+#include "Voice/SoundingVoice.h"
+
+namespace Corvane
+{
+ModulatorBase::ModulatorBase (const char* name, std::int32_t ticks) : ServerObject (name), tickCount (ticks) {}
+
+const char* ModulatorBase::getDisplayTypeName() const { return getModulatorTypeName(); }
+std::int32_t ModulatorBase::getKind() const { return 4; }
+bool ModulatorBase::hasSharedState() const { return false; }
+bool ModulatorBase::isSharedStateActive() const { return false; }
+bool ModulatorBase::wantsVoiceHandover (const SoundingVoice&) const { return false; }
+
+bool ModulatorBase::startVoiceFrom (const SoundingVoice& voice, ModulatorBaseSubRateParams& block, ModulatorBaseSubRateParams&,
+                                    std::int32_t, std::int32_t modulatorIndex)
+{
+    prepareVoice (voice, block, modulatorIndex);
+    block.activeLanes[static_cast<std::size_t> (voice.getLane())] = allOnes;
+    return true;
+}
+
+void ModulatorBase::releaseVoice (const SoundingVoice&, ModulatorBaseSubRateParams&) {}
+void ModulatorBase::retriggerVoice (const SoundingVoice&, ModulatorBaseSubRateParams&, bool) {}
+void ModulatorBase::retriggerVoiceFrom (const SoundingVoice&, ModulatorBaseSubRateParams&, ModulatorBaseSubRateParams&, std::int32_t, bool) {}
+void ModulatorBase::processShared (const ModulationSourceData&, ModulatorBaseSubRateParams&) {}
+bool ModulatorBase::isActive (const ModulationSourceData&) const { return true; }
+bool ModulatorBase::hasOutput (std::int32_t outputIndex) const { return outputIndex == 0; }
+std::string ModulatorBase::getOutputName (std::int32_t) const { return {}; }
+void ModulatorBase::incrementUseCount() {}
+void ModulatorBase::decrementUseCount() {}
+void ModulatorBase::writeToModulator (ZubiProtocolMessage::Modulator&) {}
+void ModulatorBase::readFromModulator (const ZubiProtocolMessage::Modulator&) {}
+void ModulatorBase::prepareVoice (const SoundingVoice&, ModulatorBaseSubRateParams&, std::int32_t) {}
+
+bool ModulatorBase::startLane (const ModulationSourceData&, ModulatorBaseSubRateParams& block, std::int32_t lane)
+{
+    block.activeLanes[static_cast<std::size_t> (lane)] = allOnes;
+    return true;
+}
+} // namespace Corvane
