@@ -82,19 +82,8 @@ bool DynamicCommonModulator::activate()
     }
     if (granted)
     {
-        if (mustWait)
-        {
-            tickCounter = list->getTickCounter();
-            dueTick = currentTick() + activationDelayTicks;
-            activationState.store (activationPending);
-        }
-        else
-        {
-            activationState.store (active);
-            onActivate();
-            if (deactivateWhenActive)
-                onDeactivate();
-        }
+        setTickCounter (list->getTickCounter());
+        startActivation (mustWait, activationDelayTicks);
         return true;
     }
 
@@ -139,8 +128,7 @@ void DynamicCommonModulator::onDeactivate()
         if (auto* ledger = list != nullptr ? list->getLedger() : nullptr)
             costTracker.release (*ledger);
     }
-    activationState.store (inactive);
-    deactivateWhenActive = false;
+    resetActivation();
 }
 
 void DynamicCommonModulator::buildBlock (const ModulationSourceData& data)
@@ -175,28 +163,13 @@ void DynamicCommonModulator::updateSubRate (const ModulationSourceData& channelD
     if (getPauser().isPaused())
         return;
 
-    auto state = getActivationState();
-    if (state == activationPending)
-    {
-        if (isDue())
-        {
-            activationState.store (active);
-            onActivate();
-            if (deactivateWhenActive)
-                onDeactivate();
-        }
-    }
-    else if (state == deactivationPending && currentTick() - dueTick > 0)
-    {
-        onDeactivate();
-    }
+    pollActivation();
 
     // A refused holder waits for its "Enable" to be switched off, and then on again by the user.
     if (getActivationState() == inactive && enable.getStoredValue() != 0 && ! disabledForCost.load())
         activate();
 
-    state = getActivationState();
-    if (state != active && state != deactivationPending)
+    if (! isActiveOrDeactivating())
         return;
     if (getSelectors().empty())
     {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engine/FixedCostAllocationTrackerBase.h"
-#include "Modulation/DelayedActivationBase.h"
+#include "Object/DelayedActivationBase.h"
 #include "Modulation/DynamicModulator.h"
 
 #include <array>
