@@ -1,5 +1,6 @@
 #include "LiveTree.h"
 
+#include "Engine/SystemCost.h"
 #include "Mixer/DynamicTrack.h"
 #include "Performance/TrackList.h"
 
@@ -73,5 +74,134 @@ TEST (DynamicTrack, AnExternalInstrumentTrackReadsAsOff)
     tree.track (0).getTypeParameter().setValue (Value::makeInt (DynamicTrack::audio), 2);
     tree.track (0).readFromMessage (stored);
     EXPECT_EQ (tree.track (0).getType(), DynamicTrack::off);
+}
+} // namespace CorvaneTest
+
+namespace CorvaneTest
+{
+namespace
+{
+struct NoPeers : SystemCost::Peers
+{
+};
+
+struct Transitions : HvtStateMachine::Environment
+{
+    std::int32_t getPeriodCount() const override { return ticks->load(); }
+    std::int32_t getHoldTimeTicks() const override { return 10; }
+    void registerMachine (HvtStateMachine&) override {}
+    void unregisterMachine (HvtStateMachine&) override {}
+    const std::atomic<std::int32_t>* ticks = nullptr;
+};
+
+// An audio track of a sounding performance, whose engine and edit-transaction thread the test runs.
+struct SoundingTree : TrackTree
+{
+    SoundingTree()
+    {
+        product.getSynchronousCallQueue().shutdown();
+        transitions.ticks = &ticks;
+        services.ledger = &ledger;
+        services.tickCounter = &ticks;
+        services.mixerSlots = &slots;
+        services.mixerTable = &table;
+        services.transitions = &transitions;
+        audio().getTypeParameter().setValue (Value::makeInt (DynamicTrack::audio), 2);
+        audio().setMixerServices (&services, 0);
+    }
+    ~SoundingTree() { audio().releaseSounding (false); }
+
+    DynamicTrack& audio() { return track (0); }
+    void tickOnce()
+    {
+        ++ticks;
+        audio().tickTrack();
+    }
+    void runEditThread() { product.getEditTransactionFifo().processAll(); }
+    void setEnable (bool on) { audio().getTypedObject()->getEnable().setValue (Value::makeInt (on ? 1 : 0), 2); }
+
+    NoPeers peers;
+    SystemCost ledger { 4000000, 2, peers };
+    std::atomic<std::int32_t> ticks { 100 };
+    Transitions transitions;
+    SlotAllocator<MixerSlotTable::maxChannels> slots { 18 };
+    MixerSlotTable table;
+    MixerServices services;
+};
+} // namespace
+
+TEST (DynamicTrack, EnableOffFadesOverEighteenTicksThenReleasesTheSound)
+{
+    SoundingTree tree;
+    tree.tickOnce();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::activationRequested);
+    tree.runEditThread();
+    ASSERT_EQ (tree.audio().getActivationState(), DelayedActivationBase::active);
+    auto* sound = tree.audio().getTypedObject()->getCurrentSoundingData();
+    ASSERT_NE (sound, nullptr);
+    EXPECT_EQ (sound->getMixerSlot(), 0);
+
+    tree.setEnable (false);
+    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::pendingDeactivation);
+    for (int i = 0; i < 18; ++i)
+        tree.tickOnce();
+    EXPECT_EQ (sound->getGain(), 0) << "faded after 18 ticks";
+    tree.tickOnce();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::noRequest) << "not yet released after 19";
+    tree.tickOnce();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::releaseRequested);
+    tree.runEditThread();
+    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::inactive);
+    EXPECT_EQ (tree.audio().getTypedObject()->getCurrentSoundingData(), nullptr);
+    EXPECT_EQ (tree.slots.numUsed, 0);
+
+    // On again: the next tick asks for a new sound.
+    tree.setEnable (true);
+    tree.tickOnce();
+    tree.runEditThread();
+    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::active);
+}
+
+TEST (DynamicTrack, OffAndOnBeforeTheCreationRanAsksAgain)
+{
+    SoundingTree tree;
+    tree.tickOnce();
+    tree.setEnable (false);
+    tree.runEditThread();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::noRequest) << "the task found the track disabled and withdrew";
+    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::inactive);
+
+    tree.setEnable (true);
+    tree.tickOnce();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::activationRequested);
+    tree.runEditThread();
+    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::active);
+}
+
+TEST (DynamicTrack, ARefusedQueueEntryIsAskedAgainOnTheNextTick)
+{
+    SoundingTree tree;
+    auto& fifo = tree.product.getEditTransactionFifo();
+    while (fifo.push (nullptr, [] {}))
+        ;
+    tree.tickOnce();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::noRequest) << "rolled back, not stuck";
+    tree.runEditThread();
+    tree.tickOnce();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::activationRequested);
+    tree.runEditThread();
+    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::active);
+}
+
+TEST (DynamicTrack, AnInstrumentTrackWaitsForVoicesAndAnOffTrackNeverSounds)
+{
+    SoundingTree tree;
+    tree.audio().getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 2);
+    tree.tickOnce();
+    tree.runEditThread();
+    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::inactive);
+    tree.audio().getTypeParameter().setValue (Value::makeInt (DynamicTrack::off), 2);
+    tree.tickOnce();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::noRequest);
 }
 } // namespace CorvaneTest
