@@ -2,15 +2,23 @@
 
 #include "Catalogue/GenericDescriptors.h"
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
+#include "Performance/BusList.h"
 
 namespace Corvane
 {
-Bus::Bus (const char* name, BusList* owningList) : StorableServerObject (name), list (owningList)
+Bus::Bus (const char* name, BusList* owningList)
+    : StorableServerObject (name), list (owningList), busNumber (owningList != nullptr ? owningList->takeBusNumber() : -1)
 {
     addParameter (nameParameter, "Name", &GenericDescriptors::nameString(), Value::makeText (""), 1);
 }
 
-Bus::~Bus() = default;
+Bus::~Bus()
+{
+    signalUsers.detachAll();
+
+    if (list != nullptr)
+        list->giveBackBusNumber (busNumber);
+}
 
 void Bus::writeToMessage (ZubiProtocolMessage::Performance_Bus& message)
 {

@@ -73,14 +73,16 @@ struct MixerChannelRequest
     float finalGain = 0.0f;
 };
 
-/** The mixer slot table: the heads of the two mixer chains (one per sounding slot) and one request
-    per mixer channel. */
+/** The mixer slot table: the heads and tails of the two mixer chains (one per sounding slot) and
+    one request per mixer channel. */
 struct MixerSlotTable
 {
     /** Mixer channels at most: two performances of at most 18 tracks. */
     static constexpr int maxChannels = 36;
     /** The first channel of each chain, -1 when empty. */
     std::int16_t heads[2] = { -1, -1 };
+    /** The last channel of each chain, -1 when empty. */
+    std::int16_t tails[2] = { -1, -1 };
     /** The requests. */
     MixerChannelRequest requests[maxChannels];
 };

@@ -1,33 +1,35 @@
 #pragma once
 
-#include <algorithm>
 #include <vector>
 
 namespace Corvane
 {
-class ServerObject;
+class MixerSignalSelector;
 
-/** The selector parameters that currently select one mixer signal (a bus or a track). The list
-    owns none of them; selectors add and remove themselves as their selection changes.
-
-    Stand-in: the mixer signal selectors of the mixer's own issue register here. */
+/** The selectors that currently select one mixer signal (a bus or a track slot). The list owns
+    none of them; selectors add and remove themselves as their selection changes, and the
+    signal detaches them all when it goes. */
 class SignalUsers
 {
 public:
-    /** Adds a selector once. */
-    void add (ServerObject* user)
-    {
-        if (std::find (users.begin(), users.end(), user) == users.end())
-            users.push_back (user);
-    }
+    SignalUsers() = default;
+    /** Detaches every selector still registered. */
+    ~SignalUsers();
 
-    /** Removes a selector. */
-    void remove (ServerObject* user) { users.erase (std::remove (users.begin(), users.end(), user), users.end()); }
+    SignalUsers (const SignalUsers&) = delete;
+    SignalUsers& operator= (const SignalUsers&) = delete;
+
+    /** Adds a selector once. */
+    void add (MixerSignalSelector* user);
+    /** Removes the first occurrence of a selector. */
+    void remove (MixerSignalSelector* user);
+    /** Clears the routing target of every registered selector and empties the list. */
+    void detachAll();
 
     /** The selectors, in the order they came. */
-    const std::vector<ServerObject*>& get() const noexcept { return users; }
+    const std::vector<MixerSignalSelector*>& get() const noexcept { return users; }
 
 private:
-    std::vector<ServerObject*> users;
+    std::vector<MixerSignalSelector*> users;
 };
 } // namespace Corvane

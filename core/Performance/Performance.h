@@ -77,6 +77,11 @@ public:
     void signalsRearranged (const std::vector<std::int32_t>&) override { routingChanged.store (true); }
     /** Takes the routing-changed mark (true when the routing changed since the last call). */
     bool takeRoutingChanged() noexcept { return routingChanged.exchange (false); }
+    /** Marks the routing as changed. */
+    void markRoutingChanged() noexcept { routingChanged.exchange (true); }
+    /** The listener that the output-path selectors add to themselves: any change of their value
+        marks the routing as changed. */
+    Object::Listener& getRoutingListener() noexcept { return routingListener; }
 
     /** A change of the system's "Octave Shift" or "Transpose" recomputes the key offset. */
     void objectValueChanged (Object* object, std::int32_t changeType) override;
@@ -148,11 +153,22 @@ public:
     void setPanelStateChanged (bool changed) noexcept { panelStateChanged.store (changed); }
 
 private:
+    class RoutingListener : public Object::Listener
+    {
+    public:
+        explicit RoutingListener (Performance& owner) : performance (owner) {}
+        void objectValueChanged (Object*, std::int32_t) override { performance.markRoutingChanged(); }
+
+    private:
+        Performance& performance;
+    };
+
     void recomputeKeyOffset();
 
     ProductContext& product;
     UndoManager undoManager;
     std::atomic<bool> routingChanged { true };
+    RoutingListener routingListener { *this };
     std::atomic<std::int32_t> keyOffset { 0 };
     std::atomic<bool> panelStateChanged { false };
     std::string panelStateData;

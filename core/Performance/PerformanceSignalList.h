@@ -1,11 +1,9 @@
 #pragma once
 
-#include "Object/ProductContext.h"
+#include "Mixer/RoutedSelectorSnapshot.h"
 #include "Parameter/DynamicSizeObjectGroup.h"
 #include "Performance/PerformanceSignalListSupport.h"
 #include "Undo/ChildDeleteAction.h"
-
-#include <string>
 
 namespace Corvane
 {
@@ -23,19 +21,12 @@ public:
     /** Deletes the members without undo while the list is still whole. */
     ~PerformanceSignalList() override { this->removeChildren (0, this->getNumChildren(), true); }
 
-    /** A deletion that keeps, at its first perform, the value of every selector that selects one
-        of the deleted signals, and sets those selectors back when it is undone. */
+    /** A deletion that keeps, while its snapshot is empty (the first perform, or a redo after an
+        undo), the value of every selector that selects one of the deleted signals, and sets those
+        selectors back when it is undone. */
     class ChildSignalDeleteAction : public ChildDeleteAction
     {
     public:
-        /** One selector's selection. */
-        struct SignalSelectionRecord
-        {
-            ProductContext* product; ///< the selector's product context
-            std::string path;        ///< its full path
-            Value value;             ///< its value before the deletion
-        };
-
         /** A deletion of count members of `list` from index. */
         ChildSignalDeleteAction (PerformanceSignalList& list, std::int32_t index, std::int32_t count)
             : ChildDeleteAction (list, index, count)
@@ -45,33 +36,22 @@ public:
         /** Records the selections (once per undo), then deletes. */
         bool perform() override
         {
-            if (selectionRecords.empty())
+            if (snapshot.isEmpty())
             {
                 if (auto* parent = dynamic_cast<PerformanceSignalList*> (findParent()))
                 {
                     for (std::int32_t i = index; i < index + count; ++i)
-                    {
-                        auto* signal = dynamic_cast<T*> (parent->getChild (i));
-
-                        if (signal == nullptr)
-                            continue;
-
-                        for (auto* user : signal->getSignalUsers().get())
-                        {
-                            auto* userProduct = user->getProduct();
-                            auto userPath = user->getFullPath();
-
-                            if (findObject (userProduct, userPath) == user)
-                                selectionRecords.push_back ({ userProduct, std::move (userPath), user->getValue() });
-                        }
-                    }
+                        if (auto* signal = dynamic_cast<T*> (parent->getChild (i)))
+                            for (auto* selector : signal->getSignalUsers().get())
+                                snapshot.record (*selector);
                 }
             }
 
             return ChildDeleteAction::perform();
         }
 
-        /** Recreates the members, then sets every recorded selector back (direct changes). */
+        /** Recreates the members, then sets every recorded selector back (direct changes); true
+            only when both succeed. */
         bool undo() override
         {
             auto* parent = findParent();
@@ -81,27 +61,16 @@ public:
 
             bool ok = false;
             parent->runWithEngineSafety ([&] { ok = ChildDeleteAction::undo(); });
-
-            if (ok)
-            {
-                for (auto& record : selectionRecords)
-                {
-                    if (auto* user = findObject (record.product, record.path))
-                        user->setValue (record.value, 2);
-                    else
-                        ok = false;
-                }
-            }
-
-            selectionRecords.clear();
+            ok = ok && snapshot.restoreAll();
+            snapshot.clear();
             return ok;
         }
 
         /** The kept selections. */
-        const std::vector<SignalSelectionRecord>& getSelectionRecords() const noexcept { return selectionRecords; }
+        const RoutedSelectorSnapshot& getSnapshot() const noexcept { return snapshot; }
 
     private:
-        std::vector<SignalSelectionRecord> selectionRecords;
+        RoutedSelectorSnapshot snapshot;
     };
 
     /** Renames, then tells the listeners. */

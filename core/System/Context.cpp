@@ -37,6 +37,9 @@ Context::Context()
         server = std::make_unique<QztServer> (*this);
         server->addServerListener (&midiCiDeviceManager);
         midiCiSubscriptionManager = std::make_unique<Midi::MidiCi::MIDI_CI_SubscriptionDeviceManager> (*this);
+        mixerSlotTable = std::make_unique<MixerSlotTable>();
+        mixer = std::make_unique<Mixer> (*this);
+        meterSources.context = this;
         progressManager = std::make_unique<ProgressManager>();
         server->addChild (progressManager.get());
         scaleLibrary = std::make_unique<ScaleLibrary>();
@@ -88,7 +91,6 @@ bool Context::startEngine (const Engine::StartOptions& options, bool multiThread
     if (mixerCore == nullptr)
     {
         effectSlotManager = std::make_unique<EffectSlotManager> (SynthLimits::getMaxNumPerformanceEffects());
-        mixerSlotTable = std::make_unique<MixerSlotTable>();
         mixerCore = std::make_unique<MixerCore> (*mixerSlotTable, *effectSlotManager);
     }
 
@@ -145,6 +147,12 @@ std::string Context::getCollectionsPath()
 {
     auto* fileSystem = FileSystem::getInstance();
     return fileSystem != nullptr ? fileSystem->getCollectionsPath() : std::string();
+}
+
+std::int32_t Context::MeterSources::getNumMixerChannelsInUse() const
+{
+    auto* mixer = context != nullptr ? context->getMixer() : nullptr;
+    return mixer != nullptr ? mixer->getNumSlotsInUse() : 0;
 }
 
 ObjectDirectory* Context::getObjectServer()

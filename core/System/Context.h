@@ -9,7 +9,9 @@
 #include "MIDI/MidiDeviceManager.h"
 #include "MIDI/MidiSyncManager.h"
 #include "Mixer/EffectSlotManager.h"
+#include "Mixer/Mixer.h"
 #include "Mixer/MixerCore.h"
+#include "Mixer/MixerOwner.h"
 #include "Parameter/ContextManager.h"
 #include "Pool/BackgroundLoader.h"
 #include "Pool/DynamicObjectPoolManager.h"
@@ -40,7 +42,7 @@ class Server;
     thread manager whose periods the audio driver calls. The root's remaining managers (pools,
     MIDI, mixer and the others) join as they are built; so far it builds the server and its
     "Progress" folder. */
-class Context : public ServerRoot, public ContextManager::ManagedContext, public SampleBankOwner
+class Context : public ServerRoot, public ContextManager::ManagedContext, public SampleBankOwner, public MixerOwner
 {
 public:
     /** Builds the root with its object server (not started), registers it with the context
@@ -68,8 +70,12 @@ public:
 
     /** The effect slot pool, built from the synthesis limits by the first `startEngine`; null before. */
     EffectSlotManager* getEffectSlotManager() const noexcept { return effectSlotManager.get(); }
-    /** The mixer core over the mixer slot table and the effect slot pool; null before the first `startEngine`. */
-    MixerCore* getMixerCore() const noexcept { return mixerCore.get(); }
+    /** The mixer slot table, built with the root. */
+    MixerSlotTable& getMixerSlotTable() override { return *mixerSlotTable; }
+    /** The mixer block, or null before the first `startEngine`. */
+    MixerCore* getMixerCore() const override { return mixerCore.get(); }
+    /** The physical buses and the mixer slot allocator, built with the root. */
+    Mixer* getMixer() const override { return mixer.get(); }
     /** The audio thread manager, or null before `startEngine`. */
     AudioThreadManager* getAudioThreadManager() const noexcept { return audioThreadManager.get(); }
 
@@ -157,10 +163,18 @@ private:
     std::unique_ptr<ProgressManager> progressManager;
     std::unique_ptr<ScaleLibrary> scaleLibrary;
     std::unique_ptr<SharedTimerThreadManager> timers;
-    SystemMeters::Sources meterSources; // stand-in: reads 0 until the voice pool, streaming and slot managers exist
+    /** The meters' sources: the mixer's slots; the rest read 0 until the voice pool, streaming and slot managers exist. */
+    struct MeterSources : SystemMeters::Sources
+    {
+        const Context* context = nullptr;
+        std::int32_t getNumMixerChannelsInUse() const override;
+    };
+
+    MeterSources meterSources;
     std::unique_ptr<SystemMeters> meters;
     std::unique_ptr<EffectSlotManager> effectSlotManager;
     std::unique_ptr<MixerSlotTable> mixerSlotTable;
+    std::unique_ptr<Mixer> mixer;
     std::unique_ptr<MixerCore> mixerCore;
     std::unique_ptr<EngineRenderer> renderer;
     std::unique_ptr<Engine> engine;

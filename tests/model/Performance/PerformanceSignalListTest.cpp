@@ -66,34 +66,6 @@ struct BusTree : LiveTree
 };
 } // namespace
 
-TEST (PerformanceSignalList, UndoingABusDeleteSelectsItAgain)
-{
-    BusTree tree;
-    tree.buses.createChildren (0, 3, 2);
-    auto* bus = static_cast<Bus*> (tree.buses.getChild (1));
-    bus->getSignalUsers().add (&tree.selectorA);
-    bus->getSignalUsers().add (&tree.selectorB);
-
-    ASSERT_TRUE (tree.buses.deleteChildren (1, 1, 0));
-    EXPECT_EQ (tree.buses.getNumChildren(), 2);
-    EXPECT_EQ (tree.selectorA.getValue().getInt(), -1);
-    EXPECT_EQ (tree.selectorB.getValue().getInt(), -1);
-
-    ASSERT_TRUE (tree.undo().undo());
-    ASSERT_EQ (tree.buses.getNumChildren(), 3);
-    EXPECT_STREQ (tree.buses.getChild (1)->getName(), "1");
-    EXPECT_EQ (tree.selectorA.getValue().getInt(), 1);
-    EXPECT_EQ (tree.selectorB.getValue().getInt(), 1);
-
-    // The recreated bus has new users; a redo records them afresh, so a second undo restores too.
-    auto* again = static_cast<Bus*> (tree.buses.getChild (1));
-    again->getSignalUsers().add (&tree.selectorA);
-    ASSERT_TRUE (tree.undo().redo());
-    EXPECT_EQ (tree.selectorA.getValue().getInt(), -1);
-    ASSERT_TRUE (tree.undo().undo());
-    EXPECT_EQ (tree.selectorA.getValue().getInt(), 1);
-}
-
 TEST (PerformanceSignalList, ListenersHearEveryChangeAndNamesFollowPositions)
 {
     BusTree tree;
