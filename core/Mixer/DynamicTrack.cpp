@@ -7,6 +7,7 @@
 #include "Bank/InstrumentTrack.pb.h"
 #include "Catalogue/PerformanceDescriptors.h"
 #include "Object/ProductContext.h"
+#include "Performance/Performance.h"
 #include "Object/SynchronousCallQueue.h"
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
 
@@ -150,7 +151,10 @@ void DynamicTrack::reactToEnable()
 
 TrackKind* DynamicTrack::createTypedObject (std::int32_t type)
 {
-    return new TrackKind (type < off || type > aux ? off : type);
+    auto* track = new TrackKind (type < off || type > aux ? off : type, getProduct());
+    if (track->canSound())
+        track->attachToPerformance (Performance::findParentPerformance (this));
+    return track;
 }
 
 std::string DynamicTrack::getDefaultName() const

@@ -15,8 +15,8 @@ namespace Corvane
 class TrackKind : public Track
 {
 public:
-    /** A track of the type (0 Off, 1 Instrument, 2 Audio, 3 Aux). */
-    explicit TrackKind (std::int32_t type) : type (type)
+    /** A track of the type (0 Off, 1 Instrument, 2 Audio, 3 Aux) in `product` (may be null). */
+    explicit TrackKind (std::int32_t type, ProductContext* product = nullptr) : Track (product), type (type)
     {
         if (type != 0)
             initialise (type != 3);
