@@ -1,6 +1,6 @@
 #include "LiveTree.h"
 
-#include "Engine/SystemCost.h"
+#include "SoundingFixture.h"
 #include "Mixer/DynamicTrack.h"
 #include "Performance/TrackList.h"
 
@@ -81,31 +81,12 @@ namespace CorvaneTest
 {
 namespace
 {
-struct NoPeers : SystemCost::Peers
-{
-};
-
-struct Transitions : HvtStateMachine::Environment
-{
-    std::int32_t getPeriodCount() const override { return ticks->load(); }
-    std::int32_t getHoldTimeTicks() const override { return 10; }
-    void registerMachine (HvtStateMachine&) override {}
-    void unregisterMachine (HvtStateMachine&) override {}
-    const std::atomic<std::int32_t>* ticks = nullptr;
-};
-
 // An audio track of a sounding performance, whose engine and edit-transaction thread the test runs.
-struct SoundingTree : TrackTree
+struct SoundingTree : TrackTree, SoundingShares
 {
-    SoundingTree()
+    SoundingTree() : SoundingShares (18)
     {
         product.getSynchronousCallQueue().shutdown();
-        transitions.ticks = &ticks;
-        services.ledger = &ledger;
-        services.tickCounter = &ticks;
-        services.mixerSlots = &slots;
-        services.mixerTable = &table;
-        services.transitions = &transitions;
         audio().getTypeParameter().setValue (Value::makeInt (DynamicTrack::audio), 2);
         audio().setMixerServices (&services, 0);
     }
@@ -120,13 +101,6 @@ struct SoundingTree : TrackTree
     void runEditThread() { product.getEditTransactionFifo().processAll(); }
     void setEnable (bool on) { audio().getTypedObject()->getEnable().setValue (Value::makeInt (on ? 1 : 0), 2); }
 
-    NoPeers peers;
-    SystemCost ledger { 4000000, 2, peers };
-    std::atomic<std::int32_t> ticks { 100 };
-    Transitions transitions;
-    SlotAllocator<MixerSlotTable::maxChannels> slots { 18 };
-    MixerSlotTable table;
-    MixerServices services;
 };
 } // namespace
 

@@ -1,4 +1,5 @@
-#include "Engine/SystemCost.h"
+#include "SoundingFixture.h"
+
 #include "Mixer/SoundingTrackData.h"
 #include "Mixer/TrackKind.h"
 
@@ -10,20 +11,7 @@ using namespace Corvane;
 
 namespace
 {
-constexpr std::int32_t mixerLimit = 3280000; // processor type 2
-
-struct NoPeers : SystemCost::Peers
-{
-};
-
-struct Transitions : HvtStateMachine::Environment
-{
-    std::int32_t getPeriodCount() const override { return ticks != nullptr ? ticks->load() : 0; }
-    std::int32_t getHoldTimeTicks() const override { return 10; }
-    void registerMachine (HvtStateMachine&) override {}
-    void unregisterMachine (HvtStateMachine&) override {}
-    const std::atomic<std::int32_t>* ticks = nullptr;
-};
+constexpr std::int32_t mixerLimit = CorvaneTest::SoundingShares::mixerLimit;
 
 // A sound that a held key keeps from being releasable.
 struct KeyedSound : SoundingTrackData
@@ -33,20 +21,10 @@ struct KeyedSound : SoundingTrackData
     bool keyHeld = false;
 };
 
-class SoundingTrackDataTest : public ::testing::Test
+class SoundingTrackDataTest : public ::testing::Test, protected CorvaneTest::SoundingShares
 {
 protected:
-    SoundingTrackDataTest()
-    {
-        transitions.ticks = &ticks;
-        services.ledger = &ledger;
-        services.tickCounter = &ticks;
-        services.mixerSlots = &slots;
-        services.mixerTable = &table;
-        services.transitions = &transitions;
-        services.routingChanged = &routingChanged;
-        track.getOutput().getVolume().setValue (Value::makeInt (0), 2);
-    }
+    SoundingTrackDataTest() { track.getOutput().getVolume().setValue (Value::makeInt (0), 2); }
     ~SoundingTrackDataTest() override
     {
         Track::SoundingDataList released;
@@ -67,14 +45,6 @@ protected:
         track.writeMixerSlots (nullptr, false);
     }
 
-    NoPeers peers;
-    SystemCost ledger { 4000000, 2, peers };
-    std::atomic<std::int32_t> ticks { 100 };
-    Transitions transitions;
-    SlotAllocator<MixerSlotTable::maxChannels> slots { 1 }; // two slots
-    MixerSlotTable table;
-    std::atomic<bool> routingChanged { false };
-    MixerServices services;
     TrackKind track { 2 };
 };
 } // namespace
