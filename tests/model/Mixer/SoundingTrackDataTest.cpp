@@ -157,3 +157,36 @@ TEST_F (SoundingTrackDataTest, AFourthHeldSoundFadesTheOldestReleasableOne)
     EXPECT_TRUE (sounds[0]->isFadeForced());
     EXPECT_FALSE (sounds[4]->isFadeForced());
 }
+
+TEST_F (SoundingTrackDataTest, SoloMutesTheTracksWithASoloSwitchThatIsOff)
+{
+    install();
+    TrackKind aux (3);
+    aux.getOutput().getVolume().setValue (Value::makeInt (0), 2);
+    auto auxSound = std::make_unique<SoundingTrackData> (aux, nullptr, services, 0, true);
+    aux.installSoundingData (auxSound, false);
+    ASSERT_EQ (aux.getCurrentSoundingData()->getMixerSlot(), 1);
+
+    const struct
+    {
+        bool soloActive, ownSolo, mute;
+        float audioGain, auxGain;
+    } cases[] = {
+        { false, false, false, 1.0f, 1.0f },
+        { false, false, true, 0.0f, 0.0f },
+        { true, false, false, 0.0f, 1.0f }, // another track is soloed: the aux track has no "Solo"
+        { true, true, true, 1.0f, 0.0f },   // soloed, "Mute" does not count
+    };
+    for (const auto& c : cases)
+    {
+        track.getSolo().setValue (Value::makeInt (c.ownSolo ? 1 : 0), 2);
+        track.getMute().setValue (Value::makeInt (c.mute ? 1 : 0), 2);
+        aux.getMute().setValue (Value::makeInt (c.mute ? 1 : 0), 2);
+        track.writeMixerSlots (nullptr, c.soloActive);
+        aux.writeMixerSlots (nullptr, c.soloActive);
+        EXPECT_FLOAT_EQ (table.requests[0].mainRoute.gains[0], c.audioGain) << c.soloActive << c.ownSolo << c.mute;
+        EXPECT_FLOAT_EQ (table.requests[1].mainRoute.gains[0], c.auxGain) << c.soloActive << c.ownSolo << c.mute;
+    }
+    Track::SoundingDataList released;
+    aux.releaseSoundingData (released);
+}
