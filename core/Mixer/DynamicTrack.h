@@ -7,7 +7,7 @@
 #include "Object/DelayedActivationBase.h"
 #include "Object/NamedDynamicTypedObject.h"
 #include "Storage/StorableServerObject.h"
-#include "Undo/TypeChangeAction.h"
+#include "Mixer/DynamicTrackTypeChangeAction.h"
 
 namespace Corvane
 {
@@ -17,7 +17,7 @@ namespace Corvane
     It is also the unit of sound activation: tick by tick it asks the edit-transaction thread for
     a sound of its track while the track can sound and is enabled, fades the sound out when
     "Enable" goes off and has it released 19 ticks later. */
-class DynamicTrack : public StorableServerObject<ZubiProtocolMessage::Track, NamedDynamicTypedObject<TrackKind, std::int32_t, TypeChangeAction>, 1>,
+class DynamicTrack : public StorableServerObject<ZubiProtocolMessage::Track, NamedDynamicTypedObject<TrackKind, std::int32_t, DynamicTrackTypeChangeAction>, 1>,
                      public DelayedActivationBase,
                      public Object::Listener
 {

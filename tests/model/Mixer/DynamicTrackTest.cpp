@@ -179,3 +179,39 @@ TEST (DynamicTrack, AnInstrumentTrackWaitsForVoicesAndAnOffTrackNeverSounds)
     EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::noRequest);
 }
 } // namespace CorvaneTest
+
+#include "MixerTestProduct.h"
+
+namespace CorvaneTest
+{
+TEST (DynamicTrack, UndoingAuxToInstrumentRestoresTheTrackAndTheSendsThatPointedAtIt)
+{
+    PerformanceTree tree;
+    tree.product.getSynchronousCallQueue().shutdown();
+    auto& tracks = tree.performance.getTracks();
+    tracks.createChildren (0, 2, 2);
+    auto& aux = *static_cast<DynamicTrack*> (tracks.getChild (0));
+    auto& other = *static_cast<DynamicTrack*> (tracks.getChild (1));
+    aux.getTypeParameter().setValue (Value::makeInt (DynamicTrack::aux), 2);
+    other.getTypeParameter().setValue (Value::makeInt (DynamicTrack::audio), 2);
+    aux.getTypedObject()->getMute().setValue (Value::makeInt (1), 2);
+
+    auto& sends = other.getTypedObject()->getSends();
+    sends.createChildren (0, 1, 2);
+    auto& send = sends.getSend (0)->getBus();
+    send.selectAuxTrackAt (0);
+    const auto selected = send.getStoredInt();
+    ASSERT_EQ (send.getTextForValue (send.getValue()), "Aux Track 1");
+
+    auto& undo = *tree.performance.getUndoManager();
+    undo.beginNewTransaction ("Type");
+    aux.getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 0);
+    EXPECT_EQ (send.getTextForValue (send.getValue()), "None");
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (aux.getType(), DynamicTrack::aux);
+    EXPECT_EQ (aux.getTypedObject()->getMute().getStoredInt(), 1) << "the aux track's content is back";
+    EXPECT_EQ (send.getStoredInt(), selected) << "and the send points at it again";
+    tracks.setNumChildren (0);
+}
+} // namespace CorvaneTest
