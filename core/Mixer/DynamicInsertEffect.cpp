@@ -61,8 +61,9 @@ EffectBase* DynamicInsertEffect::createTypedObject (std::int32_t type)
 void DynamicInsertEffect::aboutToReplaceTypedObject (EffectBase* oldObject)
 {
     watchEnable (oldObject, false);
-    // The engine must have left the tick that may still read the old object.
-    runOnEngine ([] {});
+    // A sounding effect's old object may still be read by the engine's current tick.
+    if (getActivationState() != inactive)
+        runOnEngine ([] {});
 }
 
 void DynamicInsertEffect::typedObjectSet (EffectBase* newObject) { watchEnable (newObject, true); }

@@ -6,6 +6,9 @@
 #include "Bank/AuxTrack.pb.h"
 #include "Bank/InstrumentTrack.pb.h"
 #include "Catalogue/PerformanceDescriptors.h"
+#include "Object/ProductContext.h"
+#include "Performance/Performance.h"
+#include "Object/SynchronousCallQueue.h"
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
 
 namespace Corvane
@@ -16,11 +19,142 @@ DynamicTrack::DynamicTrack (const char* name) : StorableServerObject (name)
     applyDefaultName();
 }
 
-DynamicTrack::~DynamicTrack() = default;
+DynamicTrack::~DynamicTrack()
+{
+    if (getActivationState() != inactive)
+        releaseSounding (false);
+    watchEnable (nullptr);
+}
+
+void DynamicTrack::setMixerServices (const MixerServices* services, std::int32_t chain)
+{
+    mixerServices = services;
+    chainIndex = chain;
+    setTickCounter (services != nullptr ? services->tickCounter : nullptr);
+}
+
+void DynamicTrack::runOnEngine (const std::function<void()>& function)
+{
+    // A track of a performance that does not sound has no engine side to wait for.
+    auto* product = mixerServices != nullptr ? getProduct() : nullptr;
+    if (product != nullptr)
+        product->getSynchronousCallQueue().callAndWait (function);
+    else
+        function();
+}
+
+void DynamicTrack::watchEnable (TrackKind* track)
+{
+    if (watchedEnable != nullptr)
+        watchedEnable->removeListener (this);
+    watchedEnable = nullptr;
+    if (track != nullptr && track->canSound())
+    {
+        watchedEnable = &track->getEnable();
+        watchedEnable->addListener (this);
+    }
+}
+
+void DynamicTrack::aboutToReplaceTypedObject (TrackKind*)
+{
+    watchEnable (nullptr);
+    releaseSounding (false);
+}
+
+void DynamicTrack::typedObjectSet (TrackKind* newObject) { watchEnable (newObject); }
+
+void DynamicTrack::tickTrack()
+{
+    if (getPauser().isPaused())
+        return;
+    pollActivation();
+
+    auto* track = getTypedObject();
+    if (request.load() != activationRequested && getActivationState() == inactive && mixerServices != nullptr && track->canSound()
+        && track->isEnabled())
+    {
+        request.store (activationRequested);
+        auto* product = getProduct();
+        // A refused push is asked again on the next tick instead of leaving the track stuck.
+        if (product == nullptr || ! product->getEditTransactionFifo().push (this, [this] { createSound(); }))
+            request.store (noRequest);
+    }
+
+    if (isActiveOrDeactivating())
+        track->tickSoundingData();
+}
+
+void DynamicTrack::createSound()
+{
+    auto* track = getTypedObject();
+    if (! track->canSound() || ! track->isEnabled() || mixerServices == nullptr)
+    {
+        runOnEngine ([this] { request.store (noRequest); });
+        return;
+    }
+    auto sound = track->createSoundingData (*mixerServices, chainIndex, true);
+    if (sound == nullptr)
+    {
+        runOnEngine ([this] { request.store (noRequest); });
+        return;
+    }
+    runOnEngine ([this, track, &sound]
+    {
+        if (request.load() != activationRequested || getTypedObject() != track)
+            return;
+        // The displaced sound, if any, comes back in `sound` and is deleted on this thread.
+        track->installSoundingData (sound, false);
+        request.store (noRequest);
+        startActivation (false);
+    });
+}
+
+void DynamicTrack::requestRelease()
+{
+    if (request.load() == releaseRequested)
+        return;
+    const auto previous = request.exchange (releaseRequested);
+    auto* product = getProduct();
+    if (product == nullptr || ! product->getEditTransactionFifo().push (this, [this] { releaseSounding (false); }))
+        request.store (previous);
+}
+
+void DynamicTrack::releaseSounding (bool)
+{
+    Track::SoundingDataList released;
+    runOnEngine ([this, &released]
+    {
+        if (auto* track = getTypedObject())
+            track->releaseSoundingData (released);
+        resetActivation();
+        request.store (noRequest);
+    });
+    released.clear();
+}
+
+void DynamicTrack::objectValueChanged (Object* object, std::int32_t)
+{
+    if (object == watchedEnable)
+        runOnEngine ([this] { reactToEnable(); });
+}
+
+void DynamicTrack::reactToEnable()
+{
+    auto* track = getTypedObject();
+    if (mixerServices == nullptr || (track->canSound() && track->isEnabled()))
+        return;
+    if (isActiveOrDeactivating())
+        track->fadeOutAllSoundingData();
+    // Released once the 18-tick fade is over.
+    requestDeactivation (19);
+}
 
 TrackKind* DynamicTrack::createTypedObject (std::int32_t type)
 {
-    return new TrackKind (type < off || type > aux ? off : type);
+    auto* track = new TrackKind (type < off || type > aux ? off : type, getProduct());
+    if (track->canSound())
+        track->attachToPerformance (Performance::findParentPerformance (this));
+    return track;
 }
 
 std::string DynamicTrack::getDefaultName() const
@@ -74,6 +208,7 @@ void DynamicTrack::writeToMessage (ZubiProtocolMessage::Track& message)
 
 void DynamicTrack::readFromMessage (const ZubiProtocolMessage::Track& message)
 {
+    releaseSounding (false);
     readTypeFromMessage (message);
     nameParameter.setValue (Value::makeText (message.name()), 2);
 

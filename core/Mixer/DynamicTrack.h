@@ -1,22 +1,35 @@
 #pragma once
 
 #include "Bank/Track.pb.h"
+#include "Mixer/MixerServices.h"
 #include "Mixer/SignalUsers.h"
 #include "Mixer/TrackKind.h"
+#include "Object/DelayedActivationBase.h"
 #include "Object/NamedDynamicTypedObject.h"
 #include "Storage/StorableServerObject.h"
-#include "Undo/TypeChangeAction.h"
+#include "Mixer/DynamicTrackTypeChangeAction.h"
 
 namespace Corvane
 {
 /** The slot of one track of a performance: "Name", "Type" (0 Off, 1 Instrument, 2 Audio, 3 Aux)
     and the concrete track of that type.
 
-    Stand-in: type switching, naming, signal users and the stored name and type; the tracks' issue
-    completes activation, sounding data and the track kinds' own stored content. */
-class DynamicTrack : public StorableServerObject<ZubiProtocolMessage::Track, NamedDynamicTypedObject<TrackKind, std::int32_t, TypeChangeAction>, 1>
+    It is also the unit of sound activation: tick by tick it asks the edit-transaction thread for
+    a sound of its track while the track can sound and is enabled, fades the sound out when
+    "Enable" goes off and has it released 19 ticks later. */
+class DynamicTrack : public StorableServerObject<ZubiProtocolMessage::Track, NamedDynamicTypedObject<TrackKind, std::int32_t, DynamicTrackTypeChangeAction>, 1>,
+                     public DelayedActivationBase,
+                     public Object::Listener
 {
 public:
+    /** What the engine has asked of the edit-transaction thread. */
+    enum Request : std::int32_t
+    {
+        noRequest = 0,
+        activationRequested = 1,
+        releaseRequested = 2
+    };
+
     /** The track types. */
     enum Type : std::int32_t
     {
@@ -39,6 +52,31 @@ public:
     /** The selectors that select this track now. */
     SignalUsers& getSignalUsers() noexcept { return signalUsers; }
 
+    /** The engine shares and the mixer chain the track sounds on (null: the performance does not
+        sound). Stand-in: the performance's engine side hands them over when it starts sounding. */
+    void setMixerServices (const MixerServices* services, std::int32_t chainIndex);
+    /** Once per engine tick: completes due activations and deactivations, asks for a sound when
+        the track may sound and has none, and ticks the track's sounds. */
+    void tickTrack();
+    /** Unless one is asked already, asks the edit-transaction thread to release the sound; a
+        refused request is asked again on the next tick. */
+    void requestRelease();
+    /** Releases every sound of the track on the engine and deletes them here. */
+    void releaseSounding (bool keepNotes);
+    /** The request in flight. */
+    Request getRequest() const noexcept { return request.load(); }
+
+    /** Nothing: the sound became active. */
+    void onActivate() override {}
+    /** The fade is over: the sound is released. */
+    void onDeactivate() override { requestRelease(); }
+    /** "Enable" of the track changed. */
+    void objectValueChanged (Object* object, std::int32_t changeType) override;
+    /** The old track's sound is released before it goes. */
+    void aboutToReplaceTypedObject (TrackKind* oldObject) override;
+    /** Watches the new track's "Enable". */
+    void typedObjectSet (TrackKind* newObject) override;
+
     /** Sets "Type" from the variant the entry holds (first pass of reading a performance). */
     void readTypeFromMessage (const ZubiProtocolMessage::Track& message);
     /** Writes the name and the variant of the type. */
@@ -47,6 +85,15 @@ public:
     void readFromMessage (const ZubiProtocolMessage::Track& message) override;
 
 private:
+    void createSound();
+    void reactToEnable();
+    void runOnEngine (const std::function<void()>& function);
+    void watchEnable (TrackKind* track);
+
     SignalUsers signalUsers;
+    const MixerServices* mixerServices = nullptr;
+    std::int32_t chainIndex = 0;
+    std::atomic<Request> request { noRequest };
+    BoolParameter* watchedEnable = nullptr;
 };
 } // namespace Corvane

@@ -23,7 +23,6 @@ namespace Corvane
 namespace
 {
 constexpr std::int32_t silent = -850;
-constexpr RoutingAddress firstOutputBus { 4, 0, 0 };
 
 // Deletes every modulation routing of a parameter (they are its children).
 void deleteRoutings (ParameterBase& parameter)
@@ -34,8 +33,10 @@ void deleteRoutings (ParameterBase& parameter)
 } // namespace
 
 //==============================================================================
-Track::OutputPath::OutputPath (const char* name, Track&) : ServerObject (name)
+Track::OutputPath::OutputPath (const char* name, Track& track)
+    : ServerObject (name), bus ("Bus", track.getSelectorProduct(), nullptr, 1, &track)
 {
+    addChild (&bus);
     addParameter (volume, "Volume", &PerformanceDescriptors::trackVolume(), Value::makeInt (silent), 1);
     addParameter (pan, "Pan", &GenericDescriptors::panModulatable(), Value::makeInt (0), 1);
 }
@@ -48,14 +49,21 @@ void Track::OutputPath::resetVolume (std::int32_t tenthsOfDecibel)
     deleteRoutings (volume);
 }
 
+void Track::OutputPath::attachToPerformance (Performance* performance) { bus.setPerformance (performance); }
+
 void Track::OutputPath::writeToMessage (ZubiProtocolMessage::TrackCommon_OutputPath& message) const
 {
+    bus.writeToIdentifier (*message.mutable_target_signal());
     volume.writeToFloatParameterMessage (*message.mutable_volume_db());
     pan.writeToFloatParameterMessage (*message.mutable_pan());
 }
 
-void Track::OutputPath::readMainOutputFromMessage (const ZubiProtocolMessage::TrackCommon_OutputPath& message)
+void Track::OutputPath::readMainOutputFromMessage (const ZubiProtocolMessage::TrackCommon_OutputPath& message, bool fallBackToDefault)
 {
+    if (message.has_target_signal() || ! fallBackToDefault)
+        bus.setFromIdentifier (message.target_signal());
+    else
+        bus.selectDefaultOutput();
     volume.readFromFloatParameterMessage (message.volume_db());
     pan.readFromFloatParameterMessage (message.pan());
 }
@@ -67,7 +75,7 @@ float Track::OutputPath::getPanPosition (const SoundingVoiceVector* voices) cons
     return static_cast<float> (pan.getModulatedIntValues (voices)[0]) / 100.0f;
 }
 
-Track::TrackOutput::TrackOutput (Track& track) : OutputPath ("Output", track) { address = firstOutputBus; }
+Track::TrackOutput::TrackOutput (Track& track) : OutputPath ("Output", track) {}
 
 Track::TrackSend::TrackSend (const char* name, Track& track) : OutputPath (name, track)
 {
@@ -82,7 +90,7 @@ void Track::TrackSend::writeSendToMessage (ZubiProtocolMessage::TrackCommon_Outp
 
 void Track::TrackSend::readSendFromMessage (const ZubiProtocolMessage::TrackCommon_OutputPath& message)
 {
-    readMainOutputFromMessage (message);
+    readMainOutputFromMessage (message, false);
     routing.readFromIntParameterMessage (message.routing());
 }
 
@@ -90,13 +98,20 @@ ServerObject* Track::SendList::createChild (std::int32_t index)
 {
     auto* send = new TrackSend (getChildNameForIndex (index), track);
     deleteRoutings (send->getVolume());
+    send->attachToPerformance (track.performance);
     return send;
 }
 
 Track::TrackSend* Track::SendList::getSend (std::int32_t index) const { return dynamic_cast<TrackSend*> (getChild (index)); }
 
 //==============================================================================
-Track::Track() : ServerObject ("Object"), output (*this), sends (*this) {}
+Track::Track (ProductContext* product) : ServerObject ("Object"), selectorProduct (product), output (*this), sends (*this) {}
+
+void Track::attachToPerformance (Performance* newPerformance)
+{
+    performance = newPerformance;
+    output.attachToPerformance (newPerformance);
+}
 
 Track::~Track()
 {
@@ -109,6 +124,7 @@ Track::~Track()
 void Track::initialise (bool withSolo)
 {
     output.resetVolume (0);
+    output.getBus().selectDefaultOutput();
     addChild (&output);
     addChild (&sends);
     addParameter (enable, "Enable", &GenericDescriptors::boolNonModulatable(), Value::makeInt (1), 1);
@@ -198,7 +214,7 @@ void Track::readCommonFromMessage (const ZubiProtocolMessage::TrackCommon& messa
     else
         midiInputChannel.setValue (Value::makeInt (-1), 2);
 
-    output.readMainOutputFromMessage (message.output());
+    output.readMainOutputFromMessage (message.output(), true);
 
     // Entries beyond the fourth find no send.
     const auto wanted = std::min (message.send_size(), maxNumSends);

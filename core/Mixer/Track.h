@@ -2,6 +2,7 @@
 
 #include "Bank/TrackCommon.pb.h"
 #include "Mixer/MixerChannelRequest.h"
+#include "Mixer/OutputBusSelector.h"
 #include "Object/ServerObject.h"
 #include "Parameter/BoolParameter.h"
 #include "Parameter/DynamicSizeObjectGroupBase.h"
@@ -15,37 +16,38 @@
 
 namespace Corvane
 {
+class Performance;
 class SoundingTrackData;
 class SoundingVoiceVector;
 
 /** What every kind of track of a performance shares: where its sound goes (an output path and up
     to four sends), whether it plays ("Enable", "Mute", "Solo"), its key and velocity zones, the MIDI
     channel it listens on and which controllers it lets through. A track lives in its typed slot,
-    which builds the kind; the empty kind never initialises and so has no children.
-
-    Stand-in in part: the outputs' "Bus" selectors join with the mixer signal selectors; until then
-    the main output routes to the first output bus and sends route nowhere. */
+    which builds the kind; the empty kind never initialises and so has no children. */
 class Track : public ServerObject
 {
 public:
     /** A gain matrix {left to left, left to right, right to left, right to right}. */
     using Matrix = std::array<float, 4>;
 
-    /** The track's main output or one of its sends: "Volume" and "Pan". */
+    /** The track's main output or one of its sends: "Bus", "Volume" and "Pan". */
     class OutputPath : public ServerObject
     {
     public:
-        /** A silent, centred path of `track`. */
+        /** A silent, centred path of `track` that selects nothing yet. */
         OutputPath (const char* name, Track& track);
         /** Nothing to release. */
         ~OutputPath() override;
 
         /** Sets "Volume" (change type 2) and deletes its modulations. */
         void resetVolume (std::int32_t tenthsOfDecibel);
-        /** Volume and pan. */
+        /** The selector follows `performance` (its buses and aux tracks). */
+        void attachToPerformance (Performance* performance);
+        /** Target, volume and pan. */
         void writeToMessage (ZubiProtocolMessage::TrackCommon_OutputPath& message) const;
-        /** Volume and pan (0.0 dB and centre when absent). */
-        void readMainOutputFromMessage (const ZubiProtocolMessage::TrackCommon_OutputPath& message);
+        /** Target (the default output when absent and `fallBackToDefault`), volume and pan
+            (0.0 dB and centre when absent). */
+        void readMainOutputFromMessage (const ZubiProtocolMessage::TrackCommon_OutputPath& message, bool fallBackToDefault);
         /** The gain of "Volume" for the modulation data (0 at or below -85 dB). */
         float getVolumeGain (const SoundingVoiceVector* voices) const;
         /** "Pan" as a fraction of full scale (-1..+1) for the modulation data. */
@@ -55,18 +57,17 @@ public:
         IntParameter& getVolume() noexcept { return volume; }
         /** "Pan". */
         IntParameter& getPan() noexcept { return pan; }
+        /** "Bus". */
+        OutputBusSelector& getBus() noexcept { return bus; }
         /** Where the path routes to. */
-        RoutingAddress getRoutingAddress() const noexcept { return address; }
-
-    protected:
-        /** Stand-in for the path's selector: the signal the path routes to. */
-        RoutingAddress address;
+        RoutingAddress getRoutingAddress() const { return bus.getRoutingAddress(); }
 
     private:
+        OutputBusSelector bus;
         IntParameter volume, pan;
     };
 
-    /** The track's "Output", routed to the first output bus. */
+    /** The track's "Output". */
     class TrackOutput : public OutputPath
     {
     public:
@@ -131,13 +132,18 @@ public:
     /** The fixed mixer cost a sounding track reserves. */
     static constexpr std::int32_t fixedMixerCost = 4000;
 
-    /** A track without children; sounding kinds call `initialise`. */
-    Track();
+    /** A track of `product` (for the mixer's outputs its selectors offer; may be null) without
+        children; sounding kinds call `initialise`. */
+    explicit Track (ProductContext* product = nullptr);
     /** Deletes the sends. */
     ~Track() override;
 
     /** Adds the children; `withSolo` for instrument and audio tracks. */
     void initialise (bool withSolo);
+    /** The product given at construction. */
+    ProductContext* getSelectorProduct() const noexcept { return selectorProduct; }
+    /** The outputs follow `performance`: the main output now, sends as they are created. */
+    void attachToPerformance (Performance* newPerformance);
 
     /** "Track". */
     const char* getTypeName() const override { return "Track"; }
@@ -220,6 +226,8 @@ public:
     IntParameter& getMidiInputChannel() noexcept { return midiInputChannel; }
 
 private:
+    ProductContext* selectorProduct;
+    Performance* performance = nullptr;
     TrackOutput output;
     SendList sends;
     BoolParameter enable, mute, solo, enableDamper, enableOtherControllers;

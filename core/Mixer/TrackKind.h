@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Mixer/SoundingTrackData.h"
 #include "Mixer/Track.h"
+
+#include <memory>
 
 namespace Corvane
 {
@@ -12,8 +15,8 @@ namespace Corvane
 class TrackKind : public Track
 {
 public:
-    /** A track of the type (0 Off, 1 Instrument, 2 Audio, 3 Aux). */
-    explicit TrackKind (std::int32_t type) : type (type)
+    /** A track of the type (0 Off, 1 Instrument, 2 Audio, 3 Aux) in `product` (may be null). */
+    explicit TrackKind (std::int32_t type, ProductContext* product = nullptr) : Track (product), type (type)
     {
         if (type != 0)
             initialise (type != 3);
@@ -25,6 +28,14 @@ public:
     bool canSound() const override { return type != 0; }
     /** The insert effects of the track's own rack; none in the stand-in. */
     virtual std::int32_t countInsertEffects() const { return 0; }
+    /** A new sound of the track on chain `chainIndex`; none for the off kind, and none yet for
+        instrument tracks, whose sound comes with voice allocation. */
+    virtual std::unique_ptr<SoundingTrackData> createSoundingData (const MixerServices& services, std::int32_t chainIndex, bool startActive)
+    {
+        if (type != 2 && type != 3)
+            return nullptr;
+        return std::make_unique<SoundingTrackData> (*this, nullptr, services, chainIndex, startActive);
+    }
 
 private:
     std::int32_t type;

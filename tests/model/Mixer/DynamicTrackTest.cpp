@@ -1,5 +1,6 @@
 #include "LiveTree.h"
 
+#include "SoundingFixture.h"
 #include "Mixer/DynamicTrack.h"
 #include "Performance/TrackList.h"
 
@@ -73,5 +74,144 @@ TEST (DynamicTrack, AnExternalInstrumentTrackReadsAsOff)
     tree.track (0).getTypeParameter().setValue (Value::makeInt (DynamicTrack::audio), 2);
     tree.track (0).readFromMessage (stored);
     EXPECT_EQ (tree.track (0).getType(), DynamicTrack::off);
+}
+} // namespace CorvaneTest
+
+namespace CorvaneTest
+{
+namespace
+{
+// An audio track of a sounding performance, whose engine and edit-transaction thread the test runs.
+struct SoundingTree : TrackTree, SoundingShares
+{
+    SoundingTree() : SoundingShares (18)
+    {
+        product.getSynchronousCallQueue().shutdown();
+        audio().getTypeParameter().setValue (Value::makeInt (DynamicTrack::audio), 2);
+        audio().setMixerServices (&services, 0);
+    }
+    ~SoundingTree() { audio().releaseSounding (false); }
+
+    DynamicTrack& audio() { return track (0); }
+    void tickOnce()
+    {
+        ++ticks;
+        audio().tickTrack();
+    }
+    void runEditThread() { product.getEditTransactionFifo().processAll(); }
+    void setEnable (bool on) { audio().getTypedObject()->getEnable().setValue (Value::makeInt (on ? 1 : 0), 2); }
+
+};
+} // namespace
+
+TEST (DynamicTrack, EnableOffFadesOverEighteenTicksThenReleasesTheSound)
+{
+    SoundingTree tree;
+    tree.tickOnce();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::activationRequested);
+    tree.runEditThread();
+    ASSERT_EQ (tree.audio().getActivationState(), DelayedActivationBase::active);
+    auto* sound = tree.audio().getTypedObject()->getCurrentSoundingData();
+    ASSERT_NE (sound, nullptr);
+    EXPECT_EQ (sound->getMixerSlot(), 0);
+
+    tree.setEnable (false);
+    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::pendingDeactivation);
+    for (int i = 0; i < 18; ++i)
+        tree.tickOnce();
+    EXPECT_EQ (sound->getGain(), 0) << "faded after 18 ticks";
+    tree.tickOnce();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::noRequest) << "not yet released after 19";
+    tree.tickOnce();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::releaseRequested);
+    tree.runEditThread();
+    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::inactive);
+    EXPECT_EQ (tree.audio().getTypedObject()->getCurrentSoundingData(), nullptr);
+    EXPECT_EQ (tree.slots.numUsed, 0);
+
+    // On again: the next tick asks for a new sound.
+    tree.setEnable (true);
+    tree.tickOnce();
+    tree.runEditThread();
+    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::active);
+}
+
+TEST (DynamicTrack, OffAndOnBeforeTheCreationRanAsksAgain)
+{
+    SoundingTree tree;
+    tree.tickOnce();
+    tree.setEnable (false);
+    tree.runEditThread();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::noRequest) << "the task found the track disabled and withdrew";
+    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::inactive);
+
+    tree.setEnable (true);
+    tree.tickOnce();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::activationRequested);
+    tree.runEditThread();
+    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::active);
+}
+
+TEST (DynamicTrack, ARefusedQueueEntryIsAskedAgainOnTheNextTick)
+{
+    SoundingTree tree;
+    auto& fifo = tree.product.getEditTransactionFifo();
+    while (fifo.push (nullptr, [] {}))
+        ;
+    tree.tickOnce();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::noRequest) << "rolled back, not stuck";
+    tree.runEditThread();
+    tree.tickOnce();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::activationRequested);
+    tree.runEditThread();
+    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::active);
+}
+
+TEST (DynamicTrack, AnInstrumentTrackWaitsForVoicesAndAnOffTrackNeverSounds)
+{
+    SoundingTree tree;
+    tree.audio().getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 2);
+    tree.tickOnce();
+    tree.runEditThread();
+    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::inactive);
+    tree.audio().getTypeParameter().setValue (Value::makeInt (DynamicTrack::off), 2);
+    tree.tickOnce();
+    EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::noRequest);
+}
+} // namespace CorvaneTest
+
+#include "MixerTestProduct.h"
+
+namespace CorvaneTest
+{
+TEST (DynamicTrack, UndoingAuxToInstrumentRestoresTheTrackAndTheSendsThatPointedAtIt)
+{
+    PerformanceTree tree;
+    tree.product.getSynchronousCallQueue().shutdown();
+    auto& tracks = tree.performance.getTracks();
+    tracks.createChildren (0, 2, 2);
+    auto& aux = *static_cast<DynamicTrack*> (tracks.getChild (0));
+    auto& other = *static_cast<DynamicTrack*> (tracks.getChild (1));
+    aux.getTypeParameter().setValue (Value::makeInt (DynamicTrack::aux), 2);
+    other.getTypeParameter().setValue (Value::makeInt (DynamicTrack::audio), 2);
+    aux.getTypedObject()->getMute().setValue (Value::makeInt (1), 2);
+
+    auto& sends = other.getTypedObject()->getSends();
+    sends.createChildren (0, 1, 2);
+    auto& send = sends.getSend (0)->getBus();
+    send.selectAuxTrackAt (0);
+    const auto selected = send.getStoredInt();
+    ASSERT_EQ (send.getTextForValue (send.getValue()), "Aux Track 1");
+
+    auto& undo = *tree.performance.getUndoManager();
+    undo.beginNewTransaction ("Type");
+    aux.getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 0);
+    EXPECT_EQ (send.getTextForValue (send.getValue()), "None");
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (aux.getType(), DynamicTrack::aux);
+    EXPECT_EQ (aux.getTypedObject()->getMute().getStoredInt(), 1) << "the aux track's content is back";
+    EXPECT_EQ (send.getStoredInt(), selected) << "and the send points at it again";
+    tracks.setNumChildren (0);
 }
 } // namespace CorvaneTest

@@ -1,3 +1,5 @@
+#include "SoundingFixture.h"
+
 #include "Catalogue/Mixer/EffectTypeList.h"
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Engine/SharedTimerThreadManager.h"
@@ -64,18 +66,7 @@ struct LiveParent : ServerObject
     ProductContext& product;
 };
 
-struct TestTrack : Track
-{
-    bool canSound() const override { return true; }
-    bool isEnabled() const override { return enabled; }
-    void disableForInsufficientCost (const char* reason) override
-    {
-        enabled = false;
-        reasons.push_back (reason);
-    }
-    bool enabled = true;
-    std::vector<std::string> reasons;
-};
+using TestTrack = CorvaneTest::RecordingTrack;
 
 std::string bytesOf (const Uuid& identifier) { return std::string (identifier.getBytes().begin(), identifier.getBytes().end()); }
 

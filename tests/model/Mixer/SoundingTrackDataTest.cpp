@@ -1,4 +1,5 @@
-#include "Engine/SystemCost.h"
+#include "SoundingFixture.h"
+
 #include "Mixer/SoundingTrackData.h"
 #include "Mixer/TrackKind.h"
 
@@ -10,20 +11,7 @@ using namespace Corvane;
 
 namespace
 {
-constexpr std::int32_t mixerLimit = 3280000; // processor type 2
-
-struct NoPeers : SystemCost::Peers
-{
-};
-
-struct Transitions : HvtStateMachine::Environment
-{
-    std::int32_t getPeriodCount() const override { return ticks != nullptr ? ticks->load() : 0; }
-    std::int32_t getHoldTimeTicks() const override { return 10; }
-    void registerMachine (HvtStateMachine&) override {}
-    void unregisterMachine (HvtStateMachine&) override {}
-    const std::atomic<std::int32_t>* ticks = nullptr;
-};
+constexpr std::int32_t mixerLimit = CorvaneTest::SoundingShares::mixerLimit;
 
 // A sound that a held key keeps from being releasable.
 struct KeyedSound : SoundingTrackData
@@ -33,20 +21,10 @@ struct KeyedSound : SoundingTrackData
     bool keyHeld = false;
 };
 
-class SoundingTrackDataTest : public ::testing::Test
+class SoundingTrackDataTest : public ::testing::Test, protected CorvaneTest::SoundingShares
 {
 protected:
-    SoundingTrackDataTest()
-    {
-        transitions.ticks = &ticks;
-        services.ledger = &ledger;
-        services.tickCounter = &ticks;
-        services.mixerSlots = &slots;
-        services.mixerTable = &table;
-        services.transitions = &transitions;
-        services.routingChanged = &routingChanged;
-        track.getOutput().getVolume().setValue (Value::makeInt (0), 2);
-    }
+    SoundingTrackDataTest() { track.getOutput().getVolume().setValue (Value::makeInt (0), 2); }
     ~SoundingTrackDataTest() override
     {
         Track::SoundingDataList released;
@@ -67,14 +45,6 @@ protected:
         track.writeMixerSlots (nullptr, false);
     }
 
-    NoPeers peers;
-    SystemCost ledger { 4000000, 2, peers };
-    std::atomic<std::int32_t> ticks { 100 };
-    Transitions transitions;
-    SlotAllocator<MixerSlotTable::maxChannels> slots { 1 }; // two slots
-    MixerSlotTable table;
-    std::atomic<bool> routingChanged { false };
-    MixerServices services;
     TrackKind track { 2 };
 };
 } // namespace
@@ -186,4 +156,37 @@ TEST_F (SoundingTrackDataTest, AFourthHeldSoundFadesTheOldestReleasableOne)
     holdOneMore();
     EXPECT_TRUE (sounds[0]->isFadeForced());
     EXPECT_FALSE (sounds[4]->isFadeForced());
+}
+
+TEST_F (SoundingTrackDataTest, SoloMutesTheTracksWithASoloSwitchThatIsOff)
+{
+    install();
+    TrackKind aux (3);
+    aux.getOutput().getVolume().setValue (Value::makeInt (0), 2);
+    auto auxSound = std::make_unique<SoundingTrackData> (aux, nullptr, services, 0, true);
+    aux.installSoundingData (auxSound, false);
+    ASSERT_EQ (aux.getCurrentSoundingData()->getMixerSlot(), 1);
+
+    const struct
+    {
+        bool soloActive, ownSolo, mute;
+        float audioGain, auxGain;
+    } cases[] = {
+        { false, false, false, 1.0f, 1.0f },
+        { false, false, true, 0.0f, 0.0f },
+        { true, false, false, 0.0f, 1.0f }, // another track is soloed: the aux track has no "Solo"
+        { true, true, true, 1.0f, 0.0f },   // soloed, "Mute" does not count
+    };
+    for (const auto& c : cases)
+    {
+        track.getSolo().setValue (Value::makeInt (c.ownSolo ? 1 : 0), 2);
+        track.getMute().setValue (Value::makeInt (c.mute ? 1 : 0), 2);
+        aux.getMute().setValue (Value::makeInt (c.mute ? 1 : 0), 2);
+        track.writeMixerSlots (nullptr, c.soloActive);
+        aux.writeMixerSlots (nullptr, c.soloActive);
+        EXPECT_FLOAT_EQ (table.requests[0].mainRoute.gains[0], c.audioGain) << c.soloActive << c.ownSolo << c.mute;
+        EXPECT_FLOAT_EQ (table.requests[1].mainRoute.gains[0], c.auxGain) << c.soloActive << c.ownSolo << c.mute;
+    }
+    Track::SoundingDataList released;
+    aux.releaseSoundingData (released);
 }

@@ -1,3 +1,5 @@
+#include "SoundingFixture.h"
+
 #include "Engine/SharedTimerThreadManager.h"
 #include "Engine/SystemCost.h"
 #include "Mixer/EffectRackThreeBandEQ.h"
@@ -38,18 +40,7 @@ struct Rack : ServerObject
     ProductContext& product;
 };
 
-struct TestTrack : Track
-{
-    bool canSound() const override { return true; }
-    bool isEnabled() const override { return enabled; }
-    void disableForInsufficientCost (const char* reason) override
-    {
-        enabled = false;
-        reasons.push_back (reason);
-    }
-    bool enabled = true;
-    std::vector<std::string> reasons;
-};
+using TestTrack = CorvaneTest::RecordingTrack;
 
 class ThreeBandEQTest : public ::testing::Test
 {

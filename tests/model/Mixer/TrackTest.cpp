@@ -1,3 +1,5 @@
+#include "MixerTestProduct.h"
+
 #include "Mixer/TrackKind.h"
 #include "Object/ProductContext.h"
 
@@ -125,7 +127,9 @@ TEST (Track, PanLaw)
 
 TEST (Track, MuteSilencesTheOutputAndPostFaderSendsButNotPreFaderOnes)
 {
-    TrackKind track (2);
+    CorvaneTest::MixerTestProduct product;
+    TrackKind track (2, &product);
+    EXPECT_EQ (track.getOutput().getBus().getTextForValue (track.getOutput().getBus().getValue()), "Main Out");
     track.getOutput().getPan().setValue (Value::makeInt (100), 2);
     track.getSends().createChildren (0, 2, 2);
     for (std::int32_t i = 0; i < 2; ++i)
