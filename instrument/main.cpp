@@ -171,7 +171,6 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
     engineOptions.server = &server;
     engineOptions.port = options.port;
     context->startEngine (engineOptions);
-    context->getMidiCiSubscriptionManager().attachToCurrentPerformance();
 
     Poco::Event firstPeriod;
     Corvane::NullAudioDriver driver (*context->getAudioThreadManager());

@@ -57,7 +57,11 @@ HvtManager::~HvtManager()
 
 void HvtManager::onEngineThread (const std::function<void()>& function)
 {
-    context.getSynchronousCallQueue().callAndWait (function);
+    // Without periods nobody serves the queue: the engine is not looking, so run it here.
+    if (! context.getAudioThreadRegistry().isRunning())
+        function();
+    else
+        context.getSynchronousCallQueue().callAndWait (function);
 }
 
 //==============================================================================

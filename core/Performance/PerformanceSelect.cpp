@@ -29,11 +29,13 @@ PerformanceSelect::~PerformanceSelect()
 
     RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
     if (auto* held = heldPerformance.exchange (nullptr))
+    {
         held->removeListener (this);
+        held->releaseUse();
+    }
     // Performances belong to the pool: "Object" is detached, not destroyed.
     if (const auto index = indexOfChildByName (objectChildName); index >= 0)
         removeChildrenInternal (index, 1, false);
-    defaultPerformance.reset();
 }
 
 void PerformanceSelect::childValueChanged (Object* child, std::int32_t changeType)
@@ -104,6 +106,8 @@ void PerformanceSelect::installPerformance (Performance* performance)
 
     if (previous != nullptr)
         previous->removeListener (this);
+    if (performance != nullptr)
+        performance->addUse();
     heldPerformance.store (performance);
 
     const auto index = indexOfChildByName (objectChildName);
@@ -115,24 +119,20 @@ void PerformanceSelect::installPerformance (Performance* performance)
         else
             addChild (performance);
         performance->getProgressItem().setComplete();
+        context.getHvtManager().performanceSelected (*performance);
         performance->addListener (this);
     }
     else if (index >= 0)
     {
         removeChildren (index, 1, false);
     }
+    if (previous != nullptr)
+        previous->releaseUse();
 }
 
 Performance* PerformanceSelect::acquirePerformance (std::int64_t rowId)
 {
-    if (rowId != 0)
-        return nullptr;
-    if (defaultPerformance == nullptr)
-    {
-        defaultPerformance = std::make_unique<Performance> (objectChildName, context);
-        defaultPerformance->loadDefaultSettings();
-    }
-    return defaultPerformance.get();
+    return rowId == 0 ? &context.getDefaultPerformance() : nullptr;
 }
 
 void PerformanceSelect::announceSynthRunning()

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 
 namespace Corvane
@@ -21,8 +20,8 @@ class TaskQueue;
     and hands the result to the sound transitions so that the previous performance rings on.
 
     Stand-in: without the performance pool, the row-id descriptor of the sound database and the
-    library listener (the performance-runtime issue completes them), row 0 gives a default
-    performance that the selector keeps and every other row gives none. */
+    library listener (the performance-runtime issue completes them), row 0 gives the system
+    root's default performance and every other row gives none. */
 class PerformanceSelect : public ServerObject, public SharedThreadTimer, public Object::Listener
 {
 public:
@@ -80,6 +79,5 @@ private:
     std::atomic<bool> inTimerCallback { false };
     std::mutex taskQueueMutex;
     TaskQueue* taskQueue = nullptr;
-    std::unique_ptr<Performance> defaultPerformance; // stand-in for the pool's performance of row 0
 };
 } // namespace Corvane

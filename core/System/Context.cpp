@@ -7,10 +7,12 @@
 #include "Modulation/BuiltInModulationSources.h"
 #include "Modulation/ChannelModulationSources.h"
 #include "Modulation/Modulation.h"
+#include "Performance/Performance.h"
 #include "Performance/PerformanceSelect.h"
 #include "Performance/ProgressManager.h"
 #include "Performance/ScaleLibrary.h"
 #include "Server/QztServer.h"
+#include "System/SystemPreferences.h"
 #include "Voice/VoiceModelManager.h"
 
 namespace Corvane
@@ -42,6 +44,8 @@ Context::Context()
         server->addChild (progressManager.get());
         scaleLibrary = std::make_unique<ScaleLibrary>();
         timers = std::make_unique<SharedTimerThreadManager> (&getEditTransactionFifo());
+        hvtManager = std::make_unique<HvtManager> (hvtOwner, *this, *timers, sampleBankManager.get(),
+                                                   SynthLimits::getMaxNumPerformanceTracks());
         performanceSelect = std::make_unique<PerformanceSelect> (*this, "Current Performance");
         server->addChild (performanceSelect.get());
     }
@@ -66,11 +70,16 @@ Context::~Context()
     // Ticks take the object-tree lock: the meters stop before it is held.
     if (meters != nullptr)
         meters->stopTimers();
+    // Its timer takes the tree lock too.
+    hvtManager->stopTimer();
 
     {
         // No service method may read the tree while the server and its objects go.
         RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
+        // The slots and the selector let go of the performances before they go.
+        hvtManager.reset();
         performanceSelect.reset();
+        defaultPerformance.reset();
         server.reset();
         meters.reset();
         progressManager.reset();
@@ -102,16 +111,6 @@ bool Context::startEngine (const Engine::StartOptions& options, bool multiThread
     const bool started = engine->start (options);
     performanceSelect->setTaskQueue (&engine->getTaskQueue());
     audioThreadManager->initialiseBarriers();
-    // MIDI-CI messages of the device's own go out through "External MIDI" while the engine runs.
-    if (auto* input = engine->getMidiInput())
-    {
-        auto& externalMidi = input->getExternalMidi();
-        midiCiDeviceManager.setSendFunction ([&externalMidi] (const MidiMessage& message) { externalMidi.sendMessage (message); });
-        midiCiSubscriptionManager->setSendFunction ([&externalMidi] (const Midi::MidiCi::MidiCiPropertyExchangeMessagePayloadBase& payload,
-                                                                     const Midi::MidiCi::SubscriptionParameters&) {
-            externalMidi.sendMessage (payload.toMidiMessage());
-        });
-    }
     // Clients' events enter as the input of the engine's "Event Manager" device.
     eventManager.setReceiver ([input = engine->getEventManagerInput()] (const std::uint8_t* bytes, std::size_t length, std::int64_t) {
         if (input != nullptr)
@@ -127,8 +126,6 @@ void Context::stopEngine()
 
     eventManager.setReceiver ({});
     performanceSelect->setTaskQueue (nullptr);
-    midiCiDeviceManager.setSendFunction ({});
-    midiCiSubscriptionManager->setSendFunction ({});
     audioThreadManager->stop();
     engine->stop();
     audioThreadManager.reset();
@@ -151,6 +148,38 @@ std::string Context::getCollectionsPath()
 {
     auto* fileSystem = FileSystem::getInstance();
     return fileSystem != nullptr ? fileSystem->getCollectionsPath() : std::string();
+}
+
+Performance& Context::getDefaultPerformance()
+{
+    RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
+    if (defaultPerformance == nullptr)
+    {
+        defaultPerformance = std::make_unique<Performance> ("Object", *this);
+        defaultPerformance->loadDefaultSettings();
+    }
+    return *defaultPerformance;
+}
+
+std::int32_t Context::HvtOwner::getPeriodCount() const
+{
+    auto* manager = context.getAudioThreadManager();
+    return manager != nullptr ? manager->getPeriodCount() : 0;
+}
+
+std::int32_t Context::HvtOwner::getHoldTimeTicks() const
+{
+    auto* engine = context.engine.get();
+    auto* preferences = engine != nullptr ? engine->getSystemPreferences() : nullptr;
+    return preferences != nullptr ? preferences->getHvtHoldTicks() : HvtStateMachine::holdTimeToTicks (10);
+}
+
+void Context::HvtOwner::addReleasing (const CostVector& costs, std::int32_t, std::int32_t, std::int32_t)
+{
+    // The slot allocators' counts of slots being given back join with their issues.
+    auto* engine = context.engine.get();
+    if (auto* ledger = engine != nullptr ? engine->getSystemCost() : nullptr)
+        ledger->addReleasingCosts (costs);
 }
 
 ObjectDirectory* Context::getObjectServer()

@@ -3,6 +3,7 @@
 #include "Engine/AudioThreadManager.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineRenderer.h"
+#include "Engine/HvtManager.h"
 #include "Engine/SharedTimerThreadManager.h"
 #include "MIDI/MIDI_CI_DeviceManager.h"
 #include "MIDI/MIDI_CI_SubscriptionDeviceManager.h"
@@ -27,6 +28,7 @@
 
 namespace Corvane
 {
+class Performance;
 class PerformanceSelect;
 class ProgressManager;
 class ScaleLibrary;
@@ -109,6 +111,13 @@ public:
     /** The "Progress" folder below the root, which holds the running global progress items. */
     ProgressManager& getProgressManager() const noexcept { return *progressManager; }
 
+    /** The sound transitions: the two performance slots and the sounds still ringing. */
+    HvtManager& getHvtManager() const noexcept { return *hvtManager; }
+
+    /** The performance of row 0, created on first use. Stand-in for the performance pool
+        "Performances", which the performance-runtime issue builds. */
+    Performance& getDefaultPerformance();
+
     /** "|Current Performance", which decides the performance that plays. */
     PerformanceSelect& getPerformanceSelect() const noexcept { return *performanceSelect; }
 
@@ -161,6 +170,18 @@ private:
     std::unique_ptr<ProgressManager> progressManager;
     std::unique_ptr<ScaleLibrary> scaleLibrary;
     std::unique_ptr<SharedTimerThreadManager> timers;
+    /** What the sound transitions ask of the root: the period counter, the hold time, the ledger. */
+    struct HvtOwner : HvtManager::Owner
+    {
+        explicit HvtOwner (Context& root) : context (root) {}
+        std::int32_t getPeriodCount() const override;
+        std::int32_t getHoldTimeTicks() const override;
+        void addReleasing (const CostVector& costs, std::int32_t trackSlots, std::int32_t effectSlots, std::int32_t patchSlots) override;
+        Context& context;
+    };
+    HvtOwner hvtOwner { *this };
+    std::unique_ptr<Performance> defaultPerformance;
+    std::unique_ptr<HvtManager> hvtManager;
     std::unique_ptr<PerformanceSelect> performanceSelect;
     SystemMeters::Sources meterSources; // stand-in: reads 0 until the voice pool, streaming and slot managers exist
     std::unique_ptr<SystemMeters> meters;

@@ -1,4 +1,6 @@
+#include "Engine/NullAudioDriver.h"
 #include "Engine/TaskQueue.h"
+#include "Object/RecursiveSharedMutex.h"
 #include "Performance/Performance.h"
 #include "Performance/PerformanceSelect.h"
 #include "Server/Server.h"
@@ -135,5 +137,42 @@ TEST_F (PerformanceSelectTest, AnotherPerformanceTakesTheObjectsPlaceAndOutlives
         EXPECT_FALSE (first->hasParent());
     }
     EXPECT_FALSE (other.hasParent());
+    // The slots let go of it as the engine's stop makes them; then nobody uses it.
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+        context.getHvtManager().releaseAll();
+    }
+    EXPECT_EQ (other.getUseCount(), 0);
+}
+
+TEST_F (PerformanceSelectTest, TheEnginesPeriodsTakeTheSelectedPerformanceIntoASlotAndFadeThePreviousOne)
+{
+    Engine::StartOptions options;
+    options.usesPreferencesFile = false;
+    ASSERT_TRUE (context.startEngine (options, false));
+    NullAudioDriver driver (*context.getAudioThreadManager());
+    driver.startDriver();
+    auto& transitions = context.getHvtManager();
+    auto& selector = context.getPerformanceSelect();
+
+    selector.selectPerformance (0);
+    auto& first = context.getDefaultPerformance();
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return transitions.getSlot (0) == &first; }));
+    EXPECT_EQ (first.getMachine().getState(), HvtStateMachine::active);
+    EXPECT_EQ (first.getMachine().getGain(), HvtStateMachine::kHvtUnityGain);
+
+    Performance second ("Second", context);
+    RecordingSelect other (context, "Other");
+    other.given = &second;
+    other.selectPerformance (4);
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return transitions.getSlot (1) == &second; }));
+    EXPECT_EQ (transitions.getCurrentSlot(), 1);
+    // Released notes and no hold: 23 ticks of fade, then the timer frees the slot.
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return transitions.getSlot (0) == nullptr; }));
+    EXPECT_EQ (first.getMachine().getState(), HvtStateMachine::idle);
+
+    driver.stopDriver();
+    context.stopEngine();
+    EXPECT_EQ (transitions.getSlot (1), nullptr) << "the engine's stop releases every slot";
 }
 } // namespace Corvane
