@@ -2,6 +2,7 @@
 
 #include "Catalogue/ResourceAccountingMutex.h"
 #include "Engine/SharedTimerThreadManager.h"
+#include "Object/EngineBase.h"
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
 
@@ -58,10 +59,13 @@ HvtManager::~HvtManager()
 void HvtManager::onEngineThread (const std::function<void()>& function)
 {
     // Without periods nobody serves the queue: the engine is not looking, so run it here.
-    if (! context.getAudioThreadRegistry().isRunning())
-        function();
-    else
+    auto* engine = context.getEngine();
+    const bool periodsRun = context.getAudioThreadRegistry().isRunning()
+                         || (engine != nullptr && engine->hasBegunProcessing() && ! engine->isStopping());
+    if (periodsRun)
         context.getSynchronousCallQueue().callAndWait (function);
+    else
+        function();
 }
 
 //==============================================================================

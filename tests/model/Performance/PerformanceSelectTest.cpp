@@ -157,8 +157,10 @@ TEST_F (PerformanceSelectTest, TheEnginesPeriodsTakeTheSelectedPerformanceIntoAS
 
     selector.selectPerformance (0);
     auto& first = context.getDefaultPerformance();
-    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return transitions.getSlot (0) == &first; }));
-    EXPECT_EQ (first.getMachine().getState(), HvtStateMachine::active);
+    // The timer fills the slot, then activates the performance in it.
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] {
+        return transitions.getSlot (0) == &first && first.getMachine().getState() == HvtStateMachine::active;
+    }));
     EXPECT_EQ (first.getMachine().getGain(), HvtStateMachine::kHvtUnityGain);
 
     Performance second ("Second", context);
