@@ -1,8 +1,10 @@
 #include "Engine/Engine.h"
 
 #include "Engine/SharedTimerThreadManager.h"
+#include "Engine/HvtManager.h"
 #include "File/FileSystem.h"
 #include "MIDI/MidiCiMessageHandler.h"
+#include "MIDI/MidiCiPropertyExchangeMessagePayloadBase.h"
 #include "Mixer/MainOutputBase.h"
 #include "Object/ParameterSmoother.h"
 #include "Object/ProductContext.h"
@@ -16,6 +18,7 @@
 
 #include <Poco/Path.h>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -98,6 +101,8 @@ Engine::~Engine()
 bool Engine::start (const StartOptions& startOptions)
 {
     options = startOptions;
+    systemRoot = dynamic_cast<Context*> (&getContext());
+    hvtManager = systemRoot != nullptr ? &systemRoot->getHvtManager() : nullptr;
 
     systemCost = std::make_unique<SystemCost> (static_cast<SystemCost::Peers&> (*this));
     // Synchronous calls are served by the control tick at the end of every period.
@@ -126,11 +131,10 @@ bool Engine::start (const StartOptions& startOptions)
     midiInput->getExternalMidi().addInputDevice (eventManagerInput.get());
     midiInput->updateCurves();
 
-    auto* system = dynamic_cast<Context*> (&getContext());
-    if (system != nullptr)
+    if (systemRoot != nullptr)
     {
-        system->getMidiSyncManager().start (midiInput->getExternalMidi());
-        syncManager.store (&system->getMidiSyncManager());
+        systemRoot->getMidiSyncManager().start (midiInput->getExternalMidi());
+        syncManager.store (&systemRoot->getMidiSyncManager());
     }
 
     // Later issues add here the voice pool's and patch slots' working memory.
@@ -139,8 +143,8 @@ bool Engine::start (const StartOptions& startOptions)
         replaceMainOutput (product->createMainOutput (getContext()));
 
     // Later issues add here the product's settings object and MIDI hook.
-    if (auto* product = ProductBase::getInstance(); product != nullptr && system != nullptr)
-        installPanel (product->createPanel (*system, options.panelOption));
+    if (auto* product = ProductBase::getInstance(); product != nullptr && systemRoot != nullptr)
+        installPanel (product->createPanel (*systemRoot, options.panelOption));
 
     if (options.productSettings != nullptr && options.productSettings->isStorable())
     {
@@ -153,6 +157,7 @@ bool Engine::start (const StartOptions& startOptions)
         restartServer (options.port);
 
     subrateEventProcessor->initialiseBudgets();
+    setUpMidiCi();
 
     backgroundTaskThread = std::make_unique<BackgroundTaskThread> (taskQueue);
     backgroundTaskThread->startThread (5);
@@ -171,6 +176,12 @@ void Engine::stop()
         return;
 
     setStopping (true);
+
+    if (hvtManager != nullptr)
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (getContext().getObjectTreeLock());
+        hvtManager->releaseAll();
+    }
 
     taskQueue.shutdown (queueShutdownMs);
     if (backgroundTaskThread != nullptr)
@@ -193,8 +204,11 @@ void Engine::stop()
     Thread::sleep (2);
     editTransactionThread.reset();
 
+    if (hvtManager != nullptr)
+        hvtManager->stopTimer();
     settingsWriteTimer.reset();
     writeSettings();
+    invalidateMuid();
 
     if (options.server != nullptr && options.startServer)
         options.server->stop();
@@ -269,26 +283,100 @@ void Engine::MidiHost::handleSettingsSystemExclusive (const MidiMessage& message
 
 std::vector<MidiMessage> Engine::MidiHost::handleMidiCiMessage (const std::uint8_t* body, std::int32_t size)
 {
-    auto* system = dynamic_cast<Context*> (&engine.getContext());
-    if (system == nullptr || size <= 0)
+    if (engine.systemRoot == nullptr || size <= 0)
         return {};
-    return Midi::MidiCi::handleMidiCiMessage (body, static_cast<std::size_t> (size), *system);
+    return Midi::MidiCi::handleMidiCiMessage (body, static_cast<std::size_t> (size), *engine.systemRoot);
+}
+
+std::array<std::uint8_t, 16> Engine::makeDeviceIdentity (std::int64_t family, std::int64_t model, std::int64_t categories,
+                                                         std::int64_t maxSysExSize)
+{
+    std::array<std::uint8_t, 16> identity {};
+    const auto put = [&identity] (std::size_t offset, std::int64_t value, std::size_t groups) {
+        const auto largest = (std::int64_t { 1 } << (7 * groups)) - 1;
+        const auto clamped = std::clamp<std::int64_t> (value, 0, largest);
+        for (std::size_t i = 0; i < groups; ++i)
+            identity[offset + i] = static_cast<std::uint8_t> ((clamped >> (7 * i)) & 0x7F);
+    };
+    put (0, ProductBase::sysExManufacturerId, 3);
+    put (3, family, 2);
+    put (5, model, 2);
+    put (7, 0, 4);
+    put (11, categories, 1);
+    put (12, maxSysExSize, 4);
+    return identity;
+}
+
+void Engine::setUpMidiCi()
+{
+    auto* product = ProductBase::getInstance();
+    if (systemRoot == nullptr || product == nullptr || midiInput == nullptr)
+        return;
+
+    Midi::MidiCi::RemoteDevice device;
+    device.identity = makeDeviceIdentity (product->getFamilyId(), product->getModelId(), product->getMidiCiCategory(),
+                                          product->getMaxSysExSize());
+    device.numSimultaneousPropertyRequests = product->getNumSimultaneousPropertyRequests();
+    product->getSimpleResources (device.resources);
+    product->getSchemaResources (device.schemaResources);
+    device.manufacturer = "Corvane";
+    product->getFamilyName (device.family);
+    product->getModelName (device.model);
+    device.version = "0.0.0";
+
+    auto& externalMidi = midiInput->getExternalMidi();
+    auto& devices = systemRoot->getMidiCiDeviceManager();
+    devices.setDeviceInformation (device);
+    devices.setSendFunction ([&externalMidi] (const MidiMessage& message) { externalMidi.sendMessage (message); });
+
+    auto& subscriptions = systemRoot->getMidiCiSubscriptionManager();
+    subscriptions.attachToCurrentPerformance();
+    subscriptions.setSendFunction ([&externalMidi] (const Midi::MidiCi::MidiCiPropertyExchangeMessagePayloadBase& payload,
+                                                    const Midi::MidiCi::SubscriptionParameters&) {
+        externalMidi.sendMessage (payload.toMidiMessage());
+    });
+}
+
+void Engine::invalidateMuid()
+{
+    if (systemRoot == nullptr || midiInput == nullptr)
+        return;
+
+    auto& devices = systemRoot->getMidiCiDeviceManager();
+    // Nothing of the device's own goes out through a group that is about to go.
+    devices.setSendFunction ({});
+    systemRoot->getMidiCiSubscriptionManager().setSendFunction ({});
+
+    const auto muid = devices.getMuid();
+    std::vector<std::uint8_t> body { 0x7E, 0x7F, 0x0D, 0x7E, 0x01 };
+    Midi::MidiCi::appendMuid (body, muid);
+    Midi::MidiCi::appendMuid (body, Midi::MidiCi::MIDI_CI_DeviceManager::broadcastMuid);
+    Midi::MidiCi::appendMuid (body, muid);
+    midiInput->getExternalMidi().sendMessage (MidiMessage::createSysExMessage (body.data(), static_cast<std::int32_t> (body.size())));
 }
 
 void Engine::processPeriod (float loadRatio)
 {
     firstPeriod.store (false);
+    advanceSubRateTick();
 
     try
     {
-        // Later issues add the sound transitions and the voice endings here.
+        if (hvtManager != nullptr)
+            hvtManager->preparePeriod();
         if (auto* sync = syncManager.load())
             sync->processTick();
+        // Later issues add the voice endings here.
+        if (hvtManager != nullptr)
+            hvtManager->processPatchesBeforeSubRate();
         if (subrateEventProcessor != nullptr)
-        {
             subrateEventProcessor->processPeriod (loadRatio > 1.0f);
+        if (hvtManager != nullptr)
+            hvtManager->tickPerformances();
+        if (subrateEventProcessor != nullptr)
             subrateEventProcessor->startVoices();
-        }
+        if (hvtManager != nullptr)
+            hvtManager->processPatchesAfterSubRate();
         processControlTick();
     }
     catch (const std::exception&)

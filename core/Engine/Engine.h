@@ -9,6 +9,7 @@
 #include "Engine/ThreadPool.h"
 #include "Object/EngineBase.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,8 @@
 
 namespace Corvane
 {
+class Context;
+class HvtManager;
 class MainOutputBase;
 class MidiSyncManager;
 class ProductPanel;
@@ -103,6 +106,12 @@ public:
     /** The test signal generator, rendered by the mixer after the main output. */
     TestSignalGenerator& getTestSignalGenerator() noexcept { return testSignalGenerator; }
 
+    /** The 16 identity bytes of MIDI-CI: the maker's id (three 7-bit groups), family and model
+        (14 bits each), software revision 0, the capability categories and the largest System
+        Exclusive size (28 bits); negative values count as 0, larger ones as the field's maximum. */
+    static std::array<std::uint8_t, 16> makeDeviceIdentity (std::int64_t family, std::int64_t model, std::int64_t categories,
+                                                            std::int64_t maxSysExSize);
+
     /** The MIDI input with the "Internal MIDI" and "External MIDI" groups; null before `start` and after `stop`. */
     EngineMidiInput* getMidiInput() const noexcept { return midiInput.get(); }
 
@@ -187,10 +196,14 @@ public:
 private:
     void replaceMainOutput (std::unique_ptr<MainOutputBase> output);
     void installPanel (std::unique_ptr<ProductPanel> newPanel);
+    void setUpMidiCi();
+    void invalidateMuid();
     bool readWithBackup (StorableObjectBase& object, const std::string& path);
     void saveSafely (StorableObjectBase& object, const std::string& path);
 
     SharedTimerThreadManager& timers;
+    Context* systemRoot = nullptr; // the product context as the system root, found once at start
+    HvtManager* hvtManager = nullptr; // the system root's sound transitions, run every period
     StartOptions options;
     TaskQueue taskQueue { *this };
     ThreadPool highPriorityPool;

@@ -2,6 +2,7 @@
 
 #include "Catalogue/ResourceAccountingMutex.h"
 #include "Engine/SharedTimerThreadManager.h"
+#include "Object/EngineBase.h"
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
 
@@ -57,7 +58,14 @@ HvtManager::~HvtManager()
 
 void HvtManager::onEngineThread (const std::function<void()>& function)
 {
-    context.getSynchronousCallQueue().callAndWait (function);
+    // Without periods nobody serves the queue: the engine is not looking, so run it here.
+    auto* engine = context.getEngine();
+    const bool periodsRun = context.getAudioThreadRegistry().isRunning()
+                         || (engine != nullptr && engine->hasBegunProcessing() && ! engine->isStopping());
+    if (periodsRun)
+        context.getSynchronousCallQueue().callAndWait (function);
+    else
+        function();
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "Engine/NullAudioDriver.h"
 
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <algorithm>
@@ -16,6 +17,13 @@ std::int64_t monotonicNanoseconds() noexcept
     timespec now {};
     ::clock_gettime (CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t> (now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The kernel may delay a sleeper's wake-up by its timer slack (50 us by default) to group it
+// with others; a period thread wants its deadline.
+void prepareForDeadlines() noexcept
+{
+    ::prctl (PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
 void sleepUntil (std::int64_t nanoseconds) noexcept
@@ -90,9 +98,10 @@ void NullAudioDriver::renderPeriods (std::int32_t count)
 
 void NullAudioDriver::run()
 {
+    prepareForDeadlines();
     prepareThreads();
 
-    auto start = monotonicNanoseconds();
+    const auto start = monotonicNanoseconds();
     std::int64_t period = 0;
     std::int64_t unreportedLoss = 0;
     std::int64_t lastLossReport = start - 1000000000;
@@ -121,9 +130,10 @@ void NullAudioDriver::run()
                 unreportedLoss = 0;
                 lastLossReport = now;
             }
-            start = now;
-            period = 0;
-            renderOne (0.0f);
+            // The whole periods missed are dropped; the rest stays on the original grid, so that
+            // no fraction of a period is lost with them.
+            period += lost;
+            renderOne (static_cast<float> (lateness - static_cast<double> (lost)));
         }
         else
             renderOne (static_cast<float> (lateness));

@@ -6,6 +6,8 @@
 #include "Catalogue/ResourceAccountingMutex.h"
 #include "Mixer/ThreeBandEQKernel.h"
 #include "Mixer/Track.h"
+#include "Object/EngineBase.h"
+#include "Object/ProductContext.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "Parameter/Descriptors/MinusInfinityGainDecibelParameterDescriptor.h"
 
@@ -82,10 +84,12 @@ void ThreeBandEQ::resetToDefaults()
 }
 
 //==============================================================================
-void ThreeBandEQ::startSounding (SystemCost& costLedger, const std::atomic<std::int32_t>& engineTicks, SharedTimerThreadManager& timers)
+void ThreeBandEQ::startSounding (SystemCost& costLedger, SharedTimerThreadManager& timers)
 {
     ledger = &costLedger;
-    tickCounter = &engineTicks;
+    auto* product = getProduct();
+    auto* engine = product != nullptr ? product->getEngine() : nullptr;
+    tickCounter = engine != nullptr ? &engine->getSubRateTickCounter() : nullptr;
     if (enable.getStoredInt() != 0)
         requestActivation();
     meter.start (timers);

@@ -62,9 +62,10 @@ public:
     /** "Enable" off, the trim and the gains 0, "Mid Freq" at its default, each with change type 2. */
     void resetToDefaults();
 
-    /** The rack starts: remembers the ledger, the engine's tick counter and the meter timers;
-        asks for the cost when "Enable" is on; starts the meters. */
-    void startSounding (SystemCost& ledger, const std::atomic<std::int32_t>& tickCounter, SharedTimerThreadManager& timers);
+    /** The rack starts: remembers the ledger and the sub-rate tick counter of its product's engine
+        (none without an engine) and the meter timers; asks for the cost when "Enable" is on;
+        starts the meters. */
+    void startSounding (SystemCost& ledger, SharedTimerThreadManager& timers);
     /** The rack stops: stops the meters and releases the cost at once. */
     void stopSounding();
     /** Once per engine tick: advances the activation, asks for the cost when it may sound, feeds

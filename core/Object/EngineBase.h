@@ -3,6 +3,7 @@
 #include "Thread/Thread.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace Corvane
@@ -42,6 +43,13 @@ public:
         one step of the parameter smoother. A standard exception ends the tick. */
     void processControlTick();
 
+    /** The sub-rate tick counter: one count per engine tick of 64 frames, wrapping; delayed
+        activations wait for it to pass a target. */
+    const std::atomic<std::int32_t>& getSubRateTickCounter() const noexcept { return subRateTicks; }
+
+    /** Counts one engine tick; the engine calls it at the start of every period. */
+    void advanceSubRateTick() noexcept { subRateTicks.fetch_add (1, std::memory_order_relaxed); }
+
     /** The product context the engine belongs to. */
     ProductContext& getContext() const noexcept { return context; }
 
@@ -67,5 +75,6 @@ private:
     std::unique_ptr<ParameterSmoother> smoother;
     std::atomic<bool> stopping { false };
     std::atomic<bool> notYetProcessing { true };
+    std::atomic<std::int32_t> subRateTicks { 0 };
 };
 } // namespace Corvane

@@ -53,6 +53,23 @@ ProductPanel* panelOf (ProductContext& product)
     return engine != nullptr ? engine->getPanel() : nullptr;
 }
 
+/** The transition environment of a performance outside a system root: it never sounds, so
+    nothing registers and time stands still. */
+struct InertTransitionEnvironment : HvtStateMachine::Environment
+{
+    std::int32_t getPeriodCount() const override { return 0; }
+    std::int32_t getHoldTimeTicks() const override { return HvtStateMachine::holdTimeToTicks (10); }
+    void registerMachine (HvtStateMachine&) override {}
+    void unregisterMachine (HvtStateMachine&) override {}
+};
+
+HvtStateMachine::Environment& transitionEnvironmentOf (ProductContext& product)
+{
+    static InertTransitionEnvironment inert;
+    auto* context = dynamic_cast<Context*> (&product);
+    return context != nullptr ? static_cast<HvtStateMachine::Environment&> (context->getHvtManager()) : inert;
+}
+
 std::int32_t intOf (const ServerObject* object) { return object != nullptr ? object->getValue().getInt() : 0; }
 } // namespace
 
@@ -60,6 +77,7 @@ Performance::Performance (const char* name, ProductContext& context)
     : StorableServerObject (name),
       DynamicModulatorOwner (*this, nullptr, "Modulation Source Performance", 311, 438, "Performance"),
       product (context),
+      transition (std::make_unique<Transition> (transitionEnvironmentOf (context))),
       undoManager (undoLimitOfProduct(), 0),
       progress ("Loading Performance Data", 100)
 {
@@ -389,5 +407,12 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
     panelStateChanged.store (false);
     if (productBase != nullptr)
         productBase->performanceRead (*this);
+}
+
+void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::SlotSubRateBlock&, HvtManager::SlotOutputBlock& output)
+{
+    lastActivatedSlot.store (slot);
+    output.active = true;
+    transition->activate();
 }
 } // namespace Corvane

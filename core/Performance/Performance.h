@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bank/Performance.pb.h"
+#include "Engine/HvtManager.h"
 #include "Modulation/CommonModulatorList.h"
 #include "Modulation/DynamicModulatorOwner.h"
 #include "Parameter/BoolParameter.h"
@@ -31,7 +32,8 @@ class Performance : public StorableServerObject<ZubiProtocolMessage::Performance
                     public DynamicModulatorOwner<CommonModulatorList>,
                     public PerformanceSignalListListener,
                     public LayerRotate::Owner,
-                    public Object::Listener
+                    public Object::Listener,
+                    public HvtManager::Occupant
 {
 public:
     /** The macro list of a performance: twelve sources from 256. */
@@ -119,6 +121,27 @@ public:
     void readFromMessage (const ZubiProtocolMessage::Performance& message) override;
 
     //==============================================================================
+    // HvtManager::Occupant
+    // Stand-in: the use count, the slot and the machine only; the performance-runtime issue
+    // completes them with the pool, the slot blocks, the held cost and the notes.
+
+    /** The performance's sound-transition state. */
+    HvtStateMachine& getMachine() override { return *transition; }
+    /** Takes one use. */
+    void addUse() override { uses.fetch_add (1); }
+    /** Gives one use back. */
+    void releaseUse() override { uses.fetch_sub (1); }
+    /** Loaded (2): a performance is whole once it exists. */
+    std::int32_t getLoadStatus() const override { return 2; }
+    /** The slot in which it was last activated, -1 before. */
+    std::int32_t getLastActivatedSlot() const override { return lastActivatedSlot.load(); }
+    /** Marks the slot's output active and activates the machine. */
+    void activateInSlot (std::int32_t slot, std::int32_t mode, HvtManager::SlotSubRateBlock& subRate,
+                         HvtManager::SlotOutputBlock& output) override;
+    /** The number of uses held. */
+    std::int32_t getUseCount() const noexcept { return uses.load(); }
+
+    //==============================================================================
     /** "Tracks". */
     TrackList& getTracks() noexcept { return tracks; }
     /** "Buses". */
@@ -167,9 +190,25 @@ private:
         Performance& performance;
     };
 
+    /** The performance's transition machine: holds nothing, its notes always released. */
+    class Transition : public HvtStateMachine
+    {
+    public:
+        explicit Transition (Environment& environment) : HvtStateMachine (environment, 0) {}
+        CostVector getHeldCost() const override { return {}; }
+        std::int32_t getNumHeldTrackSlots() const override { return 0; }
+        std::int32_t getNumHeldEffectSlots() const override { return 0; }
+        std::int32_t getNumHeldPatchSlots() const override { return 0; }
+        bool areAllNotesReleased() const override { return true; }
+        bool shouldHoldAfterRelease() const override { return false; }
+    };
+
     void recomputeKeyOffset();
 
     ProductContext& product;
+    std::unique_ptr<Transition> transition;
+    std::atomic<std::int32_t> uses { 0 };
+    std::atomic<std::int32_t> lastActivatedSlot { -1 };
     UndoManager undoManager;
     std::atomic<bool> routingChanged { true };
     RoutingListener routingListener { *this };

@@ -7,9 +7,12 @@
 #include "Modulation/BuiltInModulationSources.h"
 #include "Modulation/ChannelModulationSources.h"
 #include "Modulation/Modulation.h"
+#include "Performance/Performance.h"
+#include "Performance/PerformanceSelect.h"
 #include "Performance/ProgressManager.h"
 #include "Performance/ScaleLibrary.h"
 #include "Server/QztServer.h"
+#include "System/SystemPreferences.h"
 #include "Voice/VoiceModelManager.h"
 
 #include <stdexcept>
@@ -57,6 +60,10 @@ Context::Context (const Options& options)
         server->addChild (progressManager.get());
         scaleLibrary = std::make_unique<ScaleLibrary>();
         timers = std::make_unique<SharedTimerThreadManager> (&getEditTransactionFifo());
+        hvtManager = std::make_unique<HvtManager> (hvtOwner, *this, *timers, sampleBankManager.get(),
+                                                   SynthLimits::getMaxNumPerformanceTracks());
+        performanceSelect = std::make_unique<PerformanceSelect> (*this, "Current Performance");
+        server->addChild (performanceSelect.get());
     }
     catch (...)
     {
@@ -79,10 +86,16 @@ Context::~Context()
     // Ticks take the object-tree lock: the meters stop before it is held.
     if (meters != nullptr)
         meters->stopTimers();
+    // Its timer takes the tree lock too.
+    hvtManager->stopTimer();
 
     {
         // No service method may read the tree while the server and its objects go.
         RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
+        // The slots and the selector let go of the performances before they go.
+        hvtManager.reset();
+        performanceSelect.reset();
+        defaultPerformance.reset();
         server.reset();
         meters.reset();
         progressManager.reset();
@@ -111,17 +124,8 @@ bool Context::startEngine (const Engine::StartOptions& options, bool multiThread
     renderer = std::make_unique<EngineRenderer> (*engine, *mixerCore);
     audioThreadManager = std::make_unique<AudioThreadManager> (*engine, *renderer, multiThreaded, &getAudioThreadRegistry());
     const bool started = engine->start (options);
+    performanceSelect->setTaskQueue (&engine->getTaskQueue());
     audioThreadManager->initialiseBarriers();
-    // MIDI-CI messages of the device's own go out through "External MIDI" while the engine runs.
-    if (auto* input = engine->getMidiInput())
-    {
-        auto& externalMidi = input->getExternalMidi();
-        midiCiDeviceManager.setSendFunction ([&externalMidi] (const MidiMessage& message) { externalMidi.sendMessage (message); });
-        midiCiSubscriptionManager->setSendFunction ([&externalMidi] (const Midi::MidiCi::MidiCiPropertyExchangeMessagePayloadBase& payload,
-                                                                     const Midi::MidiCi::SubscriptionParameters&) {
-            externalMidi.sendMessage (payload.toMidiMessage());
-        });
-    }
     // Clients' events enter as the input of the engine's "Event Manager" device.
     eventManager.setReceiver ([input = engine->getEventManagerInput()] (const std::uint8_t* bytes, std::size_t length, std::int64_t) {
         if (input != nullptr)
@@ -136,8 +140,7 @@ void Context::stopEngine()
         return;
 
     eventManager.setReceiver ({});
-    midiCiDeviceManager.setSendFunction ({});
-    midiCiSubscriptionManager->setSendFunction ({});
+    performanceSelect->setTaskQueue (nullptr);
     audioThreadManager->stop();
     engine->stop();
     audioThreadManager.reset();
@@ -166,6 +169,38 @@ std::int32_t Context::MeterSources::getNumMixerChannelsInUse() const
 {
     auto* mixer = context != nullptr ? context->getMixer() : nullptr;
     return mixer != nullptr ? mixer->getNumSlotsInUse() : 0;
+}
+
+Performance& Context::getDefaultPerformance()
+{
+    RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
+    if (defaultPerformance == nullptr)
+    {
+        defaultPerformance = std::make_unique<Performance> ("Object", *this);
+        defaultPerformance->loadDefaultSettings();
+    }
+    return *defaultPerformance;
+}
+
+std::int32_t Context::HvtOwner::getPeriodCount() const
+{
+    auto* manager = context.getAudioThreadManager();
+    return manager != nullptr ? manager->getPeriodCount() : 0;
+}
+
+std::int32_t Context::HvtOwner::getHoldTimeTicks() const
+{
+    auto* engine = context.engine.get();
+    auto* preferences = engine != nullptr ? engine->getSystemPreferences() : nullptr;
+    return preferences != nullptr ? preferences->getHvtHoldTicks() : HvtStateMachine::holdTimeToTicks (10);
+}
+
+void Context::HvtOwner::addReleasing (const CostVector& costs, std::int32_t, std::int32_t, std::int32_t)
+{
+    // The slot allocators' counts of slots being given back join with their issues.
+    auto* engine = context.engine.get();
+    if (auto* ledger = engine != nullptr ? engine->getSystemCost() : nullptr)
+        ledger->addReleasingCosts (costs);
 }
 
 ObjectDirectory* Context::getObjectServer()

@@ -3,6 +3,7 @@
 #include "Engine/AudioThreadManager.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineRenderer.h"
+#include "Engine/HvtManager.h"
 #include "Engine/SharedTimerThreadManager.h"
 #include "MIDI/MIDI_CI_DeviceManager.h"
 #include "MIDI/MIDI_CI_SubscriptionDeviceManager.h"
@@ -29,6 +30,8 @@
 
 namespace Corvane
 {
+class Performance;
+class PerformanceSelect;
 class ProgressManager;
 class ScaleLibrary;
 class Server;
@@ -126,6 +129,16 @@ public:
     /** The "Progress" folder below the root, which holds the running global progress items. */
     ProgressManager& getProgressManager() const noexcept { return *progressManager; }
 
+    /** The sound transitions: the two performance slots and the sounds still ringing. */
+    HvtManager& getHvtManager() const noexcept { return *hvtManager; }
+
+    /** The performance of row 0, created on first use. Stand-in for the performance pool
+        "Performances", which the performance-runtime issue builds. */
+    Performance& getDefaultPerformance();
+
+    /** "|Current Performance", which decides the performance that plays. */
+    PerformanceSelect& getPerformanceSelect() const noexcept { return *performanceSelect; }
+
     /** The scales that scale-and-key entries of this tree resolve their UUIDs with. */
     ScaleLibrary& getScaleLibrary() const noexcept { return *scaleLibrary; }
 
@@ -182,6 +195,19 @@ private:
         std::int32_t getNumMixerChannelsInUse() const override;
     };
 
+    /** What the sound transitions ask of the root: the period counter, the hold time, the ledger. */
+    struct HvtOwner : HvtManager::Owner
+    {
+        explicit HvtOwner (Context& root) : context (root) {}
+        std::int32_t getPeriodCount() const override;
+        std::int32_t getHoldTimeTicks() const override;
+        void addReleasing (const CostVector& costs, std::int32_t trackSlots, std::int32_t effectSlots, std::int32_t patchSlots) override;
+        Context& context;
+    };
+    HvtOwner hvtOwner { *this };
+    std::unique_ptr<Performance> defaultPerformance;
+    std::unique_ptr<HvtManager> hvtManager;
+    std::unique_ptr<PerformanceSelect> performanceSelect;
     MeterSources meterSources;
     std::unique_ptr<SystemMeters> meters;
     std::unique_ptr<EffectSlotManager> effectSlotManager;

@@ -73,7 +73,7 @@ protected:
 
     void TearDown() override
     {
-        if (output != nullptr)
+        if (output != nullptr && context->getEngine() != nullptr)
             externalMidi().removeOutputDevice (output.get());
         if (input != nullptr)
             input->removeListener (&capture);
@@ -191,5 +191,30 @@ TEST_F (MidiOverTheWireTest, MidiThruSetByNamePassesANoteThrough)
     EXPECT_EQ (second->getValue().getInt(), -1);
 
     synth->removeListener (&played);
+}
+
+TEST_F (MidiOverTheWireTest, StartPublishesTheDeviceInformationAndStopInvalidatesTheOwnMuid)
+{
+    auto& devices = context->getMidiCiDeviceManager();
+    const auto own = devices.getOwnDevice();
+    EXPECT_EQ (own.identity, Corvane::Engine::makeDeviceIdentity (product.getFamilyId(), product.getModelId(),
+                                                                  product.getMidiCiCategory(), product.getMaxSysExSize()));
+    EXPECT_EQ (own.version, "0.0.0");
+
+    const auto muid = devices.getMuid();
+    context->stopEngine();
+
+    Bytes expected { 0xF0, 0x7E, 0x7F, 0x0D, 0x7E, 0x01 };
+    appendMuid (expected, muid);
+    appendMuid (expected, 0x0FFFFFFF);
+    appendMuid (expected, muid);
+    expected.push_back (0xF7);
+    const auto sent = [&] {
+        for (const auto& bytes : capture.take())
+            if (bytes == expected)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE (CorvaneTest::waitFor (sent));
 }
 } // namespace CorvaneServerTest

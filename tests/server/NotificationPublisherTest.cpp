@@ -185,13 +185,15 @@ TEST_F (NotificationPublisherTest, DirectoryListsKeepTheirShape)
 
     std::vector<Corvane::ObjectReference<Corvane::Object>> below;
     server().collectObjectsBelowPath ("|", below);
-    ASSERT_EQ (below.size(), 6u);
+    ASSERT_EQ (below.size(), 8u);
     EXPECT_EQ (below[0].get(), &server());
-    EXPECT_STREQ (below[1]->getName(), "Progress") << "the root's own folder comes first";
-    EXPECT_EQ (below[2].get(), section.get());
-    EXPECT_EQ (below[3].get(), level.get());
-    EXPECT_EQ (below[4].get(), pan.get());
-    EXPECT_EQ (below[5].get(), empty.get());
+    EXPECT_STREQ (below[1]->getName(), "Progress") << "the root's own objects come first";
+    EXPECT_STREQ (below[2]->getName(), "Current Performance");
+    EXPECT_STREQ (below[3]->getName(), "Select");
+    EXPECT_EQ (below[4].get(), section.get());
+    EXPECT_EQ (below[5].get(), level.get());
+    EXPECT_EQ (below[6].get(), pan.get());
+    EXPECT_EQ (below[7].get(), empty.get());
 
     EXPECT_EQ (server().findObjectById (0).get(), nullptr);
     EXPECT_EQ (server().findObjectByPath ("Section|..|Empty").get(), empty.get());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -202,5 +203,23 @@ TEST_F (EngineTest, ClientsEventsReachTheEngineThroughTheEventManagerWithoutReal
     EXPECT_FALSE (engine.processNextMidiMessage());
     engine.stop();
     EXPECT_EQ (engine.getMidiInput(), nullptr);
+}
+
+TEST (EngineDeviceIdentity, PacksSevenBitGroupsLowestFirstAndClampsEachField)
+{
+    using Bytes = std::array<std::uint8_t, 16>;
+    struct Case
+    {
+        std::int64_t family, model, categories, maxSysEx;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        { 1, 2, 0, 128, { 0x7D, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0 } },
+        { 0x3FFF, 0x81, 0x0E, 0x0FFFFFFF, { 0x7D, 0, 0, 0x7F, 0x7F, 0x01, 0x01, 0, 0, 0, 0, 0x0E, 0x7F, 0x7F, 0x7F, 0x7F } },
+        // Out of range: negative counts as 0, too large as the field's largest value.
+        { -5, 0x4000, 300, std::int64_t { 1 } << 40, { 0x7D, 0, 0, 0, 0, 0x7F, 0x7F, 0, 0, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (Engine::makeDeviceIdentity (c.family, c.model, c.categories, c.maxSysEx), c.expected) << c.family;
 }
 } // namespace Corvane

@@ -5,6 +5,7 @@
 #include "Mixer/EffectRackThreeBandEQ.h"
 #include "Mixer/ThreeBandEQKernel.h"
 #include "Mixer/Track.h"
+#include "Object/EngineBase.h"
 #include "Object/ProductContext.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,11 @@ struct NoPeers : SystemCost::Peers
     void stealOldest (std::int32_t) override {}
 };
 
+// A product whose engine counts the ticks the test gives.
 struct TestContext : ProductContext
 {
+    EngineBase* getEngine() override { return &engine; }
+    EngineBase engine { *this };
 };
 
 // The parent that gives the EQ its product.
@@ -48,10 +52,11 @@ protected:
     ThreeBandEQTest() { rack.addChild (&eq); }
     ~ThreeBandEQTest() override { eq.stopSounding(); }
 
-    void start (ThreeBandEQ& target) { target.startSounding (ledger, ticks, timers); }
+    std::int32_t ticks() const { return context.engine.getSubRateTickCounter().load(); }
+    void start (ThreeBandEQ& target) { target.startSounding (ledger, timers); }
     void tickOnce (ThreeBandEQ& target)
     {
-        ++ticks;
+        context.engine.advanceSubRateTick();
         target.tick (nullptr, parameters, kernel);
     }
     // Leaves only `room` cycles of the mixer limit, with `releasing` cycles about to come back.
@@ -68,7 +73,6 @@ protected:
     Rack rack { context };
     NoPeers peers;
     SystemCost ledger { cyclesPerPeriod, 2, peers };
-    std::atomic<std::int32_t> ticks { 100 };
     SharedTimerThreadManager timers;
     EffectRackThreeBandEQ eq { false, nullptr };
     ThreeBandEQKernel kernel;
@@ -124,13 +128,13 @@ TEST_F (ThreeBandEQTest, EnableOffFadesAndReleasesTheCostNineteenTicksLater)
     eq.getEnable().setValue (Value::makeInt (0), 0);
     EXPECT_FALSE (eq.getMidGain().isEnabled());
     EXPECT_EQ (eq.getActivationState(), ThreeBandEQ::deactivating);
-    const auto offAt = ticks.load();
+    const auto offAt = ticks();
 
-    while (ticks.load() < offAt + ThreeBandEQ::deactivationDelayTicks)
+    while (ticks() < offAt + ThreeBandEQ::deactivationDelayTicks)
     {
         tickOnce (eq);
         EXPECT_EQ (parameters.enabled, 0) << "the kernel fades to the dry signal";
-        EXPECT_EQ (eq.getHeldFixedCost(), ThreeBandEQ::fixedMixerCost) << ticks.load() - offAt;
+        EXPECT_EQ (eq.getHeldFixedCost(), ThreeBandEQ::fixedMixerCost) << ticks() - offAt;
     }
     tickOnce (eq);
     EXPECT_EQ (eq.getActivationState(), ThreeBandEQ::inactive);
