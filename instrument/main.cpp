@@ -12,6 +12,7 @@
 #include "File/FileSystem.h"
 #include "InstrumentProduct.h"
 #include "MIDI/AlsaMidiDeviceType.h"
+#include "Performance/PerformanceSelect.h"
 #include "System/Context.h"
 #include "Server/LogRateLimiter.h"
 #include "Server/OutputRelay.h"
@@ -177,6 +178,9 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
     driver.setFirstPeriodCallback ([&firstPeriod] { firstPeriod.set(); });
     driver.startDriver();
     firstPeriod.wait();
+
+    // The default performance plays from the start; its installation announces the synth running.
+    context->getPerformanceSelect().selectPerformance (0);
 
     std::printf ("zubi-instrument ready: requests on port %d, notifications on port %d, data in %s\n", options.port,
                  options.port + 1, options.dataFolder.c_str());

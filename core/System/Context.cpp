@@ -7,6 +7,7 @@
 #include "Modulation/BuiltInModulationSources.h"
 #include "Modulation/ChannelModulationSources.h"
 #include "Modulation/Modulation.h"
+#include "Performance/PerformanceSelect.h"
 #include "Performance/ProgressManager.h"
 #include "Performance/ScaleLibrary.h"
 #include "Server/QztServer.h"
@@ -41,6 +42,8 @@ Context::Context()
         server->addChild (progressManager.get());
         scaleLibrary = std::make_unique<ScaleLibrary>();
         timers = std::make_unique<SharedTimerThreadManager> (&getEditTransactionFifo());
+        performanceSelect = std::make_unique<PerformanceSelect> (*this, "Current Performance");
+        server->addChild (performanceSelect.get());
     }
     catch (...)
     {
@@ -67,6 +70,7 @@ Context::~Context()
     {
         // No service method may read the tree while the server and its objects go.
         RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
+        performanceSelect.reset();
         server.reset();
         meters.reset();
         progressManager.reset();
@@ -96,6 +100,7 @@ bool Context::startEngine (const Engine::StartOptions& options, bool multiThread
     renderer = std::make_unique<EngineRenderer> (*engine, *mixerCore);
     audioThreadManager = std::make_unique<AudioThreadManager> (*engine, *renderer, multiThreaded, &getAudioThreadRegistry());
     const bool started = engine->start (options);
+    performanceSelect->setTaskQueue (&engine->getTaskQueue());
     audioThreadManager->initialiseBarriers();
     // MIDI-CI messages of the device's own go out through "External MIDI" while the engine runs.
     if (auto* input = engine->getMidiInput())
@@ -121,6 +126,7 @@ void Context::stopEngine()
         return;
 
     eventManager.setReceiver ({});
+    performanceSelect->setTaskQueue (nullptr);
     midiCiDeviceManager.setSendFunction ({});
     midiCiSubscriptionManager->setSendFunction ({});
     audioThreadManager->stop();

@@ -27,6 +27,7 @@
 
 namespace Corvane
 {
+class PerformanceSelect;
 class ProgressManager;
 class ScaleLibrary;
 class Server;
@@ -108,6 +109,9 @@ public:
     /** The "Progress" folder below the root, which holds the running global progress items. */
     ProgressManager& getProgressManager() const noexcept { return *progressManager; }
 
+    /** "|Current Performance", which decides the performance that plays. */
+    PerformanceSelect& getPerformanceSelect() const noexcept { return *performanceSelect; }
+
     /** The scales that scale-and-key entries of this tree resolve their UUIDs with. */
     ScaleLibrary& getScaleLibrary() const noexcept { return *scaleLibrary; }
 
@@ -157,6 +161,7 @@ private:
     std::unique_ptr<ProgressManager> progressManager;
     std::unique_ptr<ScaleLibrary> scaleLibrary;
     std::unique_ptr<SharedTimerThreadManager> timers;
+    std::unique_ptr<PerformanceSelect> performanceSelect;
     SystemMeters::Sources meterSources; // stand-in: reads 0 until the voice pool, streaming and slot managers exist
     std::unique_ptr<SystemMeters> meters;
     std::unique_ptr<EffectSlotManager> effectSlotManager;

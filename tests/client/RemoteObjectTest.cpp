@@ -210,7 +210,7 @@ TEST_F (ClientTestFixture, RemoteObjectsReadTheInstrumentsTree)
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (client->getObject ("|"), root);
     EXPECT_EQ (root->getFullPath(), "");
-    EXPECT_EQ (root->getNumChildren(), 4) << "\"Progress\" and the three objects of the fixture";
+    EXPECT_EQ (root->getNumChildren(), 5) << "\"Progress\", \"Current Performance\" and the three objects of the fixture";
 
     auto levelProxy = client->getObject ("|Section|Level");
     ASSERT_NE (levelProxy, nullptr);

@@ -1,0 +1,143 @@
+#include "Performance/PerformanceSelect.h"
+
+#include "Catalogue/Database/DatabaseSelectorParameterDescriptor.h"
+#include "Engine/TaskQueue.h"
+#include "Object/RecursiveSharedMutex.h"
+#include "Performance/Performance.h"
+#include "Server/Server.h"
+#include "System/Context.h"
+
+namespace Corvane
+{
+namespace
+{
+const char* const objectChildName = "Object";
+} // namespace
+
+PerformanceSelect::PerformanceSelect (Context& systemRoot, const char* name)
+    : ServerObject (name), context (systemRoot)
+{
+    addParameter (select, "Select", &DatabaseSelectorParameterDescriptor::performanceSelector(), Value::makeInt64 (-1), 1);
+}
+
+PerformanceSelect::~PerformanceSelect()
+{
+    context.getSharedTimerThreadManager().stopTimer (*this, true);
+    // A callback that already stopped its timer may still be posting.
+    while (inTimerCallback.load())
+        Thread::sleep (0);
+
+    RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+    if (auto* held = heldPerformance.exchange (nullptr))
+        held->removeListener (this);
+    // Performances belong to the pool: "Object" is detached, not destroyed.
+    if (const auto index = indexOfChildByName (objectChildName); index >= 0)
+        removeChildrenInternal (index, 1, false);
+    defaultPerformance.reset();
+}
+
+void PerformanceSelect::childValueChanged (Object* child, std::int32_t changeType)
+{
+    ServerObject::childValueChanged (child, changeType);
+    if (child != &select)
+        return;
+
+    const auto rowId = select.getStoredValue();
+    if (lastRequestedRowId.exchange (rowId) == rowId)
+        return;
+    // A waiting timer starts its interval again: a burst of changes gives one load.
+    context.getSharedTimerThreadManager().startTimer (*this, loadDelayMs);
+}
+
+void PerformanceSelect::timerCallback()
+{
+    inTimerCallback.store (true);
+    context.getSharedTimerThreadManager().stopTimer (*this, false);
+    {
+        const std::lock_guard lock (taskQueueMutex);
+        if (taskQueue != nullptr)
+            taskQueue->post ([this] { reloadSelectedPerformance(); }, false);
+    }
+    inTimerCallback.store (false);
+}
+
+void PerformanceSelect::setTaskQueue (TaskQueue* queue)
+{
+    const std::lock_guard lock (taskQueueMutex);
+    taskQueue = queue;
+}
+
+void PerformanceSelect::objectDatabaseIdChanged (Object* object)
+{
+    select.setValue (Value::makeInt64 (object->getDatabaseId()), ChangeType::direct);
+}
+
+void PerformanceSelect::selectPerformance (std::int64_t rowId)
+{
+    RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+    // Recorded first, so that the change of "Select" schedules nothing.
+    lastRequestedRowId.store (rowId);
+    select.setValue (Value::makeInt64 (rowId), ChangeType::direct);
+    installPerformance (acquirePerformance (rowId));
+    announceSynthRunning();
+}
+
+void PerformanceSelect::reloadSelectedPerformance()
+{
+    Performance* performance = nullptr;
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+        performance = acquirePerformance (select.getStoredValue());
+    }
+    // The programs' reload from the database ("Always Load Original Program") comes with the
+    // sound library.
+    installPerformance (performance);
+    announceSynthRunning();
+}
+
+void PerformanceSelect::installPerformance (Performance* performance)
+{
+    RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+    auto* previous = heldPerformance.load();
+    if (performance == previous)
+        return;
+
+    if (previous != nullptr)
+        previous->removeListener (this);
+    heldPerformance.store (performance);
+
+    const auto index = indexOfChildByName (objectChildName);
+    if (performance != nullptr)
+    {
+        performance->rename (objectChildName);
+        if (previous != nullptr && index >= 0)
+            replaceChild (index, performance, false);
+        else
+            addChild (performance);
+        performance->getProgressItem().setComplete();
+        performance->addListener (this);
+    }
+    else if (index >= 0)
+    {
+        removeChildren (index, 1, false);
+    }
+}
+
+Performance* PerformanceSelect::acquirePerformance (std::int64_t rowId)
+{
+    if (rowId != 0)
+        return nullptr;
+    if (defaultPerformance == nullptr)
+    {
+        defaultPerformance = std::make_unique<Performance> (objectChildName, context);
+        defaultPerformance->loadDefaultSettings();
+    }
+    return defaultPerformance.get();
+}
+
+void PerformanceSelect::announceSynthRunning()
+{
+    if (! synthRunningAnnounced.exchange (true))
+        context.getServer().synthStarted();
+}
+} // namespace Corvane

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Engine/SharedThreadTimer.h"
+#include "Object/ServerObject.h"
+#include "Parameter/ParameterBaseWithValue.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace Corvane
+{
+class Context;
+class Performance;
+class TaskQueue;
+
+/** "Current Performance": decides which stored performance plays. Its parameter "Select" holds
+    the row id of a performance; the performance chosen that way is its child "Object". A change
+    of "Select" loads the row 50 ms after the last change, on the engine's background task thread,
+    and hands the result to the sound transitions so that the previous performance rings on.
+
+    Stand-in: without the performance pool, the row-id descriptor of the sound database and the
+    library listener (the performance-runtime issue completes them), row 0 gives a default
+    performance that the selector keeps and every other row gives none. */
+class PerformanceSelect : public ServerObject, public SharedThreadTimer, public Object::Listener
+{
+public:
+    /** Interval between the last change of "Select" and the load, in milliseconds. */
+    static constexpr std::int32_t loadDelayMs = 50;
+
+    /** A selector of the system root, named `name`; "Select" starts at -1 and nothing is held. */
+    PerformanceSelect (Context& context, const char* name);
+
+    /** Stops the timer, stops listening and detaches "Object" without destroying it. */
+    ~PerformanceSelect() override;
+
+    /** Schedules a load when "Select" changed to a value not yet requested. */
+    void childValueChanged (Object* child, std::int32_t changeType) override;
+
+    /** Posts the load of the selected row to the engine's background task thread, once. */
+    void timerCallback() override;
+
+    /** "Select" follows the database id of the held performance. */
+    void objectDatabaseIdChanged (Object* object) override;
+
+    /** Selects the row and installs its performance at once, on the calling thread. */
+    void selectPerformance (std::int64_t rowId);
+
+    /** Obtains and installs the performance of the current "Select"; the job the timer posts. */
+    void reloadSelectedPerformance();
+
+    /** Makes the performance (or none) the held one and the child "Object", and tells the sound
+        transitions of a new one. */
+    void installPerformance (Performance* performance);
+
+    /** The queue that load jobs go to (null: none, jobs are dropped); the root sets it while the
+        engine runs. */
+    void setTaskQueue (TaskQueue* queue);
+
+    /** "Select". */
+    ParameterBaseWithValue<std::int64_t>& getSelect() noexcept { return select; }
+
+    /** The performance shown as "Object", or null. */
+    Performance* getHeldPerformance() const noexcept { return heldPerformance.load(); }
+
+protected:
+    /** The performance of a row, loaded; null when there is none. Stand-in for the pool's
+        `acquire`: row 0 gives the default performance, other rows none. */
+    virtual Performance* acquirePerformance (std::int64_t rowId);
+
+private:
+    void announceSynthRunning();
+
+    Context& context;
+    ParameterBaseWithValue<std::int64_t> select;
+    std::atomic<Performance*> heldPerformance { nullptr };
+    std::atomic<std::int64_t> lastRequestedRowId { -1 };
+    std::atomic<bool> synthRunningAnnounced { false };
+    std::atomic<bool> inTimerCallback { false };
+    std::mutex taskQueueMutex;
+    TaskQueue* taskQueue = nullptr;
+    std::unique_ptr<Performance> defaultPerformance; // stand-in for the pool's performance of row 0
+};
+} // namespace Corvane
