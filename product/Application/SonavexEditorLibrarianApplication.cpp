@@ -2,8 +2,8 @@
 
 #include "product/Application/SonavexApplicationContext.h"
 #include "product/Application/SonavexEditorLibrarianMainComponent.h"
+#include "product/Parameter/SonavexParameterModel.h"
 
-#include "common/Parameter/ParameterModelSection.h"
 #include "common/SetList/SetListWindowManager.h"
 
 #include "Utility/ProductIdentity.h"
@@ -13,8 +13,7 @@ namespace Corvane::Sonavex
 SonavexEditorLibrarianApplication::SonavexEditorLibrarianApplication()
     : ClientEditorLibrarianBase (std::make_unique<SonavexApplicationContext>())
 {
-    // Stand-in for the product's parameter model, which the editor panels bring: the root section.
-    setParameterModel (std::make_unique<Common::ParameterModelSection> (nullptr, ProductIdentity::productName));
+    setParameterModel (std::make_unique<SonavexParameterModel>());
     getContext()->setCompatibleInstruments (makeCompatibleInstruments());
 }
 
