@@ -7,6 +7,9 @@
 #include "TemporaryFolder.h"
 
 #include "common/Librarian/LibrarianComponent.h"
+#include "common/Parameter/ParameterModelSection.h"
+
+#include "API/Client/RemoteObject.h"
 
 #include <chrono>
 #include <csignal>
@@ -31,7 +34,9 @@ public:
         for (auto* service : services)
             if (service->getPort() == port)
                 ours.push_back (service);
-        application.devicesChanged (ours, numUnresolved);
+        // Services of other runs still resolving are none of this application's business.
+        juce::ignoreUnused (numUnresolved);
+        application.devicesChanged (ours, 0);
     }
 
     Corvane::NetworkDiscovery::Delegate& application;
@@ -94,6 +99,28 @@ TEST (EditorDaemonTest, ConnectsByItselfShowsThePagesAndFallsBackToTheOverlayWhe
     ASSERT_TRUE (runMessageLoopUntil ([&] { return main.getMode() == 1; }));
     EXPECT_TRUE (main.getEditorPage()->isShowing());
     EXPECT_FALSE (main.getLibrarianPage()->isVisible());
+
+    // A reconnection keeps the EDITOR page; it is timed from the first attempt to the bound page.
+    const auto host = context.getCurrentHost();
+    const auto serviceName = context.getCurrentServiceName();
+    context.getClient()->disconnect();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! context.isConnected() && main.getConnectionComponent().isVisible(); }));
+    const auto connecting = std::chrono::steady_clock::now();
+    ASSERT_TRUE (application->connectToDevice (host, serviceName));
+    const auto bound = std::chrono::steady_clock::now();
+    ASSERT_NE (main.getEditorPage(), nullptr);
+    EXPECT_TRUE (main.getEditorPage()->isShowing());
+    EXPECT_FALSE (main.getConnectionComponent().isVisible());
+
+    std::vector<std::string> paths;
+    application->getParameterModel()->collectObjectPaths ("", paths);
+    int boundPaths = 0;
+    for (const auto& path : paths)
+        if (context.getClient()->lookUpObjectByPath (path) != nullptr)
+            ++boundPaths;
+    std::printf ("connection to the bound EDITOR page: %lld ms, %d of %d model paths bound\n",
+                 (long long) std::chrono::duration_cast<std::chrono::milliseconds> (bound - connecting).count(), boundPaths,
+                 (int) paths.size());
 
     instrument->signal (SIGTERM);
     EXPECT_TRUE (runMessageLoopUntil ([&] { return main.getConnectionComponent().isVisible(); }, 20000));
