@@ -93,21 +93,11 @@ TEST_F (EditorApplicationTest, AnUnansweredInstrumentIsTriedExactlyFiveTimes)
 {
     zmq::socket_t silent (Corvane::API::ZmqContext::get(), zmq::socket_type::router);
     silent.set (zmq::sockopt::linger, 0);
-    int port = 0;
-
-    for (int attempt = 0; attempt < 50 && port == 0; ++attempt)
+    const int port = CorvaneTest::bindFreeLoopbackPort ([&silent] (std::int32_t candidate)
     {
-        const auto candidate = CorvaneTest::freeLoopbackPort();
-
-        try
-        {
-            silent.bind ("tcp://127.0.0.1:" + std::to_string (candidate));
-            port = candidate;
-        }
-        catch (const zmq::error_t&)
-        {
-        }
-    }
+        silent.bind ("tcp://127.0.0.1:" + std::to_string (candidate));
+        return true;
+    });
 
     ASSERT_NE (port, 0);
     application->setPort (port);

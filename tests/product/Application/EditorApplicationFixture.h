@@ -51,20 +51,8 @@ public:
         auto& server = context->getServer();
         server.setListenAddress ("127.0.0.1");
 
-        for (int attempt = 0; attempt < 50 && port == 0; ++attempt)
-        {
-            const auto candidate = CorvaneTest::freeLoopbackPort();
-
-            try
-            {
-                if (candidate > 0 && candidate < 65535 && server.start (candidate, "Zubi sonavex", false))
-                    port = candidate;
-            }
-            catch (const std::exception&)
-            {
-                // taken meanwhile: try another pair
-            }
-        }
+        port = CorvaneTest::bindFreeLoopbackPort ([&server] (std::int32_t candidate)
+                                                  { return server.start (candidate, "Zubi sonavex", false); });
 
         if (synthRunning)
             startSynth();
