@@ -14,7 +14,13 @@
 #include "product/Panels/SonavexModKnobsComponent.h"
 #include "product/Parameter/SonavexParameterModel.h"
 
+#include "common/Widgets/KnobWithLabel.h"
+
+#include "API/Client/RemoteObject.h"
 #include "API/Message/ServerMessages.pb.h"
+#include "Parameter/Descriptors/IntegerParameterDescriptor.h"
+#include "Parameter/IntParameter.h"
+#include "Parameter/IntegerNumberParameterTextConverter.h"
 #include "Products/Common/MainLib/CommonProductMessages.rpcz.h"
 #include "Server/Server.h"
 
@@ -68,6 +74,31 @@ public:
 private:
     std::mutex mutex;
     std::vector<int> selections;
+};
+
+/** The current performance's tempo and volume on the instrument, below "|Current Performance". */
+struct PerformanceObjects
+{
+    explicit PerformanceObjects (Corvane::ServerObject& root)
+    {
+        using Corvane::Value;
+        object.addParameter (tempo, "Tempo", &tempoDescriptor, Value::makeInt (120), 1);
+        main.addParameter (volume, "Volume", &volumeDescriptor, Value::makeInt (0), 1);
+        outputs.addChild (&main);
+        object.addChild (&outputs);
+        slot.addChild (&object);
+        root.addChild (&slot);
+    }
+
+    Corvane::IntegerNumberParameterTextConverter<0> text;
+    Corvane::IntegerParameterDescriptor tempoDescriptor { "Editor Test Tempo", 40, 300, &text, Corvane::ParameterDescriptor::NUMERIC_INT, nullptr, true, false };
+    Corvane::IntegerParameterDescriptor volumeDescriptor { "Editor Test Volume", -85, 6, &text, Corvane::ParameterDescriptor::NUMERIC_INT, nullptr, true, false };
+    Corvane::ServerObject slot { "Current Performance" };
+    Corvane::ServerObject object { "Object" };
+    Corvane::ServerObject outputs { "Audio Outputs" };
+    Corvane::ServerObject main { "Main" };
+    Corvane::IntParameter tempo;
+    Corvane::IntParameter volume;
 };
 
 juce::StringArray tabNames (juce::TabbedComponent& tabs)
@@ -160,6 +191,23 @@ TEST_F (SonavexEditorComponentTest, BuildsTheLayerTabsAndTheFiveBottomTabs)
     EXPECT_NE (dynamic_cast<Corvane::Sonavex::SonavexEnvelopesComponent*> (bottom().getTabContentComponent (2)), nullptr);
     EXPECT_NE (dynamic_cast<Corvane::Common::KeyTrackModProcessorComponent*> (bottom().getTabContentComponent (3)), nullptr);
     EXPECT_NE (dynamic_cast<Corvane::Sonavex::SonavexEffectsComponent*> (bottom().getTabContentComponent (4)), nullptr);
+
+    // The page at the main window's size: front tabs in the tab colour, the others darker.
+    page->setSize (1400, 983);
+    const auto image = page->createComponentSnapshot (page->getLocalBounds(), true, 1.0f);
+
+    if (auto stream = juce::File::getCurrentWorkingDirectory().getChildFile ("EditorPage.png").createOutputStream())
+    {
+        stream->setPosition (0);
+        stream->truncate();
+        juce::PNGImageFormat().writeImageToStream (image, *stream);
+    }
+
+    EXPECT_EQ (image.getPixelAt (60, 2), juce::Colour (0xff333333));
+    EXPECT_EQ (image.getPixelAt (110, 2), juce::Colour (0xff2a2a2a));
+    EXPECT_EQ (image.getPixelAt (106, 2), juce::Colour (0x00000000)); // the right gap between tabs
+    EXPECT_EQ (image.getPixelAt (100, 676), juce::Colour (0xff333333));
+    EXPECT_EQ (image.getPixelAt (200, 676), juce::Colour (0xff2a2a2a));
 }
 
 TEST_F (SonavexEditorComponentTest, StartsOnTheLayerTheInstrumentReports)
@@ -262,4 +310,46 @@ TEST_F (SonavexEditorComponentTest, Layout)
         EXPECT_EQ (page->getModulationListComponent().getBounds(), c.list) << c.width << "x" << c.height;
         EXPECT_TRUE (page->getModulationListComponent().isVisible());
     }
+}
+
+TEST_F (SonavexEditorComponentTest, ThePerformanceSetupKnobsEditTheCurrentPerformance)
+{
+    std::unique_ptr<PerformanceObjects> performance;
+    instrument.changeTree ([&] { performance = std::make_unique<PerformanceObjects> (instrument.getServer()); });
+    model.rebindObjects (context->getClient()->getObject ("|"));
+    makePage();
+    settle();
+
+    auto* keyboard = dynamic_cast<Corvane::Common::KeyboardComponent*> (bottom().getTabContentComponent (0));
+    ASSERT_NE (keyboard, nullptr);
+    auto& tempoKnob = keyboard->getPerformanceSetup().getTempoKnob();
+    auto& volumeKnob = keyboard->getPerformanceSetup().getVolumeKnob();
+    EXPECT_EQ (tempoKnob.getCaption()->getText(), "Tempo");
+    EXPECT_EQ (volumeKnob.getCaption()->getText(), "Vol");
+
+    auto* tempo = tempoKnob.getConnection();
+    ASSERT_NE (tempo, nullptr);
+    ASSERT_NE (tempo->getObject(), nullptr);
+    EXPECT_EQ (juce::String (tempo->getObject()->getFullPath()), "|Current Performance|Object|Tempo");
+    ASSERT_NE (volumeKnob.getConnection()->getObject(), nullptr);
+    EXPECT_EQ (tempo->getIndex(), 120);
+
+    // Another client's change moves the knob; the knob's writes reach the instrument.
+    instrument.changeTree ([&] { performance->tempo.setValue (Corvane::Value::makeInt (200), 0); });
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return tempo->getIndex() == 200; }));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return std::abs (tempoKnob.getWidget().getValue() - 160.0 / 260.0) < 1e-3; }));
+
+    tempo->setIndex (90);
+    settle();
+    int value = 0;
+    instrument.changeTree ([&] { value = performance->tempo.getValue().getInt(); });
+    EXPECT_EQ (value, 90);
+
+    page.reset();
+    model.rebindObjects (nullptr);
+    instrument.changeTree ([&]
+                           {
+                               auto& root = instrument.getServer();
+                               root.removeChildren (root.indexOfChild (&performance->slot), 1, false);
+                           });
 }
