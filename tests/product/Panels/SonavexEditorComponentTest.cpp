@@ -250,6 +250,8 @@ TEST_F (SonavexEditorComponentTest, TheInstrumentsLayerSelectionIsFollowedAndAns
 {
     makePage();
     settle();
+    Corvane::Sonavex::SonavexModKnobsComponent modKnobs (nullptr, page.get(), model, page->getSelectedLayer());
+    page->setModKnobsComponent (&modKnobs);
     bottom().setCurrentTabIndex (4);
 
     announceLayer (1);
@@ -258,6 +260,7 @@ TEST_F (SonavexEditorComponentTest, TheInstrumentsLayerSelectionIsFollowedAndAns
     EXPECT_EQ (service->getSelections(), std::vector<int> { 1 });
     EXPECT_EQ (bottom().getLayer(), 1);
     EXPECT_EQ (bottom().getCurrentTabIndex(), 4);
+    EXPECT_EQ (modKnobs.getLayer(), 1);
 
     // The tab already shown, and layers outside 0 to 3, change nothing and send nothing.
     for (int layer : { 1, 4, -1 })
@@ -268,6 +271,7 @@ TEST_F (SonavexEditorComponentTest, TheInstrumentsLayerSelectionIsFollowedAndAns
     EXPECT_EQ (service->getSelections(), std::vector<int> { 1 });
 
     // A notification that arrives after the page is gone finds nothing.
+    modKnobs.setModulationManager (nullptr);
     announceLayer (3);
     page.reset();
     settle();
