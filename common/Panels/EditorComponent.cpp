@@ -68,12 +68,7 @@ void EditorComponent::LayerTabsComponent::currentTabChanged (int newCurrentTabIn
 juce::TabBarButton* EditorComponent::LayerTabsComponent::createTabButton (const juce::String& tabName, int tabIndex)
 {
     if (tabIndex < performance.getNumLayers())
-    {
-        auto* button = new CopyableLayerTabButton (tabName, getTabbedButtonBar(), *performance.getLayer (tabIndex));
-        // A right click on the tab's enable button reaches the tab's menu.
-        button->setInterceptsMouseClicks (true, true);
-        return button;
-    }
+        return new CopyableLayerTabButton (tabName, getTabbedButtonBar(), *performance.getLayer (tabIndex));
 
     return TabComponent::createTabButton (tabName, tabIndex);
 }

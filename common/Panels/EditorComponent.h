@@ -26,7 +26,8 @@ public:
     {
     public:
         /** The tab of one layer.
-            Stand-in: the copy and paste of a whole layer comes with the copyable panels. */
+            Stand-in: the copy and paste of a whole layer, with its menu also on the tab's enable
+            button, comes with the copyable panels. */
         class CopyableLayerTabButton : public TabComponent::TabButton
         {
         public:

@@ -11,7 +11,7 @@ namespace Corvane::Sonavex
 SonavexEditorComponent::SonavexEditorComponent (Common::ApplicationContext* context, juce::Component* main, Common::DatabasePopupOwner* popupOwner,
                                                 Common::PerformanceParameterModel& performance, Common::GlobalParameterModel& global,
                                                 juce::DragAndDropContainer* dragContainer)
-    : EditorComponent (context, popupOwner, performance, dragContainer, main), mainComponent (main)
+    : EditorComponent (context, popupOwner, performance, dragContainer, main)
 {
     auto bottom = std::make_unique<SonavexBottomComponent> (popupOwner, dragContainer, *this, global, performance);
     createLayerTabs();

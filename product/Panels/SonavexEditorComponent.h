@@ -35,7 +35,6 @@ public:
     void setModKnobsComponent (SonavexModKnobsComponent* panel);
 
 private:
-    juce::Component::SafePointer<juce::Component> mainComponent;
     juce::Component::SafePointer<SonavexModKnobsComponent> modKnobs;
 };
 } // namespace Corvane::Sonavex
