@@ -31,6 +31,16 @@ const juce::SparseSet<int>* PerformanceParameterModel::getAllowedModulationSourc
     return &allowedSources;
 }
 
+void PerformanceParameterModel::createHostParameters (juce::AudioProcessor& processor, const juce::String& prefix)
+{
+    ParameterModelSection::createHostParameters (processor, prefix);
+    createHostParameterFloat (volumeConnection, processor, prefix, -85.0f, 6.0f, 0.0f);
+    createHostParameterInt (octaveConnection, processor, prefix, -2, 2, 0);
+    createHostParameterInt (transposeConnection, processor, prefix, -12, 12, 0);
+    createHostParameterFloat (tempoConnection, processor, prefix, 40.0f, 300.0f, 120.0f);
+    createHostParameterBool (holdConnection, processor, prefix, false);
+}
+
 int PerformanceParameterModel::getNumLayers()
 {
     return 0;

@@ -20,6 +20,9 @@ public:
     /** The sources every connection below the performance accepts, unless a section below answers. */
     const juce::SparseSet<int>* getAllowedModulationSources (ParameterConnection& connection) override;
 
+    /** The subsections' host parameters, then volume, octave, transpose, tempo and hold. */
+    void createHostParameters (juce::AudioProcessor& processor, const juce::String& prefix) override;
+
     /** The number of layers; 0 here. */
     virtual int getNumLayers();
     /** The layer section of an index; null here. */

@@ -196,3 +196,17 @@ TEST_F (SonavexParameterModelTest, PerformanceConnections)
     EXPECT_EQ (performance.getConnection ("Tempo")->getUnitText(), "BPM");
     EXPECT_EQ (performance.getConnection ("Select")->getDatabaseDataType(), 5);
 }
+
+TEST_F (SonavexParameterModelTest, HostParametersCarryTheAbbreviatedNames)
+{
+    juce::AudioProcessorGraph processor;
+    model.createHostParameters (processor, {});
+    juce::StringArray names;
+
+    for (auto* parameter : processor.getParameters())
+        names.add (parameter->getName (100));
+
+    EXPECT_EQ (names, (juce::StringArray { "Perf Volume", "Perf Octave", "Perf Transpose", "Perf Tempo", "Perf Hold", "Scale Select Macro",
+                                           "Vector Joystick X", "Vector Joystick Y" }));
+    EXPECT_EQ (performance.getConnection ("Tempo")->getHostParameter(), processor.getParameters()[3]);
+}

@@ -141,6 +141,11 @@ Corvane::UndoManager& InstrumentFixture::getPatchUndoManager()
     return patchObject->undoManager;
 }
 
+Corvane::Server& InstrumentFixture::getServer() const
+{
+    return context->getServer();
+}
+
 Corvane::ServerObject& InstrumentFixture::patch() const
 {
     return *patchObject;
