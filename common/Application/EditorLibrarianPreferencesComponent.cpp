@@ -2,6 +2,7 @@
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Application/StartupTables.h"
+#include "common/Panels/TabComponent.h"
 
 namespace Corvane::Common
 {
@@ -37,14 +38,12 @@ void EditorLibrarianPreferencesComponent::SettingsComponent::resized()
 //==============================================================================
 EditorLibrarianPreferencesComponent::EditorLibrarianPreferencesComponent (ApplicationContext& applicationContext,
                                                                           juce::AudioDeviceManager* deviceManager)
-    : tabs (std::make_unique<juce::TabbedComponent> (juce::TabbedButtonBar::TabsAtTop)),
+    : tabs (std::make_unique<TabComponent> (14, 100, 30, 8, 0, 33)),
       context (applicationContext),
       audioDeviceManager (deviceManager)
 {
     auto settings = std::make_unique<SettingsComponent>();
     settingsComponent = settings.get();
-    tabs->setTabBarDepth (30);
-    tabs->setOutline (0);
     tabs->addTab ("Settings", juce::Colour (0xff333333), settings.release(), true);
     addAndMakeVisible (tabs.get());
     addAndMakeVisible (okButton);

@@ -12,6 +12,7 @@ class AudioDeviceManager;
 namespace Corvane::Common
 {
 class ApplicationContext;
+class TabComponent;
 
 /** The content of the modal "Preferences" dialog: a tab "Settings" and the buttons "Ok" and
     "Cancel". It edits "EnableTooltips", "EnableAutomaticVersionCheck", "PerformanceSelection" and
@@ -60,8 +61,7 @@ public:
 private:
     void closeDialog (int result);
 
-    // Stand-in for the editor's own tab component, which the EDITOR page's tab strip brings.
-    std::unique_ptr<juce::TabbedComponent> tabs;
+    std::unique_ptr<TabComponent> tabs;
     SettingsComponent* settingsComponent = nullptr;
     juce::TextButton okButton { "Ok" };
     juce::TextButton cancelButton { "Cancel" };

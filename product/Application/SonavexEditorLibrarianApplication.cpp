@@ -29,7 +29,7 @@ const juce::String SonavexEditorLibrarianApplication::getApplicationVersion()
 
 std::unique_ptr<Common::EditorLibrarianMainComponent> SonavexEditorLibrarianApplication::createMainComponent()
 {
-    return std::make_unique<SonavexEditorLibrarianMainComponent> (*getContext(), *getParameterModel(),
+    return std::make_unique<SonavexEditorLibrarianMainComponent> (*getContext(), static_cast<SonavexParameterModel&> (*getParameterModel()),
                                                                   *getSetListWindowManager());
 }
 

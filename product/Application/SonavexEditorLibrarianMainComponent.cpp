@@ -2,34 +2,37 @@
 
 #include "product/Backup/SonavexBackupRestoreComponent.h"
 #include "product/Librarian/SonavexLibrarianComponent.h"
+#include "product/Panels/SonavexEditorComponent.h"
+#include "product/Panels/SonavexModKnobsComponent.h"
+#include "product/Panels/SonavexRandomizeDialog.h"
+#include "product/Parameter/SonavexParameterModel.h"
 
 namespace Corvane::Sonavex
 {
-namespace
+SonavexEditorLibrarianMainComponent::SonavexEditorLibrarianMainComponent (Common::ApplicationContext& context,
+                                                                          SonavexParameterModel& parameterModel,
+                                                                          Common::SetListWindowManager& setListWindowManager)
+    : EditorLibrarianMainComponent (context, parameterModel, setListWindowManager), model (parameterModel)
 {
-// Stand-in for the product's EDITOR page, which the editor panels bring.
-class EditorPageStandIn : public juce::Component
-{
-public:
-    EditorPageStandIn() { setName ("Editor"); setWantsKeyboardFocus (true); }
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff262626)); }
-};
-} // namespace
+}
 
 std::unique_ptr<Common::LibrarianComponent> SonavexEditorLibrarianMainComponent::createLibrarianPage()
 {
     return std::make_unique<SonavexLibrarianComponent> (getContext());
 }
 
-std::unique_ptr<juce::Component> SonavexEditorLibrarianMainComponent::createEditorSidePanel (juce::DragAndDropContainer&,
-                                                                                            juce::Component&)
+std::unique_ptr<juce::Component> SonavexEditorLibrarianMainComponent::createEditorSidePanel (juce::DragAndDropContainer& container,
+                                                                                            juce::Component& editorPage)
 {
-    return nullptr; // stand-in: the mod-knobs panel comes with the editor panels
+    auto& page = static_cast<SonavexEditorComponent&> (editorPage);
+    auto panel = std::make_unique<SonavexModKnobsComponent> (&container, &page, model, page.getSelectedLayer());
+    page.setModKnobsComponent (panel.get());
+    return panel;
 }
 
 std::unique_ptr<juce::Component> SonavexEditorLibrarianMainComponent::createEditorPage()
 {
-    return std::make_unique<EditorPageStandIn>();
+    return std::make_unique<SonavexEditorComponent> (&getContext(), this, this, model.getPerformance(), model.getGlobalModel(), this);
 }
 
 std::unique_ptr<Common::BackupRestoreComponent> SonavexEditorLibrarianMainComponent::createBackupRestorePage()
@@ -39,9 +42,7 @@ std::unique_ptr<Common::BackupRestoreComponent> SonavexEditorLibrarianMainCompon
 
 std::unique_ptr<Common::OverlayDialogComponent> SonavexEditorLibrarianMainComponent::createRandomizeDialog()
 {
-    // Stand-in: the frame of the randomize dialog, which the editor panels complete.
-    return std::make_unique<Common::OverlayDialogComponent> ("Randomize", juce::Font (15.0f, juce::Font::plain),
-                                                             juce::Justification::centred, true, true);
+    return std::make_unique<SonavexRandomizeDialog> (model, &getContext(), juce::Font (15.0f, juce::Font::plain));
 }
 
 std::unique_ptr<Common::DatabaseDialog> SonavexEditorLibrarianMainComponent::createLoadDialog()

@@ -1,5 +1,5 @@
 // The editor beside the instrument program, as scripts/run starts them: it finds the instrument
-// through the machine's DNS-SD daemon, connects by itself, and the mouse reaches its window.
+// through the machine's DNS-SD daemon, connects by itself, and the mouse edits the instrument.
 #include "EditorApplicationFixture.h"
 
 #include "DnsSdDaemon.h"
@@ -9,7 +9,13 @@
 #include "common/Librarian/LibrarianComponent.h"
 #include "common/Parameter/ParameterModelSection.h"
 
+#include "common/Panels/EditorComponent.h"
+#include "common/Panels/PerformanceSetupComponent.h"
+#include "common/Widgets/KnobWithLabel.h"
+
+#include "API/Client/QztClient.h"
 #include "API/Client/RemoteObject.h"
+#include "Undo/UndoManagerBase.h"
 
 #include <chrono>
 #include <csignal>
@@ -43,14 +49,42 @@ public:
     const int port;
 };
 
+bool xdotool (const std::string& arguments)
+{
+    return std::system (("xdotool " + arguments).c_str()) == 0;
+}
+
 bool click (juce::Component& component)
 {
     const auto centre = component.getScreenBounds().getCentre();
-    const auto command = "xdotool mousemove " + std::to_string (centre.x) + " " + std::to_string (centre.y) + " click 1";
-    return std::system (command.c_str()) == 0;
+    return xdotool ("mousemove " + std::to_string (centre.x) + " " + std::to_string (centre.y) + " click 1");
 }
 
-TEST (EditorDaemonTest, ConnectsByItselfShowsThePagesAndFallsBackToTheOverlayWhenTheInstrumentStops)
+// Presses the mouse on the component, moves it up by `pixels` in steps, and lets go.
+bool dragUp (juce::Component& component, int pixels)
+{
+    const auto centre = component.getScreenBounds().getCentre();
+    std::string steps;
+    for (int moved = 5; moved <= pixels; moved += 5)
+        steps += " mousemove " + std::to_string (centre.x) + " " + std::to_string (centre.y - moved) + " sleep 0.02";
+    return xdotool ("mousemove " + std::to_string (centre.x) + " " + std::to_string (centre.y) + " mousedown 1" + steps
+                    + " mouseup 1");
+}
+
+template <typename Wanted>
+Wanted* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* wanted = dynamic_cast<Wanted*> (child))
+            return wanted;
+        if (auto* below = findChild<Wanted> (*child))
+            return below;
+    }
+    return nullptr;
+}
+
+TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhenTheInstrumentStops)
 {
     if (const auto reason = CorvaneTest::whyDnsSdDaemonIsUnreachable(); ! reason.empty())
         GTEST_SKIP() << reason;
@@ -99,6 +133,32 @@ TEST (EditorDaemonTest, ConnectsByItselfShowsThePagesAndFallsBackToTheOverlayWhe
     ASSERT_TRUE (runMessageLoopUntil ([&] { return main.getMode() == 1; }));
     EXPECT_TRUE (main.getEditorPage()->isShowing());
     EXPECT_FALSE (main.getLibrarianPage()->isVisible());
+    auto& editorPage = dynamic_cast<Corvane::Common::EditorComponent&> (*main.getEditorPage());
+    ASSERT_NE (editorPage.getLayerTabs(), nullptr);
+    ASSERT_NE (editorPage.getBottomComponent(), nullptr);
+    EXPECT_EQ (editorPage.getLayerTabs()->getTabNames(), (juce::StringArray { "Layer A", "Layer B", "Layer C", "Layer D" }));
+    EXPECT_EQ (editorPage.getBottomComponent()->getNumTabs(), 5);
+
+    // A drag of "Tempo" reaches the instrument as one undoable change that another client reads.
+    runMessageLoopFor (200);
+    auto* setup = findChild<Corvane::Common::PerformanceSetupComponent> (editorPage);
+    ASSERT_NE (setup, nullptr);
+    auto& knob = setup->getTempoKnob().getWidget();
+    ASSERT_TRUE (knob.isShowing());
+    Corvane::QztClient reader;
+    ASSERT_EQ (reader.connectTo ("Tempo Reader", "1.0", "127.0.0.1", port), Corvane::Client::connected);
+    auto tempo = reader.getObject ("|Current Performance|Object|Tempo");
+    ASSERT_NE (tempo, nullptr);
+    const auto before = tempo->getValue().toInt64();
+    ASSERT_TRUE (dragUp (knob, 40));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return tempo->getValue().toInt64() != before; }, 5000)) << before;
+    ASSERT_NE (tempo->getUndoManager(), nullptr);
+    EXPECT_EQ (tempo->getUndoManager()->getUndoDescription(), "Value Change: Tempo");
+
+    const auto knobBefore = knob.getValue();
+    tempo->setValue (Corvane::Value::makeInt (static_cast<std::int32_t> (before)), Corvane::ChangeType::userAction);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return knob.getValue() != knobBefore; }, 5000));
+    reader.disconnect();
 
     // A reconnection keeps the EDITOR page; it is timed from the first attempt to the bound page.
     const auto host = context.getCurrentHost();

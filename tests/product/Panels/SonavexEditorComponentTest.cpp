@@ -24,6 +24,8 @@
 #include "Products/Common/MainLib/CommonProductMessages.rpcz.h"
 #include "Server/Server.h"
 
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -87,6 +89,12 @@ struct PerformanceObjects
         outputs.addChild (&main);
         object.addChild (&outputs);
         slot.addChild (&object);
+
+        // The system root's own current performance gives way to this one (its owner keeps it).
+        for (std::int32_t i = root.getNumChildren(); --i >= 0;)
+            if (std::string_view (root.getChild (i)->getName()) == "Current Performance")
+                root.removeChildrenInternal (i, 1, false);
+
         root.addChild (&slot);
     }
 
