@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Performance/ProductBase.h"
+#include "Utility/ProductIdentity.h"
 
 #include <atomic>
 
@@ -14,19 +15,19 @@ class InstrumentProduct : public ProductBase
 {
 public:
     /** The name the instrument identifies as. */
-    static constexpr const char* productName = "sonavex";
+    static constexpr const char* productName = ProductIdentity::productName;
     /** The model code that the editor compares with its list of compatible instruments. */
-    static constexpr const char* modelCode = "SNVX";
+    static constexpr const char* modelCode = ProductIdentity::modelCode;
     /** The version the instrument reports. */
-    static constexpr const char* productVersion = "2.1.0";
+    static constexpr const char* productVersion = ProductIdentity::productVersion;
 
     /** Nothing of the product's own needs a process-wide singleton. */
     void initialiseSingletons() override;
-    /** "sonavex". */
+    /** The product's name. */
     std::string getProductName() override;
     /** The model code. */
     std::string getProductNameCode() override;
-    /** "2.1.0". */
+    /** The product's version. */
     std::string getProductVersion() override;
     /** The processor architecture of this machine. */
     std::string getSystemArchitecture() override;

@@ -49,7 +49,7 @@ constexpr std::int32_t defaultSampleMemoryMiB = 256;
 
 struct Options
 {
-    std::int32_t port = 50000;
+    std::int32_t port = Corvane::ProductIdentity::instrumentPort;
     std::string dataFolder;
     std::string listenAddress = "127.0.0.1";
 };
@@ -171,7 +171,7 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
 
     // Until the system preferences supply "Server Name", the instrument is announced under the
     // prefix that the editor accepts.
-    if (! server.start (options.port, "Zubi sonavex", true))
+    if (! server.start (options.port, Corvane::ProductIdentity::instrumentName, true))
     {
         std::fprintf (stderr, "zubi-instrument: cannot listen on port %d and %d at %s\n", options.port, options.port + 1,
                       options.listenAddress.c_str());

@@ -25,6 +25,10 @@ bool FileTypeRegistry::setStringDefaultValue (const juce::String& keyPath, const
     auto xml = read();
     auto* key = xml->getChildByAttribute (pathAttribute, keyPath);
 
+    // Every start registers the same keys: an unchanged value leaves the file alone.
+    if (key != nullptr && key->getStringAttribute (valueAttribute) == value)
+        return true;
+
     if (key == nullptr)
     {
         key = xml->createNewChildElement (keyTag);

@@ -1,5 +1,7 @@
 #include "common/Modulation/ModulationManagerComponent.h"
 
+#include "common/Panels/ComponentWithModulationsBase.h"
+
 namespace Corvane::Common
 {
 bool ModulationManagerComponent::setSelectedModulationTarget (ParameterConnection* connection, juce::Component* component)
@@ -22,5 +24,31 @@ bool ModulationManagerComponent::setSelectedModulationTarget (ParameterConnectio
 
 void ModulationManagerComponent::showSourceRefused (bool, int)
 {
+}
+
+void ModulationManagerComponent::addModulationComponent (ComponentWithModulationsBase* component)
+{
+    for (const auto& entry : modulationComponents)
+        if (dynamic_cast<ComponentWithModulationsBase*> (entry.getComponent()) == component)
+            return;
+
+    modulationComponents.add (component);
+}
+
+void ModulationManagerComponent::removeModulationComponent (ComponentWithModulationsBase* component)
+{
+    modulationComponents.removeIf ([component] (const auto& entry)
+                                   { return entry.getComponent() == nullptr || entry.getComponent() == component; });
+}
+
+juce::Array<ComponentWithModulationsBase*> ModulationManagerComponent::getModulationComponents() const
+{
+    juce::Array<ComponentWithModulationsBase*> result;
+
+    for (const auto& entry : modulationComponents)
+        if (auto* component = dynamic_cast<ComponentWithModulationsBase*> (entry.getComponent()))
+            result.add (component);
+
+    return result;
 }
 } // namespace Corvane::Common

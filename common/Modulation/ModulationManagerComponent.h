@@ -4,6 +4,7 @@
 
 namespace Corvane::Common
 {
+class ComponentWithModulationsBase;
 class ParameterConnection;
 
 /** The page component that knows which parameter is the current modulation target.
@@ -27,7 +28,15 @@ public:
     /** Tells the modulation list whether sourceId cannot modulate the target. */
     virtual void showSourceRefused (bool refused, int sourceId);
 
+    /** Registers a panel unless it is registered; the manager keeps only a weak reference. */
+    void addModulationComponent (ComponentWithModulationsBase* component);
+    /** Forgets a panel. */
+    void removeModulationComponent (ComponentWithModulationsBase* component);
+    /** The registered panels that still exist, in registration order. */
+    juce::Array<ComponentWithModulationsBase*> getModulationComponents() const;
+
 private:
+    juce::Array<juce::Component::SafePointer<juce::Component>> modulationComponents;
     ParameterConnection* selectedConnection = nullptr;
     juce::Component::SafePointer<juce::Component> selectedComponent;
 };

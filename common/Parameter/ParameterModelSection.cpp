@@ -190,9 +190,9 @@ void ParameterModelSection::collectModulatableConnections (juce::Array<Parameter
         entry.section->collectModulatableConnections (result);
 }
 
-const juce::SparseSet<int>* ParameterModelSection::getAllowedModulationSources (ParameterConnection&)
+const juce::SparseSet<int>* ParameterModelSection::getAllowedModulationSources (ParameterConnection& connection)
 {
-    return nullptr;
+    return parent != nullptr ? parent->getAllowedModulationSources (connection) : nullptr;
 }
 
 //==============================================================================
@@ -347,7 +347,7 @@ juce::String ParameterModelSection::getHelpTextFor (const ParameterConnection& c
 
 juce::String ParameterModelSection::getHostParameterName (const juce::String& text)
 {
-    return text;
+    return parent != nullptr ? parent->getHostParameterName (text) : text;
 }
 
 juce::String ParameterModelSection::getHostParameterPrefix()

@@ -88,11 +88,11 @@ public:
     virtual void bindObjects (ObjectReference<Object> root, const std::vector<ObjectReference<Object>>& objects, size_t& index, bool notify);
     /** Called on this section and every subsection when the root's context changes. */
     virtual void contextChanged (ApplicationContext* context);
-    /** The allowed modulation sources of a connection of this section; null allows all. */
+    /** The allowed modulation sources of a connection of this section: the parent's answer; null allows all. */
     virtual const juce::SparseSet<int>* getAllowedModulationSources (ParameterConnection& connection);
     /** Creates the host parameters of the subsections (models add their own connections'). */
     virtual void createHostParameters (juce::AudioProcessor& processor, const juce::String& prefix);
-    /** The host parameter name of a text; unchanged. */
+    /** The host parameter name of a text: the parent's, unchanged at the root. */
     virtual juce::String getHostParameterName (const juce::String& text);
     /** Loads the help file of this section and of every subsection. */
     virtual void registerHelpSections();
@@ -120,6 +120,10 @@ public:
     const juce::String& getHelpSectionName() const noexcept { return helpSectionName; }
     /** The section's name. */
     const juce::String& getName() const noexcept { return name; }
+    /** Sets the text that names the section in its copy and paste menu entries. */
+    void setTitle (const juce::String& newTitle) { title = newTitle; }
+    /** The text that names the section in its copy and paste menu entries; the name unless set. */
+    const juce::String& getTitle() const noexcept { return title.isNotEmpty() ? title : name; }
     /** The parent section, or null. */
     ParameterModelSection* getParent() const noexcept { return parent; }
     /** The connection entries. */
@@ -175,6 +179,7 @@ protected:
     juce::Array<SubsectionEntry> subsections;
     juce::Array<ConnectionEntry> connections;
     juce::String name;
+    juce::String title;
     juce::String basePath;
     juce::String helpSectionName;
     ParameterModelSection* parent = nullptr;

@@ -1,5 +1,7 @@
 #include "FreePort.h"
 
+#include <exception>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -27,5 +29,25 @@ std::int32_t freeLoopbackPort()
 
     ::close (fd);
     return port;
+}
+
+std::int32_t bindFreeLoopbackPort (const std::function<bool (std::int32_t)>& bind, int attempts)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        const auto candidate = freeLoopbackPort();
+
+        try
+        {
+            if (candidate > 0 && candidate < 65535 && bind (candidate))
+                return candidate;
+        }
+        catch (const std::exception&)
+        {
+            // taken meanwhile: try another
+        }
+    }
+
+    return 0;
 }
 } // namespace CorvaneTest

@@ -94,20 +94,8 @@ InstrumentFixture::InstrumentFixture (int numBankParameters)
     root.addChild (bank.get());
     root.setListenAddress ("127.0.0.1");
 
-    for (int attempt = 0; attempt < 50 && port == 0; ++attempt)
-    {
-        const auto candidate = CorvaneTest::freeLoopbackPort();
-
-        try
-        {
-            if (candidate > 0 && candidate < 65535 && root.start (candidate, "Editor Test Instrument", false))
-                port = candidate;
-        }
-        catch (const std::exception&)
-        {
-            // the next port was taken meanwhile: try another pair
-        }
-    }
+    port = CorvaneTest::bindFreeLoopbackPort ([&root] (std::int32_t candidate)
+                                              { return root.start (candidate, "Editor Test Instrument", false); });
 
     if (port == 0)
         return;
@@ -151,6 +139,11 @@ void InstrumentFixture::changeTree (const std::function<void()>& change)
 Corvane::UndoManager& InstrumentFixture::getPatchUndoManager()
 {
     return patchObject->undoManager;
+}
+
+Corvane::Server& InstrumentFixture::getServer() const
+{
+    return context->getServer();
 }
 
 Corvane::ServerObject& InstrumentFixture::patch() const

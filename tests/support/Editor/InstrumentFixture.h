@@ -45,6 +45,8 @@ public:
     std::unique_ptr<Corvane::Sonav8::SonavexClient> releaseClient() { return std::move (client); }
     /** The server's request port. */
     std::int32_t getPort() const noexcept { return port; }
+    /** The running server (also the root of its tree). */
+    Corvane::Server& getServer() const;
     /** Runs change on the server's tree under the tree lock, as a service would. */
     void changeTree (const std::function<void()>& change);
     /** The undo history of "Patch". */

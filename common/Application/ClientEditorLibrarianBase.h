@@ -1,0 +1,152 @@
+#pragma once
+
+#include "common/Application/ClientApplicationBase.h"
+#include "common/Discovery/NetworkDiscovery.h"
+#include "common/Parameter/ParameterConnection.h"
+
+#include "API/Client/Client.h"
+#include "Utility/ProductIdentity.h"
+
+#include <memory>
+
+namespace Corvane::Common
+{
+class EditorLibrarianMainComponent;
+class EditorLibrarianPreferencesComponent;
+class ParameterModelSection;
+class SetListWindowManager;
+
+/** The editor and librarian application: finds instruments, connects to one by itself or as the
+    user picks it, checks its model and version, rebinds the parameter model and switches the main
+    content between the connected and the disconnected state. Runs on the message thread; the
+    client's events arrive as posted messages. */
+class ClientEditorLibrarianBase : public ClientApplicationBase,
+                                  public NetworkDiscovery::Delegate,
+                                  public Client::ConnectionListener,
+                                  public juce::MessageListener,
+                                  public ParameterConnection::Listener
+{
+public:
+    /** An instrument the discovery reported. */
+    struct Device
+    {
+        juce::String serviceName;
+        juce::String host;
+    };
+
+    /** The first Device menu item; one item per listed instrument follows. */
+    static constexpr int firstDeviceMenuItem = 300;
+    /** The last Device menu item. */
+    static constexpr int lastDeviceMenuItem = 554;
+    /** The design size of the main content. */
+    static constexpr int baseWidth = 1400;
+    static constexpr int baseHeight = 983;
+
+    /** An application of context; the product then sets its parameter model and instruments. */
+    explicit ClientEditorLibrarianBase (std::unique_ptr<ApplicationContext> context);
+    ~ClientEditorLibrarianBase() override;
+
+    /** The base's start, then the discovery of the compatible instruments; connecting starts
+        with its first report. */
+    void initialise (const juce::String& commandLine) override;
+    /** Takes the windows, the parameter model, the discovery and the context down in order. */
+    void shutdown() override;
+    /** Only one instance. */
+    bool moreThanOneInstanceAllowed() override;
+
+    /** The preferences and the set-list window manager, the main window, the saved zoom and the
+        disconnected state. */
+    void createWindows() override;
+    /** Deletes the main window, the set-list window manager and the preferences. */
+    void destroyWindows() override;
+    /** The product's main component at the base size, scaled. */
+    std::unique_ptr<juce::Component> createMainContent() override;
+    /** "File" and "Device". */
+    juce::StringArray getMenuBarNames() override;
+    /** The File menu (Preferences, Quit) and the Device menu (one item per listed instrument). */
+    juce::PopupMenu getMenuForIndex (int index, const juce::String& name) override;
+    /** Device items connect; 11 opens the preferences. */
+    void menuItemSelected (int itemId, int menuIndex) override;
+    /** The product's main component. */
+    virtual std::unique_ptr<EditorLibrarianMainComponent> createMainComponent() = 0;
+
+    //==============================================================================
+    /** Connects with up to five attempts and accepts the instrument by model and version; true
+        when accepted. Failures are posted as messages. */
+    bool connectToDevice (const juce::String& host, const juce::String& serviceName);
+    /** Lists the reported instruments and connects when exactly one is listed and none resolving. */
+    void devicesChanged (const std::vector<Bonjour::Service*>& services, int numUnresolved) override;
+    /** The same, from {service name, host} pairs. */
+    void updateDevices (const juce::Array<Device>& services, int numUnresolved);
+    /** Connects to the listed instrument of a Device menu item. */
+    void deviceMenuItemSelected (int itemId);
+    /** Disconnects and connects to host once the old connection is gone. */
+    void switchToDevice (const juce::String& host, const juce::String& serviceName);
+    /** The connection events, by code. */
+    void handleMessage (const juce::Message& message) override;
+    /** Rebinds the model and builds the pages. */
+    virtual void onConnected();
+    /** Unbinds the model and deletes the pages. */
+    virtual void onDisconnected();
+    /** The connected flag goes; the main component hears of it. */
+    void handleDisconnection();
+
+    /** Posts code 0. */
+    void clientAboutToDisconnect (Client& client) override;
+    /** Posts code 1. */
+    void clientDisconnected (Client& client) override;
+    /** Posts code 2 while connected and the synth runs. */
+    void synthRunningChanged (Client& client) override;
+
+    /** Sets the zoom in percent: the content becomes the base size times the zoom. */
+    void setZoom (int percent);
+    /** The zoom in percent. */
+    int getZoom() const noexcept { return zoom; }
+    /** Whether the EDITOR page is showing in the active main window. */
+    bool isEditorModeActive();
+
+    /** The listed instruments, sorted by service name. */
+    const juce::Array<Device>& getDevices() const noexcept { return devices; }
+    /** The number of listed instruments. */
+    int getNumDiscoveredDevices() const override { return devices.size(); }
+    /** The product's main component inside the main window, or null. */
+    EditorLibrarianMainComponent* getMainComponent() const;
+    /** The parameter model. */
+    ParameterModelSection* getParameterModel() const noexcept { return parameterModel.get(); }
+    /** The preferences. */
+    EditorLibrarianPreferencesComponent* getPreferences() const noexcept { return preferences.get(); }
+    /** The set-list window manager. */
+    SetListWindowManager* getSetListWindowManager() const noexcept { return setListWindowManager.get(); }
+    /** The discovery; null before initialise. */
+    NetworkDiscovery* getDiscovery() const noexcept { return discovery.get(); }
+    /** Whether the connection waits for the instrument's synth. */
+    bool isWaitingForSynth() const noexcept { return waitingForSynth; }
+    /** The instrument's request port (50000). */
+    int getPort() const noexcept { return port; }
+    /** Sets the instrument's request port. */
+    void setPort (int newPort) noexcept { port = newPort; }
+
+protected:
+    /** Takes the parameter model and listens to its {"Performance", "Select"} connection. */
+    void setParameterModel (std::unique_ptr<ParameterModelSection> model);
+    /** Shows a warning alert with one button "Ok"; the flow goes on at once. */
+    virtual void showAlert (const juce::String& title, const juce::String& text);
+
+private:
+    void post (int code, const juce::String& text = {});
+    void commandStatusChanged();
+    ParameterConnection* getPerformanceSelectConnection() const;
+
+    std::unique_ptr<NetworkDiscovery> discovery;
+    juce::Array<Device> devices;
+    juce::String pendingHost;
+    juce::String pendingServiceName;
+    bool connectPending = false;
+    bool waitingForSynth = false;
+    std::unique_ptr<ParameterModelSection> parameterModel;
+    std::unique_ptr<EditorLibrarianPreferencesComponent> preferences;
+    std::unique_ptr<SetListWindowManager> setListWindowManager;
+    int zoom = 100;
+    int port = ProductIdentity::instrumentPort;
+};
+} // namespace Corvane::Common

@@ -1,0 +1,244 @@
+#include "common/Panels/EditorComponent.h"
+
+#include "common/Application/ApplicationContext.h"
+#include "common/Modulation/ModulationListComponent.h"
+#include "common/Parameter/LayerParameterModel.h"
+#include "common/Parameter/PerformanceParameterModel.h"
+#include "common/Widgets/EnableButton.h"
+
+#include "API/Client/CommonProductClient.h"
+#include "API/Message/ServerMessages.pb.h"
+
+namespace Corvane::Common
+{
+namespace
+{
+/** The product client of a context when it is there and connected, else null. */
+CommonProduct::CommonProductClient* getConnectedClient (ApplicationContext* context)
+{
+    if (context == nullptr || ! context->isConnected())
+        return nullptr;
+
+    auto* client = dynamic_cast<CommonProduct::CommonProductClient*> (context->getClient());
+    return client != nullptr && ! client->isDisconnected() ? client : nullptr;
+}
+
+ParameterConnection* getEnableConnection (ParameterModelSection* layer)
+{
+    return layer != nullptr ? layer->getConnection ("Enable") : nullptr;
+}
+} // namespace
+
+//==============================================================================
+EditorComponent::LayerTabsComponent::CopyableLayerTabButton::CopyableLayerTabButton (const juce::String& name, juce::TabbedButtonBar& bar,
+                                                                                     ParameterModelSection& layer)
+    : TabButton (name, bar, false), layerModel (layer)
+{
+}
+
+EditorComponent::LayerTabsComponent::LayerTabsComponent (PerformanceParameterModel& performanceModel, EditorComponent& page)
+    : TabComponent (17, 108, 30, 5, 20, 33), performance (performanceModel), editor (page)
+{
+    for (int i = 0; i < performance.getNumLayers(); ++i)
+    {
+        auto* layer = performance.getLayer (i);
+        const auto name = "Layer " + juce::String::charToString ((juce::juce_wchar) ('A' + i));
+        addTab (name, juce::Colour (0xff333333), editor.createLayerComponent (*layer, i), true);
+
+        auto* button = getTabbedButtonBar().getTabButton (i);
+        auto* enable = new EnableButton (&editor, getEnableConnection (layer));
+        button->setExtraComponent (enable, juce::TabBarButton::beforeText);
+        enable->setVisible (true);
+        button->resized();
+    }
+}
+
+void EditorComponent::LayerTabsComponent::currentTabChanged (int newCurrentTabIndex, const juce::String&)
+{
+    // The first tab becomes current while the strip is built, before the page holds it.
+    if (editor.getLayerTabs() != this)
+        return;
+
+    if (newCurrentTabIndex != editor.getNoLayerIndex())
+        editor.selectLayer (newCurrentTabIndex, true);
+
+    editor.resized();
+}
+
+juce::TabBarButton* EditorComponent::LayerTabsComponent::createTabButton (const juce::String& tabName, int tabIndex)
+{
+    if (tabIndex < performance.getNumLayers())
+        return new CopyableLayerTabButton (tabName, getTabbedButtonBar(), *performance.getLayer (tabIndex));
+
+    return TabComponent::createTabButton (tabName, tabIndex);
+}
+
+//==============================================================================
+EditorComponent::EditorComponent (ApplicationContext* applicationContext, DatabasePopupOwner* owner, PerformanceParameterModel& performanceModel,
+                                  juce::DragAndDropContainer* container, juce::Component* mainComponent)
+    : EditorLibrarianModulationManagerComponent (performanceModel, mainComponent),
+      context (applicationContext),
+      popupOwner (owner),
+      performance (performanceModel),
+      dragContainer (container),
+      noLayerIndex (performanceModel.getNumLayers())
+{
+    modulationList = std::make_unique<ModulationListComponent> (this);
+    setModulationList (modulationList.get());
+    addAndMakeVisible (*modulationList);
+
+    if (context != nullptr && context->getClient() != nullptr && context->isConnected())
+        context->getClient()->addServerMessageListener (1, this);
+}
+
+EditorComponent::~EditorComponent()
+{
+    if (context != nullptr && context->getClient() != nullptr)
+        context->getClient()->removeServerMessageListener (1, this);
+
+    // Waits for a notification being handled on the client thread.
+    const std::lock_guard<std::mutex> lock (messageMutex);
+    bottomComponent.reset();
+    setModulationList (nullptr);
+    modulationList.reset();
+    layerTabs.reset();
+}
+
+void EditorComponent::createLayerTabs()
+{
+    if (layerTabs != nullptr)
+        removeChildComponent (layerTabs.get());
+
+    layerTabs.reset();
+    auto tabs = std::make_unique<LayerTabsComponent> (performance, *this);
+    addAndMakeVisible (*tabs);
+    layerTabs = std::move (tabs);
+}
+
+void EditorComponent::setBottomComponent (std::unique_ptr<BottomTabComponent> bottom)
+{
+    bottomComponent = std::move (bottom);
+
+    if (bottomComponent != nullptr)
+        addAndMakeVisible (*bottomComponent);
+}
+
+void EditorComponent::setContent (std::unique_ptr<BottomTabComponent> bottom)
+{
+    createLayerTabs();
+    setBottomComponent (std::move (bottom));
+    start();
+}
+
+void EditorComponent::start()
+{
+    std::int32_t layer = 0;
+
+    if (auto* client = getConnectedClient (context); client == nullptr || ! client->getSelectedLayer (layer))
+        layer = 0;
+
+    if (layerTabs != nullptr)
+        layerTabs->setCurrentTabIndex (layer, false);
+
+    if (layer != noLayerIndex)
+        selectLayer (layer, false);
+
+    resized();
+}
+
+void EditorComponent::selectLayer (int layer, bool notifyInstrument)
+{
+    setSelectedModulationTarget (nullptr, nullptr);
+
+    if (bottomComponent != nullptr && layer != bottomComponent->getLayer())
+    {
+        bottomComponent->setLayer (layer);
+        const auto shownTab = bottomComponent->getCurrentTabIndex();
+        bottomComponent->clearTabs();
+        bottomComponent->updateTabs (layer);
+        bottomComponent->setCurrentTabIndex (juce::jmax (shownTab, 0), true);
+    }
+
+    if (notifyInstrument)
+        if (auto* client = getConnectedClient (context))
+            client->selectLayer (layer); // the page shows the layer whatever the instrument answers
+
+    selectedLayer = layer;
+}
+
+void EditorComponent::resized()
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+
+    if (layerTabs != nullptr && layerTabs->getCurrentTabIndex() == noLayerIndex)
+    {
+        layerTabs->setBounds (0, 0, width, height);
+        modulationList->setVisible (false);
+
+        if (bottomComponent != nullptr)
+            bottomComponent->setVisible (false);
+
+        return;
+    }
+
+    const auto bottomHeight = juce::jmin (height, 309);
+
+    if (bottomComponent != nullptr)
+    {
+        bottomComponent->setBounds (0, height - bottomHeight, width, bottomHeight);
+        bottomComponent->setVisible (true);
+    }
+
+    const auto above = height - bottomHeight;
+    const auto side = juce::jmin (width, 275);
+    const auto tabsHeight = above - juce::jmin (above, 2);
+    const auto y = juce::jmin (tabsHeight, 30);
+    modulationList->setBounds (width - side, y, side, tabsHeight - y);
+    modulationList->setVisible (true);
+    modulationList->toFront (false);
+
+    if (layerTabs != nullptr)
+        layerTabs->setBounds (0, 0, (width - side) - juce::jmin (width - side, 2), tabsHeight);
+}
+
+void EditorComponent::handleServerMessage (const ZubiProtocolMessage::ServerPublishMessage& message)
+{
+    if (! message.has_panel_layer_selected())
+        return;
+
+    // The tabs belong to the message thread: every check happens there.
+    const std::lock_guard<std::mutex> lock (messageMutex);
+    const int layer = message.panel_layer_selected().layer_index();
+    juce::MessageManager::callAsync ([page = self, layer]
+                                     {
+                                         if (page != nullptr)
+                                             page->layerSelectedOnInstrument (layer);
+                                     });
+}
+
+void EditorComponent::layerSelectedOnInstrument (int layer)
+{
+    if (layerTabs == nullptr || layerTabs->getCurrentTabIndex() == noLayerIndex)
+        return;
+
+    if (! juce::isPositiveAndBelow (layer, noLayerIndex) || layer == layerTabs->getCurrentTabIndex())
+        return;
+
+    juce::Component* activeWindow = nullptr;
+
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows() && activeWindow == nullptr; ++i)
+        if (auto* window = juce::TopLevelWindow::getTopLevelWindow (i); window->isActiveWindow())
+            activeWindow = window;
+
+    layerTabs->setCurrentTabIndex (layer, false);
+
+    if (layer != noLayerIndex)
+        selectLayer (layer, false);
+
+    resized();
+
+    if (activeWindow != nullptr)
+        activeWindow->grabKeyboardFocus();
+}
+} // namespace Corvane::Common

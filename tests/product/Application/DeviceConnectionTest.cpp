@@ -1,0 +1,242 @@
+#include "EditorApplicationFixture.h"
+
+#include "API/ZeroMQ/ZmqContext.h"
+#include "common/Librarian/LibrarianComponent.h"
+
+#include <zmq.hpp>
+#include <zmq_addon.hpp>
+
+#include <chrono>
+
+namespace CorvaneEditorTest
+{
+namespace
+{
+using Corvane::Common::ClientEditorLibrarianBase;
+
+juce::Array<ClientEditorLibrarianBase::Device> listOf (std::initializer_list<ClientEditorLibrarianBase::Device> devices)
+{
+    juce::Array<ClientEditorLibrarianBase::Device> list;
+    for (const auto& device : devices)
+        list.add (device);
+    return list;
+}
+
+struct IdentityCase
+{
+    const char* modelCode;
+    const char* version;
+    bool accepted;
+    const char* alertText; // with accepted false
+};
+
+TEST_F (EditorApplicationTest, ModelCodeAndVersionDecideWhetherAnInstrumentIsAccepted)
+{
+    const IdentityCase cases[] = {
+        { "SNVX", "2.1.0", true, nullptr },
+        { "SNVX", "10.0.0", true, nullptr }, // numbers, not text
+        { "SNVX", "2.0.9", false, "Please update device to minimum version: Zubi sonavex 2.1.0" },
+        { "SNVX", "2.1", false, "Please update device to minimum version: Zubi sonavex 2.1.0" },
+        { "SNVX", "2.1.0.1", false, "Please update device to minimum version: Zubi sonavex 2.1.0" },
+        { "OTHR", "2.1.0", false, "Unable to communicate with device" },
+    };
+
+    for (const auto& identityCase : cases)
+    {
+        SCOPED_TRACE (std::string (identityCase.modelCode) + " " + identityCase.version);
+        IdentityInstrument instrument (identityCase.modelCode, identityCase.version);
+        ASSERT_NE (instrument.port, 0);
+        application->alerts.clear();
+
+        EXPECT_EQ (connect (instrument), identityCase.accepted);
+
+        if (identityCase.accepted)
+        {
+            EXPECT_TRUE (application->alerts.empty());
+            EXPECT_TRUE (context().isConnected());
+            EXPECT_EQ (context().getCurrentServiceName(), "Zubi sonavex");
+            EXPECT_FALSE (overlay().isVisible());
+            disconnect();
+        }
+        else
+        {
+            ASSERT_TRUE (runMessageLoopUntil ([this] { return ! application->alerts.empty() && client().isDisconnected(); }));
+            ASSERT_EQ (application->alerts.size(), 1u);
+            EXPECT_EQ (application->alerts[0].first, "Communication Error");
+            EXPECT_EQ (application->alerts[0].second, identityCase.alertText);
+            EXPECT_FALSE (context().isConnected());
+        }
+
+        EXPECT_TRUE (overlay().isVisible());
+        EXPECT_EQ (mainComponent().getLibrarianPage(), nullptr);
+    }
+}
+
+TEST_F (EditorApplicationTest, AServiceNameOutsideTheListIsNotAccepted)
+{
+    IdentityInstrument instrument ("SNVX", "2.1.0");
+    EXPECT_FALSE (connect (instrument, "Other Synth"));
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return ! application->alerts.empty(); }));
+    EXPECT_EQ (application->alerts[0].second, "Unable to communicate with device");
+}
+
+TEST_F (EditorApplicationTest, AnEmptyListAcceptsAnyInstrument)
+{
+    context().setCompatibleInstruments ({});
+    IdentityInstrument instrument ("OTHR", "1");
+    EXPECT_TRUE (connect (instrument, "Anything"));
+    EXPECT_TRUE (application->alerts.empty());
+}
+
+// A server that takes requests and never answers: every attempt's identification times out.
+TEST_F (EditorApplicationTest, AnUnansweredInstrumentIsTriedExactlyFiveTimes)
+{
+    zmq::socket_t silent (Corvane::API::ZmqContext::get(), zmq::socket_type::router);
+    silent.set (zmq::sockopt::linger, 0);
+    const int port = CorvaneTest::bindFreeLoopbackPort ([&silent] (std::int32_t candidate)
+    {
+        silent.bind ("tcp://127.0.0.1:" + std::to_string (candidate));
+        return true;
+    });
+
+    ASSERT_NE (port, 0);
+    application->setPort (port);
+    EXPECT_FALSE (application->connectToDevice ("127.0.0.1", "Zubi sonavex"));
+
+    int requests = 0;
+
+    for (;;)
+    {
+        std::vector<zmq::message_t> parts;
+        if (! zmq::recv_multipart (silent, std::back_inserter (parts), zmq::recv_flags::dontwait))
+            break;
+        ++requests;
+    }
+
+    EXPECT_EQ (requests, 5);
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return ! application->alerts.empty(); }));
+    EXPECT_EQ (application->alerts[0].first, "Connection Error");
+    EXPECT_EQ (application->alerts[0].second, "Unable to connect to the device\n\n127.0.0.1 responded with:\n'Error 4'");
+    EXPECT_FALSE (context().isConnected());
+    EXPECT_TRUE (overlay().isVisible());
+}
+
+TEST_F (EditorApplicationTest, PagesAppearOnlyOnceTheSynthRuns)
+{
+    IdentityInstrument instrument ("SNVX", "2.1.0", false);
+    ASSERT_TRUE (connect (instrument));
+    EXPECT_TRUE (application->isWaitingForSynth());
+    EXPECT_TRUE (overlay().isVisible());
+    EXPECT_EQ (mainComponent().getLibrarianPage(), nullptr);
+
+    instrument.startSynth();
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return mainComponent().getLibrarianPage() != nullptr; }));
+    EXPECT_FALSE (application->isWaitingForSynth());
+    EXPECT_FALSE (overlay().isVisible());
+    // First connection without settings: the LIBRARIAN page.
+    EXPECT_TRUE (mainComponent().getLibrarianPage()->isVisible());
+    EXPECT_TRUE (mainComponent().getHeader().getLibrarianButton().getToggleState());
+    EXPECT_FALSE (mainComponent().getEditorPage()->isVisible());
+}
+
+TEST_F (EditorApplicationTest, TheChosenPageSurvivesAReconnection)
+{
+    IdentityInstrument instrument ("SNVX", "2.1.0");
+    ASSERT_TRUE (connect (instrument));
+    mainComponent().getHeader().getEditorButton().onClick();
+    EXPECT_EQ (context().getSettings()->getIntValue ("MainWindowMode"), 1);
+
+    disconnect();
+    EXPECT_TRUE (overlay().isVisible());
+    EXPECT_EQ (mainComponent().getEditorPage(), nullptr);
+    EXPECT_FALSE (mainComponent().getHeader().getEditorButton().isVisible());
+
+    ASSERT_TRUE (connect (instrument));
+    ASSERT_NE (mainComponent().getEditorPage(), nullptr);
+    EXPECT_TRUE (mainComponent().getEditorPage()->isVisible());
+    EXPECT_FALSE (mainComponent().getLibrarianPage()->isVisible());
+    EXPECT_TRUE (mainComponent().getHeader().getEditorButton().getToggleState());
+}
+
+TEST_F (EditorApplicationTest, AStoredModeOtherThanTheEditorShowsTheLibrarian)
+{
+    IdentityInstrument instrument ("SNVX", "2.1.0");
+
+    for (const int stored : { 7, -1, 0 })
+    {
+        context().getSettings()->setValue ("MainWindowMode", stored);
+        ASSERT_TRUE (connect (instrument));
+        EXPECT_TRUE (mainComponent().getLibrarianPage()->isVisible()) << stored;
+        EXPECT_TRUE (mainComponent().getHeader().getLibrarianButton().getToggleState()) << stored;
+        disconnect();
+    }
+}
+
+TEST_F (EditorApplicationTest, TwoInstrumentsWaitForTheUsersChoice)
+{
+    IdentityInstrument instrument ("SNVX", "2.1.0");
+    application->setPort (instrument.port);
+
+    // One resolved while another still resolves: no connection yet.
+    application->updateDevices (listOf ({ { "Zubi sonavex #2", "127.0.0.1" } }), 1);
+    EXPECT_FALSE (context().isConnected());
+
+    application->updateDevices (listOf ({ { "Zubi sonavex #2", "127.0.0.1" }, { "Zubi sonavex", "127.0.0.1" } }), 0);
+    EXPECT_FALSE (context().isConnected());
+    EXPECT_EQ (overlay().getStatusLabel().getText(), "Please select a device");
+    EXPECT_EQ (overlay().getMessageLabel().getText(), "Multiple devices detected. Please select one from the Devices menu.");
+    EXPECT_TRUE (overlay().getMessageLabel().isVisible());
+
+    // Sorted by service name, in the Device menu too.
+    ASSERT_EQ (application->getDevices().size(), 2);
+    EXPECT_EQ (application->getDevices()[0].serviceName, "Zubi sonavex");
+    const auto menu = application->getMenuForIndex (1, "Device");
+    juce::PopupMenu::MenuItemIterator items (menu);
+    ASSERT_TRUE (items.next());
+    EXPECT_EQ (items.getItem().text, "Zubi sonavex");
+    EXPECT_EQ (items.getItem().itemID, ClientEditorLibrarianBase::firstDeviceMenuItem);
+
+    application->deviceMenuItemSelected (ClientEditorLibrarianBase::firstDeviceMenuItem);
+    runMessageLoopFor (50);
+    EXPECT_TRUE (context().isConnected());
+    EXPECT_EQ (context().getCurrentServiceName(), "Zubi sonavex");
+    EXPECT_FALSE (overlay().isVisible());
+
+    // The instrument already connected: nothing happens.
+    const auto session = client().getSessionNumber();
+    application->deviceMenuItemSelected (ClientEditorLibrarianBase::firstDeviceMenuItem);
+    EXPECT_EQ (client().getSessionNumber(), session);
+
+    disconnect();
+    EXPECT_EQ (overlay().getStatusLabel().getText(), "Please select a device");
+}
+
+TEST_F (EditorApplicationTest, OneInstrumentConnectsByItself)
+{
+    IdentityInstrument instrument ("SNVX", "2.1.0");
+    application->setPort (instrument.port);
+    application->updateDevices (listOf ({ { "Zubi sonavex", "127.0.0.1" } }), 0);
+    runMessageLoopFor (50);
+    EXPECT_TRUE (context().isConnected());
+    EXPECT_FALSE (overlay().isVisible());
+
+    // A further instrument found while connected: the overlay stays hidden.
+    application->updateDevices (listOf ({ { "Zubi sonavex", "127.0.0.1" }, { "Zubi sonavex #2", "127.0.0.2" } }), 0);
+    EXPECT_FALSE (overlay().isVisible());
+}
+
+TEST_F (EditorApplicationTest, QuittingWhileConnectedWritesTheWindowState)
+{
+    IdentityInstrument instrument ("SNVX", "2.1.0");
+    ASSERT_TRUE (connect (instrument));
+    const auto settingsFile = context().getSettings()->getFile();
+
+    application->shutdown();
+    application.reset();
+
+    juce::PropertiesFile::Options options;
+    juce::PropertiesFile saved (settingsFile, options);
+    EXPECT_TRUE (saved.getValue ("MainWindow").isNotEmpty());
+}
+} // namespace
+} // namespace CorvaneEditorTest

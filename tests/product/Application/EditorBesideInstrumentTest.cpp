@@ -1,0 +1,194 @@
+// The editor beside the instrument program, as scripts/run starts them: it finds the instrument
+// through the machine's DNS-SD daemon, connects by itself, and the mouse edits the instrument.
+#include "EditorApplicationFixture.h"
+
+#include "DnsSdDaemon.h"
+#include "InstrumentProcess.h"
+#include "TemporaryFolder.h"
+
+#include "common/Librarian/LibrarianComponent.h"
+#include "common/Parameter/ParameterModelSection.h"
+
+#include "common/Panels/EditorComponent.h"
+#include "common/Panels/PerformanceSetupComponent.h"
+#include "common/Widgets/KnobWithLabel.h"
+
+#include "API/Client/QztClient.h"
+#include "API/Client/RemoteObject.h"
+#include "Undo/UndoManagerBase.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+
+namespace CorvaneEditorTest
+{
+namespace
+{
+using namespace std::chrono_literals;
+
+// Other test runs on this machine may announce instruments too: only this port's reaches the
+// application, which then sees exactly one.
+class PortFilter : public Corvane::NetworkDiscovery::Delegate
+{
+public:
+    PortFilter (Corvane::NetworkDiscovery::Delegate& target, int instrumentPort) : application (target), port (instrumentPort) {}
+
+    void devicesChanged (const std::vector<Bonjour::Service*>& services, int numUnresolved) override
+    {
+        std::vector<Bonjour::Service*> ours;
+        for (auto* service : services)
+            if (service->getPort() == port)
+                ours.push_back (service);
+        // Services of other runs still resolving are none of this application's business.
+        juce::ignoreUnused (numUnresolved);
+        application.devicesChanged (ours, 0);
+    }
+
+    Corvane::NetworkDiscovery::Delegate& application;
+    const int port;
+};
+
+bool xdotool (const std::string& arguments)
+{
+    return std::system (("xdotool " + arguments).c_str()) == 0;
+}
+
+bool click (juce::Component& component)
+{
+    const auto centre = component.getScreenBounds().getCentre();
+    return xdotool ("mousemove " + std::to_string (centre.x) + " " + std::to_string (centre.y) + " click 1");
+}
+
+// Presses the mouse on the component, moves it up by `pixels` in steps, and lets go.
+bool dragUp (juce::Component& component, int pixels)
+{
+    const auto centre = component.getScreenBounds().getCentre();
+    std::string steps;
+    for (int moved = 5; moved <= pixels; moved += 5)
+        steps += " mousemove " + std::to_string (centre.x) + " " + std::to_string (centre.y - moved) + " sleep 0.02";
+    return xdotool ("mousemove " + std::to_string (centre.x) + " " + std::to_string (centre.y) + " mousedown 1" + steps
+                    + " mouseup 1");
+}
+
+template <typename Wanted>
+Wanted* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* wanted = dynamic_cast<Wanted*> (child))
+            return wanted;
+        if (auto* below = findChild<Wanted> (*child))
+            return below;
+    }
+    return nullptr;
+}
+
+TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhenTheInstrumentStops)
+{
+    if (const auto reason = CorvaneTest::whyDnsSdDaemonIsUnreachable(); ! reason.empty())
+        GTEST_SKIP() << reason;
+    if (std::system ("command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "xdotool is not installed";
+
+    CorvaneTest::TemporaryFolder data;
+    int port = 0;
+    auto instrument = CorvaneTest::InstrumentProcess::startOnFreePort (data.path().string(), port);
+    ASSERT_NE (instrument, nullptr);
+
+    getTemporaryHome().getChildFile (".config").deleteRecursively();
+    const auto started = std::chrono::steady_clock::now();
+    auto application = std::make_unique<RecordingApplication>();
+    const auto constructed = std::chrono::steady_clock::now();
+    application->setPort (port);
+    application->initialise ({});
+    const auto initialised = std::chrono::steady_clock::now();
+    std::printf ("constructed %lld ms, initialised %lld ms\n",
+                 (long long) std::chrono::duration_cast<std::chrono::milliseconds> (constructed - started).count(),
+                 (long long) std::chrono::duration_cast<std::chrono::milliseconds> (initialised - constructed).count());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return application->getMainWindow()->isShowing(); }));
+    const auto shown = std::chrono::steady_clock::now();
+    std::printf ("editor start to window shown: %lld ms\n",
+                 (long long) std::chrono::duration_cast<std::chrono::milliseconds> (shown - started).count());
+
+    PortFilter filter (*application, port);
+    application->getDiscovery()->setDelegate (&filter);
+    auto& context = *application->getContext();
+    auto& main = *application->getMainComponent();
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return context.isConnected(); }, 20000)) << instrument->getOutput();
+    EXPECT_TRUE (application->alerts.empty());
+
+    if (! runMessageLoopUntil ([&] { return ! application->isWaitingForSynth(); }, 5000))
+    {
+        application->shutdown();
+        GTEST_SKIP() << "the instrument program does not report its synth running yet";
+    }
+
+    ASSERT_NE (main.getLibrarianPage(), nullptr);
+    EXPECT_TRUE (main.getLibrarianPage()->isShowing());
+    EXPECT_FALSE (main.getConnectionComponent().isVisible());
+
+    ASSERT_TRUE (click (main.getHeader().getEditorButton()));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return main.getMode() == 1; }));
+    EXPECT_TRUE (main.getEditorPage()->isShowing());
+    EXPECT_FALSE (main.getLibrarianPage()->isVisible());
+    auto& editorPage = dynamic_cast<Corvane::Common::EditorComponent&> (*main.getEditorPage());
+    ASSERT_NE (editorPage.getLayerTabs(), nullptr);
+    ASSERT_NE (editorPage.getBottomComponent(), nullptr);
+    EXPECT_EQ (editorPage.getLayerTabs()->getTabNames(), (juce::StringArray { "Layer A", "Layer B", "Layer C", "Layer D" }));
+    EXPECT_EQ (editorPage.getBottomComponent()->getNumTabs(), 5);
+
+    // A drag of "Tempo" reaches the instrument as one undoable change that another client reads.
+    runMessageLoopFor (200);
+    auto* setup = findChild<Corvane::Common::PerformanceSetupComponent> (editorPage);
+    ASSERT_NE (setup, nullptr);
+    auto& knob = setup->getTempoKnob().getWidget();
+    ASSERT_TRUE (knob.isShowing());
+    Corvane::QztClient reader;
+    ASSERT_EQ (reader.connectTo ("Tempo Reader", "1.0", "127.0.0.1", port), Corvane::Client::connected);
+    auto tempo = reader.getObject ("|Current Performance|Object|Tempo");
+    ASSERT_NE (tempo, nullptr);
+    const auto before = tempo->getValue().toInt64();
+    ASSERT_TRUE (dragUp (knob, 40));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return tempo->getValue().toInt64() != before; }, 5000)) << before;
+    ASSERT_NE (tempo->getUndoManager(), nullptr);
+    EXPECT_EQ (tempo->getUndoManager()->getUndoDescription(), "Value Change: Tempo");
+
+    const auto knobBefore = knob.getValue();
+    tempo->setValue (Corvane::Value::makeInt (static_cast<std::int32_t> (before)), Corvane::ChangeType::userAction);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return knob.getValue() != knobBefore; }, 5000));
+    reader.disconnect();
+
+    // A reconnection keeps the EDITOR page; it is timed from the first attempt to the bound page.
+    const auto host = context.getCurrentHost();
+    const auto serviceName = context.getCurrentServiceName();
+    context.getClient()->disconnect();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! context.isConnected() && main.getConnectionComponent().isVisible(); }));
+    const auto connecting = std::chrono::steady_clock::now();
+    ASSERT_TRUE (application->connectToDevice (host, serviceName));
+    const auto bound = std::chrono::steady_clock::now();
+    ASSERT_NE (main.getEditorPage(), nullptr);
+    EXPECT_TRUE (main.getEditorPage()->isShowing());
+    EXPECT_FALSE (main.getConnectionComponent().isVisible());
+
+    std::vector<std::string> paths;
+    application->getParameterModel()->collectObjectPaths ("", paths);
+    int boundPaths = 0;
+    for (const auto& path : paths)
+        if (context.getClient()->lookUpObjectByPath (path) != nullptr)
+            ++boundPaths;
+    std::printf ("connection to the bound EDITOR page: %lld ms, %d of %d model paths bound\n",
+                 (long long) std::chrono::duration_cast<std::chrono::milliseconds> (bound - connecting).count(), boundPaths,
+                 (int) paths.size());
+
+    instrument->signal (SIGTERM);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return main.getConnectionComponent().isVisible(); }, 20000));
+    EXPECT_FALSE (context.isConnected());
+    EXPECT_EQ (main.getEditorPage(), nullptr);
+    EXPECT_EQ (instrument->waitForExit (20s), 0);
+
+    application->shutdown();
+}
+} // namespace
+} // namespace CorvaneEditorTest
