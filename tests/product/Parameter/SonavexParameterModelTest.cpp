@@ -199,8 +199,9 @@ TEST_F (SonavexParameterModelTest, PerformanceConnections)
 
 TEST_F (SonavexParameterModelTest, HostParametersCarryTheAbbreviatedNames)
 {
-    juce::AudioProcessorGraph processor;
-    model.createHostParameters (processor, {});
+    juce::AudioProcessorGraph processor; // the host outlives the model whose connections it holds
+    SonavexParameterModel exported;
+    exported.createHostParameters (processor, {});
     juce::StringArray names;
 
     for (auto* parameter : processor.getParameters())
@@ -208,5 +209,5 @@ TEST_F (SonavexParameterModelTest, HostParametersCarryTheAbbreviatedNames)
 
     EXPECT_EQ (names, (juce::StringArray { "Perf Volume", "Perf Octave", "Perf Transpose", "Perf Tempo", "Perf Hold", "Scale Select Macro",
                                            "Vector Joystick X", "Vector Joystick Y" }));
-    EXPECT_EQ (performance.getConnection ("Tempo")->getHostParameter(), processor.getParameters()[3]);
+    EXPECT_EQ (exported.getPerformance().getConnection ("Tempo")->getHostParameter(), processor.getParameters()[3]);
 }
