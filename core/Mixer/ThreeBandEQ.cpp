@@ -86,10 +86,15 @@ void ThreeBandEQ::resetToDefaults()
 //==============================================================================
 void ThreeBandEQ::startSounding (SystemCost& costLedger, SharedTimerThreadManager& timers)
 {
-    ledger = &costLedger;
     auto* product = getProduct();
     auto* engine = product != nullptr ? product->getEngine() : nullptr;
-    tickCounter = engine != nullptr ? &engine->getSubRateTickCounter() : nullptr;
+    startSounding (costLedger, engine != nullptr ? &engine->getSubRateTickCounter() : nullptr, timers);
+}
+
+void ThreeBandEQ::startSounding (SystemCost& costLedger, const std::atomic<std::int32_t>* engineTicks, SharedTimerThreadManager& timers)
+{
+    ledger = &costLedger;
+    tickCounter = engineTicks;
     if (enable.getStoredInt() != 0)
         requestActivation();
     meter.start (timers);

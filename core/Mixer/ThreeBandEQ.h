@@ -66,6 +66,8 @@ public:
         (none without an engine) and the meter timers; asks for the cost when "Enable" is on;
         starts the meters. */
     void startSounding (SystemCost& ledger, SharedTimerThreadManager& timers);
+    /** The same with the tick counter its rack was given (null reads tick 0). */
+    void startSounding (SystemCost& ledger, const std::atomic<std::int32_t>* engineTicks, SharedTimerThreadManager& timers);
     /** The rack stops: stops the meters and releases the cost at once. */
     void stopSounding();
     /** Once per engine tick: advances the activation, asks for the cost when it may sound, feeds

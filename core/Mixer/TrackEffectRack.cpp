@@ -50,7 +50,7 @@ void TrackEffectRack::attachSoundingData (std::int32_t chain, const MixerService
 {
     attached = true;
     effects.activateOnChain (chain, services);
-    eq.startSounding (*services.ledger, *services.tickCounter, *services.timers);
+    eq.startSounding (*services.ledger, services.tickCounter, *services.timers);
 }
 
 void TrackEffectRack::detachSoundingData()
