@@ -454,17 +454,16 @@ void connection_manager_thread::add_to_backlog (socket_entry& entry, const std::
     }
 }
 
-bool connection_manager_thread::flush_backlogs (socket_entry& entry)
+void connection_manager_thread::flush_backlogs (socket_entry& entry)
 {
     serving_state& state = *entry.peers;
     if (state.backlogged.empty() || entry.socket == nullptr)
-        return false;
+        return;
     // Takes in the notices of what the peers have read, which make room in their queues.
     static_cast<void> (entry.socket->get (zmq::sockopt::events));
     const std::vector<std::string> senders (state.backlogged.begin(), state.backlogged.end());
     for (const auto& sender : senders)
         flush_backlog (entry, sender);
-    return true;
 }
 
 void connection_manager_thread::flush_backlog (socket_entry& entry, const std::string& sender)
@@ -697,10 +696,7 @@ void connection_manager_thread::take_requests (const std::vector<std::uint64_t>&
             read_monitor (*entry);
         if (entry->needs_check)
             drain (*entry, &found);
-        // The flush takes in the socket's notices, among them those of requests that arrived
-        // since the drain, which the descriptor then no longer announces: look again.
-        if (flush_backlogs (*entry))
-            drain (*entry, &found);
+        flush_backlogs (*entry);
     }
     // Notices of closed connections go to the workers with the requests found.
     for (auto& item : outbox_)

@@ -172,9 +172,8 @@ private:
     /** Keeps a reply that the peer's queue could not take, holding the peer back when it has
         too many. */
     void add_to_backlog (socket_entry& entry, const std::string& sender, std::vector<zmq::message_t> message);
-    /** Sends what the backlogs hold as far as the peers' queues take it; true when it used the
-        socket (and so may have taken in the notices of requests that arrived). */
-    bool flush_backlogs (socket_entry& entry);
+    /** Sends what the backlogs hold as far as the peers' queues take it. */
+    void flush_backlogs (socket_entry& entry);
     void flush_backlog (socket_entry& entry, const std::string& sender);
     void run_due_timers (std::int64_t now);
     void complete (pending_call& call, connection_manager::status code, std::vector<zmq::message_t>* frames);

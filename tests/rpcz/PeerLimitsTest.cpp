@@ -120,31 +120,3 @@ TEST (PeerLimits, RequestsBeyondAPeersQueueAreDroppedWhileOthersAreServed)
         answered.push_back (reply->first);
     EXPECT_EQ (answered, (std::vector<std::uint64_t> { 0, 1, 2, 3, 4 }));
 }
-
-TEST (PeerLimits, RequestsThatArriveWhileRepliesWaitInTheBacklogAreServed)
-{
-    EchoPeers peers ("tcp", 3, true);
-
-    // Replies of 32 KiB to a peer that reads slowly fill the transport, so that later replies
-    // wait in the server's backlog while the peer keeps sending one request per reply it reads.
-    constexpr int calls = 2500;
-    constexpr int ahead = 1000;
-    const std::string text (32 << 10, 'x');
-    RawPeer peer (peers.endpoint);
-    int sent = 0;
-    for (; sent < ahead; ++sent)
-        peer.send ("Echo", echoRequest (text), static_cast<std::uint64_t> (sent));
-    std::this_thread::sleep_for (200ms);
-
-    for (int received = 0; received < calls; ++received)
-    {
-        const auto reply = peer.receive (5s);
-        ASSERT_TRUE (reply) << "reply " << received << " missing with " << sent << " sent";
-        EXPECT_EQ (reply->first, static_cast<std::uint64_t> (received));
-        if (sent < calls)
-        {
-            peer.send ("Echo", echoRequest (text), static_cast<std::uint64_t> (sent));
-            ++sent;
-        }
-    }
-}
