@@ -849,13 +849,15 @@ void connection_manager_thread::run()
             planned_wake_ms_ = now + timeout;
             sleeping_ = true;
             post_outbox (lock);
-            ::poll (fds.data(), fds.size(), static_cast<int> (timeout));
+            const int ready = ::poll (fds.data(), fds.size(), static_cast<int> (timeout));
             lock.lock();
             sleeping_ = false;
             read_wake (wake_fd_, wake_sent_);
             for (std::size_t i = 1; i < fds.size(); ++i)
             {
-                if (fds[i].revents != 0)
+                // A descriptor only announces changes of the socket's notices, which an operation
+                // on the socket may take in unseen: a quiet turn looks at every socket anyway.
+                if (fds[i].revents != 0 || ready == 0)
                     polled[i - 1]->needs_check = true;
                 fds[i].revents = 0;
             }

@@ -26,6 +26,9 @@ namespace
 // how long after the last reply it keeps doing so.
 constexpr int reply_check_ms = 1;
 constexpr std::int64_t replies_recent_ms = 20;
+// A socket's descriptor only announces changes of its notices, and an operation on the socket
+// may take a notice in unseen; so a quiet leader still looks at every socket this often.
+constexpr int idle_check_ms = 50;
 } // namespace
 
 worker_pool::work::work (work&& other) noexcept
@@ -380,8 +383,11 @@ std::size_t worker_pool::lead (std::unique_lock<std::mutex>& lock)
         leader_naps_ = clock::now_ms() - last_reply_ms_ <= replies_recent_ms;
         leader_sleeping_ = true;
         lock.unlock();
-        ::poll (fds.data(), fds.size(), leader_naps_ ? reply_check_ms : -1);
+        const int polled = ::poll (fds.data(), fds.size(), leader_naps_ ? reply_check_ms : idle_check_ms);
         lock.lock();
+        if (polled == 0)
+            for (std::size_t i = 1; i < fds.size(); ++i)
+                ready.push_back (indexes[i - 1]);
         leader_sleeping_ = false;
         leader_naps_ = false;
         if (leader_wake_sent_)
