@@ -4,6 +4,7 @@
 // helpers, and synthesised mouse events for handlers that are called directly.
 
 #include "EditorTestEnvironment.h"
+#include "PointerLock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -212,39 +213,8 @@ protected:
 };
 } // namespace CorvaneEditorTest
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 namespace CorvaneEditorTest
 {
-/** Holds the display's one mouse pointer for a test that moves it, so that tests run in parallel
-    on the same display take turns. */
-class PointerLock
-{
-public:
-    PointerLock()
-    {
-        const auto display = juce::String (std::getenv ("DISPLAY") != nullptr ? std::getenv ("DISPLAY") : "none").replaceCharacter (':', '_');
-        descriptor = ::open (("/tmp/corvane-pointer" + display + ".lock").toRawUTF8(), O_CREAT | O_RDWR, 0600);
-
-        if (descriptor >= 0)
-            ::flock (descriptor, LOCK_EX);
-    }
-
-    ~PointerLock()
-    {
-        if (descriptor >= 0)
-        {
-            ::flock (descriptor, LOCK_UN);
-            ::close (descriptor);
-        }
-    }
-
-private:
-    int descriptor = -1;
-};
-
 /** Runs xdotool with arguments on the test's display, keeping the message loop running. */
 inline bool xdotool (const juce::String& arguments)
 {
@@ -263,7 +233,9 @@ inline bool xdotool (const juce::String& arguments)
 /** Puts component on the desktop at a screen position and waits until it shows. */
 inline bool showOnDesktop (juce::Component& component, juce::Point<int> screenPosition)
 {
+    // Windows of other tests on the shared display must not take this one's clicks.
     component.setTopLeftPosition (screenPosition);
+    component.setAlwaysOnTop (true);
     component.addToDesktop (0);
     component.setVisible (true);
     return runMessageLoopUntil ([&] { return component.isShowing() && component.getScreenPosition() == screenPosition; }, 3000);

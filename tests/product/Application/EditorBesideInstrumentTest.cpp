@@ -4,6 +4,7 @@
 
 #include "DnsSdDaemon.h"
 #include "InstrumentProcess.h"
+#include "PointerLock.h"
 #include "TemporaryFolder.h"
 
 #include "common/Librarian/LibrarianComponent.h"
@@ -129,6 +130,7 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     EXPECT_TRUE (main.getLibrarianPage()->isShowing());
     EXPECT_FALSE (main.getConnectionComponent().isVisible());
 
+    const CorvaneEditorTest::PointerLock pointer; // the display's pointer is shared with the widget tests
     ASSERT_TRUE (click (main.getHeader().getEditorButton()));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return main.getMode() == 1; }));
     EXPECT_TRUE (main.getEditorPage()->isShowing());
