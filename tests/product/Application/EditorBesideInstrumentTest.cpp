@@ -157,8 +157,15 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     ASSERT_NE (tempo->getUndoManager(), nullptr);
     EXPECT_EQ (tempo->getUndoManager()->getUndoDescription(), "Value Change: Tempo");
 
+    // The whole drag is one entry: one undo brings the tempo back and leaves nothing to undo.
+    auto* undo = tempo->getUndoManager();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! knob.isMouseButtonDown(); }, 2000));
+    EXPECT_TRUE (undo->undo());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return tempo->getValue().toInt64() == before && ! undo->canUndo(); }, 5000))
+        << tempo->getValue().toInt64() << " " << undo->getUndoDescription();
+
     const auto knobBefore = knob.getValue();
-    tempo->setValue (Corvane::Value::makeInt (static_cast<std::int32_t> (before)), Corvane::ChangeType::userAction);
+    tempo->setValue (Corvane::Value::makeInt (static_cast<std::int32_t> (before + 500)), Corvane::ChangeType::userAction);
     EXPECT_TRUE (runMessageLoopUntil ([&] { return knob.getValue() != knobBefore; }, 5000));
     reader.disconnect();
 
