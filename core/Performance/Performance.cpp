@@ -13,8 +13,10 @@
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
+#include "Parameter/Descriptors/ObjectIdParameterDescriptor.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ProductPanel.h"
+#include "Performance/ProgressManager.h"
 #include "Performance/ScaleAndKey.h"
 #include "Server/Server.h"
 #include "Server/UndoNotificationPublisher.h"
@@ -83,6 +85,7 @@ Performance::Performance (const char* name, ProductContext& context)
 {
     addParameter (nameParameter, "Name", &GenericDescriptors::nameString(), Value::makeText (""), 1);
     addChild (&progress);
+    progressReference.initialise (progress.getName(), &GenericDescriptors::objectId(), Value::makeInt64 (progress.getId()), 1);
     addChild (&tracks);
     addChild (&buses);
     addChild (&audioInputs);
@@ -124,6 +127,12 @@ Performance::Performance (const char* name, ProductContext& context)
 
 Performance::~Performance()
 {
+    if (auto* folder = progressReference.getParent())
+    {
+        const RecursiveSharedMutex::ScopedWriteLock lock (product.getObjectTreeLock());
+        folder->removeChildren (folder->indexOfChild (&progressReference), 1, false);
+    }
+
     if (auto* publisher = undoPublisherOf (product))
         publisher->detach (undoManager);
 
@@ -138,11 +147,31 @@ Performance::~Performance()
 }
 
 //==============================================================================
+void Performance::updateProgressReference()
+{
+    // Clients see a running load in the root's "Progress"; the reference leaves it when done.
+    auto* folder = progressReference.getParent();
+    if (progress.getValue().getInt() == 100)
+    {
+        if (folder != nullptr)
+            folder->removeChildren (folder->indexOfChild (&progressReference), 1, false);
+    }
+    else if (folder == nullptr)
+    {
+        if (auto* context = dynamic_cast<Context*> (&product))
+            context->getProgressManager().addChild (&progressReference);
+    }
+}
+
 void Performance::childValueChanged (Object* child, std::int32_t changeType)
 {
     if (child == &octaveShift || child == &transpose)
     {
         recomputeKeyOffset();
+    }
+    else if (child == &progress)
+    {
+        updateProgressReference();
     }
     else if (child == &usePerformanceScale)
     {

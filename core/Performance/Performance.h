@@ -6,6 +6,7 @@
 #include "Modulation/DynamicModulatorOwner.h"
 #include "Parameter/BoolParameter.h"
 #include "Parameter/IntParameter.h"
+#include "Parameter/ObjectIdParameter.h"
 #include "Parameter/ObjectIndex.h"
 #include "Performance/AssignableMacroParameterModulationList.h"
 #include "Performance/BusList.h"
@@ -204,6 +205,7 @@ private:
     };
 
     void recomputeKeyOffset();
+    void updateProgressReference();
 
     ProductContext& product;
     std::unique_ptr<Transition> transition;
@@ -220,6 +222,7 @@ private:
 
     ParameterBaseWithValue<std::string> nameParameter;
     ProgressItem progress;
+    ObjectIdParameter progressReference; // listed in the root's "Progress" while a load runs
     TrackList tracks { "Tracks" };
     BusList buses { "Buses" };
     ServerObject audioInputs { "Audio Inputs" };
