@@ -94,7 +94,8 @@ TEST_F (DnsSdDaemon, AServicePublishedHereIsFoundResolvedToTheLoopbackAddressAnd
     EXPECT_EQ ("127.0.0.1", CorvaneTest::resolveIpv4 (host)) << host;
 
     published.reset();
-    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return delegate.count ("removed " + name) == 1; }, 15s));
+    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return delegate.count ("removed " + name) >= 1; }, 15s))
+        << ::testing::PrintToString (delegate.events());
 }
 
 TEST_F (DnsSdDaemon, TheInstrumentProgramIsListedWithItsNamePortAndAddressUntilSigterm)

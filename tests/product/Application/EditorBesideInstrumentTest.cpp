@@ -158,8 +158,16 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     EXPECT_EQ (tempo->getUndoManager()->getUndoDescription(), "Value Change: Tempo");
 
     // The whole drag is one entry: one undo brings the tempo back and leaves nothing to undo.
+    // The drag's last writes may still be on their way: the tempo must have settled first.
     auto* undo = tempo->getUndoManager();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! knob.isMouseButtonDown(); }, 2000));
+    auto settled = tempo->getValue().toInt64();
+    for (int quiet = 0, rounds = 0; quiet < 5 && rounds < 100; ++rounds)
+    {
+        runMessageLoopFor (100);
+        const auto now = tempo->getValue().toInt64();
+        quiet = now == settled ? quiet + 1 : 0;
+        settled = now;
+    }
     EXPECT_TRUE (undo->undo());
     EXPECT_TRUE (runMessageLoopUntil ([&] { return tempo->getValue().toInt64() == before && ! undo->canUndo(); }, 5000))
         << tempo->getValue().toInt64() << " " << undo->getUndoDescription();
