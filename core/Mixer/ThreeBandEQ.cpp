@@ -6,14 +6,11 @@
 #include "Catalogue/ResourceAccountingMutex.h"
 #include "Mixer/ThreeBandEQKernel.h"
 #include "Mixer/Track.h"
-#include "Object/EngineBase.h"
-#include "Object/ProductContext.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "Parameter/Descriptors/MinusInfinityGainDecibelParameterDescriptor.h"
 
-#include <mutex>
-
 #include <initializer_list>
+#include <mutex>
 
 namespace Corvane
 {
@@ -84,13 +81,6 @@ void ThreeBandEQ::resetToDefaults()
 }
 
 //==============================================================================
-void ThreeBandEQ::startSounding (SystemCost& costLedger, SharedTimerThreadManager& timers)
-{
-    auto* product = getProduct();
-    auto* engine = product != nullptr ? product->getEngine() : nullptr;
-    startSounding (costLedger, engine != nullptr ? &engine->getSubRateTickCounter() : nullptr, timers);
-}
-
 void ThreeBandEQ::startSounding (SystemCost& costLedger, const std::atomic<std::int32_t>* engineTicks, SharedTimerThreadManager& timers)
 {
     ledger = &costLedger;

@@ -62,11 +62,8 @@ public:
     /** "Enable" off, the trim and the gains 0, "Mid Freq" at its default, each with change type 2. */
     void resetToDefaults();
 
-    /** The rack starts: remembers the ledger and the sub-rate tick counter of its product's engine
-        (none without an engine) and the meter timers; asks for the cost when "Enable" is on;
-        starts the meters. */
-    void startSounding (SystemCost& ledger, SharedTimerThreadManager& timers);
-    /** The same with the tick counter its rack was given (null reads tick 0). */
+    /** The rack starts: remembers the ledger, the engine's sub-rate tick counter (null reads tick
+        0) and the meter timers; asks for the cost when "Enable" is on; starts the meters. */
     void startSounding (SystemCost& ledger, const std::atomic<std::int32_t>* engineTicks, SharedTimerThreadManager& timers);
     /** The rack stops: stops the meters and releases the cost at once. */
     void stopSounding();

@@ -53,7 +53,7 @@ protected:
     ~ThreeBandEQTest() override { eq.stopSounding(); }
 
     std::int32_t ticks() const { return context.engine.getSubRateTickCounter().load(); }
-    void start (ThreeBandEQ& target) { target.startSounding (ledger, timers); }
+    void start (ThreeBandEQ& target) { target.startSounding (ledger, &context.engine.getSubRateTickCounter(), timers); }
     void tickOnce (ThreeBandEQ& target)
     {
         context.engine.advanceSubRateTick();
