@@ -155,7 +155,9 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     ASSERT_TRUE (dragUp (knob, 40));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return tempo->getValue().toInt64() != before; }, 5000)) << before;
     ASSERT_NE (tempo->getUndoManager(), nullptr);
-    EXPECT_EQ (tempo->getUndoManager()->getUndoDescription(), "Value Change: Tempo");
+    // The undo history's notification travels apart from the value's and may come after it.
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return tempo->getUndoManager()->getUndoDescription() == "Value Change: Tempo"; }, 5000))
+        << tempo->getUndoManager()->getUndoDescription();
 
     // The whole drag is one entry: one undo brings the tempo back and leaves nothing to undo.
     // The drag's last writes may still be on their way: the tempo must have settled first.
