@@ -16,6 +16,7 @@
 #include "Server/ServerListener.h"
 #include "Server/ServerObjectNotificationPublisher.h"
 #include "Server/ServerParameterDescriptorNotificationPublisher.h"
+#include "Server/ServiceAnnouncement.h"
 #include "Server/ServiceDispatcher.h"
 #include "Server/UndoNotificationPublisher.h"
 #include "Server/UndoServiceImpl.h"
@@ -561,7 +562,7 @@ void Server::setServerName (const std::string& name)
 {
     {
         const std::lock_guard lock (publicationMutex);
-        if (publishedService == nullptr || publishedService->getName() == name)
+        if (publishedService == nullptr || publishedService->getRequestedName() == name)
             return;
     }
     publishService (name);
@@ -570,7 +571,7 @@ void Server::setServerName (const std::string& name)
 std::string Server::getPublishedServiceName() const
 {
     const std::lock_guard lock (publicationMutex);
-    return publishedService != nullptr ? publishedService->getName() : std::string();
+    return publishedService != nullptr ? publishedService->getAnnouncedName() : std::string();
 }
 
 void Server::publishService (const std::string& name)
@@ -582,8 +583,7 @@ void Server::publishService (const std::string& name)
     const std::lock_guard lock (publicationMutex);
     // The earlier registration is withdrawn before the new one starts.
     publishedService.reset();
-    publishedService = std::make_unique<Bonjour::Service> ("local", serviceType, name, static_cast<std::uint16_t> (rpcPort));
-    publishedService->publish (0);
+    publishedService = std::make_unique<ServiceAnnouncement> (serviceType, name, static_cast<std::uint16_t> (rpcPort));
 }
 
 void Server::openLegacySampleServer()

@@ -39,6 +39,7 @@ class ServerPublishMessage;
 
 namespace Corvane
 {
+class ServiceAnnouncement;
 class ServerRoot;
 class RecursiveSharedMutex;
 class ServerListener;
@@ -273,7 +274,7 @@ private:
     std::atomic<bool> stopped { false };
     std::atomic<bool> synthRunning { false };
     mutable std::mutex publicationMutex;
-    std::unique_ptr<Bonjour::Service> publishedService; // deleting it withdraws the announcement
+    std::unique_ptr<ServiceAnnouncement> publishedService; // deleting it withdraws the announcement
 
     std::unique_ptr<ServerObjectNotificationPublisher> objectPublisher;
     std::unique_ptr<ServerParameterDescriptorNotificationPublisher> descriptorPublisher;

@@ -98,6 +98,25 @@ TEST_F (DnsSdDaemon, AServicePublishedHereIsFoundResolvedToTheLoopbackAddressAnd
         << ::testing::PrintToString (delegate.events());
 }
 
+TEST_F (DnsSdDaemon, ANameAnotherRegistrationHoldsIsReportedAsRefused)
+{
+    const auto name = "Zubi taken name " + std::to_string (::getpid());
+    RecordingDelegate first, second;
+    auto holder = std::make_unique<Bonjour::Service> ("local", "_zubi-synth._tcp", name, static_cast<std::uint16_t> (CorvaneTest::freeLoopbackPort()));
+    holder->setDelegate (&first);
+    holder->publish (0);
+    ASSERT_TRUE (ScriptedDnsSd::waitFor ([&] { return first.count ("published " + name) == 1; }, 15s)) << ::testing::PrintToString (first.events());
+
+    // This daemon does not rename a taken name by itself: it refuses it, and that must not be lost.
+    auto taker = std::make_unique<Bonjour::Service> ("local", "_zubi-synth._tcp", name, static_cast<std::uint16_t> (CorvaneTest::freeLoopbackPort()));
+    taker->setDelegate (&second);
+    taker->publish (0);
+    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return second.events().size() >= 2; }, 15s));
+    EXPECT_EQ (second.events()[1], "publishFailed " + name + " -65548") << ::testing::PrintToString (second.events());
+    taker.reset();
+    holder.reset();
+}
+
 TEST_F (DnsSdDaemon, TheInstrumentProgramIsListedWithItsNamePortAndAddressUntilSigterm)
 {
     CorvaneTest::TemporaryFolder data;

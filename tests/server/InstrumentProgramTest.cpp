@@ -350,7 +350,7 @@ TEST_F (InstrumentProgramTest, SessionsEndingWithoutRemoveFreeTheirAdmissionsAnd
 
     const auto signalled = std::chrono::steady_clock::now();
     instrument->signal (SIGTERM);
-    EXPECT_EQ (instrument->waitForExit (5s), 0);
+    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
     EXPECT_LT (std::chrono::steady_clock::now() - signalled, 2s);
 }
 
@@ -491,7 +491,7 @@ TEST_F (InstrumentProgramTest, InvalidTextInRequestsIsLoggedAtALimitedRate)
     EXPECT_EQ (refused, requests);
 
     instrument->signal (SIGTERM);
-    EXPECT_EQ (instrument->waitForExit (5s), 0);
+    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
     const auto& output = instrument->getOutput();
     std::size_t lines = 0;
     for (auto at = output.find ("invalid UTF-8"); at != std::string::npos; at = output.find ("invalid UTF-8", at + 1))

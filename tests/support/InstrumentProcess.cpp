@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,9 +43,15 @@ InstrumentProcess::InstrumentProcess (const std::vector<std::string>& arguments,
     if (::pipe2 (out, O_CLOEXEC) != 0)
         return;
 
+    const auto parent = ::getpid();
     pid = ::fork();
     if (pid == 0)
     {
+        // A test process that dies without its destructors must not leave an instrument behind
+        // that keeps announcing itself to the tests after it.
+        ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit (127);
         ::dup2 (out[1], STDOUT_FILENO);
         ::dup2 (out[1], STDERR_FILENO);
         ::close (out[0]);

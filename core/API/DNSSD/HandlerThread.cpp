@@ -3,9 +3,14 @@
 #include "API/DNSSD/DnsSdApi.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace Bonjour
 {
@@ -29,15 +34,17 @@ std::int32_t bytesWaiting (std::int32_t socket)
 } // namespace
 
 ProcessResultHandler::HandlerThread::HandlerThread()
-    : Corvane::Thread ("Bonjour")
+    : Corvane::Thread ("Bonjour"), wakeDescriptor (::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
 }
 
 ProcessResultHandler::HandlerThread::~HandlerThread()
 {
     signalThreadShouldExit();
-    wakeEvent.set();
+    wake();
     stopThread (-1);
+    if (wakeDescriptor >= 0)
+        ::close (wakeDescriptor);
 
     std::vector<ProcessResultHandler*> released;
     {
@@ -62,11 +69,66 @@ void ProcessResultHandler::HandlerThread::run()
     onHandlerThread = true;
     while (! threadShouldExit())
     {
-        std::unique_lock lock (listMutex);
-        servePass (lock);
-        lock.unlock();
-        wakeEvent.tryWait (passIntervalMs);
+        std::vector<int> sockets;
+        {
+            std::unique_lock lock (listMutex);
+            servePass (lock);
+            for (const auto* handler : handlers)
+                if (handler != nullptr && ! handler->removalRequested && handler->socket.load() >= 0)
+                    sockets.push_back (handler->socket.load());
+        }
+        waitForActivity (std::move (sockets));
     }
+}
+
+void ProcessResultHandler::HandlerThread::waitForActivity (std::vector<int> sockets)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (passIntervalMs);
+    std::vector<pollfd> watched;
+    watched.reserve (sockets.size() + 1);
+    watched.push_back ({ wakeDescriptor, POLLIN, 0 });
+    for (const auto socket : sockets)
+        watched.push_back ({ socket, POLLIN, 0 });
+
+    while (! threadShouldExit())
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return;
+        const auto ready = ::poll (watched.data(), static_cast<nfds_t> (watched.size()), static_cast<int> (left));
+        if (ready <= 0)
+            return; // the interval passed, or a signal: a pass is due either way
+
+        if ((watched[0].revents & POLLIN) != 0)
+        {
+            std::uint64_t count = 0;
+            static_cast<void> (::read (wakeDescriptor, &count, sizeof (count)));
+            return;
+        }
+
+        // Only waiting bytes make a pass useful; a socket that is ready without any (it hung up
+        // or failed) would stay ready for good, so it is left for the next pass, not spun on.
+        bool readable = false;
+        for (auto& entry : watched)
+        {
+            if (entry.revents == 0 || entry.fd == wakeDescriptor)
+                continue;
+            if (bytesWaiting (entry.fd) > 0)
+                readable = true;
+            else
+                entry.fd = -1;
+        }
+        if (readable)
+            return;
+    }
+}
+
+void ProcessResultHandler::HandlerThread::wake()
+{
+    if (wakeDescriptor < 0)
+        return;
+    const std::uint64_t one = 1;
+    static_cast<void> (::write (wakeDescriptor, &one, sizeof (one)));
 }
 
 void ProcessResultHandler::HandlerThread::servePass (std::unique_lock<std::mutex>& lock)
@@ -137,7 +199,7 @@ void ProcessResultHandler::HandlerThread::watch (ProcessResultHandler& handler)
         instance->add (handler);
         handler.removalRequested = false;
     }
-    instance->wakeEvent.set();
+    instance->wake();
 }
 
 bool ProcessResultHandler::HandlerThread::dispose (ProcessResultHandler& handler)
@@ -151,7 +213,7 @@ bool ProcessResultHandler::HandlerThread::dispose (ProcessResultHandler& handler
         instance->add (handler);
         handler.removalRequested = true;
     }
-    instance->wakeEvent.set();
+    instance->wake();
     return true;
 }
 
@@ -165,7 +227,7 @@ void ProcessResultHandler::HandlerThread::unwatch (ProcessResultHandler& handler
         const std::lock_guard lock (instance->listMutex);
         std::replace (instance->handlers.begin(), instance->handlers.end(), &handler, static_cast<ProcessResultHandler*> (nullptr));
     }
-    instance->wakeEvent.set();
+    instance->wake();
 }
 
 bool ProcessResultHandler::HandlerThread::isRunning()

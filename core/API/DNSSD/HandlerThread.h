@@ -4,8 +4,6 @@
 #include "Thread/DeletedAtShutdown.h"
 #include "Thread/Thread.h"
 
-#include <Poco/Event.h>
-
 #include <mutex>
 #include <vector>
 
@@ -13,7 +11,9 @@ namespace Bonjour
 {
 /** The one result-processing thread of the process, "Bonjour": it polls the sockets of the
     watched handlers for waiting bytes, lets the library deliver their replies, deletes released
-    handlers, and sleeps up to 1000 ms between passes. Made on the first `start` of a handler and
+    handlers, and sleeps up to 1000 ms between passes; it wakes before then when a watched socket
+    has bytes, since the library delivers one reply per call and a backlog must not drain at one
+    reply a second. Made on the first `start` of a handler and
     deleted at shutdown (at the latest at exit, before the library is freed), after which released
     handlers are deleted at once. */
 class ProcessResultHandler::HandlerThread : public Corvane::Thread, public Corvane::DeletedAtShutdown
@@ -47,9 +47,11 @@ private:
     static void shutDownAtExit();
     void add (ProcessResultHandler& handler);
     void servePass (std::unique_lock<std::mutex>& lock);
+    void waitForActivity (std::vector<int> sockets);
+    void wake();
 
     std::mutex listMutex;
     std::vector<ProcessResultHandler*> handlers; // entries of unwatched or deleted handlers are null
-    Poco::Event wakeEvent { Poco::Event::EVENT_AUTORESET };
+    int wakeDescriptor = -1; // an eventfd that `wake` makes readable
 };
 } // namespace Bonjour

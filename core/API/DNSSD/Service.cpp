@@ -107,9 +107,21 @@ bool Service::resolveAndWait (std::int32_t timeoutMs)
 
 void Service::publish (std::uint32_t flags)
 {
-    const std::lock_guard lock (handlerMutex);
-    if (publisher != nullptr)
-        return;
+    DNSServiceErrorType error = Bonjour::noError;
+    {
+        const std::lock_guard lock (handlerMutex);
+        if (publisher != nullptr)
+            return;
+        error = startPublishing (flags);
+    }
+    // Some libraries refuse at once (a name another program registered on the same daemon) and
+    // send no reply then: the refusal is reported like a replied one, not lost.
+    if (error != Bonjour::noError)
+        getDelegate().publishFailed (*this, error);
+}
+
+std::int32_t Service::startPublishing (std::uint32_t flags)
+{
 
     auto* newPublisher = new Publisher (*this);
     getDelegate().publishStarting (*this);
@@ -124,13 +136,14 @@ void Service::publish (std::uint32_t flags)
         record = txtRecord;
     }
 
-    DNSServiceRegister (newPublisher->getReferenceSlot(), flags, 0, name.c_str(), type.c_str(), domain.c_str(),
-                        hostName.empty() ? nullptr : hostName.c_str(), htons (portToPublish),
-                        static_cast<std::uint16_t> (record.size()), record.empty() ? nullptr : record.data(),
-                        &Replies::registration, newPublisher);
+    const auto error = DNSServiceRegister (newPublisher->getReferenceSlot(), flags, 0, name.c_str(), type.c_str(), domain.c_str(),
+                                           hostName.empty() ? nullptr : hostName.c_str(), htons (portToPublish),
+                                           static_cast<std::uint16_t> (record.size()), record.empty() ? nullptr : record.data(),
+                                           &Replies::registration, newPublisher);
     newPublisher->start();
     newPublisher->retain();
     publisher = newPublisher;
+    return error;
 }
 
 void Service::stop()

@@ -103,6 +103,7 @@ private:
     void handleResolveReply (std::uint32_t interfaceIndex, std::int32_t errorCode, const char* hostTarget,
                              std::uint16_t networkPort, std::uint16_t txtLength, const unsigned char* txtRecord);
     void handleRegisterReply (std::int32_t errorCode);
+    std::int32_t startPublishing (std::uint32_t flags); // the library's immediate answer
     Delegate& getDelegate() const noexcept;
 
     const std::string domain;

@@ -1,0 +1,62 @@
+// The server's DNS-SD announcement on the machine's daemon, which scripts/test runs on the loopback
+// interface only. Skipped when no daemon answers.
+
+#include "Server/ServiceAnnouncement.h"
+
+#include "DnsSdDaemon.h"
+#include "FreePort.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+int countListed (const std::string& type, const std::string& fragment)
+{
+    int count = 0;
+    auto* pipe = ::popen (("avahi-browse -pt " + type + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[1024];
+    while (std::fgets (buffer, sizeof (buffer), pipe) != nullptr)
+        count += std::string (buffer).find (fragment) != std::string::npos ? 1 : 0;
+    ::pclose (pipe);
+    return count;
+}
+} // namespace
+
+TEST (ServiceAnnouncementDaemon, ATakenNameIsAnnouncedInItsNextFreeFormAndWithdrawnWithIt)
+{
+    if (const auto reason = CorvaneTest::whyDnsSdDaemonIsUnreachable(); ! reason.empty())
+        GTEST_SKIP() << reason;
+
+    const std::string type = "_zubi-synth._tcp";
+    const auto name = "Zubi announcement " + std::to_string (::getpid());
+    const auto port = [] { return static_cast<std::uint16_t> (CorvaneTest::freeLoopbackPort()); };
+
+    auto first = std::make_unique<Corvane::ServiceAnnouncement> (type, name, port());
+    auto second = std::make_unique<Corvane::ServiceAnnouncement> (type, name, port());
+    auto third = std::make_unique<Corvane::ServiceAnnouncement> (type, name, port());
+    EXPECT_EQ (first->getAnnouncedName(), name);
+    EXPECT_EQ (second->getAnnouncedName(), name + " #2");
+    EXPECT_EQ (third->getAnnouncedName(), name + " #3");
+    EXPECT_EQ (third->getRequestedName(), name);
+
+    // avahi-browse writes a space in a name as "\032".
+    std::string listed = name;
+    for (std::size_t at; (at = listed.find (' ')) != std::string::npos;)
+        listed.replace (at, 1, "\\032");
+    int count = 0;
+    for (int attempt = 0; attempt < 50 && (count = countListed (type, listed)) < 3; ++attempt)
+        ::usleep (200000);
+    EXPECT_EQ (count, 3);
+
+    // The requested name, once free again, is taken as it is.
+    first.reset();
+    auto fourth = std::make_unique<Corvane::ServiceAnnouncement> (type, name, port());
+    EXPECT_EQ (fourth->getAnnouncedName(), name);
+}
