@@ -17,17 +17,18 @@ Performance* AudioBusChannel::AudioBusChannelChannelValues::getPerformance() con
 }
 
 AudioBusChannel::AudioBusChannel (Performance& performance, const AudioBus& audioBus)
-    : ServerObject (audioBus.getName().c_str()),
-      product (performance.getProduct()),
-      bus (audioBus),
-      controllerState0 (*this, product, 0),
-      controllerState1 (*this, product, 1)
+    : ServerObject (audioBus.getName().c_str()), product (performance.getProduct()), bus (audioBus),
+      controllerState0 (*this, product, 0), controllerState1 (*this, product, 1)
 {
-    addParameter (useGlobalMidiChannel, "Use Global MIDI Channel", &GenericDescriptors::boolNonModulatable(), Value::makeInt (1), 1);
+    addParameter (useGlobalMidiChannel, "Use Global MIDI Channel", &GenericDescriptors::boolNonModulatable(),
+                  Value::makeInt (1), 1);
     addParameter (midiChannel, "MIDI Channel", &GenericDescriptors::midiChannel(), Value::makeInt (0), 1);
 }
 
-AudioBusChannel::~AudioBusChannel() { removeChildren (0, getNumChildren(), false); }
+AudioBusChannel::~AudioBusChannel()
+{
+    removeChildren (0, getNumChildren(), false);
+}
 
 std::int32_t AudioBusChannel::getGlobalMidiChannel (const ProductContext* context)
 {
@@ -61,7 +62,10 @@ bool AudioBusChannel::receives (std::int32_t sourceKind, const MidiMessage& mess
     return channel == getMidiInputChannel();
 }
 
-void AudioBusChannel::feedMidiMessage (const MidiMessage& message) { controllerState0.processMidiMessage (message); }
+void AudioBusChannel::feedMidiMessage (const MidiMessage& message)
+{
+    controllerState0.processMidiMessage (message);
+}
 
 void AudioBusChannel::resetControllerStates()
 {

@@ -22,14 +22,18 @@ void clearSlots (std::uint8_t* slots)
 } // namespace
 
 //==============================================================================
-AudioOutputChannel::AudioOutputEffectRack::AudioOutputEffectRack (const char* name, ProductContext* product, Performance& performance)
+AudioOutputChannel::AudioOutputEffectRack::AudioOutputEffectRack (const char* name, ProductContext* product,
+                                                                  Performance& performance)
     : StorableServerObject (name), effects (product, outputRackKind, false, nullptr)
 {
     effects.setPerformance (&performance);
     addChild (&effects);
 }
 
-AudioOutputChannel::AudioOutputEffectRack::~AudioOutputEffectRack() { removeChildren (0, getNumChildren(), false); }
+AudioOutputChannel::AudioOutputEffectRack::~AudioOutputEffectRack()
+{
+    removeChildren (0, getNumChildren(), false);
+}
 
 void AudioOutputChannel::AudioOutputEffectRack::writeToMessage (ZubiProtocolMessage::TrackEffectRack& message)
 {
@@ -47,7 +51,10 @@ void AudioOutputChannel::AudioOutputEffectRack::readFromMessage (const ZubiProto
             effect->readFromMessage (message.effect (i));
 }
 
-void AudioOutputChannel::AudioOutputEffectRack::resetForRecall() { effects.setNumChildren (0); }
+void AudioOutputChannel::AudioOutputEffectRack::resetForRecall()
+{
+    effects.setNumChildren (0);
+}
 
 //==============================================================================
 AudioOutputChannel::PreFaderEffectRack::PreFaderEffectRack (ProductContext* product, Performance& performance)
@@ -56,7 +63,10 @@ AudioOutputChannel::PreFaderEffectRack::PreFaderEffectRack (ProductContext* prod
     addChild (&eq);
 }
 
-AudioOutputChannel::PreFaderEffectRack::~PreFaderEffectRack() { removeChildren (indexOfChild (&eq), 1, false); }
+AudioOutputChannel::PreFaderEffectRack::~PreFaderEffectRack()
+{
+    removeChildren (indexOfChild (&eq), 1, false);
+}
 
 void AudioOutputChannel::PreFaderEffectRack::writeToMessage (ZubiProtocolMessage::TrackEffectRack& message)
 {
@@ -78,8 +88,7 @@ void AudioOutputChannel::PreFaderEffectRack::resetForRecall()
 
 //==============================================================================
 AudioOutputChannel::AudioOutputChannel (Performance& performance, const AudioBus& bus)
-    : StorableServerObject (performance, bus),
-      preFader (getProduct(), performance),
+    : StorableServerObject (performance, bus), preFader (getProduct(), performance),
       postFader (getProduct(), performance)
 {
     addChild (&mixerMidiControl);
@@ -88,7 +97,10 @@ AudioOutputChannel::AudioOutputChannel (Performance& performance, const AudioBus
     addChild (&postFader);
 }
 
-AudioOutputChannel::~AudioOutputChannel() { removeChildren (0, getNumChildren(), false); }
+AudioOutputChannel::~AudioOutputChannel()
+{
+    removeChildren (0, getNumChildren(), false);
+}
 
 void AudioOutputChannel::writeToMessage (ZubiProtocolMessage::AudioOutputChannel& message)
 {

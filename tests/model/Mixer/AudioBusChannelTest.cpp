@@ -38,7 +38,10 @@ MidiMessage controlChange (std::int32_t channel, std::int32_t controller, std::i
     return MidiMessage (bytes, 3);
 }
 
-AudioOutputChannel& mainOutput (Performance& performance) { return *performance.getAudioOutputs().getChannel (0); }
+AudioOutputChannel& mainOutput (Performance& performance)
+{
+    return *performance.getAudioOutputs().getChannel (0);
+}
 
 // A performance written and read back into a second one of the same product.
 struct TwoPerformances : PerformanceTree
@@ -90,13 +93,15 @@ TEST (AudioBusChannel, APerformanceHasOneOutputChannelWithItsSixChildrenAndNoInp
 
     auto& channel = mainOutput (performance);
     EXPECT_STREQ (channel.getTypeName(), "AudioOutputChannel");
-    EXPECT_EQ (childNames (channel), (std::vector<std::string> { "Use Global MIDI Channel", "MIDI Channel", "Mixer MIDI Control",
-                                                                 "Pre-Fader Effects", "Volume", "Post-Fader Effects" }));
+    EXPECT_EQ (childNames (channel),
+               (std::vector<std::string> { "Use Global MIDI Channel", "MIDI Channel", "Mixer MIDI Control",
+                                           "Pre-Fader Effects", "Volume", "Post-Fader Effects" }));
     EXPECT_EQ (channel.getUseGlobalMidiChannel().getStoredInt(), 1);
     EXPECT_EQ (channel.getMidiChannel().getStoredInt(), 0);
     EXPECT_EQ (channel.getVolume().getStoredInt(), 0);
     EXPECT_EQ (channel.getVolume().getValueAsString (true), "0.0 dB");
-    EXPECT_EQ (childNames (channel.getMixerMidiControl()), (std::vector<std::string> { "Enable CC#7", "Enable CC#11" }));
+    EXPECT_EQ (childNames (channel.getMixerMidiControl()),
+               (std::vector<std::string> { "Enable CC#7", "Enable CC#11" }));
     EXPECT_FALSE (channel.getMixerMidiControl().isCC7Enabled());
     EXPECT_EQ (childNames (channel.getPreFaderEffects()), (std::vector<std::string> { "Insert Effects", "EQ" }));
     EXPECT_EQ (childNames (channel.getPostFaderEffects()), std::vector<std::string> { "Insert Effects" });
@@ -135,14 +140,16 @@ TEST (AudioBusChannel, AnOutputChannelSurvivesAWriteAndReadWithThePerformance)
     EXPECT_EQ (copy.getPreFaderEffects().getEQ().getTrim().getStoredInt(), -60);
     EXPECT_EQ (copy.getPreFaderEffects().getEffects().getNumChildren(), 2);
     ASSERT_EQ (copy.getPostFaderEffects().getEffects().getNumChildren(), 1);
-    EXPECT_EQ (copy.getPostFaderEffects().getEffects().getEffect (0)->getNameParameter().getValue().getTextView(), "Tail");
+    EXPECT_EQ (copy.getPostFaderEffects().getEffects().getEffect (0)->getNameParameter().getValue().getTextView(),
+               "Tail");
     EXPECT_EQ (tree.copyOf.countInsertEffects(), 3);
 }
 
 TEST (AudioBusChannel, AStoredOutputIsReadIntoTheChannelOfItsBusByNameOrAliasInAnyCase)
 {
-    const std::pair<const char*, bool> cases[] = { { "Main", true }, { "MAIN", true }, { "master", true }, { "Master", true },
-                                                   { "", true },     { "Main Out", false }, { "Aux", false } };
+    const std::pair<const char*, bool> cases[] = { { "Main", true },   { "MAIN", true }, { "master", true },
+                                                   { "Master", true }, { "", true },     { "Main Out", false },
+                                                   { "Aux", false } };
 
     for (const auto& [name, matches] : cases)
     {
@@ -193,7 +200,8 @@ TEST (AudioBusChannel, InputChannelsListenOnTheirOwnChannelAfterARead)
     list.build (tree.performance, &inputs);
     ASSERT_EQ (childNames (list), (std::vector<std::string> { "In 1", "In 2" }));
     EXPECT_STREQ (list.getChannel (0)->getTypeName(), "AudioInputChannel");
-    EXPECT_EQ (childNames (*list.getChannel (0)), (std::vector<std::string> { "Use Global MIDI Channel", "MIDI Channel" }));
+    EXPECT_EQ (childNames (*list.getChannel (0)),
+               (std::vector<std::string> { "Use Global MIDI Channel", "MIDI Channel" }));
     EXPECT_EQ (list.getChannel (0)->getUseGlobalMidiChannel().getStoredInt(), 1);
 
     list.getChannel (1)->getMidiChannel().setValue (Value::makeInt (9), 2);
@@ -298,8 +306,8 @@ TEST (AudioBusChannel, MessagesReachAChannelByTheirSourceAndChannel)
         bool receives;
     };
     const Case cases[] = {
-        { true, 5, 1, onChannel0, true },   { true, 5, 1, onChannel3, false }, { false, 3, 1, onChannel3, true },
-        { false, 3, 1, onChannel0, false }, { false, 3, 1, system, false },    { true, 0, 0, onChannel3, true },
+        { true, 5, 1, onChannel0, true },   { true, 5, 1, onChannel3, false },  { false, 3, 1, onChannel3, true },
+        { false, 3, 1, onChannel0, false }, { false, 3, 1, system, false },     { true, 0, 0, onChannel3, true },
         { false, 0, 2, onChannel3, true },  { false, 3, 2, onChannel3, false },
     };
 
@@ -308,19 +316,22 @@ TEST (AudioBusChannel, MessagesReachAChannelByTheirSourceAndChannel)
         channel.getUseGlobalMidiChannel().setValue (Value::makeInt (c.useGlobal ? 1 : 0), 2);
         channel.getMidiChannel().setValue (Value::makeInt (c.midiChannel), 2);
         EXPECT_EQ (channel.receives (c.sourceKind, c.message), c.receives)
-            << c.useGlobal << ' ' << c.midiChannel << " source " << c.sourceKind << " status " << int (c.message.getByte (0));
+            << c.useGlobal << ' ' << c.midiChannel << " source " << c.sourceKind << " status "
+            << int (c.message.getByte (0));
     }
 
     // The list hands a message only to the channels that receive it.
     channel.getUseGlobalMidiChannel().setValue (Value::makeInt (0), 2);
     channel.getMidiChannel().setValue (Value::makeInt (3), 2);
     tree.performance.getAudioOutputs().dispatchMidiMessage (1, controlChange (4, 7, 20));
-    EXPECT_EQ (channel.getControllerState0().controllers[7].value, ChannelValuesPrototype::getInstance()->controllers[7].value);
+    EXPECT_EQ (channel.getControllerState0().controllers[7].value,
+               ChannelValuesPrototype::getInstance()->controllers[7].value);
     tree.performance.getAudioOutputs().dispatchMidiMessage (1, controlChange (3, 7, 20));
     EXPECT_EQ (channel.getControllerState0().controllers[7].value, 20);
 
     tree.performance.resetControllers();
-    EXPECT_EQ (channel.getControllerState0().controllers[7].value, ChannelValuesPrototype::getInstance()->controllers[7].value);
+    EXPECT_EQ (channel.getControllerState0().controllers[7].value,
+               ChannelValuesPrototype::getInstance()->controllers[7].value);
 }
 
 TEST (AudioBusChannel, ReceivedVolumeAndExpressionControllersScaleTheOutputGain)
@@ -343,8 +354,8 @@ TEST (AudioBusChannel, ReceivedVolumeAndExpressionControllersScaleTheOutputGain)
         float factor;
     };
     const Case cases[] = {
-        { true, false, 64, 127, 0.25f },  { true, false, 127, 0, 1.0f },   { false, false, 0, 0, 1.0f },
-        { false, true, 0, 64, 0.25f },    { true, true, 64, 64, 0.0625f }, { true, false, 0, 127, 0.0f },
+        { true, false, 64, 127, 0.25f }, { true, false, 127, 0, 1.0f },   { false, false, 0, 0, 1.0f },
+        { false, true, 0, 64, 0.25f },   { true, true, 64, 64, 0.0625f }, { true, false, 0, 127, 0.0f },
     };
 
     for (const auto& c : cases)

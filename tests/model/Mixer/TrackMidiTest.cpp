@@ -28,7 +28,10 @@ struct ListeningTrack : Track
     std::vector<Bytes> heard;
 };
 
-MidiMessage messageOf (const Bytes& bytes) { return MidiMessage (bytes.data(), static_cast<std::int32_t> (bytes.size())); }
+MidiMessage messageOf (const Bytes& bytes)
+{
+    return MidiMessage (bytes.data(), static_cast<std::int32_t> (bytes.size()));
+}
 } // namespace
 
 TEST (TrackMidi, ResetAllControllersSendsEveryDefaultOnItsChannelBeforeTheResetItself)
@@ -39,7 +42,8 @@ TEST (TrackMidi, ResetAllControllersSendsEveryDefaultOnItsChannelBeforeTheResetI
     std::vector<Bytes> expected;
     for (std::uint8_t controller = 1; controller < 120; ++controller)
         if (controller != 32)
-            expected.push_back ({ 0xB5, controller, ControlChangeDescriptorTable::getInstance().getEntry (controller).initialValue });
+            expected.push_back (
+                { 0xB5, controller, ControlChangeDescriptorTable::getInstance().getEntry (controller).initialValue });
     ASSERT_EQ (expected.size(), 118u);
     expected.push_back ({ 0xE5, 0, 64 });
     expected.push_back ({ 0xD5, 0 });
@@ -61,6 +65,7 @@ TEST (TrackMidi, EveryMessageReachesTheChannelValuesButTheSoundsOnlyWhileActive)
 
     // The reset reaches the channel values even while nothing sounds.
     track.processMidiMessage (0, messageOf ({ 0xB0, 121, 0 }));
-    EXPECT_EQ (track.getChannelValues().controllers[7].value, ControlChangeDescriptorTable::getInstance().getEntry (7).initialValue);
+    EXPECT_EQ (track.getChannelValues().controllers[7].value,
+               ControlChangeDescriptorTable::getInstance().getEntry (7).initialValue);
     EXPECT_TRUE (track.heard.empty());
 }
