@@ -7,7 +7,7 @@
 namespace Corvane
 {
 /** The engine record of an audio output channel: its pre-fader rack, its gain and its post-fader
-    effect slots. Stand-in: the audio output channel of the performance model completes and writes it. */
+    effect slots. The performance's `AudioOutputChannel` writes it once per block while it sounds. */
 struct OutputChannelRecord
 {
     /** The EQ and pre-fader insert effects. */

@@ -3,6 +3,9 @@
 #include "Bank/TrackKeyZone.h"
 #include "Catalogue/GenericDescriptors.h"
 #include "Mixer/SoundingTrackData.h"
+#include "MIDI/MidiMessage.h"
+#include "Mixer/DynamicTrack.h"
+#include "Modulation/ControlChangeDescriptorTable.h"
 #include "Catalogue/PerformanceDescriptors.h"
 #include "Object/ProductContext.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
@@ -369,5 +372,44 @@ bool Track::allSoundingDataReleasable() const
         if (! sound->isReleasable())
             return false;
     return true;
+}
+
+//==============================================================================
+bool Track::isActive() const
+{
+    const auto* slot = dynamic_cast<const DynamicTrack*> (getParent());
+    return slot != nullptr && slot->isActiveOrDeactivating();
+}
+
+void Track::processMidiMessage (std::int32_t source, const MidiMessage& message)
+{
+    // Stand-in in part: all sound off (120) and the channel-mode messages (124 to 127) join with
+    // the sounding kinds' own MIDI handling.
+    const auto status = message.getByte (0);
+    if ((status & 0xF0) == 0xB0 && message.getByte (1) == 121)
+    {
+        const auto channel = static_cast<std::uint8_t> (status & 0x0F);
+        const auto send = [&] (std::uint8_t kind, std::uint8_t data1, std::uint8_t data2, std::int32_t size)
+        {
+            const std::uint8_t bytes[] = { static_cast<std::uint8_t> (kind | channel), data1, data2 };
+            processMidiMessage (source, MidiMessage (bytes, size));
+        };
+
+        // Bank select (0 and 32) keeps its value.
+        const auto& defaults = ControlChangeDescriptorTable::getInstance();
+        for (std::uint8_t controller = 1; controller < 120; ++controller)
+            if (controller != 32)
+                send (0xB0, controller, defaults.getEntry (controller).initialValue, 3);
+
+        send (0xE0, 0, 64, 3);
+        send (0xD0, 0, 0, 2);
+        for (std::uint8_t key = 0; key < 128; ++key)
+            send (0xA0, key, 0, 3);
+    }
+
+    channelValues.processMidiMessage (message);
+
+    if (isActive())
+        handleMidiMessage (source, message);
 }
 } // namespace Corvane

@@ -8,6 +8,7 @@
 #include "Parameter/DynamicSizeObjectGroupBase.h"
 #include "Parameter/IntParameter.h"
 #include "Parameter/SlopedDiscreteRange.h"
+#include "Performance/ChannelValues.h"
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 namespace Corvane
 {
+class MidiMessage;
 class Performance;
 class SoundingTrackData;
 class SoundingVoiceVector;
@@ -225,6 +227,31 @@ public:
     /** "MIDI Input Channel" (-1 none). */
     IntParameter& getMidiInputChannel() noexcept { return midiInputChannel; }
 
+    /** The track's own MIDI channel state: channel values that answer the track's performance. */
+    class TrackChannelValues : public ChannelValues
+    {
+    public:
+        /** The state of `owner` in `product` (may be null). */
+        TrackChannelValues (Track& owner, ProductContext* product) : ChannelValues (product, 0), track (owner) {}
+        /** The track's performance, or null. */
+        Performance* getPerformance() const override { return track.performance; }
+
+    private:
+        Track& track;
+    };
+
+    /** The MIDI entry of the track: "reset all controllers" (CC 121) first sends, through this
+        same entry, every controller 1..119 but 32 at its default, pitch bend centre, channel
+        pressure 0 and poly pressure 0 on every key; then every message reaches the track's
+        channel values, and while the track is active its sounds. */
+    void processMidiMessage (std::int32_t source, const MidiMessage& message);
+    /** A message for the track's sounds; nothing here. */
+    virtual void handleMidiMessage (std::int32_t /*source*/, const MidiMessage& /*message*/) {}
+    /** True while the track's slot has its sound active or deactivating. */
+    virtual bool isActive() const;
+    /** The track's own MIDI channel state. */
+    TrackChannelValues& getChannelValues() noexcept { return channelValues; }
+
 private:
     ProductContext* selectorProduct;
     Performance* performance = nullptr;
@@ -236,5 +263,6 @@ private:
     IntParameter midiInputChannel;
     std::unique_ptr<SoundingTrackData> current;
     SoundingDataList held;
+    TrackChannelValues channelValues { *this, selectorProduct };
 };
 } // namespace Corvane

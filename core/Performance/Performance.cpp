@@ -8,6 +8,7 @@
 #include "Modulation/ModulationMatrix.h"
 #include "Modulation/PerformanceModulatorSources.h"
 #include "Engine/Engine.h"
+#include "Mixer/MixerOwner.h"
 #include "Object/ProductContext.h"
 #include "Parameter/Descriptors/BPMParameterDescriptor.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
@@ -88,6 +89,9 @@ Performance::Performance (const char* name, ProductContext& context)
     progressReference.initialise (progress.getName(), &GenericDescriptors::objectId(), Value::makeInt64 (progress.getId()), 1);
     addChild (&tracks);
     addChild (&buses);
+    auto* mixer = MixerOwner::findMixer (&product);
+    audioInputs.build (*this, mixer != nullptr ? &mixer->getInputs() : nullptr);
+    audioOutputs.build (*this, mixer != nullptr ? &mixer->getOutputs() : nullptr);
     addChild (&audioInputs);
     addChild (&audioOutputs);
     addChild (&commonEffectLfo);
@@ -298,6 +302,9 @@ std::int32_t Performance::countInsertEffects() const
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)); track != nullptr && track->getTypedObject() != nullptr)
             count += track->getTypedObject()->countInsertEffects();
 
+    for (std::int32_t i = 0; i < audioOutputs.size(); ++i)
+        count += audioOutputs.getChannel (i)->countInsertEffects();
+
     return count;
 }
 
@@ -336,6 +343,9 @@ void Performance::writeToMessage (ZubiProtocolMessage::Performance& message)
     for (std::int32_t i = 0; i < buses.getNumChildren(); ++i)
         if (auto* bus = dynamic_cast<Bus*> (buses.getChild (i)))
             bus->writeToMessage (*message.add_bus());
+
+    audioInputs.writeToMessages (*message.mutable_audio_input_channel());
+    audioOutputs.writeToMessages (*message.mutable_audio_output_channel());
 
     tempo.writeToFloatParameterMessage (*message.mutable_tempo());
     octaveShift.writeToIntParameterMessage (*message.mutable_octave_shift());
@@ -407,6 +417,9 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
             track->readFromMessage (message.track (i));
 
+    audioInputs.readFromMessages (message.audio_input_channel());
+    audioOutputs.readFromMessages (message.audio_output_channel());
+
     tempo.readFromFloatParameterMessage (message.tempo());
     octaveShift.readFromIntParameterMessage (message.octave_shift());
     transpose.readFromIntParameterMessage (message.transpose());
@@ -436,6 +449,12 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
     panelStateChanged.store (false);
     if (productBase != nullptr)
         productBase->performanceRead (*this);
+}
+
+void Performance::resetControllers()
+{
+    audioInputs.resetControllerStates();
+    audioOutputs.resetControllerStates();
 }
 
 void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::SlotSubRateBlock&, HvtManager::SlotOutputBlock& output)

@@ -2,6 +2,9 @@
 
 #include "Bank/Performance.pb.h"
 #include "Engine/HvtManager.h"
+#include "Mixer/AudioBusChannelList.h"
+#include "Mixer/AudioInputChannel.h"
+#include "Mixer/AudioOutputChannel.h"
 #include "Modulation/CommonModulatorList.h"
 #include "Modulation/DynamicModulatorOwner.h"
 #include "Parameter/BoolParameter.h"
@@ -26,7 +29,7 @@ namespace Corvane
 /** The root of one sound on the instrument side: its tracks, buses, macros, keyboard settings and
     tempo, with its own undo manager and modulation context; stored as one `Performance` message.
 
-    Stand-in in part: the audio channels, effect LFOs, vector envelope, physics pad,
+    Stand-in in part: the effect LFOs, vector envelope, physics pad,
     arpeggiator are empty placeholders under their names until their issues build them; sounding, pooling and the database record come
     with the later performance issues. */
 class Performance : public StorableServerObject<ZubiProtocolMessage::Performance, ServerObject, 1>,
@@ -108,7 +111,7 @@ public:
     DynamicTrack* findTrack (std::int32_t type, std::int32_t n) const;
     /** The number of tracks of a type. */
     std::int32_t countTracksOfType (std::int32_t type) const;
-    /** The insert effects of the tracks' racks. */
+    /** The insert effects of the tracks' racks and of the audio output channels' racks. */
     std::int32_t countInsertEffects() const;
     /** The nearest ancestor (or the object) that is a performance, or null. */
     static Performance* findParentPerformance (Object* object);
@@ -141,12 +144,19 @@ public:
                          HvtManager::SlotOutputBlock& output) override;
     /** The number of uses held. */
     std::int32_t getUseCount() const noexcept { return uses.load(); }
+    /** Both controller states of every audio channel take the prototype's values.
+        Stand-in in part: the tracks' controller reset joins with the tracks' MIDI entry. */
+    void resetControllers() override;
 
     //==============================================================================
     /** "Tracks". */
     TrackList& getTracks() noexcept { return tracks; }
     /** "Buses". */
     BusList& getBuses() noexcept { return buses; }
+    /** "Audio Inputs": one channel per input bus of the mixer. */
+    AudioBusChannelList<AudioInputChannel>& getAudioInputs() noexcept { return audioInputs; }
+    /** "Audio Outputs": one channel per output bus of the mixer. */
+    AudioBusChannelList<AudioOutputChannel>& getAudioOutputs() noexcept { return audioOutputs; }
     /** "Macro Modifiers". */
     MacroList& getMacros() noexcept { return macros; }
     /** "Tempo" in hundredths of a beat per minute. */
@@ -225,8 +235,8 @@ private:
     ObjectIdParameter progressReference; // listed in the root's "Progress" while a load runs
     TrackList tracks { "Tracks" };
     BusList buses { "Buses" };
-    ServerObject audioInputs { "Audio Inputs" };
-    ServerObject audioOutputs { "Audio Outputs" };
+    AudioBusChannelList<AudioInputChannel> audioInputs { "Audio Inputs" };
+    AudioBusChannelList<AudioOutputChannel> audioOutputs { "Audio Outputs" };
     ServerObject commonEffectLfo { "Common Effect LFO" };
     ServerObject vectorEG { "Vector EG" };
     ServerObject orreryPhysics { "Orrery Physics" };
