@@ -167,6 +167,30 @@ void Performance::updateProgressReference()
     }
 }
 
+const std::int32_t* Performance::getDatabaseDataTypes() const
+{
+    static const std::int32_t types[] = { ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE, 0 };
+    return types;
+}
+
+std::int64_t Performance::writeToDatabase (std::int64_t rowId, const Uuid* newUuid)
+{
+    const auto written = StorableServerObject::writeToDatabase (rowId, newUuid);
+    auto* panel = panelOf (product);
+    if (panel != nullptr && ProductBase::getInstance() != nullptr)
+    {
+        panelStateData = panel->getCurrentState();
+        panelStateChanged.store (false);
+    }
+    return written;
+}
+
+void Performance::fillDatabaseInfo (ZubiProtocolMessage::ObjectInfo& info)
+{
+    if (auto* productBase = ProductBase::getInstance())
+        info.set_product (productBase->getProductNameCode());
+}
+
 void Performance::childValueChanged (Object* child, std::int32_t changeType)
 {
     if (child == &octaveShift || child == &transpose)

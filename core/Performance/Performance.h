@@ -2,6 +2,7 @@
 
 #include "Bank/Performance.pb.h"
 #include "Engine/HvtManager.h"
+#include "Library/DatabaseObject.h"
 #include "Mixer/AudioBusChannelList.h"
 #include "Mixer/AudioInputChannel.h"
 #include "Mixer/AudioOutputChannel.h"
@@ -30,9 +31,10 @@ namespace Corvane
     tempo, with its own undo manager and modulation context; stored as one `Performance` message.
 
     Stand-in in part: the effect LFOs, vector envelope, physics pad,
-    arpeggiator are empty placeholders under their names until their issues build them; sounding, pooling and the database record come
-    with the later performance issues. */
-class Performance : public StorableServerObject<ZubiProtocolMessage::Performance, ServerObject, 1>,
+    arpeggiator are empty placeholders under their names until their issues build them; sounding
+    and pooling come with the later performance issues. A performance is its row of the sound
+    database: after a write it keeps the written row as its own and follows changes of it. */
+class Performance : public StorableServerObject<ZubiProtocolMessage::Performance, DatabaseObject<ServerObject>, 1>,
                     public DynamicModulatorOwner<CommonModulatorList>,
                     public PerformanceSignalListListener,
                     public LayerRotate::Owner,
@@ -62,6 +64,19 @@ public:
     std::int32_t getTypeVersion() const override { return 2; }
     /** Key offset and scale enablement follow their parameters. */
     void childValueChanged (Object* child, std::int32_t changeType) override;
+
+    //==============================================================================
+    // Sound database
+
+    /** Performances, ended by 0. */
+    const std::int32_t* getDatabaseDataTypes() const override;
+    /** Writes the row and the stored file, then takes the panel's current state as the state
+        last stored and clears the panel's changed flag. */
+    std::int64_t writeToDatabase (std::int64_t rowId, const Uuid* newUuid) override;
+    /** True: the performance is its row. */
+    bool tracksDatabaseRow() const override { return true; }
+    /** Stamps the information with the product's name code. */
+    void fillDatabaseInfo (ZubiProtocolMessage::ObjectInfo& info) override;
 
     //==============================================================================
     // ModulationContext

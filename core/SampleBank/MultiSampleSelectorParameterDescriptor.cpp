@@ -9,13 +9,18 @@
 
 namespace Corvane
 {
+namespace
+{
+constexpr std::int32_t multiSampleDataType = 2;
+}
+
 MultiSampleSelectorParameterDescriptor::MultiSampleSelectorParameterDescriptor (SampleBankManager& bankManager, SampleBankOwner& bankOwner)
-    : ServerParameterDescriptor (descriptorName), manager (&bankManager), owner (&bankOwner)
+    : DatabaseSelectorParameterDescriptorBase (descriptorName, multiSampleDataType, true), manager (&bankManager), owner (&bankOwner)
 {
 }
 
 MultiSampleSelectorParameterDescriptor::MultiSampleSelectorParameterDescriptor (const ServerObject& holderObject)
-    : ServerParameterDescriptor (descriptorName), holder (&holderObject)
+    : DatabaseSelectorParameterDescriptorBase (descriptorName, multiSampleDataType, true), holder (&holderObject)
 {
 }
 
@@ -27,19 +32,17 @@ SampleBankOwner* MultiSampleSelectorParameterDescriptor::findSampleBankOwner (co
 std::string MultiSampleSelectorParameterDescriptor::convertValueToText (const Value& value) const
 {
     auto* bankOwner = holder != nullptr ? findSampleBankOwner (*holder) : owner;
-    auto* bankManager = holder != nullptr && bankOwner != nullptr ? bankOwner->getSampleBankManager() : manager;
-    if (bankOwner == nullptr || bankManager == nullptr)
-        return missingText;
-
     const auto uuid = value.getUuid();
     if (isReservedUuid (uuid))
     {
-        if (auto* multiSample = bankManager->findMultiSample (uuid))
-            return multiSample->getName();
+        auto* bankManager = holder != nullptr ? (bankOwner != nullptr ? bankOwner->getSampleBankManager() : nullptr) : manager;
+        if (bankManager != nullptr)
+            if (auto* multiSample = bankManager->findMultiSample (uuid))
+                return multiSample->getName();
         return missingText;
     }
     std::string name;
-    if (! uuid.isNull() && bankOwner->findSoundName (uuid, name))
+    if (bankOwner != nullptr ? bankOwner->findSoundName (uuid, name) : SampleBankOwner::lookUpSoundName (uuid, name))
         return name;
     return missingText;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Parameter/ServerParameterDescriptor.h"
+#include "Database/DatabaseSelectorParameterDescriptorBase.h"
 
 namespace Corvane
 {
@@ -11,11 +11,9 @@ class ServerObject;
 /** The descriptor of a velocity zone's "MultiSample" parameter: its value is a multisample's UUID,
     shown as the multisample's name from a loaded bank (maker-reserved UUIDs) or from the sound
     database (the user's), and as "(Missing multisample)" when the UUID leads nowhere. Each zone
-    owns one, bound to the bank manager and the owner it reaches through the zone.
-
-    Stand-in: derives from the server descriptor until the database selector bases of the sound
-    database (their value lists and sound-library notifications) exist. */
-class MultiSampleSelectorParameterDescriptor : public ServerParameterDescriptor
+    owns one, bound to the bank manager and the owner it reaches through the zone. Its listeners
+    hear of every sound added, removed or changed in the sound library, so shown texts refresh. */
+class MultiSampleSelectorParameterDescriptor : public DatabaseSelectorParameterDescriptorBase
 {
 public:
     /** The descriptor name. */
@@ -38,8 +36,6 @@ public:
     std::string convertValueToText (const Value& value) const override;
     /** The null UUID, or the UUID of a UUID text. */
     Value convertTextToValue (const std::string& text) const override;
-    /** Multisamples (database type 2). */
-    std::vector<std::int32_t> getAssociatedDatabaseTypes() const override { return { 2 }; }
 
 private:
     SampleBankManager* manager = nullptr;

@@ -98,13 +98,28 @@ const std::int32_t* MultiSampleSet::getDatabaseDataTypes() const
     return types;
 }
 
-bool MultiSampleSet::copyFromDatabase (std::int64_t rowId, bool)
+bool MultiSampleSet::copyFromDatabase (std::int64_t rowId, bool applyDirectly)
 {
-    auto* owner = MultiSampleSelectorParameterDescriptor::findSampleBankOwner (*this);
+    if (! applyDirectly)
+        return DatabaseObject::copyFromDatabase (rowId, false);
+
     std::int32_t dataType = 0;
     Uuid uuid;
     std::string name;
-    if (owner == nullptr || ! owner->readSoundRecord (rowId, dataType, uuid, name))
+    auto* owner = MultiSampleSelectorParameterDescriptor::findSampleBankOwner (*this);
+    ZubiProtocolMessage::SoundDatabase::Record record;
+    if (owner != nullptr)
+    {
+        if (! owner->readSoundRecord (rowId, dataType, uuid, name))
+            return false;
+    }
+    else if (SoundLibrary::getInstance()->readRecord (rowId, record))
+    {
+        dataType = record.data_type();
+        uuid = Uuid::fromBytes (record.info().uuid().data(), record.info().uuid().size());
+        name = record.info().name();
+    }
+    else
         return false;
 
     switch (dataType)
@@ -112,8 +127,7 @@ bool MultiSampleSet::copyFromDatabase (std::int64_t rowId, bool)
         case dataTypeSample:
             return false;
         case dataTypeMultiSampleSet:
-            // Stand-in: stored sets are loaded by the sound library's database object base.
-            return false;
+            return DatabaseObject::copyFromDatabase (rowId, true);
         case dataTypeMultiSample:
             break;
         default:
@@ -126,10 +140,9 @@ bool MultiSampleSet::copyFromDatabase (std::int64_t rowId, bool)
         zone->getMultiSampleParameter().setValue (Value::makeUuid (uuid), ChangeType::direct);
     nameParameter.setValue (Value::makeText (name), ChangeType::direct);
 
-    if (rowId != loadedRowId)
+    if (rowId != getLoadedRowId())
     {
-        loadedUuid = uuid;
-        loadedRowId = rowId;
+        setLoadedIdentity (uuid, rowId);
         notifyDatabaseIdChanged();
     }
     return true;
@@ -140,11 +153,7 @@ void MultiSampleSet::writeToMessage (ZubiProtocolMessage::MultiSampleSet& messag
     message.set_name (std::string (nameParameter.getValue().getTextView()));
     for (std::int32_t i = 0; i < getNumZones(); ++i)
         zones.getSlot (i)->writeToMessage (*message.add_velocity_zone());
-    if (! loadedUuid.isNull())
-    {
-        const auto& bytes = loadedUuid.getBytes();
-        message.set_copied_from_uuid (std::string (reinterpret_cast<const char*> (bytes.data()), bytes.size()));
-    }
+    getUuidBytes (*message.mutable_copied_from_uuid());
 }
 
 void MultiSampleSet::readFromMessage (const ZubiProtocolMessage::MultiSampleSet& message)
@@ -161,7 +170,6 @@ void MultiSampleSet::readFromMessage (const ZubiProtocolMessage::MultiSampleSet&
     for (std::int32_t i = 0; i < std::min (stored, zones.getNumChildren()); ++i)
         zones.getSlot (i)->readFromMessage (message.velocity_zone (i));
 
-    const auto& bytes = message.copied_from_uuid();
-    loadedUuid = Uuid::fromBytes (bytes.data(), bytes.size());
+    setUuid (message.copied_from_uuid());
 }
 } // namespace Corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Library/DatabaseObject.h"
 #include "Parameter/ParameterBaseWithValue.h"
 #include "Pool/PoolObject.h"
 #include "SampleBank/DynamicMultiSampleSetVelocityZoneList.h"
@@ -19,11 +20,9 @@ class MultiSampleSetVelocityZoneBase;
 
 /** What a PCM oscillator plays: a named, ordered list of velocity zones, each playing one
     multisample of a sample bank or a wave sequence. It is stored whole and can take a sound
-    database row of a plain multisample as a set of one zone.
-
-    Stand-in for the database object base of the sound library: it keeps the loaded UUID and row
-    id itself and reads rows through its product's sample-bank owner. */
-class MultiSampleSet : public StorableServerObject<ZubiProtocolMessage::MultiSampleSet, ServerObject, 1>
+    database row of a plain multisample as a set of one zone. It is saved to and loaded from the
+    sound library as a database object. */
+class MultiSampleSet : public StorableServerObject<ZubiProtocolMessage::MultiSampleSet, DatabaseObject<ServerObject>, 1>
 {
 public:
     /** Sound database data types of rows. */
@@ -71,17 +70,12 @@ public:
 
     /** Multisample sets and multisamples, ended by 0. */
     const std::int32_t* getDatabaseDataTypes() const override;
-    /** The UUID of the loaded database row. */
-    Uuid getLoadedUuid() const override { return loadedUuid; }
-    /** The id of the loaded database row. */
-    std::int64_t getLoadedRowId() const override { return loadedRowId; }
-    /** Remembers the UUID of the database row. */
-    void setDatabaseUuid (const Uuid& uuid) override { loadedUuid = uuid; }
-    /** A multisample row becomes a set of one zone playing it; a sample row fails; a row of any
-        other type (or no row) changes nothing. */
+    /** A user's copy goes through the undo manager. Otherwise a set row is loaded as stored, a
+        multisample row becomes a set of one zone playing it, a sample row (or no row) fails and a
+        row of any other type changes nothing. */
     bool copyFromDatabase (std::int64_t rowId, bool applyDirectly) override;
 
-    /** Writes the name, the zones in order and the loaded UUID. */
+    /** Writes the name, the zones in order and the copied-from UUID. */
     void writeToMessage (ZubiProtocolMessage::MultiSampleSet& message) override;
     /** Reads the name, resizes the zone list to the stored zones and reads each, then the UUID. */
     void readFromMessage (const ZubiProtocolMessage::MultiSampleSet& message) override;
@@ -89,8 +83,6 @@ public:
 private:
     ParameterBaseWithValue<std::string> nameParameter;
     DynamicMultiSampleSetVelocityZoneList zones { "Velocity Layers" };
-    Uuid loadedUuid;
-    std::int64_t loadedRowId = 0;
     std::atomic<bool> streamedZones { false };
 };
 } // namespace Corvane

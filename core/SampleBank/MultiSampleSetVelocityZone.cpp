@@ -11,6 +11,7 @@
 #include "SampleBank/SampleBankOwner.h"
 #include "SampleBank/SampleBase.h"
 #include "SampleBank/SampleDataSourceBase.h"
+#include "SampleBank/SampleUsageTracker.h"
 
 #include <utility>
 
@@ -160,9 +161,8 @@ void MultiSampleSetVelocityZone::refresh()
     channelSelect.setEnabled (anyFreeStereo);
     hasReverse.setValue (Value::makeInt (anyReverse ? 1 : 0), ChangeType::direct);
 
-    // Stand-in: the live patch's sample-usage tracker joins when the patches are built.
-    if (isLive())
-        precache (nullptr);
+    if (auto* tracker = SampleUsageTracker::findLiveTracker (*this))
+        precache (tracker);
 }
 
 template <typename Visit>

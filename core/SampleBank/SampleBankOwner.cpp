@@ -1,9 +1,20 @@
 #include "SampleBank/SampleBankOwner.h"
 
+#include "Database/SoundDatabase.h"
+#include "Database/SoundDatabaseStoredForm.h"
+#include "Library/SoundLibrary.h"
 #include "Utility/ReservedUuid.h"
 
 namespace Corvane
 {
+namespace
+{
+std::string uuidText (const Uuid& uuid)
+{
+    return SoundDatabaseStoredForm::uuidToBase64 (std::string_view (reinterpret_cast<const char*> (uuid.getBytes().data()), Uuid::size));
+}
+} // namespace
+
 bool SampleBankOwner::isSampleBankPcmScrambled (const Uuid& bankUuid)
 {
     return ReservedUuid::getOwner (bankUuid) != ReservedUuid::user;
@@ -13,9 +24,35 @@ bool SampleBankOwner::mayStartCacheStayResident (void*, bool) { return true; }
 
 bool SampleBankOwner::isSampleCollectionPreloaded (const Uuid&) { return false; }
 
-bool SampleBankOwner::findReferencedUuid (const Uuid&, Uuid&) { return false; }
+bool SampleBankOwner::findReferencedUuid (const Uuid& uuid, Uuid& referenced)
+{
+    ZubiProtocolMessage::SoundDatabase::Record record;
+    if (! SoundLibrary::getInstance()->readRecordByUuid (uuid, record) || record.info().reference_uuid_size() != 1)
+        return false;
+    const auto& bytes = record.info().reference_uuid (0);
+    referenced = Uuid::fromBytes (bytes.data(), bytes.size());
+    return true;
+}
 
-bool SampleBankOwner::readSoundRecord (std::int64_t, std::int32_t&, Uuid&, std::string&) { return false; }
+bool SampleBankOwner::readSoundRecord (std::int64_t rowId, std::int32_t& dataType, Uuid& uuid, std::string& name)
+{
+    ZubiProtocolMessage::SoundDatabase::Record record;
+    if (! SoundLibrary::getInstance()->readRecord (rowId, record))
+        return false;
+    dataType = record.data_type();
+    uuid = Uuid::fromBytes (record.info().uuid().data(), record.info().uuid().size());
+    name = record.info().name();
+    return true;
+}
 
-bool SampleBankOwner::findSoundName (const Uuid&, std::string&) { return false; }
+bool SampleBankOwner::findSoundName (const Uuid& uuid, std::string& name)
+{
+    return lookUpSoundName (uuid, name);
+}
+
+bool SampleBankOwner::lookUpSoundName (const Uuid& uuid, std::string& name)
+{
+    auto* database = SoundLibrary::getInstance()->getDatabase();
+    return database != nullptr && ! uuid.isNull() && database->selectFirstStringWhere (1, uuidText (uuid), 3, name);
+}
 } // namespace Corvane

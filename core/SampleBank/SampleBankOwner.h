@@ -54,13 +54,19 @@ public:
     virtual bool isSampleCollectionPreloaded (const Uuid& bankUuid);
 
     /** The single reference UUID of a sound's database record, when the record exists and holds
-        exactly one; false without a sound database. */
+        exactly one; false without a sound database. By default from the sound library. */
     virtual bool findReferencedUuid (const Uuid& uuid, Uuid& referenced);
 
-    /** The data type, UUID and name of a sound database row; false without a sound database or row. */
+    /** The data type, UUID and name of a sound database row; false without a sound database or
+        row. By default from the sound library. */
     virtual bool readSoundRecord (std::int64_t rowId, std::int32_t& dataType, Uuid& uuid, std::string& name);
 
-    /** The name of a sound's database record; false without a sound database. */
+    /** The name of a sound's database record; false without a sound database. By default
+        `lookUpSoundName`. */
     virtual bool findSoundName (const Uuid& uuid, std::string& name);
+
+    /** The name in the sound library's row that holds the UUID; false when the library is not
+        open or no row holds it. */
+    static bool lookUpSoundName (const Uuid& uuid, std::string& name);
 };
 } // namespace Corvane

@@ -7,6 +7,7 @@
 #include "Engine/Engine.h"
 #include "File/FileSystem.h"
 #include "Performance/Performance.h"
+#include "Library/SoundLibrary.h"
 #include "Performance/ProductPanel.h"
 #include "System/Context.h"
 
@@ -130,5 +131,45 @@ TEST_F (PanelStateFixture, WithoutAPanelNothingIsStoredAndNothingIsKept)
     message.mutable_panel_state()->set_state_data ("panel bytes");
     performance.readFromMessage (message);
     EXPECT_EQ (performance.getPanelStateData(), "");
+}
+} // namespace CorvaneTest
+
+namespace CorvaneTest
+{
+TEST_F (PanelStateFixture, AWrittenPerformanceIsItsRowStampedWithTheProductAndKeepsThePanelState)
+{
+    start (true);
+    TemporaryFolder libraryFolder;
+    auto& library = *Corvane::SoundLibrary::getInstance();
+    ASSERT_TRUE (library.open (libraryFolder.path().string()));
+    {
+        Corvane::Performance performance ("Performance", context);
+        performance.getNameParameter().setValue (Corvane::Value::makeText ("Saved"), Corvane::ChangeType::direct);
+        performance.setPanelStateChanged (true);
+
+        const auto id = performance.writeToDatabase (0, nullptr);
+        ASSERT_GT (id, 0);
+        EXPECT_EQ (performance.getDatabaseId(), id); // a performance is its row
+        EXPECT_FALSE (performance.getObjectUuid().isNull());
+        EXPECT_EQ (performance.getLoadedRowId(), 0);
+        EXPECT_EQ (performance.getPanelStateData(), "panel bytes");
+        EXPECT_FALSE (performance.isDirty());
+
+        ZubiProtocolMessage::SoundDatabase::Record record;
+        ASSERT_TRUE (library.readRecord (id, record));
+        EXPECT_EQ (record.data_type(), ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE);
+        EXPECT_EQ (record.info().name(), "Saved");
+        EXPECT_EQ (record.info().product(), "PNL1");
+
+        // Written again to its own row, it stays there; a copy into another performance is a copy.
+        performance.getNameParameter().setValue (Corvane::Value::makeText ("Saved Again"), Corvane::ChangeType::direct);
+        EXPECT_EQ (performance.writeToDatabase (id, nullptr), id);
+        Corvane::Performance other ("Other", context);
+        ASSERT_TRUE (other.copyFromDatabase (id, true));
+        EXPECT_EQ (std::string (other.getNameParameter().getValue().getTextView()), "Saved Again");
+        EXPECT_EQ (other.getDatabaseId(), 0);
+        EXPECT_EQ (other.getLoadedRowId(), id);
+    }
+    library.close();
 }
 } // namespace CorvaneTest

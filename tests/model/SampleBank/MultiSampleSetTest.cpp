@@ -1,8 +1,10 @@
 // Multisample sets: zones resolve their multisample through the root's bank manager, offer the
 // start offsets it has, hold its start caches while active, and survive a save and load.
 #include "SampleBankBuilder.h"
+#include "WaitFor.h"
 
 #include "File/FileSystem.h"
+#include "Library/SoundLibrary.h"
 #include "SampleBank/MultiSampleBase.h"
 #include "SampleBank/MultiSampleSet.h"
 #include "SampleBank/MultiSampleSetVelocityZone.h"
@@ -11,6 +13,7 @@
 #include "SampleBank/SampleBase.h"
 #include "SampleBank/SampleDataSourceBase.h"
 #include "SampleBank/SampleStartCache.h"
+#include "SampleBank/SampleUsageTracker.h"
 #include "SampleBank/WaveSequenceVelocityZone.h"
 #include "Server/Server.h"
 #include "System/Context.h"
@@ -44,7 +47,7 @@ public:
     {
         const auto row = rows.find (rowId);
         if (row == rows.end())
-            return false;
+            return Context::readSoundRecord (rowId, dataType, uuid, name);
         std::tie (dataType, uuid, name) = row->second;
         return true;
     }
@@ -324,4 +327,74 @@ TEST_F (MultiSampleSetTest, AMultisampleRowBecomesASetOfOneZone)
     EXPECT_EQ (std::string (set->getNameParameter().getValue().getTextView()), "Two Row");
     EXPECT_EQ (set->getLoadedRowId(), 7);
     EXPECT_EQ (set->getLoadedUuid(), multiSampleUuid (twoStarts));
+}
+
+namespace
+{
+/** A patch that holds a sample-usage tracker and answers it while it is live. */
+struct TrackingPatch : ServerObject, SampleUsageTracker::Owner
+{
+    TrackingPatch() : ServerObject ("Patch") {}
+    SampleUsageTracker* getLiveSampleUsageTracker() override { return live ? &tracker : nullptr; }
+    bool live = false;
+    SampleUsageTracker tracker;
+};
+} // namespace
+
+TEST_F (MultiSampleSetTest, AZoneOfALivePatchTakesItsStartCachesForThePatchTracker)
+{
+    TrackingPatch patch;
+    root->getServer().addChild (&patch);
+    MultiSampleSet played ("MultiSample Set");
+    patch.addChild (&played);
+    played.getZones().createChildren (0, 1, ChangeType::direct);
+    auto& z = dynamic_cast<MultiSampleSetVelocityZone&> (*played.getZone (0));
+
+    // Not live: resolving takes nothing.
+    z.getMultiSampleParameter().setValue (Value::makeUuid (multiSampleUuid (eightStarts)), ChangeType::direct);
+    EXPECT_EQ (z.getActivationCount(), 0);
+
+    // Live: the refresh after a change takes the caches, and the tracker hears when they are in.
+    patch.live = true;
+    z.getStartOffsetParameter().setValue (Value::makeInt (2), ChangeType::direct);
+    EXPECT_EQ (z.getActivationCount(), 1);
+    EXPECT_EQ (forwardCache()->getUseCount(), 2); // the start and the alternate start share the one cache
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return patch.tracker.isReady() && forwardCache()->getLoadStatus() == PoolObject::loaded; }));
+    EXPECT_EQ (patch.tracker.getNumFailed(), 0);
+
+    // The patch stops: the zone gives its caches back and the tracker forgets what it watched.
+    patch.live = false;
+    z.deactivate();
+    patch.tracker.reset();
+    EXPECT_EQ (z.getActivationCount(), 0);
+    EXPECT_EQ (forwardCache()->getUseCount(), 0);
+    EXPECT_TRUE (patch.tracker.isReady());
+}
+
+TEST_F (MultiSampleSetTest, ASetRowOfTheSoundLibraryLoadsAsStored)
+{
+    auto& library = *SoundLibrary::getInstance();
+    TemporaryFolder libraryFolder;
+    ASSERT_TRUE (library.open (libraryFolder.string()));
+
+    set->getNameParameter().setValue (Value::makeText ("Saved Set"), ChangeType::direct);
+    choose (fourStarts);
+    const auto id = set->writeToDatabase (0, nullptr);
+    ASSERT_GT (id, 0);
+    ZubiProtocolMessage::SoundDatabase::Record record;
+    ASSERT_TRUE (library.readRecord (id, record));
+    EXPECT_EQ (record.data_type(), MultiSampleSet::dataTypeMultiSampleSet);
+    EXPECT_EQ (record.info().name(), "Saved Set");
+
+    // Another set reads the library's row through the undo path.
+    MultiSampleSet loaded ("Loaded");
+    root->getServer().addChild (&loaded);
+    ASSERT_TRUE (loaded.copyFromDatabase (id, false));
+    EXPECT_EQ (std::string (loaded.getNameParameter().getValue().getTextView()), "Saved Set");
+    ASSERT_EQ (loaded.getNumZones(), 1);
+    EXPECT_EQ (dynamic_cast<MultiSampleSetVelocityZone&> (*loaded.getZone (0)).getMultiSampleParameter().getValue().getUuid(),
+               multiSampleUuid (fourStarts));
+    EXPECT_EQ (loaded.getLoadedRowId(), id);
+    root->getServer().removeChildren (root->getServer().indexOfChild (&loaded), 1, false);
+    library.close();
 }

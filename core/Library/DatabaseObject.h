@@ -1,0 +1,472 @@
+#pragma once
+
+#include "Database/SoundDatabase.h"
+#include "Database/SoundDatabaseRecord.pb.h"
+#include "Database/SoundDatabaseStoredForm.h"
+#include "File/FileSystem.h"
+#include "Library/SoundLibrary.h"
+#include "Object/ProductContext.h"
+#include "Object/RecursiveSharedMutex.h"
+#include "Object/ServerObject.h"
+#include "Storage/ObjectFile.h"
+#include "Undo/CopyFromDatabaseAction.h"
+#include "Undo/UndoManagerBase.h"
+#include "Utility/ReservedUuid.h"
+
+#include <Poco/Exception.h>
+#include <Poco/File.h>
+#include <Poco/UUIDGenerator.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace Corvane
+{
+/** Makes a server-side model class storable in the sound library: it keeps a copy of the
+    object's row of the sound database, the identity of the row it was last copied from, writes
+    the object to its row and its stored file, copies a row back (undoably for a user), mirrors
+    the "Name" child into the row's name, and, as a library listener, follows changes that others
+    make to its own row.
+
+    Two identities: the own row (`getDatabaseId`, `getObjectUuid`) and the copied-from row
+    (`getLoadedRowId`, `getLoadedUuid`). An object that `tracksDatabaseRow` is its row; every other
+    object is a copy, which after a write to a new row keeps that row only as its copied-from row. */
+template <typename T>
+class DatabaseObject : public T, public SoundLibraryBase::Listener
+{
+public:
+    using Record = ZubiProtocolMessage::SoundDatabase::Record;
+    using ObjectInfo = ZubiProtocolMessage::ObjectInfo;
+
+    /** Builds T with these arguments; no identity, not listening to the library. */
+    template <typename... Args>
+    explicit DatabaseObject (Args&&... args) : T (std::forward<Args> (args)...)
+    {
+    }
+
+    /** Leaves the library's listener list when it joined it. */
+    ~DatabaseObject() override
+    {
+        if (isListening)
+            if (auto* library = SoundLibrary::getInstanceIfCreated())
+                library->removeListener (this);
+    }
+
+    //==============================================================================
+    /** The cached object information (a copy shows its copied-from row's current information the
+        first time it is asked). */
+    ObjectInfo* getObjectInfo() override
+    {
+        if (! tracksDatabaseRow() && loadedRowId != 0 && ! isListening)
+        {
+            refreshInfoFromDatabase (loadedRowId);
+            startListening();
+        }
+        return databaseRecord.mutable_info();
+    }
+
+    /** Replaces the cached information except its UUID, and applies its name. */
+    void setObjectInfo (const ObjectInfo& info) override
+    {
+        {
+            std::lock_guard lock (databaseMutex);
+            const auto uuidBytes = databaseRecord.info().uuid();
+            auto* cached = databaseRecord.mutable_info();
+            cached->Clear();
+            cached->MergeFrom (info);
+            cached->set_uuid (uuidBytes);
+        }
+        applyNameFromInfo();
+        this->notifyInfoChanged();
+    }
+
+    /** The UUID of the own row; null when the object has none. */
+    Uuid getObjectUuid() const override
+    {
+        const auto& bytes = databaseRecord.info().uuid();
+        return Uuid::fromBytes (bytes.data(), bytes.size());
+    }
+
+    /** The own row id; 0 when none. */
+    std::int64_t getDatabaseId() const override { return databaseRecord.id(); }
+    /** The UUID of the row last copied from. */
+    Uuid getLoadedUuid() const override { return loadedUuid; }
+    /** The id of the row last copied from. */
+    std::int64_t getLoadedRowId() const override { return loadedRowId; }
+
+    /** Sets the copied-from identity from a UUID; its row id stays when no row holds the UUID. */
+    void setDatabaseUuid (const Uuid& uuid) override
+    {
+        loadedUuid = uuid;
+        loadedRowId = findRowId (uuid, loadedRowId);
+    }
+
+    /** Writes the object's row (0: a new one, or the row of `newUuid` when one holds it) and its
+        stored file, tells the library and answers the row id written. Stamps are 0 until the
+        product decides that writes get time stamps. */
+    std::int64_t writeToDatabase (std::int64_t rowId, const Uuid* newUuid) override
+    {
+        std::optional<RecursiveSharedMutex::ScopedWriteLock> treeLock;
+        if (auto* product = this->getProduct())
+            treeLock.emplace (product->getObjectTreeLock());
+
+        StateRestorer restorer (databaseState, databaseWriting);
+        auto* library = SoundLibrary::getInstance();
+        auto* database = library->getDatabase();
+        if (database == nullptr)
+            return 0;
+
+        const auto oldId = databaseRecord.id();
+        {
+            std::lock_guard lock (databaseMutex);
+            if (rowId == 0 && newUuid != nullptr)
+                rowId = findRowId (*newUuid, 0);
+
+            if (rowId == 0 && newUuid == nullptr)
+            {
+                setOwnUuid (makeTimeBasedUuid());
+                databaseRecord.set_id (0);
+            }
+            else
+            {
+                databaseRecord.set_id (rowId);
+                if (newUuid != nullptr && ! newUuid->isNull())
+                    setOwnUuid (*newUuid);
+                else if (newUuid != nullptr || getObjectUuid().isNull())
+                {
+                    auto chosen = rowId != 0 ? uuidOfRow (*database, rowId) : Uuid();
+                    setOwnUuid (chosen.isNull() ? makeTimeBasedUuid() : chosen);
+                }
+            }
+
+            const std::uint64_t stamp = 0;
+            auto& info = *databaseRecord.mutable_info();
+            if (rowId == 0 || (info.created_unix_time() == 0 && stamp != 0))
+                info.set_created_unix_time (stamp);
+            if (rowId == 0 || stamp != 0)
+            {
+                info.set_last_modified_unix_time (stamp);
+                info.set_last_accessed_unix_time (stamp);
+            }
+
+            const auto* types = this->getDatabaseDataTypes();
+            databaseRecord.set_data_type (static_cast<ZubiProtocolMessage::SoundDatabase::DataType> (types != nullptr ? types[0] : 0));
+            fillDatabaseInfo (info);
+        }
+        this->notifyInfoChanged();
+
+        database->writeRecord (databaseRecord);
+        if (databaseRecord.id() == 0)
+            databaseRecord.set_id (database->getLastInsertRowId());
+
+        // A stored file that cannot be written leaves the row as the record of the sound.
+        ObjectFile::writeToFile (*this, library->getFilePathForUuid (getObjectUuid()), &databaseRecord.info());
+
+        const auto result = databaseRecord.id();
+        FileSystem::getInstance()->synchronize();
+
+        if (result != oldId)
+        {
+            if (! tracksDatabaseRow())
+            {
+                loadedRowId = result;
+                loadedUuid = getObjectUuid();
+                databaseRecord.set_id (0);
+                databaseRecord.mutable_info()->clear_uuid();
+            }
+            databaseIdChanged (oldId, result);
+            this->notifyDatabaseIdChanged();
+        }
+
+        if (rowId != 0)
+            library->notifySoundChanged (result);
+        else
+            library->notifySoundAdded (result);
+
+        startListening();
+        return result;
+    }
+
+    /** Copies a row into the object: a user's copy (`applyDirectly` false) through the undo
+        manager, any other with engine safety. False when no row has the id. */
+    bool copyFromDatabase (std::int64_t rowId, bool applyDirectly) override
+    {
+        if (! applyDirectly)
+        {
+            auto* undoManager = this->getUndoManager();
+            return undoManager != nullptr && undoManager->perform (createCopyFromDatabaseAction (rowId), {});
+        }
+
+        bool result = false;
+        this->runWithEngineSafety ([&] { result = loadFromDatabase (rowId, rowId == databaseRecord.id()); });
+        return result;
+    }
+
+    /** Mirrors the child "Name" into the cached information's name (the row keeps its name until
+        the next write). */
+    void childValueChanged (Object* child, std::int32_t changeType) override
+    {
+        T::childValueChanged (child, changeType);
+        if (child == nullptr || std::strcmp (child->getName(), "Name") != 0)
+            return;
+        const auto value = child->getValue();
+        {
+            std::lock_guard lock (databaseMutex);
+            databaseRecord.mutable_info()->set_name (value.isText() ? std::string (value.getTextView()) : std::string());
+        }
+        this->notifyInfoChanged();
+    }
+
+    //==============================================================================
+    /** Called during a write with the cached information; nothing by default. */
+    virtual void fillDatabaseInfo (ObjectInfo& info) { (void) info; }
+    /** Whether the object is its row (true) or a copy of one (false, the default). */
+    virtual bool tracksDatabaseRow() const { return false; }
+    /** Sets the own row id; no lock, no notification. */
+    virtual void setDatabaseId (std::int64_t rowId) { databaseRecord.set_id (rowId); }
+
+    /** Reads a row (and its stored file, or its item of a collection file) into the object;
+        `ownRow` when the row is the object's own. False when there is no such row or the file
+        cannot be read. */
+    virtual bool loadFromDatabase (std::int64_t rowId, bool ownRow)
+    {
+        StateRestorer restorer (databaseState, databaseLoading);
+        auto* library = SoundLibrary::getInstance();
+        auto* database = library->getDatabase();
+        if (database == nullptr)
+            return false;
+
+        bool identityChanged = false;
+        Uuid rowUuid;
+        {
+            std::lock_guard lock (databaseMutex);
+            const auto ownId = databaseRecord.id();
+            const auto ownUuidBytes = databaseRecord.info().uuid();
+            if (! database->readRecordWhereInt (0, rowId, databaseRecord))
+                return false;
+
+            const auto& bytes = databaseRecord.info().uuid();
+            rowUuid = Uuid::fromBytes (bytes.data(), bytes.size());
+            if (! ownRow)
+            {
+                databaseRecord.mutable_info()->set_uuid (ownUuidBytes);
+                databaseRecord.set_id (ownId);
+                if (rowId != loadedRowId)
+                {
+                    loadedUuid = rowUuid;
+                    loadedRowId = rowId;
+                    identityChanged = true;
+                }
+            }
+        }
+        this->notifyInfoChanged();
+        startListening();
+
+        bool result = false;
+        const auto path = library->getFilePathForUuid (rowUuid);
+        if (fileExists (path))
+        {
+            const auto name = databaseRecord.info().name();
+            result = ObjectFile::readFromFile (*this, path, nullptr);
+            if (result)
+            {
+                databaseRecord.mutable_info()->set_name (name);
+                applyNameFromInfo();
+            }
+        }
+        else if (isReservedUuid (rowUuid))
+        {
+            auto bytes = rowUuid.getBytes();
+            const auto itemIndex = static_cast<std::int32_t> (std::uint32_t (bytes[12]) | (std::uint32_t (bytes[13]) << 8)
+                                                              | (std::uint32_t (bytes[14]) << 16) | (std::uint32_t (bytes[15]) << 24));
+            bytes[12] = bytes[13] = bytes[14] = bytes[15] = 0xFF;
+            const auto collectionPath = library->getFilePathForUuid (Uuid (bytes));
+            if (fileExists (collectionPath))
+                result = ObjectFile::readFromCollectionFile (*this, collectionPath, 0, itemIndex, nullptr);
+        }
+
+        if (result && identityChanged)
+        {
+            std::optional<RecursiveSharedMutex::ScopedWriteLock> treeLock;
+            if (auto* product = this->getProduct())
+                treeLock.emplace (product->getObjectTreeLock());
+            this->notifyDatabaseIdChanged();
+        }
+        return result;
+    }
+
+    /** Hook after a write changed the row id; nothing by default. */
+    virtual void databaseIdChanged (std::int64_t oldId, std::int64_t newId) { (void) oldId; (void) newId; }
+
+    /** The undoable copy of a row into this object. */
+    virtual std::unique_ptr<UndoableAction> createCopyFromDatabaseAction (std::int64_t rowId)
+    {
+        return std::make_unique<CopyFromDatabaseAction> (*this, rowId);
+    }
+
+    //==============================================================================
+    /** A tracking object takes the new information and name of its own row when others change it. */
+    void soundsChanged (SoundLibraryBase&, const SoundLibraryBase::RowIdSet& rowIds) override
+    {
+        const auto ownId = getDatabaseId();
+        if (databaseState == databaseWriting || ! isListening || ! tracksDatabaseRow() || ownId == 0 || ! rowIds.contains (ownId))
+            return;
+        refreshInfoFromDatabase (ownId);
+        applyNameFromInfo();
+        this->notifyInfoChanged();
+    }
+
+    /** The copied-from identity from stored bytes (ignored while a load runs); bytes that are not
+        a UUID clear it. */
+    void setUuid (const std::string& bytes)
+    {
+        if (databaseState == databaseLoading)
+            return;
+        const auto previousRowId = loadedRowId;
+        if (bytes.size() == Uuid::size)
+        {
+            loadedUuid = Uuid::fromBytes (bytes.data(), bytes.size());
+            loadedRowId = findRowId (loadedUuid, loadedRowId);
+        }
+        else
+        {
+            loadedUuid = Uuid();
+            loadedRowId = 0;
+        }
+        if (loadedRowId != previousRowId)
+        {
+            std::optional<RecursiveSharedMutex::ScopedWriteLock> treeLock;
+            if (auto* product = this->getProduct())
+                treeLock.emplace (product->getObjectTreeLock());
+            this->notifyDatabaseIdChanged();
+        }
+    }
+
+    /** The copied-from UUID's 16 bytes (empty for the null UUID); untouched without a copied-from row. */
+    void getUuidBytes (std::string& bytes) const
+    {
+        if (loadedRowId == 0)
+            return;
+        bytes = loadedUuid.isNull() ? std::string() : std::string (reinterpret_cast<const char*> (loadedUuid.getBytes().data()), Uuid::size);
+    }
+
+    /** Takes the information of a row, keeping the own UUID; nothing when there is no such row. */
+    void refreshInfoFromDatabase (std::int64_t rowId)
+    {
+        auto* database = SoundLibrary::getInstance()->getDatabase();
+        Record fresh;
+        if (database == nullptr || ! database->readRecordWhereInt (0, rowId, fresh))
+            return;
+        std::lock_guard lock (databaseMutex);
+        auto uuidBytes = databaseRecord.info().uuid();
+        databaseRecord.mutable_info()->Swap (fresh.mutable_info());
+        databaseRecord.mutable_info()->set_uuid (std::move (uuidBytes));
+    }
+
+    /** Sets the child "Name" (when there is one) to the information's name, applied directly. */
+    void applyNameFromInfo()
+    {
+        if (auto* nameChild = this->getChildByName ("Name"))
+            nameChild->setValue (Value::makeText (databaseRecord.info().name()), ChangeType::direct);
+    }
+
+    /** Takes the current information and name of the own row and tells the listeners. */
+    void reloadInfoFromOwnRow()
+    {
+        if (getDatabaseId() == 0)
+            return;
+        refreshInfoFromDatabase (getDatabaseId());
+        applyNameFromInfo();
+        this->notifyInfoChanged();
+    }
+
+    /** Whether the object is registered with the library. */
+    bool isListeningToLibrary() const noexcept { return isListening; }
+
+protected:
+    /** What the object does with the database right now. */
+    enum DatabaseState : std::int32_t
+    {
+        databaseIdle = 0,
+        databaseWriting = 1,
+        databaseLoading = 2
+    };
+
+    /** The state: writing or loading while those run. */
+    DatabaseState getDatabaseState() const noexcept { return databaseState; }
+
+    /** Sets the copied-from identity directly (a load that settles it itself). */
+    void setLoadedIdentity (const Uuid& uuid, std::int64_t rowId)
+    {
+        loadedUuid = uuid;
+        loadedRowId = rowId;
+    }
+
+private:
+    Record databaseRecord;
+    Uuid loadedUuid;
+    std::int64_t loadedRowId = 0;
+    bool isListening = false;
+    DatabaseState databaseState = databaseIdle;
+    std::mutex databaseMutex;
+
+    struct StateRestorer
+    {
+        StateRestorer (DatabaseState& s, DatabaseState during) : state (s), entry (s) { state = during; }
+        ~StateRestorer() { state = entry; }
+        DatabaseState& state;
+        DatabaseState entry;
+    };
+
+    void startListening()
+    {
+        if (isListening)
+            return;
+        isListening = true;
+        SoundLibrary::getInstance()->addListener (this);
+    }
+
+    void setOwnUuid (const Uuid& uuid)
+    {
+        databaseRecord.mutable_info()->set_uuid (std::string (reinterpret_cast<const char*> (uuid.getBytes().data()), Uuid::size));
+    }
+
+    static Uuid makeTimeBasedUuid() { return Uuid::fromPoco (Poco::UUIDGenerator::defaultGenerator().create()); }
+
+    static Uuid uuidOfRow (SoundDatabase& database, std::int64_t rowId)
+    {
+        const auto bytes = database.getUuidBytesForRowId (rowId);
+        return Uuid::fromBytes (bytes.data(), bytes.size());
+    }
+
+    /** The row holding the UUID, or `fallback` when none does (or the library is not open). */
+    static std::int64_t findRowId (const Uuid& uuid, std::int64_t fallback)
+    {
+        auto* database = SoundLibrary::getInstance()->getDatabase();
+        if (database == nullptr)
+            return fallback;
+        const auto text = SoundDatabaseStoredForm::uuidToBase64 (
+            std::string_view (reinterpret_cast<const char*> (uuid.getBytes().data()), Uuid::size));
+        auto rowId = fallback;
+        database->selectInt64Where (1, text, 0, rowId);
+        return rowId;
+    }
+
+    static bool fileExists (const std::string& path)
+    {
+        try
+        {
+            return ! path.empty() && Poco::File (path).exists();
+        }
+        catch (const Poco::Exception&)
+        {
+            return false;
+        }
+    }
+};
+} // namespace Corvane
