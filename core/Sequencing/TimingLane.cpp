@@ -8,6 +8,7 @@
 #include "Parameter/Descriptors/PercentParameterDescriptor.h"
 #include "Sequencing/RhythmicStepGenerator.h"
 #include "Sequencing/RhythmicStepGeneratorMasterControl.h"
+#include "Parameter/ModulationBase.h"
 #include "Sequencing/NoteLengthClocks.h"
 #include "Sequencing/RhythmicStepGeneratorSubRateParams.h"
 
@@ -157,13 +158,21 @@ float TimingLane::getModulatedSpeed (const SoundingVoiceVector* voices, std::int
 {
     auto s = static_cast<float> (speed.getStoredInt()) * 0.01f;
 
-    if (speed.getNumChildren() > 0)
+    // Each routing scales the speed by its multiplier raised to the source's value.
+    for (std::int32_t i = 0; i < speed.getNumChildren(); ++i)
     {
-        // Each routing scales the speed by its multiplier raised to the source's value.
-        const auto amounts = speed.sumModulationAmounts (voices);
-        const auto amount = amounts[static_cast<std::size_t> (lane & 3)];
-        if (std::isfinite (amount))
-            s *= std::exp2 (amount);
+        const auto* routing = speed.getRouting (i);
+        if (routing == nullptr)
+            continue;
+
+        const auto k = static_cast<float> (routing->getIntensity()) * 0.01f;
+        if (k == 1.0f)
+            continue;
+
+        const auto v = routing->getSourceOutput (voices)[static_cast<std::size_t> (lane & 3)];
+        const auto factor = k != 0.0f ? std::pow (k, v) : v;
+        if (std::isfinite (factor))
+            s *= factor;
     }
 
     return std::isfinite (s) ? std::clamp (s, 0.01f, 100.0f) : 1.0f;

@@ -150,3 +150,51 @@ TEST (RhythmicStepGeneratorMasterControl, ReadsAMissingDurationAsTwoSeconds)
     EXPECT_FALSE (master.getDurationTime().isEnabled());
     EXPECT_TRUE (master.getDurationNote().isEnabled());
 }
+
+TEST (RhythmicStepGenerator, TicksWithoutLanesAndRestartsAtTheMasterLoopEndOnlyWithUseMaster)
+{
+    for (const bool useMaster : { false, true })
+    {
+        TestGenerator g (TestGenerator::Owner::stepSequencer);
+        g.readFromMessage (zpm::RhythmicStepGenerator());
+        ASSERT_EQ (g.getValueLanes().getNumChildren(), 0);
+
+        auto& timing = g.getTimingLane();
+        timing.getModeParameter().setValue (Value::makeInt (TimingLane::time), ChangeType::direct);
+        timing.getStepList().setNumChildren (4);
+        auto& control = timing.getSequenceControl();
+        for (auto* p : { static_cast<Object*> (&control.getEndStepParameter()), static_cast<Object*> (&control.getLoopEndStepParameter()) })
+            p->setValue (Value::makeInt (3), ChangeType::direct);
+        control.getLoopRepeatCountParameter().setValue (Value::makeInt (101), ChangeType::direct);
+        g.getMasterControl().getDurationTime().setValue (Value::makeInt (600), ChangeType::direct);
+        g.getUseMaster().setValue (Value::makeInt (useMaster ? 1 : 0), ChangeType::direct);
+
+        SettableSyncSource sync;
+        SeededBlock block (sync);
+        g.resetBlock (block.params, &block.pool);
+        block.params.syncSources = { &sync.position, &sync.position };
+        g.restartSequences (nullptr, block.params, 0);
+
+        std::vector<std::int32_t> steps;
+        TickDriver driver { sync };
+        driver.run (1100, [&] (std::int64_t)
+        {
+            const auto before = block.params.timing.reportedStep;
+            g.processSubRateTick (nullptr, block.params, { -1, 0, 0, 0 });
+            if (block.params.timing.reportedStep != before)
+                steps.push_back (block.params.timing.reportedStep);
+        });
+
+        // Steps of 250 ticks; a 600-tick master loop sends the lanes back to the start.
+        if (useMaster)
+            EXPECT_EQ (steps, (std::vector<std::int32_t> { 1, 2, 0, 1, 2 })) << "restarted at tick 600";
+        else
+            EXPECT_EQ (steps, (std::vector<std::int32_t> { 1, 2, 3, 0 }));
+
+        std::array<RhythmicStepGenerator::PositionRecord, 8> report {};
+        g.getPositionReport (report, nullptr, 0, block.params);
+        EXPECT_EQ (report[7][0], 4) << "the timing lane's steps";
+        EXPECT_EQ (report[7][2], steps.back());
+        EXPECT_EQ (report[6][0], 1) << "a master sequence of its stored range";
+    }
+}
