@@ -12,6 +12,11 @@ VolumeStep::VolumeStep (const char* name) : StorableServerObject (name)
     addParameter (volume, "Volume", &WaveSequencingDescriptors::volume(), Value::makeInt (0), 1);
 }
 
+float VolumeStep::getVoiceGain (const SoundingVoiceVector* voices, std::int32_t lane) const
+{
+    return volume.getModulatedGains4 (voices)[static_cast<std::size_t> (lane & 3)];
+}
+
 void VolumeStep::writeToMessage (zpm::VolumeStep& message)
 {
     volume.writeToFloatParameterMessage (*message.mutable_volume_db());

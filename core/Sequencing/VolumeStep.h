@@ -7,6 +7,8 @@
 
 namespace Corvane
 {
+class SoundingVoiceVector;
+
 /** A step of the Volume lane: its level ("Volume", -85.0 to +6.0 dB or minus infinity). */
 class VolumeStep : public StorableServerObject<ZubiProtocolMessage::VolumeStep, RhythmicStepGeneratorStepBase, 0>
 {
@@ -18,6 +20,9 @@ public:
     void writeToMessage (ZubiProtocolMessage::VolumeStep& message) override;
     /** Reads "Volume"; "Probability" only when present in a message that is not the default. */
     void readFromMessage (const ZubiProtocolMessage::VolumeStep& message) override;
+
+    /** The linear gain of "Volume" for one voice lane, routings included: 10^(tenths / 200), 0 at minus infinity. */
+    float getVoiceGain (const SoundingVoiceVector* voices, std::int32_t lane) const;
 
     /** "Volume". */
     IntParameter& getVolume() noexcept { return volume; }
