@@ -2,8 +2,14 @@
 
 #include "Catalogue/GenericDescriptors.h"
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
+#include "Sequencing/FixedModPitchLane.h"
+#include "Sequencing/FixedModStepSeqLane.h"
+#include "Sequencing/PitchLane.h"
 #include "Sequencing/PulseWidthLane.h"
 #include "Sequencing/RhythmicStepGeneratorLaneList.h"
+#include "Sequencing/ShapeLane.h"
+#include "Sequencing/StepSeqLane.h"
+#include "Sequencing/VectorEGLane.h"
 #include "Sequencing/VolumeLane.h"
 
 #include "Database/SoundDatabase.pb.h"
@@ -35,11 +41,11 @@ void selectCase (zpm::RhythmicStepGeneratorLane& message, std::int32_t type)
     }
 }
 
-/** True when the slot's object is the lane class of its type (not a stand-in Volume lane). */
-bool holdsOwnLane (std::int32_t type, RhythmicStepGeneratorLaneBase* lane)
+/** True when the slot's object is the lane class of its type: Off and the stored-only types hold
+    a Volume lane, and so does Sample until its lane exists. */
+bool holdsOwnLane (std::int32_t type)
 {
-    return (type == LaneType::volume && dynamic_cast<VolumeLane*> (lane) != nullptr)
-           || (type == LaneType::gate && dynamic_cast<PulseWidthLane*> (lane) != nullptr);
+    return type > LaneType::sample && type < LaneType::count;
 }
 
 constexpr std::array<const char*, LaneType::count> additionalTypes { "Off Lane", "Zebrik Lane", "TQ9 Lane", "Sample Lane", "Pitch Lane",
@@ -60,9 +66,14 @@ RhythmicStepGeneratorLaneBase* DynamicRhythmicStepGeneratorLane::createTypedObje
 {
     switch (type)
     {
+        case LaneType::pitch: return new PitchLane ("Pitch Lane", laneIndex, loopOnly);
+        case LaneType::stepSeq: return new StepSeqLane ("Step Seq Lane", laneIndex, loopOnly);
+        case LaneType::vectorEG: return new VectorEGLane ("Vector EG Lane", laneIndex, loopOnly);
         case LaneType::gate: return new PulseWidthLane ("Gate Lane", laneIndex, loopOnly);
-        // Stand-in: the Sample, Pitch, Step Seq, Vector EG, Shape and fixed-modulation lanes come
-        // with their own lane classes; until then their slots hold a Volume lane.
+        case LaneType::shape: return new ShapeLane ("Shape Lane", laneIndex, loopOnly);
+        case LaneType::fixedModPitch: return new FixedModPitchLane ("Fixed Mod Pitch Lane", laneIndex, loopOnly);
+        case LaneType::fixedModStepSeq: return new FixedModStepSeqLane ("Fixed Mod Step Seq Lane", laneIndex, loopOnly);
+        // Stand-in: a Sample slot holds a Volume lane until the Sample lane exists.
         default: return new VolumeLane ("Volume Lane", laneIndex, loopOnly);
     }
 }
@@ -96,7 +107,7 @@ void DynamicRhythmicStepGeneratorLane::writeToMessage (zpm::RhythmicStepGenerato
 
     const auto type = static_cast<std::int32_t> (getType());
     selectCase (message, type);
-    if (holdsOwnLane (type, lane))
+    if (holdsOwnLane (type))
         lane->writeToLaneMessage (message);
 }
 
@@ -107,7 +118,7 @@ void DynamicRhythmicStepGeneratorLane::readFromMessage (const zpm::RhythmicStepG
     setUuid (message.copied_from_uuid());
 
     auto* lane = getTypedObject();
-    if (holdsOwnLane (static_cast<std::int32_t> (getType()), lane))
+    if (holdsOwnLane (static_cast<std::int32_t> (getType())))
         lane->readFromLaneMessage (message);
 
     lane->getSequenceControl().readFromMessage (message.sequence_control());

@@ -1,7 +1,10 @@
 #include "StepGeneratorHarness.h"
 
+#include "Sequencing/FixedModPitchLane.h"
+#include "Sequencing/PitchLane.h"
 #include "Sequencing/PulseWidthLane.h"
 #include "Sequencing/RhythmicStepGenerator.h"
+#include "Sequencing/VectorEGLane.h"
 #include "Sequencing/VolumeLane.h"
 
 #include <gtest/gtest.h>
@@ -197,4 +200,33 @@ TEST (RhythmicStepGenerator, TicksWithoutLanesAndRestartsAtTheMasterLoopEndOnlyW
         EXPECT_EQ (report[7][2], steps.back());
         EXPECT_EQ (report[6][0], 1) << "a master sequence of its stored range";
     }
+}
+
+TEST (ValueLanes, EachTypeHoldsItsLaneAndStoresItsOwnCase)
+{
+    TestGenerator g (TestGenerator::Owner::vectorEnvelope);
+    auto* vector = dynamic_cast<VectorEGLane*> (g.findLaneOfType (T::vectorEG));
+    ASSERT_NE (vector, nullptr);
+    EXPECT_EQ (vector->getStepCount(), 5) << "a vector envelope lane starts with five steps";
+    EXPECT_EQ (g.getValueLanes().getLane (0)->getNameParameter().getValue().toString(), "Vector EG Lane 1");
+
+    // A plain pitch lane keeps absent scale settings; the fixed-modulation one reads them as 0.
+    PitchLane pitch ("Pitch Lane", 0, false);
+    FixedModPitchLane fixed ("Fixed Mod Pitch Lane", 1, false);
+    for (auto* p : { &pitch.getBaseKey(), &fixed.getBaseKey() })
+        p->setValue (Value::makeInt (2), ChangeType::direct);
+    pitch.readFromMessage (zpm::PitchLane());
+    fixed.readFromMessage (zpm::FixedModPitchLane());
+    EXPECT_EQ (pitch.getBaseKey().getStoredInt(), 2);
+    EXPECT_EQ (fixed.getBaseKey().getStoredInt(), 0);
+    EXPECT_EQ (fixed.getStepSmoothing().getStoredInt(), 0);
+
+    // Every lane type writes its own case and reads it back.
+    TestGenerator wave (TestGenerator::Owner::waveSequencer);
+    zpm::RhythmicStepGenerator message;
+    wave.writeToMessage (message);
+    std::vector<int> cases;
+    for (const auto& lane : message.value_lanes())
+        cases.push_back (static_cast<int> (lane.lane_case()));
+    EXPECT_EQ (cases, (std::vector<int> { 55, 56, 61, 60, 57, 59 }));
 }
