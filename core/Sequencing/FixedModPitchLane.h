@@ -2,22 +2,20 @@
 
 #include "Parameter/BoolParameter.h"
 #include "Parameter/IntParameter.h"
-#include "Sequencing/PitchStep.h"
+#include "Sequencing/PitchLane.h"
 #include "Sequencing/RhythmicStepGeneratorLaneWithStepList.h"
 #include "Sequencing/SequenceControlledStepGroup.h"
 #include "Storage/StorableServerObject.h"
 
 namespace Corvane
 {
-class FixedModPitchLane;
-
 /** The fixed-modulation Pitch lane: as the Pitch lane, with a transition between steps ("Step Smoothing").
 
     Stand-in for its engine side: the lane keeps its parameters, steps and stored form; its
     per-voice output comes with the voice blocks it writes to. */
 class FixedModPitchLane
     : public StorableServerObject<ZubiProtocolMessage::FixedModPitchLane,
-                                  RhythmicStepGeneratorLaneWithStepList<SequenceControlledStepGroup<PitchStep, FixedModPitchLane>, ZubiProtocolMessage::FixedModPitchLane>, 0>
+                                  RhythmicStepGeneratorLaneWithStepList<PitchStepList, ZubiProtocolMessage::FixedModPitchLane>, 0>
 {
 public:
     /** A lane for the record of `laneIndex`. */

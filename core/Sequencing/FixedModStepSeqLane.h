@@ -2,22 +2,20 @@
 
 #include "Parameter/BoolParameter.h"
 #include "Parameter/IntParameter.h"
-#include "Sequencing/StepSeqStep.h"
+#include "Sequencing/StepSeqLane.h"
 #include "Sequencing/RhythmicStepGeneratorLaneWithStepList.h"
 #include "Sequencing/SequenceControlledStepGroup.h"
 #include "Storage/StorableServerObject.h"
 
 namespace Corvane
 {
-class FixedModStepSeqLane;
-
 /** The fixed-modulation Step Seq lane: as the Step Seq lane, with a transition between steps ("Step Smoothing").
 
     Stand-in for its engine side: the lane keeps its parameters, steps and stored form; its
     per-voice output comes with the voice blocks it writes to. */
 class FixedModStepSeqLane
     : public StorableServerObject<ZubiProtocolMessage::FixedModStepSeqLane,
-                                  RhythmicStepGeneratorLaneWithStepList<SequenceControlledStepGroup<StepSeqStep, FixedModStepSeqLane>, ZubiProtocolMessage::FixedModStepSeqLane>, 0>
+                                  RhythmicStepGeneratorLaneWithStepList<StepSeqStepList, ZubiProtocolMessage::FixedModStepSeqLane>, 0>
 {
 public:
     /** A lane for the record of `laneIndex`. */

@@ -9,7 +9,8 @@
 
 namespace Corvane
 {
-class PitchLane;
+/** The steps of the lanes that play PitchSteps. */
+using PitchStepList = SequenceControlledStepGroup<PitchStep, RhythmicStepGeneratorLaneBase>;
 
 /** The Pitch lane: transposes and tunes each step, optionally quantised to a scale from a base key and shaped.
 
@@ -17,7 +18,7 @@ class PitchLane;
     per-voice output comes with the voice blocks it writes to. */
 class PitchLane
     : public StorableServerObject<ZubiProtocolMessage::PitchLane,
-                                  RhythmicStepGeneratorLaneWithStepList<SequenceControlledStepGroup<PitchStep, PitchLane>, ZubiProtocolMessage::PitchLane>, 0>
+                                  RhythmicStepGeneratorLaneWithStepList<PitchStepList, ZubiProtocolMessage::PitchLane>, 0>
 {
 public:
     /** A lane for the record of `laneIndex`. */

@@ -9,7 +9,8 @@
 
 namespace Corvane
 {
-class ShapeLane;
+/** The steps of the lanes that play ShapeSteps. */
+using ShapeStepList = SequenceControlledStepGroup<ShapeStep, RhythmicStepGeneratorLaneBase>;
 
 /** The Shape lane: plays one stored curve per step, which scales the lanes that use the shape.
 
@@ -17,7 +18,7 @@ class ShapeLane;
     per-voice output comes with the voice blocks it writes to. */
 class ShapeLane
     : public StorableServerObject<ZubiProtocolMessage::ShapeLane,
-                                  RhythmicStepGeneratorLaneWithStepList<SequenceControlledStepGroup<ShapeStep, ShapeLane>, ZubiProtocolMessage::ShapeLane>, 0>
+                                  RhythmicStepGeneratorLaneWithStepList<ShapeStepList, ZubiProtocolMessage::ShapeLane>, 0>
 {
 public:
     /** A lane for the record of `laneIndex`. */

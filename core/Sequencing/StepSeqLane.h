@@ -9,7 +9,8 @@
 
 namespace Corvane
 {
-class StepSeqLane;
+/** The steps of the lanes that play StepSeqSteps. */
+using StepSeqStepList = SequenceControlledStepGroup<StepSeqStep, RhythmicStepGeneratorLaneBase>;
 
 /** The Step Seq lane: a modulation value per step, continuous, random or sampled and held.
 
@@ -17,7 +18,7 @@ class StepSeqLane;
     per-voice output comes with the voice blocks it writes to. */
 class StepSeqLane
     : public StorableServerObject<ZubiProtocolMessage::StepSeqLane,
-                                  RhythmicStepGeneratorLaneWithStepList<SequenceControlledStepGroup<StepSeqStep, StepSeqLane>, ZubiProtocolMessage::StepSeqLane>, 0>
+                                  RhythmicStepGeneratorLaneWithStepList<StepSeqStepList, ZubiProtocolMessage::StepSeqLane>, 0>
 {
 public:
     /** A lane for the record of `laneIndex`. */

@@ -9,7 +9,8 @@
 
 namespace Corvane
 {
-class VectorEGLane;
+/** The steps of the lanes that play VectorEGSteps. */
+using VectorEGStepList = SequenceControlledStepGroup<VectorEGStep, RhythmicStepGeneratorLaneBase>;
 
 /** The Vector EG lane: moves its X and Y outputs between the points of its steps; it starts with five steps.
 
@@ -17,7 +18,7 @@ class VectorEGLane;
     per-voice output comes with the voice blocks it writes to. */
 class VectorEGLane
     : public StorableServerObject<ZubiProtocolMessage::VectorEGLane,
-                                  RhythmicStepGeneratorLaneWithStepList<SequenceControlledStepGroup<VectorEGStep, VectorEGLane>, ZubiProtocolMessage::VectorEGLane>, 0>
+                                  RhythmicStepGeneratorLaneWithStepList<VectorEGStepList, ZubiProtocolMessage::VectorEGLane>, 0>
 {
 public:
     /** A lane for the record of `laneIndex`. */
