@@ -17,6 +17,7 @@
 #include <Poco/File.h>
 #include <Poco/UUIDGenerator.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -347,13 +348,23 @@ public:
         }
     }
 
-    /** The copied-from UUID's 16 bytes (empty for the null UUID); untouched without a copied-from row. */
+    /** The copied-from UUID's 16 bytes; untouched without one. A UUID whose row this database
+        lacks is kept too, so that a sound read and written again without its row loses nothing. */
     void getUuidBytes (std::string& bytes) const
     {
-        if (loadedRowId == 0)
+        if (loadedUuid.isNull())
             return;
-        bytes = loadedUuid.isNull() ? std::string() : std::string (reinterpret_cast<const char*> (loadedUuid.getBytes().data()), Uuid::size);
+        bytes = std::string (reinterpret_cast<const char*> (loadedUuid.getBytes().data()), Uuid::size);
     }
+
+    /** The object's data types, ending in 0: the one `setDatabaseDataType` gave, else the base's. */
+    const std::int32_t* getDatabaseDataTypes() const override
+    {
+        return ownDataTypes[0] != 0 ? ownDataTypes.data() : Base::getDatabaseDataTypes();
+    }
+
+    /** Gives the object one data type of its own. */
+    void setDatabaseDataType (std::int32_t type) noexcept { ownDataTypes[0] = type; }
 
     /** Takes the information of a row, keeping the own UUID; nothing when there is no such row. */
     void refreshInfoFromDatabase (std::int64_t rowId)
@@ -408,6 +419,7 @@ protected:
     }
 
 private:
+    std::array<std::int32_t, 2> ownDataTypes { 0, 0 };
     Record databaseRecord;
     Uuid loadedUuid;
     std::int64_t loadedRowId = 0;

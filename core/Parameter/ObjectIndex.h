@@ -30,7 +30,7 @@ public:
     /** The lowest index: 0. */
     virtual std::int32_t getMinIndex() const { return 0; }
     /** The highest index: the last child's, but never below the lowest index. */
-    std::int32_t getMaxIndex() const;
+    virtual std::int32_t getMaxIndex() const;
     /** The integer text of the clipped index. */
     virtual std::string getIndexText (const Value& value) const;
 

@@ -3,6 +3,8 @@
 #include "Parameter/Descriptors/BasicParameterDescriptor.h"
 #include "Parameter/Descriptors/ModulationIntensityParameterDescriptor.h"
 
+#include <Poco/Exception.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -46,10 +48,18 @@ public:
         return ExponentialIntensityText::multiplierText (v, multiplierOf (v), stepFactor);
     }
 
-    /** The int of a multiplier text; a multiplier of 0 or less gives the lowest int. */
+    /** The int of a multiplier text; a multiplier of 0 or less (or not finite) gives the lowest
+        int, and a text that does not read gives no value. */
     Value convertTextToValue (const std::string& text) const override
     {
-        return Value::makeInt (intOfMultiplier (ExponentialIntensityText::parseMultiplier (text)));
+        try
+        {
+            return Value::makeInt (intOfMultiplier (ExponentialIntensityText::parseMultiplier (text)));
+        }
+        catch (const Poco::SyntaxException&)
+        {
+            return {};
+        }
     }
 
     /** The multiplier as a float. */
@@ -58,7 +68,7 @@ public:
         return Value::makeFloat (static_cast<float> (multiplierOf (clampedInt (value))));
     }
 
-    /** The int of a stored multiplier; a multiplier of 0 or less, or a stored value that is not a float, gives the lowest int. */
+    /** The int of a stored multiplier; a multiplier of 0 or less or not finite, or a stored value that is not a float, gives the lowest int. */
     Value convertValueFromStorage (const Value& stored) const override
     {
         return Value::makeInt (intOfMultiplier (stored.isFloat() ? stored.getFloat() : 0.0));
@@ -67,7 +77,7 @@ public:
 private:
     std::int32_t intOfMultiplier (double multiplier) const
     {
-        if (! (multiplier > 0.0))
+        if (! (multiplier > 0.0) || ! std::isfinite (multiplier))
             return getMinInt();
         const auto v = std::round (std::log (multiplier) / stepFactor);
         return static_cast<std::int32_t> (std::clamp (v, static_cast<double> (getMinInt()), static_cast<double> (getMaxInt())));

@@ -22,6 +22,8 @@
 #include <Poco/Exception.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Corvane;
 using namespace Corvane::Testing;
 using W = WaveSequencingDescriptors;
@@ -234,7 +236,12 @@ TEST (WaveSequencingDescriptors, DurationsAreModulatedByDoublings)
     EXPECT_EQ (intensity->convertTextToValue ("x2"), i (100));
     EXPECT_EQ (intensity->convertValueToStorage (i (100)), f (2.0f));
     EXPECT_EQ (intensity->convertValueFromStorage (f (0.5f)), i (-100));
-    EXPECT_THROW (intensity->convertTextToValue ("twice"), Poco::SyntaxException);
+    // Text that does not read gives no value; a multiplier that has no logarithm gives the lowest.
+    EXPECT_TRUE (intensity->convertTextToValue ("twice").isNull());
+    for (const char* text : { "x0", "x-1", "-2" })
+        EXPECT_EQ (intensity->convertTextToValue (text), i (intensity->getMinInt())) << text;
+    for (const float stored : { 0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+        EXPECT_EQ (intensity->convertValueFromStorage (f (stored)), i (intensity->getMinInt())) << stored;
 
     // A zero time grows from the shortest time (0.75 quanta) under positive modulation; one doubling gives 1.5.
     auto& step = W::stepTime();

@@ -1,0 +1,1 @@
+corvane_add_benchmark(StepGenerator LIBS corvane_model)

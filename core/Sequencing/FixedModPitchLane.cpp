@@ -1,0 +1,50 @@
+#include "Sequencing/FixedModPitchLane.h"
+
+#include "Catalogue/GenericDescriptors.h"
+#include "Catalogue/Performance/KeySignatureParameterDescriptor.h"
+#include "Catalogue/Sequencing/SequencingChoiceLists.h"
+#include "Catalogue/WaveSequencingDescriptors.h"
+#include "Parameter/Descriptors/BoolParameterDescriptor.h"
+
+namespace Corvane
+{
+namespace zpm = ZubiProtocolMessage;
+
+FixedModPitchLane::FixedModPitchLane (const char* name, std::int32_t laneIndex, bool loopOnly) : StorableServerObject (name, laneIndex, loopOnly)
+{
+    addParameter (useShape, "Use Shape", &GenericDescriptors::boolNonModulatable(), Value::makeInt (0), 1);
+    addParameter (stepSmoothing, "Step Smoothing", &WaveSequencingDescriptors::pitchLaneTransitionTypes(), Value::makeInt (4), 1);
+    addParameter (useScale, "Use Scale", &GenericDescriptors::boolNonModulatable(), Value::makeInt (0), 1);
+    addParameter (baseKey, "Base Key", &GenericDescriptors::nonModulatableKeySignature(), Value::makeInt (0), 1);
+    addParameter (scaleType, "Scale Type", &WaveSequencingDescriptors::fixedPitchLaneScaleType(), Value::makeInt (0), 1);
+}
+
+const char* FixedModPitchLane::getDisplayNamePrefix() const { return "Fixed Mod Pitch Lane "; }
+
+void FixedModPitchLane::writeToMessage (zpm::FixedModPitchLane& message)
+{
+    writeSteps (*message.mutable_steps());
+    useShape.writeToBoolParameterMessage (*message.mutable_use_shape());
+    stepSmoothing.writeToIntParameterMessage (*message.mutable_lane_level_step_transition_type());
+    useScale.writeToBoolParameterMessage (*message.mutable_use_scale());
+    baseKey.writeToIntParameterMessage (*message.mutable_base_key());
+    scaleType.writeToIntParameterMessage (*message.mutable_scale_type());
+}
+
+void FixedModPitchLane::readFromMessage (const zpm::FixedModPitchLane& message)
+{
+    useShape.readFromBoolParameterMessage (message.use_shape());
+    stepSmoothing.readFromIntParameterMessage (message.lane_level_step_transition_type());
+    useScale.readFromBoolParameterMessage (message.use_scale());
+    baseKey.readFromIntParameterMessage (message.base_key());
+    scaleType.readFromIntParameterMessage (message.scale_type());
+    readSteps (message.steps());
+}
+
+void FixedModPitchLane::writeToLaneMessage (zpm::RhythmicStepGeneratorLane& message) { writeToMessage (*message.mutable_fixed_mod_pitch()); }
+
+void FixedModPitchLane::readFromLaneMessage (const zpm::RhythmicStepGeneratorLane& message)
+{
+    readFromMessage (message.has_fixed_mod_pitch() ? message.fixed_mod_pitch() : zpm::FixedModPitchLane::default_instance());
+}
+} // namespace Corvane
