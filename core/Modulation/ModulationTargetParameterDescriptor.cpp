@@ -12,7 +12,7 @@ namespace
 template <typename Result, typename Use>
 Result withLiveObject (const Value& value, Result none, Use&& use)
 {
-    const auto id = value.getType() == Value::Type::Int64 ? value.toInt64() : 0;
+    const auto id = value.getType() == Value::Type::Int64 ? value.toInt64() : value.isInt() ? value.getInt() : 0;
     auto* map = id != 0 ? CurrentObjectMap::getInstanceIfAlive() : nullptr;
     if (map == nullptr)
         return none;

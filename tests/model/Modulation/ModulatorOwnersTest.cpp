@@ -155,7 +155,7 @@ TEST_F (Owners, TargetDescriptorsOfferTheModulatableParametersInTheirScope)
     EXPECT_TRUE (performance.getTargetDescriptor().isValidValue (idOf (performance.getTempo())));
     EXPECT_FALSE (patch.getTargetDescriptor().isValidValue (idOf (performance.getTempo())));
     EXPECT_FALSE (program.getTargetDescriptor().isValidValue (idOf (program.getModulators())));
-    EXPECT_FALSE (program.getTargetDescriptor().isValidValue (Value::makeInt (5)));
+    EXPECT_FALSE (program.getTargetDescriptor().isValidValue (Value::makeText ("Level")));
 
     // Shown by the path from the descriptor's root; picked, never typed.
     auto& programTargets = program.getTargetDescriptor();
