@@ -4,6 +4,7 @@
 #include "Catalogue/ModulatorDescriptors.h"
 #include "Catalogue/ResourceAccountingMutex.h"
 #include "Modulation/CommonModulatorList.h"
+#include "Mixer/Track.h"
 #include "Modulation/NumberGenerator/NumberGeneratorSubRateParams.h"
 #include "Object/ProductContext.h"
 
@@ -87,7 +88,12 @@ bool DynamicCommonModulator::activate()
         return true;
     }
 
-    // Stand-in: a track's own modulators switch the track off instead once tracks own lists.
+    if (auto* track = getOwningTrack())
+    {
+        track->disableForInsufficientCost ("Insufficient Fixed Cost For Common Modulator");
+        awaitingTrackSwitchOff = true;
+        return false;
+    }
     enable.setValueAsync (Value::makeInt (0), ChangeType::direct);
     disabledForCost.store (true);
     return false;
@@ -131,6 +137,12 @@ void DynamicCommonModulator::onDeactivate()
     resetActivation();
 }
 
+Track* DynamicCommonModulator::getOwningTrack() const
+{
+    const auto* data = list != nullptr ? list->getChannelData() : nullptr;
+    return data != nullptr ? data->getOwningTrack() : nullptr;
+}
+
 void DynamicCommonModulator::buildBlock (const ModulationSourceData& data)
 {
     auto* modulator = getTypedObject();
@@ -165,9 +177,16 @@ void DynamicCommonModulator::updateSubRate (const ModulationSourceData& channelD
 
     pollActivation();
 
-    // A refused holder waits for its "Enable" to be switched off, and then on again by the user.
+    // A refused holder waits for its "Enable" (or its track's) to be switched off, and then on
+    // again, instead of asking every tick.
     if (getActivationState() == inactive && enable.getStoredValue() != 0 && ! disabledForCost.load())
-        activate();
+    {
+        auto* track = getOwningTrack();
+        if (track != nullptr && ! track->isEnabled())
+            awaitingTrackSwitchOff = false;
+        else if (track == nullptr || ! awaitingTrackSwitchOff)
+            activate();
+    }
 
     if (! isActiveOrDeactivating())
         return;

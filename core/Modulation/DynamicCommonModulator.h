@@ -10,6 +10,7 @@
 namespace Corvane
 {
 class CommonModulatorList;
+class Track;
 
 /** A modulator holder of a performance, program, track or patch: one value for all voices. While
     active it holds its modulator's fixed cost and computes lane 0 of its block once a tick. */
@@ -17,7 +18,7 @@ class DynamicCommonModulator : public DynamicModulator, public DelayedActivation
 {
 public:
     /** The bytes a block may take. */
-    static constexpr std::size_t blockStorageSize = 512;
+    static constexpr std::size_t blockStorageSize = ModulatorBaseSubRateParams::maxBlockSize;
 
     /** An "Off" holder named `name` of `list` (null: a holder outside any list). */
     DynamicCommonModulator (const char* name, ModulationContext* context, CommonModulatorList* list);
@@ -38,7 +39,8 @@ public:
     //==============================================================================
     // Engine side
 
-    /** Reserves the cost; false (with "Enable" switched off) when it is refused. */
+    /** Reserves the cost; false when it is refused, which switches the owning track off, or
+        else the holder's own "Enable". */
     bool activate();
     /** Commits the cost and builds the block. */
     void onActivate() override;
@@ -57,6 +59,7 @@ public:
     CommonModulatorList* getCommonList() const noexcept { return list; }
 
 private:
+    Track* getOwningTrack() const;
     void buildBlock (const ModulationSourceData& data);
     void spreadLaneZero() noexcept;
     void zeroOutputs() noexcept;
@@ -68,5 +71,6 @@ private:
     std::array<float, 4> cachedOutputs {};
     FixedSynthesisCostAllocationTracker costTracker;
     std::atomic<bool> disabledForCost { false };
+    bool awaitingTrackSwitchOff = false;
 };
 } // namespace Corvane

@@ -82,6 +82,8 @@ public:
     BoolParameter& getEnableParameter() noexcept { return enable; }
     /** The selectors that point at the holder. */
     ModulationSourceSelectorList& getSelectors() noexcept { return selectors; }
+    /** The selectors that point at the holder. */
+    const ModulationSourceSelectorList& getSelectors() const noexcept { return selectors; }
     /** The context the holder's sources belong to. */
     ModulationContext* getContext() const noexcept { return context; }
     /** The list the holder is in, or null. */

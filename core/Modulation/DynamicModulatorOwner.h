@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modulation/ModulationContext.h"
+#include "Modulation/ModulatorOwnerKind.h"
 #include "Object/Object.h"
 
 #include <string>
@@ -8,11 +9,22 @@
 namespace Corvane
 {
 /** An owner of modulators: a modulation context with a "Modulators" list whose holders it offers
-    as sources under its block of ids. The owner places the list among its children. */
+    as sources under its block of ids. The owner places the list (and the context's "Modulation
+    Matrix") among its children; performances, programs, tracks and patches own a
+    `CommonModulatorList`, the voices of a patch a `VoiceModulatorList`. */
 template <typename List>
 class DynamicModulatorOwner : public ModulationContext
 {
 public:
+    /** The context of an owner of the kind given, in `parent` (null at the root), with an empty
+        list. */
+    DynamicModulatorOwner (ServerObject& owner, ModulationContext* parent, const ModulatorOwnerKind& kind)
+        : ModulationContext (owner, parent, kind.sourceDescriptorName, kind.targetDescriptorName),
+          modulators (this, kind.firstId, kind.lastId - kind.firstId + 1, kind.displayPrefix), updater (*this)
+    {
+        modulators.addListener (&updater);
+    }
+
     /** The context of `owner` in `parent`, with an empty list owning the ids `firstId` ..
         `lastId` and naming its holders after `prefix`. */
     DynamicModulatorOwner (ServerObject& owner, ModulationContext* parent, const std::string& sourceDescriptorName, std::int32_t firstId,

@@ -4,7 +4,7 @@
 #include "Modulation/ChannelModulationSources.h"
 #include "Modulation/Modulation.h"
 #include "Modulation/ModulationMatrix.h"
-#include "Parameter/Descriptors/ObjectIdParameterDescriptor.h"
+#include "Modulation/ModulationTargetParameterDescriptor.h"
 #include "Object/ProductContext.h"
 #include "Object/ServerObject.h"
 
@@ -13,11 +13,25 @@ namespace Corvane
 namespace
 {
 constexpr const char* kindNames[] = { "Off", "EG", "LFO", "KeyTrack", "Other" };
+
+std::string targetNameFor (std::string name)
+{
+    if (const auto at = name.find ("Source"); at != std::string::npos)
+        name.replace (at, 6, "Target");
+    return name;
 }
+} // namespace
 
 ModulationContext::ModulationContext (ServerObject& ownerObject, ModulationContext* parentContext, const std::string& sourceDescriptorName)
+    : ModulationContext (ownerObject, parentContext, sourceDescriptorName, targetNameFor (sourceDescriptorName))
+{
+}
+
+ModulationContext::ModulationContext (ServerObject& ownerObject, ModulationContext* parentContext, const std::string& sourceDescriptorName,
+                                      const std::string& targetDescriptorName)
     : owner (ownerObject), parent (parentContext),
-      sourceDescriptor (std::make_unique<ModulationSourceParameterDescriptor> (*this, sourceDescriptorName))
+      sourceDescriptor (std::make_unique<ModulationSourceParameterDescriptor> (*this, sourceDescriptorName)),
+      targetDescriptor (std::make_unique<ModulationTargetParameterDescriptor> (*this, targetDescriptorName))
 {
     for (std::int32_t kind = 0; kind < numKinds; ++kind)
         filteredDescriptors[static_cast<std::size_t> (kind)] = std::make_unique<ModulationSourceParameterDescriptor> (
@@ -32,14 +46,8 @@ ModulationContext::~ModulationContext()
     matrix.reset();
     for (auto& descriptor : filteredDescriptors)
         descriptor.reset();
+    targetDescriptor.reset();
     sourceDescriptor.reset();
-}
-
-ObjectIdParameterDescriptor& ModulationContext::getTargetDescriptor() const
-{
-    // Stand-in: one descriptor for every scope; the context's target list completes it.
-    static ObjectIdParameterDescriptor descriptor ("Modulation Target");
-    return descriptor;
 }
 
 void ModulationContext::listenToParent()

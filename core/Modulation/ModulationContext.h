@@ -12,16 +12,16 @@ namespace Corvane
 {
 class ModulationMatrix;
 class ModulationSource;
-class ObjectIdParameterDescriptor;
+class ModulationTargetParameterDescriptor;
 class ServerObject;
 
 /** The modulation scope of one owner (performance, program, track, patch, or the voices of a
     patch): resolves the source ids it owns, and passes the others outward to its parent. The
     parent is read by engine threads at every tick, so it is replaced on the engine thread.
 
-    It carries the descriptor of the sources it offers and five descriptors filtered by kind.
-    It also owns the context's "Modulation Matrix", which its owner places among its children.
-    Stand-in in part: the target descriptor offers any object id until the target lists exist. */
+    It carries the descriptor of the sources it offers, five descriptors filtered by kind and the
+    descriptor of the targets in its scope. It also owns the context's "Modulation Matrix", which
+    its owner places among its children. */
 class ModulationContext
 {
 public:
@@ -32,7 +32,12 @@ public:
     static constexpr std::int32_t numKinds = 5;
 
     /** A context of `owner`, inside `parent` (null at the root); its source descriptor is named
-        `sourceDescriptorName`, the filtered ones add the kind's name. */
+        `sourceDescriptorName`, the filtered ones add the kind's name, and the target descriptor
+        is named `targetDescriptorName`. */
+    ModulationContext (ServerObject& owner, ModulationContext* parent, const std::string& sourceDescriptorName,
+                       const std::string& targetDescriptorName);
+    /** As above, the target descriptor named after the source one with "Source" turned into
+        "Target" ("Modulation Source Track" gives "Modulation Target Track"). */
     ModulationContext (ServerObject& owner, ModulationContext* parent, const std::string& sourceDescriptorName);
     virtual ~ModulationContext();
 
@@ -58,7 +63,7 @@ public:
     /** The descriptor of the sources of one kind (0..4). */
     ModulationSourceParameterDescriptor& getFilteredSourceDescriptor (std::int32_t kind) const { return *filteredDescriptors.at (static_cast<std::size_t> (kind)); }
     /** The descriptor of the targets in this context's scope. */
-    ObjectIdParameterDescriptor& getTargetDescriptor() const;
+    ModulationTargetParameterDescriptor& getTargetDescriptor() const noexcept { return *targetDescriptor; }
     /** The context's modulation matrix. */
     ModulationMatrix& getModulationMatrix() const noexcept { return *matrix; }
     /** Tells the source descriptors' listeners (clients, inner contexts) that the sources changed. */
@@ -76,6 +81,7 @@ private:
     ServerObject& owner;
     std::atomic<ModulationContext*> parent;
     std::unique_ptr<ModulationSourceParameterDescriptor> sourceDescriptor;
+    std::unique_ptr<ModulationTargetParameterDescriptor> targetDescriptor;
     std::array<std::unique_ptr<ModulationSourceParameterDescriptor>, numKinds> filteredDescriptors;
     std::unique_ptr<ModulationMatrix> matrix;
 };

@@ -3,7 +3,7 @@
 #include "Modulation/Modulation.h"
 #include "Modulation/ModulationContext.h"
 #include "Object/CurrentObjectMap.h"
-#include "Parameter/Descriptors/ObjectIdParameterDescriptor.h"
+#include "Modulation/ModulationTargetParameterDescriptor.h"
 #include "Parameter/DynamicSizeObjectGroupBase.h"
 #include "Parameter/ModulationBase.h"
 #include "Parameter/ParameterDescriptor.h"

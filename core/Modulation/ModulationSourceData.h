@@ -7,6 +7,8 @@ namespace Corvane
 {
 class ChannelValues;
 class Performance;
+class SoundingVoiceVector;
+class Track;
 
 /** The per-lane voice record that voice-scope sources read: which lanes started legato and the
     vector-envelope outputs stored for each lane. */
@@ -39,6 +41,10 @@ public:
     virtual const ChannelValues* getChannelValues() const { return nullptr; }
     /** The voice record of a voice vector; null for channel data. */
     virtual const ModulationVoiceData* getVoiceData() const { return nullptr; }
+    /** The data itself when it is a voice vector; null for channel data. */
+    virtual const SoundingVoiceVector* getVoiceVector() const { return nullptr; }
+    /** The track whose channel the data belongs to, when a track owns it; null in the base. */
+    virtual Track* getOwningTrack() const { return nullptr; }
     /** The owning performance. */
     virtual Performance* getPerformance() const = 0;
     /** Note numbers; 0 in the base. */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace Corvane
@@ -14,6 +15,15 @@ public:
     using IntLanes = std::array<std::int32_t, 4>;
     /** Four float lanes. */
     using FloatLanes = std::array<float, 4>;
+
+    /** The bytes the largest block type takes. */
+    static constexpr std::size_t maxBlockSize = 512;
+    /** Storage for one block of any type. */
+    struct alignas (std::max_align_t) Storage
+    {
+        /** The bytes. */
+        std::array<std::byte, maxBlockSize> bytes;
+    };
 
     /** One output: the value and its companion. */
     struct Output
