@@ -11,7 +11,7 @@
 #include "Mixer/MixerOwner.h"
 #include "Mixer/OutputBusSelector.h"
 #include "Mixer/SoundingTrackData.h"
-#include "Mixer/TrackKind.h"
+#include "Mixer/AudioTrack.h"
 #include "Performance/Performance.h"
 
 #include <benchmark/benchmark.h>
@@ -55,10 +55,10 @@ void writeMixerSlotsOf18Tracks (benchmark::State& state)
     services.transitions = &transitions;
     services.routingChanged = &routingChanged;
 
-    std::vector<std::unique_ptr<TrackKind>> tracks;
+    std::vector<std::unique_ptr<AudioTrack>> tracks;
     for (int i = 0; i < numTracks; ++i)
     {
-        auto track = std::make_unique<TrackKind> (2);
+        auto track = std::make_unique<AudioTrack> (nullptr, nullptr);
         track->getOutput().getPan().setValue (Value::makeInt (30), 2);
         track->getSends().createChildren (0, Track::maxNumSends, 2);
         for (std::int32_t s = 0; s < Track::maxNumSends; ++s)

@@ -179,6 +179,9 @@ void Engine::stop()
 
     if (hvtManager != nullptr)
     {
+        // No period serves the call queue any more: a caller that queued a call just before, and
+        // holds the tree lock while it waits, is served here so that the lock comes free.
+        getContext().getSynchronousCallQueue().callDirectly ([] {});
         RecursiveSharedMutex::ScopedWriteLock lock (getContext().getObjectTreeLock());
         hvtManager->releaseAll();
     }

@@ -98,6 +98,9 @@ public:
         after `stop` and when the product has none. */
     MainOutputBase* getMainOutput() const noexcept { return mainOutput.get(); }
 
+    /** The system root's sound transitions while started, else null. */
+    HvtManager* getHvtManager() const noexcept { return hvtManager; }
+
     /** The product's panel from start to stop, or null when the product has none. */
     ProductPanel* getPanel() const noexcept { return panel.get(); }
     /** Passes an incoming MIDI message to the main output (with the global MIDI channel); waits

@@ -1,16 +1,12 @@
 #include "Engine/EngineRenderer.h"
 
 #include "Engine/Engine.h"
+#include "Engine/HvtManager.h"
 #include "Mixer/MainOutputBase.h"
 
 namespace Corvane
 {
-EngineRenderer::EngineRenderer (Engine& owner, MixerCore& mixerCore) : engine (owner), mixer (mixerCore)
-{
-    for (auto& slot : outputChains)
-        for (auto& chain : slot)
-            chain.initialise (outputRecord);
-}
+EngineRenderer::EngineRenderer (Engine& owner, MixerCore& mixerCore) : engine (owner), mixer (mixerCore) {}
 
 void EngineRenderer::mixPeriod (const float* const* input, float* const* output)
 {
@@ -28,19 +24,24 @@ void EngineRenderer::mixPeriod (const float* const* input, float* const* output)
 
 void EngineRenderer::mixPerformances()
 {
+    auto* transitions = engine.getHvtManager();
     for (int slot = 0; slot < 2; ++slot)
-        if (mixer.getSlotTable().heads[slot] >= 0)
-            runOutputStage (slot);
-}
-
-void EngineRenderer::runOutputStage (int slot) noexcept
-{
-    mixer.processChannelList (slot);
-    auto& region = mixer.getCurrentHalf().regions[slot];
-    for (int output = 0; output < MixerCore::numBuses; ++output)
     {
-        outputChains[slot][output].process (mixer, region.outputs[output], outputRecord);
-        mixer.getOutputBuses().buses[output].accumulate (region.outputs[output].second);
+        auto& stage = stages[slot];
+        const auto* output = transitions != nullptr ? &transitions->getSlotOutputBlock (slot) : nullptr;
+        if (output == nullptr || ! output->active)
+        {
+            stage.stopOutput();
+            continue;
+        }
+        auto& data = blockData[slot];
+        const auto& subRate = transitions->getSlotSubRateBlock (slot);
+        data.targetGain = subRate.outputGain;
+        data.stopRequest = subRate.cut;
+        if (! stage.isActive())
+            stage.startOutput (data);
+        if (! stage.isStopped() && ! output->suspended)
+            stage.runOutputBlock (data);
     }
 }
 
@@ -61,6 +62,9 @@ void EngineRenderer::processMainOutput()
 
 void EngineRenderer::finishTransitionSlots()
 {
+    for (int slot = 0; slot < 2; ++slot)
+        if (stages[slot].isActive() && ! stages[slot].isStopped())
+            stages[slot].markStopped (blockData[slot].stopRequest);
     mixer.setExternalInputs (nullptr);
     mixer.setOutputBuses (nullptr);
     driverOutput = nullptr;

@@ -3,8 +3,7 @@
 #include "Engine/AudioThreadManager.h"
 #include "Mixer/AudioBlock.h"
 #include "Mixer/MixerCore.h"
-#include "Mixer/OutputChannelChain.h"
-#include "Mixer/OutputChannelRecord.h"
+#include "Performance/PerformanceSlotOutputState.h"
 
 namespace Corvane
 {
@@ -25,29 +24,30 @@ public:
     /** On the period thread: points the core at the period's inputs (the driver's two channels
         as external input 0) and output buses, and starts the cycle. */
     void mixPeriod (const float* const* input, float* const* output) override;
-    /** On the mixer thread: runs the channel list of each sounding slot that has channels and
-        adds its audio outputs into the output buses. */
+    /** On the mixer thread: the output stage of each slot whose performance sounds (started when
+        its performance started, stopped when it left), slot 0 first. */
     void mixPerformances() override;
     /** On the mixer thread: the main output's period, then output bus 0 into the driver's
         output (silence when nothing wrote it). */
     void processMainOutput() override;
-    /** Points the core back at its own inputs and output buses. */
+    /** After the period: a slot whose performance was stopped at once stops its stage; the core
+        points back at its own inputs and output buses. */
     void finishTransitionSlots() override;
 
     /** The mixer core. */
     MixerCore& getMixer() noexcept { return mixer; }
+    /** The output stage of sounding slot 0 or 1. */
+    PerformanceSlotOutputState& getOutputStage (int slot) noexcept { return stages[slot]; }
 
 private:
-    void runOutputStage (int slot) noexcept;
-
     Engine& engine;
     MixerCore& mixer;
     AudioBlock periodInputs[MixerCore::numBuses] {};
     MixerCore::OutputBuses periodOutputs {};
     float* const* driverOutput = nullptr;
-    // Stand-in for the performances' slot output stages, which the sound-transition manager
-    // runs once it exists: unity output channels, no slot gain ramp.
-    OutputChannelRecord outputRecord;
-    OutputChannelChain outputChains[2][MixerCore::numBuses];
+    PerformanceSlotOutputState stages[2] { { mixer, 0 }, { mixer, 1 } };
+    // Stand-in for the slots' block data, which the performance completes with its counters and
+    // its audio output channels' records: the slot's gain and stop request from the transitions.
+    PerformanceSlotOutputState::BlockData blockData[2];
 };
 } // namespace Corvane

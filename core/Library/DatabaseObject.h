@@ -360,7 +360,7 @@ public:
     /** The object's data types, ending in 0: the one `setDatabaseDataType` gave, else the base's. */
     const std::int32_t* getDatabaseDataTypes() const override
     {
-        return ownDataTypes[0] != 0 ? ownDataTypes.data() : Base::getDatabaseDataTypes();
+        return ownDataTypes[0] != 0 ? ownDataTypes.data() : T::getDatabaseDataTypes();
     }
 
     /** Gives the object one data type of its own. */

@@ -5,6 +5,10 @@
 #include "Bank/AudioTrack.pb.h"
 #include "Bank/AuxTrack.pb.h"
 #include "Bank/InstrumentTrack.pb.h"
+#include "Mixer/AudioTrack.h"
+#include "Mixer/AuxTrack.h"
+#include "Mixer/InstrumentTrack.h"
+#include "Mixer/OffTrack.h"
 #include "Catalogue/PerformanceDescriptors.h"
 #include "Object/ProductContext.h"
 #include "Performance/Performance.h"
@@ -38,12 +42,12 @@ void DynamicTrack::runOnEngine (const std::function<void()>& function)
     // A track of a performance that does not sound has no engine side to wait for.
     auto* product = mixerServices != nullptr ? getProduct() : nullptr;
     if (product != nullptr)
-        product->getSynchronousCallQueue().callAndWait (function);
+        Performance::runOnEngineOf (*product, function);
     else
         function();
 }
 
-void DynamicTrack::watchEnable (TrackKind* track)
+void DynamicTrack::watchEnable (Track* track)
 {
     if (watchedEnable != nullptr)
         watchedEnable->removeListener (this);
@@ -55,13 +59,13 @@ void DynamicTrack::watchEnable (TrackKind* track)
     }
 }
 
-void DynamicTrack::aboutToReplaceTypedObject (TrackKind*)
+void DynamicTrack::aboutToReplaceTypedObject (Track*)
 {
     watchEnable (nullptr);
     releaseSounding (false);
 }
 
-void DynamicTrack::typedObjectSet (TrackKind* newObject) { watchEnable (newObject); }
+void DynamicTrack::typedObjectSet (Track* newObject) { watchEnable (newObject); }
 
 void DynamicTrack::tickTrack()
 {
@@ -81,7 +85,10 @@ void DynamicTrack::tickTrack()
     }
 
     if (isActiveOrDeactivating())
+    {
         track->tickSoundingData();
+        track->processEngineTick();
+    }
 }
 
 void DynamicTrack::createSound()
@@ -149,11 +156,19 @@ void DynamicTrack::reactToEnable()
     requestDeactivation (19);
 }
 
-TrackKind* DynamicTrack::createTypedObject (std::int32_t type)
+Track* DynamicTrack::createTypedObject (std::int32_t type)
 {
-    auto* track = new TrackKind (type < off || type > aux ? off : type, getProduct());
+    auto* performance = Performance::findParentPerformance (this);
+    Track* track = nullptr;
+    switch (type)
+    {
+        case instrument: track = new InstrumentTrack (getProduct()); break;
+        case audio: track = new AudioTrack (getProduct(), performance); break;
+        case aux: track = new AuxTrack (getProduct(), performance); break;
+        default: track = new OffTrack (getProduct()); break;
+    }
     if (track->canSound())
-        track->attachToPerformance (Performance::findParentPerformance (this));
+        track->attachToPerformance (performance);
     return track;
 }
 
@@ -197,13 +212,12 @@ void DynamicTrack::writeToMessage (ZubiProtocolMessage::Track& message)
     message.set_name (nameParameter.getStoredValue());
 
     auto* track = getTypedObject();
-    switch (getType())
-    {
-        case instrument: track->writeCommonToMessage (*message.mutable_instrument_track()->mutable_common()); break;
-        case audio: track->writeCommonToMessage (*message.mutable_audio_track()->mutable_common()); break;
-        case aux: track->writeCommonToMessage (*message.mutable_aux_track()->mutable_common()); break;
-        default: break;
-    }
+    if (auto* audioTrack = dynamic_cast<AudioTrack*> (track))
+        audioTrack->writeToMessage (*message.mutable_audio_track());
+    else if (auto* auxTrack = dynamic_cast<AuxTrack*> (track))
+        auxTrack->writeToMessage (*message.mutable_aux_track());
+    else if (getType() == instrument)
+        track->writeCommonToMessage (*message.mutable_instrument_track()->mutable_common());
 }
 
 void DynamicTrack::readFromMessage (const ZubiProtocolMessage::Track& message)
@@ -212,15 +226,13 @@ void DynamicTrack::readFromMessage (const ZubiProtocolMessage::Track& message)
     readTypeFromMessage (message);
     nameParameter.setValue (Value::makeText (message.name()), 2);
 
-    // Another kind's body reads as the default settings.
-    const auto* common = &ZubiProtocolMessage::TrackCommon::default_instance();
-    if (getType() == instrument && message.has_instrument_track())
-        common = &message.instrument_track().common();
-    else if (getType() == audio && message.has_audio_track())
-        common = &message.audio_track().common();
-    else if (getType() == aux && message.has_aux_track())
-        common = &message.aux_track().common();
-    if (getType() != off)
-        getTypedObject()->readCommonFromMessage (*common);
+    // The type comes from the body's case, so the body read is the kind's own.
+    auto* track = getTypedObject();
+    if (auto* audioTrack = dynamic_cast<AudioTrack*> (track))
+        audioTrack->readFromMessage (message.audio_track());
+    else if (auto* auxTrack = dynamic_cast<AuxTrack*> (track))
+        auxTrack->readFromMessage (message.aux_track());
+    else if (getType() == instrument)
+        track->readCommonFromMessage (message.instrument_track().common());
 }
 } // namespace Corvane

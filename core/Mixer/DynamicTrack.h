@@ -3,7 +3,8 @@
 #include "Bank/Track.pb.h"
 #include "Mixer/MixerServices.h"
 #include "Mixer/SignalUsers.h"
-#include "Mixer/TrackKind.h"
+#include "Mixer/SoundingTrackData.h"
+#include "Mixer/Track.h"
 #include "Object/DelayedActivationBase.h"
 #include "Object/NamedDynamicTypedObject.h"
 #include "Storage/StorableServerObject.h"
@@ -17,7 +18,7 @@ namespace Corvane
     It is also the unit of sound activation: tick by tick it asks the edit-transaction thread for
     a sound of its track while the track can sound and is enabled, fades the sound out when
     "Enable" goes off and has it released 19 ticks later. */
-class DynamicTrack : public StorableServerObject<ZubiProtocolMessage::Track, NamedDynamicTypedObject<TrackKind, std::int32_t, DynamicTrackTypeChangeAction>, 1>,
+class DynamicTrack : public StorableServerObject<ZubiProtocolMessage::Track, NamedDynamicTypedObject<Track, std::int32_t, DynamicTrackTypeChangeAction>, 1>,
                      public DelayedActivationBase,
                      public Object::Listener
 {
@@ -44,7 +45,7 @@ public:
     ~DynamicTrack() override;
 
     /** A concrete track of the type. */
-    TrackKind* createTypedObject (std::int32_t type) override;
+    Track* createTypedObject (std::int32_t type) override;
     /** The text of the current type and " Track"; in a list, then the number of the tracks of
         that type up to this one ("Instrument Track 2"). */
     std::string getDefaultName() const override;
@@ -53,7 +54,7 @@ public:
     SignalUsers& getSignalUsers() noexcept { return signalUsers; }
 
     /** The engine shares and the mixer chain the track sounds on (null: the performance does not
-        sound). Stand-in: the performance's engine side hands them over when it starts sounding. */
+        sound); the performance hands them over when it starts and stops sounding. */
     void setMixerServices (const MixerServices* services, std::int32_t chainIndex);
     /** Once per engine tick: completes due activations and deactivations, asks for a sound when
         the track may sound and has none, and ticks the track's sounds. */
@@ -73,9 +74,9 @@ public:
     /** "Enable" of the track changed. */
     void objectValueChanged (Object* object, std::int32_t changeType) override;
     /** The old track's sound is released before it goes. */
-    void aboutToReplaceTypedObject (TrackKind* oldObject) override;
+    void aboutToReplaceTypedObject (Track* oldObject) override;
     /** Watches the new track's "Enable". */
-    void typedObjectSet (TrackKind* newObject) override;
+    void typedObjectSet (Track* newObject) override;
 
     /** Sets "Type" from the variant the entry holds (first pass of reading a performance). */
     void readTypeFromMessage (const ZubiProtocolMessage::Track& message);
@@ -88,7 +89,7 @@ private:
     void createSound();
     void reactToEnable();
     void runOnEngine (const std::function<void()>& function);
-    void watchEnable (TrackKind* track);
+    void watchEnable (Track* track);
 
     SignalUsers signalUsers;
     const MixerServices* mixerServices = nullptr;

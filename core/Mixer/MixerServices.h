@@ -11,6 +11,8 @@ namespace Corvane
 {
 class EffectSlotManager;
 class HvtManager;
+class Mixer;
+class MixerCore;
 class SharedTimerThreadManager;
 class SystemCost;
 
@@ -38,5 +40,10 @@ struct MixerServices
     HvtStateMachine::Environment* transitions = nullptr;
     /** Set when a mixer slot is taken or given back: the performance rebuilds its mixer chain. */
     std::atomic<bool>* routingChanged = nullptr;
+    /** The mixer that owns `mixerSlots`; when given, slots are taken and given back through it,
+        so that the mixer block starts and stops their channels. May be null. */
+    Mixer* mixer = nullptr;
+    /** The mixer block, whose channel EQs the racks' meters read; may be null. */
+    MixerCore* mixerCore = nullptr;
 };
 } // namespace Corvane

@@ -2,6 +2,7 @@
 
 #include "Catalogue/ResourceAccountingMutex.h"
 #include "Engine/HvtManager.h"
+#include "Mixer/Mixer.h"
 #include "Mixer/Track.h"
 #include "Mixer/TrackEffectRack.h"
 
@@ -57,11 +58,20 @@ bool SoundingTrackData::commitAndPlace()
         tracker.commit (*services.ledger);
     if (mixerSlot < 0)
     {
-        mixerSlot = services.mixerSlots->take();
-        if (mixerSlot >= 0)
+        if (services.mixer != nullptr)
         {
-            services.mixerTable->requests[mixerSlot] = MixerChannelRequest();
-            counted = false;
+            mixerSlot = services.mixer->allocateMixerSlot();
+            if (mixerSlot >= 0)
+                counted = false;
+        }
+        else
+        {
+            mixerSlot = services.mixerSlots->take();
+            if (mixerSlot >= 0)
+            {
+                services.mixerTable->requests[mixerSlot] = MixerChannelRequest();
+                counted = false;
+            }
         }
     }
     return tracker.getState() == FixedCostAllocationTrackerBase::State::committed && mixerSlot >= 0;
@@ -82,7 +92,10 @@ void SoundingTrackData::onDeactivate()
         auto& slots = *services.mixerSlots;
         if (mixerSlot >= 0)
         {
-            slots.giveBack (mixerSlot);
+            if (services.mixer != nullptr)
+                services.mixer->releaseMixerSlot (mixerSlot);
+            else
+                slots.giveBack (mixerSlot);
             mixerSlot = -1;
             markRoutingChanged();
         }

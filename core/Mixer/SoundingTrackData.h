@@ -35,6 +35,8 @@ public:
     std::int32_t getMixerSlot() const noexcept { return mixerSlot; }
     /** True while admitted to the mixer-slot count without a slot yet. */
     bool isCounted() const noexcept { return counted; }
+    /** The engine's shares the sound draws on. */
+    const MixerServices& getServices() const noexcept { return services; }
     /** The fixed mixer cost held. */
     std::int32_t getHeldMixerCost() const noexcept { return tracker.getAmount(); }
 

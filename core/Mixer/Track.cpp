@@ -274,16 +274,23 @@ void Track::writeRoutes (const SoundingVoiceVector* voices, MixerChannelRequest&
 }
 
 //==============================================================================
+std::unique_ptr<SoundingTrackData> Track::createSoundingData (const MixerServices&, std::int32_t, bool) { return nullptr; }
+
+void Track::updateMixerSlots (bool) {}
+
 void Track::installSoundingData (std::unique_ptr<SoundingTrackData>& data, bool activationFlag)
 {
     if (! canSound() || data == nullptr)
         return;
     std::swap (current, data);
     current->activate (activationFlag);
+    onSoundingDataInstalled();
 }
 
 void Track::releaseSoundingData (SoundingDataList& list)
 {
+    if (current != nullptr || ! held.empty())
+        onSoundingDataReleased();
     if (current != nullptr)
         current->onDeactivate();
     for (auto& sound : held)

@@ -18,9 +18,11 @@
 namespace Corvane
 {
 class MidiMessage;
+class MixerSignalSelector;
 class Performance;
 class SoundingTrackData;
 class SoundingVoiceVector;
+struct MixerServices;
 
 /** What every kind of track of a performance shares: where its sound goes (an output path and up
     to four sends), whether it plays ("Enable", "Mute", "Solo"), its key and velocity zones, the MIDI
@@ -145,7 +147,7 @@ public:
     /** The product given at construction. */
     ProductContext* getSelectorProduct() const noexcept { return selectorProduct; }
     /** The outputs follow `performance`: the main output now, sends as they are created. */
-    void attachToPerformance (Performance* newPerformance);
+    virtual void attachToPerformance (Performance* newPerformance);
 
     /** "Track". */
     const char* getTypeName() const override { return "Track"; }
@@ -160,6 +162,30 @@ public:
     virtual std::int32_t getActiveMixerSlot() const { return -1; }
     /** The insert effects of the kind's own rack. */
     virtual std::int32_t getNumInsertEffects() const { return 0; }
+    /** The performance the track follows, or null. */
+    Performance* getPerformance() const noexcept { return performance; }
+
+    //==============================================================================
+    // What the kinds add on the engine side; nothing here.
+
+    /** A new sound of the track on chain `chainIndex` with the engine's shares; none here. */
+    virtual std::unique_ptr<SoundingTrackData> createSoundingData (const MixerServices& services, std::int32_t chainIndex, bool startActive);
+    /** Once per block: writes the mixer slots of the track's sounds; nothing here. */
+    virtual void updateMixerSlots (bool soloActive);
+    /** A sound became current. */
+    virtual void onSoundingDataInstalled() {}
+    /** The sounds are about to be released. */
+    virtual void onSoundingDataReleased() {}
+    /** Once per engine tick: the kind's own per-tick work. */
+    virtual void processEngineTick() {}
+    /** Once per block: the kind's racks and input routing. */
+    virtual void processEffects() {}
+    /** The selector of the track's input signal, or null. */
+    virtual MixerSignalSelector* getInputSelector() const { return nullptr; }
+    /** The input channel choice (0 both, 1 left, 2 right); 0 without an input. */
+    virtual std::int32_t getInputChannelSelect() const { return 0; }
+    /** True when the kind passes its input signal. */
+    virtual bool isMonitoringInput() const { return false; }
 
     /** Writes the shared settings. */
     void writeCommonToMessage (ZubiProtocolMessage::TrackCommon& message) const;

@@ -8,7 +8,12 @@
 #include "Modulation/ModulationMatrix.h"
 #include "Modulation/PerformanceModulatorSources.h"
 #include "Engine/Engine.h"
+#include "Mixer/Mixer.h"
 #include "Mixer/MixerOwner.h"
+#include "Mixer/MixerSignalSelector.h"
+#include "Mixer/OutputBusSelector.h"
+#include "Mixer/SoundingTrackData.h"
+#include "Object/SynchronousCallQueue.h"
 #include "Object/ProductContext.h"
 #include "Parameter/Descriptors/BPMParameterDescriptor.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
@@ -324,7 +329,7 @@ std::int32_t Performance::countInsertEffects() const
 
     for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)); track != nullptr && track->getTypedObject() != nullptr)
-            count += track->getTypedObject()->countInsertEffects();
+            count += track->getTypedObject()->getNumInsertEffects();
 
     for (std::int32_t i = 0; i < audioOutputs.size(); ++i)
         count += audioOutputs.getChannel (i)->countInsertEffects();
@@ -481,10 +486,252 @@ void Performance::resetControllers()
     audioOutputs.resetControllerStates();
 }
 
-void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::SlotSubRateBlock&, HvtManager::SlotOutputBlock& output)
+void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::SlotSubRateBlock& block, HvtManager::SlotOutputBlock& output)
 {
-    lastActivatedSlot.store (slot);
-    output.active = true;
-    transition->activate();
+    hasEngineShares = findEngineShares();
+    runOnEngine ([&] {
+        lastActivatedSlot.store (slot);
+        engineSlot.store (slot);
+        transition->activate();
+        block.outputGain = transition->getOutputGain();
+        block.cut = false;
+        slotOutput = &output;
+        output.active = true;
+        handTracksEngineShares (0, tracks.getNumChildren(), true);
+    });
+    routingChanged.store (true);
+}
+
+void Performance::deactivateFromSlot()
+{
+    if (transition->getState() == HvtStateMachine::idle && engineSlot.load() < 0)
+        return;
+    // Each release waits for the engine, which then no longer ticks the sound.
+    for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
+        if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
+            track->releaseSounding (false);
+    runOnEngine ([this] {
+        handTracksEngineShares (0, tracks.getNumChildren(), false);
+        const auto slot = engineSlot.exchange (-1);
+        if (hasEngineShares && engineShares.mixer != nullptr && slot >= 0)
+            engineShares.mixer->clearMixerChain (slot);
+        if (slotOutput != nullptr)
+            slotOutput->active = false;
+        slotOutput = nullptr;
+        transition->resetToIdle();
+    });
+}
+
+void Performance::signalsAdded (std::int32_t index, std::int32_t count)
+{
+    routingChanged.store (true);
+    // Only "Tracks" hands out shares; its slots are dynamic tracks, a bus list's are not.
+    if (engineSlot.load() >= 0 && index >= 0 && index + count <= tracks.getNumChildren()
+        && dynamic_cast<DynamicTrack*> (tracks.getChild (index)) != nullptr)
+        runOnEngine ([=, this] { handTracksEngineShares (index, count, true); });
+}
+
+bool Performance::findEngineShares()
+{
+    engineShares = MixerServices();
+    auto* context = dynamic_cast<Context*> (&product);
+    auto* engine = context != nullptr ? dynamic_cast<Engine*> (context->getEngine()) : nullptr;
+    auto* mixer = context != nullptr ? context->getMixer() : nullptr;
+    if (engine == nullptr || engine->getSystemCost() == nullptr || mixer == nullptr || context->getEffectSlotManager() == nullptr)
+        return false;
+    engineShares.ledger = engine->getSystemCost();
+    engineShares.tickCounter = &engine->getSubRateTickCounter();
+    engineShares.effectSlots = context->getEffectSlotManager();
+    engineShares.heldPerformances = &context->getHvtManager();
+    engineShares.timers = &context->getSharedTimerThreadManager();
+    engineShares.mixerSlots = &mixer->getSlotAllocator();
+    engineShares.mixerTable = &mixer->getSlotTable();
+    engineShares.transitions = &context->getHvtManager();
+    engineShares.routingChanged = &routingChanged;
+    engineShares.mixer = mixer;
+    engineShares.mixerCore = context->getMixerCore();
+    return true;
+}
+
+void Performance::handTracksEngineShares (std::int32_t first, std::int32_t count, bool sounding)
+{
+    const auto* shares = sounding && hasEngineShares ? &engineShares : nullptr;
+    const auto slot = std::max (0, engineSlot.load());
+    for (std::int32_t i = first; i < first + count && i < tracks.getNumChildren(); ++i)
+        if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
+            track->setMixerServices (shares, slot);
+}
+
+void Performance::runOnEngine (const std::function<void()>& function) { runOnEngineOf (product, function); }
+
+void Performance::runOnEngineOf (ProductContext& context, const std::function<void()>& function)
+{
+    auto* engine = context.getEngine();
+    const bool periodsRun = context.getAudioThreadRegistry().isRunning()
+                         || (engine != nullptr && engine->hasBegunProcessing() && ! engine->isStopping());
+    if (periodsRun)
+        context.getSynchronousCallQueue().callAndWait (function);
+    else
+        function();
+}
+
+bool Performance::isSoloActive() const
+{
+    for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
+    {
+        auto* slot = dynamic_cast<DynamicTrack*> (tracks.getChild (i));
+        auto* track = slot != nullptr ? slot->getTypedObject() : nullptr;
+        if (track != nullptr && track->hasSolo() && track->getSolo().getStoredInt() != 0)
+            return true;
+    }
+    return false;
+}
+
+void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
+{
+    const auto count = tracks.getNumChildren();
+    for (std::int32_t i = 0; i < count; ++i)
+        if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
+            track->tickTrack();
+
+    HvtManager::Occupant::tickSubRate (block);
+
+    const bool soloActive = isSoloActive();
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        auto* slot = dynamic_cast<DynamicTrack*> (tracks.getChild (i));
+        if (slot == nullptr || ! slot->isActiveOrDeactivating())
+            continue;
+        auto* track = slot->getTypedObject();
+        track->processEffects();
+        track->updateMixerSlots (soloActive);
+    }
+}
+
+void Performance::transitionHousekeeping (HvtStateMachine::State)
+{
+    if (takeRoutingChanged())
+        rebuildRouting();
+}
+
+void Performance::rebuildRouting()
+{
+    const auto slot = engineSlot.load();
+    if (slot < 0 || ! hasEngineShares)
+        return;
+
+    // The sounds, per track the current one first, are taken on the engine, where they change.
+    const auto numTracks = tracks.getNumChildren();
+    std::vector<Track*> kinds (static_cast<std::size_t> (numTracks), nullptr);
+    std::vector<std::int32_t> firstSound (static_cast<std::size_t> (numTracks) + 1, 0);
+    std::vector<SoundingTrackData*> sounds;
+    sounds.reserve (static_cast<std::size_t> (numTracks) * (1 + Track::maxHeldSounds));
+    for (std::int32_t i = 0; i < numTracks; ++i)
+        if (auto* dynamicTrack = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
+            kinds[static_cast<std::size_t> (i)] = dynamicTrack->getTypedObject();
+    runOnEngine ([&] {
+        for (std::int32_t i = 0; i < numTracks; ++i)
+        {
+            firstSound[static_cast<std::size_t> (i)] = static_cast<std::int32_t> (sounds.size());
+            auto* track = kinds[static_cast<std::size_t> (i)];
+            if (track == nullptr)
+                continue;
+            if (auto* current = track->getCurrentSoundingData())
+                sounds.push_back (current);
+            for (const auto& held : track->getHeldSoundingData())
+                if (sounds.size() < sounds.capacity())
+                    sounds.push_back (held.get());
+        }
+        firstSound.back() = static_cast<std::int32_t> (sounds.size());
+    });
+
+    // Vertices: the sounds in track order, then the buses. A track's first sound stands for it.
+    const auto numSounds = static_cast<std::int32_t> (sounds.size());
+    const auto numBuses = buses.getNumChildren();
+    std::vector<std::vector<std::int32_t>> edges (static_cast<std::size_t> (numSounds + numBuses));
+    std::vector<std::int32_t> trackOfSound (static_cast<std::size_t> (numSounds), 0);
+    const auto primaryOf = [&] (std::int32_t trackIndex) {
+        if (trackIndex < 0 || trackIndex >= numTracks)
+            return -1;
+        const auto first = firstSound[static_cast<std::size_t> (trackIndex)];
+        return first < firstSound[static_cast<std::size_t> (trackIndex) + 1] ? first : -1;
+    };
+    const auto targetOf = [&] (MixerSignalSelector& selector) {
+        const auto selection = selector.decode (selector.getStoredInt());
+        if (selection.group == 2)
+            return selection.item < numBuses ? numSounds + selection.item : -1;
+        if (dynamic_cast<OutputBusSelector*> (&selector) != nullptr && selection.group == OutputBusSelector::auxGroupIndex)
+            return primaryOf (selector.getSelectedTrackIndex (selection));
+        return -1;
+    };
+    for (std::int32_t t = 0; t < numTracks; ++t)
+    {
+        auto* track = kinds[static_cast<std::size_t> (t)];
+        for (auto v = firstSound[static_cast<std::size_t> (t)]; v < firstSound[static_cast<std::size_t> (t) + 1]; ++v)
+        {
+            trackOfSound[static_cast<std::size_t> (v)] = t;
+            if (auto* input = track->getInputSelector())
+                if (const auto bus = targetOf (*input); bus >= numSounds)
+                    edges[static_cast<std::size_t> (bus)].push_back (v);
+            if (const auto target = targetOf (track->getOutput().getBus()); target >= 0)
+                edges[static_cast<std::size_t> (v)].push_back (target);
+            for (std::int32_t s = 0; s < track->getSends().getNumChildren(); ++s)
+                if (auto* send = track->getSends().getSend (s))
+                    if (const auto target = targetOf (send->getBus()); target >= 0)
+                        edges[static_cast<std::size_t> (v)].push_back (target);
+        }
+    }
+
+    // Depth-first, from the first vertex on; edges to a vertex still on the path close a loop.
+    std::vector<std::uint8_t> colour (edges.size(), 0);
+    std::vector<std::int32_t> finished;
+    finished.reserve (edges.size());
+    std::vector<std::pair<std::int32_t, std::size_t>> path;
+    for (std::int32_t root = 0; root < static_cast<std::int32_t> (edges.size()); ++root)
+    {
+        if (colour[static_cast<std::size_t> (root)] != 0)
+            continue;
+        colour[static_cast<std::size_t> (root)] = 1;
+        path.emplace_back (root, 0);
+        while (! path.empty())
+        {
+            auto& [vertex, next] = path.back();
+            const auto& out = edges[static_cast<std::size_t> (vertex)];
+            if (next < out.size())
+            {
+                const auto target = out[next++];
+                if (colour[static_cast<std::size_t> (target)] == 0)
+                {
+                    colour[static_cast<std::size_t> (target)] = 1;
+                    path.emplace_back (target, 0);
+                }
+                continue;
+            }
+            colour[static_cast<std::size_t> (vertex)] = 2;
+            finished.push_back (vertex);
+            path.pop_back();
+        }
+    }
+
+    std::vector<SoundingTrackData*> order;
+    order.reserve (sounds.size());
+    for (auto it = finished.rbegin(); it != finished.rend(); ++it)
+        if (*it < numSounds)
+            order.push_back (sounds[static_cast<std::size_t> (*it)]);
+
+    runOnEngine ([&] {
+        auto* mixer = engineShares.mixer;
+        mixer->clearMixerChain (slot);
+        for (auto* sound : order)
+        {
+            // A sound released meanwhile is no longer its track's: it is never touched.
+            auto& track = *kinds[static_cast<std::size_t> (trackOfSound[static_cast<std::size_t> (std::find (sounds.begin(), sounds.end(), sound) - sounds.begin())])];
+            bool present = track.getCurrentSoundingData() == sound;
+            for (const auto& held : track.getHeldSoundingData())
+                present = present || held.get() == sound;
+            if (present && sound->isActiveOrDeactivating() && sound->getMixerSlot() >= 0)
+                mixer->appendToMixerChain (slot, static_cast<std::int16_t> (sound->getMixerSlot()));
+        }
+    });
 }
 } // namespace Corvane

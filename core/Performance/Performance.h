@@ -6,6 +6,7 @@
 #include "Mixer/AudioBusChannelList.h"
 #include "Mixer/AudioInputChannel.h"
 #include "Mixer/AudioOutputChannel.h"
+#include "Mixer/MixerServices.h"
 #include "Modulation/CommonModulatorList.h"
 #include "Modulation/DynamicModulatorOwner.h"
 #include "Parameter/BoolParameter.h"
@@ -92,8 +93,9 @@ public:
     static std::int32_t getOutputIndexForSourceId (std::int32_t id) noexcept { return id < 312 ? 0 : (id + 1) % 4; }
 
     //==============================================================================
-    /** Any signal change of "Tracks" or "Buses" marks the routing as changed. */
-    void signalsAdded (std::int32_t, std::int32_t) override { routingChanged.store (true); }
+    /** Any signal change of "Tracks" or "Buses" marks the routing as changed; added tracks of a
+        sounding performance get the engine's shares. */
+    void signalsAdded (std::int32_t index, std::int32_t count) override;
     /** Marks the routing as changed. */
     void signalsRemoved (std::int32_t, std::int32_t) override { routingChanged.store (true); }
     /** Marks the routing as changed. */
@@ -162,6 +164,32 @@ public:
     /** Both controller states of every audio channel take the prototype's values.
         Stand-in in part: the tracks' controller reset joins with the tracks' MIDI entry. */
     void resetControllers() override;
+    /** Leaves the slot: the tracks' sounds are released, the slot's mixer chain emptied, its
+        output stopped and the machine reset to Idle. */
+    void deactivateFromSlot() override;
+    /** The sub-rate tick: every track's tick, the machine's tick and the slot's gain, then every
+        sounding track's racks, input routing and mixer slots. */
+    void tickSubRate (HvtManager::SlotSubRateBlock& block) override;
+    /** The timer's work while sounding: the mixer chain is rebuilt when the routing changed. */
+    void transitionHousekeeping (HvtStateMachine::State state) override;
+
+    //==============================================================================
+    // Engine side
+
+    /** The sounding slot (0 or 1) while the performance sounds in one, else -1. */
+    std::int32_t getEngineSlot() const noexcept { return engineSlot.load(); }
+    /** The engine's shares the tracks draw on while the performance sounds in a slot, else null. */
+    const MixerServices* getEngineShares() const noexcept { return engineSlot.load() >= 0 && hasEngineShares ? &engineShares : nullptr; }
+    /** Runs `function` on the engine thread of `product` and waits, or here at once while no
+        periods run (nobody would serve the queue). */
+    static void runOnEngineOf (ProductContext& product, const std::function<void()>& function);
+    /** True when a track with "Solo" has it on. */
+    bool isSoloActive() const;
+    /** Orders the slot's mixer chain so that every sound follows what feeds it: sounds and buses
+        are the vertices, the tracks' input, output and send selections the edges, and a depth-first
+        search gives the order (edges that close a loop are left out). Called under the tree lock;
+        the chain changes on the engine thread. Nothing while the performance does not sound. */
+    void rebuildRouting();
 
     //==============================================================================
     /** "Tracks". */
@@ -231,11 +259,18 @@ private:
 
     void recomputeKeyOffset();
     void updateProgressReference();
+    bool findEngineShares();
+    void handTracksEngineShares (std::int32_t first, std::int32_t count, bool sounding);
+    void runOnEngine (const std::function<void()>& function);
 
     ProductContext& product;
     std::unique_ptr<Transition> transition;
     std::atomic<std::int32_t> uses { 0 };
     std::atomic<std::int32_t> lastActivatedSlot { -1 };
+    std::atomic<std::int32_t> engineSlot { -1 };
+    MixerServices engineShares;
+    bool hasEngineShares = false;
+    HvtManager::SlotOutputBlock* slotOutput = nullptr;
     UndoManager undoManager;
     std::atomic<bool> routingChanged { true };
     RoutingListener routingListener { *this };

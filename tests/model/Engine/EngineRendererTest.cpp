@@ -73,9 +73,13 @@ protected:
         driver = std::make_unique<NullAudioDriver> (*context->getAudioThreadManager());
     }
 
-    // Channel 0 of sounding slot 0 takes what synthesis thread 0 delivers and sends it to audio output 0.
+    // Channel 0 of sounding slot 0 takes what synthesis thread 0 delivers and sends it to audio
+    // output 0; the slot sounds at full gain as if a performance had started in it.
     void routeChannelToMainOutput()
     {
+        auto& transitions = context->getHvtManager();
+        transitions.getSlotSubRateBlock (0).outputGain = 1.0f;
+        transitions.getSlotOutputBlock (0).active = true;
         auto& mixer = *context->getMixerCore();
         auto& request = mixer.getSlotTable().requests[0];
         request.mainRoute.address.kind = 4;

@@ -1,7 +1,9 @@
 #include "LiveTree.h"
 
 #include "SoundingFixture.h"
+#include "Mixer/AuxTrack.h"
 #include "Mixer/DynamicTrack.h"
+#include "Mixer/OffTrack.h"
 #include "Performance/TrackList.h"
 
 #include <gtest/gtest.h>
@@ -58,11 +60,11 @@ TEST (DynamicTrack, TwoTypeChangesInOneTransactionUndoInOneStep)
     tree.undo().beginNewTransaction ("Type");
     track.getTypeParameter().setValue (Value::makeInt (DynamicTrack::audio), 0);
     track.getTypeParameter().setValue (Value::makeInt (DynamicTrack::aux), 0);
-    ASSERT_EQ (track.getTypedObject()->getTrackType(), DynamicTrack::aux);
+    ASSERT_NE (dynamic_cast<AuxTrack*> (track.getTypedObject()), nullptr);
 
     ASSERT_TRUE (tree.undo().undo());
     EXPECT_EQ (track.getType(), DynamicTrack::off);
-    EXPECT_EQ (track.getTypedObject()->getTrackType(), DynamicTrack::off);
+    EXPECT_NE (dynamic_cast<OffTrack*> (track.getTypedObject()), nullptr);
     EXPECT_FALSE (tree.undo().canUndo());
 }
 

@@ -1,7 +1,8 @@
 #include "SoundingFixture.h"
 
 #include "Mixer/SoundingTrackData.h"
-#include "Mixer/TrackKind.h"
+#include "Mixer/AudioTrack.h"
+#include "Mixer/AuxTrack.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ protected:
         track.writeMixerSlots (nullptr, false);
     }
 
-    TrackKind track { 2 };
+    AudioTrack track { nullptr, nullptr };
 };
 } // namespace
 
@@ -161,7 +162,7 @@ TEST_F (SoundingTrackDataTest, AFourthHeldSoundFadesTheOldestReleasableOne)
 TEST_F (SoundingTrackDataTest, SoloMutesTheTracksWithASoloSwitchThatIsOff)
 {
     install();
-    TrackKind aux (3);
+    AuxTrack aux (nullptr, nullptr);
     aux.getOutput().getVolume().setValue (Value::makeInt (0), 2);
     auto auxSound = std::make_unique<SoundingTrackData> (aux, nullptr, services, 0, true);
     aux.installSoundingData (auxSound, false);

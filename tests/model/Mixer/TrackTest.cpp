@@ -1,6 +1,9 @@
 #include "MixerTestProduct.h"
 
-#include "Mixer/TrackKind.h"
+#include "Mixer/AudioTrack.h"
+#include "Mixer/AuxTrack.h"
+#include "Mixer/InstrumentTrack.h"
+#include "Mixer/OffTrack.h"
 #include "Object/ProductContext.h"
 
 #include <mutex>
@@ -37,16 +40,23 @@ TEST (Track, ChildrenFollowTheKind)
     auto withoutSolo = withSolo;
     withoutSolo.erase (withoutSolo.begin() + 4);
 
-    EXPECT_EQ (childNames (TrackKind (1)), withSolo);
-    EXPECT_EQ (childNames (TrackKind (2)), withSolo);
-    EXPECT_EQ (childNames (TrackKind (3)), withoutSolo);
-    EXPECT_TRUE (childNames (TrackKind (0)).empty());
-    EXPECT_FALSE (TrackKind (0).canSound());
+    const std::vector<std::string> rackAndModulators { "Effect Rack", "Modulators", "Modulation Matrix", "Mixer MIDI Control" };
+    auto audio = rackAndModulators;
+    audio.insert (audio.end(), withSolo.begin(), withSolo.end());
+    audio.insert (audio.end(), { "Audio Input Source", "Audio Input Channel Select", "Monitor Audio Input" });
+    auto aux = rackAndModulators;
+    aux.insert (aux.end(), withoutSolo.begin(), withoutSolo.end());
+
+    EXPECT_EQ (childNames (InstrumentTrack()), withSolo);
+    EXPECT_EQ (childNames (AudioTrack (nullptr, nullptr)), audio);
+    EXPECT_EQ (childNames (AuxTrack (nullptr, nullptr)), aux);
+    EXPECT_TRUE (childNames (OffTrack()).empty());
+    EXPECT_FALSE (OffTrack().canSound());
 }
 
 TEST (Track, TheDefaultCommonMessageGivesTheDefaults)
 {
-    TrackKind track (2);
+    AudioTrack track (nullptr, nullptr);
     track.getEnable().setValue (Value::makeInt (0), 2);
     track.getMute().setValue (Value::makeInt (1), 2);
     track.getUseGlobalMidiChannel().setValue (Value::makeInt (0), 2);
@@ -69,7 +79,7 @@ TEST (Track, TheDefaultCommonMessageGivesTheDefaults)
 
 TEST (Track, CommonSettingsSurviveAWriteAndRead)
 {
-    TrackKind track (1);
+    InstrumentTrack track;
     track.getMute().setValue (Value::makeInt (1), 2);
     track.getSolo().setValue (Value::makeInt (1), 2);
     track.getOutput().getVolume().setValue (Value::makeInt (-120), 2);
@@ -79,7 +89,7 @@ TEST (Track, CommonSettingsSurviveAWriteAndRead)
 
     ZubiProtocolMessage::TrackCommon message;
     track.writeCommonToMessage (message);
-    TrackKind copy (1);
+    InstrumentTrack copy;
     copy.readCommonFromMessage (message);
     EXPECT_EQ (copy.getMute().getStoredInt(), 1);
     EXPECT_EQ (copy.getSolo().getStoredInt(), 1);
@@ -90,7 +100,7 @@ TEST (Track, CommonSettingsSurviveAWriteAndRead)
     EXPECT_EQ (copy.getSends().getSend (0)->getVolume().getStoredInt(), -850) << "a new send starts silent";
 
     // An aux track has no "Solo": it writes none and ignores a stored one.
-    TrackKind aux (3);
+    AuxTrack aux (nullptr, nullptr);
     ZubiProtocolMessage::TrackCommon auxMessage;
     aux.writeCommonToMessage (auxMessage);
     EXPECT_FALSE (auxMessage.has_solo());
@@ -128,7 +138,7 @@ TEST (Track, PanLaw)
 TEST (Track, MuteSilencesTheOutputAndPostFaderSendsButNotPreFaderOnes)
 {
     CorvaneTest::MixerTestProduct product;
-    TrackKind track (2, &product);
+    AudioTrack track (&product, nullptr);
     EXPECT_EQ (track.getOutput().getBus().getTextForValue (track.getOutput().getBus().getValue()), "Main Out");
     track.getOutput().getPan().setValue (Value::makeInt (100), 2);
     track.getSends().createChildren (0, 2, 2);
@@ -155,7 +165,7 @@ TEST (Track, MuteSilencesTheOutputAndPostFaderSendsButNotPreFaderOnes)
 
 TEST (Track, UseGlobalMidiChannelOffEnablesTheInputChannel)
 {
-    TrackKind track (1);
+    InstrumentTrack track;
     EXPECT_FALSE (track.getMidiInputChannel().isEnabled());
     track.getUseGlobalMidiChannel().setValue (Value::makeInt (0), 2);
     EXPECT_TRUE (track.getMidiInputChannel().isEnabled());
@@ -175,7 +185,7 @@ struct ProductParent : ServerObject
 TEST (Track, ARefusedCostSwitchesEnableOffAtOnceOnlyForTheTreeOwner)
 {
     ProductParent parent;
-    TrackKind track (2);
+    AudioTrack track (nullptr, nullptr);
     parent.addChild (&track);
 
     // Any other thread, an engine thread above all, queues the change.

@@ -1,6 +1,7 @@
 #include "LiveTree.h"
 
 #include "Catalogue/Performance/SynthLimits.h"
+#include "Mixer/AuxTrack.h"
 #include "Performance/BusList.h"
 #include "Performance/TrackList.h"
 
@@ -104,6 +105,6 @@ TEST (PerformanceSignalList, UnnamedTracksCarryTheirTypeName)
     EXPECT_EQ (first->getNameParameter().getStoredValue(), first->getDefaultName());
     EXPECT_NE (first->getDefaultName(), "Unnamed");
     EXPECT_EQ (second->getNameParameter().getStoredValue(), "Pads");
-    EXPECT_EQ (second->getTypedObject()->getTrackType(), DynamicTrack::aux);
+    EXPECT_NE (dynamic_cast<AuxTrack*> (second->getTypedObject()), nullptr);
 }
 } // namespace CorvaneTest

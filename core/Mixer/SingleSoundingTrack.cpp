@@ -1,0 +1,14 @@
+#include "Mixer/SingleSoundingTrack.h"
+
+#include "Mixer/SoundingTrackData.h"
+
+namespace Corvane
+{
+void SingleSoundingTrack::updateMixerSlots (bool soloActive) { writeMixerSlots (nullptr, soloActive); }
+
+std::int32_t SingleSoundingTrack::getActiveMixerSlot() const
+{
+    const auto* sound = getCurrentSoundingData();
+    return sound != nullptr && sound->isActiveOrDeactivating() ? sound->getMixerSlot() : -1;
+}
+} // namespace Corvane

@@ -1,0 +1,60 @@
+#include "Mixer/SoundingAudioTrackData.h"
+
+#include "Mixer/AudioTrackBase.h"
+#include "Mixer/MixerCore.h"
+#include "Mixer/MixerSignalSelector.h"
+#include "Performance/Performance.h"
+
+namespace Corvane
+{
+SoundingAudioTrackData::SoundingAudioTrackDataChannelValues::SoundingAudioTrackDataChannelValues (SoundingAudioTrackData& sound,
+                                                                                                 std::uint8_t secondary)
+    : ChannelValues (sound.audioTrack.getProduct(), secondary), owner (sound)
+{
+}
+
+Performance* SoundingAudioTrackData::SoundingAudioTrackDataChannelValues::getPerformance() const { return owner.audioTrack.getPerformance(); }
+
+SoundingAudioTrackData::SoundingAudioTrackData (AudioTrackBase& track, const MixerServices& engineShares, std::int32_t chain, bool startActive)
+    : SoundingTrackData (track, &track.getEffectRack(), engineShares, chain, startActive),
+      audioTrack (track),
+      modulationValues (*this, 0),
+      voiceValues (*this, 1),
+      modulators (track.getModulators())
+{
+}
+
+SoundingAudioTrackData::~SoundingAudioTrackData() = default;
+
+bool SoundingAudioTrackData::isReleasable() const
+{
+    return modulationValues.heldNotes.empty() && modulationValues.controllers[64].value < 80 && modulationValues.controllers[66].value < 64;
+}
+
+void SoundingAudioTrackData::latchChannelValues() { voiceValues.copyAll (modulationValues); }
+
+const ThreeBandEQKernel& SoundingAudioTrackData::getEQKernel() const noexcept
+{
+    auto* core = getServices().mixerCore;
+    return core != nullptr && getMixerSlot() >= 0 ? core->getChannelState (getMixerSlot()).eq : stillEQ;
+}
+
+void SoundingAudioTrackData::writeInputRouting()
+{
+    auto* selector = audioTrack.getInputSelector();
+    if (selector == nullptr || getMixerSlot() < 0)
+        return;
+
+    auto& record = getServices().mixerTable->requests[getMixerSlot()];
+    auto* performance = audioTrack.getPerformance();
+    if (audioTrack.isMonitoringInput() && performance != nullptr && performance->getMachine().getState() == HvtStateMachine::active)
+    {
+        record.inputRegion = static_cast<std::int8_t> (performance->getLastActivatedSlot());
+        record.inputSource = selector->getRoutingAddress();
+        record.inputMode = audioTrack.getInputChannelSelect();
+        record.inputGain = record.inputSource.kind != 0 ? 1.0f : 0.0f;
+    }
+    else
+        record.inputGain = 0.0f;
+}
+} // namespace Corvane
