@@ -14,6 +14,7 @@
 #include "Parameter/Descriptors/MidiKeyParameterDescriptor.h"
 #include "Parameter/Descriptors/VelocityParameterDescriptor.h"
 #include "Performance/ChannelValuesBase.h"
+#include "Performance/DynamicProgramPatch.h"
 #include "Performance/Program.h"
 #include "Performance/ProgramSoundingState.h"
 #include "Performance/VoiceModelBase.h"
@@ -227,6 +228,14 @@ void ProgramPatchBase::prepareNoteOn (const MidiMessage& message, std::int32_t u
     for (auto* voice = previousTail != nullptr ? previousTail->next : entry.head; voice != nullptr; voice = voice->next)
         voice->noteGain = gain;
 }
+
+bool ProgramPatchBase::isPaused() const noexcept { return slot != nullptr && slot->getPauser().isPaused(); }
+
+void ProgramPatchBase::activate (std::int32_t, bool startDelayed) { startActivation (startDelayed); }
+
+void ProgramPatchBase::onActivate() {}
+
+void ProgramPatchBase::onDeactivate() { resetActivation(); }
 
 Track* ProgramPatchBase::getTrack() const { return program != nullptr ? program->getTrack() : nullptr; }
 

@@ -2,6 +2,7 @@
 
 #include "Modulation/CommonModulatorList.h"
 #include "Modulation/DynamicModulatorOwner.h"
+#include "Object/DelayedActivationBase.h"
 #include "Parameter/BoolParameter.h"
 #include "Parameter/IntParameter.h"
 #include "Parameter/SlopedDiscreteRange.h"
@@ -19,6 +20,7 @@ class Modulator;
 namespace Corvane
 {
 class ChannelValuesBase;
+class DynamicProgramPatch;
 class MidiMessage;
 class Program;
 class ProgramSoundingState;
@@ -32,7 +34,7 @@ class VoiceModelBase;
     velocity zones, optional voice variation), the pan output "Output" (placed by the model's
     patch), its common modulators, and computes the note-on gain of the notes that start voices.
     A voice model's patch derives from it and fills in the voice hooks. */
-class ProgramPatchBase : public ServerObject, public DynamicModulatorOwner<CommonModulatorList>
+class ProgramPatchBase : public ServerObject, public DynamicModulatorOwner<CommonModulatorList>, public DelayedActivationBase
 {
 public:
     /** The unison gain of n voices, 1 / sqrt n for 1..16 and 1 for 0. */
@@ -163,10 +165,22 @@ public:
     std::int32_t getPatchIndex() const noexcept { return patchIndex; }
     /** Set by the patch's slot. */
     void setPatchIndex (std::int32_t index) noexcept { patchIndex = index; }
-    /** Whether the patch's slot holds the engine away (set by the slot). */
-    bool isPaused() const noexcept { return pauseCount != nullptr && pauseCount->load() != 0; }
-    /** The slot's pause count the patch reads (set by the slot). */
-    void setPauseCount (const std::atomic<std::int32_t>* count) noexcept { pauseCount = count; }
+    /** Whether the patch's slot holds the engine away. */
+    bool isPaused() const noexcept;
+    /** The slot that holds the patch (set by the slot). */
+    void setSlot (DynamicProgramPatch* owner) noexcept { slot = owner; }
+    /** The slot that holds the patch, or null. */
+    DynamicProgramPatch* getSlot() const noexcept { return slot; }
+
+    //==============================================================================
+    // Engine side.
+
+    /** Activates the patch on the engine, after two ticks when `startDelayed`. */
+    void activate (std::int32_t mode, bool startDelayed);
+    /** The patch became active. */
+    void onActivate() override;
+    /** The patch is given up. */
+    void onDeactivate() override;
 
     //==============================================================================
     /** Itself. */
@@ -227,7 +241,7 @@ private:
     std::unique_ptr<VoiceVariationSettings> voiceVariation;
     PatchQuickReleaseListener quickReleaseListener { *this };
     std::int32_t patchIndex = -1;
-    const std::atomic<std::int32_t>* pauseCount = nullptr;
+    DynamicProgramPatch* slot = nullptr;
 };
 
 template <typename Message>
