@@ -10,6 +10,7 @@
 namespace Corvane
 {
 class Context;
+class PatchProcessor;
 class Program;
 class ProgramPatchBase;
 class SoundingVoice;
@@ -76,7 +77,7 @@ public:
     /** The model's state of a patch slot in its buffer; null. */
     virtual void* createSlotState (void* buffer) { (void) buffer; return nullptr; }
     /** The per-patch processor in the buffer of a patch slot; null. */
-    virtual void* createPatchProcessor (void* buffer, std::int32_t modelIndex) { (void) buffer; (void) modelIndex; return nullptr; }
+    virtual PatchProcessor* createPatchProcessor (void* buffer, std::int32_t modelIndex) { (void) buffer; (void) modelIndex; return nullptr; }
     /** The cost of a started group of four voices; 0. */
     virtual std::int32_t getVoiceVectorCost() const { return 0; }
     /** The fixed synthesis cost a patch of the model reserves on activation; 0. */
