@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modulation/CommonModulatorList.h"
+#include "Engine/FixedCostAllocationTrackerBase.h"
 #include "Modulation/DynamicModulatorOwner.h"
 #include "Object/DelayedActivationBase.h"
 #include "Parameter/BoolParameter.h"
@@ -22,12 +23,15 @@ namespace Corvane
 class ChannelValuesBase;
 class DynamicProgramPatch;
 class MidiMessage;
+class PatchSlotProcessingState;
 class Program;
 class ProgramSoundingState;
 class SoundingVoice;
 class SoundingVoiceVector;
 class Track;
 class VoiceModelBase;
+struct PatchEngineServices;
+struct PatchSlotRecord;
 
 /** One patch (layer) of a program: what every voice model's patch has in common. It owns the
     common controls (transpose, damper control, half-damper, trigger on key off, delay, key and
@@ -173,14 +177,113 @@ public:
     DynamicProgramPatch* getSlot() const noexcept { return slot; }
 
     //==============================================================================
-    // Engine side.
+    // Engine side: the fixed cost, the patch slot, the voice indices and the voice vectors of the
+    // patch while its program sounds. Everything here runs on the engine threads.
 
-    /** Activates the patch on the engine, after two ticks when `startDelayed`. */
+    /** Synthesis threads. */
+    static constexpr std::int32_t numSynthesisThreads = 3;
+    /** The largest voice index capacity. */
+    static constexpr std::int32_t maxVoiceIndices = 128;
+
+    /** A list of voice vectors: first, last and count. */
+    struct VectorList
+    {
+        SoundingVoiceVector* first = nullptr; ///< first vector
+        SoundingVoiceVector* last = nullptr;  ///< last vector
+        std::int32_t count = 0;               ///< vectors in the list
+
+        /** Appends a vector. */
+        void append (SoundingVoiceVector& vector) noexcept;
+        /** Takes a vector of the list out. */
+        void remove (SoundingVoiceVector& vector) noexcept;
+    };
+
+    /** Reserves the fixed cost (a refusal disables the track), activates the modulators, counts a
+        pending patch slot and starts now or two ticks later (always later when `startDelayed`, when
+        slots are short or when the engine-side initialisation must run first). */
     void activate (std::int32_t mode, bool startDelayed);
-    /** The patch became active. */
+    /** Takes the patch slot, fills its record and runs the activation hooks. */
     void onActivate() override;
-    /** The patch is given up. */
+    /** Runs the deactivation hooks, frees the slot, the modulators, the cost and the voice indices. */
     void onDeactivate() override;
+    /** False while the engine-side initialisation is pending; else whether the cost is committed
+        and a patch slot is held (taking one when free). */
+    bool isDue() override;
+    /** The activation state machine and the per-tick update of the patch. */
+    void subRateTick (std::int32_t threadIndex);
+    /** Renders the thread's voice vectors. */
+    void renderThread (std::int32_t threadIndex);
+    /** Finishes the thread's voice vectors. */
+    void finishThread (std::int32_t threadIndex);
+    /** The slot processor's step before the voices, when the patch processes in its slot. */
+    void processBeforeVoices();
+    /** The slot processor's step after the voices. */
+    void processAfterVoices();
+    /** Hands finished voices back and marks the vectors still sounding. */
+    void checkVoices();
+    /** While active or deactivating, the track's voice allocator releases the patch's voices. */
+    void releaseAllVoices();
+    /** Adds to the track's count for the patch, its total and the engine's voice count. */
+    void addVoiceCount (std::int32_t n);
+    /** The patch's part of the voice hash: P (track index, patch index). */
+    std::uint8_t getPatchHash() const;
+    /** The Pearson hash of two bytes over the fixed table. */
+    static std::uint8_t pearsonHash (std::uint8_t first, std::uint8_t second) noexcept;
+    /** The lowest free voice index (-1 when all are taken) and its hash, without hooks. */
+    void allocateVoiceIndex (SoundingVoice& voice);
+    /** The voice's index leaves the set; index -1 and hash 0. */
+    void freeVoiceIndex (SoundingVoice& voice);
+    /** The voice's index, then `voiceIndexAssigned` and `startVoiceModel`. */
+    void startVoice (SoundingVoice& voice);
+    /** The voice model's fixed cost (0 without model). */
+    std::int32_t getVoiceModelFixedCost() const;
+    /** {0, the cost tracker's amount plus the common modulators' costs, 0}. */
+    CostVector getFixedCostReport() const;
+    /** The held patch slot, -1 for none. */
+    std::int32_t getPatchSlot() const noexcept { return patchSlot; }
+    /** The record of the held slot; null without one. */
+    PatchSlotRecord* getSlotRecord() const;
+    /** The processing state of the held slot; null without one. */
+    PatchSlotProcessingState* getSlotProcessingState() const;
+    /** The synthesis thread that renders the patch. */
+    std::int32_t getSynthesisThread() const noexcept { return synthesisThread; }
+    /** Binds the patch to a synthesis thread (and its slot record's thread fields). */
+    void setSynthesisThread (std::int32_t thread);
+    /** The voice vectors of one synthesis thread. */
+    VectorList& getThreadList (std::int32_t thread) noexcept { return threadLists[static_cast<std::size_t> (thread)]; }
+    /** Whether the engine-side initialisation is posted and has not run. */
+    bool isEngineInitialisationPending() const noexcept { return engineInitialisationPending.load(); }
+    /** The voice indices in use. */
+    std::int32_t getNumVoiceIndices() const noexcept { return voiceIndexCount; }
+    /** The cost tracker. */
+    const FixedSynthesisCostAllocationTracker& getCostTracker() const noexcept { return costTracker; }
+
+    /** First activation hook; nothing. */
+    virtual void beginActivation() {}
+    /** Second activation hook; nothing. */
+    virtual void prepareActivation() {}
+    /** Third activation hook; nothing. */
+    virtual void completeActivation() {}
+    /** Last activation hook; nothing. */
+    virtual void activationDone() {}
+    /** First deactivation hook; nothing. */
+    virtual void beginDeactivation() {}
+    /** Second deactivation hook; nothing. */
+    virtual void completeDeactivation() {}
+    /** Before the per-tick update; nothing. */
+    virtual void beforeSubRateUpdate() {}
+    /** The per-tick update while the model's processing flag is set; nothing. */
+    virtual void subRateUpdate() {}
+    /** A voice opened a new vector; nothing. */
+    virtual void prepareVoiceVector (SoundingVoiceVector& vector) { (void) vector; }
+    /** A voice got its index; nothing. */
+    virtual void voiceIndexAssigned (SoundingVoice& voice) { (void) voice; }
+    /** After a thread's vectors were rendered; nothing. */
+    virtual void voicesRendered (VectorList& list) { (void) list; }
+    /** The model renders a thread's voices; nothing. */
+    virtual void renderThreadVoices (VectorList& list) { (void) list; }
+    /** After a thread's vectors were finished; nothing. */
+    virtual void voicesFinished (VectorList& list) { (void) list; }
 
     //==============================================================================
     /** Itself. */
@@ -242,6 +345,24 @@ private:
     PatchQuickReleaseListener quickReleaseListener { *this };
     std::int32_t patchIndex = -1;
     DynamicProgramPatch* slot = nullptr;
+
+    const PatchEngineServices* findServices() const;
+    bool takePatchSlot (const PatchEngineServices& services);
+    void postEngineInitialisation();
+
+    std::array<VectorList, numSynthesisThreads> threadLists {};
+    VectorList repackList;
+    std::int32_t voiceIndexCapacity = maxVoiceIndices;
+    std::array<std::uint64_t, 2> voiceIndexBits {};
+    std::int32_t voiceIndexCount = 0;
+    FixedSynthesisCostAllocationTracker costTracker;
+    std::int32_t patchSlot = -1;
+    std::int32_t synthesisThread = 0;
+    bool usesSlotProcessing = false;
+    bool countedAsPending = false;
+    std::atomic<bool> engineInitialisationPending { false };
+    std::atomic<bool> engineInitialised { false };
+    std::int32_t activationMode = 0;
 };
 
 template <typename Message>

@@ -8,6 +8,8 @@ namespace Corvane
 class ChannelValuesBase;
 class ModulationSourceData;
 class ProgramPatchBase;
+class SoundingVoice;
+struct PatchEngineServices;
 
 /** What a program and its patches need of the sound of their instrument track while it plays:
     the track's channel values, its voice allocator's release and reassignment passes and the
@@ -34,5 +36,11 @@ public:
     virtual void setUnisonValues (float thickness, std::int32_t detune, float spread) = 0;
     /** Adds to the track's voice count of a patch index and its total. */
     virtual void addVoiceCount (std::int32_t patchIndex, std::int32_t count) = 0;
+    /** The engine's shares the patches draw on. */
+    virtual const PatchEngineServices& getEngineServices() const = 0;
+    /** Hands a finished voice back to the voice pool. */
+    virtual void handBackVoice (SoundingVoice& voice) = 0;
+    /** The track's context for a patch's engine-side initialisation, or null. */
+    virtual void* getTrackContext() const { return nullptr; }
 };
 } // namespace Corvane

@@ -1,4 +1,5 @@
 #include "LiveTree.h"
+#include "TestSoundingState.h"
 
 #include "MIDI/MidiMessage.h"
 #include "Mixer/TrackKind.h"
@@ -41,28 +42,12 @@ public:
     std::deque<SoundingVoice> voices;
 };
 
-/** The channel values of a sounding track, nothing else. */
-struct SoundingStub : ProgramSoundingState
-{
-    const ChannelValuesBase& getTrackChannelValues() const override { return channel; }
-    const ModulationSourceData& getChannelData() const override { return channelData; }
-    void releaseAllVoices() override {}
-    void releasePatchVoices (ProgramPatchBase&) override { ++patchReleases; }
-    void reassignVoices() override {}
-    void setUnisonValues (float, std::int32_t, float) override {}
-    void addVoiceCount (std::int32_t, std::int32_t) override {}
-
-    ChannelValuesBase channel;
-    SoundingVoiceVector channelData;
-    int patchReleases = 0;
-};
-
 struct PatchFixture : ::testing::Test
 {
     TrackKind track { 1 };
     Program program { "Program", nullptr, &track };
     OneVoicePatch patch { &program };
-    SoundingStub sounding;
+    TestSoundingState sounding;
 
     /** The note-on gain of one voice started by the message, or -1 when none started. */
     float play (const MidiMessage& note, int unison = 1)
