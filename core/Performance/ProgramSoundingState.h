@@ -9,6 +9,7 @@ class ChannelValuesBase;
 class ModulationSourceData;
 class ProgramPatchBase;
 class SoundingVoice;
+class SoundingVoiceVector;
 struct PatchEngineServices;
 
 /** What a program and its patches need of the sound of their instrument track while it plays:
@@ -22,8 +23,10 @@ public:
 
     /** The track's channel values (controllers 64 and 67 among them). */
     virtual const ChannelValuesBase& getTrackChannelValues() const = 0;
-    /** The channel data the program's modulators and modulated values read. */
+    /** The channel data the program's modulators read. */
     virtual const ModulationSourceData& getChannelData() const = 0;
+    /** The channel's voice lanes that modulated values are evaluated for; null: unmodulated. */
+    virtual const SoundingVoiceVector* getChannelVoiceLanes() const { return nullptr; }
     /** Hands every voice of the track back to the voice pool. */
     virtual void releaseAllVoices() = 0;
     /** Releases every voice of one patch. */
