@@ -93,10 +93,13 @@ public:
     const char* getNamePrefix() const override { return "Performance Assignable"; }
 };
 
-/** A macro of a program. */
+/** A macro of a program, named "Program Assignable" and its number. */
 class ProgramAssignableMacroParameterModulation : public AssignableMacroParameterModulation
 {
 public:
     using AssignableMacroParameterModulation::AssignableMacroParameterModulation;
+
+    /** "Program Assignable". */
+    const char* getNamePrefix() const override { return "Program Assignable"; }
 };
 } // namespace Corvane

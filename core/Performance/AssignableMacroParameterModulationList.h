@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "Object/SubratePauser.h"
 #include "Parameter/DynamicSizeObjectGroup.h"
 #include "Performance/AssignableMacroParameterModulation.h"
@@ -72,15 +74,15 @@ public:
         Group::childrenRearranged (newOrder);
     }
 
-    /** Every macro's value of this sub-rate period. */
-    void updateSubRate()
+    /** Every macro's value of this sub-rate period, from `first` on, for the voice lanes. */
+    void updateSubRate (std::int32_t first = 0, const SoundingVoiceVector* voices = nullptr)
     {
         if (pauser.isPaused())
             return;
 
-        for (std::int32_t i = 0; i < this->getNumChildren(); ++i)
+        for (std::int32_t i = std::max (first, 0); i < this->getNumChildren(); ++i)
             if (auto* macro = getMacro (i))
-                macro->updateSubRate();
+                macro->updateSubRate (voices);
     }
 
     /** Runs the function with the list paused while the engine processes it. */

@@ -5,9 +5,9 @@
 
 namespace Corvane
 {
-void MacroModulationSource::updateSubRate()
+void MacroModulationSource::updateSubRate (const SoundingVoiceVector* voices)
 {
-    const auto values = valueParameter.getModulatedFloatValues (nullptr, Float4 { 1.0f, 1.0f, 1.0f, 1.0f });
+    const auto values = valueParameter.getModulatedFloatValues (voices, Float4 { 1.0f, 1.0f, 1.0f, 1.0f });
     previousValue = currentValue;
     currentValue = values[0];
 }

@@ -5,6 +5,7 @@
 namespace Corvane
 {
 class IntParameter;
+class SoundingVoiceVector;
 
 /** The source side of an assignable macro: the value of its "Value" parameter with its own
     modulations, taken once per sub-rate period. The latched (secondary) data reads the value of
@@ -15,8 +16,9 @@ public:
     /** The source of this value parameter. */
     explicit MacroModulationSource (IntParameter& value) : ModulationSource ("Macro"), valueParameter (value) {}
 
-    /** Once per sub-rate period: keeps the last value and takes the new one (lane 0). */
-    void updateSubRate();
+    /** Once per sub-rate period: keeps the last value and takes the new one (lane 0 of the value
+        modulated for the voice lanes, none: unmodulated). */
+    void updateSubRate (const SoundingVoiceVector* voices = nullptr);
 
     /** "Macro " and the macro's name, whatever the id. */
     std::string getName (std::int32_t id) const override;

@@ -16,8 +16,11 @@ namespace Corvane
 class ProgramChordProcessor : public StorableServerObject<ZubiProtocolMessage::ProgramChordProcessor, ServerObject, 0>
 {
 public:
-    /** The list "Notes", without limit. */
-    using NoteList = DynamicSizeObjectGroup<NoteAndVelocity, 0>;
+    /** The most notes of the chord: each note multiplies the voices of a note-on, so stored or
+        edited chords cannot make the engine take voices without bound. */
+    static constexpr std::int32_t maxNotes = 8;
+    /** The list "Notes", at most `maxNotes`. */
+    using NoteList = DynamicSizeObjectGroup<NoteAndVelocity, maxNotes>;
 
     /** A switched-off chord processor without notes. */
     explicit ProgramChordProcessor (const char* name = "Chord Processor");

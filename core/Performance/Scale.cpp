@@ -4,12 +4,51 @@
 
 namespace Corvane
 {
+Scale::Scale() : StorableServerObject ("Scale") {}
+
+Scale::~Scale() { delete implementation.load(); }
+
+void Scale::install (std::unique_ptr<ScaleImplementationBase> newImplementation)
+{
+    // Voices read the implementation without a lock; a replaced one is kept until the scale goes.
+    if (auto* previous = implementation.exchange (newImplementation.release(), std::memory_order_acq_rel))
+        retired.emplace_back (previous);
+}
+
+void Scale::setOctaveOffsets (const std::array<float, 12>& offsets)
+{
+    auto octave = std::make_unique<OctaveScale>();
+    octave->pitch = offsets;
+    install (std::move (octave));
+}
+
 float Scale::getPitchOffset (int key, int baseKey) const noexcept
 {
-    if (! octave)
-        return 0.0f;
+    const auto* scale = getImplementation();
+    return scale != nullptr ? scale->getPitchOffset (static_cast<std::uint8_t> (key), static_cast<std::uint8_t> (baseKey)) : 0.0f;
+}
 
-    const auto step = (static_cast<std::uint8_t> (key) - static_cast<std::uint8_t> (baseKey) + 12) % 12;
-    return (*octave)[static_cast<std::size_t> (step)];
+void Scale::writeToMessage (ZubiProtocolMessage::Scale& message)
+{
+    message.set_name (scaleName);
+    if (const auto* scale = getImplementation())
+        scale->writeToMessage (message);
+}
+
+void Scale::readFromMessage (const ZubiProtocolMessage::Scale& message)
+{
+    scaleName = message.name();
+
+    std::unique_ptr<ScaleImplementationBase> next;
+    switch (message.scale_type_case())
+    {
+        case ZubiProtocolMessage::Scale::kOctave: next = std::make_unique<OctaveScale>(); break;
+        case ZubiProtocolMessage::Scale::kOctaveWithKeyOffsets: next = std::make_unique<OctaveScaleWithKeyOffsets>(); break;
+        case ZubiProtocolMessage::Scale::kArbitrary: next = std::make_unique<ArbitraryScale>(); break;
+        default: return;
+    }
+
+    next->readFromMessage (message);
+    install (std::move (next));
 }
 } // namespace Corvane

@@ -1,31 +1,55 @@
 #pragma once
 
+#include "Bank/Scale.pb.h"
+#include "Performance/ScaleImplementationBase.h"
+#include "Storage/StorableServerObject.h"
+
 #include <array>
-#include <optional>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Corvane
 {
-/** One scale of the sound library: a pitch offset in semitones for every key relative to a base
-    key. A scale of no known kind has no implementation and gives every key the offset 0.
-
-    Stand-in: a repeating octave of twelve offsets only; the scale-library issue completes it
-    as the stored database object with its three kinds. */
-class Scale
+/** One scale of the sound library: a name and an implementation of one of three kinds that gives
+    every key a pitch offset relative to a base key. A scale of no known kind has no implementation
+    and gives every key the offset 0.
+    Stand-in in part: the sound-database record of the scale comes with the sound database. */
+class Scale : public StorableServerObject<ZubiProtocolMessage::Scale, ServerObject, 1>
 {
 public:
-    /** A scale without implementation. */
-    Scale() = default;
+    /** A scale without name or implementation. */
+    Scale();
+    /** Deletes the implementation. */
+    ~Scale() override;
+
+    /** "Scale". */
+    const char* getTypeName() const override { return "Scale"; }
+    /** True. */
+    bool isStorable() const override { return true; }
 
     /** Makes the scale a repeating octave with these offsets, from the base key upward. */
-    void setOctaveOffsets (const std::array<float, 12>& offsets) noexcept { octave = offsets; }
-
+    void setOctaveOffsets (const std::array<float, 12>& offsets);
     /** True once the scale has offsets of a known kind. */
-    bool hasImplementation() const noexcept { return octave.has_value(); }
-
+    bool hasImplementation() const noexcept { return implementation.load (std::memory_order_acquire) != nullptr; }
+    /** The implementation, or null. */
+    const ScaleImplementationBase* getImplementation() const noexcept { return implementation.load (std::memory_order_acquire); }
     /** The offset of `key` when the scale starts at `baseKey`; 0 without implementation. */
     float getPitchOffset (int key, int baseKey) const noexcept;
+    /** The name read last. */
+    const std::string& getScaleName() const noexcept { return scaleName; }
+
+    /** The name, then the implementation's own case. */
+    void writeToMessage (ZubiProtocolMessage::Scale& message) override;
+    /** The name; a set case replaces the implementation with a new one of that kind. */
+    void readFromMessage (const ZubiProtocolMessage::Scale& message) override;
 
 private:
-    std::optional<std::array<float, 12>> octave;
+    void install (std::unique_ptr<ScaleImplementationBase> newImplementation);
+
+    std::string scaleName;
+    std::atomic<ScaleImplementationBase*> implementation { nullptr };
+    std::vector<std::unique_ptr<ScaleImplementationBase>> retired;
 };
 } // namespace Corvane

@@ -4,16 +4,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Corvane
 {
 class Context;
+class PatchProcessor;
+class Program;
+class ProgramPatchBase;
+class SoundingVoice;
 
 /** A kind of sound engine that a patch can use, registered with the voice model manager and
     named by its type UUID.
-    Stand-in: holds what the registry asks of a model; the program patch issue adds the patch and
-    per-voice operations. */
+    It creates the patches of its kind for programs and the per-voice, per-vector and per-slot
+    states of its voices. */
 class VoiceModelBase
 {
 public:
@@ -32,8 +37,12 @@ public:
         std::size_t secondSize = 0; ///< a second block (no reader)
     };
 
-    /** A model of this type UUID, not registered yet (index -1). */
-    explicit VoiceModelBase (const Uuid& typeUuid) noexcept : typeUuid (typeUuid) {}
+    /** A model of this type UUID, not registered yet (index -1); while `processingFlag` is not 0
+        its patches run their per-tick slot update. */
+    explicit VoiceModelBase (const Uuid& typeUuid, std::int32_t processingFlag = 0) noexcept
+        : typeUuid (typeUuid), processingFlag (processingFlag)
+    {
+    }
 
     /** Nothing to release. */
     virtual ~VoiceModelBase() = default;
@@ -55,6 +64,27 @@ public:
     /** Prepares the model for the engine of this system root. */
     virtual void initialiseForEngine (Context& systemRoot) = 0;
 
+    /** A new patch of this model for the program, initialised (owned by the caller). */
+    virtual std::unique_ptr<ProgramPatchBase> createPatch (Program* program) = 0;
+    /** Whether the model's patches process in a patch slot; false. */
+    virtual bool usesPatchSlot() const { return false; }
+    /** Channels whose messages start voices; 1. */
+    virtual std::int32_t getNumChannels() const { return 1; }
+    /** The model's state of a voice in its buffer; null. */
+    virtual void* createVoiceState (void* buffer) { (void) buffer; return nullptr; }
+    /** The model's state of a voice vector in its buffer; null. */
+    virtual void* createVectorState (void* buffer) { (void) buffer; return nullptr; }
+    /** The model's state of a patch slot in its buffer; null. */
+    virtual void* createSlotState (void* buffer) { (void) buffer; return nullptr; }
+    /** The per-patch processor in the buffer of a patch slot; null. */
+    virtual PatchProcessor* createPatchProcessor (void* buffer, std::int32_t modelIndex) { (void) buffer; (void) modelIndex; return nullptr; }
+    /** The cost of a started group of four voices; 0. */
+    virtual std::int32_t getVoiceVectorCost() const { return 0; }
+    /** The fixed synthesis cost a patch of the model reserves on activation; 0. */
+    virtual std::int32_t getFixedCost() const { return 0; }
+
+    /** Non-zero while the model's patches run their per-tick slot update. */
+    std::int32_t getProcessingFlag() const noexcept { return processingFlag; }
     /** The type UUID. */
     const Uuid& getTypeUuid() const noexcept { return typeUuid; }
     /** The index in the registry, -1 before registration. */
@@ -64,6 +94,7 @@ public:
 
 private:
     Uuid typeUuid;
+    std::int32_t processingFlag;
     std::int32_t registrationIndex = -1;
 };
 } // namespace Corvane

@@ -5,20 +5,34 @@
 #include "Voice/SoundingVoice.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 namespace Corvane
 {
-/** Four voices computed together, as the data that modulation sources read, with the per-lane
-    state of up to 32 voice modulators.
+/** Four voice lanes computed together, as the data that modulation sources read: its four lane
+    voices, two voice slots, the per-lane values the note-on expansion and the pan output use, its
+    lane seeds, the voice model's state for it and the per-lane state of up to 32 voice modulators.
 
-    Stand-in: voice allocation completes it with its lane block, its voice-model memory, its
-    owner patch and the pool's lists. */
+    Stand-in in part: voice allocation completes it with its voices' rendering, its lane block and
+    its pool. */
 class SoundingVoiceVector : public ModulationSourceData
 {
 public:
+    /** Lanes of a vector. */
+    static constexpr std::int32_t numLanes = 4;
     /** The modulator positions a vector keeps state for. */
     static constexpr std::int32_t numModulatorSlots = 32;
+
+    /** What the vector keeps per lane. */
+    struct Lane
+    {
+        float key = 0.0f;          ///< the key the lane plays, with its chord offset
+        float noteGain = 0.0f;     ///< the note-on gain of the lane's voice
+        float randomPan = 0.0f;    ///< the random pan value, -1..+1
+        float spreadAmount = 0.0f; ///< the unison spread offset of the lane's pan
+        std::uint32_t flags = 0;   ///< lane flags (bit 0: sounding, bit 1: fresh)
+    };
 
     /** The state of the voice modulator at one list position. */
     struct ModulatorRecord
@@ -31,11 +45,16 @@ public:
         void* storage = nullptr;
     };
 
-    /** A vector at `index` of the pool: its voices have the indexes 4 x index + lane. */
+    /** The lane flag of a lane whose voice sounds. */
+    static constexpr std::uint32_t laneSounding = 1;
+    /** The lane flag of a lane whose voice started in this tick. */
+    static constexpr std::uint32_t laneFresh = 2;
+
+    /** A vector at `index` of the pool: its lane voices have the indexes 4 x index + lane. */
     explicit SoundingVoiceVector (std::int32_t index = 0)
         : modulatorStorage (std::make_unique<ModulatorBaseSubRateParams::Storage[]> (numModulatorSlots)),
-          voices { SoundingVoice (*this, 4 * index), SoundingVoice (*this, 4 * index + 1), SoundingVoice (*this, 4 * index + 2),
-                   SoundingVoice (*this, 4 * index + 3) }
+          laneVoices { SoundingVoice (*this, 4 * index), SoundingVoice (*this, 4 * index + 1), SoundingVoice (*this, 4 * index + 2),
+                       SoundingVoice (*this, 4 * index + 3) }
     {
         for (std::int32_t i = 0; i < numModulatorSlots; ++i)
             modulatorRecords[static_cast<std::size_t> (i)].storage = &modulatorStorage[static_cast<std::size_t> (i)];
@@ -46,9 +65,13 @@ public:
 
     /** This vector. */
     const SoundingVoiceVector* getVoiceVector() const override { return this; }
+    /** The performance set with `setPerformance`, or null. */
+    Performance* getPerformance() const override { return performance; }
+    /** Sets the performance whose voices the vector holds. */
+    void setPerformance (Performance* owner) noexcept { performance = owner; }
 
     /** The voice of a lane (0..3). */
-    SoundingVoice& getVoice (std::int32_t lane) noexcept { return voices[static_cast<std::size_t> (lane & 3)]; }
+    SoundingVoice& getVoice (std::int32_t lane) noexcept { return laneVoices[static_cast<std::size_t> (lane & 3)]; }
     /** The modulator state of a list position (0..31). */
     ModulatorRecord& getModulatorRecord (std::int32_t position) noexcept { return modulatorRecords[static_cast<std::size_t> (position & 31)]; }
     /** The modulator state of a list position (0..31). */
@@ -65,14 +88,46 @@ public:
     /** The next vector of the owner's chain, or null. */
     SoundingVoiceVector* getNextInChain() const noexcept { return nextInChain; }
     /** Links the next vector of the owner's chain (null: the last). */
-    void setNextInChain (SoundingVoiceVector* next) noexcept { nextInChain = next; }
+    void setNextInChain (SoundingVoiceVector* nextVector) noexcept { nextInChain = nextVector; }
+
+    /** The number of lanes whose voice sounds. */
+    std::int32_t countUsedLanes() const noexcept
+    {
+        std::int32_t count = 0;
+        for (const auto& lane : lanes)
+            count += (lane.flags & laneSounding) != 0 ? 1 : 0;
+        return count;
+    }
+
+    /** The lanes. */
+    std::array<Lane, numLanes> lanes {};
+    /** The two voice slots (null when empty). */
+    std::array<SoundingVoice*, 2> voices {};
+    /** 0 free, 1 opened by a note-on expansion, 3 once one of its two voices has left. */
+    std::int32_t state = 0;
+    /** The four lane seeds. */
+    std::array<std::uint32_t, numLanes> laneSeeds {};
+    /** The voice model's state for the vector, or null. */
+    void* modelData = nullptr;
+    /** The vector this one was cloned from, or null. */
+    SoundingVoiceVector* origin = nullptr;
+    /** The performance engine slot (0 or 1). */
+    std::int32_t engineSlot = 0;
+    /** Whether a voice of it was found sounding in this tick. */
+    bool touched = false;
+    /** Whether a voice has started in it since it was opened. */
+    bool inUse = false;
+    /** Links of the list of vectors it belongs to. */
+    SoundingVoiceVector* next = nullptr;
+    /** Links of the list of vectors it belongs to. */
+    SoundingVoiceVector* previous = nullptr;
 
 private:
+    Performance* performance = nullptr;
     std::unique_ptr<ModulatorBaseSubRateParams::Storage[]> modulatorStorage;
     std::array<ModulatorRecord, numModulatorSlots> modulatorRecords {};
-    std::array<SoundingVoice, 4> voices;
+    std::array<SoundingVoice, 4> laneVoices;
     IntLanes activeLanes {};
     SoundingVoiceVector* nextInChain = nullptr;
 };
-
 } // namespace Corvane

@@ -80,16 +80,17 @@ TEST (PatchSlotManager, KeepsAndClearsTheRecordOfEachSlotAndIgnoresOtherIndices)
 {
     PatchSlotManager patches (4);
     const auto slot = patches.take();
-    patches.setSlotRecord (slot, 42, 0x1234, 3, 7);
-    patches.setSlotRecord (-1, 1, 1, 1, 1);
-    patches.setSlotRecord (8, 1, 1, 1, 1);
-    EXPECT_EQ (patches.getSlotRecord (slot).id, 42);
-    EXPECT_EQ (patches.getSlotRecord (slot).owner2, 7);
-    EXPECT_EQ (patches.getSlotRecord (1).owner1, 255);
+    int state = 0;
+    patches.fillSlotRecord (slot, 42, &state, 3, 7);
+    patches.fillSlotRecord (-1, 1, nullptr, 1, 1);
+    patches.fillSlotRecord (8, 1, nullptr, 1, 1);
+    EXPECT_EQ (patches.getSlotRecord (slot).modelIndex, 42);
+    EXPECT_EQ (patches.getSlotRecord (slot).trackIndex, 7);
+    EXPECT_EQ (patches.getSlotRecord (1).performanceIndex, 255);
 
     patches.clearSlotRecord (-1);
     patches.clearSlotRecord (slot);
-    EXPECT_EQ (patches.getSlotRecord (slot).owner1, 255);
-    EXPECT_EQ (patches.getSlotRecord (slot).id, 0);
-    EXPECT_EQ (patches.getSlotRecord (slot).reference, 0u);
+    EXPECT_EQ (patches.getSlotRecord (slot).performanceIndex, 255);
+    EXPECT_EQ (patches.getSlotRecord (slot).modelIndex, 0);
+    EXPECT_EQ (patches.getSlotRecord (slot).modelState, nullptr);
 }

@@ -113,7 +113,7 @@ TEST (AssignableMacro, NamesAndStoredForm)
 
     ProgramAssignableMacroParameterModulation programMacro ("0", nullptr);
     programMacro.setDefaultName (0);
-    EXPECT_EQ (programMacro.getMacroName(), "Assignable 1");
+    EXPECT_EQ (programMacro.getMacroName(), "Program Assignable 1");
 
     auto& macro = *owner.macros.getMacro (0);
     macro.getNameParameter().setValue (Value::makeText ("Cutoff"), 0);

@@ -281,3 +281,16 @@ TEST (ProgramChordProcessor, ReadsTheOlderRelativeFormAndWritesOnlyTheCurrentOne
     EXPECT_EQ (copy.getFixedVelocity().getStoredInt(), 1);
     EXPECT_EQ (copy.getEnable().getStoredInt(), 0);
 }
+
+TEST (ProgramChordProcessorLimit, AChordKeepsAtMostEightNotesOnEditAndOnRead)
+{
+    ProgramChordProcessor chord;
+    chord.getNotes().createChildren (0, 12, 2);
+    EXPECT_EQ (chord.getNotes().getNumChildren(), ProgramChordProcessor::maxNotes);
+
+    zpm::ProgramChordProcessor stored;
+    for (int i = 0; i < 1000; ++i)
+        stored.add_note_and_velocity();
+    chord.readFromMessage (stored);
+    EXPECT_EQ (chord.getNotes().getNumChildren(), 8);
+}

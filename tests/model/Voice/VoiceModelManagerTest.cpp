@@ -1,6 +1,7 @@
 #include "Catalogue/Performance/ParameterDescriptorPatchVoiceType.h"
 #include "Catalogue/PerformanceDescriptors.h"
 #include "Parameter/Value.h"
+#include "Performance/ProgramPatchBase.h"
 #include "Performance/VoiceModelBase.h"
 #include "SubRate/Fx/Effect.pb.h"
 #include "SubRate/VoiceModels/VoiceModelPatch.pb.h"
@@ -38,6 +39,7 @@ struct SizedModel : VoiceModelBase
         return { slot, slot / 2 };
     }
     void initialiseForEngine (Context&) override {}
+    std::unique_ptr<ProgramPatchBase> createPatch (Program*) override { return nullptr; }
 
     std::int32_t type;
     std::string name;

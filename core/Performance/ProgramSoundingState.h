@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace Corvane
+{
+class ChannelValuesBase;
+class ModulationSourceData;
+class ProgramPatchBase;
+class SoundingVoice;
+class SoundingVoiceVector;
+struct PatchEngineServices;
+
+/** What a program and its patches need of the sound of their instrument track while it plays:
+    the track's channel values, its voice allocator's release and reassignment passes and the
+    unison values it keeps. The instrument track's sounding data implements it. */
+class ProgramSoundingState
+{
+public:
+    /** Nothing to release. */
+    virtual ~ProgramSoundingState() = default;
+
+    /** The track's channel values (controllers 64 and 67 among them). */
+    virtual const ChannelValuesBase& getTrackChannelValues() const = 0;
+    /** The channel data the program's modulators read. */
+    virtual const ModulationSourceData& getChannelData() const = 0;
+    /** The channel's voice lanes that modulated values are evaluated for; null: unmodulated. */
+    virtual const SoundingVoiceVector* getChannelVoiceLanes() const { return nullptr; }
+    /** Hands every voice of the track back to the voice pool. */
+    virtual void releaseAllVoices() = 0;
+    /** Releases every voice of one patch. */
+    virtual void releasePatchVoices (ProgramPatchBase& patch) = 0;
+    /** Frees or fast-releases the sounding voices of every patch, so that a changed assignment
+        applies from the next note. */
+    virtual void reassignVoices() = 0;
+    /** Refreshed once per block from the program's "Voice Assign": thickness and spread in
+        percent, detune in cents. */
+    virtual void setUnisonValues (float thickness, std::int32_t detune, float spread) = 0;
+    /** Adds to the track's voice count of a patch index and its total. */
+    virtual void addVoiceCount (std::int32_t patchIndex, std::int32_t count) = 0;
+    /** The engine's shares the patches draw on. */
+    virtual const PatchEngineServices& getEngineServices() const = 0;
+    /** Hands a finished voice back to the voice pool. */
+    virtual void handBackVoice (SoundingVoice& voice) = 0;
+    /** The track's context for a patch's engine-side initialisation, or null. */
+    virtual void* getTrackContext() const { return nullptr; }
+};
+} // namespace Corvane
