@@ -40,6 +40,8 @@ struct Instrument
 {
     Instrument()
     {
+        // The client in this process shares the process-wide objects beyond the root.
+        Corvane::ContextManager::getInstance().setKeepsProcessWideObjects (true);
         context = std::make_unique<Corvane::Context>();
         auto& root = context->getServer();
 

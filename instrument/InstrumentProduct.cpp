@@ -23,6 +23,11 @@ std::unique_ptr<ServerObject> InstrumentProduct::createProductSettings (Context&
     return std::make_unique<ServerObject> ("Instrument Settings");
 }
 
+std::string InstrumentProduct::getDefaultServerName (std::int32_t)
+{
+    return ProductIdentity::instrumentName;
+}
+
 std::unique_ptr<MainOutputBase> InstrumentProduct::createMainOutput (ProductContext& context)
 {
     return std::make_unique<InstrumentMainOutput> (context);

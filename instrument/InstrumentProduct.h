@@ -33,6 +33,8 @@ public:
     std::string getSystemArchitecture() override;
     /** An empty settings object named "Instrument Settings". */
     std::unique_ptr<ServerObject> createProductSettings (Context& context) override;
+    /** The name the instrument is announced under until "Server Name" holds one. */
+    std::string getDefaultServerName (std::int32_t networkIpNode) override;
     /** An `InstrumentMainOutput`. */
     std::unique_ptr<MainOutputBase> createMainOutput (ProductContext& context) override;
     /** Sends the identity reply. */

@@ -9,7 +9,6 @@
 // client that reaches the port may edit the instrument.
 
 #include "Engine/NullAudioDriver.h"
-#include "File/FileSystem.h"
 #include "InstrumentProduct.h"
 #include "MIDI/AlsaMidiDeviceType.h"
 #include "Performance/PerformanceSelect.h"
@@ -17,7 +16,6 @@
 #include "Server/LogRateLimiter.h"
 #include "Server/OutputRelay.h"
 #include "Server/Server.h"
-#include "Thread/CpuInfo.h"
 #include "Thread/DeletedAtShutdown.h"
 #include "Thread/TimeCounters.h"
 
@@ -130,12 +128,6 @@ bool prepareDataFolder (const std::string& folder)
         std::fprintf (stderr, "zubi-instrument: cannot use the data folder %s: it is not writable\n", folder.c_str());
         return false;
     }
-
-    if (! Corvane::FileSystem::getInstance()->initialise (folder, true))
-    {
-        std::fprintf (stderr, "zubi-instrument: cannot prepare the data folder %s\n", folder.c_str());
-        return false;
-    }
     return true;
 }
 
@@ -148,6 +140,16 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
     Corvane::InstrumentProduct product;
     Corvane::Context::Options rootOptions;
     rootOptions.sampleMemoryMiB = defaultSampleMemoryMiB;
+    rootOptions.dataRootFolder = options.dataFolder;
+    rootOptions.fileSystemOption = true;
+    rootOptions.port = options.port;
+    rootOptions.startFlag = true;
+    rootOptions.startsEngine = true;
+    rootOptions.listenAddress = options.listenAddress;
+    // The costs are counted in time-stamp-counter cycles; type 2: three synthesis threads.
+    rootOptions.cpuRate = Corvane::measureTimeStampCounterMegahertz();
+    rootOptions.cpuCount = 2;
+
     std::unique_ptr<Corvane::Context> context;
     try
     {
@@ -158,33 +160,19 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
         std::fprintf (stderr, "zubi-instrument: cannot build the system root: %s\n", error.what());
         return 4;
     }
-    context->addMeters(); // the port is never 0 here
-    auto& server = context->getServer();
 
-    // Real MIDI ports are the ALSA sequencer's, when this machine has one.
-    if (Corvane::AlsaMidiDeviceType::isSequencerAvailable())
-        context->getMidiDeviceManager().addDeviceType (std::make_unique<Corvane::AlsaMidiDeviceType>(), true);
-    else
-        std::printf ("zubi-instrument: no ALSA sequencer: the MIDI device type \"Dummy\" stays current\n");
-
-    server.setListenAddress (options.listenAddress);
-
-    // Until the system preferences supply "Server Name", the instrument is announced under the
-    // prefix that the editor accepts.
-    if (! server.start (options.port, Corvane::ProductIdentity::instrumentName, true))
+    if (! context->getServer().isRunning())
     {
         std::fprintf (stderr, "zubi-instrument: cannot listen on port %d and %d at %s\n", options.port, options.port + 1,
                       options.listenAddress.c_str());
         return 3;
     }
 
-    // The costs are counted in time-stamp-counter cycles; type 2: three synthesis threads.
-    Corvane::CpuInfo::getInstance().initialise (Corvane::measureTimeStampCounterMegahertz(), 2);
-
-    Corvane::Engine::StartOptions engineOptions;
-    engineOptions.server = &server;
-    engineOptions.port = options.port;
-    context->startEngine (engineOptions);
+    // Real MIDI ports are the ALSA sequencer's, when this machine has one.
+    if (Corvane::AlsaMidiDeviceType::isSequencerAvailable())
+        context->getMidiDeviceManager().addDeviceType (std::make_unique<Corvane::AlsaMidiDeviceType>(), true);
+    else
+        std::printf ("zubi-instrument: no ALSA sequencer: the MIDI device type \"Dummy\" stays current\n");
 
     Poco::Event firstPeriod;
     Corvane::NullAudioDriver driver (*context->getAudioThreadManager());
@@ -205,11 +193,9 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
     std::printf ("zubi-instrument stopping (%s)\n", received == SIGINT ? "SIGINT" : "SIGTERM");
     std::fflush (stdout);
 
-    // The driver stops the audio threads; the engine then writes the preferences.
+    // The driver stops the audio threads; the root then takes everything down in order (the
+    // engine writes the preferences, the server sends its quit notice).
     driver.stopDriver();
-    context->stopEngine();
-
-    // The root stops the server (quit notice first) and takes the tree down under its lock.
     context.reset();
     return 0;
 }

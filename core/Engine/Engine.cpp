@@ -100,6 +100,25 @@ Engine::~Engine()
 
 bool Engine::start (const StartOptions& startOptions)
 {
+    try
+    {
+        startSteps (startOptions);
+    }
+    catch (...)
+    {
+        // What the failed step left running stops as at a stop, so the engine can go; the
+        // preferences are not written, since they may not have been read.
+        startFailed = true;
+        started.store (true);
+        stop();
+        startFailed = false;
+        throw;
+    }
+    return true;
+}
+
+void Engine::startSteps (const StartOptions& startOptions)
+{
     options = startOptions;
     systemRoot = dynamic_cast<Context*> (&getContext());
     hvtManager = systemRoot != nullptr ? &systemRoot->getHvtManager() : nullptr;
@@ -120,12 +139,6 @@ bool Engine::start (const StartOptions& startOptions)
 
     systemPreferences->getDebugSettings().enableProgress.setValue (Value::makeInt (1), ChangeType::direct);
 
-    if (options.server != nullptr)
-    {
-        RecursiveSharedMutex::ScopedWriteLock lock (getContext().getObjectTreeLock());
-        options.server->addChild (systemPreferences.get());
-    }
-
     midiInput = std::make_unique<EngineMidiInput> (midiHost, timers);
     eventManagerInput = std::make_unique<MidiInputDevice> (timers, nullptr, "Event Manager", 0);
     midiInput->getExternalMidi().addInputDevice (eventManagerInput.get());
@@ -141,6 +154,23 @@ bool Engine::start (const StartOptions& startOptions)
 
     if (auto* product = ProductBase::getInstance())
         replaceMainOutput (product->createMainOutput (getContext()));
+
+    // The preferences join the server's root after the main output, then the product's settings
+    // (the product's own object unless the caller gave one).
+    if (auto* product = ProductBase::getInstance(); product != nullptr && systemRoot != nullptr && options.productSettings == nullptr)
+    {
+        ownedProductSettings = product->createProductSettings (*systemRoot);
+        options.productSettings = ownedProductSettings.get();
+        if (ownedProductSettings != nullptr && options.productSettingsName.empty())
+            options.productSettingsName = ownedProductSettings->getName();
+    }
+    if (options.server != nullptr)
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (getContext().getObjectTreeLock());
+        options.server->addChild (systemPreferences.get());
+        if (ownedProductSettings != nullptr)
+            options.server->addChild (ownedProductSettings.get());
+    }
 
     // Later issues add here the product's settings object and MIDI hook.
     if (auto* product = ProductBase::getInstance(); product != nullptr && systemRoot != nullptr)
@@ -167,7 +197,6 @@ bool Engine::start (const StartOptions& startOptions)
     editTransactionThread->startThread (5);
 
     started.store (true);
-    return true;
 }
 
 void Engine::stop()
@@ -210,7 +239,8 @@ void Engine::stop()
     if (hvtManager != nullptr)
         hvtManager->stopTimer();
     settingsWriteTimer.reset();
-    writeSettings();
+    if (! startFailed)
+        writeSettings();
     invalidateMuid();
 
     if (options.server != nullptr && options.startServer)
@@ -218,16 +248,21 @@ void Engine::stop()
 
     syncManager.store (nullptr);
     installPanel (nullptr);
-    midiInput->getExternalMidi().removeInputDevice (eventManagerInput.get());
+    if (midiInput != nullptr)
+        midiInput->getExternalMidi().removeInputDevice (eventManagerInput.get());
     eventManagerInput.reset();
     midiInput.reset();
     replaceMainOutput (nullptr);
-    if (options.server != nullptr && systemPreferences != nullptr)
+    if (options.server != nullptr)
     {
         RecursiveSharedMutex::ScopedWriteLock lock (getContext().getObjectTreeLock());
-        if (const auto index = options.server->indexOfChild (systemPreferences.get()); index >= 0)
-            options.server->removeChildrenInternal (index, 1, false);
+        for (auto* child : { static_cast<ServerObject*> (ownedProductSettings.get()), static_cast<ServerObject*> (systemPreferences.get()) })
+            if (const auto index = child != nullptr ? options.server->indexOfChild (child) : -1; index >= 0)
+                options.server->removeChildrenInternal (index, 1, false);
     }
+    if (options.productSettings == ownedProductSettings.get())
+        options.productSettings = nullptr;
+    ownedProductSettings.reset();
     systemPreferences.reset();
 }
 
@@ -245,6 +280,9 @@ void Engine::replaceMainOutput (std::unique_ptr<MainOutputBase> output)
 
 void Engine::installPanel (std::unique_ptr<ProductPanel> newPanel)
 {
+    if (midiInput == nullptr)
+        return;
+
     // The panel's controls are the instrument's own: they join the internal devices.
     auto& internal = midiInput->getInternalMidi();
     if (panel != nullptr)
@@ -463,7 +501,11 @@ bool Engine::restartServer (std::int32_t port)
     if (options.server == nullptr || systemPreferences == nullptr)
         return false;
 
-    return options.server->start (port, systemPreferences->getServerName(), true);
+    // A first start has no name yet: the product's default for the node keeps the instrument findable.
+    auto name = systemPreferences->getServerName();
+    if (auto* product = ProductBase::getInstance(); name.empty() && product != nullptr)
+        name = product->getDefaultServerName (systemPreferences->networkIpNode.getStoredValue());
+    return options.server->start (port, name, true);
 }
 
 bool Engine::hasWorkerThread (const TaskQueue&) const

@@ -24,6 +24,7 @@ class MainOutputBase;
 class MidiSyncManager;
 class ProductPanel;
 class Server;
+class ServerObject;
 class SharedTimerThreadManager;
 class StorableObjectBase;
 class SystemPreferences;
@@ -197,6 +198,7 @@ public:
     };
 
 private:
+    void startSteps (const StartOptions& startOptions);
     void replaceMainOutput (std::unique_ptr<MainOutputBase> output);
     void installPanel (std::unique_ptr<ProductPanel> newPanel);
     void setUpMidiCi();
@@ -214,6 +216,7 @@ private:
     std::unique_ptr<SystemCost> systemCost;
     std::unique_ptr<SubrateEventProcessor> subrateEventProcessor;
     std::unique_ptr<SystemPreferences> systemPreferences;
+    std::unique_ptr<ServerObject> ownedProductSettings; // the product's, when the caller gave none
     std::unique_ptr<BackgroundTaskThread> backgroundTaskThread;
     std::unique_ptr<EditTransactionThread> editTransactionThread;
     std::unique_ptr<MainOutputBase> mainOutput;
@@ -227,5 +230,6 @@ private:
     std::atomic<MidiSyncManager*> syncManager { nullptr }; // the system root's, ticked each period while started
     std::atomic<bool> firstPeriod { true };
     std::atomic<bool> started { false };
+    bool startFailed = false; // set while a failed start is undone
 };
 } // namespace Corvane

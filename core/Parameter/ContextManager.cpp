@@ -1,5 +1,7 @@
 #include "Parameter/ContextManager.h"
 
+#include "Thread/DeletedAtShutdown.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -46,14 +48,41 @@ void ContextManager::addContext (ManagedContext* context)
     if (context == nullptr)
         return;
     std::lock_guard lock (mutex);
-    if (std::find (contexts.begin(), contexts.end(), context) == contexts.end())
-        contexts.push_back (context);
+    if (std::find (contexts.begin(), contexts.end(), context) != contexts.end())
+        return;
+    if (contexts.empty())
+        context->createProcessWideObjects();
+    contexts.push_back (context);
 }
 
 void ContextManager::removeContext (ManagedContext* context)
 {
     std::lock_guard lock (mutex);
-    std::erase (contexts, context);
+    const auto found = std::find (contexts.begin(), contexts.end(), context);
+    if (found == contexts.end())
+        return;
+    contexts.erase (found);
+    if (contexts.empty() && ! keepsProcessWideObjects.load())
+        shutdownProcessWide (*context);
+}
+
+bool ContextManager::isAudioThread()
+{
+    std::lock_guard lock (mutex);
+    return std::any_of (contexts.begin(), contexts.end(), [] (const ManagedContext* context) { return context->isOwnAudioThread(); });
+}
+
+void ContextManager::shutdownProcessWide (ManagedContext& last)
+{
+    std::lock_guard lock (mutex);
+    last.prepareProductForShutdown();
+    DeletedAtShutdown::deleteAll();
+}
+
+std::size_t ContextManager::getNumContexts()
+{
+    std::lock_guard lock (mutex);
+    return contexts.size();
 }
 
 void ContextManager::forEachDescriptorListener (const std::function<void (ParameterDescriptor::Listener&)>& callback)

@@ -519,6 +519,12 @@ void Server::addServerListener (ServerListener* listener)
         listeners.push_back (listener);
 }
 
+std::int32_t Server::countServerListener (const ServerListener* listener)
+{
+    const std::lock_guard lock (listenerMutex);
+    return static_cast<std::int32_t> (std::count (listeners.begin(), listeners.end(), listener));
+}
+
 void Server::removeServerListener (ServerListener* listener)
 {
     const std::lock_guard lock (listenerMutex);

@@ -168,6 +168,9 @@ public:
     /** Removes a listener; safe during a notice. */
     void removeServerListener (ServerListener* listener);
 
+    /** How often a listener is in the listener list (0 or 1). */
+    std::int32_t countServerListener (const ServerListener* listener);
+
     //==============================================================================
     // Lookups for the services.
 

@@ -1,18 +1,29 @@
 #include "System/Context.h"
 
+#include "API/ZeroMQ/ZmqContext.h"
+#include "Catalogue/Database/DatabaseSelectorParameterDescriptor.h"
+#include "Catalogue/Database/DatabaseUuidSelectorParameterDescriptor.h"
 #include "Catalogue/DescriptorCatalogue.h"
 #include "Catalogue/Performance/SynthLimits.h"
 #include "File/FileSystem.h"
 #include "Mixer/EffectAlgorithmManager.h"
 #include "Modulation/BuiltInModulationSources.h"
 #include "Modulation/ChannelModulationSources.h"
+#include "Modulation/ControlChangeDescriptorTable.h"
 #include "Modulation/Modulation.h"
+#include "Object/CurrentObjectMap.h"
+#include "Performance/ChannelValuesPrototype.h"
 #include "Performance/Performance.h"
 #include "Performance/PerformanceSelect.h"
+#include "Performance/ProductBase.h"
 #include "Performance/ProgressManager.h"
 #include "Performance/ScaleLibrary.h"
 #include "Server/QztServer.h"
+#include "Storage/CollectionFileCacheManager.h"
+#include "Storage/DefaultsManager.h"
 #include "System/SystemPreferences.h"
+#include "Thread/CpuInfo.h"
+#include "Thread/DeletedAtShutdown.h"
 #include "Voice/VoiceModelManager.h"
 
 #include <stdexcept>
@@ -20,77 +31,226 @@
 
 namespace Corvane
 {
+namespace
+{
+// The pool manages its block with 32-bit sizes.
+constexpr std::int32_t maxSampleMemoryMiB = 2047;
+} // namespace
+
 Context::Context() : Context (Options {})
 {
 }
 
-Context::Context (const Options& options)
+Context::Context (const Options& rootOptions) : options (rootOptions)
 {
-    // Before the server's threads start, so that the registry's ids come in a stable order.
-    DescriptorCatalogue::build();
-    // The effect types that "Effect Type" offers are the registry's from here on.
-    EffectAlgorithmManager::getInstance();
-    // Likewise the voice models that "Patch Voice Type" offers.
-    VoiceModelManager::getInstance().initialiseVoiceModels (*this);
-    // Engine threads read the sources without locks, so they exist before the engine runs.
-    BuiltInModulationSources::getInstance();
-    ChannelModulationSources::getInstance();
-    Modulation::install();
-    ContextManager::getInstance().addContext (this);
-
     try
     {
-        // Preloaded banks and start caches land in the block, so it exists before the banks are found.
-        if (options.sampleMemoryMiB < 0 || options.sampleMemoryMiB >= 2048)
-            throw std::invalid_argument ("sample memory must be 0 to 2047 MiB");
-        if (options.sampleMemoryMiB > 0 && ! sampleMemoryPool.create (std::size_t (options.sampleMemoryMiB) << 20))
-            throw std::runtime_error ("cannot reserve " + std::to_string (options.sampleMemoryMiB) + " MiB of sample memory");
-
-        sampleBankManager = std::make_unique<SampleBankManager> (*this);
-        sampleBankManager->Initialize();
-        backgroundLoader = std::make_unique<BackgroundLoader> (*this);
-        dynamicObjectPoolManager = std::make_unique<DynamicObjectPoolManager> (*this, *backgroundLoader);
-        server = std::make_unique<QztServer> (*this);
-        server->addServerListener (&midiCiDeviceManager);
-        midiCiSubscriptionManager = std::make_unique<Midi::MidiCi::MIDI_CI_SubscriptionDeviceManager> (*this);
-        mixerSlotTable = std::make_unique<MixerSlotTable>();
-        mixer = std::make_unique<Mixer> (*this);
-        meterSources.context = this;
-        progressManager = std::make_unique<ProgressManager>();
-        server->addChild (progressManager.get());
-        scaleLibrary = std::make_unique<ScaleLibrary>();
-        timers = std::make_unique<SharedTimerThreadManager> (&getEditTransactionFifo());
-        hvtManager = std::make_unique<HvtManager> (hvtOwner, *this, *timers, sampleBankManager.get(),
-                                                   SynthLimits::getMaxNumPerformanceTracks());
-        performanceSelect = std::make_unique<PerformanceSelect> (*this, "Current Performance");
-        server->addChild (performanceSelect.get());
+        build();
     }
     catch (...)
     {
-        ContextManager::getInstance().removeContext (this);
+        // What was built goes in the teardown's order, and the root leaves the manager's list.
+        tearDown();
         throw;
     }
-
-    ready.store (true);
 }
 
 Context::~Context()
 {
-    ready.store (false);
-    stopEngine();
-    getSynchronousCallQueue().shutdown();
-    server->stop();
-    midiCiSubscriptionManager.reset();
-    server->removeServerListener (&midiCiDeviceManager);
+    tearDown();
+}
 
-    // Ticks take the object-tree lock: the meters stop before it is held.
+void Context::createProcessWideObjects()
+{
+    try
+    {
+        // The catalogue's descriptors are numbered before any server thread runs, in a stable order.
+        DescriptorCatalogue::build();
+
+        if (options.cpuRate > 0.0)
+            CpuInfo::getInstance().initialise (static_cast<double> (static_cast<std::int64_t> (options.cpuRate)), options.cpuCount);
+
+        if (! options.dataRootFolder.empty() && ! FileSystem::getInstance()->initialise (options.dataRootFolder, options.fileSystemOption))
+            throw std::runtime_error ("cannot prepare the data folder " + options.dataRootFolder);
+
+        // The sound library opens its database here. Stand-in: the sound-library milestone adds it.
+        DefaultsManager::getInstance();
+        CurrentObjectMap::getInstance();
+        // The effect types that "Effect Type" offers are the registry's from here on.
+        EffectAlgorithmManager::getInstance();
+        VoiceModelManager::getInstance();
+
+        if (auto* product = ProductBase::getInstance())
+            product->initialiseSingletons();
+
+        API::ZmqContext::get();
+        ChannelValuesPrototype::getInstance();
+        // Engine threads read the sources without locks, so they exist before the engine runs.
+        ChannelModulationSources::getInstance();
+        CollectionFileCacheManager::getInstance();
+        ControlChangeDescriptorTable::getInstance();
+        BuiltInModulationSources::getInstance();
+        Modulation::install();
+        DatabaseSelectorParameterDescriptor::performanceSelector();
+        DatabaseUuidSelectorParameterDescriptor::scaleSelector();
+        // The sound-list item descriptor joins here with the sound library.
+    }
+    catch (...)
+    {
+        // No root owns what was made: it goes again.
+        DeletedAtShutdown::deleteAll();
+        throw;
+    }
+}
+
+void Context::build()
+{
+    if (options.sampleMemoryMiB < 0 || options.sampleMemoryMiB > maxSampleMemoryMiB)
+        throw std::invalid_argument ("sample memory must be 0 to " + std::to_string (maxSampleMemoryMiB) + " MiB");
+
+    // Step 1 is the members' own initialisation.
+    // 2. The process-wide objects (for the first root), then this root joins the list.
+    ContextManager::getInstance().addContext (this);
+
+    // 3. Preloaded banks and start caches land in the block, so it exists before the banks are found.
+    sampleMemoryPool = std::make_unique<SampleMemoryPool>();
+    if (options.sampleMemoryMiB > 0 && ! sampleMemoryPool->create (std::size_t (options.sampleMemoryMiB) << 20))
+        throw std::runtime_error ("cannot reserve " + std::to_string (options.sampleMemoryMiB) + " MiB of sample memory");
+
+    // 4.
+    sampleBankManager = std::make_unique<SampleBankManager> (*this);
+    sampleBankManager->Initialize();
+
+    // 5. The sound library attaches its sample collections here. Stand-in: the sound-library
+    //    milestone adds it. 6. The arpeggiator event pool comes with the arpeggiator's issue.
+
+    // 7.
+    counter = 0;
+
+    // 8. The audio thread manager runs the engine's periods over the engine's renderer, so it is
+    //    built with the engine by `startEngine`. 9. The edit FIFO set is the product context's.
+
+    // 10, 11.
+    backgroundLoader = std::make_unique<BackgroundLoader> (*this);
+    dynamicObjectPoolManager = std::make_unique<DynamicObjectPoolManager> (*this, *backgroundLoader);
+
+    // 12. The effect pool's delay memory is allocated before any audio thread runs.
+    effectSlotManager = std::make_unique<EffectSlotManager> (SynthLimits::getMaxNumPerformanceEffects());
+
+    // 13 to 16.
+    scaleLibrary = std::make_unique<ScaleLibrary>();
+    midiDeviceManager = std::make_unique<MidiDeviceManager>();
+    midiCiDeviceManager = std::make_unique<Midi::MidiCi::MIDI_CI_DeviceManager>();
+    midiCiSubscriptionManager = std::make_unique<Midi::MidiCi::MIDI_CI_SubscriptionDeviceManager> (*this);
+
+    // 17, 18. The slot table and the buses with the mixer slot allocator, then the mixer block.
+    mixerSlotTable = std::make_unique<MixerSlotTable>();
+    mixer = std::make_unique<Mixer> (*this);
+    mixerCore = std::make_unique<MixerCore> (*mixerSlotTable, *effectSlotManager);
+
+    // 19.
+    patchSlotManager = std::make_unique<PatchSlotManager> (SynthLimits::getMaxNumPatchesPerPerformance());
+
+    // 20. The performance pool "Performances". Stand-in: the performance-runtime issue builds it;
+    //    until then the root holds one default performance (`getDefaultPerformance`).
+
+    // 21.
+    progressManager = std::make_unique<ProgressManager>();
+
+    // 22. The step event pool comes with the step generators' issue.
+
+    // 23.
+    timers = std::make_unique<SharedTimerThreadManager> (&getEditTransactionFifo());
+
+    // 24.
+    hvtManager = std::make_unique<HvtManager> (hvtOwner, *this, *timers, sampleBankManager.get(), SynthLimits::getMaxNumPerformanceTracks());
+
+    // 25. The streaming manager, 27 to 31 the timbre voice allocators, the vector EG pool, the
+    //    voice slot table, the voice pool and the wave-sequencer parameters come with the voice
+    //    allocation issues. 26. The synchronous call queue is the product context's.
+
+    // 32.
+    meterSources.context = this;
+    if (options.port != 0)
+        meters = std::make_unique<SystemMeters> (*timers, meterSources);
+
+    // 33.
+    trackStateTable = std::make_unique<TrackStateTable> (SynthLimits::getMaxNumPerformanceTracks());
+
+    // 34. The server, with its first children.
+    server = std::make_unique<QztServer> (*this);
+    server->setListenAddress (options.listenAddress);
+    performanceSelect = std::make_unique<PerformanceSelect> (*this, "Current Performance");
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
+        if (meters != nullptr)
+            server->addChild (meters.get());
+        server->addChild (progressManager.get());
+        server->addChild (performanceSelect.get());
+    }
+
+    // 35. The engine is built by its start (`startEngine`), which each start builds anew.
+
+    // 36.
+    midiSyncManager = std::make_unique<MidiSyncManager>();
+
+    // 37, 38.
+    if (auto* product = ProductBase::getInstance())
+        product->contextCreated (*this);
+    VoiceModelManager::getInstance().initialiseVoiceModels (*this);
+
+    // 39, 40.
+    if (options.startsEngine)
+    {
+        Engine::StartOptions start;
+        start.server = server.get();
+        start.port = options.port;
+        start.startServer = options.startFlag && options.port != 0;
+        if (auto* product = ProductBase::getInstance())
+            start.usesPreferencesFile = product->usesSettingsFiles();
+        start.panelOption = options.engineOption;
+        startEngine (start, options.multiThreaded);
+    }
+
+    // 41. The listener list ignores a second registration.
+    server->addServerListener (midiCiDeviceManager.get());
+
+    // 42.
+    ready.store (true);
+}
+
+void Context::tearDown()
+{
+    // 1, 2.
+    ready.store (false);
+    midiSyncManager.reset();
+
+    // 3. No caller stays blocked on the queue.
+    getSynchronousCallQueue().shutdown();
+
+    // 4. The engine stops the server it started; one started by hand stops here too.
+    stopEngine();
+    if (server != nullptr)
+    {
+        server->stop();
+        if (midiCiDeviceManager != nullptr)
+            server->removeServerListener (midiCiDeviceManager.get());
+    }
+
+    // Ticks and the sound transitions' timer take the object-tree lock: they stop before it is held.
     if (meters != nullptr)
         meters->stopTimers();
-    // Its timer takes the tree lock too.
-    hvtManager->stopTimer();
+    if (hvtManager != nullptr)
+        hvtManager->stopTimer();
+
+    // 5, 6. The meters and the progress folder are children of the server: they go with it
+    //    under the lock (step 8). Performances give their mixer channels, effect and patch slots
+    //    back as they go, so the mixer, its block and the slot managers outlive the tree.
+    trackStateTable.reset();
+    midiDeviceManager.reset();
 
     {
-        // No service method may read the tree while the server and its objects go.
+        // 8. No service method may read the tree while the server and its objects go.
         RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
         // The slots and the selector let go of the performances before they go.
         hvtManager.reset();
@@ -99,31 +259,45 @@ Context::~Context()
         server.reset();
         meters.reset();
         progressManager.reset();
+        productObjectA.reset();
+        productObjectB.reset();
+        productObjectC.reset();
     }
 
-    // Start caches go back to the pool before it goes; no loader may still be filling one.
-    backgroundLoader->stop();
-    sampleBankManager.reset();
+    // 5 to 7, what the tree used.
+    mixerCore.reset();
+    effectSlotManager.reset();
+    mixer.reset();
+    patchSlotManager.reset();
+    scaleLibrary.reset();
 
+    // 8 (rest). Start caches go back to the pool before it goes; no loader may still be filling one.
+    if (backgroundLoader != nullptr)
+        backgroundLoader->stop();
+    sampleBankManager.reset();
+    dynamicObjectPoolManager.reset();
+    backgroundLoader.reset();
+
+    // 9, 10.
+    midiCiSubscriptionManager.reset();
+    midiCiDeviceManager.reset();
+    sampleMemoryPool.reset();
+    timers.reset();
+    mixerSlotTable.reset();
+
+    // 11. The last root ends the process-wide objects.
     ContextManager::getInstance().removeContext (this);
 }
 
-bool Context::startEngine (const Engine::StartOptions& options, bool multiThreaded)
+bool Context::startEngine (const Engine::StartOptions& startOptions, bool multiThreaded)
 {
     if (engine != nullptr)
         return true;
 
-    // The pool's delay memory (about 31 MB) is allocated before any audio thread runs.
-    if (mixerCore == nullptr)
-    {
-        effectSlotManager = std::make_unique<EffectSlotManager> (SynthLimits::getMaxNumPerformanceEffects());
-        mixerCore = std::make_unique<MixerCore> (*mixerSlotTable, *effectSlotManager);
-    }
-
     engine = std::make_unique<Engine> (*this, *timers);
     renderer = std::make_unique<EngineRenderer> (*engine, *mixerCore);
     audioThreadManager = std::make_unique<AudioThreadManager> (*engine, *renderer, multiThreaded, &getAudioThreadRegistry());
-    const bool started = engine->start (options);
+    const bool started = engine->start (startOptions);
     performanceSelect->setTaskQueue (&engine->getTaskQueue());
     audioThreadManager->initialiseBarriers();
     // Clients' events enter as the input of the engine's "Event Manager" device.
@@ -140,23 +314,30 @@ void Context::stopEngine()
         return;
 
     eventManager.setReceiver ({});
-    performanceSelect->setTaskQueue (nullptr);
+    if (performanceSelect != nullptr)
+        performanceSelect->setTaskQueue (nullptr);
     audioThreadManager->stop();
     engine->stop();
     audioThreadManager.reset();
+    // A later start registers its own threads; these are gone.
+    getAudioThreadRegistry().forgetThreads();
     renderer.reset();
     engine.reset();
 }
 
-SystemMeters& Context::addMeters()
+void Context::setProductObjectA (std::unique_ptr<ServerObject> object)
 {
-    if (meters == nullptr)
-    {
-        RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
-        meters = std::make_unique<SystemMeters> (*timers, meterSources);
-        server->addChild (meters.get());
-    }
-    return *meters;
+    productObjectA = std::move (object);
+}
+
+void Context::setProductObjectB (std::unique_ptr<ServerObject> object)
+{
+    productObjectB = std::move (object);
+}
+
+void Context::setProductObjectC (std::unique_ptr<ServerObject> object)
+{
+    productObjectC = std::move (object);
 }
 
 std::string Context::getCollectionsPath()
@@ -165,9 +346,32 @@ std::string Context::getCollectionsPath()
     return fileSystem != nullptr ? fileSystem->getCollectionsPath() : std::string();
 }
 
+std::int64_t Context::MeterSources::getPcmMemorySize() const
+{
+    return context->sampleMemoryPool != nullptr ? context->sampleMemoryPool->getCapacity() : 0;
+}
+
+std::int64_t Context::MeterSources::getUsedPcmMemory() const
+{
+    const auto* pool = context->sampleMemoryPool.get();
+    return pool != nullptr && pool->hasBlock() ? pool->getCapacity() - pool->getFreeBytes() : 0;
+}
+
+std::int32_t Context::MeterSources::getNumEffectSlotsInUse() const
+{
+    auto* slots = context->getEffectSlotManager();
+    return slots != nullptr ? slots->numUsed : 0;
+}
+
+std::int32_t Context::MeterSources::getNumPatchSlotsInUse() const
+{
+    auto* slots = context->patchSlotManager.get();
+    return slots != nullptr ? slots->numUsed : 0;
+}
+
 std::int32_t Context::MeterSources::getNumMixerChannelsInUse() const
 {
-    auto* mixer = context != nullptr ? context->getMixer() : nullptr;
+    auto* mixer = context->getMixer();
     return mixer != nullptr ? mixer->getNumSlotsInUse() : 0;
 }
 
@@ -216,5 +420,16 @@ bool Context::isActive() const
 ParameterDescriptor::Listener* Context::getDescriptorListener() const
 {
     return descriptorObserver.load();
+}
+
+bool Context::isOwnAudioThread() const
+{
+    return ready.load() && const_cast<Context*> (this)->getAudioThreadRegistry().isEngineThread();
+}
+
+void Context::prepareProductForShutdown()
+{
+    if (auto* product = ProductBase::getInstance())
+        product->prepareForShutdown();
 }
 } // namespace Corvane

@@ -4,6 +4,7 @@
 #include "Engine/Engine.h"
 #include "Engine/EngineRenderer.h"
 #include "Engine/HvtManager.h"
+#include "Engine/PatchSlotManager.h"
 #include "Engine/SharedTimerThreadManager.h"
 #include "MIDI/MIDI_CI_DeviceManager.h"
 #include "MIDI/MIDI_CI_SubscriptionDeviceManager.h"
@@ -22,6 +23,7 @@
 #include "Server/EventManager.h"
 #include "Server/ServerRoot.h"
 #include "System/SystemMeters.h"
+#include "System/TrackStateTable.h"
 
 #include <atomic>
 #include <cstdint>
@@ -35,64 +37,94 @@ class PerformanceSelect;
 class ProgressManager;
 class ScaleLibrary;
 class Server;
+class ServerObject;
 
-/** The system root of the instrument side. It owns the facilities every object of its tree
-    shares (the object-tree lock, the notification observers, the edit FIFO set and the
-    synchronous call queue, held by its product-context base) and the object server at the root
-    of the tree, and registers itself with the process-wide context manager while it lives.
+/** The system root of the instrument side. Its constructor builds every manager of the sound
+    engine, the object server and the engine in one fixed order (the process-wide objects too,
+    when it is the first root of the process) and, when asked, starts the engine; its destructor
+    takes everything down in a fixed order. A step that throws takes down what was built and
+    leaves no root registered.
 
-    It runs the shared timer thread and, once `startEngine` is called, the engine and the audio
-    thread manager whose periods the audio driver calls. The root's remaining managers (pools,
-    MIDI, mixer and the others) join as they are built; so far it builds the server and its
-    "Progress" folder. */
+    Roots built without `Options::startsEngine` stop short of the engine's start: tests drive the
+    engine of such a root themselves through `startEngine` and `stopEngine`. */
 class Context : public ServerRoot, public ContextManager::ManagedContext, public SampleBankOwner, public MixerOwner
 {
 public:
     /** What the root is built with. */
     struct Options
     {
-        /** The sample memory pool's own block in MiB (below 2048); 0 leaves the pool without a
-            block, so that start caches come from the heap. */
+        /** The sample memory pool's own block in MiB (below 2048); 0 reserves no block, so that
+            start caches come from the heap. */
         std::int32_t sampleMemoryMiB = 0;
+        /** The data folder the first root initialises the file system with; empty keeps the
+            file system's folder as it is. */
+        std::string dataRootFolder;
+        /** Passed to the engine's start, which hands it to the product's panel. */
+        std::int32_t engineOption = 0;
+        /** The object server's port (notifications on the next); 0 builds no "Meters" and
+            starts no server. */
+        std::int32_t port = 0;
+        /** The processor's clock in MHz for the cost model (truncated); 0 leaves it as it is. */
+        double cpuRate = 0.0;
+        /** The processor type for the cost model. */
+        std::int32_t cpuCount = 0;
+        /** Passed to the file system's initialisation. */
+        bool fileSystemOption = false;
+        /** Starts the object server with the engine (when the port is not 0). */
+        bool startFlag = false;
+        /** Runs the engine's start at the end of construction (with three synthesis threads
+            unless `multiThreaded` is clear). */
+        bool startsEngine = false;
+        /** Whether the started engine's audio periods use the synthesis and mixer threads. */
+        bool multiThreaded = true;
+        /** The address the object server listens on ("*": every interface). */
+        std::string listenAddress = "127.0.0.1";
     };
 
-    /** Builds the root with its object server (not started), registers it with the context
-        manager and marks it ready. */
+    /** Builds a root with the default options (no port, no sample memory, engine not started). */
     Context();
 
-    /** As above, with the sample memory the options name; throws std::invalid_argument for a
-        size the pool cannot manage and std::runtime_error when the block cannot be had. */
+    /** Builds the root in its fixed order. Throws std::invalid_argument for a sample memory
+        size the pool cannot manage and std::runtime_error when the block cannot be had; any
+        exception of a step leaves nothing of the root behind. */
     explicit Context (const Options& options);
 
-    /** Stops the call queue and the server, deletes the server under the object-tree lock and
-        unregisters the root. */
+    /** Takes the root down in its fixed order; the last root of the process also ends the
+        process-wide objects. */
     ~Context() override;
+
+    /** The options the root was built with. */
+    const Options& getOptions() const noexcept { return options; }
 
     /** The MIDI input for events from clients (the engine's, once the engine is built). */
     EventManager& getEventManager() override { return eventManager; }
 
-    /** Builds the effect slot pool and the mixer core (once), builds and starts the engine and the
-        audio thread manager (multi-threaded or not), initialises the barriers and hands the
-        clients' MIDI to the engine; the driver then starts the audio threads and calls periods.
-        Answers the engine's start. */
+    /** Builds and starts the engine and the audio thread manager (multi-threaded or not),
+        initialises the barriers and hands the clients' MIDI to the engine; the driver then
+        starts the audio threads and calls periods. Answers the engine's start (true when it
+        runs already). */
     bool startEngine (const Engine::StartOptions& options, bool multiThreaded = true);
 
     /** Stops the engine (it writes the preferences); the driver must have stopped. */
     void stopEngine();
 
-    /** The engine, or null before `startEngine`. */
+    /** The engine, or null while it is not started. */
     EngineBase* getEngine() override { return engine.get(); }
 
-    /** The effect slot pool, built from the synthesis limits by the first `startEngine`; null before. */
+    /** The effect slot pool, sized from the synthesis limits. */
     EffectSlotManager* getEffectSlotManager() const noexcept { return effectSlotManager.get(); }
-    /** The mixer slot table, built with the root. */
+    /** The mixer slot table. */
     MixerSlotTable& getMixerSlotTable() override { return *mixerSlotTable; }
-    /** The mixer block, or null before the first `startEngine`. */
+    /** The mixer block. */
     MixerCore* getMixerCore() const override { return mixerCore.get(); }
-    /** The physical buses and the mixer slot allocator, built with the root. */
+    /** The physical buses and the mixer slot allocator. */
     Mixer* getMixer() const override { return mixer.get(); }
-    /** The audio thread manager, or null before `startEngine`. */
+    /** The audio thread manager, or null while the engine is not started. */
     AudioThreadManager* getAudioThreadManager() const noexcept { return audioThreadManager.get(); }
+    /** The patch slots of the two performances that may sound. */
+    PatchSlotManager& getPatchSlotManager() const noexcept { return *patchSlotManager; }
+    /** The per-track state records of the engine. */
+    TrackStateTable& getTrackStateTable() const noexcept { return *trackStateTable; }
 
     /** The thread that runs every millisecond timer of the instrument. */
     SharedTimerThreadManager& getSharedTimerThreadManager() noexcept { return *timers; }
@@ -104,26 +136,22 @@ public:
     ObjectDirectory* getObjectServer() override;
 
     /** The device's MIDI-CI identity and the devices it discovered. */
-    Midi::MidiCi::MIDI_CI_DeviceManager& getMidiCiDeviceManager() noexcept { return midiCiDeviceManager; }
+    Midi::MidiCi::MIDI_CI_DeviceManager& getMidiCiDeviceManager() noexcept { return *midiCiDeviceManager; }
 
     /** The MIDI-CI subscriptions and their updates. */
     Midi::MidiCi::MIDI_CI_SubscriptionDeviceManager& getMidiCiSubscriptionManager() noexcept { return *midiCiSubscriptionManager; }
 
     /** The MIDI device types and the current one. */
-    MidiDeviceManager& getMidiDeviceManager() noexcept { return midiDeviceManager; }
+    MidiDeviceManager& getMidiDeviceManager() noexcept { return *midiDeviceManager; }
 
     /** The musical clock of the performance slots. */
-    MidiSyncManager& getMidiSyncManager() noexcept { return midiSyncManager; }
+    MidiSyncManager& getMidiSyncManager() noexcept { return *midiSyncManager; }
 
     /** The global MIDI channel of the system preferences. Stand-in: the preference's default (0)
         until the system preferences exist. */
     std::int32_t getGlobalMidiChannel() const noexcept { return 0; }
 
-    /** Builds "Meters" below the root once and answers it. Stand-in: the root's construction
-        builds it when its port is not 0, once the root knows its port. */
-    SystemMeters& addMeters();
-
-    /** "Meters", or null before `addMeters`. */
+    /** "Meters", built when the port is not 0; null otherwise. */
     SystemMeters* getMeters() const noexcept { return meters.get(); }
 
     /** The "Progress" folder below the root, which holds the running global progress items. */
@@ -148,13 +176,20 @@ public:
     /** The registry of the installed sample banks, filled from the data folder at construction. */
     SampleBankManager* getSampleBankManager() override { return sampleBankManager.get(); }
 
+    /** Puts an object of the product's into slot A, deleting the previous occupant. */
+    void setProductObjectA (std::unique_ptr<ServerObject> object);
+    /** Puts an object of the product's into slot B, deleting the previous occupant. */
+    void setProductObjectB (std::unique_ptr<ServerObject> object);
+    /** Puts an object of the product's into slot C, deleting the previous occupant. */
+    void setProductObjectC (std::unique_ptr<ServerObject> object);
+
     //==============================================================================
     // SampleBankOwner
 
     /** The object-tree lock. */
     RecursiveSharedMutex& getObjectTreeLock() override { return ProductContext::getObjectTreeLock(); }
-    /** The pool of start caches and preloaded bank data (no block of its own yet: the heap). */
-    SampleMemoryPool& getSampleMemoryPool() override { return sampleMemoryPool; }
+    /** The pool of start caches and preloaded bank data. */
+    SampleMemoryPool& getSampleMemoryPool() override { return *sampleMemoryPool; }
     /** The thread that loads start caches. */
     BackgroundLoader& getBackgroundLoader() override { return *backgroundLoader; }
     /** The idle start caches, evicted least recently used first. */
@@ -172,26 +207,26 @@ public:
     bool isActive() const override;
     /** The descriptor notification observer, or null. */
     ParameterDescriptor::Listener* getDescriptorListener() const override;
+    /** True when the root is ready, its audio threads run and the caller is one of them. */
+    bool isOwnAudioThread() const override;
+    /** Creates what every root of the process shares (for the first root). */
+    void createProcessWideObjects() override;
+    /** Lets the product prepare for the end of the process-wide objects. */
+    void prepareProductForShutdown() override;
 
 private:
-    std::atomic<ParameterDescriptor::Listener*> descriptorObserver { nullptr };
-    EventManager eventManager;
-    Midi::MidiCi::MIDI_CI_DeviceManager midiCiDeviceManager;
-    MidiDeviceManager midiDeviceManager;
-    MidiSyncManager midiSyncManager;
-    std::unique_ptr<Midi::MidiCi::MIDI_CI_SubscriptionDeviceManager> midiCiSubscriptionManager;
-    SampleMemoryPool sampleMemoryPool;
-    std::unique_ptr<SampleBankManager> sampleBankManager;
-    std::unique_ptr<BackgroundLoader> backgroundLoader;
-    std::unique_ptr<DynamicObjectPoolManager> dynamicObjectPoolManager;
-    std::unique_ptr<Server> server;
-    std::unique_ptr<ProgressManager> progressManager;
-    std::unique_ptr<ScaleLibrary> scaleLibrary;
-    std::unique_ptr<SharedTimerThreadManager> timers;
-    /** The meters' sources: the mixer's slots; the rest read 0 until the voice pool, streaming and slot managers exist. */
+    void build();
+    void tearDown();
+
+    /** The meters' sources: the mixer's slots, the sample memory, the effect and patch slots;
+        the rest read 0 until the voice pool and the streaming manager exist. */
     struct MeterSources : SystemMeters::Sources
     {
         const Context* context = nullptr;
+        std::int64_t getPcmMemorySize() const override;
+        std::int64_t getUsedPcmMemory() const override;
+        std::int32_t getNumEffectSlotsInUse() const override;
+        std::int32_t getNumPatchSlotsInUse() const override;
         std::int32_t getNumMixerChannelsInUse() const override;
     };
 
@@ -204,19 +239,43 @@ private:
         void addReleasing (const CostVector& costs, std::int32_t trackSlots, std::int32_t effectSlots, std::int32_t patchSlots) override;
         Context& context;
     };
+
+    const Options options;
+    std::atomic<ParameterDescriptor::Listener*> descriptorObserver { nullptr };
+    EventManager eventManager;
     HvtOwner hvtOwner { *this };
-    std::unique_ptr<Performance> defaultPerformance;
-    std::unique_ptr<HvtManager> hvtManager;
-    std::unique_ptr<PerformanceSelect> performanceSelect;
     MeterSources meterSources;
-    std::unique_ptr<SystemMeters> meters;
+
+    // Manager slots, each built by its step of the constructor.
+    std::unique_ptr<TrackStateTable> trackStateTable;
+    std::unique_ptr<AudioThreadManager> audioThreadManager;
+    std::int32_t counter = 0; // built by its step; nothing reads it yet
+    std::unique_ptr<BackgroundLoader> backgroundLoader;
+    std::unique_ptr<DynamicObjectPoolManager> dynamicObjectPoolManager;
     std::unique_ptr<EffectSlotManager> effectSlotManager;
+    std::unique_ptr<EngineRenderer> renderer;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<MidiDeviceManager> midiDeviceManager;
+    std::unique_ptr<MidiSyncManager> midiSyncManager;
+    std::unique_ptr<Midi::MidiCi::MIDI_CI_DeviceManager> midiCiDeviceManager;
+    std::unique_ptr<Midi::MidiCi::MIDI_CI_SubscriptionDeviceManager> midiCiSubscriptionManager;
     std::unique_ptr<MixerSlotTable> mixerSlotTable;
     std::unique_ptr<Mixer> mixer;
     std::unique_ptr<MixerCore> mixerCore;
-    std::unique_ptr<EngineRenderer> renderer;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<AudioThreadManager> audioThreadManager;
+    std::unique_ptr<PatchSlotManager> patchSlotManager;
+    std::unique_ptr<SampleMemoryPool> sampleMemoryPool;
+    std::unique_ptr<Performance> defaultPerformance;
+    std::unique_ptr<PerformanceSelect> performanceSelect;
+    std::unique_ptr<ProgressManager> progressManager;
+    std::unique_ptr<SampleBankManager> sampleBankManager;
+    std::unique_ptr<ScaleLibrary> scaleLibrary;
+    std::unique_ptr<SharedTimerThreadManager> timers;
+    std::unique_ptr<HvtManager> hvtManager;
+    std::unique_ptr<Server> server;
+    std::unique_ptr<SystemMeters> meters;
+    std::unique_ptr<ServerObject> productObjectA;
+    std::unique_ptr<ServerObject> productObjectB;
+    std::unique_ptr<ServerObject> productObjectC;
     std::atomic<bool> ready { false };
 };
 } // namespace Corvane

@@ -24,6 +24,12 @@ void AudioThreadRegistry::addMixerThread (const Thread& thread)
     mixerThreads.push_back (&thread);
 }
 
+void AudioThreadRegistry::forgetThreads()
+{
+    synthesisThreads.clear();
+    mixerThreads.clear();
+}
+
 bool AudioThreadRegistry::isEngineThread() const noexcept
 {
     if (! running.load())

@@ -35,6 +35,9 @@ public:
     /** Adds a mixer thread (not owned); done before the threads run. */
     void addMixerThread (const Thread& thread);
 
+    /** Forgets the synthesis and mixer threads (their manager is going); done while not running. */
+    void forgetThreads();
+
     /** Set while the engine's threads run. */
     void setRunning (bool shouldBeRunning) noexcept { running.store (shouldBeRunning); }
 

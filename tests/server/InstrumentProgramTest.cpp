@@ -3,6 +3,7 @@
 #include "API/Message/ClientMessages.rpcz.h"
 #include "API/Message/ObjectMessages.pb.h"
 #include "API/Message/ParameterDescriptorMessages.rpcz.h"
+#include "API/Message/ServerMessages.pb.h"
 #include "Catalogue/DescriptorCatalogue.h"
 #include "InstrumentProcess.h"
 #include "Parameter/ServerParameterDescriptor.h"
@@ -26,7 +27,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -498,5 +501,157 @@ TEST_F (InstrumentProgramTest, InvalidTextInRequestsIsLoggedAtALimitedRate)
         ++lines;
     EXPECT_GE (lines, 1u) << output;
     EXPECT_LE (lines, 10u) << output;
+}
+} // namespace CorvaneServerTest
+
+namespace CorvaneServerTest
+{
+namespace
+{
+ZubiProtocolMessage::ObjectPath pathOf (const std::string& path)
+{
+    ZubiProtocolMessage::ObjectPath objectPath;
+    objectPath.set_path (path);
+    return objectPath;
+}
+
+ZubiProtocolMessage::ObjectPath idOf (std::int64_t id)
+{
+    ZubiProtocolMessage::ObjectPath objectPath;
+    objectPath.set_id (id);
+    return objectPath;
+}
+
+std::optional<ZubiProtocolMessage::GetDigestResponse> digestOf (RawClient& client, const ZubiProtocolMessage::ObjectPath& path)
+{
+    ZubiProtocolMessage::GetDigestRequest request;
+    *request.mutable_object_path() = path;
+    const auto reply = client.call ("ObjectService", "GetDigest", request.SerializeAsString());
+    ZubiProtocolMessage::GetDigestResponse response;
+    if (! reply || ! response.ParseFromString (reply->payload) || response.result() != ZubiProtocolMessage::RESULT_OK)
+        return std::nullopt;
+    return response;
+}
+
+std::vector<std::string> childNamesOf (RawClient& client, const std::string& path)
+{
+    std::vector<std::string> names;
+    if (const auto parent = digestOf (client, pathOf (path)))
+        for (const auto id : parent->child_id())
+            if (const auto child = digestOf (client, idOf (id)))
+                names.push_back (child->name());
+    return names;
+}
+
+bool contains (const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find (names.begin(), names.end(), name) != names.end();
+}
+} // namespace
+
+TEST_F (InstrumentProgramTest, TheRootHoldsTheSystemObjectsAndAMasterTuneChangeSurvivesARestart)
+{
+    int port = 0;
+    auto instrument = startOnFreePort (port);
+    ASSERT_NE (instrument, nullptr);
+
+    {
+        RawClient client (clients, port);
+        ASSERT_GT (client.add(), 0);
+
+        const auto root = childNamesOf (client, "|");
+        ASSERT_GE (root.size(), 4u) << instrument->getOutput();
+        EXPECT_EQ (std::vector<std::string> (root.begin(), root.begin() + 3),
+                   (std::vector<std::string> { "Meters", "Progress", "Current Performance" }));
+        for (const auto* name : { "System Preferences", "Main Output", "Instrument Settings" })
+            EXPECT_TRUE (contains (root, name)) << name;
+        const auto preferences = childNamesOf (client, "|System Preferences");
+        EXPECT_TRUE (contains (preferences, "Debug Settings"));
+        EXPECT_TRUE (contains (preferences, "Version"));
+
+        ZubiProtocolMessage::SetValueRequest set;
+        *set.mutable_object_path() = pathOf ("|System Preferences|Master Tune");
+        set.mutable_value()->set_int_value (12);
+        const auto reply = client.call ("ObjectService", "SetValue", set.SerializeAsString());
+        ZubiProtocolMessage::SetValueResponse response;
+        ASSERT_TRUE (reply && response.ParseFromString (reply->payload));
+        EXPECT_EQ (response.result(), ZubiProtocolMessage::RESULT_OK);
+    }
+
+    instrument->signal (SIGTERM);
+    ASSERT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+    EXPECT_TRUE (std::filesystem::exists (data.path() / "Instrument" / "Internal" / "Corvane.preferences"));
+
+    instrument = startOnFreePort (port);
+    ASSERT_NE (instrument, nullptr);
+    {
+        RawClient client (clients, port);
+        ASSERT_GT (client.add(), 0);
+        ZubiProtocolMessage::GetValueRequest get;
+        *get.mutable_object_path() = pathOf ("|System Preferences|Master Tune");
+        const auto reply = client.call ("ObjectService", "GetValue", get.SerializeAsString());
+        ZubiProtocolMessage::GetValueResponse response;
+        ASSERT_TRUE (reply && response.ParseFromString (reply->payload));
+        EXPECT_EQ (response.value().int_value(), 12);
+    }
+    instrument->signal (SIGTERM);
+    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+}
+
+TEST_F (InstrumentProgramTest, MeterNotificationsComeNoOftenerThanTheirPeriod)
+{
+    int port = 0;
+    auto instrument = startOnFreePort (port);
+    ASSERT_NE (instrument, nullptr);
+
+    zmq::socket_t subscriber (clients, zmq::socket_type::sub);
+    subscriber.set (zmq::sockopt::linger, 0);
+    subscriber.set (zmq::sockopt::subscribe, "");
+    subscriber.connect ("tcp://127.0.0.1:" + std::to_string (port + 1));
+
+    RawClient client (clients, port);
+    ASSERT_GT (client.add(), 0);
+    // Handing the meters to a client publishes their changes.
+    const auto voiceCount = digestOf (client, pathOf ("|Meters|Voice Count"));
+    const auto cpuUsage = digestOf (client, pathOf ("|Meters|Average Total CPU Usage"));
+    ASSERT_TRUE (voiceCount && cpuUsage);
+
+    const auto window = 3s;
+    std::map<std::int64_t, int> changes;
+    int received = 0;
+    for (const auto end = std::chrono::steady_clock::now() + window; std::chrono::steady_clock::now() < end;)
+    {
+        zmq::pollitem_t item { static_cast<void*> (subscriber), 0, ZMQ_POLLIN, 0 };
+        if (zmq::poll (&item, 1, 100ms) <= 0)
+            continue;
+        zmq::message_t frame;
+        static_cast<void> (subscriber.recv (frame));
+        ZubiProtocolMessage::ServerPublishMessage message;
+        if (! message.ParseFromArray (frame.data(), static_cast<int> (frame.size())))
+            continue;
+        ++received;
+        if (message.has_object_value_changed())
+            ++changes[message.object_id()];
+    }
+
+    EXPECT_GT (received, 0) << "the heartbeat shows the subscription live";
+    EXPECT_LE (changes[voiceCount->object_id()], 31);
+    EXPECT_LE (changes[cpuUsage->object_id()], 13);
+
+    instrument->signal (SIGTERM);
+    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+}
+
+TEST_F (InstrumentProgramTest, AFailingStepOfTheRootGivesAClearErrorAndANonZeroStatus)
+{
+    // The file system's "External" folder cannot be made where a file of that name is.
+    data.writeFile ("Blocked/External", "x");
+    InstrumentProcess instrument ({ "--port", std::to_string (BoundPort().port), "--data-dir", (data.path() / "Blocked").string() });
+
+    const auto status = instrument.waitForExit (20s);
+    ASSERT_TRUE (status);
+    EXPECT_NE (*status, 0);
+    EXPECT_NE (instrument.getOutput().find ("cannot build the system root: cannot prepare the data folder"), std::string::npos)
+        << instrument.getOutput();
 }
 } // namespace CorvaneServerTest

@@ -199,9 +199,11 @@ TEST (SystemMeters, ListsItsMetersWithUsedMemoryOnlyWhenThereIsSampleMemory)
 
 TEST (SystemMeters, HangBelowTheRootOnceAndGoWithIt)
 {
-    Context context;
-    auto& meters = context.addMeters();
-    EXPECT_EQ (&context.addMeters(), &meters);
+    Context::Options options;
+    options.port = 50000; // never bound: the engine is not started
+    Context context (options);
+    ASSERT_NE (context.getMeters(), nullptr);
+    auto& meters = *context.getMeters();
     EXPECT_EQ (context.getServer().getChildByName ("Meters"), &meters);
     EXPECT_EQ (context.getServer().getObjectByPath ("Meters|Voice Stealing"), &meters.getVoiceStealing());
     meters.getVoiceStealing().addStolenVoices (2);

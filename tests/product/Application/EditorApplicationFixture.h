@@ -47,6 +47,8 @@ public:
     IdentityInstrument (const std::string& modelCode, const std::string& version, bool synthRunning = true)
         : product (modelCode, version)
     {
+        // The editor's client in this process shares the process-wide objects beyond the root.
+        Corvane::ContextManager::getInstance().setKeepsProcessWideObjects (true);
         context = std::make_unique<Corvane::Context>();
         auto& server = context->getServer();
         server.setListenAddress ("127.0.0.1");

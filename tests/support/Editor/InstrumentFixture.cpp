@@ -60,6 +60,8 @@ InstrumentFixture::InstrumentFixture (int numBankParameters)
                                                                   ParameterDescriptor::NUMERIC_INT, nullptr, false, false);
     modeDescriptor = std::make_unique<Corvane::FixedStringListParameterDescriptor> ("Editor Test Mode", modeTexts, 3, nullptr, false, 0);
 
+    // The editor's client in this process shares the process-wide objects beyond the root.
+    Corvane::ContextManager::getInstance().setKeepsProcessWideObjects (true);
     context = std::make_unique<Corvane::Context>();
     auto& root = context->getServer();
 

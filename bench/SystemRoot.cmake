@@ -1,0 +1,1 @@
+corvane_add_benchmark(SystemRoot LIBS corvane_model)

@@ -1,0 +1,245 @@
+#include "Engine/NullAudioDriver.h"
+#include "FreePort.h"
+#include "Object/CurrentObjectMap.h"
+#include "Parameter/ContextManager.h"
+#include "Server/Server.h"
+#include "System/Context.h"
+#include "System/SystemPreferences.h"
+#include "TemporaryFolder.h"
+#include "TestProduct.h"
+#include "Thread/CpuInfo.h"
+#include "Thread/DeletedAtShutdown.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Corvane
+{
+namespace
+{
+std::vector<std::string> childNames (const Object& object)
+{
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < object.getNumChildren(); ++i)
+        names.emplace_back (object.getChild (i)->getName());
+    return names;
+}
+
+/** A process-wide singleton of the test's own, to see when the process-wide objects end. */
+struct Sentinel : DeletedAtShutdown
+{
+    explicit Sentinel (bool& flag) : deleted (flag) { deleted = false; }
+    ~Sentinel() override { deleted = true; }
+    bool& deleted;
+};
+
+/** True when a TCP socket can bind 127.0.0.1 on the port (nobody listens there). */
+bool canBind (std::int32_t port)
+{
+    const int fd = ::socket (AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    address.sin_port = htons (static_cast<std::uint16_t> (port));
+    const bool bound = ::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+    ::close (fd);
+    return bound;
+}
+
+/** A product that fails at one of the root's steps. */
+struct FailingProduct : CorvaneTest::TestProduct
+{
+    bool failsWhenContextCreated = false;
+    bool failsWhenEngineStarts = false;
+
+    void contextCreated (Context&) override
+    {
+        if (failsWhenContextCreated)
+            throw std::runtime_error ("context refused");
+    }
+    std::unique_ptr<MainOutputBase> createMainOutput (ProductContext&) override
+    {
+        if (failsWhenEngineStarts)
+            throw std::runtime_error ("no main output");
+        return nullptr;
+    }
+};
+
+class ContextTest : public ::testing::Test
+{
+protected:
+    /** Options of a root whose engine starts single-threaded with its files in the test's folder. */
+    Context::Options startedOptions() const
+    {
+        Context::Options options;
+        options.dataRootFolder = folder.path().string();
+        options.startsEngine = true;
+        options.multiThreaded = false;
+        return options;
+    }
+
+    CorvaneTest::TemporaryFolder folder;
+    FailingProduct product;
+};
+} // namespace
+
+TEST_F (ContextTest, WithoutSampleMemoryReservesNoBlockAndWithoutAPortBuildsNoMeters)
+{
+    Context context;
+    EXPECT_FALSE (context.getSampleMemoryPool().hasBlock());
+    EXPECT_EQ (context.getSampleMemoryPool().getCapacity(), 0);
+    EXPECT_EQ (context.getMeters(), nullptr);
+    EXPECT_EQ (childNames (context.getServer()), (std::vector<std::string> { "Progress", "Current Performance" }));
+    EXPECT_TRUE (context.isReady());
+}
+
+TEST_F (ContextTest, APortBuildsMetersFirstAndTheirSampleMemoryMeter)
+{
+    Context::Options options;
+    options.port = 50000; // never bound: the engine is not started
+    options.sampleMemoryMiB = 1;
+    Context context (options);
+    ASSERT_NE (context.getMeters(), nullptr);
+    EXPECT_EQ (childNames (context.getServer()), (std::vector<std::string> { "Meters", "Progress", "Current Performance" }));
+    EXPECT_NE (context.getMeters()->getChildByName ("Used PCM Memory"), nullptr);
+    EXPECT_FALSE (context.getServer().isRunning());
+}
+
+TEST_F (ContextTest, TheStartedEngineAppendsPreferencesAndProductSettingsButAClearStartFlagBindsNothing)
+{
+    auto options = startedOptions();
+    options.port = CorvaneTest::freeLoopbackPort();
+    ASSERT_NE (options.port, 0);
+    options.startFlag = false;
+
+    {
+        Context context (options);
+        ASSERT_NE (context.getEngine(), nullptr);
+        EXPECT_EQ (childNames (context.getServer()),
+                   (std::vector<std::string> { "Meters", "Progress", "Current Performance", "System Preferences", "Test Settings" }));
+        EXPECT_FALSE (context.getServer().isRunning());
+        EXPECT_TRUE (context.getServer().getPublishedServiceName().empty());
+        EXPECT_TRUE (canBind (options.port));
+        EXPECT_TRUE (canBind (options.port + 1));
+    }
+
+    // The engine's stop saved the preferences though nothing changed.
+    EXPECT_TRUE (std::filesystem::exists (folder.path() / "Internal" / "Corvane.preferences"));
+}
+
+TEST_F (ContextTest, TheMidiCiManagerIsAServerListenerOnce)
+{
+    for (const bool startsEngine : { false, true })
+    {
+        auto options = startedOptions();
+        options.startsEngine = startsEngine;
+        Context context (options);
+        EXPECT_EQ (context.getServer().countServerListener (&context.getMidiCiDeviceManager()), 1) << startsEngine;
+    }
+}
+
+TEST_F (ContextTest, ASecondRootSharesTheProcessWideObjectsAndTheLastTeardownDeletesThem)
+{
+    auto& manager = ContextManager::getInstance();
+    bool sentinelDeleted = false;
+
+    auto first = std::make_unique<Context> (startedOptions());
+    new Sentinel (sentinelDeleted);
+    auto* objectMap = CurrentObjectMap::getInstanceIfAlive();
+    ASSERT_NE (objectMap, nullptr);
+
+    {
+        Context::Options options;
+        options.cpuRate = 1234.9;
+        options.cpuCount = 1;
+        Context second (options);
+        EXPECT_EQ (manager.getNumContexts(), 2u);
+        EXPECT_EQ (CurrentObjectMap::getInstanceIfAlive(), objectMap);
+        EXPECT_NE (CpuInfo::getInstance().getClockMegahertz(), 1234.0) << "the second root made no process-wide object";
+    }
+
+    EXPECT_FALSE (sentinelDeleted);
+    EXPECT_EQ (CurrentObjectMap::getInstanceIfAlive(), objectMap);
+    EXPECT_EQ (manager.getNumContexts(), 1u);
+
+    first.reset();
+    EXPECT_TRUE (sentinelDeleted);
+    EXPECT_EQ (CurrentObjectMap::getInstanceIfAlive(), nullptr);
+    EXPECT_EQ (manager.getNumContexts(), 0u);
+
+    // The first root of the process sets the processor figures (the rate truncated).
+    Context::Options options;
+    options.cpuRate = 1234.9;
+    options.cpuCount = 1;
+    Context again (options);
+    EXPECT_EQ (CpuInfo::getInstance().getClockMegahertz(), 1234.0);
+}
+
+TEST_F (ContextTest, AStepThatThrowsRollsBackAndLeavesNoRootRegistered)
+{
+    const std::vector<std::pair<const char*, std::function<void (FailingProduct&)>>> failures {
+        { "product's start", [] (FailingProduct& failing) { failing.failsWhenContextCreated = true; } },
+        { "engine's start", [] (FailingProduct& failing) { failing.failsWhenEngineStarts = true; } },
+    };
+
+    for (const auto& [step, arrange] : failures)
+    {
+        SCOPED_TRACE (step);
+        product.failsWhenContextCreated = false;
+        product.failsWhenEngineStarts = false;
+        auto options = startedOptions();
+        options.multiThreaded = true;
+        arrange (product);
+
+        bool sentinelDeleted = false;
+        new Sentinel (sentinelDeleted);
+        EXPECT_ANY_THROW (Context context (options));
+        EXPECT_EQ (ContextManager::getInstance().getNumContexts(), 0u);
+        EXPECT_TRUE (sentinelDeleted) << "the process-wide objects of the failed first root are gone";
+    }
+
+    // Nothing of the failed roots is in the way of the next one.
+    product.failsWhenContextCreated = false;
+    product.failsWhenEngineStarts = false;
+    Context context (startedOptions());
+    EXPECT_TRUE (context.isReady());
+    EXPECT_EQ (ContextManager::getInstance().getNumContexts(), 1u);
+}
+
+TEST_F (ContextTest, OnlyTheRunningAudioThreadsOfAReadyRootAreAudioThreads)
+{
+    auto options = startedOptions();
+    options.multiThreaded = true;
+    Context context (options);
+    auto& manager = ContextManager::getInstance();
+    EXPECT_FALSE (manager.isAudioThread());
+
+    {
+        // The driver renders on the calling thread, which becomes the period thread.
+        NullAudioDriver driver (*context.getAudioThreadManager());
+        driver.renderPeriods (1);
+        EXPECT_TRUE (manager.isAudioThread());
+        driver.stopDriver();
+        EXPECT_FALSE (manager.isAudioThread());
+    }
+
+    // A restarted engine registers its own threads; the old ones are forgotten.
+    context.stopEngine();
+    Engine::StartOptions start;
+    start.usesPreferencesFile = false;
+    ASSERT_TRUE (context.startEngine (start, true));
+    NullAudioDriver driver (*context.getAudioThreadManager());
+    driver.renderPeriods (1);
+    EXPECT_TRUE (manager.isAudioThread());
+}
+} // namespace Corvane
