@@ -134,6 +134,12 @@ bool Context::startEngine (const Engine::StartOptions& options, bool multiThread
     return started;
 }
 
+void Context::writeGlobalSettings()
+{
+    if (engine != nullptr)
+        engine->writeSettings();
+}
+
 void Context::stopEngine()
 {
     if (engine == nullptr)

@@ -80,6 +80,9 @@ public:
     /** Stops the engine (it writes the preferences); the driver must have stopped. */
     void stopEngine();
 
+    /** Has the engine write the preferences now; nothing before `startEngine`. */
+    void writeGlobalSettings() override;
+
     /** The engine, or null before `startEngine`. */
     EngineBase* getEngine() override { return engine.get(); }
 
