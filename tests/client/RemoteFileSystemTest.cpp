@@ -6,6 +6,8 @@
 #include "API/Message/FileSystemMessages.rpcz.h"
 #include "File/FileSystem.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -251,6 +253,136 @@ TEST_F (RemoteFileSystemTest, AChunkOfAnotherLengthThanAskedForFails)
     std::ostringstream target;
     EXPECT_FALSE (files().downloadToStream (target, "/any", nullptr));
     EXPECT_TRUE (target.str().empty());
+}
+
+//==============================================================================
+const std::string digestA = "2c1743a391305fbf367df8e4f069f9f9"; // "alpha"
+const std::string digestB = "959a97caceb0ae1a7de7a7526c629764"; // "bravo!"
+
+/** A package folder with "a.bin" and "b.bin", a folder "Folder" and whatever manifest a test writes. */
+class UpdatePackageTest : public RemoteFileSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        RemoteFileSystemTest::SetUp();
+        package = folder.path() / "Package";
+        writeBytes ((package / "a.bin").string(), "alpha");
+        writeBytes ((package / "b.bin").string(), "bravo!");
+        fs::create_directories (package / "Folder");
+    }
+
+    void writeManifest (const std::string& text) const { writeBytes ((package / "install.info").string(), text); }
+
+    fs::path package;
+};
+
+TEST_F (UpdatePackageTest, TheManifestDecidesWhetherAPackageIsComplete)
+{
+    const std::string fileLines = "a.bin " + digestA + "\nb.bin  " + digestB + "\n";
+
+    struct Case
+    {
+        const char* what;
+        std::string manifest;
+        std::uint64_t total;
+    };
+
+    std::string upper = digestA;
+    for (auto& c : upper)
+        c = static_cast<char> (std::toupper (static_cast<unsigned char> (c)));
+
+    const Case cases[] = {
+        { "complete", "VERSION 0.9\nVERSION 2.1.1\nTIME_EST 120\n" + fileLines, 11 },
+        { "digest lines in any order", "TIME_EST=120\nb.bin " + digestB + "\nVERSION=2.1.1\na.bin " + digestA + "\n", 11 },
+        { "time estimate 0", "VERSION 2.1.1\nTIME_EST 0\n" + fileLines, 0 },
+        { "no time estimate", "VERSION 2.1.1\n" + fileLines, 0 },
+        { "bare TIME_EST", "VERSION 2.1.1\nTIME_EST\n" + fileLines, 0 },
+        { "bare VERSION", "VERSION\nTIME_EST 120\n" + fileLines, 0 },
+        { "empty version", "VERSION \nTIME_EST 120\n" + fileLines, 0 },
+        { "blank line", "VERSION 2.1.1\nTIME_EST 120\n\n" + fileLines, 0 },
+        { "upper-case digest", "VERSION 2.1.1\nTIME_EST 120\na.bin " + upper + "\n", 0 },
+        { "other digest", "VERSION 2.1.1\nTIME_EST 120\na.bin " + digestB + "\n", 0 },
+        { "three pieces", "VERSION 2.1.1\nTIME_EST 120\na.bin " + digestA + " x\n", 0 },
+        { "short digest", "VERSION 2.1.1\nTIME_EST 120\na.bin 2c1743a3\n", 0 },
+        { "a folder listed", "VERSION 2.1.1\nTIME_EST 120\nFolder " + digestA + "\n", 0 },
+        { "a missing file", "VERSION 2.1.1\nTIME_EST 120\n" + fileLines + "c.bin " + digestA + "\n", 0 },
+        { "a name outside the folder", "VERSION 2.1.1\nTIME_EST 120\n../Package/a.bin " + digestA + "\n", 0 },
+        { "no files", "VERSION 2.1.1\nTIME_EST 120\n", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeManifest (c.manifest);
+        std::string version = "unset";
+        std::int32_t timeEstimate = -1;
+        RecordingProgress progress;
+
+        EXPECT_EQ (files().verifyUpdateFolder (package.string(), version, timeEstimate, progress), c.total);
+
+        if (c.total != 0)
+        {
+            EXPECT_EQ (version, "2.1.1");
+            EXPECT_EQ (timeEstimate, 120);
+            EXPECT_EQ (progress.expectedTotal.load(), c.total);
+            EXPECT_FLOAT_EQ (progress.fractions.back(), 1.0f);
+        }
+    }
+
+    EXPECT_EQ (fs::remove (package / "install.info"), true);
+    std::string version;
+    std::int32_t timeEstimate = 0;
+    RecordingProgress progress;
+    EXPECT_EQ (files().verifyUpdateFolder (package.string(), version, timeEstimate, progress), 0u);
+}
+
+TEST_F (UpdatePackageTest, ACancelledVerificationVerifiesNothing)
+{
+    writeManifest ("VERSION 2.1.1\nTIME_EST 120\na.bin " + digestA + "\nb.bin " + digestB + "\n");
+    std::string version;
+    std::int32_t timeEstimate = 0;
+
+    RecordingProgress beforeStart;
+    beforeStart.cancelled = true;
+    EXPECT_EQ (files().verifyUpdateFolder (package.string(), version, timeEstimate, beforeStart), 0u);
+
+    // Cancelled while the first file's digest is taken.
+    RecordingProgress duringDigests;
+    duringDigests.cancelAfter = 1;
+    EXPECT_EQ (files().verifyUpdateFolder (package.string(), version, timeEstimate, duringDigests), 0u);
+    EXPECT_EQ (duringDigests.fractions.size(), 1u);
+}
+
+TEST_F (UpdatePackageTest, OnlyTheListedFilesAndTheManifestReachTheUpdaterFolder)
+{
+    const auto updater = root / "Updater" / "CurrentUpdater";
+    writeBytes ((updater / "old.bin").string(), "old");
+    writeBytes ((package / "extra.bin").string(), "not listed");
+    writeBytes ((package / "Folder" / "c.bin").string(), "in a sub-folder");
+    const auto manifest = "VERSION 2.1.1\nTIME_EST 120\na.bin " + digestA + "\nb.bin " + digestB + "\n";
+    writeManifest (manifest);
+
+    RecordingProgress progress;
+    ASSERT_TRUE (files().uploadUpdater (package.string(), progress));
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator (updater))
+        names.push_back (entry.path().filename().string());
+    std::sort (names.begin(), names.end());
+    EXPECT_EQ (names, (std::vector<std::string> { "a.bin", "b.bin", "install.info" }));
+    EXPECT_EQ (CorvaneTest::TemporaryFolder::readFile ((updater / "b.bin").string()), "bravo!");
+    EXPECT_EQ (CorvaneTest::TemporaryFolder::readFile ((updater / "install.info").string()), manifest);
+
+    // The folder is emptied first, also when an upload then fails.
+    writeManifest ("VERSION 2.1.1\nTIME_EST 120\nmissing.bin " + digestA + "\n");
+    EXPECT_FALSE (files().uploadUpdater (package.string(), progress));
+    EXPECT_FALSE (fs::exists (updater / "a.bin"));
+
+    // The desktop instrument starts no update and says nothing.
+    std::string answer = "stale";
+    EXPECT_FALSE (files().startSystemUpdate (answer));
+    EXPECT_EQ (answer, "");
 }
 } // namespace
 } // namespace CorvaneClientTest

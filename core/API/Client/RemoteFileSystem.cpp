@@ -4,13 +4,22 @@
 #include "API/Client/Client.h"
 #include "API/Client/ProgressUpdater.h"
 #include "API/Message/FileSystemMessages.rpcz.h"
+#include "File/BinaryFileRead.h"
+
+#include <Poco/MD5Engine.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <map>
+#include <sstream>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace Corvane
 {
@@ -328,5 +337,229 @@ bool RemoteFileSystem::downloadFile (const std::string& localPath, const std::st
     const bool downloaded = downloadToStream (file, remotePath, progress);
     file.close();
     return downloaded && ! file.fail();
+}
+//==============================================================================
+namespace
+{
+/** What a manifest says; false when it is malformed. */
+struct Manifest
+{
+    std::string version;
+    bool hasTimeEstimate = false;
+    std::int32_t timeEstimate = 0;
+    std::map<std::string, std::string> digests; // file name -> 32 hex digits
+};
+
+std::string trimmed (const std::string& text)
+{
+    const auto first = text.find_first_not_of (" \t\r\n\f\v");
+
+    if (first == std::string::npos)
+        return {};
+
+    return text.substr (first, text.find_last_not_of (" \t\r\n\f\v") - first + 1);
+}
+
+/** Only a plain name inside the package folder: no folders, no way out of it. */
+bool isPlainFileName (const std::string& name)
+{
+    return ! name.empty() && name != "." && name != ".." && name.find ('/') == std::string::npos
+        && name.find ('\\') == std::string::npos && name != RemoteFileSystem::manifestName;
+}
+
+bool readManifest (const std::string& folder, Manifest& manifest)
+{
+    std::ifstream file ((std::filesystem::path (folder) / RemoteFileSystem::manifestName).string(), std::ios::binary);
+
+    if (! file.is_open())
+        return false;
+
+    std::string line;
+
+    while (std::getline (file, line))
+    {
+        if (line.find ("VERSION") != std::string::npos)
+        {
+            // "VERSION", a separator, then the text: a shorter line has no text.
+            if (line.size() <= 8)
+                return false;
+
+            manifest.version = line.substr (8);
+        }
+        else if (line.find ("TIME_EST") != std::string::npos)
+        {
+            if (line.size() <= 9)
+                return false;
+
+            manifest.hasTimeEstimate = true;
+            manifest.timeEstimate = static_cast<std::int32_t> (std::atoi (line.c_str() + 9));
+        }
+        else
+        {
+            std::vector<std::string> pieces;
+            std::istringstream words (line);
+
+            for (std::string word; std::getline (words, word, ' ');)
+                if (! word.empty())
+                    pieces.push_back (trimmed (word));
+
+            if (pieces.size() != 2 || pieces[1].size() != 32 || ! isPlainFileName (pieces[0]))
+                return false;
+
+            manifest.digests[pieces[0]] = pieces[1];
+        }
+    }
+
+    return ! manifest.version.empty() && manifest.hasTimeEstimate && manifest.timeEstimate != 0 && ! manifest.digests.empty();
+}
+
+std::string toHex (const std::array<std::uint8_t, 16>& digest)
+{
+    static const char* const digits = "0123456789abcdef";
+    std::string text;
+
+    for (const auto byte : digest)
+    {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0f];
+    }
+
+    return text;
+}
+} // namespace
+
+std::uint64_t RemoteFileSystem::verifyUpdateFolder (const std::string& folder, std::string& version, std::int32_t& timeEstimate,
+                                                    ProgressUpdater& progress)
+{
+    Manifest manifest;
+
+    if (! readManifest (folder, manifest))
+        return 0;
+
+    std::uint64_t total = 0;
+
+    for (const auto& [name, digest] : manifest.digests)
+    {
+        // A cancelled check has verified nothing.
+        if (progress.cancelled.load())
+            return 0;
+
+        std::error_code error;
+        const auto path = std::filesystem::path (folder) / name;
+
+        if (! std::filesystem::is_regular_file (path, error))
+            return 0;
+
+        total += std::filesystem::file_size (path, error);
+
+        if (error)
+            return 0;
+    }
+
+    if (total == 0)
+        return 0;
+
+    version = manifest.version;
+    timeEstimate = manifest.timeEstimate;
+    progress.cancelled = false;
+    progress.expectedTotal = total;
+    progress.done = 0;
+
+    // About two seconds of pauses in all, none below one whole chunk or under 10 ms a chunk.
+    const auto chunks = total / transferChunkBytes;
+    const auto pause = chunks == 0 ? 0 : 2000 / chunks;
+    const auto pauseMs = static_cast<std::int32_t> (pause < 10 ? 0 : pause);
+
+    for (const auto& [name, expected] : manifest.digests)
+    {
+        std::array<std::uint8_t, 16> digest {};
+
+        if (progress.cancelled.load() || ! computeFileDigest ((std::filesystem::path (folder) / name).string(), digest, &progress, pauseMs)
+            || toHex (digest) != expected)
+            return 0;
+    }
+
+    return progress.cancelled.load() ? 0 : total;
+}
+
+bool RemoteFileSystem::computeFileDigest (const std::string& file, std::array<std::uint8_t, 16>& digest, ProgressUpdater* progress,
+                                          std::int32_t pauseMs)
+{
+    BinaryFileRead reader;
+
+    if (! reader.open (file))
+        return false;
+
+    const auto size = reader.getSize();
+
+    if (size < 0)
+        return false;
+
+    Poco::MD5Engine engine;
+    std::vector<char> buffer (transferChunkBytes);
+    auto remaining = static_cast<std::uint64_t> (size);
+
+    while (remaining > 0 && ! isCancelled (progress))
+    {
+        const auto n = std::min (remaining, transferChunkBytes);
+
+        if (! reader.read (buffer.data(), n))
+            return false;
+
+        engine.update (buffer.data(), static_cast<unsigned> (n));
+        remaining -= n;
+
+        if (progress != nullptr)
+            progress->advance (n);
+
+        if (pauseMs > 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (pauseMs));
+    }
+
+    const auto& result = engine.digest();
+    std::copy_n (result.begin(), std::min (result.size(), digest.size()), digest.begin());
+    return true;
+}
+
+bool RemoteFileSystem::uploadUpdater (const std::string& folder, ProgressUpdater& progress)
+{
+    deleteFile (updaterFolder, true);
+
+    // Only what the manifest lists goes to the instrument, and the manifest itself last.
+    Manifest manifest;
+
+    if (! readManifest (folder, manifest))
+        return false;
+
+    std::vector<std::string> names;
+
+    for (const auto& entry : manifest.digests)
+        names.push_back (entry.first);
+
+    names.push_back (manifestName);
+    bool uploaded = true;
+
+    for (const auto& name : names)
+    {
+        if (! uploaded || progress.cancelled.load())
+            break;
+
+        uploaded = uploadFile ((std::filesystem::path (folder) / name).string(), std::string (updaterFolder) + "/" + name, &progress);
+    }
+
+    return uploaded;
+}
+
+bool RemoteFileSystem::startSystemUpdate (std::string& answer)
+{
+    StartSystemUpdateRequest request;
+    request.set_updater_path (updaterFolder);
+    StartSystemUpdateResponse response;
+
+    if (! callService (client, systemUpdateDeadlineMs, [&] (auto& stub, std::int32_t deadline) { stub.StartSystemUpdate (request, &response, deadline); }))
+        return false;
+
+    answer = response.result_string();
+    return response.result() == RESULT_OK;
 }
 } // namespace Corvane

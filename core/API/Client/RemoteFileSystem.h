@@ -16,7 +16,8 @@ class ProgressUpdater;
 /** The instrument's files as the editor reaches them: every operation is one call of the
     instrument's file-system service through the owning client connection, and the chunked
     transfers move whole files between local streams or files and the instrument in blocks of
-    `transferChunkBytes`, with progress and cancelling through a `ProgressUpdater`.
+    `transferChunkBytes`, with progress and cancelling through a `ProgressUpdater`. An update
+    package is verified, uploaded to the instrument's updater folder and started here too.
 
     Paths sent to the instrument have "/" between their parts. No operation throws: a call that
     fails, times out or is made while the client is not connected answers its failure result. */
@@ -89,6 +90,42 @@ public:
 
     /** Downloads into a local file, which is replaced; false also when it cannot be opened. */
     bool downloadFile (const std::string& localPath, const std::string& remotePath, ProgressUpdater* progress);
+
+    //==============================================================================
+    // System update from an update package: a local folder holding the manifest
+    // "install.info" ("VERSION <text>", "TIME_EST <number>" and one "<name> <md5>" line per
+    // file) and the files it lists.
+
+    /** The updater folder on the instrument. */
+    static constexpr const char* updaterFolder = "/Updater/CurrentUpdater";
+
+    /** The manifest's name inside a package folder. */
+    static constexpr const char* manifestName = "install.info";
+
+    /** The deadline of `startSystemUpdate` in milliseconds. */
+    static constexpr std::int32_t systemUpdateDeadlineMs = 30000;
+
+    /** Checks the package against its manifest: every listed file must be a plain file whose
+        MD5 digest matches. Answers the total size of the listed files, 0 when anything is
+        missing, malformed or different, or when the progress record is cancelled. The version
+        text and time estimate are written once every listed file was found. Between files
+        and chunks it pauses so that the digests take about two seconds in all, when that is
+        at least 10 ms a chunk. Makes no call to the instrument. */
+    std::uint64_t verifyUpdateFolder (const std::string& folder, std::string& version, std::int32_t& timeEstimate, ProgressUpdater& progress);
+
+    /** The MD5 digest of a local file, read in chunks with progress, sleeping pauseMs after each
+        chunk (0: never). False when the file cannot be opened or read; a cancel ends it early
+        (the digest then covers only what was read). */
+    bool computeFileDigest (const std::string& file, std::array<std::uint8_t, 16>& digest, ProgressUpdater* progress, std::int32_t pauseMs);
+
+    /** Empties the updater folder on the instrument, then uploads the manifest and exactly the
+        files it lists (nothing else of the package folder). False when the manifest is
+        malformed or an upload fails (what was uploaded stays); a cancel ends it early. */
+    bool uploadUpdater (const std::string& folder, ProgressUpdater& progress);
+
+    /** Asks the instrument to update itself from the updater folder. A completed call copies the
+        instrument's answer text into answer; true only for RESULT_OK. */
+    bool startSystemUpdate (std::string& answer);
 
 private:
     Client& client;
