@@ -282,6 +282,47 @@ bool FileSystem::writeFile (const std::string& filePath, std::int64_t offset, co
     }
 }
 
+bool FileSystem::replaceFile (const std::string& filePath, const std::string& bytes)
+{
+    const auto path = resolveInside (filePath);
+
+    if (! path)
+        return false;
+
+    std::string temporaryPath;
+
+    try
+    {
+        const auto target = fs::path (*path);
+
+        if (fs::is_directory (target))
+            return false;
+
+        fs::create_directories (target.parent_path());
+        temporaryPath = Poco::TemporaryFile::tempName (target.parent_path().string());
+
+        BinaryFileWrite file;
+        const bool written = file.open (temporaryPath, true) && file.write (bytes.data(), bytes.size()) && file.closeAndCheck();
+
+        if (written)
+        {
+            fs::rename (temporaryPath, target);
+            return true;
+        }
+    }
+    catch (const std::exception&)
+    {
+    }
+
+    if (! temporaryPath.empty())
+    {
+        std::error_code ignored;
+        fs::remove (temporaryPath, ignored);
+    }
+
+    return false;
+}
+
 bool FileSystem::readFile (const std::string& filePath, std::uint64_t offset, std::uint64_t length, std::string& bytes)
 {
     const auto path = resolveInside (filePath);

@@ -51,6 +51,10 @@ public:
     bool synchronize() override;
     /** Creates the folders, opens without truncation, writes at the offset. */
     bool writeFile (const std::string& filePath, std::int64_t offset, const std::string& bytes) override;
+    /** Replaces the file (created with its folders when missing) by bytes, which may be none.
+        They go to a temporary file beside it first, which then takes its place, so that a failed
+        write leaves the old file as it was. */
+    bool replaceFile (const std::string& filePath, const std::string& bytes);
     /** Reads exactly length bytes at the offset; false (bytes unchanged) when the file is shorter. */
     bool readFile (const std::string& filePath, std::uint64_t offset, std::uint64_t length, std::string& bytes) override;
     /** Removes an existing, writable file or folder; a folder with contents only when recursive. A

@@ -11,6 +11,7 @@
 #include "Server/ClientServiceImpl.h"
 #include "Server/ServerRoot.h"
 #include "Server/EventServiceImpl.h"
+#include "Server/FileSystemServiceImpl.h"
 #include "Server/ObjectServiceImpl.h"
 #include "Server/ParameterDescriptorServiceImpl.h"
 #include "Server/ServerListener.h"
@@ -202,7 +203,7 @@ void Server::registerServices()
     registerService (std::make_unique<ClientServiceImpl> (*this));
     // The sound-library service registers here once it exists.
     registerService (std::make_unique<EventServiceImpl> (*this));
-    // The file-system service registers here once it exists.
+    registerService (std::make_unique<FileSystemServiceImpl> (*this));
     registerService (std::make_unique<ObjectServiceImpl> (*this));
     registerService (std::make_unique<ParameterDescriptorServiceImpl> (*this));
     registerService (std::make_unique<UndoServiceImpl> (*this));

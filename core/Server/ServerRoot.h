@@ -18,5 +18,9 @@ public:
 
     /** Sets the observer of published descriptors' changes (null: none). */
     virtual void setDescriptorNotificationObserver (ParameterDescriptor::Listener* observer) = 0;
+
+    /** Writes the instrument-wide settings files now (when the product keeps them); called with
+        the engine's queued calls held off. Nothing in the base. */
+    virtual void writeGlobalSettings() {}
 };
 } // namespace Corvane

@@ -308,6 +308,12 @@ bool Context::startEngine (const Engine::StartOptions& startOptions, bool multiT
     return started;
 }
 
+void Context::writeGlobalSettings()
+{
+    if (engine != nullptr)
+        engine->writeSettings();
+}
+
 void Context::stopEngine()
 {
     if (engine == nullptr)

@@ -1,6 +1,7 @@
 #include "API/Client/Client.h"
 
 #include "API/Client/RemoteEventManager.h"
+#include "API/Client/RemoteFileSystem.h"
 #include "API/Client/RemoteObject.h"
 #include "API/Client/RemoteParameterDescriptor.h"
 #include "API/Client/RemotePerformanceMixerFeedback.h"
@@ -61,6 +62,7 @@ void Client::ConnectionListener::synthRunningChanged (Client&) {}
 Client::Client()
     : Thread ("Client"),
       eventManager (std::make_unique<RemoteEventManager> (*this)),
+      remoteFileSystem (std::make_unique<RemoteFileSystem> (*this)),
       receiveBuffer (std::make_unique<zmq::message_t>()),
       threadFinished (std::make_unique<SignalEvent> (false)),
       lastPingTime (getMillisecondCounterHiRes())
@@ -555,7 +557,7 @@ bool Client::isConnectedWithSocket() const
 }
 
 //==============================================================================
-FileSystemBase* Client::getFileSystem() { return nullptr; }
+FileSystemBase* Client::getFileSystem() { return remoteFileSystem.get(); }
 SoundLibraryBase* Client::getSoundLibrary() { return nullptr; }
 
 std::string Client::getProductName()

@@ -47,6 +47,7 @@ class ParameterDescriptorRemappingList;
 class RemoteEventManager;
 class RemoteObject;
 class RemoteParameterDescriptor;
+class RemoteFileSystem;
 class RemotePerformanceMixerFeedback;
 class ServerMessageListener;
 class SignalEvent;
@@ -170,7 +171,7 @@ public:
     void findObjectsByPaths (const std::vector<std::string>& paths, std::vector<ObjectReference<Object>>& objects) override;
     /** Appends the proxies of every object below the path (see `fetchObjectsBelowPath`). */
     void collectObjectsBelowPath (const std::string& path, std::vector<ObjectReference<Object>>& objects) override;
-    /** The remote file system; none yet in this build. */
+    /** The remote file system; its calls fail while not connected. */
     FileSystemBase* getFileSystem() override;
     /** The remote sound library; null while not connected. */
     SoundLibraryBase* getSoundLibrary() override;
@@ -304,6 +305,8 @@ public:
     ZubiProtocolMessage::UndoService_Stub* getUndoService() const noexcept { return undoService.get(); }
     /** The event-service stub; null before the first connection. */
     ZubiProtocolMessage::EventService_Stub* getEventService() const noexcept { return eventService.get(); }
+    /** The file-system-service stub; null before the first connection. */
+    ZubiProtocolMessage::FileSystemService_Stub* getFileSystemService() const noexcept { return fileSystemService.get(); }
     /** The client-service stub; null before the first connection. */
     ZubiProtocolMessage::ClientService_Stub* getClientService() const noexcept { return clientService.get(); }
     /** The request endpoint of the last connection. */
@@ -394,6 +397,7 @@ private:
 
     // Proxies.
     std::unique_ptr<RemoteEventManager> eventManager;
+    std::unique_ptr<RemoteFileSystem> remoteFileSystem;
     mutable std::mutex mixerFeedbackMutex;
     std::shared_ptr<RemotePerformanceMixerFeedback> mixerFeedback;
 
