@@ -53,6 +53,8 @@ Context::Context (const Options& options)
         server = std::make_unique<QztServer> (*this);
         server->addServerListener (&midiCiDeviceManager);
         midiCiSubscriptionManager = std::make_unique<Midi::MidiCi::MIDI_CI_SubscriptionDeviceManager> (*this);
+        streamingManager = std::make_unique<StreamingManager> (SynthLimits::getMaxNumStreamingBuffers());
+        waveSequencerStatePool = std::make_unique<WaveSequencerStatePool> (midiSyncManager, [this] { return hvtOwner.getPeriodCount(); });
         mixerSlotTable = std::make_unique<MixerSlotTable>();
         mixer = std::make_unique<Mixer> (*this);
         meterSources.context = this;
@@ -85,7 +87,10 @@ Context::~Context()
 
     // Ticks take the object-tree lock: the meters stop before it is held.
     if (meters != nullptr)
+    {
+        streamingManager->removeListener (&meters->getDiskThroughput());
         meters->stopTimers();
+    }
     // Its timer takes the tree lock too.
     hvtManager->stopTimer();
 
@@ -155,6 +160,7 @@ SystemMeters& Context::addMeters()
         RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
         meters = std::make_unique<SystemMeters> (*timers, meterSources);
         server->addChild (meters.get());
+        streamingManager->addListener (&meters->getDiskThroughput());
     }
     return *meters;
 }
@@ -169,6 +175,11 @@ std::int32_t Context::MeterSources::getNumMixerChannelsInUse() const
 {
     auto* mixer = context != nullptr ? context->getMixer() : nullptr;
     return mixer != nullptr ? mixer->getNumSlotsInUse() : 0;
+}
+
+std::int32_t Context::MeterSources::getNumStreamingBuffersInUse() const
+{
+    return context != nullptr && context->streamingManager != nullptr ? context->streamingManager->getActiveCount() : 0;
 }
 
 Performance& Context::getDefaultPerformance()

@@ -5,6 +5,8 @@
 #include "Engine/EngineRenderer.h"
 #include "Engine/HvtManager.h"
 #include "Engine/SharedTimerThreadManager.h"
+#include "Engine/StreamingManager.h"
+#include "Engine/WaveSequencerStatePool.h"
 #include "MIDI/MIDI_CI_DeviceManager.h"
 #include "MIDI/MIDI_CI_SubscriptionDeviceManager.h"
 #include "MIDI/MidiDeviceManager.h"
@@ -129,6 +131,12 @@ public:
     /** The "Progress" folder below the root, which holds the running global progress items. */
     ProgressManager& getProgressManager() const noexcept { return *progressManager; }
 
+    /** The streaming buffers of voices that play from disk. */
+    StreamingManager& getStreamingManager() const noexcept { return *streamingManager; }
+
+    /** The engine-side states of running wave sequences, one per voice to begin with. */
+    WaveSequencerStatePool& getWaveSequencerStatePool() const noexcept { return *waveSequencerStatePool; }
+
     /** The sound transitions: the two performance slots and the sounds still ringing. */
     HvtManager& getHvtManager() const noexcept { return *hvtManager; }
 
@@ -188,11 +196,14 @@ private:
     std::unique_ptr<ProgressManager> progressManager;
     std::unique_ptr<ScaleLibrary> scaleLibrary;
     std::unique_ptr<SharedTimerThreadManager> timers;
-    /** The meters' sources: the mixer's slots; the rest read 0 until the voice pool, streaming and slot managers exist. */
+    std::unique_ptr<StreamingManager> streamingManager;
+    std::unique_ptr<WaveSequencerStatePool> waveSequencerStatePool;
+    /** The meters' sources: the mixer's slots and the streaming buffers; the rest read 0 until the voice pool and slot managers exist. */
     struct MeterSources : SystemMeters::Sources
     {
         const Context* context = nullptr;
         std::int32_t getNumMixerChannelsInUse() const override;
+        std::int32_t getNumStreamingBuffersInUse() const override;
     };
 
     /** What the sound transitions ask of the root: the period counter, the hold time, the ledger. */
