@@ -2,11 +2,8 @@
 
 #include "Bank/Performance.pb.h"
 #include "Engine/HvtManager.h"
-#include "Modulation/ClassicVectorEG/ClassicVectorEG.h"
-#include "Modulation/CommonFxLfo/CommonFxLfo.h"
 #include "Modulation/CommonModulatorList.h"
 #include "Modulation/DynamicModulatorOwner.h"
-#include "Modulation/OrreryPhysics/OrreryPhysics.h"
 #include "Parameter/BoolParameter.h"
 #include "Parameter/IntParameter.h"
 #include "Parameter/ObjectIdParameter.h"
@@ -18,7 +15,6 @@
 #include "Performance/ProgressItem.h"
 #include "Performance/ScaleAndKeyList.h"
 #include "Performance/TrackList.h"
-#include "Sequencing/DynamicArpeggiator.h"
 #include "Storage/StorableServerObject.h"
 #include "Undo/UndoManager.h"
 
@@ -30,9 +26,9 @@ namespace Corvane
 /** The root of one sound on the instrument side: its tracks, buses, macros, keyboard settings and
     tempo, with its own undo manager and modulation context; stored as one `Performance` message.
 
-    Stand-in in part: the audio channels are empty placeholders under their names, and the vector
-    envelope, physics pad and arpeggiator keep their stored forms only, until their issues build
-    them; sounding, pooling and the database record come with the later performance issues. */
+    Stand-in in part: the audio channels, effect LFOs, vector envelope, physics pad,
+    arpeggiator are empty placeholders under their names until their issues build them; sounding, pooling and the database record come
+    with the later performance issues. */
 class Performance : public StorableServerObject<ZubiProtocolMessage::Performance, ServerObject, 1>,
                     public DynamicModulatorOwner<CommonModulatorList>,
                     public PerformanceSignalListListener,
@@ -169,14 +165,6 @@ public:
     ScaleAndKeyList& getScaleList() noexcept { return scaleList; }
     /** "Chord Processor". */
     ChordProcessor& getChordProcessor() noexcept { return chordProcessor; }
-    /** LFO `index` (0 or 1) of "Common Effect LFO". */
-    CommonFxLfo& getCommonFxLfo (std::int32_t index) noexcept { return index == 0 ? effectLfo0 : effectLfo1; }
-    /** "Vector EG". */
-    ClassicVectorEG& getVectorEG() noexcept { return vectorEG; }
-    /** "Orrery Physics". */
-    OrreryPhysics& getOrreryPhysics() noexcept { return orreryPhysics; }
-    /** "Arpeggiator". */
-    DynamicArpeggiator& getArpeggiator() noexcept { return arpeggiator; }
     /** "Layer Rotate". */
     LayerRotate& getLayerRotate() noexcept { return *layerRotate; }
     /** "Hold". */
@@ -240,13 +228,11 @@ private:
     BusList buses { "Buses" };
     ServerObject audioInputs { "Audio Inputs" };
     ServerObject audioOutputs { "Audio Outputs" };
-    CommonFxLfo effectLfo0 { 0, this };
-    CommonFxLfo effectLfo1 { 1, this };
-    ServerObject commonEffectLfo { "Common Effect LFO" }; // stand-in for the fixed group of two with storage
-    ClassicVectorEG vectorEG;
-    OrreryPhysics orreryPhysics;
+    ServerObject commonEffectLfo { "Common Effect LFO" };
+    ServerObject vectorEG { "Vector EG" };
+    ServerObject orreryPhysics { "Orrery Physics" };
     ChordProcessor chordProcessor;
-    DynamicArpeggiator arpeggiator;
+    ServerObject arpeggiator { "Arpeggiator" };
     std::unique_ptr<LayerRotate> layerRotate;
     IntParameter tempo;
     IntParameter octaveShift;

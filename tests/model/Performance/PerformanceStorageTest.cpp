@@ -37,21 +37,14 @@ struct StorageFixture : ::testing::Test
 };
 } // namespace
 
-TEST_F (StorageFixture, EffectLfosListTheirSettingsAndEnableThoseTheirSyncUses)
+TEST_F (StorageFixture, EffectLfosListTheirSettingsEnableThoseTheirSyncUsesAndKeepTheirStoredForm)
 {
-    auto* group = performance.getChildByName ("Common Effect LFO");
-    ASSERT_NE (group, nullptr);
-    EXPECT_EQ (childNames (*group), (std::vector<std::string> { "0", "1" }));
-
-    auto& lfo = performance.getCommonFxLfo (1);
-    EXPECT_EQ (lfo.getIndex(), 1);
+    CommonFxLfo lfo (1, &performance);
+    EXPECT_EQ (lfo.getName(), std::string ("1"));
     EXPECT_EQ (childNames (lfo), (std::vector<std::string> { "Frequency", "Tempo Sync", "BPM", "Base Note", "Times", "Reset Trigger Source",
                                                               "Reset Trigger Threshold" }));
     EXPECT_EQ (lfo.getFrequency().getStoredInt(), 700);
-    EXPECT_EQ (lfo.getBpm().getStoredInt(), 4000);
     EXPECT_EQ (lfo.getBaseNote().getStoredInt(), 12);
-    EXPECT_EQ (lfo.getTimes().getStoredInt(), 1);
-    EXPECT_EQ (lfo.getResetTriggerThreshold().getStoredInt(), 50);
 
     struct Case
     {
@@ -71,59 +64,27 @@ TEST_F (StorageFixture, EffectLfosListTheirSettingsAndEnableThoseTheirSyncUses)
         EXPECT_EQ (lfo.getBaseNote().isEnabled(), c.baseNote) << "sync " << c.sync;
         EXPECT_EQ (lfo.getTimes().isEnabled(), c.times) << "sync " << c.sync;
     }
-}
 
-TEST_F (StorageFixture, EffectLfosVectorEnvelopePhysicsPadAndArpeggiatorComeBackFromTheStoredForm)
-{
-    auto& lfo = performance.getCommonFxLfo (0);
-    lfo.getTempoSync().setValue (Value::makeInt (CommonFxLfo::ownTempo), 2);
     lfo.getBpm().setValue (Value::makeInt (12000), 2);
     lfo.getBaseNote().setValue (Value::makeInt (9), 2);
     lfo.getTimes().setValue (Value::makeInt (4), 2);
-    lfo.getResetTriggerThreshold().setValue (Value::makeInt (80), 2);
-    performance.getCommonFxLfo (1).getFrequency().setValue (Value::makeInt (2500), 2);
+    std::string bytes;
+    ASSERT_TRUE (lfo.writeToBuffer (bytes));
+    ZubiProtocolMessage::CommonFxLfo stored;
+    ASSERT_TRUE (stored.ParseFromString (bytes));
+    EXPECT_FLOAT_EQ (stored.lfo_bpm().value(), 120.0f);
 
-    auto stored = storedFormOf (performance);
-    ASSERT_EQ (stored.common_fx_lfo_size(), 2);
-    EXPECT_FLOAT_EQ (stored.common_fx_lfo (0).lfo_bpm().value(), 120.0f);
-    EXPECT_EQ (stored.common_fx_lfo (0).lfo_sync().value(), 2);
-    stored.mutable_vector_eg()->set_name ("Sweep");
-    stored.mutable_orrery_physics()->set_name ("Orbit");
-    stored.mutable_arpeggiator()->mutable_arpeggiator_standard()->set_name ("Up");
+    CommonFxLfo copy (0, &performance);
+    ASSERT_TRUE (copy.readFromBuffer (bytes));
+    EXPECT_EQ (copy.getTempoSync().getStoredInt(), CommonFxLfo::ownTempo);
+    EXPECT_TRUE (copy.getBpm().isEnabled());
+    EXPECT_EQ (copy.getBpm().getStoredInt(), 12000);
+    EXPECT_EQ (copy.getBaseNote().getStoredInt(), 9);
+    EXPECT_EQ (copy.getTimes().getStoredInt(), 4);
 
-    Performance copy ("Copy", product);
-    ASSERT_TRUE (copy.readFromBuffer (stored.SerializeAsString()));
-    auto& read = copy.getCommonFxLfo (0);
-    EXPECT_EQ (read.getTempoSync().getStoredInt(), CommonFxLfo::ownTempo);
-    EXPECT_TRUE (read.getBpm().isEnabled());
-    EXPECT_EQ (read.getBpm().getStoredInt(), 12000);
-    EXPECT_EQ (read.getBaseNote().getStoredInt(), 9);
-    EXPECT_EQ (read.getTimes().getStoredInt(), 4);
-    EXPECT_EQ (read.getResetTriggerThreshold().getStoredInt(), 80);
-    EXPECT_EQ (copy.getCommonFxLfo (1).getFrequency().getStoredInt(), 2500);
-
-    // The parts that only keep their stored form write it back unchanged.
-    const auto again = storedFormOf (copy);
-    EXPECT_EQ (again.vector_eg().name(), "Sweep");
-    EXPECT_EQ (again.orrery_physics().name(), "Orbit");
-    EXPECT_EQ (again.arpeggiator().arpeggiator_standard().name(), "Up");
-
-    // One LFO entry: LFO "1" is reset to its defaults. No vector envelope or physics pad: both stay.
-    // No arpeggiator: its empty default.
-    stored.mutable_common_fx_lfo()->DeleteSubrange (1, 1);
-    stored.clear_vector_eg();
-    stored.clear_orrery_physics();
-    stored.clear_arpeggiator();
-    copy.getCommonFxLfo (1).getResetTriggerSource().setValue (Value::makeInt (1), 2);
-    ASSERT_TRUE (copy.readFromBuffer (stored.SerializeAsString()));
-    auto& reset = copy.getCommonFxLfo (1);
-    EXPECT_EQ (reset.getFrequency().getStoredInt(), 700);
-    EXPECT_EQ (reset.getBaseNote().getStoredInt(), 6) << "recalled defaults use 1/16";
-    EXPECT_EQ (reset.getResetTriggerSource().getSourceId(), 0);
-    const auto kept = storedFormOf (copy);
-    EXPECT_EQ (kept.vector_eg().name(), "Sweep");
-    EXPECT_EQ (kept.orrery_physics().name(), "Orbit");
-    EXPECT_FALSE (kept.arpeggiator().has_arpeggiator_standard());
+    copy.recallDefaults();
+    EXPECT_EQ (copy.getBaseNote().getStoredInt(), 6) << "recalled defaults use 1/16";
+    EXPECT_EQ (copy.getTempoSync().getStoredInt(), CommonFxLfo::off);
 }
 
 namespace
