@@ -4,15 +4,32 @@
 #include "Engine/Engine.h"
 #include "Object/EditTransactionFifo.h"
 #include "Object/ProductContext.h"
+#include "System/Context.h"
+#include "System/SystemMeters.h"
 #include "Thread/TimeCounters.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Corvane
 {
 namespace
 {
 constexpr std::uint32_t averagedPeriods = 16;
+constexpr std::int32_t mixerSlot = 3;
+
+// The meter that shows a worker's load: its child of "Synthesis Thread Usage", or "Mixer Thread
+// Usage"; null when the root has no meters.
+TimedMeterValue* loadMeterOf (Engine& engine, std::int32_t slot, std::int32_t index) noexcept
+{
+    auto* root = dynamic_cast<Context*> (&engine.getContext());
+    auto* meters = root != nullptr ? root->getMeters() : nullptr;
+    if (meters == nullptr)
+        return nullptr;
+    if (slot == mixerSlot)
+        return &meters->getMixerThreadUsage();
+    return index >= 0 && index < 3 ? &meters->getSynthesisThreadUsage (index) : nullptr;
+}
 } // namespace
 
 AudioThread::AudioThread (const std::string& name, AudioThreadManager& owner)
@@ -63,6 +80,9 @@ void AudioThread::reportLoad (std::uint32_t average) noexcept
     while (current < average && ! reportedLoad.compare_exchange_weak (current, average))
     {
     }
+
+    if (auto* meter = loadMeterOf (manager.engine, slot, index))
+        meter->raisePending (static_cast<std::int32_t> (std::min<std::uint32_t> (average, std::numeric_limits<std::int32_t>::max())));
 }
 
 void AudioThread::run()

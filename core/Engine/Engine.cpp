@@ -150,6 +150,9 @@ void Engine::startSteps (const StartOptions& startOptions)
         syncManager.store (&systemRoot->getMidiSyncManager());
     }
 
+    if (systemRoot != nullptr)
+        systemRoot->getStreamingManager().numberBuffers();
+
     // Later issues add here the voice pool's and patch slots' working memory.
 
     if (auto* product = ProductBase::getInstance())

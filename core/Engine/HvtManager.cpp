@@ -173,11 +173,13 @@ void HvtManager::timerCallback()
         previous = heldPerformances[static_cast<std::size_t> (otherSlot (currentSlot))];
 
     const auto slot = pendingSlot;
+    // Activated on the engine thread before the slot shows it, so that no period ticks a machine
+    // that is still being set up.
     onEngineThread ([this, installed, slot] {
+        installed->activateInSlot (slot, 0, getSlotSubRateBlock (slot), getSlotOutputBlock (slot));
         currentSlot = slot;
         heldPerformances[static_cast<std::size_t> (slot)] = installed;
     });
-    installed->activateInSlot (slot, 0, getSlotSubRateBlock (slot), getSlotOutputBlock (slot));
 
     if (previous != nullptr && previous != installed)
         onEngineThread ([this, previous, installed] { owner.performanceChanged (previous, *installed); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Modulation/ModulationContext.h"
 #include "Object/SubratePauser.h"
 #include "Parameter/DynamicSizeObjectGroup.h"
 #include "Performance/AssignableMacroParameterModulation.h"
@@ -20,10 +21,19 @@ public:
     /** The source id of the macro at position 0. */
     static constexpr std::int32_t firstSourceId = FirstSourceId;
 
-    using Group::Group;
+    /** An empty list; the group's arguments are passed on. */
+    template <typename... Args>
+    explicit AssignableMacroParameterModulationList (Args&&... args) : Group (std::forward<Args> (args)...)
+    {
+        this->addListener (&updater);
+    }
 
-    /** Deletes the macros without undo. */
-    ~AssignableMacroParameterModulationList() override { this->removeChildren (0, this->getNumChildren(), true); }
+    /** Stops following the names, then deletes the macros without undo. */
+    ~AssignableMacroParameterModulationList() override
+    {
+        updater.stop();
+        this->removeChildren (0, this->getNumChildren(), true);
+    }
 
     /** A macro named after its position with the default name of that position. */
     ServerObject* createChild (std::int32_t index) override
@@ -91,6 +101,45 @@ public:
     bool canApplyDirectly() const override { return pauser.canApplyDirectly(); }
 
 private:
+    // Source menus name macros by their "Name": a renamed, added, removed or moved macro changes
+    // what the context's source descriptors offer.
+    class SourceDescriptorUpdater : public Object::Listener
+    {
+    public:
+        explicit SourceDescriptorUpdater (AssignableMacroParameterModulationList& owner) : list (owner) {}
+
+        void objectChildAdded (Object* parent, std::int32_t index, std::int32_t count) override
+        {
+            if (parent == &list)
+                for (auto i = index; i < index + count; ++i)
+                    if (auto* macro = list.getMacro (i))
+                        macro->getNameParameter().addListener (this);
+            refresh();
+        }
+        void objectValueChanged (Object*, std::int32_t) override { refresh(); }
+        void objectChildChanged (Object*, std::int32_t, Object*) override { refresh(); }
+        void objectChildRemoved (Object*, std::int32_t, std::int32_t) override { refresh(); }
+        void objectChildRearranged (Object*, const std::vector<std::int32_t>&) override { refresh(); }
+
+        /** Stops listening to the list and to every macro's name. */
+        void stop()
+        {
+            list.removeListener (this);
+            for (std::int32_t i = 0; i < list.getNumChildren(); ++i)
+                if (auto* macro = list.getMacro (i))
+                    macro->getNameParameter().removeListener (this);
+        }
+
+    private:
+        void refresh()
+        {
+            if (auto* context = list.getModulationContext())
+                context->notifySourcesChanged();
+        }
+
+        AssignableMacroParameterModulationList& list;
+    };
+
     // Macros from `from` on moved by (from - oldFrom) positions.
     void moveFrom (std::int32_t from, std::int32_t oldFrom)
     {
@@ -112,5 +161,6 @@ private:
     }
 
     SubratePauser<AssignableMacroParameterModulationList> pauser { *this };
+    SourceDescriptorUpdater updater { *this };
 };
 } // namespace Corvane

@@ -420,6 +420,8 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
 {
     const RecursiveSharedMutex::ScopedWriteLock lock (product.getObjectTreeLock());
 
+    deactivateTracks();
+
     const auto numTracks = std::min (message.track_size(), SynthLimits::getMaxNumPerformanceTracks());
     const auto numBuses = std::min (message.bus_size(), BusList::maxNumBuses);
     tracks.setNumChildren (numTracks);
@@ -478,6 +480,15 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
     panelStateChanged.store (false);
     if (productBase != nullptr)
         productBase->performanceRead (*this);
+}
+
+void Performance::deactivateTracks()
+{
+    // The engine lets go of every track's sounds before the stored form rebuilds the tracks under
+    // it; each track's sounds are deleted here once its engine call has returned.
+    for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
+        if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
+            track->releaseSounding (false);
 }
 
 void Performance::resetControllers()

@@ -262,6 +262,7 @@ private:
     bool findEngineShares();
     void handTracksEngineShares (std::int32_t first, std::int32_t count, bool sounding);
     void runOnEngine (const std::function<void()>& function);
+    void deactivateTracks();
 
     ProductContext& product;
     std::unique_ptr<Transition> transition;

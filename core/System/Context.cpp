@@ -165,14 +165,19 @@ void Context::build()
     // 24.
     hvtManager = std::make_unique<HvtManager> (hvtOwner, *this, *timers, sampleBankManager.get(), SynthLimits::getMaxNumPerformanceTracks());
 
-    // 25. The streaming manager, 27 to 31 the timbre voice allocators, the vector EG pool, the
-    //    voice slot table, the voice pool and the wave-sequencer parameters come with the voice
-    //    allocation issues. 26. The synchronous call queue is the product context's.
+    // 25. Stand-in in part: the streaming manager admits and counts buffers only.
+    streamingManager = std::make_unique<StreamingManager> (SynthLimits::getMaxNumStreamingBuffers());
+    // 26. The synchronous call queue is the product context's. 27 to 30: the timbre voice
+    //    allocators, the vector EG pool, the voice slot table and the voice pool come with the
+    //    voice allocation issues. 31. The wave-sequencer states follow the sync manager of step 36.
 
     // 32.
     meterSources.context = this;
     if (options.port != 0)
+    {
         meters = std::make_unique<SystemMeters> (*timers, meterSources);
+        streamingManager->addListener (&meters->getDiskThroughput());
+    }
 
     // 33.
     trackStateTable = std::make_unique<TrackStateTable> (SynthLimits::getMaxNumPerformanceTracks());
@@ -193,6 +198,7 @@ void Context::build()
 
     // 36.
     midiSyncManager = std::make_unique<MidiSyncManager>();
+    waveSequencerStatePool = std::make_unique<WaveSequencerStatePool> (*midiSyncManager, [this] { return hvtOwner.getPeriodCount(); });
 
     // 37, 38.
     if (auto* product = ProductBase::getInstance())
@@ -239,7 +245,11 @@ void Context::tearDown()
 
     // Ticks and the sound transitions' timer take the object-tree lock: they stop before it is held.
     if (meters != nullptr)
+    {
+        if (streamingManager != nullptr)
+            streamingManager->removeListener (&meters->getDiskThroughput());
         meters->stopTimers();
+    }
     if (hvtManager != nullptr)
         hvtManager->stopTimer();
 
@@ -379,6 +389,11 @@ std::int32_t Context::MeterSources::getNumMixerChannelsInUse() const
 {
     auto* mixer = context->getMixer();
     return mixer != nullptr ? mixer->getNumSlotsInUse() : 0;
+}
+
+std::int32_t Context::MeterSources::getNumStreamingBuffersInUse() const
+{
+    return context != nullptr && context->streamingManager != nullptr ? context->streamingManager->getActiveCount() : 0;
 }
 
 Performance& Context::getDefaultPerformance()

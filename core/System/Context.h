@@ -6,6 +6,8 @@
 #include "Engine/HvtManager.h"
 #include "Engine/PatchSlotManager.h"
 #include "Engine/SharedTimerThreadManager.h"
+#include "Engine/StreamingManager.h"
+#include "Engine/WaveSequencerStatePool.h"
 #include "MIDI/MIDI_CI_DeviceManager.h"
 #include "MIDI/MIDI_CI_SubscriptionDeviceManager.h"
 #include "MIDI/MidiDeviceManager.h"
@@ -160,6 +162,12 @@ public:
     /** The "Progress" folder below the root, which holds the running global progress items. */
     ProgressManager& getProgressManager() const noexcept { return *progressManager; }
 
+    /** The streaming buffers of voices that play from disk. */
+    StreamingManager& getStreamingManager() const noexcept { return *streamingManager; }
+
+    /** The engine-side states of running wave sequences, one per voice to begin with. */
+    WaveSequencerStatePool& getWaveSequencerStatePool() const noexcept { return *waveSequencerStatePool; }
+
     /** The sound transitions: the two performance slots and the sounds still ringing. */
     HvtManager& getHvtManager() const noexcept { return *hvtManager; }
 
@@ -231,6 +239,7 @@ private:
         std::int32_t getNumEffectSlotsInUse() const override;
         std::int32_t getNumPatchSlotsInUse() const override;
         std::int32_t getNumMixerChannelsInUse() const override;
+        std::int32_t getNumStreamingBuffersInUse() const override;
     };
 
     /** What the sound transitions ask of the root: the period counter, the hold time, the ledger. */
@@ -279,6 +288,8 @@ private:
     std::unique_ptr<ServerObject> productObjectA;
     std::unique_ptr<ServerObject> productObjectB;
     std::unique_ptr<ServerObject> productObjectC;
+    std::unique_ptr<StreamingManager> streamingManager;
+    std::unique_ptr<WaveSequencerStatePool> waveSequencerStatePool; // after the sync manager it follows
     std::atomic<bool> ready { false };
 };
 } // namespace Corvane

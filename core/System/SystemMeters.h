@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/ActivityMonitor.h"
+#include "Engine/StreamingManager.h"
 #include "Object/ServerObject.h"
 #include "Parameter/ReadOnlyIntParameter.h"
 #include "System/TimedMeterValue.h"
@@ -79,13 +80,13 @@ public:
     };
 
     /** "Disk Throughput": the bytes read during the 250 ms period, shown per second. */
-    class DiskThroughputMeter : public TimedMeterValue
+    class DiskThroughputMeter : public TimedMeterValue, public StreamingManager::Listener
     {
     public:
         /** The meter with the disk-throughput descriptor. */
         DiskThroughputMeter();
         /** Counts a completed read (negative counts are ignored); one fetch-add loses no read. */
-        void bytesRead (std::int32_t bytes) noexcept;
+        void bytesRead (std::int32_t bytes) noexcept override;
 
     protected:
         /** Four times the bytes of the period. */

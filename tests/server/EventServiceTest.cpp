@@ -54,6 +54,7 @@ TEST_F (EventServiceTest, NotesBecomeThreeByteMessagesWithClampedChannelAndMaske
         { false, 20, 60, 0, { 0x8F, 0x3C, 0x00 } },
         { true, 20, 60, 1, { 0x9F, 0x3C, 0x01 } },
         { true, 1, 60, 200, { 0x90, 0x3C, 0x7F } },
+        { true, 1, 60, 300, { 0x90, 0x3C, 0x2C } }, // the low byte of 300 is 44
         { true, 1, 200, 64, { 0x90, 0x48, 0x40 } },
     };
 

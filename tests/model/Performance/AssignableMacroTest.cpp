@@ -184,3 +184,44 @@ TEST (AssignableMacro, SecondaryDataReadsThePreviousPeriod)
     EXPECT_EQ (source.getValue (secondary, 0)[0], macro.getPreviousValue());
 }
 } // namespace CorvaneTest
+
+namespace CorvaneTest
+{
+namespace
+{
+struct DescriptorCounter : ParameterDescriptor::Listener
+{
+    void parameterDescriptorChanged (ParameterDescriptor&) override { ++changes; }
+    int changes = 0;
+};
+} // namespace
+
+TEST (AssignableMacro, SourceMenusFollowTheMacrosNamesAndTheListsChanges)
+{
+    MacroOwner owner;
+    DescriptorCounter counter;
+    auto& descriptor = owner.context.getSourceDescriptor();
+    descriptor.addListener (&counter);
+
+    owner.macros.createChildren (0, 2, 2);
+    EXPECT_GT (counter.changes, 0) << "added";
+
+    auto& second = *owner.macros.getMacro (1);
+    counter.changes = 0;
+    second.getNameParameter().setValue (Value::makeText ("Brightness"), 2);
+    EXPECT_EQ (counter.changes, 1) << "renamed";
+    EXPECT_EQ (descriptor.convertValueToText (Value::makeInt (257)), "Macro Brightness");
+
+    // Removing the first macro moves "Brightness" to position 0, where it is still followed.
+    counter.changes = 0;
+    owner.macros.deleteChildren (0, 1, 2);
+    EXPECT_GT (counter.changes, 0) << "removed";
+    ASSERT_EQ (owner.macros.getMacro (0), &second);
+    counter.changes = 0;
+    second.getNameParameter().setValue (Value::makeText ("Drive"), 2);
+    EXPECT_EQ (counter.changes, 1);
+    EXPECT_EQ (descriptor.convertValueToText (Value::makeInt (256)), "Macro Drive");
+
+    descriptor.removeListener (&counter);
+}
+} // namespace CorvaneTest

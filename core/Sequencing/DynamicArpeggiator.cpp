@@ -1,0 +1,8 @@
+#include "Sequencing/DynamicArpeggiator.h"
+
+namespace Corvane
+{
+DynamicArpeggiator::DynamicArpeggiator (const char* name) : StorableServerObject (name)
+{
+}
+} // namespace Corvane

@@ -1,0 +1,10 @@
+#include "Sequencing/WaveSequencerSubRateParams.h"
+
+namespace Corvane
+{
+WaveSequencerSubRateParams::WaveSequencerSubRateParams() noexcept
+{
+    reset (nullptr);
+    copiedField = 0;
+}
+} // namespace Corvane

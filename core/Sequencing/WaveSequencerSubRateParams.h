@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Sequencing/RhythmicStepGeneratorSubRateParams.h"
+
+#include <cstdint>
+
+namespace Corvane
+{
+/** The engine-side state of one running wave sequence, handed out by the wave-sequencer state
+    pool and linked to at most two voices. */
+class alignas (16) WaveSequencerSubRateParams : public RhythmicStepGeneratorSubRateParams
+{
+public:
+    /** What a block is doing. */
+    enum State : std::int64_t
+    {
+        idle = 0,
+        running = 2,
+        releasedWhileLinked = 3
+    };
+
+    /** The voice-side record that links a voice to a block: its back pointer and its
+        performance slot. Stand-in: the sounding voice vector completes it. */
+    struct VoiceLink
+    {
+        /** The block the voice follows, or null. */
+        WaveSequencerSubRateParams* block = nullptr;
+        /** The performance slot of the voice (0 or 1). */
+        std::int32_t slot = 0;
+    };
+
+    /** A fresh block: the base reset twice over (once as a base, once as this block) and every
+        field of its own 0. */
+    WaveSequencerSubRateParams() noexcept;
+    ~WaveSequencerSubRateParams() override = default;
+
+    /** The state: `idle`, `running` or `releasedWhileLinked`. */
+    std::int64_t state = idle;
+    /** Kept for the wave sequencer. */
+    std::int64_t reserved = 0;
+    /** The voice records linked to the block, or null. */
+    VoiceLink* voiceLinks[2] = { nullptr, nullptr };
+    /** The two link values: the records the links stand for. */
+    std::int64_t linkValues[2] = { 0, 0 };
+
+    /** The link value that stands for a record. */
+    static std::int64_t linkValueOf (const VoiceLink& record) noexcept { return static_cast<std::int64_t> (reinterpret_cast<std::intptr_t> (&record)); }
+};
+
+} // namespace Corvane

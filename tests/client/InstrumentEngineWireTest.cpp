@@ -1,0 +1,126 @@
+// What a client sees of the instrument's engine: the thread meters of the instrument program, and
+// the debug settings' test signal reaching the driver's output.
+#include "ClientTestFixture.h"
+
+#include "API/Client/QztClient.h"
+#include "API/Client/RemoteObject.h"
+#include "Engine/NullAudioDriver.h"
+#include "InstrumentProcess.h"
+#include "TemporaryFolder.h"
+#include "WaitFor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <memory>
+#include <string>
+
+namespace CorvaneClientTest
+{
+using Corvane::Client;
+using Corvane::QztClient;
+using Corvane::Value;
+using CorvaneTest::InstrumentProcess;
+
+TEST (InstrumentProgramMeters, TheThreadMetersReadAboveZeroSoonAfterTheClientConnects)
+{
+    ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
+    CorvaneTest::TemporaryFolder data;
+    int port = 0;
+    auto instrument = InstrumentProcess::startOnFreePort ((data.path() / "Instrument").string(), port);
+    ASSERT_NE (instrument, nullptr);
+
+    {
+        QztClient client;
+        ASSERT_EQ (client.connectTo ("Meter Test", "1.0", "127.0.0.1", port), Client::connected);
+
+        const std::string paths[] = { "|Meters|Mixer Thread Usage", "|Meters|Synthesis Thread Usage|0", "|Meters|Synthesis Thread Usage|1",
+                                      "|Meters|Synthesis Thread Usage|2" };
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& path : paths)
+        {
+            auto meter = client.getObject (path);
+            ASSERT_NE (meter.get(), nullptr) << path;
+            // A second is the aim; the allowance covers a machine busy with other builds.
+            EXPECT_TRUE (CorvaneTest::waitFor ([&] { return meter->getValue().toInt() > 0; }, 3000)) << path;
+        }
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start);
+        RecordProperty ("MillisecondsUntilEveryMeterReadAboveZero", static_cast<int> (waited.count()));
+
+        auto streaming = client.getObject ("|Meters|Streaming Buffer Count");
+        ASSERT_NE (streaming.get(), nullptr);
+        EXPECT_EQ (streaming->getValue().toInt(), 0) << "no voice streams";
+    }
+
+    instrument->signal (SIGTERM);
+    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+}
+
+namespace
+{
+class InstrumentTestSignalTest : public ClientTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClientTestFixture::SetUp();
+        Corvane::Engine::StartOptions options;
+        options.server = &server();
+        options.usesPreferencesFile = false;
+        ASSERT_TRUE (context->startEngine (options));
+        driver = std::make_unique<Corvane::NullAudioDriver> (*context->getAudioThreadManager());
+    }
+
+    void TearDown() override
+    {
+        driver.reset();
+        if (context != nullptr)
+            context->stopEngine();
+        ClientTestFixture::TearDown();
+    }
+
+    std::unique_ptr<Corvane::NullAudioDriver> driver;
+};
+} // namespace
+
+TEST_F (InstrumentTestSignalTest, EnableFromAClientPutsA1000HzSineAtFullScaleOnBothOutputs)
+{
+    // The driver runs stepped: its buffers are read between periods.
+    driver->renderPeriods (1);
+    auto enable = client->getObject ("|System Preferences|Debug Settings|Test Signal Generator|Enable");
+    ASSERT_NE (enable.get(), nullptr);
+    auto frequency = client->getObject ("|System Preferences|Debug Settings|Test Signal Generator|Frequency");
+    ASSERT_NE (frequency.get(), nullptr);
+    EXPECT_EQ (frequency->getValue().toInt(), 1000);
+
+    enable->setValue (Value::makeInt (1), Corvane::ChangeType::userAction);
+    auto& generator = static_cast<Corvane::Engine*> (context->getEngine())->getTestSignalGenerator();
+    ASSERT_TRUE (eventually ([&] {
+        driver->renderPeriods (1);
+        return generator.getSettings().enabled;
+    }));
+    driver->renderPeriods (2);
+    const auto& output = driver->getOutput();
+    float peak = 0.0f;
+    for (std::size_t frame = 0; frame < output[0].size(); ++frame)
+    {
+        EXPECT_EQ (output[1][frame], output[0][frame]) << "both channels, frame " << frame;
+        peak = std::max (peak, std::abs (output[0][frame]));
+        // 1000 Hz repeats every 48 frames at 48 kHz.
+        if (frame + 48 < output[0].size())
+        {
+            EXPECT_NEAR (output[0][frame + 48], output[0][frame], 1.0e-3f) << frame;
+        }
+    }
+    EXPECT_NEAR (peak, 1.0f, 5.0e-3f) << "0 dB is full scale";
+
+    enable->setValue (Value::makeInt (0), Corvane::ChangeType::userAction);
+    ASSERT_TRUE (eventually ([&] {
+        driver->renderPeriods (1);
+        return ! generator.getSettings().enabled;
+    }));
+    driver->renderPeriods (1);
+    EXPECT_LT (std::abs (driver->getOutput()[0][5]), 1.0e-6f) << "silent again";
+}
+} // namespace CorvaneClientTest
