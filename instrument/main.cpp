@@ -136,10 +136,6 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
     if (! prepareDataFolder (options.dataFolder))
         return 2;
 
-    // The costs are counted in time-stamp-counter cycles; type 2: three synthesis threads. Measured
-    // before the root exists, whose meter timers read the cycles of a period.
-    Corvane::CpuInfo::getInstance().initialise (Corvane::measureTimeStampCounterMegahertz(), 2);
-
     // The product exists before the root, which asks it while it builds, and outlives it.
     Corvane::InstrumentProduct product;
     Corvane::Context::Options rootOptions;
@@ -150,7 +146,8 @@ int runInstrument (const Options& options, const sigset_t& stopSignals)
     rootOptions.startFlag = true;
     rootOptions.startsEngine = true;
     rootOptions.listenAddress = options.listenAddress;
-    // The costs are counted in time-stamp-counter cycles; type 2: three synthesis threads.
+    // The costs are counted in time-stamp-counter cycles; type 2: three synthesis threads. The root
+    // takes them before its meter timers, which read the cycles of a period, start.
     rootOptions.cpuRate = Corvane::measureTimeStampCounterMegahertz();
     rootOptions.cpuCount = 2;
 

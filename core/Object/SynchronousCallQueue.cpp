@@ -6,11 +6,16 @@
 
 #include <Poco/Semaphore.h>
 
+#include <utility>
+
 namespace Corvane
 {
 namespace
 {
 constexpr int stallWaitMilliseconds = 4;
+
+// The queue whose pending calls this thread is running, if any.
+thread_local const SynchronousCallQueue* servingQueue = nullptr;
 } // namespace
 
 SynchronousCallQueue::SynchronousCallQueue (ProductContext& owner)
@@ -22,8 +27,8 @@ SynchronousCallQueue::SynchronousCallQueue (ProductContext& owner)
 
 void SynchronousCallQueue::callAndWait (const std::function<void()>& function)
 {
-    // The engine would wait on itself.
-    if (context.getAudioThreadRegistry().isEngineThread())
+    // The engine, or whoever is running this queue's calls, would wait on itself.
+    if (servingQueue == this || context.getAudioThreadRegistry().isEngineThread())
     {
         function();
         return;
@@ -167,6 +172,7 @@ bool SynchronousCallQueue::callIfBypassed (const std::function<void()>& function
 
 void SynchronousCallQueue::runPending (PendingCall& call)
 {
+    const auto* outerQueue = std::exchange (servingQueue, this);
     try
     {
         (*call.function)();
@@ -176,6 +182,7 @@ void SynchronousCallQueue::runPending (PendingCall& call)
         // The caller is blocked on its semaphore; it rethrows this on its own thread.
         call.failure = std::current_exception();
     }
+    servingQueue = outerQueue;
 
     // Poco raises SystemException("cannot signal semaphore") when this fails. After it the
     // caller may return at once, so `call` must not be touched again.

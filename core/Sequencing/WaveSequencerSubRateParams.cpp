@@ -4,7 +4,6 @@ namespace Corvane
 {
 WaveSequencerSubRateParams::WaveSequencerSubRateParams() noexcept
 {
-    reset (nullptr);
-    copiedField = 0;
+    reset();
 }
 } // namespace Corvane

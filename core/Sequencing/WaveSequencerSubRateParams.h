@@ -2,10 +2,13 @@
 
 #include "Sequencing/RhythmicStepGeneratorSubRateParams.h"
 
+#include <array>
 #include <cstdint>
 
 namespace Corvane
 {
+class VeskWaveSequencer;
+
 /** The engine-side state of one running wave sequence, handed out by the wave-sequencer state
     pool and linked to at most two voices. */
 class alignas (16) WaveSequencerSubRateParams : public RhythmicStepGeneratorSubRateParams
@@ -33,6 +36,23 @@ public:
         field of its own 0. */
     WaveSequencerSubRateParams() noexcept;
     ~WaveSequencerSubRateParams() override = default;
+
+    using RhythmicStepGeneratorSubRateParams::reset;
+    /** Clears the block for a new run; `engineContext` is the system root, or null. Stand-in in
+        part: the wave sequencer (its own issue) adds what a run needs of the context. */
+    void reset (const void* engineContext) noexcept
+    {
+        static_cast<void> (engineContext);
+        RhythmicStepGeneratorSubRateParams::reset();
+        startPosition = {};
+    }
+
+    /** The wave sequencer that runs the block, or null. */
+    VeskWaveSequencer* owner = nullptr;
+    /** The engine period counter when the block was taken. */
+    std::int32_t stamp = 0;
+    /** The start position in clocks, as the sum of the two parts (coarse, fine). */
+    std::array<double, 2> startPosition {};
 
     /** The state: `idle`, `running` or `releasedWhileLinked`. */
     std::int64_t state = idle;

@@ -115,8 +115,12 @@ TEST (StreamingManager, ALoopFitsWhenItsFramesFitTheRing)
 TEST (StreamingManager, TheMetersReadTheBuffersInUseAndListenToTheReads)
 {
     BankOnDisk disk;
-    auto& root = disk.owner.context;
-    auto& meters = root.addMeters();
+    // A root with a port has meters; its engine is not started, so nothing listens there.
+    Context::Options options;
+    options.port = 50000;
+    Context root (options);
+    ASSERT_NE (root.getMeters(), nullptr);
+    auto& meters = *root.getMeters();
     auto& manager = root.getStreamingManager();
     auto* count = meters.getChildByName ("Streaming Buffer Count");
     ASSERT_NE (count, nullptr);

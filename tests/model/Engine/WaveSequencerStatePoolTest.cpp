@@ -22,7 +22,7 @@ struct Sequencer : VeskWaveSequencer
     void tempoChanged (WaveSequencerSubRateParams& block) override { tempoChanges.push_back (&block); }
     void fillFromRunningBlock (const WaveSequencerSubRateParams& block, WaveSequencerSubRateParams& out) override
     {
-        out.copiedField = block.stamp;
+        out.reserved = block.stamp;
         ++fills;
     }
 
@@ -69,7 +69,7 @@ TEST_F (PoolFixture, AcquireResetsStampsAndUnlinksAndAReleaseFromAVoiceClearsIts
     auto& first = pool.acquire (0, &owner);
     first.state = WaveSequencerSubRateParams::running;
     first.outputs[2].value[1] = 0.5f;
-    first.lanes[3].poolIndex = 9;
+    first.stepChangeCounter = 9;
 
     WaveSequencerSubRateParams::VoiceLink a { &first, 0 }, b { &first, 0 };
     first.voiceLinks[0] = &a;
@@ -91,8 +91,7 @@ TEST_F (PoolFixture, AcquireResetsStampsAndUnlinksAndAReleaseFromAVoiceClearsIts
     EXPECT_EQ (again.stamp, 250);
     EXPECT_EQ (again.owner, &owner);
     EXPECT_EQ (again.outputs[2].value[1], 0.0f) << "the last run's values are cleared";
-    EXPECT_EQ (again.lanes[3].poolIndex, -1);
-    EXPECT_EQ (again.factor, 1.0);
+    EXPECT_EQ (again.stepChangeCounter, 0u);
 
     // A plain release leaves the links to the voice code.
     WaveSequencerSubRateParams::VoiceLink c { &again, 1 };
@@ -136,7 +135,7 @@ TEST_F (PoolFixture, TempoChangesAndVoiceLookupsReachOnlyRunningBlocks)
     EXPECT_FALSE (pool.findRunningForVoice (voice, out, false)) << "linked but not running";
     running.linkValues[1] = WaveSequencerSubRateParams::linkValueOf (voice);
     EXPECT_TRUE (pool.findRunningForVoice (voice, out, true));
-    EXPECT_EQ (out.copiedField, 77);
+    EXPECT_EQ (out.reserved, 77);
     EXPECT_EQ (owner.fills, 1);
 }
 

@@ -2,7 +2,7 @@
 #include "TestSoundingState.h"
 #include "TestVoiceModel.h"
 
-#include "Mixer/TrackKind.h"
+#include "Mixer/InstrumentTrack.h"
 #include "Performance/Program.h"
 #include "Voice/VoiceModelManager.h"
 
@@ -37,7 +37,7 @@ struct EngineFixture : ::testing::Test
         return patch->getActivationState();
     }
 
-    TrackKind track { 1 };
+    InstrumentTrack track;
     Program program { "Program", nullptr, &track };
     TestSoundingState sounding { 1'000'000'000, 1 }; // two patch slots
     std::unique_ptr<ProgramPatchBase> patch = TestVoiceModel::get().createPatch (&program);
@@ -146,7 +146,7 @@ TEST (PatchEngineInitialisation, ARefusedPostIsPostedAgainOnALaterTick)
     TestVoiceModel::registerOnce();
     TestProductContext product;
     product.getSynchronousCallQueue().shutdown(); // no engine runs: engine calls run here
-    TrackKind track { 1 };
+    InstrumentTrack track;
     Program program { "Program", &product, &track };
     TestSoundingState sounding;
     program.setSoundingState (&sounding);

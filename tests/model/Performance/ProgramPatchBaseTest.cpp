@@ -2,7 +2,7 @@
 #include "TestSoundingState.h"
 
 #include "MIDI/MidiMessage.h"
-#include "Mixer/TrackKind.h"
+#include "Mixer/InstrumentTrack.h"
 #include "Performance/ChannelValuesBase.h"
 #include "Performance/Program.h"
 #include "Performance/ProgramSoundingState.h"
@@ -44,7 +44,7 @@ public:
 
 struct PatchFixture : ::testing::Test
 {
-    TrackKind track { 1 };
+    InstrumentTrack track;
     Program program { "Program", nullptr, &track };
     OneVoicePatch patch { &program };
     TestSoundingState sounding;

@@ -5,7 +5,7 @@
 
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Mixer/DynamicTrack.h"
-#include "Mixer/TrackKind.h"
+#include "Mixer/InstrumentTrack.h"
 #include "Modulation/ModulationSourceSelector.h"
 #include "Performance/Performance.h"
 #include "Performance/Program.h"
