@@ -58,14 +58,7 @@ HvtManager::~HvtManager()
 
 void HvtManager::onEngineThread (const std::function<void()>& function)
 {
-    // Without periods nobody serves the queue: the engine is not looking, so run it here.
-    auto* engine = context.getEngine();
-    const bool periodsRun = context.getAudioThreadRegistry().isRunning()
-                         || (engine != nullptr && engine->hasBegunProcessing() && ! engine->isStopping());
-    if (periodsRun)
-        context.getSynchronousCallQueue().callAndWait (function);
-    else
-        function();
+    context.getSynchronousCallQueue().callOnEngine (function);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "Object/SynchronousCallQueue.h"
 
+#include "Object/EngineBase.h"
 #include "Object/ProductContext.h"
 
 #include "Thread/Thread.h"
@@ -73,6 +74,17 @@ void SynchronousCallQueue::callAndWait (const std::function<void()>& function)
 
     if (call.failure)
         std::rethrow_exception (call.failure);
+}
+
+void SynchronousCallQueue::callOnEngine (const std::function<void()>& function)
+{
+    auto* engine = context.getEngine();
+    const bool periodsRun = context.getAudioThreadRegistry().isRunning()
+                         || (engine != nullptr && engine->hasBegunProcessing() && ! engine->isStopping());
+    if (periodsRun)
+        callAndWait (function);
+    else
+        function();
 }
 
 void SynchronousCallQueue::callDirectly (const std::function<void()>& function)

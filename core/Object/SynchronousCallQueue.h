@@ -44,6 +44,10 @@ public:
         an engine thread. */
     void callAndWait (const std::function<void()>& function);
 
+    /** Like `callAndWait` while the engine's periods run; otherwise nobody would serve the queue,
+        so `function` runs here at once. */
+    void callOnEngine (const std::function<void()>& function);
+
     /** Runs the function on the calling thread while no other call can be queued, after letting
         the engine finish what is already queued (or running that itself: the queue then stalls). */
     void callDirectly (const std::function<void()>& function);

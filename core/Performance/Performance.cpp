@@ -577,13 +577,7 @@ void Performance::runOnEngine (const std::function<void()>& function) { runOnEng
 
 void Performance::runOnEngineOf (ProductContext& context, const std::function<void()>& function)
 {
-    auto* engine = context.getEngine();
-    const bool periodsRun = context.getAudioThreadRegistry().isRunning()
-                         || (engine != nullptr && engine->hasBegunProcessing() && ! engine->isStopping());
-    if (periodsRun)
-        context.getSynchronousCallQueue().callAndWait (function);
-    else
-        function();
+    context.getSynchronousCallQueue().callOnEngine (function);
 }
 
 bool Performance::isSoloActive() const

@@ -118,7 +118,10 @@ TEST_F (ContextTest, APortBuildsMetersFirstAndTheirSampleMemoryMeter)
 TEST_F (ContextTest, TheStartedEngineAppendsPreferencesAndProductSettingsButAClearStartFlagBindsNothing)
 {
     auto options = startedOptions();
-    options.port = CorvaneTest::freeLoopbackPort();
+    // Both ports must be free to begin with: other tests bind ports beside the one we pick.
+    for (int attempt = 0; attempt < 20; ++attempt)
+        if ((options.port = CorvaneTest::freeLoopbackPort()) != 0 && canBind (options.port + 1))
+            break;
     ASSERT_NE (options.port, 0);
     options.startFlag = false;
 
