@@ -175,3 +175,49 @@ TEST (ClientNotifications, ServerQuitDuringACallbacksCheckpointEndsCleanly)
 }
 
 } // namespace CorvaneClientTest
+
+namespace CorvaneClientTest
+{
+// A listener removed from another thread may be destroyed at once: removal waits for its callback.
+TEST (ClientNotificationRemoval, RemovalFromAnotherThreadWaitsForTheRunningCallback)
+{
+    FakeInstrument fake ({});
+    Corvane::Sonav8::SonavexClient client;
+    ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
+    ASSERT_TRUE (client.checkpoint (2000));
+
+    constexpr std::int64_t id = 4343;
+    std::atomic<bool> entered { false }, release { false }, returned { false };
+    FunctionListener slow ([&] (const ServerPublishMessage&)
+    {
+        entered.store (true);
+        while (! release.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        returned.store (true);
+    });
+    client.addServerMessageListener (id, &slow);
+    fake.publish (valueChanged (id, 1));
+    ASSERT_TRUE (eventually ([&] { return entered.load(); }));
+
+    std::thread releaser ([&] { std::this_thread::sleep_for (std::chrono::milliseconds (20)); release.store (true); });
+    client.removeServerMessageListener (id, &slow);
+    EXPECT_TRUE (returned.load());
+    releaser.join();
+
+    // And from inside its own callback it returns at once.
+    std::atomic<int> calls { 0 };
+    FunctionListener* selfPointer = nullptr;
+    FunctionListener self ([&] (const ServerPublishMessage&)
+    {
+        ++calls;
+        client.removeServerMessageListener (id, selfPointer);
+    });
+    selfPointer = &self;
+    client.addServerMessageListener (id, &self);
+    fake.publish (valueChanged (id, 2));
+    fake.publish (valueChanged (id, 3));
+    ASSERT_TRUE (client.checkpoint (2000));
+    EXPECT_EQ (calls.load(), 1);
+}
+} // namespace CorvaneClientTest

@@ -795,9 +795,13 @@ void Client::dispatchToListeners (const ServerPublishMessage& message)
         if (listener == nullptr)
             continue;
 
+        listenersInCall.push_back (listener);
+        dispatchThread = std::this_thread::get_id();
         lock.unlock();
         listener->handleServerMessage (message);
         lock.lock();
+        listenersInCall.pop_back();
+        callbackReturned.notify_all();
     }
 
     if (--dispatchDepth == 0)
@@ -840,7 +844,15 @@ void Client::removeServerMessageListener (std::int64_t objectId, ServerMessageLi
     if (listener == nullptr)
         return;
 
-    const std::lock_guard<std::mutex> lock (listenerMutex);
+    std::unique_lock<std::mutex> lock (listenerMutex);
+
+    // The notification thread itself may remove a listener from inside its callback: no wait there.
+    if (std::this_thread::get_id() != dispatchThread)
+        callbackReturned.wait (lock, [this, listener]
+        {
+            return std::find (listenersInCall.begin(), listenersInCall.end(), listener) == listenersInCall.end();
+        });
+
     const auto found = listenerMap.find (objectId);
 
     if (found == listenerMap.end())

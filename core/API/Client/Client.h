@@ -6,12 +6,14 @@
 #include "Thread/Thread.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zmq
@@ -246,7 +248,9 @@ public:
     void dispatchServerMessage (const ZubiProtocolMessage::ServerPublishMessage& message);
     /** Registers a listener for an object id; ignored while not connected. */
     void addServerMessageListener (std::int64_t objectId, ServerMessageListener* listener);
-    /** Unregisters a listener; ignored while not connected. */
+    /** Unregisters a listener. Called from another thread while the notification thread is inside
+        this listener's callback, it waits for the callback to return, so the listener may be
+        destroyed afterwards. */
     void removeServerMessageListener (std::int64_t objectId, ServerMessageListener* listener);
     /** Asks the server for a checkpoint and waits until it came through the notification stream,
         so that every notification published before has been dispatched; false on failure or
@@ -362,6 +366,10 @@ private:
     std::map<std::int64_t, std::vector<ServerMessageListener*>> listenerMap;
     std::set<std::int64_t> pendingCompaction;
     std::int32_t dispatchDepth = 0;
+    // Listeners whose callback runs now (nested dispatches stack), and the thread running them.
+    std::vector<ServerMessageListener*> listenersInCall;
+    std::thread::id dispatchThread;
+    std::condition_variable callbackReturned;
     // Set by a teardown under both the directory and the listener lock, so that a proxy built
     // on another thread meanwhile enters neither into the next session.
     bool sessionClosed = true;
