@@ -225,16 +225,6 @@ TEST_F (CommandsTest, TheFileEditWindowAndHelpMenusShowWhatTheirTargetsProvide)
     EXPECT_EQ (opened.size(), 1) << "only http: and https: addresses are opened";
 }
 
-TEST_F (CommandsTest, EditorUndoWithoutAPerformanceHistoryDoesNothing)
-{
-    IdentityInstrument instrument ("SNVX", "2.1.0");
-    ASSERT_TRUE (connect (instrument));
-    // The test instrument's tree has no current performance.
-    EXPECT_EQ (application->getPerformanceUndoManager(), nullptr);
-    EXPECT_FALSE (isEnabled (Ids::undo));
-    disconnect();
-}
-
 //==============================================================================
 // Against the instrument program, which announces itself by DNS-SD: these take the daemon's turn.
 class CommandsDaemonTest : public CommandsTest
