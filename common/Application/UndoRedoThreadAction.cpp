@@ -61,6 +61,7 @@ void UndoRedoThreadAction::startRun (int direction)
     runDirection = direction;
     running = true;
     windowShown.store (false);
+    startedAtMs.store (juce::Time::getMillisecondCounter());
     startTimer (windowDelayMs);
     // A thread that has just posted its completion may still be ending.
     waitForThreadToExit (-1);
@@ -75,6 +76,12 @@ void UndoRedoThreadAction::run()
         productClient->preventActivity (true, true);
 
     lastResult.store (runDirection == 1 ? doPerform() : doUndo());
+
+    // Work that outlasted the delay has its window shown or about to be (a busy message thread
+    // fires the timer late): it stays up its full time either way.
+    if ((std::int32_t) (juce::Time::getMillisecondCounter() - startedAtMs.load()) >= windowDelayMs)
+        while (! windowShown.load() && ! threadShouldExit())
+            juce::Thread::sleep (1);
 
     if (windowShown.load())
     {
@@ -94,6 +101,15 @@ void UndoRedoThreadAction::run()
 
 void UndoRedoThreadAction::timerCallback()
 {
+    // JUCE's timer thread may fire a timer early after a stall; the delay is measured here.
+    const auto elapsed = (std::int32_t) (juce::Time::getMillisecondCounter() - startedAtMs.load());
+
+    if (elapsed < windowDelayMs)
+    {
+        startTimer (windowDelayMs - elapsed);
+        return;
+    }
+
     stopTimer();
     showProgressWindow();
 }

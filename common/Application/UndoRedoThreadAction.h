@@ -79,6 +79,7 @@ private:
     std::unique_ptr<juce::Component> extraComponent;
     std::atomic<bool> windowShown { false };
     std::atomic<std::uint32_t> shownAtMs { 0 };
+    std::atomic<std::uint32_t> startedAtMs { 0 };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (UndoRedoThreadAction)
 };

@@ -156,7 +156,9 @@ TEST_F (UndoRedoThreadActionTest, AShortRunShowsNoWindowAndALongOneShowsItFromTh
         {
             // A loaded machine may stretch the run past the timer; then a window is right.
             if (seen.finishedAt < 95)
+            {
                 EXPECT_EQ (seen.shownAt, -1) << seen.finishedAt;
+            }
             continue;
         }
 
@@ -164,6 +166,7 @@ TEST_F (UndoRedoThreadActionTest, AShortRunShowsNoWindowAndALongOneShowsItFromTh
         EXPECT_GE (seen.shownAt, 95);
         EXPECT_LT (seen.shownAt, 150) << "opens when the timer fires, not when the work ends";
         EXPECT_GE (seen.closedAt, 600);
+        EXPECT_GE (seen.closedAt - seen.shownAt, 500) << "up for half a second at least";
         EXPECT_LT (seen.closedAt, 1500);
     }
 }
@@ -181,6 +184,7 @@ TEST_F (UndoRedoThreadActionTest, ARedoShowsTheNameWithoutPrefix)
     EXPECT_EQ (slow.performs.load(), 2);
     EXPECT_EQ (seen.title, "Fetch Sounds");
     EXPECT_GE (seen.closedAt, 600);
+    EXPECT_GE (seen.closedAt - seen.shownAt, 500);
 }
 
 TEST_F (UndoRedoThreadActionTest, AFailedUndoWarnsNamingTheActionAndEmptiesTheHistory)
