@@ -2,6 +2,8 @@
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Application/MainWindow.h"
+#include "common/Application/VersionChecker.h"
+#include "common/Panels/AboutComponent.h"
 
 #include "Thread/DeletedAtShutdown.h"
 
@@ -36,7 +38,9 @@ ApplicationBase::ApplicationBase (std::unique_ptr<ApplicationContext> applicatio
 
 ApplicationBase::~ApplicationBase()
 {
+    versionChecker.reset();
     mainMenuModel.reset();
+    aboutComponent.reset();
     mainWindow.reset();
     context.reset();
 }
@@ -60,12 +64,19 @@ void ApplicationBase::initialise (const juce::String&)
     mainMenuModel->setApplicationCommandManagerToWatch (context->getCommandManager());
     beforeCreateWindows();
     createWindows();
+
+    if (auto* settings = context->getSettings(); settings != nullptr && usesVersionCheck()
+                                                  && settings->getBoolValue ("EnableAutomaticVersionCheck", true))
+        checkForUpdates (settings->getValue ("DontAskAgainForUpdateToVersion"), false);
 }
 
 void ApplicationBase::shutdown()
 {
     if (mainMenuModel != nullptr)
         mainMenuModel->setApplicationCommandManagerToWatch (nullptr);
+
+    if (versionChecker != nullptr)
+        versionChecker->stopThread (3000);
 
     // The windows hold the context's settings: they go first.
     destroyWindows();
@@ -87,15 +98,71 @@ void ApplicationBase::createWindows()
 {
     mainWindow.reset();
     mainWindow = std::make_unique<MainWindow> (*context, getApplicationName(), createMainContent(), mainMenuModel.get());
+    aboutComponent.reset();
+    aboutComponent = std::make_unique<AboutComponent> (context->getLogoResourceName());
 }
 
 void ApplicationBase::destroyWindows()
 {
     mainWindow.reset();
+    aboutComponent.reset();
 }
 
 void ApplicationBase::menuItemSelected (int, int)
 {
+}
+
+void ApplicationBase::newVersionAvailable (const juce::String&, const juce::String&)
+{
+}
+
+bool ApplicationBase::usesVersionCheck()
+{
+    return true;
+}
+
+juce::String ApplicationBase::getOnlineManualUrl()
+{
+    return {};
+}
+
+juce::PopupMenu ApplicationBase::getHelpMenu()
+{
+    juce::PopupMenu menu;
+    auto* commandManager = context->getCommandManager();
+    menu.addCommandItem (commandManager, aboutCommand);
+
+    if (usesVersionCheck())
+        menu.addCommandItem (commandManager, checkForUpdatesCommand);
+
+    if (getOnlineManualUrl().isNotEmpty())
+        menu.addCommandItem (commandManager, onlineManualCommand);
+
+    return menu;
+}
+
+void ApplicationBase::checkForUpdates (const juce::String& versionToSkip, bool userInitiated)
+{
+    if (versionChecker != nullptr && versionChecker->isThreadRunning())
+        return;
+
+    juce::WeakReference<ApplicationBase> weak (this);
+    versionChecker.reset();
+    versionChecker = std::make_unique<VersionChecker> (*context, userInitiated, versionToSkip,
+                                                       [weak] (const juce::String& version, const juce::String& address)
+                                                       {
+                                                           if (auto* application = weak.get())
+                                                               application->newVersionAvailable (version, address);
+                                                       });
+    versionChecker->startThread();
+}
+
+void ApplicationBase::openOnlineManual()
+{
+    const auto address = getOnlineManualUrl();
+
+    if (address.isNotEmpty())
+        context->openInBrowser (TRANS (address));
 }
 
 juce::ApplicationCommandTarget* ApplicationBase::getNextCommandTarget()
@@ -105,26 +172,53 @@ juce::ApplicationCommandTarget* ApplicationBase::getNextCommandTarget()
 
 void ApplicationBase::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
-    commands.add (juce::StandardApplicationCommandIDs::quit);
+    for (const int id : { (int) juce::StandardApplicationCommandIDs::quit, (int) onlineManualCommand, (int) aboutCommand })
+        commands.add (id);
+
+    if (usesVersionCheck())
+        commands.add (checkForUpdatesCommand);
 }
 
 void ApplicationBase::getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& result)
 {
-    if (commandId == juce::StandardApplicationCommandIDs::quit)
+    switch (commandId)
     {
-        result.setInfo ("Quit", "Quits the application", "Application", 0);
-        result.addDefaultKeypress ('q', juce::ModifierKeys::commandModifier);
+        case juce::StandardApplicationCommandIDs::quit:
+            JUCEApplication::getCommandInfo (commandId, result);
+            break;
+        case onlineManualCommand:
+            result.setInfo ("Open Online Manual", "Shows the application documentation", "General", 0);
+            break;
+        case aboutCommand:
+            result.setInfo ("About " + getApplicationName(), "Shows information about this application", "General", 0);
+            break;
+        case checkForUpdatesCommand:
+            result.setInfo ("Check For Updates...", "Checks for a version update", "General", 0);
+            break;
+        default:
+            break;
     }
 }
 
 bool ApplicationBase::perform (const InvocationInfo& info)
 {
-    if (info.commandID == juce::StandardApplicationCommandIDs::quit)
+    switch (info.commandID)
     {
-        systemRequestedQuit();
-        return true;
+        case juce::StandardApplicationCommandIDs::quit:
+            systemRequestedQuit();
+            return true;
+        case onlineManualCommand:
+            openOnlineManual();
+            return true;
+        case aboutCommand:
+            if (aboutComponent != nullptr)
+                aboutComponent->showAboutWindow();
+            return true;
+        case checkForUpdatesCommand:
+            checkForUpdates ({}, true);
+            return true;
+        default:
+            return false;
     }
-
-    return false;
 }
 } // namespace Corvane::Common

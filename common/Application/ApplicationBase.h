@@ -6,8 +6,10 @@
 
 namespace Corvane::Common
 {
+class AboutComponent;
 class ApplicationContext;
 class MainWindow;
+class VersionChecker;
 
 /** Root of the editor program: owns the context, the main window and the main menu model,
     creates the windows at start and takes everything down in order at the end. */
@@ -26,6 +28,24 @@ public:
         void menuItemSelected (int itemId, int menuIndex) override;
     };
 
+    /** Ids of the application's own commands (JUCE's standard ids besides). */
+    enum CommandIds
+    {
+        resetGlobalSettingsCommand = 1,
+        preferencesCommand = 11,
+        mainWindowCommand = 20,
+        closeAllSetListWindowsCommand = 22,
+        onlineManualCommand = 23,
+        aboutCommand = 24,
+        checkForUpdatesCommand = 25,
+        savePerformanceCommand = 27,
+        saveAsNewPerformanceCommand = 28,
+        showLibrarianCommand = 30,
+        showEditorCommand = 31,
+        firstZoomCommand = 40,
+        lastZoomCommand = 50
+    };
+
     /** Checks the message library's version and takes ownership of context. */
     explicit ApplicationBase (std::unique_ptr<ApplicationContext> context);
     ~ApplicationBase() override;
@@ -33,10 +53,11 @@ public:
     /** The running application, or null. */
     static ApplicationBase* getRunningInstance();
 
-    /** Initialises the context, the commands and the menu model, then creates the windows. */
+    /** Initialises the context, the commands and the menu model, creates the windows and starts
+        the automatic version check when "EnableAutomaticVersionCheck" is on. */
     void initialise (const juce::String& commandLine) override;
-    /** Ends the menu model's watch, deletes the context and the windows, the process-wide objects
-        and the message library's state. */
+    /** Ends the menu model's watch, stops the version check (3000 ms at most), deletes the context
+        and the windows, the process-wide objects and the message library's state. */
     void shutdown() override;
 
     /** Nothing. */
@@ -53,6 +74,24 @@ public:
     virtual juce::PopupMenu getMenuForIndex (int index, const juce::String& name) = 0;
     /** A chosen menu item; nothing here. */
     virtual void menuItemSelected (int itemId, int menuIndex);
+    /** A newer version was found; nothing here. */
+    virtual void newVersionAvailable (const juce::String& version, const juce::String& downloadAddress);
+    /** Whether the application checks for new versions; true. */
+    virtual bool usesVersionCheck();
+    /** The address of the online manual; empty here. */
+    virtual juce::String getOnlineManualUrl();
+
+    /** The "Help" menu: About, Check For Updates (with the version check) and the online manual
+        (when it has an address). */
+    juce::PopupMenu getHelpMenu();
+    /** Starts a version check unless one runs; the declined version is never offered. */
+    void checkForUpdates (const juce::String& versionToSkip, bool userInitiated);
+    /** Opens the online manual in the default browser when it has an address. */
+    void openOnlineManual();
+    /** The version checker of the last check, or null. */
+    VersionChecker* getVersionChecker() const noexcept { return versionChecker.get(); }
+    /** The About box, or null before the windows exist. */
+    AboutComponent* getAboutComponent() const noexcept { return aboutComponent.get(); }
 
     /** The context. */
     ApplicationContext* getContext() const noexcept { return context.get(); }
@@ -63,11 +102,11 @@ public:
 
     /** None. */
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
-    /** Quit. */
+    /** Quit, the online manual, About and (with the version check) Check For Updates. */
     void getAllCommands (juce::Array<juce::CommandID>& commands) override;
-    /** The quit command's text and key. */
+    /** The texts, keys and states of those commands. */
     void getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& result) override;
-    /** Quit asks the application to quit. */
+    /** Quit asks the application to quit; the others as named. */
     bool perform (const InvocationInfo& info) override;
 
 protected:
@@ -76,9 +115,14 @@ protected:
 
     /** The owner of the main window. */
     std::unique_ptr<MainWindow> mainWindow;
+    /** The About box, made with the windows. */
+    std::unique_ptr<AboutComponent> aboutComponent;
 
 private:
     std::unique_ptr<ApplicationContext> context;
     std::unique_ptr<MainMenuModel> mainMenuModel;
+    std::unique_ptr<VersionChecker> versionChecker;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ApplicationBase)
 };
 } // namespace Corvane::Common

@@ -5,6 +5,7 @@
 #include "platform/FileTypeRegistry.h"
 
 #include "API/Client/Client.h"
+#include "API/Client/RemoteFileSystem.h"
 #include "API/Client/RemoteObject.h"
 #include "Clipboard/Clipboard.h"
 
@@ -97,7 +98,14 @@ void ApplicationContext::initialise (const juce::String& name, const juce::Strin
                                              });
 
     if (auto* settings = properties->getUserSettings())
+    {
         settingsFolderPath = settings->getFile().getParentDirectory().getFullPathName();
+
+        // The phrase lives only in the user's settings, never in the program.
+        if (client != nullptr)
+            if (auto* files = dynamic_cast<RemoteFileSystem*> (client->getFileSystem()))
+                files->setPathSafetyPassPhrase (settings->getValue (passPhraseKey).toStdString());
+    }
 
     registerFileTypes();
 }
@@ -218,6 +226,32 @@ ApplicationHelpStrings& ApplicationContext::getHelpStrings()
         helpStrings = std::make_unique<ApplicationHelpStrings> (*this);
 
     return *helpStrings;
+}
+
+void ApplicationContext::showAlertAsync (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
+{
+    if (alertPresenter)
+        alertPresenter (icon, title, message);
+    else
+        juce::AlertWindow::showMessageBoxAsync (icon, title, message, {}, nullptr, juce::ModalCallbackFunction::create ([] (int) {}));
+}
+
+bool ApplicationContext::isWebAddress (const juce::String& address)
+{
+    const juce::URL url (address.trim());
+    const auto scheme = address.trim().upToFirstOccurrenceOf (":", false, false).toLowerCase();
+    return (scheme == "http" || scheme == "https") && url.getDomain().isNotEmpty();
+}
+
+bool ApplicationContext::openInBrowser (const juce::String& address)
+{
+    if (! isWebAddress (address))
+        return false;
+
+    if (browserOpener)
+        return browserOpener (address.trim());
+
+    return juce::URL (address.trim()).launchInDefaultBrowser();
 }
 
 ObjectDirectory* ApplicationContext::getObjectDirectory() const

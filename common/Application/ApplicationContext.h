@@ -5,6 +5,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace Corvane
@@ -136,6 +137,25 @@ public:
     /** The number of live contexts in the process. */
     static int getNumLiveContexts();
 
+    //==============================================================================
+    /** Shows an alert with one default button without waiting for it (the presenter when set). */
+    void showAlertAsync (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
+    /** Opens an http: or https: address in the default browser (the opener when set); false for
+        any other address, which is never opened. */
+    bool openInBrowser (const juce::String& address);
+    /** Replaces the JUCE alert of `showAlertAsync` (tests record alerts); none restores it. */
+    void setAlertPresenter (std::function<void (juce::MessageBoxIconType, const juce::String&, const juce::String&)> presenter)
+    {
+        alertPresenter = std::move (presenter);
+    }
+    /** Replaces the browser of `openInBrowser` (tests record the addresses); none restores it. */
+    void setBrowserOpener (std::function<bool (const juce::String&)> opener) { browserOpener = std::move (opener); }
+    /** Whether an address is one the editor may hand to the browser: http: or https: with a host. */
+    static bool isWebAddress (const juce::String& address);
+
+    /** The key of the pass phrase that lets the instrument lift its path checks; never logged. */
+    static constexpr const char* passPhraseKey = "PathSafetyPassPhrase";
+
 protected:
     /** Gives the context its client; the product context makes its own. */
     void setClient (std::unique_ptr<Client> newClient);
@@ -159,6 +179,8 @@ private:
     juce::String settingsFolderPath;
     bool switching = false;
     bool connected = false;
+    std::function<void (juce::MessageBoxIconType, const juce::String&, const juce::String&)> alertPresenter;
+    std::function<bool (const juce::String&)> browserOpener;
 
     JUCE_DECLARE_NON_COPYABLE (ApplicationContext)
 };

@@ -4,12 +4,14 @@
 #include "common/Application/EditorLibrarianMainComponent.h"
 #include "common/Application/EditorLibrarianPreferencesComponent.h"
 #include "common/Application/MainWindow.h"
+#include "common/Application/NewVersionDialog.h"
 #include "common/Parameter/ParameterModelSection.h"
 #include "common/SetList/SetListWindowManager.h"
 #include "common/Widgets/ScaledComponent.h"
 
 #include "API/Client/CommonProductClient.h"
 #include "API/Client/RemoteObject.h"
+#include "API/Client/RemoteUndoManager.h"
 
 #include <array>
 #include <optional>
@@ -19,7 +21,28 @@ namespace Corvane::Common
 namespace
 {
 constexpr int maxConnectionAttempts = 5;
-constexpr int preferencesCommand = 11;
+constexpr int firstSetListWindowItem = 1000;
+constexpr int lastSetListWindowItem = 1099;
+
+// Commands that the librarian list and the set-list editor provide; the menus list them by id.
+enum LibrarianCommandIds
+{
+    importCommand = 2,
+    exportCommand = 3,
+    exportAllUserSoundsCommand = 4,
+    exportBundleCommand = 5,
+    backupCommand = 8,
+    restoreCommand = 9,
+    openSetListEditorCommand = 13,
+    insertBeforeCommand = 14,
+    cutAndShiftCommand = 15,
+    duplicateCommand = 16,
+    newSetListCommand = 17,
+    selectOnInstrumentCommand = 18,
+    closeCurrentSetListWindowCommand = 21,
+    // No target provides it, so the File menu shows nothing for it.
+    unprovidedFileCommand = 26
+};
 
 enum MessageCode
 {
@@ -72,6 +95,7 @@ ClientEditorLibrarianBase::ClientEditorLibrarianBase (std::unique_ptr<Applicatio
 
 ClientEditorLibrarianBase::~ClientEditorLibrarianBase()
 {
+    stopWatchingUndoManagers();
     setListWindowManager.reset();
     preferences.reset();
 
@@ -110,6 +134,7 @@ void ClientEditorLibrarianBase::shutdown()
         parameterModel.reset();
     }
 
+    stopWatchingUndoManagers();
     discovery.reset();
     destroyWindows();
 
@@ -155,41 +180,421 @@ std::unique_ptr<juce::Component> ClientEditorLibrarianBase::createMainContent()
     return std::make_unique<ScaledComponent> (std::move (mainComponent), baseWidth, baseHeight);
 }
 
-// Stand-in for the application's commands and menus: the File menu holds Preferences and Quit,
-// the Device menu the listed instruments; the full command set completes them.
 juce::StringArray ClientEditorLibrarianBase::getMenuBarNames()
 {
-    return { "File", "Device" };
+    return { "File", "Edit", "View", "Device", "Window", "Help" };
 }
 
 juce::PopupMenu ClientEditorLibrarianBase::getMenuForIndex (int index, const juce::String&)
 {
     juce::PopupMenu menu;
-
-    if (index == 0)
+    auto* commands = getContext()->getCommandManager();
+    // A rule between groups; JUCE shows two in a row as one.
+    const auto add = [&menu, commands] (std::initializer_list<int> ids)
     {
-        menu.addItem (preferencesCommand, "Preferences...");
-        menu.addSeparator();
-        menu.addCommandItem (getContext()->getCommandManager(), juce::StandardApplicationCommandIDs::quit);
-    }
-    else if (index == 1)
-    {
-        const bool enabled = ! getContext()->isSwitching();
+        for (const int id : ids)
+        {
+            if (id == 0)
+                menu.addSeparator();
+            else
+                menu.addCommandItem (commands, id);
+        }
+    };
 
-        for (int i = 0; i < devices.size() && firstDeviceMenuItem + i <= lastDeviceMenuItem; ++i)
-            menu.addItem (firstDeviceMenuItem + i, devices[i].serviceName, enabled,
-                          getContext()->isConnected() && devices[i].host == getContext()->getCurrentHost());
+    switch (index)
+    {
+        case 0:
+            add ({ savePerformanceCommand, saveAsNewPerformanceCommand, 0, importCommand, exportCommand, 0, exportBundleCommand,
+                   exportAllUserSoundsCommand, 0, unprovidedFileCommand, backupCommand, restoreCommand, 0,
+                   resetGlobalSettingsCommand, 0, juce::StandardApplicationCommandIDs::quit });
+            break;
+        case 1:
+            add ({ juce::StandardApplicationCommandIDs::undo, juce::StandardApplicationCommandIDs::redo, 0,
+                   juce::StandardApplicationCommandIDs::del, juce::StandardApplicationCommandIDs::cut, cutAndShiftCommand,
+                   juce::StandardApplicationCommandIDs::copy, juce::StandardApplicationCommandIDs::paste, insertBeforeCommand,
+                   duplicateCommand, 0, juce::StandardApplicationCommandIDs::selectAll,
+                   juce::StandardApplicationCommandIDs::deselectAll, 0, newSetListCommand, openSetListEditorCommand,
+                   selectOnInstrumentCommand, 0, preferencesCommand });
+            break;
+        case 2:
+            add ({ showLibrarianCommand, showEditorCommand, 0 });
+            for (int id = firstZoomCommand; id <= lastZoomCommand; ++id)
+                menu.addCommandItem (commands, id);
+            break;
+        case 3:
+            fillDeviceMenu (menu);
+            break;
+        case 4:
+            fillWindowMenu (menu);
+            break;
+        case 5:
+            menu = getHelpMenu();
+            break;
+        default:
+            break;
     }
 
     return menu;
 }
 
+void ClientEditorLibrarianBase::fillDeviceMenu (juce::PopupMenu& menu)
+{
+    auto& context = *getContext();
+    const bool enabled = ! context.isSwitching() && ! connectPending;
+
+    if (devices.isEmpty())
+    {
+        menu.addItem (noDevicesMenuItem, "No connected devices", enabled, false);
+        return;
+    }
+
+    for (int i = 0; i < devices.size() && firstDeviceMenuItem + i <= lastDeviceMenuItem; ++i)
+        menu.addItem (firstDeviceMenuItem + i, devices[i].serviceName, enabled, devices[i].host == context.getCurrentHost());
+}
+
+void ClientEditorLibrarianBase::fillWindowMenu (juce::PopupMenu& menu)
+{
+    auto* commands = getContext()->getCommandManager();
+    menu.addCommandItem (commands, mainWindowCommand);
+    menu.addSeparator();
+
+    if (setListWindowManager != nullptr)
+        for (int i = 0; i < setListWindowManager->getNumWindows() && firstSetListWindowItem + i <= lastSetListWindowItem; ++i)
+            menu.addItem (firstSetListWindowItem + i, setListWindowManager->getWindowName (i), true, false);
+
+    menu.addSeparator();
+    menu.addCommandItem (commands, closeAllSetListWindowsCommand);
+    menu.addCommandItem (commands, closeCurrentSetListWindowCommand);
+}
+
 void ClientEditorLibrarianBase::menuItemSelected (int itemId, int)
 {
-    if (itemId == preferencesCommand && preferences != nullptr)
-        preferences->showPreferences();
-    else
-        deviceMenuItemSelected (itemId);
+    if (itemId >= firstSetListWindowItem && itemId <= lastSetListWindowItem)
+    {
+        if (setListWindowManager != nullptr && itemId - firstSetListWindowItem < setListWindowManager->getNumWindows())
+            setListWindowManager->bringWindowToFront (itemId - firstSetListWindowItem);
+        return;
+    }
+
+    deviceMenuItemSelected (itemId);
+}
+
+//==============================================================================
+void ClientEditorLibrarianBase::getAllCommands (juce::Array<juce::CommandID>& commands)
+{
+    ClientApplicationBase::getAllCommands (commands);
+    for (const int id : { (int) savePerformanceCommand, (int) saveAsNewPerformanceCommand, (int) preferencesCommand,
+                          (int) juce::StandardApplicationCommandIDs::undo, (int) juce::StandardApplicationCommandIDs::redo,
+                          (int) mainWindowCommand, (int) closeAllSetListWindowsCommand, (int) showLibrarianCommand,
+                          (int) showEditorCommand })
+        commands.add (id);
+
+    for (int id = firstZoomCommand; id <= lastZoomCommand; ++id)
+        commands.add (id);
+
+    commands.add (resetGlobalSettingsCommand);
+}
+
+void ClientEditorLibrarianBase::getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& result)
+{
+    auto& context = *getContext();
+    const bool connected = isConnectedNow();
+    const bool switching = context.isSwitching();
+    const auto ctrl = juce::ModifierKeys::commandModifier;
+
+    if (commandId >= firstZoomCommand && commandId <= lastZoomCommand)
+    {
+        const int percent = 10 * commandId - 350;
+        result.setInfo ("Zoom " + juce::String (percent) + "%", "Scales the window display", "Windows", 0);
+        result.setTicked (percent == zoom);
+        return;
+    }
+
+    switch (commandId)
+    {
+        case resetGlobalSettingsCommand:
+            result.setInfo ("Reset Global Utility Settings...", "Resets all global Utility settings to defaults", "General", 0);
+            result.setActive (connected && ! switching);
+            break;
+        case preferencesCommand:
+            result.setInfo ("Preferences...", "Edit application preferences", "General", 0);
+            result.addDefaultKeypress (',', ctrl);
+            result.setActive (! switching);
+            break;
+        case mainWindowCommand:
+            result.setInfo ("Main Window", "Shows the main window", "Windows", 0);
+            break;
+        case closeAllSetListWindowsCommand:
+            result.setInfo ("Close All Set List Windows", "Closes all open Set List windows", "Windows", 0);
+            result.setActive (setListWindowManager != nullptr && setListWindowManager->getNumWindows() > 0 && ! switching);
+            break;
+        case savePerformanceCommand:
+            result.setInfo ("Save Performance...", "Save the currently edited performance", "General", 0);
+            result.addDefaultKeypress ('s', ctrl);
+            result.setActive (isEditorModeActive() && ! switching);
+            break;
+        case saveAsNewPerformanceCommand:
+            result.setInfo ("Save As New Performance...", "Save the performance as new", "General", 0);
+            result.addDefaultKeypress ('s', ctrl | juce::ModifierKeys::shiftModifier);
+            result.setActive (isEditorModeActive() && ! switching);
+            break;
+        case showLibrarianCommand:
+            result.setInfo ("Show Librarian", "Shows the librarian window", "Windows", 0);
+            result.addDefaultKeypress ('1', ctrl);
+            result.setActive (connected && ! switching);
+            break;
+        case showEditorCommand:
+            result.setInfo ("Show Editor", "Shows the editor window", "Windows", 0);
+            result.addDefaultKeypress ('2', ctrl);
+            result.setActive (connected && ! switching);
+            break;
+        case juce::StandardApplicationCommandIDs::undo:
+        case juce::StandardApplicationCommandIDs::redo:
+        {
+            const bool isUndo = commandId == juce::StandardApplicationCommandIDs::undo;
+            juce::String name, description;
+            bool available = false;
+
+            if (isEditorModeActive())
+            {
+                name = isUndo ? "Editor Undo" : "Editor Redo";
+                auto* undoManager = getPerformanceUndoManager();
+                available = undoManager != nullptr && (isUndo ? undoManager->canUndo() : undoManager->canRedo());
+
+                if (undoManager != nullptr && connected)
+                    description = juce::String::fromUTF8 ((isUndo ? undoManager->getUndoDescription() : undoManager->getRedoDescription()).c_str());
+            }
+            else
+            {
+                name = isUndo ? "Librarian Undo" : "Librarian Redo";
+                auto* undoManager = context.getLibrarianUndoManager();
+                description = undoManager == nullptr ? juce::String()
+                                                     : isUndo ? undoManager->getUndoDescription() : undoManager->getRedoDescription();
+                available = undoManager != nullptr && (isUndo ? undoManager->canUndo() : undoManager->canRedo());
+            }
+
+            result.shortName = description.isNotEmpty() ? name + ": " + description : name;
+            result.setActive (available && connected && ! switching);
+
+            if (isUndo)
+            {
+                result.addDefaultKeypress ('z', ctrl);
+            }
+            else
+            {
+                result.addDefaultKeypress ('z', ctrl | juce::ModifierKeys::shiftModifier);
+                result.addDefaultKeypress ('y', ctrl);
+            }
+            break;
+        }
+        default:
+            ClientApplicationBase::getCommandInfo (commandId, result);
+            break;
+    }
+}
+
+bool ClientEditorLibrarianBase::perform (const InvocationInfo& info)
+{
+    const int id = info.commandID;
+
+    if (id >= firstZoomCommand && id <= lastZoomCommand)
+    {
+        setZoom (10 * id - 350);
+        return true;
+    }
+
+    switch (id)
+    {
+        case resetGlobalSettingsCommand:
+            resetGlobalSettings();
+            return true;
+        case preferencesCommand:
+            if (preferences != nullptr)
+                preferences->showPreferences();
+            return true;
+        case mainWindowCommand:
+            if (mainWindow != nullptr)
+                mainWindow->toFront (true);
+            return true;
+        case closeAllSetListWindowsCommand:
+            if (setListWindowManager != nullptr)
+                setListWindowManager->closeAllWindows();
+            return true;
+        case savePerformanceCommand:
+        case saveAsNewPerformanceCommand:
+            savePerformance (id == saveAsNewPerformanceCommand);
+            return true;
+        case showLibrarianCommand:
+        case showEditorCommand:
+            if (mainWindow != nullptr)
+                mainWindow->toFront (true);
+            if (auto* mainComponent = getMainComponent())
+                mainComponent->setMode (id == showEditorCommand ? 1 : 0);
+            commandStatusChanged();
+            return true;
+        case juce::StandardApplicationCommandIDs::undo:
+        case juce::StandardApplicationCommandIDs::redo:
+        {
+            const bool isUndo = id == juce::StandardApplicationCommandIDs::undo;
+
+            if (isEditorModeActive())
+            {
+                // Nothing to do without the performance's history.
+                if (auto* undoManager = getPerformanceUndoManager())
+                    isUndo ? undoManager->undo() : undoManager->redo();
+            }
+            else if (auto* undoManager = getContext()->getLibrarianUndoManager())
+            {
+                isUndo ? undoManager->undo() : undoManager->redo();
+            }
+
+            commandStatusChanged();
+            return true;
+        }
+        default:
+            return ClientApplicationBase::perform (info);
+    }
+}
+
+void ClientEditorLibrarianBase::newVersionAvailable (const juce::String& version, const juce::String& downloadAddress)
+{
+    if (auto* mainComponent = getMainComponent())
+        mainComponent->getNewVersionDialog().showNewVersion (*mainComponent, version, downloadAddress);
+}
+
+juce::String ClientEditorLibrarianBase::getOnlineManualUrl()
+{
+    auto* settings = getContext()->getSettings();
+    const auto base = settings != nullptr ? settings->getValue (manualBaseAddressKey).trim() : juce::String();
+
+    if (base.isEmpty())
+        return {};
+
+    const auto product = getContext()->getProductName();
+    return base + product + "_Editor_Librarian" + "/" + product + "_Editor_Librarian_E.pdf";
+}
+
+void ClientEditorLibrarianBase::savePerformance (bool asNew)
+{
+    if (auto* connection = getPerformanceSelectConnection())
+        openSaveDialog (*connection, asNew);
+}
+
+void ClientEditorLibrarianBase::openSaveDialog (ParameterConnection&, bool)
+{
+}
+
+void ClientEditorLibrarianBase::resetGlobalSettings()
+{
+    juce::WeakReference<ApplicationBase> weak (this);
+    const auto productName = getContext()->getProductName();
+    juce::AlertWindow::showOkCancelBox (
+        juce::MessageBoxIconType::QuestionIcon, "Reset Global Utility Settings",
+        "This will reset all the global settings (listed under Utility) to factory defaults. Continue?", {}, {}, nullptr,
+        juce::ModalCallbackFunction::create ([weak, productName] (int result)
+                                             {
+                                                 auto* application = dynamic_cast<ClientEditorLibrarianBase*> (weak.get());
+
+                                                 if (result == 0 || application == nullptr)
+                                                     return;
+
+                                                 auto* client = application->getContext()->getClient();
+
+                                                 if (client == nullptr || client->isDisconnected())
+                                                     return;
+
+                                                 // An object the instrument does not have is skipped.
+                                                 for (const auto& path : { juce::String ("|System Preferences"), "|" + productName })
+                                                     if (auto object = client->getObject (path.toStdString()))
+                                                         object->loadDefaultSettings();
+
+                                                 client->writeGlobalSettings();
+                                             }));
+}
+
+RemoteUndoManager* ClientEditorLibrarianBase::getPerformanceUndoManager()
+{
+    // Looked up once per binding: the menus ask often, and a lookup may call the instrument.
+    if (! lookedForUndoManagers)
+        watchUndoManagers();
+
+    return isConnectedNow() ? performanceUndoManager.get() : nullptr;
+}
+
+void ClientEditorLibrarianBase::broadcasterChanged (ChangeBroadcaster&)
+{
+    // May come from the client thread: JUCE asks the states again on the message thread.
+    commandStatusChanged();
+}
+
+void ClientEditorLibrarianBase::connectionTargetChanged (ParameterConnection&)
+{
+    watchUndoManagers();
+    commandStatusChanged();
+}
+
+void ClientEditorLibrarianBase::connectionValueChanged (ParameterConnection&)
+{
+    // Another performance was selected; it has a history of its own.
+    watchUndoManagers();
+    commandStatusChanged();
+}
+
+void ClientEditorLibrarianBase::watchUndoManagers()
+{
+    stopWatchingUndoManagers();
+    auto* client = getContext()->getClient();
+    auto* performanceSection = parameterModel != nullptr ? parameterModel->getSubsection ("Performance") : nullptr;
+
+    if (client == nullptr || client->isDisconnected() || performanceSection == nullptr)
+        return;
+
+    lookedForUndoManagers = true;
+    std::vector<std::shared_ptr<RemoteUndoManager>> found;
+
+    if (auto* select = getPerformanceSelectConnection())
+        if (auto* target = dynamic_cast<RemoteObject*> (select->getObject().get()))
+            found.push_back (target->getRemoteUndoManager());
+
+    if (auto performance = performanceSection->getObject())
+    {
+        const auto path = performance->getFullPath() + "|Object";
+        auto object = client->lookUpObjectByPath (path);
+
+        if (object == nullptr)
+            object = client->getObject (path);
+
+        if (object != nullptr)
+            performanceUndoManager = object->getRemoteUndoManager();
+    }
+
+    found.push_back (performanceUndoManager);
+
+    for (auto& undoManager : found)
+    {
+        if (undoManager == nullptr
+            || std::find (watchedUndoManagers.begin(), watchedUndoManagers.end(), undoManager) != watchedUndoManagers.end())
+            continue;
+
+        undoManager->addChangeListener (this);
+        watchedUndoManagers.push_back (undoManager);
+    }
+}
+
+void ClientEditorLibrarianBase::stopWatchingUndoManagers()
+{
+    for (auto& undoManager : watchedUndoManagers)
+        undoManager->removeChangeListener (this);
+
+    watchedUndoManagers.clear();
+    performanceUndoManager.reset();
+    lookedForUndoManagers = false;
+}
+
+bool ClientEditorLibrarianBase::isConnectedNow() const
+{
+    auto* context = getContext();
+    return context->getClient() != nullptr && context->isConnected();
 }
 
 //==============================================================================
@@ -439,6 +844,7 @@ void ClientEditorLibrarianBase::onConnected()
     if (auto* mainComponent = getMainComponent())
         mainComponent->onConnected();
 
+    watchUndoManagers();
     commandStatusChanged();
 
     if (setListWindowManager != nullptr)
@@ -447,6 +853,8 @@ void ClientEditorLibrarianBase::onConnected()
 
 void ClientEditorLibrarianBase::onDisconnected()
 {
+    stopWatchingUndoManagers();
+
     if (parameterModel != nullptr)
         parameterModel->rebindObjects (nullptr);
 
@@ -499,6 +907,13 @@ void ClientEditorLibrarianBase::setZoom (int percent)
 
     if (mainWindow != nullptr)
         mainWindow->setContentSize ((int) ((float) baseWidth * factor), (int) ((float) baseHeight * factor));
+
+    // A start without the key stays without it until the zoom changes.
+    if (auto* settings = getContext()->getSettings())
+        if (settings->containsKey ("MainWindowScale") || percent != 100)
+            settings->setValue ("MainWindowScale", percent);
+
+    commandStatusChanged();
 }
 
 bool ClientEditorLibrarianBase::isEditorModeActive()

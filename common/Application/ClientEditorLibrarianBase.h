@@ -5,9 +5,16 @@
 #include "common/Parameter/ParameterConnection.h"
 
 #include "API/Client/Client.h"
+#include "Undo/ChangeListener.h"
 #include "Utility/ProductIdentity.h"
 
 #include <memory>
+#include <vector>
+
+namespace Corvane
+{
+class RemoteUndoManager;
+}
 
 namespace Corvane::Common
 {
@@ -24,6 +31,7 @@ class ClientEditorLibrarianBase : public ClientApplicationBase,
                                   public NetworkDiscovery::Delegate,
                                   public Client::ConnectionListener,
                                   public juce::MessageListener,
+                                  public ChangeListener,
                                   public ParameterConnection::Listener
 {
 public:
@@ -34,6 +42,8 @@ public:
         juce::String host;
     };
 
+    /** The Device menu's item when no instrument is listed. */
+    static constexpr int noDevicesMenuItem = 299;
     /** The first Device menu item; one item per listed instrument follows. */
     static constexpr int firstDeviceMenuItem = 300;
     /** The last Device menu item. */
@@ -61,12 +71,48 @@ public:
     void destroyWindows() override;
     /** The product's main component at the base size, scaled. */
     std::unique_ptr<juce::Component> createMainContent() override;
-    /** "File" and "Device". */
+    /** "File", "Edit", "View", "Device", "Window", "Help". */
     juce::StringArray getMenuBarNames() override;
-    /** The File menu (Preferences, Quit) and the Device menu (one item per listed instrument). */
+    /** The menu of that name, built anew each time it opens. */
     juce::PopupMenu getMenuForIndex (int index, const juce::String& name) override;
-    /** Device items connect; 11 opens the preferences. */
+    /** Set-list window items (1000 to 1099) bring their window to the front; the others go to
+        `deviceMenuItemSelected`. */
     void menuItemSelected (int itemId, int menuIndex) override;
+    /** The Device menu: one item per listed instrument (the connected one ticked), or
+        "No connected devices"; disabled while switching or connecting. */
+    virtual void fillDeviceMenu (juce::PopupMenu& menu);
+    /** The Window menu: the main window, the open set-list windows and their commands. */
+    virtual void fillWindowMenu (juce::PopupMenu& menu);
+
+    //==============================================================================
+    /** The application's commands in menu order, "Reset Global Utility Settings..." last. */
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    /** Texts, keys and the enabled rule of each command; undo and redo name their target. */
+    void getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& result) override;
+    /** Performs a command; false for ids the application does not handle. */
+    bool perform (const InvocationInfo& info) override;
+    /** Hands a newer version to the main content's update dialog. */
+    void newVersionAvailable (const juce::String& version, const juce::String& downloadAddress) override;
+    /** The manual's address below "OnlineManualBaseAddress" (empty when that is unset). */
+    juce::String getOnlineManualUrl() override;
+
+    /** Opens the librarian's save dialog for the performance's "Select" connection, as a new
+        performance when asked. */
+    void savePerformance (bool asNew);
+    /** Asks, and on OK loads the defaults of the instrument's global settings and has it store
+        them. */
+    void resetGlobalSettings();
+    /** The undo history of the current performance on the instrument, or null. */
+    RemoteUndoManager* getPerformanceUndoManager();
+    /** An undo history changed: the command states are asked again. */
+    void broadcasterChanged (ChangeBroadcaster& broadcaster) override;
+    /** The performance's "Select" connection has a new target: undo and redo follow its history. */
+    void connectionTargetChanged (ParameterConnection& connection) override;
+    /** Another performance was selected: undo and redo follow its history. */
+    void connectionValueChanged (ParameterConnection& connection) override;
+
+    /** The settings key of the online manual's base address. */
+    static constexpr const char* manualBaseAddressKey = "OnlineManualBaseAddress";
     /** The product's main component. */
     virtual std::unique_ptr<EditorLibrarianMainComponent> createMainComponent() = 0;
 
@@ -98,7 +144,8 @@ public:
     /** Posts code 2 while connected and the synth runs. */
     void synthRunningChanged (Client& client) override;
 
-    /** Sets the zoom in percent: the content becomes the base size times the zoom. */
+    /** Sets the zoom in percent: the content becomes the base size times the zoom, and
+        "MainWindowScale" keeps it. */
     void setZoom (int percent);
     /** The zoom in percent. */
     int getZoom() const noexcept { return zoom; }
@@ -129,6 +176,9 @@ public:
 protected:
     /** Takes the parameter model and listens to its {"Performance", "Select"} connection. */
     void setParameterModel (std::unique_ptr<ParameterModelSection> model);
+    /** Opens the save dialog for connection. Stand-in: nothing yet; the librarian's
+        save-to-database dialog completes it. */
+    virtual void openSaveDialog (ParameterConnection& connection, bool asNew);
     /** Shows a warning alert with one button "Ok"; the flow goes on at once. */
     virtual void showAlert (const juce::String& title, const juce::String& text);
 
@@ -136,6 +186,9 @@ private:
     void post (int code, const juce::String& text = {});
     void commandStatusChanged();
     ParameterConnection* getPerformanceSelectConnection() const;
+    void watchUndoManagers();
+    void stopWatchingUndoManagers();
+    bool isConnectedNow() const;
 
     std::unique_ptr<NetworkDiscovery> discovery;
     juce::Array<Device> devices;
@@ -148,5 +201,8 @@ private:
     std::unique_ptr<SetListWindowManager> setListWindowManager;
     int zoom = 100;
     int port = ProductIdentity::instrumentPort;
+    std::vector<std::shared_ptr<RemoteUndoManager>> watchedUndoManagers;
+    std::shared_ptr<RemoteUndoManager> performanceUndoManager;
+    bool lookedForUndoManagers = false;
 };
 } // namespace Corvane::Common

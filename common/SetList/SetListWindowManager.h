@@ -24,6 +24,10 @@ public:
     void closeAllWindows();
     /** The number of open windows. */
     int getNumWindows() const noexcept { return 0; }
+    /** The name of the open window of an index; empty when there is none. */
+    juce::String getWindowName (int) const { return {}; }
+    /** Brings the open window of an index to the front; nothing when there is none. */
+    void bringWindowToFront (int) {}
     /** Whether the instrument is connected, as last told. */
     bool isConnected() const noexcept { return instrumentConnected; }
 

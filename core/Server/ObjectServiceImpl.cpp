@@ -496,6 +496,18 @@ void ObjectServiceImpl::HasDefaultSettings (const HasDefaultSettingsRequest& req
     reply.send (response);
 }
 
+void ObjectServiceImpl::RecallDefaultSettings (const RecallDefaultSettingsRequest& request,
+                                               rpcz::reply<RecallDefaultSettingsResponse> reply)
+{
+    RecallDefaultSettingsResponse response;
+    serve ("RecallDefaultSettings", TreeHold::exclusive, true, request.object_path(), response, [&] (Object& object)
+    {
+        const bool loaded = request.should_be_undoable() ? object.recallDefaultSettings() : object.loadDefaultSettings();
+        response.set_had_default_settings (loaded);
+    });
+    reply.send (response);
+}
+
 void ObjectServiceImpl::GetProgramFromPool (const GetProgramFromPoolRequest&, rpcz::reply<GetProgramFromPoolResponse> reply)
 {
     GetProgramFromPoolResponse response;

@@ -81,6 +81,10 @@ public:
     /** Whether default settings are registered for the object's storage type. */
     void HasDefaultSettings (const ZubiProtocolMessage::HasDefaultSettingsRequest& request,
                              rpcz::reply<ZubiProtocolMessage::HasDefaultSettingsResponse> reply) override;
+    /** Loads the object's default settings (through its undo history when asked); "had default
+        settings" tells whether it had any to load. */
+    void RecallDefaultSettings (const ZubiProtocolMessage::RecallDefaultSettingsRequest& request,
+                                rpcz::reply<ZubiProtocolMessage::RecallDefaultSettingsResponse> reply) override;
     /** Always RESULT_NO_OBJECT: there is no program pool. */
     void GetProgramFromPool (const ZubiProtocolMessage::GetProgramFromPoolRequest& request,
                              rpcz::reply<ZubiProtocolMessage::GetProgramFromPoolResponse> reply) override;

@@ -72,6 +72,12 @@ void RemoteFileSystem::setPathSafetyPassPhrase (const std::string& newPassPhrase
     passPhrase = newPassPhrase;
 }
 
+bool RemoteFileSystem::hasPathSafetyPassPhrase() const
+{
+    const std::lock_guard<std::mutex> lock (passPhraseMutex);
+    return ! passPhrase.empty();
+}
+
 std::string RemoteFileSystem::getRootPath()
 {
     GetRootPathRequest request;

@@ -33,6 +33,8 @@ public:
     /** Sets the pass phrase the override forms of `writeFile` and `deleteFile` send (the editor
         takes it from its settings); empty sends none. It is never logged. */
     void setPathSafetyPassPhrase (const std::string& passPhrase);
+    /** Whether a pass phrase is set (the phrase itself is never handed out). */
+    bool hasPathSafetyPassPhrase() const;
 
     //==============================================================================
     // FileSystemBase

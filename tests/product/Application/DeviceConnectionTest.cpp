@@ -190,7 +190,7 @@ TEST_F (EditorApplicationTest, TwoInstrumentsWaitForTheUsersChoice)
     // Sorted by service name, in the Device menu too.
     ASSERT_EQ (application->getDevices().size(), 2);
     EXPECT_EQ (application->getDevices()[0].serviceName, "Zubi sonavex");
-    const auto menu = application->getMenuForIndex (1, "Device");
+    const auto menu = application->getMenuForIndex (3, "Device");
     juce::PopupMenu::MenuItemIterator items (menu);
     ASSERT_TRUE (items.next());
     EXPECT_EQ (items.getItem().text, "Zubi sonavex");

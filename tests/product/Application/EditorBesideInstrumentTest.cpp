@@ -170,7 +170,18 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
         quiet = now == settled ? quiet + 1 : 0;
         settled = now;
     }
-    EXPECT_TRUE (undo->undo());
+    // Ctrl+Z in the focused main window on the EDITOR page undoes on the instrument, as the Edit
+    // menu names it.
+    const auto windowId = std::to_string ((juce::pointer_sized_int) application->getMainWindow()->getWindowHandle());
+    ASSERT_TRUE (xdotool ("windowfocus --sync " + windowId));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return application->isEditorModeActive(); }));
+    const auto editMenu = application->getMenuForIndex (1, "Edit");
+    juce::PopupMenu::MenuItemIterator editItems (editMenu);
+    ASSERT_TRUE (editItems.next());
+    EXPECT_EQ (editItems.getItem().itemID, juce::StandardApplicationCommandIDs::undo);
+    EXPECT_EQ (editItems.getItem().text, "Editor Undo: Value Change: Tempo");
+    EXPECT_TRUE (editItems.getItem().isEnabled);
+    ASSERT_TRUE (xdotool ("key --window " + windowId + " ctrl+z"));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return tempo->getValue().toInt64() == before && ! undo->canUndo(); }, 5000))
         << tempo->getValue().toInt64() << " " << undo->getUndoDescription();
 

@@ -6,6 +6,7 @@
 #include "platform/FileTypeRegistry.h"
 
 #include "API/Client/Client.h"
+#include "API/Client/RemoteFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -128,5 +129,26 @@ TEST (SonavexApplicationContext, AnUnreadableSettingsFileReadsAsEmpty)
     context.initialise (applicationName, "1.0.0");
     EXPECT_EQ (context.getSettings()->getAllProperties().size(), 0);
     EXPECT_TRUE (context.getSettings()->getBoolValue ("EnableTooltips", true));
+    settingsFile().deleteFile();
+}
+
+TEST (SonavexApplicationContext, ThePathSafetyPassPhraseComesFromTheSettingsOnly)
+{
+    const auto filesOf = [] (SonavexApplicationContext& context)
+    { return dynamic_cast<Corvane::RemoteFileSystem*> (context.getClient()->getFileSystem()); };
+
+    settingsFile().getParentDirectory().deleteRecursively();
+    {
+        SonavexApplicationContext context;
+        context.initialise (applicationName, "1.0.0");
+        ASSERT_NE (filesOf (context), nullptr);
+        EXPECT_FALSE (filesOf (context)->hasPathSafetyPassPhrase()) << "the program has no phrase of its own";
+    }
+
+    settingsFile().getParentDirectory().createDirectory();
+    settingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"PathSafetyPassPhrase\" val=\"correct horse\"/></PROPERTIES>");
+    SonavexApplicationContext context;
+    context.initialise (applicationName, "1.0.0");
+    EXPECT_TRUE (filesOf (context)->hasPathSafetyPassPhrase());
     settingsFile().deleteFile();
 }
