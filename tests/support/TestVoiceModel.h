@@ -88,17 +88,17 @@ public:
 
     std::int32_t fixedCost = 0;
 
-    /** The registry index of the test model, registering it on first use. */
+    /** The registry index of the test model, registering it when the process's registry (which a
+        system root may have replaced) does not hold it yet. */
     static std::int32_t registerOnce()
     {
         auto& registry = VoiceModelManager::getInstance();
         VoiceModelTypeList::setInstance (&registry);
-        static const std::int32_t index = [&registry]
-        {
-            registry.registerVoiceModel (std::make_unique<TestVoiceModel>());
-            return registry.getNumVoiceModels() - 1;
-        }();
-        return index;
+        const auto uuid = ReservedUuid::forVoiceModel (typeNumber).toUuid();
+        if (const auto index = registry.indexOfTypeUuid (uuid); index > 0 && registry.getTypeUuidOf (index) == uuid)
+            return index;
+        registry.registerVoiceModel (std::make_unique<TestVoiceModel>());
+        return registry.getNumVoiceModels() - 1;
     }
 
     /** The registered test model. */

@@ -96,6 +96,8 @@ TEST_F (ProgramEngineFixture, ActivationBindsThePatchesAndTheMacrosUntilDeactiva
     EXPECT_EQ (patch (0).getActivationState(), DelayedActivationBase::active);
     EXPECT_EQ (patch (1).getActivationState(), DelayedActivationBase::active);
     EXPECT_EQ (sounding.slots.numUsed, 2);
+    // A live patch offers its sample-usage tracker to the zones below it.
+    EXPECT_EQ (SampleUsageTracker::findLiveTracker (patch (0).getKeyZone()), &patch (0).getSampleUsageTracker());
 
     set (program.getVoiceAssign().getUnisonDetune(), 12);
     program.updateSubRate();
@@ -106,6 +108,7 @@ TEST_F (ProgramEngineFixture, ActivationBindsThePatchesAndTheMacrosUntilDeactiva
     EXPECT_EQ (sounding.macroSources, nullptr);
     EXPECT_EQ (patch (0).getActivationState(), DelayedActivationBase::inactive);
     EXPECT_EQ (sounding.slots.numUsed, 0);
+    EXPECT_EQ (SampleUsageTracker::findLiveTracker (patch (0).getKeyZone()), nullptr);
 }
 
 TEST_F (ProgramEngineFixture, TwoPatchesThreeUnisonAndTwoChordNotesPlanTwelveVoicesInOrder)
@@ -261,6 +264,7 @@ TEST_F (ProgramEngineFixture, StartModeDelayAndDamperControlPerPatch)
 
 TEST_F (ProgramEngineFixture, APatchWaitingForItsSlotPlaysDelayed)
 {
+    ASSERT_EQ (sounding.slots.numSlots, 320);
     while (sounding.slots.take() >= 0)
         ;
     program.activate (sounding, 0);
