@@ -8,6 +8,7 @@
 #include "Mixer/AudioTrack.h"
 #include "Mixer/AuxTrack.h"
 #include "Mixer/InstrumentTrack.h"
+#include "Performance/ProgramContainer.h"
 #include "Mixer/OffTrack.h"
 #include "Catalogue/PerformanceDescriptors.h"
 #include "Object/ProductContext.h"
@@ -216,8 +217,11 @@ void DynamicTrack::writeToMessage (ZubiProtocolMessage::Track& message)
         audioTrack->writeToMessage (*message.mutable_audio_track());
     else if (auto* auxTrack = dynamic_cast<AuxTrack*> (track))
         auxTrack->writeToMessage (*message.mutable_aux_track());
-    else if (getType() == instrument)
-        track->writeCommonToMessage (*message.mutable_instrument_track()->mutable_common());
+    else if (auto* instrumentTrack = dynamic_cast<InstrumentTrack*> (track))
+    {
+        instrumentTrack->writeCommonToMessage (*message.mutable_instrument_track()->mutable_common());
+        instrumentTrack->getProgramContainer().writeToMessage (*message.mutable_instrument_track()->mutable_program());
+    }
 }
 
 void DynamicTrack::readFromMessage (const ZubiProtocolMessage::Track& message)
@@ -232,7 +236,10 @@ void DynamicTrack::readFromMessage (const ZubiProtocolMessage::Track& message)
         audioTrack->readFromMessage (message.audio_track());
     else if (auto* auxTrack = dynamic_cast<AuxTrack*> (track))
         auxTrack->readFromMessage (message.aux_track());
-    else if (getType() == instrument)
-        track->readCommonFromMessage (message.instrument_track().common());
+    else if (auto* instrumentTrack = dynamic_cast<InstrumentTrack*> (track))
+    {
+        instrumentTrack->readCommonFromMessage (message.instrument_track().common());
+        instrumentTrack->getProgramContainer().readFromMessage (message.instrument_track().program());
+    }
 }
 } // namespace Corvane

@@ -75,7 +75,7 @@ void ModulationContext::setParent (ModulationContext* newParent)
 {
     auto replace = [this, newParent] { parent.store (newParent, std::memory_order_release); };
     if (auto* product = owner.getProduct())
-        product->getSynchronousCallQueue().callAndWait (replace);
+        product->getSynchronousCallQueue().callOnEngine (replace);
     else
         replace();
     listenToParent();

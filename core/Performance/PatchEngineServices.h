@@ -8,10 +8,12 @@ namespace Corvane
 class HvtManager;
 class PatchSlotManager;
 class SystemCost;
+class VoicePool;
+class VoiceSynthesisGroups;
 
 /** The engine's shares that the patches of a sounding program draw on: the cost ledger, the tick
     counter, the patch slots, the held performances that can give slots back, the engine's voice
-    count, and where the program's track sits in the engine's tables. The held performances are
+    count, the voice pool, and where the program's track sits in the engine's tables. The held performances are
     optional. */
 struct PatchEngineServices
 {
@@ -25,6 +27,12 @@ struct PatchEngineServices
     HvtManager* heldPerformances = nullptr;
     /** The engine's voice count; may be null. */
     std::atomic<std::int32_t>* voiceCount = nullptr;
+    /** The voice records and vectors that note-ons take; may be null (no voices are cloned). */
+    VoicePool* voicePool = nullptr;
+    /** The engine's synthesis groups that cloned voices are counted in; may be null. */
+    VoiceSynthesisGroups* synthesisGroups = nullptr;
+    /** The performance's engine slot (0 or 1), given to the vectors a note-on opens. */
+    std::int32_t engineSlot = 0;
     /** The track's performance in the sound-transition manager. */
     std::uint8_t performanceIndex = 0;
     /** The track's entry in the engine's track table. */

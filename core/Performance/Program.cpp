@@ -5,6 +5,8 @@
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Catalogue/PerformanceDescriptors.h"
 #include "Mixer/DynamicTrack.h"
+#include "Mixer/InstrumentTrack.h"
+#include "Performance/ProgramContainer.h"
 #include "Mixer/Track.h"
 #include "Modulation/ModulationMatrix.h"
 #include "Object/ProductContext.h"
@@ -15,6 +17,16 @@
 #include "Performance/Performance.h"
 #include "Performance/ProgramSoundingState.h"
 #include "Performance/ScaleAndKey.h"
+#include "MIDI/MidiMessage.h"
+#include "Modulation/DynamicCommonModulator.h"
+#include "Performance/PanOutput.h"
+#include "Performance/PatchEngineServices.h"
+#include "Performance/ProgramPatchBase.h"
+#include "Voice/SoundingVoice.h"
+#include "Voice/SoundingVoiceVector.h"
+#include "Voice/UnisonTable.h"
+#include "Voice/VoicePool.h"
+#include "Voice/VoiceSynthesisGroups.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,17 +38,22 @@ namespace
 constexpr std::int32_t dataTypeProgram = 4;
 constexpr std::int32_t dataTypePerformance = 5;
 
+constexpr std::uint32_t randomMultiplier = 196314165u;
+constexpr std::uint32_t randomIncrement = 907633515u;
+
+std::uint32_t nextRandom (std::uint32_t r) noexcept { return randomMultiplier * r + randomIncrement; }
+
 std::uint32_t initialRandomState (const void* member)
 {
     const auto ticks = static_cast<std::uint64_t> (std::chrono::steady_clock::now().time_since_epoch().count());
     return static_cast<std::uint32_t> (ticks + reinterpret_cast<std::uintptr_t> (member) / 8);
 }
 
-/** The program below a track, through its "Program" child (the track's program container). */
-Program* findProgramOf (DynamicTrack& slot)
+Performance* performanceOf (Track* track)
 {
-    auto* track = slot.getTypedObject();
-    return track != nullptr ? dynamic_cast<Program*> (track->getChildByName ("Program")) : nullptr;
+    if (track == nullptr)
+        return nullptr;
+    return track->getPerformance() != nullptr ? track->getPerformance() : Performance::findParentPerformance (track);
 }
 } // namespace
 
@@ -126,7 +143,7 @@ void Program::PatchList::objectChildChanged (Object*, std::int32_t, Object*) { p
 //==============================================================================
 Program::Program (const char* name, ProductContext* productContext, Track* owningTrack)
     : StorableServerObject (name),
-      DynamicModulatorOwner (*this, nullptr, "Modulation Source Program", 447, 574, "Program"),
+      DynamicModulatorOwner (*this, nullptr, ModulatorOwnerKind::program),
       product (productContext), track (nullptr),
       effectRack (productContext, "Effect Rack", nullptr, nullptr),
       randomState (initialRandomState (&randomState))
@@ -222,7 +239,13 @@ void Program::objectValueChanged (Object* object, std::int32_t)
 }
 
 //==============================================================================
-Performance* Program::getPerformance() const { return track != nullptr ? Performance::findParentPerformance (track) : nullptr; }
+Performance* Program::getPerformance() const { return performanceOf (track); }
+
+Program* Program::findProgramOf (const Track* owner)
+{
+    const auto* instrument = dynamic_cast<const InstrumentTrack*> (owner);
+    return instrument != nullptr && instrument->hasProgramContainer() ? &instrument->getProgramContainer().getProgram() : nullptr;
+}
 
 std::int32_t Program::countPerformancePatches() const
 {
@@ -232,7 +255,7 @@ std::int32_t Program::countPerformancePatches() const
     if (performance != nullptr)
         for (std::int32_t i = 0; i < performance->getTracks().getNumChildren(); ++i)
             if (auto* slot = dynamic_cast<DynamicTrack*> (performance->getTracks().getChild (i)))
-                if (auto* other = findProgramOf (*slot))
+                if (auto* other = findProgramOf (slot->getTypedObject()))
                 {
                     count += other->getPatches().getNumChildren();
                     countedSelf = countedSelf || other == this;
@@ -250,12 +273,8 @@ std::int32_t Program::getTrackOctaveShift() const
 
 void Program::attachToTrack (Track* newTrack)
 {
-    auto* performance = newTrack != nullptr ? Performance::findParentPerformance (newTrack) : nullptr;
-    auto* current = [newTrack]() -> Program*
-    {
-        auto* child = newTrack != nullptr ? newTrack->getChildByName ("Program") : nullptr;
-        return dynamic_cast<Program*> (child);
-    }();
+    auto* performance = performanceOf (newTrack);
+    auto* current = findProgramOf (newTrack);
 
     if (performance != nullptr)
     {
@@ -365,5 +384,322 @@ void Program::readFromMessage (const ZubiProtocolMessage::Program& message)
 
     const auto& uuid = message.copied_from_uuid();
     databaseUuid = uuid.size() == 16 ? Uuid::fromBytes (uuid.data(), uuid.size()) : Uuid::null();
+}
+
+//==============================================================================
+void Program::activate (ProgramSoundingState& state, std::int32_t mode)
+{
+    soundingState = &state;
+    state.setMacroSources (&macroModifiers);
+
+    const auto& services = state.getEngineServices();
+    if (services.ledger != nullptr && services.tickCounter != nullptr)
+        getModulators().activate (state.getChannelData(), *services.ledger, *services.tickCounter);
+
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+        if (auto* slot = patches.getSlot (i))
+            slot->activate (mode);
+
+    if (const auto* mixer = state.getMixerServices())
+        effectRack.attachSoundingData (state.getChainIndex(), *mixer);
+}
+
+void Program::deactivate()
+{
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+        if (auto* slot = patches.getSlot (i); slot != nullptr && slot->isActive())
+            slot->deactivate();
+
+    if (effectRack.isAttached())
+        effectRack.detachSoundingData();
+    getModulators().deactivate();
+    if (soundingState != nullptr)
+        soundingState->setMacroSources (nullptr);
+    soundingState = nullptr;
+}
+
+void Program::updateSubRate()
+{
+    if (getModulators().getChannelData() != nullptr)
+        getModulators().updateSubRate();
+
+    const auto* lanes = soundingState != nullptr ? soundingState->getChannelVoiceLanes() : nullptr;
+    if (soundingState != nullptr)
+        soundingState->setUnisonValues (static_cast<float> (voiceAssign.getUnisonThickness().getModulatedIntValues (lanes)[0]),
+                                        voiceAssign.getUnisonDetune().getModulatedIntValues (lanes)[0],
+                                        static_cast<float> (voiceAssign.getUnisonStereoSpread().getModulatedIntValues (lanes)[0]));
+    macroModifiers.updateMacroSources (lanes);
+}
+
+void Program::getNoteOnPlan (NoteOnPlan& plan)
+{
+    const auto* lanes = soundingState != nullptr ? soundingState->getChannelVoiceLanes() : nullptr;
+    auto unison = std::clamp (voiceAssign.getNumUnisonVoices().getModulatedIntValues (lanes)[0], 1, UnisonTable::maxVoices);
+    bool chordVetoed = false;
+
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+    {
+        auto* slot = patches.getSlot (i);
+        auto* patch = slot != nullptr ? slot->getPatch() : nullptr;
+        if (patch == nullptr || patch->getActivationState() == DelayedActivationBase::inactive)
+            continue;
+        if (! patch->supportsUnison())
+            unison = 1;
+        if (! patch->supportsChordProcessor())
+            chordVetoed = true;
+    }
+
+    auto& chord = voiceAssign.getChordProcessor();
+    plan.unisonCount = unison;
+    plan.chordOn = ! chordVetoed && chord.getEnable().getModulatedIntValues (lanes)[0] != 0;
+    plan.chordNoteCount = plan.chordOn ? chord.countActiveNotes() : 0;
+}
+
+bool Program::prepareNoteOn (const MidiMessage& message, NoteOnPlan& plan)
+{
+    getNoteOnPlan (plan);
+    plan.entryCount = 0;
+    plan.totalVoices = 0;
+    plan.summedVoiceWeight = 0;
+
+    auto& chord = voiceAssign.getChordProcessor();
+    const auto unison = plan.unisonCount;
+    const bool chordApplies = plan.chordOn && plan.chordNoteCount > 1;
+    const auto chordFactor = chordApplies ? plan.chordNoteCount : 1;
+    const auto lowestChordNote = chordApplies ? chord.getLowestNote() : 0;
+    const auto* services = soundingState != nullptr ? &soundingState->getEngineServices() : nullptr;
+    auto* pool = services != nullptr ? services->voicePool : nullptr;
+    auto* groups = services != nullptr ? services->synthesisGroups : nullptr;
+    const bool damperDown = soundingState != nullptr && soundingState->getTrackChannelValues().controllers[64].value >= 80.0f;
+    const auto voiceLimit = SynthLimits::getMaxNumVoices();
+
+    for (std::int32_t p = 0; p < patches.getNumChildren() && plan.entryCount < static_cast<std::int32_t> (plan.entries.size()); ++p)
+    {
+        auto* slot = patches.getSlot (p);
+        auto* patch = slot != nullptr ? slot->getPatch() : nullptr;
+        if (patch == nullptr)
+            continue;
+        const auto state = patch->getActivationState();
+        if (state == DelayedActivationBase::inactive)
+            continue;
+        if (patch->getDamperControl().getStoredInt() != 0 && ! damperDown)
+            continue;
+
+        auto& entry = plan.entries[static_cast<std::size_t> (plan.entryCount)];
+        patch->prepareNoteOn (message, unison, entry);
+        const auto w = entry.count;
+        if (w == 0)
+            continue;
+        ++plan.entryCount;
+
+        const auto delay = patch->getDelay().getStoredInt();
+        std::int32_t startMode = 0;
+        if (patch->hasTriggerOnKeyOff() && patch->getTriggerOnKeyOff().getStoredInt() != 0)
+            startMode = 2;
+        else if (delay > 0 || state == DelayedActivationBase::pendingActivation || slot->getPauser().isPaused())
+            startMode = 1;
+        for (auto* voice = entry.head; voice != nullptr; voice = voice->next)
+        {
+            voice->startMode = startMode;
+            voice->delay = delay;
+            plan.summedVoiceWeight += voice->weight;
+        }
+
+        // Capped at what the voice limit leaves this note, so that stored chords and unison
+        // counts cannot make the engine thread take voices without bound.
+        const auto wanted = static_cast<std::int64_t> (chordFactor) * w * unison;
+        const auto total = pool == nullptr ? w
+                                           : static_cast<std::int32_t> (std::max<std::int64_t> (w, std::min<std::int64_t> (wanted, voiceLimit - plan.totalVoices)));
+
+        std::uint32_t firstLaneSeed = 0;
+        if (entry.head->vectorPointer != nullptr)
+            firstLaneSeed = entry.head->randomSeed = entry.head->vectorPointer->laneSeeds[0];
+        else
+        {
+            const auto stackAddress = reinterpret_cast<std::uintptr_t> (&firstLaneSeed);
+            const auto ticks = static_cast<std::uint64_t> (std::chrono::steady_clock::now().time_since_epoch().count());
+            entry.head->randomSeed = nextRandom (static_cast<std::uint32_t> (ticks + stackAddress / 8));
+        }
+
+        // Clones of the first w voices, taken cyclically; a clone of the first one opens a vector
+        // that the next clone closes.
+        SoundingVoiceVector* openVector = nullptr;
+        auto* source = entry.head;
+        std::int32_t k = 0;
+        while (entry.count < total)
+        {
+            auto& clone = pool->takeVoice();
+            clone = *source;
+            clone.vectorPointer = nullptr;
+            clone.next = nullptr;
+            clone.templateVoice = source;
+
+            if (k == 0 && source->vectorPointer != nullptr)
+            {
+                auto& origin = *source->vectorPointer;
+                auto& vector = pool->takeVector (services->engineSlot, origin.modelData);
+                vector.setPerformance (origin.getPerformance());
+                vector.state = 1;
+                vector.origin = &origin;
+                auto seed = firstLaneSeed;
+                for (auto& laneSeed : vector.laneSeeds)
+                {
+                    laneSeed = seed;
+                    seed = 0u - 5u * seed - 1u;
+                }
+                VoicePool::putVoiceInVector (vector, clone, 0);
+                openVector = &vector;
+            }
+            else if (openVector != nullptr)
+            {
+                VoicePool::putVoiceInVector (*openVector, clone, 1);
+                openVector = nullptr;
+            }
+
+            entry.append (clone);
+            k = (k + 1) % w;
+            source = k == 0 ? entry.head : source->next;
+        }
+        plan.totalVoices += entry.count;
+
+        // Marking, in list order: chord note i, unison position j, template k (innermost).
+        auto* voice = entry.head;
+        for (std::int32_t i = 0; i < chordFactor && voice != nullptr; ++i)
+        {
+            std::int32_t noteOffset = 0;
+            std::int32_t chordVelocity = 127;
+            if (chordApplies)
+                if (const auto* note = chord.getActiveNote (i))
+                {
+                    noteOffset = note->getNote() - lowestChordNote;
+                    chordVelocity = note->getVelocity();
+                }
+            randomState = nextRandom (randomState);
+            const auto randomValue = static_cast<float> (static_cast<std::int32_t> (randomState)) * 0x1p-31f;
+            auto* leader = voice;
+
+            for (std::int32_t j = 0; j < unison && voice != nullptr; ++j)
+            {
+                const auto* unisonEntry = UnisonTable::getEntry (j, unison);
+                const auto side = static_cast<std::int8_t> (PanOutput::getUnisonSide (j, unison));
+                for (std::int32_t t = 0; t < w && voice != nullptr; ++t, voice = voice->next)
+                {
+                    voice->chordIndex = static_cast<std::uint8_t> (chordApplies ? i : 255);
+                    voice->noteOffset = static_cast<std::int8_t> (noteOffset);
+                    voice->chordVelocity = static_cast<std::uint8_t> (chordVelocity);
+                    voice->unisonEntry = unisonEntry;
+                    voice->unisonSide = side;
+                    voice->unisonFollowers = j == 0 ? unison - 1 : 0;
+                    voice->randomValue = randomValue;
+                    voice->leader = j == 0 && t == 0 ? nullptr : leader;
+                    if ((i != 0 || j != 0) && voice->synthesisGroup >= 0 && groups != nullptr)
+                        groups->assignGroup (*voice);
+                }
+            }
+        }
+    }
+
+    return plan.totalVoices > 0;
+}
+
+bool Program::allPatchesHaveReleaseMode() const
+{
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+        if (auto* slot = patches.getSlot (i); slot != nullptr && slot->getPatch() != nullptr && slot->getPatch()->getReleaseMode() == 0)
+            return false;
+    return true;
+}
+
+bool Program::allPatchesUseReleaseModeTwo() const
+{
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+        if (auto* slot = patches.getSlot (i); slot != nullptr && slot->getPatch() != nullptr && slot->getPatch()->getReleaseMode() != 2)
+            return false;
+    return true;
+}
+
+CostVector Program::getHeldCosts() const
+{
+    CostVector costs {};
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+        if (auto* slot = patches.getSlot (i); slot != nullptr && slot->getPatch() != nullptr)
+        {
+            const auto report = slot->getPatch()->getFixedCostReport();
+            for (std::size_t c = 0; c < costs.size(); ++c)
+                costs[c] += report[c];
+        }
+
+    const auto rack = effectRack.getHeldCosts();
+    for (std::size_t c = 0; c < costs.size(); ++c)
+        costs[c] += rack[c];
+
+    auto& modulators = getModulators();
+    for (std::int32_t i = 0; i < modulators.getNumChildren(); ++i)
+        if (auto* holder = dynamic_cast<DynamicCommonModulator*> (modulators.getChild (i)))
+            costs[1] += holder->getCostTracker().getAmount();
+    return costs;
+}
+
+bool Program::assignPatchThreads (LoadBalancer::PatchAccumulator& loads)
+{
+    bool allHeldSlots = true;
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+    {
+        auto* slot = patches.getSlot (i);
+        auto* patch = slot != nullptr ? slot->getPatch() : nullptr;
+        if (patch == nullptr || ! patch->usesPatchSlotProcessing())
+            continue;
+        if (patch->getPatchSlot() < 0)
+        {
+            allHeldSlots = false;
+            continue;
+        }
+        patch->setSynthesisThread (LoadBalancer::assignPatchThread (loads, patch->getFixedCostReport()[1]));
+    }
+    return allHeldSlots;
+}
+
+void Program::subRateTick (std::int32_t threadIndex)
+{
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+    {
+        auto* slot = patches.getSlot (i);
+        auto* patch = slot != nullptr ? slot->getPatch() : nullptr;
+        if (patch == nullptr || patch->getSynthesisThread() != threadIndex)
+            continue;
+        if (! slot->getPauser().isPaused())
+            patch->subRateTick (threadIndex);
+        patch->processBeforeVoices();
+    }
+}
+
+void Program::renderThread (std::int32_t threadIndex)
+{
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+    {
+        auto* slot = patches.getSlot (i);
+        auto* patch = slot != nullptr ? slot->getPatch() : nullptr;
+        if (patch == nullptr)
+            continue;
+        if (! slot->getPauser().isPaused())
+            patch->renderThread (threadIndex);
+        patch->finishThread (threadIndex);
+    }
+}
+
+void Program::processAfterVoices (std::int32_t threadIndex)
+{
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+        if (auto* slot = patches.getSlot (i); slot != nullptr && slot->getPatch() != nullptr && slot->getPatch()->getSynthesisThread() == threadIndex)
+            slot->getPatch()->processAfterVoices();
+}
+
+float Program::getRandomPitchRangeSemitones() const
+{
+    const auto* performance = getPerformance();
+    const auto own = static_cast<float> (randomPitchRange.getStoredInt()) * 0.001f;
+    if (performance == nullptr)
+        return own;
+    return static_cast<float> (const_cast<Performance*> (performance)->getRandomPitchRangeParameter().getStoredInt()) * 0.001f + own;
 }
 } // namespace Corvane

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Bank/Program.pb.h"
+#include "Engine/LoadBalancer.h"
+#include "Engine/SystemCost.h"
 #include "Mixer/MixerMidiControl.h"
 #include "Mixer/TrackEffectRack.h"
 #include "Modulation/CommonModulatorList.h"
@@ -15,11 +17,13 @@
 #include "Performance/VoiceAssignmentSettings.h"
 #include "Storage/StorableServerObject.h"
 #include "Utility/Uuid.h"
+#include "Voice/NoteOnPlan.h"
 
 #include <cstdint>
 
 namespace Corvane
 {
+class MidiMessage;
 class Performance;
 class ProgramSoundingState;
 class Track;
@@ -28,6 +32,9 @@ class Track;
     rack, voice assignment with its chord, macro modifiers, scales, transpose, random pitch,
     volume, mixer MIDI control, a name and its own modulators (sources 447..574). It stands below
     its track's program container, or detached (being loaded, defaults, a copy).
+
+    The engine side: while the track sounds, the program activates its patches and expands each
+    note-on into their voices (patches x unison x chord notes).
 
     Stand-in in part: the database record (row, copy from the sound library) comes with the sound
     library; the program keeps its database UUID for its stored form until then. */
@@ -119,6 +126,11 @@ public:
     void attachToTrack (Track* newTrack);
     /** Leaves the track: no parent context, no owner. */
     void detachFromTrack();
+    /** Sets the parent pointer (the track, while the program is its current one) without
+        making the program a child of it. */
+    void setParentObject (Object* newParent) noexcept { Object::setParent (newParent); }
+    /** The current program of a track's program container, or null. */
+    static Program* findProgramOf (const Track* track);
     /** The object whose id the program answers while attached (its track's program container). */
     void setContainer (ServerObject* newContainer) noexcept { container = newContainer; }
     /** The track's performance, or null. */
@@ -168,6 +180,40 @@ public:
 
     /** The duo rule: "Mono Priority" offers "Duo" while some patch supports it. */
     void applyDuoRule();
+
+    //==============================================================================
+    // Engine side, while the track's sound plays the program. Everything here runs on the engine
+    // thread, except the per-thread work, which runs on the synthesis thread of its index.
+
+    /** Starts sounding: the sounding state, its macro sources, the modulators, every patch (with
+        the mode) and the effect rack. */
+    void activate (ProgramSoundingState& state, std::int32_t mode);
+    /** Stops sounding: the patches, the effect rack, the modulators; no sounding state. */
+    void deactivate();
+    /** Once per block: the modulators, the sounding state's unison values and the macro sources. */
+    void updateSubRate();
+    /** The unison count, chord note count and chord flag that the next note-on expands with. */
+    void getNoteOnPlan (NoteOnPlan& plan);
+    /** Expands a note-on into the voices of every taking part patch, multiplied by the unison
+        voices and the chord notes; true when at least one voice is planned. */
+    bool prepareNoteOn (const MidiMessage& message, NoteOnPlan& plan);
+    /** Whether every patch has a release mode (true without patches). */
+    bool allPatchesHaveReleaseMode() const;
+    /** Whether every patch has release mode 2 (true without patches). */
+    bool allPatchesUseReleaseModeTwo() const;
+    /** The fixed costs of the patches, the effect rack and the modulators. */
+    CostVector getHeldCosts() const;
+    /** Binds every patch that processes in a patch slot to a synthesis thread; false when one of
+        them holds no slot (it is skipped). */
+    bool assignPatchThreads (LoadBalancer::PatchAccumulator& loads);
+    /** The per-tick work of the patches bound to a synthesis thread. */
+    void subRateTick (std::int32_t threadIndex);
+    /** Every patch renders the thread's voice vectors (a paused one only finishes them). */
+    void renderThread (std::int32_t threadIndex);
+    /** The after-voices step of the patches bound to a synthesis thread. */
+    void processAfterVoices (std::int32_t threadIndex);
+    /** The performance's and the program's random pitch range, in semitones. */
+    float getRandomPitchRangeSemitones() const;
 
 private:
     void runOnEngine (const std::function<void()>& function);

@@ -90,13 +90,13 @@ float ProgramPatchBase::getUnisonGain (std::int32_t n) noexcept
 
 ProgramPatchBase::ProgramPatchBase (Program* owner, VoiceModelBase* model, bool withRandomPan)
     : ServerObject (""),
-      DynamicModulatorOwner (*this, owner != nullptr ? owner->getModulationContext() : nullptr, "Modulation Source Patch", 575, 702, "Patch"),
+      DynamicModulatorOwner (*this, owner != nullptr ? owner->getModulationContext() : nullptr, ModulatorOwnerKind::patch),
       output ("Output", withRandomPan), voiceModel (model), program (owner)
 {
 }
 
 ProgramPatchBase::ProgramPatchBase (const char* name)
-    : ServerObject (name), DynamicModulatorOwner (*this, nullptr, "Modulation Source Patch", 575, 702, "Patch"), output ("Output", false),
+    : ServerObject (name), DynamicModulatorOwner (*this, nullptr, ModulatorOwnerKind::patch), output ("Output", false),
       voiceModel (nullptr), program (nullptr)
 {
 }
@@ -474,6 +474,7 @@ void ProgramPatchBase::onDeactivate()
 
     patchSlot = -1;
     countedAsPending = false;
+    sampleUsageTracker.reset();
     voiceIndexBits = {};
     voiceIndexCount = 0;
     resetActivation();
@@ -646,6 +647,12 @@ CostVector ProgramPatchBase::getFixedCostReport() const
         if (auto* holder = dynamic_cast<DynamicCommonModulator*> (modulators.getChild (i)))
             modulatorCost += holder->getCostTracker().getAmount();
     return { 0, costTracker.getAmount() + modulatorCost, 0 };
+}
+
+SampleUsageTracker* ProgramPatchBase::getLiveSampleUsageTracker()
+{
+    const auto state = getActivationState();
+    return state == active || state == pendingDeactivation ? &sampleUsageTracker : nullptr;
 }
 
 Track* ProgramPatchBase::getTrack() const { return program != nullptr ? program->getTrack() : nullptr; }

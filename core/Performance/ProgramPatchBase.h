@@ -9,6 +9,7 @@
 #include "Parameter/SlopedDiscreteRange.h"
 #include "Performance/PanOutput.h"
 #include "Performance/VoiceVariationSettings.h"
+#include "SampleBank/SampleUsageTracker.h"
 #include "Voice/NoteOnPlan.h"
 
 #include <memory>
@@ -38,7 +39,10 @@ struct PatchSlotRecord;
     velocity zones, optional voice variation), the pan output "Output" (placed by the model's
     patch), its common modulators, and computes the note-on gain of the notes that start voices.
     A voice model's patch derives from it and fills in the voice hooks. */
-class ProgramPatchBase : public ServerObject, public DynamicModulatorOwner<CommonModulatorList>, public DelayedActivationBase
+class ProgramPatchBase : public ServerObject,
+                         public DynamicModulatorOwner<CommonModulatorList>,
+                         public DelayedActivationBase,
+                         public SampleUsageTracker::Owner
 {
 public:
     /** The unison gain of n voices, 1 / sqrt n for 1..16 and 1 for 0. */
@@ -239,6 +243,13 @@ public:
     std::int32_t getVoiceModelFixedCost() const;
     /** {0, the cost tracker's amount plus the common modulators' costs, 0}. */
     CostVector getFixedCostReport() const;
+    /** Whether the patch's voice model processes it in a patch slot. */
+    bool usesPatchSlotProcessing() const noexcept { return usesSlotProcessing; }
+    /** The tracker of the sample starts the patch's zones take, while the patch is live (active
+        or deactivating); null otherwise. */
+    SampleUsageTracker* getLiveSampleUsageTracker() override;
+    /** The tracker, live or not. */
+    SampleUsageTracker& getSampleUsageTracker() noexcept { return sampleUsageTracker; }
     /** The held patch slot, -1 for none. */
     std::int32_t getPatchSlot() const noexcept { return patchSlot; }
     /** The record of the held slot; null without one. */
@@ -356,6 +367,7 @@ private:
     std::array<std::uint64_t, 2> voiceIndexBits {};
     std::int32_t voiceIndexCount = 0;
     FixedSynthesisCostAllocationTracker costTracker;
+    SampleUsageTracker sampleUsageTracker;
     std::int32_t patchSlot = -1;
     std::int32_t synthesisThread = 0;
     bool usesSlotProcessing = false;

@@ -7,6 +7,8 @@ namespace Corvane
 {
 class ChannelValuesBase;
 class ModulationSourceData;
+class ProgramMacroModifiers;
+struct MixerServices;
 class ProgramPatchBase;
 class SoundingVoice;
 class SoundingVoiceVector;
@@ -43,6 +45,12 @@ public:
     virtual const PatchEngineServices& getEngineServices() const = 0;
     /** Hands a finished voice back to the voice pool. */
     virtual void handBackVoice (SoundingVoice& voice) = 0;
+    /** The program's macros, which the track's voices read while the program sounds (null: none). */
+    virtual void setMacroSources (ProgramMacroModifiers* macros) { (void) macros; }
+    /** The mixer's shares the program's effect rack sounds through, or null. */
+    virtual const MixerServices* getMixerServices() const { return nullptr; }
+    /** The sounding slot (0 or 1) whose mixer chain the track's sound uses. */
+    virtual std::int32_t getChainIndex() const { return 0; }
     /** The track's context for a patch's engine-side initialisation, or null. */
     virtual void* getTrackContext() const { return nullptr; }
 };

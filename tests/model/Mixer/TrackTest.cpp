@@ -47,7 +47,10 @@ TEST (Track, ChildrenFollowTheKind)
     auto aux = rackAndModulators;
     aux.insert (aux.end(), withoutSolo.begin(), withoutSolo.end());
 
-    EXPECT_EQ (childNames (InstrumentTrack()), withSolo);
+    auto instrument = withSolo;
+    instrument.insert (instrument.begin(), "Program");
+
+    EXPECT_EQ (childNames (InstrumentTrack()), instrument);
     EXPECT_EQ (childNames (AudioTrack (nullptr, nullptr)), audio);
     EXPECT_EQ (childNames (AuxTrack (nullptr, nullptr)), aux);
     EXPECT_TRUE (childNames (OffTrack()).empty());

@@ -193,6 +193,8 @@ TEST_F (Chain, SetParentRunsOnTheEngineThread)
         product.getAudioThreadRegistry().setRunning (false);
     });
 
+    while (! product.getAudioThreadRegistry().isRunning())
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
     auto done = std::async (std::launch::async, [&] { owned.setParent (&performance); });
     EXPECT_EQ (done.wait_for (std::chrono::milliseconds (30)), std::future_status::timeout) << "waits for the engine";
     EXPECT_EQ (owned.getParent(), nullptr);

@@ -115,6 +115,24 @@ TEST_F (EngineFixture, TheVoiceIndexBeyondTheCapacityIsMinusOne)
     EXPECT_EQ (again.patchVoiceIndex, 5);
 }
 
+TEST (PatchVoiceIndices, AtTheLargestVoiceLimitThe129thVoiceGetsNoIndex)
+{
+    SynthLimits::Configuration limits;
+    limits.maxNumVoices = SynthLimits::UpperBounds::NumVoices;
+    SynthLimits::setConfiguration (limits);
+    TestVoiceModel::registerOnce();
+    InstrumentTrack track;
+    Program program ("Program", nullptr, &track);
+    auto patch = TestVoiceModel::get().createPatch (&program);
+    SynthLimits::setConfiguration (SynthLimits::Configuration {});
+
+    std::vector<SoundingVoice> voices (129);
+    for (auto& voice : voices)
+        patch->startVoice (voice);
+    EXPECT_EQ (voices[127].patchVoiceIndex, 127);
+    EXPECT_EQ (voices[128].patchVoiceIndex, -1);
+}
+
 TEST_F (EngineFixture, TheHashTableIsAPermutationWithItsFixedHead)
 {
     std::vector<bool> seen (256);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The sound of an instrument track as the program's engine side sees it, for tests: channel
-// values, a ledger, patch slots, a manual tick counter and a log of the voice passes.
+// values, a ledger, patch slots, a voice pool, a manual tick counter and a log of the voice passes.
 
 #include "NoCostPeers.h"
 
@@ -13,6 +13,8 @@
 #include "Performance/ProgramSoundingState.h"
 #include "Voice/SoundingVoice.h"
 #include "Voice/SoundingVoiceVector.h"
+#include "Voice/VoicePool.h"
+#include "Voice/VoiceSynthesisGroups.h"
 
 #include <atomic>
 
@@ -31,6 +33,8 @@ public:
         services.tickCounter = &tickCounter;
         services.patchSlots = &slots;
         services.voiceCount = &engineVoices;
+        services.voicePool = &pool;
+        services.synthesisGroups = &groups;
     }
 
     const ChannelValuesBase& getTrackChannelValues() const override { return channel; }
@@ -47,6 +51,7 @@ public:
     void addVoiceCount (std::int32_t, std::int32_t count) override { trackVoices += count; }
     const PatchEngineServices& getEngineServices() const override { return services; }
     void handBackVoice (SoundingVoice&) override { ++handedBack; }
+    void setMacroSources (ProgramMacroModifiers* macros) override { macroSources = macros; }
 
     /** One engine tick. */
     void tick() { tickCounter.fetch_add (1); }
@@ -54,6 +59,9 @@ public:
     NoCostPeers peers;
     SystemCost ledger;
     PatchSlotManager slots;
+    VoicePool pool;
+    VoiceSynthesisGroups groups;
+    ProgramMacroModifiers* macroSources = nullptr;
     std::atomic<std::int32_t> tickCounter { 100 };
     std::atomic<std::int32_t> engineVoices { 0 };
     PatchEngineServices services;

@@ -1,14 +1,18 @@
 #pragma once
 
-// A voice model registered in tests only: its patch starts one voice per note from a pool of
-// voice records that the test sizes up front.
+// A voice model registered in tests only: its patch starts one voice per note, with a set
+// weight (its cycle cost), in a voice vector of its own. Voices and vectors come from the
+// sounding state's voice pool while the program sounds, else from the patch's own records.
 
 #include "MIDI/MidiMessage.h"
+#include "Performance/PatchEngineServices.h"
 #include "Performance/ProgramPatchBase.h"
+#include "Performance/ProgramSoundingState.h"
 #include "Performance/VoiceModelBase.h"
 #include "Utility/ReservedUuid.h"
 #include "Voice/SoundingVoice.h"
 #include "Voice/VoiceModelManager.h"
+#include "Voice/VoicePool.h"
 
 #include <deque>
 
@@ -24,19 +28,40 @@ public:
 
     void startNote (const MidiMessage& note, NoteOnPlan::Entry& entry) override
     {
-        auto& voice = voices.emplace_back();
+        auto* state = getSoundingTrackData();
+        auto* pool = state != nullptr ? state->getEngineServices().voicePool : nullptr;
+        auto& voice = pool != nullptr ? pool->takeVoice() : voices.emplace_back();
         voice.patch = this;
         voice.key = note.getByte (1);
+        voice.weight = voiceWeight;
+        voice.synthesisGroup = synthesisGroup;
+        if (pool != nullptr && withVector)
+        {
+            auto& vector = pool->takeVector (state->getEngineServices().engineSlot, nullptr);
+            vector.state = 1;
+            vector.laneSeeds[0] = firstLaneSeed;
+            VoicePool::putVoiceInVector (vector, voice, 0);
+        }
         entry.append (voice);
     }
 
     bool supportsUnison() const override { return unison; }
+    bool supportsChordProcessor() const override { return chord; }
     bool supportsDuoPriority() const override { return duo; }
     bool hasVoiceVariation() const override { return true; }
 
     std::deque<SoundingVoice> voices;
     bool unison = true;
+    bool chord = true;
     bool duo = false;
+    /** Whether a started voice gets a vector of its own (pool voices only). */
+    bool withVector = true;
+    /** The first lane seed of a started voice's vector. */
+    std::uint32_t firstLaneSeed = 1;
+    /** The weight (cycle cost) of every voice. */
+    std::int32_t voiceWeight = 3;
+    /** The synthesis group of a started voice (-1: none). */
+    std::int32_t synthesisGroup = -1;
 };
 
 /** The test model: type number 99, named "Test Voices", fixed cost `fixedCost`. */
@@ -63,17 +88,17 @@ public:
 
     std::int32_t fixedCost = 0;
 
-    /** The registry index of the test model, registering it on first use. */
+    /** The registry index of the test model, registering it when the process's registry (which a
+        system root may have replaced) does not hold it yet. */
     static std::int32_t registerOnce()
     {
         auto& registry = VoiceModelManager::getInstance();
         VoiceModelTypeList::setInstance (&registry);
-        static const std::int32_t index = [&registry]
-        {
-            registry.registerVoiceModel (std::make_unique<TestVoiceModel>());
-            return registry.getNumVoiceModels() - 1;
-        }();
-        return index;
+        const auto uuid = ReservedUuid::forVoiceModel (typeNumber).toUuid();
+        if (const auto index = registry.indexOfTypeUuid (uuid); index > 0 && registry.getTypeUuidOf (index) == uuid)
+            return index;
+        registry.registerVoiceModel (std::make_unique<TestVoiceModel>());
+        return registry.getNumVoiceModels() - 1;
     }
 
     /** The registered test model. */

@@ -1,0 +1,67 @@
+#include "Performance/ProgramContainer.h"
+
+#include "Mixer/InstrumentTrack.h"
+#include "Performance/Program.h"
+
+namespace Corvane
+{
+ProgramContainer::ProgramContainer (InstrumentTrack& owner)
+    : StorableServerObject ("Program"), track (owner),
+      program (std::make_shared<Program> ("Program", owner.getSelectorProduct(), &owner))
+{
+    program->setParentObject (&track);
+    program->setContainer (this);
+}
+
+ProgramContainer::~ProgramContainer()
+{
+    program->setParentObject (nullptr);
+    program->setContainer (nullptr);
+    program.reset();
+}
+
+std::int32_t ProgramContainer::getTypeVersion() const { return program->getTypeVersion(); }
+
+bool ProgramContainer::readFromBuffer (const std::string& bytes) { return track.requestProgramFromData (bytes); }
+
+bool ProgramContainer::readFromStream (CodedStreamInput& input) { return StorableServerObject::readFromStream (input); }
+
+bool ProgramContainer::loadDefaultSettings() { return track.requestDefaultProgram(); }
+
+void ProgramContainer::writeToMessage (ZubiProtocolMessage::Program& message) { program->writeToMessage (message); }
+
+void ProgramContainer::readFromMessage (const ZubiProtocolMessage::Program& message) { program->readFromMessage (message); }
+
+const std::int32_t* ProgramContainer::getDatabaseDataTypes() const { return program->getDatabaseDataTypes(); }
+Uuid ProgramContainer::getObjectUuid() const { return program->getObjectUuid(); }
+std::int64_t ProgramContainer::getDatabaseId() const { return program->getDatabaseId(); }
+Uuid ProgramContainer::getLoadedUuid() const { return program->getLoadedUuid(); }
+std::int64_t ProgramContainer::getLoadedRowId() const { return program->getLoadedRowId(); }
+std::int64_t ProgramContainer::writeToDatabase (std::int64_t rowId, const Uuid* newUuid) { return program->writeToDatabase (rowId, newUuid); }
+
+bool ProgramContainer::copyFromDatabase (std::int64_t rowId, bool applyDirectly)
+{
+    if (! applyDirectly)
+        return StorableServerObject::copyFromDatabase (rowId, false);
+    return track.requestProgramFromDatabase (rowId);
+}
+
+std::int32_t ProgramContainer::getNumChildren() const { return program->getNumChildren(); }
+
+ServerObject* ProgramContainer::getChild (std::int32_t index) const { return program->getChild (index); }
+
+void ProgramContainer::adoptProgram (Program& incoming)
+{
+    incoming.attachToTrack (&track);
+    incoming.rename ("Program");
+}
+
+void ProgramContainer::swapProgram (std::shared_ptr<Program>& sharedProgram)
+{
+    program->setParentObject (nullptr);
+    program->setContainer (nullptr);
+    sharedProgram->setParentObject (&track);
+    sharedProgram->setContainer (this);
+    program.swap (sharedProgram);
+}
+} // namespace Corvane
