@@ -621,3 +621,39 @@ TEST (SampleLaneEngine, StoresAtMost64StepsAndItsSwitch)
     EXPECT_FALSE (empty.getStepPlayRecord (nullptr, 0, params, record));
     EXPECT_TRUE (empty.allowsPitchLane (nullptr, 0, params));
 }
+
+//==============================================================================
+namespace
+{
+/** Gives a lane two steps, the second with "Probability" and its child `child` away from the
+    defaults, writes it, reads it into a fresh lane and writes again. */
+template <typename Lane>
+void expectLaneRoundTrip (std::int32_t value, std::int32_t child = 1)
+{
+    Lane lane ("Lane", 2, false);
+    lane.getStepList().setNumChildren (2);
+    auto& step = *lane.getStepList().getStep (1);
+    set (*step.getChild (child), value);
+    set (step.getProbabilityParameter(), 40);
+    std::string first, second;
+    ASSERT_TRUE (lane.writeToBuffer (first));
+    Lane copy ("Copy", 2, false);
+    ASSERT_TRUE (copy.readFromBuffer (first));
+    EXPECT_EQ (copy.getStepCount(), 2);
+    ASSERT_TRUE (copy.writeToBuffer (second));
+    EXPECT_EQ (first, second) << lane.getTypeName();
+}
+} // namespace
+
+TEST (ValueLanes, EveryLaneWithItsStepsRoundTripsByteForByte)
+{
+    expectLaneRoundTrip<PitchLane> (-7);
+    expectLaneRoundTrip<FixedModPitchLane> (5);
+    expectLaneRoundTrip<StepSeqLane> (StepSeqLane::randomUnipolar);
+    expectLaneRoundTrip<FixedModStepSeqLane> (StepSeqLane::sampleAndHold);
+    expectLaneRoundTrip<ShapeLane> (ShapeTables::allOff);
+    expectLaneRoundTrip<VectorEGLane> (-100);
+    expectLaneRoundTrip<VolumeLane> (-850);
+    expectLaneRoundTrip<PulseWidthLane> (0);
+    expectLaneRoundTrip<VeskLane> (2, 2); // Channel Select "Right"
+}
