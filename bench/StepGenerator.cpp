@@ -1,11 +1,20 @@
-// Step generator: the sub-rate cost of one generator block with six value lanes of 64 steps, a
-// 64-step timing lane in tempo mode with swing and crossfades, randomization on every lane, and
-// four voice lanes. Measured per tick on average and on ticks that change step (look-ahead and
-// the refill of a 64-step random order); allocations on the engine side are counted.
+// Step generator: the sub-rate cost of one wave-sequence block with six value lanes of 64 steps,
+// a 64-step timing lane in tempo mode with swing and crossfades, randomization on every lane, and
+// four voice lanes. The lanes write to real voices: the Sample lane starts samples on a voice
+// pair, pitch, volume and step sequence follow the shape at every tick. Measured per tick on
+// average and on ticks that change step (look-ahead, the refill of a 64-step random order and
+// every lane's new step); allocations on the engine side are counted.
 
+#include "Performance/ProgramPatchBase.h"
+#include "Sequencing/PitchLane.h"
 #include "Sequencing/RandomStepOrderPool.h"
 #include "Sequencing/RhythmicStepGenerator.h"
 #include "Sequencing/RhythmicStepGeneratorSubRateParams.h"
+#include "Sequencing/StepSeqLane.h"
+#include "Sequencing/VolumeLane.h"
+#include "Sequencing/WaveSequencerSubRateParams.h"
+#include "Voice/SoundingVoiceVector.h"
+#include "Voice/WaveSequenceVoiceServices.h"
 
 #include "Database/SoundDatabase.pb.h"
 
@@ -70,6 +79,11 @@ public:
             configure (lane->getSequenceControl(), *lane->getStepGroup());
         }
 
+        set (dynamic_cast<PitchLane&> (*findLaneOfType (T::pitch)).getUseShape(), 1);
+        set (dynamic_cast<PitchLane&> (*findLaneOfType (T::pitch)).getUseScale(), 1);
+        set (dynamic_cast<VolumeLane&> (*findLaneOfType (T::volume)).getUseShape(), 1);
+        set (dynamic_cast<StepSeqLane&> (*findLaneOfType (T::stepSeq)).getUseShape(), 1);
+
         auto& timing = getTimingLane();
         set (timing.getSwingParameter(), 50);
         set (timing.getSwingResolutionParameter(), 3);
@@ -95,28 +109,57 @@ private:
     }
 };
 
+/** A patch whose voices take every block and start samples without recording them. */
+class Patch : public ProgramPatchBase, public WaveSequenceVoiceServices
+{
+public:
+    Patch() : ProgramPatchBase ("Patch") {}
+    WaveSequenceVoiceServices* getWaveSequenceServices() override { return this; }
+    OutputBlock* getOutputBlock (const SoundingVoice&) override { return &output; }
+    std::array<float, 4>* getPitchBlock (const SoundingVoice&) override { return &pitch; }
+    std::array<std::uint32_t, 4>* getSampleStartFlags (const SoundingVoice&) override { return &flags; }
+    bool hasSampleOscillator (const SoundingVoice&) override { return true; }
+    void setSamplePitchOffset (const SoundingVoice& voice, std::int32_t offset) override { offsets[static_cast<std::size_t> (voice.getLane())] = offset; }
+    void startSample (const SoundingVoice&, const SamplePlayRecord&) override { ++starts; }
+
+    OutputBlock output;
+    std::array<float, 4> pitch {};
+    std::array<std::uint32_t, 4> flags {};
+    std::array<std::int32_t, 4> offsets {};
+    long starts = 0;
+};
+
 struct Rig
 {
     Rig()
     {
         sync.rate = 0.064;
         sync.delta = 274877907;
+        for (std::int32_t lane = 0; lane < 4; ++lane)
+        {
+            voices.getVoice (lane).patch = &patch;
+            voices.getVoice (lane).key = 60;
+        }
         generator.resetBlock (params, &pool);
         params.syncSources = { &sync, &sync };
         params.seed (12345);
+        params.voicePair.voices = { &voices.getVoice (0), &voices.getVoice (1) };
+        params.voicePair.joined = 2;
         for (std::int32_t lane = 0; lane < 4; ++lane)
-            generator.restartSequences (nullptr, params, lane);
+            generator.restartSequences (&voices, params, lane);
     }
 
     void tick()
     {
         sync.position += sync.delta;
-        generator.processSubRateTick (nullptr, params, { -1, -1, -1, -1 });
+        generator.processSubRateTick (&voices, params, { -1, -1, -1, -1 });
     }
 
     SixLaneGenerator generator;
+    Patch patch;
+    SoundingVoiceVector voices;
     RandomStepOrderPool pool { RandomStepOrderPool::rowsForVoices (128) };
-    RhythmicStepGeneratorSubRateParams params;
+    WaveSequencerSubRateParams params;
     MidiSyncManager::SyncPosition sync;
 };
 
@@ -127,6 +170,7 @@ void averageTick (benchmark::State& state)
     for (auto _ : state)
         rig.tick();
     state.counters["allocations"] = static_cast<double> (allocations.load() - before);
+    state.counters["samples started"] = static_cast<double> (rig.patch.starts);
 }
 
 void stepChangeTick (benchmark::State& state)
@@ -138,8 +182,11 @@ void stepChangeTick (benchmark::State& state)
         // Every tick ends the current step: advance, look-ahead, swing, crossfade and lanes.
         rig.params.timing.remaining = 1e-9;
         rig.tick();
+        // The generator's step-change hook swaps a wave sequence's voices.
+        rig.params.voicePair.active ^= 1;
     }
     state.counters["allocations"] = static_cast<double> (allocations.load() - before);
+    state.counters["samples started"] = static_cast<double> (rig.patch.starts);
 }
 } // namespace
 

@@ -28,9 +28,14 @@ std::string hexDigits (unsigned value, int digits)
 
 SoundLibrary* SoundLibrary::getInstance()
 {
-    // Created once even when descriptors on several threads ask first.
-    static std::once_flag once;
-    std::call_once (once, [] { instance = new SoundLibrary(); });
+    // Created once even when descriptors on several threads ask first, and again after the last
+    // root deleted it at shutdown, for the next root of the process.
+    if (auto* existing = instance.load())
+        return existing;
+    static std::mutex creation;
+    const std::lock_guard lock (creation);
+    if (instance.load() == nullptr)
+        instance = new SoundLibrary();
     return instance.load();
 }
 

@@ -31,6 +31,7 @@ class SoundingVoice;
 class SoundingVoiceVector;
 class Track;
 class VoiceModelBase;
+class WaveSequenceVoiceServices;
 struct PatchEngineServices;
 struct PatchSlotRecord;
 
@@ -295,6 +296,8 @@ public:
     virtual void renderThreadVoices (VectorList& list) { (void) list; }
     /** After a thread's vectors were finished; nothing. */
     virtual void voicesFinished (VectorList& list) { (void) list; }
+    /** What the patch offers a wave sequence's lanes for its voices; none here. */
+    virtual WaveSequenceVoiceServices* getWaveSequenceServices() { return nullptr; }
 
     //==============================================================================
     /** Itself. */

@@ -10,6 +10,7 @@
 #include "Sequencing/ShapeLane.h"
 #include "Sequencing/StepSeqLane.h"
 #include "Sequencing/VectorEGLane.h"
+#include "Sequencing/VeskLane.h"
 #include "Sequencing/VolumeLane.h"
 
 #include "Database/SoundDatabase.pb.h"
@@ -42,10 +43,10 @@ void selectCase (zpm::RhythmicStepGeneratorLane& message, std::int32_t type)
 }
 
 /** True when the slot's object is the lane class of its type: Off and the stored-only types hold
-    a Volume lane, and so does Sample until its lane exists. */
+    a Volume lane. */
 bool holdsOwnLane (std::int32_t type)
 {
-    return type > LaneType::sample && type < LaneType::count;
+    return type >= LaneType::sample && type < LaneType::count;
 }
 
 constexpr std::array<const char*, LaneType::count> additionalTypes { "Off Lane", "Zebrik Lane", "TQ9 Lane", "Sample Lane", "Pitch Lane",
@@ -66,6 +67,7 @@ RhythmicStepGeneratorLaneBase* DynamicRhythmicStepGeneratorLane::createTypedObje
 {
     switch (type)
     {
+        case LaneType::sample: return new VeskLane ("Sample Lane", laneIndex, loopOnly);
         case LaneType::pitch: return new PitchLane ("Pitch Lane", laneIndex, loopOnly);
         case LaneType::stepSeq: return new StepSeqLane ("Step Seq Lane", laneIndex, loopOnly);
         case LaneType::vectorEG: return new VectorEGLane ("Vector EG Lane", laneIndex, loopOnly);
@@ -73,7 +75,6 @@ RhythmicStepGeneratorLaneBase* DynamicRhythmicStepGeneratorLane::createTypedObje
         case LaneType::shape: return new ShapeLane ("Shape Lane", laneIndex, loopOnly);
         case LaneType::fixedModPitch: return new FixedModPitchLane ("Fixed Mod Pitch Lane", laneIndex, loopOnly);
         case LaneType::fixedModStepSeq: return new FixedModStepSeqLane ("Fixed Mod Step Seq Lane", laneIndex, loopOnly);
-        // Stand-in: a Sample slot holds a Volume lane until the Sample lane exists.
         default: return new VolumeLane ("Volume Lane", laneIndex, loopOnly);
     }
 }

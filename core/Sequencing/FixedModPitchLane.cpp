@@ -5,6 +5,8 @@
 #include "Catalogue/Sequencing/SequencingChoiceLists.h"
 #include "Catalogue/WaveSequencingDescriptors.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
+#include "Sequencing/RhythmicStepGeneratorSubRateParams.h"
+#include "Voice/SoundingVoice.h"
 
 namespace Corvane
 {
@@ -20,6 +22,54 @@ FixedModPitchLane::FixedModPitchLane (const char* name, std::int32_t laneIndex, 
 }
 
 const char* FixedModPitchLane::getDisplayNamePrefix() const { return "Fixed Mod Pitch Lane "; }
+
+void FixedModPitchLane::output (PitchStep& step, float offset, const SoundingVoiceVector* voices, std::int32_t lane,
+                                RhythmicStepGeneratorSubRateParams& params)
+{
+    auto* voice = getTargetVoice (voices, lane, params);
+    if (voice == nullptr)
+        return;
+    auto pitch = PitchLane::getStepPitch (step, voices, lane) + offset;
+    if (useShape.getStoredInt() != 0)
+        pitch *= params.shapeValue;
+    if (useScale.getStoredInt() != 0)
+        pitch = PitchLane::quantise (pitch, voice->key, baseKey.getStoredInt(), scaleType.getStoredInt());
+    if (isOutputStepRest (params))
+        pitch = 0.0f;
+    PitchLane::writePitch (voice, pitch);
+}
+
+void FixedModPitchLane::updateStepOutput (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params)
+{
+    auto& record = params.getRecord (sequenceControl.getLaneSlot());
+    auto* step = stepList.getStep (sequenceControl.mapRandomOrder (record.step, voices, lane, params, &record.randomRow));
+    if (step == nullptr)
+        return;
+    record.nextStep = static_cast<std::uint32_t> (sequenceControl.peekNextStep (record.step, voices, lane, params, &record.randomRow, record));
+    record.entryValue = PitchLane::getStepPitch (*step, voices, lane);
+    output (*step, 0.0f, voices, lane, params);
+}
+
+void FixedModPitchLane::continueSequence (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params)
+{
+    updateStepOutput (voices, lane, params);
+}
+
+void FixedModPitchLane::tick (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params)
+{
+    const auto& record = params.getRecord (sequenceControl.getLaneSlot());
+    auto* step = stepList.getStep (sequenceControl.mapReportedStep (record.step, voices, lane, record.randomRow, params));
+    if (step == nullptr)
+        return;
+
+    float offset = 0.0f;
+    const auto curve = selectTransitionCurve (stepSmoothing.getStoredInt(), step->getTransitionType().getStoredInt());
+    if (curve != noCurve)
+        if (auto* next = stepList.getStep (static_cast<std::int32_t> (record.nextStep)))
+            offset = (PitchLane::getStepPitch (*next, voices, lane) - record.entryValue) * applyTransitionCurve (curve, params.timing.gateProgress);
+
+    output (*step, offset, voices, lane, params);
+}
 
 void FixedModPitchLane::writeToMessage (zpm::FixedModPitchLane& message)
 {

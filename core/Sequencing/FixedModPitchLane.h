@@ -9,10 +9,8 @@
 
 namespace Corvane
 {
-/** The fixed-modulation Pitch lane: as the Pitch lane, with a transition between steps ("Step Smoothing").
-
-    Stand-in for its engine side: the lane keeps its parameters, steps and stored form; its
-    per-voice output comes with the voice blocks it writes to. */
+/** The fixed-modulation Pitch lane: as the Pitch lane, and during each step it moves towards the
+    next step's pitch along the curve of "Step Smoothing"; it writes 0 during rest steps. */
 class FixedModPitchLane
     : public StorableServerObject<ZubiProtocolMessage::FixedModPitchLane,
                                   RhythmicStepGeneratorLaneWithStepList<PitchStepList, ZubiProtocolMessage::FixedModPitchLane>, 0>
@@ -23,6 +21,13 @@ public:
 
     /** "Fixed Mod Pitch Lane ". */
     const char* getDisplayNamePrefix() const override;
+    /** Sets the transition's start and target and writes the new step's pitch. */
+    void updateStepOutput (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params) override;
+    /** As `updateStepOutput`. */
+    void continueSequence (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params) override;
+    /** Moves along the transition by the gate progress. */
+    void tick (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params) override;
+
     /** Writes the steps and the lane's settings. */
     void writeToMessage (ZubiProtocolMessage::FixedModPitchLane& message) override;
     /** Reads the steps and the lane's settings. */
@@ -44,6 +49,8 @@ public:
     IntParameter& getScaleType() noexcept { return scaleType; }
 
 private:
+    void output (PitchStep& step, float offset, const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params);
+
     BoolParameter useShape;
     IntParameter stepSmoothing;
     BoolParameter useScale;

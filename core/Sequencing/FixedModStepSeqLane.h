@@ -9,10 +9,9 @@
 
 namespace Corvane
 {
-/** The fixed-modulation Step Seq lane: as the Step Seq lane, with a transition between steps ("Step Smoothing").
-
-    Stand-in for its engine side: the lane keeps its parameters, steps and stored form; its
-    per-voice output comes with the voice blocks it writes to. */
+/** The fixed-modulation Step Seq lane: as the Step Seq lane, moving towards the next step's value
+    along the curve of "Step Smoothing" (the next step's random factor drawn ahead), 0 during rest
+    steps, into the block's fixed-modulation output of each voice lane. */
 class FixedModStepSeqLane
     : public StorableServerObject<ZubiProtocolMessage::FixedModStepSeqLane,
                                   RhythmicStepGeneratorLaneWithStepList<StepSeqStepList, ZubiProtocolMessage::FixedModStepSeqLane>, 0>
@@ -23,6 +22,11 @@ public:
 
     /** "Fixed Mod Step Sequence Lane ". */
     const char* getDisplayNamePrefix() const override;
+    /** The new step's value and the transition's target. */
+    void updateStepOutput (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params) override;
+    /** Moves along the transition by the gate progress. */
+    void tick (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params) override;
+
     /** Writes the steps and the lane's settings. */
     void writeToMessage (ZubiProtocolMessage::FixedModStepSeqLane& message) override;
     /** Reads the steps and the lane's settings. */

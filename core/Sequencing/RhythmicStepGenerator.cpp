@@ -5,6 +5,7 @@
 #include "Catalogue/WaveSequencingDescriptors.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "Sequencing/PulseWidthLane.h"
+#include "Sequencing/VeskLane.h"
 
 #include <cstring>
 #include <new>
@@ -171,6 +172,7 @@ void RhythmicStepGenerator::startSequences (const SoundingVoiceVector* voices, s
         params.stepSeqFactor = predecessor->stepSeqFactor;
         params.previousX = predecessor->previousX;
         params.previousY = predecessor->previousY;
+        params.fixedModulation = predecessor->fixedModulation;
         forEachValueLane ([&] (RhythmicStepGeneratorLaneBase& l) { l.continueSequence (voices, lane, params); });
     }
 
@@ -215,9 +217,10 @@ void RhythmicStepGenerator::forwardStepEvent (const SoundingVoiceVector* voices,
     timingLane.setStep (voices, lane, params, step);
 }
 
-void RhythmicStepGenerator::resetSampleVoices (RhythmicStepGeneratorSubRateParams&)
+void RhythmicStepGenerator::resetSampleVoices (RhythmicStepGeneratorSubRateParams& params)
 {
-    // The Sample lane resets the note's voice pair once it exists.
+    if (auto* sample = dynamic_cast<VeskLane*> (findLaneOfType (RhythmicStepGeneratorLaneType::sample)))
+        sample->resetSampleVoicePair (params);
 }
 
 void RhythmicStepGenerator::getPositionReport (std::array<PositionRecord, 8>& records, const SoundingVoiceVector* voices, std::int32_t lane,

@@ -79,7 +79,7 @@ public:
     void advanceWithoutTrigger (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params);
     /** Puts every value lane, then the timing lane, on `step`. */
     void forwardStepEvent (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params, std::int32_t step);
-    /** Lets the Sample lane reset the note's voice pair; nothing until there is one. */
+    /** Lets the Sample lane reset the note's voice pair; nothing without one. */
     void resetSampleVoices (RhythmicStepGeneratorSubRateParams& params);
     /** Fills the eight records of the editor's position display. */
     void getPositionReport (std::array<PositionRecord, 8>& records, const SoundingVoiceVector* voices, std::int32_t lane,

@@ -1,6 +1,9 @@
 #include "Sequencing/RhythmicStepGeneratorLaneBase.h"
 
+#include "Performance/ProgramPatchBase.h"
+#include "Sequencing/RhythmicStepGenerator.h"
 #include "Sequencing/SequenceControlledStepList.h"
+#include "Voice/SoundingVoiceVector.h"
 
 namespace Corvane
 {
@@ -64,6 +67,59 @@ std::int32_t RhythmicStepGeneratorLaneBase::getStepCount() { return getSequenceC
 
 void RhythmicStepGeneratorLaneBase::writeToLaneMessage (ZubiProtocolMessage::RhythmicStepGeneratorLane&) {}
 void RhythmicStepGeneratorLaneBase::readFromLaneMessage (const ZubiProtocolMessage::RhythmicStepGeneratorLane&) {}
+
+std::int32_t RhythmicStepGeneratorLaneBase::selectTransitionCurve (std::int32_t laneSetting, std::int32_t stepSetting) noexcept
+{
+    if (laneSetting >= linearCurve && laneSetting <= logarithmicCurve)
+        return laneSetting;
+    if (laneSetting != 4)
+        return noCurve;
+    if (stepSetting == noCurve)
+        return noCurve;
+    return stepSetting == exponentialCurve || stepSetting == logarithmicCurve ? stepSetting : linearCurve;
+}
+
+float RhythmicStepGeneratorLaneBase::applyTransitionCurve (std::int32_t curve, float g) noexcept
+{
+    switch (curve)
+    {
+        case linearCurve: return g;
+        case exponentialCurve: return g * g;
+        case logarithmicCurve: return 1.0f - (g - 1.0f) * (g - 1.0f);
+        default: return 0.0f;
+    }
+}
+
+float RhythmicStepGeneratorLaneBase::drawBipolar (RhythmicStepGeneratorSubRateParams& params) noexcept
+{
+    params.randomState[0] = params.randomState[0] * 196314165u + 907633515u;
+    return static_cast<float> (static_cast<std::int32_t> (params.randomState[0])) * (1.0f / 2147483648.0f);
+}
+
+SoundingVoice* RhythmicStepGeneratorLaneBase::getTargetVoice (const SoundingVoiceVector* voices, std::int32_t lane,
+                                                             const RhythmicStepGeneratorSubRateParams& params) noexcept
+{
+    if (const auto* pair = params.getVoicePair())
+        return pair->getActive();
+    return voices != nullptr ? const_cast<SoundingVoice*> (&voices->getVoice (lane)) : nullptr;
+}
+
+WaveSequenceVoiceServices* RhythmicStepGeneratorLaneBase::getServices (const SoundingVoice* voice) noexcept
+{
+    return voice != nullptr && voice->patch != nullptr ? voice->patch->getWaveSequenceServices() : nullptr;
+}
+
+TimingLane* RhythmicStepGeneratorLaneBase::getTimingLane (const RhythmicStepGeneratorSubRateParams& params) noexcept
+{
+    // The engine side only reads the generator's tree.
+    return params.generator != nullptr ? &const_cast<RhythmicStepGenerator*> (params.generator)->getTimingLane() : nullptr;
+}
+
+bool RhythmicStepGeneratorLaneBase::isOutputStepRest (const RhythmicStepGeneratorSubRateParams& params)
+{
+    auto* timing = getTimingLane (params);
+    return timing != nullptr && timing->isOutputStepRest (params);
+}
 
 SequenceControlledStepList* RhythmicStepGeneratorLaneBase::setMasterSequenceControl (SequenceControl* master)
 {

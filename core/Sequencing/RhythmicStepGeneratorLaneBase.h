@@ -14,7 +14,10 @@ namespace Corvane
 {
 class RhythmicStepGeneratorSubRateParams;
 class SequenceControlledStepList;
+class SoundingVoice;
 class SoundingVoiceVector;
+class TimingLane;
+class WaveSequenceVoiceServices;
 
 /** What every lane of a step generator shares: its "Sequence Control" as first child, and the
     operations through which the generator starts, advances and ticks it per voice lane. The
@@ -67,7 +70,35 @@ public:
     /** "Sequence Control". */
     SequenceControl& getSequenceControl() noexcept { return sequenceControl; }
 
+    /** The curves of step transitions. */
+    enum TransitionCurve : std::int32_t
+    {
+        noCurve = 0,
+        linearCurve = 1,
+        exponentialCurve = 2,
+        logarithmicCurve = 3
+    };
+
+    /** The curve of a lane's "Step Smoothing" (4: the step's own "Step Transition Type", where any
+        type beyond the list counts as linear); other lane values give none. */
+    static std::int32_t selectTransitionCurve (std::int32_t laneSetting, std::int32_t stepSetting) noexcept;
+    /** g, g x g or 1 - (g - 1)^2; 0 without a curve. */
+    static float applyTransitionCurve (std::int32_t curve, float g) noexcept;
+    /** One draw of the block's random state as a bipolar factor, -1 to 1. */
+    static float drawBipolar (RhythmicStepGeneratorSubRateParams& params) noexcept;
+
 protected:
+    /** The voice a lane writes to: the note's active voice of a wave-sequence block, else the
+        vector's voice at the lane; none without either. */
+    static SoundingVoice* getTargetVoice (const SoundingVoiceVector* voices, std::int32_t lane,
+                                          const RhythmicStepGeneratorSubRateParams& params) noexcept;
+    /** What the voice's patch offers wave sequences, or none. */
+    static WaveSequenceVoiceServices* getServices (const SoundingVoice* voice) noexcept;
+    /** The timing lane of the block's generator, or none. */
+    static TimingLane* getTimingLane (const RhythmicStepGeneratorSubRateParams& params) noexcept;
+    /** True when the timing lane's sounding step is a Rest step. */
+    static bool isOutputStepRest (const RhythmicStepGeneratorSubRateParams& params);
+
     /** The first child. */
     SequenceControl sequenceControl;
 };

@@ -36,6 +36,7 @@ void RhythmicStepGeneratorSubRateParams::reset() noexcept
     shapePhase = 0.0f;
     stepSeqFactor = 0.0f;
     previousX = previousY = 0;
+    fixedModulation = FixedModulationContext {};
 }
 
 void RhythmicStepGeneratorSubRateParams::copyFrom (const RhythmicStepGeneratorSubRateParams& other) noexcept
@@ -59,5 +60,6 @@ void RhythmicStepGeneratorSubRateParams::copyFrom (const RhythmicStepGeneratorSu
     stepSeqFactor = other.stepSeqFactor;
     previousX = other.previousX;
     previousY = other.previousY;
+    fixedModulation = other.fixedModulation;
 }
 } // namespace Corvane

@@ -12,6 +12,7 @@
 namespace Corvane
 {
 class RhythmicStepGenerator;
+class SoundingVoice;
 
 /** The running state of one sounding instance of a rhythmic step generator: random state,
     position records for the lane slots 0 to 7 (value lanes 0 to 5, master control 6, timing
@@ -39,6 +40,36 @@ public:
     void reset() noexcept;
     /** Copies the whole block from another one (each block keeps the pool rows it borrowed itself). */
     virtual void copyFrom (const RhythmicStepGeneratorSubRateParams& other) noexcept;
+
+    /** The two voices of a wave-sequence note, which take turns playing the steps. */
+    struct VoicePair
+    {
+        /** The voices in joining order (none until they join). */
+        std::array<SoundingVoice*, 2> voices {};
+        /** How many have joined, 0 to 2. */
+        std::int32_t joined = 0;
+        /** Which one plays the current step, 0 or 1. */
+        std::int32_t active = 0;
+
+        /** The voice that plays the current step, or none. */
+        SoundingVoice* getActive() const noexcept { return voices[static_cast<std::size_t> (active & 1)]; }
+        /** The other voice, or none. */
+        SoundingVoice* getOther() const noexcept { return voices[static_cast<std::size_t> ((active & 1) ^ 1)]; }
+    };
+
+    /** What the fixed-modulation lanes keep per voice lane. */
+    struct FixedModulationContext
+    {
+        std::array<float, 4> output {};             ///< the lane's output value
+        std::array<float, 4> held {};               ///< the factor or value held for the step
+        std::array<float, 4> predrawn {};           ///< a random factor drawn ahead for the next step
+        std::array<std::uint8_t, 4> predrawnFlag {}; ///< set while `predrawn` waits to be used
+    };
+
+    /** The voice pair of a wave-sequence block; none for the blocks of other owners. */
+    virtual VoicePair* getVoicePair() noexcept { return nullptr; }
+    /** The voice pair of a wave-sequence block; none for the blocks of other owners. */
+    virtual const VoicePair* getVoicePair() const noexcept { return nullptr; }
 
     /** The record of a lane slot 0 to 7. */
     SequencePositionRecord& getRecord (std::int32_t slot) noexcept { return records[static_cast<std::size_t> (slot & 7)]; }
@@ -95,5 +126,7 @@ public:
     std::int32_t previousX = 0;
     /** The vector envelope lane's previous Y. */
     std::int32_t previousY = 0;
+    /** The fixed-modulation lanes' values. */
+    FixedModulationContext fixedModulation;
 };
 } // namespace Corvane

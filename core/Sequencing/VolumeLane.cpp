@@ -2,6 +2,9 @@
 
 #include "Catalogue/GenericDescriptors.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
+#include "Sequencing/RhythmicStepGeneratorSubRateParams.h"
+#include "Voice/SoundingVoiceVector.h"
+#include "Voice/WaveSequenceVoiceServices.h"
 
 namespace Corvane
 {
@@ -13,6 +16,57 @@ VolumeLane::VolumeLane (const char* name, std::int32_t laneIndex, bool loopOnly)
 }
 
 const char* VolumeLane::getDisplayNamePrefix() const { return "Volume Lane "; }
+
+void VolumeLane::writeLevel (float level, const SoundingVoiceVector* voices, std::int32_t lane, const RhythmicStepGeneratorSubRateParams& params)
+{
+    writeLevelTo (getTargetVoice (voices, lane, params), level);
+}
+
+void VolumeLane::writeLevelTo (SoundingVoice* voice, float level)
+{
+    if (auto* services = getServices (voice))
+        if (auto* block = services->getOutputBlock (*voice))
+            block->level[static_cast<std::size_t> (voice->getLane())] = level;
+}
+
+void VolumeLane::updateStepOutput (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params)
+{
+    if (stepList.getNumChildren() == 0)
+        return;
+    auto& record = params.getRecord (sequenceControl.getLaneSlot());
+    if (auto* step = stepList.getStep (sequenceControl.mapRandomOrder (record.step, voices, lane, params, &record.randomRow)))
+        writeLevel (step->getVoiceGain (voices, lane) * (useShape.getStoredInt() != 0 ? params.shapeValue : 1.0f), voices, lane, params);
+}
+
+void VolumeLane::continueSequence (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params)
+{
+    updateStepOutput (voices, lane, params);
+}
+
+void VolumeLane::tick (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params)
+{
+    if (useShape.getStoredInt() == 0)
+        return;
+    const auto& record = params.getRecord (sequenceControl.getLaneSlot());
+    if (auto* step = stepList.getStep (sequenceControl.mapReportedStep (record.step, voices, lane, record.randomRow, params)))
+        writeLevel (step->getVoiceGain (voices, lane) * params.shapeValue, voices, lane, params);
+}
+
+void VolumeLane::gateEnded (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params)
+{
+    // A lane without steps never writes a level.
+    if (stepList.getNumChildren() != 0)
+        writeLevel (0.0f, voices, lane, params);
+}
+
+void VolumeLane::startVoiceOutput (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params)
+{
+    if (stepList.getNumChildren() == 0)
+        return;
+    // The starting voice, which need not be the note's active one yet.
+    if (auto* step = stepList.getStep (stepList.startVoiceSequence (voices, lane, params)); step != nullptr && voices != nullptr)
+        writeLevelTo (const_cast<SoundingVoice*> (&voices->getVoice (lane)), step->getVoiceGain (voices, lane));
+}
 
 void VolumeLane::writeToMessage (zpm::VolumeLane& message)
 {

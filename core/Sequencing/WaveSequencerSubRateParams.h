@@ -45,7 +45,16 @@ public:
         static_cast<void> (engineContext);
         RhythmicStepGeneratorSubRateParams::reset();
         startPosition = {};
+        voicePair = {};
     }
+
+    /** The note's voice pair. */
+    VoicePair* getVoicePair() noexcept override { return &voicePair; }
+    /** The note's voice pair. */
+    const VoicePair* getVoicePair() const noexcept override { return &voicePair; }
+
+    /** The note's two voices. Stand-in in part: the wave sequencer joins them to the block. */
+    VoicePair voicePair;
 
     /** The wave sequencer that runs the block, or null. */
     VeskWaveSequencer* owner = nullptr;

@@ -32,6 +32,10 @@ public:
         float randomPan = 0.0f;    ///< the random pan value, -1..+1
         float spreadAmount = 0.0f; ///< the unison spread offset of the lane's pan
         std::uint32_t flags = 0;   ///< lane flags (bit 0: sounding, bit 1: fresh)
+        // Stand-in until the channel values reach the vector: the X and Y position controllers
+        // of the lane's channel, 0..127 with 64 at centre.
+        std::uint8_t positionX = 64; ///< X position controller
+        std::uint8_t positionY = 64; ///< Y position controller
     };
 
     /** The state of the voice modulator at one list position. */
@@ -72,6 +76,8 @@ public:
 
     /** The voice of a lane (0..3). */
     SoundingVoice& getVoice (std::int32_t lane) noexcept { return laneVoices[static_cast<std::size_t> (lane & 3)]; }
+    /** The voice of a lane (0..3). */
+    const SoundingVoice& getVoice (std::int32_t lane) const noexcept { return laneVoices[static_cast<std::size_t> (lane & 3)]; }
     /** The modulator state of a list position (0..31). */
     ModulatorRecord& getModulatorRecord (std::int32_t position) noexcept { return modulatorRecords[static_cast<std::size_t> (position & 31)]; }
     /** The modulator state of a list position (0..31). */

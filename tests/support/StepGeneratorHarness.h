@@ -1,10 +1,18 @@
 #pragma once
 
 // What the step-generator tests drive a generator with: a settable sync source, a tick driver at
-// the sub-rate, a seeded block with its own step-order pool, and one test owner per kind of
-// generator owner. Header-only, because only the suites that link the model may include it.
+// the sub-rate, a seeded block with its own step-order pool (plain or of a wave-sequence note),
+// voices whose patch offers the wave-sequence output, pitch and sample blocks, and one test owner
+// per kind of generator owner. Header-only, because only the suites that link the model may
+// include it. Calls to the engine run at once while no engine periods run, so type changes need
+// no queue of their own here.
 
 #include "MIDI/MidiSyncManager.h"
+#include "Performance/ProgramPatchBase.h"
+#include "Sequencing/SamplePlayRecord.h"
+#include "Sequencing/WaveSequencerSubRateParams.h"
+#include "Voice/SoundingVoiceVector.h"
+#include "Voice/WaveSequenceVoiceServices.h"
 #include "Sequencing/RandomStepOrderPool.h"
 #include "Sequencing/RhythmicStepGenerator.h"
 #include "Sequencing/RhythmicStepGeneratorSubRateParams.h"
@@ -14,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace CorvaneTest
 {
@@ -41,10 +50,11 @@ struct SettableSyncSource
 };
 
 /** A generator block wired to a sync source and a pool of its own, with a fixed seed. */
-struct SeededBlock
+template <typename Params>
+struct BasicSeededBlock
 {
     /** A block seeded with `seed` whose sources are `sync`. */
-    explicit SeededBlock (SettableSyncSource& sync, std::uint32_t seed = 1) : pool (Corvane::RandomStepOrderPool::rowsForVoices (16))
+    explicit BasicSeededBlock (SettableSyncSource& sync, std::uint32_t seed = 1) : pool (Corvane::RandomStepOrderPool::rowsForVoices (16))
     {
         params.pool = &pool;
         params.seed (seed);
@@ -52,7 +62,91 @@ struct SeededBlock
     }
 
     Corvane::RandomStepOrderPool pool;
-    Corvane::RhythmicStepGeneratorSubRateParams params;
+    Params params;
+};
+
+/** The block of a step sequencer or vector envelope. */
+using SeededBlock = BasicSeededBlock<Corvane::RhythmicStepGeneratorSubRateParams>;
+/** The block of a wave-sequence note, with its voice pair. */
+using SeededWaveBlock = BasicSeededBlock<Corvane::WaveSequencerSubRateParams>;
+
+/** A patch whose voices offer every wave-sequence block, for one voice vector, and record what
+    the Sample lane starts. */
+class TestVoicePatch : public Corvane::ProgramPatchBase, public Corvane::WaveSequenceVoiceServices
+{
+public:
+    TestVoicePatch() : ProgramPatchBase ("Test Patch") {}
+
+    Corvane::WaveSequenceVoiceServices* getWaveSequenceServices() override { return this; }
+    OutputBlock* getOutputBlock (const Corvane::SoundingVoice&) override { return withBlocks ? &output : nullptr; }
+    std::array<float, 4>* getPitchBlock (const Corvane::SoundingVoice&) override { return withBlocks ? &pitch : nullptr; }
+    std::array<std::uint32_t, 4>* getSampleStartFlags (const Corvane::SoundingVoice&) override { return &startFlags; }
+    bool hasSampleOscillator (const Corvane::SoundingVoice&) override { return withOscillator; }
+    void setSamplePitchOffset (const Corvane::SoundingVoice& voice, std::int32_t offset) override
+    {
+        pitchOffset[static_cast<std::size_t> (voice.getLane())] = offset;
+    }
+    void startSample (const Corvane::SoundingVoice& voice, const Corvane::SamplePlayRecord& record) override
+    {
+        started.push_back ({ voice.getLane(), record });
+    }
+    void updateSample (const Corvane::SoundingVoice& voice, Corvane::MultiSampleBase* multiSample, float trim) override
+    {
+        updated.push_back ({ voice.getLane(), multiSample, trim });
+    }
+    bool applyPlayRecordPitch (const Corvane::SoundingVoice&, const Corvane::SamplePlayRecord&) override { return true; }
+    void resetVoicePair (Corvane::RhythmicStepGeneratorSubRateParams&) override { ++pairResets; }
+
+    /** One started sample. */
+    struct Start
+    {
+        std::int32_t lane;
+        Corvane::SamplePlayRecord record;
+    };
+    /** One update of a playing sample. */
+    struct Update
+    {
+        std::int32_t lane;
+        Corvane::MultiSampleBase* multiSample;
+        float trim;
+    };
+
+    /** Whether the output and pitch blocks exist. */
+    bool withBlocks = true;
+    /** Whether the voices have a sample oscillator. */
+    bool withOscillator = true;
+    OutputBlock output;
+    std::array<float, 4> pitch {};
+    std::array<std::uint32_t, 4> startFlags {};
+    std::array<std::int32_t, 4> pitchOffset {};
+    std::vector<Start> started;
+    std::vector<Update> updated;
+    std::int32_t pairResets = 0;
+};
+
+/** A voice vector whose four voices play `patch` at `key`. */
+struct TestVoices
+{
+    /** Four voices at key 60 by default. */
+    explicit TestVoices (TestVoicePatch& patch, std::int32_t key = 60)
+    {
+        for (std::int32_t lane = 0; lane < 4; ++lane)
+        {
+            vector.getVoice (lane).patch = &patch;
+            vector.getVoice (lane).key = key;
+        }
+    }
+
+    /** Makes voices `first` and `second` the pair of a wave-sequence block, first active. */
+    void pair (Corvane::RhythmicStepGeneratorSubRateParams& params, std::int32_t first = 0, std::int32_t second = 1)
+    {
+        auto* voicePair = params.getVoicePair();
+        voicePair->voices = { &vector.getVoice (first), &vector.getVoice (second) };
+        voicePair->joined = 2;
+        voicePair->active = 0;
+    }
+
+    Corvane::SoundingVoiceVector vector;
 };
 
 /** Runs ticks: the sync source moves, then `tick` runs, as the engine orders them. */
