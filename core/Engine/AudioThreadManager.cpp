@@ -160,19 +160,7 @@ void AudioThreadManager::renderPeriod (const float* const* input, float* const* 
     renderer.finishTransitionSlots();
     pauseTiming();
 
-    if (loadBalancer.tracksNeedRebalancing)
-    {
-        LoadBalancer::PatchAccumulator accumulator;
-        accumulator.forcedThread = loadBalancer.getForcedThread();
-        if (renderer.collectPatchStates (accumulator))
-            loadBalancer.tracksNeedRebalancing = false;
-    }
-
-    if (loadBalancer.voiceVectorsChanged)
-    {
-        loadBalancer.rebalance();
-        loadBalancer.voiceVectorsChanged = false;
-    }
+    loadBalancer.processPending ([this] (LoadBalancer::PatchAccumulator& record) { return renderer.collectPatchStates (record); });
 
     periodCount.fetch_add (1, std::memory_order_relaxed);
 }

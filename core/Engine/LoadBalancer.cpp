@@ -1,5 +1,7 @@
 #include "Engine/LoadBalancer.h"
 
+#include "Performance/ProgramPatchBase.h"
+
 #include <algorithm>
 
 namespace Corvane
@@ -86,6 +88,32 @@ std::int32_t LoadBalancer::assignPatchThread (PatchAccumulator& accumulator, std
     const auto thread = accumulator.forcedThread >= 0 ? accumulator.forcedThread : findLeastLoaded (accumulator.loads);
     accumulator.loads[static_cast<std::size_t> (thread)] += synthesisCost;
     return thread;
+}
+
+std::int32_t LoadBalancer::placePatch (PatchAccumulator& record, ProgramPatchBase& patch, std::int32_t synthesisCost)
+{
+    const auto thread = assignPatchThread (record, synthesisCost);
+    patch.setSynthesisThread (thread);
+    return thread;
+}
+
+bool LoadBalancer::placePatches (const PatchWalk& walk)
+{
+    PatchAccumulator record;
+    record.forcedThread = forcedThread;
+    return walk == nullptr || walk (record);
+}
+
+void LoadBalancer::processPending (const PatchWalk& walk)
+{
+    if (tracksNeedRebalancing && placePatches (walk))
+        tracksNeedRebalancing = false;
+
+    if (voiceVectorsChanged)
+    {
+        rebalance();
+        voiceVectorsChanged = false;
+    }
 }
 
 void LoadBalancer::rebalance()

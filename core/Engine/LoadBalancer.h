@@ -6,6 +6,8 @@
 
 namespace Corvane
 {
+class ProgramPatchBase;
+
 /** Spreads the voice vectors over the three synthesis threads by their cost. Each thread keeps
     its vectors in a list sorted by ascending cost, and its load, the sum of their costs. The
     lists, loads and marks are changed only outside the parallel phases of a period. */
@@ -30,6 +32,10 @@ public:
         std::int32_t forcedThread = -1;
         std::array<std::int32_t, numSynthesisThreads> loads {};
     };
+
+    /** Walks every active patch that holds a slot and places it with `placePatch`; false when
+        some patch that needs a slot has none. */
+    using PatchWalk = std::function<bool (PatchAccumulator& record)>;
 
     /** Moves a vector to another thread; the voice pool's move, or `moveVoiceVector`. */
     using VectorMover = std::function<void (VectorNode& vector, std::int32_t newThread)>;
@@ -63,14 +69,32 @@ public:
 
     /** 3 when every thread holds as many vectors; otherwise how many hold the most. */
     std::int32_t countThreadsAtMostVectors() const noexcept;
+    /** The same count, under the name the voice allocator's stealing pass uses. */
+    std::int32_t countThreadsAtMaxVectors() const noexcept { return countThreadsAtMostVectors(); }
 
     /** Chooses the thread of an active patch (the forced one, or the least loaded so far) and
         adds its synthesis cost there; answers the thread. */
     static std::int32_t assignPatchThread (PatchAccumulator& accumulator, std::int32_t synthesisCost) noexcept;
 
+    /** Places one patch: the thread of `assignPatchThread`, written into the patch and its
+        slot record; answers the thread. */
+    static std::int32_t placePatch (PatchAccumulator& record, ProgramPatchBase& patch, std::int32_t synthesisCost);
+
+    /** One placement pass over the patches that `walk` visits, with a fresh record of the
+        forced thread; true when every patch that needed a slot had one. */
+    bool placePatches (const PatchWalk& walk);
+
     /** Moves cheap vectors from busier to idler threads until a pass moves no cost. Nothing
         while disabled or while a thread is forced. */
     void rebalance();
+
+    /** Placement is due: a patch's fixed cost was admitted. */
+    void markPlacementPending() noexcept { tracksNeedRebalancing = true; }
+    /** Rebalancing is due: a vector left its thread or changed its cost. */
+    void markRebalancePending() noexcept { voiceVectorsChanged = true; }
+    /** The period's end: a pending placement that succeeds stops being pending; a pending
+        rebalancing runs and stops being pending. */
+    void processPending (const PatchWalk& walk);
 
     /** Sets who moves vectors during `rebalance` (empty: `moveVoiceVector`). */
     void setVectorMover (VectorMover mover) { vectorMover = std::move (mover); }

@@ -140,6 +140,40 @@ void Program::PatchList::childrenRearranged (const std::vector<std::int32_t>& ne
 
 void Program::PatchList::objectChildChanged (Object*, std::int32_t, Object*) { program.applyDuoRule(); }
 
+// The three walks read the count once and visit every patch in order; every slot holds a patch.
+void Program::PatchList::notifyTrackChanged (Track* newTrack)
+{
+    const auto n = getNumChildren();
+    for (std::int32_t i = 0; i < n; ++i)
+        static_cast<DynamicProgramPatch*> (getChild (i))->getPatch()->trackChanged (newTrack);
+}
+
+CostVector Program::PatchList::getFixedCosts() const
+{
+    CostVector sum {};
+    const auto n = getNumChildren();
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        const auto costs = static_cast<DynamicProgramPatch*> (getChild (i))->getPatch()->getFixedCostReport();
+        for (std::size_t k = 0; k < sum.size(); ++k)
+            sum[k] += costs[k];
+    }
+    return sum;
+}
+
+std::int32_t Program::PatchList::countPatchSlotHolders() const
+{
+    std::int32_t count = 0;
+    const auto n = getNumChildren();
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        const auto* patch = static_cast<DynamicProgramPatch*> (getChild (i))->getPatch();
+        if (patch->getPatchSlot() != -1 || patch->hasPatchSlotClaim())
+            ++count;
+    }
+    return count;
+}
+
 //==============================================================================
 Program::Program (const char* name, ProductContext* productContext, Track* owningTrack)
     : StorableServerObject (name),
@@ -300,6 +334,7 @@ void Program::attachToTrack (Track* newTrack)
 
     track = newTrack;
     effectRack.getEffects().setOwnerTrack (newTrack, performance);
+    patches.notifyTrackChanged (newTrack);
 }
 
 void Program::detachFromTrack()
@@ -309,6 +344,7 @@ void Program::detachFromTrack()
     ModulationContext::setParent (nullptr);
     track = nullptr;
     effectRack.getEffects().setOwnerTrack (nullptr, nullptr);
+    patches.notifyTrackChanged (nullptr);
 }
 
 void Program::initialisePatchesOnEngine (void* context, std::int32_t mode)

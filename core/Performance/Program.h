@@ -76,6 +76,13 @@ public:
         /** The slot at an index, or null. */
         DynamicProgramPatch* getSlot (std::int32_t index) const { return dynamic_cast<DynamicProgramPatch*> (getChild (index)); }
 
+        /** Tells every patch, in order, the track the program now plays on (null: none). */
+        void notifyTrackChanged (Track* track);
+        /** The sum of the patches' fixed costs (first amount, synthesis, mixer). */
+        CostVector getFixedCosts() const;
+        /** The patches that hold a patch slot or claim one, each counted once. */
+        std::int32_t countPatchSlotHolders() const;
+
     private:
         void tellIndices();
 

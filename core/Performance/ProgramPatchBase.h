@@ -253,6 +253,10 @@ public:
     SampleUsageTracker& getSampleUsageTracker() noexcept { return sampleUsageTracker; }
     /** The held patch slot, -1 for none. */
     std::int32_t getPatchSlot() const noexcept { return patchSlot; }
+    /** Whether the patch counts among the patch-slot manager's claims (activating without a slot yet). */
+    bool hasPatchSlotClaim() const noexcept { return countedAsPending; }
+    /** The program now plays on `track` (null: on none); nothing here. */
+    virtual void trackChanged (Track* track) { (void) track; }
     /** The record of the held slot; null without one. */
     PatchSlotRecord* getSlotRecord() const;
     /** The processing state of the held slot; null without one. */

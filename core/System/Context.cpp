@@ -18,6 +18,7 @@
 #include "Performance/ProductBase.h"
 #include "Performance/ProgressManager.h"
 #include "Performance/ScaleLibrary.h"
+#include "Sequencing/Arpeggiator/ArpEventPool.h"
 #include "Server/QztServer.h"
 #include "Storage/CollectionFileCacheManager.h"
 #include "Storage/DefaultsManager.h"
@@ -122,7 +123,10 @@ void Context::build()
     sampleBankManager->Initialize();
 
     // 5. The sound library attaches its sample collections here. Stand-in: the sound-library
-    //    milestone adds it. 6. The arpeggiator event pool comes with the arpeggiator's issue.
+    //    milestone adds it.
+    // 6. Every performance and every instrument track of both sounding slots may arpeggiate.
+    arpEventPool = std::make_shared<ArpEventPool> (ArpEventPool::sizeFor (2 * (1 + SynthLimits::getMaxNumPerformanceTracks())));
+    ArpEventPool::setProductPool (arpEventPool);
 
     // 7.
     counter = 0;
@@ -286,6 +290,10 @@ void Context::tearDown()
         backgroundLoader->stop();
     sampleBankManager.reset();
     dynamicObjectPoolManager.reset();
+    // Arpeggiators still alive keep the pool; later ones no longer borrow from it.
+    if (arpEventPool != nullptr && ArpEventPool::getProductPool() == arpEventPool)
+        ArpEventPool::setProductPool (nullptr);
+    arpEventPool.reset();
     backgroundLoader.reset();
 
     // 9, 10.

@@ -34,6 +34,7 @@
 
 namespace Corvane
 {
+class ArpEventPool;
 class Performance;
 class PerformanceSelect;
 class ProgressManager;
@@ -170,6 +171,8 @@ public:
 
     /** The sound transitions: the two performance slots and the sounds still ringing. */
     HvtManager& getHvtManager() const noexcept { return *hvtManager; }
+    /** The events of every arpeggiator, sized at start for all that can run. */
+    ArpEventPool& getArpEventPool() const noexcept { return *arpEventPool; }
 
     /** The performance of row 0, created on first use. Stand-in for the performance pool
         "Performances", which the performance-runtime issue builds. */
@@ -280,6 +283,7 @@ private:
     std::unique_ptr<PerformanceSelect> performanceSelect;
     std::unique_ptr<ProgressManager> progressManager;
     std::unique_ptr<SampleBankManager> sampleBankManager;
+    std::shared_ptr<ArpEventPool> arpEventPool;
     std::unique_ptr<ScaleLibrary> scaleLibrary;
     std::unique_ptr<SharedTimerThreadManager> timers;
     std::unique_ptr<HvtManager> hvtManager;

@@ -1,0 +1,1 @@
+corvane_add_benchmark(WaveSequencerArpeggiator LIBS corvane_model)
