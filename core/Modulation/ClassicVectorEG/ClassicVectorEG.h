@@ -51,7 +51,7 @@ public:
 
         Stand-in: does nothing yet; the generator's release of a lane (lane event 4 to its lanes,
         then the timing lane's release) comes with the step-generator issue. */
-    void release (const ModulationSourceData& data, RhythmicStepGeneratorSubRateParams& params, std::int32_t lane);
+    virtual void release (const ModulationSourceData& data, RhythmicStepGeneratorSubRateParams& params, std::int32_t lane);
     /** The classic controls follow into the generator. */
     void childValueChanged (Object* child, std::int32_t changeType) override;
 
