@@ -83,26 +83,45 @@ public:
     /** The largest speed on either axis, in pad units per frame. */
     static constexpr float maxSpeed = 16.0f / 3.0f;
 
-    /** The parameters, by name. */
+    /** "X Tilt". */
     IntParameter& getTiltX() noexcept { return tiltX; }
+    /** "Y Tilt". */
     IntParameter& getTiltY() noexcept { return tiltY; }
+    /** "Gravity Point X". */
     IntParameter& getGravityPointX() noexcept { return gravityPointX; }
+    /** "Gravity Point Y". */
     IntParameter& getGravityPointY() noexcept { return gravityPointY; }
+    /** "Inverse Gravity Point Strength". */
     IntParameter& getInverseGravityStrength() noexcept { return inverseGravityStrength; }
+    /** "Gravity Contour". */
     IntParameter& getGravityContour() noexcept { return gravityContour; }
+    /** "Friction". */
     IntParameter& getFriction() noexcept { return friction; }
+    /** "Edge Reflection Top". */
     IntParameter& getEdgeReflectionTop() noexcept { return reflectionTop; }
+    /** "Edge Reflection Bottom". */
     IntParameter& getEdgeReflectionBottom() noexcept { return reflectionBottom; }
+    /** "Edge Reflection Left". */
     IntParameter& getEdgeReflectionLeft() noexcept { return reflectionLeft; }
+    /** "Edge Reflection Right". */
     IntParameter& getEdgeReflectionRight() noexcept { return reflectionRight; }
+    /** "Remove Walls". */
     BoolParameter& getRemoveWalls() noexcept { return removeWalls; }
+    /** "Time". */
     IntParameter& getTime() noexcept { return time; }
+    /** "Launch Point X". */
     IntParameter& getLaunchPointX() noexcept { return launchX; }
+    /** "Launch Point Y". */
     IntParameter& getLaunchPointY() noexcept { return launchY; }
+    /** "Launch Direction". */
     IntParameter& getLaunchDirection() noexcept { return launchDirection; }
+    /** "Launch Force". */
     IntParameter& getLaunchForce() noexcept { return launchForce; }
+    /** "Enable Physics". */
     BoolParameter& getEnablePhysics() noexcept { return enablePhysics; }
+    /** "Hold Position". */
     BoolParameter& getHoldPosition() noexcept { return holdPosition; }
+    /** "Lag Time". */
     IntParameter& getLagTime() noexcept { return lagTime; }
 
     /** The gravity weight of a contour (0..3) at a distance index (0..127). */
