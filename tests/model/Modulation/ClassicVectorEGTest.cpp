@@ -1,6 +1,8 @@
 #include "LiveTree.h"
 
 #include "Modulation/ClassicVectorEG/ClassicVectorEG.h"
+#include "Modulation/CommonModulatorList.h"
+#include "Modulation/DynamicCommonModulator.h"
 #include "Modulation/StepSequencer/StepSequencer.h"
 #include "Performance/Performance.h"
 #include "Sequencing/DynamicRhythmicStepGeneratorLane.h"
@@ -140,5 +142,26 @@ TEST (StepSequencer, OffersOneOutputAndStoresItsGenerator)
     ZubiProtocolMessage::StepSequencer again;
     loaded.writeToMessage (again);
     EXPECT_EQ (again.SerializeAsString(), message.SerializeAsString());
+}
+TEST (StepGeneratorModulators, TheTypeFactoryBuildsThemInHolders)
+{
+    TestProductContext product;
+    Performance performance { "Performance", product };
+    auto& list = performance.getModulators();
+    list.createChildren (0, 2, ChangeType::direct);
+    auto& first = dynamic_cast<DynamicCommonModulator&> (*list.getHolder (0));
+    auto& second = dynamic_cast<DynamicCommonModulator&> (*list.getHolder (1));
+    first.getTypeParameter().setValue (Value::makeInt (DynamicModulator::classicVectorEGType), ChangeType::direct);
+    second.getTypeParameter().setValue (Value::makeInt (DynamicModulator::stepSequencerType), ChangeType::direct);
+    ASSERT_NE (dynamic_cast<ClassicVectorEG*> (first.getTypedObject()), nullptr);
+    ASSERT_NE (dynamic_cast<StepSequencer*> (second.getTypedObject()), nullptr);
+    EXPECT_EQ (first.getNameParameter().getStoredValue(), "Performance Vector EG 1");
+    EXPECT_EQ (first.getName (314), "Performance Vector EG 1 Y-");
+
+    ZubiProtocolMessage::Modulator message;
+    first.writeToMessage (message);
+    EXPECT_TRUE (message.has_classic_vector_eg());
+    second.readFromMessage (message);
+    EXPECT_NE (dynamic_cast<ClassicVectorEG*> (second.getTypedObject()), nullptr);
 }
 } // namespace CorvaneTest
