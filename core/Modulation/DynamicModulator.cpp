@@ -7,6 +7,9 @@
 #include "Modulation/ModulationSourceSelector.h"
 #include "Modulation/ModulatorOff.h"
 #include "Modulation/NumberGenerator/NumberGenerator.h"
+#include "Modulation/ModulationProcessor/ModulationProcessor.h"
+#include "Modulation/ClassicVectorEG/ClassicVectorEG.h"
+#include "Modulation/StepSequencer/StepSequencer.h"
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
@@ -43,6 +46,12 @@ ModulatorBase* DynamicModulator::buildModulator (std::int32_t type, bool voiceSc
     (void) voiceScope;
     if (type == numberGeneratorType)
         return new NumberGenerator (context);
+    if (type == modulationProcessorType)
+        return new ModulationProcessor (context, 1);
+    if (type == stepSequencerType)
+        return new StepSequencer (context, 1);
+    if (type == classicVectorEGType)
+        return new ClassicVectorEG (context, 1);
     // The types whose modulators are not built yet are Off.
     return new ModulatorOff();
 }

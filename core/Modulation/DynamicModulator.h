@@ -29,6 +29,12 @@ public:
     static constexpr std::int32_t numTypes = 11;
     /** The type of the number generator. */
     static constexpr std::int32_t numberGeneratorType = 8;
+    /** The type of the modulation processor. */
+    static constexpr std::int32_t modulationProcessorType = 9;
+    /** The type of the step sequencer. */
+    static constexpr std::int32_t stepSequencerType = 7;
+    /** The type of the classic vector envelope. */
+    static constexpr std::int32_t classicVectorEGType = 10;
 
     /** A holder named by its list position, in the list's modulation context. */
     DynamicModulator (const char* name, ModulationContext* context);

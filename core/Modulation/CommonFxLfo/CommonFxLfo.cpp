@@ -6,6 +6,10 @@
 #include "Catalogue/Modulation/TimesParameterDescriptor.h"
 #include "Catalogue/ModulatorDescriptors.h"
 #include "Catalogue/Sequencing/SequencingChoiceLists.h"
+#include "Modulation/ModulatedValue/ModulatedValue.h"
+#include "Modulation/ModulationSource.h"
+#include "Modulation/ModulationSourceIds.h"
+#include "Sequencing/LfoPhaseIncrement.h"
 #include "Parameter/Descriptors/BPMParameterDescriptor.h"
 #include "Parameter/Descriptors/SyncSwitchParameterDescriptor.h"
 #include "Parameter/Descriptors/PercentParameterDescriptor.h"
@@ -75,6 +79,23 @@ void CommonFxLfo::recallDefaults()
     recall (times, 1);
     resetTriggerSource.setValue (Value::makeInt (0), ChangeType::direct);
     recall (resetTriggerThreshold, 50);
+}
+
+void CommonFxLfo::computeRate (const ModulationSourceData& data, const MidiSyncManager::SyncPosition& clock, EffectLfoRate& rate) const
+{
+    const auto hz = ModulatedValue::laneZero (frequency, data) * 0.001f;
+    const auto tempo = static_cast<float> (bpm.getStoredInt()) * 0.01f;
+    rate.increment = getLfoPhaseIncrement (clock, rate.residue, tempoSync.getStoredInt(), hz, tempo, baseNote.getStoredInt(), times.getStoredInt());
+
+    const auto threshold = ModulatedValue::laneZero (resetTriggerThreshold, data) * 0.01f;
+    const auto* source = resetTriggerSource.getSource();
+    if (source == nullptr)
+    {
+        rate.reset = threshold < 0.0f ? 1 : 0;
+        return;
+    }
+    const auto level = source->getValue (data, modulationSourceOutputIndex (resetTriggerSource.getSourceId()))[0];
+    rate.reset = level > threshold ? 1 : 0;
 }
 
 void CommonFxLfo::writeToMessage (ZubiProtocolMessage::CommonFxLfo& message)

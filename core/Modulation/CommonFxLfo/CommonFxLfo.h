@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MIDI/MidiSyncManager.h"
+#include "Modulation/CommonFxLfo/EffectLfoRate.h"
 #include "Modulation/ModulationSourceSelector.h"
 #include "Parameter/IntParameter.h"
 #include "Storage/StorableServerObject.h"
@@ -10,13 +12,11 @@
 namespace Corvane
 {
 class ModulationContext;
+class ModulationSourceData;
 
 /** One of a performance's two effect LFOs: the rate that tempo-modulated effects share, free in
-    hertz or locked to a tempo, and a reset source with its threshold.
-
-    Stand-in in part: the settings, their enablement, defaults and stored form are whole; the
-    per-tick rate record that effects read (`computeRate`) comes with the modulation issue that
-    completes the effect LFO. */
+    hertz or locked to a tempo, and a reset source with its threshold. It makes no waveform: once
+    a tick it turns its settings into the phase increment the effects' own oscillators use. */
 class CommonFxLfo : public StorableServerObject<ZubiProtocolMessage::CommonFxLfo, ServerObject, 0>
 {
 public:
@@ -45,6 +45,11 @@ public:
     /** Every setting back to its default (change type 2), routings removed; "Base Note" becomes
         6 ("1/16"), not the 12 a new LFO starts with. */
     void recallDefaults();
+
+    /** One sub-rate tick: fills the rate record from lane 0 of the data. `clock` is the advance
+        of the tempo clock the performance follows ("System Tempo"); the residue in `rate` keeps a
+        synchronised LFO locked to it. A note length of "Off" stands still. */
+    void computeRate (const ModulationSourceData& data, const MidiSyncManager::SyncPosition& clock, EffectLfoRate& rate) const;
 
     /** Writes every setting with its routings. */
     void writeToMessage (ZubiProtocolMessage::CommonFxLfo& message) override;

@@ -1,0 +1,1 @@
+corvane_add_benchmark(CommonFxLfo LIBS corvane_model)

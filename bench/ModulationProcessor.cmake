@@ -1,0 +1,1 @@
+corvane_add_benchmark(ModulationProcessor LIBS corvane_model)
