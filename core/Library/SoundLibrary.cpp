@@ -28,9 +28,12 @@ std::string hexDigits (unsigned value, int digits)
 
 SoundLibrary* SoundLibrary::getInstance()
 {
-    // Created once even when descriptors on several threads ask first.
-    static std::once_flag once;
-    std::call_once (once, [] { instance = new SoundLibrary(); });
+    // Created once even when descriptors on several threads ask first, and again after the
+    // process-wide objects of a system root that has gone were deleted.
+    static std::mutex creation;
+    const std::lock_guard lock (creation);
+    if (instance.load() == nullptr)
+        instance = new SoundLibrary();
     return instance.load();
 }
 

@@ -35,6 +35,7 @@
 namespace Corvane
 {
 class Performance;
+class PerformancePool;
 class PerformanceSelect;
 class ProgressManager;
 class ScaleLibrary;
@@ -171,9 +172,12 @@ public:
     /** The sound transitions: the two performance slots and the sounds still ringing. */
     HvtManager& getHvtManager() const noexcept { return *hvtManager; }
 
-    /** The performance of row 0, created on first use. Stand-in for the performance pool
-        "Performances", which the performance-runtime issue builds. */
+    /** The pool's performance of row 0, loaded on first use; valid while the pool keeps it. */
     Performance& getDefaultPerformance();
+    /** "Performances": the performances of the sound database by row id. */
+    PerformancePool& getPerformancePool() const noexcept { return *performancePool; }
+    /** The pool "Performances", for the object server. */
+    DynamicObjectPoolBase* findPerformancePool() override;
 
     /** "|Current Performance", which decides the performance that plays. */
     PerformanceSelect& getPerformanceSelect() const noexcept { return *performanceSelect; }
@@ -276,7 +280,7 @@ private:
     std::unique_ptr<MixerCore> mixerCore;
     std::unique_ptr<PatchSlotManager> patchSlotManager;
     std::unique_ptr<SampleMemoryPool> sampleMemoryPool;
-    std::unique_ptr<Performance> defaultPerformance;
+    std::unique_ptr<PerformancePool> performancePool;
     std::unique_ptr<PerformanceSelect> performanceSelect;
     std::unique_ptr<ProgressManager> progressManager;
     std::unique_ptr<SampleBankManager> sampleBankManager;
