@@ -172,6 +172,15 @@ TEST_F (InstrumentStorageCallsTest, AnUndoableReadFromABufferIsUndoneThroughTheU
     ASSERT_FALSE (written.buffer().empty());
 
     ASSERT_EQ (setTempo (11000), RESULT_OK);
+    // The read is a transaction of its own, as an editor begins one for each user action.
+    const auto undoManagerId = digestOf (performancePath).undo_manager_id();
+    BeginNewTransactionRequest begin;
+    begin.set_undo_manager_id (undoManagerId);
+    begin.set_action_name ("Read");
+    BeginNewTransactionResponse begun;
+    UndoService_Stub (channel.get(), false).BeginNewTransaction (begin, &begun, deadlineMs);
+    ASSERT_EQ (begun.result(), RESULT_OK);
+
     ReadFromBufferRequest read;
     *read.mutable_object_path() = pathTo (performancePath);
     read.set_buffer (written.buffer());
@@ -182,7 +191,7 @@ TEST_F (InstrumentStorageCallsTest, AnUndoableReadFromABufferIsUndoneThroughTheU
     EXPECT_EQ (tempo(), 8000);
 
     UndoRequest undo;
-    undo.set_undo_manager_id (digestOf (performancePath).undo_manager_id());
+    undo.set_undo_manager_id (undoManagerId);
     UndoResponse undone;
     UndoService_Stub (channel.get(), false).Undo (undo, &undone, deadlineMs);
     ASSERT_EQ (undone.result(), RESULT_OK);
