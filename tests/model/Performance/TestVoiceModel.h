@@ -63,17 +63,17 @@ public:
 
     std::int32_t fixedCost = 0;
 
-    /** The registry index of the test model, registering it on first use. */
+    /** The registry index of the test model, registering it when the registry lacks it (the
+        process-wide registry is made anew after the last system root of a test has gone). */
     static std::int32_t registerOnce()
     {
         auto& registry = VoiceModelManager::getInstance();
         VoiceModelTypeList::setInstance (&registry);
-        static const std::int32_t index = [&registry]
-        {
-            registry.registerVoiceModel (std::make_unique<TestVoiceModel>());
-            return registry.getNumVoiceModels() - 1;
-        }();
-        return index;
+        for (std::int32_t i = 0; i < registry.getNumVoiceModels(); ++i)
+            if (dynamic_cast<TestVoiceModel*> (&registry.getVoiceModel (i)) != nullptr)
+                return i;
+        registry.registerVoiceModel (std::make_unique<TestVoiceModel>());
+        return registry.getNumVoiceModels() - 1;
     }
 
     /** The registered test model. */
