@@ -58,10 +58,19 @@ bool EditTransactionFifo::push (const Object* target, const std::function<void()
 
 void EditTransactionFifo::processAll()
 {
-    const std::lock_guard<std::mutex> lock (registrationMutex);
+    // A transaction may wait for the engine, whose audio threads register their rings as they
+    // start: the registration lock is held only while the rings are listed, never while they run.
+    // One thread (the engine's edit-transaction thread) processes a FIFO.
+    std::vector<EditTransactionRing*> rings;
+    {
+        const std::lock_guard<std::mutex> lock (registrationMutex);
+        rings.reserve (threadRings.size());
+        for (auto& ring : threadRings)
+            rings.push_back (ring.get());
+    }
     mainRing.processAll();
 
-    for (auto& ring : threadRings)
+    for (auto* ring : rings)
         ring->processAll();
 
     fallbackRing.processAll();

@@ -24,7 +24,7 @@ void EngineBase::processControlTick()
 
     try
     {
-        context.getSynchronousCallQueue().processPending();
+        context.getSynchronousCallQueue().serve();
         smoother->process();
     }
     catch (const std::exception&)

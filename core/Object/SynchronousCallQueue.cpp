@@ -129,6 +129,18 @@ void SynchronousCallQueue::processPending()
     }
 }
 
+void SynchronousCallQueue::serve()
+{
+    // Never blocks the engine: a caller running its work directly holds the process lock, and
+    // the stall is lifted on a later tick.
+    if (stalled.load() && processMutex.try_lock())
+    {
+        stalled.store (false);
+        processMutex.unlock();
+    }
+    processPending();
+}
+
 void SynchronousCallQueue::shutdown()
 {
     bypassed.exchange (true);

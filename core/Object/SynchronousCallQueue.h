@@ -52,8 +52,12 @@ public:
         the engine finish what is already queued (or running that itself: the queue then stalls). */
     void callDirectly (const std::function<void()>& function);
 
-    /** Runs every pending call; the engine calls it once per control tick. */
+    /** Runs every pending call. */
     void processPending();
+
+    /** The engine's turn, once per control tick: a queue marked stalled returns to normal (the
+        engine serves it again), then every pending call runs. */
+    void serve();
 
     /** Switches to direct calls for good and runs what is pending. */
     void shutdown();

@@ -23,12 +23,16 @@
 #include "Performance/ProductBase.h"
 #include "Performance/ProductPanel.h"
 #include "Performance/ProgressManager.h"
+#include "Pool/BackgroundLoader.h"
+#include "Pool/DynamicObjectPoolBase.h"
 #include "Performance/ScaleAndKey.h"
 #include "Server/Server.h"
 #include "Server/UndoNotificationPublisher.h"
 #include "System/Context.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace Corvane
 {
@@ -132,6 +136,9 @@ Performance::Performance (const char* name, ProductContext& context)
     // Clients learn of every change of this history from the server's undo publisher.
     if (auto* publisher = undoPublisherOf (product))
         publisher->attach (undoManager);
+
+    // Outside a pool a performance is whole once it exists.
+    setLoadStatus (PoolObject::loaded);
 }
 
 Performance::~Performance()
@@ -594,6 +601,10 @@ bool Performance::isSoloActive() const
 
 void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
 {
+    // A suspended performance is being rebuilt by another thread.
+    if (engineSuspendCount.load() > 0)
+        return;
+
     const auto count = tracks.getNumChildren();
     for (std::int32_t i = 0; i < count; ++i)
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
@@ -738,5 +749,133 @@ void Performance::rebuildRouting()
                 mixer->appendToMixerChain (slot, static_cast<std::int16_t> (sound->getMixerSlot()));
         }
     });
+}
+
+//==============================================================================
+void Performance::addedToPool()
+{
+    setLoadStatus (PoolObject::notLoaded);
+    setDatabaseId (getPoolKey());
+}
+
+std::int32_t Performance::load (const std::atomic<bool>*)
+{
+    bool succeeded = false;
+    runWithEngineSafety ([this, &succeeded] {
+        const auto rowId = getPoolKey();
+        if (rowId != 0)
+        {
+            succeeded = loadFromDatabase (rowId, true);
+            return;
+        }
+        if (loadedOnce)
+        {
+            // Unsaved edits of row 0 give way to the default content: the stored form of a
+            // fresh performance replaces everything.
+            Performance fresh ("", product);
+            if (! fresh.applyDefaultSettings())
+                fresh.loadDefaultSettings();
+            std::string bytes;
+            succeeded = fresh.writeToBuffer (bytes) && readFromBuffer (bytes);
+            return;
+        }
+        if (! applyDefaultSettings())
+            loadDefaultSettings();
+        succeeded = true;
+    });
+    if (succeeded)
+        loadedOnce = true;
+    return succeeded ? PoolObject::loaded : PoolObject::failed;
+}
+
+void Performance::releaseUse()
+{
+    if (getPool() == nullptr)
+    {
+        PoolObject::releaseUse (false);
+        return;
+    }
+    const RecursiveSharedMutex::ScopedWriteLock lock (product.getObjectTreeLock());
+    PoolObject::releaseUse (false);
+}
+
+void Performance::databaseIdChanged (std::int64_t oldId, std::int64_t newId)
+{
+    auto* pool = getPool();
+    if (pool == nullptr)
+        return;
+    setPoolKey (newId);
+    // The old row stays available from the pool.
+    if (oldId != 0)
+        pool->preload (oldId);
+}
+
+void Performance::revertIfChanged()
+{
+    auto* pool = getPool();
+    if (pool == nullptr)
+        return;
+
+    if (! pool->isCurrent (this))
+    {
+        // The pool's object for the row takes this one's place; it is acquired so that it is
+        // there (and loading), and the acquisition's use given back.
+        if (auto* current = pool->acquire (getPoolKey(), BackgroundLoader::background, nullptr))
+        {
+            if (auto* performance = dynamic_cast<Performance*> (current))
+                performance->setDatabaseId (getPoolKey());
+            pool->replacePinned (this, current);
+            current->releaseUse (false);
+        }
+        return;
+    }
+
+    if (PoolObject::getLoadStatus() != PoolObject::loaded || ! isDirty())
+        return;
+
+    undoManager.clearUndoHistory();
+    panelStateChanged.store (false);
+    setLoadStatus (PoolObject::notLoaded);
+    pool->getLoader().requestLoad (this, BackgroundLoader::background);
+}
+
+void Performance::runWithEngineSafety (const std::function<void()>& function)
+{
+    if (transition->getState() == HvtStateMachine::idle || engineSuspendCount.load() > 0
+        || product.getAudioThreadRegistry().isEngineThread())
+    {
+        function();
+        return;
+    }
+
+    auto& queue = product.getSynchronousCallQueue();
+    const auto engineRuns = [this] {
+        auto* engine = product.getEngine();
+        return product.getAudioThreadRegistry().isRunning() || (engine != nullptr && engine->hasBegunProcessing() && ! engine->isStopping());
+    };
+    // The caller polls while the voices die away; an engine that stops ends the wait.
+    while (countSoundingVoices() > 0)
+    {
+        if (! engineRuns())
+            break;
+        queue.callOnEngine ([this] { stopVoicesOnEngine(); });
+        if (countSoundingVoices() == 0)
+            break;
+        std::this_thread::sleep_for (std::chrono::milliseconds (24));
+    }
+
+    queue.callOnEngine ([this] { engineSuspendCount.fetch_add (1); });
+    struct Resume
+    {
+        ~Resume() { queue.callOnEngine ([this] { count.fetch_sub (1); }); }
+        SynchronousCallQueue& queue;
+        std::atomic<std::int32_t>& count;
+    } resume { queue, engineSuspendCount };
+    function();
+}
+
+void Performance::stopVoicesOnEngine()
+{
+    ServerObject::flushParameterSmoothing (&audioOutputs, &product, true);
 }
 } // namespace Corvane

@@ -20,6 +20,7 @@
 #include "Performance/ProgressItem.h"
 #include "Performance/ScaleAndKeyList.h"
 #include "Performance/TrackList.h"
+#include "Pool/PoolObject.h"
 #include "Storage/StorableServerObject.h"
 #include "Undo/UndoManager.h"
 
@@ -40,7 +41,8 @@ class Performance : public StorableServerObject<ZubiProtocolMessage::Performance
                     public PerformanceSignalListListener,
                     public LayerRotate::Owner,
                     public Object::Listener,
-                    public HvtManager::Occupant
+                    public HvtManager::Occupant,
+                    public PoolObject
 {
 public:
     /** The macro list of a performance: twelve sources from 256. */
@@ -49,6 +51,9 @@ public:
     /** An empty performance with the default values, in the product context given. */
     Performance (const char* name, ProductContext& context);
     ~Performance() override;
+
+    using Object::addListener;
+    using Object::removeListener;
 
     //==============================================================================
     /** The product context given at construction (not the parents'). */
@@ -148,19 +153,21 @@ public:
 
     /** The performance's sound-transition state. */
     HvtStateMachine& getMachine() override { return *transition; }
-    /** Takes one use. */
-    void addUse() override { uses.fetch_add (1); }
-    /** Gives one use back. */
-    void releaseUse() override { uses.fetch_sub (1); }
-    /** Loaded (2): a performance is whole once it exists. */
-    std::int32_t getLoadStatus() const override { return 2; }
+    /** Takes one use (the pool object's). */
+    void addUse() override { PoolObject::addUse(); }
+    /** Gives one use back; the last hands a pooled performance back to its pool (under the
+        object-tree lock, which comes before the pool's own lock). */
+    void releaseUse() override;
+    using PoolObject::releaseUse;
+    /** The pool object's load status; a performance outside a pool is loaded (2) from the start. */
+    std::int32_t getLoadStatus() const override { return PoolObject::getLoadStatus(); }
     /** The slot in which it was last activated, -1 before. */
     std::int32_t getLastActivatedSlot() const override { return lastActivatedSlot.load(); }
     /** Marks the slot's output active and activates the machine. */
     void activateInSlot (std::int32_t slot, std::int32_t mode, HvtManager::SlotSubRateBlock& subRate,
                          HvtManager::SlotOutputBlock& output) override;
     /** The number of uses held. */
-    std::int32_t getUseCount() const noexcept { return uses.load(); }
+    std::int32_t getUseCount() const noexcept { return PoolObject::getUseCount(); }
     /** Both controller states of every audio channel take the prototype's values.
         Stand-in in part: the tracks' controller reset joins with the tracks' MIDI entry. */
     void resetControllers() override;
@@ -173,6 +180,38 @@ public:
     /** The timer's work while sounding: the mixer chain is rebuilt when the routing changed. */
     void transitionHousekeeping (HvtStateMachine::State state) override;
 
+    //==============================================================================
+    // Pool, loading and engine safety
+
+    /** A pooled performance starts idle (0), keyed and identified by its row. */
+    void addedToPool() override;
+    /** The background loader's load: the performance's row (or, for row 0, the default content
+        unless a defaults file applies) with engine safety; 2 on success, else 4. */
+    std::int32_t load (const std::atomic<bool>* cancel) override;
+    /** Deleted under the object-tree lock by whoever unloads it. */
+    void unload() override { delete this; }
+    /** Written to another row: the pool keys it by the new row and keeps an object for the old. */
+    void databaseIdChanged (std::int64_t oldId, std::int64_t newId) override;
+    /** A performance that left current use drops its unsaved edits: a copy no longer in the
+        pool's map is replaced there by the pool's object for its row; a loaded, changed one clears
+        its history and loads its stored state again. */
+    void revertIfChanged();
+    /** Runs `function` with the performance's voices stopped and its engine work suspended; at
+        once while it does not sound, while already suspended, or on the engine thread. */
+    void runWithEngineSafety (const std::function<void()>& function) override;
+    /** Above 0 while the engine's work for the performance is suspended. */
+    std::int32_t getSuspensionCount() const override { return engineSuspendCount.load(); }
+
+protected:
+    /** The voices that the tracks' sounding data report. Stand-in: 0 until voice allocation
+        gives the tracks' sounding data their voice counts. */
+    virtual std::int32_t countSoundingVoices() const { return 0; }
+    /** On the engine thread: stops every voice of the active instrument tracks' sounds, snaps
+        the audio outputs' smoothing and empties the held notes. Stand-in: the output smoothing
+        only, until voice allocation and the MIDI input build voices and held notes. */
+    virtual void stopVoicesOnEngine();
+
+public:
     //==============================================================================
     // Engine side
 
@@ -266,7 +305,8 @@ private:
 
     ProductContext& product;
     std::unique_ptr<Transition> transition;
-    std::atomic<std::int32_t> uses { 0 };
+    std::atomic<std::int32_t> engineSuspendCount { 0 };
+    bool loadedOnce = false;
     std::atomic<std::int32_t> lastActivatedSlot { -1 };
     std::atomic<std::int32_t> engineSlot { -1 };
     MixerServices engineShares;

@@ -4,6 +4,7 @@
 #include "Engine/TaskQueue.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/Performance.h"
+#include "Performance/PerformancePool.h"
 #include "Server/Server.h"
 #include "System/Context.h"
 
@@ -102,12 +103,16 @@ void PerformanceSelect::installPerformance (Performance* performance)
     RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
     auto* previous = heldPerformance.load();
     if (performance == previous)
+    {
+        // The selector holds one use of it already.
+        if (performance != nullptr)
+            performance->releaseUse();
         return;
+    }
 
     if (previous != nullptr)
         previous->removeListener (this);
-    if (performance != nullptr)
-        performance->addUse();
+    // The caller's use becomes the selector's.
     heldPerformance.store (performance);
 
     const auto index = indexOfChildByName (objectChildName);
@@ -132,7 +137,10 @@ void PerformanceSelect::installPerformance (Performance* performance)
 
 Performance* PerformanceSelect::acquirePerformance (std::int64_t rowId)
 {
-    return rowId == 0 ? &context.getDefaultPerformance() : nullptr;
+    auto* performance = context.getPerformancePool().acquirePerformance (rowId, BackgroundLoader::loadNow);
+    if (performance != nullptr)
+        performance->setDatabaseId (rowId);
+    return performance;
 }
 
 void PerformanceSelect::announceSynthRunning()

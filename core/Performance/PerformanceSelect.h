@@ -18,10 +18,10 @@ class TaskQueue;
     the row id of a performance; the performance chosen that way is its child "Object". A change
     of "Select" loads the row 50 ms after the last change, on the engine's background task thread,
     and hands the result to the sound transitions so that the previous performance rings on.
+    Performances come from the system root's pool "Performances".
 
-    Stand-in: without the performance pool, the row-id descriptor of the sound database and the
-    library listener (the performance-runtime issue completes them), row 0 gives the system
-    root's default performance and every other row gives none. */
+    Stand-in: "Select" has a plain row-id descriptor and the selector does not listen to the
+    sound library, until the sound-database milestone gives it the database selector. */
 class PerformanceSelect : public ServerObject, public SharedThreadTimer, public Object::Listener
 {
 public:
@@ -50,7 +50,7 @@ public:
     void reloadSelectedPerformance();
 
     /** Makes the performance (or none) the held one and the child "Object", and tells the sound
-        transitions of a new one. */
+        transitions of a new one. Takes over the one use of it that the caller holds. */
     void installPerformance (Performance* performance);
 
     /** The queue that load jobs go to (null: none, jobs are dropped); the root sets it while the
@@ -64,8 +64,8 @@ public:
     Performance* getHeldPerformance() const noexcept { return heldPerformance.load(); }
 
 protected:
-    /** The performance of a row, loaded; null when there is none. Stand-in for the pool's
-        `acquire`: row 0 gives the default performance, other rows none. */
+    /** The pool's performance of a row, loaded now, with one use for the caller and its
+        database id set to the row; null when the pool can make none. */
     virtual Performance* acquirePerformance (std::int64_t rowId);
 
 private:

@@ -4,11 +4,18 @@
 #include "ServiceMethodGuard.h"
 #include "UserValueChange.h"
 
+#include "File/FileSystem.h"
 #include "Object/CurrentObjectMap.h"
+#include "Object/EngineBase.h"
 #include "Object/Object.h"
 #include "Object/ObjectPathResolver.h"
 #include "Object/RecursiveSharedMutex.h"
+#include "Object/ServerObject.h"
+#include "Object/SynchronousCallQueue.h"
+#include "Pool/BackgroundLoader.h"
+#include "Pool/DynamicObjectPoolBase.h"
 #include "Parameter/ServerParameterDescriptor.h"
+#include "Server/ServerRoot.h"
 #include "Undo/UndoManager.h"
 
 #include <google/protobuf/arena.h>
@@ -74,6 +81,21 @@ bool isPermutation (const google::protobuf::RepeatedField<std::int32_t>& order, 
 QueryResult resultOf (UserValueChange::Outcome outcome)
 {
     return outcome == UserValueChange::Outcome::refused ? RESULT_WRONG_PARAMETER : RESULT_OK;
+}
+
+// A client's file path, made absolute inside the data folder; none for a path that leads out of
+// it (or when there is no data folder), so that nothing outside is ever touched.
+std::optional<std::string> pathInsideDataFolder (const std::string& path)
+{
+    auto* fileSystem = FileSystem::getInstance();
+    if (fileSystem == nullptr || path.empty())
+        return std::nullopt;
+    return fileSystem->resolveInside (path);
+}
+
+Uuid uuidFromBinaryString (const std::string& bytes)
+{
+    return bytes.size() == Uuid::size ? Uuid::fromBytes (bytes.data(), bytes.size()) : Uuid();
 }
 
 // Digest responses are built in an arena whose first block lies on the caller's stack, so that
@@ -496,14 +518,178 @@ void ObjectServiceImpl::HasDefaultSettings (const HasDefaultSettingsRequest& req
     reply.send (response);
 }
 
-void ObjectServiceImpl::RecallDefaultSettings (const RecallDefaultSettingsRequest& request,
-                                               rpcz::reply<RecallDefaultSettingsResponse> reply)
+//==============================================================================
+void ObjectServiceImpl::WriteToFile (const WriteToFileRequest& request, rpcz::reply<WriteToFileResponse> reply)
+{
+    WriteToFileResponse response;
+    serve ("WriteToFile", TreeHold::shared, false, request.object_path(), response, [&] (Object& object)
+    {
+        const auto path = pathInsideDataFolder (request.file_path());
+        auto* serverObject = dynamic_cast<ServerObject*> (&object);
+        bool written = false;
+        if (path && serverObject != nullptr)
+            server.getContext().getSynchronousCallQueue().callDirectly ([&] { written = serverObject->writeToFile (*path); });
+        response.set_result (written ? RESULT_OK : RESULT_FILE_IO_ERROR);
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::ReadFromFile (const ReadFromFileRequest& request, rpcz::reply<ReadFromFileResponse> reply)
+{
+    ReadFromFileResponse response;
+    serve ("ReadFromFile", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
+    {
+        const auto path = pathInsideDataFolder (request.file_path());
+        auto* serverObject = dynamic_cast<ServerObject*> (&object);
+        bool read = false;
+        if (path && serverObject != nullptr)
+            serverObject->runWithEngineSafety ([&] { read = serverObject->readFromFile (*path); });
+        response.set_result (read ? RESULT_OK : RESULT_FILE_IO_ERROR);
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::WriteToBuffer (const WriteToBufferRequest& request, rpcz::reply<WriteToBufferResponse> reply)
+{
+    WriteToBufferResponse response;
+    serve ("WriteToBuffer", TreeHold::shared, false, request.object_path(), response, [&] (Object& object)
+    {
+        bool written = false;
+        server.getContext().getSynchronousCallQueue().callDirectly ([&] { written = object.writeToBuffer (*response.mutable_buffer()); });
+        if (! written)
+            response.clear_buffer();
+        response.set_result (written ? RESULT_OK : RESULT_MEMORY_ERROR);
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::ReadFromBuffer (const ReadFromBufferRequest& request, rpcz::reply<ReadFromBufferResponse> reply)
+{
+    ReadFromBufferResponse response;
+    serve ("ReadFromBuffer", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
+    {
+        bool read = false;
+        if (request.should_be_undoable())
+            read = object.readFromBufferUndoable (request.buffer());
+        else if (auto* serverObject = dynamic_cast<ServerObject*> (&object))
+            serverObject->runWithEngineSafety ([&] { read = serverObject->readFromBuffer (request.buffer()); });
+        else
+            read = object.readFromBuffer (request.buffer());
+        response.set_result (read ? RESULT_OK : RESULT_MEMORY_ERROR);
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::WriteToDatabase (const WriteToDatabaseRequest& request, rpcz::reply<WriteToDatabaseResponse> reply)
+{
+    WriteToDatabaseResponse response;
+    serve ("WriteToDatabase", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
+    {
+        const auto* types = object.getDatabaseDataTypes();
+        if (types == nullptr || types[0] == 0)
+        {
+            response.set_result (RESULT_NO_OBJECT);
+            return;
+        }
+        const auto uuid = uuidFromBinaryString (request.new_uuid());
+        std::int64_t rowId = 0;
+        server.getContext().getSynchronousCallQueue().callDirectly ([&] {
+            rowId = object.writeToDatabase (request.database_row_id(), uuid.isNull() ? nullptr : &uuid);
+        });
+        if (rowId == 0)
+        {
+            response.set_result (RESULT_FILE_IO_ERROR);
+            return;
+        }
+        response.set_database_row_id (rowId);
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::CopyFromDatabase (const CopyFromDatabaseRequest& request, rpcz::reply<CopyFromDatabaseResponse> reply)
+{
+    CopyFromDatabaseResponse response;
+    serve ("CopyFromDatabase", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
+    {
+        if (! object.copyFromDatabase (request.database_row_id(), false))
+        {
+            response.set_result (RESULT_FILE_IO_ERROR);
+            return;
+        }
+        if (const auto* info = object.getObjectInfo())
+            response.mutable_object_info()->CopyFrom (*info);
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::WriteAsDefaults (const WriteAsDefaultsRequest& request, rpcz::reply<WriteAsDefaultsResponse> reply)
+{
+    WriteAsDefaultsResponse response;
+    serve ("WriteAsDefaults", TreeHold::shared, false, request.object_path(), response, [&] (Object& object)
+    {
+        bool written = false;
+        server.getContext().getSynchronousCallQueue().callDirectly ([&] { written = object.writeAsDefaults(); });
+        response.set_result (written ? RESULT_OK : RESULT_FILE_IO_ERROR);
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::RecallDefaultSettings (const RecallDefaultSettingsRequest& request, rpcz::reply<RecallDefaultSettingsResponse> reply)
 {
     RecallDefaultSettingsResponse response;
-    serve ("RecallDefaultSettings", TreeHold::exclusive, true, request.object_path(), response, [&] (Object& object)
+    serve ("RecallDefaultSettings", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
     {
-        const bool loaded = request.should_be_undoable() ? object.recallDefaultSettings() : object.loadDefaultSettings();
-        response.set_had_default_settings (loaded);
+        bool had = false;
+        if (request.should_be_undoable())
+            had = object.recallDefaultSettings();
+        else if (auto* serverObject = dynamic_cast<ServerObject*> (&object))
+            serverObject->runWithEngineSafety ([&] { had = serverObject->loadDefaultSettings(); });
+        else
+            had = object.loadDefaultSettings();
+        response.set_had_default_settings (had);
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::GetPerformanceFromPool (const GetPerformanceFromPoolRequest& request,
+                                                rpcz::reply<GetPerformanceFromPoolResponse> reply)
+{
+    GetPerformanceFromPoolResponse response;
+    guardServiceMethod (serviceName, "GetPerformanceFromPool", response, [&]
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (server.getObjectTreeLock());
+        auto* pool = server.getContext().findPerformancePool();
+        auto* pooled = pool != nullptr ? pool->acquire (request.pool_id(), BackgroundLoader::loadNow, nullptr) : nullptr;
+        auto* object = dynamic_cast<Object*> (pooled);
+        if (object == nullptr)
+        {
+            PoolObject::releaseIfNotNull (pooled);
+            response.set_result (RESULT_NO_OBJECT);
+            return;
+        }
+        // A pooled performance's database id is its key in the pool.
+        response.set_object_id (object->getId());
+        pooled->releaseUse (false);
+    });
+    reply.send (response);
+}
+
+void ObjectServiceImpl::GetModulatedValuesAndSources (const GetModulatedValuesAndSourcesRequest& request,
+                                                      rpcz::reply<GetModulatedValuesAndSourcesResponse> reply)
+{
+    GetModulatedValuesAndSourcesResponse response;
+    guardServiceMethod (serviceName, "GetModulatedValuesAndSources", response, [&]
+    {
+        auto& context = server.getContext();
+        auto* engine = context.getEngine();
+        if (engine == nullptr || engine->isStopping())
+        {
+            response.set_result (RESULT_NO_OBJECT);
+            return;
+        }
+        RecursiveSharedMutex::ScopedReadLock lock (server.getObjectTreeLock());
+        // Waits for the engine while its periods run; otherwise nobody would serve the call.
+        context.getSynchronousCallQueue().callOnEngine ([&] { server.collectModulatedValues (request, response); });
     });
     reply.send (response);
 }

@@ -19,8 +19,9 @@ class Server;
     published, and so is every descriptor whose id it hands out, so that their later changes reach
     the clients. Changes are user changes whatever change type the request names.
 
-    `HasValue` and the methods that move stored state (files, buffers, the sound database,
-    defaults, the performance pool) or read modulated values are left to the generated answer. */
+    The storage methods move an object's stored state to and from files (inside the data folder
+    only), buffers, the sound database and the defaults of its type, hand out performances of the
+    pool, and read modulated values on the engine thread. `HasValue` is left to the generated answer. */
 class ObjectServiceImpl : public ZubiProtocolMessage::ObjectService
 {
 public:
@@ -81,10 +82,34 @@ public:
     /** Whether default settings are registered for the object's storage type. */
     void HasDefaultSettings (const ZubiProtocolMessage::HasDefaultSettingsRequest& request,
                              rpcz::reply<ZubiProtocolMessage::HasDefaultSettingsResponse> reply) override;
-    /** Loads the object's default settings (through its undo history when asked); "had default
-        settings" tells whether it had any to load. */
+    /** Writes the object as a one-object file at `file_path`, which must lie inside the data
+        folder; RESULT_FILE_IO_ERROR (nothing written) otherwise or when the write fails. */
+    void WriteToFile (const ZubiProtocolMessage::WriteToFileRequest& request, rpcz::reply<ZubiProtocolMessage::WriteToFileResponse> reply) override;
+    /** Reads the object from a one-object file inside the data folder, with engine safety;
+        RESULT_FILE_IO_ERROR (object unchanged) for a path outside or a file it cannot read. */
+    void ReadFromFile (const ZubiProtocolMessage::ReadFromFileRequest& request, rpcz::reply<ZubiProtocolMessage::ReadFromFileResponse> reply) override;
+    /** The object's stored message in `buffer`; RESULT_MEMORY_ERROR when it cannot be written. */
+    void WriteToBuffer (const ZubiProtocolMessage::WriteToBufferRequest& request, rpcz::reply<ZubiProtocolMessage::WriteToBufferResponse> reply) override;
+    /** Reads the object's stored message from `buffer`, undoably when asked; RESULT_MEMORY_ERROR
+        when it was not read. */
+    void ReadFromBuffer (const ZubiProtocolMessage::ReadFromBufferRequest& request, rpcz::reply<ZubiProtocolMessage::ReadFromBufferResponse> reply) override;
+    /** Writes the object to its row of the sound database (0: a new row) and answers the row;
+        RESULT_NO_OBJECT for an object without data types, RESULT_FILE_IO_ERROR when nothing was written. */
+    void WriteToDatabase (const ZubiProtocolMessage::WriteToDatabaseRequest& request, rpcz::reply<ZubiProtocolMessage::WriteToDatabaseResponse> reply) override;
+    /** Copies a row into the object as a user change and answers its information; RESULT_FILE_IO_ERROR on failure. */
+    void CopyFromDatabase (const ZubiProtocolMessage::CopyFromDatabaseRequest& request, rpcz::reply<ZubiProtocolMessage::CopyFromDatabaseResponse> reply) override;
+    /** Makes the object the defaults of its type; RESULT_FILE_IO_ERROR when it cannot. */
+    void WriteAsDefaults (const ZubiProtocolMessage::WriteAsDefaultsRequest& request, rpcz::reply<ZubiProtocolMessage::WriteAsDefaultsResponse> reply) override;
+    /** Loads the defaults of the object's type, undoably when asked; `had_default_settings` tells whether there were any. */
     void RecallDefaultSettings (const ZubiProtocolMessage::RecallDefaultSettingsRequest& request,
                                 rpcz::reply<ZubiProtocolMessage::RecallDefaultSettingsResponse> reply) override;
+    /** The id of the pool's performance of row `pool_id` (loaded now); RESULT_NO_OBJECT without one. */
+    void GetPerformanceFromPool (const ZubiProtocolMessage::GetPerformanceFromPoolRequest& request,
+                                 rpcz::reply<ZubiProtocolMessage::GetPerformanceFromPoolResponse> reply) override;
+    /** The modulated values of the objects and sources, read on the engine thread;
+        RESULT_NO_OBJECT while the engine is not started. */
+    void GetModulatedValuesAndSources (const ZubiProtocolMessage::GetModulatedValuesAndSourcesRequest& request,
+                                       rpcz::reply<ZubiProtocolMessage::GetModulatedValuesAndSourcesResponse> reply) override;
     /** Always RESULT_NO_OBJECT: there is no program pool. */
     void GetProgramFromPool (const ZubiProtocolMessage::GetProgramFromPoolRequest& request,
                              rpcz::reply<ZubiProtocolMessage::GetProgramFromPoolResponse> reply) override;

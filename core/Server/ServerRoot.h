@@ -5,6 +5,7 @@
 
 namespace Corvane
 {
+class DynamicObjectPoolBase;
 class EventManager;
 
 /** What the object server needs of the instrument's root: the product context of the tree it
@@ -22,5 +23,7 @@ public:
     /** Writes the instrument-wide settings files now (when the product keeps them); called with
         the engine's queued calls held off. Nothing in the base. */
     virtual void writeGlobalSettings() {}
+    /** The performance pool "Performances" (performances by database row id); null in the base. */
+    virtual DynamicObjectPoolBase* findPerformancePool() { return nullptr; }
 };
 } // namespace Corvane

@@ -14,6 +14,7 @@
 #include "Object/CurrentObjectMap.h"
 #include "Performance/ChannelValuesPrototype.h"
 #include "Performance/Performance.h"
+#include "Performance/PerformancePool.h"
 #include "Performance/PerformanceSelect.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ProgressManager.h"
@@ -155,8 +156,8 @@ void Context::build()
     // 19.
     patchSlotManager = std::make_unique<PatchSlotManager> (SynthLimits::getMaxNumPatchesPerPerformance());
 
-    // 20. The performance pool "Performances". Stand-in: the performance-runtime issue builds it;
-    //    until then the root holds one default performance (`getDefaultPerformance`).
+    // 20.
+    performancePool = std::make_unique<PerformancePool> (*this, *backgroundLoader, *dynamicObjectPoolManager);
 
     // 21.
     progressManager = std::make_unique<ProgressManager>();
@@ -263,13 +264,19 @@ void Context::tearDown()
     trackStateTable.reset();
     midiDeviceManager.reset();
 
+    // No load may still run when the performances go; released ones keep their edits now.
+    if (performancePool != nullptr)
+        performancePool->setShuttingDown();
+    if (backgroundLoader != nullptr)
+        backgroundLoader->stop();
+
     {
         // 8. No service method may read the tree while the server and its objects go.
         RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
         // The slots and the selector let go of the performances before they go.
         hvtManager.reset();
         performanceSelect.reset();
-        defaultPerformance.reset();
+        performancePool.reset();
         server.reset();
         meters.reset();
         progressManager.reset();
@@ -404,15 +411,17 @@ std::int32_t Context::MeterSources::getNumStreamingBuffersInUse() const
     return context != nullptr && context->streamingManager != nullptr ? context->streamingManager->getActiveCount() : 0;
 }
 
+DynamicObjectPoolBase* Context::findPerformancePool() { return performancePool.get(); }
+
 Performance& Context::getDefaultPerformance()
 {
     RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
-    if (defaultPerformance == nullptr)
-    {
-        defaultPerformance = std::make_unique<Performance> ("Object", *this);
-        defaultPerformance->loadDefaultSettings();
-    }
-    return *defaultPerformance;
+    auto* performance = performancePool->acquirePerformance (0, BackgroundLoader::loadNow);
+    if (performance == nullptr)
+        throw std::runtime_error ("no performance for row 0");
+    // The pool keeps it (it has no limit by default).
+    performance->releaseUse();
+    return *performance;
 }
 
 std::int32_t Context::HvtOwner::getPeriodCount() const

@@ -36,6 +36,7 @@ namespace Corvane
 {
 class ArpEventPool;
 class Performance;
+class PerformancePool;
 class PerformanceSelect;
 class ProgressManager;
 class ScaleLibrary;
@@ -174,9 +175,12 @@ public:
     /** The events of every arpeggiator, sized at start for all that can run. */
     ArpEventPool& getArpEventPool() const noexcept { return *arpEventPool; }
 
-    /** The performance of row 0, created on first use. Stand-in for the performance pool
-        "Performances", which the performance-runtime issue builds. */
+    /** The pool's performance of row 0, loaded on first use; valid while the pool keeps it. */
     Performance& getDefaultPerformance();
+    /** "Performances": the performances of the sound database by row id. */
+    PerformancePool& getPerformancePool() const noexcept { return *performancePool; }
+    /** The pool "Performances", for the object server. */
+    DynamicObjectPoolBase* findPerformancePool() override;
 
     /** "|Current Performance", which decides the performance that plays. */
     PerformanceSelect& getPerformanceSelect() const noexcept { return *performanceSelect; }
@@ -279,7 +283,7 @@ private:
     std::unique_ptr<MixerCore> mixerCore;
     std::unique_ptr<PatchSlotManager> patchSlotManager;
     std::unique_ptr<SampleMemoryPool> sampleMemoryPool;
-    std::unique_ptr<Performance> defaultPerformance;
+    std::unique_ptr<PerformancePool> performancePool;
     std::unique_ptr<PerformanceSelect> performanceSelect;
     std::unique_ptr<ProgressManager> progressManager;
     std::unique_ptr<SampleBankManager> sampleBankManager;

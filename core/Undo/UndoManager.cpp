@@ -15,7 +15,8 @@ struct Registry
     std::mutex mutex;
     std::set<const void*> managers;
     std::map<std::int64_t, UndoManager*> byId;
-    std::int64_t nextId = 1;
+    // Id 1 is the object id of server-wide notices; an undo manager never carries it.
+    std::int64_t nextId = 2;
 };
 
 Registry& getRegistry()
@@ -134,16 +135,23 @@ void UndoManager::setCurrentTransactionName (const std::string& transactionName)
 //==============================================================================
 void UndoManager::clearUndoHistory()
 {
-    clearHistoryKeepingDirty();
+    // Listeners read the dirty flag in their callback, so it is reset before they hear of it.
+    dropHistory();
     dirty = false;
+    sendChangeMessage();
 }
 
 void UndoManager::clearHistoryKeepingDirty()
 {
+    dropHistory();
+    sendChangeMessage();
+}
+
+void UndoManager::dropHistory()
+{
     transactions.clear();
     totalUnits = 0;
     nextIndex = 0;
-    sendChangeMessage();
 }
 
 bool UndoManager::perform (std::unique_ptr<UndoableAction> action, const std::string& transactionName)

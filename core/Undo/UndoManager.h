@@ -109,6 +109,7 @@ private:
     explicit UndoManager (Global);
 
     void clearHistoryKeepingDirty();
+    void dropHistory();
     /** Moves the history position by step after a successful undo or redo, or wipes the history
         after a failed one; then starts a new transaction and tells the listeners. */
     void finishUndoOrRedo (bool succeeded, int step, bool wasInsideUndoRedo);

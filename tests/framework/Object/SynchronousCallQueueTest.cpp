@@ -102,7 +102,14 @@ TEST (SynchronousCallQueue, ADirectCallTakesOverFromAnEngineThatDoesNotProcess)
     std::uint32_t ranOn = 0;
     queue.callAndWait ([&] { ranOn = Thread::getCurrentThreadId(); });
     EXPECT_EQ (ranOn, Thread::getCurrentThreadId());
-    EXPECT_TRUE (queue.isStalled()) << "a stalled queue stays stalled";
+    EXPECT_TRUE (queue.isStalled()) << "a stalled queue stays stalled while nobody serves it";
+
+    // An engine that comes late serves the queue again: calls go back to the engine thread.
+    EngineTicker ticker (product);
+    ticker.start();
+    ASSERT_TRUE (waitFor ([&] { return ! queue.isStalled(); }));
+    queue.callAndWait ([&] { ranOn = Thread::getCurrentThreadId(); });
+    EXPECT_EQ (ranOn, static_cast<std::uint32_t> (ticker.getThreadId()));
 }
 
 TEST (SynchronousCallQueue, ShutdownRunsWhatIsPendingAndBypassesLaterCalls)

@@ -257,3 +257,41 @@ TEST_F (ManagerFixture, ListenersHearEveryChangeOfTheHistory)
     manager.perform (action ("b"), "B");
     EXPECT_EQ (listener.calls, 5);
 }
+
+TEST_F (ManagerFixture, ListenersOfAClearedHistorySeeACleanManager)
+{
+    // A history trimmed by the budget (or wiped by a failure) leaves the manager dirty; clearing
+    // it must be reported as clean, or the editor shows a saved document as modified.
+    struct DirtyProbe : ChangeListener
+    {
+        explicit DirtyProbe (UndoManager& m) : observed (m) {}
+        void broadcasterChanged (ChangeBroadcaster&) override { seenDirty.push_back (observed.isDirty()); }
+        UndoManager& observed;
+        std::vector<bool> seenDirty;
+    };
+
+    for (const bool failFirst : { false, true })
+    {
+        UndoManager small { 1, 0 };
+        small.perform (action ("a"), "A");
+        small.perform (action ("b", ! failFirst), "B");
+        ASSERT_TRUE (small.isDirty());
+
+        DirtyProbe probe (small);
+        small.addChangeListener (&probe);
+        small.clearUndoHistory();
+        small.removeChangeListener (&probe);
+        ASSERT_EQ (probe.seenDirty.size(), 1u);
+        EXPECT_FALSE (probe.seenDirty[0]) << (failFirst ? "after a failure" : "after trimming");
+        EXPECT_FALSE (small.isDirty());
+    }
+}
+
+TEST (UndoManagerIds, NeverTheIdOfServerNotices)
+{
+    // Id 1 marks notices about the whole server; no undo manager may carry it.
+    EXPECT_GE (UndoManager::getGlobalInstance().getId(), 2);
+    UndoManager manager { 10, 0 };
+    EXPECT_GE (manager.getId(), 2);
+    EXPECT_EQ (UndoManager::findById (1), nullptr);
+}

@@ -35,7 +35,10 @@ struct RecordingSelect : PerformanceSelect
     Performance* acquirePerformance (std::int64_t rowId) override
     {
         rows.push_back (rowId);
-        return given != nullptr ? given : PerformanceSelect::acquirePerformance (rowId);
+        if (given == nullptr)
+            return PerformanceSelect::acquirePerformance (rowId);
+        given->addUse();
+        return given;
     }
 
     std::vector<std::int64_t> rows;
@@ -107,12 +110,18 @@ TEST_F (PerformanceSelectTest, SelectingInstallsAtOnceReplacesOrRemovesTheObject
     EXPECT_EQ (selector.getHeldPerformance(), first);
     EXPECT_EQ (selector.getNumChildren(), 2);
 
-    // A row without a performance leaves nothing held.
+    // A row without a record still gives a performance, whose load failed.
     selector.selectPerformance (3);
-    EXPECT_EQ (selector.getHeldPerformance(), nullptr);
-    EXPECT_EQ (selector.getChildByName ("Object"), nullptr);
+    auto* missing = selector.getHeldPerformance();
+    ASSERT_NE (missing, nullptr);
+    EXPECT_NE (missing, first);
+    EXPECT_EQ (missing->getLoadStatus(), PoolObject::failed);
+    EXPECT_EQ (missing->getDatabaseId(), 3);
+    EXPECT_EQ (selector.getChildByName ("Object"), missing);
+    EXPECT_FALSE (first->hasParent());
     EXPECT_EQ (rowOf (selector), 3);
 
+    // The pool kept row 0's performance.
     selector.selectPerformance (0);
     EXPECT_EQ (selector.getChildByName ("Object"), first);
     EXPECT_EQ (announcements.count, 1);

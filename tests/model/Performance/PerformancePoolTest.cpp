@@ -1,0 +1,197 @@
+#include "LiveTree.h"
+#include "TemporaryFolder.h"
+#include "WaitFor.h"
+
+#include "Library/SoundLibrary.h"
+#include "Mixer/DynamicTrack.h"
+#include "Performance/Performance.h"
+#include "Performance/PerformancePool.h"
+#include "Pool/BackgroundLoader.h"
+#include "Pool/DynamicObjectPoolManager.h"
+#include "Undo/UndoableAction.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace CorvaneTest
+{
+namespace
+{
+struct PerformancePoolFixture : ::testing::Test
+{
+    PerformancePoolFixture() { SoundLibrary::getInstance()->close(); }
+
+    ~PerformancePoolFixture() override
+    {
+        loader.stop();
+        pool.reset();
+        SoundLibrary::getInstance()->close();
+    }
+
+    Performance* acquire (std::int64_t rowId) { return pool->acquirePerformance (rowId, BackgroundLoader::loadNow); }
+
+    // A load queued for the background ends on the loader thread, which needs the object-tree
+    // lock that an acquisition holds: the test lets it finish first.
+    static bool loadsInTheBackground (PoolObject* object)
+    {
+        return object != nullptr && CorvaneTest::waitFor ([object] { return object->getLoadStatus() == PoolObject::loaded; });
+    }
+
+    // An undoable edit of the tempo, as a user's edit of a sounding performance becomes.
+    static void editTempo (Performance& performance, std::int32_t tempo)
+    {
+        struct TempoEdit : UndoableAction
+        {
+            TempoEdit (IntParameter& p, std::int32_t v) : parameter (p), newValue (v), oldValue (p.getStoredInt()) {}
+            bool perform() override { return set (newValue); }
+            bool undo() override { return set (oldValue); }
+            bool set (std::int32_t value)
+            {
+                parameter.setValue (Value::makeInt (value), ChangeType::direct);
+                return true;
+            }
+            IntParameter& parameter;
+            std::int32_t newValue, oldValue;
+        };
+        ASSERT_TRUE (performance.getUndoManager()->perform (std::make_unique<TempoEdit> (performance.getTempo(), tempo), "Tempo"));
+        ASSERT_EQ (performance.getTempo().getStoredInt(), tempo);
+    }
+
+    TestProductContext product;
+    BackgroundLoader loader { product };
+    DynamicObjectPoolManager manager { product, loader };
+    std::unique_ptr<PerformancePool> pool = std::make_unique<PerformancePool> (product, loader, manager);
+};
+
+struct LibraryPerformancePoolFixture : PerformancePoolFixture
+{
+    LibraryPerformancePoolFixture() { EXPECT_TRUE (SoundLibrary::getInstance()->open (folder.path().string())); }
+
+    TemporaryFolder folder;
+};
+} // namespace
+
+TEST_F (PerformancePoolFixture, AFullPoolEvictsTheLeastRecentlyUsedAndAnUnlimitedOneKeepsAll)
+{
+    struct Case
+    {
+        std::int32_t capacity;
+        std::size_t kept;
+        bool firstKept;
+    };
+    for (const auto& c : { Case { 2, 2, false }, Case { 0, 3, true } })
+    {
+        PerformancePool own (product, loader, manager);
+        own.setCapacity (c.capacity);
+        for (const std::int64_t row : { 1, 2, 3 })
+        {
+            auto* performance = own.acquirePerformance (row, BackgroundLoader::loadNow);
+            ASSERT_NE (performance, nullptr);
+            EXPECT_STREQ (performance->getName(), "Pool Object");
+            performance->releaseUse();
+        }
+        EXPECT_EQ (own.getNumObjects(), c.kept) << "capacity " << c.capacity;
+        EXPECT_EQ (own.containsKey (1), c.firstKept) << "capacity " << c.capacity;
+        EXPECT_TRUE (own.containsKey (2));
+        EXPECT_TRUE (own.containsKey (3));
+
+        // Asked again, the pool hands out what it keeps without making another.
+        auto* again = own.acquirePerformance (3, BackgroundLoader::loadNow);
+        EXPECT_EQ (again, own.find (3));
+        again->releaseUse();
+    }
+}
+
+TEST_F (PerformancePoolFixture, WithoutALibraryRowZeroIsTheDefaultPerformanceAndOtherRowsFail)
+{
+    auto* fresh = acquire (0);
+    ASSERT_NE (fresh, nullptr);
+    EXPECT_EQ (fresh->getLoadStatus(), PoolObject::loaded);
+    ASSERT_EQ (fresh->getTracks().getNumChildren(), 1);
+    EXPECT_EQ (static_cast<DynamicTrack*> (fresh->getTracks().getChild (0))->getTypeParameter().getStoredInt(), DynamicTrack::instrument);
+    EXPECT_EQ (fresh->getDatabaseId(), 0);
+
+    auto* missing = acquire (7);
+    ASSERT_NE (missing, nullptr);
+    EXPECT_EQ (missing->getLoadStatus(), PoolObject::failed);
+    EXPECT_EQ (missing->getDatabaseId(), 7);
+
+    EXPECT_EQ (fresh->writeToDatabase (0, nullptr), 0) << "nothing to write to";
+    missing->releaseUse();
+    fresh->releaseUse();
+}
+
+TEST_F (PerformancePoolFixture, UnsavedEditsOfRowZeroGiveWayToTheDefaultContent)
+{
+    auto* performance = acquire (0);
+    ASSERT_NE (performance, nullptr);
+    editTempo (*performance, 9000);
+    performance->getTracks().setNumChildren (3);
+    performance->releaseUse();
+
+    ASSERT_TRUE (loadsInTheBackground (performance));
+    EXPECT_EQ (acquire (0), performance);
+    EXPECT_EQ (performance->getLoadStatus(), PoolObject::loaded);
+    EXPECT_EQ (performance->getTempo().getStoredInt(), 12000);
+    EXPECT_EQ (performance->getTracks().getNumChildren(), 1);
+    EXPECT_FALSE (performance->isDirty());
+    performance->releaseUse();
+}
+
+TEST_F (LibraryPerformancePoolFixture, AReleasedPerformanceComesBackWithItsStoredStateAndNoHistory)
+{
+    auto* performance = acquire (0);
+    ASSERT_NE (performance, nullptr);
+    editTempo (*performance, 9000);
+    const auto rowA = performance->writeToDatabase (0, nullptr);
+    ASSERT_NE (rowA, 0);
+    EXPECT_EQ (pool->find (rowA), performance) << "saved under a row, it is pooled by that row";
+    EXPECT_FALSE (pool->containsKey (0));
+
+    editTempo (*performance, 15000);
+    ASSERT_TRUE (performance->isDirty());
+    performance->releaseUse();
+
+    ASSERT_TRUE (loadsInTheBackground (performance));
+    auto* back = acquire (rowA);
+    ASSERT_EQ (back, performance);
+    EXPECT_EQ (back->getTempo().getStoredInt(), 9000);
+    EXPECT_FALSE (back->getUndoManager()->canUndo());
+    EXPECT_FALSE (back->isDirty());
+
+    // While someone else still uses it, a performance keeps its edits.
+    back->addUse();
+    editTempo (*back, 6000);
+    back->releaseUse();
+    EXPECT_EQ (back->getTempo().getStoredInt(), 6000);
+    back->releaseUse();
+}
+
+TEST_F (LibraryPerformancePoolFixture, SavedUnderANewRowItIsKeyedThereAndTheOldRowStaysLoadable)
+{
+    auto* performance = acquire (0);
+    ASSERT_NE (performance, nullptr);
+    const auto rowA = performance->writeToDatabase (0, nullptr);
+    ASSERT_NE (rowA, 0);
+
+    editTempo (*performance, 7000);
+    const auto rowB = performance->writeToDatabase (0, nullptr);
+    ASSERT_NE (rowB, 0);
+    ASSERT_NE (rowB, rowA);
+    EXPECT_EQ (performance->getDatabaseId(), rowB);
+    EXPECT_EQ (pool->find (rowB), performance);
+    ASSERT_TRUE (pool->containsKey (rowA));
+    EXPECT_NE (pool->find (rowA), performance);
+
+    ASSERT_TRUE (loadsInTheBackground (pool->find (rowA)));
+    auto* old = acquire (rowA);
+    ASSERT_NE (old, nullptr);
+    EXPECT_NE (old, performance);
+    EXPECT_EQ (old->getLoadStatus(), PoolObject::loaded);
+    EXPECT_EQ (old->getTempo().getStoredInt(), 12000) << "row A keeps what was saved there";
+    EXPECT_EQ (old->getDatabaseId(), rowA);
+    old->releaseUse();
+    performance->releaseUse();
+}
+} // namespace CorvaneTest
