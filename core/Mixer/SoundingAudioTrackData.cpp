@@ -15,6 +15,8 @@ SoundingAudioTrackData::SoundingAudioTrackDataChannelValues::SoundingAudioTrackD
 
 Performance* SoundingAudioTrackData::SoundingAudioTrackDataChannelValues::getPerformance() const { return owner.audioTrack.getPerformance(); }
 
+Track* SoundingAudioTrackData::SoundingAudioTrackDataChannelValues::getOwningTrack() const { return &owner.audioTrack; }
+
 SoundingAudioTrackData::SoundingAudioTrackData (AudioTrackBase& track, const MixerServices& engineShares, std::int32_t chain, bool startActive)
     : SoundingTrackData (track, &track.getEffectRack(), engineShares, chain, startActive),
       audioTrack (track),

@@ -23,6 +23,8 @@ public:
         SoundingAudioTrackDataChannelValues (SoundingAudioTrackData& owner, std::uint8_t secondary);
         /** The track's performance, or null. */
         Performance* getPerformance() const override;
+        /** The track the sound belongs to. */
+        Track* getOwningTrack() const override;
 
     private:
         SoundingAudioTrackData& owner;

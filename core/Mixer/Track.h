@@ -261,6 +261,8 @@ public:
         TrackChannelValues (Track& owner, ProductContext* product) : ChannelValues (product, 0), track (owner) {}
         /** The track's performance, or null. */
         Performance* getPerformance() const override { return track.performance; }
+        /** The track. */
+        Track* getOwningTrack() const override { return &track; }
 
     private:
         Track& track;

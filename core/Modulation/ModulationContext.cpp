@@ -8,6 +8,7 @@
 #include "Object/ProductContext.h"
 #include "Object/ServerObject.h"
 
+
 namespace Corvane
 {
 namespace
@@ -64,6 +65,37 @@ void ModulationContext::notifySourcesChanged()
     sourceDescriptor->announceChange();
     for (auto& descriptor : filteredDescriptors)
         descriptor->announceChange();
+}
+
+void ModulationContext::clearModulationMatrix()
+{
+    if (const auto n = matrix->getNumChildren(); n > 0)
+        matrix->deleteChildren (0, n, ChangeType::direct);
+}
+
+void ModulationContext::rebuildRoutingRows()
+{
+    clearModulationMatrix();
+
+    // Inner contexts (tracks, programs) list their own routings: their subtrees are left out.
+    const auto visit = [&] (auto& self, ServerObject& object) -> void {
+        for (std::int32_t i = 0; i < object.getNumChildren(); ++i)
+        {
+            auto* child = object.getChild (i);
+            if (child == nullptr || child == matrix.get())
+                continue;
+            if (auto* routing = dynamic_cast<Modulation*> (child))
+            {
+                if (routing->getTarget().getModulationContext() == this)
+                    matrix->addRoutingRow (*routing);
+            }
+            else if (child->getModulationContext() == this)
+            {
+                self (self, *child);
+            }
+        }
+    };
+    visit (visit, getRootObject());
 }
 
 ServerObject& ModulationContext::getOwner() const { return owner; }

@@ -68,6 +68,12 @@ public:
     ModulationMatrix& getModulationMatrix() const noexcept { return *matrix; }
     /** Tells the source descriptors' listeners (clients, inner contexts) that the sources changed. */
     void notifySourcesChanged();
+    /** Removes every row of the matrix (change type 2); owners call it before they are read anew. */
+    void clearModulationMatrix();
+    /** Clears the matrix, then lists every routing aimed into this context again, in tree order.
+        A read clears the matrix first but keeps the routings it reads in place, whose rows must
+        come back; built-in and process-input rows are their owners' to list. */
+    void rebuildRoutingRows();
 
     /** The first context from `context` outward that owns the id; null when none does. */
     static ModulationContext* findContextOwningSource (ModulationContext* context, std::int32_t id);

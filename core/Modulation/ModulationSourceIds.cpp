@@ -2,6 +2,8 @@
 
 #include "SubRate/Modulation/ModulationSource.pb.h"
 
+#include <array>
+
 namespace Corvane
 {
 using Source = ZubiProtocolMessage::ModulationSource;
@@ -47,9 +49,10 @@ constexpr std::int32_t programMacroTypes[] = {
 };
 
 constexpr bool inRange (std::int32_t value, std::int32_t first, std::int32_t last) noexcept { return value >= first && value <= last; }
-} // namespace
 
-std::int32_t modulationSourceTypeForId (std::int32_t id) noexcept
+// The numbering rules, spelled out once; the conversions read the tables built from them at
+// compile time, since sources are converted at every routing read and every client lookup.
+constexpr std::int32_t typeForIdByRule (std::int32_t id) noexcept
 {
     switch (id)
     {
@@ -84,10 +87,8 @@ std::int32_t modulationSourceTypeForId (std::int32_t id) noexcept
     return Source::OFF;
 }
 
-std::int32_t modulationSourceIdForType (std::int32_t type, std::int32_t outputIndex) noexcept
+constexpr std::int32_t idForTypeByRule (std::int32_t type, std::int32_t outputIndex) noexcept
 {
-    if (outputIndex < 0 || outputIndex > 3)
-        return 0;
     if (inRange (type, Source::UNIPOLAR_CC1, Source::UNIPOLAR_CC119))
         return type + 4;
     if (inRange (type, Source::BIPOLAR_CC1, Source::BIPOLAR_CC119))
@@ -128,6 +129,80 @@ std::int32_t modulationSourceIdForType (std::int32_t type, std::int32_t outputIn
     if (inRange (type, Source::VOICE_MODEL_FIRST, Source::VOICE_MODEL_FIRST + 9998))
         return firstVoiceModelId + 4 * (type - Source::VOICE_MODEL_FIRST) + outputIndex;
     return 0;
+}
+
+constexpr auto idTypes = [] {
+    std::array<std::int32_t, firstVoiceModelId> types {};
+    for (std::int32_t id = 0; id < firstVoiceModelId; ++id)
+        types[static_cast<std::size_t> (id)] = typeForIdByRule (id);
+    return types;
+}();
+
+// Types below the modulator blocks: the id of output 0, and whether the output adds to it.
+struct SmallType
+{
+    std::int16_t id;
+    std::int16_t outputStep;
+};
+
+constexpr std::int32_t numSmallTypes = Source::PERFORMANCE_MODULATOR_FIRST;
+
+constexpr auto smallTypes = [] {
+    std::array<SmallType, numSmallTypes> ids {};
+    for (std::int32_t type = 0; type < numSmallTypes; ++type)
+    {
+        const auto first = idForTypeByRule (type, 0);
+        const auto step = first != 0 ? idForTypeByRule (type, 1) - first : 0;
+        ids[static_cast<std::size_t> (type)] = { static_cast<std::int16_t> (first), static_cast<std::int16_t> (step) };
+    }
+    return ids;
+}();
+
+// The indexed types from 1000 on, by type / 10000: first and last type, first id, and how many
+// ids the block holds.
+struct TypeBlock
+{
+    std::int32_t firstType;
+    std::int32_t lastType;
+    std::int32_t firstId;
+    std::int32_t numIds;
+};
+
+constexpr TypeBlock typeBlocks[] = {
+    { Source::PERFORMANCE_MODULATOR_FIRST, Source::PERFORMANCE_MODULATOR_FIRST + 8998, 311, idsPerBlock },
+    { Source::PROGRAM_MODULATOR_FIRST, Source::PROGRAM_MODULATOR_FIRST + 4998, 447, idsPerBlock },
+    { Source::PATCH_VOICE_MODULATOR_FIRST, Source::PATCH_VOICE_MODULATOR_FIRST + 9998, 703, idsPerBlock },
+    { Source::PATCH_COMMON_MODULATOR_FIRST, Source::PATCH_COMMON_MODULATOR_FIRST + 9998, 575, idsPerBlock },
+    { Source::VOICE_MODEL_FIRST, Source::VOICE_MODEL_FIRST + 9998, firstVoiceModelId, 4 * 9999 },
+};
+} // namespace
+
+std::int32_t modulationSourceTypeForId (std::int32_t id) noexcept
+{
+    if (id < 0)
+        return Source::OFF;
+    if (id < firstVoiceModelId)
+        return idTypes[static_cast<std::size_t> (id)];
+    return Source::VOICE_MODEL_FIRST + (id - firstVoiceModelId) / 4;
+}
+
+std::int32_t modulationSourceIdForType (std::int32_t type, std::int32_t outputIndex) noexcept
+{
+    if (static_cast<std::uint32_t> (outputIndex) > 3u || type < 0)
+        return 0;
+    if (type < numSmallTypes)
+    {
+        const auto& small = smallTypes[static_cast<std::size_t> (type)];
+        return small.id + small.outputStep * outputIndex;
+    }
+    const auto blockIndex = static_cast<std::size_t> (type / 10000);
+    if (blockIndex >= std::size (typeBlocks))
+        return 0;
+    const auto& block = typeBlocks[blockIndex];
+    if (type < block.firstType || type > block.lastType)
+        return 0;
+    const auto offset = 4 * (type - block.firstType) + outputIndex;
+    return offset < block.numIds ? block.firstId + offset : 0;
 }
 
 bool isFourOutputSourceType (std::int32_t type) noexcept

@@ -82,6 +82,12 @@ HvtStateMachine::Environment& transitionEnvironmentOf (ProductContext& product)
     return context != nullptr ? static_cast<HvtStateMachine::Environment&> (context->getHvtManager()) : inert;
 }
 
+bool productHasOrreryPhysics()
+{
+    auto* productBase = ProductBase::getInstance();
+    return productBase != nullptr && productBase->hasOrreryPhysics();
+}
+
 std::int32_t intOf (const ServerObject* object) { return object != nullptr ? object->getValue().getInt() : 0; }
 } // namespace
 
@@ -91,7 +97,8 @@ Performance::Performance (const char* name, ProductContext& context)
       product (context),
       transition (std::make_unique<Transition> (transitionEnvironmentOf (context))),
       undoManager (undoLimitOfProduct(), 0),
-      progress ("Loading Performance Data", 100)
+      progress ("Loading Performance Data", 100),
+      orreryPhysics (productHasOrreryPhysics())
 {
     addParameter (nameParameter, "Name", &GenericDescriptors::nameString(), Value::makeText (""), 1);
     addChild (&progress);
@@ -103,6 +110,8 @@ Performance::Performance (const char* name, ProductContext& context)
     audioOutputs.build (*this, mixer != nullptr ? &mixer->getOutputs() : nullptr);
     addChild (&audioInputs);
     addChild (&audioOutputs);
+    commonEffectLfo.addChild (&effectLfo0);
+    commonEffectLfo.addChild (&effectLfo1);
     addChild (&commonEffectLfo);
     addChild (&vectorEG);
     addChild (&orreryPhysics);
@@ -159,6 +168,7 @@ Performance::~Performance()
     buses.setNumChildren (0);
     macros.setNumChildren (0);
     scaleList.setNumChildren (0);
+    commonEffectLfo.removeChildren (0, commonEffectLfo.getNumChildren(), false);
     removeChildren (0, getNumChildren(), false);
 }
 
@@ -402,6 +412,11 @@ void Performance::writeToMessage (ZubiProtocolMessage::Performance& message)
     hold.writeToBoolParameterMessage (*message.mutable_hold_notes());
     chordProcessor.writeToMessage (*message.mutable_chord_processor());
     layerRotate->writeToMessage (*message.mutable_layer_rotate());
+    effectLfo0.writeToMessage (*message.add_common_fx_lfo());
+    effectLfo1.writeToMessage (*message.add_common_fx_lfo());
+    vectorEG.writeToMessage (*message.mutable_vector_eg());
+    orreryPhysics.writeToMessage (*message.mutable_orrery_physics());
+    arpeggiator.writeToMessage (*message.mutable_arpeggiator());
 
     auto* productBase = ProductBase::getInstance();
     if (productBase == nullptr)
@@ -428,6 +443,7 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
     const RecursiveSharedMutex::ScopedWriteLock lock (product.getObjectTreeLock());
 
     deactivateTracks();
+    clearModulationMatrix();
 
     const auto numTracks = std::min (message.track_size(), SynthLimits::getMaxNumPerformanceTracks());
     const auto numBuses = std::min (message.bus_size(), BusList::maxNumBuses);
@@ -458,6 +474,21 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
     audioInputs.readFromMessages (message.audio_input_channel());
     audioOutputs.readFromMessages (message.audio_output_channel());
 
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        auto& lfo = getCommonFxLfo (i);
+        if (i < message.common_fx_lfo_size())
+            lfo.readFromMessage (message.common_fx_lfo (i));
+        else
+            lfo.recallDefaults();
+    }
+
+    // A performance stored without them keeps what it has.
+    if (message.has_vector_eg())
+        vectorEG.readFromMessage (message.vector_eg());
+    if (message.has_orrery_physics())
+        orreryPhysics.readFromMessage (message.orrery_physics());
+
     tempo.readFromFloatParameterMessage (message.tempo());
     octaveShift.readFromIntParameterMessage (message.octave_shift());
     transpose.readFromIntParameterMessage (message.transpose());
@@ -472,7 +503,11 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
     scale.readFromIntParameterMessage (message.scale_selection());
     hold.readFromBoolParameterMessage (message.hold_notes());
     chordProcessor.readFromMessage (message.chord_processor());
+    arpeggiator.readFromMessage (message.arpeggiator());
     layerRotate->readFromMessage (message.layer_rotate());
+    // Routings read in place kept their objects but lost their rows with the matrix; the rows
+    // come back in the performance's order.
+    rebuildRoutingRows();
 
     // Data stamped by another product is not ours to interpret.
     auto* productBase = ProductBase::getInstance();

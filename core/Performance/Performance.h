@@ -7,8 +7,11 @@
 #include "Mixer/AudioInputChannel.h"
 #include "Mixer/AudioOutputChannel.h"
 #include "Mixer/MixerServices.h"
+#include "Modulation/ClassicVectorEG/ClassicVectorEG.h"
+#include "Modulation/CommonFxLfo/CommonFxLfo.h"
 #include "Modulation/CommonModulatorList.h"
 #include "Modulation/DynamicModulatorOwner.h"
+#include "Modulation/OrreryPhysics/OrreryPhysics.h"
 #include "Parameter/BoolParameter.h"
 #include "Parameter/IntParameter.h"
 #include "Parameter/ObjectIdParameter.h"
@@ -21,6 +24,7 @@
 #include "Performance/ScaleAndKeyList.h"
 #include "Performance/TrackList.h"
 #include "Pool/PoolObject.h"
+#include "Sequencing/DynamicArpeggiator.h"
 #include "Storage/StorableServerObject.h"
 #include "Undo/UndoManager.h"
 
@@ -32,9 +36,7 @@ namespace Corvane
 /** The root of one sound on the instrument side: its tracks, buses, macros, keyboard settings and
     tempo, with its own undo manager and modulation context; stored as one `Performance` message.
 
-    Stand-in in part: the effect LFOs, vector envelope, physics pad,
-    arpeggiator are empty placeholders under their names until their issues build them; sounding
-    and pooling come with the later performance issues. A performance is its row of the sound
+    Stand-in in part: sounding and pooling come with the later performance issues. A performance is its row of the sound
     database: after a write it keeps the written row as its own and follows changes of it. */
 class Performance : public StorableServerObject<ZubiProtocolMessage::Performance, DatabaseObject<ServerObject>, 1>,
                     public DynamicModulatorOwner<CommonModulatorList>,
@@ -257,6 +259,14 @@ public:
     ScaleAndKeyList& getScaleList() noexcept { return scaleList; }
     /** "Chord Processor". */
     ChordProcessor& getChordProcessor() noexcept { return chordProcessor; }
+    /** LFO `index` (0 or 1) of "Common Effect LFO". */
+    CommonFxLfo& getCommonFxLfo (std::int32_t index) noexcept { return index == 0 ? effectLfo0 : effectLfo1; }
+    /** "Vector EG". */
+    ClassicVectorEG& getVectorEG() noexcept { return vectorEG; }
+    /** "Orrery Physics". */
+    OrreryPhysics& getOrreryPhysics() noexcept { return orreryPhysics; }
+    /** "Arpeggiator". */
+    DynamicArpeggiator& getArpeggiator() noexcept { return arpeggiator; }
     /** "Layer Rotate". */
     LayerRotate& getLayerRotate() noexcept { return *layerRotate; }
     /** "Hold". */
@@ -328,11 +338,13 @@ private:
     BusList buses { "Buses" };
     AudioBusChannelList<AudioInputChannel> audioInputs { "Audio Inputs" };
     AudioBusChannelList<AudioOutputChannel> audioOutputs { "Audio Outputs" };
-    ServerObject commonEffectLfo { "Common Effect LFO" };
-    ServerObject vectorEG { "Vector EG" };
-    ServerObject orreryPhysics { "Orrery Physics" };
+    CommonFxLfo effectLfo0 { 0, this };
+    CommonFxLfo effectLfo1 { 1, this };
+    ServerObject commonEffectLfo { "Common Effect LFO" }; // the fixed group of the two LFOs
+    ClassicVectorEG vectorEG;
+    OrreryPhysics orreryPhysics;
     ChordProcessor chordProcessor;
-    ServerObject arpeggiator { "Arpeggiator" };
+    DynamicArpeggiator arpeggiator;
     std::unique_ptr<LayerRotate> layerRotate;
     IntParameter tempo;
     IntParameter octaveShift;

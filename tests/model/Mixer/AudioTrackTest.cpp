@@ -6,6 +6,7 @@
 #include "Mixer/AudioTrack.h"
 #include "Mixer/AuxTrack.h"
 #include "Mixer/SoundingAudioTrackData.h"
+#include "Modulation/DynamicModulator.h"
 
 #include <gtest/gtest.h>
 
@@ -182,5 +183,35 @@ TEST (AudioTrack, TheSoundIsReleasableOnceNoNoteAndNoPedalHoldsIt)
         values.processMidiBytes (0, step.status, step.data1, step.data2);
         EXPECT_EQ (sounding.current().isReleasable(), step.releasable) << int (step.status) << " " << int (step.data1) << " " << int (step.data2);
     }
+}
+
+TEST (AudioTrack, ItsChannelDataNamesTheTrackSoARefusedModulatorCostSwitchesTheTrackOff)
+{
+    SoundingShares shares (18);
+    PerformanceTree tree;
+    AudioTrack track (&tree.product, &tree.performance);
+    EXPECT_EQ (track.getChannelValues().getOwningTrack(), &track);
+
+    track.getModulators().createChildren (0, 1, ChangeType::direct);
+    track.getModulators().getHolder (0)->getTypeParameter().setValue (Value::makeInt (DynamicModulator::numberGeneratorType), ChangeType::direct);
+    bool exceeded = false;
+    const auto filled = shares.ledger.getFixedSynthesisLimit() - 500;
+    shares.ledger.reserveFixedSynthesisCost (filled, true, exceeded);
+    shares.ledger.commitFixedSynthesisCost (filled);
+
+    // The modulators run on the sound's channel values: those lead back to the track.
+    auto sound = track.createSoundingData (shares.services, 0, true);
+    auto& audioSound = static_cast<SoundingAudioTrackData&> (*sound);
+    EXPECT_EQ (audioSound.getModulationChannelValues().getOwningTrack(), &track);
+    EXPECT_EQ (audioSound.getVoiceChannelValues().getOwningTrack(), &track);
+    ASSERT_TRUE (track.isEnabled());
+    track.installSoundingData (sound, false);
+    tree.product.getEditTransactionFifo().processAll();
+    EXPECT_FALSE (track.isEnabled()) << "the track, not the holder, goes off";
+    EXPECT_TRUE (track.getModulators().getHolder (0)->getEnableParameter().getStoredValue());
+
+    Track::SoundingDataList released;
+    track.releaseSoundingData (released);
+    shares.ledger.releaseCommittedFixedSynthesisCost (filled);
 }
 } // namespace CorvaneTest

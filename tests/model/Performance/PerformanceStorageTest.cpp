@@ -2,6 +2,7 @@
 
 #include "../Mixer/SoundingFixture.h"
 #include "Modulation/CommonFxLfo/CommonFxLfo.h"
+#include "Modulation/ModulationMatrix.h"
 #include "Performance/Performance.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,102 @@ TEST_F (StorageFixture, EffectLfosListTheirSettingsEnableThoseTheirSyncUsesAndKe
     copy.recallDefaults();
     EXPECT_EQ (copy.getBaseNote().getStoredInt(), 6) << "recalled defaults use 1/16";
     EXPECT_EQ (copy.getTempoSync().getStoredInt(), CommonFxLfo::off);
+}
+
+TEST_F (StorageFixture, EffectLfosVectorEnvelopePhysicsPadAndArpeggiatorComeBackFromTheStoredForm)
+{
+    auto* group = performance.getChildByName ("Common Effect LFO");
+    ASSERT_NE (group, nullptr);
+    EXPECT_EQ (childNames (*group), (std::vector<std::string> { "0", "1" }));
+    EXPECT_EQ (performance.getCommonFxLfo (1).getIndex(), 1);
+    EXPECT_EQ (performance.getChildByName ("Vector EG"), &performance.getVectorEG());
+    EXPECT_EQ (performance.getChildByName ("Orrery Physics"), &performance.getOrreryPhysics());
+    EXPECT_EQ (performance.getChildByName ("Arpeggiator"), &performance.getArpeggiator());
+
+    auto& lfo = performance.getCommonFxLfo (0);
+    lfo.getTempoSync().setValue (Value::makeInt (CommonFxLfo::ownTempo), 2);
+    lfo.getBpm().setValue (Value::makeInt (12000), 2);
+    lfo.getResetTriggerThreshold().setValue (Value::makeInt (80), 2);
+    performance.getCommonFxLfo (1).getFrequency().setValue (Value::makeInt (2500), 2);
+
+    auto stored = storedFormOf (performance);
+    ASSERT_EQ (stored.common_fx_lfo_size(), 2);
+    EXPECT_FLOAT_EQ (stored.common_fx_lfo (0).lfo_bpm().value(), 120.0f);
+    EXPECT_EQ (stored.common_fx_lfo (0).lfo_sync().value(), 2);
+    stored.mutable_vector_eg()->mutable_loop_type()->set_value (2);
+    stored.mutable_orrery_physics()->mutable_remove_walls()->set_value (true);
+    stored.mutable_arpeggiator()->mutable_arpeggiator_note_repeat();
+
+    Performance copy ("Copy", product);
+    ASSERT_TRUE (copy.readFromBuffer (stored.SerializeAsString()));
+    auto& read = copy.getCommonFxLfo (0);
+    EXPECT_EQ (read.getTempoSync().getStoredInt(), CommonFxLfo::ownTempo);
+    EXPECT_TRUE (read.getBpm().isEnabled());
+    EXPECT_EQ (read.getBpm().getStoredInt(), 12000);
+    EXPECT_EQ (read.getResetTriggerThreshold().getStoredInt(), 80);
+    EXPECT_EQ (copy.getCommonFxLfo (1).getFrequency().getStoredInt(), 2500);
+
+    const auto again = storedFormOf (copy);
+    EXPECT_EQ (again.vector_eg().loop_type().value(), 2);
+    EXPECT_TRUE (again.orrery_physics().remove_walls().value());
+    EXPECT_TRUE (again.arpeggiator().has_arpeggiator_note_repeat());
+
+    // One LFO entry: LFO "1" is reset to its defaults. No vector envelope or physics pad: both
+    // stay as they are. No arpeggiator: its empty default.
+    stored.mutable_common_fx_lfo()->DeleteSubrange (1, 1);
+    stored.clear_vector_eg();
+    stored.clear_orrery_physics();
+    stored.clear_arpeggiator();
+    copy.getCommonFxLfo (1).getResetTriggerSource().setValue (Value::makeInt (1), 2);
+    ASSERT_TRUE (copy.readFromBuffer (stored.SerializeAsString()));
+    auto& reset = copy.getCommonFxLfo (1);
+    EXPECT_EQ (reset.getFrequency().getStoredInt(), 700);
+    EXPECT_EQ (reset.getBaseNote().getStoredInt(), 6) << "recalled defaults use 1/16";
+    EXPECT_EQ (reset.getResetTriggerSource().getSourceId(), 0);
+    const auto kept = storedFormOf (copy);
+    EXPECT_EQ (kept.vector_eg().loop_type().value(), 2);
+    EXPECT_TRUE (kept.orrery_physics().remove_walls().value());
+    EXPECT_FALSE (kept.arpeggiator().has_arpeggiator_note_repeat());
+}
+
+TEST_F (StorageFixture, AReadRebuildsTheMatrixWithOneRowPerRoutingOfTheStoredForm)
+{
+    auto& matrix = performance.getModulationMatrix();
+    auto& tempo = performance.getTempo();
+    auto& hold = performance.getHold();
+    auto& scale = performance.getScale();
+    auto& threshold = performance.getCommonFxLfo (0).getResetTriggerThreshold();
+    hold.createChildren (0, 1, ChangeType::direct);
+    tempo.createChildren (0, 1, ChangeType::direct);
+    scale.createChildren (0, 1, ChangeType::direct);
+    ASSERT_EQ (matrix.getNumChildren(), 3);
+
+    // Stored: Tempo and Hold keep theirs, "Scale" has none, the first effect LFO's threshold
+    // gains one.
+    auto stored = storedFormOf (performance);
+    stored.mutable_scale_selection()->clear_modulation_list();
+    *stored.mutable_common_fx_lfo (0)->mutable_reset_threshold_unsigned_percent()->mutable_modulation_list() = stored.tempo().modulation_list();
+    ASSERT_TRUE (performance.readFromBuffer (stored.SerializeAsString()));
+
+    const auto rowOf = [&] (std::int32_t index) {
+        auto* row = matrix.getRow (index);
+        return row != nullptr ? row->getModulation() : nullptr;
+    };
+    ASSERT_EQ (matrix.getNumChildren(), 3);
+    for (std::int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ (std::string (matrix.getChild (i)->getName()), std::to_string (i));
+    // In the performance's order, whether read anew or in place.
+    ASSERT_EQ (threshold.getNumChildren(), 1);
+    EXPECT_EQ (rowOf (0), threshold.getRouting (0));
+    EXPECT_EQ (rowOf (1), tempo.getRouting (0));
+    EXPECT_EQ (rowOf (2), hold.getRouting (0));
+    EXPECT_EQ (scale.getNumChildren(), 0);
+
+    // A routing deleted after the read takes its row with it, and the rows are renamed.
+    tempo.deleteChildren (0, 1, ChangeType::direct);
+    ASSERT_EQ (matrix.getNumChildren(), 2);
+    EXPECT_EQ (std::string (matrix.getChild (1)->getName()), "1");
+    EXPECT_EQ (rowOf (1), hold.getRouting (0));
 }
 
 namespace
