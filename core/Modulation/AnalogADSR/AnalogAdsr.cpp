@@ -377,14 +377,9 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
         const double old = b.value[i];
         const bool rising = static_cast<float> (old) < static_cast<float> (target);
         const double aim = rising ? target + c : target - c;
-        double k = 0.0;
-        if (time > 0.0)
-        {
-            Float4 ratio { static_cast<float> (std::max (0.01, c) / (1.0 + c)), 1.0f, 1.0f, 1.0f };
-            Float4 exponent = fastLog2x4 (ratio);
-            exponent[0] /= static_cast<float> (stepsPerSecond * time);
-            k = fastExp2x4 (exponent)[0];
-        }
+        // In double precision: a stage must land on its target after exactly its time in steps,
+        // which single-precision approximations of k miss by a step.
+        const double k = time > 0.0 ? std::exp2 (std::log2 (std::max (0.01, c) / (1.0 + c)) / (stepsPerSecond * time)) : 0.0;
         double next = aim + (old - aim) * k;
         next = rising ? std::min (next, target) : std::max (next, target);
         if (rising ? next < old : next > old)
