@@ -8,6 +8,7 @@
 #include "Catalogue/ModulatorDescriptors.h"
 #include "Catalogue/Sequencing/MultiplicativelyModulatedTimeParameterDescriptor.h"
 #include "Modulation/LFO/LfoVoiceSpread.h"
+#include "Modulation/ModulatorParameterLanes.h"
 #include "Modulation/ModulatorStorageTables.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "Parameter/Descriptors/FixedStringListParameterDescriptor.h"
@@ -76,6 +77,11 @@ Lanes ownUnits (const IntParameter& parameter, const SoundingVoiceVector* voices
 // Time parameter in ms, modulated, in seconds.
 Lanes seconds (const IntParameter& parameter, const SoundingVoiceVector* voices)
 {
+    if (parameter.getNumChildren() == 0)
+    {
+        const float time = static_cast<float> (parameter.getStoredInt()) * 0.001f;
+        return { time, time, time, time };
+    }
     const auto* descriptor = static_cast<const MultiplicativelyModulatedTimeParameterDescriptor*> (parameter.getParameterDescriptor());
     auto times = descriptor->getModulatedTimes (parameter.getStoredInt(), parameter.sumModulationAmounts (voices));
     for (auto& t : times)
@@ -207,6 +213,7 @@ bool AnalogAdsr::startLane (const ModulationSourceData& data, ModulatorBaseSubRa
     block.releasedAtStart[i] = block.lastAtNoteOn[i] = block.lastLoop[i] = block.gate[i] = block.stage[i] = 0;
     block.delayTimer[i] = block.holdTimer[i] = 0.0f;
     block.value[i] = 0.0;
+    block.rateExponent[i] = 0.0f;
 
     auto& trigger = getTrigger();
     trigger.initLane (data, block, lane);
@@ -291,7 +298,7 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
             starts[i] = (b.gate[i] != 0 || startsWithoutGate()) ? crossings.triggers[i] : 0;
     }
 
-    const auto releaseTargetImages = releaseLevel.getModulatedFloatValues (voices, unity);
+    const auto releaseTargetImages = ModulatorParameterLanes::images (releaseLevel, voices);
     for (std::size_t i = 0; i < 4; ++i)
     {
         if (mask[i] == 0)
@@ -331,7 +338,7 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
     const float variation = variationAmount (data);
     const auto curves = curveAmounts (voices);
     const auto overshoot = ownUnits (attackOvershoot, voices);
-    const auto sustain = sustainLevel.getModulatedFloatValues (voices, unity);
+    const auto sustain = ModulatorParameterLanes::images (sustainLevel, voices);
     const auto attackSeconds = seconds (attackTime, voices);
     const auto decaySeconds = seconds (decayTime, voices);
     const auto releaseSeconds = seconds (releaseTime, voices);
@@ -339,6 +346,7 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
     const auto holdSeconds = seconds (holdTime, voices);
     const auto fromZero = startFrom.getModulatedIntValues (voices);
 
+    double lastAmount = -1.0, lastCoefficient = 0.0;
     for (std::size_t i = 0; i < 4; ++i)
     {
         if (mask[i] == 0)
@@ -371,15 +379,38 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
                 break;
             default: break;
         }
-        const double c = std::max (curveCoefficient (amount), floor);
+        if (amount != lastAmount)
+        {
+            lastAmount = amount;
+            lastCoefficient = curveCoefficient (amount);
+        }
+        const double c = std::max (lastCoefficient, floor);
 
         // One RC step towards a point c beyond the target, never passing the target.
         const double old = b.value[i];
         const bool rising = static_cast<float> (old) < static_cast<float> (target);
         const double aim = rising ? target + c : target - c;
         // In double precision: a stage must land on its target after exactly its time in steps,
-        // which single-precision approximations of k miss by a step.
-        const double k = time > 0.0 ? std::exp2 (std::log2 (std::max (0.01, c) / (1.0 + c)) / (stepsPerSecond * time)) : 0.0;
+        // which single-precision approximations of k miss by a step. The factor is kept while the
+        // stage's curve and time stay, so a tick seldom computes it.
+        double k = 0.0;
+        if (time > 0.0)
+        {
+            auto& cached = logCache[static_cast<std::size_t> (std::clamp (stage, 0, 5))];
+            if (c != cached.coefficient)
+            {
+                cached.coefficient = c;
+                cached.log = std::log2 (std::max (0.01, c) / (1.0 + c));
+            }
+            const double exponent = cached.log / (stepsPerSecond * time);
+            const auto key = static_cast<float> (exponent);
+            if (key != b.rateExponent[i])
+            {
+                b.rateExponent[i] = key;
+                b.rate[i] = std::exp2 (exponent);
+            }
+            k = b.rate[i];
+        }
         double next = aim + (old - aim) * k;
         next = rising ? std::min (next, target) : std::max (next, target);
         if (rising ? next < old : next > old)

@@ -25,5 +25,7 @@ void AnalogAdsrSubRateParams::copyLane (std::int32_t destinationLane, std::int32
     delayTimer[d] = other->delayTimer[s];
     holdTimer[d] = other->holdTimer[s];
     value[d] = other->value[s];
+    rateExponent[d] = other->rateExponent[s];
+    rate[d] = other->rate[s];
 }
 } // namespace Corvane

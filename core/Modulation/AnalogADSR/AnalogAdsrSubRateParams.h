@@ -53,5 +53,9 @@ public:
     float stepsPerSecond = 750.0f;
     /** The envelope value. */
     std::array<double, 4> value {};
+    /** The exponent (in single precision) that `rate` was computed for; 0 before any. */
+    FloatLanes rateExponent {};
+    /** The per-step factor of the running stage, kept while its curve and time stay. */
+    std::array<double, 4> rate {};
 };
 } // namespace Corvane

@@ -5,6 +5,7 @@
 #include "Catalogue/Modulation/ParameterDescriptorEGCurve.h"
 #include "Catalogue/Modulation/ParameterDescriptorEGUnipolarExtendedLevel.h"
 #include "Catalogue/ModulatorDescriptors.h"
+#include "Modulation/ModulatorParameterLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@ static_assert (sizeof (EGSubRateParams) <= ModulatorBaseSubRateParams::maxBlockS
 namespace
 {
 constexpr std::uint32_t fullPhase = 0x80000000u;
-constexpr ModulatorBaseSubRateParams::FloatLanes unity { 1.0f, 1.0f, 1.0f, 1.0f };
 
 float limit (float v) noexcept { return std::clamp (v, -1.0f, 1.0f); }
 
@@ -25,7 +25,7 @@ float levelOf (const IntParameter& parameter, const SoundingVoiceVector* voices,
 {
     const auto i = static_cast<std::size_t> (lane & 3);
     if (offset == 0.0f)
-        return parameter.getModulatedFloatValues (voices, unity)[i];
+        return ModulatorParameterLanes::images (parameter, voices)[i];
     if (voices == nullptr)
         return parameter.applyBipolarOffset (parameter.getImage(), offset);
     return parameter.getModulatedFloatValuesWithOffset (voices, offset)[i];

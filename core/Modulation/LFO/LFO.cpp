@@ -9,6 +9,7 @@
 #include "Catalogue/ModulatorDescriptors.h"
 #include "Modulation/LFO/LfoVoiceSpread.h"
 #include "Modulation/LFO/LfoWaveforms.h"
+#include "Modulation/ModulatorParameterLanes.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "SubRate/Components/Modulator/Modulator.pb.h"
 
@@ -44,7 +45,6 @@ void clearRoutings (ParameterBase& parameter)
         parameter.deleteChildren (0, parameter.getNumChildren(), ChangeType::direct);
 }
 
-constexpr ModulatorBaseSubRateParams::FloatLanes unity { 1.0f, 1.0f, 1.0f, 1.0f };
 } // namespace
 
 LFO::LFO (ModulationContext* context, std::int32_t tickCount, bool withSyncNotesChildren)
@@ -188,28 +188,37 @@ void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& bloc
 
     auto& sync = *midiSync;
     const auto tempoSync = sync.getTempoSyncParameter().getModulatedIntValues (voices);
-    const auto lengths = sync.getNoteLengthParameter().getModulatedIntValues (voices);
-    const auto multipliers = sync.getMultiplierParameter().getModulatedIntValues (voices);
-    const double advance = static_cast<double> (data.getTempoClockAdvance (clockIndex)) * (1.0 / 4294967296.0);
+    // The residue of lanes that do not follow the tempo only matters once they do; while no lane
+    // does, it is left alone.
+    const bool anySynced = tempoSync[0] != 0 || tempoSync[1] != 0 || tempoSync[2] != 0 || tempoSync[3] != 0;
+    const double advance = anySynced ? static_cast<double> (data.getTempoClockAdvance (clockIndex)) * (1.0 / 4294967296.0) : 0.0;
+    const auto lengths = anySynced ? sync.getNoteLengthParameter().getModulatedIntValues (voices) : Mask {};
+    const auto multipliers = anySynced ? sync.getMultiplierParameter().getModulatedIntValues (voices) : Mask {};
+    const double unitsPerHertz = evaluationSeconds * twoTo31;
 
     for (std::size_t i = 0; i < 4; ++i)
     {
-        const double hertz = static_cast<double> (rates[i]) * 0.001 * (1.0 + 0.05 * variation * block.speedVariation[i]);
-        std::int32_t increment = truncateIncrement (hertz * evaluationSeconds * twoTo31);
+        double hertz = static_cast<double> (rates[i]) * 0.001;
+        if (variation != 0.0f)
+            hertz *= 1.0 + 0.05 * variation * block.speedVariation[i];
+        std::int32_t increment = truncateIncrement (hertz * unitsPerHertz);
 
-        auto n = lengths[i];
-        if (shift > 0.0f)
-            n -= nearest (n * static_cast<double> (shift));
-        else if (shift < 0.0f)
-            n += nearest ((24 - n) * static_cast<double> (-shift));
-        n = std::clamp (n, 1, 24);
-        const double clocksPerCycle = std::max (multipliers[i], 1) * noteLengthInClocks (n);
-        const double s = block.syncResidue[i] + advance;
-        const auto q = static_cast<float> (s / clocksPerCycle);
-        const auto synced = truncateIncrement (static_cast<double> (q) * twoTo31);
-        block.syncResidue[i] = s - clocksPerCycle * synced * (1.0 / twoTo31);
-        if (tempoSync[i] != 0)
-            increment = synced;
+        if (anySynced)
+        {
+            auto n = lengths[i];
+            if (shift > 0.0f)
+                n -= nearest (n * static_cast<double> (shift));
+            else if (shift < 0.0f)
+                n += nearest ((24 - n) * static_cast<double> (-shift));
+            n = std::clamp (n, 1, 24);
+            const double clocksPerCycle = std::max (multipliers[i], 1) * noteLengthInClocks (n);
+            const double s = block.syncResidue[i] + advance;
+            const auto q = static_cast<float> (s / clocksPerCycle);
+            const auto synced = truncateIncrement (static_cast<double> (q) * twoTo31);
+            block.syncResidue[i] = s - clocksPerCycle * synced * (1.0 / twoTo31);
+            if (tempoSync[i] != 0)
+                increment = synced;
+        }
 
         if (mask[i] == 0)
             increment = 0;
@@ -236,8 +245,8 @@ void LFO::computeOutput (const ModulationSourceData& data, LfoSubRateParams& blo
 {
     const auto* voices = data.getVoiceVector();
     LfoWaveforms::compute (wave, block, mask, value, step);
-    const auto d = shape.getModulatedFloatValues (voices, unity);
-    const auto o = offset.getModulatedFloatValues (voices, unity);
+    const auto d = ModulatorParameterLanes::images (shape, voices);
+    const auto o = ModulatorParameterLanes::images (offset, voices);
     const bool symmetric = shapeMode.getStoredInt() == 0;
     for (std::size_t i = 0; i < 4; ++i)
     {
@@ -315,7 +324,7 @@ void LFO::restartLane (const ModulationSourceData& data, LfoSubRateParams& block
             }
             else
             {
-                const float p = startPhase.getModulatedFloatValues (voices, unity)[i];
+                const float p = ModulatorParameterLanes::images (startPhase, voices)[i];
                 const auto units = static_cast<std::int32_t> (p * 1073741824.0f);
                 block.phase[i] = units < 0 ? static_cast<std::uint32_t> (units) + 0x80000000u : static_cast<std::uint32_t> (units);
             }

@@ -51,45 +51,6 @@ constexpr float stepTriangle6[6] { -1.0f, -1.0f / 3.0f, 1.0f / 3.0f, 1.0f, 1.0f 
 constexpr float stepSawDown4[4] { 1.0f, 1.0f / 3.0f, -1.0f / 3.0f, -1.0f };
 constexpr float stepSawDown6[6] { 1.0f, 0.6f, 0.2f, -0.2f, -0.6f, -1.0f };
 
-// The plain waveforms: value at a phase.
-float plainValue (std::int32_t waveform, std::uint32_t phase) noexcept
-{
-    switch (waveform)
-    {
-        case 0: return triangle (phase);
-        case 1: return 1.0f - 2.0f * cyclePosition (phase);
-        case 2: return 2.0f * cyclePosition (phase) - 1.0f;
-        case 3: return phase < (1u << 30) ? 1.0f : -1.0f;
-        case 4: return lookUp (LfoWaveformTables::sine(), phase);
-        case 5: return lookUp (LfoWaveformTables::guitar(), phase);
-        case 6: return lookUp (LfoWaveformTables::exponentialTriangle(), phase);
-        case 7: return lookUp (LfoWaveformTables::exponentialSawDown(), phase);
-        case 8: return lookUp (LfoWaveformTables::exponentialSawUp(), phase);
-        case 9: return quarters (phase, stepTriangle4);
-        case 10: return sixths (phase, stepTriangle6);
-        case 11: return quarters (phase, stepSawDown4);
-        default: return sixths (phase, stepSawDown6);
-    }
-}
-
-// The limits of the step of a plain waveform (value minus previous value), or none (step 0).
-bool stepLimits (std::int32_t waveform, float& low, float& high) noexcept
-{
-    switch (waveform)
-    {
-        case 1:
-        case 7: low = 0.0f, high = 1.0f; return true;
-        case 2:
-        case 8: low = -1.0f, high = 0.0f; return true;
-        case 3:
-        case 9:
-        case 10:
-        case 11:
-        case 12: low = -1.0f, high = 1.0f; return true;
-        default: return false;
-    }
-}
-
 float draw (std::uint32_t& seed) noexcept
 {
     seed = ModulatorBaseSubRateParams::nextRandom (seed);
@@ -168,12 +129,31 @@ void LfoWaveforms::compute (std::int32_t waveform, LfoSubRateParams& block, cons
     if (waveform >= 13)
         return sampleAndHold (waveform, block, mask, value, step);
 
-    float low = 0.0f, high = 0.0f;
-    const bool hasStep = stepLimits (waveform, low, high);
-    for (std::size_t i = 0; i < 4; ++i)
+    // The waveform is chosen once; each shape then runs over the four lanes.
+    const auto run = [&] (auto shape, bool hasStep, float low, float high)
     {
-        value[i] = plainValue (waveform, block.phase[i]);
-        step[i] = hasStep ? std::clamp (value[i] - plainValue (waveform, block.previousPhase[i]), low, high) : 0.0f;
+        for (std::size_t i = 0; i < 4; ++i)
+        {
+            value[i] = shape (block.phase[i]);
+            step[i] = hasStep ? std::clamp (value[i] - shape (block.previousPhase[i]), low, high) : 0.0f;
+        }
+    };
+    const auto table = [] (const Table& t) { return [&t] (std::uint32_t phase) { return lookUp (t, phase); }; };
+    switch (waveform)
+    {
+        case 0: return run (triangle, false, 0.0f, 0.0f);
+        case 1: return run ([] (std::uint32_t p) { return 1.0f - 2.0f * cyclePosition (p); }, true, 0.0f, 1.0f);
+        case 2: return run ([] (std::uint32_t p) { return 2.0f * cyclePosition (p) - 1.0f; }, true, -1.0f, 0.0f);
+        case 3: return run ([] (std::uint32_t p) { return p < (1u << 30) ? 1.0f : -1.0f; }, true, -1.0f, 1.0f);
+        case 4: return run (table (LfoWaveformTables::sine()), false, 0.0f, 0.0f);
+        case 5: return run (table (LfoWaveformTables::guitar()), false, 0.0f, 0.0f);
+        case 6: return run (table (LfoWaveformTables::exponentialTriangle()), false, 0.0f, 0.0f);
+        case 7: return run (table (LfoWaveformTables::exponentialSawDown()), true, 0.0f, 1.0f);
+        case 8: return run (table (LfoWaveformTables::exponentialSawUp()), true, -1.0f, 0.0f);
+        case 9: return run ([] (std::uint32_t p) { return quarters (p, stepTriangle4); }, true, -1.0f, 1.0f);
+        case 10: return run ([] (std::uint32_t p) { return sixths (p, stepTriangle6); }, true, -1.0f, 1.0f);
+        case 11: return run ([] (std::uint32_t p) { return quarters (p, stepSawDown4); }, true, -1.0f, 1.0f);
+        default: return run ([] (std::uint32_t p) { return sixths (p, stepSawDown6); }, true, -1.0f, 1.0f);
     }
 }
 } // namespace Corvane
