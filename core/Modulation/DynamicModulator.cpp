@@ -10,6 +10,12 @@
 #include "Modulation/ModulationProcessor/ModulationProcessor.h"
 #include "Modulation/ClassicVectorEG/ClassicVectorEG.h"
 #include "Modulation/StepSequencer/StepSequencer.h"
+#include "Modulation/LFO/LFO.h"
+#include "Modulation/EG/AdsrEG.h"
+#include "Modulation/EG/GeneralEG.h"
+#include "Modulation/AnalogADSR/AnalogAdsr.h"
+#include "Modulation/KeyTrack/KeyTrack.h"
+#include "Modulation/KeyTrack/NoteTable.h"
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
@@ -47,12 +53,24 @@ ModulatorBase* DynamicModulator::buildModulator (std::int32_t type, bool voiceSc
     if (type == numberGeneratorType)
         return new NumberGenerator (context);
     if (type == modulationProcessorType)
-        return new ModulationProcessor (context, 1);
+        return new ModulationProcessor (context, getListTickCount());
     if (type == stepSequencerType)
-        return new StepSequencer (context, 1);
+        return new StepSequencer (context, getListTickCount());
     if (type == classicVectorEGType)
-        return new ClassicVectorEG (context, 1);
-    // The types whose modulators are not built yet are Off.
+        return new ClassicVectorEG (context, getListTickCount());
+    if (type == lfoType)
+        return new LFO (context, getListTickCount(), voiceScope);
+    if (type == egType)
+        return new GeneralEG (context, getListTickCount(), voiceScope, "EG", true, true);
+    if (type == adsrType)
+        return new AdsrEG (context, getListTickCount(), voiceScope, "ADSR", true);
+    if (type == analogAdsrType)
+        return new AnalogAdsr (context, voiceScope, "Analog ADSR", false);
+    if (type == keyTrackType)
+        return new KeyTrack();
+    if (type == noteTableType)
+        return new NoteTable();
+    // Type 0 and types this build does not know are Off.
     return new ModulatorOff();
 }
 
@@ -66,6 +84,12 @@ void DynamicModulator::runOnEngineThread (const std::function<void()>& step) con
 }
 
 DynamicModulatorListBase* DynamicModulator::getList() const { return dynamic_cast<DynamicModulatorListBase*> (getParentObject()); }
+
+std::int32_t DynamicModulator::getListTickCount() const
+{
+    const auto* list = getList();
+    return list != nullptr ? list->getTickCount() : 1;
+}
 
 std::int32_t DynamicModulator::getPosition() const
 {

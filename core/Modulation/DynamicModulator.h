@@ -35,6 +35,18 @@ public:
     static constexpr std::int32_t stepSequencerType = 7;
     /** The type of the classic vector envelope. */
     static constexpr std::int32_t classicVectorEGType = 10;
+    /** The type of the LFO. */
+    static constexpr std::int32_t lfoType = 1;
+    /** The type of the general envelope. */
+    static constexpr std::int32_t egType = 2;
+    /** The type of the ADSR envelope. */
+    static constexpr std::int32_t adsrType = 3;
+    /** The type of the analog ADSR. */
+    static constexpr std::int32_t analogAdsrType = 4;
+    /** The type of the key track. */
+    static constexpr std::int32_t keyTrackType = 5;
+    /** The type of the note table. */
+    static constexpr std::int32_t noteTableType = 6;
 
     /** A holder named by its list position, in the list's modulation context. */
     DynamicModulator (const char* name, ModulationContext* context);
@@ -94,6 +106,8 @@ public:
     ModulationContext* getContext() const noexcept { return context; }
     /** The list the holder is in, or null. */
     DynamicModulatorListBase* getList() const;
+    /** The tick count of the holder's list; 1 outside a list. */
+    std::int32_t getListTickCount() const;
     /** The holder's position in its list, or -1. */
     std::int32_t getPosition() const;
 

@@ -20,6 +20,27 @@ struct ModulationVoiceData
     std::array<std::array<float, 4>, 4> vectorEGOutputs {};
 };
 
+/** The sounding program's macro-modifier values that modulators read: the "Pitch LFO Frequency"
+    modifier (now and at the previous tick) and the four envelope offsets, each -1..+1 and kept as
+    a primary [0] and a secondary [1] value. */
+struct MacroModifierValues
+{
+    float pitchLfoFrequency = 0.0f;         ///< current "Pitch LFO Frequency", -1..1
+    float previousPitchLfoFrequency = 0.0f; ///< its value at the previous tick
+    std::array<float, 2> attackTime {};     ///< "Attack" offset
+    std::array<float, 2> decayTime {};      ///< "Decay" offset
+    std::array<float, 2> sustainLevel {};   ///< "Sustain" offset
+    std::array<float, 2> releaseTime {};    ///< "Release" offset
+};
+
+/** The patch's "Voice Variation" amounts that modulators read, each 0..1 (modulated, lane 0). */
+struct VoiceVariationValues
+{
+    float master = 0.0f;   ///< "Master"
+    float lfo = 0.0f;      ///< "LFO"
+    float envelope = 0.0f; ///< "Envelope"
+};
+
 /** The per-lane data that modulation sources read, four voice lanes at a time: a voice vector or
     a MIDI channel's state. Channel data answers its values in all four lanes.
 
@@ -76,6 +97,20 @@ public:
     virtual FloatLanes getVectorEGPoolOutput (std::int32_t) const { return {}; }
     /** The physics pad's output 0..3 for the performance's slot; 0 in the base. */
     virtual FloatLanes getPhysicsOutput (std::int32_t) const { return {}; }
+
+    // Stand-in in part: the program, the patch, the voice allocation and the tempo clocks of the
+    // engine context answer these once they serve them; the base answers "none".
+
+    /** The sounding program's macro-modifier values, or null. */
+    virtual const MacroModifierValues* getMacroModifierValues() const { return nullptr; }
+    /** The patch's voice-variation amounts; all 0 without a patch. */
+    virtual VoiceVariationValues getVoiceVariation() const { return {}; }
+    /** The index of the tempo clock the performance follows; 0 in the base. */
+    virtual std::int32_t getTempoClockIndex() const { return 0; }
+    /** The advance of a tempo clock (first set of records) in this tick, in MIDI clocks x 2^32; 0 in the base. */
+    virtual std::uint64_t getTempoClockAdvance (std::int32_t clockIndex) const { return (void) clockIndex, 0u; }
+    /** All ones in lanes whose voice's note is released and held by no pedal; none in the base. */
+    virtual IntLanes getReleasedLanes() const { return {}; }
 };
 
 } // namespace Corvane

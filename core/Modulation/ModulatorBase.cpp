@@ -1,5 +1,8 @@
 #include "Modulation/ModulatorBase.h"
 
+#include "Object/ProductContext.h"
+#include "Object/SynchronousCallQueue.h"
+
 #include "Voice/SoundingVoice.h"
 
 namespace Corvane
@@ -38,4 +41,13 @@ bool ModulatorBase::startLane (const ModulationSourceData&, ModulatorBaseSubRate
     block.activeLanes[static_cast<std::size_t> (lane)] = allOnes;
     return true;
 }
+void ModulatorBase::runOnEngineThread (const std::function<void()>& step)
+{
+    auto* product = getProduct();
+    if (product == nullptr || canApplyDirectly())
+        step();
+    else
+        product->getSynchronousCallQueue().callAndWait (step);
+}
+
 } // namespace Corvane

@@ -3,6 +3,7 @@
 #include "Modulation/ModulatorBaseSubRateParams.h"
 #include "Object/ServerObject.h"
 
+#include <functional>
 #include <string>
 
 namespace ZubiProtocolMessage
@@ -83,6 +84,11 @@ public:
 
     /** All ones. */
     static constexpr std::int32_t allOnes = -1;
+
+protected:
+    /** Runs `step` on the engine thread through the synchronous call queue and waits; runs it
+        here when the object may apply changes directly (no engine, or already on it). */
+    void runOnEngineThread (const std::function<void()>& step);
 
 private:
     const std::int32_t tickCount;

@@ -126,4 +126,16 @@ const Table& LfoWaveformTables::exponentialTriangle()
     return table;
 }
 
+const std::array<std::uint16_t, 128>& LfoWaveformTables::randomTimeFactors()
+{
+    static const auto table = []
+    {
+        std::array<std::uint16_t, 128> t {};
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = static_cast<std::uint16_t> (std::floor (8192.0 * std::exp2 ((static_cast<double> (i) - 64.0) / 32.0) + 1e-6));
+        return t;
+    }();
+    return table;
+}
+
 } // namespace Corvane

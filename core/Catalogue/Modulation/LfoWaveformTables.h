@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 namespace Corvane
 {
@@ -24,6 +25,9 @@ public:
     static const Table& exponentialSawDown();
     /** The even samples of the saw-up table rising, then its odd ones falling; guards repeat entries 0 and 1. */
     static const Table& exponentialTriangle();
+    /** The cycle-rate factors of the random-time waveforms, 8192 = x1: 8192 x 2^((i - 64) / 32) rounded down,
+        from 2048 (x0.25) to 32065 (x3.914). */
+    static const std::array<std::uint16_t, 128>& randomTimeFactors();
 };
 
 } // namespace Corvane

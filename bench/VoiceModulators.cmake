@@ -1,0 +1,1 @@
+corvane_add_benchmark(VoiceModulators LIBS corvane_model)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Parameter/Descriptors/FourLaneApproximations.h"
+
+namespace Corvane
+{
+class SoundingVoiceVector;
+
+/** The four-lane readings modulators take of their own parameters every tick: a parameter
+    without routings is its image in every lane, without walking the modulation machinery. */
+class ModulatorParameterLanes
+{
+public:
+    /** The normalised modulated value per lane of an int or bool parameter. */
+    template <typename Parameter>
+    static Float4 images (const Parameter& parameter, const SoundingVoiceVector* voices)
+    {
+        if (parameter.getNumChildren() == 0)
+        {
+            const float image = parameter.getImage();
+            return { image, image, image, image };
+        }
+        return parameter.getModulatedFloatValues (voices, Float4 { 1.0f, 1.0f, 1.0f, 1.0f });
+    }
+};
+} // namespace Corvane

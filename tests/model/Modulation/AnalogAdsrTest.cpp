@@ -1,0 +1,185 @@
+#include "FakeModulationData.h"
+
+#include "Modulation/AnalogADSR/AnalogAdsr.h"
+#include "SubRate/Components/Modulator/Modulator.pb.h"
+
+#include <gtest/gtest.h>
+
+namespace CorvaneTest
+{
+namespace
+{
+void set (ParameterBase& parameter, std::int32_t value) { parameter.setValue (Value::makeInt (value), ChangeType::direct); }
+
+/** A voice-scope analog ADSR whose lane 0 plays a held note. */
+struct AnalogEnvelope : ::testing::Test
+{
+    AnalogAdsrSubRateParams& start()
+    {
+        block = static_cast<AnalogAdsrSubRateParams*> (adsr.createSubRateParams (storage.bytes));
+        adsr.startLane (voices, *block, 0);
+        return *block;
+    }
+    float step()
+    {
+        adsr.process (voices, *block, laneZero);
+        return block->outputs[0].value[0];
+    }
+    // Steps until the output is `level`: the count, or -1 within `limit`.
+    int stepsTo (float level, int limit = 5000)
+    {
+        for (int i = 1; i <= limit; ++i)
+            if (step() == level)
+                return i;
+        return -1;
+    }
+    // Steps while the output stays `level`.
+    int stepsAt (float level, int limit = 5000)
+    {
+        for (int i = 0; i < limit; ++i)
+            if (step() != level)
+                return i;
+        return limit;
+    }
+
+    FakeVoices voices;
+    AnalogAdsr adsr { nullptr, true, "Analog ADSR", false };
+    BlockStorage storage;
+    AnalogAdsrSubRateParams* block = nullptr;
+};
+} // namespace
+
+TEST_F (AnalogEnvelope, ADefaultNoteRisesInOneStepSustainsAndReleasesInTwo)
+{
+    start();
+    EXPECT_EQ (step(), 1.0f);
+    EXPECT_EQ (stepsAt (1.0f, 100), 100);
+    adsr.releaseVoice (voices.getVoice (0), *block);
+    EXPECT_EQ (stepsTo (0.0f), 2);
+    EXPECT_EQ (block->stage[0], AnalogAdsr::Stage::release);
+}
+
+TEST_F (AnalogEnvelope, AOneSecondAttackTakesLongerAboveCurveSixPointSix)
+{
+    const struct { std::int32_t curveTenths; int steps; } cases[] { { 30, 750 }, { 66, 750 }, { 70, 789 }, { 80, 903 }, { 100, 1125 } };
+    for (const auto& c : cases)
+    {
+        set (adsr.getAttackTimeParameter(), 1000);
+        set (adsr.getAttackCurveParameter(), c.curveTenths);
+        start();
+        EXPECT_EQ (stepsTo (1.0f), c.steps) << c.curveTenths;
+    }
+}
+
+TEST_F (AnalogEnvelope, OvershootHoldAndDelayShapeTheAttack)
+{
+    set (adsr.getAttackTimeParameter(), 1000);
+    set (adsr.getAttackOvershootParameter(), 20);
+    set (adsr.getHoldTimeParameter(), 500);
+    set (adsr.getSustainLevelParameter(), 50);
+    auto& b = start();
+    const int rise = stepsTo (1.0f);
+    EXPECT_GT (rise, 300);
+    EXPECT_LT (rise, 750); // the output is cut at full scale before the attack time is over
+    while (b.stage[0] == AnalogAdsr::Stage::attack)
+        EXPECT_EQ (step(), 1.0f);
+    EXPECT_NEAR (b.value[0], 1.2, 1e-12); // the internal value aims at the overshoot
+    int held = 0;
+    while (b.stage[0] == AnalogAdsr::Stage::hold && held < 1000)
+    {
+        EXPECT_EQ (step(), 1.0f);
+        ++held;
+    }
+    EXPECT_NEAR (held, 375, 1);
+    EXPECT_EQ (b.stage[0], AnalogAdsr::Stage::decay);
+    EXPECT_LT (step(), 1.0f);
+
+    set (adsr.getDelayTimeParameter(), 100);
+    start();
+    EXPECT_NEAR (stepsAt (0.0f), 75, 1);
+}
+
+TEST_F (AnalogEnvelope, ARetriggerFromZeroFallsFirstAndFromCurrentValueAttacksAtOnce)
+{
+    set (adsr.getAttackTimeParameter(), 1000);
+    auto& b = start();
+    while (step() < 0.6f) {}
+    const float reached = b.outputs[0].value[0];
+
+    set (adsr.getStartFromParameter(), 0);
+    adsr.retriggerVoice (voices.getVoice (0), b, false);
+    EXPECT_EQ (b.stage[0], AnalogAdsr::Stage::toZero);
+    EXPECT_EQ (stepsTo (0.0f, 5), 2);
+    EXPECT_EQ (b.stage[0], AnalogAdsr::Stage::attack);
+
+    while (step() < 0.6f) {}
+    set (adsr.getStartFromParameter(), 1);
+    adsr.retriggerVoice (voices.getVoice (0), b, false);
+    EXPECT_EQ (b.stage[0], AnalogAdsr::Stage::attack);
+    EXPECT_GT (step(), reached - 0.01f);
+}
+
+TEST_F (AnalogEnvelope, ALoopCyclesWhileHeldAndSwitchingItOffRestartsOnce)
+{
+    set (adsr.getSustainLevelParameter(), 50);
+    set (adsr.getDecayTimeParameter(), 10);
+    set (adsr.getReleaseTimeParameter(), 10);
+    set (adsr.getLoopParameter(), 1);
+    auto& b = start();
+    // Each cycle ends in the release and starts again from there.
+    int cycles = 0;
+    auto last = b.stage[0];
+    for (int i = 0; i < 400; ++i)
+    {
+        step();
+        if (last == AnalogAdsr::Stage::release && b.stage[0] != AnalogAdsr::Stage::release)
+            ++cycles;
+        last = b.stage[0];
+    }
+    EXPECT_GE (cycles, 3);
+
+    set (adsr.getLoopParameter(), 0);
+    step();
+    EXPECT_LE (b.stage[0], AnalogAdsr::Stage::decay);
+    for (int i = 0; i < 400; ++i)
+        step();
+    EXPECT_EQ (b.stage[0], AnalogAdsr::Stage::decay);
+    EXPECT_NEAR (b.outputs[0].value[0], 0.5f, 1e-3f);
+}
+
+TEST_F (AnalogEnvelope, PresetsChooseTheCurvesAndAreStoredByTheirNumber)
+{
+    set (adsr.getPresetParameter(), 8); // "Linear"
+    EXPECT_FALSE (adsr.getAttackCurveParameter().isEnabled());
+    EXPECT_FALSE (adsr.getReleaseCurveParameter().isEnabled());
+    set (adsr.getPresetParameter(), 0);
+    EXPECT_TRUE (adsr.getDecayCurveParameter().isEnabled());
+
+    ZubiProtocolMessage::ADSR message;
+    adsr.writeToMessage (message);
+    EXPECT_TRUE (message.has_release_level_percent());
+    message.mutable_preset()->set_value (ZubiProtocolMessage::ADSR::PRESET_DASK);
+    message.clear_start_from();
+    AnalogAdsr read { nullptr, false, "Analog ADSR", false };
+    set (read.getStartFromParameter(), 0);
+    read.readFromMessage (message);
+    EXPECT_EQ (read.getPresetParameter().getStoredInt(), 7);
+    EXPECT_EQ (read.getPresetParameter().getTextForValue (read.getPresetParameter().getValue()), "Dask");
+    EXPECT_EQ (read.getStartFromParameter().getStoredInt(), 1);
+    EXPECT_FALSE (read.getAttackCurveParameter().isEnabled());
+
+    AnalogAdsr unipolar { nullptr, false, "Analog ADSR", true };
+    ZubiProtocolMessage::ADSR unipolarMessage;
+    unipolar.writeToMessage (unipolarMessage);
+    EXPECT_FALSE (unipolarMessage.has_release_level_percent());
+}
+
+TEST_F (AnalogEnvelope, CurveCoefficientsFollowTheirTable)
+{
+    EXPECT_DOUBLE_EQ (AnalogAdsr::curveCoefficient (0.0), 40.0);
+    EXPECT_DOUBLE_EQ (AnalogAdsr::curveCoefficient (1.0), 1.0);
+    EXPECT_NEAR (AnalogAdsr::curveCoefficient (2.0), 1.0 / 3.0, 1e-12);
+    EXPECT_NEAR (AnalogAdsr::curveCoefficient (9.9), 0.0010478, 1e-7);
+    EXPECT_DOUBLE_EQ (AnalogAdsr::curveCoefficient (10.0), 0.0);
+}
+} // namespace CorvaneTest
