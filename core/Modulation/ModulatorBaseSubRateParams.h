@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace Corvane
 {
@@ -16,8 +17,8 @@ public:
     /** Four float lanes. */
     using FloatLanes = std::array<float, 4>;
 
-    /** The bytes the largest block type takes. */
-    static constexpr std::size_t maxBlockSize = 512;
+    /** The bytes the largest block type takes (a rhythmic step generator's block, near 900). */
+    static constexpr std::size_t maxBlockSize = 1024;
     /** Storage for one block of any type. */
     struct alignas (std::max_align_t) Storage
     {
@@ -33,6 +34,16 @@ public:
         /** The companion that travels with it. */
         FloatLanes companion {};
     };
+
+    /** Builds a block of type `Block` in `storage` (a `Storage`); a block type that outgrows the
+        storage does not compile. */
+    template <typename Block>
+    static Block* createIn (void* storage)
+    {
+        static_assert (sizeof (Block) <= maxBlockSize, "a modulator block must fit its holder's storage");
+        static_assert (alignof (Block) <= alignof (Storage));
+        return new (storage) Block();
+    }
 
     /** Zero outputs and idle lanes; the lane seeds come from a fast changing counter and the
         block's address. */

@@ -14,7 +14,7 @@ class OffBlock : public ModulatorBaseSubRateParams
 
 ModulatorOff::ModulatorOff() : ModulatorBase ("Off", 1) {}
 
-ModulatorBaseSubRateParams* ModulatorOff::createSubRateParams (void* storage) { return new (storage) OffBlock(); }
+ModulatorBaseSubRateParams* ModulatorOff::createSubRateParams (void* storage) { return ModulatorBaseSubRateParams::createIn<OffBlock> (storage); }
 const char* ModulatorOff::getModulatorTypeName() const { return "Off"; }
 std::int32_t ModulatorOff::getKind() const { return 0; }
 void ModulatorOff::process (const ModulationSourceData&, ModulatorBaseSubRateParams&, const Mask&) {}

@@ -43,7 +43,7 @@ std::int32_t RhythmicStepGenerator::getFixedCost() const { return 1000; }
 
 ModulatorBaseSubRateParams* RhythmicStepGenerator::createSubRateParams (void* storage)
 {
-    auto* params = new (storage) RhythmicStepGeneratorSubRateParams();
+    auto* params = ModulatorBaseSubRateParams::createIn<RhythmicStepGeneratorSubRateParams> (storage);
     resetBlock (*params, nullptr);
     return params;
 }

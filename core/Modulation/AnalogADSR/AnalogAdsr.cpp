@@ -132,7 +132,7 @@ AnalogAdsr::AnalogAdsr (ModulationContext* context, bool triggerAtNoteOnChild, c
     updateCurveEnablement();
 }
 
-ModulatorBaseSubRateParams* AnalogAdsr::createSubRateParams (void* storage) { return new (storage) AnalogAdsrSubRateParams(); }
+ModulatorBaseSubRateParams* AnalogAdsr::createSubRateParams (void* storage) { return ModulatorBaseSubRateParams::createIn<AnalogAdsrSubRateParams> (storage); }
 const char* AnalogAdsr::getModulatorTypeName() const { return "Analog ADSR"; }
 std::int32_t AnalogAdsr::getKind() const { return 1; }
 std::int32_t AnalogAdsr::getFixedCost() const { return 1000; }

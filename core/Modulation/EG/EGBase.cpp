@@ -60,7 +60,7 @@ EGBase::EGBase (const char* name, ModulationContext* context, std::int32_t tickC
 
 EGBase::~EGBase() = default;
 
-ModulatorBaseSubRateParams* EGBase::createSubRateParams (void* storage) { return new (storage) EGSubRateParams(); }
+ModulatorBaseSubRateParams* EGBase::createSubRateParams (void* storage) { return ModulatorBaseSubRateParams::createIn<EGSubRateParams> (storage); }
 const char* EGBase::getModulatorTypeName() const { return "EG"; }
 std::int32_t EGBase::getKind() const { return 1; }
 std::int32_t EGBase::getFixedCost() const { return 1000; }

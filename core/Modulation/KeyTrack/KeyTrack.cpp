@@ -43,7 +43,7 @@ KeyTrack::KeyTrack() : StorableServerObject ("Key Track", 1)
     updateOuterEnablement();
 }
 
-ModulatorBaseSubRateParams* KeyTrack::createSubRateParams (void* storage) { return new (storage) KeyTrackSubRateParams(); }
+ModulatorBaseSubRateParams* KeyTrack::createSubRateParams (void* storage) { return ModulatorBaseSubRateParams::createIn<KeyTrackSubRateParams> (storage); }
 const char* KeyTrack::getModulatorTypeName() const { return "Key Track"; }
 std::int32_t KeyTrack::getKind() const { return 3; }
 std::int32_t KeyTrack::getFixedCost() const { return 1000; }

@@ -45,7 +45,7 @@ std::string NoteTable::noteName (std::int32_t note)
     return std::string (pitches[note % 12]) + std::to_string (note / 12 - 1);
 }
 
-ModulatorBaseSubRateParams* NoteTable::createSubRateParams (void* storage) { return new (storage) NoteTableSubRateParams(); }
+ModulatorBaseSubRateParams* NoteTable::createSubRateParams (void* storage) { return ModulatorBaseSubRateParams::createIn<NoteTableSubRateParams> (storage); }
 const char* NoteTable::getModulatorTypeName() const { return "Note Table"; }
 std::int32_t NoteTable::getKind() const { return 3; }
 std::int32_t NoteTable::getFixedCost() const { return 1000; }

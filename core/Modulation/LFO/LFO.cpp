@@ -83,7 +83,7 @@ LFO::LFO (ModulationContext* context, std::int32_t tickCount, bool withSyncNotes
 
 LFO::~LFO() = default;
 
-ModulatorBaseSubRateParams* LFO::createSubRateParams (void* storage) { return new (storage) LfoSubRateParams(); }
+ModulatorBaseSubRateParams* LFO::createSubRateParams (void* storage) { return ModulatorBaseSubRateParams::createIn<LfoSubRateParams> (storage); }
 const char* LFO::getModulatorTypeName() const { return "LFO"; }
 std::int32_t LFO::getKind() const { return 2; }
 bool LFO::hasSharedState() const { return true; }

@@ -25,7 +25,7 @@ ModulationProcessor::~ModulationProcessor()
     processes.setNumChildren (0);
 }
 
-ModulatorBaseSubRateParams* ModulationProcessor::createSubRateParams (void* storage) { return new (storage) ModulationProcessorSubRateParams(); }
+ModulatorBaseSubRateParams* ModulationProcessor::createSubRateParams (void* storage) { return ModulatorBaseSubRateParams::createIn<ModulationProcessorSubRateParams> (storage); }
 const char* ModulationProcessor::getModulatorTypeName() const { return "Modulation Processor"; }
 const char* ModulationProcessor::getDisplayTypeName() const { return "Mod Processor"; }
 std::int32_t ModulationProcessor::getFixedCost() const { return 1000; }

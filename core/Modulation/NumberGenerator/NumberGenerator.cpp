@@ -19,7 +19,7 @@ NumberGenerator::NumberGenerator (ModulationContext* context) : StorableServerOb
     updateEnablement();
 }
 
-ModulatorBaseSubRateParams* NumberGenerator::createSubRateParams (void* storage) { return new (storage) NumberGeneratorSubRateParams(); }
+ModulatorBaseSubRateParams* NumberGenerator::createSubRateParams (void* storage) { return ModulatorBaseSubRateParams::createIn<NumberGeneratorSubRateParams> (storage); }
 const char* NumberGenerator::getModulatorTypeName() const { return "Number Generator"; }
 const char* NumberGenerator::getDisplayTypeName() const { return "Num Generator"; }
 std::int32_t NumberGenerator::getFixedCost() const { return 1000; }

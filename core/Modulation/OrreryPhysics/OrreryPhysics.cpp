@@ -143,7 +143,7 @@ OrreryPhysics::OrreryPhysics (bool enable, ModulationContext* context, std::int3
     addParameter (lagTime, "Lag Time", &ModulatorDescriptors::physicsLagTime(), Value::makeInt (0), 1);
 }
 
-ModulatorBaseSubRateParams* OrreryPhysics::createSubRateParams (void* storage) { return new (storage) OrreryPhysicsSubRateParams(); }
+ModulatorBaseSubRateParams* OrreryPhysics::createSubRateParams (void* storage) { return ModulatorBaseSubRateParams::createIn<OrreryPhysicsSubRateParams> (storage); }
 const char* OrreryPhysics::getModulatorTypeName() const { return "Orrery Physics"; }
 std::int32_t OrreryPhysics::getKind() const { return 2; }
 std::int32_t OrreryPhysics::getFixedCost() const { return 1300; }
