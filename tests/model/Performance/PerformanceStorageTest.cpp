@@ -110,7 +110,7 @@ TEST_F (StorageFixture, EffectLfosVectorEnvelopePhysicsPadAndArpeggiatorComeBack
     EXPECT_EQ (stored.common_fx_lfo (0).lfo_sync().value(), 2);
     stored.mutable_vector_eg()->mutable_loop_type()->set_value (2);
     stored.mutable_orrery_physics()->mutable_remove_walls()->set_value (true);
-    stored.mutable_arpeggiator()->mutable_arpeggiator_note_repeat();
+    stored.mutable_arpeggiator()->mutable_arpeggiator_standard();
 
     Performance copy ("Copy", product);
     ASSERT_TRUE (copy.readFromBuffer (stored.SerializeAsString()));
@@ -124,7 +124,7 @@ TEST_F (StorageFixture, EffectLfosVectorEnvelopePhysicsPadAndArpeggiatorComeBack
     const auto again = storedFormOf (copy);
     EXPECT_EQ (again.vector_eg().loop_type().value(), 2);
     EXPECT_TRUE (again.orrery_physics().remove_walls().value());
-    EXPECT_TRUE (again.arpeggiator().has_arpeggiator_note_repeat());
+    EXPECT_TRUE (again.arpeggiator().has_arpeggiator_standard());
 
     // One LFO entry: LFO "1" is reset to its defaults. No vector envelope or physics pad: both
     // stay as they are. No arpeggiator: its empty default.
@@ -141,7 +141,7 @@ TEST_F (StorageFixture, EffectLfosVectorEnvelopePhysicsPadAndArpeggiatorComeBack
     const auto kept = storedFormOf (copy);
     EXPECT_EQ (kept.vector_eg().loop_type().value(), 2);
     EXPECT_TRUE (kept.orrery_physics().remove_walls().value());
-    EXPECT_FALSE (kept.arpeggiator().has_arpeggiator_note_repeat());
+    EXPECT_FALSE (kept.arpeggiator().has_arpeggiator_standard());
 }
 
 TEST_F (StorageFixture, AReadRebuildsTheMatrixWithOneRowPerRoutingOfTheStoredForm)
