@@ -6,6 +6,7 @@
 #include "Catalogue/PerformanceDescriptors.h"
 #include "Mixer/DynamicTrack.h"
 #include "Mixer/InstrumentTrack.h"
+#include "Performance/ProductBase.h"
 #include "Performance/ProgramContainer.h"
 #include "Mixer/Track.h"
 #include "Modulation/ModulationMatrix.h"
@@ -233,6 +234,12 @@ const std::int32_t* Program::getDatabaseDataTypes() const
     return types;
 }
 
+void Program::fillDatabaseInfo (ZubiProtocolMessage::ObjectInfo& info)
+{
+    if (auto* productBase = ProductBase::getInstance())
+        info.set_product (productBase->getProductNameCode());
+}
+
 ModulationSource* Program::findOwnSource (std::int32_t id) const
 {
     if (id >= 268 && id <= 308)
@@ -385,11 +392,7 @@ void Program::writeToMessage (ZubiProtocolMessage::Program& message)
     volume.writeToFloatParameterMessage (*message.mutable_volume_db());
     mixerMidiControl.writeToMessage (*message.mutable_mixer_midi_control());
 
-    if (! databaseUuid.isNull())
-    {
-        const auto& bytes = databaseUuid.getBytes();
-        message.set_copied_from_uuid (std::string (reinterpret_cast<const char*> (bytes.data()), bytes.size()));
-    }
+    getUuidBytes (*message.mutable_copied_from_uuid());
 }
 
 void Program::readFromMessage (const ZubiProtocolMessage::Program& message)
@@ -418,8 +421,7 @@ void Program::readFromMessage (const ZubiProtocolMessage::Program& message)
     volume.readFromFloatParameterMessage (message.volume_db());
     mixerMidiControl.readFromMessage (message.mixer_midi_control());
 
-    const auto& uuid = message.copied_from_uuid();
-    databaseUuid = uuid.size() == 16 ? Uuid::fromBytes (uuid.data(), uuid.size()) : Uuid::null();
+    setUuid (message.copied_from_uuid());
 }
 
 //==============================================================================

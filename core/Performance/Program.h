@@ -16,6 +16,7 @@
 #include "Performance/ScaleAndKeyList.h"
 #include "Performance/VoiceAssignmentSettings.h"
 #include "Storage/StorableServerObject.h"
+#include "Library/DatabaseObject.h"
 #include "Utility/Uuid.h"
 #include "Voice/NoteOnPlan.h"
 
@@ -34,11 +35,8 @@ class Track;
     its track's program container, or detached (being loaded, defaults, a copy).
 
     The engine side: while the track sounds, the program activates its patches and expands each
-    note-on into their voices (patches x unison x chord notes).
-
-    Stand-in in part: the database record (row, copy from the sound library) comes with the sound
-    library; the program keeps its database UUID for its stored form until then. */
-class Program : public StorableServerObject<ZubiProtocolMessage::Program, ServerObject, 0>,
+    note-on into their voices (patches x unison x chord notes). */
+class Program : public StorableServerObject<ZubiProtocolMessage::Program, DatabaseObject<ServerObject>, 0>,
                 public DynamicModulatorOwner<CommonModulatorList>,
                 public Object::Listener
 {
@@ -106,8 +104,8 @@ public:
     std::int64_t getId() const override;
     /** Programs and performances (whose first instrument track gives a program). */
     const std::int32_t* getDatabaseDataTypes() const override;
-    /** The database UUID. */
-    Uuid getObjectUuid() const override { return databaseUuid; }
+    /** Stamps the product's name on the information stored with the program's row. */
+    void fillDatabaseInfo (ZubiProtocolMessage::ObjectInfo& info) override;
     /** The product given at construction. */
     ProductContext* getProduct() const override { return product; }
     /** The program's own modulation context. */
@@ -157,10 +155,6 @@ public:
     ProgramSoundingState* getSoundingState() const noexcept { return soundingState; }
     /** Sets the sounding state (engine side). */
     void setSoundingState (ProgramSoundingState* state) noexcept { soundingState = state; }
-    /** The database UUID, null without a row. */
-    const Uuid& getDatabaseUuid() const noexcept { return databaseUuid; }
-    /** Sets the database UUID. */
-    void setDatabaseUuid (const Uuid& uuid) noexcept { databaseUuid = uuid; }
 
     /** "Name". */
     ParameterBaseWithValue<std::string>& getNameParameter() noexcept { return nameParameter; }
@@ -229,7 +223,6 @@ private:
     Track* track;
     ProgramSoundingState* soundingState = nullptr;
     ServerObject* container = nullptr;
-    Uuid databaseUuid;
 
     PatchList patches { *this };
     TrackEffectRack effectRack;

@@ -125,14 +125,14 @@ TEST_F (ProgramFixture, WriteThenReadReproducesValuesPatchOrderAndUuid)
     EXPECT_EQ (copy.getPatches().getSlot (1)->getTypeParameter().getStoredInt(), TestVoiceModel::registerOnce());
     EXPECT_EQ (copy.getPatches().getSlot (2)->getNameParameter().getValue().getTextView(), "Third");
     EXPECT_EQ (copy.getPatches().getSlot (0)->getNameParameter().getValue().getTextView(), "Patch 1");
-    EXPECT_EQ (copy.getDatabaseUuid(), uuid);
+    EXPECT_EQ (copy.getLoadedUuid(), uuid);
 
     // Three stored patches into five leave three; another length of UUID clears it.
     copy.getPatches().setNumChildren (5);
     message.set_copied_from_uuid ("short");
     copy.readFromMessage (message);
     EXPECT_EQ (copy.getPatches().getNumChildren(), 3);
-    EXPECT_TRUE (copy.getDatabaseUuid().isNull());
+    EXPECT_TRUE (copy.getLoadedUuid().isNull());
 }
 
 TEST_F (ProgramFixture, OnlyAssignmentChangesThatFreeVoicesReassignThem)
