@@ -165,8 +165,12 @@ TEST_F (EngineRendererTest, MasterVolumeFromTheClientsReachesTheMainOutputOnTheE
     EXPECT_FALSE (context->getSynchronousCallQueue().isBypassed());
     EXPECT_FALSE (context->getSynchronousCallQueue().isStalled());
 
-    // The mixer thread's ramp follows within about 18 periods (24 ms).
-    std::this_thread::sleep_for (200ms);
+    // The mixer thread's ramp follows within about 18 periods (24 ms); a loaded machine skips
+    // periods, so wait for 150 rendered periods rather than a fixed time.
+    const auto from = driver->getPeriodsRendered();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (driver->getPeriodsRendered() < from + 150 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (5ms);
     driver->stopDriver();
     EXPECT_NEAR (output->getProcessor()->currentGain, 0.25, 0.01);
 }
