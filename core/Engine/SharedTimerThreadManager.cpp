@@ -24,7 +24,9 @@ SharedTimerThreadManager::SharedTimerThreadManager (EditTransactionFifo* fifo)
     startThread (5);
 }
 
-SharedTimerThreadManager::~SharedTimerThreadManager()
+SharedTimerThreadManager::~SharedTimerThreadManager() { stop(); }
+
+void SharedTimerThreadManager::stop()
 {
     signalThreadShouldExit();
     wake();

@@ -34,6 +34,9 @@ public:
     /** Stops a running timer; with `wait`, and off the timer thread, returns only once the
         timer's callback is no longer running. A stopped timer is left alone. */
     void stopTimer (SharedThreadTimer& timer, bool wait);
+    /** Ends the thread once its running callback has returned; no timer fires afterwards. A root
+        tearing down calls it before its objects go, since a callback may walk up through them. */
+    void stop();
 
     /** Waits until the timer's callback is not running; returns at once on the timer thread. */
     void waitForCallbackToFinish (const SharedThreadTimer& timer);

@@ -264,6 +264,11 @@ void Context::tearDown()
     trackStateTable.reset();
     midiDeviceManager.reset();
 
+    // Meter callbacks walk up through their owners and then wait for the tree lock: none may run
+    // while the tree goes under that lock.
+    if (timers != nullptr)
+        timers->stop();
+
     // No load may still run when the performances go; released ones keep their edits now.
     if (performancePool != nullptr)
         performancePool->setShuttingDown();
