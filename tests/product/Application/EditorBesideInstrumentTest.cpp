@@ -181,9 +181,16 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     EXPECT_EQ (editItems.getItem().itemID, juce::StandardApplicationCommandIDs::undo);
     EXPECT_EQ (editItems.getItem().text, "Editor Undo: Value Change: Tempo");
     EXPECT_TRUE (editItems.getItem().isEnabled);
-    ASSERT_TRUE (xdotool ("key --window " + windowId + " ctrl+z"));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return tempo->getValue().toInt64() == before && ! undo->canUndo(); }, 5000))
-        << tempo->getValue().toInt64() << " " << undo->getUndoDescription();
+    // Other GUI tests on the same display can take the focus between the focus and the key: press
+    // again then. A second Ctrl+Z finds nothing more to undo, so it cannot undo twice.
+    const auto undone = [&] { return tempo->getValue().toInt64() == before && ! undo->canUndo(); };
+    for (int attempt = 0; attempt < 3 && ! undone(); ++attempt)
+    {
+        ASSERT_TRUE (xdotool ("windowfocus --sync " + windowId));
+        ASSERT_TRUE (xdotool ("key --window " + windowId + " ctrl+z"));
+        runMessageLoopUntil (undone, 2000);
+    }
+    EXPECT_TRUE (undone()) << tempo->getValue().toInt64() << " " << undo->getUndoDescription();
 
     const auto knobBefore = knob.getValue();
     tempo->setValue (Corvane::Value::makeInt (static_cast<std::int32_t> (before + 500)), Corvane::ChangeType::userAction);
