@@ -1,3 +1,4 @@
+#include "BenchPerformanceChannel.h"
 #include "BenchProduct.h"
 
 #include "Modulation/ClassicVectorEG/ClassicVectorEG.h"
@@ -17,19 +18,12 @@ using namespace Corvane;
 
 namespace
 {
-struct BenchChannel : ModulationSourceData
-{
-    explicit BenchChannel (Performance& owner) : performance (owner) {}
-    Performance* getPerformance() const override { return &performance; }
-    Performance& performance;
-};
-
 // The rate records of 32 common effect LFOs, half free-running and half locked to a tempo.
 void commonFxLfoRates (benchmark::State& state)
 {
     BenchProduct product;
     Performance performance ("Performance", product);
-    BenchChannel channel (performance);
+    BenchPerformanceChannel channel (performance);
     std::vector<std::unique_ptr<CommonFxLfo>> lfos;
     for (std::int32_t i = 0; i < 32; ++i)
     {
@@ -98,7 +92,7 @@ void physicsTick (benchmark::State& state)
 {
     BenchProduct product;
     Performance performance ("Performance", product);
-    BenchChannel channel (performance);
+    BenchPerformanceChannel channel (performance);
     OrreryPhysics physics (true, &performance);
     physics.getInverseGravityStrength().setValue (Value::makeInt (-60), ChangeType::direct);
     physics.getFriction().setValue (Value::makeInt (20), ChangeType::direct);

@@ -1,1 +1,1 @@
-corvane_add_benchmark(ModulationProcessor LIBS corvane_model)
+corvane_add_benchmark(ModulationProcessor LIBS corvane_model corvane_test_support)

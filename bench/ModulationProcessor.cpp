@@ -1,4 +1,5 @@
 #include "BenchProduct.h"
+#include "NoCostPeers.h"
 
 #include "Engine/SystemCost.h"
 #include "Modulation/CommonModulatorList.h"
@@ -20,13 +21,6 @@ using namespace Corvane;
 
 namespace
 {
-struct NoPeers : SystemCost::Peers
-{
-    void reclaimHeldCosts (std::int32_t, std::int32_t) override {}
-    void stealForCycles (std::int32_t) override {}
-    void stealOldest (std::int32_t) override {}
-};
-
 // One sub-rate tick of N processors, each with the five-process chain gate, offset, shape,
 // smooth, quantize on a number generator's output, over 24 voice vectors.
 void processorsOverVoiceVectors (benchmark::State& state)
@@ -39,7 +33,7 @@ void processorsOverVoiceVectors (benchmark::State& state)
     auto& tempo = performance.getTempo();
     tempo.createChildren (0, 1, ChangeType::direct);
     tempo.getRouting (0)->getSourceParameter().setValue (Value::makeInt (311), ChangeType::direct);
-    NoPeers peers;
+    CorvaneTest::NoCostPeers peers;
     SystemCost ledger (400000000, 2, peers);
     std::atomic<std::int32_t> ticks { 0 };
     std::vector<std::unique_ptr<SoundingVoiceVector>> vectors;

@@ -1,1 +1,1 @@
-corvane_add_benchmark(Modulators LIBS corvane_model)
+corvane_add_benchmark(Modulators LIBS corvane_model corvane_test_support)

@@ -1,4 +1,6 @@
+#include "BenchPerformanceChannel.h"
 #include "BenchProduct.h"
+#include "NoCostPeers.h"
 
 #include "Engine/SystemCost.h"
 #include "Modulation/CommonModulatorList.h"
@@ -11,20 +13,6 @@ using namespace Corvane;
 
 namespace
 {
-struct NoPeers : SystemCost::Peers
-{
-    void reclaimHeldCosts (std::int32_t, std::int32_t) override {}
-    void stealForCycles (std::int32_t) override {}
-    void stealOldest (std::int32_t) override {}
-};
-
-struct BenchChannel : ModulationSourceData
-{
-    explicit BenchChannel (Performance& owner) : performance (owner) {}
-    Performance* getPerformance() const override { return &performance; }
-    Performance& performance;
-};
-
 // One sub-rate tick of a performance's 32 number generators; with the argument 1 every holder
 // has a routing on it, so every holder computes.
 void updateSubRate (benchmark::State& state)
@@ -43,10 +31,10 @@ void updateSubRate (benchmark::State& state)
             tempo.getRouting (i)->getSourceParameter().setValue (Value::makeInt (311 + 4 * i), ChangeType::direct);
     }
 
-    NoPeers peers;
+    CorvaneTest::NoCostPeers peers;
     SystemCost ledger (400000000, 2, peers);
     std::atomic<std::int32_t> ticks { 0 };
-    BenchChannel channel (performance);
+    BenchPerformanceChannel channel (performance);
     if (! list.activate (channel, ledger, ticks))
         state.SkipWithError ("the ledger refused the holders");
 
