@@ -8,7 +8,10 @@ SequenceControlStepIndex::SequenceControlStepIndex (const char* name, SequenceCo
     : DynamicallyNullableObjectIndex (name, nullptr), control (owner), fixedRange (fixed)
 {
     createModulationIntensityDescriptor();
+    // The owner is still being built, its other indices too: nothing to check against yet.
+    following = true;
     setIndex (getIndex());
+    following = false;
 }
 
 std::int32_t SequenceControlStepIndex::getMinIndex() const
