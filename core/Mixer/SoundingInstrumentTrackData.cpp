@@ -252,6 +252,8 @@ const MixerServices* SoundingInstrumentTrackData::getMixerServices() const
     return services.ledger != nullptr && services.effectSlots != nullptr && services.timers != nullptr ? &services : nullptr;
 }
 
+float SoundingInstrumentTrackData::getTrackOutputGain() const { return instrumentTrack.getOutput().getLastOutputGain(); }
+
 void* SoundingInstrumentTrackData::getTrackContext() const
 {
     return static_cast<PoolObject::LoadStatusListener*> (&instrumentTrack);

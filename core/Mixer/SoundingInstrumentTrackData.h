@@ -142,6 +142,18 @@ public:
     /** The track's load-status listener, for the patches' sample requests. */
     void* getTrackContext() const override;
 
+    // What the voice allocator reads of the track. Declared without `override` so that they fit
+    // the sounding state whether or not it declares them yet.
+
+    /** The program this sound plays. */
+    Program* getSoundingProgram() const { return program.get(); }
+    /** The sound's delayed-activation state: 1 activating, 2 and 3 active. */
+    std::int32_t getSoundingActivationState() const { return getActivationState(); }
+    /** The track's output gain last written for the mixer. */
+    float getTrackOutputGain() const;
+    /** The allocator's last voice went: an inactive sound starts its hold. */
+    void lastVoiceGone() { startHoldIfInactive(); }
+
     /** The unison thickness, detune and spread last set by the program. */
     float getUnisonThickness() const noexcept { return unisonThickness; }
     /** The unison detune in cents. */
