@@ -11,6 +11,7 @@
 #include "Mixer/DynamicTrack.h"
 #include "Mixer/InstrumentTrack.h"
 #include "Mixer/SoundingInstrumentTrackData.h"
+#include "Object/EngineBase.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/Performance.h"
 #include "Performance/PerformanceSelect.h"
@@ -52,6 +53,8 @@ protected:
             slot().getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 2);
         }
         driver->startDriver();
+        // Selected once the periods run, so that the transitions' engine work waits for a period.
+        waitFor ([this] { return context->getEngine()->hasBegunProcessing(); }, 10000);
         context->getPerformanceSelect().selectPerformance (0);
     }
 
@@ -194,8 +197,9 @@ TEST_F (InstrumentTrackLoadTest, ATrackDestroyedWhileItsProgramLoadsLeavesTheLoa
 {
     startLoading ("Orphan");
     {
+        // As a client's edit is made: with the engine kept off the slot while its kind changes.
         Lock lock (tree());
-        slot().getTypeParameter().setValue (Value::makeInt (DynamicTrack::off), 2);
+        slot().runWithEngineSafety ([this] { slot().getTypeParameter().setValue (Value::makeInt (DynamicTrack::off), 2); });
     }
     // The loader woke up with the track's end; its program goes without being installed.
     EXPECT_TRUE (waitFor ([this] { return ! listedInProgress(); }, 10000));
