@@ -218,10 +218,7 @@ void DynamicTrack::writeToMessage (ZubiProtocolMessage::Track& message)
     else if (auto* auxTrack = dynamic_cast<AuxTrack*> (track))
         auxTrack->writeToMessage (*message.mutable_aux_track());
     else if (auto* instrumentTrack = dynamic_cast<InstrumentTrack*> (track))
-    {
-        instrumentTrack->writeCommonToMessage (*message.mutable_instrument_track()->mutable_common());
-        instrumentTrack->getProgramContainer().writeToMessage (*message.mutable_instrument_track()->mutable_program());
-    }
+        instrumentTrack->writeToMessage (*message.mutable_instrument_track());
 }
 
 void DynamicTrack::readFromMessage (const ZubiProtocolMessage::Track& message)
@@ -237,9 +234,6 @@ void DynamicTrack::readFromMessage (const ZubiProtocolMessage::Track& message)
     else if (auto* auxTrack = dynamic_cast<AuxTrack*> (track))
         auxTrack->readFromMessage (message.aux_track());
     else if (auto* instrumentTrack = dynamic_cast<InstrumentTrack*> (track))
-    {
-        instrumentTrack->readCommonFromMessage (message.instrument_track().common());
-        instrumentTrack->getProgramContainer().readFromMessage (message.instrument_track().program());
-    }
+        instrumentTrack->readFromMessage (message.instrument_track());
 }
 } // namespace Corvane

@@ -1,51 +1,242 @@
 #pragma once
 
+#include "Bank/InstrumentTrack.pb.h"
 #include "Mixer/Track.h"
+#include "Parameter/ObjectIdParameter.h"
+#include "Performance/ProgressItem.h"
+#include "Pool/PoolObject.h"
+#include "Sequencing/DynamicArpeggiator.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+
+namespace Poco
+{
+class Event;
+}
 
 namespace Corvane
 {
+class Program;
 class ProgramContainer;
+class SoundingInstrumentTrackData;
 
-/** The kind of an "Instrument" track slot: the program container "Program" (which holds the
-    track's program) and the shared track settings with "Solo".
-
-    Stand-in: no sound, and program changes are applied at once on the calling thread; the
-    instrument track with its arpeggiator, voice allocation and background program change
-    completes it. */
-class InstrumentTrack : public Track
+/** The track kind that plays a program: MIDI that reaches the track passes its arpeggiator and
+    then drives the voices of the program held by its container "Program". It adds octave shift and
+    tune, a vector-envelope output as a volume control and a gate indicator, and changes its program
+    in the background while it plays: the new program and its samples load on the engine's
+    background task thread, and only then is it swapped in with a new sound. A selection from the
+    sound database lets the old sound ring on; the other changes fade it out first. */
+class InstrumentTrack : public Track, public PoolObject::LoadStatusListener
 {
 public:
+    /** The choices of "Vector EG Volume Control Output". */
+    enum VectorEGVolumeControlSelect : std::int32_t
+    {
+        xPlus = 0,
+        xMinus = 1,
+        yPlus = 2,
+        yMinus = 3,
+        vectorOff = 4
+    };
+
+    /** "Arpeggiator": plays its notes into the track's sounds, follows the track's filter flags and
+        starts from the track's channel values. */
+    class InstrumentTrackDynamicArpeggiator : public DynamicArpeggiator
+    {
+    public:
+        /** The arpeggiator of `track`. */
+        explicit InstrumentTrackDynamicArpeggiator (InstrumentTrack& track);
+        /** The track's sounds play the message. */
+        void sendMidiMessage (const MidiMessage& message) override;
+        /** "Enable Damper" and "Enable Other Controllers". */
+        MidiFilterFlags getMidiFilterFlags() const override;
+        /** The track's own channel values. */
+        const ChannelValues* getOwnerChannelValues() const override;
+
+    private:
+        InstrumentTrack& track;
+    };
+
+    /** What the requester, the queued request and the loader of one program change share. */
+    struct ProgramChangeContext
+    {
+        /** The track's product (not owned). */
+        ProductContext* product = nullptr;
+        /** The requesting track; cleared under `mutex` when the track goes. */
+        InstrumentTrack* track = nullptr;
+        /** True for a program from a sound-database row. */
+        bool databaseRequest = false;
+        /** Set when a newer request or a read of the track overrides this change. */
+        std::atomic<bool> cancelled { false };
+        /** Guards `track` while a loader uses the track. */
+        std::mutex mutex;
+    };
+
+    /** The loader of a request, bound to its context and argument. */
+    using Loader = std::function<void (const std::shared_ptr<ProgramChangeContext>&)>;
+
     /** An instrument track of `product` (may be null) with a new program. */
     explicit InstrumentTrack (ProductContext* product = nullptr);
-    /** The program goes before the track's children. */
+    /** Wakes a waiting loader and cuts its change off from the track; the program goes before the
+        track's children. */
     ~InstrumentTrack() override;
 
+    //==============================================================================
     /** The track, then its program, follow the performance. */
     void attachToPerformance (Performance* newPerformance) override;
     /** The insert effects of the program's rack. */
     std::int32_t getNumInsertEffects() const override;
     /** The patches of the program. */
     std::int32_t getNumPatches() const;
+    /** "Octave Shift" x 12. */
+    std::int32_t getTransposeSemitones() const;
+    /** "Tune" in semitones (0.01 per cent). */
+    float getTuneSemitones() const;
 
+    /** A new sound of the current program. */
+    std::unique_ptr<SoundingTrackData> createSoundingData (const MixerServices& services, std::int32_t chainIndex, bool startActive) override;
+    /** The latched channel values, then every sound's latched values; the sounds' mixer slots. */
+    void updateMixerSlots (bool soloActive) override;
+    /** Both channel values take the track's filter flags, then the arpeggiator starts. */
+    void onSoundingDataInstalled() override;
+    /** The arpeggiator stops; a change waiting for the old sound to go is started; "Gate Led" off. */
+    void onSoundingDataReleased() override;
+    /** The arpeggiator's step, the live values' smoothing, and a pending program change when it may start. */
+    void processEngineTick() override;
+    /** Every sound's program effects. */
+    void processEffects() override;
+    /** The arpeggiator first; what it lets through goes to the sounds. */
+    void handleMidiMessage (std::int32_t source, const MidiMessage& message) override;
+    /** The live values, the current sound, and the held sounds where the message reaches them. */
+    void handleMidiForSoundingData (std::int32_t source, const MidiMessage& message);
+    /** True when the arpeggiator holds nothing; false while it takes the notes; else when every
+        sound is releasable. */
+    bool isReleasable() const;
+    /** Sets "Gate Led" later on the edit-transaction thread (no undo). */
+    void setGateLed (bool on);
+    /** Resets the arpeggiator's engine (a sound's panic). */
+    void resetArpeggiator();
+    /** "Enable Damper" and "Enable Other Controllers" of the track. */
+    MidiFilterFlags getMidiFilterFlags() const;
+
+    //==============================================================================
+    /** The stored track: common settings, program, arpeggiator, octave shift, tune and output select. */
+    void writeToMessage (ZubiProtocolMessage::InstrumentTrack& message) const;
+    /** A stored track wins over any program change still pending or loading; absent fields read
+        their defaults, an absent output select keeps the current one. */
+    void readFromMessage (const ZubiProtocolMessage::InstrumentTrack& message);
+    /** The progress item lists the track in the root's "Progress" while it loads; "Octave Shift"
+        clears the per-key pressures. */
+    void childValueChanged (Object* child, std::int32_t changeType) override;
+
+    //==============================================================================
+    /** A program of the sound library's row replaces the current one later; the old sound rings on. */
+    bool requestProgramFromDatabase (std::int64_t rowId);
+    /** A program read from stored bytes replaces the current one later; the old sound fades first. */
+    bool requestProgramFromData (const std::string& bytes);
+    /** The program with every default replaces the current one later; the old sound fades first. */
+    bool requestDefaultProgram();
+    /** True while a request waits to start. */
+    bool hasPendingProgramChange() const noexcept { return pendingRequest != nullptr; }
+    /** True while a change is loading. */
+    bool hasCurrentProgramChange() const noexcept { return currentChange != nullptr; }
+    /** The cause of the last program change that failed, empty when the last one succeeded. */
+    std::string getLastProgramChangeFailure() const;
+
+    //==============================================================================
+    // PoolObject::LoadStatusListener
+
+    /** Wakes the loader that waits for the new program's samples. */
+    void loadingFinished() override;
+    /** Not enough sample memory switches the track off; other failures are ignored. */
+    void loadFailed (PoolObject* object, std::int32_t status) override;
+
+    //==============================================================================
     /** "Program"; only while the track is being built can it be missing. */
     ProgramContainer& getProgramContainer() const noexcept { return *programContainer; }
     /** Whether the container exists (not yet while the track's first program is built). */
     bool hasProgramContainer() const noexcept { return programContainer != nullptr; }
-
-    /** A program read from stored bytes replaces the current one; false (nothing changed) when
-        the bytes do not hold a program. */
-    bool requestProgramFromData (const std::string& bytes);
-    /** A program with every default replaces the current one. */
-    bool requestDefaultProgram();
-    /** A program of the sound library's row; false while the library holds no programs. */
-    bool requestProgramFromDatabase (std::int64_t rowId);
+    /** "Loading Track Data". */
+    ProgressItem& getProgressItem() noexcept { return progress; }
+    /** The entry the root's "Progress" lists while the track loads. */
+    ObjectIdParameter& getProgressReference() noexcept { return progressReference; }
+    /** "Arpeggiator". */
+    InstrumentTrackDynamicArpeggiator& getArpeggiator() noexcept { return arpeggiator; }
+    /** "Octave Shift". */
+    IntParameter& getOctaveShift() noexcept { return octaveShift; }
+    /** "Tune" in cents. */
+    IntParameter& getTune() noexcept { return tune; }
+    /** "Vector EG Volume Control Output". */
+    IntParameter& getVectorEGVolumeControlOutput() noexcept { return vectorEGVolumeControlOutput; }
+    /** "Gate Led". */
+    BoolParameter& getGateLed() noexcept { return gateLed; }
+    /** The current sound as an instrument sound, or null. */
+    SoundingInstrumentTrackData* getCurrentInstrumentSoundingData() const;
+    /** The live channel values, fed with what reaches the sounds. */
+    ChannelValues& getLiveChannelValues() noexcept { return liveValues; }
 
 private:
-    bool installProgram (std::shared_ptr<class Program> incoming);
+    struct ProgramChangeRequest;
+    class MixerParameterChannelValues : public ChannelValues
+    {
+    public:
+        MixerParameterChannelValues (InstrumentTrack& owner, std::uint8_t secondary);
+        Performance* getPerformance() const override;
+        Track* getOwningTrack() const override;
 
+    private:
+        InstrumentTrack& track;
+    };
+    /** The track's life as seen by a queued start step: cleared when the track goes. */
+    struct Handle
+    {
+        std::mutex mutex;
+        InstrumentTrack* track = nullptr;
+    };
+
+    bool requestProgramChange (bool databaseRequest, Loader loader);
+    void queueProgramChange (std::unique_ptr<ProgramChangeRequest> request);
+    void startPendingProgramChange (bool active);
+    bool isReadyForProgramChange (bool active) const;
+    void runStartStep (bool active);
+    static void loadProgramFromDatabase (const std::shared_ptr<ProgramChangeContext>& context, std::int64_t rowId);
+    static void loadProgramFromData (const std::shared_ptr<ProgramChangeContext>& context, const std::string& bytes);
+    static void loadDefaultProgram (const std::shared_ptr<ProgramChangeContext>& context);
+    static void applyLoadedProgram (const std::shared_ptr<ProgramChangeContext>& context, const ZubiProtocolMessage::Program& message);
+    static void finishProgramChange (const std::shared_ptr<ProgramChangeContext>& context, std::shared_ptr<Program>& program,
+                                     const std::string& failure);
+    static void failProgramChange (const std::shared_ptr<ProgramChangeContext>& context, const std::string& failure);
+    void installProgram (ProgramChangeContext& context, std::shared_ptr<Program>& program);
+    void reinstallCurrentProgram();
+    bool periodsRun() const;
+    void runOnEngine (const std::function<void()>& function);
+    void updateProgressReference();
+    template <typename Function>
+    void forEachSound (Function&& function) const;
+
+    ProductContext* product;
+    std::shared_ptr<Handle> handle;
+    MixerParameterChannelValues liveValues { *this, 0 };
+    MixerParameterChannelValues latchedValues { *this, 1 };
+    ProgressItem progress { "Loading Track Data", 100 };
+    ObjectIdParameter progressReference; // listed in the root's "Progress" while a load runs
+    InstrumentTrackDynamicArpeggiator arpeggiator { *this };
     std::unique_ptr<ProgramContainer> programContainer;
+    IntParameter octaveShift, tune, vectorEGVolumeControlOutput;
+    BoolParameter gateLed;
+
+    // Changed on the engine (or, before the engine runs, on the calling thread).
+    std::unique_ptr<ProgramChangeRequest> pendingRequest;
+    std::shared_ptr<ProgramChangeContext> currentChange;
+    std::atomic<bool> startStepQueued { false };
+    std::shared_ptr<Poco::Event> loadEvent;
+    mutable std::mutex failureMutex;
+    std::string lastFailure;
+    BoolParameter* enableDamper = nullptr;
+    BoolParameter* enableOtherControllers = nullptr;
 };
 } // namespace Corvane

@@ -42,7 +42,7 @@ public:
 
     /** Reserves the track's cost and a place among the mixer slots; a refused cost disables the
         track. Active at once, or pending until a slot is free. */
-    void activate (bool flag);
+    virtual void activate (bool flag);
     /** Back to idle or full gain. */
     void restartTransition (bool startActive);
     /** Commits the cost and takes a slot; true when both are held. */
@@ -53,7 +53,7 @@ public:
     void onDeactivate() override;
     /** Once per engine tick: ends a pending activation of a sound that already ended, advances
         the activation and the transition. */
-    void tick();
+    virtual void tick();
     /** Writes the slot's routes and fade gain while the slot is held. */
     void writeMixerSlot (const SoundingVoiceVector* voices, bool muted);
 

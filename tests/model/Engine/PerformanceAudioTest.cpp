@@ -77,6 +77,9 @@ protected:
         options.usesPreferencesFile = false;
         context->startEngine (options);
         driver = std::make_unique<NullAudioDriver> (*context->getAudioThreadManager());
+        // The engine's periods count as running from here: the transitions' timer hands its
+        // engine work to the next rendered period instead of running it beside one.
+        driver->renderPeriods (1);
         defaultPerformance = &context->getDefaultPerformance();
     }
 

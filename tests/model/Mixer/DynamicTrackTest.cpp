@@ -169,13 +169,13 @@ TEST (DynamicTrack, ARefusedQueueEntryIsAskedAgainOnTheNextTick)
     EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::active);
 }
 
-TEST (DynamicTrack, AnInstrumentTrackWaitsForVoicesAndAnOffTrackNeverSounds)
+TEST (DynamicTrack, AnInstrumentTrackSoundsAndAnOffTrackNeverDoes)
 {
     SoundingTree tree;
     tree.audio().getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 2);
     tree.tickOnce();
     tree.runEditThread();
-    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::inactive);
+    EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::active);
     tree.audio().getTypeParameter().setValue (Value::makeInt (DynamicTrack::off), 2);
     tree.tickOnce();
     EXPECT_EQ (tree.audio().getRequest(), DynamicTrack::noRequest);

@@ -47,8 +47,9 @@ TEST (Track, ChildrenFollowTheKind)
     auto aux = rackAndModulators;
     aux.insert (aux.end(), withoutSolo.begin(), withoutSolo.end());
 
-    auto instrument = withSolo;
-    instrument.insert (instrument.begin(), "Program");
+    std::vector<std::string> instrument { "Loading Track Data", "Program", "Arpeggiator", "Octave Shift", "Tune", "Vector EG Volume Control Output" };
+    instrument.insert (instrument.end(), withSolo.begin(), withSolo.end());
+    instrument.emplace_back ("Gate Led");
 
     EXPECT_EQ (childNames (InstrumentTrack()), instrument);
     EXPECT_EQ (childNames (AudioTrack (nullptr, nullptr)), audio);

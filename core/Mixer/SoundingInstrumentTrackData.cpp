@@ -1,0 +1,261 @@
+#include "Mixer/SoundingInstrumentTrackData.h"
+
+#include "Mixer/InstrumentTrack.h"
+#include "Mixer/MixerCore.h"
+#include "Object/RecursiveSharedMutex.h"
+#include "Performance/ChannelValuesPrototype.h"
+#include "Performance/Program.h"
+#include "System/Context.h"
+#include "Voice/TimbreVoiceAllocator.h"
+
+#include <cmath>
+
+namespace Corvane
+{
+SoundingInstrumentTrackData::SoundingInstrumentTrackDataChannelValues::SoundingInstrumentTrackDataChannelValues (
+    SoundingInstrumentTrackData& sound, std::uint8_t secondary)
+    : ChannelValues (sound.instrumentTrack.getSelectorProduct(), secondary), owner (sound)
+{
+    initialise (sound.instrumentTrack.getMidiFilterFlags(), *ChannelValuesPrototype::getInstance(), sound.instrumentTrack.getChannelValues());
+}
+
+Performance* SoundingInstrumentTrackData::SoundingInstrumentTrackDataChannelValues::getPerformance() const
+{
+    return owner.instrumentTrack.getPerformance();
+}
+
+Track* SoundingInstrumentTrackData::SoundingInstrumentTrackDataChannelValues::getOwningTrack() const { return &owner.instrumentTrack; }
+
+std::int32_t SoundingInstrumentTrackData::SoundingInstrumentTrackDataChannelValues::getProgramVoiceCount() const
+{
+    return owner.getVoiceCount (false);
+}
+
+//==============================================================================
+SoundingInstrumentTrackData::SoundingInstrumentTrackData (InstrumentTrack& track, std::shared_ptr<Program> soundProgram,
+                                                          const MixerServices& services, std::int32_t chain, bool startActive)
+    : SoundingTrackData (track, &soundProgram->getEffectRack(), services, chain, startActive),
+      instrumentTrack (track),
+      modulationValues (*this, 0),
+      voiceValues (*this, 1),
+      program (std::move (soundProgram))
+{
+    engineServices.ledger = services.ledger;
+    engineServices.tickCounter = services.tickCounter;
+    engineServices.heldPerformances = services.heldPerformances;
+    engineServices.engineSlot = chain;
+    if (auto* context = dynamic_cast<Context*> (track.getSelectorProduct()))
+        engineServices.patchSlots = &context->getPatchSlotManager();
+    if (engineServices.voicePool != nullptr)
+    {
+        allocator = std::make_unique<TimbreVoiceAllocator> (*engineServices.voicePool, nullptr);
+        allocator->attach (*this);
+    }
+}
+
+SoundingInstrumentTrackData::~SoundingInstrumentTrackData()
+{
+    auto* product = instrumentTrack.getSelectorProduct();
+    if (product == nullptr)
+    {
+        if (allocator != nullptr)
+            allocator->detach();
+        program.reset();
+        return;
+    }
+    const RecursiveSharedMutex::ScopedWriteLock lock (product->getObjectTreeLock());
+    if (allocator != nullptr)
+        allocator->detach();
+    program.reset();
+}
+
+//==============================================================================
+bool SoundingInstrumentTrackData::isSounding() const noexcept { return isActiveOrDeactivating(); }
+
+void SoundingInstrumentTrackData::readPedals()
+{
+    if (allocator != nullptr)
+        allocator->refreshPedals();
+}
+
+void SoundingInstrumentTrackData::activate (bool flag)
+{
+    activationFlag = flag;
+    if (allocator != nullptr)
+        allocator->activate();
+    SoundingTrackData::activate (flag);
+}
+
+void SoundingInstrumentTrackData::onActivate()
+{
+    SoundingTrackData::onActivate();
+    program->activate (*this, activationFlag ? 1 : 0);
+    readPedals();
+}
+
+void SoundingInstrumentTrackData::onDeactivate()
+{
+    if (allocator != nullptr)
+        allocator->deactivate();
+    if (program->getSoundingState() == this)
+        program->deactivate();
+    SoundingTrackData::onDeactivate();
+}
+
+void SoundingInstrumentTrackData::refreshMidiFilter()
+{
+    const auto flags = instrumentTrack.getMidiFilterFlags();
+    modulationValues.setMidiFilterFlags (flags, instrumentTrack.getChannelValues());
+    voiceValues.setMidiFilterFlags (flags, instrumentTrack.getChannelValues());
+    if (isSounding())
+        readPedals();
+}
+
+void SoundingInstrumentTrackData::latchChannelValues() { voiceValues.copyAll (modulationValues); }
+
+void SoundingInstrumentTrackData::tick()
+{
+    SoundingTrackData::tick();
+    modulationValues.updateSmoothedValues();
+    if (isSounding() && program->getSoundingState() == this)
+        program->updateSubRate();
+}
+
+void SoundingInstrumentTrackData::processEffects()
+{
+    if (! isSounding() || getMixerSlot() < 0 || ! program->getEffectRack().isAttached())
+        return;
+    auto& record = getServices().mixerTable->requests[getMixerSlot()];
+    auto* core = getServices().mixerCore;
+    program->getEffectRack().processTick (nullptr, record, core != nullptr ? core->getChannelState (getMixerSlot()).eq : stillEQ);
+}
+
+void SoundingInstrumentTrackData::handleMidiMessage (std::int32_t, const MidiMessage& message)
+{
+    modulationValues.processMidiMessage (message);
+    if (isSounding() && getState() == HvtStateMachine::inactive && isReleasable())
+        startHold();
+    const auto state = getActivationState();
+    if (allocator != nullptr && state != DelayedActivationBase::inactive)
+        allocator->onMidiMessage (message);
+}
+
+void SoundingInstrumentTrackData::resetControllers()
+{
+    const auto& prototype = *ChannelValuesPrototype::getInstance();
+    modulationValues.assign (prototype);
+    voiceValues.assign (prototype);
+    if (isSounding() && allocator != nullptr)
+        allocator->resetControllers();
+}
+
+void SoundingInstrumentTrackData::clearPolyPressure()
+{
+    modulationValues.polyPressure.fill (0);
+    voiceValues.polyPressure.fill (0);
+}
+
+void SoundingInstrumentTrackData::allSoundOff()
+{
+    if (isSounding() && allocator != nullptr)
+        allocator->cutAllVoices();
+}
+
+void SoundingInstrumentTrackData::panic()
+{
+    if (allocator != nullptr)
+        allocator->cutAllVoices();
+    instrumentTrack.resetArpeggiator();
+}
+
+void SoundingInstrumentTrackData::startHoldIfInactive()
+{
+    if (getState() == HvtStateMachine::inactive)
+        startHold();
+}
+
+std::int32_t SoundingInstrumentTrackData::getVoiceCount (bool) const
+{
+    // The allocator counts the voices it was given and has not yet freed; it keeps no separate
+    // count of released ones.
+    return allocator != nullptr ? allocator->getVoiceCount() : 0;
+}
+
+//==============================================================================
+float SoundingInstrumentTrackData::levelGainOf (std::int32_t tenthsOfDecibel) noexcept
+{
+    if (tenthsOfDecibel <= -850)
+        return 0.0f;
+    return static_cast<float> (std::exp (static_cast<double> (tenthsOfDecibel) * 0.011512927));
+}
+
+float SoundingInstrumentTrackData::getLevelGain() const { return levelGainOf (program->getVolume().getStoredInt()); }
+
+bool SoundingInstrumentTrackData::isReleasable() const
+{
+    if (getVoiceCount (true) == 0)
+        return true;
+    return modulationValues.heldNotes.empty() && modulationValues.controllers[64].value < 80 && modulationValues.controllers[66].value < 64;
+}
+
+CostVector SoundingInstrumentTrackData::getHeldCost() const
+{
+    auto costs = SoundingTrackData::getHeldCost();
+    const auto programCosts = program->getHeldCosts();
+    for (std::size_t i = 0; i < costs.size(); ++i)
+        costs[i] += programCosts[i];
+    return costs;
+}
+
+std::int32_t SoundingInstrumentTrackData::getNumHeldPatchSlots() const { return program->getPatches().countPatchSlotHolders(); }
+
+bool SoundingInstrumentTrackData::shouldHoldAfterRelease() const { return getVoiceCount (true) > 0; }
+
+//==============================================================================
+void SoundingInstrumentTrackData::releaseAllVoices()
+{
+    if (allocator != nullptr)
+        allocator->cutAllVoices();
+}
+
+void SoundingInstrumentTrackData::releasePatchVoices (ProgramPatchBase&)
+{
+    if (allocator != nullptr)
+        allocator->cutAllVoices();
+}
+
+void SoundingInstrumentTrackData::reassignVoices()
+{
+    if (allocator != nullptr)
+        allocator->cutAllVoices();
+}
+
+void SoundingInstrumentTrackData::setUnisonValues (float thickness, std::int32_t detune, float spread)
+{
+    unisonThickness = thickness;
+    unisonDetune = detune;
+    unisonSpread = spread;
+}
+
+void SoundingInstrumentTrackData::addVoiceCount (std::int32_t, std::int32_t count)
+{
+    if (engineServices.voiceCount != nullptr)
+        engineServices.voiceCount->fetch_add (count, std::memory_order_relaxed);
+}
+
+void SoundingInstrumentTrackData::handBackVoice (SoundingVoice&) {}
+
+const MixerServices* SoundingInstrumentTrackData::getMixerServices() const
+{
+    const auto& services = getServices();
+    // Without the engine's effect pool and timers (a sound outside an engine) the rack stays still.
+    return services.ledger != nullptr && services.effectSlots != nullptr && services.timers != nullptr ? &services : nullptr;
+}
+
+float SoundingInstrumentTrackData::getTrackOutputGain() const { return instrumentTrack.getOutput().getLastOutputGain(); }
+
+void* SoundingInstrumentTrackData::getTrackContext() const
+{
+    return static_cast<PoolObject::LoadStatusListener*> (&instrumentTrack);
+}
+} // namespace Corvane

@@ -1,0 +1,209 @@
+// Program changes of a sounding instrument track in a running instrument root: the loader waits
+// for the new program's samples on the engine's background task thread while the root lists the
+// load in "Progress", and a stored track, newer changes or the track's end can overtake it.
+#include "SampleVoiceModel.h"
+#include "TemporaryFolder.h"
+#include "TestProduct.h"
+#include "WaitFor.h"
+
+#include "Engine/NullAudioDriver.h"
+#include "File/FileSystem.h"
+#include "Mixer/DynamicTrack.h"
+#include "Mixer/InstrumentTrack.h"
+#include "Mixer/SoundingInstrumentTrackData.h"
+#include "Object/EngineBase.h"
+#include "Object/RecursiveSharedMutex.h"
+#include "Performance/Performance.h"
+#include "Performance/PerformanceSelect.h"
+#include "Performance/Program.h"
+#include "Performance/ProgramContainer.h"
+#include "Performance/ProgressManager.h"
+#include "Performance/TrackList.h"
+#include "System/Context.h"
+#include "Thread/CpuInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace CorvaneTest
+{
+namespace
+{
+class InstrumentTrackLoadTest : public ::testing::Test
+{
+protected:
+    using Lock = RecursiveSharedMutex::ScopedWriteLock;
+
+    InstrumentTrackLoadTest()
+    {
+        CpuInfo::getInstance().initialise (3000.0, 2);
+        FileSystem::getInstance()->initialise (folder.path().string(), true);
+        SampleVoiceModel::registerOnce();
+        SamplePatch::sample = &sample;
+        Engine::StartOptions options;
+        options.server = &context->getServer();
+        options.usesPreferencesFile = false;
+        context->startEngine (options);
+        driver = std::make_unique<NullAudioDriver> (*context->getAudioThreadManager());
+        performance = &context->getDefaultPerformance();
+        {
+            Lock lock (tree());
+            auto& tracks = performance->getTracks();
+            if (tracks.getNumChildren() == 0)
+                tracks.createChildren (0, 1, 2);
+            slot().getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 2);
+        }
+        driver->startDriver();
+        // Selected once the periods run, so that the transitions' engine work waits for a period.
+        waitFor ([this] { return context->getEngine()->hasBegunProcessing(); }, 10000);
+        context->getPerformanceSelect().selectPerformance (0);
+    }
+
+    ~InstrumentTrackLoadTest() override
+    {
+        // A loader still waiting wakes up and finds its samples loaded.
+        sample.setLoadStatus (PoolObject::loaded);
+        driver.reset();
+        context->stopEngine();
+        context.reset();
+        SamplePatch::sample = nullptr;
+        CpuInfo::getInstance().initialise (previousCpu.first, previousCpu.second);
+    }
+
+    RecursiveSharedMutex& tree() { return context->getObjectTreeLock(); }
+    DynamicTrack& slot() { return *static_cast<DynamicTrack*> (performance->getTracks().getChild (0)); }
+    InstrumentTrack* track() { return dynamic_cast<InstrumentTrack*> (slot().getTypedObject()); }
+
+    /** Reads engine-side state on the engine. */
+    template <typename Function>
+    bool onEngine (Function&& read)
+    {
+        Lock lock (tree());
+        bool result = false;
+        context->getSynchronousCallQueue().callOnEngine ([&] { result = read(); });
+        return result;
+    }
+    bool sounding()
+    {
+        return onEngine ([this] {
+            auto* instrument = track();
+            auto* sound = instrument != nullptr ? instrument->getCurrentInstrumentSoundingData() : nullptr;
+            return sound != nullptr && sound->getState() == HvtStateMachine::active && slot().isActiveOrDeactivating();
+        });
+    }
+    bool changeRunningOrPending()
+    {
+        return onEngine ([this] { return track()->hasCurrentProgramChange() || track()->hasPendingProgramChange(); });
+    }
+    std::size_t pendingSamples()
+    {
+        Lock lock (tree());
+        return track()->getNumPending();
+    }
+    std::string programName()
+    {
+        Lock lock (tree());
+        return std::string (track()->getProgramContainer().getProgram().getNameParameter().getValue().getTextView());
+    }
+    bool listedInProgress()
+    {
+        Lock lock (tree());
+        auto& folder = context->getProgressManager();
+        for (std::int32_t i = 0; i < folder.getNumChildren(); ++i)
+            if (std::string (folder.getChild (i)->getName()) == "Loading Track Data")
+                return true;
+        return false;
+    }
+    std::string storedProgram (const char* name)
+    {
+        Program source ("Program", context.get(), nullptr);
+        source.getNameParameter().setValue (Value::makeText (name), 2);
+        source.getPatches().createChildren (0, 1, 2);
+        source.getPatches().getSlot (0)->getTypeParameter().setValue (Value::makeInt (SampleVoiceModel::registerOnce()), 2);
+        std::string bytes;
+        EXPECT_TRUE (source.writeToBuffer (bytes));
+        return bytes;
+    }
+    void requestProgram (const char* name)
+    {
+        const auto bytes = storedProgram (name);
+        Lock lock (tree());
+        ASSERT_TRUE (track()->getProgramContainer().readFromBuffer (bytes));
+    }
+    /** The first change fades the sound, then its loader waits for the sample. */
+    void startLoading (const char* name)
+    {
+        ASSERT_TRUE (waitFor ([this] { return sounding(); }, 10000)) << "the track sounds";
+        requestProgram (name);
+        ASSERT_TRUE (waitFor ([this] { return pendingSamples() == 1; }, 10000)) << "the loader waits for the sample";
+    }
+
+    const std::pair<double, std::int32_t> previousCpu { CpuInfo::getInstance().getClockMegahertz(), CpuInfo::getInstance().getProcessorType() };
+    TemporaryFolder folder;
+    TestProduct product;
+    HeldSample sample;
+    std::unique_ptr<Context> context = std::make_unique<Context>();
+    std::unique_ptr<NullAudioDriver> driver;
+    Performance* performance = nullptr;
+};
+} // namespace
+
+TEST_F (InstrumentTrackLoadTest, ARunningLoadIsListedInProgressAndTheProgramInstallsOnceItsSamplesHaveLoaded)
+{
+    EXPECT_FALSE (listedInProgress());
+    startLoading ("Sampled");
+    EXPECT_TRUE (listedInProgress());
+    {
+        Lock lock (tree());
+        auto& reference = track()->getProgressReference();
+        EXPECT_EQ (reference.getObjectId(), track()->getProgressItem().getId()) << "the entry names the track's item";
+    }
+    EXPECT_EQ (programName(), "Test Name") << "the old program until the samples are in";
+
+    sample.setLoadStatus (PoolObject::loaded);
+    EXPECT_TRUE (waitFor ([this] { return programName() == "Sampled"; }, 10000));
+    EXPECT_FALSE (listedInProgress());
+    EXPECT_TRUE (waitFor ([this] { return sounding(); }, 10000)) << "the new sound plays";
+}
+
+TEST_F (InstrumentTrackLoadTest, AStoredTrackReadWhileAChangeLoadsWins)
+{
+    startLoading ("Loaded");
+    {
+        Lock lock (tree());
+        ZubiProtocolMessage::Track stored;
+        stored.mutable_instrument_track()->mutable_program()->set_name ("Stored");
+        slot().readFromMessage (stored);
+    }
+    EXPECT_EQ (programName(), "Stored");
+    sample.setLoadStatus (PoolObject::loaded);
+    ASSERT_TRUE (waitFor ([this] { return ! changeRunningOrPending(); }, 10000));
+    EXPECT_EQ (programName(), "Stored") << "the loaded program was discarded";
+    EXPECT_TRUE (waitFor ([this] { return sounding(); }, 10000));
+}
+
+TEST_F (InstrumentTrackLoadTest, OfThreeQuickChangesOnlyTheLastIsInstalled)
+{
+    startLoading ("First");
+    requestProgram ("Second");
+    requestProgram ("Third");
+    sample.setLoadStatus (PoolObject::loaded);
+    ASSERT_TRUE (waitFor ([this] { return programName() == "Third"; }, 10000));
+    ASSERT_TRUE (waitFor ([this] { return ! changeRunningOrPending(); }, 10000));
+    EXPECT_EQ (programName(), "Third");
+    EXPECT_TRUE (waitFor ([this] { return sounding(); }, 10000));
+}
+
+TEST_F (InstrumentTrackLoadTest, ATrackDestroyedWhileItsProgramLoadsLeavesTheLoaderNothingToTouch)
+{
+    startLoading ("Orphan");
+    {
+        // As a client's edit is made: with the engine kept off the slot while its kind changes.
+        Lock lock (tree());
+        slot().runWithEngineSafety ([this] { slot().getTypeParameter().setValue (Value::makeInt (DynamicTrack::off), 2); });
+    }
+    // The loader woke up with the track's end; its program goes without being installed.
+    EXPECT_TRUE (waitFor ([this] { return ! listedInProgress(); }, 10000));
+    Lock lock (tree());
+    EXPECT_EQ (track(), nullptr);
+}
+} // namespace CorvaneTest
