@@ -73,7 +73,7 @@ float VoiceAmp::exponentialVelocityAt (float p) noexcept
 
 Float4 VoiceAmp::levelFactor (const SoundingVoiceVector* voices) const
 {
-    const auto stored = static_cast<float> (level.getStoredInt()) * 0.01f;
+    const auto stored = static_cast<float> (level.getStoredInt()) / 100.0f;
     Float4 result { stored, stored, stored, stored };
     const auto count = level.getNumChildren();
     for (std::int32_t i = 0; i < count; ++i)

@@ -213,6 +213,16 @@ TEST (VoiceAmpTest, ChildrenAndStoredForm)
     EXPECT_EQ (without.amp.getLevel().getStoredInt(), 70);
 }
 
+TEST (VoiceAmpTest, LevelControlPositionAsItSounds)
+{
+    AmpFixture f (false);
+    setInt (f.amp.getLevel(), 80);
+    EXPECT_NEAR (f.amp.levelControlPosition (&f.voices, 0, nullptr), 0.8f, 1.0e-3f);
+    const Float4 amplitude { 0.5f, 0.0f, 1.0f, 1.0f };
+    EXPECT_NEAR (f.amp.levelControlPosition (&f.voices, 0, &amplitude), 0.4f, 1.0e-3f) << "a sounding lane takes its amplitude";
+    EXPECT_NEAR (f.amp.levelControlPosition (&f.voices, 1, &amplitude), 0.0f, 1.0e-3f);
+}
+
 TEST (VoiceAmpTest, TicksAllocateNothing)
 {
     AmpFixture f;

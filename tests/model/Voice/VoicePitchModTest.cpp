@@ -320,6 +320,22 @@ TEST (VoicePitchModTest, SpreadCurvesAndTheirUse)
     EXPECT_NEAR (pitch[1], 60.0f, tolerance) << "a lane without a row is not spread";
 }
 
+TEST (VoicePitchModTest, TuneControlPositionIncludesTheBuiltIns)
+{
+    PitchFixture f;
+    EXPECT_NEAR (f.pitch.tuneControlPosition (&f.voices, 0), 0.5f, 1.0e-4f);
+    setInt (f.pitch.getTune(), 1200);
+    EXPECT_NEAR (f.pitch.tuneControlPosition (&f.voices, 0), 1.0f, 1.0e-4f);
+    setInt (f.pitch.getTune(), 0);
+    auto& lfo = *f.pitch.getTuneLfoModulation();
+    selectTestSource (lfo.getSourceSelector());
+    setInt (lfo.getIntensityParameter(), 20);
+    ComponentSourceValues::value = { 1.0f, -1.0f, 0.0f, 0.0f };
+    EXPECT_NEAR (f.pitch.tuneControlPosition (&f.voices, 0), 0.7f, 1.0e-3f) << "20 cents";
+    EXPECT_NEAR (f.pitch.tuneControlPosition (&f.voices, 1), 0.3f, 1.0e-3f);
+    ComponentSourceValues::value = {};
+}
+
 TEST (VoicePitchModTest, UpdatingPitchAllocatesNothing)
 {
     PitchFixture f;
