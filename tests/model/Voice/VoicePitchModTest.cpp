@@ -1,7 +1,9 @@
 #include "AllocationCounter.h"
+#include "TestVoiceModel.h"
 #include "VoiceComponentFixture.h"
 
 #include "Voice/PitchMod/SpreadCurves.h"
+#include "Performance/VoiceVariationSettings.h"
 #include "Voice/PitchMod/VoicePitchMod.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +336,34 @@ TEST (VoicePitchModTest, TuneControlPositionIncludesTheBuiltIns)
     EXPECT_NEAR (f.pitch.tuneControlPosition (&f.voices, 0), 0.7f, 1.0e-3f) << "20 cents";
     EXPECT_NEAR (f.pitch.tuneControlPosition (&f.voices, 1), 0.3f, 1.0e-3f);
     ComponentSourceValues::value = {};
+}
+
+TEST (VoicePitchModTest, ThePatchsVoiceVariationScalesBendAndStepOffset)
+{
+    PitchFixture f;
+    OneVoiceTestPatch patch (nullptr, &TestVoiceModel::get());
+    patch.initialise();
+    auto* variation = patch.getVoiceVariation();
+    ASSERT_NE (variation, nullptr);
+    setInt (variation->getPitch(), 100);
+    setInt (variation->getMaster(), 50);
+    f.voices.getVoice (2).patch = &patch;
+    f.state.variation = { 0.5f, 0.0f, -1.0f, 0.25f };
+
+    const auto factor = f.pitch.variationFactor (&f.voices, f.state);
+    EXPECT_NEAR (factor[0], 1.01f, tolerance);
+    EXPECT_NEAR (factor[1], 1.0f, tolerance);
+    EXPECT_NEAR (factor[2], 0.98f, tolerance);
+    EXPECT_NEAR (f.pitch.variationFactor (nullptr, f.state)[0], 1.0f, tolerance) << "no vector, no variation";
+
+    f.state.pitchBend = 1.0f;
+    EXPECT_NEAR (f.pitch.pitchBend (&f.voices, f.state)[0], 2.02f, tolerance);
+    f.state.stepOffset = { 10.0f, 10.0f, 10.0f, 10.0f };
+    f.state.pitch = {};
+    f.pitch.addStepOffset (&f.voices, f.state, 0b0101);
+    EXPECT_NEAR (f.state.pitch[0], 10.1f, tolerance);
+    EXPECT_NEAR (f.state.pitch[2], 9.8f, tolerance);
+    f.voices.getVoice (2).patch = nullptr;
 }
 
 TEST (VoicePitchModTest, UpdatingPitchAllocatesNothing)
