@@ -15,6 +15,7 @@
 #include "Performance/GlobalProgressItem.h"
 #include "System/Context.h"
 #include "System/SoftwareMidiThru.h"
+#include "Voice/Piano/RvxPianoType.h"
 
 namespace Corvane
 {
@@ -120,7 +121,10 @@ void DebugSettings::childValueChanged (Object* child, std::int32_t changeType)
     else if (child == &enableProgress)
         GlobalProgressItem::setReportingEnabled (value != 0);
     else if (child == &pianoTypeEdit)
-        pianoTypeEditEnabled.store (value != 0); // stand-in: the piano-type parameters follow the flag once they exist
+    {
+        pianoTypeEditEnabled.store (value != 0);
+        RvxPianoType::setPianoTypeEditEnabled (value != 0);
+    }
     else if (child == &panic)
     {
         if (value == 0)
