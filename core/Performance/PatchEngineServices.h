@@ -8,6 +8,7 @@ namespace Corvane
 class HvtManager;
 class PatchSlotManager;
 class SystemCost;
+class SoundingVoiceRecords;
 class VoicePool;
 class VoiceSynthesisGroups;
 
@@ -28,6 +29,8 @@ struct PatchEngineServices
     /** The engine's voice count; may be null. */
     std::atomic<std::int32_t>* voiceCount = nullptr;
     /** The voice records and vectors that note-ons take; may be null (no voices are cloned). */
+    SoundingVoiceRecords* voiceRecords = nullptr;
+    /** The engine's voice pool; may be null. */
     VoicePool* voicePool = nullptr;
     /** The engine's synthesis groups that cloned voices are counted in; may be null. */
     VoiceSynthesisGroups* synthesisGroups = nullptr;

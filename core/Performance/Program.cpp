@@ -26,7 +26,7 @@
 #include "Voice/SoundingVoice.h"
 #include "Voice/SoundingVoiceVector.h"
 #include "Voice/UnisonTable.h"
-#include "Voice/VoicePool.h"
+#include "Voice/SoundingVoiceRecords.h"
 #include "Voice/VoiceSynthesisGroups.h"
 
 #include <algorithm>
@@ -506,7 +506,7 @@ bool Program::prepareNoteOn (const MidiMessage& message, NoteOnPlan& plan)
     const auto chordFactor = chordApplies ? plan.chordNoteCount : 1;
     const auto lowestChordNote = chordApplies ? chord.getLowestNote() : 0;
     const auto* services = soundingState != nullptr ? &soundingState->getEngineServices() : nullptr;
-    auto* pool = services != nullptr ? services->voicePool : nullptr;
+    auto* pool = services != nullptr ? services->voiceRecords : nullptr;
     auto* groups = services != nullptr ? services->synthesisGroups : nullptr;
     const bool damperDown = soundingState != nullptr && soundingState->getTrackChannelValues().controllers[64].value >= 80.0f;
     const auto voiceLimit = SynthLimits::getMaxNumVoices();
@@ -585,12 +585,12 @@ bool Program::prepareNoteOn (const MidiMessage& message, NoteOnPlan& plan)
                     laneSeed = seed;
                     seed = 0u - 5u * seed - 1u;
                 }
-                VoicePool::putVoiceInVector (vector, clone, 0);
+                SoundingVoiceRecords::putVoiceInVector (vector, clone, 0);
                 openVector = &vector;
             }
             else if (openVector != nullptr)
             {
-                VoicePool::putVoiceInVector (*openVector, clone, 1);
+                SoundingVoiceRecords::putVoiceInVector (*openVector, clone, 1);
                 openVector = nullptr;
             }
 

@@ -306,6 +306,8 @@ const PatchEngineServices* ProgramPatchBase::findServices() const
 
 std::int32_t ProgramPatchBase::getVoiceModelFixedCost() const { return voiceModel != nullptr ? voiceModel->getFixedCost() : 0; }
 
+std::int32_t ProgramPatchBase::getVoiceVectorCost() const { return voiceModel != nullptr ? voiceModel->getVoiceVectorCost() : 0; }
+
 void ProgramPatchBase::activate (std::int32_t mode, bool startDelayed)
 {
     const auto* services = findServices();
@@ -558,7 +560,7 @@ void ProgramPatchBase::checkVoices()
         for (auto* vector = list.first; vector != nullptr;)
         {
             auto* next = vector->next;
-            for (auto* voice : vector->voices)
+            for (auto* voice : vector->voiceSlots)
                 if (voice != nullptr)
                 {
                     if (isVoiceFinished (*voice, false))

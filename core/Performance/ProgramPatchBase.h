@@ -11,6 +11,7 @@
 #include "Performance/VoiceVariationSettings.h"
 #include "SampleBank/SampleUsageTracker.h"
 #include "Voice/NoteOnPlan.h"
+#include "Voice/PatchVectorLists.h"
 
 #include <memory>
 
@@ -29,6 +30,7 @@ class Program;
 class ProgramSoundingState;
 class SoundingVoice;
 class SoundingVoiceVector;
+class Voice;
 class Track;
 class VoiceModelBase;
 class WaveSequenceVoiceServices;
@@ -303,6 +305,17 @@ public:
     /** What the patch offers a wave sequence's lanes for its voices; none here. */
     virtual WaveSequenceVoiceServices* getWaveSequenceServices() { return nullptr; }
 
+    /** The cycle cost of one voice vector of the patch: its voice model's. */
+    virtual std::int32_t getVoiceVectorCost() const;
+    /** The output gain of a voice of the patch; 1 in the base. */
+    virtual float getVoiceOutputGain (const Voice& voice) const { return (void) voice, 1.0f; }
+    /** The patch's per-voice pitch value for a voice; 69 in the base. */
+    virtual float getVoicePitch (const Voice& voice) const { return (void) voice, 69.0f; }
+    /** The lists and voice counters the voice pool keeps for the patch. */
+    PatchVectorLists& getVectorLists() noexcept { return vectorLists; }
+    /** The lists and voice counters the voice pool keeps for the patch. */
+    const PatchVectorLists& getVectorLists() const noexcept { return vectorLists; }
+
     //==============================================================================
     /** Itself. */
     ProgramPatchBase* getProgramPatch() const override { return const_cast<ProgramPatchBase*> (this); }
@@ -370,6 +383,7 @@ private:
 
     std::array<VectorList, numSynthesisThreads> threadLists {};
     VectorList repackList;
+    PatchVectorLists vectorLists;
     std::int32_t voiceIndexCapacity = maxVoiceIndices;
     std::array<std::uint64_t, 2> voiceIndexBits {};
     std::int32_t voiceIndexCount = 0;

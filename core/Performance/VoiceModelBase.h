@@ -14,6 +14,7 @@ class PatchProcessor;
 class Program;
 class ProgramPatchBase;
 class SoundingVoice;
+class Voice;
 
 /** A kind of sound engine that a patch can use, registered with the voice model manager and
     named by its type UUID.
@@ -82,6 +83,28 @@ public:
     virtual std::int32_t getVoiceVectorCost() const { return 0; }
     /** The fixed synthesis cost a patch of the model reserves on activation; 0. */
     virtual std::int32_t getFixedCost() const { return 0; }
+
+    /** Starts a prepared voice; nothing in the base. */
+    virtual void startVoice (Voice& voice) { (void) voice; }
+    /** Lets a voice go into its release; nothing in the base. */
+    virtual void releaseVoice (Voice& voice) { (void) voice; }
+    /** Cuts a voice short for its own timbre; nothing in the base. */
+    virtual void killVoice (Voice& voice) { (void) voice; }
+    /** Cuts a voice short for the pool's stealing; nothing in the base. */
+    virtual void stealVoice (Voice& voice) { (void) voice; }
+    /** Finishes a started voice that the pool frees; nothing in the base. */
+    virtual void endVoice (Voice& voice) { (void) voice; }
+    /** Re-pitches a sounding voice (legato or not); nothing in the base. */
+    virtual void retriggerVoice (Voice& voice, bool legato) { (void) voice; (void) legato; }
+    /** The same note struck again in the voice's timbre with this velocity; nothing in the base. */
+    virtual void sameNoteStruck (Voice& voice, std::int32_t velocity) { (void) voice; (void) velocity; }
+    /** The voice's key went up with this release velocity while held (0 not, 1 sostenuto, 2 damper); nothing in the base. */
+    virtual void holdChanged (Voice& voice, std::int32_t releaseVelocity, std::int32_t holdKind)
+    {
+        (void) voice;
+        (void) releaseVelocity;
+        (void) holdKind;
+    }
 
     /** Non-zero while the model's patches run their per-tick slot update. */
     std::int32_t getProcessingFlag() const noexcept { return processingFlag; }

@@ -1,24 +1,97 @@
 #pragma once
 
 #include "Modulation/ModulationSourceData.h"
+#include "Container/LinkedListGroup.h"
+#include "Engine/LoadBalancer.h"
 #include "Modulation/ModulatorBaseSubRateParams.h"
 #include "Voice/SoundingVoice.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 namespace Corvane
 {
-/** Four voice lanes computed together, as the data that modulation sources read: its four lane
-    voices, two voice slots, the per-lane values the note-on expansion and the pan output use, its
-    lane seeds, the voice model's state for it and the per-lane state of up to 32 voice modulators.
+class ProgramPatchBase;
+class Voice;
+struct VoicePoolServices;
 
-    Stand-in in part: voice allocation completes it with its voices' rendering, its lane block and
-    its pool. */
-class SoundingVoiceVector : public ModulationSourceData
+/** Four voices computed together, all of one patch (the owner): the per-lane values the voices
+    play with (note, velocity, randoms, gate), the per-lane state of up to 32 voice modulators, the
+    voice model's per-vector memory, and the links by which the pool, the owner patch and the
+    synthesis threads track it. To modulation sources it is the data of four voice lanes.
+
+    Stand-in in part: the lane records, voice slots and lane voices of the program's note-on
+    expansion stay until the program fills start records for the pool. */
+class alignas (64) SoundingVoiceVector : public ModulationSourceData
 {
 public:
+    /** A block reserved at engine start, aligned to 16 (or 64) bytes, and its size. */
+    struct ReservedBlock
+    {
+        void* data = nullptr;  ///< the block, or null when its size is 0
+        std::size_t size = 0;  ///< bytes
+        std::size_t alignmentUsed = 16; ///< the alignment it was reserved with
+
+        /** Reserves `bytes` raised to a multiple of `alignment`, aligned to it (none for 0). */
+        void reserve (std::size_t bytes, std::size_t alignment);
+        /** Frees the block. */
+        void release() noexcept;
+    };
+
+    /** One modulator slot of the lane block. */
+    struct ModulatorSlot
+    {
+        std::int32_t sourceId = -1;  ///< the modulation source, -1 when empty
+        float value = 0.0f;          ///< its value
+        void* state = nullptr;       ///< its four-lane state in the modulator state area
+    };
+
+    /** The per-lane values that modulation sources and voice components read, four lanes wide. */
+    struct LaneBlock
+    {
+        IntLanes note {};               ///< folded note of the lane's voice
+        IntLanes secondNote {};         ///< folded second note (duo)
+        IntLanes velocity {};           ///< 0..127
+        IntLanes releaseVelocity {};    ///< 0..64
+        IntLanes legato {};             ///< all ones when the voice started legato
+        FloatLanes uniformRandomA {};   ///< 0..1, drawn at prepare
+        FloatLanes uniformRandomB {};   ///< 0..1, drawn at prepare
+        FloatLanes bipolarRandomA {};   ///< -1..1, drawn at prepare
+        FloatLanes bipolarRandomB {};   ///< -1..1, drawn at prepare
+        FloatLanes voiceRandom {};      ///< the start record's bipolar random value
+        std::array<FloatLanes, 4> gainSets {}; ///< four selectable sets of lane gains
+        FloatLanes pitch { 69.0f, 69.0f, 69.0f, 69.0f }; ///< the patch's per-lane pitch value
+        ReservedBlock voiceData;        ///< the voice model's per-voice block
+        std::array<ModulatorSlot, 32> modulatorSlots {}; ///< the voice modulators in use
+    };
+
+    /** The voice model's binding to the vector. */
+    struct VoiceModelBinding
+    {
+        std::int32_t modelIndex = -1;  ///< the model's index in the manager, -1 for none
+        void* state = nullptr;         ///< the model's state object for this vector, or null
+        std::int32_t hasState = 0;     ///< 1 once a state was created
+        std::int32_t counter = 0;      ///< the change stamp the state last saw
+        ReservedBlock block;           ///< the third reserved block
+    };
+
+    /** The vector's voice-model memory, pressure smoothing, owner and generators. */
+    struct VectorState
+    {
+        SoundingVoiceVector* self = nullptr;   ///< the vector itself
+        std::int32_t changeStamp = 0;          ///< stamp of the last change of its voices
+        void* voiceModelObject = nullptr;      ///< optional per-vector object of the voice model
+        ReservedBlock vectorData;              ///< the voice model's per-vector block
+        VoiceModelBinding binding;             ///< the voice model's binding
+        FloatLanes pressureCurrent {};         ///< per-lane poly pressure target
+        FloatLanes pressureCoefficient { 1.0f, 1.0f, 1.0f, 1.0f }; ///< per-lane smoothing coefficient
+        std::array<double, 4> pressureSmoothed {}; ///< smoothed per-lane poly pressure
+        ProgramPatchBase* owner = nullptr;     ///< the patch whose voices it holds; null when free
+        std::int32_t sharedSeed = 0;           ///< the shared generator's state
+    };
+
     /** Lanes of a vector. */
     static constexpr std::int32_t numLanes = 4;
     /** The modulator positions a vector keeps state for. */
@@ -54,15 +127,12 @@ public:
     /** The lane flag of a lane whose voice started in this tick. */
     static constexpr std::uint32_t laneFresh = 2;
 
-    /** A vector at `index` of the pool: its lane voices have the indexes 4 x index + lane. */
-    explicit SoundingVoiceVector (std::int32_t index = 0)
-        : modulatorStorage (std::make_unique<ModulatorBaseSubRateParams::Storage[]> (numModulatorSlots)),
-          laneVoices { SoundingVoice (*this, 4 * index), SoundingVoice (*this, 4 * index + 1), SoundingVoice (*this, 4 * index + 2),
-                       SoundingVoice (*this, 4 * index + 3) }
-    {
-        for (std::int32_t i = 0; i < numModulatorSlots; ++i)
-            modulatorRecords[static_cast<std::size_t> (i)].storage = &modulatorStorage[static_cast<std::size_t> (i)];
-    }
+    /** A vector at `index` of the pool: its four voices have the indexes 4 x index + lane; the
+        defaults set, the generators seeded. */
+    explicit SoundingVoiceVector (std::int32_t index = 0, const VoicePoolServices* system = nullptr);
+
+    /** Frees the four voices and the reserved blocks. */
+    ~SoundingVoiceVector() override;
 
     SoundingVoiceVector (const SoundingVoiceVector&) = delete;
     SoundingVoiceVector& operator= (const SoundingVoiceVector&) = delete;
@@ -74,6 +144,81 @@ public:
     /** Sets the performance whose voices the vector holds. */
     void setPerformance (Performance* owner) noexcept { performance = owner; }
 
+    //==============================================================================
+    /** Reserves the voice model's per-vector block (the manager's largest size, to 16 bytes). */
+    void allocateVoiceModelMemory();
+    /** Records the current stamp as the vector's last change. */
+    void markChanged() noexcept;
+    /** The lanes whose voice is in use. */
+    std::int32_t countVoicesInUse() const noexcept;
+    /** The gains of the set the owner's track selected (0..3), or four times 1 (4 = none). */
+    FloatLanes selectedGains (std::int32_t gainSet) const noexcept;
+    /** A lane's pressure jumps to its poly pressure, coefficient 1. */
+    void startPressure (std::int32_t lane) noexcept;
+    /** One sub-rate step of the per-lane pressure smoothing, while any gate is on. */
+    void updatePressure() noexcept;
+    /** The poly pressure of a lane: the owner track's value for the note of the lane's voice's
+        cluster; 0 while the lane's gate is off. */
+    float lanePressure (std::int32_t lane) const noexcept;
+    /** The four lanes' poly pressure. */
+    FloatLanes pressures() const noexcept;
+    /** Copies every lane-block entry of a lane of another vector into a lane of this one and marks
+        it active; the modulator states and the model's objects copy their lane too. */
+    void copyLane (std::int32_t targetLane, const SoundingVoiceVector& source, std::int32_t sourceLane) noexcept;
+    /** Clears the lane block (pitch 69, modulator slots empty), the active flags and the voice
+        model's optional objects, when the last voice of the vector ends. */
+    void resetLanes() noexcept;
+
+    /** The pool voice of a lane (0..3). */
+    Voice& getPoolVoice (std::int32_t lane) const noexcept { return *voices[static_cast<std::size_t> (lane & 3)]; }
+    /** The owner patch, or null. */
+    ProgramPatchBase* getOwner() const noexcept { return vectorState.owner; }
+    /** The vector's position in the pool's array. */
+    std::int32_t getIndex() const noexcept { return index; }
+    /** The synthesis thread the vector is assigned to, -1 when none. */
+    std::int32_t getThread() const noexcept { return threadNode.threadIndex; }
+    /** The vector's cost in cycles. */
+    std::int32_t getCost() const noexcept { return threadNode.cost; }
+    /** Whether any lane is marked active. */
+    bool isActive() const noexcept { return (activeLanes[0] | activeLanes[1] | activeLanes[2] | activeLanes[3]) != 0; }
+    /** The vector whose thread node this is. */
+    static SoundingVoiceVector& fromThreadNode (LoadBalancer::VectorNode& node) noexcept { return *static_cast<ThreadNode&> (node).vector; }
+
+    /** Note numbers of the lanes. */
+    IntLanes getNoteNumbers() const override { return laneBlock.note; }
+    /** Note-on velocities of the lanes. */
+    IntLanes getNoteOnVelocities() const override { return laneBlock.velocity; }
+    /** Release velocities of the lanes. */
+    IntLanes getReleaseVelocities() const override { return laneBlock.releaseVelocity; }
+    /** The smoothed poly pressure of the lanes. */
+    FloatLanes getPolyAftertouch() const override;
+
+    //==============================================================================
+    /** The vector-level services of the system root, or null. */
+    const VoicePoolServices* system = nullptr;
+    /** Position in the pool's vector array. */
+    std::int32_t index = 0;
+    /** Per lane: all ones from the start of the lane's voice until it is stolen or ended. */
+    IntLanes gate {};
+    /** The per-lane values. */
+    LaneBlock laneBlock;
+    /** The voice-model memory, smoothing, owner and shared generator. */
+    VectorState vectorState;
+    /** The four voices, lane 0 to 3. */
+    std::array<Voice*, 4> voices {};
+    /** The pool's free-vector list or the owner patch's per-thread list. */
+    LinkedListNode<SoundingVoiceVector> listNode;
+    /** The owner patch's open-vector list. */
+    LinkedListNode<SoundingVoiceVector> openNode;
+    /** The balancer's node of a vector, knowing its vector. */
+    struct ThreadNode : LoadBalancer::VectorNode
+    {
+        SoundingVoiceVector* vector = nullptr; ///< the vector that embeds the node
+    };
+    /** The synthesis thread's vector list (thread index and cost live here). */
+    ThreadNode threadNode;
+
+    //==============================================================================
     /** The voice of a lane (0..3). */
     SoundingVoice& getVoice (std::int32_t lane) noexcept { return laneVoices[static_cast<std::size_t> (lane & 3)]; }
     /** The voice of a lane (0..3). */
@@ -108,10 +253,10 @@ public:
     /** The lanes. */
     std::array<Lane, numLanes> lanes {};
     /** The two voice slots (null when empty). */
-    std::array<SoundingVoice*, 2> voices {};
+    std::array<SoundingVoice*, 2> voiceSlots {};
     /** 0 free, 1 opened by a note-on expansion, 3 once one of its two voices has left. */
     std::int32_t state = 0;
-    /** The four lane seeds. */
+    /** The four lane generators: s0 = time stamp counter + (address >> 3), then each next = NOT (previous x 5). */
     std::array<std::uint32_t, numLanes> laneSeeds {};
     /** The voice model's state for the vector, or null. */
     void* modelData = nullptr;

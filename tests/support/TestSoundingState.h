@@ -13,7 +13,7 @@
 #include "Performance/ProgramSoundingState.h"
 #include "Voice/SoundingVoice.h"
 #include "Voice/SoundingVoiceVector.h"
-#include "Voice/VoicePool.h"
+#include "Voice/SoundingVoiceRecords.h"
 #include "Voice/VoiceSynthesisGroups.h"
 
 #include <atomic>
@@ -33,7 +33,7 @@ public:
         services.tickCounter = &tickCounter;
         services.patchSlots = &slots;
         services.voiceCount = &engineVoices;
-        services.voicePool = &pool;
+        services.voiceRecords = &pool;
         services.synthesisGroups = &groups;
     }
 
@@ -59,7 +59,7 @@ public:
     NoCostPeers peers;
     SystemCost ledger;
     PatchSlotManager slots;
-    VoicePool pool;
+    SoundingVoiceRecords pool;
     VoiceSynthesisGroups groups;
     ProgramMacroModifiers* macroSources = nullptr;
     std::atomic<std::int32_t> tickCounter { 100 };

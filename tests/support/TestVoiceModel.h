@@ -12,7 +12,7 @@
 #include "Utility/ReservedUuid.h"
 #include "Voice/SoundingVoice.h"
 #include "Voice/VoiceModelManager.h"
-#include "Voice/VoicePool.h"
+#include "Voice/SoundingVoiceRecords.h"
 
 #include <deque>
 
@@ -29,7 +29,7 @@ public:
     void startNote (const MidiMessage& note, NoteOnPlan::Entry& entry) override
     {
         auto* state = getSoundingTrackData();
-        auto* pool = state != nullptr ? state->getEngineServices().voicePool : nullptr;
+        auto* pool = state != nullptr ? state->getEngineServices().voiceRecords : nullptr;
         auto& voice = pool != nullptr ? pool->takeVoice() : voices.emplace_back();
         voice.patch = this;
         voice.key = note.getByte (1);
@@ -40,7 +40,7 @@ public:
             auto& vector = pool->takeVector (state->getEngineServices().engineSlot, nullptr);
             vector.state = 1;
             vector.laneSeeds[0] = firstLaneSeed;
-            VoicePool::putVoiceInVector (vector, voice, 0);
+            SoundingVoiceRecords::putVoiceInVector (vector, voice, 0);
         }
         entry.append (voice);
     }

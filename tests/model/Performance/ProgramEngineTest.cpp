@@ -175,7 +175,7 @@ TEST_F (ProgramEngineFixture, ClonesOpenVectorsWhoseLaneSeedsFollowTheFirstSeed)
     EXPECT_NE (vector, voices[0]->vectorPointer);
     EXPECT_EQ (vector->origin, voices[0]->vectorPointer);
     EXPECT_EQ (vector->state, 1);
-    EXPECT_EQ (vector->voices[0], voices[1]);
+    EXPECT_EQ (vector->voiceSlots[0], voices[1]);
     const std::vector<std::int32_t> seeds (vector->laneSeeds.begin(), vector->laneSeeds.end());
     EXPECT_EQ (seeds, (std::vector<std::int32_t> { 1, -6, 29, -146 }));
 }

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "MIDI/MidiMessage.h"
+
+#include <array>
+#include <cstdint>
+
+namespace Corvane
+{
+class ProgramPatchBase;
+class Voice;
+
+/** The per-voice state object a voice model may keep for a voice it plays: its four generator
+    seeds, and the state whose seed it shares (null: its own). */
+struct VoiceModelVoiceState
+{
+    /** Nothing to release. */
+    virtual ~VoiceModelVoiceState() = default;
+    /** Called when the voice that used the state is freed. */
+    virtual void release() {}
+
+    /** The seed the four generator seeds derive from. */
+    std::int32_t seed = 0;
+    /** The four generator seeds. */
+    std::array<std::int32_t, 4> seeds {};
+    /** The state whose seed this one shares, or null. */
+    VoiceModelVoiceState* linkedState = nullptr;
+};
+
+/** The record a patch fills for each voice it wants when a note arrives; the voice that plays it
+    owns it until the voice is freed, and the start-record pool recycles it. */
+class VoiceStartInfo
+{
+public:
+    /** Told when the voice that plays the record starts and when it is freed. */
+    class Listener
+    {
+    public:
+        /** Nothing to release. */
+        virtual ~Listener() = default;
+        /** The voice started. */
+        virtual void voiceStarted (Voice& voice) = 0;
+        /** The voice was freed; the record goes back to the pool after this. */
+        virtual void voiceFreed (Voice& voice) = 0;
+    };
+
+    /** The note-on a record plays unless its patch sets another: note 60, velocity 100. */
+    static MidiMessage defaultNoteMessage() noexcept
+    {
+        const std::uint8_t bytes[] = { 0x90, 0x3C, 0x64 };
+        return MidiMessage (bytes, 3);
+    }
+
+    VoiceStartInfo() noexcept : noteMessage (defaultNoteMessage()), secondNoteMessage (noteMessage) {}
+
+    Voice* voice = nullptr;                       ///< the voice that plays the record; null until placed
+    ProgramPatchBase* patch = nullptr;            ///< the patch that asked for the voice
+    VoiceModelVoiceState* voiceModelState = nullptr; ///< the model's per-voice state, or null
+    Listener* listener = nullptr;                 ///< told of start and freeing, or null
+    MidiMessage noteMessage;                      ///< the note-on the voice plays
+    MidiMessage secondNoteMessage;                ///< the second note (duo)
+    std::uint8_t chordIndex = 255;                ///< chord-processor note index; 255: not from it
+    std::int8_t keyOffset = 0;                    ///< semitones added to the played note
+    std::uint8_t zoneVelocity = 127;              ///< velocity of the chord note
+    void* patchData = nullptr;                    ///< passed through to the voice model
+    std::uint8_t patchDataByte = 0;               ///< passed through to the voice model
+    std::int32_t groupStartSize = 0;              ///< on a request's first record: further records that start with it
+    VoiceStartInfo* seedSource = nullptr;         ///< the record whose seed this one shares; null: own seed
+    std::int32_t seed = 0;                        ///< random seed of the voice
+    VoiceStartInfo* randomSource = nullptr;       ///< the record whose random value this one shares
+    float random = 0.0f;                          ///< bipolar random value of the voice
+    std::int32_t startMode = 0;                   ///< 0 at once, 1 after startDelay, 2 on key release
+    std::int32_t startDelay = 0;                  ///< delay in stamp units for start mode 1
+    float gain = 1.0f;                            ///< note gain
+    std::int32_t cycleCost = 0;                   ///< CPU cost of the voice
+    std::int32_t streamingBuffers = 0;            ///< streaming buffers the voice uses
+    std::int32_t voiceWeight = 1;                 ///< added to the pool's started-voice total
+    bool retrigger = false;                       ///< the note came from a mono return
+    bool ownCluster = false;                      ///< the voice gets a secondary cluster of its own
+    VoiceStartInfo* nextInRequest = nullptr;      ///< the next record of the same patch request
+    VoiceStartInfo* self = this;                  ///< the record itself
+    void* link = nullptr;                         ///< opaque link of the request's owner
+    std::array<float, 4> patchValuesA {};         ///< passed through to the voice model
+    std::array<float, 4> patchValuesB {};         ///< passed through to the voice model
+    std::array<float, 4> patchValuesC {};         ///< passed through to the voice model
+};
+} // namespace Corvane
