@@ -60,6 +60,7 @@ void noteOnWithStealingUntilStarted (benchmark::State& state)
         ++notes;
     }
     state.counters["allocations"] = static_cast<double> (allocations);
+    state.counters["voicesInUse"] = timbre.voicesInUse();
     state.counters["stolenPerNote"] = static_cast<double> (timbre.pool.getVoicesStolen() - stolenBefore) / static_cast<double> (std::max<std::int64_t> (notes, 1));
 }
 BENCHMARK (noteOnWithStealingUntilStarted)->Unit (benchmark::kMicrosecond);

@@ -16,6 +16,19 @@ PatchVoiceLists::PatchVoiceLists (ProgramPatchBase* owner) : patch (owner), grou
     rebuildChannels (1);
 }
 
+PatchVoiceLists::~PatchVoiceLists()
+{
+    while (auto* voice = voices.first (0))
+        removeVoice (*voice);
+    for (int group = 0; group < 128; ++group)
+        while (auto* voice = groups.first (group))
+            groups.remove (*voice);
+    rebuildChannels (1);
+    for (int note = 0; note < NoteLists::numLists; ++note)
+        while (auto* voice = channels.front()->first (note))
+            channels.front()->remove (*voice);
+}
+
 void PatchVoiceLists::rebuildChannels (std::int32_t numChannels)
 {
     const auto wanted = static_cast<std::size_t> (std::max (numChannels, 1));

@@ -41,6 +41,11 @@ public:
 
     /** Empty lists for the patch, with one channel array. */
     explicit PatchVoiceLists (ProgramPatchBase* patch);
+    /** Takes every voice out of the lists, so that no voice keeps a link into them. */
+    ~PatchVoiceLists();
+
+    PatchVoiceLists (const PatchVoiceLists&) = delete;
+    PatchVoiceLists& operator= (const PatchVoiceLists&) = delete;
 
     /** Gives the patch `numChannels` (at least 1) channel arrays; voices in dropped arrays
         leave them. */

@@ -109,10 +109,10 @@ public:
         allocator->processDelayedStarts();
         pool.startPendingVoices();
     }
-    /** Periods until the start ring is empty (at most `limit`). */
+    /** Periods until no note waits and the start ring is empty (at most `limit`). */
     void settle (int limit = 64)
     {
-        for (int i = 0; i < limit && ! pool.getStartRing().empty(); ++i)
+        for (int i = 0; i < limit && (! pool.getStartRing().empty() || allocator->getNumQueuedEvents() > 0); ++i)
             period();
     }
 
@@ -147,7 +147,7 @@ public:
     std::atomic<std::int32_t> stamp { 1000 };
     VoiceStartInfoPool records { 192 };
     NoCostPeers peers;
-    SystemCost ledger { 1'000'000'000, 0, peers };
+    SystemCost ledger { 4'000'000, 0, peers }; // a synthesis limit of 11 million cycles
     VoicePool pool;
     VoiceAllocatorRegistry registry;
     InstrumentTrack track;

@@ -391,8 +391,10 @@ TEST (TimbreVoiceAllocator, MaxNotesCutsReleasedClustersBeforeKeyHeldOnes)
     timbre.noteOff (60);
     timbre.noteOff (62);
     timbre.noteOn (64);
+    timbre.settle();
     EXPECT_EQ (timbre.holdingNotes (TimbreVoiceAllocator::cut), std::vector<int> { 60 });
     timbre.noteOn (65);
+    timbre.settle();
     EXPECT_EQ (timbre.holdingNotes (TimbreVoiceAllocator::cut), (std::vector<int> { 60, 62 }));
     timbre.noteOn (67);
     EXPECT_EQ (timbre.holdingNotes (TimbreVoiceAllocator::cut), (std::vector<int> { 60, 62, 64 }));
