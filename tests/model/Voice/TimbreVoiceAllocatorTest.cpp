@@ -401,3 +401,46 @@ TEST (TimbreVoiceAllocator, MaxNotesCutsReleasedClustersBeforeKeyHeldOnes)
     EXPECT_EQ (timbre.holdingNotes (TimbreVoiceAllocator::keyHeld), (std::vector<int> { 65, 67 }));
 }
 } // namespace CorvaneTest
+
+namespace CorvaneTest
+{
+TEST (StealRequest, IsSatisfiedCountsTheLanesThePatchAlreadyPaysFor)
+{
+    TestTimbre timbre;
+    auto& lists = timbre.patch (0).getVectorLists();
+    PatchRequest request { &timbre.patch (0) };
+    request.recordCount = 1;
+
+    struct Case
+    {
+        const char* name;
+        std::int32_t usedLanes, cycles, vectors, buffers, maxVoices, stolen;
+        bool noteTaken, expected;
+    };
+    const Case cases[] {
+        { "a free lane of a paid vector", 2, 0, 1, 0, 0, 0, false, true },
+        { "no paid vector", 0, 0, 1, 0, 0, 0, false, false },
+        { "buffers still short", 2, 0, 1, 1, 0, 0, false, false },
+        { "only buffers short", 2, 0, 0, 1, 0, 0, false, false },
+        { "nothing short", 0, 0, 0, 0, 0, 0, false, true },
+        { "cycles short", 0, 5, 0, 0, 0, 0, false, false },
+        { "voice limit reached", 0, 5, 1, 0, 2, 2, false, true },
+        { "note taken", 0, 5, 1, 1, 0, 0, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        lists.voicesInUse = c.usedLanes;
+        StealRequest steal;
+        steal.requests = &request;
+        steal.requestCount = 1;
+        steal.cyclesShort = c.cycles;
+        steal.vectorsShort = c.vectors;
+        steal.buffersShort = c.buffers;
+        steal.maxVoices = c.maxVoices;
+        steal.stolenCount = c.stolen;
+        steal.noteTaken = c.noteTaken;
+        EXPECT_EQ (steal.isSatisfied(), c.expected) << c.name;
+    }
+    lists.voicesInUse = 0;
+}
+} // namespace CorvaneTest
