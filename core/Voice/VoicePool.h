@@ -90,6 +90,9 @@ public:
     //==============================================================================
     /** The services of the system root. */
     const VoicePoolServices& getServices() const noexcept { return services; }
+    /** Attaches the engine's cost ledger and load balancer (null: the engine stopped). Vectors
+        lose their place on the old balancer's thread lists, which go with their engine. */
+    void setEngine (SystemCost* ledger, LoadBalancer* loadBalancer) noexcept;
     /** The number of vectors. */
     std::int32_t getNumVectors() const noexcept { return numVectors; }
     /** The number of voices (and clusters). */
