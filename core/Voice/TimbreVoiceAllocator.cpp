@@ -2,6 +2,8 @@
 
 #include "Catalogue/Performance/SynthLimits.h"
 #include "MIDI/MidiMessage.h"
+#include "Object/ProductContext.h"
+#include "Object/SynchronousCallQueue.h"
 #include "Performance/ChannelValuesBase.h"
 #include "Performance/DynamicProgramPatch.h"
 #include "Performance/Program.h"
@@ -100,6 +102,15 @@ TimbreVoiceAllocator::~TimbreVoiceAllocator()
 {
     if (registry != nullptr)
         registry->remove (*this);
+    // Queued notes give their start records back and no longer count as pending.
+    while (! queuedEvents.empty())
+    {
+        auto& event = queuedEvents.front();
+        if (isSoundingNoteOn (event.message) && registry != nullptr && registry->pendingNoteOns.load (std::memory_order_relaxed) > 0)
+            registry->pendingNoteOns.fetch_sub (1, std::memory_order_relaxed);
+        giveBackRecords (event);
+        queuedEvents.popFront();
+    }
     // No cluster of the pool may keep pointing at a gone timbre.
     killAll();
     while (auto* cluster = stolenClusters.first (0))
@@ -257,7 +268,11 @@ void TimbreVoiceAllocator::resizeChannelSlots()
 void TimbreVoiceAllocator::objectValueAboutToChange (Object* object)
 {
     // A patch's voice model is about to be replaced: none of its voices may outlive it.
-    if (std::find (listenedTypes.begin(), listenedTypes.end(), object) != listenedTypes.end())
+    if (std::find (listenedTypes.begin(), listenedTypes.end(), object) == listenedTypes.end())
+        return;
+    if (auto* product = listenedProgram != nullptr ? listenedProgram->getProduct() : nullptr)
+        product->getSynchronousCallQueue().callOnEngine ([this] { killAll(); });
+    else
         killAll();
 }
 
