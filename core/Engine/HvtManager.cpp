@@ -359,6 +359,10 @@ CostVector HvtManager::reclaimVoicesFromFadingPerformances()
 
 CostVector HvtManager::reclaimAllVoices() { return reclaim (anyMachine, never, true).costs; }
 
+CostVector HvtManager::reclaimVoicesFromFadingPerformances (StealRequest&) { return reclaimVoicesFromFadingPerformances(); }
+
+CostVector HvtManager::reclaimAllVoices (StealRequest&) { return reclaimAllVoices(); }
+
 bool HvtManager::stopAllRegistered()
 {
     std::lock_guard<std::recursive_mutex> lock (resourceAccountingMutex());

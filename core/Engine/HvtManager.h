@@ -15,6 +15,7 @@ namespace Corvane
 class MidiMessage;
 class ProductContext;
 class SharedTimerThreadManager;
+struct StealRequest;
 class Track;
 
 /** Lets the previous performance go on sounding after another one is selected. It owns two
@@ -238,6 +239,12 @@ public:
     CostVector reclaimVoicesFromFadingPerformances();
     /** Stops every machine, oldest first, handing its voices over; the summed costs. */
     CostVector reclaimAllVoices();
+    /** As above, for a stealing run of the voice pool.
+        Stand-in: the voices are released by the machines; the sound-transition manager's
+        reclaim hands them to the request's stealing. */
+    CostVector reclaimVoicesFromFadingPerformances (StealRequest& request);
+    /** As above, for a stealing run of the voice pool (stand-in like the one before). */
+    CostVector reclaimAllVoices (StealRequest& request);
     /** Stops every machine; true when there was one. */
     bool stopAllRegistered();
     /** The registered machines, oldest first. */

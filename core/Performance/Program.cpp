@@ -27,6 +27,7 @@
 #include "Voice/SoundingVoiceVector.h"
 #include "Voice/UnisonTable.h"
 #include "Voice/SoundingVoiceRecords.h"
+#include "Voice/VoiceStartInfoPool.h"
 #include "Voice/VoiceSynthesisGroups.h"
 
 #include <algorithm>
@@ -638,6 +639,78 @@ bool Program::prepareNoteOn (const MidiMessage& message, NoteOnPlan& plan)
     }
 
     return plan.totalVoices > 0;
+}
+
+bool Program::fillPatchRequests (const MidiMessage& message, NoteEvent& event, VoiceStartInfoPool& records)
+{
+    // Stand-in: converts the note-on expansion's voice records into start records; the expansion
+    // filling start records itself completes it.
+    NoteOnPlan plan;
+    event.requestCount = 0;
+    const bool planned = prepareNoteOn (message, plan);
+    event.signature = { plan.unisonCount, plan.chordNoteCount, static_cast<std::uint8_t> (plan.chordOn ? 1 : 0) };
+    const auto* services = soundingState != nullptr ? &soundingState->getEngineServices() : nullptr;
+    auto* voiceRecords = services != nullptr ? services->voiceRecords : nullptr;
+
+    for (std::int32_t e = 0; e < plan.entryCount; ++e)
+    {
+        auto& entry = plan.entries[static_cast<std::size_t> (e)];
+        auto& request = event.requests[static_cast<std::size_t> (event.requestCount)];
+        request = PatchRequest { entry.patch };
+        for (auto* voice = entry.head; voice != nullptr;)
+        {
+            auto* next = voice->next;
+            auto& record = records.take();
+            record.patch = entry.patch;
+            record.noteMessage = message;
+            record.secondNoteMessage = message;
+            record.chordIndex = voice->chordIndex;
+            record.keyOffset = voice->noteOffset;
+            record.zoneVelocity = voice->chordVelocity;
+            record.random = voice->randomValue;
+            record.seed = static_cast<std::int32_t> (voice->randomSeed);
+            record.startMode = voice->startMode;
+            record.startDelay = voice->delay;
+            record.gain = voice->noteGain;
+            record.cycleCost = voice->weight;
+            record.nextInRequest = nullptr;
+            if (request.last != nullptr)
+                request.last->nextInRequest = &record;
+            else
+                request.first = &record;
+            request.last = &record;
+            ++request.recordCount;
+            if (voiceRecords != nullptr)
+                voiceRecords->giveBackVoice (*voice);
+            voice = next;
+        }
+        if (request.recordCount > 0)
+            ++event.requestCount;
+    }
+    return planned && event.requestCount > 0;
+}
+
+VoiceSignature Program::getVoiceSignature()
+{
+    NoteOnPlan plan;
+    getNoteOnPlan (plan);
+    return { plan.unisonCount, plan.chordNoteCount, static_cast<std::uint8_t> (plan.chordOn ? 1 : 0) };
+}
+
+bool Program::allowsMonoReuse() const
+{
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+        if (auto* slot = patches.getSlot (i); slot != nullptr && slot->getPatch() != nullptr && slot->getPatch()->getReuseLevel() < 1)
+            return false;
+    return true;
+}
+
+bool Program::allowsPolyReuse() const
+{
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+        if (auto* slot = patches.getSlot (i); slot != nullptr && slot->getPatch() != nullptr && slot->getPatch()->getReuseLevel() < 2)
+            return false;
+    return true;
 }
 
 bool Program::allPatchesHaveReleaseMode() const

@@ -18,12 +18,14 @@
 #include "Storage/StorableServerObject.h"
 #include "Library/DatabaseObject.h"
 #include "Utility/Uuid.h"
+#include "Voice/NoteEvent.h"
 #include "Voice/NoteOnPlan.h"
 
 #include <cstdint>
 
 namespace Corvane
 {
+class VoiceStartInfoPool;
 class MidiMessage;
 class Performance;
 class ProgramSoundingState;
@@ -198,6 +200,17 @@ public:
     /** Expands a note-on into the voices of every taking part patch, multiplied by the unison
         voices and the chord notes; true when at least one voice is planned. */
     bool prepareNoteOn (const MidiMessage& message, NoteOnPlan& plan);
+    /** Fills the note event's patch requests for a note message with start records taken from
+        `records`, one request per patch that wants voices, and the event's signature; false
+        when no patch wants a voice. */
+    bool fillPatchRequests (const MidiMessage& message, NoteEvent& event, VoiceStartInfoPool& records);
+    /** The current voice-assignment signature: unison voices (1 when an active patch cannot do
+        unison), chord note count and chord mode (0 when an active patch cannot take chords). */
+    VoiceSignature getVoiceSignature();
+    /** Whether every patch allows mono reuse (reuse level 1 or 2). */
+    bool allowsMonoReuse() const;
+    /** Whether every patch allows poly reuse (reuse level 2). */
+    bool allowsPolyReuse() const;
     /** Whether every patch has a release mode (true without patches). */
     bool allPatchesHaveReleaseMode() const;
     /** Whether every patch has release mode 2 (true without patches). */

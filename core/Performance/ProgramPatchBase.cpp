@@ -28,6 +28,7 @@
 #include "Performance/VoiceModelBase.h"
 #include "Voice/SoundingVoice.h"
 #include "Voice/SoundingVoiceVector.h"
+#include "Voice/Voice.h"
 #include "Voice/VoiceModelManager.h"
 
 #include <algorithm>
@@ -307,6 +308,15 @@ const PatchEngineServices* ProgramPatchBase::findServices() const
 std::int32_t ProgramPatchBase::getVoiceModelFixedCost() const { return voiceModel != nullptr ? voiceModel->getFixedCost() : 0; }
 
 std::int32_t ProgramPatchBase::getVoiceVectorCost() const { return voiceModel != nullptr ? voiceModel->getVoiceVectorCost() : 0; }
+
+std::int32_t ProgramPatchBase::getReuseLevel() const { return voiceModel != nullptr ? voiceModel->getReuseLevel() : 0; }
+
+std::int32_t ProgramPatchBase::getNumMidiChannels() const { return std::max (voiceModel != nullptr ? voiceModel->getNumMidiChannels() : 1, 1); }
+
+bool ProgramPatchBase::isVoiceDone (const Voice& voice, bool) const
+{
+    return voice.getState() != Voice::sounding && voice.getState() != Voice::released;
+}
 
 void ProgramPatchBase::activate (std::int32_t mode, bool startDelayed)
 {

@@ -311,6 +311,19 @@ public:
     virtual float getVoiceOutputGain (const Voice& voice) const { return (void) voice, 1.0f; }
     /** The patch's per-voice pitch value for a voice; 69 in the base. */
     virtual float getVoicePitch (const Voice& voice) const { return (void) voice, 69.0f; }
+    /** How far the patch's voices may be re-pitched: 0 no reuse, 1 mono, 2 mono and poly; its voice model's. */
+    virtual std::int32_t getReuseLevel() const;
+    /** The number of MIDI channels the patch's voice model tells apart (at least 1). */
+    std::int32_t getNumMidiChannels() const;
+    /** The finished test of a started voice (lenient: the one reuse asks); in the base a voice is
+        finished once it is neither sounding nor released. */
+    virtual bool isVoiceDone (const Voice& voice, bool lenient) const;
+    /** The velocity a re-pitched voice plays for a note velocity and the track's channel state
+        (lowered while the soft pedal is down). */
+    virtual std::int32_t getAdjustedVelocity (std::int32_t velocity, const ChannelValuesBase& channelValues) const
+    {
+        return applySoftPedal (channelValues, velocity);
+    }
     /** The lists and voice counters the voice pool keeps for the patch. */
     PatchVectorLists& getVectorLists() noexcept { return vectorLists; }
     /** The lists and voice counters the voice pool keeps for the patch. */

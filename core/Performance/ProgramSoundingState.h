@@ -9,6 +9,7 @@ class ChannelValuesBase;
 class ModulationSourceData;
 class ProgramMacroModifiers;
 struct MixerServices;
+class Program;
 class ProgramPatchBase;
 class SoundingVoice;
 class SoundingVoiceVector;
@@ -53,5 +54,19 @@ public:
     virtual std::int32_t getChainIndex() const { return 0; }
     /** The track's context for a patch's engine-side initialisation, or null. */
     virtual void* getTrackContext() const { return nullptr; }
+
+    // What the track's timbre voice allocator reads of the track.
+
+    /** The program the track plays, or null. */
+    virtual Program* getSoundingProgram() const { return nullptr; }
+    /** The track's delayed-activation state: 1 activating, 2 and 3 active. */
+    virtual std::int32_t getSoundingActivationState() const { return 2; }
+    /** True while the performance holding the track is busy (either busy count not 0); note
+        processing then waits. */
+    virtual bool isPerformanceBusy() const { return false; }
+    /** The track's current linear output gain. */
+    virtual float getTrackOutputGain() const { return 1.0f; }
+    /** A cluster left and no voice of the track's timbre is left. */
+    virtual void lastVoiceGone() {}
 };
 } // namespace Corvane

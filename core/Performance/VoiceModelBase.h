@@ -84,6 +84,11 @@ public:
     /** The fixed synthesis cost a patch of the model reserves on activation; 0. */
     virtual std::int32_t getFixedCost() const { return 0; }
 
+    /** The number of MIDI channels the model tells apart; 1. */
+    virtual std::int32_t getNumMidiChannels() const { return 1; }
+    /** How far its voices may be re-pitched: 0 no reuse, 1 mono reuse, 2 mono and poly reuse; 0. */
+    virtual std::int32_t getReuseLevel() const { return 0; }
+
     /** Starts a prepared voice; nothing in the base. */
     virtual void startVoice (Voice& voice) { (void) voice; }
     /** Lets a voice go into its release; nothing in the base. */

@@ -27,6 +27,8 @@
 #include "Thread/CpuInfo.h"
 #include "Thread/DeletedAtShutdown.h"
 #include "Voice/VoiceModelManager.h"
+#include "Voice/VoicePool.h"
+#include "Voice/VoiceStartInfoPool.h"
 
 #include <stdexcept>
 #include <string>
@@ -172,9 +174,13 @@ void Context::build()
 
     // 25. Stand-in in part: the streaming manager admits and counts buffers only.
     streamingManager = std::make_unique<StreamingManager> (SynthLimits::getMaxNumStreamingBuffers());
-    // 26. The synchronous call queue is the product context's. 27 to 30: the timbre voice
-    //    allocators, the vector EG pool, the voice slot table and the voice pool come with the
-    //    voice allocation issues. 31. The wave-sequencer states follow the sync manager of step 36.
+    // 26. The synchronous call queue is the product context's. 27, 28: the timbre voice
+    //    allocators and the vector EG pool come with their issues. 31. The wave-sequencer states
+    //    follow the sync manager of step 36.
+    // 29, 30. The start records and the voice pool; the engine's ledger and balancer join at its start.
+    voiceStartInfoPool = std::make_unique<VoiceStartInfoPool> (2 * SynthLimits::getMaxNumVoices());
+    voicePool = std::make_unique<VoicePool> (SynthLimits::getMaxNumVoices(),
+                                             VoicePoolServices { &voiceStampCounter, nullptr, nullptr, streamingManager.get(), voiceStartInfoPool.get(), hvtManager.get() });
 
     // 32.
     meterSources.context = this;
@@ -327,7 +333,9 @@ bool Context::startEngine (const Engine::StartOptions& startOptions, bool multiT
     engine = std::make_unique<Engine> (*this, *timers);
     renderer = std::make_unique<EngineRenderer> (*engine, *mixerCore);
     audioThreadManager = std::make_unique<AudioThreadManager> (*engine, *renderer, multiThreaded, &getAudioThreadRegistry());
+    voicePool->initialiseVectors();
     const bool started = engine->start (startOptions);
+    voicePool->setEngine (engine->getSystemCost(), &audioThreadManager->getLoadBalancer());
     performanceSelect->setTaskQueue (&engine->getTaskQueue());
     audioThreadManager->initialiseBarriers();
     // Clients' events enter as the input of the engine's "Event Manager" device.
@@ -354,6 +362,7 @@ void Context::stopEngine()
         performanceSelect->setTaskQueue (nullptr);
     audioThreadManager->stop();
     engine->stop();
+    voicePool->setEngine (nullptr, nullptr);
     audioThreadManager.reset();
     // A later start registers its own threads; these are gone.
     getAudioThreadRegistry().forgetThreads();

@@ -35,6 +35,8 @@
 namespace Corvane
 {
 class ArpEventPool;
+class VoicePool;
+class VoiceStartInfoPool;
 class Performance;
 class PerformancePool;
 class PerformanceSelect;
@@ -174,6 +176,12 @@ public:
     HvtManager& getHvtManager() const noexcept { return *hvtManager; }
     /** The events of every arpeggiator, sized at start for all that can run. */
     ArpEventPool& getArpEventPool() const noexcept { return *arpEventPool; }
+    /** The voice pool. */
+    VoicePool& getVoicePool() const noexcept { return *voicePool; }
+    /** The start records of voices. */
+    VoiceStartInfoPool& getVoiceStartInfoPool() const noexcept { return *voiceStartInfoPool; }
+    /** The stamp counter that orders voice starts and note events. */
+    std::atomic<std::int32_t>& getVoiceStampCounter() noexcept { return voiceStampCounter; }
 
     /** The pool's performance of row 0, loaded on first use; valid while the pool keeps it. */
     Performance& getDefaultPerformance();
@@ -299,5 +307,8 @@ private:
     std::unique_ptr<StreamingManager> streamingManager;
     std::unique_ptr<WaveSequencerStatePool> waveSequencerStatePool; // after the sync manager it follows
     std::atomic<bool> ready { false };
+    std::atomic<std::int32_t> voiceStampCounter { 0 };
+    std::unique_ptr<VoiceStartInfoPool> voiceStartInfoPool;
+    std::unique_ptr<VoicePool> voicePool;
 };
 } // namespace Corvane

@@ -16,13 +16,14 @@
 #include "System/Context.h"
 #include "System/SoftwareMidiThru.h"
 #include "Voice/Piano/RvxPianoType.h"
+#include "Voice/VoicePool.h"
 
 namespace Corvane
 {
 namespace
 {
-// Stand-in: the voice pool's limit of voices started per period, until the voice pool exists.
-constexpr std::int32_t voicePoolMaxVoicesToStart = 4;
+// The voice pool's limit of voices started per period when it is built.
+constexpr std::int32_t voicePoolMaxVoicesToStart = 2;
 
 Value intValue (std::int32_t value) { return Value::makeInt (value); }
 
@@ -147,9 +148,24 @@ void DebugSettings::childValueChanged (Object* child, std::int32_t changeType)
         cost->setSynthesisLimitPercent (static_cast<float> (value));
     else if (cost != nullptr && child == &reactiveLimit)
         cost->setReactiveLimitPercent (static_cast<float> (value));
+    else if (child == &maxVoicesToStart || child == &predictiveStealing || child == &balancedVoiceVectors)
+    {
+        if (auto* context = dynamic_cast<Context*> (&root))
+        {
+            auto& pool = context->getVoicePool();
+            if (child == &maxVoicesToStart)
+                pool.setMaxStartsPerPeriod (value);
+            else if (child == &predictiveStealing)
+                pool.setPredictiveStealing (value != 0);
+            else
+                pool.setBalancedVectors (value != 0);
+        }
+    }
     else if (child == &voiceLoadBalancing || child == &forceSynthesisThread)
     {
         auto* context = dynamic_cast<Context*> (&root);
+        if (context != nullptr && child == &forceSynthesisThread)
+            context->getVoicePool().setThreadOverride (value);
         auto* threads = context != nullptr ? context->getAudioThreadManager() : nullptr;
         if (threads == nullptr)
             return;
@@ -159,7 +175,5 @@ void DebugSettings::childValueChanged (Object* child, std::int32_t changeType)
         else
             threads->getLoadBalancer().setForcedThread (value);
     }
-    // "Max Number of Voices to Start", "Enable Predictive Voice Stealing" and "Balanced Voice
-    // Vector Allocation" act on the voice pool, which joins the root later.
 }
 } // namespace Corvane

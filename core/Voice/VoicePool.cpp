@@ -58,6 +58,25 @@ void VoicePool::publishVoiceCosts() noexcept
 
 std::int32_t VoicePool::getVectorCost (const ProgramPatchBase& patch) { return patch.getVoiceVectorCost(); }
 
+void VoicePool::setEngine (SystemCost* ledger, LoadBalancer* loadBalancer) noexcept
+{
+    services.ledger = ledger;
+    if (services.loadBalancer != loadBalancer)
+        for (auto& vector : vectors)
+        {
+            auto& node = vector->threadNode;
+            node.previous = node.next = nullptr;
+            if (loadBalancer != nullptr && node.threadIndex >= 0)
+                loadBalancer->assignVoiceVector (node, node.threadIndex);
+        }
+    services.loadBalancer = loadBalancer;
+    if (loadBalancer != nullptr)
+        loadBalancer->setVectorMover ([this] (LoadBalancer::VectorNode& node, std::int32_t thread) {
+            moveVectorToThread (SoundingVoiceVector::fromThreadNode (node), thread);
+        });
+    publishVoiceCosts();
+}
+
 void VoicePool::initialiseVectors()
 {
     for (auto& vector : vectors)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Container/LinkedListGroup.h"
+#include "Voice/NoteEvent.h"
 #include "Voice/PatchRequest.h"
+#include "Voice/StealRequest.h"
 #include "Voice/SoundingVoiceVector.h"
 #include "Voice/Voice.h"
 #include "Voice/VoiceCluster.h"
@@ -17,6 +19,7 @@
 namespace Corvane
 {
 class ProgramPatchBase;
+class TimbreVoiceAllocator;
 
 /** The single owner of the instrument's voice vectors, voices and clusters: hands clusters and
     voices to the timbres, packs each patch's voices four to a vector on a synthesis thread,
@@ -87,6 +90,9 @@ public:
     //==============================================================================
     /** The services of the system root. */
     const VoicePoolServices& getServices() const noexcept { return services; }
+    /** Attaches the engine's cost ledger and load balancer (null: the engine stopped). Vectors
+        lose their place on the old balancer's thread lists, which go with their engine. */
+    void setEngine (SystemCost* ledger, LoadBalancer* loadBalancer) noexcept;
     /** The number of vectors. */
     std::int32_t getNumVectors() const noexcept { return numVectors; }
     /** The number of voices (and clusters). */
@@ -179,5 +185,24 @@ private:
     std::int32_t voicesStarting = 0;
     std::int32_t voicesReleasing = 0;
     std::int32_t lastStartedCost = 0;
+
+public:
+    //==============================================================================
+    // Stealing under load (VoicePoolStealing.cpp)
+
+    /** Whether a note's requests can start: 0 start now, 1 wait (stealing made room for the next
+        period), 2 the note was taken by an existing cluster of the timbre. Reserves the voices,
+        vectors, buffers and cycles of a note that starts or waits. */
+    std::int32_t checkCapacity (NoteEvent& event, TimbreVoiceAllocator* allocator, const MidiMessage& message, bool reuseAllowed);
+    /** Steals clusters by score, least audible first, until the request is satisfied. */
+    void stealByScore (StealRequest& request);
+    /** Engine-driven stealing by score for `cycles`; the voices stolen. */
+    std::int32_t stealForCycles (std::int32_t cycles);
+    /** Engine-driven stealing of the oldest clusters for `cycles`; the voices stolen. */
+    std::int32_t stealOldest (std::int32_t cycles);
+    /** Steals one cluster in use, unless the asking timbre re-pitches it for the note. */
+    void stealCluster (StealRequest& request, VoiceCluster& cluster);
+    /** Steals one voice in use. */
+    void stealVoice (StealRequest& request, Voice& voice);
 };
 } // namespace Corvane

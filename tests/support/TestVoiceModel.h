@@ -11,6 +11,7 @@
 #include "Performance/VoiceModelBase.h"
 #include "Utility/ReservedUuid.h"
 #include "Voice/SoundingVoice.h"
+#include "Voice/Voice.h"
 #include "Voice/VoiceModelManager.h"
 #include "Voice/SoundingVoiceRecords.h"
 
@@ -45,12 +46,22 @@ public:
         entry.append (voice);
     }
 
+    std::int32_t getReuseLevel() const override { return reuseLevel; }
+    bool isVoiceDone (const Voice& voice, bool lenient) const override
+    {
+        return voicesDone || ProgramPatchBase::isVoiceDone (voice, lenient);
+    }
+
     bool supportsUnison() const override { return unison; }
     bool supportsChordProcessor() const override { return chord; }
     bool supportsDuoPriority() const override { return duo; }
     bool hasVoiceVariation() const override { return true; }
 
     std::deque<SoundingVoice> voices;
+    /** 0 no reuse, 1 mono reuse, 2 mono and poly reuse. */
+    std::int32_t reuseLevel = 0;
+    /** Whether every started voice counts as finished. */
+    bool voicesDone = false;
     bool unison = true;
     bool chord = true;
     bool duo = false;
@@ -85,8 +96,11 @@ public:
         return patch;
     }
     std::int32_t getFixedCost() const override { return fixedCost; }
+    std::int32_t getVoiceVectorCost() const override { return vectorCost; }
 
     std::int32_t fixedCost = 0;
+    /** The cycle cost of one voice vector of its patches. */
+    std::int32_t vectorCost = 0;
 
     /** The registry index of the test model, registering it when the process's registry (which a
         system root may have replaced) does not hold it yet. */

@@ -73,5 +73,7 @@ public:
     static std::int32_t getVoiceAssignMaxNumNotes() noexcept;
     /** Notes that one key may keep sounding at once. */
     static std::int32_t getMaxNumNotesPerKey() noexcept;
+    /** Clusters of one note a timbre keeps before the quietest is cut (the notes per key). */
+    static std::int32_t getMaxNumSameNoteClusters() noexcept { return getMaxNumNotesPerKey(); }
 };
 } // namespace Corvane
