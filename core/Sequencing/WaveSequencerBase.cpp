@@ -221,7 +221,8 @@ void WaveSequencerBase::tickRunning (WaveSequencerStatePool& pool, std::int32_t 
 
 void WaveSequencerBase::idleTick (WaveSequencerSubRateParams& block)
 {
-    if (block.running == 0)
+    // The block's state enum hides the base's running flag under the same name.
+    if (static_cast<const RhythmicStepGeneratorSubRateParams&> (block).running == 0)
         return;
     block.self = nullptr;
     const auto* first = block.voicePair.voices[0];
