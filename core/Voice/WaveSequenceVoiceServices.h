@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Sequencing/WaveSequencerSubRateParams.h"
+
 #include <array>
 #include <cstdint>
 
@@ -13,7 +15,8 @@ struct SamplePlayRecord;
 /** What a voice's patch offers the lanes of a wave sequence, for the voice's vector: the output
     block (restart mark, level and gate flag per voice lane), the four-element pitch input, the
     per-lane flags of sample starts, the sample oscillator, the pitch component, an optional
-    handler of sample changes and the voice model's reset of a voice pair. Every part is optional.
+    handler of sample changes, the voice's note record and the voice model's reset of a voice
+    pair. Every part is optional.
 
     Stand-in: only the interface that the step generator's lanes write to; voice allocation and
     the sample oscillator complete it with the patches that render wave sequences. */
@@ -66,6 +69,8 @@ public:
         (void) record;
         return false;
     }
+    /** The voice's note record, which points to the block of its wave-sequence note, or none. */
+    virtual WaveSequencerSubRateParams::VoiceLink* getNoteRecord (const SoundingVoice& voice) { (void) voice; return nullptr; }
     /** Lets the voice model reset the note's voice pair. */
     virtual void resetVoicePair (RhythmicStepGeneratorSubRateParams& params) { (void) params; }
 };

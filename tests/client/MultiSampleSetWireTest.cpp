@@ -7,6 +7,8 @@
 #include "File/FileSystem.h"
 #include "SampleBank/MultiSampleSet.h"
 #include "SampleBank/MultiSampleSetVelocityZone.h"
+#include "SampleBank/WaveSequenceVelocityZone.h"
+#include "Sequencing/VeskLane.h"
 #include "Utility/ReservedUuid.h"
 
 namespace CorvaneClientTest
@@ -84,5 +86,36 @@ TEST_F (MultiSampleSetWireTest, TheClientReadsMultisampleNamesAndTheOfferedStart
     EXPECT_EQ (texts, (std::vector<std::string> { "Off", "1st", "2nd", "3rd", "4th" }));
     EXPECT_FALSE (offset->getParameterDescriptor()->isValidValue (Value::makeInt (3)));
     EXPECT_TRUE (offset->getParameterDescriptor()->isValidValue (Value::makeInt (7)));
+}
+
+TEST_F (MultiSampleSetWireTest, AZoneTurnedIntoAWaveSequenceShowsItsLanesAndStepSamplesByName)
+{
+    const std::string zonePath = "|MultiSample Set|Velocity Layers|1";
+    ASSERT_TRUE (eventually ([&] { return client->getObject (zonePath + "|Type") != nullptr; }));
+    auto type = client->getObject (zonePath + "|Type");
+    type->setValueFromText ("Wave Sequence", Corvane::ChangeType::userAction);
+    ASSERT_TRUE (eventually ([&] { return type->getTextForValue (type->getValue()) == "Wave Sequence"; }));
+
+    const std::string lanesPath = zonePath + "|Object|Wave Sequence|Value Lanes";
+    std::vector<std::string> laneTypes;
+    for (int i = 0; i < 6; ++i)
+    {
+        auto laneType = client->getObject (lanesPath + "|" + std::to_string (i) + "|Type");
+        ASSERT_NE (laneType, nullptr) << i;
+        laneTypes.push_back (laneType->getTextForValue (laneType->getValue()));
+    }
+    EXPECT_EQ (laneTypes, (std::vector<std::string> { "Sample", "Pitch", "Shape", "Gate", "Step Sequencer", "Volume" }));
+
+    changeTree ([this]
+                {
+                    auto& wave = dynamic_cast<Corvane::WaveSequenceVelocityZone&> (*set->getZone (1));
+                    auto& steps = wave.getWaveSequencer().getSampleLane()->getStepList();
+                    steps.setNumChildren (1);
+                    steps.getStep (0)->getMultiSampleParameter().setValue (Value::makeUuid (multiSampleUuid (3, 0)), Corvane::ChangeType::direct);
+                });
+    const std::string stepPath = lanesPath + "|0|Object|Step List|0|MultiSample";
+    ASSERT_TRUE (eventually ([&] { return client->getObject (stepPath) != nullptr; }));
+    auto step = client->getObject (stepPath);
+    ASSERT_TRUE (eventually ([&] { return step->getTextForValue (step->getValue()) == "Choir"; }));
 }
 } // namespace CorvaneClientTest

@@ -96,6 +96,10 @@ public:
     }
     bool applyPlayRecordPitch (const Corvane::SoundingVoice&, const Corvane::SamplePlayRecord&) override { return true; }
     void resetVoicePair (Corvane::RhythmicStepGeneratorSubRateParams&) override { ++pairResets; }
+    Corvane::WaveSequencerSubRateParams::VoiceLink* getNoteRecord (const Corvane::SoundingVoice& voice) override
+    {
+        return withNoteRecords ? &noteRecords[static_cast<std::size_t> (voice.getLane())] : nullptr;
+    }
 
     /** One started sample. */
     struct Start
@@ -115,6 +119,10 @@ public:
     bool withBlocks = true;
     /** Whether the voices have a sample oscillator. */
     bool withOscillator = true;
+    /** Whether the voices have note records. */
+    bool withNoteRecords = true;
+    /** The note record of each voice lane. */
+    std::array<Corvane::WaveSequencerSubRateParams::VoiceLink, 4> noteRecords {};
     OutputBlock output;
     std::array<float, 4> pitch {};
     std::array<std::uint32_t, 4> startFlags {};

@@ -110,7 +110,13 @@ std::int32_t ArpeggiatorSlot::getSubRateTick() const
     return product != nullptr ? product->getSubRatePeriod() : 0;
 }
 
-bool ArpeggiatorSlot::findSyncPhase (std::int32_t, std::int32_t, double&) const { return false; }
+bool ArpeggiatorSlot::findSyncPhase (std::int32_t performanceSlot, std::int32_t periodClocks, double& clocksToBoundary) const
+{
+    // The tempo-locked sequences that sound in a performance slot are its running wave sequences.
+    if (auto* root = dynamic_cast<const Context*> (getProduct()))
+        return root->getWaveSequencerStatePool().getDistanceToNextBeatMultiple (periodClocks, performanceSlot, clocksToBoundary, false);
+    return false;
+}
 
 void ArpeggiatorSlot::writeSettings()
 {

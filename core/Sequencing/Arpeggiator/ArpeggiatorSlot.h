@@ -88,8 +88,8 @@ public:
     double getSyncOffset() const override { return syncOffset; }
     /** The product's sub-rate tick. */
     std::int32_t getSubRateTick() const override;
-    /** Stand-in: no tempo-locked sequence reports its phase yet; the wave sequencer's issue adds
-        the sound-transition manager's answer. */
+    /** The clocks from the slot's first running tempo-locked wave sequence to its next multiple of
+        `periodClocks`, in (-0.3, 0.7] periods; false without one or without a system root. */
     bool findSyncPhase (std::int32_t performanceSlot, std::int32_t periodClocks, double& clocksToBoundary) const override;
 
     //==============================================================================

@@ -16,7 +16,7 @@ namespace
 {
 struct Sequencer : VeskWaveSequencer
 {
-    Sequencer (bool syncAll, std::int32_t modeValue) : syncAllNotes (syncAll), mode (modeValue) {}
+    Sequencer (bool syncAll, std::int32_t modeValue) : VeskWaveSequencer ("Wave Sequence", 0), syncAllNotes (syncAll), mode (modeValue) {}
     bool isSyncAllNotes() const override { return syncAllNotes; }
     std::int32_t getModeValue() const override { return mode; }
     void tempoChanged (WaveSequencerSubRateParams& block) override { tempoChanges.push_back (&block); }

@@ -15,6 +15,7 @@
 #include "SampleBank/SampleStartCache.h"
 #include "SampleBank/SampleUsageTracker.h"
 #include "SampleBank/WaveSequenceVelocityZone.h"
+#include "Sequencing/VeskLane.h"
 #include "Server/Server.h"
 #include "System/Context.h"
 #include "Utility/ReservedUuid.h"
@@ -397,4 +398,109 @@ TEST_F (MultiSampleSetTest, ASetRowOfTheSoundLibraryLoadsAsStored)
     EXPECT_EQ (loaded.getLoadedRowId(), id);
     root->getServer().removeChildren (root->getServer().indexOfChild (&loaded), 1, false);
     library.close();
+}
+
+//==============================================================================
+namespace
+{
+/** Checks, in the first notification of a bank that goes, that the steps have let go of it. */
+struct GoingBankCheck : SampleBankManager::Listener
+{
+    explicit GoingBankCheck (VeskStep& s) : step (s) {}
+    void sampleBankWillBeRemoved (SampleBankManager&, const Uuid&) override
+    {
+        multiSampleLeft = step.getMultiSample() != nullptr;
+        referencesLeft = step.getReferenceCount();
+    }
+    VeskStep& step;
+    bool multiSampleLeft = true;
+    std::int32_t referencesLeft = -1;
+};
+
+WaveSequenceVelocityZone& makeWaveZone (MultiSampleSet& set)
+{
+    set.getZones().getSlot (0)->getTypeParameter().setValue (Value::makeInt (1), ChangeType::direct);
+    return dynamic_cast<WaveSequenceVelocityZone&> (*set.getZone (0));
+}
+
+VeskStep& waveStep (WaveSequenceVelocityZone& zone, std::int32_t index)
+{
+    auto& steps = zone.getWaveSequencer().getSampleLane()->getStepList();
+    if (steps.getNumChildren() <= index)
+        steps.setNumChildren (index + 1);
+    return *steps.getStep (index);
+}
+} // namespace
+
+TEST_F (MultiSampleSetTest, AWaveSequenceZoneStoresOnlyItsSequencerWithItsSteps)
+{
+    auto& wave = makeWaveZone (*set);
+    wave.getLevel().setValue (Value::makeInt (40), ChangeType::direct);
+    wave.getWaveSequencer().getNameParameter().setValue (Value::makeText ("Steps"), ChangeType::direct);
+    waveStep (wave, 1).getMultiSampleParameter().setValue (Value::makeUuid (multiSampleUuid (eightStarts)), ChangeType::direct);
+
+    std::string bytes;
+    ASSERT_TRUE (set->writeToBuffer (bytes));
+    ZubiProtocolMessage::MultiSampleSet message;
+    ASSERT_TRUE (message.ParseFromString (bytes));
+    const auto& stored = message.velocity_zone (0);
+    ASSERT_TRUE (stored.has_wave_sequencer());
+    EXPECT_EQ (stored.wave_sequencer().name(), "Steps");
+    EXPECT_EQ (stored.level_percent(), 0.0f) << "Level is not stored";
+    EXPECT_FALSE (stored.has_velocity_zone());
+    EXPECT_TRUE (stored.wave_sequencer().copied_from_uuid().empty());
+
+    MultiSampleSet copy ("Copy");
+    root->getServer().addChild (&copy);
+    ASSERT_TRUE (copy.readFromBuffer (bytes));
+    auto& read = dynamic_cast<WaveSequenceVelocityZone&> (*copy.getZone (0));
+    EXPECT_EQ (read.getLevel().getStoredInt(), 100) << "a fresh zone's Level";
+    EXPECT_EQ (read.getWaveSequencer().getNameParameter().getStoredValue(), "Steps");
+    ASSERT_EQ (read.getWaveSequencer().getSampleLane()->getStepCount(), 2);
+    auto* multiSample = waveStep (read, 1).getMultiSample();
+    ASSERT_NE (multiSample, nullptr);
+    EXPECT_EQ (multiSample->getName(), "Eight");
+    root->getServer().removeChildren (root->getServer().indexOfChild (&copy), 1, false);
+}
+
+TEST_F (MultiSampleSetTest, AWaveSequenceZonesStartCachesBalanceAndGoWithIt)
+{
+    auto& wave = makeWaveZone (*set);
+    auto* cache = forwardCache();
+    ASSERT_NE (cache, nullptr);
+    for (std::int32_t i : { 0, 2 })
+        waveStep (wave, i).getMultiSampleParameter().setValue (Value::makeUuid (multiSampleUuid (eightStarts)), ChangeType::direct);
+    EXPECT_TRUE (wave.needsStartCaches());
+    EXPECT_FALSE (wave.hasReverseSample());
+    waveStep (wave, 1).getMultiSampleParameter().setValue (Value::makeUuid (multiSampleUuid (reversed)), ChangeType::direct);
+    EXPECT_TRUE (wave.hasReverseSample());
+
+    wave.activate (nullptr, false);
+    EXPECT_EQ (cache->getUseCount(), 2);
+    wave.deactivate();
+    EXPECT_EQ (cache->getUseCount(), 0);
+
+    // A zone that goes while active leaves no reference behind.
+    wave.activate (nullptr, false);
+    EXPECT_EQ (cache->getUseCount(), 2);
+    set->getZones().getSlot (0)->getTypeParameter().setValue (Value::makeInt (0), ChangeType::direct);
+    EXPECT_EQ (cache->getUseCount(), 0);
+}
+
+TEST_F (MultiSampleSetTest, AWaveSequenceForgetsItsMultisamplesBeforeTheirBankGoes)
+{
+    auto& wave = makeWaveZone (*set);
+    auto& step = waveStep (wave, 0);
+    step.getMultiSampleParameter().setValue (Value::makeUuid (multiSampleUuid (eightStarts)), ChangeType::direct);
+    wave.activate (nullptr, false);
+    ASSERT_EQ (step.getReferenceCount(), 1);
+
+    auto& manager = *root->getSampleBankManager();
+    GoingBankCheck check (step);
+    manager.addListener (&check);
+    manager.removeSampleBank (manager.getKeys().front());
+    manager.removeListener (&check);
+    EXPECT_FALSE (check.multiSampleLeft);
+    EXPECT_EQ (check.referencesLeft, 0);
+    EXPECT_EQ (step.getMultiSample(), nullptr) << "looked up again after: the bank is gone";
 }
