@@ -170,7 +170,7 @@ void Context::build()
     // 24.
     hvtManager = std::make_unique<HvtManager> (hvtOwner, *this, *timers, sampleBankManager.get(), SynthLimits::getMaxNumPerformanceTracks());
 
-    // 25. Stand-in in part: the streaming manager admits and counts buffers only.
+    // 25.
     streamingManager = std::make_unique<StreamingManager> (SynthLimits::getMaxNumStreamingBuffers());
     // 26. The synchronous call queue is the product context's. 27 to 30: the timbre voice
     //    allocators, the vector EG pool, the voice slot table and the voice pool come with the
@@ -327,6 +327,7 @@ bool Context::startEngine (const Engine::StartOptions& startOptions, bool multiT
     engine = std::make_unique<Engine> (*this, *timers);
     renderer = std::make_unique<EngineRenderer> (*engine, *mixerCore);
     audioThreadManager = std::make_unique<AudioThreadManager> (*engine, *renderer, multiThreaded, &getAudioThreadRegistry());
+    audioThreadManager->setStreamingManager (streamingManager.get());
     const bool started = engine->start (startOptions);
     performanceSelect->setTaskQueue (&engine->getTaskQueue());
     audioThreadManager->initialiseBarriers();
