@@ -1,7 +1,9 @@
 #include "../SampleBank/SampleBankTestOwner.h"
 #include "SampleBankBuilder.h"
 
+#include "Engine/NullAudioDriver.h"
 #include "Engine/StreamingManager.h"
+#include "Server/Server.h"
 #include "SampleBank/SampleBankFlat.h"
 #include "SampleBank/SampleBankMetadata.h"
 #include "System/SystemMeters.h"
@@ -347,4 +349,28 @@ TEST (StreamingManager, TheStreamingThreadKeepsAVoiceFedWhileTheVoiceSideNeither
     EXPECT_TRUE (inOrder);
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (manager.getActiveCount(), 0);
+}
+
+TEST (StreamingManager, TheAudioThreadsStartAndStopTheStreamingThreadAndTheirPeriodsWakeIt)
+{
+    BankOnDisk disk (longSample (100000), 200000);
+    Context root;
+    Engine::StartOptions options;
+    options.server = &root.getServer();
+    options.usesPreferencesFile = false;
+    ASSERT_TRUE (root.startEngine (options));
+    auto& manager = root.getStreamingManager();
+    {
+        NullAudioDriver driver (*root.getAudioThreadManager());
+        driver.startDriver();
+        EXPECT_TRUE (waitFor ([&manager] { return manager.isThreadRunning(); })) << "the driver's thread starts the audio threads";
+        auto* buffer = manager.requestBuffer (disk.source(), 0, 99999, false, 0, false);
+        ASSERT_NE (buffer, nullptr);
+        EXPECT_TRUE (waitFor ([buffer] { return buffer->getFill() == StreamingBuffer::capacity; })) << buffer->getFill();
+        manager.releaseBuffer (*buffer);
+        driver.stopDriver();
+    }
+    EXPECT_FALSE (manager.isThreadRunning());
+    EXPECT_EQ (manager.getActiveCount(), 0);
+    root.stopEngine();
 }
