@@ -56,6 +56,7 @@ protected:
         shortOne.length = 1000;
         shortOne.loopOff = true;
         shortOne.source.caches = { { 0, 0, 1999 } };
+        shortOne.additionalStarts = { 500 };
         Sample longOne;
         longOne.source.dataOffset = 2000;
         longOne.source.frameCount = longFrames;
@@ -73,7 +74,7 @@ protected:
         bank.samples = { shortOne, longOne, early, backwards };
         KeyZone low { 0, 0, 0, 59, 48 };
         KeyZone high { 1, 0, 64, 127, 64 };
-        bank.multiSamples = { { "Keys", { low, high }, 0 },
+        bank.multiSamples = { { "Keys", { low, high }, 4 },
                               { "A440", { KeyZone { 0, 0, 0, 127, 69 } }, 0 },
                               { "Broken", { KeyZone { 2, 0, 0, 127, 60 } }, 0 },
                               { "Reverse", { KeyZone { 3, 0, 0, 127, 60 } }, 0 } };
@@ -317,4 +318,21 @@ TEST_F (PcmOscTest, WhatCannotPlayStartsNothingAndLeavesTheLaneIdle)
         EXPECT_EQ (state.dataSource[0], nullptr);
     }
     EXPECT_EQ (streaming.getActiveCount(), 0);
+}
+
+TEST_F (PcmOscTest, EachVoiceOfAChordStartsAtTheOffsetItsOwnSwitchChooses)
+{
+    play (keys);
+    zone().getAlternateStartOffsetParameter().setValue (Value::makeInt (1), ChangeType::direct);
+    ASSERT_EQ (zone().getAlternateStartOffset(), 1);
+    state.velocity[1] = 127;
+    auto second = lane;
+    second.index = 1;
+    second.useAlternateOffset = true; // as a velocity modulation would set it for a harder note
+    ASSERT_TRUE (osc->startNote (lane, state, 48.0f, 1.0f));
+    ASSERT_TRUE (osc->startNote (second, state, 52.0f, 1.0f));
+    EXPECT_EQ (state.startFrame[0], 0);
+    EXPECT_EQ (state.startFrame[1], 500);
+    EXPECT_EQ (state.toEnd[1], 499);
+    EXPECT_EQ (state.data[1], state.data[0] + 1000) << "the same start cache, 500 frames on";
 }
