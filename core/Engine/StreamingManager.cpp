@@ -69,13 +69,27 @@ StreamingBuffer* StreamingManager::requestBuffer (const SampleDataSourceBase& so
 
 void StreamingManager::releaseBuffer (StreamingBuffer& buffer)
 {
+    // Retried until one of the two changes lands: the streaming thread may take the buffer for a
+    // fill between a look at the state and the change, and a lost release would keep it forever.
     auto& state = buffer.getState();
-    auto expected = std::int32_t (StreamingBuffer::beingFilled);
-    if (! state.compare_exchange_strong (expected, StreamingBuffer::releasedWhileFilled))
+    auto current = state.load();
+    for (;;)
     {
-        expected = StreamingBuffer::inUse;
-        if (state.compare_exchange_strong (expected, StreamingBuffer::free))
-            activeCount.fetch_sub (1);
+        if (current == StreamingBuffer::beingFilled)
+        {
+            if (state.compare_exchange_weak (current, StreamingBuffer::releasedWhileFilled))
+                break;
+        }
+        else if (current == StreamingBuffer::inUse)
+        {
+            if (state.compare_exchange_weak (current, StreamingBuffer::free))
+            {
+                activeCount.fetch_sub (1);
+                break;
+            }
+        }
+        else
+            break;
     }
     newRequests.store (1);
 }
@@ -120,8 +134,9 @@ bool StreamingManager::serviceOneBuffer()
     if (buffer == nullptr || ! buffer->needsFill())
         return false;
 
+    // Only a buffer this thread holds is read further: the voice side may set it up anew until then.
     auto expected = std::int32_t (StreamingBuffer::inUse);
-    if (buffer->getFileDescriptor() == -1 || ! buffer->getState().compare_exchange_strong (expected, StreamingBuffer::beingFilled))
+    if (! buffer->getState().compare_exchange_strong (expected, StreamingBuffer::beingFilled))
         return true;
 
     const bool filled = fillAndNotify (*buffer);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -373,4 +374,61 @@ TEST (StreamingManager, TheAudioThreadsStartAndStopTheStreamingThreadAndTheirPer
     EXPECT_FALSE (manager.isThreadRunning());
     EXPECT_EQ (manager.getActiveCount(), 0);
     root.stopEngine();
+}
+
+TEST (StreamingManager, VoicesOnSeveralThreadsGetTheirBytesInOrderAndEveryBufferBackWhileTheThreadFills)
+{
+    // Releases that meet the thread taking the buffer for a fill must neither be lost nor count twice.
+    constexpr std::int32_t frames = 200000;
+    BankOnDisk disk (longSample (frames), 2 * frames);
+    ASSERT_NE (disk.source().getPcmFileDescriptor(), -1);
+    StreamingManager manager (3);
+    manager.numberBuffers();
+    manager.startStreaming();
+    std::atomic<int> wrongBytes { 0 };
+    std::atomic<bool> stopWaking { false };
+    std::thread periods ([&] {
+        while (! stopWaking)
+        {
+            manager.wakeIfRequested();
+            std::this_thread::sleep_for (std::chrono::microseconds (700));
+        }
+    });
+    std::vector<std::thread> voices;
+    for (int v = 0; v < 3; ++v)
+        voices.emplace_back ([&, v] {
+            for (int round = 0; round < 40; ++round)
+            {
+                const std::int32_t start = 1000 * (v + 1) + round;
+                const bool loop = round % 3 == 0;
+                auto* buffer = manager.requestBuffer (disk.source(), start, frames - 1, loop, start + 100, false);
+                if (buffer == nullptr)
+                    continue;
+                // Some play a while, some let go at once, mostly while the thread is filling.
+                const std::int64_t wanted = round % 2 == 0 ? 300000 : 4000 * round;
+                std::int64_t played = 0;
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+                while (played < wanted && std::chrono::steady_clock::now() < deadline)
+                {
+                    const auto fill = buffer->getFill();
+                    for (std::int32_t i = 0; i < fill && ! loop; i += 101)
+                        if (buffer->getData()[(buffer->getReadPosition() + i) % StreamingBuffer::capacity] != fileByte (2 * start + played + i))
+                            ++wrongBytes;
+                    played += manager.consume (*buffer, fill);
+                    if (! loop && played >= 2 * (frames - start))
+                        break;
+                    std::this_thread::yield();
+                }
+                manager.releaseBuffer (*buffer);
+            }
+        });
+    for (auto& voice : voices)
+        voice.join();
+    stopWaking = true;
+    periods.join();
+    manager.stopStreaming();
+    EXPECT_EQ (wrongBytes.load(), 0);
+    EXPECT_EQ (manager.getActiveCount(), 0);
+    for (std::int32_t i = 0; i < manager.getNumBuffers(); ++i)
+        EXPECT_EQ (manager.getBuffer (i).getState().load(), StreamingBuffer::free) << i;
 }
