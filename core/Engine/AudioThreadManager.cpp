@@ -1,6 +1,7 @@
 #include "Engine/AudioThreadManager.h"
 
 #include "Engine/Engine.h"
+#include "Engine/StreamingManager.h"
 #include "Thread/AudioThreadRegistry.h"
 #include "Thread/CpuInfo.h"
 #include "Thread/TimeCounters.h"
@@ -67,7 +68,8 @@ bool AudioThreadManager::start()
         registry->setRunning (true);
     }
 
-    // Later issues start the streaming thread here.
+    if (streamingManager != nullptr)
+        streamingManager->startStreaming();
     started.store (true);
     return false;
 }
@@ -90,6 +92,8 @@ void AudioThreadManager::stop()
     for (auto& thread : synthesisThreads)
         thread->stopThread (stopTimeoutMs);
     mixerThread->stopThread (stopTimeoutMs);
+    if (streamingManager != nullptr)
+        streamingManager->stopStreaming();
     started.store (false);
 }
 
@@ -156,7 +160,8 @@ void AudioThreadManager::renderPeriod (const float* const* input, float* const* 
         runPhasesSingleThreaded (output);
 
     resumeTiming();
-    // Later issues wake the streaming thread here when it has new requests.
+    if (streamingManager != nullptr)
+        streamingManager->wakeIfRequested();
     renderer.finishTransitionSlots();
     pauseTiming();
 

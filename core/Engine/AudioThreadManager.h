@@ -14,6 +14,7 @@ namespace Corvane
 {
 class AudioThreadRegistry;
 class Engine;
+class StreamingManager;
 
 /** Renders each audio period with five threads in step: the driver's period thread, three
     synthesis threads and one mixer thread, kept together by barriers; the period itself takes
@@ -81,6 +82,10 @@ public:
         mixer core, the workers' phases, rebalancing and the period count. */
     void renderPeriod (const float* const* input, float* const* output, float loadRatio, float headroom);
 
+    /** The streaming manager whose thread starts and stops with the workers and is woken each
+        period when it has news (null: none). */
+    void setStreamingManager (StreamingManager* manager) noexcept { streamingManager = manager; }
+
     /** The load balancer. */
     LoadBalancer& getLoadBalancer() noexcept { return loadBalancer; }
 
@@ -117,6 +122,7 @@ private:
     Renderer& renderer;
     const bool multiThreaded;
     AudioThreadRegistry* registry;
+    StreamingManager* streamingManager = nullptr;
     std::unique_ptr<Barrier> startBarrier, trackBarrier, firstSynthesisBarrier, secondSynthesisBarrier, endBarrier;
     LoadBalancer loadBalancer;
     std::array<std::unique_ptr<SynthesisThread>, LoadBalancer::numSynthesisThreads> synthesisThreads;

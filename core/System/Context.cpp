@@ -172,7 +172,7 @@ void Context::build()
     // 24.
     hvtManager = std::make_unique<HvtManager> (hvtOwner, *this, *timers, sampleBankManager.get(), SynthLimits::getMaxNumPerformanceTracks());
 
-    // 25. Stand-in in part: the streaming manager admits and counts buffers only.
+    // 25.
     streamingManager = std::make_unique<StreamingManager> (SynthLimits::getMaxNumStreamingBuffers());
     // 26. The synchronous call queue is the product context's. 27, 28: the timbre voice
     //    allocators and the vector EG pool come with their issues. 31. The wave-sequencer states
@@ -334,6 +334,7 @@ bool Context::startEngine (const Engine::StartOptions& startOptions, bool multiT
     renderer = std::make_unique<EngineRenderer> (*engine, *mixerCore);
     audioThreadManager = std::make_unique<AudioThreadManager> (*engine, *renderer, multiThreaded, &getAudioThreadRegistry());
     voicePool->initialiseVectors();
+    audioThreadManager->setStreamingManager (streamingManager.get());
     const bool started = engine->start (startOptions);
     voicePool->setEngine (engine->getSystemCost(), &audioThreadManager->getLoadBalancer());
     performanceSelect->setTaskQueue (&engine->getTaskQueue());

@@ -62,6 +62,9 @@ struct Sample
     std::vector<std::uint32_t> additionalStarts;
     std::uint32_t legatoStart = 0;
     std::uint32_t loopOnlyStart = 0;
+    std::uint32_t loopStart = 0;
+    bool loopOff = false;
+    bool gainBoost = false;
 };
 
 /** One key zone. */
@@ -129,8 +132,8 @@ struct BankBuilder
             if (s.sourceType != 0)
                 type = M::SampleSource (s.sourceType);
             auto starts = s.additionalStarts.empty() ? 0 : b.CreateVector (s.additionalStarts);
-            ss.push_back (M::CreateSample (b, type, source, s.start, 0, s.length, s.legatoStart, s.loopOnlyStart, starts,
-                                           0, 0, 0.0f, s.reverse));
+            ss.push_back (M::CreateSample (b, type, source, s.start, s.loopStart, s.length, s.legatoStart, s.loopOnlyStart, starts,
+                                           0, 0, 0.0f, s.reverse, s.loopOff, s.gainBoost));
         }
         auto root = M::CreateSampleBank (b, 0, index, b.CreateString (owner), b.CreateString (name), b.CreateVector (ms), b.CreateVector (ss));
         M::FinishSampleBankBuffer (b, root);

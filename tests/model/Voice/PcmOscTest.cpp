@@ -1,0 +1,338 @@
+// The sample oscillator: which key zone plays a key, the increment from the pitch, playing from
+// the start cache alone, streaming the rest of a long sample, and the cases that start nothing.
+#include "SampleBankBuilder.h"
+#include "WaitFor.h"
+
+#include "Engine/StreamingManager.h"
+#include "File/FileSystem.h"
+#include "Object/EditTransactionFifo.h"
+#include "SampleBank/MultiSampleBase.h"
+#include "SampleBank/MultiSampleKeyZoneBase.h"
+#include "SampleBank/MultiSampleSetVelocityZone.h"
+#include "SampleBank/SampleBankBase.h"
+#include "SampleBank/SampleBankManager.h"
+#include "SampleBank/SampleBase.h"
+#include "SampleBank/SampleDataSourceBase.h"
+#include "SampleBank/SampleStartCache.h"
+#include "Server/Server.h"
+#include "System/Context.h"
+#include "Utility/ReservedUuid.h"
+#include "Voice/PcmOsc/PcmOsc.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace SampleBankTest;
+
+namespace
+{
+constexpr std::int32_t unitIncrement = 1 << 26;
+constexpr std::int32_t longFrames = 100000;
+constexpr std::int32_t longCacheFrames = 8192;
+
+enum : std::uint32_t
+{
+    keys,      // 0..59 root 48 short; 64..127 root 64 long (a gap at 60..63)
+    a440,      // the short sample at root 69 over every key
+    broken,    // a sample whose frames run past the end of its file
+    reversed   // a reverse sample
+};
+
+Uuid multiSampleUuid (std::uint32_t index) { return ReservedUuid (0, ReservedUuid::multiSample, 5, index).toUuid(); }
+
+/** A root with one bank on disk: a short one-shot sample of 1000 frames inside its start cache,
+    a long one-shot sample of 100000 frames whose start cache holds the first 8192, and a sample
+    whose file ends early; an oscillator below the root with one multisample zone. */
+class PcmOscTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (FileSystem::getInstance()->initialise (folder.string(), false));
+        BankBuilder bank;
+        bank.index = 5;
+        Sample shortOne;
+        shortOne.source.frameCount = 1000;
+        shortOne.length = 1000;
+        shortOne.loopOff = true;
+        shortOne.source.caches = { { 0, 0, 1999 } };
+        shortOne.additionalStarts = { 500 };
+        Sample longOne;
+        longOne.source.dataOffset = 2000;
+        longOne.source.frameCount = longFrames;
+        longOne.length = longFrames;
+        longOne.loopOff = true;
+        longOne.source.caches = { { 2032, 2000, 2000 + 2 * longCacheFrames - 1 } };
+        Sample early;
+        early.source.dataOffset = 190000;
+        early.source.frameCount = longFrames;
+        early.length = longFrames;
+        early.loopOff = true;
+        early.source.caches = { { 2032 + 2 * longCacheFrames + 32, 190000, 190000 + 8191 } };
+        Sample backwards = shortOne;
+        backwards.reverse = true;
+        bank.samples = { shortOne, longOne, early, backwards };
+        KeyZone low { 0, 0, 0, 59, 48 };
+        KeyZone high { 1, 0, 64, 127, 64 };
+        bank.multiSamples = { { "Keys", { low, high }, 4 },
+                              { "A440", { KeyZone { 0, 0, 0, 127, 69 } }, 0 },
+                              { "Broken", { KeyZone { 2, 0, 0, 127, 60 } }, 0 },
+                              { "Reverse", { KeyZone { 3, 0, 0, 127, 60 } }, 0 } };
+        bank.write (FileSystem::getInstance()->getCollectionsPath(), 202000);
+
+        root = std::make_unique<Context>();
+        ASSERT_EQ (root->getSampleBankManager()->getKeys().size(), 1u);
+        osc = std::make_unique<PcmOsc>();
+        root->getServer().addChild (osc.get());
+        osc->getMultiSampleSet().getZones().createChildren (0, 1, ChangeType::direct);
+        lane.streaming = &streaming;
+        lane.editQueue = &root->getEditTransactionFifo();
+        lane.cacheUser = this;
+        state.velocity[0] = 127;
+    }
+
+    void TearDown() override
+    {
+        osc.reset();
+        root.reset();
+    }
+
+    MultiSampleSetVelocityZone& zone()
+    {
+        return dynamic_cast<MultiSampleSetVelocityZone&> (*osc->getMultiSampleSet().getZone (0));
+    }
+
+    /** Chooses the multisample and waits until its start caches are in memory. */
+    void play (std::uint32_t multiSample)
+    {
+        zone().getMultiSampleParameter().setValue (Value::makeUuid (multiSampleUuid (multiSample)), ChangeType::direct);
+        osc->deactivate();
+        osc->activate (nullptr, false);
+        if (multiSample == reversed)
+            return;
+        auto* chosen = this->multiSample (multiSample);
+        ASSERT_NE (chosen, nullptr);
+        for (int i = 0; i < chosen->getNumKeyZones(); ++i)
+        {
+            auto* cache = chosen->getKeyZone (i)->getSample()->getDataSource()->findStartCache (0, false);
+            ASSERT_NE (cache, nullptr);
+            ASSERT_TRUE (CorvaneTest::waitFor ([cache] { return cache->getLoadStatus() == PoolObject::loaded; })) << i;
+        }
+    }
+
+    MultiSampleBase* multiSample (std::uint32_t index) { return root->getSampleBankManager()->findSampleBank (multiSampleUuid (0))->getMultiSample (int (index)); }
+
+    SampleStartCache* cacheOf (int sample)
+    {
+        return root->getSampleBankManager()->findSampleBank (multiSampleUuid (0))->getSample (sample)->getDataSource()->findStartCache (0, false);
+    }
+
+    TemporaryFolder folder;
+    std::unique_ptr<Context> root;
+    std::unique_ptr<PcmOsc> osc;
+    StreamingManager streaming { 2 };
+    PcmOsc::Lane lane;
+    PcmVoiceState state;
+};
+} // namespace
+
+TEST_F (PcmOscTest, AKeyZoneHoldsTheKeysFromItsBottomToItsTopAndAGapHoldsNone)
+{
+    play (keys);
+    auto& keyed = *multiSample (keys);
+    struct Case
+    {
+        std::int32_t key;
+        std::int32_t zone; // -1: none
+    };
+    for (const auto& c : { Case { 0, 0 }, Case { 59, 0 }, Case { 60, -1 }, Case { 63, -1 }, Case { 64, 1 }, Case { 127, 1 }, Case { -1, -1 } })
+    {
+        auto* found = PcmOsc::findKeyZone (keyed, c.key);
+        EXPECT_EQ (found, c.zone < 0 ? nullptr : keyed.getKeyZone (c.zone)) << c.key;
+    }
+
+    // A key in the gap starts nothing.
+    EXPECT_FALSE (osc->startNote (lane, state, 61.0f, 1.0f));
+    EXPECT_EQ (state.data[0], nullptr);
+}
+
+TEST_F (PcmOscTest, TheIncrementFollowsTheKeyUnlessThePitchIsFixedAndTheFrequencyOffsetIsLinearInHertz)
+{
+    play (keys);
+    // Root 48: the root plays at the recorded speed, an octave up at twice it.
+    ASSERT_TRUE (osc->startNote (lane, state, 48.0f, 1.0f));
+    EXPECT_EQ (state.increment[0], unitIncrement);
+    EXPECT_EQ (state.previousIncrement[0], unitIncrement);
+    osc->releaseLane (lane, state);
+    ASSERT_TRUE (osc->startNote (lane, state, 36.0f, 1.0f));
+    EXPECT_EQ (state.increment[0], unitIncrement / 2);
+
+    PcmOscInitOverrides fixed;
+    fixed.multiSample = multiSample (keys);
+    fixed.fixedPitch = PcmOscInitOverrides::on;
+    ASSERT_TRUE (osc->startStep (lane, state, 36.0f, fixed));
+    EXPECT_EQ (state.increment[0], unitIncrement) << "every key at the root's pitch";
+
+    // The pitch moves: the increment follows on the next update.
+    PcmVoiceState::Lanes<float> pitch { 60.0f, 0, 0, 0 };
+    state.pitch = &pitch;
+    osc->releaseLane (lane, state);
+    ASSERT_TRUE (osc->startNote (lane, state, 48.0f, 1.0f));
+    EXPECT_EQ (state.increment[0], 2 * unitIncrement);
+    state.pitch = nullptr;
+
+    // A sample pitch of 0 (root 69): +10.0 Hz adds 10/440 of the recorded speed; 0 adds nothing.
+    play (a440);
+    osc->releaseLane (lane, state);
+    ASSERT_TRUE (osc->startNote (lane, state, 69.0f, 1.0f));
+    EXPECT_EQ (state.samplePitch[0], 0);
+    EXPECT_EQ (state.increment[0], unitIncrement);
+    lane.frequencyOffset = 100;
+    osc->updateIncrement (lane, state, false);
+    EXPECT_NEAR (state.increment[0], unitIncrement + unitIncrement * 10.0 / 440.0, 1.0);
+
+    // Far above: the offset stops at +69 semitones and the ratio below 16.
+    lane.frequencyOffset = 0;
+    osc->releaseLane (lane, state);
+    ASSERT_TRUE (osc->startNote (lane, state, 127.0f, 1.0f));
+    EXPECT_EQ (state.increment[0], 268435455 * 4);
+}
+
+TEST_F (PcmOscTest, AOneShotInsideItsStartCachePlaysFromMemoryAndEndsAtItsLastFrame)
+{
+    play (keys);
+    lane.periodCount = 40;
+    ASSERT_TRUE (osc->startNote (lane, state, 48.0f, 0.5f));
+    EXPECT_EQ (state.stream[0], nullptr) << "no stream needed";
+    EXPECT_EQ (streaming.getActiveCount(), 0);
+    std::int32_t cached = 0;
+    EXPECT_EQ (state.data[0], cacheOf (0)->getData());
+    EXPECT_EQ (state.data[0], state.dataSource[0]->getStartData (0, cached, false));
+    EXPECT_EQ (state.toEnd[0], 999);
+    EXPECT_EQ (state.loopLength[0], 0);
+    EXPECT_EQ (state.loopPitchFactor[0], 1.0f);
+    EXPECT_EQ (state.startTick[0], 40);
+    EXPECT_FLOAT_EQ (state.gain1[0], 0.5f);
+    EXPECT_EQ (state.gain2[0], 0.0f) << "mono";
+    EXPECT_EQ (state.scrambleWord[0], 0x5A3C) << "the maker's bank is scrambled";
+
+    EXPECT_TRUE (osc->advance (lane, state, 5000)) << "the start period always plays";
+    lane.periodCount = 41;
+    EXPECT_TRUE (osc->advance (lane, state, 998));
+    EXPECT_FALSE (osc->advance (lane, state, 999));
+    EXPECT_TRUE (PcmOsc::hasEnded (state, 999, 0));
+    state.waveSequence[0] = 1;
+    EXPECT_FALSE (PcmOsc::hasEnded (state, 999, 0)) << "a wave sequence ends its steps itself";
+}
+
+TEST_F (PcmOscTest, ALongSampleStreamsItsRestAndTellsTheStreamWhatWasPlayedAcrossARefill)
+{
+    play (keys);
+    auto* cache = cacheOf (1);
+    const auto usesBefore = cache->getUseCount();
+    ASSERT_TRUE (osc->startNote (lane, state, 64.0f, 1.0f));
+    auto* stream = state.stream[0];
+    ASSERT_NE (stream, nullptr);
+    EXPECT_EQ (state.framesCached[0], longCacheFrames);
+    EXPECT_EQ (stream->getNextFrame(), longCacheFrames) << "the stream starts where the cache ends";
+    EXPECT_EQ (stream->getEndFrame(), longFrames - 1);
+    EXPECT_FALSE (stream->isLooping());
+    root->getEditTransactionFifo().processAll();
+    EXPECT_EQ (cache->getUseCount(), usesBefore + 1) << "the start cache is held while the lane plays";
+
+    while (streaming.serviceOneBuffer())
+        ;
+    ASSERT_EQ (stream->getFill(), StreamingBuffer::capacity);
+
+    // 40000 frames past the cache: their bytes go back to the ring, which takes more from disk.
+    lane.periodCount = 1;
+    EXPECT_TRUE (osc->advance (lane, state, longCacheFrames + 40000));
+    EXPECT_EQ (stream->getFill(), StreamingBuffer::capacity - 80000);
+    EXPECT_TRUE (stream->needsFill());
+    while (streaming.serviceOneBuffer())
+        ;
+    const std::int32_t afterRefill = StreamingBuffer::capacity - 80000 + (2 * (longFrames - longCacheFrames) - StreamingBuffer::capacity);
+    EXPECT_EQ (stream->getFill(), afterRefill) << "the rest of the sample";
+    EXPECT_EQ (stream->getFramesLeft(), 0);
+    const auto filePosition = 2000 + 2 * std::int64_t (longCacheFrames + 40000);
+    EXPECT_EQ (stream->getData()[stream->getReadPosition()], std::uint8_t (filePosition * 7));
+    EXPECT_EQ (stream->getData()[(stream->getReadPosition() + 99) % StreamingBuffer::capacity], std::uint8_t ((filePosition + 99) * 7));
+
+    // Later reports give back only what is new.
+    EXPECT_TRUE (osc->advance (lane, state, longCacheFrames + 50000));
+    EXPECT_EQ (stream->getFill(), afterRefill - 20000);
+    EXPECT_TRUE (osc->advance (lane, state, longCacheFrames + 50000));
+    EXPECT_EQ (stream->getFill(), afterRefill - 20000);
+    EXPECT_FALSE (osc->advance (lane, state, longFrames - 1)) << "the end of a one-shot";
+
+    osc->releaseLane (lane, state);
+    EXPECT_EQ (state.stream[0], nullptr);
+    EXPECT_EQ (streaming.getActiveCount(), 0);
+    root->getEditTransactionFifo().processAll();
+    EXPECT_EQ (cache->getUseCount(), usesBefore);
+}
+
+TEST_F (PcmOscTest, AStreamWhoseReadFailsEndsItsVoiceOnceThePlayedBytesAreUsedUp)
+{
+    play (broken);
+    ASSERT_TRUE (osc->startNote (lane, state, 60.0f, 1.0f));
+    auto* stream = state.stream[0];
+    ASSERT_NE (stream, nullptr);
+    EXPECT_TRUE (streaming.serviceOneBuffer());
+    EXPECT_TRUE (stream->hasFailed());
+
+    lane.periodCount = 1;
+    EXPECT_TRUE (osc->advance (lane, state, 100)) << "still inside the start cache";
+    EXPECT_FALSE (osc->advance (lane, state, 8192 + 10)) << "past it nothing more will come";
+    osc->releaseLane (lane, state);
+    EXPECT_EQ (streaming.getActiveCount(), 0) << "the buffer goes back";
+}
+
+TEST_F (PcmOscTest, WhatCannotPlayStartsNothingAndLeavesTheLaneIdle)
+{
+    StreamingManager none (0);
+    struct Case
+    {
+        const char* what;
+        std::uint32_t multiSample;
+        float key;
+        std::uint8_t zoneIndex;
+        StreamingManager* streaming;
+        bool reverseOneShot;
+    };
+    for (const auto& c : { Case { "no zone", keys, 48.0f, 3, &streaming, false },
+                           Case { "no key zone", keys, 61.0f, 0, &streaming, false },
+                           Case { "a negative key", keys, -1.0f, 0, &streaming, false },
+                           Case { "no stream to spare", keys, 64.0f, 0, &none, false },
+                           Case { "a reverse sample", reversed, 60.0f, 0, &streaming, false },
+                           Case { "a reverse one-shot zone", keys, 48.0f, 0, &streaming, true } })
+    {
+        SCOPED_TRACE (c.what);
+        play (c.multiSample);
+        zone().getReverseOneShotParameter().setValue (Value::makeInt (c.reverseOneShot ? 1 : 0), ChangeType::direct);
+        lane.streaming = c.streaming;
+        state.zoneIndex[0] = c.zoneIndex;
+        EXPECT_FALSE (osc->startNote (lane, state, c.key, 1.0f));
+        EXPECT_EQ (state.data[0], nullptr);
+        EXPECT_EQ (state.stream[0], nullptr);
+        EXPECT_EQ (state.dataSource[0], nullptr);
+    }
+    EXPECT_EQ (streaming.getActiveCount(), 0);
+}
+
+TEST_F (PcmOscTest, EachVoiceOfAChordStartsAtTheOffsetItsOwnSwitchChooses)
+{
+    play (keys);
+    zone().getAlternateStartOffsetParameter().setValue (Value::makeInt (1), ChangeType::direct);
+    ASSERT_EQ (zone().getAlternateStartOffset(), 1);
+    state.velocity[1] = 127;
+    auto second = lane;
+    second.index = 1;
+    second.useAlternateOffset = true; // as a velocity modulation would set it for a harder note
+    ASSERT_TRUE (osc->startNote (lane, state, 48.0f, 1.0f));
+    ASSERT_TRUE (osc->startNote (second, state, 52.0f, 1.0f));
+    EXPECT_EQ (state.startFrame[0], 0);
+    EXPECT_EQ (state.startFrame[1], 500);
+    EXPECT_EQ (state.toEnd[1], 499);
+    EXPECT_EQ (state.data[1], state.data[0] + 1000) << "the same start cache, 500 frames on";
+}
