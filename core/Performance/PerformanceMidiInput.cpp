@@ -42,6 +42,15 @@ MidiMessage transposed (const MidiMessage& message, std::int32_t transpose, std:
     return MidiMessage (bytes, std::max (1, std::min (3, message.getRawDataSize())));
 }
 
+/** True while the track's slot holds its sound. Every track reached here sits in a slot of the
+    performance's "Tracks", so the parent needs no checked cast (the MIDI path asks this for
+    every track of every message). */
+bool isTrackActive (const Track& track) noexcept
+{
+    const auto* slot = static_cast<const DynamicTrack*> (track.getParent());
+    return slot != nullptr && slot->isActiveOrDeactivating();
+}
+
 MidiMessage makeMessage (std::uint8_t status, std::int32_t data1, std::int32_t data2)
 {
     const std::uint8_t bytes[3] = { status, static_cast<std::uint8_t> (data1), static_cast<std::uint8_t> (data2) };
@@ -78,14 +87,14 @@ std::int32_t PerformanceMidiInput::keyOffsetFor (const MidiMessageContext& origi
 
 std::int32_t PerformanceMidiInput::trackChannel (Track& track) const
 {
-    if (! track.isActive())
+    if (! isTrackActive (track))
         return -1;
     return track.getUseGlobalMidiChannel().getStoredInt() != 0 ? performance.getGlobalMidiChannel() : track.getMidiInputChannel().getStoredInt();
 }
 
 bool PerformanceMidiInput::listensOnGlobalChannel (Track& track) const
 {
-    return track.isActive()
+    return isTrackActive (track)
         && (track.getUseGlobalMidiChannel().getStoredInt() != 0 || track.getMidiInputChannel().getStoredInt() == performance.getGlobalMidiChannel());
 }
 
@@ -321,7 +330,7 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
 
 bool PerformanceMidiInput::noteOnToTrack (const MidiMessageContext& origin, const MidiMessage& message, Track& track)
 {
-    if (! track.isActive())
+    if (! isTrackActive (track))
         return false;
     const auto velocity = message.getByte (2) == 0 ? 64 : message.getByte (2);
     if (velocity < track.getVelocityZone().getMin().getStoredInt() || velocity > track.getVelocityZone().getMax().getStoredInt())
@@ -404,7 +413,7 @@ void PerformanceMidiInput::stopNotes (bool snap, bool globalChannelOnly)
     {
         auto* slot = static_cast<DynamicTrack*> (performance.getTracks().getChild (i));
         auto* track = performance.getTrackAt (i);
-        if (track == nullptr || slot->getType() != DynamicTrack::instrument || ! track->isActive())
+        if (track == nullptr || slot->getType() != DynamicTrack::instrument || ! isTrackActive (*track))
             continue;
         if (globalChannelOnly && ! listensOnGlobalChannel (*track))
             continue;
