@@ -10,6 +10,7 @@
 #include "Mixer/DynamicTrack.h"
 #include "Mixer/SoundingTrackData.h"
 #include "Performance/Performance.h"
+#include "Sequencing/Arpeggiator/ArpeggiatorSlot.h"
 #include "System/Context.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,34 @@ TEST_F (MidiFixture, WhenTheHeldNoteListIsFullAFurtherNoteOnIsNotPlayedAndEveryS
     EXPECT_EQ (heard (0), Notes {});
     EXPECT_EQ (held(), 0u);
     performance.getMidiInput().getHeldNotes().swapStorage (small);
+}
+
+TEST_F (MidiFixture, APlayingArpeggiatorTakesTheKeysAndItsNotesReachTheTracks)
+{
+    addTracks (1);
+    auto* type = dynamic_cast<ServerObject*> (performance.getArpeggiator().getChildByName ("Type"));
+    ASSERT_NE (type, nullptr);
+    type->setValue (Value::makeInt (DynamicArpeggiator::standard), ChangeType::direct);
+    ASSERT_NE (performance.getArpeggiator().getSlot(), nullptr);
+    performance.getArpeggiator().getSlot()->getEnable().setValue (Value::makeInt (1), ChangeType::direct);
+    ASSERT_TRUE (performance.getArpeggiator().isArpeggiatorActive());
+
+    // The arpeggiator gets the key and keeps an entry of its own (here it passes the key on, its
+    // settings reaching its engine only with a tick); one note-off ends both entries.
+    noteOn (60);
+    ASSERT_EQ (held(), 2u);
+    EXPECT_TRUE (performance.getMidiInput().getHeldNotes()[0].target == nullptr || performance.getMidiInput().getHeldNotes()[1].target == nullptr);
+    EXPECT_EQ (performance.getArpeggiator().getSlot()->getChannelValues().heldNotes, (Notes { 60 }));
+    noteOff (60);
+    EXPECT_EQ (held(), 0u);
+    EXPECT_EQ (performance.getArpeggiator().getSlot()->getChannelValues().heldNotes, Notes {});
+
+    // What the arpeggiator plays takes the performance's way to the tracks, and ends there.
+    performance.getArpeggiator().sendMidiMessage (message (0x90, 64, 90));
+    EXPECT_EQ (heard (0), (Notes { 64 }));
+    performance.getArpeggiator().sendMidiMessage (message (0x80, 64, 0));
+    EXPECT_EQ (heard (0), Notes {});
+    EXPECT_EQ (performance.getArpeggiator().getOwnerChannelValues(), &performance.getFirstChannelValues());
 }
 
 TEST_F (MidiFixture, HeldInstrumentTracksGiveOneBitPerInstrumentTrack)
