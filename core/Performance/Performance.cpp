@@ -539,6 +539,11 @@ void Performance::deactivateTracks()
 
 void Performance::resetControllers()
 {
+    for (auto* values : { &channelValues, &latchedChannelValues })
+        if (auto* prototype = ChannelValuesPrototype::getInstance())
+            values->assign (*prototype);
+    channelValues.clearSuppressedNotes();
+    arpeggiator.getArpeggiator().reset();
     audioInputs.resetControllerStates();
     audioOutputs.resetControllerStates();
 }

@@ -184,7 +184,8 @@ public:
                          HvtManager::SlotOutputBlock& output) override;
     /** The number of uses held. */
     std::int32_t getUseCount() const noexcept { return PoolObject::getUseCount(); }
-    /** Both controller states of every audio channel take the prototype's values.
+    /** Both channel values and both controller states of every audio channel take the
+        prototype's values, the note-offs Hold kept back are forgotten and the arpeggiator reset.
         Stand-in in part: the tracks' controller reset joins with the tracks' MIDI entry. */
     void resetControllers() override;
     /** Leaves the slot: the tracks' sounds are released, the slot's mixer chain emptied, its
