@@ -166,6 +166,7 @@ void HvtManager::timerCallback()
         previous = heldPerformances[static_cast<std::size_t> (otherSlot (currentSlot))];
 
     const auto slot = pendingSlot;
+    installed->prepareActivation (slot);
     // Activated on the engine thread before the slot shows it, so that no period ticks a machine
     // that is still being set up.
     onEngineThread ([this, installed, slot] {
@@ -274,6 +275,11 @@ void HvtManager::mixPerformances()
 void HvtManager::forwardMidiEvent (const MidiMessage& message)
 {
     forEachSlot (Visit::sounding, [&] (Occupant& held, std::int32_t) { held.handleMidiMessage (message); });
+}
+
+void HvtManager::forwardMidiEvent (const MidiMessageContext& origin, const MidiMessage& message, std::int32_t flag)
+{
+    forEachSlot (Visit::sounding, [&] (Occupant& held, std::int32_t) { held.receiveMidi (origin, message, flag); });
 }
 
 void HvtManager::resetPerformancesSubRate() { forEachSlot (Visit::sounding, [] (Occupant& held, std::int32_t) { held.resetSubRate(); }); }

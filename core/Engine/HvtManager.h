@@ -13,6 +13,7 @@
 namespace Corvane
 {
 class MidiMessage;
+struct MidiMessageContext;
 class ProductContext;
 class SharedTimerThreadManager;
 struct StealRequest;
@@ -84,7 +85,10 @@ public:
 
         /** Makes it current again (its machine's `reactivate`, derived state updated, product told). */
         virtual void reactivateAsCurrent() { getMachine().reactivate(); }
-        /** Fills the slot's blocks and activates its machine. */
+        /** On the manager's thread, before `activateInSlot`: what activation needs is made ready,
+            so that the engine thread allocates nothing; nothing by default. */
+        virtual void prepareActivation (std::int32_t /*slot*/) {}
+        /** Fills the slot's blocks and activates its machine (on the engine thread). */
         virtual void activateInSlot (std::int32_t slot, std::int32_t mode, SlotSubRateBlock& subRate, SlotOutputBlock& output) = 0;
         /** Leaves the slot; its machine is reset to Idle. */
         virtual void deactivateFromSlot() { getMachine().resetToIdle(); }
@@ -111,6 +115,8 @@ public:
         virtual void mix (SlotOutputBlock& /*output*/) {}
         /** A MIDI message for the performance. */
         virtual void handleMidiMessage (const MidiMessage& /*message*/) {}
+        /** A MIDI message for the performance with its origin; `flag` goes to its Hold step. */
+        virtual void receiveMidi (const MidiMessageContext& /*origin*/, const MidiMessage& /*message*/, std::int32_t /*flag*/) {}
         /** The sub-rate reset. */
         virtual void resetSubRate() {}
         /** The controller reset. */
@@ -216,6 +222,8 @@ public:
     void mixPerformances();
     /** A MIDI message for every sounding performance, the previous one included. */
     void forwardMidiEvent (const MidiMessage& message);
+    /** A MIDI message with its origin for every sounding performance, the previous one included. */
+    void forwardMidiEvent (const MidiMessageContext& origin, const MidiMessage& message, std::int32_t flag);
     /** The sub-rate reset of every sounding performance. */
     void resetPerformancesSubRate();
     /** The controller reset of every sounding performance. */

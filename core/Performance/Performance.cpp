@@ -13,6 +13,8 @@
 #include "Mixer/MixerSignalSelector.h"
 #include "Mixer/OutputBusSelector.h"
 #include "Mixer/SoundingTrackData.h"
+#include "MIDI/MidiSyncManager.h"
+#include "System/SystemPreferences.h"
 #include "Object/SynchronousCallQueue.h"
 #include "Object/ProductContext.h"
 #include "Parameter/Descriptors/BPMParameterDescriptor.h"
@@ -20,12 +22,14 @@
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
 #include "Parameter/Descriptors/ObjectIdParameterDescriptor.h"
+#include "Performance/ChannelValuesPrototype.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ProductPanel.h"
 #include "Performance/ProgressManager.h"
 #include "Pool/BackgroundLoader.h"
 #include "Pool/DynamicObjectPoolBase.h"
 #include "Performance/ScaleAndKey.h"
+#include "API/Message/ServerMessages.pb.h"
 #include "Server/Server.h"
 #include "Server/UndoNotificationPublisher.h"
 #include "System/Context.h"
@@ -95,7 +99,7 @@ Performance::Performance (const char* name, ProductContext& context)
     : StorableServerObject (name),
       DynamicModulatorOwner (*this, nullptr, "Modulation Source Performance", 311, 438, "Performance"),
       product (context),
-      transition (std::make_unique<Transition> (transitionEnvironmentOf (context))),
+      transition (std::make_unique<Transition> (transitionEnvironmentOf (context), *this)),
       undoManager (undoLimitOfProduct(), 0),
       progress ("Loading Performance Data", 100),
       orreryPhysics (productHasOrreryPhysics())
@@ -535,24 +539,52 @@ void Performance::deactivateTracks()
 
 void Performance::resetControllers()
 {
+    for (auto* values : { &channelValues, &latchedChannelValues })
+        if (auto* prototype = ChannelValuesPrototype::getInstance())
+            values->assign (*prototype);
+    channelValues.clearSuppressedNotes();
+    arpeggiator.getArpeggiator().reset();
     audioInputs.resetControllerStates();
     audioOutputs.resetControllerStates();
 }
 
-void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::SlotSubRateBlock& block, HvtManager::SlotOutputBlock& output)
+void Performance::prepareActivation (std::int32_t)
 {
     hasEngineShares = findEngineShares();
-    runOnEngine ([&] {
-        lastActivatedSlot.store (slot);
-        engineSlot.store (slot);
-        transition->activate();
-        block.outputGain = transition->getOutputGain();
-        block.cut = false;
-        slotOutput = &output;
-        output.active = true;
-        handTracksEngineShares (0, tracks.getNumChildren(), true);
-    });
+    if (preparedHeldNotes.capacity() == 0)
+        preparedHeldNotes = HeldNoteList::makeStorage (static_cast<std::size_t> (SynthLimits::getMaxNumPerformanceTracks()) * 128);
+    auto* context = dynamic_cast<Context*> (&product);
+    syncManager = context != nullptr ? &context->getMidiSyncManager() : nullptr;
+    if (context != nullptr)
+        if (auto* engine = dynamic_cast<Engine*> (context->getEngine()); engine != nullptr && engine->getSystemPreferences() != nullptr)
+        {
+            auto& preferences = *engine->getSystemPreferences();
+            attachSystemMidiSettings (&preferences.globalChannel, &preferences.getDebugSettings().forceInTrackMidiChannel);
+        }
+}
+
+void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::SlotSubRateBlock& block, HvtManager::SlotOutputBlock& output)
+{
+    // Called on the engine thread: everything that allocates was done by `prepareActivation`.
+    lastActivatedSlot.store (slot);
+    transition->activate();
+    if (syncManager != nullptr)
+        syncManager->setSlotTempo (slot, static_cast<float> (tempo.getStoredInt()) * 0.01f);
+    engineSlot.store (slot);
+    arpeggiator.setOwnerActive (true);
+    arpeggiator.getArpeggiator().activate();
+    handTracksEngineShares (0, tracks.getNumChildren(), true);
+    block.outputGain = transition->getOutputGain();
+    block.cut = false;
+    block.hold = false;
+    slotOutput = &output;
+    output.active = true;
     routingChanged.store (true);
+    recomputeKeyOffset();
+    midiInput.getHeldNotes().swapStorage (preparedHeldNotes);
+    midiInput.getHeldNotes().clear();
+    if (auto* productBase = ProductBase::getInstance())
+        productBase->performanceActivated (*this);
 }
 
 void Performance::deactivateFromSlot()
@@ -563,16 +595,86 @@ void Performance::deactivateFromSlot()
     for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
             track->releaseSounding (false);
-    runOnEngine ([this] {
-        handTracksEngineShares (0, tracks.getNumChildren(), false);
-        const auto slot = engineSlot.exchange (-1);
-        if (hasEngineShares && engineShares.mixer != nullptr && slot >= 0)
-            engineShares.mixer->clearMixerChain (slot);
-        if (slotOutput != nullptr)
-            slotOutput->active = false;
-        slotOutput = nullptr;
-        transition->resetToIdle();
-    });
+    std::vector<HeldNoteList::HeldNote> storage;
+    runOnEngine ([this, &storage] { deactivateOnEngine (storage); });
+    // The storage is kept for the next activation; what the engine handed back is freed here.
+    if (preparedHeldNotes.capacity() == 0)
+        preparedHeldNotes.swap (storage);
+}
+
+void Performance::deactivateOnEngine (std::vector<HeldNoteList::HeldNote>& storage)
+{
+    midiInput.getHeldNotes().clear();
+    midiInput.clearNoteSeen();
+    for (auto* values : { &channelValues, &latchedChannelValues })
+    {
+        if (auto* prototype = ChannelValuesPrototype::getInstance())
+            values->assign (*prototype);
+        values->clearSuppressedNotes();
+    }
+    handTracksEngineShares (0, tracks.getNumChildren(), false);
+    arpeggiator.getArpeggiator().deactivate();
+    arpeggiator.setOwnerActive (false);
+    const auto slot = engineSlot.exchange (-1);
+    if (hasEngineShares && engineShares.mixer != nullptr && slot >= 0)
+        engineShares.mixer->clearMixerChain (slot);
+    if (slotOutput != nullptr)
+        slotOutput->active = false;
+    slotOutput = nullptr;
+    transition->resetToIdle();
+    midiInput.getHeldNotes().swapStorage (storage);
+}
+
+//==============================================================================
+void Performance::receiveMidi (const MidiMessageContext& origin, const MidiMessage& message, std::int32_t flag)
+{
+    if (engineSuspendCount.load() > 0)
+        return;
+    midiInput.receiveMidi (origin, message, flag);
+}
+
+void Performance::latchChannelValues()
+{
+    if (engineSuspendCount.load() > 0)
+        return;
+    latchedChannelValues.copyAll (channelValues);
+}
+
+void Performance::attachSystemMidiSettings (const IntParameter* globalChannel, const IntParameter* forcedTrackChannel) noexcept
+{
+    systemGlobalChannel = globalChannel;
+    systemForcedTrackChannel = forcedTrackChannel;
+}
+
+std::int32_t Performance::getGlobalMidiChannel() const noexcept
+{
+    return systemGlobalChannel != nullptr ? std::clamp (systemGlobalChannel->getStoredInt(), 0, 15) : 0;
+}
+
+std::int32_t Performance::getForcedTrackMidiChannel() const noexcept
+{
+    return systemForcedTrackChannel != nullptr ? systemForcedTrackChannel->getStoredInt() : -1;
+}
+
+Track* Performance::getTrackAt (std::int32_t index) const
+{
+    auto* slot = static_cast<DynamicTrack*> (tracks.getChild (index));
+    return slot != nullptr ? slot->getTypedObject() : nullptr;
+}
+
+void Performance::startHoldingWhenReleased()
+{
+    if (transition->getState() == HvtStateMachine::inactive && midiInput.areAllNotesReleased())
+        transition->startHold();
+}
+
+void Performance::snapAudioOutputs() { ServerObject::flushParameterSmoothing (&audioOutputs, &product, true); }
+
+void Performance::getHeldInstrumentTracks (std::vector<bool>& bits)
+{
+    const RecursiveSharedMutex::ScopedReadLock lock (product.getObjectTreeLock());
+    bits.assign (static_cast<std::size_t> (countTracksOfType (DynamicTrack::instrument)), false);
+    runOnEngine ([this, &bits] { midiInput.getHeldInstrumentTracks (bits); });
 }
 
 void Performance::signalsAdded (std::int32_t index, std::int32_t count)
@@ -645,6 +747,21 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
             track->tickTrack();
 
+    // Hold going off lets go of what it kept back; a released performance whose notes have
+    // ended starts holding.
+    const bool holdOn = hold.getStoredInt() != 0;
+    if (holdOn != block.hold)
+    {
+        block.hold = holdOn;
+        if (! holdOn)
+            midiInput.releaseHeldNotes();
+    }
+    startHoldingWhenReleased();
+    if (syncManager != nullptr && engineSlot.load() >= 0)
+        syncManager->setSlotTempo (engineSlot.load(), static_cast<float> (tempo.getStoredInt()) * 0.01f);
+
+    arpeggiator.getArpeggiator().process();
+
     HvtManager::Occupant::tickSubRate (block);
 
     const bool soloActive = isSoloActive();
@@ -659,53 +776,78 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     }
 }
 
-void Performance::transitionHousekeeping (HvtStateMachine::State)
+void Performance::transitionHousekeeping (HvtStateMachine::State) { flushAndPublish(); }
+
+bool Performance::flushAndPublish()
 {
-    if (takeRoutingChanged())
-        rebuildRouting();
+    // Stand-in in part: the tracks' pending engine-side notifications join with the tracks'
+    // engine state; only the routing half is done here.
+    if (! routingChanged.exchange (false))
+        return false;
+    rebuildRouting();
+    return true;
+}
+
+bool Performance::publishMixerFeedback (const std::vector<MixerSignalSelector*>& objects)
+{
+    auto* server = dynamic_cast<Server*> (product.getObjectServer());
+    if (server == nullptr || ! server->isRunning())
+        return false;
+
+    ZubiProtocolMessage::ServerPublishMessage message;
+    message.set_object_id (1);
+    auto& feedback = *message.mutable_performance_mixer_feedback();
+    for (const auto* object : objects)
+        feedback.add_feedback_object_id (object->getId());
+    server->publish (message);
+    return true;
 }
 
 void Performance::rebuildRouting()
 {
-    const auto slot = engineSlot.load();
-    if (slot < 0 || ! hasEngineShares)
-        return;
-
-    // The sounds, per track the current one first, are taken on the engine, where they change.
+    auto& scratch = routingScratch;
     const auto numTracks = tracks.getNumChildren();
-    std::vector<Track*> kinds (static_cast<std::size_t> (numTracks), nullptr);
-    std::vector<std::int32_t> firstSound (static_cast<std::size_t> (numTracks) + 1, 0);
-    std::vector<SoundingTrackData*> sounds;
-    sounds.reserve (static_cast<std::size_t> (numTracks) * (1 + Track::maxHeldSounds));
+    const auto numBuses = buses.getNumChildren();
+    const auto maxSounds = static_cast<std::size_t> (numTracks) * (1 + Track::maxHeldSounds);
+    scratch.kinds.assign (static_cast<std::size_t> (numTracks), nullptr);
+    scratch.firstSound.assign (static_cast<std::size_t> (numTracks) + 1, 0);
+    scratch.sounds.clear();
+    scratch.sounds.reserve (maxSounds);
     for (std::int32_t i = 0; i < numTracks; ++i)
         if (auto* dynamicTrack = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
-            kinds[static_cast<std::size_t> (i)] = dynamicTrack->getTypedObject();
+            scratch.kinds[static_cast<std::size_t> (i)] = dynamicTrack->getTypedObject();
+
+    // The sounds, per track the current one first, are taken on the engine, where they change.
     runOnEngine ([&] {
         for (std::int32_t i = 0; i < numTracks; ++i)
         {
-            firstSound[static_cast<std::size_t> (i)] = static_cast<std::int32_t> (sounds.size());
-            auto* track = kinds[static_cast<std::size_t> (i)];
+            scratch.firstSound[static_cast<std::size_t> (i)] = static_cast<std::int32_t> (scratch.sounds.size());
+            auto* track = scratch.kinds[static_cast<std::size_t> (i)];
             if (track == nullptr)
                 continue;
             if (auto* current = track->getCurrentSoundingData())
-                sounds.push_back (current);
+                scratch.sounds.push_back (current);
             for (const auto& held : track->getHeldSoundingData())
-                if (sounds.size() < sounds.capacity())
-                    sounds.push_back (held.get());
+                if (scratch.sounds.size() < scratch.sounds.capacity())
+                    scratch.sounds.push_back (held.get());
         }
-        firstSound.back() = static_cast<std::int32_t> (sounds.size());
+        scratch.firstSound.back() = static_cast<std::int32_t> (scratch.sounds.size());
     });
 
     // Vertices: the sounds in track order, then the buses. A track's first sound stands for it.
-    const auto numSounds = static_cast<std::int32_t> (sounds.size());
-    const auto numBuses = buses.getNumChildren();
-    std::vector<std::vector<std::int32_t>> edges (static_cast<std::size_t> (numSounds + numBuses));
-    std::vector<std::int32_t> trackOfSound (static_cast<std::size_t> (numSounds), 0);
+    const auto numSounds = static_cast<std::int32_t> (scratch.sounds.size());
+    auto& graph = scratch.graph;
+    graph.clear();
+    graph.reserve (static_cast<std::size_t> (numSounds + numBuses), static_cast<std::size_t> (numSounds) * (2 + Track::maxNumSends));
+    for (std::int32_t v = 0; v < numSounds + numBuses; ++v)
+        graph.addVertex();
+    scratch.trackOfSound.assign (static_cast<std::size_t> (numSounds), 0);
+
     const auto primaryOf = [&] (std::int32_t trackIndex) {
         if (trackIndex < 0 || trackIndex >= numTracks)
             return -1;
-        const auto first = firstSound[static_cast<std::size_t> (trackIndex)];
-        return first < firstSound[static_cast<std::size_t> (trackIndex) + 1] ? first : -1;
+        const auto first = scratch.firstSound[static_cast<std::size_t> (trackIndex)];
+        return first < scratch.firstSound[static_cast<std::size_t> (trackIndex) + 1] ? first : -1;
     };
     const auto targetOf = [&] (MixerSignalSelector& selector) {
         const auto selection = selector.decode (selector.getStoredInt());
@@ -717,73 +859,46 @@ void Performance::rebuildRouting()
     };
     for (std::int32_t t = 0; t < numTracks; ++t)
     {
-        auto* track = kinds[static_cast<std::size_t> (t)];
-        for (auto v = firstSound[static_cast<std::size_t> (t)]; v < firstSound[static_cast<std::size_t> (t) + 1]; ++v)
+        auto* track = scratch.kinds[static_cast<std::size_t> (t)];
+        for (auto v = scratch.firstSound[static_cast<std::size_t> (t)]; v < scratch.firstSound[static_cast<std::size_t> (t) + 1]; ++v)
         {
-            trackOfSound[static_cast<std::size_t> (v)] = t;
+            scratch.trackOfSound[static_cast<std::size_t> (v)] = t;
             if (auto* input = track->getInputSelector())
                 if (const auto bus = targetOf (*input); bus >= numSounds)
-                    edges[static_cast<std::size_t> (bus)].push_back (v);
-            if (const auto target = targetOf (track->getOutput().getBus()); target >= 0)
-                edges[static_cast<std::size_t> (v)].push_back (target);
+                    graph.addEdge (bus, v, input);
+            auto& outputBus = track->getOutput().getBus();
+            graph.addEdge (v, targetOf (outputBus), &outputBus);
             for (std::int32_t s = 0; s < track->getSends().getNumChildren(); ++s)
                 if (auto* send = track->getSends().getSend (s))
-                    if (const auto target = targetOf (send->getBus()); target >= 0)
-                        edges[static_cast<std::size_t> (v)].push_back (target);
+                    graph.addEdge (v, targetOf (send->getBus()), &send->getBus());
         }
     }
 
-    // Depth-first, from the first vertex on; edges to a vertex still on the path close a loop.
-    std::vector<std::uint8_t> colour (edges.size(), 0);
-    std::vector<std::int32_t> finished;
-    finished.reserve (edges.size());
-    std::vector<std::pair<std::int32_t, std::size_t>> path;
-    for (std::int32_t root = 0; root < static_cast<std::int32_t> (edges.size()); ++root)
+    graph.run();
+
+    const auto slot = engineSlot.load();
+    if (slot >= 0 && hasEngineShares && engineShares.mixer != nullptr)
     {
-        if (colour[static_cast<std::size_t> (root)] != 0)
-            continue;
-        colour[static_cast<std::size_t> (root)] = 1;
-        path.emplace_back (root, 0);
-        while (! path.empty())
-        {
-            auto& [vertex, next] = path.back();
-            const auto& out = edges[static_cast<std::size_t> (vertex)];
-            if (next < out.size())
+        runOnEngine ([&] {
+            auto* mixer = engineShares.mixer;
+            mixer->clearMixerChain (slot);
+            for (const auto v : graph.getOrder())
             {
-                const auto target = out[next++];
-                if (colour[static_cast<std::size_t> (target)] == 0)
-                {
-                    colour[static_cast<std::size_t> (target)] = 1;
-                    path.emplace_back (target, 0);
-                }
-                continue;
+                if (v >= numSounds)
+                    continue;
+                // A sound released meanwhile is no longer its track's: it is never touched.
+                auto* sound = scratch.sounds[static_cast<std::size_t> (v)];
+                auto& track = *scratch.kinds[static_cast<std::size_t> (scratch.trackOfSound[static_cast<std::size_t> (v)])];
+                bool present = track.getCurrentSoundingData() == sound;
+                for (const auto& held : track.getHeldSoundingData())
+                    present = present || held.get() == sound;
+                if (present && sound->isActiveOrDeactivating() && sound->getMixerSlot() >= 0)
+                    mixer->appendToMixerChain (slot, static_cast<std::int16_t> (sound->getMixerSlot()));
             }
-            colour[static_cast<std::size_t> (vertex)] = 2;
-            finished.push_back (vertex);
-            path.pop_back();
-        }
+        });
     }
 
-    std::vector<SoundingTrackData*> order;
-    order.reserve (sounds.size());
-    for (auto it = finished.rbegin(); it != finished.rend(); ++it)
-        if (*it < numSounds)
-            order.push_back (sounds[static_cast<std::size_t> (*it)]);
-
-    runOnEngine ([&] {
-        auto* mixer = engineShares.mixer;
-        mixer->clearMixerChain (slot);
-        for (auto* sound : order)
-        {
-            // A sound released meanwhile is no longer its track's: it is never touched.
-            auto& track = *kinds[static_cast<std::size_t> (trackOfSound[static_cast<std::size_t> (std::find (sounds.begin(), sounds.end(), sound) - sounds.begin())])];
-            bool present = track.getCurrentSoundingData() == sound;
-            for (const auto& held : track.getHeldSoundingData())
-                present = present || held.get() == sound;
-            if (present && sound->isActiveOrDeactivating() && sound->getMixerSlot() >= 0)
-                mixer->appendToMixerChain (slot, static_cast<std::int16_t> (sound->getMixerSlot()));
-        }
-    });
+    publishMixerFeedback (graph.getLoopSelectors());
 }
 
 //==============================================================================
@@ -909,8 +1024,5 @@ void Performance::runWithEngineSafety (const std::function<void()>& function)
     function();
 }
 
-void Performance::stopVoicesOnEngine()
-{
-    ServerObject::flushParameterSmoothing (&audioOutputs, &product, true);
-}
+void Performance::stopVoicesOnEngine() { midiInput.stopNotes (true, false); }
 } // namespace Corvane

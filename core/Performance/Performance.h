@@ -6,6 +6,7 @@
 #include "Mixer/AudioBusChannelList.h"
 #include "Mixer/AudioInputChannel.h"
 #include "Mixer/AudioOutputChannel.h"
+#include "Mixer/MixerRoutingGraph.h"
 #include "Mixer/MixerServices.h"
 #include "Modulation/ClassicVectorEG/ClassicVectorEG.h"
 #include "Modulation/CommonFxLfo/CommonFxLfo.h"
@@ -19,12 +20,15 @@
 #include "Performance/AssignableMacroParameterModulationList.h"
 #include "Performance/BusList.h"
 #include "Performance/ChordProcessor.h"
+#include "Performance/HeldNoteList.h"
+#include "Performance/PerformanceChannelValues.h"
+#include "Performance/PerformanceMidiInput.h"
 #include "Performance/LayerRotate.h"
 #include "Performance/ProgressItem.h"
 #include "Performance/ScaleAndKeyList.h"
 #include "Performance/TrackList.h"
 #include "Pool/PoolObject.h"
-#include "Sequencing/DynamicArpeggiator.h"
+#include "Sequencing/Arpeggiator/PerformanceDynamicArpeggiator.h"
 #include "Storage/StorableServerObject.h"
 #include "Undo/UndoManager.h"
 
@@ -33,6 +37,11 @@
 
 namespace Corvane
 {
+class MidiSyncManager;
+class MixerSignalSelector;
+class SoundingTrackData;
+class Track;
+
 /** The root of one sound on the instrument side: its tracks, buses, macros, keyboard settings and
     tempo, with its own undo manager and modulation context; stored as one `Performance` message.
 
@@ -165,21 +174,32 @@ public:
     std::int32_t getLoadStatus() const override { return PoolObject::getLoadStatus(); }
     /** The slot in which it was last activated, -1 before. */
     std::int32_t getLastActivatedSlot() const override { return lastActivatedSlot.load(); }
-    /** Marks the slot's output active and activates the machine. */
+    /** On the calling thread, before `activateInSlot`: the held-note storage and the engine's
+        shares are made ready, so that the engine thread allocates nothing. */
+    void prepareActivation (std::int32_t slot) override;
+    /** On the engine thread: the machine becomes active, the slot's tempo goes to the sync
+        manager, the tracks get the engine's shares, the prepared held-note storage is swapped in
+        and the slot's output marked active. */
     void activateInSlot (std::int32_t slot, std::int32_t mode, HvtManager::SlotSubRateBlock& subRate,
                          HvtManager::SlotOutputBlock& output) override;
     /** The number of uses held. */
     std::int32_t getUseCount() const noexcept { return PoolObject::getUseCount(); }
-    /** Both controller states of every audio channel take the prototype's values.
+    /** Both channel values and both controller states of every audio channel take the
+        prototype's values, the note-offs Hold kept back are forgotten and the arpeggiator reset.
         Stand-in in part: the tracks' controller reset joins with the tracks' MIDI entry. */
     void resetControllers() override;
     /** Leaves the slot: the tracks' sounds are released, the slot's mixer chain emptied, its
         output stopped and the machine reset to Idle. */
     void deactivateFromSlot() override;
+    /** The engine-thread part of leaving the slot: the held notes, the channel values and the
+        suppressed notes are emptied, the tracks lose the engine's shares, the slot's chain is
+        emptied, its output stopped and the machine reset; the held-note storage is swapped out
+        into `storage`, for the calling thread to free. */
+    void deactivateOnEngine (std::vector<HeldNoteList::HeldNote>& storage);
     /** The sub-rate tick: every track's tick, the machine's tick and the slot's gain, then every
         sounding track's racks, input routing and mixer slots. */
     void tickSubRate (HvtManager::SlotSubRateBlock& block) override;
-    /** The timer's work while sounding: the mixer chain is rebuilt when the routing changed. */
+    /** The timer's work while sounding: `flushAndPublish`. */
     void transitionHousekeeping (HvtStateMachine::State state) override;
 
     //==============================================================================
@@ -226,11 +246,49 @@ public:
     static void runOnEngineOf (ProductContext& product, const std::function<void()>& function);
     /** True when a track with "Solo" has it on. */
     bool isSoloActive() const;
-    /** Orders the slot's mixer chain so that every sound follows what feeds it: sounds and buses
-        are the vertices, the tracks' input, output and send selections the edges, and a depth-first
-        search gives the order (edges that close a loop are left out). Called under the tree lock;
-        the chain changes on the engine thread. Nothing while the performance does not sound. */
+    /** Rebuilds the routing graph: the sounds of the tracks and the buses are the vertices, the
+        tracks' input, output and send selections the edges, and a depth-first search gives the
+        order (edges that close a loop are left out). While the performance sounds in a slot the
+        slot's mixer chain takes that order on the engine thread. Then the selectors that close a
+        loop are published (an empty list when none does). Called under the tree lock. */
     void rebuildRouting();
+    /** The timer's call while the performance sounds: when the routing changed since the last
+        call (taken in one exchange), `rebuildRouting`; true when it rebuilt. */
+    bool flushAndPublish();
+    /** Publishes the performance-mixer-feedback notification with the objects' ids in order;
+        false (nothing sent) while the server is not running. */
+    virtual bool publishMixerFeedback (const std::vector<MixerSignalSelector*>& objects);
+    /** The graph of the last rebuild. */
+    const MixerRoutingGraph& getRoutingGraph() const noexcept { return routingScratch.graph; }
+
+    //==============================================================================
+    // MIDI input
+
+    /** Every MIDI message for the performance while it sounds in a slot. */
+    void receiveMidi (const MidiMessageContext& origin, const MidiMessage& message, std::int32_t flag) override;
+    /** The MIDI input: held notes, Hold, chord processor and arpeggiator on the way to the tracks. */
+    PerformanceMidiInput& getMidiInput() noexcept { return midiInput; }
+    /** The live channel values, which the MIDI input feeds. */
+    PerformanceChannelValues& getFirstChannelValues() noexcept { return channelValues; }
+    /** The latched channel values, copied from the live ones every period. */
+    PerformanceChannelValues& getLatchedChannelValues() noexcept { return latchedChannelValues; }
+    /** Copies the live channel values into the latched ones (nothing while suspended). */
+    void latchChannelValues();
+    /** Follows the system's "Global Channel" and "Force In-Track MIDI Channel" (null: 0 and -1). */
+    void attachSystemMidiSettings (const IntParameter* globalChannel, const IntParameter* forcedTrackChannel) noexcept;
+    /** The system's "Global Channel", 0 to 15. */
+    std::int32_t getGlobalMidiChannel() const noexcept;
+    /** The debug setting "Force In-Track MIDI Channel", -1 when unset. */
+    std::int32_t getForcedTrackMidiChannel() const noexcept;
+    /** The track of slot `index` of "Tracks", or null. */
+    Track* getTrackAt (std::int32_t index) const;
+    /** Starts holding when the performance was released and no note holds it any more. */
+    void startHoldingWhenReleased();
+    /** The audio outputs' smoothed values jump to their targets. */
+    void snapAudioOutputs();
+    /** On the engine thread, under the tree lock: one entry per instrument track, true while a held
+        note went to it; all false while idle. */
+    void getHeldInstrumentTracks (std::vector<bool>& bits);
 
     //==============================================================================
     /** "Tracks". */
@@ -293,17 +351,21 @@ private:
         Performance& performance;
     };
 
-    /** The performance's transition machine: holds nothing, its notes always released. */
+    /** The performance's transition machine: holds no cost; its notes are released once no track
+        holds a key (with Hold on, keys on the global channel do not count). */
     class Transition : public HvtStateMachine
     {
     public:
-        explicit Transition (Environment& environment) : HvtStateMachine (environment, 0) {}
+        Transition (Environment& environment, Performance& owner) : HvtStateMachine (environment, 0), performance (owner) {}
         CostVector getHeldCost() const override { return {}; }
         std::int32_t getNumHeldTrackSlots() const override { return 0; }
         std::int32_t getNumHeldEffectSlots() const override { return 0; }
         std::int32_t getNumHeldPatchSlots() const override { return 0; }
-        bool areAllNotesReleased() const override { return true; }
+        bool areAllNotesReleased() const override { return performance.midiInput.areAllNotesReleased(); }
         bool shouldHoldAfterRelease() const override { return false; }
+
+    private:
+        Performance& performance;
     };
 
     void recomputeKeyOffset();
@@ -315,6 +377,13 @@ private:
 
     ProductContext& product;
     std::unique_ptr<Transition> transition;
+    PerformanceChannelValues channelValues { *this, &product, 0 };
+    PerformanceChannelValues latchedChannelValues { *this, &product, 1 };
+    PerformanceMidiInput midiInput { *this };
+    std::vector<HeldNoteList::HeldNote> preparedHeldNotes;
+    const IntParameter* systemGlobalChannel = nullptr;
+    const IntParameter* systemForcedTrackChannel = nullptr;
+    MidiSyncManager* syncManager = nullptr;
     std::atomic<std::int32_t> engineSuspendCount { 0 };
     bool loadedOnce = false;
     std::atomic<std::int32_t> lastActivatedSlot { -1 };
@@ -324,6 +393,14 @@ private:
     HvtManager::SlotOutputBlock* slotOutput = nullptr;
     UndoManager undoManager;
     std::atomic<bool> routingChanged { true };
+    struct RoutingScratch
+    {
+        std::vector<Track*> kinds;
+        std::vector<std::int32_t> firstSound; // per track, plus the end
+        std::vector<SoundingTrackData*> sounds;
+        std::vector<std::int32_t> trackOfSound;
+        MixerRoutingGraph graph;
+    } routingScratch;
     RoutingListener routingListener { *this };
     std::atomic<std::int32_t> keyOffset { 0 };
     std::atomic<bool> panelStateChanged { false };
@@ -344,7 +421,7 @@ private:
     ClassicVectorEG vectorEG;
     OrreryPhysics orreryPhysics;
     ChordProcessor chordProcessor;
-    DynamicArpeggiator arpeggiator;
+    PerformanceDynamicArpeggiator arpeggiator { *this };
     std::unique_ptr<LayerRotate> layerRotate;
     IntParameter tempo;
     IntParameter octaveShift;

@@ -4,10 +4,12 @@
 
 #include "API/Client/RemotePerformanceMixerFeedback.h"
 #include "API/Message/ServerMessages.pb.h"
+#include "Performance/Performance.h"
 #include "Thread/Thread.h"
 
 #include <atomic>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -69,5 +71,28 @@ TEST_F (ClientTestFixture, MixerFeedbackFromTheServerReachesAListenerRegisteredT
     server().publish (feedback ({ 5 }));
     ASSERT_TRUE (client->checkpoint (2000));
     EXPECT_EQ (listener.copy().size(), 2u);
+}
+} // namespace CorvaneClientTest
+
+namespace CorvaneClientTest
+{
+TEST_F (ClientTestFixture, APerformancesRoutingRebuildPublishesItsFeedbackListToTheClient)
+{
+    auto proxy = client->getMixerFeedback();
+    ASSERT_NE (proxy, nullptr);
+    ThreadRecordingListener listener;
+    proxy->addListener (&listener);
+
+    std::unique_ptr<Corvane::Performance> performance;
+    changeTree ([&] {
+        performance = std::make_unique<Corvane::Performance> ("Performance", *context);
+        EXPECT_TRUE (performance->flushAndPublish()) << "a new performance's routing is due";
+        EXPECT_FALSE (performance->flushAndPublish());
+    });
+    ASSERT_TRUE (eventually ([&] { return listener.copy().size() == 1; }));
+    EXPECT_EQ (listener.copy()[0], Ids {}) << "no loop: an empty list";
+
+    changeTree ([&] { performance.reset(); });
+    proxy->removeListener (&listener);
 }
 } // namespace CorvaneClientTest

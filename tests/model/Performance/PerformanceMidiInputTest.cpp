@@ -1,0 +1,342 @@
+// A sounding performance's MIDI input: which tracks a message reaches, with what key, and that
+// every note sent keeps its note-off; Hold, all notes off and the full held-note list.
+#include "../Mixer/MixerTestProduct.h"
+#include "../Mixer/SoundingFixture.h"
+#include "AllocationCounter.h"
+#include "TestProduct.h"
+
+#include "MIDI/MidiMessage.h"
+#include "MIDI/MidiSyncManager.h"
+#include "Mixer/DynamicTrack.h"
+#include "Mixer/SoundingTrackData.h"
+#include "Performance/Performance.h"
+#include "Sequencing/Arpeggiator/ArpeggiatorSlot.h"
+#include "System/Context.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace CorvaneTest
+{
+namespace
+{
+using Notes = std::vector<std::uint8_t>;
+
+MidiMessage message (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    const std::uint8_t bytes[] = { status, data1, data2 };
+    return MidiMessage (bytes, 3);
+}
+
+MidiMessageContext from (std::int64_t sourceId, std::int32_t kind = 0)
+{
+    MidiMessageContext origin;
+    origin.sourceId = sourceId;
+    origin.kind = kind;
+    return origin;
+}
+
+struct MidiFixture : ::testing::Test
+{
+    MidiFixture()
+    {
+        product.server = &server;
+        server.addChild (&performance);
+        performance.prepareActivation (0);
+        performance.activateInSlot (0, 0, subRate, output);
+    }
+
+    ~MidiFixture() override
+    {
+        for (std::int32_t i = 0; i < performance.getTracks().getNumChildren(); ++i)
+        {
+            Track::SoundingDataList released;
+            track (i).releaseSoundingData (released);
+            slot (i).resetActivation();
+        }
+        std::vector<HeldNoteList::HeldNote> storage;
+        performance.deactivateOnEngine (storage);
+        server.removeChildren (0, server.getNumChildren(), false);
+        product.getSynchronousCallQueue().shutdown();
+    }
+
+    /** Adds `count` active instrument tracks. */
+    void addTracks (std::int32_t count)
+    {
+        auto& list = performance.getTracks();
+        const auto first = list.getNumChildren();
+        list.createChildren (first, count, ChangeType::direct);
+        for (std::int32_t i = first; i < first + count; ++i)
+        {
+            slot (i).getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), ChangeType::direct);
+            auto sound = std::make_unique<SoundingTrackData> (track (i), nullptr, shares.services, 0, true);
+            track (i).installSoundingData (sound, false);
+            slot (i).startActivation (false);
+        }
+    }
+
+    void send (const MidiMessage& m, const MidiMessageContext& origin = from (1)) { performance.receiveMidi (origin, m, 0); }
+    void noteOn (std::uint8_t key, const MidiMessageContext& origin = from (1), std::uint8_t channel = 0)
+    {
+        send (message (static_cast<std::uint8_t> (0x90 | channel), key, 100), origin);
+    }
+    void noteOff (std::uint8_t key, const MidiMessageContext& origin = from (1), std::uint8_t channel = 0)
+    {
+        send (message (static_cast<std::uint8_t> (0x80 | channel), key, 0), origin);
+    }
+
+    DynamicTrack& slot (std::int32_t i) { return *static_cast<DynamicTrack*> (performance.getTracks().getChild (i)); }
+    Track& track (std::int32_t i) { return *slot (i).getTypedObject(); }
+    /** The keys a track holds, as its own channel values saw them. */
+    Notes heard (std::int32_t i) { return track (i).getChannelValues().heldNotes; }
+    std::size_t held() { return performance.getMidiInput().getHeldNotes().size(); }
+
+    MixerTestProduct product;
+    TestServer server { product };
+    SoundingShares shares { 8 };
+    Performance performance { "Performance", product };
+    HvtManager::SlotSubRateBlock subRate;
+    HvtManager::SlotOutputBlock output;
+};
+} // namespace
+
+TEST_F (MidiFixture, ATransposedKeyFoldsIntoTheTopOctaveAndItsNoteOffFindsIt)
+{
+    addTracks (1);
+    performance.getTranspose().setValue (Value::makeInt (12), ChangeType::direct);
+    noteOn (120);
+    EXPECT_EQ (heard (0), (Notes { 120 })) << "132 folds to 116 + 4";
+    noteOff (120);
+    EXPECT_EQ (heard (0), Notes {});
+    EXPECT_EQ (held(), 0u);
+
+    EXPECT_EQ (PerformanceMidiInput::foldKey (-1), 11);
+    EXPECT_EQ (PerformanceMidiInput::foldKey (-12), 0);
+    EXPECT_EQ (PerformanceMidiInput::foldKey (128), 116);
+    EXPECT_EQ (PerformanceMidiInput::foldKey (140), 116);
+}
+
+TEST_F (MidiFixture, KindZeroReachesTheGlobalChannelAndKindOneTheTracksOwnChannelUntransposed)
+{
+    addTracks (2);
+    track (1).getUseGlobalMidiChannel().setValue (Value::makeInt (0), ChangeType::direct);
+    track (1).getMidiInputChannel().setValue (Value::makeInt (3), ChangeType::direct);
+    performance.getTranspose().setValue (Value::makeInt (2), ChangeType::direct);
+
+    noteOn (60, from (1, 0), 0);
+    EXPECT_EQ (heard (0), (Notes { 62 }));
+    EXPECT_EQ (heard (1), Notes {});
+
+    noteOn (64, from (1, 1), 3);
+    EXPECT_EQ (heard (0), (Notes { 62 }));
+    EXPECT_EQ (heard (1), (Notes { 64 })) << "kind 1 is not moved by the key offset";
+
+    noteOff (64, from (1, 1), 3);
+    noteOff (60, from (1, 0), 0);
+    EXPECT_EQ (heard (0), Notes {});
+    EXPECT_EQ (heard (1), Notes {});
+}
+
+TEST_F (MidiFixture, EachTrackGetsOneNoteOffPerMessageAndBothEndUnheld)
+{
+    addTracks (2);
+    noteOn (60);
+    noteOn (60);
+    EXPECT_EQ (heard (0), (Notes { 60, 60 }));
+    EXPECT_EQ (held(), 4u);
+
+    noteOff (60);
+    EXPECT_EQ (heard (0), (Notes { 60 })) << "one note-off per track for one message";
+    EXPECT_EQ (heard (1), (Notes { 60 }));
+    noteOff (60);
+    EXPECT_EQ (heard (0), Notes {});
+    EXPECT_FALSE (performance.getMidiInput().isTrackHeld (&track (0)));
+    EXPECT_FALSE (performance.getMidiInput().isTrackHeld (&track (1)));
+}
+
+TEST_F (MidiFixture, ANoteOutsideATracksZonesIsNotSentAndLeavesNoEntryForIt)
+{
+    addTracks (2);
+    track (0).getVelocityZone().getMin().setValue (Value::makeInt (110), ChangeType::direct);
+    track (1).getKeyZone().getMax().setValue (Value::makeInt (59), ChangeType::direct);
+
+    noteOn (60); // velocity 100
+    EXPECT_EQ (heard (0), Notes {});
+    EXPECT_EQ (heard (1), Notes {});
+    EXPECT_EQ (held(), 0u);
+
+    noteOn (50);
+    EXPECT_EQ (heard (1), (Notes { 50 }));
+    EXPECT_EQ (held(), 1u);
+}
+
+TEST_F (MidiFixture, HoldKeepsNoteOffsBackUntilItGoesOffAndANewKeyLetsGoOfThem)
+{
+    addTracks (1);
+    performance.getHold().setValue (Value::makeInt (1), ChangeType::direct);
+
+    noteOn (60);
+    noteOff (60);
+    EXPECT_EQ (heard (0), (Notes { 60 })) << "kept back by Hold";
+    EXPECT_EQ (performance.getFirstChannelValues().getNumSuppressedNotes(), 1u);
+
+    // Hold going off sends it, with velocity 0.
+    performance.getHold().setValue (Value::makeInt (0), ChangeType::direct);
+    performance.getMidiInput().releaseHeldNotes();
+    EXPECT_EQ (heard (0), Notes {});
+    EXPECT_EQ (track (0).getChannelValues().lastReleaseVelocity, 0);
+    EXPECT_EQ (held(), 0u);
+
+    // With Hold on again, a key pressed after everything was let go ends the sustained notes.
+    performance.getHold().setValue (Value::makeInt (1), ChangeType::direct);
+    noteOn (62);
+    noteOff (62);
+    ASSERT_EQ (performance.getFirstChannelValues().gatePlusDamper, 0);
+    noteOn (64);
+    EXPECT_EQ (performance.getFirstChannelValues().getNumSuppressedNotes(), 0u);
+    ASSERT_EQ (held(), 1u);
+    EXPECT_EQ (performance.getMidiInput().getHeldNotes()[0].key, 64);
+}
+
+TEST_F (MidiFixture, AllNotesOffEndsOnlyItsSendersNotesAndSystemMessagesAreIgnored)
+{
+    addTracks (1);
+    noteOn (60, from (1));
+    noteOn (62, from (2));
+    send (message (0xB0, 123, 0), from (1));
+    EXPECT_EQ (heard (0), (Notes { 62 }));
+    ASSERT_EQ (held(), 1u);
+
+    send (message (0xF8, 0, 0), from (2));
+    const std::uint8_t sysex[] = { 0xF0, 0x7E, 0x7F, 0xF7 };
+    send (MidiMessage (sysex, 4), from (2));
+    EXPECT_EQ (held(), 1u);
+
+    send (message (0xB0, 123, 0), from (0)); // sender 0 ends every sender's notes
+    EXPECT_EQ (heard (0), Notes {});
+    EXPECT_EQ (held(), 0u);
+}
+
+TEST_F (MidiFixture, WhenTheHeldNoteListIsFullAFurtherNoteOnIsNotPlayedAndEverySoundingNoteEnds)
+{
+    addTracks (1);
+    auto small = HeldNoteList::makeStorage (2);
+    performance.getMidiInput().getHeldNotes().swapStorage (small);
+
+    noteOn (60);
+    noteOn (62);
+    noteOn (64);
+    EXPECT_EQ (heard (0), (Notes { 60, 62 })) << "the third note has no room for its note-off";
+    {
+        AllocationCounter counter;
+        noteOff (64);
+        noteOff (62);
+        noteOff (60);
+        EXPECT_EQ (counter.getCount(), 0) << "the list never grows";
+    }
+    EXPECT_EQ (heard (0), Notes {});
+    EXPECT_EQ (held(), 0u);
+    performance.getMidiInput().getHeldNotes().swapStorage (small);
+}
+
+TEST_F (MidiFixture, APlayingArpeggiatorTakesTheKeysAndItsNotesReachTheTracks)
+{
+    addTracks (1);
+    auto* type = dynamic_cast<ServerObject*> (performance.getArpeggiator().getChildByName ("Type"));
+    ASSERT_NE (type, nullptr);
+    type->setValue (Value::makeInt (DynamicArpeggiator::standard), ChangeType::direct);
+    ASSERT_NE (performance.getArpeggiator().getSlot(), nullptr);
+    performance.getArpeggiator().getSlot()->getEnable().setValue (Value::makeInt (1), ChangeType::direct);
+    ASSERT_TRUE (performance.getArpeggiator().isArpeggiatorActive());
+
+    // The arpeggiator gets the key and keeps an entry of its own (here it passes the key on, its
+    // settings reaching its engine only with a tick); one note-off ends both entries.
+    noteOn (60);
+    ASSERT_EQ (held(), 2u);
+    EXPECT_TRUE (performance.getMidiInput().getHeldNotes()[0].target == nullptr || performance.getMidiInput().getHeldNotes()[1].target == nullptr);
+    EXPECT_EQ (performance.getArpeggiator().getSlot()->getChannelValues().heldNotes, (Notes { 60 }));
+    noteOff (60);
+    EXPECT_EQ (held(), 0u);
+    EXPECT_EQ (performance.getArpeggiator().getSlot()->getChannelValues().heldNotes, Notes {});
+
+    // What the arpeggiator plays takes the performance's way to the tracks, and ends there.
+    performance.getArpeggiator().sendMidiMessage (message (0x90, 64, 90));
+    EXPECT_EQ (heard (0), (Notes { 64 }));
+    performance.getArpeggiator().sendMidiMessage (message (0x80, 64, 0));
+    EXPECT_EQ (heard (0), Notes {});
+    EXPECT_EQ (performance.getArpeggiator().getOwnerChannelValues(), &performance.getFirstChannelValues());
+}
+
+TEST_F (MidiFixture, HeldInstrumentTracksGiveOneBitPerInstrumentTrack)
+{
+    addTracks (3);
+    track (0).getKeyZone().getMax().setValue (Value::makeInt (10), ChangeType::direct);
+    track (2).getKeyZone().getMax().setValue (Value::makeInt (10), ChangeType::direct);
+    noteOn (60);
+    std::vector<bool> bits;
+    performance.getHeldInstrumentTracks (bits);
+    EXPECT_EQ (bits, (std::vector<bool> { false, true, false }));
+}
+
+TEST_F (MidiFixture, HoldDelaysHoldingUntilOnlyKeysOnTheGlobalChannelAreHeld)
+{
+    addTracks (2);
+    track (1).getUseGlobalMidiChannel().setValue (Value::makeInt (0), ChangeType::direct);
+    track (1).getMidiInputChannel().setValue (Value::makeInt (3), ChangeType::direct);
+    performance.getHold().setValue (Value::makeInt (1), ChangeType::direct);
+    noteOn (60);                 // global channel: Hold's own
+    noteOn (62, from (1, 1), 3); // track 2's own channel
+
+    auto& machine = performance.getMachine();
+    machine.deactivate();
+    ASSERT_EQ (machine.getState(), HvtStateMachine::inactive);
+    performance.startHoldingWhenReleased();
+    EXPECT_EQ (machine.getState(), HvtStateMachine::inactive) << "a key on channel 3 still holds";
+
+    noteOff (62, from (1, 1), 3);
+    EXPECT_EQ (machine.getState(), HvtStateMachine::holding) << "the note-off's routing starts holding";
+}
+
+TEST_F (MidiFixture, ActivationAndDeactivationAllocateNothingOnTheEngineThread)
+{
+    addTracks (2);
+    std::vector<HeldNoteList::HeldNote> storage;
+    performance.deactivateOnEngine (storage);
+    EXPECT_GT (storage.capacity(), 0u) << "the storage comes back for the calling thread";
+
+    performance.prepareActivation (1);
+    HvtManager::SlotSubRateBlock block;
+    HvtManager::SlotOutputBlock slotOutput;
+    {
+        AllocationCounter counter;
+        performance.activateInSlot (1, 0, block, slotOutput);
+        noteOn (60);
+        noteOff (60);
+        performance.deactivateOnEngine (storage);
+        EXPECT_EQ (counter.getCount(), 0);
+    }
+    performance.prepareActivation (0);
+    performance.activateInSlot (0, 0, subRate, output);
+}
+
+TEST (PerformanceSlot, ActivationInSlotOneGivesTheSyncManagerTheTempo)
+{
+    TestProduct productBase;
+    Context context;
+    Performance performance ("Performance", context);
+    HvtManager::SlotSubRateBlock block;
+    HvtManager::SlotOutputBlock output;
+    performance.prepareActivation (1);
+    performance.activateInSlot (1, 0, block, output);
+    EXPECT_NEAR (context.getMidiSyncManager().getSlotTempo (1), 120.0, 1e-6);
+    EXPECT_EQ (performance.getEngineSlot(), 1);
+    EXPECT_TRUE (output.active);
+    performance.deactivateFromSlot();
+    EXPECT_EQ (performance.getEngineSlot(), -1);
+    EXPECT_FALSE (output.active);
+    EXPECT_EQ (performance.getMachine().getState(), HvtStateMachine::idle);
+    performance.deactivateFromSlot(); // idle: nothing
+}
+} // namespace CorvaneTest
