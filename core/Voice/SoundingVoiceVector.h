@@ -47,6 +47,8 @@ public:
         ModulatorBaseSubRateParams* block = nullptr;
         /** Where the block is built. */
         void* storage = nullptr;
+        /** Where the block of a modulator that needs large storage is built. */
+        void* largeStorage = nullptr;
     };
 
     /** The lane flag of a lane whose voice sounds. */
@@ -57,11 +59,15 @@ public:
     /** A vector at `index` of the pool: its lane voices have the indexes 4 x index + lane. */
     explicit SoundingVoiceVector (std::int32_t index = 0)
         : modulatorStorage (std::make_unique<ModulatorBaseSubRateParams::Storage[]> (numModulatorSlots)),
+          largeModulatorStorage (std::make_unique<ModulatorBaseSubRateParams::LargeStorage[]> (numModulatorSlots)),
           laneVoices { SoundingVoice (*this, 4 * index), SoundingVoice (*this, 4 * index + 1), SoundingVoice (*this, 4 * index + 2),
                        SoundingVoice (*this, 4 * index + 3) }
     {
         for (std::int32_t i = 0; i < numModulatorSlots; ++i)
+        {
             modulatorRecords[static_cast<std::size_t> (i)].storage = &modulatorStorage[static_cast<std::size_t> (i)];
+            modulatorRecords[static_cast<std::size_t> (i)].largeStorage = &largeModulatorStorage[static_cast<std::size_t> (i)];
+        }
     }
 
     SoundingVoiceVector (const SoundingVoiceVector&) = delete;
@@ -131,6 +137,8 @@ public:
 private:
     Performance* performance = nullptr;
     std::unique_ptr<ModulatorBaseSubRateParams::Storage[]> modulatorStorage;
+    // Step generators' blocks apart, so that the small blocks stay dense.
+    std::unique_ptr<ModulatorBaseSubRateParams::LargeStorage[]> largeModulatorStorage;
     std::array<ModulatorRecord, numModulatorSlots> modulatorRecords {};
     std::array<SoundingVoice, 4> laneVoices;
     IntLanes activeLanes {};
