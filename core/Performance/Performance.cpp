@@ -545,6 +545,7 @@ void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::S
     runOnEngine ([&] {
         lastActivatedSlot.store (slot);
         engineSlot.store (slot);
+        resetPadOfSlot (slot);
         transition->activate();
         block.outputGain = transition->getOutputGain();
         block.cut = false;
@@ -639,6 +640,7 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     // A suspended performance is being rebuilt by another thread.
     if (engineSuspendCount.load() > 0)
         return;
+    tickVectorEGAndPad();
 
     const auto count = tracks.getNumChildren();
     for (std::int32_t i = 0; i < count; ++i)
@@ -912,5 +914,68 @@ void Performance::runWithEngineSafety (const std::function<void()>& function)
 void Performance::stopVoicesOnEngine()
 {
     ServerObject::flushParameterSmoothing (&audioOutputs, &product, true);
+    if (auto* pool = findVectorEGPool())
+        pool->releaseAll (*this);
+}
+
+//==============================================================================
+// Vector envelope and physics pad
+
+bool Performance::isKeyDown (std::int32_t) const { return false; }
+bool Performance::hasHeldBackEvents() const { return false; }
+
+VectorEGPool* Performance::findVectorEGPool() const
+{
+    auto* root = dynamic_cast<Context*> (&product);
+    return root != nullptr ? &root->getVectorEGPool() : nullptr;
+}
+
+OrreryPhysicsSubRateParams& Performance::getPadBlock (std::int32_t slot)
+{
+    const auto s = static_cast<std::size_t> (slot & 1);
+    if (padBlocks[s] == nullptr)
+        padBlocks[s] = static_cast<OrreryPhysicsSubRateParams*> (orreryPhysics.createSubRateParams (&padStorage[s]));
+    return *padBlocks[s];
+}
+
+void Performance::resetPadOfSlot (std::int32_t slot)
+{
+    // A fresh block: the ball and the MIDI pad centred, at rest.
+    const auto s = static_cast<std::size_t> (slot & 1);
+    padBlocks[s] = static_cast<OrreryPhysicsSubRateParams*> (orreryPhysics.createSubRateParams (&padStorage[s]));
+}
+
+void Performance::centreSoundingPad()
+{
+    runOnEngine ([this] {
+        const auto slot = engineSlot.load();
+        if (slot >= 0 && static_cast<std::int32_t> (transition->getState()) >= 1)
+            getPadBlock (slot).centre();
+    });
+}
+
+void Performance::feedVectorEG (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    auto* productBase = ProductBase::getInstance();
+    if (productBase != nullptr && productBase->hasVectorEnvelope())
+        if (auto* pool = findVectorEGPool())
+            pool->handleMidi (*this, status, data1, data2);
+}
+
+void Performance::tickVectorEGAndPad()
+{
+    const auto slot = engineSlot.load();
+    if (slot < 0)
+        return;
+    // The vector envelope comes before the pad in a tick.
+    auto* productBase = ProductBase::getInstance();
+    if (productBase != nullptr && productBase->hasVectorEnvelope())
+        if (auto* pool = findVectorEGPool())
+            pool->tick (*this);
+    if (productHasOrreryPhysics())
+    {
+        constexpr ModulatorBase::Mask laneZero { -1, 0, 0, 0 };
+        orreryPhysics.process (channelState, getPadBlock (slot), laneZero);
+    }
 }
 } // namespace Corvane

@@ -8,6 +8,7 @@
 #include "Engine/SharedTimerThreadManager.h"
 #include "Engine/StreamingManager.h"
 #include "Engine/WaveSequencerStatePool.h"
+#include "Modulation/VectorEGPool/VectorEGPool.h"
 #include "MIDI/MIDI_CI_DeviceManager.h"
 #include "MIDI/MIDI_CI_SubscriptionDeviceManager.h"
 #include "MIDI/MidiDeviceManager.h"
@@ -169,6 +170,8 @@ public:
 
     /** The engine-side states of running wave sequences, one per voice to begin with. */
     WaveSequencerStatePool& getWaveSequencerStatePool() const noexcept { return *waveSequencerStatePool; }
+    /** The performances' vector-envelope runs, sized for the most voices at once. */
+    VectorEGPool& getVectorEGPool() const noexcept { return *vectorEGPool; }
 
     /** The sound transitions: the two performance slots and the sounds still ringing. */
     HvtManager& getHvtManager() const noexcept { return *hvtManager; }
@@ -298,6 +301,7 @@ private:
     std::unique_ptr<ServerObject> productObjectC;
     std::unique_ptr<StreamingManager> streamingManager;
     std::unique_ptr<WaveSequencerStatePool> waveSequencerStatePool; // after the sync manager it follows
+    std::unique_ptr<VectorEGPool> vectorEGPool;
     std::atomic<bool> ready { false };
 };
 } // namespace Corvane
