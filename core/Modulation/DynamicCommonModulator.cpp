@@ -31,7 +31,14 @@ DynamicCommonModulator::~DynamicCommonModulator()
         costTracker.release (*ledger);
 }
 
-ModulatorBase* DynamicCommonModulator::createTypedObject (std::int32_t type) { return buildModulator (type, false); }
+ModulatorBase* DynamicCommonModulator::createTypedObject (std::int32_t type)
+{
+    auto* modulator = buildModulator (type, false);
+    // Made here on the edit side, before the engine can build a block of the new type in it.
+    if (modulator != nullptr && modulator->needsLargeStorage() && largeBlockStorage == nullptr)
+        largeBlockStorage = std::make_unique<ModulatorBaseSubRateParams::LargeStorage>();
+    return modulator;
+}
 
 ModulatorBaseSubRateParams* DynamicCommonModulator::getSubRateParams (const ModulationSourceData&) const { return block; }
 
@@ -148,7 +155,7 @@ void DynamicCommonModulator::buildBlock (const ModulationSourceData& data)
     auto* modulator = getTypedObject();
     if (modulator == nullptr)
         return;
-    block = modulator->createSubRateParams (blockStorage.data());
+    block = modulator->createSubRateParams (modulator->needsLargeStorage() ? static_cast<void*> (largeBlockStorage.get()) : blockStorage.data());
     blockType = getType();
     modulator->startLane (data, *block, 0);
 }

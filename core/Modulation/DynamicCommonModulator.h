@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 
 namespace Corvane
 {
@@ -17,7 +18,7 @@ class Track;
 class DynamicCommonModulator : public DynamicModulator, public DelayedActivationBase
 {
 public:
-    /** The bytes a block may take. */
+    /** The bytes a block may take, except a step generator's, which gets large storage. */
     static constexpr std::size_t blockStorageSize = ModulatorBaseSubRateParams::maxBlockSize;
 
     /** An "Off" holder named `name` of `list` (null: a holder outside any list). */
@@ -25,7 +26,7 @@ public:
     /** Gives back what the holder holds. */
     ~DynamicCommonModulator() override;
 
-    /** The modulator of the type, for a common list. */
+    /** The modulator of the type, for a common list; makes the large storage when it needs it. */
     ModulatorBase* createTypedObject (std::int32_t type) override;
     /** The holder's block. */
     ModulatorBaseSubRateParams* getSubRateParams (const ModulationSourceData& data) const override;
@@ -68,6 +69,7 @@ private:
     std::int32_t blockType = -1;
     ModulatorBaseSubRateParams* block = nullptr;
     alignas (std::max_align_t) std::array<std::byte, blockStorageSize> blockStorage {};
+    std::unique_ptr<ModulatorBaseSubRateParams::LargeStorage> largeBlockStorage; // once a type needs it
     std::array<float, 4> cachedOutputs {};
     FixedSynthesisCostAllocationTracker costTracker;
     std::atomic<bool> disabledForCost { false };

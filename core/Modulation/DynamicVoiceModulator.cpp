@@ -25,7 +25,14 @@ DynamicVoiceModulator::DynamicVoiceModulator (const char* name, ModulationContex
     completeConstruction (ModulatorDescriptors::voiceModulatorType());
 }
 
-ModulatorBase* DynamicVoiceModulator::createTypedObject (std::int32_t type) { return buildModulator (type, true); }
+ModulatorBase* DynamicVoiceModulator::createTypedObject (std::int32_t type)
+{
+    auto* modulator = buildModulator (type, true);
+    // Made here on the edit side, before the engine can build a shared block of the new type in it.
+    if (modulator != nullptr && modulator->needsLargeStorage() && largeSharedStorage == nullptr)
+        largeSharedStorage = std::make_unique<ModulatorBaseSubRateParams::LargeStorage>();
+    return modulator;
+}
 
 ModulatorBaseSubRateParams* DynamicVoiceModulator::getSubRateParams (const ModulationSourceData& data) const
 {
@@ -61,7 +68,7 @@ ModulatorBaseSubRateParams* DynamicVoiceModulator::blockOf (SoundingVoiceVector&
     auto& record = vector.getModulatorRecord (getListPosition());
     if (record.type != getType() || record.block == nullptr)
     {
-        record.block = modulator.createSubRateParams (record.storage);
+        record.block = modulator.createSubRateParams (modulator.needsLargeStorage() ? record.largeStorage : record.storage);
         record.type = getType();
     }
     return record.block;
@@ -86,7 +93,7 @@ void DynamicVoiceModulator::startLaneOf (SoundingVoice& voice, ModulatorBase& mo
 
 void DynamicVoiceModulator::rebuildSharedBlock (const ModulationSourceData& data, ModulatorBase& modulator)
 {
-    sharedBlock = modulator.createSubRateParams (&sharedStorage);
+    sharedBlock = modulator.createSubRateParams (modulator.needsLargeStorage() ? static_cast<void*> (largeSharedStorage.get()) : &sharedStorage);
     sharedBlock->shared = true;
     sharedBlockType = getType();
     if (modulator.hasSharedState())

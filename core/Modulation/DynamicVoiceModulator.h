@@ -3,6 +3,7 @@
 #include "Modulation/DynamicModulator.h"
 
 #include <atomic>
+#include <memory>
 
 namespace Corvane
 {
@@ -19,7 +20,7 @@ public:
     /** An "Off" holder named `name` at `position` of `list` (null: a holder outside any list). */
     DynamicVoiceModulator (const char* name, ModulationContext* context, VoiceModulatorList* list, std::int32_t position);
 
-    /** The modulator of the type, for a voice list. */
+    /** The modulator of the type, for a voice list; makes the large shared storage when it needs it. */
     ModulatorBase* createTypedObject (std::int32_t type) override;
     /** The block of the data's voice vector at the holder's position; null without a voice vector. */
     ModulatorBaseSubRateParams* getSubRateParams (const ModulationSourceData& data) const override;
@@ -70,5 +71,6 @@ private:
     std::int32_t sharedBlockType = -1;
     ModulatorBaseSubRateParams* sharedBlock = nullptr;
     ModulatorBaseSubRateParams::Storage sharedStorage {};
+    std::unique_ptr<ModulatorBaseSubRateParams::LargeStorage> largeSharedStorage; // once a type needs it
 };
 } // namespace Corvane

@@ -79,6 +79,11 @@ bool Modulation::isSourceActive (const ModulationSourceData& data) const
     return source != nullptr && source->isActive (data);
 }
 
+Float4 Modulation::getModulationValue (const ParameterBase&, const ModulationSourceData& data, const Float4& scales) const
+{
+    return getModulationValue (data, scales);
+}
+
 Float4 Modulation::getModulationValue (const ParameterBase&, const SoundingVoiceVector* voices, const Float4& scales) const
 {
     return voices != nullptr ? getModulationValue (static_cast<const ModulationSourceData&> (*voices), scales) : Float4 {};

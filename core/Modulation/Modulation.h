@@ -35,6 +35,8 @@ public:
     /** Whether the source resolves and is active for the data. */
     bool isSourceActive (const ModulationSourceData& data) const;
 
+    /** The contribution for any data: voices or, in common scope, a channel's state. */
+    Float4 getModulationValue (const ParameterBase& target, const ModulationSourceData& data, const Float4& scales) const override;
     /** The contribution for the voices (zero without voices). */
     Float4 getModulationValue (const ParameterBase& target, const SoundingVoiceVector* voices, const Float4& scales) const override;
     /** The source's value for the voices. */

@@ -34,6 +34,7 @@ void ModulatorBase::incrementUseCount() {}
 void ModulatorBase::decrementUseCount() {}
 void ModulatorBase::writeToModulator (ZubiProtocolMessage::Modulator&) {}
 void ModulatorBase::readFromModulator (const ZubiProtocolMessage::Modulator&) {}
+bool ModulatorBase::needsLargeStorage() const { return false; }
 void ModulatorBase::prepareVoice (const SoundingVoice&, ModulatorBaseSubRateParams&, std::int32_t) {}
 
 bool ModulatorBase::startLane (const ModulationSourceData&, ModulatorBaseSubRateParams& block, std::int32_t lane)

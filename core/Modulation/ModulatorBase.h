@@ -28,7 +28,8 @@ public:
     /** A modulator named `name` whose evaluation stands for `tickCount` sub-rate ticks. */
     ModulatorBase (const char* name, std::int32_t tickCount);
 
-    /** Builds the modulator's block in `storage`, which is large enough for any block type. */
+    /** Builds the modulator's block in `storage`: a `ModulatorBaseSubRateParams::LargeStorage`
+        when `needsLargeStorage` is true, else a `ModulatorBaseSubRateParams::Storage`. */
     virtual ModulatorBaseSubRateParams* createSubRateParams (void* storage) = 0;
     /** The fixed name of the type ("Off", "LFO", ...). */
     virtual const char* getModulatorTypeName() const = 0;
@@ -78,6 +79,8 @@ public:
     /** Reads the modulator's own settings from a holder's message (its case's defaults when the
         case is not set); nothing here. */
     virtual void readFromModulator (const ZubiProtocolMessage::Modulator& message);
+    /** Whether the block needs a `ModulatorBaseSubRateParams::LargeStorage`; false here. */
+    virtual bool needsLargeStorage() const;
 
     /** The number of sub-rate ticks one evaluation stands for. */
     std::int32_t getTickCount() const noexcept { return tickCount; }

@@ -17,13 +17,22 @@ public:
     /** Four float lanes. */
     using FloatLanes = std::array<float, 4>;
 
-    /** The bytes the largest block type takes (a rhythmic step generator's block, near 900). */
-    static constexpr std::size_t maxBlockSize = 1024;
-    /** Storage for one block of any type. */
+    /** The bytes every block type but the step generator's takes. Kept small so that the 32
+        blocks of a voice vector lie close together. */
+    static constexpr std::size_t maxBlockSize = 512;
+    /** The bytes of a step generator's block (near 900), which gets storage of its own. */
+    static constexpr std::size_t largeBlockSize = 1024;
+    /** Storage for one block of any type but the step generator's. */
     struct alignas (std::max_align_t) Storage
     {
         /** The bytes. */
         std::array<std::byte, maxBlockSize> bytes;
+    };
+    /** Storage for one step generator's block. */
+    struct alignas (std::max_align_t) LargeStorage
+    {
+        /** The bytes. */
+        std::array<std::byte, largeBlockSize> bytes;
     };
 
     /** One output: the value and its companion. */
@@ -42,6 +51,16 @@ public:
     {
         static_assert (sizeof (Block) <= maxBlockSize, "a modulator block must fit its holder's storage");
         static_assert (alignof (Block) <= alignof (Storage));
+        return new (storage) Block();
+    }
+
+    /** Builds a block of type `Block` in `storage` (a `LargeStorage`), for modulators whose
+        `needsLargeStorage` is true; a block type that outgrows it does not compile. */
+    template <typename Block>
+    static Block* createInLarge (void* storage)
+    {
+        static_assert (sizeof (Block) <= largeBlockSize, "a modulator block must fit its holder's large storage");
+        static_assert (alignof (Block) <= alignof (LargeStorage));
         return new (storage) Block();
     }
 

@@ -4,6 +4,7 @@
 
 namespace Corvane
 {
+class ModulationSourceData;
 class SoundingVoiceVector;
 
 /** The four-lane readings modulators take of their own parameters every tick: a parameter
@@ -21,6 +22,18 @@ public:
             return { image, image, image, image };
         }
         return parameter.getModulatedFloatValues (voices, Float4 { 1.0f, 1.0f, 1.0f, 1.0f });
+    }
+
+    /** The same for any modulation data: in common scope its routings read the channel's state. */
+    template <typename Parameter>
+    static Float4 images (const Parameter& parameter, const ModulationSourceData& data)
+    {
+        if (parameter.getNumChildren() == 0)
+        {
+            const float image = parameter.getImage();
+            return { image, image, image, image };
+        }
+        return parameter.getModulatedFloatValues (data, Float4 { 1.0f, 1.0f, 1.0f, 1.0f });
     }
 };
 } // namespace Corvane

@@ -63,6 +63,39 @@ Float4 ModulatableIntParameterBase::sumModulationAmounts (const SoundingVoiceVec
     return sum;
 }
 
+std::array<std::int32_t, 4> ModulatableIntParameterBase::intValuesWith (const Float4& amounts) const
+{
+    const auto* d = intensityDescriptor();
+    const auto magnitude = d != nullptr ? static_cast<float> (d->getMagnitude()) : 0.0f;
+    const auto lo = lowerLimit();
+    const auto hi = upperLimit();
+    std::array<std::int32_t, 4> result {};
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        result[lane] = static_cast<std::int32_t> (std::floor (clampLane (image + amounts[lane], lo, hi) * magnitude + 0.5f));
+    return result;
+}
+
+Float4 ModulatableIntParameterBase::floatValuesWith (const Float4& amounts, const Float4& scales) const
+{
+    const auto lo = lowerLimit();
+    const auto hi = upperLimit();
+    Float4 result;
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        result[lane] = clampLane (image + amounts[lane] * scales[lane], lo, hi);
+    return result;
+}
+
+Float4 ModulatableIntParameterBase::offsetValuesWith (const Float4& amounts, float offset) const
+{
+    const auto lo = lowerLimit();
+    const auto hi = upperLimit();
+    const auto base = applyBipolarOffset (image, offset);
+    Float4 result;
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        result[lane] = clampLane (base + amounts[lane], lo, hi);
+    return result;
+}
+
 std::array<std::int32_t, 4> ModulatableIntParameterBase::getModulatedIntValues (const SoundingVoiceVector* voices) const
 {
     if (owner.getNumChildren() == 0)
@@ -70,40 +103,52 @@ std::array<std::int32_t, 4> ModulatableIntParameterBase::getModulatedIntValues (
         const auto v = getStoredInt();
         return { v, v, v, v };
     }
-
-    const auto* d = intensityDescriptor();
-    const auto magnitude = d != nullptr ? static_cast<float> (d->getMagnitude()) : 0.0f;
-    const auto lo = lowerLimit();
-    const auto hi = upperLimit();
-    const auto amounts = voices != nullptr ? sumModulationAmounts (voices) : Float4 {};
-
-    std::array<std::int32_t, 4> result {};
-    for (std::size_t lane = 0; lane < 4; ++lane)
-        result[lane] = static_cast<std::int32_t> (std::floor (clampLane (image + amounts[lane], lo, hi) * magnitude + 0.5f));
-    return result;
+    return intValuesWith (voices != nullptr ? sumModulationAmounts (voices) : Float4 {});
 }
 
 Float4 ModulatableIntParameterBase::getModulatedFloatValues (const SoundingVoiceVector* voices, const Float4& scales) const
 {
-    const auto lo = lowerLimit();
-    const auto hi = upperLimit();
-    const auto amounts = voices != nullptr ? sumModulationAmounts (voices) : Float4 {};
-    Float4 result;
-    for (std::size_t lane = 0; lane < 4; ++lane)
-        result[lane] = clampLane (image + amounts[lane] * scales[lane], lo, hi);
-    return result;
+    return floatValuesWith (voices != nullptr ? sumModulationAmounts (voices) : Float4 {}, scales);
 }
 
 Float4 ModulatableIntParameterBase::getModulatedFloatValuesWithOffset (const SoundingVoiceVector* voices, float offset) const
 {
-    const auto lo = lowerLimit();
-    const auto hi = upperLimit();
-    const auto base = applyBipolarOffset (image, offset);
-    const auto amounts = sumModulationAmounts (voices);
-    Float4 result;
-    for (std::size_t lane = 0; lane < 4; ++lane)
-        result[lane] = clampLane (base + amounts[lane], lo, hi);
-    return result;
+    return offsetValuesWith (sumModulationAmounts (voices), offset);
+}
+
+Float4 ModulatableIntParameterBase::sumModulationAmounts (const ModulationSourceData& data) const
+{
+    Float4 sum {};
+    const Float4 unity { 1.0f, 1.0f, 1.0f, 1.0f };
+    const auto n = owner.getNumChildren();
+    for (std::int32_t i = 0; i < n; ++i)
+        if (const auto* routing = static_cast<const ModulationBase*> (owner.getChild (i)))
+        {
+            const auto lanes = routing->getModulationValue (owner, data, unity);
+            for (std::size_t lane = 0; lane < 4; ++lane)
+                sum[lane] += lanes[lane];
+        }
+    return sum;
+}
+
+std::array<std::int32_t, 4> ModulatableIntParameterBase::getModulatedIntValues (const ModulationSourceData& data) const
+{
+    if (owner.getNumChildren() == 0)
+    {
+        const auto v = getStoredInt();
+        return { v, v, v, v };
+    }
+    return intValuesWith (sumModulationAmounts (data));
+}
+
+Float4 ModulatableIntParameterBase::getModulatedFloatValues (const ModulationSourceData& data, const Float4& scales) const
+{
+    return floatValuesWith (owner.getNumChildren() != 0 ? sumModulationAmounts (data) : Float4 {}, scales);
+}
+
+Float4 ModulatableIntParameterBase::getModulatedFloatValuesWithOffset (const ModulationSourceData& data, float offset) const
+{
+    return offsetValuesWith (owner.getNumChildren() != 0 ? sumModulationAmounts (data) : Float4 {}, offset);
 }
 
 float ModulatableIntParameterBase::applyBipolarOffset (float value, float offset) const

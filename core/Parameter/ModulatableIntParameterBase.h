@@ -7,6 +7,7 @@
 
 namespace Corvane
 {
+class ModulationSourceData;
 class ParameterBase;
 class SoundingVoiceVector;
 class ModulationIntensityParameterDescriptor;
@@ -41,6 +42,16 @@ public:
     float applyBipolarOffset (float value, float offset) const;
     /** The sum of all routings' contributions per lane. */
     Float4 sumModulationAmounts (const SoundingVoiceVector* voices) const;
+
+    /** The modulated int per lane for any modulation data: in common scope the data is a
+        channel's state, whose sources (controllers, other common modulators) count too. */
+    std::array<std::int32_t, 4> getModulatedIntValues (const ModulationSourceData& data) const;
+    /** The modulated image per lane for any modulation data, the amounts scaled per lane. */
+    Float4 getModulatedFloatValues (const ModulationSourceData& data, const Float4& scales) const;
+    /** The modulated image per lane for any modulation data after a bipolar offset of the base. */
+    Float4 getModulatedFloatValuesWithOffset (const ModulationSourceData& data, float offset) const;
+    /** The sum of all routings' contributions per lane for any modulation data. */
+    Float4 sumModulationAmounts (const ModulationSourceData& data) const;
     /** True when some routing's source is active for the voices. */
     bool isModulatedFor (const SoundingVoiceVector* voices) const;
     /** True when some routing has a source and a non-zero intensity. */
@@ -56,6 +67,13 @@ public:
     virtual std::int32_t getStoredInt() const noexcept = 0;
 
 protected:
+    /** The ints of the image plus per-lane amounts. */
+    std::array<std::int32_t, 4> intValuesWith (const Float4& amounts) const;
+    /** The images plus per-lane amounts times scales. */
+    Float4 floatValuesWith (const Float4& amounts, const Float4& scales) const;
+    /** The images after an offset of the base plus per-lane amounts. */
+    Float4 offsetValuesWith (const Float4& amounts, float offset) const;
+
     /** Recomputes the image of a newly stored int. */
     void updateImage (std::int32_t storedValue);
 

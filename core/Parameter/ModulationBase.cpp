@@ -129,6 +129,8 @@ Float4 ModulationBase::getModulationValue (const ParameterBase&, const SoundingV
     return result;
 }
 
+Float4 ModulationBase::getModulationValue (const ParameterBase&, const ModulationSourceData&, const Float4&) const { return {}; }
+
 //==============================================================================
 // The internal source ids are written as the wire type unchanged; the modulation subsystem
 // owns any translation between the two numbering plans.

@@ -10,6 +10,7 @@ class Modulation;
 
 namespace Corvane
 {
+class ModulationSourceData;
 class ParameterBase;
 class SoundingVoiceVector;
 
@@ -34,6 +35,9 @@ public:
     /** The routing's contribution per voice lane: 0 without a source, otherwise the source's
         output times the intensity image times the lane's scale. */
     virtual Float4 getModulationValue (const ParameterBase& target, const SoundingVoiceVector* voices, const Float4& scales) const;
+    /** The routing's contribution per lane for any modulation data: a voice vector or, in common
+        scope, a channel's state. 0 here, until a modulation context resolves sources. */
+    virtual Float4 getModulationValue (const ParameterBase& target, const ModulationSourceData& data, const Float4& scales) const;
     /** The source's output per voice lane; 0 until a modulation context resolves sources. */
     virtual Float4 getSourceOutput (const SoundingVoiceVector* voices) const;
     /** True when the source is active for the voices; here, when a source is selected. */

@@ -571,6 +571,7 @@ void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::S
     if (syncManager != nullptr)
         syncManager->setSlotTempo (slot, static_cast<float> (tempo.getStoredInt()) * 0.01f);
     engineSlot.store (slot);
+    resetPadOfSlot (slot);
     arpeggiator.setOwnerActive (true);
     arpeggiator.getArpeggiator().activate();
     handTracksEngineShares (0, tracks.getNumChildren(), true);
@@ -741,6 +742,7 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     // A suspended performance is being rebuilt by another thread.
     if (engineSuspendCount.load() > 0)
         return;
+    tickVectorEGAndPad();
 
     const auto count = tracks.getNumChildren();
     for (std::int32_t i = 0; i < count; ++i)
@@ -1024,5 +1026,77 @@ void Performance::runWithEngineSafety (const std::function<void()>& function)
     function();
 }
 
-void Performance::stopVoicesOnEngine() { midiInput.stopNotes (true, false); }
+void Performance::stopVoicesOnEngine()
+{
+    midiInput.stopNotes (true, false);
+    if (auto* pool = findVectorEGPool())
+        pool->releaseAll (*this);
+}
+
+//==============================================================================
+// Vector envelope and physics pad
+
+bool Performance::isKeyDown (std::int32_t note) const
+{
+    const auto& held = midiInput.getHeldNotes();
+    const auto index = held.findFirst (note);
+    return index < held.size() && held[index].key == note;
+}
+
+bool Performance::hasHeldBackEvents() const { return channelValues.getNumSuppressedNotes() > 0; }
+
+VectorEGPool* Performance::findVectorEGPool() const
+{
+    auto* root = dynamic_cast<Context*> (&product);
+    return root != nullptr ? &root->getVectorEGPool() : nullptr;
+}
+
+OrreryPhysicsSubRateParams& Performance::getPadBlock (std::int32_t slot)
+{
+    const auto s = static_cast<std::size_t> (slot & 1);
+    if (padBlocks[s] == nullptr)
+        padBlocks[s] = static_cast<OrreryPhysicsSubRateParams*> (orreryPhysics.createSubRateParams (&padStorage[s]));
+    return *padBlocks[s];
+}
+
+void Performance::resetPadOfSlot (std::int32_t slot)
+{
+    // A fresh block: the ball and the MIDI pad centred, at rest.
+    const auto s = static_cast<std::size_t> (slot & 1);
+    padBlocks[s] = static_cast<OrreryPhysicsSubRateParams*> (orreryPhysics.createSubRateParams (&padStorage[s]));
+}
+
+void Performance::centreSoundingPad()
+{
+    runOnEngine ([this] {
+        const auto slot = engineSlot.load();
+        if (slot >= 0 && static_cast<std::int32_t> (transition->getState()) >= 1)
+            getPadBlock (slot).centre();
+    });
+}
+
+void Performance::feedVectorEG (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    auto* productBase = ProductBase::getInstance();
+    if (productBase != nullptr && productBase->hasVectorEnvelope())
+        if (auto* pool = findVectorEGPool())
+            pool->handleMidi (*this, status, data1, data2);
+}
+
+void Performance::tickVectorEGAndPad()
+{
+    const auto slot = engineSlot.load();
+    if (slot < 0)
+        return;
+    // The vector envelope comes before the pad in a tick.
+    auto* productBase = ProductBase::getInstance();
+    if (productBase != nullptr && productBase->hasVectorEnvelope())
+        if (auto* pool = findVectorEGPool())
+            pool->tick (*this);
+    if (productHasOrreryPhysics())
+    {
+        constexpr ModulatorBase::Mask laneZero { -1, 0, 0, 0 };
+        orreryPhysics.process (channelValues, getPadBlock (slot), laneZero);
+    }
+}
 } // namespace Corvane

@@ -13,12 +13,14 @@
 #include "Modulation/CommonModulatorList.h"
 #include "Modulation/DynamicModulatorOwner.h"
 #include "Modulation/OrreryPhysics/OrreryPhysics.h"
+#include "Modulation/VectorEGPool/VectorEGPerformance.h"
 #include "Parameter/BoolParameter.h"
 #include "Parameter/IntParameter.h"
 #include "Parameter/ObjectIdParameter.h"
 #include "Parameter/ObjectIndex.h"
 #include "Performance/AssignableMacroParameterModulationList.h"
 #include "Performance/BusList.h"
+#include "Performance/ChannelValues.h"
 #include "Performance/ChordProcessor.h"
 #include "Performance/HeldNoteList.h"
 #include "Performance/PerformanceChannelValues.h"
@@ -32,6 +34,7 @@
 #include "Storage/StorableServerObject.h"
 #include "Undo/UndoManager.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -41,6 +44,7 @@ class MidiSyncManager;
 class MixerSignalSelector;
 class SoundingTrackData;
 class Track;
+class VectorEGPool;
 
 /** The root of one sound on the instrument side: its tracks, buses, macros, keyboard settings and
     tempo, with its own undo manager and modulation context; stored as one `Performance` message.
@@ -53,7 +57,9 @@ class Performance : public StorableServerObject<ZubiProtocolMessage::Performance
                     public LayerRotate::Owner,
                     public Object::Listener,
                     public HvtManager::Occupant,
-                    public PoolObject
+                    public PoolObject,
+                    public VectorEGPerformance,
+                    public OrreryPhysics::Owner
 {
 public:
     /** The macro list of a performance: twelve sources from 256. */
@@ -238,7 +244,7 @@ public:
     // Engine side
 
     /** The sounding slot (0 or 1) while the performance sounds in one, else -1. */
-    std::int32_t getEngineSlot() const noexcept { return engineSlot.load(); }
+    std::int32_t getEngineSlot() const noexcept override { return engineSlot.load(); }
     /** The engine's shares the tracks draw on while the performance sounds in a slot, else null. */
     const MixerServices* getEngineShares() const noexcept { return engineSlot.load() >= 0 && hasEngineShares ? &engineShares : nullptr; }
     /** Runs `function` on the engine thread of `product` and waits, or here at once while no
@@ -320,7 +326,7 @@ public:
     /** LFO `index` (0 or 1) of "Common Effect LFO". */
     CommonFxLfo& getCommonFxLfo (std::int32_t index) noexcept { return index == 0 ? effectLfo0 : effectLfo1; }
     /** "Vector EG". */
-    ClassicVectorEG& getVectorEG() noexcept { return vectorEG; }
+    ClassicVectorEG& getVectorEG() noexcept override { return vectorEG; }
     /** "Orrery Physics". */
     OrreryPhysics& getOrreryPhysics() noexcept { return orreryPhysics; }
     /** "Arpeggiator". */
@@ -339,6 +345,31 @@ public:
     void setPanelStateChanged (bool changed) noexcept { panelStateChanged.store (changed); }
     /** The product's part of this performance (its last child), or null. */
     ServerObject* getExtension() const noexcept { return extension.get(); }
+
+    //==============================================================================
+    // Vector envelope and physics pad, on the engine side
+
+    /** The channel state the vector envelope and the pad read: the live channel values. */
+    const ModulationSourceData& getChannelData() const override { return channelValues; }
+    /** Controller 64 of the channel state. */
+    std::int32_t getDamperValue() const override { return channelValues.controllers[64].value; }
+    /** Controller 66 of the channel state. */
+    std::int32_t getSostenutoValue() const override { return channelValues.controllers[66].value; }
+    /** Whether a received key is held. */
+    bool isKeyDown (std::int32_t note) const override;
+    /** The channel state's gate-plus-damper flag. */
+    bool isGateOrDamperDown() const override { return channelValues.gatePlusDamper != 0; }
+    /** Whether "Hold" keeps note-offs back. */
+    bool hasHeldBackEvents() const override;
+    /** The sound-transition state. */
+    std::int32_t getTransitionState() const override { return static_cast<std::int32_t> (transition->getState()); }
+    /** Queues the centring of the ball of the current slot while it sounds. */
+    void centreSoundingPad() override;
+    /** One MIDI message of the performance after its channel state took it, to the vector-envelope
+        pool when the product has the vector envelope. Engine thread. */
+    void feedVectorEG (std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+    /** The pad's block of a slot (0 or 1). */
+    OrreryPhysicsSubRateParams& getPadBlock (std::int32_t slot);
 
 private:
     class RoutingListener : public Object::Listener
@@ -374,6 +405,9 @@ private:
     void handTracksEngineShares (std::int32_t first, std::int32_t count, bool sounding);
     void runOnEngine (const std::function<void()>& function);
     void deactivateTracks();
+    VectorEGPool* findVectorEGPool() const;
+    void tickVectorEGAndPad();
+    void resetPadOfSlot (std::int32_t slot);
 
     ProductContext& product;
     std::unique_ptr<Transition> transition;
@@ -433,5 +467,7 @@ private:
     ObjectIndex scale { "Scale", &scaleList };
     BoolParameter hold;
     std::unique_ptr<ServerObject> extension;
+    std::array<ModulatorBaseSubRateParams::Storage, 2> padStorage {};
+    std::array<OrreryPhysicsSubRateParams*, 2> padBlocks {};
 };
 } // namespace Corvane

@@ -151,7 +151,11 @@ void PerformanceMidiInput::afterChordProcessor (const MidiMessageContext& origin
 void PerformanceMidiInput::feedChannelValues (const MidiMessageContext& origin, const MidiMessage& message)
 {
     if (origin.bypass == 0 && origin.kind != 1)
+    {
         performance.getFirstChannelValues().processMidiMessage (message);
+        // The vector envelope follows the keys and pedals the channel state has just taken.
+        performance.feedVectorEG (message.getByte (0), message.getByte (1), message.getByte (2));
+    }
 }
 
 bool PerformanceMidiInput::holdKeepsBack (const MidiMessageContext& origin, const MidiMessage& message, std::int32_t flag)

@@ -54,6 +54,8 @@ public:
 
     /** The held notes. */
     HeldNoteList& getHeldNotes() noexcept { return heldNotes; }
+    /** The held notes. */
+    const HeldNoteList& getHeldNotes() const noexcept { return heldNotes; }
     /** Set once a note-on went to a track. */
     bool wasNoteSeen() const noexcept { return noteSeen; }
     /** Clears the note-seen mark. */

@@ -41,9 +41,11 @@ ParameterDescriptor* RhythmicStepGenerator::getStepTimeDescriptor() const { retu
 
 std::int32_t RhythmicStepGenerator::getFixedCost() const { return 1000; }
 
+bool RhythmicStepGenerator::needsLargeStorage() const { return true; }
+
 ModulatorBaseSubRateParams* RhythmicStepGenerator::createSubRateParams (void* storage)
 {
-    auto* params = ModulatorBaseSubRateParams::createIn<RhythmicStepGeneratorSubRateParams> (storage);
+    auto* params = ModulatorBaseSubRateParams::createInLarge<RhythmicStepGeneratorSubRateParams> (storage);
     resetBlock (*params, nullptr);
     return params;
 }

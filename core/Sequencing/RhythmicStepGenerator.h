@@ -45,8 +45,10 @@ public:
     /** The descriptor of the timing steps' "Duration Time" ("RSG Step Time", 0 to 10 s). */
     virtual ParameterDescriptor* getStepTimeDescriptor() const;
 
-    /** Builds a block in `storage`. */
+    /** Builds a block in `storage` (a large storage). */
     ModulatorBaseSubRateParams* createSubRateParams (void* storage) override;
+    /** True: the block is near 900 bytes. */
+    bool needsLargeStorage() const override;
     /** Ticks the block's active lanes. */
     void process (const ModulationSourceData& data, ModulatorBaseSubRateParams& block, const Mask& mask) override;
     /** 1000. */

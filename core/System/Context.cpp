@@ -210,6 +210,7 @@ void Context::build()
     // 36.
     midiSyncManager = std::make_unique<MidiSyncManager>();
     waveSequencerStatePool = std::make_unique<WaveSequencerStatePool> (*midiSyncManager, [this] { return hvtOwner.getPeriodCount(); });
+    vectorEGPool = std::make_unique<VectorEGPool> (SynthLimits::getMaxNumVoices(), SynthLimits::getMaxNumVoices());
 
     // 37, 38.
     if (auto* product = ProductBase::getInstance())

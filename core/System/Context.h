@@ -8,6 +8,7 @@
 #include "Engine/SharedTimerThreadManager.h"
 #include "Engine/StreamingManager.h"
 #include "Engine/WaveSequencerStatePool.h"
+#include "Modulation/VectorEGPool/VectorEGPool.h"
 #include "MIDI/MIDI_CI_DeviceManager.h"
 #include "MIDI/MIDI_CI_SubscriptionDeviceManager.h"
 #include "MIDI/MidiDeviceManager.h"
@@ -171,6 +172,8 @@ public:
 
     /** The engine-side states of running wave sequences, one per voice to begin with. */
     WaveSequencerStatePool& getWaveSequencerStatePool() const noexcept { return *waveSequencerStatePool; }
+    /** The performances' vector-envelope runs, sized for the most voices at once. */
+    VectorEGPool& getVectorEGPool() const noexcept { return *vectorEGPool; }
 
     /** The sound transitions: the two performance slots and the sounds still ringing. */
     HvtManager& getHvtManager() const noexcept { return *hvtManager; }
@@ -306,6 +309,7 @@ private:
     std::unique_ptr<ServerObject> productObjectC;
     std::unique_ptr<StreamingManager> streamingManager;
     std::unique_ptr<WaveSequencerStatePool> waveSequencerStatePool; // after the sync manager it follows
+    std::unique_ptr<VectorEGPool> vectorEGPool;
     std::atomic<bool> ready { false };
     std::atomic<std::int32_t> voiceStampCounter { 0 };
     std::unique_ptr<VoiceStartInfoPool> voiceStartInfoPool;

@@ -37,11 +37,15 @@ void SoundingVoiceVector::ReservedBlock::release() noexcept
 SoundingVoiceVector::SoundingVoiceVector (std::int32_t vectorIndex, const VoicePoolServices* systemServices)
     : system (systemServices), index (vectorIndex),
       modulatorStorage (std::make_unique<ModulatorBaseSubRateParams::Storage[]> (numModulatorSlots)),
+      largeModulatorStorage (std::make_unique<ModulatorBaseSubRateParams::LargeStorage[]> (numModulatorSlots)),
       laneVoices { SoundingVoice (*this, 4 * vectorIndex), SoundingVoice (*this, 4 * vectorIndex + 1), SoundingVoice (*this, 4 * vectorIndex + 2),
                    SoundingVoice (*this, 4 * vectorIndex + 3) }
 {
     for (std::int32_t i = 0; i < numModulatorSlots; ++i)
+    {
         modulatorRecords[static_cast<std::size_t> (i)].storage = &modulatorStorage[static_cast<std::size_t> (i)];
+        modulatorRecords[static_cast<std::size_t> (i)].largeStorage = &largeModulatorStorage[static_cast<std::size_t> (i)];
+    }
     resetLanes();
 
     vectorState.self = this;

@@ -120,6 +120,8 @@ public:
         ModulatorBaseSubRateParams* block = nullptr;
         /** Where the block is built. */
         void* storage = nullptr;
+        /** Where the block of a modulator that needs large storage is built. */
+        void* largeStorage = nullptr;
     };
 
     /** The lane flag of a lane whose voice sounds. */
@@ -276,6 +278,8 @@ public:
 private:
     Performance* performance = nullptr;
     std::unique_ptr<ModulatorBaseSubRateParams::Storage[]> modulatorStorage;
+    // Step generators' blocks apart, so that the small blocks stay dense.
+    std::unique_ptr<ModulatorBaseSubRateParams::LargeStorage[]> largeModulatorStorage;
     std::array<ModulatorRecord, numModulatorSlots> modulatorRecords {};
     std::array<SoundingVoice, 4> laneVoices;
     IntLanes activeLanes {};

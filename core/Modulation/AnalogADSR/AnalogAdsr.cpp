@@ -60,7 +60,7 @@ const std::array<float, 256>& spreadValues()
 
 // The parameter's modulated value in its own units (percent, tenths): its value without routings,
 // else the modulated image scaled back.
-Lanes ownUnits (const IntParameter& parameter, const SoundingVoiceVector* voices)
+Lanes ownUnits (const IntParameter& parameter, const ModulationSourceData& voices)
 {
     const auto stored = static_cast<float> (parameter.getStoredInt());
     if (parameter.getNumChildren() == 0)
@@ -75,7 +75,7 @@ Lanes ownUnits (const IntParameter& parameter, const SoundingVoiceVector* voices
 }
 
 // Time parameter in ms, modulated, in seconds.
-Lanes seconds (const IntParameter& parameter, const SoundingVoiceVector* voices)
+Lanes seconds (const IntParameter& parameter, const ModulationSourceData& voices)
 {
     if (parameter.getNumChildren() == 0)
     {
@@ -158,7 +158,7 @@ float AnalogAdsr::variationAmount (const ModulationSourceData& data)
     return variation.master * variation.envelope;
 }
 
-std::array<Lanes, 3> AnalogAdsr::curveAmounts (const SoundingVoiceVector* voices) const
+std::array<Lanes, 3> AnalogAdsr::curveAmounts (const ModulationSourceData& voices) const
 {
     const auto p = std::clamp (preset.getStoredInt(), 0, 8);
     if (p == customPreset)
@@ -178,7 +178,7 @@ std::array<Lanes, 3> AnalogAdsr::curveAmounts (const SoundingVoiceVector* voices
 void AnalogAdsr::startEnvelope (const ModulationSourceData& data, AnalogAdsrSubRateParams& block, std::int32_t lane, bool retrigger)
 {
     const auto i = static_cast<std::size_t> (lane & 3);
-    const auto* voices = data.getVoiceVector();
+    const ModulationSourceData& voices = data;
     block.triggeredLanes[i] = allOnes;
     const double delay = seconds (delayTime, voices)[i] * (1.0 + 0.4 * variationAmount (data) * block.delaySpread[i]);
     if (delay < stepSeconds / 2.0)
@@ -226,7 +226,7 @@ bool AnalogAdsr::startLane (const ModulationSourceData& data, ModulatorBaseSubRa
         block.gate[i] = allOnes;
     }
     block.lastAtNoteOn[i] = triggersAtNoteOn() ? allOnes : 0;
-    block.lastLoop[i] = loop.getModulatedIntValues (data.getVoiceVector())[i] != 0 ? allOnes : 0;
+    block.lastLoop[i] = loop.getModulatedIntValues (data)[i] != 0 ? allOnes : 0;
     return started;
 }
 
@@ -264,8 +264,8 @@ void AnalogAdsr::prepareVoice (const SoundingVoice& voice, ModulatorBaseSubRateP
 void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRateParams& base, const Mask& mask)
 {
     auto& b = static_cast<AnalogAdsrSubRateParams&> (base);
-    const auto* voices = data.getVoiceVector();
-    const bool channelData = voices == nullptr;
+    const ModulationSourceData& voices = data;
+    const bool channelData = data.getVoiceVector() == nullptr;
     auto& trigger = getTrigger();
 
     const auto loops = loop.getModulatedIntValues (voices);

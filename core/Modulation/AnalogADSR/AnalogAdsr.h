@@ -95,7 +95,7 @@ private:
     void startEnvelope (const ModulationSourceData& data, AnalogAdsrSubRateParams& block, std::int32_t lane, bool retrigger);
     bool triggersAtNoteOn() const;
     void updateCurveEnablement();
-    std::array<Lanes, 3> curveAmounts (const SoundingVoiceVector* voices) const;
+    std::array<Lanes, 3> curveAmounts (const ModulationSourceData& data) const;
     static float variationAmount (const ModulationSourceData& data);
 
     // The logarithm of each stage's last curve coefficient; engine side only.

@@ -81,7 +81,15 @@ void ClassicVectorEG::releaseVoice (const SoundingVoice& voice, ModulatorBaseSub
     release (voice.getVoiceVector(), static_cast<RhythmicStepGeneratorSubRateParams&> (block), voice.getLane());
 }
 
-void ClassicVectorEG::release (const ModulationSourceData&, RhythmicStepGeneratorSubRateParams&, std::int32_t) {}
+void ClassicVectorEG::release (const ModulationSourceData& data, RhythmicStepGeneratorSubRateParams& params, std::int32_t lane)
+{
+    constexpr std::int32_t releasePoint = 4;
+    forwardStepEvent (data.getVoiceVector(), lane, params, releasePoint);
+    // No loop pass may bring the run back once its note is up.
+    auto& timing = params.getRecord (RhythmicStepGeneratorSubRateParams::timingSlot);
+    timing.repeatsLeft = 0;
+    timing.inLoop = 0;
+}
 
 std::int32_t ClassicVectorEG::generatorLoopRepeatCount (std::int32_t classicCount) noexcept
 {

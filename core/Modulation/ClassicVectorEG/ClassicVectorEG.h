@@ -47,10 +47,9 @@ public:
     std::int32_t getGeneratorKind() const override;
     /** The generator's release of the voice's lane. */
     void releaseVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& block) override;
-    /** Releases one lane of a block: the one place the vector envelope's release passes.
-
-        Stand-in: does nothing yet; the generator's release of a lane (lane event 4 to its lanes,
-        then the timing lane's release) comes with the step-generator issue. */
+    /** Releases one lane of a block: every lane of the generator goes to point 4 (the Vector EG
+        lane glides there from where it stands), and the timing lane leaves its loop for good.
+        The one place the vector envelope's release passes. */
     virtual void release (const ModulationSourceData& data, RhythmicStepGeneratorSubRateParams& params, std::int32_t lane);
     /** The classic controls follow into the generator. */
     void childValueChanged (Object* child, std::int32_t changeType) override;

@@ -21,14 +21,12 @@ constexpr std::uint32_t fullPhase = 0x80000000u;
 
 float limit (float v) noexcept { return std::clamp (v, -1.0f, 1.0f); }
 
-float levelOf (const IntParameter& parameter, const SoundingVoiceVector* voices, std::int32_t lane, float offset)
+float levelOf (const IntParameter& parameter, const ModulationSourceData& data, std::int32_t lane, float offset)
 {
     const auto i = static_cast<std::size_t> (lane & 3);
     if (offset == 0.0f)
-        return ModulatorParameterLanes::images (parameter, voices)[i];
-    if (voices == nullptr)
-        return parameter.applyBipolarOffset (parameter.getImage(), offset);
-    return parameter.getModulatedFloatValuesWithOffset (voices, offset)[i];
+        return ModulatorParameterLanes::images (parameter, data)[i];
+    return parameter.getModulatedFloatValuesWithOffset (data, offset)[i];
 }
 } // namespace
 
@@ -140,7 +138,7 @@ std::int32_t EGBase::getStageTicks (std::int32_t stage, const ModulationSourceDa
         else
             offset = std::clamp (offsets->releaseTime[which], -1.0f, 1.0f);
     }
-    const auto amount = parameter.sumModulationAmounts (data.getVoiceVector())[i];
+    const auto amount = parameter.sumModulationAmounts (data)[i];
     const auto ticks = descriptor->evaluateModulatedTime (parameter.getStoredInt(), amount, offset, fade);
     return releasing ? adjustReleaseTicks (data, block, ticks, lane) : ticks;
 }
@@ -150,7 +148,7 @@ std::int32_t EGBase::adjustReleaseTicks (const ModulationSourceData&, EGSubRateP
 float EGBase::getStageLevel (std::int32_t stage, const ModulationSourceData& data, std::int32_t lane)
 {
     auto& parameter = recordForStage (stage).level;
-    const auto* voices = data.getVoiceVector();
+    const ModulationSourceData& voices = data;
     const auto* offsets = applicableOffsets (data);
     if (offsets == nullptr)
         return levelOf (parameter, voices, lane, 0.0f);
@@ -161,11 +159,11 @@ float EGBase::getStageLevel (std::int32_t stage, const ModulationSourceData& dat
     return levelOf (parameter, voices, lane, 0.0f);
 }
 
-float EGBase::getStartLevel (const ModulationSourceData& data, std::int32_t lane) { return levelOf (startLevel, data.getVoiceVector(), lane, 0.0f); }
+float EGBase::getStartLevel (const ModulationSourceData& data, std::int32_t lane) { return levelOf (startLevel, data, lane, 0.0f); }
 
 float EGBase::getAttackLevel (const ModulationSourceData& data, std::int32_t lane)
 {
-    return levelOf (records[0].level, data.getVoiceVector(), lane, 0.0f);
+    return levelOf (records[0].level, data, lane, 0.0f);
 }
 
 //==============================================================================
@@ -173,7 +171,7 @@ void EGBase::setUpSegment (const ModulationSourceData& data, EGSubRateParams& bl
                            std::int32_t ticks, float level)
 {
     const auto i = static_cast<std::size_t> (lane & 3);
-    block.curve[i] = std::clamp (curveParameter.getModulatedIntValues (data.getVoiceVector())[i], 0, 10);
+    block.curve[i] = std::clamp (curveParameter.getModulatedIntValues (data)[i], 0, 10);
     block.stageCounter[i] = 0;
     block.stageLength[i] = ticks;
     block.phaseIncrement[i] = fullPhase / static_cast<std::uint32_t> (std::max (ticks, 1));

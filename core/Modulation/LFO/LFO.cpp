@@ -110,7 +110,7 @@ double LFO::noteLengthInClocks (std::int32_t index) noexcept
 
 std::int32_t LFO::currentWaveform (const ModulationSourceData& data) const
 {
-    return std::clamp (waveform.getModulatedIntValues (data.getVoiceVector())[0], 0, LfoWaveforms::count - 1);
+    return std::clamp (waveform.getModulatedIntValues (data)[0], 0, LfoWaveforms::count - 1);
 }
 
 float LFO::frequencyShift (const ModulationSourceData& data) const
@@ -179,7 +179,7 @@ void LFO::process (const ModulationSourceData& data, ModulatorBaseSubRateParams&
 
 void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& block, const Mask& mask, std::int32_t wave)
 {
-    const auto* voices = data.getVoiceVector();
+    const ModulationSourceData& voices = data;
     const float shift = frequencyShift (data);
     const float variation = voiceVariation (data);
     const auto& descriptor = ModulatorDescriptors::lfoFrequency();
@@ -243,7 +243,7 @@ void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& bloc
 void LFO::computeOutput (const ModulationSourceData& data, LfoSubRateParams& block, const Mask& mask, std::int32_t wave, Lanes& value,
                          Lanes& step)
 {
-    const auto* voices = data.getVoiceVector();
+    const ModulationSourceData& voices = data;
     LfoWaveforms::compute (wave, block, mask, value, step);
     const auto d = ModulatorParameterLanes::images (shape, voices);
     const auto o = ModulatorParameterLanes::images (offset, voices);
@@ -275,7 +275,7 @@ void LFO::restartLane (const ModulationSourceData& data, LfoSubRateParams& block
         return;
     }
 
-    const auto* voices = data.getVoiceVector();
+    const ModulationSourceData& voices = data;
     const float variation = voiceVariation (data);
     block.syncResidue[i] = 0.0;
 

@@ -418,6 +418,14 @@ void OrreryPhysics::handleMidiMessage (OrreryPhysicsSubRateParams& block, std::i
         applyMidiPad (block);
 }
 
+void OrreryPhysics::childValueChanged (Object* child, std::int32_t changeType)
+{
+    StorableServerObject::childValueChanged (child, changeType);
+    if (child == &enablePhysics && enablePhysics.getStoredInt() == 0)
+        if (auto* owner = dynamic_cast<Owner*> (getParent()))
+            owner->centreSoundingPad();
+}
+
 void OrreryPhysics::writeToMessage (ZubiProtocolMessage::OrreryPhysics& message)
 {
     message.set_name (name.getStoredValue());

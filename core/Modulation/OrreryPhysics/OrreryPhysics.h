@@ -34,6 +34,15 @@ public:
         midi18To19AndSysEx
     };
 
+    /** What the pad asks of the performance that owns it (its parent). */
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+        /** Queued to the engine: centres the ball of the current slot while the owner sounds. */
+        virtual void centreSoundingPad() = 0;
+    };
+
     /** The pad; "Enable Physics" starts as `enablePhysics` (whether the product has the pad). The
         trigger's source resolves in `context`; one evaluation stands for `tickCount` ticks. */
     explicit OrreryPhysics (bool enablePhysics, ModulationContext* context = nullptr, std::int32_t tickCount = 1,
@@ -79,6 +88,8 @@ public:
     void writeToMessage (ZubiProtocolMessage::OrreryPhysics& message) override;
     /** Reads every setting; an absent field reads as its default instance. */
     void readFromMessage (const ZubiProtocolMessage::OrreryPhysics& message) override;
+    /** "Enable Physics" switched off centres the sounding ball at once, through the owner. */
+    void childValueChanged (Object* child, std::int32_t changeType) override;
 
     /** The largest speed on either axis, in pad units per frame. */
     static constexpr float maxSpeed = 16.0f / 3.0f;

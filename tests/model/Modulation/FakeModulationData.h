@@ -49,7 +49,7 @@ struct FakeChannel : ModulationSourceData, FakeModulationValues
 /** Storage for one block of any modulator type. */
 struct BlockStorage
 {
-    alignas (std::max_align_t) std::byte bytes[ModulatorBaseSubRateParams::maxBlockSize] {};
+    alignas (std::max_align_t) std::byte bytes[ModulatorBaseSubRateParams::largeBlockSize] {};
 };
 
 constexpr ModulatorBaseSubRateParams::IntLanes allLanes { -1, -1, -1, -1 };

@@ -1,9 +1,11 @@
 #include "Modulation/ComputedModulationSource.h"
+#include "Modulation/LFO/LFO.h"
 #include "Modulation/Modulation.h"
 #include "Modulation/ModulationContext.h"
 #include "Object/ProductContext.h"
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/IntParameter.h"
+#include "Performance/ChannelValues.h"
 #include "SubRate/Modulation/Modulation.pb.h"
 #include "Voice/SoundingVoiceVector.h"
 
@@ -111,6 +113,50 @@ TEST_F (Routing, SourceTimesIntensityTimesTheIntensitySource)
     EXPECT_FLOAT_EQ (lanes[0], 0.3f * routing().getIntensityImage());
     EXPECT_FLOAT_EQ (lanes[2], -0.4f * routing().getIntensityImage());
     EXPECT_EQ (parameter.getModulatedIntValues (&voices)[3] > 0, true) << "the parameter sums its routings";
+}
+
+TEST_F (Routing, InCommonScopeRoutingsReadTheChannelsState)
+{
+    struct Channel : ChannelValues
+    {
+        explicit Channel (ProductContext& context) : ChannelValues (&context, 0) {}
+        Performance* getPerformance() const override { return nullptr; }
+    };
+    ProductContext product;
+    Channel channel (product);
+    select (14, 1000); // unipolar CC 10
+    channel.controllers[10] = { 127, 1 };
+    const auto high = parameter.getModulatedIntValues (channel);
+    channel.controllers[10] = { 0, 1 };
+    const auto low = parameter.getModulatedIntValues (channel);
+    EXPECT_EQ (low, (std::array<std::int32_t, 4> { 0, 0, 0, 0 }));
+    EXPECT_GT (high[0], 0) << "the controller moves the parameter without any voices";
+    EXPECT_EQ (high[3], high[0]) << "a channel answers the same in every lane";
+
+    // A common LFO whose "Offset" follows the controller: the same phase, apart by the offset.
+    LFO lfo (&owner.context, 1, false);
+    owner.addChild (&lfo);
+    auto& offset = lfo.getOffsetParameter();
+    offset.createChildren (0, 1, ChangeType::direct);
+    auto& offsetRouting = dynamic_cast<Modulation&> (*offset.getRouting (0));
+    offsetRouting.getSourceSelector().setValue (Value::makeInt (14), ChangeType::direct);
+    offsetRouting.getIntensityParameter().setValue (Value::makeInt (5000), ChangeType::direct);
+    ASSERT_NE (offsetRouting.getIntensity(), 0);
+
+    alignas (std::max_align_t) std::byte bytes[2][ModulatorBaseSubRateParams::maxBlockSize] {};
+    constexpr ModulatorBase::Mask laneZero { -1, 0, 0, 0 };
+    auto run = [&] (std::int32_t controller, std::byte* storage) {
+        channel.controllers[10] = { static_cast<std::uint8_t> (controller), 1 };
+        auto* block = lfo.createSubRateParams (storage);
+        lfo.startLane (channel, *block, 0);
+        for (int tick = 0; tick < 10; ++tick)
+            lfo.process (channel, *block, laneZero);
+        return block->outputs[0].value[0];
+    };
+    const auto resting = run (0, bytes[0]);
+    const auto moved = run (127, bytes[1]);
+    EXPECT_GT (moved - resting, 0.1f) << "the offset's routing counts in common scope";
+    owner.removeChildren (owner.getNumChildren() - 1, 1, false);
 }
 
 TEST_F (Routing, StoredSourcesUseTheStoredTypesAndOutputs)

@@ -3,6 +3,7 @@
 #include "Modulation/ClassicVectorEG/ClassicVectorEG.h"
 #include "Modulation/VectorEGPool/VectorEGPerformance.h"
 #include "Modulation/VectorEGPool/VectorEGPool.h"
+#include "Sequencing/VectorEGLane.h"
 #include "Voice/SoundingVoiceVector.h"
 
 #include <gtest/gtest.h>
@@ -256,5 +257,34 @@ TEST_F (Pool, ReleaseAllReturnsEveryRunOfThePerformance)
     EXPECT_EQ (pool.getNumActive(), 0);
     EXPECT_EQ (voice.record.run, nullptr);
     EXPECT_EQ (releasesOf (60), 0);
+}
+
+TEST_F (Pool, AReleasedNoteRunLeavesItsEndlessLoopAndGlidesToTheLastPoint)
+{
+    auto& envelope = performance.envelope;
+    envelope.getLoopRepeatCount().setValue (Value::makeInt (127), ChangeType::direct);
+    auto* lane = dynamic_cast<VectorEGLane*> (envelope.findLaneOfType (RhythmicStepGeneratorLaneType::vectorEG));
+    ASSERT_NE (lane, nullptr);
+    lane->getStepList().getStep (4)->getX().setValue (Value::makeInt (127), ChangeType::direct);
+
+    noteOn (60);
+    auto& voice = startVoice();
+    auto& params = pool.getNoteParams (0);
+    const auto& timing = params.getRecord (RhythmicStepGeneratorSubRateParams::timingSlot);
+    for (int tick = 0; tick < 3000; ++tick) // three passes of the loop 0..3
+    {
+        pool.tick (performance);
+        ASSERT_LT (timing.step, 4) << "tick " << tick;
+    }
+    EXPECT_EQ (voice.outputs[0][0], 0.0f);
+
+    noteOff (60);
+    EXPECT_EQ (releasesOf (60), 1);
+    EXPECT_EQ (timing.step, 4);
+    for (int tick = 0; tick < 1000; ++tick)
+        pool.tick (performance);
+    EXPECT_EQ (timing.step, 4) << "the run stays on its last point";
+    EXPECT_EQ (timing.running, 0);
+    EXPECT_NEAR (voice.outputs[0][0], 1.0f, 1.0e-3f) << "X+ reached the last point";
 }
 } // namespace CorvaneTest
