@@ -89,7 +89,7 @@ struct SoundingPerformance
                                 bus.setValue (Value::makeInt (value), ChangeType::direct);
                 }
             }
-            auto sound = std::make_unique<SoundingTrackData> (track, nullptr, services, 0, true);
+            auto sound = track.createSoundingData (services, 0, true);
             track.installSoundingData (sound, false);
             slot.startActivation (false);
         }

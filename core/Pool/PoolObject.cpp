@@ -38,54 +38,71 @@ void PoolObject::LoadStatusListener::watch (PoolObject* object)
         loadFailed (object, status);
         return;
     }
-    std::lock_guard lock (mutex);
-    if (std::find (pending.begin(), pending.end(), object) != pending.end())
-        return;
-    pending.push_back (object);
-    object->addListener (this);
-    totalWeight += object->getLoadWeight();
-    if (progressItem != nullptr)
-        progressItem->setTotal (totalWeight, pending.size() == 1);
+    Progress* item;
+    std::int32_t total;
+    bool restart;
+    {
+        std::lock_guard lock (mutex);
+        if (std::find (pending.begin(), pending.end(), object) != pending.end())
+            return;
+        pending.push_back (object);
+        object->addListener (this);
+        totalWeight += object->getLoadWeight();
+        item = progressItem;
+        total = totalWeight;
+        restart = pending.size() == 1;
+    }
+    // The progress item takes the object-tree lock: never under our mutex, which a loader holding
+    // that lock may be waiting for here.
+    if (item != nullptr)
+        item->setTotal (total, restart);
 }
 
 void PoolObject::LoadStatusListener::clearPending()
 {
-    std::lock_guard lock (mutex);
-    while (! pending.empty())
+    Progress* item;
     {
-        pending.back()->removeListener (this);
-        pending.pop_back();
+        std::lock_guard lock (mutex);
+        while (! pending.empty())
+        {
+            pending.back()->removeListener (this);
+            pending.pop_back();
+        }
+        totalWeight = 0;
+        item = progressItem;
     }
-    totalWeight = 0;
-    if (progressItem != nullptr)
-        progressItem->setComplete();
+    if (item != nullptr)
+        item->setComplete();
 }
 
 void PoolObject::LoadStatusListener::resetPending()
 {
-    std::lock_guard lock (mutex);
-    pending.clear();
-    totalWeight = 0;
-    if (progressItem != nullptr)
-        progressItem->setComplete();
+    Progress* item;
+    {
+        std::lock_guard lock (mutex);
+        pending.clear();
+        totalWeight = 0;
+        item = progressItem;
+    }
+    if (item != nullptr)
+        item->setComplete();
 }
 
 void PoolObject::LoadStatusListener::statusChanged (PoolObject* object, std::int32_t status)
 {
     bool nothingPending;
+    Progress* item;
     {
         std::lock_guard lock (mutex);
         object->removeListener (this);
         pending.erase (std::remove (pending.begin(), pending.end(), object), pending.end());
         nothingPending = pending.empty();
         if (nothingPending)
-        {
-            pending.clear();
             totalWeight = 0;
-            if (progressItem != nullptr)
-                progressItem->setComplete();
-        }
+        item = progressItem;
     }
+    if (nothingPending && item != nullptr)
+        item->setComplete();
     if (status == notEnoughMemory || status == failed)
         loadFailed (object, status);
     if (nothingPending)
@@ -100,9 +117,13 @@ void PoolObject::LoadStatusListener::forget (PoolObject* object)
 
 void PoolObject::LoadStatusListener::advanceProgress (std::int64_t steps)
 {
-    std::lock_guard lock (mutex);
-    if (progressItem != nullptr)
-        progressItem->advance (steps);
+    Progress* item;
+    {
+        std::lock_guard lock (mutex);
+        item = progressItem;
+    }
+    if (item != nullptr)
+        item->advance (steps);
 }
 
 void PoolObject::LoadStatusListener::setProgressItem (Progress* item)
@@ -189,8 +210,13 @@ bool PoolObject::isPoolCurrent() const { return pool != nullptr && pool->isCurre
 
 void PoolObject::setLoadStatus (std::int32_t status)
 {
-    std::lock_guard statusLock (loadStatusMutex());
-    loadStatus.store (status);
+    {
+        // A watcher checks the status and joins the listeners under this lock, so it either sees
+        // the new status or is told below. The listeners are told outside it: they take other
+        // locks (the tree lock for progress), which a watcher may hold while it waits here.
+        std::lock_guard statusLock (loadStatusMutex());
+        loadStatus.store (status);
+    }
     if (status <= loading)
         return;
 

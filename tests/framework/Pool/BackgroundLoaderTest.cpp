@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 using namespace Corvane;
 using namespace PoolTest;
@@ -291,6 +295,46 @@ TEST (LoadStatusListener, WatchesUntilEveryObjectHasFinished)
     EXPECT_EQ (listener.finished.load(), 1);
     EXPECT_EQ (progress.completes, 1);
     EXPECT_EQ (listener.getTotalWeight(), 0);
+}
+
+// A loader holds the tree lock while it watches samples, and a sample that finishes meanwhile
+// shows its progress under that same lock: no pool lock may be held across the progress calls.
+TEST (LoadStatusListener, AWatcherHoldingTheLockThatProgressTakesIsNeverBlockedByAFinishingLoad)
+{
+    struct Progress : PoolObject::LoadStatusListener::Progress
+    {
+        void setTotal (std::int32_t, bool) override { take(); }
+        void advance (std::int64_t) override {}
+        void setComplete() override
+        {
+            completing = true;
+            take();
+        }
+        void take()
+        {
+            if (treeLock.try_lock_for (std::chrono::seconds (2)))
+                treeLock.unlock();
+            else
+                blocked = true;
+        }
+        std::recursive_timed_mutex treeLock;
+        std::atomic<bool> completing { false }, blocked { false };
+    } progress;
+
+    KeptObject a, c;
+    RecordingListener listener;
+    listener.setProgressItem (&progress);
+    listener.watch (&a);
+
+    progress.treeLock.lock();
+    std::thread finisher ([&] { a.setLoadStatus (PoolObject::loaded); });
+    ASSERT_TRUE (waitFor ([&] { return progress.completing.load(); }));
+    listener.watch (&c);
+    progress.treeLock.unlock();
+    finisher.join();
+
+    EXPECT_FALSE (progress.blocked.load());
+    EXPECT_EQ (listener.getNumPending(), 1u);
 }
 
 TEST (LoadStatusListener, DestroyedListenerLeavesTheObjectsItWatched)

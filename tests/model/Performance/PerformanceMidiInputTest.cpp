@@ -71,7 +71,7 @@ struct MidiFixture : ::testing::Test
         for (std::int32_t i = first; i < first + count; ++i)
         {
             slot (i).getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), ChangeType::direct);
-            auto sound = std::make_unique<SoundingTrackData> (track (i), nullptr, shares.services, 0, true);
+            auto sound = track (i).createSoundingData (shares.services, 0, true);
             track (i).installSoundingData (sound, false);
             slot (i).startActivation (false);
         }
