@@ -168,6 +168,7 @@ Track* DynamicTrack::createTypedObject (std::int32_t type)
         case aux: track = new AuxTrack (getProduct(), performance); break;
         default: track = new OffTrack (getProduct()); break;
     }
+    track->setOwningSlot (this);
     if (track->canSound())
         track->attachToPerformance (performance);
     return track;

@@ -384,7 +384,8 @@ bool Track::allSoundingDataReleasable() const
 //==============================================================================
 bool Track::isActive() const
 {
-    const auto* slot = dynamic_cast<const DynamicTrack*> (getParent());
+    // The owning slot is known without a cast on the MIDI path; a track made elsewhere looks up.
+    const auto* slot = owningSlot != nullptr ? owningSlot : dynamic_cast<const DynamicTrack*> (getParent());
     return slot != nullptr && slot->isActiveOrDeactivating();
 }
 

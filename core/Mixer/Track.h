@@ -17,6 +17,7 @@
 
 namespace Corvane
 {
+class DynamicTrack;
 class MidiMessage;
 class MixerSignalSelector;
 class Performance;
@@ -277,10 +278,13 @@ public:
     virtual void handleMidiMessage (std::int32_t /*source*/, const MidiMessage& /*message*/) {}
     /** True while the track's slot has its sound active or deactivating. */
     virtual bool isActive() const;
+    /** The slot that made the track and owns it; every MIDI message asks it whether the track is active. */
+    void setOwningSlot (const DynamicTrack* slot) noexcept { owningSlot = slot; }
     /** The track's own MIDI channel state. */
     TrackChannelValues& getChannelValues() noexcept { return channelValues; }
 
 private:
+    const DynamicTrack* owningSlot = nullptr;
     ProductContext* selectorProduct;
     Performance* performance = nullptr;
     TrackOutput output;

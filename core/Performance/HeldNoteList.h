@@ -38,6 +38,16 @@ public:
     std::size_t findFirst (std::int32_t key) const noexcept;
     /** Removes the entry at `index`. */
     void removeAt (std::size_t index) noexcept;
+    /** Removes the entries in [from, to) that `take` answers true for, moving the rest once. */
+    template <typename Take>
+    void removeInRange (std::size_t from, std::size_t to, Take&& take) noexcept
+    {
+        auto kept = from;
+        for (auto i = from; i < to; ++i)
+            if (! take (entries[i]))
+                entries[kept++] = entries[i];
+        entries.erase (entries.begin() + static_cast<std::ptrdiff_t> (kept), entries.begin() + static_cast<std::ptrdiff_t> (to));
+    }
     /** Removes every entry for which `predicate` holds. */
     template <typename Predicate>
     void removeIf (Predicate&& predicate) noexcept

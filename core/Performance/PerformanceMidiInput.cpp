@@ -260,21 +260,26 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
     const auto numTracks = performance.getTracks().getNumChildren();
     if (isNoteOff (message))
     {
+        // The key's entries are taken out in one pass, then the tracks hear their note-offs.
         Sent sent;
+        std::array<HeldNoteList::HeldNote, 128> taken;
+        std::size_t numTaken = 0;
         const auto key = message.getByte (1);
-        for (auto i = heldNotes.findFirst (key); i < heldNotes.size() && heldNotes[i].key == key;)
+        const auto first = heldNotes.findFirst (key);
+        auto end = first;
+        while (end < heldNotes.size() && heldNotes[end].key == key)
+            ++end;
+        heldNotes.removeInRange (first, end, [&] (const HeldNoteList::HeldNote& entry)
         {
-            const auto entry = heldNotes[i];
             if (entry.target == nullptr || entry.sourceId != origin.sourceId || entry.channel != channelOf (message)
-                || sent.contains (entry.target))
-            {
-                ++i;
-                continue;
-            }
+                || sent.contains (entry.target) || numTaken == taken.size())
+                return false;
             sent.add (entry.target);
-            heldNotes.removeAt (i);
-            sendToTrack (*entry.target, message, entry.transpose, entry.outChannel);
-        }
+            taken[numTaken++] = entry;
+            return true;
+        });
+        for (std::size_t n = 0; n < numTaken; ++n)
+            sendToTrack (*taken[n].target, message, taken[n].transpose, taken[n].outChannel);
         return;
     }
 
