@@ -33,11 +33,17 @@ TEST_F (ParameterButtonTest, AToggleWritesOneAndZeroAsTwoTransactions)
     toggle.setSize (20, 20);
     ASSERT_TRUE (showOnDesktop (toggle, { 400, 400 }));
 
-    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (toggle, { 7, 10 })));
-
     for (int expected : { 1, 0 })
     {
-        ASSERT_TRUE (xdotool ("click 1"));
+        // A click that a window of another GUI test on the shared display took changes nothing:
+        // click again then. A click that arrived changes the value, so none is repeated.
+        const auto arrived = [&] { return serverValue (instrument.level()) == expected; };
+        for (int attempt = 0; attempt < 3 && ! arrived(); ++attempt)
+        {
+            ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (toggle, { 7, 10 })));
+            ASSERT_TRUE (xdotool ("click 1"));
+            runMessageLoopUntil (arrived, 2000);
+        }
         settle();
         EXPECT_EQ (serverValue (instrument.level()), expected);
         EXPECT_EQ (toggle.getToggleState(), expected == 1);
