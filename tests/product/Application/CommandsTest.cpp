@@ -3,6 +3,7 @@
 #include "EditorApplicationFixture.h"
 
 #include "InstrumentProcess.h"
+#include "PointerLock.h"
 #include "TemporaryFolder.h"
 
 #include "API/Client/RemoteObject.h"
@@ -232,6 +233,8 @@ class CommandsDaemonTest : public CommandsTest
 protected:
     void SetUp() override
     {
+        // Its windows and dialogs would take the clicks of widget tests on the same display.
+        pointer = std::make_unique<CorvaneEditorTest::PointerLock>();
         EditorApplicationTest::SetUp();
         instrument = CorvaneTest::InstrumentProcess::startOnFreePort (data.path().string(), port);
         ASSERT_NE (instrument, nullptr);
@@ -273,6 +276,7 @@ protected:
         return bytes;
     }
 
+    std::unique_ptr<CorvaneEditorTest::PointerLock> pointer;
     CorvaneTest::TemporaryFolder data;
     std::unique_ptr<CorvaneTest::InstrumentProcess> instrument;
     int port = 0;

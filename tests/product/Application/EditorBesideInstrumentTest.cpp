@@ -91,6 +91,8 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
         GTEST_SKIP() << reason;
     if (std::system ("command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "xdotool is not installed";
+    // The display's pointer is shared with the widget tests, whose clicks its windows would take.
+    const CorvaneEditorTest::PointerLock pointer;
 
     CorvaneTest::TemporaryFolder data;
     int port = 0;
@@ -130,7 +132,6 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     EXPECT_TRUE (main.getLibrarianPage()->isShowing());
     EXPECT_FALSE (main.getConnectionComponent().isVisible());
 
-    const CorvaneEditorTest::PointerLock pointer; // the display's pointer is shared with the widget tests
     ASSERT_TRUE (click (main.getHeader().getEditorButton()));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return main.getMode() == 1; }));
     EXPECT_TRUE (main.getEditorPage()->isShowing());
