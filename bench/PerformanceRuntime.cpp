@@ -2,7 +2,7 @@
 // fed by the others' sends) and 4 buses (target 100 µs), and `receiveMidi` of a note-on/off pair
 // reaching 18 tracks while 128 notes are held (target 2 µs).
 
-#include "BenchProduct.h"
+#include "BenchMixerProduct.h"
 #include "NoCostPeers.h"
 
 #include "Catalogue/Performance/SynthLimits.h"
@@ -23,17 +23,6 @@ using namespace Corvane;
 namespace
 {
 constexpr std::int32_t numTracks = 18;
-
-class RuntimeProduct : public BenchProduct, public MixerOwner
-{
-public:
-    MixerSlotTable& getMixerSlotTable() override { return table; }
-    MixerCore* getMixerCore() const override { return nullptr; }
-    Mixer* getMixer() const override { return const_cast<Mixer*> (&mixer); }
-
-    MixerSlotTable table;
-    Mixer mixer { *this };
-};
 
 struct Transitions : HvtStateMachine::Environment
 {
@@ -113,7 +102,7 @@ struct SoundingPerformance
         SynthLimits::setConfiguration ({});
     }
 
-    RuntimeProduct product;
+    BenchMixerProduct product;
     CorvaneTest::NoCostPeers peers;
     SystemCost ledger { 4000000, 2, peers };
     std::atomic<std::int32_t> ticks { 0 };

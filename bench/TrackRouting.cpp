@@ -3,7 +3,7 @@
 // aux tracks), four buses and 90 output selectors (an output path and four sends per track)
 // following them while a track is added, removed, retyped or the tracks are reordered.
 
-#include "BenchProduct.h"
+#include "BenchMixerProduct.h"
 
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Engine/SystemCost.h"
@@ -93,17 +93,6 @@ namespace
 constexpr std::int32_t numTracks = 18;
 constexpr std::int32_t selectorsPerTrack = 5;
 
-class RoutingProduct : public BenchProduct, public MixerOwner
-{
-public:
-    MixerSlotTable& getMixerSlotTable() override { return table; }
-    MixerCore* getMixerCore() const override { return nullptr; }
-    Mixer* getMixer() const override { return const_cast<Mixer*> (&mixer); }
-
-    MixerSlotTable table;
-    Mixer mixer { *this };
-};
-
 /** A performance of `tracks` slots (the last two aux tracks) and four buses, with five selectors
     per slot spread over "Main Out", the buses and the aux tracks. */
 struct RoutedPerformance
@@ -141,7 +130,7 @@ struct RoutedPerformance
 
     TrackList& tracks() { return performance->getTracks(); }
 
-    RoutingProduct product;
+    BenchMixerProduct product;
     std::unique_ptr<Performance> performance;
     std::vector<std::unique_ptr<OutputBusSelector>> selectors;
 };

@@ -683,22 +683,7 @@ void InstrumentTrack::installProgram (ProgramChangeContext& context, std::shared
 {
     programContainer->adoptProgram (*program);
 
-    // The engine's shares of the current sound, which the new one takes over.
-    std::optional<MixerServices> services;
-    std::int32_t chain = 0;
-    runOnEngine ([this, &services, &chain]
-    {
-        if (auto* current = getCurrentSoundingData(); current != nullptr && isActive())
-        {
-            services = current->getServices();
-            chain = current->getPerformanceChainIndex();
-        }
-    });
-
-    std::unique_ptr<SoundingTrackData> sound;
-    if (services.has_value())
-        sound = std::make_unique<SoundingInstrumentTrackData> (*this, program, *services, chain, false);
-
+    auto sound = makeSoundLikeCurrent (program);
     std::shared_ptr<Program> outgoing = program;
     runOnEngine ([this, &context, &sound, &outgoing]
     {
@@ -716,11 +701,7 @@ void InstrumentTrack::installProgram (ProgramChangeContext& context, std::shared
                 current->onDeactivate();
         }
         programContainer->swapProgram (outgoing);
-        const auto* slot = dynamic_cast<const DelayedActivationBase*> (getParent());
-        const bool slotDeactivating = slot != nullptr && slot->getActivationState() == DelayedActivationBase::pendingDeactivation;
-        sound->restartTransition (! slotDeactivating);
-        if (! slotDeactivating)
-            installSoundingData (sound, false);
+        startNewSound (sound);
         if (auto* engine = product != nullptr ? product->getEngine() : nullptr)
             engine->getParameterSmoother().finishSmoothing (outgoing.get(), false);
     });
@@ -737,6 +718,23 @@ void InstrumentTrack::installProgram (ProgramChangeContext& context, std::shared
 void InstrumentTrack::reinstallCurrentProgram()
 {
     // The failed change from data or defaults faded the old sound: it sounds again.
+    auto sound = makeSoundLikeCurrent (programContainer->getSharedProgram());
+    if (sound == nullptr)
+        return;
+    runOnEngine ([this, &sound]
+    {
+        if (! isActive())
+            return;
+        if (auto* current = getCurrentSoundingData())
+            current->onDeactivate();
+        startNewSound (sound);
+    });
+    sound.reset();
+}
+
+std::unique_ptr<SoundingTrackData> InstrumentTrack::makeSoundLikeCurrent (const std::shared_ptr<Program>& program)
+{
+    // The engine's shares of the current sound, which the new one takes over.
     std::optional<MixerServices> services;
     std::int32_t chain = 0;
     runOnEngine ([this, &services, &chain]
@@ -748,20 +746,17 @@ void InstrumentTrack::reinstallCurrentProgram()
         }
     });
     if (! services.has_value())
-        return;
-    std::unique_ptr<SoundingTrackData> sound = createSoundingData (*services, chain, false);
-    runOnEngine ([this, &sound]
-    {
-        if (! isActive())
-            return;
-        if (auto* current = getCurrentSoundingData())
-            current->onDeactivate();
-        const auto* slot = dynamic_cast<const DelayedActivationBase*> (getParent());
-        const bool slotDeactivating = slot != nullptr && slot->getActivationState() == DelayedActivationBase::pendingDeactivation;
-        sound->restartTransition (! slotDeactivating);
-        if (! slotDeactivating)
-            installSoundingData (sound, false);
-    });
-    sound.reset();
+        return nullptr;
+    return std::make_unique<SoundingInstrumentTrackData> (*this, program, *services, chain, false);
+}
+
+void InstrumentTrack::startNewSound (std::unique_ptr<SoundingTrackData>& sound)
+{
+    // A slot on its way out keeps the sound it has; the new one goes with the caller.
+    const auto* slot = dynamic_cast<const DelayedActivationBase*> (getParent());
+    const bool slotDeactivating = slot != nullptr && slot->getActivationState() == DelayedActivationBase::pendingDeactivation;
+    sound->restartTransition (! slotDeactivating);
+    if (! slotDeactivating)
+        installSoundingData (sound, false);
 }
 } // namespace Corvane

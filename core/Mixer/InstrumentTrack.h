@@ -212,6 +212,10 @@ private:
     static void failProgramChange (const std::shared_ptr<ProgramChangeContext>& context, const std::string& failure);
     void installProgram (ProgramChangeContext& context, std::shared_ptr<Program>& program);
     void reinstallCurrentProgram();
+    // A new sound of `program` on the engine shares of the active current sound; null when none sounds.
+    std::unique_ptr<SoundingTrackData> makeSoundLikeCurrent (const std::shared_ptr<Program>& program);
+    // On the engine thread: starts `sound`'s transition and installs it unless the slot is deactivating.
+    void startNewSound (std::unique_ptr<SoundingTrackData>& sound);
     bool periodsRun() const;
     void runOnEngine (const std::function<void()>& function);
     void updateProgressReference();
