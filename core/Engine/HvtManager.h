@@ -82,6 +82,8 @@ public:
         virtual std::int32_t getLastActivatedSlot() const = 0;
         /** Above 0 while the performance's processing is suspended. */
         virtual std::int32_t getSuspensionCount() const { return 0; }
+        /** The semitones its notes are moved by (its key offset). */
+        virtual std::int32_t getTransposition() const { return 0; }
 
         /** Makes it current again (its machine's `reactivate`, derived state updated, product told). */
         virtual void reactivateAsCurrent() { getMachine().reactivate(); }

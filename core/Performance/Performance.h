@@ -229,6 +229,8 @@ public:
     void runWithEngineSafety (const std::function<void()>& function) override;
     /** Above 0 while the engine's work for the performance is suspended. */
     std::int32_t getSuspensionCount() const override { return engineSuspendCount.load(); }
+    /** The key offset. */
+    std::int32_t getTransposition() const override { return keyOffset.load(); }
 
 protected:
     /** The voices that the tracks' sounding data report. Stand-in: 0 until voice allocation
