@@ -202,6 +202,9 @@ TEST_F (PerformanceAudioTest, TheAudioOutputChannelsVolumeScalesWhatTheSlotSends
         renderUntil ([] { return true; }, input);
     const auto full = driver->getOutput()[0][63];
     ASSERT_GT (std::abs (full), 0.1f) << "the track reaches the main output at 0 dB";
+    // The slot's frame counters run at the effect LFOs' rates (0.7 Hz by default, a cycle is 2^32).
+    const double lfoIncrement = 0.7 * 4294967296.0 / 48000.0;
+    EXPECT_NEAR (context->getEngineRenderer()->getOutputStage (0).getCounter (0).increment, lfoIncrement, lfoIncrement * 0.01);
 
     // -6 dB on the main output's channel: the slot's record carries the channel's gain.
     {
