@@ -335,4 +335,23 @@ TEST_F (ContextTest, TheMetersShowTheVoicePoolAndTheEngineFeedsStealingAndTotalL
     EXPECT_EQ (vectorsPerThread(), 0);
     EXPECT_LE (assignment->getValue().toInt(), 0);
 }
+TEST_F (ContextTest, TheGlobalChannelAndPredictiveStealingComeFromThePreferencesOfTheStartedEngine)
+{
+    auto options = startedOptions();
+    options.startsEngine = false;
+    Context context (options);
+    context.getVoicePool().setPredictiveStealing (false);
+    EXPECT_EQ (context.getGlobalMidiChannel(), 0) << "no engine, no preferences";
+
+    Engine::StartOptions start;
+    start.usesPreferencesFile = false;
+    ASSERT_TRUE (context.startEngine (start, false));
+    EXPECT_TRUE (context.getVoicePool().isPredictiveStealing()) << "the preference's default reached the pool at the start";
+    auto& preferences = *dynamic_cast<Engine&> (*context.getEngine()).getSystemPreferences();
+    preferences.globalChannel.setValue (Value::makeInt (5), ChangeType::userAction);
+    EXPECT_EQ (context.getGlobalMidiChannel(), 5);
+
+    context.stopEngine();
+    EXPECT_EQ (context.getGlobalMidiChannel(), 0);
+}
 } // namespace Corvane
