@@ -3,6 +3,7 @@
 #include "Engine/SharedTimerThreadManager.h"
 #include "Engine/HvtManager.h"
 #include "Engine/MidiCurves.h"
+#include "Engine/VoiceStealingMeter.h"
 #include "File/FileSystem.h"
 #include "MIDI/MidiCiMessageHandler.h"
 #include "MIDI/MidiCiPropertyExchangeMessagePayloadBase.h"
@@ -15,7 +16,9 @@
 #include "Server/Server.h"
 #include "Storage/ObjectFile.h"
 #include "System/Context.h"
+#include "System/SystemMeters.h"
 #include "System/SystemPreferences.h"
+#include "Voice/VoicePool.h"
 
 #include <Poco/Path.h>
 
@@ -123,6 +126,8 @@ void Engine::startSteps (const StartOptions& startOptions)
     options = startOptions;
     systemRoot = dynamic_cast<Context*> (&getContext());
     hvtManager = systemRoot != nullptr ? &systemRoot->getHvtManager() : nullptr;
+    // Voices stolen before this start were counted by an earlier engine.
+    stolenVoicesSeen = systemRoot != nullptr ? systemRoot->getVoicePool().getVoicesStolen() : 0;
 
     systemCost = std::make_unique<SystemCost> (static_cast<SystemCost::Peers&> (*this));
     // Synchronous calls are served by the control tick at the end of every period.
@@ -503,6 +508,28 @@ void Engine::processPeriod (float loadRatio)
     {
         // The audio period always completes.
     }
+}
+
+void Engine::raiseAverageTotalCpuUsage (std::int32_t cycles)
+{
+    if (auto* meters = systemRoot != nullptr ? systemRoot->getMeters() : nullptr)
+        meters->getTotalCpuUsage().raisePending (cycles);
+}
+
+std::int32_t Engine::takeStolenVoiceCount()
+{
+    if (systemRoot == nullptr)
+        return 0;
+    const auto stolen = systemRoot->getVoicePool().getVoicesStolen();
+    const auto count = stolen - stolenVoicesSeen;
+    stolenVoicesSeen = stolen;
+    return count;
+}
+
+void Engine::addStolenVoices (std::int32_t count)
+{
+    if (auto* meters = systemRoot != nullptr ? systemRoot->getMeters() : nullptr)
+        meters->getVoiceStealing().addStolenVoices (count);
 }
 
 std::string Engine::getPreferencesPath() const

@@ -140,6 +140,16 @@ public:
     bool isRunning() const noexcept { return ! isStopping() && ! isFirstPeriod(); }
 
     //==============================================================================
+    // SystemCost::Peers: the meters' share
+
+    /** Raises "Average Total CPU Usage" of the root's meters to at least the cycles. */
+    void raiseAverageTotalCpuUsage (std::int32_t cycles) override;
+    /** The voices the root's voice pool stole since the last call (engine thread). */
+    std::int32_t takeStolenVoiceCount() override;
+    /** Adds stolen voices to "Voice Stealing" of the root's meters. */
+    void addStolenVoices (std::int32_t count) override;
+
+    //==============================================================================
     // TaskQueue::Owner
 
     /** Whether the background-task thread exists. */
@@ -253,6 +263,7 @@ private:
     std::unique_ptr<MidiInputDevice> eventManagerInput;
     std::atomic<const Thread*> worker { nullptr }; // the background-task thread while it exists
     std::atomic<MidiSyncManager*> syncManager { nullptr }; // the system root's, ticked each period while started
+    std::int32_t stolenVoicesSeen = 0; // the pool's stolen count at the last look, engine thread only
     std::atomic<bool> firstPeriod { true };
     std::atomic<bool> started { false };
     bool startFailed = false; // set while a failed start is undone
