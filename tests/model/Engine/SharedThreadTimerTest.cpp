@@ -107,17 +107,20 @@ TEST (SharedThreadTimer, RestartingPostponesByAWholeInterval)
     SharedTimerThreadManager manager;
     CountingTimer timer (manager);
 
+    // The interval is far above the restart gap, so a loaded machine's late sleeps cannot let
+    // the timer fire between two restarts.
+    constexpr int interval = 300;
     std::int64_t lastRestart = 0;
     for (int i = 0; i < 8; ++i)
     {
         lastRestart = getMillisecondCounter();
-        manager.startTimer (timer, 60);
+        manager.startTimer (timer, interval);
         std::this_thread::sleep_for (20ms);
     }
     EXPECT_EQ (timer.count.load(), 0);
 
     ASSERT_TRUE (waitUntil ([&] { return timer.count.load() > 0; }));
-    EXPECT_GE (timer.firedAt.load() - lastRestart, 59);
+    EXPECT_GE (timer.firedAt.load() - lastRestart, interval - 1);
     manager.stopTimer (timer, true);
 }
 
