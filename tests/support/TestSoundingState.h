@@ -11,10 +11,9 @@
 #include "Performance/PatchEngineServices.h"
 #include "Performance/ProgramPatchBase.h"
 #include "Performance/ProgramSoundingState.h"
-#include "Voice/SoundingVoice.h"
+#include "Voice/Voice.h"
 #include "Voice/SoundingVoiceVector.h"
-#include "Voice/SoundingVoiceRecords.h"
-#include "Voice/VoiceSynthesisGroups.h"
+#include "Voice/VoiceStartInfoPool.h"
 
 #include <atomic>
 
@@ -33,8 +32,6 @@ public:
         services.tickCounter = &tickCounter;
         services.patchSlots = &slots;
         services.voiceCount = &engineVoices;
-        services.voiceRecords = &pool;
-        services.synthesisGroups = &groups;
     }
 
     const ChannelValuesBase& getTrackChannelValues() const override { return channel; }
@@ -50,7 +47,7 @@ public:
     }
     void addVoiceCount (std::int32_t, std::int32_t count) override { trackVoices += count; }
     const PatchEngineServices& getEngineServices() const override { return services; }
-    void handBackVoice (SoundingVoice&) override { ++handedBack; }
+    void handBackVoice (Voice&) override { ++handedBack; }
     void setMacroSources (ProgramMacroModifiers* macros) override { macroSources = macros; }
 
     /** One engine tick. */
@@ -59,8 +56,8 @@ public:
     NoCostPeers peers;
     SystemCost ledger;
     PatchSlotManager slots;
-    SoundingVoiceRecords pool;
-    VoiceSynthesisGroups groups;
+    /** The start records that note-ons take. */
+    VoiceStartInfoPool records { 192 };
     ProgramMacroModifiers* macroSources = nullptr;
     std::atomic<std::int32_t> tickCounter { 100 };
     std::atomic<std::int32_t> engineVoices { 0 };
