@@ -2,6 +2,7 @@
 
 #include "Engine/SharedTimerThreadManager.h"
 #include "Engine/HvtManager.h"
+#include "Engine/MidiCurves.h"
 #include "File/FileSystem.h"
 #include "MIDI/MidiCiMessageHandler.h"
 #include "MIDI/MidiCiPropertyExchangeMessagePayloadBase.h"
@@ -150,6 +151,9 @@ void Engine::startSteps (const StartOptions& startOptions)
     midiInput = std::make_unique<EngineMidiInput> (midiHost, timers);
     eventManagerInput = std::make_unique<MidiInputDevice> (timers, nullptr, "Event Manager", 0);
     midiInput->getExternalMidi().addInputDevice (eventManagerInput.get());
+    for (auto* curveSetting : { static_cast<Object*> (&systemPreferences->velocityCurve), static_cast<Object*> (&systemPreferences->aftertouchCurve),
+                                static_cast<Object*> (&systemPreferences->convertPosition) })
+        curveSetting->addListener (&midiHost);
     midiInput->updateCurves();
 
     if (systemRoot != nullptr)
@@ -262,6 +266,10 @@ void Engine::stop()
     if (midiInput != nullptr)
         midiInput->getExternalMidi().removeInputDevice (eventManagerInput.get());
     eventManagerInput.reset();
+    if (systemPreferences != nullptr)
+        for (auto* curveSetting : { static_cast<Object*> (&systemPreferences->velocityCurve), static_cast<Object*> (&systemPreferences->aftertouchCurve),
+                                    static_cast<Object*> (&systemPreferences->convertPosition) })
+            curveSetting->removeListener (&midiHost);
     midiInput.reset();
     replaceMainOutput (nullptr);
     if (options.server != nullptr)
@@ -326,6 +334,74 @@ std::int32_t Engine::MidiHost::getGlobalChannel() const
 {
     auto* preferences = engine.getSystemPreferences();
     return preferences != nullptr ? preferences->globalChannel.getStoredValue() : 0;
+}
+
+bool Engine::MidiHost::isLocalControlOn() const
+{
+    auto* preferences = engine.getSystemPreferences();
+    return preferences == nullptr || preferences->localControl.getStoredValue() != 0;
+}
+
+std::int32_t Engine::MidiHost::getConvertPosition() const
+{
+    // A product without the setting leaves it out of the preferences.
+    auto* preferences = engine.getSystemPreferences();
+    if (preferences == nullptr || preferences->convertPosition.getParent() != preferences)
+        return 1;
+    return preferences->convertPosition.getStoredValue();
+}
+
+std::int32_t Engine::MidiHost::getVelocityCurvePreference() const
+{
+    auto* preferences = engine.getSystemPreferences();
+    return preferences != nullptr ? preferences->velocityCurve.getStoredValue() : MidiCurves::defaultVelocityCurve;
+}
+
+std::int32_t Engine::MidiHost::getAftertouchCurvePreference() const
+{
+    auto* preferences = engine.getSystemPreferences();
+    return preferences != nullptr ? preferences->aftertouchCurve.getStoredValue() : MidiCurves::defaultPressureCurve;
+}
+
+bool Engine::MidiHost::isExternalMidiInputEnabled() const
+{
+    auto* preferences = engine.getSystemPreferences();
+    return preferences == nullptr || preferences->getDebugSettings().externalMidiInput.getStoredValue() != 0;
+}
+
+bool Engine::MidiHost::getCurrentTransposition (std::int32_t& transposition)
+{
+    auto* transitions = engine.hvtManager;
+    if (transitions == nullptr)
+        return false;
+    RecursiveSharedMutex::ScopedWriteLock lock (engine.getContext().getObjectTreeLock());
+    auto* current = transitions->getSlot (transitions->getCurrentSlot());
+    if (current == nullptr || current->getMachine().getState() != HvtStateMachine::active)
+        return false;
+    transposition = current->getTransposition();
+    return true;
+}
+
+MidiMessageContext Engine::MidiHost::makeOrigin (const EngineMidiInput::MidiSourceInfo& info) noexcept
+{
+    MidiMessageContext origin;
+    origin.sourceId = static_cast<std::int64_t> (reinterpret_cast<std::intptr_t> (info.source));
+    origin.kind = info.route;
+    origin.bypass = info.localControlOff;
+    origin.applyKeyOffset = 0;
+    return origin;
+}
+
+void Engine::MidiHost::forwardMidiEvent (const EngineMidiInput::MidiSourceInfo& info, const MidiMessage& message)
+{
+    if (auto* transitions = engine.hvtManager)
+        transitions->forwardMidiEvent (makeOrigin (info), message, 0);
+}
+
+void Engine::MidiHost::objectValueChanged (Object*, std::int32_t)
+{
+    if (auto* input = engine.getMidiInput())
+        input->updateCurves();
 }
 
 void Engine::MidiHost::handleSettingsSystemExclusive (const MidiMessage& message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/EngineMidiInput.h"
+#include "MIDI/MidiMessageContext.h"
 #include "Engine/SharedThreadTimer.h"
 #include "Engine/SubrateEventProcessor.h"
 #include "Engine/SystemCost.h"
@@ -186,17 +187,41 @@ public:
         TaskQueue& queue;
     };
 
-    /** What the MIDI input asks of the engine: the global channel of the preferences, and the
-        main output for System Exclusive.
-        Stand-in: the rest keeps the defaults until the preferences, the product's MIDI handler and
-        the sound transitions answer it. */
-    class MidiHost : public EngineMidiInput::Host
+    /** What the MIDI input asks of the engine: the MIDI preferences, the main output for System
+        Exclusive, and the sound transitions, which hand the period's messages to the sounding
+        performances.
+        Stand-in in part: the product's MIDI handler (program changes, System Exclusive, the
+        Identity Reply) keeps the defaults until the product builds one. */
+    class MidiHost : public EngineMidiInput::Host,
+                     public Object::Listener
     {
     public:
         /** A host of the engine. */
         explicit MidiHost (Engine& engine) : engine (engine) {}
         /** The "Global Channel" preference (0 before `start`). */
         std::int32_t getGlobalChannel() const override;
+        /** "Local Control" (on before `start`). */
+        bool isLocalControlOn() const override;
+        /** "Convert Position", or 1 when the product does not offer it. */
+        std::int32_t getConvertPosition() const override;
+        /** "Velocity Curve". */
+        std::int32_t getVelocityCurvePreference() const override;
+        /** "Aftertouch Curve". */
+        std::int32_t getAftertouchCurvePreference() const override;
+        /** The debug setting "Enable External MIDI Input". */
+        bool isExternalMidiInputEnabled() const override;
+        /** The current performance's key offset while it is Active, read under the tree's write lock. */
+        bool getCurrentTransposition (std::int32_t& transposition) override;
+        /** Every performance in a slot of the sound transitions hears the message, with the source
+            as its origin. */
+        void forwardMidiEvent (const EngineMidiInput::MidiSourceInfo& info, const MidiMessage& message) override;
+        /** The origin a performance gets for a message of `info`: the source's address as the
+            sender, the route as the kind (0 the instrument's own, 1 by the message's channel, 2 the
+            global channel from outside), local control off as the bypass; never the key offset
+            for kind 2. */
+        static MidiMessageContext makeOrigin (const EngineMidiInput::MidiSourceInfo& info) noexcept;
+        /** A change of "Velocity Curve", "Aftertouch Curve" or "Convert Position" recomputes the curves. */
+        void objectValueChanged (Object* object, std::int32_t changeType) override;
         /** The main output hears the message. */
         void handleSettingsSystemExclusive (const MidiMessage& message) override;
         /** The system root's MIDI-CI handler answers; none without a system root. */

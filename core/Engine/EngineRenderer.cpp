@@ -25,6 +25,9 @@ void EngineRenderer::mixPeriod (const float* const* input, float* const* output)
 void EngineRenderer::mixPerformances()
 {
     auto* transitions = engine.getHvtManager();
+    // The performances' mix step writes the period's records the stages read.
+    if (transitions != nullptr)
+        transitions->mixPerformances();
     for (int slot = 0; slot < 2; ++slot)
     {
         auto& stage = stages[slot];
@@ -34,8 +37,8 @@ void EngineRenderer::mixPerformances()
             stage.stopOutput();
             continue;
         }
-        auto& data = blockData[slot];
-        const auto& subRate = transitions->getSlotSubRateBlock (slot);
+        auto& subRate = transitions->getSlotSubRateBlock (slot);
+        auto& data = subRate.stage;
         data.targetGain = subRate.outputGain;
         data.stopRequest = subRate.cut;
         if (! stage.isActive())
@@ -62,9 +65,10 @@ void EngineRenderer::processMainOutput()
 
 void EngineRenderer::finishTransitionSlots()
 {
+    auto* transitions = engine.getHvtManager();
     for (int slot = 0; slot < 2; ++slot)
-        if (stages[slot].isActive() && ! stages[slot].isStopped())
-            stages[slot].markStopped (blockData[slot].stopRequest);
+        if (transitions != nullptr && stages[slot].isActive() && ! stages[slot].isStopped())
+            stages[slot].markStopped (transitions->getSlotSubRateBlock (slot).stage.stopRequest);
     mixer.setExternalInputs (nullptr);
     mixer.setOutputBuses (nullptr);
     driverOutput = nullptr;

@@ -24,8 +24,9 @@ public:
     /** On the period thread: points the core at the period's inputs (the driver's two channels
         as external input 0) and output buses, and starts the cycle. */
     void mixPeriod (const float* const* input, float* const* output) override;
-    /** On the mixer thread: the output stage of each slot whose performance sounds (started when
-        its performance started, stopped when it left), slot 0 first. */
+    /** On the mixer thread: the sounding performances' mix step, then the output stage of each
+        slot whose performance sounds (started when its performance started, stopped when it
+        left), slot 0 first. */
     void mixPerformances() override;
     /** On the mixer thread: the main output's period, then output bus 0 into the driver's
         output (silence when nothing wrote it). */
@@ -46,8 +47,5 @@ private:
     MixerCore::OutputBuses periodOutputs {};
     float* const* driverOutput = nullptr;
     PerformanceSlotOutputState stages[2] { { mixer, 0 }, { mixer, 1 } };
-    // Stand-in for the slots' block data, which the performance completes with its counters and
-    // its audio output channels' records: the slot's gain and stop request from the transitions.
-    PerformanceSlotOutputState::BlockData blockData[2];
 };
 } // namespace Corvane

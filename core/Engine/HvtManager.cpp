@@ -269,7 +269,7 @@ void HvtManager::prepareTracksForSynthesis()
 
 void HvtManager::mixPerformances()
 {
-    forEachSlot (Visit::sounding, [this] (Occupant& held, std::int32_t slot) { held.mix (getSlotOutputBlock (slot)); });
+    forEachSlot (Visit::sounding, [this] (Occupant& held, std::int32_t slot) { held.mix (getSlotSubRateBlock (slot), getSlotOutputBlock (slot)); });
 }
 
 void HvtManager::forwardMidiEvent (const MidiMessage& message)

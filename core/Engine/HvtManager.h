@@ -3,6 +3,9 @@
 #include "Engine/HvtStateMachine.h"
 #include "Engine/LoadBalancer.h"
 #include "Engine/SharedThreadTimer.h"
+#include "Modulation/CommonFxLfo/EffectLfoRate.h"
+#include "Performance/LayerRotate.h"
+#include "Performance/PerformanceSlotOutputState.h"
 #include "SampleBank/SampleBankManager.h"
 
 #include <array>
@@ -38,18 +41,28 @@ public:
     /** Load status of a pooled object that is loaded. */
     static constexpr std::int32_t loadedStatus = 2;
 
-    /** What the period writes for the audio side of a slot once per sub-rate tick.
-        Stand-in: the gain and flags only; the performance issue adds the effect LFOs, the audio
-        input and output records, the physics modulator and the vector envelope. */
+    /** What the slot's performance writes for the engine once per period: its transition gain,
+        its effect LFOs' rates, its audio outputs' records for the slot's output stage, and its
+        layer rotation's state. The physics pad and the vector envelope keep their blocks in the
+        performance and the vector envelope pool. */
     struct SlotSubRateBlock
     {
         bool cut = false;        ///< the slot's performance was cut for reclaiming
         float outputGain = 0.0f; ///< the square of the transition gain
         bool hold = false;       ///< mirrors the performance's "Hold"
+        /** The two common effect LFOs' rates, carried from period to period. */
+        std::array<EffectLfoRate, 2> effectLfos {};
+        /** The number of the performance's audio inputs. */
+        std::int8_t inputCount = 0;
+        /** What the slot's output stage reads: the LFOs as its counters' inputs and the audio
+            output channels' records; its gain and stop request mirror `outputGain` and `cut`. */
+        PerformanceSlotOutputState::BlockData stage;
+        /** The layer rotation's state while the performance sounds. */
+        LayerRotate::RotationState layers;
     };
 
-    /** The mixing state of a slot's output.
-        Stand-in: the flags only; the mixer issue adds the per-output state and the mixing records. */
+    /** The flags of a slot's output; the mixing state itself is the slot's output stage in the
+        engine's renderer (`PerformanceSlotOutputState`), which reads the slot's record. */
     struct SlotOutputBlock
     {
         std::int32_t slotIndex = 0;          ///< 0 or 1
@@ -82,6 +95,8 @@ public:
         virtual std::int32_t getLastActivatedSlot() const = 0;
         /** Above 0 while the performance's processing is suspended. */
         virtual std::int32_t getSuspensionCount() const { return 0; }
+        /** The semitones its notes are moved by (its key offset). */
+        virtual std::int32_t getTransposition() const { return 0; }
 
         /** Makes it current again (its machine's `reactivate`, derived state updated, product told). */
         virtual void reactivateAsCurrent() { getMachine().reactivate(); }
@@ -111,8 +126,8 @@ public:
         virtual void renderPhase (std::int32_t /*phase*/, std::int32_t /*synthesisThread*/) {}
         /** Every track's synthesis preparation. */
         virtual void prepareTracksForSynthesis() {}
-        /** The mix step into the slot's output. */
-        virtual void mix (SlotOutputBlock& /*output*/) {}
+        /** The mix step: the period's record of the slot. */
+        virtual void mix (SlotSubRateBlock& /*record*/, SlotOutputBlock& /*output*/) {}
         /** A MIDI message for the performance. */
         virtual void handleMidiMessage (const MidiMessage& /*message*/) {}
         /** A MIDI message for the performance with its origin; `flag` goes to its Hold step. */

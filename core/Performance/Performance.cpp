@@ -222,6 +222,10 @@ void Performance::childValueChanged (Object* child, std::int32_t changeType)
     if (child == &octaveShift || child == &transpose)
     {
         recomputeKeyOffset();
+        // Notes keep the key offset they started with; the per-key state of a sounding
+        // performance starts afresh when its keys move.
+        if (engineSlot.load() >= 0 && keysFollowTransposition())
+            runOnEngine ([this] { clearNotes(); });
     }
     else if (child == &progress)
     {
@@ -282,6 +286,15 @@ void Performance::attachSystemKeySettings (ServerObject* newOctaveShift, ServerO
             attached->addListener (this);
 
     recomputeKeyOffset();
+}
+
+bool Performance::keysFollowTransposition() const
+{
+    // "Convert Position" 1, or a product that does not offer it (the preferences leave it out).
+    auto* context = dynamic_cast<Context*> (&product);
+    auto* engine = context != nullptr ? dynamic_cast<Engine*> (context->getEngine()) : nullptr;
+    auto* preferences = engine != nullptr ? engine->getSystemPreferences() : nullptr;
+    return preferences == nullptr || preferences->convertPosition.getParent() != preferences || preferences->convertPosition.getStoredValue() == 1;
 }
 
 void Performance::recomputeKeyOffset()
@@ -539,18 +552,25 @@ void Performance::deactivateTracks()
 
 void Performance::resetControllers()
 {
+    auto* prototype = ChannelValuesPrototype::getInstance();
     for (auto* values : { &channelValues, &latchedChannelValues })
-        if (auto* prototype = ChannelValuesPrototype::getInstance())
+        if (prototype != nullptr)
             values->assign (*prototype);
     channelValues.clearSuppressedNotes();
     arpeggiator.getArpeggiator().reset();
+    if (const auto slot = engineSlot.load(); slot >= 0)
+        resetPadOfSlot (slot);
+    for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
+        if (auto* track = getTrackAt (i); track != nullptr && prototype != nullptr)
+            track->getChannelValues().assign (*prototype);
     audioInputs.resetControllerStates();
     audioOutputs.resetControllerStates();
 }
 
-void Performance::prepareActivation (std::int32_t)
+void Performance::prepareActivation (std::int32_t slot)
 {
     hasEngineShares = findEngineShares();
+    prepareAudioOutputs (slot);
     if (preparedHeldNotes.capacity() == 0)
         preparedHeldNotes = HeldNoteList::makeStorage (static_cast<std::size_t> (SynthLimits::getMaxNumPerformanceTracks()) * 128);
     auto* context = dynamic_cast<Context*> (&product);
@@ -578,6 +598,16 @@ void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::S
     block.outputGain = transition->getOutputGain();
     block.cut = false;
     block.hold = false;
+    block.effectLfos = {};
+    block.inputCount = static_cast<std::int8_t> (audioInputs.size());
+    block.stage.targetGain = block.outputGain;
+    block.stage.stopRequest = false;
+    for (auto& counter : block.stage.counters)
+        counter = {};
+    // Only records the calling thread prepared for this very block are mixed.
+    block.stage.outputCount = static_cast<std::int8_t> (preparedRecord == &block ? preparedOutputs : 0);
+    slotRecord = &block;
+    layerRotate->startOnEngine (block.layers, channelValues);
     slotOutput = &output;
     output.active = true;
     routingChanged.store (true);
@@ -598,9 +628,45 @@ void Performance::deactivateFromSlot()
             track->releaseSounding (false);
     std::vector<HeldNoteList::HeldNote> storage;
     runOnEngine ([this, &storage] { deactivateOnEngine (storage); });
+    releaseAudioOutputs();
     // The storage is kept for the next activation; what the engine handed back is freed here.
     if (preparedHeldNotes.capacity() == 0)
         preparedHeldNotes.swap (storage);
+}
+
+HvtManager::SlotSubRateBlock* Performance::findSlotRecord (std::int32_t slot) const
+{
+    auto* context = dynamic_cast<Context*> (&product);
+    return context != nullptr && slot >= 0 && slot < HvtManager::numSlots ? &context->getHvtManager().getSlotSubRateBlock (slot) : nullptr;
+}
+
+void Performance::prepareAudioOutputs (std::int32_t slot)
+{
+    // On the calling thread while the slot is empty, so nothing reads its records yet; the
+    // channels' effects and EQ meters start here, where starting may allocate.
+    releaseAudioOutputs();
+    auto* record = hasEngineShares ? findSlotRecord (slot) : nullptr;
+    if (record == nullptr)
+        return;
+    auto* context = dynamic_cast<Context*> (&product);
+    auto* renderer = context != nullptr ? context->getEngineRenderer() : nullptr;
+    outputStage = renderer != nullptr ? &renderer->getOutputStage (slot) : nullptr;
+    const auto count = std::min<std::int32_t> (audioOutputs.size(), PerformanceSlotOutputState::maxOutputs);
+    for (std::int32_t i = 0; i < count; ++i)
+        audioOutputs.getChannel (i)->prepareEngine (record->stage.outputs[i], slot, engineShares);
+    preparedRecord = record;
+    preparedOutputs = count;
+}
+
+void Performance::releaseAudioOutputs()
+{
+    if (preparedRecord == nullptr)
+        return;
+    for (std::int32_t i = 0; i < preparedOutputs; ++i)
+        audioOutputs.getChannel (i)->releaseEngine (preparedRecord->stage.outputs[i]);
+    preparedRecord = nullptr;
+    preparedOutputs = 0;
+    outputStage = nullptr;
 }
 
 void Performance::deactivateOnEngine (std::vector<HeldNoteList::HeldNote>& storage)
@@ -614,6 +680,10 @@ void Performance::deactivateOnEngine (std::vector<HeldNoteList::HeldNote>& stora
         values->clearSuppressedNotes();
     }
     handTracksEngineShares (0, tracks.getNumChildren(), false);
+    layerRotate->stopOnEngine();
+    if (slotRecord != nullptr)
+        slotRecord->stage.outputCount = 0;
+    slotRecord = nullptr;
     arpeggiator.getArpeggiator().deactivate();
     arpeggiator.setOwnerActive (false);
     const auto slot = engineSlot.exchange (-1);
@@ -639,6 +709,93 @@ void Performance::latchChannelValues()
     if (engineSuspendCount.load() > 0)
         return;
     latchedChannelValues.copyAll (channelValues);
+    // The tracks latch theirs when they write their mixer slots in the tick.
+    for (std::int32_t i = 0; i < audioInputs.size(); ++i)
+        audioInputs.getChannel (i)->latchControllerState();
+    for (std::int32_t i = 0; i < audioOutputs.size(); ++i)
+        audioOutputs.getChannel (i)->latchControllerState();
+}
+
+void Performance::updateEngineRecord (HvtManager::SlotSubRateBlock& record)
+{
+    const auto slot = engineSlot.load();
+    if (engineSuspendCount.load() > 0 || slot < 0)
+        return;
+    soloActive.store (isSoloActive());
+
+    if (syncManager != nullptr)
+        for (std::size_t i = 0; i < record.effectLfos.size(); ++i)
+        {
+            auto& rate = record.effectLfos[i];
+            getCommonFxLfo (static_cast<std::int32_t> (i)).computeRate (latchedChannelValues, syncManager->getSlotPosition (slot), rate);
+            // The LFOs' phases are the output stage's frame counters; a reset restarts one.
+            record.stage.counters[i].increment = rate.increment;
+            record.stage.counters[i].running = rate.reset != 0;
+        }
+
+    static const OutputChannelChain stillChain {};
+    for (std::int32_t i = 0; i < record.stage.outputCount; ++i)
+        if (auto* channel = audioOutputs.getChannel (i))
+            channel->processTick (record.stage.outputs[i], outputStage != nullptr ? outputStage->getOutputChain (i) : stillChain);
+}
+
+void Performance::clearNotes()
+{
+    for (auto* values : { &channelValues, &latchedChannelValues })
+        values->polyPressure.fill (0);
+    arpeggiator.getArpeggiator().clearNotes();
+    for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
+        if (auto* track = getTrackAt (i))
+            track->getChannelValues().polyPressure.fill (0);
+    for (std::int32_t i = 0; i < audioInputs.size(); ++i)
+        for (auto* state : { &audioInputs.getChannel (i)->getControllerState0(), &audioInputs.getChannel (i)->getControllerState1() })
+            state->polyPressure.fill (0);
+    for (std::int32_t i = 0; i < audioOutputs.size(); ++i)
+        for (auto* state : { &audioOutputs.getChannel (i)->getControllerState0(), &audioOutputs.getChannel (i)->getControllerState1() })
+            state->polyPressure.fill (0);
+}
+
+CostVector Performance::sumHeldCosts() const
+{
+    CostVector sum {};
+    const auto add = [&sum] (const CostVector& costs) {
+        for (std::size_t i = 0; i < sum.size(); ++i)
+            sum[i] += costs[i];
+    };
+    for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
+        if (auto* track = getTrackAt (i))
+        {
+            if (auto* sound = track->getCurrentSoundingData())
+                add (sound->getHeldCost());
+            for (const auto& sound : track->getHeldSoundingData())
+                add (sound->getHeldCost());
+        }
+    for (std::int32_t i = 0; i < audioOutputs.size(); ++i)
+    {
+        auto* channel = audioOutputs.getChannel (i);
+        for (auto* rack : { static_cast<AudioOutputChannel::AudioOutputEffectRack*> (&channel->getPreFaderEffects()),
+                            static_cast<AudioOutputChannel::AudioOutputEffectRack*> (&channel->getPostFaderEffects()) })
+            add (rack->getEffects().sumHeldCosts());
+        sum[2] += channel->getPreFaderEffects().getEQ().getHeldFixedCost();
+    }
+    for (std::int32_t i = 0; i < getModulators().getNumChildren(); ++i)
+        if (auto* holder = getModulators().getHolder (i); holder != nullptr && holder->getTypedObject() != nullptr)
+            sum[1] += holder->getTypedObject()->getFixedCost();
+    return sum;
+}
+
+std::int32_t Performance::sumHeldSlots (std::int32_t (HvtStateMachine::*count)() const) const
+{
+    std::int32_t sum = 0;
+    for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
+        if (auto* track = getTrackAt (i))
+        {
+            if (auto* sound = track->getCurrentSoundingData())
+                sum += (sound->*count)();
+            for (const auto& sound : track->getHeldSoundingData())
+                sum += (sound.get()->*count)();
+        }
+    return sum;
 }
 
 void Performance::attachSystemMidiSettings (const IntParameter* globalChannel, const IntParameter* forcedTrackChannel) noexcept
@@ -763,6 +920,8 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
         syncManager->setSlotTempo (engineSlot.load(), static_cast<float> (tempo.getStoredInt()) * 0.01f);
 
     arpeggiator.getArpeggiator().process();
+    if (layerRotate->isActiveOnEngine())
+        layerRotate->pollReset (block.layers, channelValues);
 
     HvtManager::Occupant::tickSubRate (block);
 

@@ -165,8 +165,6 @@ public:
 
     //==============================================================================
     // HvtManager::Occupant
-    // Stand-in: the use count, the slot and the machine only; the performance-runtime issue
-    // completes them with the pool, the slot blocks, the held cost and the notes.
 
     /** The performance's sound-transition state. */
     HvtStateMachine& getMachine() override { return *transition; }
@@ -190,9 +188,9 @@ public:
                          HvtManager::SlotOutputBlock& output) override;
     /** The number of uses held. */
     std::int32_t getUseCount() const noexcept { return PoolObject::getUseCount(); }
-    /** Both channel values and both controller states of every audio channel take the
-        prototype's values, the note-offs Hold kept back are forgotten and the arpeggiator reset.
-        Stand-in in part: the tracks' controller reset joins with the tracks' MIDI entry. */
+    /** Both channel values, every track's channel values and both controller states of every
+        audio channel take the prototype's values, the note-offs Hold kept back are forgotten,
+        the arpeggiator and the slot's physics pad reset. */
     void resetControllers() override;
     /** Leaves the slot: the tracks' sounds are released, the slot's mixer chain emptied, its
         output stopped and the machine reset to Idle. */
@@ -203,8 +201,28 @@ public:
         into `storage`, for the calling thread to free. */
     void deactivateOnEngine (std::vector<HeldNoteList::HeldNote>& storage);
     /** The sub-rate tick: every track's tick, the machine's tick and the slot's gain, then every
-        sounding track's racks, input routing and mixer slots. */
+        sounding track's racks, input routing and mixer slots; the layer rotation's reset. */
     void tickSubRate (HvtManager::SlotSubRateBlock& block) override;
+    /** The period preparation: `latchChannelValues`. */
+    void preparePeriod() override { latchChannelValues(); }
+    /** The mix step: `updateEngineRecord`. */
+    void mix (HvtManager::SlotSubRateBlock& record, HvtManager::SlotOutputBlock&) override { updateEngineRecord (record); }
+    /** Once per period while sounding (the solo state also while suspended): the solo state,
+        the effect LFOs' rates from the latched channel values as the output stage's counter
+        inputs, and every audio output channel's record. */
+    void updateEngineRecord (HvtManager::SlotSubRateBlock& record);
+    /** The note reset: `clearNotes`. */
+    void resetSubRate() override { clearNotes(); }
+    /** On the engine thread: the per-key pressures of both channel values, of every track and of
+        every audio input and output channel are cleared, and the arpeggiator's held notes reset. */
+    void clearNotes();
+    /** The solo state of the last record update: a track with "Solo" has it on. */
+    bool isSoloActiveInRecord() const noexcept { return soloActive.load(); }
+    /** The costs the sounds hold: the tracks' sounds, the audio output channels' racks and EQs
+        (mixer), and the modulators' fixed costs (synthesis). */
+    CostVector sumHeldCosts() const;
+    /** The mixer slots, insert-effect slots or patch slots the tracks' sounds hold. */
+    std::int32_t sumHeldSlots (std::int32_t (HvtStateMachine::*count)() const) const;
     /** The timer's work while sounding: `flushAndPublish`. */
     void transitionHousekeeping (HvtStateMachine::State state) override;
 
@@ -229,6 +247,8 @@ public:
     void runWithEngineSafety (const std::function<void()>& function) override;
     /** Above 0 while the engine's work for the performance is suspended. */
     std::int32_t getSuspensionCount() const override { return engineSuspendCount.load(); }
+    /** The key offset. */
+    std::int32_t getTransposition() const override { return keyOffset.load(); }
 
 protected:
     /** The voices that the tracks' sounding data report. Stand-in: 0 until voice allocation
@@ -382,16 +402,17 @@ private:
         Performance& performance;
     };
 
-    /** The performance's transition machine: holds no cost; its notes are released once no track
-        holds a key (with Hold on, keys on the global channel do not count). */
+    /** The performance's transition machine: it holds what its tracks' sounds, its audio outputs
+        and its modulators hold; its notes are released once no track holds a key (with Hold on,
+        keys on the global channel do not count). */
     class Transition : public HvtStateMachine
     {
     public:
         Transition (Environment& environment, Performance& owner) : HvtStateMachine (environment, 0), performance (owner) {}
-        CostVector getHeldCost() const override { return {}; }
-        std::int32_t getNumHeldTrackSlots() const override { return 0; }
-        std::int32_t getNumHeldEffectSlots() const override { return 0; }
-        std::int32_t getNumHeldPatchSlots() const override { return 0; }
+        CostVector getHeldCost() const override { return performance.sumHeldCosts(); }
+        std::int32_t getNumHeldTrackSlots() const override { return performance.sumHeldSlots (&HvtStateMachine::getNumHeldTrackSlots); }
+        std::int32_t getNumHeldEffectSlots() const override { return performance.sumHeldSlots (&HvtStateMachine::getNumHeldEffectSlots); }
+        std::int32_t getNumHeldPatchSlots() const override { return performance.sumHeldSlots (&HvtStateMachine::getNumHeldPatchSlots); }
         bool areAllNotesReleased() const override { return performance.midiInput.areAllNotesReleased(); }
         bool shouldHoldAfterRelease() const override { return false; }
 
@@ -400,6 +421,7 @@ private:
     };
 
     void recomputeKeyOffset();
+    bool keysFollowTransposition() const;
     void updateProgressReference();
     bool findEngineShares();
     void handTracksEngineShares (std::int32_t first, std::int32_t count, bool sounding);
@@ -407,6 +429,9 @@ private:
     void deactivateTracks();
     VectorEGPool* findVectorEGPool() const;
     void tickVectorEGAndPad();
+    HvtManager::SlotSubRateBlock* findSlotRecord (std::int32_t slot) const;
+    void prepareAudioOutputs (std::int32_t slot);
+    void releaseAudioOutputs();
     void resetPadOfSlot (std::int32_t slot);
 
     ProductContext& product;
@@ -425,6 +450,11 @@ private:
     MixerServices engineShares;
     bool hasEngineShares = false;
     HvtManager::SlotOutputBlock* slotOutput = nullptr;
+    HvtManager::SlotSubRateBlock* slotRecord = nullptr; // the slot's record while sounding
+    HvtManager::SlotSubRateBlock* preparedRecord = nullptr; // whose output records the audio outputs prepared
+    std::int32_t preparedOutputs = 0;
+    const PerformanceSlotOutputState* outputStage = nullptr; // the slot's output stage, for the outputs' meters
+    std::atomic<bool> soloActive { false };
     UndoManager undoManager;
     std::atomic<bool> routingChanged { true };
     struct RoutingScratch

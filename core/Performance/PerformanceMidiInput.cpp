@@ -311,7 +311,7 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
     }
 
     auto& rotation = performance.getLayerRotate();
-    if (rotation.isActiveOnEngine())
+    if (rotation.isActiveOnEngine() && rotation.getEnable().getStoredInt() != 0)
     {
         LayerRotate::ChosenLayers chosen;
         rotation.chooseLayers (chosen);

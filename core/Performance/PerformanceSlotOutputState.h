@@ -21,9 +21,8 @@ public:
     /** Audio outputs of a performance at most. */
     static constexpr int maxOutputs = 4;
 
-    /** What the performance writes for its slot and the stage reads.
-        Stand-in in part: the output channel records keep unity gain until the performance's
-        audio output channels prepare them. */
+    /** What the performance writes for its slot and the stage reads. Until a performance's audio
+        output channels prepare them, the records pass at unity gain. */
     struct BlockData
     {
         /** Set when the performance's sound was stopped at once. */
@@ -82,6 +81,8 @@ public:
     const Counter& getCounter (int index) const noexcept { return counters[index]; }
     /** The slot. */
     int getSlot() const noexcept { return slot; }
+    /** The chain state of output 0 to 3. */
+    const OutputChannelChain& getOutputChain (int output) const noexcept { return outputStates[static_cast<std::size_t> (output)]; }
 
 private:
     MixerCore& mixer;

@@ -178,6 +178,8 @@ public:
 
     /** The sound transitions: the two performance slots and the sounds still ringing. */
     HvtManager& getHvtManager() const noexcept { return *hvtManager; }
+    /** What the engine's audio periods render while the engine runs, else null. */
+    EngineRenderer* getEngineRenderer() const noexcept { return renderer.get(); }
     /** The events of every arpeggiator, sized at start for all that can run. */
     ArpEventPool& getArpEventPool() const noexcept { return *arpEventPool; }
     /** The voice pool. */

@@ -1,6 +1,7 @@
 #include "Engine/HvtManager.h"
 #include "Engine/SharedTimerThreadManager.h"
 #include "MIDI/MidiMessage.h"
+#include "MIDI/MidiMessageContext.h"
 #include "Object/ProductContext.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,7 @@ struct FakePerformance : HvtManager::Occupant
     void preparePeriod() override { log += 'p'; }
     void processPatchesBeforeSubRate() override { log += 'b'; }
     void handleMidiMessage (const MidiMessage&) override { log += 'm'; }
+    void receiveMidi (const MidiMessageContext& origin, const MidiMessage&, std::int32_t) override { log += origin.kind == 2 ? 'r' : '?'; }
     void releaseAllVoices() override { log += 'v'; }
     void detachSampleData() override { log += 'd'; }
     void reattachSampleData() override { log += 'a'; }
@@ -256,8 +258,11 @@ TEST_F (HvtManagerTest, PassesVisitTheSlotsTheirRuleAllows)
     manager.preparePeriod();
     manager.processPatchesBeforeSubRate();
     manager.forwardMidiEvent (message);
-    EXPECT_EQ (a.log, "pbm");
-    EXPECT_EQ (b.log, "pm") << "a suspended performance takes no part, but still hears MIDI";
+    MidiMessageContext origin;
+    origin.kind = 2;
+    manager.forwardMidiEvent (origin, message, 0);
+    EXPECT_EQ (a.log, "pbmr") << "the previous performance still hears its note-offs";
+    EXPECT_EQ (b.log, "pmr") << "a suspended performance takes no part, but still hears MIDI";
 
     a.log.clear();
     EXPECT_TRUE (manager.runWithSampleDataDetached ([&] { a.log += '*'; }, [] { return true; }));

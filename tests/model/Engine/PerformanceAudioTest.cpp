@@ -186,3 +186,32 @@ TEST_F (PerformanceAudioTest, ATracksBlockReachesTheOutputThroughABusAnAudioTrac
     EXPECT_NEAR (driver->getOutput()[0][63], viaAux.first, 1e-4f);
     EXPECT_NEAR (driver->getOutput()[1][63], viaAux.second, 1e-4f);
 }
+
+TEST_F (PerformanceAudioTest, TheAudioOutputChannelsVolumeScalesWhatTheSlotSendsToItsBus)
+{
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (context->getObjectTreeLock());
+        ASSERT_EQ (performance().getTracks().getNumChildren(), 1) << "the default performance's one track";
+        slot (0).getTypeParameter().setValue (Value::makeInt (DynamicTrack::audio), 2);
+    }
+    context->getPerformanceSelect().selectPerformance (0);
+
+    const std::pair input { 0.5f, 0.25f };
+    ASSERT_TRUE (renderUntil ([&] { return chainLength (0) == 1; }, input));
+    for (int i = 0; i < 400; ++i)
+        renderUntil ([] { return true; }, input);
+    const auto full = driver->getOutput()[0][63];
+    ASSERT_GT (std::abs (full), 0.1f) << "the track reaches the main output at 0 dB";
+    // The slot's frame counters run at the effect LFOs' rates (0.7 Hz by default, a cycle is 2^32).
+    const double lfoIncrement = 0.7 * 4294967296.0 / 48000.0;
+    EXPECT_NEAR (context->getEngineRenderer()->getOutputStage (0).getCounter (0).increment, lfoIncrement, lfoIncrement * 0.01);
+
+    // -6 dB on the main output's channel: the slot's record carries the channel's gain.
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (context->getObjectTreeLock());
+        performance().getAudioOutputs().getChannel (0)->getVolume().setValue (Value::makeInt (-60), 2);
+    }
+    for (int i = 0; i < 100; ++i)
+        renderUntil ([] { return true; }, input);
+    EXPECT_NEAR (driver->getOutput()[0][63], full * std::pow (10.0f, -6.0f / 20.0f), 1e-3f);
+}

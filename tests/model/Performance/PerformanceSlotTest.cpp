@@ -1,0 +1,154 @@
+// A performance in an engine slot: what it writes for the engine every period, the note reset,
+// the layer rotation that starts with the slot, and what it answers the sound transitions.
+#include "../Mixer/MixerTestProduct.h"
+#include "../Mixer/SoundingFixture.h"
+#include "TestProduct.h"
+
+#include "MIDI/MidiMessage.h"
+#include "Mixer/DynamicTrack.h"
+#include "Mixer/SoundingTrackData.h"
+#include "Performance/Performance.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace CorvaneTest
+{
+namespace
+{
+using Notes = std::vector<std::uint8_t>;
+
+MidiMessage message (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    const std::uint8_t bytes[] = { status, data1, data2 };
+    return MidiMessage (bytes, 3);
+}
+
+struct EngineSlotFixture : ::testing::Test
+{
+    EngineSlotFixture()
+    {
+        product.server = &server;
+        server.addChild (&performance);
+        performance.prepareActivation (0);
+        performance.activateInSlot (0, 0, record, output);
+    }
+
+    ~EngineSlotFixture() override
+    {
+        for (std::int32_t i = 0; i < performance.getTracks().getNumChildren(); ++i)
+        {
+            Track::SoundingDataList released;
+            track (i).releaseSoundingData (released);
+            slot (i).resetActivation();
+        }
+        std::vector<HeldNoteList::HeldNote> storage;
+        performance.deactivateOnEngine (storage);
+        server.removeChildren (0, server.getNumChildren(), false);
+        product.getSynchronousCallQueue().shutdown();
+    }
+
+    /** Adds `count` active instrument tracks. */
+    void addTracks (std::int32_t count)
+    {
+        auto& list = performance.getTracks();
+        const auto first = list.getNumChildren();
+        list.createChildren (first, count, ChangeType::direct);
+        for (std::int32_t i = first; i < first + count; ++i)
+        {
+            slot (i).getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), ChangeType::direct);
+            auto sound = track (i).createSoundingData (shares.services, 0, true);
+            track (i).installSoundingData (sound, false);
+            slot (i).startActivation (false);
+        }
+    }
+
+    void send (const MidiMessage& m)
+    {
+        MidiMessageContext origin;
+        origin.sourceId = 1;
+        performance.receiveMidi (origin, m, 0);
+    }
+
+    DynamicTrack& slot (std::int32_t i) { return *static_cast<DynamicTrack*> (performance.getTracks().getChild (i)); }
+    Track& track (std::int32_t i) { return *slot (i).getTypedObject(); }
+    Notes heard (std::int32_t i) { return track (i).getChannelValues().heldNotes; }
+
+    MixerTestProduct product;
+    TestServer server { product };
+    SoundingShares shares { 8 };
+    Performance performance { "Performance", product };
+    HvtManager::SlotSubRateBlock record;
+    HvtManager::SlotOutputBlock output;
+};
+} // namespace
+
+TEST_F (EngineSlotFixture, ThePeriodsPreparationLatchesTheLiveChannelValues)
+{
+    send (message (0xB0, 7, 100));
+    EXPECT_EQ (performance.getFirstChannelValues().controllers[7].value, 100);
+    EXPECT_NE (performance.getLatchedChannelValues().controllers[7].value, 100) << "the engine reads last period's values";
+
+    performance.preparePeriod();
+    EXPECT_EQ (performance.getLatchedChannelValues().controllers[7].value, 100);
+}
+
+TEST_F (EngineSlotFixture, MovingTheKeysOfASoundingPerformanceClearsEveryPerKeyPressure)
+{
+    addTracks (1);
+    send (message (0x90, 60, 100));
+    send (message (0xA0, 60, 90));
+    performance.preparePeriod();
+    ASSERT_EQ (performance.getFirstChannelValues().polyPressure[60], 90);
+    ASSERT_EQ (performance.getLatchedChannelValues().polyPressure[60], 90);
+    ASSERT_EQ (track (0).getChannelValues().polyPressure[60], 90);
+
+    performance.getTranspose().setValue (Value::makeInt (2), ChangeType::direct);
+    EXPECT_EQ (performance.getFirstChannelValues().polyPressure[60], 0);
+    EXPECT_EQ (performance.getLatchedChannelValues().polyPressure[60], 0);
+    EXPECT_EQ (track (0).getChannelValues().polyPressure[60], 0);
+    EXPECT_EQ (heard (0), Notes { 60 }) << "the sounding note keeps its note-off";
+    send (message (0x80, 60, 0));
+    EXPECT_EQ (heard (0), Notes {});
+}
+
+TEST_F (EngineSlotFixture, TheLayerRotationTakesTurnsOnceTheSlotStartedItAndOffEveryTrackHearsTheNote)
+{
+    addTracks (2);
+    auto& rotation = performance.getLayerRotate();
+    rotation.getLayersPerNote().setValue (Value::makeInt (1), ChangeType::direct);
+
+    send (message (0x90, 60, 100));
+    EXPECT_EQ (heard (0), Notes { 60 });
+    EXPECT_EQ (heard (1), Notes { 60 }) << "the rotation is off";
+
+    rotation.getEnable().setValue (Value::makeInt (1), ChangeType::direct);
+    send (message (0x90, 62, 100));
+    send (message (0x90, 64, 100));
+    const auto took62 = heard (0).size() == 2 ? 0 : 1;
+    EXPECT_EQ (heard (took62).back(), 62);
+    EXPECT_EQ (heard (1 - took62).back(), 64) << "the next note goes to the other track";
+}
+
+TEST_F (EngineSlotFixture, ThePerformanceHoldsWhatItsTracksSoundsHold)
+{
+    addTracks (2);
+    CostVector expected {};
+    std::int32_t trackSlots = 0;
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        auto* sound = track (i).getCurrentSoundingData();
+        ASSERT_NE (sound, nullptr);
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            expected[k] += sound->getHeldCost()[k];
+        trackSlots += sound->getNumHeldTrackSlots();
+    }
+    ASSERT_EQ (trackSlots, 2) << "each sounding track holds a mixer slot";
+
+    auto& machine = performance.getMachine();
+    EXPECT_EQ (machine.getNumHeldTrackSlots(), 2);
+    EXPECT_EQ (machine.getHeldCost(), expected);
+    EXPECT_EQ (machine.getNumHeldPatchSlots(), 0);
+}
+} // namespace CorvaneTest
