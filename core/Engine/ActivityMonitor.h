@@ -26,8 +26,8 @@ public:
     static constexpr std::int32_t numSynthesisThreads = 3;
 
     /** Where the monitor reads the threads of patch slots and voice vectors (snapshots, no lock).
-        Stand-in: the patch slot manager's thread table and the voice pool's vectors answer it once
-        they exist. */
+        Stand-in for the patch slots: the root answers for the voice pool's vectors; the patch
+        slot manager's thread table answers for the slots once its records carry their threads. */
     class Sources
     {
     public:

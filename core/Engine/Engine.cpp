@@ -3,6 +3,7 @@
 #include "Engine/SharedTimerThreadManager.h"
 #include "Engine/HvtManager.h"
 #include "Engine/MidiCurves.h"
+#include "Engine/VoiceStealingMeter.h"
 #include "File/FileSystem.h"
 #include "MIDI/MidiCiMessageHandler.h"
 #include "MIDI/MidiCiPropertyExchangeMessagePayloadBase.h"
@@ -16,6 +17,7 @@
 #include "Server/Server.h"
 #include "Storage/ObjectFile.h"
 #include "System/Context.h"
+#include "System/SystemMeters.h"
 #include "System/SystemPreferences.h"
 #include "Voice/TimbreVoiceAllocator.h"
 #include "Voice/Voice.h"
@@ -131,6 +133,8 @@ void Engine::startSteps (const StartOptions& startOptions)
     voicePool = systemRoot != nullptr ? &systemRoot->getVoicePool() : nullptr;
     voiceAllocators = systemRoot != nullptr ? &systemRoot->getVoiceAllocatorRegistry() : nullptr;
     voiceStamp = systemRoot != nullptr ? &systemRoot->getVoiceStampCounter() : nullptr;
+    // Voices stolen before this start were counted by an earlier engine.
+    stolenVoicesSeen = systemRoot != nullptr ? systemRoot->getVoicePool().getVoicesStolen() : 0;
 
     systemCost = std::make_unique<SystemCost> (static_cast<SystemCost::Peers&> (*this));
     // Synchronous calls are served by the control tick at the end of every period.
@@ -537,15 +541,26 @@ std::int32_t Engine::pendingStartCost()
     return voicePool->pendingStartCost (2 * voicePool->getMaxStartsPerPeriod());
 }
 
+void Engine::raiseAverageTotalCpuUsage (std::int32_t cycles)
+{
+    if (auto* meters = systemRoot != nullptr ? systemRoot->getMeters() : nullptr)
+        meters->getTotalCpuUsage().raisePending (cycles);
+}
+
 std::int32_t Engine::takeStolenVoiceCount()
 {
-    // The pool's count only grows; the ledger wants what was stolen since it last asked.
-    if (voicePool == nullptr)
+    if (systemRoot == nullptr)
         return 0;
-    const auto total = voicePool->getVoicesStolen();
-    const auto taken = static_cast<std::int32_t> (static_cast<std::uint32_t> (total) - static_cast<std::uint32_t> (voicesStolenSeen));
-    voicesStolenSeen = total;
-    return taken;
+    const auto stolen = systemRoot->getVoicePool().getVoicesStolen();
+    const auto count = stolen - stolenVoicesSeen;
+    stolenVoicesSeen = stolen;
+    return count;
+}
+
+void Engine::addStolenVoices (std::int32_t count)
+{
+    if (auto* meters = systemRoot != nullptr ? systemRoot->getMeters() : nullptr)
+        meters->getVoiceStealing().addStolenVoices (count);
 }
 
 std::int32_t Engine::getNumAllocators() { return voiceAllocators != nullptr ? voiceAllocators->getNumAllocators() : 0; }

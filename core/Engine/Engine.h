@@ -130,7 +130,7 @@ public:
     bool processNextMidiMessage() override { return midiInput != nullptr && midiInput->processNextMidiMessage(); }
 
     //==============================================================================
-    // SystemCost::Peers
+    // SystemCost::Peers: the voice pool's share
 
     /** The voice pool steals voices by score worth the cycles. */
     void stealForCycles (std::int32_t cycles) override;
@@ -138,8 +138,6 @@ public:
     void stealOldest (std::int32_t cycles) override;
     /** The cost of the first voices waiting to start: twice as many as may start a period. */
     std::int32_t pendingStartCost() override;
-    /** The voices the pool stole since the last call. */
-    std::int32_t takeStolenVoiceCount() override;
 
     //==============================================================================
     // SubrateEventProcessor::Work
@@ -163,6 +161,16 @@ public:
 
     /** True while the engine exists, is not stopping and has run a period. */
     bool isRunning() const noexcept { return ! isStopping() && ! isFirstPeriod(); }
+
+    //==============================================================================
+    // SystemCost::Peers: the meters' share
+
+    /** Raises "Average Total CPU Usage" of the root's meters to at least the cycles. */
+    void raiseAverageTotalCpuUsage (std::int32_t cycles) override;
+    /** The voices the root's voice pool stole since the last call (engine thread). */
+    std::int32_t takeStolenVoiceCount() override;
+    /** Adds stolen voices to "Voice Stealing" of the root's meters. */
+    void addStolenVoices (std::int32_t count) override;
 
     //==============================================================================
     // TaskQueue::Owner
@@ -263,7 +271,6 @@ private:
     VoicePool* voicePool = nullptr; // the system root's, whose endings and starts every period runs
     VoiceAllocatorRegistry* voiceAllocators = nullptr; // the system root's timbres, walked every period
     std::atomic<std::int32_t>* voiceStamp = nullptr; // advanced once at the start of every period
-    std::int32_t voicesStolenSeen = 0; // the pool's stolen count when the ledger last took it
     StartOptions options;
     TaskQueue taskQueue { *this };
     ThreadPool highPriorityPool;
@@ -283,6 +290,7 @@ private:
     std::unique_ptr<MidiInputDevice> eventManagerInput;
     std::atomic<const Thread*> worker { nullptr }; // the background-task thread while it exists
     std::atomic<MidiSyncManager*> syncManager { nullptr }; // the system root's, ticked each period while started
+    std::int32_t stolenVoicesSeen = 0; // the pool's stolen count at the last look, engine thread only
     std::atomic<bool> firstPeriod { true };
     std::atomic<bool> started { false };
     bool startFailed = false; // set while a failed start is undone

@@ -305,6 +305,13 @@ void Context::tearDown()
     mixer.reset();
     patchSlotManager.reset();
     scaleLibrary.reset();
+    // 7. The timbres of the performances gave their clusters back to the pool as they went; the
+    //    pools go before the process-wide voice models they were sized for.
+    voicePool.reset();
+    voiceStartInfoPool.reset();
+    vectorEGPool.reset();
+    waveSequencerStatePool.reset();
+    streamingManager.reset();
 
     // 8 (rest). Start caches go back to the pool before it goes; no loader may still be filling one.
     if (backgroundLoader != nullptr)
@@ -374,6 +381,12 @@ void Context::stopEngine()
     engine.reset();
 }
 
+std::int32_t Context::getGlobalMidiChannel() const noexcept
+{
+    auto* preferences = engine != nullptr ? engine->getSystemPreferences() : nullptr;
+    return preferences != nullptr ? preferences->globalChannel.getStoredValue() : 0;
+}
+
 void Context::setProductObjectA (std::unique_ptr<ServerObject> object)
 {
     productObjectA = std::move (object);
@@ -427,6 +440,38 @@ std::int32_t Context::MeterSources::getNumMixerChannelsInUse() const
 std::int32_t Context::MeterSources::getNumStreamingBuffersInUse() const
 {
     return context != nullptr && context->streamingManager != nullptr ? context->streamingManager->getActiveCount() : 0;
+}
+
+// The pool's counters are the engine thread's; a meter may read one update late.
+std::int32_t Context::MeterSources::getNumVoicesInUse() const
+{
+    auto* pool = context != nullptr ? context->voicePool.get() : nullptr;
+    return pool != nullptr ? pool->getNumVoices() - pool->getVoiceUsage().size (VoicePool::freeList) : 0;
+}
+
+std::int32_t Context::MeterSources::getEquivalentVoiceCount() const
+{
+    // Each started voice counts with its start record's weight (1 unless the model says otherwise).
+    auto* pool = context != nullptr ? context->voicePool.get() : nullptr;
+    return pool != nullptr ? pool->getStartedVoiceWeight() : 0;
+}
+
+std::int32_t Context::MeterSources::getNumVoiceVectorsInUse() const
+{
+    auto* pool = context != nullptr ? context->voicePool.get() : nullptr;
+    return pool != nullptr ? pool->getVectorsInUse() : 0;
+}
+
+bool Context::MeterSources::isVoiceVectorActive (std::int32_t vector) const
+{
+    auto* pool = context != nullptr ? context->voicePool.get() : nullptr;
+    return pool != nullptr && vector >= 0 && vector < pool->getNumVectors() && pool->getVector (vector).isActive();
+}
+
+std::int32_t Context::MeterSources::getVoiceVectorThread (std::int32_t vector) const
+{
+    auto* pool = context != nullptr ? context->voicePool.get() : nullptr;
+    return pool != nullptr && vector >= 0 && vector < pool->getNumVectors() ? pool->getVector (vector).getThread() : -1;
 }
 
 DynamicObjectPoolBase* Context::findPerformancePool() { return performancePool.get(); }

@@ -158,9 +158,8 @@ public:
     /** The musical clock of the performance slots. */
     MidiSyncManager& getMidiSyncManager() noexcept { return *midiSyncManager; }
 
-    /** The global MIDI channel of the system preferences. Stand-in: the preference's default (0)
-        until the system preferences exist. */
-    std::int32_t getGlobalMidiChannel() const noexcept { return 0; }
+    /** "Global Channel" of the system preferences; 0 while the engine is not started. */
+    std::int32_t getGlobalMidiChannel() const noexcept;
 
     /** "Meters", built when the port is not 0; null otherwise. */
     SystemMeters* getMeters() const noexcept { return meters.get(); }
@@ -253,8 +252,8 @@ private:
     void build();
     void tearDown();
 
-    /** The meters' sources: the mixer's slots, the sample memory, the effect and patch slots;
-        the rest read 0 until the voice pool and the streaming manager exist. */
+    /** The meters' sources: the mixer's slots, the sample memory, the effect and patch slots,
+        the voice pool and the streaming manager. */
     struct MeterSources : SystemMeters::Sources
     {
         const Context* context = nullptr;
@@ -264,6 +263,11 @@ private:
         std::int32_t getNumPatchSlotsInUse() const override;
         std::int32_t getNumMixerChannelsInUse() const override;
         std::int32_t getNumStreamingBuffersInUse() const override;
+        std::int32_t getNumVoicesInUse() const override;
+        std::int32_t getEquivalentVoiceCount() const override;
+        std::int32_t getNumVoiceVectorsInUse() const override;
+        bool isVoiceVectorActive (std::int32_t vector) const override;
+        std::int32_t getVoiceVectorThread (std::int32_t vector) const override;
     };
 
     /** What the sound transitions ask of the root: the period counter, the hold time, the ledger. */

@@ -102,7 +102,8 @@ void DebugSettings::readFromMessage (const ZubiProtocolMessage::DebugSettings& m
 
 void DebugSettings::applyVoiceStealingSwitches()
 {
-    // Stand-in: the predictive switch reaches the voice pool once it exists.
+    if (auto* context = dynamic_cast<Context*> (&root))
+        context->getVoicePool().setPredictiveStealing (isOn (predictiveStealing));
     if (auto* cost = engine != nullptr ? engine->getSystemCost() : nullptr)
     {
         cost->setReactiveStealingEnabled (isOn (reactiveStealing));

@@ -38,7 +38,8 @@ public:
     /** Acts on the engine part that the child sets. */
     void childValueChanged (Object* child, std::int32_t changeType) override;
 
-    /** Copies the three stealing switches into the engine; called once at engine start. */
+    /** Copies the three stealing switches into the voice pool and the cost ledger; called once at
+        engine start. */
     void applyVoiceStealingSwitches();
 
     /** The forced in-track MIDI channel that performances route their tracks' MIDI to (-1: none). */

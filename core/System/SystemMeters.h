@@ -25,9 +25,8 @@ class VoiceStealingMeter;
 class SystemMeters : public ServerObject
 {
 public:
-    /** What the computed meters read, without locks. A part the instrument does not have reads 0;
-        stand-in: the root answers with these defaults until its voice pool, streaming manager,
-        sample memory and slot managers exist. */
+    /** What the computed meters read, without locks. A part the instrument does not have reads 0,
+        as these defaults do; the root answers from its own parts. */
     class Sources : public ActivityMonitor::Sources
     {
     public:

@@ -1,14 +1,20 @@
+#include "Engine/ActivityMonitor.h"
 #include "Engine/NullAudioDriver.h"
 #include "FreePort.h"
 #include "Object/CurrentObjectMap.h"
 #include "Parameter/ContextManager.h"
 #include "Server/Server.h"
 #include "System/Context.h"
+#include "System/SystemMeters.h"
 #include "System/SystemPreferences.h"
 #include "TemporaryFolder.h"
 #include "TestProduct.h"
+#include "TestVoiceModel.h"
 #include "Thread/CpuInfo.h"
 #include "Thread/DeletedAtShutdown.h"
+#include "Voice/PatchRequest.h"
+#include "Voice/VoicePool.h"
+#include "Voice/VoiceStartInfoPool.h"
 
 #include <gtest/gtest.h>
 
@@ -244,5 +250,108 @@ TEST_F (ContextTest, OnlyTheRunningAudioThreadsOfAReadyRootAreAudioThreads)
     NullAudioDriver driver (*context.getAudioThreadManager());
     driver.renderPeriods (1);
     EXPECT_TRUE (manager.isAudioThread());
+}
+TEST_F (ContextTest, TheMetersShowTheVoicePoolAndTheEngineFeedsStealingAndTotalLoad)
+{
+    auto options = startedOptions();
+    options.port = 50000; // never bound: the start flag is clear
+    Context context (options);
+    ASSERT_NE (context.getMeters(), nullptr);
+    auto& meters = *context.getMeters();
+    // The test ticks the meters itself, so no tick of the timer thread resets a pending value first.
+    meters.stopTimers();
+    auto tick = [&meters] (const char* name)
+    {
+        auto& meter = dynamic_cast<TimedMeterValue&> (*meters.getChildByName (name));
+        meter.timerCallback();
+        return meter.getValue().toInt();
+    };
+
+    // Three voices of one patch, placed and started in the root's pool as the engine would.
+    struct LaneMarkingModel : CorvaneTest::TestVoiceModel
+    {
+        void startVoice (Voice& voice) override { voice.getVoiceVector().setLaneActive (voice.getLane(), true); }
+    } model;
+    ProgramPatchBase patch (nullptr, &model, false);
+    auto& pool = context.getVoicePool();
+    PatchRequest request;
+    request.patch = &patch;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& record = context.getVoiceStartInfoPool().take();
+        record.patch = &patch;
+        record.voiceWeight = i == 0 ? 2 : 1;
+        (request.last != nullptr ? request.last->nextInRequest : request.first) = &record;
+        request.last = &record;
+        ++request.recordCount;
+    }
+    Voice* voices[3] {};
+    pool.placeVoices (request, voices);
+    for (auto* voice : voices)
+    {
+        voice->prepare (*voice->getStartInfo(), false);
+        pool.queueStart (*voice);
+    }
+    for (int period = 0; period < 3 && ! pool.getStartRing().empty(); ++period)
+        pool.startPendingVoices();
+    ASSERT_TRUE (pool.getStartRing().empty());
+
+    EXPECT_EQ (tick ("Voice Count"), 3);
+    EXPECT_EQ (tick ("Varnoth Equivalent Voice Count"), 4) << "the started voices' weights";
+    EXPECT_EQ (tick ("Voice Vector Count"), 1);
+
+    // The activity monitor finds the vector on its thread.
+    auto& monitor = dynamic_cast<ActivityMonitor&> (*meters.getChildByName ("Activity Monitor"));
+    auto vectorsPerThread = [&monitor]
+    {
+        monitor.timerCallback();
+        std::int32_t sum = 0;
+        const auto* counts = monitor.getChildByName ("# Voice Vectors");
+        for (std::int32_t thread = 0; thread < counts->getNumChildren(); ++thread)
+            sum += counts->getChild (thread)->getValue().toInt();
+        return sum;
+    };
+    const auto vectorIndex = voices[0]->getVoiceVector().getIndex();
+    const auto* assignment = monitor.getChildByName ("Voice Vector CPU #")->getChild (vectorIndex);
+    EXPECT_EQ (vectorsPerThread(), 1);
+    EXPECT_EQ (assignment->getValue().toInt(), voices[0]->getVoiceVector().getThread() + 1);
+
+    // A stolen voice fades out: still in use, and the engine's next update counts it once.
+    StealRequest steal;
+    pool.stealVoice (steal, *voices[1]);
+    auto& ledger = *dynamic_cast<Engine&> (*context.getEngine()).getSystemCost();
+    ledger.update (0.5f, 4.0f, 1000);
+    EXPECT_EQ (tick ("Voice Count"), 3);
+    EXPECT_EQ (tick ("Voice Stealing"), 1);
+    EXPECT_EQ (tick ("Average Total CPU Usage"), static_cast<std::int32_t> (static_cast<float> (ledger.getCyclesPerPeriod()) * 0.5f));
+    ledger.update (0.25f, 4.0f, 1000);
+    EXPECT_EQ (tick ("Voice Stealing"), 0) << "no further voice was stolen: the peak falls";
+
+    for (auto* voice : voices)
+        pool.freeVoice (*voice, false);
+    EXPECT_EQ (tick ("Voice Count"), 0);
+    EXPECT_EQ (tick ("Varnoth Equivalent Voice Count"), 0);
+    EXPECT_EQ (tick ("Voice Vector Count"), 0);
+    EXPECT_EQ (vectorsPerThread(), 0);
+    EXPECT_LE (assignment->getValue().toInt(), 0);
+}
+TEST_F (ContextTest, TheGlobalChannelAndPredictiveStealingComeFromThePreferencesOfTheStartedEngine)
+{
+    auto options = startedOptions();
+    options.startsEngine = false;
+    Context context (options);
+    context.getVoicePool().setPredictiveStealing (false);
+    EXPECT_EQ (context.getGlobalMidiChannel(), 0) << "no engine, no preferences";
+
+    Engine::StartOptions start;
+    start.usesPreferencesFile = false;
+    ASSERT_TRUE (context.startEngine (start, false));
+    EXPECT_TRUE (context.getVoicePool().isPredictiveStealing()) << "the preference's default reached the pool at the start";
+    auto& preferences = *dynamic_cast<Engine&> (*context.getEngine()).getSystemPreferences();
+    preferences.globalChannel.setValue (Value::makeInt (5), ChangeType::userAction);
+    EXPECT_EQ (context.getGlobalMidiChannel(), 5);
+
+    context.stopEngine();
+    EXPECT_EQ (context.getGlobalMidiChannel(), 0);
 }
 } // namespace Corvane
