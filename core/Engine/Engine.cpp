@@ -13,11 +13,15 @@
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ProductPanel.h"
+#include "Performance/ProgramPatchBase.h"
 #include "Server/Server.h"
 #include "Storage/ObjectFile.h"
 #include "System/Context.h"
 #include "System/SystemMeters.h"
 #include "System/SystemPreferences.h"
+#include "Voice/TimbreVoiceAllocator.h"
+#include "Voice/Voice.h"
+#include "Voice/VoiceAllocatorRegistry.h"
 #include "Voice/VoicePool.h"
 
 #include <Poco/Path.h>
@@ -126,6 +130,9 @@ void Engine::startSteps (const StartOptions& startOptions)
     options = startOptions;
     systemRoot = dynamic_cast<Context*> (&getContext());
     hvtManager = systemRoot != nullptr ? &systemRoot->getHvtManager() : nullptr;
+    voicePool = systemRoot != nullptr ? &systemRoot->getVoicePool() : nullptr;
+    voiceAllocators = systemRoot != nullptr ? &systemRoot->getVoiceAllocatorRegistry() : nullptr;
+    voiceStamp = systemRoot != nullptr ? &systemRoot->getVoiceStampCounter() : nullptr;
     // Voices stolen before this start were counted by an earlier engine.
     stolenVoicesSeen = systemRoot != nullptr ? systemRoot->getVoicePool().getVoicesStolen() : 0;
 
@@ -484,6 +491,9 @@ void Engine::processPeriod (float loadRatio)
 {
     firstPeriod.store (false);
     advanceSubRateTick();
+    // One stamp a period: what was queued or stolen in a period is due in the next one.
+    if (voiceStamp != nullptr)
+        voiceStamp->fetch_add (1, std::memory_order_relaxed);
 
     try
     {
@@ -491,9 +501,11 @@ void Engine::processPeriod (float loadRatio)
             hvtManager->preparePeriod();
         if (auto* sync = syncManager.load())
             sync->processTick();
-        // Later issues add the voice endings here.
+        if (voicePool != nullptr)
+            voicePool->completeEndings();
         if (hvtManager != nullptr)
             hvtManager->processPatchesBeforeSubRate();
+        freeFinishedVoices();
         if (subrateEventProcessor != nullptr)
             subrateEventProcessor->processPeriod (loadRatio > 1.0f);
         if (hvtManager != nullptr)
@@ -508,6 +520,25 @@ void Engine::processPeriod (float loadRatio)
     {
         // The audio period always completes.
     }
+}
+
+void Engine::stealForCycles (std::int32_t cycles)
+{
+    if (voicePool != nullptr)
+        voicePool->stealForCycles (cycles);
+}
+
+void Engine::stealOldest (std::int32_t cycles)
+{
+    if (voicePool != nullptr)
+        voicePool->stealOldest (cycles);
+}
+
+std::int32_t Engine::pendingStartCost()
+{
+    if (voicePool == nullptr || voicePool->getStartRing().empty())
+        return 0;
+    return voicePool->pendingStartCost (2 * voicePool->getMaxStartsPerPeriod());
 }
 
 void Engine::raiseAverageTotalCpuUsage (std::int32_t cycles)
@@ -530,6 +561,42 @@ void Engine::addStolenVoices (std::int32_t count)
 {
     if (auto* meters = systemRoot != nullptr ? systemRoot->getMeters() : nullptr)
         meters->getVoiceStealing().addStolenVoices (count);
+}
+
+std::int32_t Engine::getNumAllocators() { return voiceAllocators != nullptr ? voiceAllocators->getNumAllocators() : 0; }
+
+void Engine::processAllocator (std::int32_t index, std::uint64_t deadline)
+{
+    if (voiceAllocators == nullptr || index < 0 || index >= voiceAllocators->getNumAllocators())
+        return;
+    auto& allocator = *voiceAllocators->getAllocators()[static_cast<std::size_t> (index)];
+    allocator.drainQueuedEvents (deadline);
+    allocator.processDelayedStarts();
+}
+
+void Engine::startPendingVoices (std::uint64_t deadline)
+{
+    if (voicePool != nullptr)
+        voicePool->startPendingVoices (deadline);
+}
+
+void Engine::freeFinishedVoices()
+{
+    // Stand-in for the patches' own check of their voice vectors, driven through the sound
+    // transitions for every active patch once the program side plays the pool's voices: a voice
+    // with its gate on goes back to the pool when its patch finds it finished.
+    if (voicePool == nullptr)
+        return;
+    auto& usage = voicePool->getVoiceUsage();
+    for (auto* voice = usage.first (VoicePool::inUseList); voice != nullptr;)
+    {
+        auto* next = usage.next (*voice);
+        const auto state = voice->getState();
+        if (state >= Voice::sounding && state <= Voice::killed)
+            if (auto* patch = voice->getPatch(); patch != nullptr && patch->isVoiceDone (*voice, false))
+                voicePool->freeVoice (*voice, false);
+        voice = next;
+    }
 }
 
 std::string Engine::getPreferencesPath() const

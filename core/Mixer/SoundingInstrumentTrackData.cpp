@@ -9,6 +9,7 @@
 #include "Voice/TimbreVoiceAllocator.h"
 #include "Voice/Voice.h"
 #include "Voice/VoicePool.h"
+#include "Voice/VoiceAllocatorRegistry.h"
 
 #include <cmath>
 
@@ -45,11 +46,17 @@ SoundingInstrumentTrackData::SoundingInstrumentTrackData (InstrumentTrack& track
     engineServices.ledger = services.ledger;
     engineServices.tickCounter = services.tickCounter;
     engineServices.heldPerformances = services.heldPerformances;
+    engineServices.engineSlot = chain;
+    VoiceAllocatorRegistry* registry = nullptr;
     if (auto* context = dynamic_cast<Context*> (track.getSelectorProduct()))
+    {
         engineServices.patchSlots = &context->getPatchSlotManager();
+        engineServices.voicePool = &context->getVoicePool();
+        registry = &context->getVoiceAllocatorRegistry();
+    }
     if (engineServices.voicePool != nullptr)
     {
-        allocator = std::make_unique<TimbreVoiceAllocator> (*engineServices.voicePool, nullptr);
+        allocator = std::make_unique<TimbreVoiceAllocator> (*engineServices.voicePool, registry);
         allocator->attach (*this);
     }
 }

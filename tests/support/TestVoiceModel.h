@@ -9,8 +9,10 @@
 #include "Performance/ProgramSoundingState.h"
 #include "Performance/VoiceModelBase.h"
 #include "Utility/ReservedUuid.h"
+#include "Voice/SoundingVoiceVector.h"
 #include "Voice/Voice.h"
 #include "Voice/VoiceModelManager.h"
+#include "Voice/VoicePoolServices.h"
 #include "Voice/VoiceStartInfoPool.h"
 
 namespace CorvaneTest
@@ -45,8 +47,10 @@ public:
     std::int32_t getReuseLevel() const override { return reuseLevel; }
     bool isVoiceDone (const Voice& voice, bool lenient) const override
     {
-        return voicesDone || ProgramPatchBase::isVoiceDone (voice, lenient);
+        return voicesDone || hasReleaseRunOut (voice) || ProgramPatchBase::isVoiceDone (voice, lenient);
     }
+    /** Whether a released voice has sounded on for the model's `releaseStamps`. */
+    bool hasReleaseRunOut (const Voice& voice) const;
 
     bool supportsUnison() const override { return unison; }
     bool supportsChordProcessor() const override { return chord; }
@@ -97,6 +101,8 @@ public:
     std::int32_t fixedCost = 0;
     /** The cycle cost of one voice vector of its patches. */
     std::int32_t vectorCost = 0;
+    /** Stamps a released voice sounds on before its patch finds it finished; -1: never. */
+    std::int32_t releaseStamps = -1;
 
     /** The registry index of the test model, registering it when the process's registry (which a
         system root may have replaced) does not hold it yet. */
@@ -114,4 +120,17 @@ public:
     /** The registered test model. */
     static TestVoiceModel& get() { return static_cast<TestVoiceModel&> (VoiceModelManager::getInstance().getVoiceModel (registerOnce())); }
 };
+
+inline bool OneVoiceTestPatch::hasReleaseRunOut (const Voice& voice) const
+{
+    // The release began when the voice's vector last changed.
+    const auto* model = dynamic_cast<const TestVoiceModel*> (getVoiceModel());
+    const auto* system = voice.getSystem();
+    if (model == nullptr || model->releaseStamps < 0 || voice.getState() != Voice::released || system == nullptr)
+        return false;
+    const auto stamps = model->releaseStamps;
+    const auto elapsed = static_cast<std::int32_t> (static_cast<std::uint32_t> (system->getStamp())
+                                                    - static_cast<std::uint32_t> (voice.getVoiceVector().vectorState.changeStamp));
+    return elapsed >= stamps;
+}
 } // namespace CorvaneTest
