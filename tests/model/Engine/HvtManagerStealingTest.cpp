@@ -1,6 +1,7 @@
 // The sound-transition manager's share of voice stealing: two performances in the two slots, each
 // with a timbre of the test voice model on one voice pool, the previous one fading.
 
+#include "AllocationCounter.h"
 #include "TestTimbre.h"
 
 #include "Engine/HvtManager.h"
@@ -20,6 +21,7 @@ namespace
 {
 struct Owner : HvtManager::Owner
 {
+    Owner() { released.reserve (16); } // what the engine thread records, it records in place
     std::int32_t getPeriodCount() const override { return 0; }
     std::int32_t getHoldTimeTicks() const override { return 4; }
     void addReleasing (const CostVector& costs, std::int32_t, std::int32_t, std::int32_t) override { released.push_back (costs); }
@@ -172,7 +174,11 @@ TEST_F (HvtManagerStealingTest, AStealingNoteOfTheCurrentPerformanceTakesTheFadi
         period();
     ASSERT_EQ (pool.getVoiceUsage().size (VoicePool::inUseList), 8) << "both vectors are full";
 
-    second.noteOn (72);
+    {
+        AllocationCounter counter;
+        second.noteOn (72);
+        EXPECT_EQ (counter.getCount(), 0) << "the reclaim on the engine thread allocates nothing";
+    }
     EXPECT_EQ (notesIn (VoicePool::endingList, first), (std::vector<int> { 60, 62, 64, 65 }));
     EXPECT_EQ (notesIn (VoicePool::inUseList, second), (std::vector<int> { 48, 50, 52, 53 })) << "the current performance keeps its voices";
     EXPECT_TRUE (first.machine.isCutForReclaim());
