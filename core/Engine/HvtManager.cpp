@@ -5,6 +5,7 @@
 #include "Object/EngineBase.h"
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
+#include "Voice/StealRequest.h"
 
 #include <algorithm>
 #include <utility>
@@ -308,29 +309,33 @@ bool HvtManager::queryPatchesInSlot (std::int32_t key, std::int32_t slot, std::i
 
 //==============================================================================
 template <typename Take, typename Stop>
-HvtManager::Reclaimed HvtManager::reclaim (Take&& take, Stop&& enough, bool moveVoices)
+HvtManager::Reclaimed HvtManager::reclaim (Take&& take, Stop&& enough, StealRequest* request)
 {
     std::lock_guard<std::recursive_mutex> lock (resourceAccountingMutex());
+    // What to take is decided first, oldest first: stealing voices can make a machine change
+    // its state or the list before its turn comes.
+    reclaimQueue.clear();
+    for (auto* machine : registeredMachines)
+        if (take (*machine))
+            reclaimQueue.push_back (machine);
+
     Reclaimed sums;
-    // Oldest first; a stopped machine leaves the list, so the index stays.
-    for (std::size_t index = 0; index < registeredMachines.size() && ! enough (sums);)
+    for (auto* machine : reclaimQueue)
     {
-        auto* machine = registeredMachines[index];
-        if (! take (*machine))
-        {
-            ++index;
-            continue;
-        }
+        if (enough (sums))
+            break;
+        if (std::find (registeredMachines.begin(), registeredMachines.end(), machine) == registeredMachines.end())
+            continue; // stopped meanwhile (the stealing ended it), so it holds nothing more
         addCosts (sums.costs, machine->getHeldCost());
         sums.trackSlots += machine->getNumHeldTrackSlots();
         sums.effectSlots += machine->getNumHeldEffectSlots();
         sums.patchSlots += machine->getNumHeldPatchSlots();
-        if (moveVoices)
-            machine->releaseVoices();
+        if (request != nullptr)
+            machine->releaseVoices (*request);
         machine->stopNow();
-        if (index < registeredMachines.size() && registeredMachines[index] == machine)
-            registeredMachines.erase (registeredMachines.begin() + static_cast<std::ptrdiff_t> (index));
+        std::erase (registeredMachines, machine);
     }
+    reclaimQueue.clear();
     owner.addReleasing (sums.costs, sums.trackSlots, sums.effectSlots, sums.patchSlots);
     return sums;
 }
@@ -345,29 +350,26 @@ HvtManager::Reclaimed HvtManager::reclaimFromHeldPerformances (std::int32_t trac
 {
     return reclaim (anyMachine, [=] (const Reclaimed& sums) {
         return sums.trackSlots >= trackSlots && sums.effectSlots >= effectSlots && sums.patchSlots >= patchSlots;
-    }, false);
+    }, nullptr);
 }
 
 HvtManager::Reclaimed HvtManager::reclaimCost (std::int32_t synthesisCost, std::int32_t mixerCost)
 {
+    StealRequest request; // engine-driven: no timbre, the dummy note
     return reclaim (anyMachine, [=] (const Reclaimed& sums) {
         return sums.costs[1] >= synthesisCost && sums.costs[2] >= mixerCost;
-    }, synthesisCost != 0);
+    }, synthesisCost != 0 ? &request : nullptr);
 }
 
-CostVector HvtManager::reclaimVoicesFromFadingPerformances()
+CostVector HvtManager::reclaimVoicesFromFadingPerformances (StealRequest& request)
 {
     const auto holdingOrFading = [] (const HvtStateMachine& machine) {
         return machine.getState() == HvtStateMachine::holding || machine.getState() == HvtStateMachine::fading;
     };
-    return reclaim (holdingOrFading, never, true).costs;
+    return reclaim (holdingOrFading, never, &request).costs;
 }
 
-CostVector HvtManager::reclaimAllVoices() { return reclaim (anyMachine, never, true).costs; }
-
-CostVector HvtManager::reclaimVoicesFromFadingPerformances (StealRequest&) { return reclaimVoicesFromFadingPerformances(); }
-
-CostVector HvtManager::reclaimAllVoices (StealRequest&) { return reclaimAllVoices(); }
+CostVector HvtManager::reclaimAllVoices (StealRequest& request) { return reclaim (anyMachine, never, &request).costs; }
 
 bool HvtManager::stopAllRegistered()
 {
@@ -386,7 +388,10 @@ void HvtManager::registerMachine (HvtStateMachine& machine)
 {
     std::lock_guard<std::recursive_mutex> lock (resourceAccountingMutex());
     if (std::find (registeredMachines.begin(), registeredMachines.end(), &machine) == registeredMachines.end())
+    {
         registeredMachines.push_back (&machine);
+        reclaimQueue.reserve (registeredMachines.capacity());
+    }
 }
 
 void HvtManager::unregisterMachine (HvtStateMachine& machine)

@@ -253,20 +253,13 @@ public:
 
     /** Stops the oldest machines until the slot counts are reached or none is left. */
     Reclaimed reclaimFromHeldPerformances (std::int32_t trackSlots, std::int32_t effectSlots, std::int32_t patchSlots);
-    /** Stops the oldest machines until the costs are reached or none is left; their voices go
-        to the voice pool when synthesis cost is asked for. */
+    /** Stops the oldest machines until the costs are reached or none is left; when synthesis
+        cost is asked for, their voices are stolen through an engine-driven steal request. */
     Reclaimed reclaimCost (std::int32_t synthesisCost, std::int32_t mixerCost);
-    /** Stops every holding or fading machine, handing its voices over; the summed costs.
-        Stand-in: the voices go through the machines' `releaseVoices`; the voice pool issue adds
-        the steal request they are handed to. */
-    CostVector reclaimVoicesFromFadingPerformances();
-    /** Stops every machine, oldest first, handing its voices over; the summed costs. */
-    CostVector reclaimAllVoices();
-    /** As above, for a stealing run of the voice pool.
-        Stand-in: the voices are released by the machines; the sound-transition manager's
-        reclaim hands them to the request's stealing. */
+    /** Stops every machine that is holding or fading (as listed when called), its voices stolen
+        through the voice pool's request; the summed costs. */
     CostVector reclaimVoicesFromFadingPerformances (StealRequest& request);
-    /** As above, for a stealing run of the voice pool (stand-in like the one before). */
+    /** Stops every machine, oldest first, its voices stolen through the request; the summed costs. */
     CostVector reclaimAllVoices (StealRequest& request);
     /** Stops every machine; true when there was one. */
     bool stopAllRegistered();
@@ -314,7 +307,7 @@ private:
     void detachAll();
     void reattachAll();
     template <typename Take, typename Stop>
-    Reclaimed reclaim (Take&& take, Stop&& enough, bool moveVoices);
+    Reclaimed reclaim (Take&& take, Stop&& enough, StealRequest* request);
 
     Owner& owner;
     ProductContext& context;
@@ -325,6 +318,9 @@ private:
     std::int32_t pendingSlot = 0;
     std::int32_t currentSlot = 0;
     std::vector<HvtStateMachine*> registeredMachines;
+    // The machines a reclaim takes, copied out before any stops; as large as the list, so that
+    // a reclaim on the engine thread allocates nothing.
+    std::vector<HvtStateMachine*> reclaimQueue;
     bool shutDown = false;
     std::array<SlotSubRateBlock, numSlots> slotSubRateBlocks {};
     std::array<SlotOutputBlock, numSlots> slotOutputBlocks {};

@@ -6,6 +6,8 @@
 
 namespace Corvane
 {
+struct StealRequest;
+
 /** The sound-transition state of an object that makes sound (a performance, a track's sounding
     data): current, still sounding after deselection, held, fading or stopped, with a Q30
     transition gain ramped once per engine period (tick). Owners apply gain x gain x 2^-60. */
@@ -108,7 +110,7 @@ public:
     float getOutputGain() const noexcept;
 
     /** Hands every voice the object plays to the voice pool's steal request; nothing by default. */
-    virtual void releaseVoices() {}
+    virtual void releaseVoices (StealRequest& /*request*/) {}
     /** The costs the object holds. */
     virtual CostVector getHeldCost() const = 0;
     /** Mixer track slots held. */

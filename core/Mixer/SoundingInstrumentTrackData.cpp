@@ -219,6 +219,12 @@ std::int32_t SoundingInstrumentTrackData::getNumHeldPatchSlots() const { return 
 
 bool SoundingInstrumentTrackData::shouldHoldAfterRelease() const { return getVoiceCount (true) > 0; }
 
+void SoundingInstrumentTrackData::releaseVoices (StealRequest& request)
+{
+    if (allocator != nullptr)
+        allocator->stealAll (request);
+}
+
 //==============================================================================
 void SoundingInstrumentTrackData::releaseAllVoices()
 {

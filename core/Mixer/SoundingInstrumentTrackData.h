@@ -109,6 +109,8 @@ public:
     std::int32_t getNumHeldPatchSlots() const override;
     /** True while the allocator still has voices sounding. */
     bool shouldHoldAfterRelease() const override;
+    /** Every cluster of the allocator goes to the voice pool's stealing with the request. */
+    void releaseVoices (StealRequest& request) override;
     /** The level gain a program "Volume" in tenths of a dB gives. */
     static float levelGainOf (std::int32_t tenthsOfDecibel) noexcept;
 

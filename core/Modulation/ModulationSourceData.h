@@ -7,6 +7,7 @@ namespace Corvane
 {
 class ChannelValues;
 class Performance;
+class ProgramPatchBase;
 class SoundingVoiceVector;
 class Track;
 
@@ -68,6 +69,8 @@ public:
     virtual Track* getOwningTrack() const { return nullptr; }
     /** The owning performance. */
     virtual Performance* getPerformance() const = 0;
+    /** The patch whose voices the data holds; null in the base and for channel data. */
+    virtual ProgramPatchBase* getProgramPatch() const { return nullptr; }
     /** Note numbers; 0 in the base. */
     virtual IntLanes getNoteNumbers() const { return {}; }
     /** Note-on velocities; 0 in the base. */

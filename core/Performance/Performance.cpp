@@ -550,6 +550,24 @@ void Performance::deactivateTracks()
             track->releaseSounding (false);
 }
 
+void Performance::Transition::releaseVoices (StealRequest& request)
+{
+    const auto handOver = [&request] (SoundingTrackData* sound) {
+        if (sound == nullptr)
+            return;
+        const auto state = sound->getActivationState();
+        if (state == DelayedActivationBase::active || state == DelayedActivationBase::pendingDeactivation)
+            sound->releaseVoices (request);
+    };
+    for (std::int32_t i = 0; i < performance.tracks.getNumChildren(); ++i)
+        if (auto* track = performance.getTrackAt (i))
+        {
+            handOver (track->getCurrentSoundingData());
+            for (const auto& held : track->getHeldSoundingData())
+                handOver (held.get());
+        }
+}
+
 void Performance::resetControllers()
 {
     auto* prototype = ChannelValuesPrototype::getInstance();

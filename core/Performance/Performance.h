@@ -415,6 +415,8 @@ private:
         std::int32_t getNumHeldPatchSlots() const override { return performance.sumHeldSlots (&HvtStateMachine::getNumHeldPatchSlots); }
         bool areAllNotesReleased() const override { return performance.midiInput.areAllNotesReleased(); }
         bool shouldHoldAfterRelease() const override { return false; }
+        /** The sounds of every track that are active or deactivating hand their voices over. */
+        void releaseVoices (StealRequest& request) override;
 
     private:
         Performance& performance;

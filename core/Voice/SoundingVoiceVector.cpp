@@ -3,6 +3,7 @@
 #include "Performance/ChannelValuesBase.h"
 #include "Performance/ProgramPatchBase.h"
 #include "Performance/ProgramSoundingState.h"
+#include "Performance/VoiceVariationSettings.h"
 #include "Thread/TimeCounters.h"
 #include "Voice/Voice.h"
 #include "Voice/VoiceCluster.h"
@@ -191,5 +192,20 @@ void SoundingVoiceVector::resetLanes() noexcept
         laneBlock.modulatorSlots[static_cast<std::size_t> (i)].state = &modulatorStorage[static_cast<std::size_t> (i)];
     activeLanes = {};
     vectorState.voiceModelObject = nullptr;
+}
+
+VoiceVariationSettings* SoundingVoiceVector::getPatchContext() const noexcept
+{
+    auto* patch = getProgramPatch();
+    return patch != nullptr ? patch->getVoiceVariation() : nullptr;
+}
+
+VoiceVariationValues SoundingVoiceVector::getVoiceVariation() const
+{
+    auto* settings = getPatchContext();
+    if (settings == nullptr)
+        return {};
+    const auto amount = [this] (const IntParameter& parameter) { return static_cast<float> (parameter.getModulatedIntValues (this)[0]) * 0.01f; };
+    return { amount (settings->getMaster()), amount (settings->getLfo()), amount (settings->getEnvelope()) };
 }
 } // namespace Corvane

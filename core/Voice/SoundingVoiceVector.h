@@ -15,6 +15,7 @@ namespace Corvane
 {
 class ProgramPatchBase;
 class Voice;
+class VoiceVariationSettings;
 struct VoicePoolServices;
 
 /** Four voices computed together, all of one patch (the owner): the per-lane values the voices
@@ -198,6 +199,12 @@ public:
     IntLanes getReleaseVelocities() const override { return laneBlock.releaseVelocity; }
     /** The smoothed poly pressure of the lanes. */
     FloatLanes getPolyAftertouch() const override;
+    /** The patch whose voices the vector holds (its owner); null while it holds none. */
+    ProgramPatchBase* getProgramPatch() const override { return vectorState.owner; }
+    /** The "Voice Variation" settings of the vector's patch; null without a patch or settings. */
+    VoiceVariationSettings* getPatchContext() const noexcept;
+    /** The patch's variation amounts (lane 0, 0..1); all 0 when `getPatchContext` answers null. */
+    VoiceVariationValues getVoiceVariation() const override;
 
     //==============================================================================
     /** The vector-level services of the system root, or null. */

@@ -21,6 +21,8 @@ struct PcmVoiceState
 
     /** Index of the velocity zone each lane plays, written before the lane starts. */
     Lanes<std::uint8_t> zoneIndex {};
+    /** 1 when the lane plays a piano oscillator's una-corda set instead of its main set. */
+    Lanes<std::uint8_t> unaCorda {};
     /** Note velocity 0..127, for the zone gain. */
     Lanes<std::uint8_t> velocity {};
     /** The lanes' current pitch, semitones on the MIDI note scale (null: the key alone). */

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane
@@ -54,7 +55,13 @@ RvxPianoType::RvxPianoType (ModulationContext* patchContext)
 
     addChild (&getModulators());
     addChild (&getModulationMatrix());
-    // The four oscillators come here, with the PCM oscillator.
+    for (auto [osc, name] : { std::pair { &pianoOsc, "Piano Osc" }, std::pair { &resonanceOsc, "Resonance Osc" },
+                              std::pair { &noteReleaseOsc, "Note Release Osc" } })
+    {
+        osc->setNameWithoutNotification (name);
+        addChild (osc);
+    }
+    addChild (&mechanicalNoiseOsc);
     addChild (&damperNoise);
     addChild (&stringLevelGroup);
     for (std::size_t i = 0; i < stringLevels.size(); ++i)
@@ -144,6 +151,10 @@ IntParameter* RvxPianoType::findParameter (const char* name)
 void RvxPianoType::writeToMessage (zpm::RvxPianoType& message)
 {
     getModulators().writeToMessages (*message.mutable_voice_modulator());
+    pianoOsc.writeToMessage (*message.mutable_osc());
+    resonanceOsc.writeToMessage (*message.mutable_resonance_osc());
+    noteReleaseOsc.writeToMessage (*message.mutable_note_release_osc());
+    mechanicalNoiseOsc.writeToMessage (*message.mutable_mechanical_noise_osc());
     damperNoise.writeToMessage (*message.mutable_damper_noise_osc());
     filter.writeToMessage (*message.mutable_filter());
     amp.writeToMessage (*message.mutable_amp());
@@ -168,6 +179,10 @@ void RvxPianoType::writeToMessage (zpm::RvxPianoType& message)
 void RvxPianoType::readFromMessage (const zpm::RvxPianoType& message)
 {
     getModulators().readFromMessages (message.voice_modulator());
+    pianoOsc.readFromMessage (message.osc());
+    resonanceOsc.readFromMessage (message.resonance_osc());
+    noteReleaseOsc.readFromMessage (message.note_release_osc());
+    mechanicalNoiseOsc.readFromMessage (message.mechanical_noise_osc());
     damperNoise.readFromMessage (message.damper_noise_osc());
     filter.readFromMessage (message.filter());
     amp.readFromMessage (message.amp());

@@ -7,6 +7,7 @@
 #include "Voice/Piano/RVXFilter.h"
 #include "Voice/Piano/RvxAmpEG.h"
 #include "Voice/Piano/RvxDamperNoiseOsc.h"
+#include "Voice/Piano/RvxOsc.h"
 #include "Voice/VoiceAmp/RvxVoiceAmp.h"
 #include "Voice/VoiceModulators.h"
 
@@ -17,10 +18,7 @@ namespace Corvane
 /** The parameters of the piano voice model, stored as a sound object of its own: voice
     modulators, oscillators and damper noise, string resonance levels, filter, amp and amp
     envelope, keybed and the trims. Every piano type is in one process-wide registry and is
-    enabled only while piano-type editing is.
-
-    Stand-in in part: the four oscillators ("Piano Osc", "Resonance Osc", "Note Release Osc",
-    "Mechanical Noise Osc") come with the PCM oscillator, after "Modulation Matrix". */
+    enabled only while piano-type editing is. */
 class RvxPianoType : public StorableServerObject<ZubiProtocolMessage::RvxPianoType, DatabaseObject<ServerObject>, 1>, public VoiceModulators
 {
 public:
@@ -51,6 +49,14 @@ public:
     /** How many piano types are alive. */
     static std::int32_t getNumRegistered();
 
+    /** "Piano Osc". */
+    RvxOsc& getPianoOsc() noexcept { return pianoOsc; }
+    /** "Resonance Osc". */
+    RvxOsc& getResonanceOsc() noexcept { return resonanceOsc; }
+    /** "Note Release Osc". */
+    RvxOsc& getNoteReleaseOsc() noexcept { return noteReleaseOsc; }
+    /** "Mechanical Noise Osc". */
+    PcmOsc& getMechanicalNoiseOsc() noexcept { return mechanicalNoiseOsc; }
     /** "Damper Noise Osc". */
     RvxDamperNoiseOsc& getDamperNoiseOsc() noexcept { return damperNoise; }
     /** "String Resonance Levels" entry `index` (0..16). */
@@ -65,6 +71,10 @@ public:
     IntParameter* findParameter (const char* name);
 
 private:
+    RvxOsc pianoOsc;
+    RvxOsc resonanceOsc;
+    RvxOsc noteReleaseOsc;
+    PcmOsc mechanicalNoiseOsc { "Mechanical Noise Osc" };
     RvxDamperNoiseOsc damperNoise;
     ServerObject stringLevelGroup { "String Resonance Levels" };
     std::array<IntParameter, numStringResonanceLevels> stringLevels;

@@ -97,12 +97,7 @@ std::array<std::int32_t, 4> PitchModBase::octaveAndTransposeSemitones (const Sou
 
 VoiceVariationSettings* PitchModBase::findVariationSettings (const SoundingVoiceVector* voices) noexcept
 {
-    if (voices == nullptr)
-        return nullptr;
-    for (std::int32_t lane = 0; lane < SoundingVoiceVector::numLanes; ++lane)
-        if (auto* patch = voices->getVoice (lane).getPatch())
-            return patch->getVoiceVariation();
-    return nullptr;
+    return voices != nullptr ? voices->getPatchContext() : nullptr;
 }
 
 Float4 PitchModBase::variationFactor (const SoundingVoiceVector* voices, const VoicePitchState& values) const

@@ -3,6 +3,7 @@
 #include "MIDI/MidiMessage.h"
 #include "MIDI/MidiMessageContext.h"
 #include "Object/ProductContext.h"
+#include "Voice/StealRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ struct Sound : HvtStateMachine
         : HvtStateMachine (environment, 0), cost (cost), trackSlots (trackSlots), patchSlots (patchSlots)
     {
     }
-    void releaseVoices() override { ++voicesReleased; }
+    void releaseVoices (StealRequest&) override { ++voicesReleased; }
     CostVector getHeldCost() const override { return cost; }
     std::int32_t getNumHeldTrackSlots() const override { return trackSlots; }
     std::int32_t getNumHeldEffectSlots() const override { return 0; }
@@ -311,7 +312,8 @@ TEST_F (HvtManagerTest, ReclaimingStopsTheOldestMachinesFirstUntilEnough)
     second.hold (10); // holding: still taken by the fading-voices reclaim
     first.stopNow();
     first.activate();  // a current sound is not registered
-    const auto voices = manager.reclaimVoicesFromFadingPerformances();
+    StealRequest request;
+    const auto voices = manager.reclaimVoicesFromFadingPerformances (request);
     EXPECT_EQ (voices[1], 120);
     EXPECT_TRUE (manager.getRegisteredMachines().empty());
 }

@@ -2,8 +2,11 @@
 #include "TestVoiceModel.h"
 #include "VoiceComponentFixture.h"
 
-#include "Voice/PitchMod/SpreadCurves.h"
+#include "Modulation/DynamicModulator.h"
+#include "Modulation/LFO/LFO.h"
 #include "Performance/VoiceVariationSettings.h"
+#include "Voice/Piano/RvxPianoType.h"
+#include "Voice/PitchMod/SpreadCurves.h"
 #include "Voice/PitchMod/VoicePitchMod.h"
 
 #include <gtest/gtest.h>
@@ -347,9 +350,7 @@ TEST (VoicePitchModTest, ThePatchsVoiceVariationScalesBendAndStepOffset)
     ASSERT_NE (variation, nullptr);
     setInt (variation->getPitch(), 100);
     setInt (variation->getMaster(), 50);
-    VoiceStartInfo record;
-    record.patch = &patch;
-    f.voices.getVoice (2).startInfo = &record;
+    f.voices.vectorState.owner = &patch;
     f.state.variation = { 0.5f, 0.0f, -1.0f, 0.25f };
 
     const auto factor = f.pitch.variationFactor (&f.voices, f.state);
@@ -365,7 +366,79 @@ TEST (VoicePitchModTest, ThePatchsVoiceVariationScalesBendAndStepOffset)
     f.pitch.addStepOffset (&f.voices, f.state, 0b0101);
     EXPECT_NEAR (f.state.pitch[0], 10.1f, tolerance);
     EXPECT_NEAR (f.state.pitch[2], 9.8f, tolerance);
-    f.voices.getVoice (2).startInfo = nullptr;
+    f.voices.vectorState.owner = nullptr;
+}
+
+TEST (VoicePitchModTest, TheVectorsPatchContextIsItsOwnersVoiceVariationAndModulatorsReadZeroWithoutIt)
+{
+    ComponentVoices voices;
+    EXPECT_EQ (voices.getPatchContext(), nullptr) << "a vector that holds no patch's voices";
+    EXPECT_EQ (voices.getVoiceVariation().master, 0.0f);
+
+    struct PlainPatch : ProgramPatchBase
+    {
+        PlainPatch() : ProgramPatchBase (nullptr, &TestVoiceModel::get(), false) {}
+    } plain;
+    plain.initialise();
+    voices.vectorState.owner = &plain;
+    EXPECT_EQ (voices.getProgramPatch(), &plain);
+    EXPECT_EQ (voices.getPatchContext(), nullptr) << "a patch without voice-variation settings";
+    EXPECT_EQ (voices.getVoiceVariation().envelope, 0.0f);
+
+    OneVoiceTestPatch patch (nullptr, &TestVoiceModel::get());
+    patch.initialise();
+    voices.vectorState.owner = &patch;
+    ASSERT_EQ (voices.getPatchContext(), patch.getVoiceVariation());
+    setInt (patch.getVoiceVariation()->getMaster(), 40);
+    setInt (patch.getVoiceVariation()->getLfo(), 25);
+    setInt (patch.getVoiceVariation()->getEnvelope(), 100);
+    const auto amounts = voices.getVoiceVariation();
+    EXPECT_NEAR (amounts.master, 0.4f, tolerance);
+    EXPECT_NEAR (amounts.lfo, 0.25f, tolerance);
+    EXPECT_NEAR (amounts.envelope, 1.0f, tolerance);
+    voices.vectorState.owner = nullptr;
+}
+
+TEST (VoicePitchModTest, TheTuneLfoIsAUserOfItsLfoUntilItLeavesItAndTheUseFollowsANewModulatorType)
+{
+    RvxPianoType owner (nullptr); // a voice-modulator context without a product: changes apply at once
+    VoicePitchMod pitch ("Pitch", owner.getModulationContext(), 138.0f, true);
+    auto& list = owner.getModulators();
+    list.createChildren (0, 2, ChangeType::direct);
+    auto& holder = *list.getHolder (0);
+    const auto setType = [] (DynamicModulator& h, std::int32_t type) { h.getTypeParameter().setValue (Value::makeInt (type), ChangeType::direct); };
+    setType (holder, DynamicModulator::lfoType);
+    setType (*list.getHolder (1), DynamicModulator::lfoType);
+    const auto lfoAt = [&list] (std::int32_t i) { return dynamic_cast<LFO*> (list.getHolder (i)->getTypedObject()); };
+    auto& source = pitch.getTuneLfoModulation()->getSourceSelector();
+    const auto firstLfo = list.getFirstId();
+    const auto secondLfo = firstLfo + DynamicModulatorListBase::idsPerHolder;
+
+    source.setValue (Value::makeInt (firstLfo), ChangeType::direct);
+    ASSERT_EQ (source.getSourceId(), firstLfo);
+    EXPECT_EQ (lfoAt (0)->getPitchLfoFrequencyUsers(), 1);
+    EXPECT_EQ (pitch.getTuneLfoModulation()->getControllingObject(), &holder);
+
+    // Another kind-2 type and back: the new LFO counts the modulation, which still follows the slot.
+    setType (holder, DynamicModulator::stepSequencerType);
+    ASSERT_EQ (source.getSourceId(), firstLfo) << "a step sequencer is an LFO-kind source too";
+    setType (holder, DynamicModulator::lfoType);
+    ASSERT_NE (lfoAt (0), nullptr);
+    EXPECT_EQ (lfoAt (0)->getPitchLfoFrequencyUsers(), 1);
+
+    source.setValue (Value::makeInt (secondLfo), ChangeType::direct);
+    EXPECT_EQ (lfoAt (0)->getPitchLfoFrequencyUsers(), 0) << "left";
+    EXPECT_EQ (lfoAt (1)->getPitchLfoFrequencyUsers(), 1);
+    EXPECT_EQ (pitch.getTuneLfoModulation()->getControllingObject(), list.getHolder (1));
+
+    setType (*list.getHolder (1), DynamicModulator::egType); // no longer offered: the source drops to Off
+    EXPECT_EQ (source.getSourceId(), 0);
+    EXPECT_EQ (pitch.getTuneLfoModulation()->getControllingObject(), nullptr);
+
+    source.setValue (Value::makeInt (firstLfo), ChangeType::direct);
+    list.deleteChildren (0, list.getNumChildren(), ChangeType::direct); // the modulator goes first: the modulation lets go of it
+    EXPECT_EQ (source.getSourceId(), 0);
+    EXPECT_EQ (pitch.getTuneLfoModulation()->getControllingObject(), nullptr);
 }
 
 TEST (VoicePitchModTest, UpdatingPitchAllocatesNothing)
