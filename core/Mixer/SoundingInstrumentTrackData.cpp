@@ -46,7 +46,6 @@ SoundingInstrumentTrackData::SoundingInstrumentTrackData (InstrumentTrack& track
     engineServices.ledger = services.ledger;
     engineServices.tickCounter = services.tickCounter;
     engineServices.heldPerformances = services.heldPerformances;
-    engineServices.engineSlot = chain;
     VoiceAllocatorRegistry* registry = nullptr;
     if (auto* context = dynamic_cast<Context*> (track.getSelectorProduct()))
     {
