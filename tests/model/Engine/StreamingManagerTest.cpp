@@ -3,6 +3,7 @@
 
 #include "Engine/NullAudioDriver.h"
 #include "Engine/StreamingManager.h"
+#include "Object/RecursiveSharedMutex.h"
 #include "Server/Server.h"
 #include "SampleBank/SampleBankFlat.h"
 #include "SampleBank/SampleBankMetadata.h"
@@ -57,7 +58,14 @@ struct BankOnDisk
     std::unique_ptr<SampleBankFlat> bank;
 };
 
-std::int32_t valueOf (const Object* object) { return object != nullptr ? object->getValue().toInt() : -1; }
+// Under the tree lock: the meters' timer thread publishes their values under it.
+std::int32_t valueOf (const Object* object, RecursiveSharedMutex& treeLock)
+{
+    if (object == nullptr)
+        return -1;
+    RecursiveSharedMutex::ScopedReadLock lock (treeLock);
+    return object->getValue().toInt();
+}
 } // namespace
 
 TEST (StreamingManager, WithoutBuffersOrWithoutAFileEveryRequestAnswersNull)
@@ -137,11 +145,11 @@ TEST (StreamingManager, TheMetersReadTheBuffersInUseAndListenToTheReads)
     auto* first = manager.requestBuffer (disk.source(), 0, 99, false, 0, false);
     auto* second = manager.requestBuffer (disk.source(), 0, 99, false, 0, false);
     ASSERT_NE (second, nullptr);
-    EXPECT_TRUE (waitFor ([&] { return valueOf (count) == 2; })) << valueOf (count);
+    EXPECT_TRUE (waitFor ([&] { return valueOf (count, root.getObjectTreeLock()) == 2; })) << valueOf (count, root.getObjectTreeLock());
 
     manager.releaseBuffer (*first);
     manager.releaseBuffer (*second);
-    EXPECT_TRUE (waitFor ([&] { return valueOf (count) == 0; })) << valueOf (count);
+    EXPECT_TRUE (waitFor ([&] { return valueOf (count, root.getObjectTreeLock()) == 0; })) << valueOf (count, root.getObjectTreeLock());
 
     std::vector<StreamingManager::Listener*> listeners;
     manager.forEachListener ([&] (StreamingManager::Listener& listener) { listeners.push_back (&listener); });
