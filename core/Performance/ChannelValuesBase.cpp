@@ -170,10 +170,9 @@ void ChannelValuesBase::updateHoldState (std::int32_t tick) noexcept
     gatePlusDamper = damper;
 
     if (oldGate == 1 || gatePlusDamper != oldGatePlusDamper)
-    {
         lastGateChangeTick = tick;
-        gateDelay = 0;
-    }
+    // No key is held: a gate rise still waiting for its note would switch the gate on for good.
+    gateDelay = 0;
 
     if (triggerHoldOff == 0)
     {
