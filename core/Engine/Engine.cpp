@@ -11,10 +11,15 @@
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ProductPanel.h"
+#include "Performance/ProgramPatchBase.h"
 #include "Server/Server.h"
 #include "Storage/ObjectFile.h"
 #include "System/Context.h"
 #include "System/SystemPreferences.h"
+#include "Voice/TimbreVoiceAllocator.h"
+#include "Voice/Voice.h"
+#include "Voice/VoiceAllocatorRegistry.h"
+#include "Voice/VoicePool.h"
 
 #include <Poco/Path.h>
 
@@ -122,6 +127,9 @@ void Engine::startSteps (const StartOptions& startOptions)
     options = startOptions;
     systemRoot = dynamic_cast<Context*> (&getContext());
     hvtManager = systemRoot != nullptr ? &systemRoot->getHvtManager() : nullptr;
+    voicePool = systemRoot != nullptr ? &systemRoot->getVoicePool() : nullptr;
+    voiceAllocators = systemRoot != nullptr ? &systemRoot->getVoiceAllocatorRegistry() : nullptr;
+    voiceStamp = systemRoot != nullptr ? &systemRoot->getVoiceStampCounter() : nullptr;
 
     systemCost = std::make_unique<SystemCost> (static_cast<SystemCost::Peers&> (*this));
     // Synchronous calls are served by the control tick at the end of every period.
@@ -403,6 +411,9 @@ void Engine::processPeriod (float loadRatio)
 {
     firstPeriod.store (false);
     advanceSubRateTick();
+    // One stamp a period: what was queued or stolen in a period is due in the next one.
+    if (voiceStamp != nullptr)
+        voiceStamp->fetch_add (1, std::memory_order_relaxed);
 
     try
     {
@@ -410,9 +421,11 @@ void Engine::processPeriod (float loadRatio)
             hvtManager->preparePeriod();
         if (auto* sync = syncManager.load())
             sync->processTick();
-        // Later issues add the voice endings here.
+        if (voicePool != nullptr)
+            voicePool->completeEndings();
         if (hvtManager != nullptr)
             hvtManager->processPatchesBeforeSubRate();
+        freeFinishedVoices();
         if (subrateEventProcessor != nullptr)
             subrateEventProcessor->processPeriod (loadRatio > 1.0f);
         if (hvtManager != nullptr)
@@ -426,6 +439,72 @@ void Engine::processPeriod (float loadRatio)
     catch (const std::exception&)
     {
         // The audio period always completes.
+    }
+}
+
+void Engine::stealForCycles (std::int32_t cycles)
+{
+    if (voicePool != nullptr)
+        voicePool->stealForCycles (cycles);
+}
+
+void Engine::stealOldest (std::int32_t cycles)
+{
+    if (voicePool != nullptr)
+        voicePool->stealOldest (cycles);
+}
+
+std::int32_t Engine::pendingStartCost()
+{
+    if (voicePool == nullptr || voicePool->getStartRing().empty())
+        return 0;
+    return voicePool->pendingStartCost (2 * voicePool->getMaxStartsPerPeriod());
+}
+
+std::int32_t Engine::takeStolenVoiceCount()
+{
+    // The pool's count only grows; the ledger wants what was stolen since it last asked.
+    if (voicePool == nullptr)
+        return 0;
+    const auto total = voicePool->getVoicesStolen();
+    const auto taken = static_cast<std::int32_t> (static_cast<std::uint32_t> (total) - static_cast<std::uint32_t> (voicesStolenSeen));
+    voicesStolenSeen = total;
+    return taken;
+}
+
+std::int32_t Engine::getNumAllocators() { return voiceAllocators != nullptr ? voiceAllocators->getNumAllocators() : 0; }
+
+void Engine::processAllocator (std::int32_t index, std::uint64_t deadline)
+{
+    if (voiceAllocators == nullptr || index < 0 || index >= voiceAllocators->getNumAllocators())
+        return;
+    auto& allocator = *voiceAllocators->getAllocators()[static_cast<std::size_t> (index)];
+    allocator.drainQueuedEvents (deadline);
+    allocator.processDelayedStarts();
+}
+
+void Engine::startPendingVoices (std::uint64_t deadline)
+{
+    if (voicePool != nullptr)
+        voicePool->startPendingVoices (deadline);
+}
+
+void Engine::freeFinishedVoices()
+{
+    // Stand-in for the patches' own check of their voice vectors, driven through the sound
+    // transitions for every active patch once the program side plays the pool's voices: a voice
+    // with its gate on goes back to the pool when its patch finds it finished.
+    if (voicePool == nullptr)
+        return;
+    auto& usage = voicePool->getVoiceUsage();
+    for (auto* voice = usage.first (VoicePool::inUseList); voice != nullptr;)
+    {
+        auto* next = usage.next (*voice);
+        const auto state = voice->getState();
+        if (state >= Voice::sounding && state <= Voice::killed)
+            if (auto* patch = voice->getPatch(); patch != nullptr && patch->isVoiceDone (*voice, false))
+                voicePool->freeVoice (*voice, false);
+        voice = next;
     }
 }
 

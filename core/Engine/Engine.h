@@ -28,6 +28,8 @@ class ServerObject;
 class SharedTimerThreadManager;
 class StorableObjectBase;
 class SystemPreferences;
+class VoiceAllocatorRegistry;
+class VoicePool;
 
 /** The instrument's engine: the run-time hub that owns the cost ledger and the deferred-work
     budgets, the system preferences and their files, the task queue with its background thread,
@@ -126,6 +128,29 @@ public:
     /** Works off the next queued MIDI message within the period's budget. */
     bool processNextMidiMessage() override { return midiInput != nullptr && midiInput->processNextMidiMessage(); }
 
+    //==============================================================================
+    // SystemCost::Peers
+
+    /** The voice pool steals voices by score worth the cycles. */
+    void stealForCycles (std::int32_t cycles) override;
+    /** The voice pool steals its oldest clusters worth the cycles. */
+    void stealOldest (std::int32_t cycles) override;
+    /** The cost of the first voices waiting to start: twice as many as may start a period. */
+    std::int32_t pendingStartCost() override;
+    /** The voices the pool stole since the last call. */
+    std::int32_t takeStolenVoiceCount() override;
+
+    //==============================================================================
+    // SubrateEventProcessor::Work
+
+    /** The number of timbre voice allocators of the system root (0 without one). */
+    std::int32_t getNumAllocators() override;
+    /** Allocator `index` runs its due note events until the counter reaches the deadline, then
+        its delayed starts. */
+    void processAllocator (std::int32_t index, std::uint64_t deadline) override;
+    /** The voice pool starts waiting voices until the counter reaches the deadline. */
+    void startPendingVoices (std::uint64_t deadline) override;
+
     /** The queue of the background-task thread. */
     TaskQueue& getTaskQueue() noexcept { return taskQueue; }
 
@@ -204,11 +229,16 @@ private:
     void setUpMidiCi();
     void invalidateMuid();
     bool readWithBackup (StorableObjectBase& object, const std::string& path);
+    void freeFinishedVoices();
     void saveSafely (StorableObjectBase& object, const std::string& path);
 
     SharedTimerThreadManager& timers;
     Context* systemRoot = nullptr; // the product context as the system root, found once at start
     HvtManager* hvtManager = nullptr; // the system root's sound transitions, run every period
+    VoicePool* voicePool = nullptr; // the system root's, whose endings and starts every period runs
+    VoiceAllocatorRegistry* voiceAllocators = nullptr; // the system root's timbres, walked every period
+    std::atomic<std::int32_t>* voiceStamp = nullptr; // advanced once at the start of every period
+    std::int32_t voicesStolenSeen = 0; // the pool's stolen count when the ledger last took it
     StartOptions options;
     TaskQueue taskQueue { *this };
     ThreadPool highPriorityPool;

@@ -145,6 +145,12 @@ public:
     std::int32_t getEmergencyHoldOff() const noexcept { return emergencyHoldOff; }
     /** True while the engine recovers from an overload: no deferred work is done. */
     bool isRecovering() const noexcept { return shedHoldOff > 0 || emergencyHoldOff > 0 || getHeadroom() < 2.8f; }
+    /** The cycles of the placed voices and their vectors, as the voice pool last set them. */
+    std::int32_t getVoicesRunning() const noexcept { return voicesRunning.load (relaxed); }
+    /** The cycles reserved for voices about to be placed. */
+    std::int32_t getVoicesStarting() const noexcept { return voicesStarting.load (relaxed); }
+    /** The cycles of voices being stolen. */
+    std::int32_t getVoicesReleasing() const noexcept { return voicesReleasing.load (relaxed); }
 
 private:
     static constexpr auto relaxed = std::memory_order_relaxed;

@@ -7,6 +7,7 @@
 #include "Performance/Program.h"
 #include "System/Context.h"
 #include "Voice/TimbreVoiceAllocator.h"
+#include "Voice/VoiceAllocatorRegistry.h"
 
 #include <cmath>
 
@@ -44,11 +45,16 @@ SoundingInstrumentTrackData::SoundingInstrumentTrackData (InstrumentTrack& track
     engineServices.tickCounter = services.tickCounter;
     engineServices.heldPerformances = services.heldPerformances;
     engineServices.engineSlot = chain;
+    VoiceAllocatorRegistry* registry = nullptr;
     if (auto* context = dynamic_cast<Context*> (track.getSelectorProduct()))
+    {
         engineServices.patchSlots = &context->getPatchSlotManager();
+        engineServices.voicePool = &context->getVoicePool();
+        registry = &context->getVoiceAllocatorRegistry();
+    }
     if (engineServices.voicePool != nullptr)
     {
-        allocator = std::make_unique<TimbreVoiceAllocator> (*engineServices.voicePool, nullptr);
+        allocator = std::make_unique<TimbreVoiceAllocator> (*engineServices.voicePool, registry);
         allocator->attach (*this);
     }
 }

@@ -26,6 +26,7 @@
 #include "System/SystemPreferences.h"
 #include "Thread/CpuInfo.h"
 #include "Thread/DeletedAtShutdown.h"
+#include "Voice/VoiceAllocatorRegistry.h"
 #include "Voice/VoiceModelManager.h"
 #include "Voice/VoicePool.h"
 #include "Voice/VoiceStartInfoPool.h"
@@ -174,9 +175,10 @@ void Context::build()
 
     // 25.
     streamingManager = std::make_unique<StreamingManager> (SynthLimits::getMaxNumStreamingBuffers());
-    // 26. The synchronous call queue is the product context's. 27, 28: the timbre voice
-    //    allocators and the vector EG pool come with their issues. 31. The wave-sequencer states
-    //    follow the sync manager of step 36.
+    // 26. The synchronous call queue is the product context's. 27. The timbre voice allocators'
+    //    registry, with room for two performances' tracks. 28: the vector EG pool follows the
+    //    sync manager of step 36, as do the wave-sequencer states (31).
+    voiceAllocatorRegistry = std::make_unique<VoiceAllocatorRegistry> (&getSynchronousCallQueue(), 2 * SynthLimits::getMaxNumPerformanceTracks());
     // 29, 30. The start records and the voice pool; the engine's ledger and balancer join at its start.
     voiceStartInfoPool = std::make_unique<VoiceStartInfoPool> (2 * SynthLimits::getMaxNumVoices());
     voicePool = std::make_unique<VoicePool> (SynthLimits::getMaxNumVoices(),

@@ -36,6 +36,7 @@
 namespace Corvane
 {
 class ArpEventPool;
+class VoiceAllocatorRegistry;
 class VoicePool;
 class VoiceStartInfoPool;
 class Performance;
@@ -183,8 +184,11 @@ public:
     VoicePool& getVoicePool() const noexcept { return *voicePool; }
     /** The start records of voices. */
     VoiceStartInfoPool& getVoiceStartInfoPool() const noexcept { return *voiceStartInfoPool; }
-    /** The stamp counter that orders voice starts and note events. */
+    /** The stamp counter that orders voice starts and note events; the engine advances it by
+        one at the start of every period. */
     std::atomic<std::int32_t>& getVoiceStampCounter() noexcept { return voiceStampCounter; }
+    /** Every timbre voice allocator of the instrument, walked by the engine every period. */
+    VoiceAllocatorRegistry& getVoiceAllocatorRegistry() const noexcept { return *voiceAllocatorRegistry; }
 
     /** The pool's performance of row 0, loaded on first use; valid while the pool keeps it. */
     Performance& getDefaultPerformance();
@@ -312,6 +316,7 @@ private:
     std::unique_ptr<VectorEGPool> vectorEGPool;
     std::atomic<bool> ready { false };
     std::atomic<std::int32_t> voiceStampCounter { 0 };
+    std::unique_ptr<VoiceAllocatorRegistry> voiceAllocatorRegistry; // outlives the pool's timbres
     std::unique_ptr<VoiceStartInfoPool> voiceStartInfoPool;
     std::unique_ptr<VoicePool> voicePool;
 };

@@ -7,6 +7,10 @@ namespace
 {
 std::atomic<bool> counting { false };
 std::atomic<int> allocations { 0 };
+std::atomic<bool> oneThread { false };
+thread_local bool countedThread = false;
+
+bool counts() noexcept { return counting.load() && (! oneThread.load() || countedThread); }
 
 // Out of line, so the compiler never pairs an inlined allocation with the free below.
 [[gnu::noinline]] void release (void* memory) noexcept { std::free (memory); }
@@ -14,20 +18,27 @@ std::atomic<int> allocations { 0 };
 
 namespace CorvaneTest
 {
-AllocationCounter::AllocationCounter()
+AllocationCounter::AllocationCounter (bool onlyThisThread)
 {
     allocations.store (0);
+    countedThread = onlyThisThread;
+    oneThread.store (onlyThisThread);
     counting.store (true);
 }
 
-AllocationCounter::~AllocationCounter() { counting.store (false); }
+AllocationCounter::~AllocationCounter()
+{
+    counting.store (false);
+    oneThread.store (false);
+    countedThread = false;
+}
 
 int AllocationCounter::getCount() const noexcept { return allocations.load(); }
 } // namespace CorvaneTest
 
 void* operator new (std::size_t size)
 {
-    if (counting.load())
+    if (counts())
         ++allocations;
 
     if (auto* memory = std::malloc (size == 0 ? 1 : size))
@@ -38,7 +49,7 @@ void* operator new (std::size_t size)
 
 void* operator new (std::size_t size, std::align_val_t alignment)
 {
-    if (counting.load())
+    if (counts())
         ++allocations;
 
     const auto align = static_cast<std::size_t> (alignment);

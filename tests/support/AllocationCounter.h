@@ -7,12 +7,13 @@
 
 namespace CorvaneTest
 {
-/** Counts every operator new of the process (all threads) from construction to destruction. */
+/** Counts every operator new of the process (all threads, or one) from construction to destruction. */
 class AllocationCounter
 {
 public:
-    /** Starts counting from 0. */
-    AllocationCounter();
+    /** Starts counting from 0; with `onlyThisThread`, only what the constructing thread allocates
+        counts. */
+    explicit AllocationCounter (bool onlyThisThread = false);
     /** Stops counting. */
     ~AllocationCounter();
 

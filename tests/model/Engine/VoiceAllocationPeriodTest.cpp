@@ -1,0 +1,268 @@
+// The engine's periods run voice allocation in a running root: an instrument track's notes reach
+// its timbre's allocator, which the root registers; the period starts the waiting voices, frees
+// the finished ones, ends stolen clusters and lets queued notes start. The track's program plays
+// the test voice model, whose voices have set cycle costs and a release of a few stamps.
+#include "AllocationCounter.h"
+#include "TemporaryFolder.h"
+#include "TestProduct.h"
+#include "TestVoiceModel.h"
+
+#include "Engine/NullAudioDriver.h"
+#include "Engine/SystemCost.h"
+#include "File/FileSystem.h"
+#include "Mixer/DynamicTrack.h"
+#include "Mixer/InstrumentTrack.h"
+#include "Mixer/SoundingInstrumentTrackData.h"
+#include "Object/RecursiveSharedMutex.h"
+#include "Performance/Performance.h"
+#include "Performance/PerformanceSelect.h"
+#include "Performance/Program.h"
+#include "Performance/ProgramContainer.h"
+#include "Performance/TrackList.h"
+#include "System/Context.h"
+#include "Thread/CpuInfo.h"
+#include "Voice/TimbreVoiceAllocator.h"
+#include "Voice/VoiceAllocatorRegistry.h"
+#include "Voice/VoiceCluster.h"
+#include "Voice/VoicePool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace CorvaneTest
+{
+namespace
+{
+using namespace std::chrono_literals;
+
+constexpr std::int32_t voiceCost = 1000;
+constexpr std::int32_t vectorCost = 500;
+constexpr std::int32_t releaseStamps = 3;
+
+class VoiceAllocationPeriodTest : public ::testing::Test
+{
+protected:
+    using Lock = RecursiveSharedMutex::ScopedWriteLock;
+
+    VoiceAllocationPeriodTest()
+    {
+        CpuInfo::getInstance().initialise (3000.0, 2);
+        FileSystem::getInstance()->initialise (folder.path().string(), true);
+        model = TestVoiceModel::registerOnce();
+        TestVoiceModel::get().vectorCost = vectorCost;
+        TestVoiceModel::get().releaseStamps = releaseStamps;
+
+        Engine::StartOptions options;
+        options.server = &context->getServer();
+        options.usesPreferencesFile = false;
+        // No shedding of voices when a busy machine makes a period run long: the figures stay
+        // those of the notes.
+        context->startEngine (options);
+        ledger().setReactiveStealingEnabled (false);
+        driver = std::make_unique<NullAudioDriver> (*context->getAudioThreadManager());
+        driver->renderPeriods (1);
+        performance = &context->getDefaultPerformance();
+    }
+
+    ~VoiceAllocationPeriodTest() override
+    {
+        driver.reset();
+        context->stopEngine();
+        context.reset();
+        TestVoiceModel::get().vectorCost = 0;
+        TestVoiceModel::get().releaseStamps = -1;
+        CpuInfo::getInstance().initialise (previousCpu.first, previousCpu.second);
+    }
+
+    /** One instrument track whose program's patch of the test model starts `voicesPerNote`
+        voices a note (the k-th costing `voiceCost` + k), playing once the performance is selected. */
+    void playInstrumentTrack (int voicesPerNote)
+    {
+        {
+            Lock lock (context->getObjectTreeLock());
+            auto& tracks = performance->getTracks();
+            if (tracks.getNumChildren() == 0)
+                tracks.createChildren (0, 1, 2);
+            slot().getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 2);
+            auto& patches = track().getProgramContainer().getProgram().getPatches();
+            if (patches.getNumChildren() == 0)
+                patches.createChildren (0, 1, 2);
+            ASSERT_NE (patches.getSlot (0), nullptr);
+            patches.getSlot (0)->getTypeParameter().setValue (Value::makeInt (model), 2);
+            auto& patch = static_cast<OneVoiceTestPatch&> (*patches.getSlot (0)->getPatch());
+            patch.voiceWeight = voiceCost;
+            patch.voicesPerNote = voicesPerNote;
+        }
+        context->getPerformanceSelect().selectPerformance (0);
+        ASSERT_TRUE (renderUntil ([this] { return isPlaying(); })) << "the track's sound plays";
+    }
+
+    DynamicTrack& slot() { return *static_cast<DynamicTrack*> (performance->getTracks().getChild (0)); }
+    InstrumentTrack& track() { return static_cast<InstrumentTrack&> (*slot().getTypedObject()); }
+    SoundingInstrumentTrackData* sound() { return track().getCurrentInstrumentSoundingData(); }
+    TimbreVoiceAllocator& allocator() { return *sound()->getVoiceAllocator(); }
+    VoicePool& pool() { return context->getVoicePool(); }
+    SystemCost& ledger() { return *static_cast<Engine*> (context->getEngine())->getSystemCost(); }
+
+    bool isPlaying()
+    {
+        auto* data = sound();
+        if (data == nullptr || data->getVoiceAllocator() == nullptr || ! data->getVoiceAllocator()->isActive())
+            return false;
+        auto& patches = data->getSoundingProgram()->getPatches();
+        for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+            if (auto* patch = patches.getSlot (i)->getPatch(); patch == nullptr || ! patch->isActiveOrDeactivating())
+                return false;
+        return patches.getNumChildren() > 0;
+    }
+
+    /** Renders periods (the transitions' timer hands its work to them) until `done`; false after
+        five seconds. */
+    template <typename Condition>
+    bool renderUntil (Condition&& done)
+    {
+        for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < 5s;)
+        {
+            driver->renderPeriods (1);
+            if (done())
+                return true;
+            std::this_thread::sleep_for (1ms);
+        }
+        return false;
+    }
+
+    /** Renders periods until one had time for deferred work (a period that ran over its time
+        leaves the next one none); at most 100. */
+    void renderPeriodWithTime()
+    {
+        auto& budgets = *static_cast<Engine*> (context->getEngine())->getSubrateEventProcessor();
+        for (int i = 0; i < 100; ++i)
+        {
+            driver->renderPeriods (1);
+            if (budgets.getVoiceStartBudget() > 0 && budgets.getDeferredNoteBudget() > 0 && ! ledger().isRecovering())
+                return;
+        }
+        ADD_FAILURE() << "no period had time";
+    }
+
+    /** A message to the track, as the performance hands it on between two periods. */
+    void send (std::uint8_t status, int note, int velocity)
+    {
+        const std::uint8_t bytes[] = { status, static_cast<std::uint8_t> (note), static_cast<std::uint8_t> (velocity) };
+        track().handleMidiMessage (0, MidiMessage (bytes, 3));
+    }
+    void noteOn (int note) { send (0x90, note, 100); }
+    void noteOff (int note) { send (0x80, note, 64); }
+
+    /** The states of the pool's voices in use, oldest first. */
+    std::vector<std::int32_t> voiceStates()
+    {
+        std::vector<std::int32_t> states;
+        auto& usage = pool().getVoiceUsage();
+        for (auto* voice = usage.first (VoicePool::inUseList); voice != nullptr; voice = usage.next (*voice))
+            states.push_back (voice->getState());
+        return states;
+    }
+    /** What the calling (engine) thread allocates while `work` runs. */
+    template <typename Work>
+    static int allocationsOf (Work&& work)
+    {
+        AllocationCounter counter (true);
+        work();
+        return counter.getCount();
+    }
+    std::int32_t voicesInUse() { return pool().getVoiceUsage().size (VoicePool::inUseList); }
+    std::int32_t voicesStolen() { return pool().getVoiceUsage().size (VoicePool::endingList); }
+    std::int64_t countInUse (std::int32_t state)
+    {
+        const auto states = voiceStates();
+        return std::count (states.begin(), states.end(), state);
+    }
+
+    const std::pair<double, std::int32_t> previousCpu { CpuInfo::getInstance().getClockMegahertz(), CpuInfo::getInstance().getProcessorType() };
+    TemporaryFolder folder;
+    TestProduct product;
+    std::unique_ptr<Context> context = std::make_unique<Context>();
+    std::unique_ptr<NullAudioDriver> driver;
+    Performance* performance = nullptr;
+    std::int32_t model = 0;
+};
+} // namespace
+
+TEST_F (VoiceAllocationPeriodTest, ANoteStartsItsVoicesAtTheNextPeriodAndItsReleaseFreesThem)
+{
+    playInstrumentTrack (2);
+    const auto& allocators = context->getVoiceAllocatorRegistry().getAllocators();
+    EXPECT_NE (std::find (allocators.begin(), allocators.end(), &allocator()), allocators.end()) << "the root knows the timbre";
+
+    // A note of two voices, twice: the second round shows that the paths allocate nothing on
+    // the engine thread once warm (the test's own checks, which do, run outside the counts).
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        int allocated = 0;
+
+        allocated += allocationsOf ([this] { noteOn (60); });
+        EXPECT_EQ (voiceStates(), (std::vector<std::int32_t> { Voice::prepared, Voice::prepared })) << "waiting for the period";
+        EXPECT_EQ (allocator().getVoiceCount(), 2);
+
+        allocated += allocationsOf ([this] { renderPeriodWithTime(); });
+        EXPECT_EQ (voiceStates(), (std::vector<std::int32_t> { Voice::sounding, Voice::sounding }));
+        EXPECT_EQ (pool().getStartedVoiceWeight(), 2);
+        // Both in one vector, which is paid for once.
+        EXPECT_EQ (pool().getVoicesRunning(), voiceCost + voiceCost + 1 + vectorCost);
+        EXPECT_EQ (ledger().getVoicesRunning(), voiceCost + voiceCost + 1 + vectorCost);
+        EXPECT_EQ (sound()->getVoiceCount (true), 2);
+
+        allocated += allocationsOf ([this] { noteOff (60); });
+        EXPECT_EQ (voiceStates(), (std::vector<std::int32_t> { Voice::released, Voice::released }));
+        allocated += allocationsOf ([this] { driver->renderPeriods (releaseStamps - 1); });
+        EXPECT_EQ (voicesInUse(), 2) << "still in their release";
+        allocated += allocationsOf ([this] { driver->renderPeriods (1); });
+        EXPECT_EQ (voicesInUse(), 0);
+        EXPECT_EQ (ledger().getVoicesRunning(), 0);
+        EXPECT_EQ (pool().getStartedVoiceWeight(), 0);
+        EXPECT_EQ (allocator().getVoiceCount(), 0);
+
+        if (round == 1)
+        {
+            EXPECT_EQ (allocated, 0);
+        }
+    }
+}
+
+TEST_F (VoiceAllocationPeriodTest, ANoteThatStealsWaitsForTheStolenClusterToEndAndStartsAPeriodLater)
+{
+    playInstrumentTrack (2);
+    const auto numVoices = pool().getNumVoices();
+    // Every voice in use: each note takes two voices, two start a period.
+    for (int note = 0; note < numVoices / 2; ++note)
+        noteOn (note);
+    ASSERT_TRUE (renderUntil ([this] { return pool().getStartRing().empty(); }));
+    ASSERT_EQ (voicesInUse(), numVoices);
+    ASSERT_EQ (countInUse (Voice::sounding), numVoices);
+
+    auto allocated = allocationsOf ([this] { noteOn (100); });
+    EXPECT_EQ (allocator().getNumQueuedEvents(), 1) << "the note waits";
+    EXPECT_GE (allocator().countStolenClusters(), 1);
+    EXPECT_GE (voicesStolen(), 2) << "fading out";
+
+    // Next period (with time for it): the stolen clusters end, the queued note starts its voices.
+    allocated += allocationsOf ([this] { renderPeriodWithTime(); });
+    EXPECT_EQ (allocator().getNumQueuedEvents(), 0);
+    EXPECT_EQ (allocator().countStolenClusters(), 0);
+    EXPECT_EQ (voicesStolen(), 0);
+    EXPECT_EQ (allocator().countNoteClusters (100), 1);
+    auto* cluster = allocator().getOldestHolding (0);
+    while (cluster != nullptr && cluster->getNote() != 100)
+        cluster = allocator().getNextHolding (*cluster);
+    ASSERT_NE (cluster, nullptr);
+    for (auto* voice = cluster->voices.first; voice != nullptr; voice = voice->clusterNode.next)
+        EXPECT_EQ (voice->getState(), Voice::sounding);
+    EXPECT_EQ (allocated, 0);
+}
+} // namespace CorvaneTest
