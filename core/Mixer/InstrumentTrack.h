@@ -93,7 +93,7 @@ public:
     /** The patches of the program. */
     std::int32_t getNumPatches() const;
     /** "Octave Shift" x 12. */
-    std::int32_t getTransposeSemitones() const;
+    std::int32_t getTransposeSemitones() const override;
     /** "Tune" in semitones (0.01 per cent). */
     float getTuneSemitones() const;
 

@@ -91,7 +91,7 @@ public:
     /** The per-key pressures of both channel values go to 0. */
     void clearPolyPressure();
     /** While sounding, the allocator's all sound off. */
-    void allSoundOff();
+    void allSoundOff() override;
     /** The allocator's all sound off whatever the state, then the track's arpeggiator resets. */
     void panic();
     /** Called by the allocator when voices end: an inactive sound starts its hold countdown. */

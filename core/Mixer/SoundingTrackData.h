@@ -61,6 +61,8 @@ public:
     virtual float getLevelGain() const { return 1.0f; }
     /** True when no key or pedal holds the sound; always here. */
     virtual bool isReleasable() const { return true; }
+    /** Every voice of the sound stops at once; nothing here. */
+    virtual void allSoundOff() {}
 
     /** (0, 0, the mixer cost held with the rack's). */
     CostVector getHeldCost() const override;

@@ -16,6 +16,7 @@
 #include "Parameter/Descriptors/MinusInfinityGainDecibelParameterDescriptor.h"
 #include "Parameter/Descriptors/PanParameterDescriptor.h"
 #include "Parameter/Descriptors/VelocityParameterDescriptor.h"
+#include "Performance/Performance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -371,6 +372,14 @@ void Track::writeMixerSlots (const SoundingVoiceVector* voices, bool soloActive)
         sound->writeMixerSlot (voices, muted);
 }
 
+void Track::allSoundOff()
+{
+    if (current != nullptr)
+        current->allSoundOff();
+    for (auto& sound : held)
+        sound->allSoundOff();
+}
+
 bool Track::allSoundingDataReleasable() const
 {
     if (current != nullptr && ! current->isReleasable())
@@ -391,10 +400,13 @@ bool Track::isActive() const
 
 void Track::processMidiMessage (std::int32_t source, const MidiMessage& message)
 {
-    // Stand-in in part: all sound off (120) and the channel-mode messages (124 to 127) join with
-    // the sounding kinds' own MIDI handling.
     const auto status = message.getByte (0);
-    if ((status & 0xF0) == 0xB0 && message.getByte (1) == 121)
+    const auto controller = (status & 0xF0) == 0xB0 ? message.getByte (1) : -1;
+    if (controller == 120)
+        allSoundOff();
+    else if (controller >= 124 && controller <= 127 && performance != nullptr)
+        performance->releaseChannelNotes (source, (status & 0x0F) + 1);
+    else if (controller == 121)
     {
         const auto channel = static_cast<std::uint8_t> (status & 0x0F);
         const auto send = [&] (std::uint8_t kind, std::uint8_t data1, std::uint8_t data2, std::int32_t size)

@@ -163,6 +163,8 @@ public:
     virtual std::int32_t getActiveMixerSlot() const { return -1; }
     /** The insert effects of the kind's own rack. */
     virtual std::int32_t getNumInsertEffects() const { return 0; }
+    /** The semitones the performance adds to every key it sends the track; 0 here. */
+    virtual std::int32_t getTransposeSemitones() const { return 0; }
     /** The performance the track follows, or null. */
     Performance* getPerformance() const noexcept { return performance; }
 
@@ -226,6 +228,8 @@ public:
     /** Writes the mixer slot of every sound; with `soloActive` a track with "Solo" is muted
         exactly when its own "Solo" is off, otherwise "Mute" mutes it. */
     void writeMixerSlots (const SoundingVoiceVector* voices, bool soloActive);
+    /** Every sound stops its voices at once: the current one, then the held ones. */
+    void allSoundOff();
     /** True when every sound is releasable. */
     bool allSoundingDataReleasable() const;
     /** The current sound, or null. */
@@ -269,10 +273,12 @@ public:
         Track& track;
     };
 
-    /** The MIDI entry of the track: "reset all controllers" (CC 121) first sends, through this
-        same entry, every controller 1..119 but 32 at its default, pitch bend centre, channel
-        pressure 0 and poly pressure 0 on every key; then every message reaches the track's
-        channel values, and while the track is active its sounds. */
+    /** The MIDI entry of the track: "all sound off" (CC 120) stops every sound's voices; "reset
+        all controllers" (CC 121) first sends, through this same entry, every controller 1..119
+        but 32 at its default, pitch bend centre, channel pressure 0 and poly pressure 0 on every
+        key; the channel-mode messages (CC 124 to 127) end the performance's notes of `source` on
+        the message's channel. Then every message reaches the track's channel values, and while
+        the track is active its sounds. */
     void processMidiMessage (std::int32_t source, const MidiMessage& message);
     /** A message for the track's sounds; nothing here. */
     virtual void handleMidiMessage (std::int32_t /*source*/, const MidiMessage& /*message*/) {}

@@ -36,10 +36,7 @@ void ChannelValuesBase::Smoother::jumpTo (float value) noexcept
     state = value;
 }
 
-ChannelValuesBase::ChannelValuesBase()
-{
-    heldNotes.reserve (reservedNotes);
-}
+ChannelValuesBase::ChannelValuesBase() = default;
 
 void ChannelValuesBase::processMidiMessage (std::int32_t tick, const MidiMessage& message)
 {
@@ -88,10 +85,7 @@ void ChannelValuesBase::processMidiBytes (std::int32_t tick, std::uint8_t status
 
 void ChannelValuesBase::noteOn (std::int32_t tick, std::uint8_t note, std::uint8_t velocity)
 {
-    // The reserved room is never outgrown on the engine thread: the oldest held note gives way.
-    if (heldNotes.size() >= reservedNotes)
-        heldNotes.erase (heldNotes.begin());
-
+    // The room is never outgrown on the engine thread: the oldest held note gives way.
     heldNotes.push_back (note);
     lastNoteNumber = note;
     lastNoteOnVelocity = velocity;
@@ -114,9 +108,7 @@ void ChannelValuesBase::noteOn (std::int32_t tick, std::uint8_t note, std::uint8
 
 void ChannelValuesBase::noteOff (std::int32_t tick, std::uint8_t note, std::uint8_t velocity)
 {
-    const auto found = std::find (heldNotes.begin(), heldNotes.end(), note);
-    if (found != heldNotes.end())
-        heldNotes.erase (found);
+    heldNotes.removeFirst (note);
 
     lastReleaseVelocity = velocity;
     followCurrentNote();
@@ -170,10 +162,9 @@ void ChannelValuesBase::updateHoldState (std::int32_t tick) noexcept
     gatePlusDamper = damper;
 
     if (oldGate == 1 || gatePlusDamper != oldGatePlusDamper)
-    {
         lastGateChangeTick = tick;
-        gateDelay = 0;
-    }
+    // No key is held: a gate rise still waiting for its note would switch the gate on for good.
+    gateDelay = 0;
 
     if (triggerHoldOff == 0)
     {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Performance/HeldKeys.h"
+
 #include <array>
 #include <cstdint>
-#include <vector>
 
 namespace Corvane
 {
@@ -20,8 +21,7 @@ struct MidiFilterFlags
 /** The state of one MIDI input stream as the engine sees it: held notes, the last note and its
     velocities, the 128 controllers, pitch bend, pressures, and gate and trigger flags. Pitch bend,
     the pressures and controllers 1, 16 and 17 are smoothed once per sub-rate period, faster for
-    larger jumps. Runs on the engine side only and allocates nothing while fewer than 17 notes
-    are held. */
+    larger jumps. Runs on the engine side only and allocates nothing. */
 class ChannelValuesBase
 {
 public:
@@ -69,11 +69,11 @@ public:
     static constexpr float largeJump = 0.75f;
     /** Periods the trigger flags stay low after a note-on. */
     static constexpr std::uint8_t triggerHoldOffPeriods = 16;
-    /** Held notes that fit without allocating. */
-    static constexpr std::size_t reservedNotes = 16;
+    /** Held notes that fit; a further note-on lets go of the oldest. */
+    static constexpr std::size_t reservedNotes = HeldKeys::maxKeys;
 
-    /** Both filter flags on, 16 held notes reserved, every smoother at 0. The rest is set by
-        `assign` from the prototype. */
+    /** Both filter flags on, no note held, every smoother at 0. The rest is set by `assign` from
+        the prototype. */
     ChannelValuesBase();
 
     /** Applies one channel message (status, data 1, data 2) at sub-rate period `tick`. Messages
@@ -120,7 +120,7 @@ public:
     /** The filter flags. */
     MidiFilterFlags filter;
     /** Held notes in the order of their note-on; duplicates allowed. */
-    std::vector<std::uint8_t> heldNotes;
+    HeldKeys heldNotes;
     /** Note number of the last note-on. */
     std::uint8_t lastNoteNumber = 60;
     /** Velocity of the last note-on. */

@@ -13,6 +13,7 @@
 #include "Mixer/MixerSignalSelector.h"
 #include "Mixer/OutputBusSelector.h"
 #include "Mixer/SoundingTrackData.h"
+#include "MIDI/MidiMessage.h"
 #include "MIDI/MidiSyncManager.h"
 #include "System/SystemPreferences.h"
 #include "Object/SynchronousCallQueue.h"
@@ -597,7 +598,9 @@ void Performance::prepareActivation (std::int32_t slot)
         if (auto* engine = dynamic_cast<Engine*> (context->getEngine()); engine != nullptr && engine->getSystemPreferences() != nullptr)
         {
             auto& preferences = *engine->getSystemPreferences();
-            attachSystemMidiSettings (&preferences.globalChannel, &preferences.getDebugSettings().forceInTrackMidiChannel);
+            // The preference is a child only on products with the pad.
+            const auto* padLayout = preferences.orreryPhysics.getParentObject() == &preferences ? &preferences.orreryPhysics : nullptr;
+            attachSystemMidiSettings (&preferences.globalChannel, &preferences.getDebugSettings().forceInTrackMidiChannel, padLayout);
         }
 }
 
@@ -816,10 +819,12 @@ std::int32_t Performance::sumHeldSlots (std::int32_t (HvtStateMachine::*count)()
     return sum;
 }
 
-void Performance::attachSystemMidiSettings (const IntParameter* globalChannel, const IntParameter* forcedTrackChannel) noexcept
+void Performance::attachSystemMidiSettings (const IntParameter* globalChannel, const IntParameter* forcedTrackChannel,
+                                            const IntParameter* padLayout) noexcept
 {
     systemGlobalChannel = globalChannel;
     systemForcedTrackChannel = forcedTrackChannel;
+    systemPadLayout = padLayout;
 }
 
 std::int32_t Performance::getGlobalMidiChannel() const noexcept
@@ -830,6 +835,11 @@ std::int32_t Performance::getGlobalMidiChannel() const noexcept
 std::int32_t Performance::getForcedTrackMidiChannel() const noexcept
 {
     return systemForcedTrackChannel != nullptr ? systemForcedTrackChannel->getStoredInt() : -1;
+}
+
+void Performance::releaseChannelNotes (std::int32_t sourceId, std::int32_t channelPlusOne)
+{
+    midiInput.releaseChannelNotes (sourceId, channelPlusOne - 1);
 }
 
 Track* Performance::getTrackAt (std::int32_t index) const
@@ -1250,6 +1260,20 @@ void Performance::centreSoundingPad()
         if (slot >= 0 && static_cast<std::int32_t> (transition->getState()) >= 1)
             getPadBlock (slot).centre();
     });
+}
+
+void Performance::feedPad (const MidiMessage& message)
+{
+    const auto slot = engineSlot.load();
+    if (slot < 0 || systemPadLayout == nullptr || ! productHasOrreryPhysics())
+        return;
+    OrreryPhysics::handleMidiMessage (getPadBlock (slot), systemPadLayout->getStoredInt(), message.getByte (0), message.getByte (1),
+                                      message.getByte (2));
+}
+
+void Performance::resetPadMidiInput (std::int32_t slot)
+{
+    getPadBlock (slot).midiPad = OrreryPhysicsSubRateParams().midiPad;
 }
 
 void Performance::feedVectorEG (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)

@@ -300,12 +300,17 @@ public:
     PerformanceChannelValues& getLatchedChannelValues() noexcept { return latchedChannelValues; }
     /** Copies the live channel values into the latched ones (nothing while suspended). */
     void latchChannelValues();
-    /** Follows the system's "Global Channel" and "Force In-Track MIDI Channel" (null: 0 and -1). */
-    void attachSystemMidiSettings (const IntParameter* globalChannel, const IntParameter* forcedTrackChannel) noexcept;
+    /** Follows the system's "Global Channel", "Force In-Track MIDI Channel" and "Orrery Physics CC
+        Assignment" (null: 0, -1 and no pad layout). */
+    void attachSystemMidiSettings (const IntParameter* globalChannel, const IntParameter* forcedTrackChannel,
+                                   const IntParameter* padLayout = nullptr) noexcept;
     /** The system's "Global Channel", 0 to 15. */
     std::int32_t getGlobalMidiChannel() const noexcept;
     /** The debug setting "Force In-Track MIDI Channel", -1 when unset. */
     std::int32_t getForcedTrackMidiChannel() const noexcept;
+    /** Ends every note held from `sourceId` (0: from any sender) on `channelPlusOne` - 1 (0: the
+        notes of system messages) through the tracks that got them. Engine side. */
+    void releaseChannelNotes (std::int32_t sourceId, std::int32_t channelPlusOne);
     /** The track of slot `index` of "Tracks", or null. */
     Track* getTrackAt (std::int32_t index) const;
     /** Starts holding when the performance was released and no note holds it any more. */
@@ -390,6 +395,12 @@ public:
     void feedVectorEG (std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
     /** The pad's block of a slot (0 or 1). */
     OrreryPhysicsSubRateParams& getPadBlock (std::int32_t slot);
+    /** One MIDI message to the pad of the current slot, read in the controller layout the system's
+        "Orrery Physics CC Assignment" chooses; nothing when the product has no pad. Engine thread. */
+    void feedPad (const MidiMessage& message);
+    /** The MIDI pad input of a slot's block back to rest: not pressed, every 14-bit value centred.
+        Engine thread. */
+    void resetPadMidiInput (std::int32_t slot);
 
 private:
     class RoutingListener : public Object::Listener
@@ -444,6 +455,7 @@ private:
     std::vector<HeldNoteList::HeldNote> preparedHeldNotes;
     const IntParameter* systemGlobalChannel = nullptr;
     const IntParameter* systemForcedTrackChannel = nullptr;
+    const IntParameter* systemPadLayout = nullptr;
     MidiSyncManager* syncManager = nullptr;
     std::atomic<std::int32_t> engineSuspendCount { 0 };
     bool loadedOnce = false;

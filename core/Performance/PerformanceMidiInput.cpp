@@ -71,6 +71,35 @@ struct PerformanceMidiInput::Sent
     std::ptrdiff_t count = 0;
 };
 
+/** One message on its way to the tracks: the transposed copy a track gets is made once for each
+    transposition and output channel in a row, not once for every track. */
+class PerformanceMidiInput::Outgoing
+{
+public:
+    explicit Outgoing (const MidiMessage& message) : received (message) {}
+
+    /** The message as received. */
+    const MidiMessage& getReceived() const noexcept { return received; }
+    /** The copy moved by `transpose` (folded) on `outChannel`; valid until the next call. */
+    const MidiMessage& to (std::int32_t transpose, std::int32_t outChannel)
+    {
+        if (! made || transpose != madeTranspose || outChannel != madeChannel)
+        {
+            copy = transposed (received, transpose, outChannel);
+            made = true;
+            madeTranspose = transpose;
+            madeChannel = outChannel;
+        }
+        return copy;
+    }
+
+private:
+    const MidiMessage& received;
+    MidiMessage copy;
+    bool made = false;
+    std::int32_t madeTranspose = 0, madeChannel = 0;
+};
+
 std::int32_t PerformanceMidiInput::foldKey (std::int32_t key) noexcept
 {
     if (key < 0)
@@ -237,16 +266,17 @@ void PerformanceMidiInput::playArpeggiatorMessage (const MidiMessage& message)
 
 void PerformanceMidiInput::routeMidi (const MidiMessageContext& origin, const MidiMessage& message)
 {
-    // Stand-in in part: the vector envelope pool, the physics pad and the audio channels hear the
-    // message when they gain their MIDI entries.
+    // Stand-in in part: the audio channels hear the message when they gain their MIDI entries.
     feedChannelValues (origin, message);
+    if (origin.kind == 2)
+        performance.feedPad (message);
     routeToTracks (origin, message);
     performance.startHoldingWhenReleased();
 }
 
-void PerformanceMidiInput::sendToTrack (Track& track, const MidiMessage& message, std::int32_t transpose, std::int32_t outChannel)
+void PerformanceMidiInput::sendToTrack (Track& track, Outgoing& message, std::int32_t transpose, std::int32_t outChannel)
 {
-    track.processMidiMessage (0, transposed (message, transpose, outChannel));
+    track.processMidiMessage (0, message.to (transpose, outChannel));
 }
 
 void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, const MidiMessage& message)
@@ -258,6 +288,7 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
     }
 
     const auto numTracks = performance.getTracks().getNumChildren();
+    Outgoing outgoing (message);
     if (isNoteOff (message))
     {
         // The key's entries are taken out in one pass, then the tracks hear their note-offs.
@@ -279,7 +310,7 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
             return true;
         });
         for (std::size_t n = 0; n < numTaken; ++n)
-            sendToTrack (*taken[n].target, message, taken[n].transpose, taken[n].outChannel);
+            sendToTrack (*taken[n].target, outgoing, taken[n].transpose, taken[n].outChannel);
         return;
     }
 
@@ -290,6 +321,7 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
     if (! isNoteOn (message))
     {
         const auto keyOffset = keyOffsetFor (origin);
+        const auto outChannel = outputChannel();
         for (std::int32_t i = 0; i < numTracks; ++i)
         {
             auto* track = performance.getTrackAt (i);
@@ -297,7 +329,7 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
                 continue;
             const bool addressed = origin.kind == 1 ? trackChannel (*track) == kind1Channel : listensOnGlobalChannel (*track);
             if (addressed)
-                sendToTrack (*track, message, typeOf (message) == 0xA0 ? keyOffset : 0, outputChannel());
+                sendToTrack (*track, outgoing, typeOf (message) == 0xA0 ? keyOffset + track->getTransposeSemitones() : 0, outChannel);
         }
         return;
     }
@@ -306,7 +338,7 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
     {
         for (std::int32_t i = 0; i < numTracks; ++i)
             if (auto* track = performance.getTrackAt (i); track != nullptr && trackChannel (*track) == kind1Channel)
-                noteOnToTrack (origin, message, *track);
+                noteOnToTrack (origin, outgoing, *track);
         return;
     }
 
@@ -320,25 +352,32 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
             auto* slot = performance.findTrack (DynamicTrack::instrument, chosen.indices[static_cast<std::size_t> (n)]);
             auto* track = slot != nullptr ? slot->getTypedObject() : nullptr;
             if (track != nullptr && listensOnGlobalChannel (*track))
-                noteOnToTrack (origin, message, *track);
+                noteOnToTrack (origin, outgoing, *track);
         }
         for (std::int32_t i = 0; i < numTracks; ++i)
         {
             auto* slot = static_cast<DynamicTrack*> (performance.getTracks().getChild (i));
             auto* track = performance.getTrackAt (i);
             if (track != nullptr && slot->getType() != DynamicTrack::instrument && listensOnGlobalChannel (*track))
-                noteOnToTrack (origin, message, *track);
+                noteOnToTrack (origin, outgoing, *track);
         }
         return;
     }
 
     for (std::int32_t i = 0; i < numTracks; ++i)
         if (auto* track = performance.getTrackAt (i); track != nullptr && listensOnGlobalChannel (*track))
-            noteOnToTrack (origin, message, *track);
+            noteOnToTrack (origin, outgoing, *track);
 }
 
 bool PerformanceMidiInput::noteOnToTrack (const MidiMessageContext& origin, const MidiMessage& message, Track& track)
 {
+    Outgoing outgoing (message);
+    return noteOnToTrack (origin, outgoing, track);
+}
+
+bool PerformanceMidiInput::noteOnToTrack (const MidiMessageContext& origin, Outgoing& outgoing, Track& track)
+{
+    const auto& message = outgoing.getReceived();
     if (! isTrackActive (track))
         return false;
     const auto velocity = message.getByte (2) == 0 ? 64 : message.getByte (2);
@@ -349,12 +388,11 @@ bool PerformanceMidiInput::noteOnToTrack (const MidiMessageContext& origin, cons
     const auto key = foldKey (message.getByte (1) + keyOffset);
     if (key < track.getKeyZone().getMin().getStoredInt() || key > track.getKeyZone().getMax().getStoredInt())
         return false;
-    // Stand-in: a track transposes by 0 until tracks gain their own transposition.
-    const auto transpose = keyOffset;
+    const auto transpose = keyOffset + track.getTransposeSemitones();
     const auto outChannel = outputChannel();
     if (! heldNotes.add ({ message.getByte (1), origin.sourceId, channelOf (message), &track, outChannel, transpose }))
         return false; // full: a note that could never be ended is not played
-    sendToTrack (track, message, transpose, outChannel);
+    sendToTrack (track, outgoing, transpose, outChannel);
     noteSeen = true;
     return true;
 }
@@ -372,10 +410,28 @@ void PerformanceMidiInput::allNotesOff (std::int64_t sourceId, std::int32_t chan
         }
         heldNotes.removeAt (i);
         const auto off = makeMessage (static_cast<std::uint8_t> (0x80 | channel), entry.key, 0);
+        Outgoing outgoing (off);
         if (entry.target != nullptr)
-            sendToTrack (*entry.target, off, entry.transpose, entry.outChannel);
+            sendToTrack (*entry.target, outgoing, entry.transpose, entry.outChannel);
         else
             sendToArpeggiator (off, entry.transpose);
+    }
+}
+
+void PerformanceMidiInput::releaseChannelNotes (std::int64_t sourceId, std::int32_t channel)
+{
+    for (std::size_t i = 0; i < heldNotes.size();)
+    {
+        const auto entry = heldNotes[i];
+        if (entry.target == nullptr || (sourceId != 0 && entry.sourceId != sourceId) || entry.outChannel != channel)
+        {
+            ++i;
+            continue;
+        }
+        heldNotes.removeAt (i);
+        const auto off = makeMessage (static_cast<std::uint8_t> (0x80 | (channel & 0x0F)), entry.key, 0);
+        Outgoing outgoing (off);
+        sendToTrack (*entry.target, outgoing, entry.transpose, entry.outChannel);
     }
 }
 
@@ -415,8 +471,6 @@ void PerformanceMidiInput::releaseHeldNotesOfTrack (const Track& track)
 
 void PerformanceMidiInput::stopNotes (bool snap, bool globalChannelOnly)
 {
-    // Stand-in: a track stops its voices through its MIDI entry's all-sound-off until voice
-    // allocation gives the tracks' sounds their own stop.
     const auto numTracks = performance.getTracks().getNumChildren();
     for (std::int32_t i = 0; i < numTracks; ++i)
     {
@@ -426,7 +480,7 @@ void PerformanceMidiInput::stopNotes (bool snap, bool globalChannelOnly)
             continue;
         if (globalChannelOnly && ! listensOnGlobalChannel (*track))
             continue;
-        track->processMidiMessage (0, makeMessage (static_cast<std::uint8_t> (0xB0 | outputChannel()), 120, 0));
+        track->allSoundOff();
     }
     if (snap)
         performance.snapAudioOutputs();

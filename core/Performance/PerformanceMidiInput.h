@@ -34,6 +34,9 @@ public:
     bool noteOnToTrack (const MidiMessageContext& origin, const MidiMessage& message, Track& track);
     /** Ends every held note of `sourceId` (0: of any sender) on `channel`. */
     void allNotesOff (std::int64_t sourceId, std::int32_t channel);
+    /** Ends every note that went to a track on output channel `channel` from `sourceId` (0: from
+        any sender), through the track that got it. */
+    void releaseChannelNotes (std::int64_t sourceId, std::int32_t channel);
     /** Sends the note-offs and the damper release that Hold kept back. */
     void releaseHeldNotes();
     /** Forgets every held note that went to `track`. */
@@ -66,12 +69,14 @@ public:
 
 private:
     struct Sent;
+    class Outgoing;
 
     bool holdKeepsBack (const MidiMessageContext& origin, const MidiMessage& message, std::int32_t flag);
     bool arpeggiatorTakes (const MidiMessageContext& origin, const MidiMessage& message);
     void afterChordProcessor (const MidiMessageContext& origin, const MidiMessage& message, std::int32_t flag, bool holdOn);
     void feedChannelValues (const MidiMessageContext& origin, const MidiMessage& message);
-    void sendToTrack (Track& track, const MidiMessage& message, std::int32_t transpose, std::int32_t outChannel);
+    bool noteOnToTrack (const MidiMessageContext& origin, Outgoing& message, Track& track);
+    void sendToTrack (Track& track, Outgoing& message, std::int32_t transpose, std::int32_t outChannel);
     bool sendToArpeggiator (const MidiMessage& message, std::int32_t transpose);
     std::int32_t keyOffsetFor (const MidiMessageContext& origin) const noexcept;
     std::int32_t trackChannel (Track& track) const;

@@ -13,6 +13,7 @@
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/Descriptors/MidiChannelParameterDescriptor.h"
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
+#include "Performance/Performance.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ScaleAndKey.h"
 #include "Server/Server.h"
@@ -314,10 +315,14 @@ void SystemPreferences::childValueChanged (Object* child, std::int32_t)
     }
     else if (child == &orreryPhysics)
     {
-        // Stand-in: the physics-pad input state of both held-performance slots is reset here
-        // once the root holds the sound-transition manager.
+        // Input half sent in the old layout must not be read in the new one.
         if (audioThreadsRun())
-            root.getSynchronousCallQueue().callAndWait ([] {});
+            if (auto* transitions = engine->getHvtManager())
+                root.getSynchronousCallQueue().callAndWait ([transitions] {
+                    for (std::int32_t slot = 0; slot < HvtManager::numSlots; ++slot)
+                        if (auto* performance = dynamic_cast<Performance*> (transitions->getSlot (slot)))
+                            performance->resetPadMidiInput (slot);
+                });
     }
 
     if (loading.load())

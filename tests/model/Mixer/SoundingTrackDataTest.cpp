@@ -1,5 +1,6 @@
 #include "SoundingFixture.h"
 
+#include "MIDI/MidiMessage.h"
 #include "Mixer/SoundingTrackData.h"
 #include "Mixer/AudioTrack.h"
 #include "Mixer/AuxTrack.h"
@@ -190,4 +191,41 @@ TEST_F (SoundingTrackDataTest, SoloMutesTheTracksWithASoloSwitchThatIsOff)
     }
     Track::SoundingDataList released;
     aux.releaseSoundingData (released);
+}
+
+namespace
+{
+// A sound that counts how often it was told to stop its voices.
+struct SilencedSound : KeyedSound
+{
+    using KeyedSound::KeyedSound;
+    void allSoundOff() override { ++silenced; }
+    int silenced = 0;
+};
+} // namespace
+
+TEST_F (SoundingTrackDataTest, AllSoundOffStopsTheCurrentSoundAndEveryHeldOneAndStillReachesTheChannelValues)
+{
+    auto make = [this] (SilencedSound*& made) {
+        auto sound = std::make_unique<SilencedSound> (track, nullptr, services, 0, true);
+        made = sound.get();
+        std::unique_ptr<SoundingTrackData> installed = std::move (sound);
+        track.installSoundingData (installed, false);
+    };
+    SilencedSound* held = nullptr;
+    SilencedSound* current = nullptr;
+    make (held);
+    track.holdCurrentSoundingData();
+    make (current);
+    ASSERT_EQ (track.getHeldSoundingData().size(), 1u);
+
+    const std::uint8_t allSoundOff[] = { 0xB3, 120, 0 };
+    track.processMidiMessage (0, MidiMessage (allSoundOff, 3));
+    EXPECT_EQ (current->silenced, 1);
+    EXPECT_EQ (held->silenced, 1);
+    EXPECT_EQ (track.getChannelValues().controllers[120].received, 1);
+
+    const std::uint8_t otherController[] = { 0xB3, 119, 0 };
+    track.processMidiMessage (0, MidiMessage (otherController, 3));
+    EXPECT_EQ (current->silenced, 1);
 }

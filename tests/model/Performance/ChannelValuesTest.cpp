@@ -177,6 +177,37 @@ TEST (ChannelValues, NotesGatesAndTriggers)
     EXPECT_EQ (channel.noteOnTrigger, 1);
 }
 
+// A note-on in the period of a release waits two periods for its gate; a note-off within them
+// must leave the gate off, not let the delayed rise switch it on with no key held.
+TEST (ChannelValues, ANoteReleasedBeforeItsDelayedGateRoseLeavesTheGateOff)
+{
+    struct Case
+    {
+        const char* name;
+        int periodsBeforeNoteOff;
+        std::uint8_t damper;
+    };
+    for (const auto& c : { Case { "note-off in the same period", 0, 0 }, Case { "note-off one period later", 1, 0 },
+                           Case { "with the damper down", 1, 127 } })
+    {
+        Channel channel;
+        channel.send (0xB0, 64, c.damper);
+        channel.send (0x90, 60, 100);
+        channel.periods (1);
+        channel.send (0x80, 60, 0); // drops the gate in this period
+        channel.send (0x90, 62, 100);
+        channel.periods (c.periodsBeforeNoteOff);
+        channel.send (0x80, 62, 0);
+        channel.periods (4);
+        EXPECT_EQ (channel.gate, 0) << c.name;
+        EXPECT_EQ (channel.gatePlusDamper, c.damper >= 80 ? 1 : 0) << c.name;
+        EXPECT_TRUE (channel.heldNotes.empty()) << c.name;
+
+        channel.send (0x90, 64, 100);
+        EXPECT_EQ (channel.gate, 1) << c.name << ": a later note-on raises it at once";
+    }
+}
+
 TEST (ChannelValues, FilteredFollowers)
 {
     Channel source;

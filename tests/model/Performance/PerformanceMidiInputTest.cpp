@@ -8,6 +8,7 @@
 #include "MIDI/MidiMessage.h"
 #include "MIDI/MidiSyncManager.h"
 #include "Mixer/DynamicTrack.h"
+#include "Mixer/InstrumentTrack.h"
 #include "Mixer/SoundingTrackData.h"
 #include "Performance/Performance.h"
 #include "Sequencing/Arpeggiator/ArpeggiatorSlot.h"
@@ -172,6 +173,42 @@ TEST_F (MidiFixture, ANoteOutsideATracksZonesIsNotSentAndLeavesNoEntryForIt)
     EXPECT_EQ (held(), 1u);
 }
 
+// A track's own transposition ("Octave Shift" of an instrument track) adds to the key offset on
+// the way in and on the way out; its key zone still sees the key before the track's shift.
+TEST_F (MidiFixture, ATracksTranspositionMovesItsKeysAndItsNoteOffsButNotItsZone)
+{
+    addTracks (2);
+    auto& shifted = dynamic_cast<InstrumentTrack&> (track (1));
+    shifted.getOctaveShift().setValue (Value::makeInt (1), ChangeType::direct);
+    shifted.getKeyZone().getMax().setValue (Value::makeInt (62), ChangeType::direct);
+    performance.getTranspose().setValue (Value::makeInt (2), ChangeType::direct);
+
+    noteOn (60);
+    EXPECT_EQ (heard (0), (Notes { 62 }));
+    EXPECT_EQ (heard (1), (Notes { 74 })) << "the zone took 62, the track got 62 + 12";
+    noteOn (61);
+    EXPECT_EQ (heard (1), (Notes { 74 })) << "63 lies above the zone, whatever the track's shift";
+
+    send (message (0xA0, 60, 33));
+    EXPECT_EQ (track (0).getChannelValues().polyPressure[62], 33);
+    EXPECT_EQ (track (1).getChannelValues().polyPressure[74], 33) << "poly pressure follows the same keys";
+
+    // The shift changing while the key is down does not strand its note-off.
+    shifted.getOctaveShift().setValue (Value::makeInt (-1), ChangeType::direct);
+    noteOff (60);
+    noteOff (61);
+    EXPECT_EQ (heard (0), Notes {});
+    EXPECT_EQ (heard (1), Notes {});
+    EXPECT_EQ (held(), 0u);
+
+    shifted.getOctaveShift().setValue (Value::makeInt (2), ChangeType::direct);
+    shifted.getKeyZone().getMax().setValue (Value::makeInt (127), ChangeType::direct);
+    noteOn (120);
+    EXPECT_EQ (heard (1), (Notes { 122 })) << "122 + 24 folds to 116 + (146 - 128) mod 12";
+    noteOff (120);
+    EXPECT_EQ (heard (1), Notes {});
+}
+
 TEST_F (MidiFixture, HoldKeepsNoteOffsBackUntilItGoesOffAndANewKeyLetsGoOfThem)
 {
     addTracks (1);
@@ -217,6 +254,30 @@ TEST_F (MidiFixture, AllNotesOffEndsOnlyItsSendersNotesAndSystemMessagesAreIgnor
     send (message (0xB0, 123, 0), from (0)); // sender 0 ends every sender's notes
     EXPECT_EQ (heard (0), Notes {});
     EXPECT_EQ (held(), 0u);
+}
+
+// Omni off, omni on, mono and poly mode end the notes a track holds on the channel it heard the
+// message on: the channel the performance sent the notes out on, whatever channel they came in.
+TEST_F (MidiFixture, AChannelModeMessageEndsTheNotesSentOutOnItsChannel)
+{
+    for (const std::uint8_t controller : { 124, 125, 126, 127 })
+    {
+        if (performance.getTracks().getNumChildren() == 0)
+        {
+            addTracks (2);
+            track (1).getUseGlobalMidiChannel().setValue (Value::makeInt (0), ChangeType::direct);
+            track (1).getMidiInputChannel().setValue (Value::makeInt (3), ChangeType::direct);
+        }
+        noteOn (60, from (1));
+        noteOn (62, from (2));
+        noteOn (64, from (3, 1), 3);
+        ASSERT_EQ (held(), 3u);
+
+        send (message (0xB3, controller, 0), from (3, 1));
+        EXPECT_EQ (heard (1), Notes {}) << int (controller) << ": the track on channel 3 heard it on channel 0";
+        EXPECT_EQ (heard (0), Notes {}) << int (controller) << ": every note sent out on channel 0 ends";
+        EXPECT_EQ (held(), 0u) << int (controller);
+    }
 }
 
 TEST_F (MidiFixture, WhenTheHeldNoteListIsFullAFurtherNoteOnIsNotPlayedAndEverySoundingNoteEnds)
