@@ -4,6 +4,7 @@
 #include "Catalogue/SystemDescriptors.h"
 #include "Engine/AudioThreadManager.h"
 #include "Engine/Engine.h"
+#include "System/SystemPreferences.h"
 #include "Engine/SystemCost.h"
 #include "Engine/TestSignalGenerator.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
@@ -132,10 +133,9 @@ void DebugSettings::childValueChanged (Object* child, std::int32_t changeType)
         if (value == 0)
             return;
 
-        // Stand-in: the sound-transition manager's sounding performances stop their notes here
-        // once the root holds it; the call waits until the engine ran it.
-        if (engine != nullptr && engine->isRunning())
-            root.getSynchronousCallQueue().callAndWait ([] {});
+        if (engine != nullptr)
+            if (auto* preferences = engine->getSystemPreferences())
+                preferences->stopSoundingNotesOnEngine();
 
         panic.setValue (intValue (0), ChangeType::direct);
     }

@@ -268,10 +268,20 @@ bool SystemPreferences::audioThreadsRun() const
 
 void SystemPreferences::resetNoteTrackingOnEngine()
 {
-    // Stand-in: the sounding performances of the sound-transition manager reset their note
-    // tracking here once the root holds it; the call waits until the engine ran it.
     if (audioThreadsRun())
-        root.getSynchronousCallQueue().callAndWait ([] {});
+        if (auto* transitions = engine->getHvtManager())
+            root.getSynchronousCallQueue().callAndWait ([transitions] { transitions->resetPerformancesSubRate(); });
+}
+
+void SystemPreferences::stopSoundingNotesOnEngine()
+{
+    if (audioThreadsRun())
+        if (auto* transitions = engine->getHvtManager())
+            root.getSynchronousCallQueue().callAndWait ([transitions] {
+                for (std::int32_t slot = 0; slot < HvtManager::numSlots; ++slot)
+                    if (auto* performance = dynamic_cast<Performance*> (transitions->getSlot (slot)))
+                        performance->getMidiInput().stopNotes (false, false);
+            });
 }
 
 void SystemPreferences::childValueChanged (Object* child, std::int32_t)
@@ -287,10 +297,8 @@ void SystemPreferences::childValueChanged (Object* child, std::int32_t)
     }
     else if (child == &localControl)
     {
-        // Stand-in: every sounding performance stops all its notes here once the root holds the
-        // sound-transition manager.
-        if (value == 0 && audioThreadsRun())
-            root.getSynchronousCallQueue().callAndWait ([] {});
+        if (value == 0)
+            stopSoundingNotesOnEngine();
     }
     else if (child == &convertPosition)
         resetNoteTrackingOnEngine();
