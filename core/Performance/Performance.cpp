@@ -31,6 +31,7 @@
 #include "Performance/ScaleAndKey.h"
 #include "API/Message/ServerMessages.pb.h"
 #include "Server/Server.h"
+#include "Sequencing/WaveSequencerBase.h"
 #include "Server/UndoNotificationPublisher.h"
 #include "System/Context.h"
 
@@ -555,6 +556,7 @@ void Performance::prepareActivation (std::int32_t)
         preparedHeldNotes = HeldNoteList::makeStorage (static_cast<std::size_t> (SynthLimits::getMaxNumPerformanceTracks()) * 128);
     auto* context = dynamic_cast<Context*> (&product);
     syncManager = context != nullptr ? &context->getMidiSyncManager() : nullptr;
+    waveSequences = context != nullptr ? &context->getWaveSequencerStatePool() : nullptr;
     if (context != nullptr)
         if (auto* engine = dynamic_cast<Engine*> (context->getEngine()); engine != nullptr && engine->getSystemPreferences() != nullptr)
         {
@@ -763,6 +765,9 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
         syncManager->setSlotTempo (engineSlot.load(), static_cast<float> (tempo.getStoredInt()) * 0.01f);
 
     arpeggiator.getArpeggiator().process();
+    // A wave sequence has no trigger: its running notes advance here.
+    if (waveSequences != nullptr && engineSlot.load() >= 0)
+        WaveSequencerBase::tickRunning (*waveSequences, engineSlot.load());
 
     HvtManager::Occupant::tickSubRate (block);
 
