@@ -64,11 +64,10 @@ static void noteOnExpansion (benchmark::State& state)
 
     TestSoundingState sounding;
     program.activate (sounding, 0);
-    sounding.pool.reserve (1024, 1024);
 
     const std::uint8_t bytes[] { 0x90, 60, 100 };
     const MidiMessage message (bytes, 3);
-    NoteOnPlan plan;
+    NoteEvent event;
     std::int64_t allocations = 0;
     std::int64_t voices = 0;
 
@@ -76,17 +75,17 @@ static void noteOnExpansion (benchmark::State& state)
     {
         {
             CorvaneTest::AllocationCounter counter;
-            benchmark::DoNotOptimize (program.prepareNoteOn (message, plan));
+            benchmark::DoNotOptimize (program.prepareNoteOn (message, event, sounding.records));
             allocations += counter.getCount();
         }
         state.PauseTiming();
-        voices = plan.totalVoices;
-        for (std::int32_t e = 0; e < plan.entryCount; ++e)
-            for (auto* voice = plan.entries[static_cast<std::size_t> (e)].head; voice != nullptr;)
+        voices = event.totalVoices;
+        for (std::int32_t r = 0; r < event.requestCount; ++r)
+            for (auto* record = event.requests[static_cast<std::size_t> (r)].first; record != nullptr;)
             {
-                auto* next = voice->next;
-                sounding.pool.giveBackVoice (*voice);
-                voice = next;
+                auto* next = record->nextInRequest;
+                sounding.records.giveBack (*record);
+                record = next;
             }
         state.ResumeTiming();
     }

@@ -81,7 +81,7 @@ void checkCapacityOnAFullPool (benchmark::State& state)
         const auto message = noteOnMessage (36 + (note++ % 48));
         event = NoteEvent();
         event.message = message;
-        timbre.program.fillPatchRequests (message, event, timbre.records);
+        timbre.program.prepareNoteOn (message, event, timbre.records);
 
         CorvaneTest::AllocationCounter counter;
         const auto start = std::chrono::steady_clock::now();

@@ -8,9 +8,7 @@ namespace Corvane
 class HvtManager;
 class PatchSlotManager;
 class SystemCost;
-class SoundingVoiceRecords;
 class VoicePool;
-class VoiceSynthesisGroups;
 
 /** The engine's shares that the patches of a sounding program draw on: the cost ledger, the tick
     counter, the patch slots, the held performances that can give slots back, the engine's voice
@@ -28,12 +26,8 @@ struct PatchEngineServices
     HvtManager* heldPerformances = nullptr;
     /** The engine's voice count; may be null. */
     std::atomic<std::int32_t>* voiceCount = nullptr;
-    /** The voice records and vectors that note-ons take; may be null (no voices are cloned). */
-    SoundingVoiceRecords* voiceRecords = nullptr;
     /** The engine's voice pool; may be null. */
     VoicePool* voicePool = nullptr;
-    /** The engine's synthesis groups that cloned voices are counted in; may be null. */
-    VoiceSynthesisGroups* synthesisGroups = nullptr;
     /** The performance's engine slot (0 or 1), given to the vectors a note-on opens. */
     std::int32_t engineSlot = 0;
     /** The track's performance in the sound-transition manager. */

@@ -23,12 +23,10 @@
 #include "Performance/PanOutput.h"
 #include "Performance/PatchEngineServices.h"
 #include "Performance/ProgramPatchBase.h"
-#include "Voice/SoundingVoice.h"
-#include "Voice/SoundingVoiceVector.h"
 #include "Voice/UnisonTable.h"
-#include "Voice/SoundingVoiceRecords.h"
+#include "Voice/Voice.h"
+#include "Voice/SoundingVoiceVector.h"
 #include "Voice/VoiceStartInfoPool.h"
-#include "Voice/VoiceSynthesisGroups.h"
 
 #include <algorithm>
 #include <chrono>
@@ -470,7 +468,7 @@ void Program::updateSubRate()
     macroModifiers.updateMacroSources (lanes);
 }
 
-void Program::getNoteOnPlan (NoteOnPlan& plan)
+void Program::getNoteOnPlan (VoiceSignature& plan)
 {
     const auto* lanes = soundingState != nullptr ? soundingState->getChannelVoiceLanes() : nullptr;
     auto unison = std::clamp (voiceAssign.getNumUnisonVoices().getModulatedIntValues (lanes)[0], 1, UnisonTable::maxVoices);
@@ -489,30 +487,28 @@ void Program::getNoteOnPlan (NoteOnPlan& plan)
     }
 
     auto& chord = voiceAssign.getChordProcessor();
-    plan.unisonCount = unison;
-    plan.chordOn = ! chordVetoed && chord.getEnable().getModulatedIntValues (lanes)[0] != 0;
-    plan.chordNoteCount = plan.chordOn ? chord.countActiveNotes() : 0;
+    const bool chordOn = ! chordVetoed && chord.getEnable().getModulatedIntValues (lanes)[0] != 0;
+    plan.unisonVoices = unison;
+    plan.chordOn = chordOn ? 1 : 0;
+    plan.chordNotes = chordOn ? chord.countActiveNotes() : 0;
 }
 
-bool Program::prepareNoteOn (const MidiMessage& message, NoteOnPlan& plan)
+bool Program::prepareNoteOn (const MidiMessage& message, NoteEvent& event, VoiceStartInfoPool& records)
 {
-    getNoteOnPlan (plan);
-    plan.entryCount = 0;
-    plan.totalVoices = 0;
-    plan.summedVoiceWeight = 0;
+    getNoteOnPlan (event.signature);
+    event.requestCount = 0;
+    event.totalVoices = 0;
+    event.summedVoiceWeight = 0;
 
     auto& chord = voiceAssign.getChordProcessor();
-    const auto unison = plan.unisonCount;
-    const bool chordApplies = plan.chordOn && plan.chordNoteCount > 1;
-    const auto chordFactor = chordApplies ? plan.chordNoteCount : 1;
+    const auto unison = event.signature.unisonVoices;
+    const bool chordApplies = event.signature.chordOn != 0 && event.signature.chordNotes > 1;
+    const auto chordFactor = chordApplies ? event.signature.chordNotes : 1;
     const auto lowestChordNote = chordApplies ? chord.getLowestNote() : 0;
-    const auto* services = soundingState != nullptr ? &soundingState->getEngineServices() : nullptr;
-    auto* pool = services != nullptr ? services->voiceRecords : nullptr;
-    auto* groups = services != nullptr ? services->synthesisGroups : nullptr;
     const bool damperDown = soundingState != nullptr && soundingState->getTrackChannelValues().controllers[64].value >= 80.0f;
     const auto voiceLimit = SynthLimits::getMaxNumVoices();
 
-    for (std::int32_t p = 0; p < patches.getNumChildren() && plan.entryCount < static_cast<std::int32_t> (plan.entries.size()); ++p)
+    for (std::int32_t p = 0; p < patches.getNumChildren() && event.requestCount < static_cast<std::int32_t> (event.requests.size()); ++p)
     {
         auto* slot = patches.getSlot (p);
         auto* patch = slot != nullptr ? slot->getPatch() : nullptr;
@@ -524,12 +520,12 @@ bool Program::prepareNoteOn (const MidiMessage& message, NoteOnPlan& plan)
         if (patch->getDamperControl().getStoredInt() != 0 && ! damperDown)
             continue;
 
-        auto& entry = plan.entries[static_cast<std::size_t> (plan.entryCount)];
-        patch->prepareNoteOn (message, unison, entry);
-        const auto w = entry.count;
+        auto& request = event.requests[static_cast<std::size_t> (event.requestCount)];
+        patch->prepareNoteOn (message, unison, request, records);
+        const auto w = request.recordCount;
         if (w == 0)
             continue;
-        ++plan.entryCount;
+        ++event.requestCount;
 
         const auto delay = patch->getDelay().getStoredInt();
         std::int32_t startMode = 0;
@@ -537,73 +533,55 @@ bool Program::prepareNoteOn (const MidiMessage& message, NoteOnPlan& plan)
             startMode = 2;
         else if (delay > 0 || state == DelayedActivationBase::pendingActivation || slot->getPauser().isPaused())
             startMode = 1;
-        for (auto* voice = entry.head; voice != nullptr; voice = voice->next)
+        for (auto* record = request.first; record != nullptr; record = record->nextInRequest)
         {
-            voice->startMode = startMode;
-            voice->delay = delay;
-            plan.summedVoiceWeight += voice->weight;
+            record->startMode = startMode;
+            record->startDelay = delay;
+            event.summedVoiceWeight += record->voiceWeight;
         }
 
         // Capped at what the voice limit leaves this note, so that stored chords and unison
-        // counts cannot make the engine thread take voices without bound.
+        // counts cannot make the engine thread take records without bound.
         const auto wanted = static_cast<std::int64_t> (chordFactor) * w * unison;
-        const auto total = pool == nullptr ? w
-                                           : static_cast<std::int32_t> (std::max<std::int64_t> (w, std::min<std::int64_t> (wanted, voiceLimit - plan.totalVoices)));
+        const auto total = static_cast<std::int32_t> (std::max<std::int64_t> (w, std::min<std::int64_t> (wanted, voiceLimit - event.totalVoices)));
 
-        std::uint32_t firstLaneSeed = 0;
-        if (entry.head->vectorPointer != nullptr)
-            firstLaneSeed = entry.head->randomSeed = entry.head->vectorPointer->laneSeeds[0];
+        // A record that its voice model already placed has the seed of its vector's first lane.
+        auto* head = request.first;
+        if (head->voice != nullptr)
+            head->seed = static_cast<std::int32_t> (head->voice->getVoiceVector().laneSeeds[0]);
         else
         {
-            const auto stackAddress = reinterpret_cast<std::uintptr_t> (&firstLaneSeed);
+            const auto stackAddress = reinterpret_cast<std::uintptr_t> (&head);
             const auto ticks = static_cast<std::uint64_t> (std::chrono::steady_clock::now().time_since_epoch().count());
-            entry.head->randomSeed = nextRandom (static_cast<std::uint32_t> (ticks + stackAddress / 8));
+            head->seed = static_cast<std::int32_t> (nextRandom (static_cast<std::uint32_t> (ticks + stackAddress / 8)));
         }
 
-        // Clones of the first w voices, taken cyclically; a clone of the first one opens a vector
-        // that the next clone closes.
-        SoundingVoiceVector* openVector = nullptr;
-        auto* source = entry.head;
+        // Copies of the first w records, taken cyclically; the voice pool places them.
+        auto* source = head;
         std::int32_t k = 0;
-        while (entry.count < total)
+        while (request.recordCount < total)
         {
-            auto& clone = pool->takeVoice();
+            auto& clone = records.take();
             clone = *source;
-            clone.vectorPointer = nullptr;
-            clone.next = nullptr;
-            clone.templateVoice = source;
+            clone.self = &clone;
+            clone.voice = nullptr;
+            clone.nextInRequest = nullptr;
+            clone.link = nullptr;
+            clone.voiceModelState = nullptr;
+            clone.listener = nullptr;
+            clone.seedSource = source;
 
-            if (k == 0 && source->vectorPointer != nullptr)
-            {
-                auto& origin = *source->vectorPointer;
-                auto& vector = pool->takeVector (services->engineSlot, origin.modelData);
-                vector.setPerformance (origin.getPerformance());
-                vector.state = 1;
-                vector.origin = &origin;
-                auto seed = firstLaneSeed;
-                for (auto& laneSeed : vector.laneSeeds)
-                {
-                    laneSeed = seed;
-                    seed = 0u - 5u * seed - 1u;
-                }
-                SoundingVoiceRecords::putVoiceInVector (vector, clone, 0);
-                openVector = &vector;
-            }
-            else if (openVector != nullptr)
-            {
-                SoundingVoiceRecords::putVoiceInVector (*openVector, clone, 1);
-                openVector = nullptr;
-            }
-
-            entry.append (clone);
+            request.last->nextInRequest = &clone;
+            request.last = &clone;
+            ++request.recordCount;
             k = (k + 1) % w;
-            source = k == 0 ? entry.head : source->next;
+            source = k == 0 ? head : source->nextInRequest;
         }
-        plan.totalVoices += entry.count;
+        event.totalVoices += request.recordCount;
 
         // Marking, in list order: chord note i, unison position j, template k (innermost).
-        auto* voice = entry.head;
-        for (std::int32_t i = 0; i < chordFactor && voice != nullptr; ++i)
+        auto* record = head;
+        for (std::int32_t i = 0; i < chordFactor && record != nullptr; ++i)
         {
             std::int32_t noteOffset = 0;
             std::int32_t chordVelocity = 127;
@@ -615,86 +593,35 @@ bool Program::prepareNoteOn (const MidiMessage& message, NoteOnPlan& plan)
                 }
             randomState = nextRandom (randomState);
             const auto randomValue = static_cast<float> (static_cast<std::int32_t> (randomState)) * 0x1p-31f;
-            auto* leader = voice;
+            auto* leader = record;
 
-            for (std::int32_t j = 0; j < unison && voice != nullptr; ++j)
+            for (std::int32_t j = 0; j < unison && record != nullptr; ++j)
             {
                 const auto* unisonEntry = UnisonTable::getEntry (j, unison);
                 const auto side = static_cast<std::int8_t> (PanOutput::getUnisonSide (j, unison));
-                for (std::int32_t t = 0; t < w && voice != nullptr; ++t, voice = voice->next)
+                for (std::int32_t t = 0; t < w && record != nullptr; ++t, record = record->nextInRequest)
                 {
-                    voice->chordIndex = static_cast<std::uint8_t> (chordApplies ? i : 255);
-                    voice->noteOffset = static_cast<std::int8_t> (noteOffset);
-                    voice->chordVelocity = static_cast<std::uint8_t> (chordVelocity);
-                    voice->unisonEntry = unisonEntry;
-                    voice->unisonSide = side;
-                    voice->unisonFollowers = j == 0 ? unison - 1 : 0;
-                    voice->randomValue = randomValue;
-                    voice->leader = j == 0 && t == 0 ? nullptr : leader;
-                    if ((i != 0 || j != 0) && voice->synthesisGroup >= 0 && groups != nullptr)
-                        groups->assignGroup (*voice);
+                    record->chordIndex = static_cast<std::uint8_t> (chordApplies ? i : 255);
+                    record->keyOffset = static_cast<std::int8_t> (noteOffset);
+                    record->zoneVelocity = static_cast<std::uint8_t> (chordVelocity);
+                    record->unisonEntry = unisonEntry;
+                    record->unisonSide = side;
+                    record->unisonFollowers = j == 0 ? unison - 1 : 0;
+                    record->random = randomValue;
+                    record->randomSource = j == 0 && t == 0 ? nullptr : leader;
                 }
             }
         }
     }
 
-    return plan.totalVoices > 0;
-}
-
-bool Program::fillPatchRequests (const MidiMessage& message, NoteEvent& event, VoiceStartInfoPool& records)
-{
-    // Stand-in: converts the note-on expansion's voice records into start records; the expansion
-    // filling start records itself completes it.
-    NoteOnPlan plan;
-    event.requestCount = 0;
-    const bool planned = prepareNoteOn (message, plan);
-    event.signature = { plan.unisonCount, plan.chordNoteCount, static_cast<std::uint8_t> (plan.chordOn ? 1 : 0) };
-    const auto* services = soundingState != nullptr ? &soundingState->getEngineServices() : nullptr;
-    auto* voiceRecords = services != nullptr ? services->voiceRecords : nullptr;
-
-    for (std::int32_t e = 0; e < plan.entryCount; ++e)
-    {
-        auto& entry = plan.entries[static_cast<std::size_t> (e)];
-        auto& request = event.requests[static_cast<std::size_t> (event.requestCount)];
-        request = PatchRequest { entry.patch };
-        for (auto* voice = entry.head; voice != nullptr;)
-        {
-            auto* next = voice->next;
-            auto& record = records.take();
-            record.patch = entry.patch;
-            record.noteMessage = message;
-            record.secondNoteMessage = message;
-            record.chordIndex = voice->chordIndex;
-            record.keyOffset = voice->noteOffset;
-            record.zoneVelocity = voice->chordVelocity;
-            record.random = voice->randomValue;
-            record.seed = static_cast<std::int32_t> (voice->randomSeed);
-            record.startMode = voice->startMode;
-            record.startDelay = voice->delay;
-            record.gain = voice->noteGain;
-            record.cycleCost = voice->weight;
-            record.nextInRequest = nullptr;
-            if (request.last != nullptr)
-                request.last->nextInRequest = &record;
-            else
-                request.first = &record;
-            request.last = &record;
-            ++request.recordCount;
-            if (voiceRecords != nullptr)
-                voiceRecords->giveBackVoice (*voice);
-            voice = next;
-        }
-        if (request.recordCount > 0)
-            ++event.requestCount;
-    }
-    return planned && event.requestCount > 0;
+    return event.totalVoices > 0;
 }
 
 VoiceSignature Program::getVoiceSignature()
 {
-    NoteOnPlan plan;
+    VoiceSignature plan;
     getNoteOnPlan (plan);
-    return { plan.unisonCount, plan.chordNoteCount, static_cast<std::uint8_t> (plan.chordOn ? 1 : 0) };
+    return plan;
 }
 
 bool Program::allowsMonoReuse() const

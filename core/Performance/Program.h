@@ -19,7 +19,6 @@
 #include "Library/DatabaseObject.h"
 #include "Utility/Uuid.h"
 #include "Voice/NoteEvent.h"
-#include "Voice/NoteOnPlan.h"
 
 #include <cstdint>
 
@@ -196,14 +195,12 @@ public:
     /** Once per block: the modulators, the sounding state's unison values and the macro sources. */
     void updateSubRate();
     /** The unison count, chord note count and chord flag that the next note-on expands with. */
-    void getNoteOnPlan (NoteOnPlan& plan);
-    /** Expands a note-on into the voices of every taking part patch, multiplied by the unison
-        voices and the chord notes; true when at least one voice is planned. */
-    bool prepareNoteOn (const MidiMessage& message, NoteOnPlan& plan);
-    /** Fills the note event's patch requests for a note message with start records taken from
-        `records`, one request per patch that wants voices, and the event's signature; false
-        when no patch wants a voice. */
-    bool fillPatchRequests (const MidiMessage& message, NoteEvent& event, VoiceStartInfoPool& records);
+    void getNoteOnPlan (VoiceSignature& plan);
+    /** Expands a note-on into the start records of every taking part patch, multiplied by the
+        unison voices and the chord notes: one request of the event per patch that wants voices,
+        with the event's signature and counts; records come from `records`. True when at least one
+        voice is planned. */
+    bool prepareNoteOn (const MidiMessage& message, NoteEvent& event, VoiceStartInfoPool& records);
     /** The current voice-assignment signature: unison voices (1 when an active patch cannot do
         unison), chord note count and chord mode (0 when an active patch cannot take chords). */
     VoiceSignature getVoiceSignature();

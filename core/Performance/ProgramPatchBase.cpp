@@ -29,6 +29,7 @@
 #include "Voice/SoundingVoice.h"
 #include "Voice/SoundingVoiceVector.h"
 #include "Voice/Voice.h"
+#include "Voice/VoiceStartInfo.h"
 #include "Voice/VoiceModelManager.h"
 
 #include <algorithm>
@@ -182,7 +183,7 @@ bool ProgramPatchBase::isVoiceFinished (const SoundingVoice&, bool) const { retu
 CommonModulatorList* ProgramPatchBase::getVoiceModulatorList() const { return nullptr; }
 void ProgramPatchBase::setupVoice (SoundingVoice& voice, bool flag) { setupVoiceModel (voice, flag); }
 void ProgramPatchBase::releaseVoice (SoundingVoice& voice) { releaseVoiceModel (voice); }
-void ProgramPatchBase::startNote (const MidiMessage&, NoteOnPlan::Entry&) {}
+void ProgramPatchBase::startNote (const MidiMessage&, PatchRequest&, VoiceStartInfoPool&) {}
 void ProgramPatchBase::startVoiceModel (SoundingVoice&) {}
 void ProgramPatchBase::setupVoiceModel (SoundingVoice& voice, bool) { startVoiceModel (voice); }
 void ProgramPatchBase::releaseVoiceModel (SoundingVoice&) {}
@@ -239,9 +240,9 @@ std::int32_t ProgramPatchBase::applySoftPedal (const ChannelValuesBase& channelV
     return std::max (1, velocity - 8 - ((7 * c - 441) >> 6));
 }
 
-void ProgramPatchBase::prepareNoteOn (const MidiMessage& message, std::int32_t unisonCount, NoteOnPlan::Entry& entry)
+void ProgramPatchBase::prepareNoteOn (const MidiMessage& message, std::int32_t unisonCount, PatchRequest& request, VoiceStartInfoPool& records)
 {
-    entry.reset (this);
+    request = PatchRequest { this };
 
     if (! acceptsChannel (message.getByte (0)))
         return;
@@ -263,11 +264,13 @@ void ProgramPatchBase::prepareNoteOn (const MidiMessage& message, std::int32_t u
     }
 
     const MidiMessage copy (bytes.data(), size);
-    auto* previousTail = entry.tail;
-    startNote (copy, entry);
+    startNote (copy, request, records);
 
-    for (auto* voice = previousTail != nullptr ? previousTail->next : entry.head; voice != nullptr; voice = voice->next)
-        voice->noteGain = gain;
+    for (auto* record = request.first; record != nullptr; record = record->nextInRequest)
+    {
+        record->patch = this;
+        record->gain = gain;
+    }
 }
 
 bool ProgramPatchBase::isPaused() const noexcept { return slot != nullptr && slot->getPauser().isPaused(); }

@@ -10,7 +10,7 @@
 #include "Performance/PanOutput.h"
 #include "Performance/VoiceVariationSettings.h"
 #include "SampleBank/SampleUsageTracker.h"
-#include "Voice/NoteOnPlan.h"
+#include "Voice/PatchRequest.h"
 #include "Voice/PatchVectorLists.h"
 
 #include <memory>
@@ -30,6 +30,7 @@ class Program;
 class ProgramSoundingState;
 class SoundingVoice;
 class SoundingVoiceVector;
+class VoiceStartInfoPool;
 class Voice;
 class Track;
 class VoiceModelBase;
@@ -108,8 +109,9 @@ public:
     virtual void setupVoice (SoundingVoice& voice, bool flag);
     /** Note off of a voice: the model's release. */
     virtual void releaseVoice (SoundingVoice& voice);
-    /** The model starts its voices for the note, appending them to the plan entry; nothing. */
-    virtual void startNote (const MidiMessage& message, NoteOnPlan::Entry& entry);
+    /** The model starts its voices for the note: it takes start records from `records` and
+        appends them to the request; nothing. */
+    virtual void startNote (const MidiMessage& message, PatchRequest& request, VoiceStartInfoPool& records);
     /** The model's start of a voice; nothing. */
     virtual void startVoiceModel (SoundingVoice& voice);
     /** The model's set-up of a voice: its start. */
@@ -151,9 +153,10 @@ public:
     void readCommonFromMessage (const Message& message);
 
     //==============================================================================
-    /** The note-on path of one patch: channel test, gain, transposition, soft pedal, then the
-        model's `startNote`; every voice it adds to the entry gets the gain. */
-    void prepareNoteOn (const MidiMessage& message, std::int32_t unisonCount, NoteOnPlan::Entry& entry);
+    /** The note-on path of one patch: the request is reset to this patch, then the channel test,
+        gain, transposition, soft pedal and the model's `startNote`; every record it adds gets the
+        gain as its note gain and this patch. */
+    void prepareNoteOn (const MidiMessage& message, std::int32_t unisonCount, PatchRequest& request, VoiceStartInfoPool& records);
     /** The patch's and the track's zone gains at the note, times the unison gain; 0 for a message
         on another channel than the model takes. */
     float getNoteOnGain (const MidiMessage& message, std::int32_t unisonCount) const;

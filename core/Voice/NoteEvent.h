@@ -46,7 +46,12 @@ struct NoteEvent
     std::array<PatchRequest, SynthLimits::UpperBounds::NumPatchesPerProgram> requests {};
     /** Requests used. */
     std::int32_t requestCount = 0;
-    /** The voice-assignment signature the note starts with. */
+    /** The voice-assignment signature the note starts with: the program's unison count, chord
+        note count and chord flag. */
     VoiceSignature signature {};
+    /** Records of all requests, counting unison and chord copies. */
+    std::int32_t totalVoices = 0;
+    /** Summed weight of the records the patches' voice models put in, before copying. */
+    std::int32_t summedVoiceWeight = 0;
 };
 } // namespace Corvane

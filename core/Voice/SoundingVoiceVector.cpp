@@ -52,12 +52,17 @@ SoundingVoiceVector::SoundingVoiceVector (std::int32_t vectorIndex, const VoiceP
     threadNode.vector = this;
     const auto seed = static_cast<std::uint32_t> (getTimeStampCounter() + (reinterpret_cast<std::uintptr_t> (this) >> 3));
     vectorState.sharedSeed = static_cast<std::int32_t> (seed);
-    laneSeeds[0] = seed;
-    for (std::size_t lane = 1; lane < laneSeeds.size(); ++lane)
-        laneSeeds[lane] = ~(laneSeeds[lane - 1] * 5u);
+    seedLanes (seed);
 
     for (std::int32_t lane = 0; lane < numLanes; ++lane)
         voices[static_cast<std::size_t> (lane)] = new Voice (*this, 4 * vectorIndex + lane);
+}
+
+void SoundingVoiceVector::seedLanes (std::uint32_t first) noexcept
+{
+    laneSeeds[0] = first;
+    for (std::size_t lane = 1; lane < laneSeeds.size(); ++lane)
+        laneSeeds[lane] = ~(laneSeeds[lane - 1] * 5u);
 }
 
 SoundingVoiceVector::~SoundingVoiceVector()

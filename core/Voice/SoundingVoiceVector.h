@@ -149,6 +149,9 @@ public:
     //==============================================================================
     /** Reserves the voice model's per-vector block (the manager's largest size, to 16 bytes). */
     void allocateVoiceModelMemory();
+    /** Seeds the four lane generators: `first`, then each next = NOT (previous x 5), so c,
+        -5c - 1, 25c + 4, -125c - 21. */
+    void seedLanes (std::uint32_t first) noexcept;
     /** Records the current stamp as the vector's last change. */
     void markChanged() noexcept;
     /** The lanes whose voice is in use. */

@@ -370,7 +370,7 @@ void TimbreVoiceAllocator::noteOn (const MidiMessage& message, bool retrigger)
     auto* records = pool.getServices().startInfoPool;
     if (program == nullptr || records == nullptr)
         return;
-    if (! program->fillPatchRequests (message, event, *records))
+    if (! program->prepareNoteOn (message, event, *records))
     {
         giveBackRecords (event);
         return;

@@ -190,6 +190,10 @@ void VoicePool::placeVoices (PatchRequest& request, Voice** out)
         vector->vectorState.owner = patch;
         vector->gate = {};
         vector->laneBlock.legato = {};
+        // A vector opened for a copy of the request's first record continues the lane seeds of
+        // the vector that record plays in.
+        if (record->seedSource != nullptr && record->seedSource == request.first && request.first->voice != nullptr)
+            vector->seedLanes (request.first->voice->getVoiceVector().laneSeeds[0]);
         std::int32_t addedCost = 0, addedBuffers = 0;
         fillLanes (*vector, request, record, remaining, out, addedCost, addedBuffers);
         vector->threadNode.cost = vectorCost + addedCost;

@@ -9,6 +9,7 @@ namespace Corvane
 {
 class ProgramPatchBase;
 class Voice;
+struct UnisonEntry;
 
 /** The per-voice state object a voice model may keep for a voice it plays: its four generator
     seeds, and the state whose seed it shares (null: its own). */
@@ -77,6 +78,12 @@ public:
     std::int32_t voiceWeight = 1;                 ///< added to the pool's started-voice total
     bool retrigger = false;                       ///< the note came from a mono return
     bool ownCluster = false;                      ///< the voice gets a secondary cluster of its own
+    // What the program's note-on expansion marks on the voice. The chord note's leader (the first
+    // record of the chord note) is the record's randomSource, the template a clone was copied
+    // from its seedSource.
+    const UnisonEntry* unisonEntry = nullptr;     ///< the unison table's entry of its position; null for one voice
+    std::int8_t unisonSide = 0;                   ///< -1, 0 or +1: the pan side of its unison position
+    std::int32_t unisonFollowers = 0;             ///< n - 1 on the records of unison position 0, else 0
     VoiceStartInfo* nextInRequest = nullptr;      ///< the next record of the same patch request
     VoiceStartInfo* self = this;                  ///< the record itself
     void* link = nullptr;                         ///< opaque link of the request's owner

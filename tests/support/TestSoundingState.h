@@ -13,8 +13,7 @@
 #include "Performance/ProgramSoundingState.h"
 #include "Voice/SoundingVoice.h"
 #include "Voice/SoundingVoiceVector.h"
-#include "Voice/SoundingVoiceRecords.h"
-#include "Voice/VoiceSynthesisGroups.h"
+#include "Voice/VoiceStartInfoPool.h"
 
 #include <atomic>
 
@@ -33,8 +32,6 @@ public:
         services.tickCounter = &tickCounter;
         services.patchSlots = &slots;
         services.voiceCount = &engineVoices;
-        services.voiceRecords = &pool;
-        services.synthesisGroups = &groups;
     }
 
     const ChannelValuesBase& getTrackChannelValues() const override { return channel; }
@@ -59,8 +56,8 @@ public:
     NoCostPeers peers;
     SystemCost ledger;
     PatchSlotManager slots;
-    SoundingVoiceRecords pool;
-    VoiceSynthesisGroups groups;
+    /** The start records that note-ons take. */
+    VoiceStartInfoPool records { 192 };
     ProgramMacroModifiers* macroSources = nullptr;
     std::atomic<std::int32_t> tickCounter { 100 };
     std::atomic<std::int32_t> engineVoices { 0 };

@@ -1,8 +1,7 @@
 #pragma once
 
-// A voice model registered in tests only: its patch starts one voice per note, with a set
-// weight (its cycle cost), in a voice vector of its own. Voices and vectors come from the
-// sounding state's voice pool while the program sounds, else from the patch's own records.
+// A voice model registered in tests only: its patch asks for a set number of voices per note
+// (one by default), with set cycle costs, taking the start records from the pool it is given.
 
 #include "MIDI/MidiMessage.h"
 #include "Performance/PatchEngineServices.h"
@@ -10,40 +9,37 @@
 #include "Performance/ProgramSoundingState.h"
 #include "Performance/VoiceModelBase.h"
 #include "Utility/ReservedUuid.h"
-#include "Voice/SoundingVoice.h"
 #include "Voice/Voice.h"
 #include "Voice/VoiceModelManager.h"
-#include "Voice/SoundingVoiceRecords.h"
-
-#include <deque>
+#include "Voice/VoiceStartInfoPool.h"
 
 namespace CorvaneTest
 {
 using namespace Corvane;
 
-/** The patch of the test model: one voice per note that passes, taken from its own records. */
+/** The patch of the test model: `voicesPerNote` start records per note that passes. */
 class OneVoiceTestPatch : public ProgramPatchBase
 {
 public:
     OneVoiceTestPatch (Program* program, VoiceModelBase* model) : ProgramPatchBase (program, model, true) {}
 
-    void startNote (const MidiMessage& note, NoteOnPlan::Entry& entry) override
+    void startNote (const MidiMessage& note, PatchRequest& request, VoiceStartInfoPool& records) override
     {
-        auto* state = getSoundingTrackData();
-        auto* pool = state != nullptr ? state->getEngineServices().voiceRecords : nullptr;
-        auto& voice = pool != nullptr ? pool->takeVoice() : voices.emplace_back();
-        voice.patch = this;
-        voice.key = note.getByte (1);
-        voice.weight = voiceWeight;
-        voice.synthesisGroup = synthesisGroup;
-        if (pool != nullptr && withVector)
+        for (std::int32_t k = 0; k < voicesPerNote; ++k)
         {
-            auto& vector = pool->takeVector (state->getEngineServices().engineSlot, nullptr);
-            vector.state = 1;
-            vector.laneSeeds[0] = firstLaneSeed;
-            SoundingVoiceRecords::putVoiceInVector (vector, voice, 0);
+            auto& record = records.take();
+            record.noteMessage = note;
+            record.secondNoteMessage = note;
+            record.cycleCost = voiceWeight + k;
+            record.voiceWeight = startWeight;
+            record.voice = k == 0 ? placedVoice : nullptr;
+            if (request.last != nullptr)
+                request.last->nextInRequest = &record;
+            else
+                request.first = &record;
+            request.last = &record;
+            ++request.recordCount;
         }
-        entry.append (voice);
     }
 
     std::int32_t getReuseLevel() const override { return reuseLevel; }
@@ -57,7 +53,6 @@ public:
     bool supportsDuoPriority() const override { return duo; }
     bool hasVoiceVariation() const override { return true; }
 
-    std::deque<SoundingVoice> voices;
     /** 0 no reuse, 1 mono reuse, 2 mono and poly reuse. */
     std::int32_t reuseLevel = 0;
     /** Whether every started voice counts as finished. */
@@ -65,14 +60,15 @@ public:
     bool unison = true;
     bool chord = true;
     bool duo = false;
-    /** Whether a started voice gets a vector of its own (pool voices only). */
-    bool withVector = true;
-    /** The first lane seed of a started voice's vector. */
-    std::uint32_t firstLaneSeed = 1;
-    /** The weight (cycle cost) of every voice. */
+    /** The cycle cost of every voice (plus k for the k-th voice of a note). */
     std::int32_t voiceWeight = 3;
-    /** The synthesis group of a started voice (-1: none). */
-    std::int32_t synthesisGroup = -1;
+    /** Voices asked for per note. */
+    std::int32_t voicesPerNote = 1;
+    /** The voice weight of every record (the start weight the pool counts). */
+    std::int32_t startWeight = 1;
+    /** A voice the model places its record in itself, as a model that opens its own vector does;
+        null: the pool places it. */
+    Voice* placedVoice = nullptr;
 };
 
 /** The test model: type number 99, named "Test Voices", fixed cost `fixedCost`. */

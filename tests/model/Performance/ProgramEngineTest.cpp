@@ -6,7 +6,10 @@
 #include "MIDI/MidiMessage.h"
 #include "Mixer/InstrumentTrack.h"
 #include "Performance/Program.h"
+#include "Voice/SoundingVoiceVector.h"
 #include "Voice/UnisonTable.h"
+#include "Voice/Voice.h"
+#include "Voice/VoicePool.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +29,12 @@ void set (ParameterBase& parameter, std::int32_t value) { parameter.setValue (Va
 
 std::uint32_t nextRandom (std::uint32_t r) { return 196314165u * r + 907633515u; }
 
-std::vector<SoundingVoice*> voicesOf (const NoteOnPlan::Entry& entry)
+std::vector<VoiceStartInfo*> recordsOf (const PatchRequest& request)
 {
-    std::vector<SoundingVoice*> voices;
-    for (auto* voice = entry.head; voice != nullptr; voice = voice->next)
-        voices.push_back (voice);
-    return voices;
+    std::vector<VoiceStartInfo*> records;
+    for (auto* record = request.first; record != nullptr; record = record->nextInRequest)
+        records.push_back (record);
+    return records;
 }
 
 /** Room for ten patches a program for one test, the defaults again afterwards. */
@@ -66,6 +69,22 @@ struct ProgramEngineFixture : ::testing::Test
 
     OneVoiceTestPatch& patch (int index) { return static_cast<OneVoiceTestPatch&> (*program.getPatches().getSlot (index)->getPatch()); }
 
+    /** Expands a note-on into the fixture's event. */
+    bool prepare (const MidiMessage& message)
+    {
+        giveBackRecords();
+        return program.prepareNoteOn (message, event, sounding.records);
+    }
+
+    /** Gives the event's records back to the pool. */
+    void giveBackRecords()
+    {
+        for (std::int32_t r = 0; r < event.requestCount; ++r)
+            for (auto* record : recordsOf (event.requests[static_cast<std::size_t> (r)]))
+                sounding.records.giveBack (*record);
+        event.requestCount = 0;
+    }
+
     void setChord (std::initializer_list<std::pair<int, int>> notes)
     {
         auto& chord = program.getVoiceAssign().getChordProcessor();
@@ -84,7 +103,7 @@ struct ProgramEngineFixture : ::testing::Test
     InstrumentTrack track;
     Program program { "Program", nullptr, &track };
     TestSoundingState sounding;
-    NoteOnPlan plan;
+    NoteEvent event;
 };
 } // namespace
 
@@ -116,84 +135,185 @@ TEST_F (ProgramEngineFixture, TwoPatchesThreeUnisonAndTwoChordNotesPlanTwelveVoi
     set (program.getVoiceAssign().getNumUnisonVoices(), 3);
     setChord ({ { 64, 90 }, { 60, 110 } });
     program.activate (sounding, 0);
+    patch (0).startWeight = patch (1).startWeight = 5;
     const auto r0 = program.randomState;
+    const auto freeBefore = sounding.records.getNumFree();
 
-    ASSERT_TRUE (program.prepareNoteOn (noteOn (60), plan));
-    EXPECT_EQ (plan.unisonCount, 3);
-    EXPECT_EQ (plan.chordNoteCount, 2);
-    EXPECT_TRUE (plan.chordOn);
-    EXPECT_EQ (plan.totalVoices, 12);
-    EXPECT_EQ (plan.summedVoiceWeight, 2 * patch (0).voiceWeight) << "only the voices the patches started";
-    ASSERT_EQ (plan.entryCount, 2);
+    ASSERT_TRUE (prepare (noteOn (60)));
+    EXPECT_EQ (event.signature.unisonVoices, 3);
+    EXPECT_EQ (event.signature.chordNotes, 2);
+    EXPECT_EQ (event.signature.chordOn, 1);
+    EXPECT_EQ (event.totalVoices, 12);
+    EXPECT_EQ (event.summedVoiceWeight, 2 * patch (0).startWeight) << "only the voices the patches started";
+    EXPECT_EQ (sounding.records.getNumFree(), freeBefore - 12) << "copies come from the start-record pool";
+    ASSERT_EQ (event.requestCount, 2);
 
     // Chord note 0 (three unison positions), then chord note 1, for each patch; the random value
     // is drawn once per chord note, patch after patch.
     auto r = r0;
     for (int p = 0; p < 2; ++p)
     {
-        const auto& entry = plan.entries[static_cast<std::size_t> (p)];
-        EXPECT_EQ (entry.patch, &patch (p));
-        const auto voices = voicesOf (entry);
-        ASSERT_EQ (voices.size(), 6u);
+        const auto& request = event.requests[static_cast<std::size_t> (p)];
+        EXPECT_EQ (request.patch, &patch (p));
+        EXPECT_EQ (request.recordCount, 6);
+        const auto records = recordsOf (request);
+        ASSERT_EQ (records.size(), 6u);
+        EXPECT_EQ (request.last, records.back());
         for (int i = 0; i < 2; ++i)
         {
             r = nextRandom (r);
             const auto random = static_cast<float> (static_cast<std::int32_t> (r)) * 0x1p-31f;
             for (int j = 0; j < 3; ++j)
             {
-                const auto& voice = *voices[static_cast<std::size_t> (3 * i + j)];
+                const auto& record = *records[static_cast<std::size_t> (3 * i + j)];
                 SCOPED_TRACE ("patch " + std::to_string (p) + " chord note " + std::to_string (i) + " unison " + std::to_string (j));
-                EXPECT_EQ (voice.chordIndex, i);
-                EXPECT_EQ (voice.noteOffset, i == 0 ? 4 : 0);
-                EXPECT_EQ (voice.chordVelocity, i == 0 ? 90 : 110);
-                EXPECT_EQ (voice.unisonEntry, UnisonTable::getEntry (j, 3));
-                EXPECT_EQ (voice.unisonSide, j - 1);
-                EXPECT_EQ (voice.unisonFollowers, j == 0 ? 2 : 0);
-                EXPECT_EQ (voice.leader, j == 0 ? nullptr : voices[static_cast<std::size_t> (3 * i)]);
-                EXPECT_EQ (voice.templateVoice, i == 0 && j == 0 ? nullptr : voices[0]);
-                EXPECT_FLOAT_EQ (voice.randomValue, random);
-                EXPECT_EQ (voice.weight, patch (p).voiceWeight);
+                EXPECT_EQ (record.patch, &patch (p));
+                EXPECT_EQ (record.voice, nullptr);
+                EXPECT_EQ (record.chordIndex, i);
+                EXPECT_EQ (record.keyOffset, i == 0 ? 4 : 0);
+                EXPECT_EQ (record.zoneVelocity, i == 0 ? 90 : 110);
+                EXPECT_EQ (record.unisonEntry, UnisonTable::getEntry (j, 3));
+                EXPECT_EQ (record.unisonSide, j - 1);
+                EXPECT_EQ (record.unisonFollowers, j == 0 ? 2 : 0);
+                EXPECT_EQ (record.randomSource, j == 0 ? nullptr : records[static_cast<std::size_t> (3 * i)]) << "the chord note's leader";
+                EXPECT_EQ (record.seedSource, i == 0 && j == 0 ? nullptr : records[0]) << "the template";
+                EXPECT_EQ (record.seed, records[0]->seed);
+                EXPECT_FLOAT_EQ (record.random, random);
+                EXPECT_EQ (record.cycleCost, patch (p).voiceWeight);
+                EXPECT_FLOAT_EQ (record.gain, ProgramPatchBase::getUnisonGain (3));
             }
         }
     }
     EXPECT_EQ (program.randomState, r);
 }
 
-TEST_F (ProgramEngineFixture, ClonesOpenVectorsWhoseLaneSeedsFollowTheFirstSeed)
+TEST_F (ProgramEngineFixture, TwoTemplatesAreCopiedCyclicallyAndMarkedTemplateInnermost)
+{
+    program.getPatches().setNumChildren (1);
+    set (program.getVoiceAssign().getNumUnisonVoices(), 2);
+    setChord ({ { 60, 100 }, { 67, 80 } });
+    program.activate (sounding, 0);
+    patch (0).voicesPerNote = 2;
+
+    ASSERT_TRUE (prepare (noteOn (60)));
+    EXPECT_EQ (event.totalVoices, 8);
+    const auto records = recordsOf (event.requests[0]);
+    ASSERT_EQ (records.size(), 8u);
+
+    // List position = 4i + 2j + k for chord note i, unison position j and template k.
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k)
+            {
+                const auto& record = *records[static_cast<std::size_t> (4 * i + 2 * j + k)];
+                SCOPED_TRACE ("chord note " + std::to_string (i) + " unison " + std::to_string (j) + " template " + std::to_string (k));
+                EXPECT_EQ (record.cycleCost, patch (0).voiceWeight + k) << "a copy of template k";
+                EXPECT_EQ (record.seedSource, i == 0 && j == 0 ? nullptr : records[static_cast<std::size_t> (k)]);
+                EXPECT_EQ (record.randomSource, j == 0 && k == 0 ? nullptr : records[static_cast<std::size_t> (4 * i)]);
+                EXPECT_EQ (record.unisonEntry, UnisonTable::getEntry (j, 2));
+                EXPECT_EQ (record.unisonSide, j == 0 ? -1 : 1);
+                EXPECT_EQ (record.unisonFollowers, j == 0 ? 1 : 0);
+                EXPECT_EQ (record.keyOffset, i == 0 ? 0 : 7);
+                EXPECT_EQ (record.zoneVelocity, i == 0 ? 100 : 80);
+                EXPECT_FLOAT_EQ (record.random, records[static_cast<std::size_t> (4 * i)]->random);
+            }
+    EXPECT_NE (records[0]->random, records[4]->random) << "each chord note draws its own random value";
+}
+
+TEST_F (ProgramEngineFixture, UnisonEntriesCarryTheSpreadCurveOfTheirPosition)
+{
+    EXPECT_EQ (UnisonTable::getEntry (0, 1), nullptr);
+    EXPECT_EQ (UnisonTable::getEntry (3, 3), nullptr);
+    EXPECT_EQ (UnisonTable::getEntry (0, 17), nullptr);
+    const auto* middle = UnisonTable::getEntry (1, 3);
+    ASSERT_NE (middle, nullptr);
+    EXPECT_EQ (middle->position, 1);
+    EXPECT_EQ (middle->count, 3);
+    ASSERT_NE (middle->spreadRow, nullptr);
+    EXPECT_NEAR (middle->spreadRow[0] / 16384.0, 0.0, 1.0e-3) << "row 1 of three starts in the middle";
+    EXPECT_NEAR (UnisonTable::getEntry (0, 16)->spreadRow[5] / 16384.0, -0.5, 1.0e-3);
+    EXPECT_NEAR (UnisonTable::getEntry (15, 16)->spreadRow[0] / 16384.0, 0.5, 1.0e-3);
+}
+
+TEST_F (ProgramEngineFixture, APlacedFirstRecordTakesItsVectorsFirstLaneSeed)
 {
     program.getPatches().setNumChildren (1);
     set (program.getVoiceAssign().getNumUnisonVoices(), 2);
     program.activate (sounding, 0);
-    patch (0).firstLaneSeed = 1;
 
-    ASSERT_TRUE (program.prepareNoteOn (noteOn (60), plan));
-    const auto voices = voicesOf (plan.entries[0]);
-    ASSERT_EQ (voices.size(), 2u);
-    EXPECT_EQ (voices[0]->randomSeed, 1u);
-    auto* vector = voices[1]->vectorPointer;
-    ASSERT_NE (vector, nullptr);
-    EXPECT_NE (vector, voices[0]->vectorPointer);
-    EXPECT_EQ (vector->origin, voices[0]->vectorPointer);
-    EXPECT_EQ (vector->state, 1);
-    EXPECT_EQ (vector->voiceSlots[0], voices[1]);
-    const std::vector<std::int32_t> seeds (vector->laneSeeds.begin(), vector->laneSeeds.end());
-    EXPECT_EQ (seeds, (std::vector<std::int32_t> { 1, -6, 29, -146 }));
+    SoundingVoiceVector vector;
+    vector.seedLanes (1);
+    patch (0).placedVoice = &vector.getPoolVoice (0);
+    ASSERT_TRUE (prepare (noteOn (60)));
+    const auto records = recordsOf (event.requests[0]);
+    ASSERT_EQ (records.size(), 2u);
+    EXPECT_EQ (records[0]->seed, 1);
+    EXPECT_EQ (records[1]->seed, 1);
+    EXPECT_EQ (records[1]->voice, nullptr) << "a copy is placed by the voice pool";
+    records[0]->voice = nullptr;
+    patch (0).placedVoice = nullptr;
+
+    // Unplaced, the first record draws a seed of its own for every note.
+    ASSERT_TRUE (prepare (noteOn (60)));
+    const auto first = event.requests[0].first->seed;
+    ASSERT_TRUE (prepare (noteOn (60)));
+    EXPECT_NE (event.requests[0].first->seed, first);
+}
+
+TEST_F (ProgramEngineFixture, AVectorOpenedForACopyContinuesTheLaneSeedsOfItsTemplatesVector)
+{
+    program.getPatches().setNumChildren (1);
+    set (program.getVoiceAssign().getNumUnisonVoices(), 6);
+    program.activate (sounding, 0);
+    ASSERT_TRUE (prepare (noteOn (60)));
+    ASSERT_EQ (event.requests[0].recordCount, 6);
+
+    VoicePool pool (SynthLimits::getMaxNumVoices(), VoicePoolServices {});
+    for (std::int32_t v = 0; v < pool.getNumVectors(); ++v)
+        pool.getVector (v).seedLanes (static_cast<std::uint32_t> (1000 + v));
+    std::vector<Voice*> placed (6);
+    pool.placeVoices (event.requests[0], placed.data());
+    const struct FreeVoices
+    {
+        VoicePool& pool;
+        std::vector<Voice*>& voices;
+        ~FreeVoices()
+        {
+            for (auto* voice : voices)
+                if (voice != nullptr)
+                    pool.freeVoice (*voice, false);
+        }
+    } freeVoices { pool, placed };
+
+    const auto records = recordsOf (event.requests[0]);
+    auto& first = records[0]->voice->getVoiceVector();
+    auto& opened = records[4]->voice->getVoiceVector();
+    ASSERT_NE (&first, &opened) << "four lanes to a vector";
+    const auto c = static_cast<std::int32_t> (first.laneSeeds[0]);
+    const std::vector<std::int32_t> seeds (opened.laneSeeds.begin(), opened.laneSeeds.end());
+    EXPECT_EQ (seeds, (std::vector<std::int32_t> { c, -5 * c - 1, 25 * c + 4, -125 * c - 21 }));
+
+    // With c = 1: 1, -6, 29, -146.
+    SoundingVoiceVector vector;
+    vector.seedLanes (1);
+    EXPECT_EQ ((std::vector<std::int32_t> (vector.laneSeeds.begin(), vector.laneSeeds.end())), (std::vector<std::int32_t> { 1, -6, 29, -146 }));
 }
 
 TEST_F (ProgramEngineFixture, AOneNoteChordMultipliesNothingAndMarksNoChord)
 {
     setChord ({ { 62, 80 } });
     program.activate (sounding, 0);
-    ASSERT_TRUE (program.prepareNoteOn (noteOn (60), plan));
-    EXPECT_EQ (plan.totalVoices, 2);
+    ASSERT_TRUE (prepare (noteOn (60)));
+    EXPECT_EQ (event.totalVoices, 2);
     for (int p = 0; p < 2; ++p)
     {
-        const auto& voice = *plan.entries[static_cast<std::size_t> (p)].head;
-        EXPECT_EQ (voice.chordIndex, 255);
-        EXPECT_EQ (voice.noteOffset, 0);
-        EXPECT_EQ (voice.chordVelocity, 127);
-        EXPECT_EQ (voice.unisonEntry, nullptr);
-        EXPECT_EQ (voice.leader, nullptr);
+        const auto& record = *event.requests[static_cast<std::size_t> (p)].first;
+        EXPECT_EQ (record.chordIndex, 255);
+        EXPECT_EQ (record.keyOffset, 0);
+        EXPECT_EQ (record.zoneVelocity, 127);
+        EXPECT_EQ (record.unisonEntry, nullptr);
+        EXPECT_EQ (record.unisonFollowers, 0);
+        EXPECT_EQ (record.randomSource, nullptr);
     }
 }
 
@@ -203,25 +323,26 @@ TEST_F (ProgramEngineFixture, OnePatchWithoutUnisonOrChordTurnsThemOffForEveryPa
     setChord ({ { 60, 100 }, { 67, 100 } });
     program.activate (sounding, 0);
 
+    VoiceSignature plan;
     program.getNoteOnPlan (plan);
-    EXPECT_EQ (plan.unisonCount, 4);
-    EXPECT_TRUE (plan.chordOn);
+    EXPECT_EQ (plan.unisonVoices, 4);
+    EXPECT_EQ (plan.chordOn, 1);
 
     patch (1).unison = false;
     program.getNoteOnPlan (plan);
-    EXPECT_EQ (plan.unisonCount, 1);
+    EXPECT_EQ (plan.unisonVoices, 1);
 
     patch (1).chord = false;
-    ASSERT_TRUE (program.prepareNoteOn (noteOn (60), plan));
-    EXPECT_FALSE (plan.chordOn);
-    EXPECT_EQ (plan.chordNoteCount, 0);
-    EXPECT_EQ (plan.totalVoices, 2);
+    ASSERT_TRUE (prepare (noteOn (60)));
+    EXPECT_EQ (event.signature.chordOn, 0);
+    EXPECT_EQ (event.signature.chordNotes, 0);
+    EXPECT_EQ (event.totalVoices, 2);
 
     // An inactive patch vetoes nothing.
     program.getPatches().getSlot (1)->deactivate();
     program.getNoteOnPlan (plan);
-    EXPECT_EQ (plan.unisonCount, 4);
-    EXPECT_TRUE (plan.chordOn);
+    EXPECT_EQ (plan.unisonVoices, 4);
+    EXPECT_EQ (plan.chordOn, 1);
 }
 
 TEST_F (ProgramEngineFixture, StartModeDelayAndDamperControlPerPatch)
@@ -252,12 +373,12 @@ TEST_F (ProgramEngineFixture, StartModeDelayAndDamperControlPerPatch)
         set (only.getDelay(), c.delay);
         sounding.channel.controllers[64].value = static_cast<float> (c.damper);
 
-        EXPECT_EQ (program.prepareNoteOn (noteOn (60), plan), c.expectedVoices > 0);
-        EXPECT_EQ (plan.totalVoices, c.expectedVoices);
-        if (plan.entryCount > 0)
+        EXPECT_EQ (prepare (noteOn (60)), c.expectedVoices > 0);
+        EXPECT_EQ (event.totalVoices, c.expectedVoices);
+        if (event.requestCount > 0)
         {
-            EXPECT_EQ (plan.entries[0].head->startMode, c.expectedStartMode);
-            EXPECT_EQ (plan.entries[0].head->delay, c.delay);
+            EXPECT_EQ (event.requests[0].first->startMode, c.expectedStartMode);
+            EXPECT_EQ (event.requests[0].first->startDelay, c.delay);
         }
     }
 }
@@ -269,8 +390,8 @@ TEST_F (ProgramEngineFixture, APatchWaitingForItsSlotPlaysDelayed)
         ;
     program.activate (sounding, 0);
     ASSERT_EQ (patch (0).getActivationState(), DelayedActivationBase::pendingActivation);
-    ASSERT_TRUE (program.prepareNoteOn (noteOn (60), plan));
-    EXPECT_EQ (plan.entries[0].head->startMode, 1);
+    ASSERT_TRUE (prepare (noteOn (60)));
+    EXPECT_EQ (event.requests[0].first->startMode, 1);
 
     // The patch retries each tick and activates once a slot is free.
     for (int i = 0; i < 5; ++i)
@@ -291,11 +412,11 @@ TEST_F (ProgramEngineFixture, ANoteOnTakesNoMoreThanTheVoiceLimit)
     setChord ({ { 60, 100 }, { 61, 100 }, { 62, 100 }, { 63, 100 }, { 64, 100 }, { 65, 100 }, { 66, 100 }, { 67, 100 } });
     program.activate (sounding, 0);
 
-    ASSERT_TRUE (program.prepareNoteOn (noteOn (60), plan));
+    ASSERT_TRUE (prepare (noteOn (60)));
     const auto limit = SynthLimits::getMaxNumVoices();
-    EXPECT_EQ (plan.entries[0].count, limit);
-    EXPECT_EQ (plan.entries[1].count, 1) << "the second patch keeps the voice it started, and gets no clones";
-    EXPECT_EQ (plan.totalVoices, limit + 1);
+    EXPECT_EQ (event.requests[0].recordCount, limit);
+    EXPECT_EQ (event.requests[1].recordCount, 1) << "the second patch keeps the voice it started, and gets no clones";
+    EXPECT_EQ (event.totalVoices, limit + 1);
 }
 
 TEST_F (ProgramEngineFixture, ANoteOnAllocatesNothingOnceThePoolsAreSized)
@@ -303,17 +424,17 @@ TEST_F (ProgramEngineFixture, ANoteOnAllocatesNothingOnceThePoolsAreSized)
     set (program.getVoiceAssign().getNumUnisonVoices(), 16);
     setChord ({ { 60, 100 }, { 64, 100 }, { 67, 100 } });
     program.activate (sounding, 0);
-    sounding.pool.reserve (200, 200);
+    ASSERT_GE (sounding.records.getNumFree(), 96);
 
     bool planned = false;
     int allocations = 0;
     {
         AllocationCounter counter;
-        planned = program.prepareNoteOn (noteOn (60), plan);
+        planned = program.prepareNoteOn (noteOn (60), event, sounding.records);
         allocations = counter.getCount();
     }
     EXPECT_TRUE (planned);
-    EXPECT_EQ (plan.totalVoices, 96);
+    EXPECT_EQ (event.totalVoices, 96);
     EXPECT_EQ (allocations, 0);
 }
 

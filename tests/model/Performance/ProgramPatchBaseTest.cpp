@@ -7,12 +7,12 @@
 #include "Performance/Program.h"
 #include "Performance/ProgramSoundingState.h"
 #include "Performance/VoiceModelOff.h"
-#include "Voice/SoundingVoice.h"
 #include "Voice/SoundingVoiceVector.h"
+#include "Voice/VoiceStartInfoPool.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <vector>
 
 namespace CorvaneTest
 {
@@ -32,14 +32,15 @@ class OneVoicePatch : public ProgramPatchBase
 public:
     explicit OneVoicePatch (Program* program) : ProgramPatchBase (program, nullptr, true) { initialise(); }
 
-    void startNote (const MidiMessage& note, NoteOnPlan::Entry& entry) override
+    void startNote (const MidiMessage& note, PatchRequest& request, VoiceStartInfoPool& records) override
     {
         started = { note.getByte (0), note.getByte (1), note.getByte (2) };
-        entry.append (voices.emplace_back());
+        auto& record = records.take();
+        request.first = request.last = &record;
+        request.recordCount = 1;
     }
 
     std::vector<int> started;
-    std::deque<SoundingVoice> voices;
 };
 
 struct PatchFixture : ::testing::Test
@@ -48,13 +49,20 @@ struct PatchFixture : ::testing::Test
     Program program { "Program", nullptr, &track };
     OneVoicePatch patch { &program };
     TestSoundingState sounding;
+    VoiceStartInfoPool records { 16 };
 
     /** The note-on gain of one voice started by the message, or -1 when none started. */
     float play (const MidiMessage& note, int unison = 1)
     {
-        NoteOnPlan::Entry entry;
-        patch.prepareNoteOn (note, unison, entry);
-        return entry.count == 0 ? -1.0f : entry.head->noteGain;
+        PatchRequest request;
+        patch.prepareNoteOn (note, unison, request, records);
+        if (request.recordCount == 0)
+            return -1.0f;
+        EXPECT_EQ (request.patch, &patch);
+        EXPECT_EQ (request.first->patch, &patch);
+        const auto gain = request.first->gain;
+        records.giveBack (*request.first);
+        return gain;
     }
 };
 } // namespace
@@ -73,9 +81,10 @@ TEST_F (PatchFixture, AnOffPatchHasTheCommonChildrenInOrderAndNoOutputChild)
     EXPECT_EQ (off->getModulationContext()->getParent(), &program);
 
     // An off patch starts nothing for any note.
-    NoteOnPlan::Entry entry;
-    off->prepareNoteOn (message (0x90, 60, 100), 1, entry);
-    EXPECT_EQ (entry.count, 0);
+    PatchRequest request;
+    off->prepareNoteOn (message (0x90, 60, 100), 1, request, records);
+    EXPECT_EQ (request.recordCount, 0);
+    EXPECT_EQ (records.getNumFree(), 16);
 }
 
 TEST_F (PatchFixture, NoteOnGainFollowsTheZonesAndTheUnisonCount)
