@@ -14,6 +14,8 @@
 #include "Sequencing/VolumeLane.h"
 #include "Sequencing/WaveSequencerSubRateParams.h"
 #include "Voice/SoundingVoiceVector.h"
+#include "Voice/Voice.h"
+#include "Voice/VoiceStartInfo.h"
 #include "Voice/WaveSequenceVoiceServices.h"
 
 #include "Database/SoundDatabase.pb.h"
@@ -115,12 +117,12 @@ class Patch : public ProgramPatchBase, public WaveSequenceVoiceServices
 public:
     Patch() : ProgramPatchBase ("Patch") {}
     WaveSequenceVoiceServices* getWaveSequenceServices() override { return this; }
-    OutputBlock* getOutputBlock (const SoundingVoice&) override { return &output; }
-    std::array<float, 4>* getPitchBlock (const SoundingVoice&) override { return &pitch; }
-    std::array<std::uint32_t, 4>* getSampleStartFlags (const SoundingVoice&) override { return &flags; }
-    bool hasSampleOscillator (const SoundingVoice&) override { return true; }
-    void setSamplePitchOffset (const SoundingVoice& voice, std::int32_t offset) override { offsets[static_cast<std::size_t> (voice.getLane())] = offset; }
-    void startSample (const SoundingVoice&, const SamplePlayRecord&) override { ++starts; }
+    OutputBlock* getOutputBlock (const Voice&) override { return &output; }
+    std::array<float, 4>* getPitchBlock (const Voice&) override { return &pitch; }
+    std::array<std::uint32_t, 4>* getSampleStartFlags (const Voice&) override { return &flags; }
+    bool hasSampleOscillator (const Voice&) override { return true; }
+    void setSamplePitchOffset (const Voice& voice, std::int32_t offset) override { offsets[static_cast<std::size_t> (voice.getLane())] = offset; }
+    void startSample (const Voice&, const SamplePlayRecord&) override { ++starts; }
 
     OutputBlock output;
     std::array<float, 4> pitch {};
@@ -137,8 +139,9 @@ struct Rig
         sync.delta = 274877907;
         for (std::int32_t lane = 0; lane < 4; ++lane)
         {
-            voices.getVoice (lane).patch = &patch;
-            voices.getVoice (lane).key = 60;
+            records[static_cast<std::size_t> (lane)].patch = &patch;
+            voices.getVoice (lane).startInfo = &records[static_cast<std::size_t> (lane)];
+            voices.laneBlock.note[static_cast<std::size_t> (lane)] = 60;
         }
         generator.resetBlock (params, &pool);
         params.syncSources = { &sync, &sync };
@@ -158,6 +161,7 @@ struct Rig
     SixLaneGenerator generator;
     Patch patch;
     SoundingVoiceVector voices;
+    std::array<VoiceStartInfo, 4> records {};
     RandomStepOrderPool pool { RandomStepOrderPool::rowsForVoices (128) };
     WaveSequencerSubRateParams params;
     MidiSyncManager::SyncPosition sync;

@@ -112,7 +112,7 @@ void tickOf32VoiceModulatorsOver24Vectors (benchmark::State& state)
             record.block = modulator.createSubRateParams (storage);
             for (std::int32_t lane = 0; lane < 4; ++lane)
             {
-                voices.getVoice (lane).hash = static_cast<std::uint8_t> (17 * v + lane);
+                voices.getVoice (lane).patchVoiceTag = static_cast<std::uint8_t> (17 * v + lane);
                 modulator.prepareVoice (voices.getVoice (lane), *record.block, m);
                 modulator.startLane (voices, *record.block, lane);
             }

@@ -11,6 +11,8 @@
 #include "Sequencing/DynamicRhythmicStepGeneratorLane.h"
 #include "Sequencing/VeskWaveSequencer.h"
 #include "Voice/SoundingVoiceVector.h"
+#include "Voice/Voice.h"
+#include "Voice/VoiceStartInfo.h"
 #include "Voice/WaveSequenceVoiceServices.h"
 #include "Sequencing/Arpeggiator/ArpeggiatorOwner.h"
 #include "Sequencing/Arpeggiator/ArpeggiatorSlot.h"
@@ -107,12 +109,12 @@ class WavePatch : public ProgramPatchBase, public WaveSequenceVoiceServices
 public:
     WavePatch() : ProgramPatchBase ("Patch"), records (static_cast<std::size_t> (numNotes * 2)) {}
     WaveSequenceVoiceServices* getWaveSequenceServices() override { return this; }
-    OutputBlock* getOutputBlock (const SoundingVoice&) override { return &output; }
-    std::array<float, 4>* getPitchBlock (const SoundingVoice&) override { return &pitch; }
-    std::array<std::uint32_t, 4>* getSampleStartFlags (const SoundingVoice&) override { return &flags; }
-    bool hasSampleOscillator (const SoundingVoice&) override { return true; }
-    void startSample (const SoundingVoice&, const SamplePlayRecord&) override { ++starts; }
-    WaveSequencerSubRateParams::VoiceLink* getNoteRecord (const SoundingVoice& voice) override
+    OutputBlock* getOutputBlock (const Voice&) override { return &output; }
+    std::array<float, 4>* getPitchBlock (const Voice&) override { return &pitch; }
+    std::array<std::uint32_t, 4>* getSampleStartFlags (const Voice&) override { return &flags; }
+    bool hasSampleOscillator (const Voice&) override { return true; }
+    void startSample (const Voice&, const SamplePlayRecord&) override { ++starts; }
+    WaveSequencerSubRateParams::VoiceLink* getNoteRecord (const Voice& voice) override
     {
         return &records[static_cast<std::size_t> (voice.getIndex())];
     }
@@ -154,11 +156,16 @@ static void waveSequenceTickWith48Notes (benchmark::State& state)
 
     WavePatch patch;
     std::vector<std::unique_ptr<SoundingVoiceVector>> vectors;
+    std::vector<VoiceStartInfo> startRecords (static_cast<std::size_t> (numNotes / 2 * 4));
     for (std::int32_t v = 0; v < numNotes / 2; ++v)
     {
         vectors.push_back (std::make_unique<SoundingVoiceVector> (v));
         for (std::int32_t lane = 0; lane < 4; ++lane)
-            vectors.back()->getVoice (lane).patch = &patch;
+        {
+            auto& record = startRecords[static_cast<std::size_t> (4 * v + lane)];
+            record.patch = &patch;
+            vectors.back()->getVoice (lane).startInfo = &record;
+        }
     }
 
     for (std::int32_t n = 0; n < numNotes; ++n)

@@ -7,6 +7,8 @@
 #include "Performance/Program.h"
 #include "System/Context.h"
 #include "Voice/TimbreVoiceAllocator.h"
+#include "Voice/Voice.h"
+#include "Voice/VoicePool.h"
 
 #include <cmath>
 
@@ -43,7 +45,6 @@ SoundingInstrumentTrackData::SoundingInstrumentTrackData (InstrumentTrack& track
     engineServices.ledger = services.ledger;
     engineServices.tickCounter = services.tickCounter;
     engineServices.heldPerformances = services.heldPerformances;
-    engineServices.engineSlot = chain;
     if (auto* context = dynamic_cast<Context*> (track.getSelectorProduct()))
         engineServices.patchSlots = &context->getPatchSlotManager();
     if (engineServices.voicePool != nullptr)
@@ -243,7 +244,11 @@ void SoundingInstrumentTrackData::addVoiceCount (std::int32_t, std::int32_t coun
         engineServices.voiceCount->fetch_add (count, std::memory_order_relaxed);
 }
 
-void SoundingInstrumentTrackData::handBackVoice (SoundingVoice&) {}
+void SoundingInstrumentTrackData::handBackVoice (Voice& voice)
+{
+    if (allocator != nullptr && voice.isInUse())
+        allocator->getPool().freeVoice (voice, false);
+}
 
 const MixerServices* SoundingInstrumentTrackData::getMixerServices() const
 {

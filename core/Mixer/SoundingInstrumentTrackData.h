@@ -132,7 +132,7 @@ public:
     /** The engine's shares the patches draw on. */
     const PatchEngineServices& getEngineServices() const override { return engineServices; }
     /** Nothing: the pool frees voices through the allocator. */
-    void handBackVoice (SoundingVoice& voice) override;
+    void handBackVoice (Voice& voice) override;
     /** The program link: the macros of the program while it is active for this sound. */
     void setMacroSources (ProgramMacroModifiers* macros) override { programLink = macros; }
     /** The mixer's shares, when the engine has an effect pool and timers. */

@@ -74,10 +74,10 @@ ModulatorBaseSubRateParams* DynamicVoiceModulator::blockOf (SoundingVoiceVector&
     return record.block;
 }
 
-void DynamicVoiceModulator::startLaneOf (SoundingVoice& voice, ModulatorBase& modulator, ModulatorBaseSubRateParams& block)
+void DynamicVoiceModulator::startLaneOf (Voice& voice, ModulatorBase& modulator, ModulatorBaseSubRateParams& block)
 {
     const auto at = getListPosition();
-    if (auto* related = voice.getRelatedVoice(); related != nullptr && modulator.wantsVoiceHandover (voice))
+    if (auto* related = voice.findRelatedVoice(); related != nullptr && modulator.wantsVoiceHandover (voice))
     {
         // Only a block of the same type has the layout to continue from.
         const auto& other = related->getVoiceVector().getModulatorRecord (at);
@@ -174,7 +174,7 @@ void DynamicVoiceModulator::updateVoiceVectors (SoundingVoiceVector* chain)
         if (! processing)
             continue;
         for (std::int32_t lane = 0; lane < 4; ++lane)
-            if (auto& voice = vector->getVoice (lane); voice.getState() == SoundingVoice::playing)
+            if (auto& voice = vector->getVoice (lane); voice.getState() == Voice::sounding)
             {
                 modulator->prepareVoice (voice, *block, at);
                 modulator->startLane (*vector, *block, lane);
@@ -196,7 +196,7 @@ void DynamicVoiceModulator::updateVoiceVectors (SoundingVoiceVector* chain)
         for (std::int32_t lane = 0; lane < 4; ++lane)
         {
             const auto l = static_cast<std::size_t> (lane);
-            if (active[l] != 0 && block.activeLanes[l] == 0 && vector->getVoice (lane).getState() == SoundingVoice::playing)
+            if (active[l] != 0 && block.activeLanes[l] == 0 && vector->getVoice (lane).getState() == Voice::sounding)
             {
                 modulator->prepareVoice (vector->getVoice (lane), block, at);
                 modulator->startLane (*vector, block, lane);
@@ -206,7 +206,7 @@ void DynamicVoiceModulator::updateVoiceVectors (SoundingVoiceVector* chain)
     }
 }
 
-void DynamicVoiceModulator::startVoice (SoundingVoice& voice)
+void DynamicVoiceModulator::startVoice (Voice& voice)
 {
     auto* modulator = getTypedObject();
     if (getPauser().isPaused() || modulator == nullptr || getListPosition() < 0)
@@ -226,7 +226,7 @@ void DynamicVoiceModulator::startVoice (SoundingVoice& voice)
     updateSharedFromVoice (channelDataOf (vector), *modulator);
 }
 
-void DynamicVoiceModulator::releaseVoice (SoundingVoice& voice)
+void DynamicVoiceModulator::releaseVoice (Voice& voice)
 {
     auto* modulator = getTypedObject();
     if (getPauser().isPaused() || modulator == nullptr || getListPosition() < 0 || ! isProcessing())
@@ -236,7 +236,7 @@ void DynamicVoiceModulator::releaseVoice (SoundingVoice& voice)
         modulator->releaseVoice (voice, *record.block);
 }
 
-void DynamicVoiceModulator::retriggerVoice (SoundingVoice& voice, bool legato)
+void DynamicVoiceModulator::retriggerVoice (Voice& voice, bool legato)
 {
     auto* modulator = getTypedObject();
     const auto at = getListPosition();
@@ -245,7 +245,7 @@ void DynamicVoiceModulator::retriggerVoice (SoundingVoice& voice, bool legato)
     const auto& record = voice.getVoiceVector().getModulatorRecord (at);
     if (record.block == nullptr || record.type != getType())
         return;
-    if (auto* related = voice.getRelatedVoice(); related != nullptr && modulator->wantsVoiceHandover (voice))
+    if (auto* related = voice.findRelatedVoice(); related != nullptr && modulator->wantsVoiceHandover (voice))
     {
         const auto& other = related->getVoiceVector().getModulatorRecord (at);
         if (other.block != nullptr && other.type == getType())

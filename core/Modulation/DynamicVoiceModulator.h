@@ -7,7 +7,7 @@
 
 namespace Corvane
 {
-class SoundingVoice;
+class Voice;
 class SoundingVoiceVector;
 class VoiceModulatorList;
 
@@ -41,11 +41,11 @@ public:
         active. */
     void updateVoiceVectors (SoundingVoiceVector* chain);
     /** Starts the voice's lane, from its related voice when the modulator hands over. */
-    void startVoice (SoundingVoice& voice);
+    void startVoice (Voice& voice);
     /** Note-off of the voice. */
-    void releaseVoice (SoundingVoice& voice);
+    void releaseVoice (Voice& voice);
     /** A new note on a running voice. */
-    void retriggerVoice (SoundingVoice& voice, bool legato);
+    void retriggerVoice (Voice& voice, bool legato);
 
     /** The holder's position in its list, as the list last set it. */
     std::int32_t getListPosition() const noexcept { return position.load (std::memory_order_acquire); }
@@ -59,7 +59,7 @@ public:
 private:
     bool isProcessing() const;
     ModulatorBaseSubRateParams* blockOf (SoundingVoiceVector& vector, ModulatorBase& modulator);
-    void startLaneOf (SoundingVoice& voice, ModulatorBase& modulator, ModulatorBaseSubRateParams& block);
+    void startLaneOf (Voice& voice, ModulatorBase& modulator, ModulatorBaseSubRateParams& block);
     void rebuildSharedBlock (const ModulationSourceData& data, ModulatorBase& modulator);
     void updateSharedFromVoice (const ModulationSourceData& data, ModulatorBase& modulator);
     void spreadSharedLaneZero() noexcept;

@@ -3,7 +3,7 @@
 #include "Object/ProductContext.h"
 #include "Object/SynchronousCallQueue.h"
 
-#include "Voice/SoundingVoice.h"
+#include "Voice/Voice.h"
 
 namespace Corvane
 {
@@ -13,9 +13,9 @@ const char* ModulatorBase::getDisplayTypeName() const { return getModulatorTypeN
 std::int32_t ModulatorBase::getKind() const { return 4; }
 bool ModulatorBase::hasSharedState() const { return false; }
 bool ModulatorBase::isSharedStateActive() const { return false; }
-bool ModulatorBase::wantsVoiceHandover (const SoundingVoice&) const { return false; }
+bool ModulatorBase::wantsVoiceHandover (const Voice&) const { return false; }
 
-bool ModulatorBase::startVoiceFrom (const SoundingVoice& voice, ModulatorBaseSubRateParams& block, ModulatorBaseSubRateParams&,
+bool ModulatorBase::startVoiceFrom (const Voice& voice, ModulatorBaseSubRateParams& block, ModulatorBaseSubRateParams&,
                                     std::int32_t, std::int32_t modulatorIndex)
 {
     prepareVoice (voice, block, modulatorIndex);
@@ -23,9 +23,9 @@ bool ModulatorBase::startVoiceFrom (const SoundingVoice& voice, ModulatorBaseSub
     return true;
 }
 
-void ModulatorBase::releaseVoice (const SoundingVoice&, ModulatorBaseSubRateParams&) {}
-void ModulatorBase::retriggerVoice (const SoundingVoice&, ModulatorBaseSubRateParams&, bool) {}
-void ModulatorBase::retriggerVoiceFrom (const SoundingVoice&, ModulatorBaseSubRateParams&, ModulatorBaseSubRateParams&, std::int32_t, bool) {}
+void ModulatorBase::releaseVoice (const Voice&, ModulatorBaseSubRateParams&) {}
+void ModulatorBase::retriggerVoice (const Voice&, ModulatorBaseSubRateParams&, bool) {}
+void ModulatorBase::retriggerVoiceFrom (const Voice&, ModulatorBaseSubRateParams&, ModulatorBaseSubRateParams&, std::int32_t, bool) {}
 void ModulatorBase::processShared (const ModulationSourceData&, ModulatorBaseSubRateParams&) {}
 bool ModulatorBase::isActive (const ModulationSourceData&) const { return true; }
 bool ModulatorBase::hasOutput (std::int32_t outputIndex) const { return outputIndex == 0; }
@@ -35,7 +35,7 @@ void ModulatorBase::decrementUseCount() {}
 void ModulatorBase::writeToModulator (ZubiProtocolMessage::Modulator&) {}
 void ModulatorBase::readFromModulator (const ZubiProtocolMessage::Modulator&) {}
 bool ModulatorBase::needsLargeStorage() const { return false; }
-void ModulatorBase::prepareVoice (const SoundingVoice&, ModulatorBaseSubRateParams&, std::int32_t) {}
+void ModulatorBase::prepareVoice (const Voice&, ModulatorBaseSubRateParams&, std::int32_t) {}
 
 bool ModulatorBase::startLane (const ModulationSourceData&, ModulatorBaseSubRateParams& block, std::int32_t lane)
 {

@@ -14,7 +14,7 @@ class Modulator;
 namespace Corvane
 {
 class ModulationSourceData;
-class SoundingVoice;
+class Voice;
 
 /** A modulator on the edit side, and its contract with the sub-rate engine: the engine keeps the
     modulator's per-tick state in a block the modulator builds in storage given to it, and calls
@@ -44,16 +44,16 @@ public:
     /** One tick of the lanes in the mask. */
     virtual void process (const ModulationSourceData& data, ModulatorBaseSubRateParams& block, const Mask& mask) = 0;
     /** Whether a starting voice continues another voice's state; false here. */
-    virtual bool wantsVoiceHandover (const SoundingVoice& voice) const;
+    virtual bool wantsVoiceHandover (const Voice& voice) const;
     /** Starts a voice from another voice's block: prepares the voice and marks its lane active. */
-    virtual bool startVoiceFrom (const SoundingVoice& voice, ModulatorBaseSubRateParams& block, ModulatorBaseSubRateParams& other,
+    virtual bool startVoiceFrom (const Voice& voice, ModulatorBaseSubRateParams& block, ModulatorBaseSubRateParams& other,
                                  std::int32_t otherLane, std::int32_t modulatorIndex);
     /** Note-off of the voice; nothing here. */
-    virtual void releaseVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& block);
+    virtual void releaseVoice (const Voice& voice, ModulatorBaseSubRateParams& block);
     /** A new note on a running voice; nothing here. */
-    virtual void retriggerVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& block, bool legato);
+    virtual void retriggerVoice (const Voice& voice, ModulatorBaseSubRateParams& block, bool legato);
     /** A new note on a running voice, continuing another voice; nothing here. */
-    virtual void retriggerVoiceFrom (const SoundingVoice& voice, ModulatorBaseSubRateParams& block, ModulatorBaseSubRateParams& other,
+    virtual void retriggerVoiceFrom (const Voice& voice, ModulatorBaseSubRateParams& block, ModulatorBaseSubRateParams& other,
                                      std::int32_t otherLane, bool legato);
     /** One tick of the shared block; nothing here. */
     virtual void processShared (const ModulationSourceData& data, ModulatorBaseSubRateParams& shared);
@@ -70,7 +70,7 @@ public:
     /** One engine-side user less; nothing here. */
     virtual void decrementUseCount();
     /** Prepares a voice's lane before it starts; nothing here. */
-    virtual void prepareVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& block, std::int32_t modulatorIndex);
+    virtual void prepareVoice (const Voice& voice, ModulatorBaseSubRateParams& block, std::int32_t modulatorIndex);
     /** Starts a lane: marks it active; true. */
     virtual bool startLane (const ModulationSourceData& data, ModulatorBaseSubRateParams& block, std::int32_t lane);
 

@@ -2,7 +2,7 @@
 
 #include "Modulation/ModulatorBase.h"
 #include "Modulation/ModulatorTrigger.h"
-#include "Voice/SoundingVoice.h"
+#include "Voice/Voice.h"
 #include "Voice/SoundingVoiceVector.h"
 
 #include <memory>
@@ -42,7 +42,7 @@ public:
     }
 
     /** Prepares the voice, then hands the other voice's lane over when the start condition holds. */
-    bool startVoiceFrom (const SoundingVoice& voice, ModulatorBaseSubRateParams& block, ModulatorBaseSubRateParams& other,
+    bool startVoiceFrom (const Voice& voice, ModulatorBaseSubRateParams& block, ModulatorBaseSubRateParams& other,
                          std::int32_t otherLane, std::int32_t modulatorIndex) override
     {
         ModulatorBase::startVoiceFrom (voice, block, other, otherLane, modulatorIndex);
@@ -55,14 +55,14 @@ public:
     }
 
     /** A non-legato note triggers the lane when the start condition holds. */
-    void retriggerVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& block, bool legato) override
+    void retriggerVoice (const Voice& voice, ModulatorBaseSubRateParams& block, bool legato) override
     {
         if (! legato && trigger->isConditionMet (voice.getVoiceVector(), voice.getLane()))
             triggerLane (voice.getVoiceVector(), static_cast<Block&> (block), voice.getLane(), true);
     }
 
     /** As `retriggerVoice`, handing the other voice's lane over. */
-    void retriggerVoiceFrom (const SoundingVoice& voice, ModulatorBaseSubRateParams& block, ModulatorBaseSubRateParams& other,
+    void retriggerVoiceFrom (const Voice& voice, ModulatorBaseSubRateParams& block, ModulatorBaseSubRateParams& other,
                              std::int32_t otherLane, bool legato) override
     {
         if (! legato && trigger->isConditionMet (voice.getVoiceVector(), voice.getLane()))

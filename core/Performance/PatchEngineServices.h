@@ -28,8 +28,6 @@ struct PatchEngineServices
     std::atomic<std::int32_t>* voiceCount = nullptr;
     /** The engine's voice pool; may be null. */
     VoicePool* voicePool = nullptr;
-    /** The performance's engine slot (0 or 1), given to the vectors a note-on opens. */
-    std::int32_t engineSlot = 0;
     /** The track's performance in the sound-transition manager. */
     std::uint8_t performanceIndex = 0;
     /** The track's entry in the engine's track table. */

@@ -26,7 +26,6 @@
 #include "Performance/Program.h"
 #include "Performance/ProgramSoundingState.h"
 #include "Performance/VoiceModelBase.h"
-#include "Voice/SoundingVoice.h"
 #include "Voice/SoundingVoiceVector.h"
 #include "Voice/Voice.h"
 #include "Voice/VoiceStartInfo.h"
@@ -157,14 +156,9 @@ void ProgramPatchBase::initialise()
 //==============================================================================
 bool ProgramPatchBase::isKeyHeld (std::int32_t) const { return false; }
 
-Float4 ProgramPatchBase::getVoiceKey (const SoundingVoice& voice) const
-{
-    if (voice.vectorPointer == nullptr)
-        return { static_cast<float> (std::clamp (voice.key + voice.noteOffset, 0, 127)), 0.0f, 0.0f, 0.0f };
-    return { voice.vectorPointer->lanes[static_cast<std::size_t> (voice.getLane())].key, 0.0f, 0.0f, 0.0f };
-}
+Float4 ProgramPatchBase::getVoiceKey (const Voice& voice) const { return { static_cast<float> (voice.getNote()), 0.0f, 0.0f, 0.0f }; }
 
-Float4 ProgramPatchBase::getVoiceLevel (const SoundingVoice&) const { return {}; }
+Float4 ProgramPatchBase::getVoiceLevel (const Voice&) const { return {}; }
 bool ProgramPatchBase::ignoresSoftPedal (const ChannelValuesBase&) const { return false; }
 bool ProgramPatchBase::hasHalfDamper() const { return true; }
 bool ProgramPatchBase::hasTriggerOnKeyOff() const { return true; }
@@ -179,18 +173,18 @@ bool ProgramPatchBase::getHalfDamperDefault() const { return false; }
 bool ProgramPatchBase::needsEngineInitialisation() const { return false; }
 void ProgramPatchBase::initialiseOnEngine (void*, std::int32_t) {}
 void ProgramPatchBase::aboutToBeReplaced() {}
-bool ProgramPatchBase::isVoiceFinished (const SoundingVoice&, bool) const { return true; }
+bool ProgramPatchBase::isVoiceFinished (const Voice&, bool) const { return true; }
 CommonModulatorList* ProgramPatchBase::getVoiceModulatorList() const { return nullptr; }
-void ProgramPatchBase::setupVoice (SoundingVoice& voice, bool flag) { setupVoiceModel (voice, flag); }
-void ProgramPatchBase::releaseVoice (SoundingVoice& voice) { releaseVoiceModel (voice); }
+void ProgramPatchBase::setupVoice (Voice& voice, bool flag) { setupVoiceModel (voice, flag); }
+void ProgramPatchBase::releaseVoice (Voice& voice) { releaseVoiceModel (voice); }
 void ProgramPatchBase::startNote (const MidiMessage&, PatchRequest&, VoiceStartInfoPool&) {}
-void ProgramPatchBase::startVoiceModel (SoundingVoice&) {}
-void ProgramPatchBase::setupVoiceModel (SoundingVoice& voice, bool) { startVoiceModel (voice); }
-void ProgramPatchBase::releaseVoiceModel (SoundingVoice&) {}
-void ProgramPatchBase::voiceReleasedFast (SoundingVoice&) {}
-void ProgramPatchBase::voiceKilled (SoundingVoice&) {}
-void ProgramPatchBase::voiceEnded (SoundingVoice&) {}
-void ProgramPatchBase::voiceEvent (SoundingVoice&, std::int32_t) {}
+void ProgramPatchBase::startVoiceModel (Voice&) {}
+void ProgramPatchBase::setupVoiceModel (Voice& voice, bool) { startVoiceModel (voice); }
+void ProgramPatchBase::releaseVoiceModel (Voice&) {}
+void ProgramPatchBase::voiceReleasedFast (Voice&) {}
+void ProgramPatchBase::voiceKilled (Voice&) {}
+void ProgramPatchBase::voiceEnded (Voice&) {}
+void ProgramPatchBase::voiceEvent (Voice&, std::int32_t) {}
 
 //==============================================================================
 void ProgramPatchBase::writeModulatorsToMessage (google::protobuf::RepeatedPtrField<ZubiProtocolMessage::Modulator>& items) const
@@ -569,12 +563,13 @@ void ProgramPatchBase::checkVoices()
     if (! isActiveOrDeactivating() || state == nullptr)
         return;
 
-    for (auto& list : threadLists)
-        for (auto* vector = list.first; vector != nullptr;)
+    for (int thread = 0; thread < numSynthesisThreads; ++thread)
+        for (auto* vector = vectorLists.threads.first (thread); vector != nullptr;)
         {
-            auto* next = vector->next;
-            for (auto* voice : vector->voiceSlots)
-                if (voice != nullptr)
+            // Handing a voice back may free its vector, which then leaves this list.
+            auto* next = vectorLists.threads.next (*vector);
+            for (auto* voice : vector->voices)
+                if (voice->getState() >= Voice::sounding && voice->getPatch() == this)
                 {
                     if (isVoiceFinished (*voice, false))
                         state->handBackVoice (*voice);
@@ -612,7 +607,7 @@ std::uint8_t ProgramPatchBase::getPatchHash() const
     return pearsonHash (services != nullptr ? services->trackIndex : 0, static_cast<std::uint8_t> (patchIndex));
 }
 
-void ProgramPatchBase::allocateVoiceIndex (SoundingVoice& voice)
+void ProgramPatchBase::allocateVoiceIndex (Voice& voice)
 {
     voice.patchVoiceIndex = -1;
     for (std::int32_t index = 0; index < voiceIndexCapacity; ++index)
@@ -627,10 +622,10 @@ void ProgramPatchBase::allocateVoiceIndex (SoundingVoice& voice)
             break;
         }
     }
-    voice.hash = pearsonHash (getPatchHash(), static_cast<std::uint8_t> (voice.patchVoiceIndex < 0 ? 0xFF : voice.patchVoiceIndex));
+    voice.patchVoiceTag = pearsonHash (getPatchHash(), static_cast<std::uint8_t> (voice.patchVoiceIndex < 0 ? 0xFF : voice.patchVoiceIndex));
 }
 
-void ProgramPatchBase::freeVoiceIndex (SoundingVoice& voice)
+void ProgramPatchBase::freeVoiceIndex (Voice& voice)
 {
     const auto index = voice.patchVoiceIndex;
     if (index >= 0 && index < maxVoiceIndices)
@@ -644,10 +639,10 @@ void ProgramPatchBase::freeVoiceIndex (SoundingVoice& voice)
         }
     }
     voice.patchVoiceIndex = -1;
-    voice.hash = 0;
+    voice.patchVoiceTag = 0;
 }
 
-void ProgramPatchBase::startVoice (SoundingVoice& voice)
+void ProgramPatchBase::startVoice (Voice& voice)
 {
     allocateVoiceIndex (voice);
     voiceIndexAssigned (voice);

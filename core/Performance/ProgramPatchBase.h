@@ -28,10 +28,9 @@ class MidiMessage;
 class PatchSlotProcessingState;
 class Program;
 class ProgramSoundingState;
-class SoundingVoice;
+class Voice;
 class SoundingVoiceVector;
 class VoiceStartInfoPool;
-class Voice;
 class Track;
 class VoiceModelBase;
 class WaveSequenceVoiceServices;
@@ -70,9 +69,9 @@ public:
     /** Whether the patch holds the key; false. */
     virtual bool isKeyHeld (std::int32_t key) const;
     /** The key number of the voice's lane (first lane), 0 elsewhere. */
-    virtual Float4 getVoiceKey (const SoundingVoice& voice) const;
+    virtual Float4 getVoiceKey (const Voice& voice) const;
     /** The loudness of a released voice for stealing; 0. */
-    virtual Float4 getVoiceLevel (const SoundingVoice& voice) const;
+    virtual Float4 getVoiceLevel (const Voice& voice) const;
     /** Whether the soft pedal leaves the velocity alone; false. */
     virtual bool ignoresSoftPedal (const ChannelValuesBase& channelValues) const;
     /** Whether "Enable Half-Damper" is a child; true. */
@@ -102,30 +101,30 @@ public:
     /** Called before the patch is replaced; nothing. */
     virtual void aboutToBeReplaced();
     /** Whether the voice has ended; true. */
-    virtual bool isVoiceFinished (const SoundingVoice& voice, bool flag) const;
+    virtual bool isVoiceFinished (const Voice& voice, bool flag) const;
     /** The voice list of the voice scope, or null. */
     virtual CommonModulatorList* getVoiceModulatorList() const;
     /** Sets a voice up again: the model's set-up. */
-    virtual void setupVoice (SoundingVoice& voice, bool flag);
+    virtual void setupVoice (Voice& voice, bool flag);
     /** Note off of a voice: the model's release. */
-    virtual void releaseVoice (SoundingVoice& voice);
+    virtual void releaseVoice (Voice& voice);
     /** The model starts its voices for the note: it takes start records from `records` and
         appends them to the request; nothing. */
     virtual void startNote (const MidiMessage& message, PatchRequest& request, VoiceStartInfoPool& records);
     /** The model's start of a voice; nothing. */
-    virtual void startVoiceModel (SoundingVoice& voice);
+    virtual void startVoiceModel (Voice& voice);
     /** The model's set-up of a voice: its start. */
-    virtual void setupVoiceModel (SoundingVoice& voice, bool flag);
+    virtual void setupVoiceModel (Voice& voice, bool flag);
     /** The model's release of a voice; nothing. */
-    virtual void releaseVoiceModel (SoundingVoice& voice);
+    virtual void releaseVoiceModel (Voice& voice);
     /** A voice released fast; nothing. */
-    virtual void voiceReleasedFast (SoundingVoice& voice);
+    virtual void voiceReleasedFast (Voice& voice);
     /** A voice killed; nothing. */
-    virtual void voiceKilled (SoundingVoice& voice);
+    virtual void voiceKilled (Voice& voice);
     /** A voice ended; nothing. */
-    virtual void voiceEnded (SoundingVoice& voice);
+    virtual void voiceEnded (Voice& voice);
     /** A voice event; nothing. */
-    virtual void voiceEvent (SoundingVoice& voice, std::int32_t value);
+    virtual void voiceEvent (Voice& voice, std::int32_t value);
 
     /** Whether voices of the patch sound or wait to start. */
     virtual bool hasSoundingOrPendingVoices() const { return false; }
@@ -240,11 +239,11 @@ public:
     /** The Pearson hash of two bytes over the fixed table. */
     static std::uint8_t pearsonHash (std::uint8_t first, std::uint8_t second) noexcept;
     /** The lowest free voice index (-1 when all are taken) and its hash, without hooks. */
-    void allocateVoiceIndex (SoundingVoice& voice);
+    void allocateVoiceIndex (Voice& voice);
     /** The voice's index leaves the set; index -1 and hash 0. */
-    void freeVoiceIndex (SoundingVoice& voice);
+    void freeVoiceIndex (Voice& voice);
     /** The voice's index, then `voiceIndexAssigned` and `startVoiceModel`. */
-    void startVoice (SoundingVoice& voice);
+    void startVoice (Voice& voice);
     /** The voice model's fixed cost (0 without model). */
     std::int32_t getVoiceModelFixedCost() const;
     /** {0, the cost tracker's amount plus the common modulators' costs, 0}. */
@@ -298,7 +297,7 @@ public:
     /** A voice opened a new vector; nothing. */
     virtual void prepareVoiceVector (SoundingVoiceVector& vector) { (void) vector; }
     /** A voice got its index; nothing. */
-    virtual void voiceIndexAssigned (SoundingVoice& voice) { (void) voice; }
+    virtual void voiceIndexAssigned (Voice& voice) { (void) voice; }
     /** After a thread's vectors were rendered; nothing. */
     virtual void voicesRendered (VectorList& list) { (void) list; }
     /** The model renders a thread's voices; nothing. */

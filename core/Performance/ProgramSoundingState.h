@@ -11,7 +11,7 @@ class ProgramMacroModifiers;
 struct MixerServices;
 class Program;
 class ProgramPatchBase;
-class SoundingVoice;
+class Voice;
 class SoundingVoiceVector;
 struct PatchEngineServices;
 
@@ -45,7 +45,7 @@ public:
     /** The engine's shares the patches draw on. */
     virtual const PatchEngineServices& getEngineServices() const = 0;
     /** Hands a finished voice back to the voice pool. */
-    virtual void handBackVoice (SoundingVoice& voice) = 0;
+    virtual void handBackVoice (Voice& voice) = 0;
     /** The program's macros, which the track's voices read while the program sounds (null: none). */
     virtual void setMacroSources (ProgramMacroModifiers* macros) { (void) macros; }
     /** The mixer's shares the program's effect rack sounds through, or null. */

@@ -13,7 +13,6 @@ class Context;
 class PatchProcessor;
 class Program;
 class ProgramPatchBase;
-class SoundingVoice;
 class Voice;
 
 /** A kind of sound engine that a patch can use, registered with the voice model manager and
@@ -89,16 +88,19 @@ public:
     /** How far its voices may be re-pitched: 0 no reuse, 1 mono reuse, 2 mono and poly reuse; 0. */
     virtual std::int32_t getReuseLevel() const { return 0; }
 
-    /** Starts a prepared voice; nothing in the base. */
-    virtual void startVoice (Voice& voice) { (void) voice; }
-    /** Lets a voice go into its release; nothing in the base. */
-    virtual void releaseVoice (Voice& voice) { (void) voice; }
-    /** Cuts a voice short for its own timbre; nothing in the base. */
-    virtual void killVoice (Voice& voice) { (void) voice; }
-    /** Cuts a voice short for the pool's stealing; nothing in the base. */
-    virtual void stealVoice (Voice& voice) { (void) voice; }
-    /** Finishes a started voice that the pool frees; nothing in the base. */
-    virtual void endVoice (Voice& voice) { (void) voice; }
+    /** Starts a prepared voice: a vector not yet in use is prepared by the voice's patch, the
+        lane keeps the voice's key and is marked fresh, and the patch starts the voice (its voice
+        index, then the model's start). */
+    virtual void startVoice (Voice& voice);
+    /** Lets a voice go into its release: the patch's release. */
+    virtual void releaseVoice (Voice& voice);
+    /** Cuts a voice short for its own timbre: the patch's fast release. */
+    virtual void killVoice (Voice& voice);
+    /** Cuts a voice short for the pool's stealing: the patch's kill. */
+    virtual void stealVoice (Voice& voice);
+    /** Finishes a started voice that the pool frees: the patch's end of the voice, then its voice
+        index is freed and the lane's flags cleared. */
+    virtual void endVoice (Voice& voice);
     /** Re-pitches a sounding voice (legato or not); nothing in the base. */
     virtual void retriggerVoice (Voice& voice, bool legato) { (void) voice; (void) legato; }
     /** The same note struck again in the voice's timbre with this velocity; nothing in the base. */

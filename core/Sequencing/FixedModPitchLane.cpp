@@ -6,7 +6,7 @@
 #include "Catalogue/WaveSequencingDescriptors.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "Sequencing/RhythmicStepGeneratorSubRateParams.h"
-#include "Voice/SoundingVoice.h"
+#include "Voice/Voice.h"
 
 namespace Corvane
 {
@@ -33,7 +33,7 @@ void FixedModPitchLane::output (PitchStep& step, float offset, const SoundingVoi
     if (useShape.getStoredInt() != 0)
         pitch *= params.shapeValue;
     if (useScale.getStoredInt() != 0)
-        pitch = PitchLane::quantise (pitch, voice->key, baseKey.getStoredInt(), scaleType.getStoredInt());
+        pitch = PitchLane::quantise (pitch, voice->getNote(), baseKey.getStoredInt(), scaleType.getStoredInt());
     if (isOutputStepRest (params))
         pitch = 0.0f;
     PitchLane::writePitch (voice, pitch);

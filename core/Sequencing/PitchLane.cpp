@@ -8,7 +8,7 @@
 #include "Sequencing/RhythmicStepGenerator.h"
 #include "Sequencing/RhythmicStepGeneratorSubRateParams.h"
 #include "Sequencing/VeskLane.h"
-#include "Voice/SoundingVoice.h"
+#include "Voice/Voice.h"
 #include "Voice/WaveSequenceVoiceServices.h"
 
 #include <algorithm>
@@ -80,7 +80,7 @@ float PitchLane::quantise (float pitch, std::int32_t note, std::int32_t baseKey,
     return pitch + static_cast<float> (row[static_cast<std::size_t> (k)]) * 65536.0f;
 }
 
-void PitchLane::writePitch (SoundingVoice* voice, float pitch)
+void PitchLane::writePitch (Voice* voice, float pitch)
 {
     if (auto* services = getServices (voice))
         if (auto* block = services->getPitchBlock (*voice))
@@ -104,7 +104,7 @@ void PitchLane::apply (PitchStep& step, const SoundingVoiceVector* voices, std::
     if (useShape.getStoredInt() != 0)
         pitch *= params.shapeValue;
     if (useScale.getStoredInt() != 0)
-        pitch = quantise (pitch, voice->key, baseKey.getStoredInt(), scaleType.getStoredInt());
+        pitch = quantise (pitch, voice->getNote(), baseKey.getStoredInt(), scaleType.getStoredInt());
     writePitch (voice, pitch);
 }
 

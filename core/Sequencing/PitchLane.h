@@ -11,7 +11,7 @@
 
 namespace Corvane
 {
-class SoundingVoice;
+class Voice;
 
 /** The steps of the lanes that play PitchSteps. */
 using PitchStepList = SequenceControlledStepGroup<PitchStep, RhythmicStepGeneratorLaneBase>;
@@ -48,7 +48,7 @@ public:
     /** Moves a pitch by the scale's offset of its nearest semitone; the fraction survives. */
     static float quantise (float pitch, std::int32_t note, std::int32_t baseKey, std::int32_t scale) noexcept;
     /** Writes trunc (pitch) / 65536 semitones to the voice's pitch input, when it has one. */
-    static void writePitch (SoundingVoice* voice, float pitch);
+    static void writePitch (Voice* voice, float pitch);
 
     /** Writes the steps and the lane's settings. */
     void writeToMessage (ZubiProtocolMessage::PitchLane& message) override;

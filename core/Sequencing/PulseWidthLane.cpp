@@ -12,7 +12,7 @@ PulseWidthLane::PulseWidthLane (const char* name, std::int32_t laneIndex, bool l
 
 const char* PulseWidthLane::getDisplayNamePrefix() const { return "Gate Lane "; }
 
-void PulseWidthLane::checkGate (std::int32_t index, SoundingVoice* voice, const SoundingVoiceVector* voices, std::int32_t lane)
+void PulseWidthLane::checkGate (std::int32_t index, Voice* voice, const SoundingVoiceVector* voices, std::int32_t lane)
 {
     auto* step = stepList.getStep (index);
     if (step == nullptr || SequenceControl::modulated (step->getStepValue(), voices, lane) != 0)
@@ -38,7 +38,7 @@ void PulseWidthLane::startVoiceOutput (const SoundingVoiceVector* voices, std::i
 {
     if (stepList.getNumChildren() == 0 || voices == nullptr)
         return;
-    checkGate (stepList.startVoiceSequence (voices, lane, params), const_cast<SoundingVoice*> (&voices->getVoice (lane)), voices, lane);
+    checkGate (stepList.startVoiceSequence (voices, lane, params), const_cast<Voice*> (&voices->getVoice (lane)), voices, lane);
 }
 
 void PulseWidthLane::writeToMessage (zpm::PulseWidthLane& message) { writeSteps (*message.mutable_steps()); }

@@ -44,6 +44,6 @@ public:
     std::int32_t getCurrentPulseWidth (const SoundingVoiceVector* voices, std::int32_t lane, const RhythmicStepGeneratorSubRateParams& params);
 
 private:
-    void checkGate (std::int32_t step, SoundingVoice* voice, const SoundingVoiceVector* voices, std::int32_t lane);
+    void checkGate (std::int32_t step, Voice* voice, const SoundingVoiceVector* voices, std::int32_t lane);
 };
 } // namespace Corvane

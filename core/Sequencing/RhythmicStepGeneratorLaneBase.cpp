@@ -96,17 +96,17 @@ float RhythmicStepGeneratorLaneBase::drawBipolar (RhythmicStepGeneratorSubRatePa
     return static_cast<float> (static_cast<std::int32_t> (params.randomState[0])) * (1.0f / 2147483648.0f);
 }
 
-SoundingVoice* RhythmicStepGeneratorLaneBase::getTargetVoice (const SoundingVoiceVector* voices, std::int32_t lane,
+Voice* RhythmicStepGeneratorLaneBase::getTargetVoice (const SoundingVoiceVector* voices, std::int32_t lane,
                                                              const RhythmicStepGeneratorSubRateParams& params) noexcept
 {
     if (const auto* pair = params.getVoicePair())
         return pair->getActive();
-    return voices != nullptr ? const_cast<SoundingVoice*> (&voices->getVoice (lane)) : nullptr;
+    return voices != nullptr ? const_cast<Voice*> (&voices->getVoice (lane)) : nullptr;
 }
 
-WaveSequenceVoiceServices* RhythmicStepGeneratorLaneBase::getServices (const SoundingVoice* voice) noexcept
+WaveSequenceVoiceServices* RhythmicStepGeneratorLaneBase::getServices (const Voice* voice) noexcept
 {
-    return voice != nullptr && voice->patch != nullptr ? voice->patch->getWaveSequenceServices() : nullptr;
+    return voice != nullptr && voice->getPatch() != nullptr ? voice->getPatch()->getWaveSequenceServices() : nullptr;
 }
 
 TimingLane* RhythmicStepGeneratorLaneBase::getTimingLane (const RhythmicStepGeneratorSubRateParams& params) noexcept

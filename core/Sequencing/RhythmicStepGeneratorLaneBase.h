@@ -14,7 +14,7 @@ namespace Corvane
 {
 class RhythmicStepGeneratorSubRateParams;
 class SequenceControlledStepList;
-class SoundingVoice;
+class Voice;
 class SoundingVoiceVector;
 class TimingLane;
 class WaveSequenceVoiceServices;
@@ -90,10 +90,10 @@ public:
 protected:
     /** The voice a lane writes to: the note's active voice of a wave-sequence block, else the
         vector's voice at the lane; none without either. */
-    static SoundingVoice* getTargetVoice (const SoundingVoiceVector* voices, std::int32_t lane,
+    static Voice* getTargetVoice (const SoundingVoiceVector* voices, std::int32_t lane,
                                           const RhythmicStepGeneratorSubRateParams& params) noexcept;
     /** What the voice's patch offers wave sequences, or none. */
-    static WaveSequenceVoiceServices* getServices (const SoundingVoice* voice) noexcept;
+    static WaveSequenceVoiceServices* getServices (const Voice* voice) noexcept;
     /** The timing lane of the block's generator, or none. */
     static TimingLane* getTimingLane (const RhythmicStepGeneratorSubRateParams& params) noexcept;
     /** True when the timing lane's sounding step is a Rest step. */

@@ -12,7 +12,7 @@
 namespace Corvane
 {
 class RhythmicStepGenerator;
-class SoundingVoice;
+class Voice;
 
 /** The running state of one sounding instance of a rhythmic step generator: random state,
     position records for the lane slots 0 to 7 (value lanes 0 to 5, master control 6, timing
@@ -45,16 +45,16 @@ public:
     struct VoicePair
     {
         /** The voices in joining order (none until they join). */
-        std::array<SoundingVoice*, 2> voices {};
+        std::array<Voice*, 2> voices {};
         /** How many have joined, 0 to 2. */
         std::int32_t joined = 0;
         /** Which one plays the current step, 0 or 1. */
         std::int32_t active = 0;
 
         /** The voice that plays the current step, or none. */
-        SoundingVoice* getActive() const noexcept { return voices[static_cast<std::size_t> (active & 1)]; }
+        Voice* getActive() const noexcept { return voices[static_cast<std::size_t> (active & 1)]; }
         /** The other voice, or none. */
-        SoundingVoice* getOther() const noexcept { return voices[static_cast<std::size_t> ((active & 1) ^ 1)]; }
+        Voice* getOther() const noexcept { return voices[static_cast<std::size_t> ((active & 1) ^ 1)]; }
     };
 
     /** What the fixed-modulation lanes keep per voice lane. */

@@ -6,7 +6,7 @@
 #include "Sequencing/PitchLane.h"
 #include "Sequencing/RhythmicStepGenerator.h"
 #include "Sequencing/RhythmicStepGeneratorSubRateParams.h"
-#include "Voice/SoundingVoice.h"
+#include "Voice/Voice.h"
 #include "Voice/WaveSequenceVoiceServices.h"
 
 #include <cmath>
@@ -20,9 +20,9 @@ namespace
 {
 constexpr std::uint32_t allBits = 0xffffffffu;
 
-void setLevel (SoundingVoice* voice, float level, bool restart)
+void setLevel (Voice* voice, float level, bool restart)
 {
-    if (auto* services = voice != nullptr && voice->patch != nullptr ? voice->patch->getWaveSequenceServices() : nullptr)
+    if (auto* services = voice != nullptr && voice->getPatch() != nullptr ? voice->getPatch()->getWaveSequenceServices() : nullptr)
         if (auto* block = services->getOutputBlock (*voice))
         {
             const auto i = static_cast<std::size_t> (voice->getLane());

@@ -3,7 +3,7 @@
 #include "Engine/WaveSequencerStatePool.h"
 #include "Sequencing/DynamicRhythmicStepGeneratorLane.h"
 #include "Sequencing/VeskLane.h"
-#include "Voice/SoundingVoice.h"
+#include "Voice/Voice.h"
 
 namespace Corvane
 {
@@ -47,13 +47,13 @@ void VeskWaveSequencer::forEachStep (Visit&& visit) const
     }
 }
 
-void VeskWaveSequencer::prepareVoice (const SoundingVoice& voice, SamplePlayRecord& record)
+void VeskWaveSequencer::prepareVoice (const Voice& voice, SamplePlayRecord& record)
 {
     auto* block = getNoteBlock (voice);
     if (block == nullptr)
         return;
     if (auto* lane = getSampleLane())
-        lane->getStepPlayRecord (voice.vectorPointer, voice.getLane(), *block, record);
+        lane->getStepPlayRecord (&voice.getVoiceVector(), voice.getLane(), *block, record);
     startVolumeLaneVoice (voice);
     startShapeLaneVoice (voice);
     startGateLaneVoice (voice);

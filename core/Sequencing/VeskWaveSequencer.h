@@ -8,7 +8,7 @@
 
 namespace Corvane
 {
-class SoundingVoice;
+class Voice;
 class VeskLane;
 struct SamplePlayRecord;
 
@@ -30,7 +30,7 @@ public:
 
     /** Fills the voice's play record from the Sample lane, then starts the Volume, Shape and Gate
         lanes for it; the voice's note must have a block. */
-    void prepareVoice (const SoundingVoice& voice, SamplePlayRecord& record);
+    void prepareVoice (const Voice& voice, SamplePlayRecord& record);
 
     /** Every step of the Sample lane takes its start caches for `owner`. */
     void registerSampleStarts (PoolObject::LoadStatusListener* owner);

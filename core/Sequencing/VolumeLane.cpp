@@ -22,7 +22,7 @@ void VolumeLane::writeLevel (float level, const SoundingVoiceVector* voices, std
     writeLevelTo (getTargetVoice (voices, lane, params), level);
 }
 
-void VolumeLane::writeLevelTo (SoundingVoice* voice, float level)
+void VolumeLane::writeLevelTo (Voice* voice, float level)
 {
     if (auto* services = getServices (voice))
         if (auto* block = services->getOutputBlock (*voice))
@@ -65,7 +65,7 @@ void VolumeLane::startVoiceOutput (const SoundingVoiceVector* voices, std::int32
         return;
     // The starting voice, which need not be the note's active one yet.
     if (auto* step = stepList.getStep (stepList.startVoiceSequence (voices, lane, params)); step != nullptr && voices != nullptr)
-        writeLevelTo (const_cast<SoundingVoice*> (&voices->getVoice (lane)), step->getVoiceGain (voices, lane));
+        writeLevelTo (const_cast<Voice*> (&voices->getVoice (lane)), step->getVoiceGain (voices, lane));
 }
 
 void VolumeLane::writeToMessage (zpm::VolumeLane& message)

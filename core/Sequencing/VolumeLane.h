@@ -51,7 +51,7 @@ public:
 
 private:
     void writeLevel (float level, const SoundingVoiceVector* voices, std::int32_t lane, const RhythmicStepGeneratorSubRateParams& params);
-    static void writeLevelTo (SoundingVoice* voice, float level);
+    static void writeLevelTo (Voice* voice, float level);
 
     BoolParameter useShape;
 };

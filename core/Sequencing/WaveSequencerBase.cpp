@@ -14,7 +14,8 @@
 #include "Sequencing/VeskWaveSequencer.h"
 #include "Sequencing/VolumeLane.h"
 #include "System/Context.h"
-#include "Voice/SoundingVoice.h"
+#include "Voice/Voice.h"
+#include "Voice/VoiceStartInfo.h"
 #include "Voice/SoundingVoiceVector.h"
 #include "Voice/WaveSequenceVoiceServices.h"
 
@@ -33,12 +34,12 @@ constexpr std::int32_t releasedVoiceState = 4;
 // Tags grow with every note, so the smallest tag is the oldest note.
 std::atomic<std::int32_t> nextInstanceTag { 1 };
 
-const SoundingVoiceVector* vectorOf (const SoundingVoice* voice) noexcept
+const SoundingVoiceVector* vectorOf (const Voice* voice) noexcept
 {
-    return voice != nullptr ? voice->vectorPointer : nullptr;
+    return voice != nullptr ? &voice->getVoiceVector() : nullptr;
 }
 
-std::int32_t laneOf (const SoundingVoice* voice) noexcept
+std::int32_t laneOf (const Voice* voice) noexcept
 {
     return voice != nullptr ? voice->getLane() : 0;
 }
@@ -92,13 +93,13 @@ void WaveSequencerBase::readFromMessage (const zpm::WaveSequencer& message)
 }
 
 //==============================================================================
-WaveSequencerSubRateParams::VoiceLink* WaveSequencerBase::getNoteRecord (const SoundingVoice& voice)
+WaveSequencerSubRateParams::VoiceLink* WaveSequencerBase::getNoteRecord (const Voice& voice)
 {
-    auto* services = voice.patch != nullptr ? voice.patch->getWaveSequenceServices() : nullptr;
+    auto* services = voice.getPatch() != nullptr ? voice.getPatch()->getWaveSequenceServices() : nullptr;
     return services != nullptr ? services->getNoteRecord (voice) : nullptr;
 }
 
-WaveSequencerSubRateParams* WaveSequencerBase::getNoteBlock (const SoundingVoice& voice)
+WaveSequencerSubRateParams* WaveSequencerBase::getNoteBlock (const Voice& voice)
 {
     auto* record = getNoteRecord (voice);
     return record != nullptr ? record->block : nullptr;
@@ -126,7 +127,7 @@ void WaveSequencerBase::assignNote (WaveSequencerSubRateParams& block, std::int3
     block.state = noteAssigned;
 }
 
-bool WaveSequencerBase::joinVoice (SoundingVoice& voice, WaveSequencerStatePool* pool)
+bool WaveSequencerBase::joinVoice (Voice& voice, WaveSequencerStatePool* pool)
 {
     auto* record = getNoteRecord (voice);
     auto* block = record != nullptr ? record->block : nullptr;
@@ -147,7 +148,7 @@ bool WaveSequencerBase::joinVoice (SoundingVoice& voice, WaveSequencerStatePool*
     if (index == 0)
         prepareSequences (vectorOf (&voice), voice.getLane(), *block);
 
-    if (auto* services = voice.patch->getWaveSequenceServices())
+    if (auto* services = voice.getPatch()->getWaveSequenceServices())
         if (auto* output = services->getOutputBlock (voice))
         {
             const auto lane = static_cast<std::size_t> (voice.getLane());
@@ -157,8 +158,11 @@ bool WaveSequencerBase::joinVoice (SoundingVoice& voice, WaveSequencerStatePool*
 
     if (++pair.joined == 2)
     {
-        if (auto* first = pair.voices[0])
-            voice.randomValue = first->randomValue;
+        if (auto* first = pair.voices[0]; first != nullptr && first->getStartInfo() != nullptr && voice.getStartInfo() != nullptr)
+        {
+            voice.getStartInfo()->random = first->getStartInfo()->random;
+            voice.getVoiceVector().laneBlock.voiceRandom[static_cast<std::size_t> (voice.getLane())] = first->getStartInfo()->random;
+        }
 
         if (isSyncAllNotes() && pool != nullptr)
             if (auto* partner = findSyncPartner (*pool, record->slot, block))
@@ -236,21 +240,21 @@ Lane* WaveSequencerBase::findLane (std::int32_t type) const
     return dynamic_cast<Lane*> (findLaneOfType (type));
 }
 
-void WaveSequencerBase::startVolumeLaneVoice (const SoundingVoice& voice)
+void WaveSequencerBase::startVolumeLaneVoice (const Voice& voice)
 {
     if (auto* block = getNoteBlock (voice))
         if (auto* lane = findLane<VolumeLane> (RhythmicStepGeneratorLaneType::volume))
             lane->startVoiceOutput (vectorOf (&voice), voice.getLane(), *block);
 }
 
-void WaveSequencerBase::startShapeLaneVoice (const SoundingVoice& voice)
+void WaveSequencerBase::startShapeLaneVoice (const Voice& voice)
 {
     if (auto* block = getNoteBlock (voice))
         if (auto* lane = findLane<ShapeLane> (RhythmicStepGeneratorLaneType::shape))
             lane->startVoiceOutput (vectorOf (&voice), voice.getLane(), *block);
 }
 
-void WaveSequencerBase::startGateLaneVoice (const SoundingVoice& voice)
+void WaveSequencerBase::startGateLaneVoice (const Voice& voice)
 {
     if (auto* block = getNoteBlock (voice))
         if (auto* lane = findLane<PulseWidthLane> (RhythmicStepGeneratorLaneType::gate))

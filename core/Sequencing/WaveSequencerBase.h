@@ -15,7 +15,7 @@ namespace Corvane
 {
 class MidiSyncManager;
 class RandomStepOrderPool;
-class SoundingVoice;
+class Voice;
 class WaveSequencerStatePool;
 
 /** A rhythmic step generator stored as a named sound-library object that plays each note on two
@@ -64,7 +64,7 @@ public:
     /** A voice of a note joins the note's block: false refuses the voice (its block is not
         waiting for voices); true plays it. Without a block the voice plays on its own. With
         `pool`, "Sync All Notes" looks there for a running note to follow. */
-    bool joinVoice (SoundingVoice& voice, WaveSequencerStatePool* pool);
+    bool joinVoice (Voice& voice, WaveSequencerStatePool* pool);
     /** Starts the note's sequences on its first voice: running, voice 0 plays. */
     void startNote (WaveSequencerSubRateParams& block);
     /** Hands the current step to the other voice; the new active index. */
@@ -83,16 +83,16 @@ public:
                                                  const WaveSequencerSubRateParams* own) const;
 
     /** The Volume lane's start for the voice, when there is such a lane. */
-    void startVolumeLaneVoice (const SoundingVoice& voice);
+    void startVolumeLaneVoice (const Voice& voice);
     /** The Shape lane's start for the voice, when there is such a lane. */
-    void startShapeLaneVoice (const SoundingVoice& voice);
+    void startShapeLaneVoice (const Voice& voice);
     /** The Gate lane's check at voice start, when there is such a lane. */
-    void startGateLaneVoice (const SoundingVoice& voice);
+    void startGateLaneVoice (const Voice& voice);
 
     /** The note record of a voice, or none (a voice whose patch plays no wave sequence). */
-    static WaveSequencerSubRateParams::VoiceLink* getNoteRecord (const SoundingVoice& voice);
+    static WaveSequencerSubRateParams::VoiceLink* getNoteRecord (const Voice& voice);
     /** The wave-sequence block of a voice's note, or none. */
-    static WaveSequencerSubRateParams* getNoteBlock (const SoundingVoice& voice);
+    static WaveSequencerSubRateParams* getNoteBlock (const Voice& voice);
 
     //==============================================================================
     /** Per voice lane: the Step Seq value of the voice's turn (output 0 for the active voice,

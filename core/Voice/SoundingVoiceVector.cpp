@@ -37,9 +37,7 @@ void SoundingVoiceVector::ReservedBlock::release() noexcept
 SoundingVoiceVector::SoundingVoiceVector (std::int32_t vectorIndex, const VoicePoolServices* systemServices)
     : system (systemServices), index (vectorIndex),
       modulatorStorage (std::make_unique<ModulatorBaseSubRateParams::Storage[]> (numModulatorSlots)),
-      largeModulatorStorage (std::make_unique<ModulatorBaseSubRateParams::LargeStorage[]> (numModulatorSlots)),
-      laneVoices { SoundingVoice (*this, 4 * vectorIndex), SoundingVoice (*this, 4 * vectorIndex + 1), SoundingVoice (*this, 4 * vectorIndex + 2),
-                   SoundingVoice (*this, 4 * vectorIndex + 3) }
+      largeModulatorStorage (std::make_unique<ModulatorBaseSubRateParams::LargeStorage[]> (numModulatorSlots))
 {
     for (std::int32_t i = 0; i < numModulatorSlots; ++i)
     {

@@ -4,7 +4,7 @@
 #include "Container/LinkedListGroup.h"
 #include "Engine/LoadBalancer.h"
 #include "Modulation/ModulatorBaseSubRateParams.h"
-#include "Voice/SoundingVoice.h"
+#include "Voice/Voice.h"
 
 #include <array>
 #include <cstddef>
@@ -22,8 +22,9 @@ struct VoicePoolServices;
     voice model's per-vector memory, and the links by which the pool, the owner patch and the
     synthesis threads track it. To modulation sources it is the data of four voice lanes.
 
-    Stand-in in part: the lane records, voice slots and lane voices of the program's note-on
-    expansion stay until the program fills start records for the pool. */
+    Stand-in in part: the per-lane records that the pan output reads and the links of the patch's
+    render lists (`next`, `previous`, `touched`) stay until the voice model fills the lanes from
+    the lane block and the engine's rendering walks the patch's vector lists. */
 class alignas (64) SoundingVoiceVector : public ModulationSourceData
 {
 public:
@@ -225,9 +226,9 @@ public:
 
     //==============================================================================
     /** The voice of a lane (0..3). */
-    SoundingVoice& getVoice (std::int32_t lane) noexcept { return laneVoices[static_cast<std::size_t> (lane & 3)]; }
+    Voice& getVoice (std::int32_t lane) noexcept { return *voices[static_cast<std::size_t> (lane & 3)]; }
     /** The voice of a lane (0..3). */
-    const SoundingVoice& getVoice (std::int32_t lane) const noexcept { return laneVoices[static_cast<std::size_t> (lane & 3)]; }
+    const Voice& getVoice (std::int32_t lane) const noexcept { return *voices[static_cast<std::size_t> (lane & 3)]; }
     /** The modulator state of a list position (0..31). */
     ModulatorRecord& getModulatorRecord (std::int32_t position) noexcept { return modulatorRecords[static_cast<std::size_t> (position & 31)]; }
     /** The modulator state of a list position (0..31). */
@@ -257,22 +258,10 @@ public:
 
     /** The lanes. */
     std::array<Lane, numLanes> lanes {};
-    /** The two voice slots (null when empty). */
-    std::array<SoundingVoice*, 2> voiceSlots {};
-    /** 0 free, 1 opened by a note-on expansion, 3 once one of its two voices has left. */
-    std::int32_t state = 0;
     /** The four lane generators: s0 = time stamp counter + (address >> 3), then each next = NOT (previous x 5). */
     std::array<std::uint32_t, numLanes> laneSeeds {};
-    /** The voice model's state for the vector, or null. */
-    void* modelData = nullptr;
-    /** The vector this one was cloned from, or null. */
-    SoundingVoiceVector* origin = nullptr;
-    /** The performance engine slot (0 or 1). */
-    std::int32_t engineSlot = 0;
     /** Whether a voice of it was found sounding in this tick. */
     bool touched = false;
-    /** Whether a voice has started in it since it was opened. */
-    bool inUse = false;
     /** Links of the list of vectors it belongs to. */
     SoundingVoiceVector* next = nullptr;
     /** Links of the list of vectors it belongs to. */
@@ -284,7 +273,6 @@ private:
     // Step generators' blocks apart, so that the small blocks stay dense.
     std::unique_ptr<ModulatorBaseSubRateParams::LargeStorage[]> largeModulatorStorage;
     std::array<ModulatorRecord, numModulatorSlots> modulatorRecords {};
-    std::array<SoundingVoice, 4> laneVoices;
     IntLanes activeLanes {};
     SoundingVoiceVector* nextInChain = nullptr;
 };

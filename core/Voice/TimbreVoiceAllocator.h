@@ -114,6 +114,8 @@ public:
     //==============================================================================
     /** The owning track, or null when detached. */
     ProgramSoundingState* getTrack() const noexcept { return track; }
+    /** The voice pool the timbre takes its voices from. */
+    VoicePool& getPool() const noexcept { return pool; }
     /** True between activate and deactivate. */
     bool isActive() const noexcept { return active; }
     /** Voices given to this timbre and not yet freed. */

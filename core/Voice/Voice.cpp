@@ -274,6 +274,19 @@ bool Voice::isHeld() const
     return patch->isKeyHeld (note);
 }
 
+Voice* Voice::findRelatedVoice() const noexcept
+{
+    const auto* patch = getPatch();
+    // New voices go to the front of both lists, so the older ones follow.
+    for (auto* other = patchNoteNode.next; other != nullptr; other = other->patchNoteNode.next)
+        if (other->hasStarted() && other->getPatch() == patch)
+            return other;
+    for (auto* other = clusterNode.next; other != nullptr; other = other->clusterNode.next)
+        if (other->hasStarted() && other->getPatch() == patch)
+            return other;
+    return nullptr;
+}
+
 void Voice::assignPatchVoiceIndex (std::int32_t slot)
 {
     patchVoiceIndex = slot;

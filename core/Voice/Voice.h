@@ -66,6 +66,9 @@ public:
     bool countDown (std::int32_t elapsed) noexcept;
     /** Whether the note is held by the voice-assignment Hold, or else by the patch's own hold test. */
     bool isHeld() const;
+    /** The voice whose note this one continues, or null: the next older started voice of the
+        same patch among its neighbours, first in the patch's per-note list, then in its cluster. */
+    Voice* findRelatedVoice() const noexcept;
     /** Stores the slot of the patch's voice index set and its tag. */
     void assignPatchVoiceIndex (std::int32_t slot);
     /** Ends the voice as the pool frees it: the model finishes it, the record goes back to the

@@ -9,7 +9,7 @@ namespace Corvane
 {
 class MultiSampleBase;
 class RhythmicStepGeneratorSubRateParams;
-class SoundingVoice;
+class Voice;
 struct SamplePlayRecord;
 
 /** What a voice's patch offers the lanes of a wave sequence, for the voice's vector: the output
@@ -37,40 +37,40 @@ public:
     virtual ~WaveSequenceVoiceServices() = default;
 
     /** The output block of the voice's vector, or none. */
-    virtual OutputBlock* getOutputBlock (const SoundingVoice& voice) { (void) voice; return nullptr; }
+    virtual OutputBlock* getOutputBlock (const Voice& voice) { (void) voice; return nullptr; }
     /** The wave-sequence pitch input of the voice's vector, semitones per voice lane, or none. */
-    virtual std::array<float, 4>* getPitchBlock (const SoundingVoice& voice) { (void) voice; return nullptr; }
+    virtual std::array<float, 4>* getPitchBlock (const Voice& voice) { (void) voice; return nullptr; }
     /** The per-lane flags of sample starts of the voice's vector, or none. */
-    virtual std::array<std::uint32_t, 4>* getSampleStartFlags (const SoundingVoice& voice) { (void) voice; return nullptr; }
+    virtual std::array<std::uint32_t, 4>* getSampleStartFlags (const Voice& voice) { (void) voice; return nullptr; }
     /** Whether the voice has a sample oscillator with its output buffers. */
-    virtual bool hasSampleOscillator (const SoundingVoice& voice) { (void) voice; return false; }
+    virtual bool hasSampleOscillator (const Voice& voice) { (void) voice; return false; }
     /** Sets the oscillator's pitch offset of the voice, semitones in signed 16.16. */
-    virtual void setSamplePitchOffset (const SoundingVoice& voice, std::int32_t offset) { (void) voice; (void) offset; }
+    virtual void setSamplePitchOffset (const Voice& voice, std::int32_t offset) { (void) voice; (void) offset; }
     /** Starts a sample on the voice from a play record. */
-    virtual void startSample (const SoundingVoice& voice, const SamplePlayRecord& record) { (void) voice; (void) record; }
+    virtual void startSample (const Voice& voice, const SamplePlayRecord& record) { (void) voice; (void) record; }
     /** Updates only the multisample and trim of the voice's playing sample. */
-    virtual void updateSample (const SoundingVoice& voice, MultiSampleBase* multiSample, float trim)
+    virtual void updateSample (const Voice& voice, MultiSampleBase* multiSample, float trim)
     {
         (void) voice;
         (void) multiSample;
         (void) trim;
     }
     /** Lets the pitch component take a play record and compute the pitch; false without one. */
-    virtual bool applyPlayRecordPitch (const SoundingVoice& voice, const SamplePlayRecord& record)
+    virtual bool applyPlayRecordPitch (const Voice& voice, const SamplePlayRecord& record)
     {
         (void) voice;
         (void) record;
         return false;
     }
     /** Hands a sample change to the patch's active handler; false without one. */
-    virtual bool handleSampleChange (const SoundingVoice& voice, const SamplePlayRecord& record)
+    virtual bool handleSampleChange (const Voice& voice, const SamplePlayRecord& record)
     {
         (void) voice;
         (void) record;
         return false;
     }
     /** The voice's note record, which points to the block of its wave-sequence note, or none. */
-    virtual WaveSequencerSubRateParams::VoiceLink* getNoteRecord (const SoundingVoice& voice) { (void) voice; return nullptr; }
+    virtual WaveSequencerSubRateParams::VoiceLink* getNoteRecord (const Voice& voice) { (void) voice; return nullptr; }
     /** Lets the voice model reset the note's voice pair. */
     virtual void resetVoicePair (RhythmicStepGeneratorSubRateParams& params) { (void) params; }
 };

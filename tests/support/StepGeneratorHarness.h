@@ -12,6 +12,8 @@
 #include "Sequencing/SamplePlayRecord.h"
 #include "Sequencing/WaveSequencerSubRateParams.h"
 #include "Voice/SoundingVoiceVector.h"
+#include "Voice/Voice.h"
+#include "Voice/VoiceStartInfo.h"
 #include "Voice/WaveSequenceVoiceServices.h"
 #include "Sequencing/RandomStepOrderPool.h"
 #include "Sequencing/RhythmicStepGenerator.h"
@@ -78,25 +80,25 @@ public:
     TestVoicePatch() : ProgramPatchBase ("Test Patch") {}
 
     Corvane::WaveSequenceVoiceServices* getWaveSequenceServices() override { return this; }
-    OutputBlock* getOutputBlock (const Corvane::SoundingVoice&) override { return withBlocks ? &output : nullptr; }
-    std::array<float, 4>* getPitchBlock (const Corvane::SoundingVoice&) override { return withBlocks ? &pitch : nullptr; }
-    std::array<std::uint32_t, 4>* getSampleStartFlags (const Corvane::SoundingVoice&) override { return &startFlags; }
-    bool hasSampleOscillator (const Corvane::SoundingVoice&) override { return withOscillator; }
-    void setSamplePitchOffset (const Corvane::SoundingVoice& voice, std::int32_t offset) override
+    OutputBlock* getOutputBlock (const Corvane::Voice&) override { return withBlocks ? &output : nullptr; }
+    std::array<float, 4>* getPitchBlock (const Corvane::Voice&) override { return withBlocks ? &pitch : nullptr; }
+    std::array<std::uint32_t, 4>* getSampleStartFlags (const Corvane::Voice&) override { return &startFlags; }
+    bool hasSampleOscillator (const Corvane::Voice&) override { return withOscillator; }
+    void setSamplePitchOffset (const Corvane::Voice& voice, std::int32_t offset) override
     {
         pitchOffset[static_cast<std::size_t> (voice.getLane())] = offset;
     }
-    void startSample (const Corvane::SoundingVoice& voice, const Corvane::SamplePlayRecord& record) override
+    void startSample (const Corvane::Voice& voice, const Corvane::SamplePlayRecord& record) override
     {
         started.push_back ({ voice.getLane(), record });
     }
-    void updateSample (const Corvane::SoundingVoice& voice, Corvane::MultiSampleBase* multiSample, float trim) override
+    void updateSample (const Corvane::Voice& voice, Corvane::MultiSampleBase* multiSample, float trim) override
     {
         updated.push_back ({ voice.getLane(), multiSample, trim });
     }
-    bool applyPlayRecordPitch (const Corvane::SoundingVoice&, const Corvane::SamplePlayRecord&) override { return true; }
+    bool applyPlayRecordPitch (const Corvane::Voice&, const Corvane::SamplePlayRecord&) override { return true; }
     void resetVoicePair (Corvane::RhythmicStepGeneratorSubRateParams&) override { ++pairResets; }
-    Corvane::WaveSequencerSubRateParams::VoiceLink* getNoteRecord (const Corvane::SoundingVoice& voice) override
+    Corvane::WaveSequencerSubRateParams::VoiceLink* getNoteRecord (const Corvane::Voice& voice) override
     {
         return withNoteRecords ? &noteRecords[static_cast<std::size_t> (voice.getLane())] : nullptr;
     }
@@ -140,8 +142,10 @@ struct TestVoices
     {
         for (std::int32_t lane = 0; lane < 4; ++lane)
         {
-            vector.getVoice (lane).patch = &patch;
-            vector.getVoice (lane).key = key;
+            auto& record = records[static_cast<std::size_t> (lane)];
+            record.patch = &patch;
+            vector.getVoice (lane).startInfo = &record;
+            vector.laneBlock.note[static_cast<std::size_t> (lane)] = key;
         }
     }
 
@@ -155,6 +159,8 @@ struct TestVoices
     }
 
     Corvane::SoundingVoiceVector vector;
+    /** The start record each voice plays. */
+    std::array<Corvane::VoiceStartInfo, 4> records {};
 };
 
 /** Runs ticks: the sync source moves, then `tick` runs, as the engine orders them. */

@@ -11,7 +11,7 @@
 #include "Performance/PatchEngineServices.h"
 #include "Performance/ProgramPatchBase.h"
 #include "Performance/ProgramSoundingState.h"
-#include "Voice/SoundingVoice.h"
+#include "Voice/Voice.h"
 #include "Voice/SoundingVoiceVector.h"
 #include "Voice/VoiceStartInfoPool.h"
 
@@ -47,7 +47,7 @@ public:
     }
     void addVoiceCount (std::int32_t, std::int32_t count) override { trackVoices += count; }
     const PatchEngineServices& getEngineServices() const override { return services; }
-    void handBackVoice (SoundingVoice&) override { ++handedBack; }
+    void handBackVoice (Voice&) override { ++handedBack; }
     void setMacroSources (ProgramMacroModifiers* macros) override { macroSources = macros; }
 
     /** One engine tick. */

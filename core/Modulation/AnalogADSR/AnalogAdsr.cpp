@@ -230,7 +230,7 @@ bool AnalogAdsr::startLane (const ModulationSourceData& data, ModulatorBaseSubRa
     return started;
 }
 
-void AnalogAdsr::retriggerVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& base, bool legato)
+void AnalogAdsr::retriggerVoice (const Voice& voice, ModulatorBaseSubRateParams& base, bool legato)
 {
     auto& block = static_cast<AnalogAdsrSubRateParams&> (base);
     const auto lane = voice.getLane();
@@ -244,16 +244,16 @@ void AnalogAdsr::retriggerVoice (const SoundingVoice& voice, ModulatorBaseSubRat
     block.gate[static_cast<std::size_t> (lane)] = allOnes;
 }
 
-void AnalogAdsr::releaseVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& base)
+void AnalogAdsr::releaseVoice (const Voice& voice, ModulatorBaseSubRateParams& base)
 {
     static_cast<AnalogAdsrSubRateParams&> (base).gate[static_cast<std::size_t> (voice.getLane())] = 0;
 }
 
-void AnalogAdsr::prepareVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& base, std::int32_t modulatorIndex)
+void AnalogAdsr::prepareVoice (const Voice& voice, ModulatorBaseSubRateParams& base, std::int32_t modulatorIndex)
 {
     auto& block = static_cast<AnalogAdsrSubRateParams&> (base);
     const auto& t = spreadValues();
-    const auto h0 = LfoVoiceSpread::hash (voice.hash, static_cast<std::uint8_t> (modulatorIndex));
+    const auto h0 = LfoVoiceSpread::hash (voice.getPatchVoiceTag(), static_cast<std::uint8_t> (modulatorIndex));
     const auto i = static_cast<std::size_t> (voice.getLane());
     Lanes* rows[5] { &block.delaySpread, &block.attackSpread, &block.holdSpread, &block.decaySpread, &block.releaseSpread };
     for (std::uint8_t k = 0; k < 5; ++k)

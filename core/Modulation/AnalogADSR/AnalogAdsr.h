@@ -34,11 +34,11 @@ public:
     /** One step of the masked lanes. */
     void process (const ModulationSourceData& data, ModulatorBaseSubRateParams& block, const Mask& mask) override;
     /** Note-off: the gate closes; the release starts at the next step. */
-    void releaseVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& block) override;
+    void releaseVoice (const Voice& voice, ModulatorBaseSubRateParams& block) override;
     /** A new note restarts the envelope (unless legato) and opens the gate. */
-    void retriggerVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& block, bool legato) override;
+    void retriggerVoice (const Voice& voice, ModulatorBaseSubRateParams& block, bool legato) override;
     /** The voice's spread of the five times. */
-    void prepareVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& block, std::int32_t modulatorIndex) override;
+    void prepareVoice (const Voice& voice, ModulatorBaseSubRateParams& block, std::int32_t modulatorIndex) override;
     /** Clears the lane, starts it when the start condition holds, and notes gate and modes. */
     bool startLane (const ModulationSourceData& data, ModulatorBaseSubRateParams& block, std::int32_t lane) override;
     /** Starts the envelope and shows its value. */

@@ -10,7 +10,7 @@
 #include "Sequencing/DynamicRhythmicStepGeneratorLane.h"
 #include "Sequencing/SequenceControl.h"
 #include "SubRate/Components/Modulator/Modulator.pb.h"
-#include "Voice/SoundingVoice.h"
+#include "Voice/Voice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +76,7 @@ std::string ClassicVectorEG::getOutputName (std::int32_t outputIndex) const
 std::int32_t ClassicVectorEG::getDatabaseDataType() const { return ZubiProtocolMessage::SoundDatabase::DATA_TYPE_CLASSIC_VECTOR_EG; }
 std::int32_t ClassicVectorEG::getGeneratorKind() const { return 1; }
 
-void ClassicVectorEG::releaseVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& block)
+void ClassicVectorEG::releaseVoice (const Voice& voice, ModulatorBaseSubRateParams& block)
 {
     release (voice.getVoiceVector(), static_cast<RhythmicStepGeneratorSubRateParams&> (block), voice.getLane());
 }

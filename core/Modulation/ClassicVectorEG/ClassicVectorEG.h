@@ -46,7 +46,7 @@ public:
     /** 1 (vector envelope). */
     std::int32_t getGeneratorKind() const override;
     /** The generator's release of the voice's lane. */
-    void releaseVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& block) override;
+    void releaseVoice (const Voice& voice, ModulatorBaseSubRateParams& block) override;
     /** Releases one lane of a block: every lane of the generator goes to point 4 (the Vector EG
         lane glides there from where it stands), and the timing lane leaves its loop for good.
         The one place the vector envelope's release passes. */

@@ -263,7 +263,7 @@ void EGBase::enterSustainOrRelease (const ModulationSourceData& data, EGSubRateP
     block.stage[i] = Stage::sustain;
 }
 
-void EGBase::releaseVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& base)
+void EGBase::releaseVoice (const Voice& voice, ModulatorBaseSubRateParams& base)
 {
     if (! triggersAtNoteOn())
         return;

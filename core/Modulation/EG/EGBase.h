@@ -33,7 +33,7 @@ public:
     /** One step of the masked lanes. */
     void process (const ModulationSourceData& data, ModulatorBaseSubRateParams& block, const Mask& mask) override;
     /** Note-off: the release starts from the current value (when triggered at note-on). */
-    void releaseVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& block) override;
+    void releaseVoice (const Voice& voice, ModulatorBaseSubRateParams& block) override;
     /** One more user of the macro-modifier offsets (on the engine thread). */
     void incrementUseCount() override;
     /** One user less (on the engine thread), never below 0. */

@@ -94,7 +94,7 @@ bool LFO::isSharedStateActive() const
     return withSyncNotes && syncNotes.getStoredValue() && syncNotesMode.getStoredInt() == 1;
 }
 
-bool LFO::wantsVoiceHandover (const SoundingVoice&) const
+bool LFO::wantsVoiceHandover (const Voice&) const
 {
     // Stand-in: the continuation link of the voice's allocation record joins this test once the
     // voice allocation keeps it.
@@ -376,11 +376,11 @@ void LFO::processShared (const ModulationSourceData& data, ModulatorBaseSubRateP
         restartLane (data, block, 0, nullptr, 0);
 }
 
-void LFO::prepareVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& base, std::int32_t modulatorIndex)
+void LFO::prepareVoice (const Voice& voice, ModulatorBaseSubRateParams& base, std::int32_t modulatorIndex)
 {
     auto& block = static_cast<LfoSubRateParams&> (base);
     const auto& spread = LfoVoiceSpread::values();
-    const auto h = LfoVoiceSpread::hash (LfoVoiceSpread::hash (0, voice.hash), static_cast<std::uint8_t> (modulatorIndex));
+    const auto h = LfoVoiceSpread::hash (LfoVoiceSpread::hash (0, voice.getPatchVoiceTag()), static_cast<std::uint8_t> (modulatorIndex));
     const auto i = static_cast<std::size_t> (voice.getLane());
     block.speedVariation[i] = spread[LfoVoiceSpread::hash (h, 0)];
     block.delayVariation[i] = spread[LfoVoiceSpread::hash (h, 1)];

@@ -39,7 +39,7 @@ public:
     /** One evaluation of the masked lanes. */
     void process (const ModulationSourceData& data, ModulatorBaseSubRateParams& block, const Mask& mask) override;
     /** True with "Sync Notes" on. */
-    bool wantsVoiceHandover (const SoundingVoice& voice) const override;
+    bool wantsVoiceHandover (const Voice& voice) const override;
     /** Restarts lane 0 of the shared block when its trigger fires. */
     void processShared (const ModulationSourceData& data, ModulatorBaseSubRateParams& shared) override;
     /** 1300. */
@@ -49,7 +49,7 @@ public:
     /** One user less (on the engine thread), never below 0. */
     void decrementUseCount() override;
     /** The voice's spread of rate, delay and fade. */
-    void prepareVoice (const SoundingVoice& voice, ModulatorBaseSubRateParams& block, std::int32_t modulatorIndex) override;
+    void prepareVoice (const Voice& voice, ModulatorBaseSubRateParams& block, std::int32_t modulatorIndex) override;
     /** Clears the lane (fade and sync-notes rows too), then starts it. */
     bool startLane (const ModulationSourceData& data, ModulatorBaseSubRateParams& block, std::int32_t lane) override;
     /** Restarts the lane. */

@@ -38,6 +38,9 @@ public:
     /** The channel's aftertouch preference. */
     std::int32_t getAftertouchSource() const override;
 
+    /** The engine slot (0 or 1) of the performance the run belongs to. */
+    std::int32_t engineSlot = 0;
+
 private:
     const ModulationSourceData* channel = nullptr;
     IntLanes notes {}, velocities {}, releaseVelocities {};

@@ -100,7 +100,7 @@ VoiceVariationSettings* PitchModBase::findVariationSettings (const SoundingVoice
     if (voices == nullptr)
         return nullptr;
     for (std::int32_t lane = 0; lane < SoundingVoiceVector::numLanes; ++lane)
-        if (auto* patch = voices->getVoice (lane).patch)
+        if (auto* patch = voices->getVoice (lane).getPatch())
             return patch->getVoiceVariation();
     return nullptr;
 }

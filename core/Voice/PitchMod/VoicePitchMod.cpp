@@ -164,7 +164,7 @@ Float4 VoicePitchMod::computePitch (const SoundingVoiceVector* voices, const Voi
 
 float VoicePitchMod::keyForVoice (const SoundingVoiceVector* voices, std::int32_t lane) const
 {
-    return voices != nullptr ? static_cast<float> (voices->getVoice (lane).key) : 60.0f;
+    return voices != nullptr ? static_cast<float> (voices->getVoice (lane).getNote()) : 60.0f;
 }
 
 float VoicePitchMod::slopeOffset (const SoundingVoiceVector* voices, std::int32_t lane, float key) const

@@ -6,7 +6,7 @@
 #include "Modulation/ModulatorOff.h"
 #include "Modulation/NumberGenerator/NumberGenerator.h"
 #include "Performance/Performance.h"
-#include "Voice/SoundingVoice.h"
+#include "Voice/Voice.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +145,7 @@ TEST_F (Generator, RandomModeDrawsAtNoteOnAndHoldsUntilTheTriggerFires)
 
 TEST_F (Generator, ALegatoNoteKeepsTheLaneNumberAndANewNoteDrawsAgain)
 {
-    SoundingVoice voice (voices, 6);
+    Voice voice (voices, 6);
     generator.startLane (voices, *block, voice.getLane());
     const auto first = output()[2];
 

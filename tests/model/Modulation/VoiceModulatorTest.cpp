@@ -52,7 +52,7 @@ struct Voices : SoundingVoiceVector
 
     void play (std::int32_t lane)
     {
-        getVoice (lane).setState (SoundingVoice::playing);
+        getVoice (lane).state = Voice::sounding;
         setLaneActive (lane, true);
     }
 
@@ -143,7 +143,7 @@ TEST_F (VoiceModulators, EachVectorKeepsItsOwnBlockOfFourVoiceLanes)
 TEST_F (VoiceModulators, OnlyLanesThatPlayStartAndOnlyWhileTheHolderIsUsed)
 {
     // A voice starting on its own starts its lane; a lane marked active later starts at the tick.
-    first.getVoice (2).setState (SoundingVoice::playing);
+    first.getVoice (2).state = Voice::sounding;
     holder (0).startVoice (first.getVoice (2));
     const auto* block = first.getModulatorRecord (0).block;
     ASSERT_NE (block, nullptr);

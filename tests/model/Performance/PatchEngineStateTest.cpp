@@ -4,9 +4,13 @@
 
 #include "Mixer/InstrumentTrack.h"
 #include "Performance/Program.h"
+#include "Voice/SoundingVoiceVector.h"
+#include "Voice/Voice.h"
 #include "Voice/VoiceModelManager.h"
 
 #include <gtest/gtest.h>
+
+#include <deque>
 
 namespace CorvaneTest
 {
@@ -97,20 +101,21 @@ TEST_F (EngineFixture, ARefusedFixedCostSwitchesTheTrackOff)
 
 TEST_F (EngineFixture, TheVoiceIndexBeyondTheCapacityIsMinusOne)
 {
-    std::vector<SoundingVoice> voices (SynthLimits::getMaxNumVoices() + 1);
-    for (auto& voice : voices)
-        patch->startVoice (voice);
+    SoundingVoiceVector vector;
+    std::deque<Voice> voices;
+    for (std::int32_t i = 0; i <= SynthLimits::getMaxNumVoices(); ++i)
+        patch->startVoice (voices.emplace_back (vector, i));
     EXPECT_EQ (voices.front().patchVoiceIndex, 0);
     EXPECT_EQ (voices[voices.size() - 2].patchVoiceIndex, SynthLimits::getMaxNumVoices() - 1);
     EXPECT_EQ (voices.back().patchVoiceIndex, -1);
-    EXPECT_EQ (voices.back().hash, ProgramPatchBase::pearsonHash (patch->getPatchHash(), 0xFF));
+    EXPECT_EQ (voices.back().patchVoiceTag, ProgramPatchBase::pearsonHash (patch->getPatchHash(), 0xFF));
 
     // Freeing the voice without index leaves the set alone; a freed index is taken again.
     patch->freeVoiceIndex (voices.back());
     EXPECT_EQ (patch->getNumVoiceIndices(), SynthLimits::getMaxNumVoices());
     patch->freeVoiceIndex (voices[5]);
-    EXPECT_EQ (voices[5].hash, 0);
-    SoundingVoice again;
+    EXPECT_EQ (voices[5].patchVoiceTag, 0);
+    Voice again (vector, 0);
     patch->startVoice (again);
     EXPECT_EQ (again.patchVoiceIndex, 5);
 }
@@ -126,9 +131,10 @@ TEST (PatchVoiceIndices, AtTheLargestVoiceLimitThe129thVoiceGetsNoIndex)
     auto patch = TestVoiceModel::get().createPatch (&program);
     SynthLimits::setConfiguration (SynthLimits::Configuration {});
 
-    std::vector<SoundingVoice> voices (129);
-    for (auto& voice : voices)
-        patch->startVoice (voice);
+    SoundingVoiceVector vector;
+    std::deque<Voice> voices;
+    for (std::int32_t i = 0; i < 129; ++i)
+        patch->startVoice (voices.emplace_back (vector, i));
     EXPECT_EQ (voices[127].patchVoiceIndex, 127);
     EXPECT_EQ (voices[128].patchVoiceIndex, -1);
 }

@@ -383,6 +383,48 @@ TEST_F (ProgramEngineFixture, StartModeDelayAndDamperControlPerPatch)
     }
 }
 
+TEST_F (ProgramEngineFixture, DamperControlSkipsOnlyItsPatchAndAnotherChannelStartsNothing)
+{
+    program.activate (sounding, 0);
+    set (patch (1).getDamperControl(), 1);
+    const auto free = sounding.records.getNumFree();
+
+    for (const auto& [damper, expected] : { std::pair { 0, 1 }, std::pair { 79, 1 }, std::pair { 80, 2 }, std::pair { 127, 2 } })
+    {
+        sounding.channel.controllers[64].value = static_cast<float> (damper);
+        ASSERT_TRUE (prepare (noteOn (60))) << damper;
+        EXPECT_EQ (event.requestCount, expected) << damper;
+        EXPECT_EQ (event.requests[0].patch, &patch (0)) << damper;
+    }
+    giveBackRecords();
+
+    // Status 0x91 is channel 2, which no voice model of this system takes.
+    const std::uint8_t bytes[] { 0x91, 60, 100 };
+    EXPECT_FALSE (prepare (MidiMessage (bytes, 3)));
+    EXPECT_EQ (event.requestCount, 0);
+    EXPECT_EQ (event.totalVoices, 0);
+    EXPECT_EQ (sounding.records.getNumFree(), free) << "nothing taken";
+}
+
+TEST_F (ProgramEngineFixture, WithFourUnisonVoicesEveryCopyHasHalfTheSingleVoiceGain)
+{
+    program.getPatches().setNumChildren (1);
+    program.activate (sounding, 0);
+    set (patch (0).getVelocityZone().getMin(), 40);
+    set (patch (0).getVelocityZone().getMinSlope(), 40);
+    ASSERT_TRUE (prepare (noteOn (60, 60)));
+    const auto single = event.requests[0].first->gain;
+    ASSERT_GT (single, 0.0f);
+    ASSERT_LT (single, 1.0f) << "inside the velocity fade";
+
+    set (program.getVoiceAssign().getNumUnisonVoices(), 4);
+    ASSERT_TRUE (prepare (noteOn (60, 60)));
+    const auto records = recordsOf (event.requests[0]);
+    ASSERT_EQ (records.size(), 4u);
+    for (const auto* record : records)
+        EXPECT_FLOAT_EQ (record->gain, single / 2.0f);
+}
+
 TEST_F (ProgramEngineFixture, APatchWaitingForItsSlotPlaysDelayed)
 {
     ASSERT_EQ (sounding.slots.numSlots, 320);

@@ -62,8 +62,8 @@ struct WaveRig
         auto& block = sequencer.takeNoteBlock (pool, slot);
         patch.noteRecords[static_cast<std::size_t> (first)] = { &block, slot };
         patch.noteRecords[static_cast<std::size_t> (second)] = { &block, slot };
-        voices.vector.getVoice (first).randomValue = 0.25f;
-        voices.vector.getVoice (second).randomValue = -0.5f;
+        voices.vector.getVoice (first).getStartInfo()->random = 0.25f;
+        voices.vector.getVoice (second).getStartInfo()->random = -0.5f;
         return block;
     }
 
@@ -164,7 +164,8 @@ TEST (WaveSequencerNotes, VoiceLevelsStartAtOneAndZeroAndSwapAtEachStep)
     EXPECT_EQ (output.restart[3], 0xffffffffu);
     EXPECT_EQ (block.state, WaveSequencerSubRateParams::running);
     EXPECT_EQ (block.voicePair.active, 0);
-    EXPECT_FLOAT_EQ (rig.voices.vector.getVoice (3).randomValue, 0.25f) << "both voices share the note's random value";
+    EXPECT_FLOAT_EQ (rig.voices.vector.getVoice (3).getStartInfo()->random, 0.25f) << "both voices share the note's random value";
+    EXPECT_FLOAT_EQ (rig.voices.vector.laneBlock.voiceRandom[3], 0.25f);
     EXPECT_EQ (block.voiceLinks[1], &rig.patch.noteRecords[3]);
     EXPECT_EQ (block.linkValues[0], WaveSequencerSubRateParams::linkValueOf (rig.patch.noteRecords[2]));
 
@@ -352,11 +353,11 @@ TEST (WaveSequencerNotes, ANoteReleasesWithItsFirstVoice)
     rig.join (0);
     rig.join (1);
     auto& first = rig.voices.vector.getVoice (0);
-    first.setState (SoundingVoice::playing);
+    first.state = Voice::sounding;
     EXPECT_FALSE (rig.sequencer.isNoteReleased (nullptr, 0, block));
-    first.setState (4);
+    first.state = Voice::released;
     EXPECT_TRUE (rig.sequencer.isNoteReleased (nullptr, 0, block));
-    rig.voices.vector.getVoice (1).setState (0);
+    rig.voices.vector.getVoice (1).state = Voice::free;
     EXPECT_TRUE (rig.sequencer.isNoteReleased (nullptr, 0, block)) << "only the first voice counts";
 }
 

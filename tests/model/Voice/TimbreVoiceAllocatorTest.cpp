@@ -1,5 +1,6 @@
 #include "TestTimbre.h"
 
+#include "Sequencing/NoteAndVelocity.h"
 #include "Voice/StealRequest.h"
 #include "Voice/Voice.h"
 
@@ -50,6 +51,43 @@ struct OtherTimbre
 } // namespace
 
 //==============================================================================
+TEST (TimbreVoiceAllocator, ANoteStartsEveryUnisonAndChordCopyOfTheExpansionInItsCluster)
+{
+    TestTimbre timbre;
+    set (timbre.assign().getNumUnisonVoices(), 3);
+    auto& chord = timbre.assign().getChordProcessor();
+    set (chord.getEnable(), 1);
+    chord.getNotes().setNumChildren (2);
+    set (dynamic_cast<NoteAndVelocity&> (*chord.getNotes().getChild (0)).getNoteParameter(), 60);
+    set (dynamic_cast<NoteAndVelocity&> (*chord.getNotes().getChild (1)).getNoteParameter(), 67);
+    const auto freeRecords = timbre.records.getNumFree();
+
+    timbre.noteOn (50);
+    timbre.settle();
+    const auto held = timbre.holdingList (TimbreVoiceAllocator::keyHeld);
+    ASSERT_EQ (held.size(), 1u);
+    EXPECT_EQ (held[0]->signature, (VoiceSignature { 3, 2, 1 }));
+    const auto voices = TestTimbre::voicesOf (*held[0]);
+    ASSERT_EQ (voices.size(), 6u);
+    EXPECT_EQ (timbre.records.getNumFree(), freeRecords - 6);
+
+    std::vector<int> notes, sides;
+    for (auto* voice : voices)
+    {
+        EXPECT_EQ (voice->getState(), Voice::sounding);
+        notes.push_back (voice->getNote());
+        sides.push_back (voice->getStartInfo()->unisonSide);
+    }
+    std::sort (notes.begin(), notes.end());
+    EXPECT_EQ (notes, (std::vector<int> { 50, 50, 50, 57, 57, 57 })) << "the chord's second note sounds 7 above";
+    std::sort (sides.begin(), sides.end());
+    EXPECT_EQ (sides, (std::vector<int> { -1, -1, 0, 0, 1, 1 }));
+
+    // Freed voices give every copy's record back.
+    timbre.allocator->killAll();
+    EXPECT_EQ (timbre.records.getNumFree(), freeRecords);
+}
+
 TEST (TimbreVoiceAllocator, PedalsHoldAtTheirThresholdsAndSostenutoUnderTheDamperCapturesEveryNote)
 {
     struct Case

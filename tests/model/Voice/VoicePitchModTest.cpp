@@ -347,7 +347,9 @@ TEST (VoicePitchModTest, ThePatchsVoiceVariationScalesBendAndStepOffset)
     ASSERT_NE (variation, nullptr);
     setInt (variation->getPitch(), 100);
     setInt (variation->getMaster(), 50);
-    f.voices.getVoice (2).patch = &patch;
+    VoiceStartInfo record;
+    record.patch = &patch;
+    f.voices.getVoice (2).startInfo = &record;
     f.state.variation = { 0.5f, 0.0f, -1.0f, 0.25f };
 
     const auto factor = f.pitch.variationFactor (&f.voices, f.state);
@@ -363,7 +365,7 @@ TEST (VoicePitchModTest, ThePatchsVoiceVariationScalesBendAndStepOffset)
     f.pitch.addStepOffset (&f.voices, f.state, 0b0101);
     EXPECT_NEAR (f.state.pitch[0], 10.1f, tolerance);
     EXPECT_NEAR (f.state.pitch[2], 9.8f, tolerance);
-    f.voices.getVoice (2).patch = nullptr;
+    f.voices.getVoice (2).startInfo = nullptr;
 }
 
 TEST (VoicePitchModTest, UpdatingPitchAllocatesNothing)
