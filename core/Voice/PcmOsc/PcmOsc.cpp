@@ -18,7 +18,7 @@
 #include "Performance/ProgramPatchBase.h"
 #include "Sequencing/SamplePlayRecord.h"
 #include "Sequencing/VeskWaveSequencer.h"
-#include "Voice/SoundingVoice.h"
+#include "Voice/Voice.h"
 #include "Voice/WaveSequenceVoiceServices.h"
 #include "Utility/NumericUtilities.h"
 
@@ -202,7 +202,7 @@ void PcmOsc::startWaveSequence (const Lane& lane, PcmVoiceState& state, float ke
     const auto& block = *lane.waveSequencerBlock;
     const auto* partner = static_cast<const WaveSequencerSubRateParams*> (block.predecessor);
     if (partner != nullptr && partner != &block && partner->owner == &sequencer && partner->state == WaveSequencerSubRateParams::running)
-        if (auto* services = lane.voice->patch != nullptr ? lane.voice->patch->getWaveSequenceServices() : nullptr)
+        if (auto* services = lane.voice->getPatch() != nullptr ? lane.voice->getPatch()->getWaveSequenceServices() : nullptr)
             if (auto* output = services->getOutputBlock (*lane.voice))
                 output->level[l] = 0.0f;
 

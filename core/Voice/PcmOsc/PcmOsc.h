@@ -19,7 +19,7 @@ class EditTransactionFifo;
 class MultiSampleBase;
 class MultiSampleKeyZoneBase;
 class SampleBase;
-class SoundingVoice;
+class Voice;
 class StreamingManager;
 class WaveSequenceVelocityZone;
 class WaveSequencerStatePool;
@@ -51,7 +51,7 @@ public:
         /** Who holds the start-cache uses. */
         void* cacheUser = nullptr;
         /** The lane's voice, which a wave sequence joins to its note; null for plain notes. */
-        SoundingVoice* voice = nullptr;
+        Voice* voice = nullptr;
         /** The voice's wave-sequencer state block, or null. */
         WaveSequencerSubRateParams* waveSequencerBlock = nullptr;
         /** The pool the block goes back to. */
