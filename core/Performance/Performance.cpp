@@ -32,6 +32,7 @@
 #include "Performance/ScaleAndKey.h"
 #include "API/Message/ServerMessages.pb.h"
 #include "Server/Server.h"
+#include "Sequencing/WaveSequencerBase.h"
 #include "Server/UndoNotificationPublisher.h"
 #include "System/Context.h"
 
@@ -594,6 +595,7 @@ void Performance::prepareActivation (std::int32_t slot)
         preparedHeldNotes = HeldNoteList::makeStorage (static_cast<std::size_t> (SynthLimits::getMaxNumPerformanceTracks()) * 128);
     auto* context = dynamic_cast<Context*> (&product);
     syncManager = context != nullptr ? &context->getMidiSyncManager() : nullptr;
+    waveSequences = context != nullptr ? &context->getWaveSequencerStatePool() : nullptr;
     if (context != nullptr)
         if (auto* engine = dynamic_cast<Engine*> (context->getEngine()); engine != nullptr && engine->getSystemPreferences() != nullptr)
         {
@@ -950,6 +952,9 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     arpeggiator.getArpeggiator().process();
     if (layerRotate->isActiveOnEngine())
         layerRotate->pollReset (block.layers, channelValues);
+    // A wave sequence has no trigger: its running notes advance here.
+    if (waveSequences != nullptr && engineSlot.load() >= 0)
+        WaveSequencerBase::tickRunning (*waveSequences, engineSlot.load());
 
     HvtManager::Occupant::tickSubRate (block);
 

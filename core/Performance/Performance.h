@@ -45,6 +45,7 @@ class MixerSignalSelector;
 class SoundingTrackData;
 class Track;
 class VectorEGPool;
+class WaveSequencerStatePool;
 
 /** The root of one sound on the instrument side: its tracks, buses, macros, keyboard settings and
     tempo, with its own undo manager and modulation context; stored as one `Performance` message.
@@ -457,6 +458,7 @@ private:
     const IntParameter* systemForcedTrackChannel = nullptr;
     const IntParameter* systemPadLayout = nullptr;
     MidiSyncManager* syncManager = nullptr;
+    WaveSequencerStatePool* waveSequences = nullptr;
     std::atomic<std::int32_t> engineSuspendCount { 0 };
     bool loadedOnce = false;
     std::atomic<std::int32_t> lastActivatedSlot { -1 };

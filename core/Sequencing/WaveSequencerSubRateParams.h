@@ -38,8 +38,8 @@ public:
     ~WaveSequencerSubRateParams() override = default;
 
     using RhythmicStepGeneratorSubRateParams::reset;
-    /** Clears the block for a new run; `engineContext` is the system root, or null. Stand-in in
-        part: the wave sequencer (its own issue) adds what a run needs of the context. */
+    /** Clears the block for a new run; `engineContext` is the system root, or null. The note's
+        sequencer sets up the rest of the run when the note takes the block. */
     void reset (const void* engineContext) noexcept
     {
         static_cast<void> (engineContext);
@@ -53,7 +53,7 @@ public:
     /** The note's voice pair. */
     const VoicePair* getVoicePair() const noexcept override { return &voicePair; }
 
-    /** The note's two voices. Stand-in in part: the wave sequencer joins them to the block. */
+    /** The note's two voices, in the order they joined. */
     VoicePair voicePair;
 
     /** The wave sequencer that runs the block, or null. */

@@ -15,6 +15,11 @@
 #include "SampleBank/SampleDataSourceBase.h"
 #include "SampleBank/SampleStartCache.h"
 #include "SampleBank/WaveSequenceVelocityZone.h"
+#include "Performance/ProgramPatchBase.h"
+#include "Sequencing/SamplePlayRecord.h"
+#include "Sequencing/VeskWaveSequencer.h"
+#include "Voice/Voice.h"
+#include "Voice/WaveSequenceVoiceServices.h"
 #include "Utility/NumericUtilities.h"
 
 #include <algorithm>
@@ -44,6 +49,23 @@ std::int32_t saturate (std::int64_t value) noexcept
 {
     return static_cast<std::int32_t> (std::clamp<std::int64_t> (value, std::numeric_limits<std::int32_t>::min(),
                                                                  std::numeric_limits<std::int32_t>::max()));
+}
+
+/** The step a wave sequence hands a voice, with the note's own velocity (steps have none). */
+PcmOscInitOverrides overridesOf (const SamplePlayRecord& record, std::int32_t velocity) noexcept
+{
+    PcmOscInitOverrides step;
+    step.multiSample = record.multiSample;
+    step.octaves = record.octave;
+    step.semitones = record.transpose;
+    step.cents = record.tune;
+    step.velocity = velocity;
+    step.startOffset = record.startOffset;
+    step.fixedPitch = static_cast<PcmOscInitOverrides::FixedPitchSelect> (std::clamp (record.fixedPitch, 0, 3));
+    step.channel = record.channelSelect;
+    step.reverse = record.reverse != 0;
+    step.level = record.trim;
+    return step;
 }
 
 /** A step's pitch offset: octaves x 12 + semitones + cents / 100, in 16.16. */
@@ -145,11 +167,9 @@ bool PcmOsc::startNote (const Lane& lane, PcmVoiceState& state, float key, float
     }
     const auto l = static_cast<std::size_t> (lane.index);
     auto& zone = slot->getZone();
-    if (dynamic_cast<WaveSequenceVelocityZone*> (&zone) != nullptr)
+    if (auto* waveZone = dynamic_cast<WaveSequenceVelocityZone*> (&zone))
     {
-        // Stand-in: a wave-sequence zone starts through its sequencer's first step, which the
-        // wave sequencer's voice side completes; until then the sequencer takes no voice.
-        stopLane (lane, state);
+        startWaveSequence (lane, state, key, level, *waveZone);
         return false;
     }
 
@@ -159,6 +179,37 @@ bool PcmOsc::startNote (const Lane& lane, PcmVoiceState& state, float key, float
         return true;
     stopLane (lane, state);
     return false;
+}
+
+void PcmOsc::startWaveSequence (const Lane& lane, PcmVoiceState& state, float key, float level, WaveSequenceVelocityZone& zone)
+{
+    auto& sequencer = zone.getWaveSequencer();
+    if (lane.voice == nullptr || lane.waveSequencerBlock == nullptr || ! sequencer.joinVoice (*lane.voice, lane.waveSequencerPool))
+    {
+        stopLane (lane, state);
+        return;
+    }
+
+    SamplePlayRecord record;
+    sequencer.prepareVoice (*lane.voice, record);
+    const auto l = static_cast<std::size_t> (lane.index);
+    const auto step = overridesOf (record, state.velocity[l]);
+    state.stepPitch[l] = stepPitchOf (step);
+    state.waveSequence[l] = 1;
+
+    // A note that carries on a running note of the same sequence comes in silent; the sequence
+    // fades it in at its next step.
+    const auto& block = *lane.waveSequencerBlock;
+    const auto* partner = static_cast<const WaveSequencerSubRateParams*> (block.predecessor);
+    if (partner != nullptr && partner != &block && partner->owner == &sequencer && partner->state == WaveSequencerSubRateParams::running)
+        if (auto* services = lane.voice->getPatch() != nullptr ? lane.voice->getPatch()->getWaveSequenceServices() : nullptr)
+            if (auto* output = services->getOutputBlock (*lane.voice))
+                output->level[l] = 0.0f;
+
+    // The Pitch lane moves the key that chooses the key zone.
+    const auto played = std::floor (key) + record.pitchLaneValue;
+    if (! startSample (lane, state, played, level * record.trim, record.multiSample, zone, &step))
+        clearLane (state, lane.index);
 }
 
 bool PcmOsc::startStep (const Lane& lane, PcmVoiceState& state, float key, const PcmOscInitOverrides& step)

@@ -19,7 +19,9 @@ class EditTransactionFifo;
 class MultiSampleBase;
 class MultiSampleKeyZoneBase;
 class SampleBase;
+class Voice;
 class StreamingManager;
+class WaveSequenceVelocityZone;
 class WaveSequencerStatePool;
 class WaveSequencerSubRateParams;
 
@@ -48,6 +50,8 @@ public:
         EditTransactionFifo* editQueue = nullptr;
         /** Who holds the start-cache uses. */
         void* cacheUser = nullptr;
+        /** The lane's voice, which a wave sequence joins to its note; null for plain notes. */
+        Voice* voice = nullptr;
         /** The voice's wave-sequencer state block, or null. */
         WaveSequencerSubRateParams* waveSequencerBlock = nullptr;
         /** The pool the block goes back to. */
@@ -73,7 +77,9 @@ public:
     /** The zone slot at the lane's zone index, or null. */
     virtual DynamicMultiSampleSetVelocityZone* zoneForLane (const PcmVoiceState& state, std::int32_t lane);
 
-    /** Starts the lane's note from its zone; true when a multisample zone started its sample. */
+    /** Starts the lane's note from its zone; true when a multisample zone started its sample. A
+        wave-sequence zone joins the voice to its note and starts the sequence's first step; it
+        answers false, since the sequence, not the oscillator, plays the note on. */
     bool startNote (const Lane& lane, PcmVoiceState& state, float key, float level);
     /** A wave-sequence step replaces the lane's sample; true when the step's sample started. */
     bool startStep (const Lane& lane, PcmVoiceState& state, float key, const PcmOscInitOverrides& step);
@@ -115,6 +121,7 @@ private:
                               MultiSampleKeyZoneBase& keyZone, SampleBase& sample, std::int32_t velocity);
     static void correctGains (PcmVoiceState& state, std::int32_t lane, const SampleBase& sample);
     static void clearLane (PcmVoiceState& state, std::int32_t lane) noexcept;
+    void startWaveSequence (const Lane& lane, PcmVoiceState& state, float key, float level, WaveSequenceVelocityZone& zone);
     void cancelStream (const Lane& lane, PcmVoiceState& state) noexcept;
 
     MultiSampleSet multiSampleSet { "MultiSample Set" };

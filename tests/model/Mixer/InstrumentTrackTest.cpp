@@ -10,11 +10,14 @@
 #include "Mixer/DynamicTrack.h"
 #include "Mixer/InstrumentTrack.h"
 #include "Mixer/SoundingInstrumentTrackData.h"
+#include "Sequencing/Arpeggiator/ArpeggiatorSlot.h"
 #include "Performance/Program.h"
 #include "Performance/ProgramContainer.h"
 #include "Performance/TrackList.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace CorvaneTest
 {
@@ -245,6 +248,56 @@ TEST (InstrumentTrack, AnInactiveTrackSwapsItsProgramWithoutLoadingAndWithoutASo
     EXPECT_EQ (tree.track().getNumPending(), 0u);
     EXPECT_EQ (tree.sound(), nullptr);
     EXPECT_EQ (tree.slots.numUsed, 0);
+}
+
+TEST (InstrumentTrack, ItsArpeggiatorTakesTheKeysAndPlaysItsNotesIntoTheSound)
+{
+    InstrumentTree tree;
+    tree.startSound();
+    auto& arpeggiator = tree.track().getArpeggiator();
+    arpeggiator.getTypeParameter().setValue (Value::makeInt (DynamicArpeggiator::standard), 2);
+    auto* slot = arpeggiator.getSlot();
+    ASSERT_NE (slot, nullptr);
+    EXPECT_TRUE (slot->isActive()) << "a slot built while the track sounds starts active";
+    slot->getEnable().setValue (Value::makeInt (1), 2);
+    slot->getResolution().setValueFromText ("1/4", 2);
+    tree.tickOnce();
+    ASSERT_TRUE (slot->isRunning());
+
+    const auto& heard = tree.sound()->getModulationChannelValues().heldNotes;
+    const auto& live = tree.track().getLiveChannelValues().heldNotes;
+    tree.play (0x90, 60, 100);
+    tree.play (0x90, 64, 100);
+    EXPECT_EQ (slot->getChannelValues().heldNotes, (std::vector<std::uint8_t> { 60, 64 }));
+    EXPECT_TRUE (heard.empty()) << "the arpeggiator took the keys";
+
+    // At 120 BPM a quarter note is 375 ticks: the arpeggio plays 60, then 64, into the sound.
+    std::vector<std::uint8_t> played;
+    for (int i = 0; i < 800; ++i)
+    {
+        const auto before = heard;
+        tree.tickOnce();
+        for (const auto key : heard)
+            if (std::find (before.begin(), before.end(), key) == before.end())
+                played.push_back (key);
+        EXPECT_EQ (live, heard) << "the live values hear what the sound hears";
+    }
+    EXPECT_EQ (played, (std::vector<std::uint8_t> { 60, 64, 60 }));
+    EXPECT_FALSE (tree.track().isReleasable()) << "keys held at the arpeggiator";
+
+    // Releasing the keys ends the arpeggio and its last note.
+    tree.play (0x80, 60, 0);
+    tree.play (0x80, 64, 0);
+    for (int i = 0; i < 400; ++i)
+        tree.tickOnce();
+    EXPECT_TRUE (heard.empty());
+    EXPECT_TRUE (tree.track().isReleasable());
+
+    // Off again, the keys reach the sound directly.
+    slot->getEnable().setValue (Value::makeInt (0), 2);
+    tree.tickOnce();
+    tree.play (0x90, 67, 100);
+    EXPECT_EQ (heard, (std::vector<std::uint8_t> { 67 }));
 }
 
 } // namespace CorvaneTest

@@ -1,6 +1,7 @@
 // The sample oscillator: which key zone plays a key, the increment from the pitch, playing from
 // the start cache alone, streaming the rest of a long sample, and the cases that start nothing.
 #include "SampleBankBuilder.h"
+#include "StepGeneratorHarness.h"
 #include "WaitFor.h"
 
 #include "Engine/StreamingManager.h"
@@ -14,6 +15,11 @@
 #include "SampleBank/SampleBase.h"
 #include "SampleBank/SampleDataSourceBase.h"
 #include "SampleBank/SampleStartCache.h"
+#include "SampleBank/WaveSequenceVelocityZone.h"
+#include "Engine/WaveSequencerStatePool.h"
+#include "Sequencing/VeskLane.h"
+#include "Sequencing/VeskStep.h"
+#include "Sequencing/VeskWaveSequencer.h"
 #include "Server/Server.h"
 #include "System/Context.h"
 #include "Utility/ReservedUuid.h"
@@ -335,4 +341,72 @@ TEST_F (PcmOscTest, EachVoiceOfAChordStartsAtTheOffsetItsOwnSwitchChooses)
     EXPECT_EQ (state.startFrame[1], 500);
     EXPECT_EQ (state.toEnd[1], 499);
     EXPECT_EQ (state.data[1], state.data[0] + 1000) << "the same start cache, 500 frames on";
+}
+
+TEST_F (PcmOscTest, AWaveSequenceZoneJoinsTheNotesTwoVoicesAndStartsItsFirstStep)
+{
+    osc->getMultiSampleSet().getZones().getSlot (0)->getTypeParameter().setValue (Value::makeInt (1), ChangeType::direct);
+    auto& sequencer = dynamic_cast<WaveSequenceVelocityZone&> (*osc->getMultiSampleSet().getZone (0)).getWaveSequencer();
+    auto& steps = sequencer.getSampleLane()->getStepList();
+    steps.setNumChildren (1);
+    auto& step = *steps.getStep (0);
+    step.getMultiSampleParameter().setValue (Value::makeUuid (multiSampleUuid (a440)), ChangeType::direct);
+    step.getTranspose().setValue (Value::makeInt (12), ChangeType::direct);
+    auto* cache = cacheOf (0);
+    ASSERT_NE (cache, nullptr);
+    cache->acquire (this, 3, nullptr);
+    ASSERT_TRUE (CorvaneTest::waitFor ([cache] { return cache->getLoadStatus() == PoolObject::loaded; }));
+
+    CorvaneTest::TestVoicePatch patch;
+    CorvaneTest::TestVoices voices (patch, 57);
+    auto& pool = root->getWaveSequencerStatePool();
+    auto& block = sequencer.takeNoteBlock (pool, 0);
+    for (std::size_t i = 0; i < 3; ++i)
+        patch.noteRecords[i] = { &block, 0 };
+    auto laneOf = [&] (std::int32_t index)
+    {
+        auto result = lane;
+        result.index = index;
+        result.voice = &voices.vector.getVoice (index);
+        result.waveSequencerBlock = &block;
+        result.waveSequencerPool = &pool;
+        state.velocity[static_cast<std::size_t> (index)] = 127;
+        return result;
+    };
+
+    // The first voice plays the first step, transposed by its 12 semitones: key 57 plays the
+    // A440 sample at its own speed. The sequence, not the oscillator, carries the note on.
+    PcmVoiceState::Lanes<float> pitch { 57.0f, 57.0f, 57.0f, 57.0f };
+    state.pitch = &pitch;
+    EXPECT_FALSE (osc->startNote (laneOf (0), state, 57.0f, 1.0f));
+    EXPECT_EQ (state.waveSequence[0], 1);
+    EXPECT_NE (state.data[0], nullptr);
+    EXPECT_EQ (state.stepPitch[0], 12 * 65536);
+    EXPECT_EQ (state.increment[0], unitIncrement);
+    EXPECT_GT (state.gain1[0], 0.0f);
+    EXPECT_EQ (patch.output.level[0], 1.0f);
+    EXPECT_EQ (block.state, WaveSequencerBase::noteAssigned) << "waits for its second voice";
+
+    // The second joins silent and the note runs.
+    EXPECT_FALSE (osc->startNote (laneOf (1), state, 57.0f, 1.0f));
+    EXPECT_NE (state.data[1], nullptr);
+    EXPECT_EQ (state.gain1[1], 0.0f);
+    EXPECT_EQ (patch.output.level[1], 0.0f);
+    EXPECT_EQ (block.state, WaveSequencerSubRateParams::running);
+
+    // A third voice is refused: its lane stays idle and the block goes back to the pool.
+    EXPECT_FALSE (osc->startNote (laneOf (2), state, 57.0f, 1.0f));
+    EXPECT_EQ (state.data[2], nullptr);
+    EXPECT_TRUE (pool.getActive (0).empty());
+    EXPECT_EQ (patch.noteRecords[0].block, nullptr);
+
+    // A voice without a block starts nothing.
+    auto alone = laneOf (3);
+    alone.waveSequencerBlock = nullptr;
+    EXPECT_FALSE (osc->startNote (alone, state, 57.0f, 1.0f));
+    EXPECT_EQ (state.data[3], nullptr);
+    for (std::int32_t i = 0; i < 2; ++i)
+        osc->releaseLane (laneOf (i), state);
+    cache->release (this, true);
+    state.pitch = nullptr;
 }
