@@ -31,7 +31,7 @@ bool eventually (const std::function<bool()>& condition, std::chrono::millisecon
 
 void ClientTestFixture::SetUp()
 {
-    context = std::make_unique<Corvane::Context>();
+    context = std::make_unique<Corvane::Context> (rootOptions());
     auto& root = context->getServer();
 
     levelDescriptor = std::make_unique<Corvane::IntegerParameterDescriptor> ("Client Test Level", 0, 127, &plainText,

@@ -56,6 +56,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    /** The options the fixture builds its root with (default: no port, so no "Meters"). */
+    virtual Corvane::Context::Options rootOptions() const { return {}; }
+
     /** The server. */
     Corvane::Server& server() const { return context->getServer(); }
     /** The server's port; notifications come from the next one. */
