@@ -297,8 +297,10 @@ void SystemPreferences::childValueChanged (Object* child, std::int32_t)
     }
     else if (child == &localControl)
     {
-        if (value == 0)
-            stopSoundingNotesOnEngine();
+        // Stand-in: the sounding performances stop their notes here once stopping lets the tracks'
+        // key state go with the held notes; until then the keys' own note-offs end them.
+        if (value == 0 && audioThreadsRun())
+            root.getSynchronousCallQueue().callAndWait ([] {});
     }
     else if (child == &convertPosition)
         resetNoteTrackingOnEngine();
