@@ -1,9 +1,7 @@
 // A sounding performance's MIDI input: which tracks a message reaches, with what key, and that
 // every note sent keeps its note-off; Hold, all notes off and the full held-note list.
-#include "../Mixer/MixerTestProduct.h"
-#include "../Mixer/SoundingFixture.h"
 #include "AllocationCounter.h"
-#include "TestProduct.h"
+#include "SlottedPerformanceFixture.h"
 
 #include "MIDI/MidiMessage.h"
 #include "MIDI/MidiSyncManager.h"
@@ -23,14 +21,6 @@ namespace CorvaneTest
 {
 namespace
 {
-using Notes = std::vector<std::uint8_t>;
-
-MidiMessage message (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
-{
-    const std::uint8_t bytes[] = { status, data1, data2 };
-    return MidiMessage (bytes, 3);
-}
-
 MidiMessageContext from (std::int64_t sourceId, std::int32_t kind = 0)
 {
     MidiMessageContext origin;
@@ -39,45 +29,8 @@ MidiMessageContext from (std::int64_t sourceId, std::int32_t kind = 0)
     return origin;
 }
 
-struct MidiFixture : ::testing::Test
+struct MidiFixture : SlottedPerformanceFixture
 {
-    MidiFixture()
-    {
-        product.server = &server;
-        server.addChild (&performance);
-        performance.prepareActivation (0);
-        performance.activateInSlot (0, 0, subRate, output);
-    }
-
-    ~MidiFixture() override
-    {
-        for (std::int32_t i = 0; i < performance.getTracks().getNumChildren(); ++i)
-        {
-            Track::SoundingDataList released;
-            track (i).releaseSoundingData (released);
-            slot (i).resetActivation();
-        }
-        std::vector<HeldNoteList::HeldNote> storage;
-        performance.deactivateOnEngine (storage);
-        server.removeChildren (0, server.getNumChildren(), false);
-        product.getSynchronousCallQueue().shutdown();
-    }
-
-    /** Adds `count` active instrument tracks. */
-    void addTracks (std::int32_t count)
-    {
-        auto& list = performance.getTracks();
-        const auto first = list.getNumChildren();
-        list.createChildren (first, count, ChangeType::direct);
-        for (std::int32_t i = first; i < first + count; ++i)
-        {
-            slot (i).getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), ChangeType::direct);
-            auto sound = track (i).createSoundingData (shares.services, 0, true);
-            track (i).installSoundingData (sound, false);
-            slot (i).startActivation (false);
-        }
-    }
-
     void send (const MidiMessage& m, const MidiMessageContext& origin = from (1)) { performance.receiveMidi (origin, m, 0); }
     void noteOn (std::uint8_t key, const MidiMessageContext& origin = from (1), std::uint8_t channel = 0)
     {
@@ -88,18 +41,7 @@ struct MidiFixture : ::testing::Test
         send (message (static_cast<std::uint8_t> (0x80 | channel), key, 0), origin);
     }
 
-    DynamicTrack& slot (std::int32_t i) { return *static_cast<DynamicTrack*> (performance.getTracks().getChild (i)); }
-    Track& track (std::int32_t i) { return *slot (i).getTypedObject(); }
-    /** The keys a track holds, as its own channel values saw them. */
-    Notes heard (std::int32_t i) { return track (i).getChannelValues().heldNotes; }
     std::size_t held() { return performance.getMidiInput().getHeldNotes().size(); }
-
-    MixerTestProduct product;
-    TestServer server { product };
-    SoundingShares shares { 8 };
-    Performance performance { "Performance", product };
-    HvtManager::SlotSubRateBlock subRate;
-    HvtManager::SlotOutputBlock output;
 };
 } // namespace
 

@@ -1,8 +1,6 @@
 // A performance in an engine slot: what it writes for the engine every period, the note reset,
 // the layer rotation that starts with the slot, and what it answers the sound transitions.
-#include "../Mixer/MixerTestProduct.h"
-#include "../Mixer/SoundingFixture.h"
-#include "TestProduct.h"
+#include "SlottedPerformanceFixture.h"
 
 #include "MIDI/MidiMessage.h"
 #include "Mixer/DynamicTrack.h"
@@ -17,70 +15,14 @@ namespace CorvaneTest
 {
 namespace
 {
-using Notes = std::vector<std::uint8_t>;
-
-MidiMessage message (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+struct EngineSlotFixture : SlottedPerformanceFixture
 {
-    const std::uint8_t bytes[] = { status, data1, data2 };
-    return MidiMessage (bytes, 3);
-}
-
-struct EngineSlotFixture : ::testing::Test
-{
-    EngineSlotFixture()
-    {
-        product.server = &server;
-        server.addChild (&performance);
-        performance.prepareActivation (0);
-        performance.activateInSlot (0, 0, record, output);
-    }
-
-    ~EngineSlotFixture() override
-    {
-        for (std::int32_t i = 0; i < performance.getTracks().getNumChildren(); ++i)
-        {
-            Track::SoundingDataList released;
-            track (i).releaseSoundingData (released);
-            slot (i).resetActivation();
-        }
-        std::vector<HeldNoteList::HeldNote> storage;
-        performance.deactivateOnEngine (storage);
-        server.removeChildren (0, server.getNumChildren(), false);
-        product.getSynchronousCallQueue().shutdown();
-    }
-
-    /** Adds `count` active instrument tracks. */
-    void addTracks (std::int32_t count)
-    {
-        auto& list = performance.getTracks();
-        const auto first = list.getNumChildren();
-        list.createChildren (first, count, ChangeType::direct);
-        for (std::int32_t i = first; i < first + count; ++i)
-        {
-            slot (i).getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), ChangeType::direct);
-            auto sound = track (i).createSoundingData (shares.services, 0, true);
-            track (i).installSoundingData (sound, false);
-            slot (i).startActivation (false);
-        }
-    }
-
     void send (const MidiMessage& m)
     {
         MidiMessageContext origin;
         origin.sourceId = 1;
         performance.receiveMidi (origin, m, 0);
     }
-
-    DynamicTrack& slot (std::int32_t i) { return *static_cast<DynamicTrack*> (performance.getTracks().getChild (i)); }
-    Track& track (std::int32_t i) { return *slot (i).getTypedObject(); }
-    Notes heard (std::int32_t i) { return track (i).getChannelValues().heldNotes; }
-
-    MixerTestProduct product;
-    TestServer server { product };
-    SoundingShares shares { 8 };
-    Performance performance { "Performance", product };
-    HvtManager::SlotSubRateBlock record;
-    HvtManager::SlotOutputBlock output;
 };
 } // namespace
 
