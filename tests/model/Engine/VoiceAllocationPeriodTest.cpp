@@ -265,4 +265,31 @@ TEST_F (VoiceAllocationPeriodTest, ANoteThatStealsWaitsForTheStolenClusterToEndA
         EXPECT_EQ (voice->getState(), Voice::sounding);
     EXPECT_EQ (allocated, 0);
 }
+
+TEST_F (VoiceAllocationPeriodTest, WithVoicesSoundingTheSoundIsReleasableOnlyOnceNoKeyAndNeitherPedalHoldsIt)
+{
+    playInstrumentTrack (1);
+    noteOn (60);
+    renderPeriodWithTime();
+    ASSERT_EQ (countInUse (Voice::sounding), 1);
+    EXPECT_FALSE (sound()->isReleasable()) << "a key holds the note";
+
+    // After the note-off the voice rings on in its release (or held by a pedal): the pedals
+    // alone decide, damper from 80 and sostenuto from 64.
+    struct Case
+    {
+        int damper, sostenuto;
+        bool releasable;
+    };
+    send (0xB0, 64, 100);
+    noteOff (60);
+    for (const auto& c : { Case { 100, 0, false }, Case { 80, 0, false }, Case { 79, 0, true }, Case { 0, 64, false },
+                           Case { 0, 63, true }, Case { 0, 0, true } })
+    {
+        send (0xB0, 64, c.damper);
+        send (0xB0, 66, c.sostenuto);
+        ASSERT_GT (allocator().getVoiceCount(), 0) << "the voice is still allocated";
+        EXPECT_EQ (sound()->isReleasable(), c.releasable) << "damper " << c.damper << ", sostenuto " << c.sostenuto;
+    }
+}
 } // namespace CorvaneTest
