@@ -38,10 +38,12 @@ constexpr std::int32_t longCacheFrames = 8192;
 
 enum : std::uint32_t
 {
-    keys,      // 0..59 root 48 short; 64..127 root 64 long (a gap at 60..63)
-    a440,      // the short sample at root 69 over every key
-    broken,    // a sample whose frames run past the end of its file
-    reversed   // a reverse sample
+    keys,       // 0..59 root 48 short; 64..127 root 64 long (a gap at 60..63)
+    a440,       // the short sample at root 69 over every key
+    broken,     // a sample whose frames run past the end of its file
+    reversed,   // a reverse sample
+    stereo,     // a short two-channel sample over every key
+    stereoRight // the same sample, its key zone mapped to the right channel
 };
 
 Uuid multiSampleUuid (std::uint32_t index) { return ReservedUuid (0, ReservedUuid::multiSample, 5, index).toUuid(); }
@@ -77,13 +79,19 @@ protected:
         early.source.caches = { { 2032 + 2 * longCacheFrames + 32, 190000, 190000 + 8191 } };
         Sample backwards = shortOne;
         backwards.reverse = true;
-        bank.samples = { shortOne, longOne, early, backwards };
+        Sample twoChannels = shortOne;
+        twoChannels.source.channels = 2;
+        // After the four caches above in the precache file (each with its 32 mirror bytes).
+        twoChannels.source.caches = { { 2032 + 2 * (2 * longCacheFrames + 32) + 2032, 0, 3999 } };
+        bank.samples = { shortOne, longOne, early, backwards, twoChannels };
         KeyZone low { 0, 0, 0, 59, 48 };
         KeyZone high { 1, 0, 64, 127, 64 };
         bank.multiSamples = { { "Keys", { low, high }, 4 },
                               { "A440", { KeyZone { 0, 0, 0, 127, 69 } }, 0 },
                               { "Broken", { KeyZone { 2, 0, 0, 127, 60 } }, 0 },
-                              { "Reverse", { KeyZone { 3, 0, 0, 127, 60 } }, 0 } };
+                              { "Reverse", { KeyZone { 3, 0, 0, 127, 60 } }, 0 },
+                              { "Stereo", { KeyZone { 4, 0, 0, 127, 60 } }, 0 },
+                              { "Stereo Right", { KeyZone { 4, 2, 0, 127, 60 } }, 0 } };
         bank.write (FileSystem::getInstance()->getCollectionsPath(), 202000);
 
         root = std::make_unique<Context>();
@@ -409,4 +417,29 @@ TEST_F (PcmOscTest, AWaveSequenceZoneJoinsTheNotesTwoVoicesAndStartsItsFirstStep
         osc->releaseLane (laneOf (i), state);
     cache->release (this, true);
     state.pitch = nullptr;
+}
+
+TEST_F (PcmOscTest, AStereoSamplePlaysBothChannelsOrTheOneItsZoneOrKeyZoneChooses)
+{
+    struct Case
+    {
+        std::uint32_t multiSample;
+        std::int32_t zoneChannel; // 0 "Stereo", 1 "Left", 2 "Right"
+        std::int32_t channel;
+        bool both;
+    };
+    for (const auto& c : { Case { stereo, 0, 0, true }, Case { stereo, 1, 1, false }, Case { stereo, 2, 2, false },
+                           Case { stereoRight, 1, 2, false } })
+    {
+        SCOPED_TRACE (testing::Message() << "multisample " << c.multiSample << ", zone channel " << c.zoneChannel);
+        play (c.multiSample);
+        zone().getChannelSelectParameter().setValue (Value::makeInt (c.zoneChannel), ChangeType::direct);
+        ASSERT_TRUE (osc->startNote (lane, state, 60.0f, 0.5f));
+        EXPECT_EQ (state.channel[0], c.channel);
+        EXPECT_EQ (state.playBothChannels[0] != 0, c.both);
+        EXPECT_EQ (state.stereo[0] != 0, c.both);
+        EXPECT_FLOAT_EQ (state.gain1[0], 0.5f);
+        EXPECT_FLOAT_EQ (state.gain2[0], 0.5f) << "the second channel's own gain, or the chosen channel's";
+        osc->releaseLane (lane, state);
+    }
 }
