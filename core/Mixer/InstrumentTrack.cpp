@@ -115,7 +115,7 @@ const ChannelValues* InstrumentTrack::InstrumentTrackDynamicArpeggiator::getOwne
 
 //==============================================================================
 InstrumentTrack::InstrumentTrack (ProductContext* productContext)
-    : Track (productContext), product (productContext), handle (std::make_shared<Handle>()),
+    : StorableServerObject (productContext), product (productContext), handle (std::make_shared<Handle>()),
       loadEvent (std::make_shared<Poco::Event> (Poco::Event::EVENT_AUTORESET))
 {
     handle->track = this;
@@ -291,11 +291,11 @@ void InstrumentTrack::setGateLed (bool on) { gateLed.setValueAsync (Value::makeI
 void InstrumentTrack::resetArpeggiator() { arpeggiator.getArpeggiator().reset(); }
 
 //==============================================================================
-void InstrumentTrack::writeToMessage (ZubiProtocolMessage::InstrumentTrack& message) const
+void InstrumentTrack::writeToMessage (ZubiProtocolMessage::InstrumentTrack& message)
 {
     writeCommonToMessage (*message.mutable_common());
     programContainer->getProgram().writeToMessage (*message.mutable_program());
-    const_cast<InstrumentTrackDynamicArpeggiator&> (arpeggiator).writeToMessage (*message.mutable_arpeggiator());
+    arpeggiator.writeToMessage (*message.mutable_arpeggiator());
     octaveShift.writeToIntParameterMessage (*message.mutable_octave_shift());
     tune.writeToFloatParameterMessage (*message.mutable_tune_cents());
     vectorEGVolumeControlOutput.writeToIntParameterMessage (*message.mutable_vector_eg_volume_control_output_select());

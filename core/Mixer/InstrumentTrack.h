@@ -6,6 +6,7 @@
 #include "Performance/ProgressItem.h"
 #include "Pool/PoolObject.h"
 #include "Sequencing/DynamicArpeggiator.h"
+#include "Storage/StorableServerObject.h"
 
 #include <atomic>
 #include <functional>
@@ -30,7 +31,8 @@ class SoundingInstrumentTrackData;
     in the background while it plays: the new program and its samples load on the engine's
     background task thread, and only then is it swapped in with a new sound. A selection from the
     sound database lets the old sound ring on; the other changes fade it out first. */
-class InstrumentTrack : public Track, public PoolObject::LoadStatusListener
+class InstrumentTrack : public StorableServerObject<ZubiProtocolMessage::InstrumentTrack, Track, 0>,
+                        public PoolObject::LoadStatusListener
 {
 public:
     /** The choices of "Vector EG Volume Control Output". */
@@ -125,10 +127,10 @@ public:
 
     //==============================================================================
     /** The stored track: common settings, program, arpeggiator, octave shift, tune and output select. */
-    void writeToMessage (ZubiProtocolMessage::InstrumentTrack& message) const;
+    void writeToMessage (ZubiProtocolMessage::InstrumentTrack& message) override;
     /** A stored track wins over any program change still pending or loading; absent fields read
         their defaults, an absent output select keeps the current one. */
-    void readFromMessage (const ZubiProtocolMessage::InstrumentTrack& message);
+    void readFromMessage (const ZubiProtocolMessage::InstrumentTrack& message) override;
     /** The progress item lists the track in the root's "Progress" while it loads; "Octave Shift"
         clears the per-key pressures. */
     void childValueChanged (Object* child, std::int32_t changeType) override;

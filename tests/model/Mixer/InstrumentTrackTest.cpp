@@ -300,4 +300,31 @@ TEST (InstrumentTrack, ItsArpeggiatorTakesTheKeysAndPlaysItsNotesIntoTheSound)
     EXPECT_EQ (heard, (std::vector<std::uint8_t> { 67 }));
 }
 
+TEST (InstrumentTrack, TheTrackStoresItselfAsAnInstrumentTrackMessage)
+{
+    InstrumentTree tree;
+    auto& track = tree.track();
+    EXPECT_STREQ (track.getTypeName(), "InstrumentTrack");
+    EXPECT_TRUE (track.isStorable());
+
+    track.getTune().setValue (Value::makeInt (-25), 2);
+    track.getOctaveShift().setValue (Value::makeInt (2), 2);
+    std::string bytes;
+    ASSERT_TRUE (track.writeToBuffer (bytes));
+    ZubiProtocolMessage::InstrumentTrack message;
+    ASSERT_TRUE (message.ParseFromString (bytes));
+    EXPECT_EQ (message.octave_shift().value(), 2);
+    EXPECT_NE (track.getDebugString().find ("octave_shift"), std::string::npos);
+
+    track.getTune().setValue (Value::makeInt (0), 2);
+    track.getOctaveShift().setValue (Value::makeInt (0), 2);
+    ASSERT_TRUE (track.readFromBuffer (bytes));
+    EXPECT_EQ (track.getTune().getStoredInt(), -25);
+    EXPECT_EQ (track.getOctaveShift().getStoredInt(), 2);
+
+    // Bytes that do not parse leave the track as it is.
+    EXPECT_FALSE (track.readFromBuffer ("\xFF\xFF\xFF"));
+    EXPECT_EQ (track.getTune().getStoredInt(), -25);
+}
+
 } // namespace CorvaneTest
