@@ -18,9 +18,14 @@
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/Descriptors/ObjectIdParameterDescriptor.h"
 #include "Performance/ChannelValuesPrototype.h"
+#include "Performance/Performance.h"
 #include "Performance/Program.h"
 #include "Performance/ProgramContainer.h"
+#include "Performance/ProductBase.h"
 #include "Performance/ProgressManager.h"
+#include "Pool/BackgroundLoader.h"
+#include "Pool/DynamicObjectPoolBase.h"
+#include "Server/ServerRoot.h"
 #include "Storage/MessageFile.h"
 #include "System/Context.h"
 #include "Utility/Uuid.h"
@@ -593,6 +598,8 @@ void InstrumentTrack::applyLoadedProgram (const std::shared_ptr<ProgramChangeCon
     {
         const TreeLock lock (productContext);
         program->readFromMessage (message);
+        if (auto* productBase = ProductBase::getInstance())
+            productBase->programRead (*program);
     }
 
     // The loader never waits for samples while it holds the tree lock or the context's mutex:

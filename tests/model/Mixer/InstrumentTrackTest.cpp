@@ -4,6 +4,7 @@
 #include "MixerTestProduct.h"
 #include "SoundingFixture.h"
 #include "SampleVoiceModel.h"
+#include "TestProduct.h"
 
 #include "Catalogue/Performance/SynthLimits.h"
 #include "MIDI/MidiMessage.h"
@@ -325,6 +326,28 @@ TEST (InstrumentTrack, TheTrackStoresItselfAsAnInstrumentTrackMessage)
     // Bytes that do not parse leave the track as it is.
     EXPECT_FALSE (track.readFromBuffer ("\xFF\xFF\xFF"));
     EXPECT_EQ (track.getTune().getStoredInt(), -25);
+}
+
+TEST (InstrumentTrack, TheProductSeesEveryLoadedProgramBeforeTheTrackTakesIt)
+{
+    InstrumentTree tree;
+    // Made after the tree's own framework product, so that it is the process's product.
+    struct WatchingProduct : TestProduct
+    {
+        void programRead (Program& program) override
+        {
+            seen.emplace_back (program.getName());
+            seen.emplace_back (program.getNameParameter().getValue().getTextView());
+        }
+        std::vector<std::string> seen;
+    } product;
+    ASSERT_EQ (ProductBase::getInstance(), &product);
+
+    ASSERT_TRUE (tree.container().readFromBuffer (tree.storedProgram ("Quiet")));
+    tree.runEditThread();
+    EXPECT_EQ (tree.programName(), "Quiet");
+    EXPECT_EQ (product.seen, (std::vector<std::string> { "new program", "Quiet" }))
+        << "once, as loaded, before adoption";
 }
 
 } // namespace CorvaneTest
