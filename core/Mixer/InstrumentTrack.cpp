@@ -7,6 +7,7 @@
 #include "Database/SoundDatabase.h"
 #include "Engine/Engine.h"
 #include "Library/SoundLibrary.h"
+#include "Mixer/DynamicTrack.h"
 #include "MIDI/MidiMessage.h"
 #include "Mixer/SoundingInstrumentTrackData.h"
 #include "Object/EngineBase.h"
@@ -551,14 +552,54 @@ void InstrumentTrack::loadProgramFromDatabase (const std::shared_ptr<ProgramChan
             return;
         }
         case ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE:
-            // Stand-in: the performance pool's acquire by row completes this; until then such a row
-            // gives no program.
-            failProgramChange (context, "row " + std::to_string (rowId) + " names a performance, which is not read yet");
+        {
+            ProgramArena arena;
+            auto* message = arena.create();
+            if (! writeFirstInstrumentProgram (context->product, rowId, *message))
+            {
+                failProgramChange (context,
+                                   "row " + std::to_string (rowId) + " gives no performance with an instrument track");
+                return;
+            }
+            // A program without a name of its own takes the row's.
+            if (message->name().empty())
+                message->set_name (info.name());
+            message->set_copied_from_uuid (info.uuid());
+            applyLoadedProgram (context, *message);
             return;
+        }
         default:
             failProgramChange (context, "row " + std::to_string (rowId) + " holds neither a program nor a performance");
             return;
     }
+}
+
+bool InstrumentTrack::writeFirstInstrumentProgram (ProductContext* productContext, std::int64_t rowId,
+                                                   ZubiProtocolMessage::Program& message)
+{
+    auto* root = dynamic_cast<ServerRoot*> (productContext);
+    auto* pool = root != nullptr ? root->findPerformancePool() : nullptr;
+    if (pool == nullptr)
+        return false;
+
+    // The pool and the performance's tree are read under the tree lock, which comes before the
+    // pool's own; the use taken here is given back whatever the performance holds.
+    const TreeLock lock (productContext);
+    auto* object = pool->acquire (rowId, BackgroundLoader::loadNow, nullptr);
+    bool written = false;
+    if (auto* performance = dynamic_cast<Performance*> (object))
+    {
+        performance->setDatabaseId (rowId);
+        if (auto* slot = performance->findTrack (DynamicTrack::instrument, 0))
+            if (auto* source = dynamic_cast<InstrumentTrack*> (slot->getTypedObject());
+                source != nullptr && source->hasProgramContainer())
+            {
+                source->getProgramContainer().getProgram().writeToMessage (message);
+                written = true;
+            }
+    }
+    PoolObject::releaseIfNotNull (object);
+    return written;
 }
 
 void InstrumentTrack::loadProgramFromData (const std::shared_ptr<ProgramChangeContext>& context, const std::string& bytes)

@@ -206,6 +206,9 @@ private:
     bool isReadyForProgramChange (bool active) const;
     void runStartStep (bool active);
     static void loadProgramFromDatabase (const std::shared_ptr<ProgramChangeContext>& context, std::int64_t rowId);
+    // The program of the first instrument track of the performance of `rowId`, from the product's performance pool.
+    static bool writeFirstInstrumentProgram (ProductContext* product, std::int64_t rowId,
+                                             ZubiProtocolMessage::Program& message);
     static void loadProgramFromData (const std::shared_ptr<ProgramChangeContext>& context, const std::string& bytes);
     static void loadDefaultProgram (const std::shared_ptr<ProgramChangeContext>& context);
     static void applyLoadedProgram (const std::shared_ptr<ProgramChangeContext>& context, const ZubiProtocolMessage::Program& message);

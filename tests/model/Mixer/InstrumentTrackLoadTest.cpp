@@ -8,6 +8,7 @@
 
 #include "Engine/NullAudioDriver.h"
 #include "File/FileSystem.h"
+#include "Library/SoundLibrary.h"
 #include "Mixer/DynamicTrack.h"
 #include "Mixer/InstrumentTrack.h"
 #include "Mixer/SoundingInstrumentTrackData.h"
@@ -205,5 +206,49 @@ TEST_F (InstrumentTrackLoadTest, ATrackDestroyedWhileItsProgramLoadsLeavesTheLoa
     EXPECT_TRUE (waitFor ([this] { return ! listedInProgress(); }, 10000));
     Lock lock (tree());
     EXPECT_EQ (track(), nullptr);
+}
+TEST_F (InstrumentTrackLoadTest, APerformanceRowGivesTheProgramOfItsFirstInstrumentTrackNamedByTheRowWhenItHasNone)
+{
+    TemporaryFolder libraryFolder;
+    auto& library = *SoundLibrary::getInstance();
+    ASSERT_TRUE (library.open (libraryFolder.path().string()));
+
+    // A performance row whose first slot is an audio track and whose second plays `programName`.
+    auto saveRow = [this] (const char* rowName, const char* programName)
+    {
+        Lock lock (tree());
+        Performance source ("Performance", *context);
+        source.getNameParameter().setValue (Value::makeText (rowName), 2);
+        auto& tracks = source.getTracks();
+        tracks.setNumChildren (2);
+        static_cast<DynamicTrack*> (tracks.getChild (0))
+            ->getTypeParameter()
+            .setValue (Value::makeInt (DynamicTrack::audio), 2);
+        auto& second = *static_cast<DynamicTrack*> (tracks.getChild (1));
+        second.getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 2);
+        auto& instrument = static_cast<InstrumentTrack&> (*second.getTypedObject());
+        instrument.getProgramContainer().getProgram().getNameParameter().setValue (Value::makeText (programName), 2);
+        return source.writeToDatabase (0, nullptr);
+    };
+    struct Case
+    {
+        const char* rowName;
+        const char* programName;
+        const char* installed;
+    };
+    for (const auto& c : { Case { "Row Named", "", "Row Named" }, Case { "Row Ignored", "Own Name", "Own Name" } })
+    {
+        const auto row = saveRow (c.rowName, c.programName);
+        ASSERT_GT (row, 0);
+        {
+            Lock lock (tree());
+            ASSERT_TRUE (track()->getProgramContainer().copyFromDatabase (row, true));
+        }
+        EXPECT_TRUE (waitFor ([&] { return programName() == c.installed; }, 10000)) << c.rowName;
+        ASSERT_TRUE (waitFor ([this] { return ! changeRunningOrPending(); }, 10000));
+        Lock lock (tree());
+        EXPECT_EQ (track()->getLastProgramChangeFailure(), "") << c.rowName;
+    }
+    library.close();
 }
 } // namespace CorvaneTest
