@@ -4,9 +4,11 @@
 #include "MixerTestProduct.h"
 #include "SoundingFixture.h"
 #include "SampleVoiceModel.h"
+#include "TemporaryFolder.h"
 #include "TestProduct.h"
 
 #include "Catalogue/Performance/SynthLimits.h"
+#include "Library/SoundLibrary.h"
 #include "MIDI/MidiMessage.h"
 #include "Mixer/DynamicTrack.h"
 #include "Mixer/InstrumentTrack.h"
@@ -348,6 +350,50 @@ TEST (InstrumentTrack, TheProductSeesEveryLoadedProgramBeforeTheTrackTakesIt)
     EXPECT_EQ (tree.programName(), "Quiet");
     EXPECT_EQ (product.seen, (std::vector<std::string> { "new program", "Quiet" }))
         << "once, as loaded, before adoption";
+}
+
+TEST (InstrumentTrack, AProgramFromTheDatabaseLetsTheOldSoundRingOnWithItsOwnProgram)
+{
+    TemporaryFolder libraryFolder;
+    auto& library = *SoundLibrary::getInstance();
+    library.close();
+    ASSERT_TRUE (library.open (libraryFolder.path().string()));
+    {
+        InstrumentTree tree;
+        tree.startSound();
+        tree.program().getVolume().setValue (Value::makeInt (-60), 2);
+        tree.play (0x90, 60, 100);
+        auto* before = tree.sound();
+        auto* oldProgram = &tree.program();
+
+        Program stored ("Program", &tree.product, nullptr);
+        stored.getNameParameter().setValue (Value::makeText ("From Row"), 2);
+        const auto row = stored.writeToDatabase (0, nullptr);
+        ASSERT_GT (row, 0);
+
+        ASSERT_TRUE (tree.container().copyFromDatabase (row, true));
+        EXPECT_EQ (before->getState(), HvtStateMachine::active) << "no fade for a database change";
+        tree.runEditThread();
+        EXPECT_EQ (tree.track().getLastProgramChangeFailure(), "");
+        EXPECT_EQ (tree.programName(), "From Row");
+
+        // The old sound is held with its program and its level; the new one plays the new program.
+        const auto& held = tree.track().getHeldSoundingData();
+        ASSERT_EQ (held.size(), 1u);
+        EXPECT_EQ (held.front().get(), before);
+        EXPECT_EQ (&before->getProgram(), oldProgram);
+        EXPECT_NEAR (before->getLevelGain(), 0.501f, 1e-3f);
+        ASSERT_NE (tree.sound(), nullptr);
+        EXPECT_NE (tree.sound(), before);
+        EXPECT_EQ (&tree.sound()->getProgram(), &tree.program());
+        EXPECT_FLOAT_EQ (tree.sound()->getLevelGain(), 1.0f);
+
+        // The held note still rings and its note-off still reaches it.
+        EXPECT_FALSE (before->getModulationChannelValues().heldNotes.empty());
+        tree.play (0x80, 60, 64);
+        EXPECT_TRUE (before->getModulationChannelValues().heldNotes.empty());
+    }
+    library.close();
 }
 
 } // namespace CorvaneTest
