@@ -251,4 +251,18 @@ TEST_F (InstrumentTrackLoadTest, APerformanceRowGivesTheProgramOfItsFirstInstrum
     }
     library.close();
 }
+
+TEST_F (InstrumentTrackLoadTest, TooLittleSampleMemorySwitchesTheTrackOffAndTheLoadStillCompletes)
+{
+    startLoading ("Starved");
+    sample.setLoadStatus (PoolObject::notEnoughMemory);
+    auto switchedOff = [this]
+    {
+        Lock lock (tree());
+        return track()->getEnable().getStoredInt() == 0;
+    };
+    EXPECT_TRUE (waitFor (switchedOff, 10000)) << "the track switched itself off";
+    EXPECT_TRUE (waitFor ([this] { return programName() == "Starved"; }, 10000)) << "installed all the same";
+    EXPECT_TRUE (waitFor ([this] { return ! listedInProgress() && ! changeRunningOrPending(); }, 10000));
+}
 } // namespace CorvaneTest
