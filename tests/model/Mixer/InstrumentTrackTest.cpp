@@ -396,4 +396,22 @@ TEST (InstrumentTrack, AProgramFromTheDatabaseLetsTheOldSoundRingOnWithItsOwnPro
     library.close();
 }
 
+TEST (InstrumentTrack, UndoingAProgramChangeChangesBackFromTheSnapshot)
+{
+    InstrumentTree tree;
+    ASSERT_TRUE (tree.container().readFromBufferUndoable (tree.storedProgram ("Next")));
+    tree.runEditThread();
+    ASSERT_EQ (tree.programName(), "Next");
+
+    auto* undo = tree.container().getUndoManager();
+    ASSERT_NE (undo, nullptr);
+    // Undone (and redone) through a change from the snapshot's data, which lands later.
+    ASSERT_TRUE (undo->undo());
+    tree.runEditThread();
+    EXPECT_EQ (tree.programName(), "Test Name");
+    ASSERT_TRUE (undo->redo());
+    tree.runEditThread();
+    EXPECT_EQ (tree.programName(), "Next");
+}
+
 } // namespace CorvaneTest
