@@ -2,7 +2,6 @@
 // the patch renders only the calling thread's list, hands its finished voices back and repacks its
 // half-empty vectors. The patch is the test voice model's, active on a small pool of 16 voices.
 #include "AllocationCounter.h"
-#include "LiveTree.h"
 #include "TestSoundingState.h"
 #include "TestVoiceModel.h"
 
