@@ -20,7 +20,6 @@
 #include "System/SystemMeters.h"
 #include "System/SystemPreferences.h"
 #include "Voice/TimbreVoiceAllocator.h"
-#include "Voice/Voice.h"
 #include "Voice/VoiceAllocatorRegistry.h"
 #include "Voice/VoicePool.h"
 
@@ -505,7 +504,6 @@ void Engine::processPeriod (float loadRatio)
             voicePool->completeEndings();
         if (hvtManager != nullptr)
             hvtManager->processPatchesBeforeSubRate();
-        freeFinishedVoices();
         if (subrateEventProcessor != nullptr)
             subrateEventProcessor->processPeriod (loadRatio > 1.0f);
         if (hvtManager != nullptr)
@@ -578,25 +576,6 @@ void Engine::startPendingVoices (std::uint64_t deadline)
 {
     if (voicePool != nullptr)
         voicePool->startPendingVoices (deadline);
-}
-
-void Engine::freeFinishedVoices()
-{
-    // Stand-in for the patches' own check of their voice vectors, driven through the sound
-    // transitions for every active patch once the program side plays the pool's voices: a voice
-    // with its gate on goes back to the pool when its patch finds it finished.
-    if (voicePool == nullptr)
-        return;
-    auto& usage = voicePool->getVoiceUsage();
-    for (auto* voice = usage.first (VoicePool::inUseList); voice != nullptr;)
-    {
-        auto* next = usage.next (*voice);
-        const auto state = voice->getState();
-        if (state >= Voice::sounding && state <= Voice::killed)
-            if (auto* patch = voice->getPatch(); patch != nullptr && patch->isVoiceDone (*voice, false))
-                voicePool->freeVoice (*voice, false);
-        voice = next;
-    }
 }
 
 std::string Engine::getPreferencesPath() const

@@ -262,7 +262,6 @@ private:
     void setUpMidiCi();
     void invalidateMuid();
     bool readWithBackup (StorableObjectBase& object, const std::string& path);
-    void freeFinishedVoices();
     void saveSafely (StorableObjectBase& object, const std::string& path);
 
     SharedTimerThreadManager& timers;

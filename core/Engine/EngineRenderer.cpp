@@ -22,6 +22,20 @@ void EngineRenderer::mixPeriod (const float* const* input, float* const* output)
     mixer.startCycle();
 }
 
+void EngineRenderer::renderPhase (std::int32_t phase, std::int32_t synthesisThread)
+{
+    auto* transitions = engine.getHvtManager();
+    if (transitions == nullptr)
+        return;
+    switch (phase)
+    {
+        case 1: transitions->renderPhase1 (synthesisThread); break;
+        case 2: transitions->renderPhase2 (synthesisThread); break;
+        case 3: transitions->renderPhase3 (synthesisThread); break;
+        default: break;
+    }
+}
+
 void EngineRenderer::mixPerformances()
 {
     auto* transitions = engine.getHvtManager();

@@ -24,6 +24,8 @@ public:
     /** On the period thread: points the core at the period's inputs (the driver's two channels
         as external input 0) and output buses, and starts the cycle. */
     void mixPeriod (const float* const* input, float* const* output) override;
+    /** On synthesis thread `synthesisThread`: the sounding performances' render phase 1, 2 or 3. */
+    void renderPhase (std::int32_t phase, std::int32_t synthesisThread) override;
     /** On the mixer thread: the sounding performances' mix step, then the output stage of each
         slot whose performance sounds (started when its performance started, stopped when it
         left), slot 0 first. */

@@ -175,6 +175,26 @@ void SoundingInstrumentTrackData::panic()
     instrumentTrack.resetArpeggiator();
 }
 
+void SoundingInstrumentTrackData::renderPhase (std::int32_t phase, std::int32_t synthesisThread)
+{
+    // A held sound's program is not sounding for it once a later sound took it over.
+    if (! isSounding() || program->getSoundingState() != this)
+        return;
+    switch (phase)
+    {
+        case 1: program->subRateTick (synthesisThread); break;
+        case 2: program->renderThread (synthesisThread); break;
+        case 3: program->processAfterVoices (synthesisThread); break;
+        default: break;
+    }
+}
+
+void SoundingInstrumentTrackData::checkPatchVoices()
+{
+    if (isSounding() && program->getSoundingState() == this)
+        program->checkPatchVoices();
+}
+
 void SoundingInstrumentTrackData::startHoldIfInactive()
 {
     if (getState() == HvtStateMachine::inactive)
@@ -267,6 +287,15 @@ const MixerServices* SoundingInstrumentTrackData::getMixerServices() const
     const auto& services = getServices();
     // Without the engine's effect pool and timers (a sound outside an engine) the rack stays still.
     return services.ledger != nullptr && services.effectSlots != nullptr && services.timers != nullptr ? &services : nullptr;
+}
+
+MixerBuffer* SoundingInstrumentTrackData::getVoiceBus (std::int32_t synthesisThread) const
+{
+    auto* core = getServices().mixerCore;
+    const auto slot = getMixerSlot();
+    if (core == nullptr || slot < 0 || slot >= core->getNumChannels() || synthesisThread < 0 || synthesisThread >= MixerCore::numThreads)
+        return nullptr;
+    return &core->getThreadBus (synthesisThread, slot);
 }
 
 float SoundingInstrumentTrackData::getTrackOutputGain() const { return instrumentTrack.getOutput().getLastOutputGain(); }

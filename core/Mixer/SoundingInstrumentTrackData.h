@@ -94,6 +94,11 @@ public:
     void allSoundOff() override;
     /** The allocator's all sound off whatever the state, then the track's arpeggiator resets. */
     void panic();
+    /** While sounding: phase 1 the program's patches' per-tick work of the thread, phase 2 their
+        rendering of the thread's voice vectors, phase 3 their work after the voices. */
+    void renderPhase (std::int32_t phase, std::int32_t synthesisThread) override;
+    /** While sounding: every active, unpaused patch hands its finished voices back and repacks. */
+    void checkPatchVoices() override;
     /** Called by the allocator when voices end: an inactive sound starts its hold countdown. */
     void startHoldIfInactive();
     /** All voices allocated, or (not `all`) those not yet released. */
@@ -143,6 +148,9 @@ public:
     std::int32_t getChainIndex() const override { return getPerformanceChainIndex(); }
     /** The track's load-status listener, for the patches' sample requests. */
     void* getTrackContext() const override;
+    /** The mixer core's bus of the synthesis thread for the sound's mixer slot; null without
+        a slot or a core. */
+    MixerBuffer* getVoiceBus (std::int32_t synthesisThread) const override;
 
     // What the voice allocator reads of the track. Declared without `override` so that they fit
     // the sounding state whether or not it declares them yet.

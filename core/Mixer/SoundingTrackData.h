@@ -63,6 +63,10 @@ public:
     virtual bool isReleasable() const { return true; }
     /** Every voice of the sound stops at once; nothing here. */
     virtual void allSoundOff() {}
+    /** The sound's share of a synthesis thread's render phase (1..3); nothing here. */
+    virtual void renderPhase (std::int32_t phase, std::int32_t synthesisThread) { (void) phase; (void) synthesisThread; }
+    /** The per-tick voice check of the sound's patches; nothing here. */
+    virtual void checkPatchVoices() {}
 
     /** (0, 0, the mixer cost held with the rack's). */
     CostVector getHeldCost() const override;

@@ -372,6 +372,22 @@ void Track::writeMixerSlots (const SoundingVoiceVector* voices, bool soloActive)
         sound->writeMixerSlot (voices, muted);
 }
 
+void Track::renderSoundingPhase (std::int32_t phase, std::int32_t synthesisThread)
+{
+    if (current != nullptr)
+        current->renderPhase (phase, synthesisThread);
+    for (auto& sound : held)
+        sound->renderPhase (phase, synthesisThread);
+}
+
+void Track::checkSoundingVoices()
+{
+    if (current != nullptr)
+        current->checkPatchVoices();
+    for (auto& sound : held)
+        sound->checkPatchVoices();
+}
+
 void Track::allSoundOff()
 {
     if (current != nullptr)

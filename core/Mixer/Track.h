@@ -230,6 +230,11 @@ public:
     void writeMixerSlots (const SoundingVoiceVector* voices, bool soloActive);
     /** Every sound stops its voices at once: the current one, then the held ones. */
     void allSoundOff();
+    /** Every sound's share of a synthesis thread's render phase (1..3): the current one, then
+        the held ones. */
+    void renderSoundingPhase (std::int32_t phase, std::int32_t synthesisThread);
+    /** Every sound's per-tick voice check of its patches: the current one, then the held ones. */
+    void checkSoundingVoices();
     /** True when every sound is releasable. */
     bool allSoundingDataReleasable() const;
     /** The current sound, or null. */

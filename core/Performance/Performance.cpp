@@ -970,6 +970,28 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     }
 }
 
+template <typename Function>
+void Performance::forEachSoundingTrack (Function&& function)
+{
+    // A paused slot's track may be being replaced by another thread.
+    if (engineSuspendCount.load() > 0)
+        return;
+    for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
+        if (auto* slot = dynamic_cast<DynamicTrack*> (tracks.getChild (i)); slot != nullptr && ! slot->getPauser().isPaused()
+                                                                             && slot->isActiveOrDeactivating())
+            function (*slot->getTypedObject());
+}
+
+void Performance::processPatchesBeforeSubRate()
+{
+    forEachSoundingTrack ([] (Track& track) { track.checkSoundingVoices(); });
+}
+
+void Performance::renderPhase (std::int32_t phase, std::int32_t synthesisThread)
+{
+    forEachSoundingTrack ([=] (Track& track) { track.renderSoundingPhase (phase, synthesisThread); });
+}
+
 void Performance::transitionHousekeeping (HvtStateMachine::State) { flushAndPublish(); }
 
 bool Performance::flushAndPublish()

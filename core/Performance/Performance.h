@@ -206,6 +206,10 @@ public:
     void tickSubRate (HvtManager::SlotSubRateBlock& block) override;
     /** The period preparation: `latchChannelValues`. */
     void preparePeriod() override { latchChannelValues(); }
+    /** Before the sub-rate tick: the sounds of every sounding track check their patches' voices. */
+    void processPatchesBeforeSubRate() override;
+    /** On a synthesis thread: the sounds of every sounding track take their share of the phase. */
+    void renderPhase (std::int32_t phase, std::int32_t synthesisThread) override;
     /** The mix step: `updateEngineRecord`. */
     void mix (HvtManager::SlotSubRateBlock& record, HvtManager::SlotOutputBlock&) override { updateEngineRecord (record); }
     /** Once per period while sounding (the solo state also while suspended): the solo state,
@@ -440,6 +444,8 @@ private:
     bool findEngineShares();
     void handTracksEngineShares (std::int32_t first, std::int32_t count, bool sounding);
     void runOnEngine (const std::function<void()>& function);
+    template <typename Function>
+    void forEachSoundingTrack (Function&& function);
     void deactivateTracks();
     VectorEGPool* findVectorEGPool() const;
     void tickVectorEGAndPad();

@@ -732,6 +732,14 @@ void Program::processAfterVoices (std::int32_t threadIndex)
             slot->getPatch()->processAfterVoices();
 }
 
+void Program::checkPatchVoices()
+{
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+        if (auto* slot = patches.getSlot (i); slot != nullptr && ! slot->getPauser().isPaused())
+            if (auto* patch = slot->getPatch(); patch != nullptr && patch->isActiveOrDeactivating())
+                patch->checkVoices();
+}
+
 float Program::getRandomPitchRangeSemitones() const
 {
     const auto* performance = getPerformance();

@@ -223,6 +223,8 @@ public:
     void renderThread (std::int32_t threadIndex);
     /** The after-voices step of the patches bound to a synthesis thread. */
     void processAfterVoices (std::int32_t threadIndex);
+    /** Once per tick: every active patch whose slot is not paused checks its voices. */
+    void checkPatchVoices();
     /** The performance's and the program's random pitch range, in semitones. */
     float getRandomPitchRangeSemitones() const;
 

@@ -28,6 +28,7 @@
 #include "Performance/VoiceModelBase.h"
 #include "Voice/SoundingVoiceVector.h"
 #include "Voice/Voice.h"
+#include "Voice/VoicePool.h"
 #include "Voice/VoiceStartInfo.h"
 #include "Voice/VoiceModelManager.h"
 
@@ -270,32 +271,6 @@ void ProgramPatchBase::prepareNoteOn (const MidiMessage& message, std::int32_t u
 bool ProgramPatchBase::isPaused() const noexcept { return slot != nullptr && slot->getPauser().isPaused(); }
 
 //==============================================================================
-void ProgramPatchBase::VectorList::append (SoundingVoiceVector& vector) noexcept
-{
-    vector.next = nullptr;
-    vector.previous = last;
-    if (last != nullptr)
-        last->next = &vector;
-    else
-        first = &vector;
-    last = &vector;
-    ++count;
-}
-
-void ProgramPatchBase::VectorList::remove (SoundingVoiceVector& vector) noexcept
-{
-    if (vector.previous != nullptr)
-        vector.previous->next = vector.next;
-    else
-        first = vector.next;
-    if (vector.next != nullptr)
-        vector.next->previous = vector.previous;
-    else
-        last = vector.previous;
-    vector.next = vector.previous = nullptr;
-    --count;
-}
-
 const PatchEngineServices* ProgramPatchBase::findServices() const
 {
     auto* state = getSoundingTrackData();
@@ -511,12 +486,31 @@ void ProgramPatchBase::subRateTick (std::int32_t)
 
 void ProgramPatchBase::renderThread (std::int32_t threadIndex)
 {
-    auto& list = getThreadList (threadIndex);
+    if (threadIndex < 0 || threadIndex >= numSynthesisThreads)
+        return;
+    const auto list = getThreadList (threadIndex);
+    for (auto& vector : list)
+        vector.render();
     voicesRendered (list);
     renderThreadVoices (list);
 }
 
-void ProgramPatchBase::finishThread (std::int32_t threadIndex) { voicesFinished (getThreadList (threadIndex)); }
+void ProgramPatchBase::finishThread (std::int32_t threadIndex)
+{
+    if (threadIndex < 0 || threadIndex >= numSynthesisThreads)
+        return;
+    const auto list = getThreadList (threadIndex);
+    if (voiceModel != nullptr)
+        for (auto& vector : list)
+            voiceModel->finishVectorState (vector);
+    voicesFinished (list);
+}
+
+MixerBuffer* ProgramPatchBase::getVoiceBus (std::int32_t thread) const
+{
+    auto* state = getSoundingTrackData();
+    return state != nullptr ? state->getVoiceBus (thread) : nullptr;
+}
 
 PatchSlotRecord* ProgramPatchBase::getSlotRecord() const
 {
@@ -563,21 +557,89 @@ void ProgramPatchBase::checkVoices()
     if (! isActiveOrDeactivating() || state == nullptr)
         return;
 
+    bool anySounding = false;
     for (int thread = 0; thread < numSynthesisThreads; ++thread)
         for (auto* vector = vectorLists.threads.first (thread); vector != nullptr;)
         {
-            // Handing a voice back may free its vector, which then leaves this list.
+            // Handing the last voice back frees the vector, which then leaves this list.
             auto* next = vectorLists.threads.next (*vector);
+            vector->touched = false;
+            // A sounding lane has its gate on: started and neither stolen nor ended (the pool
+            // ends stolen voices itself).
             for (auto* voice : vector->voices)
-                if (voice->getState() >= Voice::sounding && voice->getPatch() == this)
+                if (const auto voiceState = voice->getState();
+                    voiceState >= Voice::sounding && voiceState <= Voice::killed && voice->getPatch() == this)
                 {
                     if (isVoiceFinished (*voice, false))
                         state->handBackVoice (*voice);
                     else
-                        vector->touched = true;
+                        vector->touched = anySounding = true;
                 }
             vector = next;
         }
+
+    if (anySounding)
+        repackVoiceVectors();
+}
+
+void ProgramPatchBase::repackVoiceVectors()
+{
+    auto& open = vectorLists.open;
+    const auto* services = findServices();
+    auto* pool = services != nullptr ? services->voicePool : nullptr;
+    if (pool == nullptr || open.size (0) < 2)
+        return;
+
+    // The pool never holds more vectors than a full voice limit makes, so the order fits here.
+    constexpr std::size_t maxVectors = maxVoiceIndices / SoundingVoiceVector::numLanes;
+    std::array<SoundingVoiceVector*, maxVectors> order {};
+    std::array<std::int32_t, maxVectors> used {};
+    std::size_t count = 0;
+    for (auto* vector = open.first (0); vector != nullptr && count < order.size(); vector = open.next (*vector))
+    {
+        // A vector goes before those with as many used lanes that came before it.
+        const auto lanes = vector->countVoicesInUse();
+        std::size_t at = 0;
+        while (at < count && used[at] < lanes)
+            ++at;
+        for (auto i = count; i > at; --i)
+        {
+            order[i] = order[i - 1];
+            used[i] = used[i - 1];
+        }
+        order[at] = vector;
+        used[at] = lanes;
+        ++count;
+    }
+
+    std::size_t front = 0, back = count;
+    while (back - front > 1)
+    {
+        std::int32_t room = 0;
+        for (auto i = front + 1; i < back; ++i)
+            room += SoundingVoiceVector::numLanes - used[i];
+        auto& source = *order[front];
+        if (used[front] > room)
+            break;
+
+        for (auto* voice : source.voices)
+        {
+            if (! voice->isInUse() || back - front < 2)
+                continue;
+            // Fill the fullest vector first; the voice pool moves the lane and its state.
+            auto& target = *order[back - 1];
+            pool->moveVoiceToVector (target, *voice);
+            if (++used[back - 1] >= SoundingVoiceVector::numLanes)
+                --back;
+        }
+        // The emptied vector went back to the pool with its last voice.
+        ++front;
+    }
+
+    // What remains, in its order, is the patch's repack list.
+    for (auto i = front; i < back; ++i)
+        if (order[i]->getOwner() == this && used[i] < SoundingVoiceVector::numLanes)
+            open.moveTo (*order[i], 0);
 }
 
 void ProgramPatchBase::releaseAllVoices()

@@ -23,6 +23,7 @@ class Modulator;
 namespace Corvane
 {
 class ChannelValuesBase;
+struct MixerBuffer;
 class DynamicProgramPatch;
 class MidiMessage;
 class PatchSlotProcessingState;
@@ -194,18 +195,8 @@ public:
     /** The largest voice index capacity. */
     static constexpr std::int32_t maxVoiceIndices = 128;
 
-    /** A list of voice vectors: first, last and count. */
-    struct VectorList
-    {
-        SoundingVoiceVector* first = nullptr; ///< first vector
-        SoundingVoiceVector* last = nullptr;  ///< last vector
-        std::int32_t count = 0;               ///< vectors in the list
-
-        /** Appends a vector. */
-        void append (SoundingVoiceVector& vector) noexcept;
-        /** Takes a vector of the list out. */
-        void remove (SoundingVoiceVector& vector) noexcept;
-    };
+    /** The voice vectors of one synthesis thread. */
+    using VectorList = PatchVectorLists::ThreadList;
 
     /** Reserves the fixed cost (a refusal disables the track), activates the modulators, counts a
         pending patch slot and starts now or two ticks later (always later when `startDelayed`, when
@@ -220,16 +211,23 @@ public:
     bool isDue() override;
     /** The activation state machine and the per-tick update of the patch. */
     void subRateTick (std::int32_t threadIndex);
-    /** Renders the thread's voice vectors. */
+    /** The voice engine renders each of the thread's voice vectors, then the model's render hooks
+        run with the thread's list. */
     void renderThread (std::int32_t threadIndex);
-    /** Finishes the thread's voice vectors. */
+    /** Each of the thread's voice vectors gets its model state's finishing step, then
+        `voicesFinished` runs. */
     void finishThread (std::int32_t threadIndex);
     /** The slot processor's step before the voices, when the patch processes in its slot. */
     void processBeforeVoices();
     /** The slot processor's step after the voices. */
     void processAfterVoices();
-    /** Hands finished voices back and marks the vectors still sounding. */
+    /** While active or deactivating: hands the finished voices of every vector back to the pool
+        and marks the vectors still sounding as touched; repacks when a voice sounds on. */
     void checkVoices();
+    /** Orders the repack list by used lanes (fewest first) and moves the voices of the emptiest
+        vectors into the free lanes of the fullest while they all fit; emptied vectors go back to
+        the pool, full ones leave the list. */
+    void repackVoiceVectors();
     /** While active or deactivating, the track's voice allocator releases the patch's voices. */
     void releaseAllVoices();
     /** Adds to the track's count for the patch, its total and the engine's voice count. */
@@ -270,7 +268,10 @@ public:
     /** Binds the patch to a synthesis thread (and its slot record's thread fields). */
     void setSynthesisThread (std::int32_t thread);
     /** The voice vectors of one synthesis thread. */
-    VectorList& getThreadList (std::int32_t thread) noexcept { return threadLists[static_cast<std::size_t> (thread)]; }
+    VectorList getThreadList (std::int32_t thread) const noexcept { return vectorLists.getThreadList (thread); }
+    /** The track's voice bus of a synthesis thread, into which the model renders; null while the
+        track's sound holds no mixer slot. */
+    MixerBuffer* getVoiceBus (std::int32_t thread) const;
     /** Whether the engine-side initialisation is posted and has not run. */
     bool isEngineInitialisationPending() const noexcept { return engineInitialisationPending.load(); }
     /** The voice indices in use. */
@@ -299,11 +300,11 @@ public:
     /** A voice got its index; nothing. */
     virtual void voiceIndexAssigned (Voice& voice) { (void) voice; }
     /** After a thread's vectors were rendered; nothing. */
-    virtual void voicesRendered (VectorList& list) { (void) list; }
+    virtual void voicesRendered (const VectorList& list) { (void) list; }
     /** The model renders a thread's voices; nothing. */
-    virtual void renderThreadVoices (VectorList& list) { (void) list; }
+    virtual void renderThreadVoices (const VectorList& list) { (void) list; }
     /** After a thread's vectors were finished; nothing. */
-    virtual void voicesFinished (VectorList& list) { (void) list; }
+    virtual void voicesFinished (const VectorList& list) { (void) list; }
     /** What the patch offers a wave sequence's lanes for its voices; none here. */
     virtual WaveSequenceVoiceServices* getWaveSequenceServices() { return nullptr; }
 
@@ -396,8 +397,6 @@ private:
     bool takePatchSlot (const PatchEngineServices& services);
     void postEngineInitialisation();
 
-    std::array<VectorList, numSynthesisThreads> threadLists {};
-    VectorList repackList;
     PatchVectorLists vectorLists;
     std::int32_t voiceIndexCapacity = maxVoiceIndices;
     std::array<std::uint64_t, 2> voiceIndexBits {};

@@ -8,6 +8,7 @@ namespace Corvane
 class ChannelValuesBase;
 class ModulationSourceData;
 class ProgramMacroModifiers;
+struct MixerBuffer;
 struct MixerServices;
 class Program;
 class ProgramPatchBase;
@@ -54,6 +55,9 @@ public:
     virtual std::int32_t getChainIndex() const { return 0; }
     /** The track's context for a patch's engine-side initialisation, or null. */
     virtual void* getTrackContext() const { return nullptr; }
+    /** The buffer a synthesis thread (0..2) renders the track's voices into, summed into the
+        track's mixer channel at the next cycle; null while the sound holds no mixer slot. */
+    virtual MixerBuffer* getVoiceBus (std::int32_t synthesisThread) const { (void) synthesisThread; return nullptr; }
 
     // What the track's timbre voice allocator reads of the track.
 

@@ -14,6 +14,7 @@ class PatchProcessor;
 class Program;
 class ProgramPatchBase;
 class Voice;
+class SoundingVoiceVector;
 
 /** A kind of sound engine that a patch can use, registered with the voice model manager and
     named by its type UUID.
@@ -101,6 +102,9 @@ public:
     /** Finishes a started voice that the pool frees: the patch's end of the voice, then its voice
         index is freed and the lane's flags cleared. */
     virtual void endVoice (Voice& voice);
+    /** The finishing step of the model's state of a vector, after a synthesis thread rendered it;
+        nothing in the base. */
+    virtual void finishVectorState (SoundingVoiceVector& vector) { (void) vector; }
     /** Re-pitches a sounding voice (legato or not); nothing in the base. */
     virtual void retriggerVoice (Voice& voice, bool legato) { (void) voice; (void) legato; }
     /** The same note struck again in the voice's timbre with this velocity; nothing in the base. */

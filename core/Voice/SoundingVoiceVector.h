@@ -23,9 +23,8 @@ struct VoicePoolServices;
     voice model's per-vector memory, and the links by which the pool, the owner patch and the
     synthesis threads track it. To modulation sources it is the data of four voice lanes.
 
-    Stand-in in part: the per-lane records that the pan output reads and the links of the patch's
-    render lists (`next`, `previous`, `touched`) stay until the voice model fills the lanes from
-    the lane block and the engine's rendering walks the patch's vector lists. */
+    Stand-in in part: the per-lane records that the pan output reads stay until the voice model
+    fills the lanes from the lane block. */
 class alignas (64) SoundingVoiceVector : public ModulationSourceData
 {
 public:
@@ -164,6 +163,9 @@ public:
     void startPressure (std::int32_t lane) noexcept;
     /** One sub-rate step of the per-lane pressure smoothing, while any gate is on. */
     void updatePressure() noexcept;
+    /** The voice engine's block of the vector, on its synthesis thread before the owner's model
+        renders the lanes: the lanes' poly pressure moves on. */
+    void render() noexcept { updatePressure(); }
     /** The poly pressure of a lane: the owner track's value for the note of the lane's voice's
         cluster; 0 while the lane's gate is off. */
     float lanePressure (std::int32_t lane) const noexcept;
@@ -267,12 +269,8 @@ public:
     std::array<Lane, numLanes> lanes {};
     /** The four lane generators: s0 = time stamp counter + (address >> 3), then each next = NOT (previous x 5). */
     std::array<std::uint32_t, numLanes> laneSeeds {};
-    /** Whether a voice of it was found sounding in this tick. */
+    /** Whether its owner's voice check found a voice of it sounding in this tick. */
     bool touched = false;
-    /** Links of the list of vectors it belongs to. */
-    SoundingVoiceVector* next = nullptr;
-    /** Links of the list of vectors it belongs to. */
-    SoundingVoiceVector* previous = nullptr;
 
 private:
     Performance* performance = nullptr;

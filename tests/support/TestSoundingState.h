@@ -6,6 +6,7 @@
 #include "NoCostPeers.h"
 
 #include "Engine/PatchSlotManager.h"
+#include "Mixer/AudioBlock.h"
 #include "Engine/SystemCost.h"
 #include "Performance/ChannelValuesBase.h"
 #include "Performance/PatchEngineServices.h"
@@ -13,6 +14,7 @@
 #include "Performance/ProgramSoundingState.h"
 #include "Voice/Voice.h"
 #include "Voice/SoundingVoiceVector.h"
+#include "Voice/VoicePool.h"
 #include "Voice/VoiceStartInfoPool.h"
 
 #include <atomic>
@@ -47,7 +49,17 @@ public:
     }
     void addVoiceCount (std::int32_t, std::int32_t count) override { trackVoices += count; }
     const PatchEngineServices& getEngineServices() const override { return services; }
-    void handBackVoice (Voice&) override { ++handedBack; }
+    /** Counts the voice; with a voice pool in the services, frees it there. */
+    void handBackVoice (Voice& voice) override
+    {
+        ++handedBack;
+        if (services.voicePool != nullptr)
+            services.voicePool->freeVoice (voice, false);
+    }
+    MixerBuffer* getVoiceBus (std::int32_t thread) const override
+    {
+        return thread >= 0 && thread < 3 ? &const_cast<TestSoundingState*> (this)->voiceBuses[thread] : nullptr;
+    }
     void setMacroSources (ProgramMacroModifiers* macros) override { macroSources = macros; }
 
     /** One engine tick. */
@@ -63,6 +75,8 @@ public:
     std::atomic<std::int32_t> engineVoices { 0 };
     PatchEngineServices services;
     ChannelValuesBase channel;
+    /** What each synthesis thread rendered of the patches' voices. */
+    MixerBuffer voiceBuses[3];
     SoundingVoiceVector channelData;
     int allReleases = 0, patchReleases = 0, reassignments = 0, handedBack = 0, trackVoices = 0;
     float unisonThickness = 0.0f, unisonSpread = 0.0f;

@@ -1,9 +1,11 @@
 #pragma once
 
 // A voice model registered in tests only: its patch asks for a set number of voices per note
-// (one by default), with set cycle costs, taking the start records from the pool it is given.
+// (one by default), with set cycle costs, taking the start records from the pool it is given, and
+// renders each sounding or releasing voice as a constant level into its track's voice bus.
 
 #include "MIDI/MidiMessage.h"
+#include "Mixer/AudioBlock.h"
 #include "Performance/PatchEngineServices.h"
 #include "Performance/ProgramPatchBase.h"
 #include "Performance/ProgramSoundingState.h"
@@ -49,6 +51,26 @@ public:
     {
         return voicesDone || hasReleaseRunOut (voice) || ProgramPatchBase::isVoiceDone (voice, lenient);
     }
+    bool isVoiceFinished (const Voice& voice, bool lenient) const override { return isVoiceDone (voice, lenient); }
+
+    /** Every lane whose voice sounds or releases adds `level` to both channels of the thread's bus. */
+    void renderThreadVoices (const VectorList& list) override
+    {
+        auto* bus = getVoiceBus (list.getThread());
+        if (bus == nullptr)
+            return;
+        for (auto& vector : list)
+        {
+            float sum = 0.0f;
+            for (auto* voice : vector.voices)
+                if (voice->getState() == Voice::sounding || voice->getState() == Voice::released)
+                    sum += level;
+            AudioBlock block;
+            for (auto& sample : block.samples)
+                sample = sum;
+            bus->accumulate (block);
+        }
+    }
     /** Whether a released voice has sounded on for the model's `releaseStamps`. */
     bool hasReleaseRunOut (const Voice& voice) const;
 
@@ -70,6 +92,8 @@ public:
     std::int32_t voicesPerNote = 1;
     /** The voice weight of every record (the start weight the pool counts). */
     std::int32_t startWeight = 1;
+    /** The level each sounding voice renders. */
+    float level = 0.25f;
     /** A voice the model places its record in itself, as a model that opens its own vector does;
         null: the pool places it. */
     Voice* placedVoice = nullptr;

@@ -1,7 +1,8 @@
 // The engine's periods run voice allocation in a running root: an instrument track's notes reach
-// its timbre's allocator, which the root registers; the period starts the waiting voices, frees
-// the finished ones, ends stolen clusters and lets queued notes start. The track's program plays
-// the test voice model, whose voices have set cycle costs and a release of a few stamps.
+// its timbre's allocator, which the root registers; the period starts the waiting voices, the
+// synthesis threads render them into the track's mixer channel, their patch hands the finished
+// ones back, stolen clusters end and queued notes start. The track's program plays the test voice
+// model, whose voices have set cycle costs, a constant level and a release of a few stamps.
 #include "AllocationCounter.h"
 #include "TemporaryFolder.h"
 #include "TestProduct.h"
@@ -12,6 +13,7 @@
 #include "File/FileSystem.h"
 #include "Mixer/DynamicTrack.h"
 #include "Mixer/InstrumentTrack.h"
+#include "Mixer/MixerCore.h"
 #include "Mixer/SoundingInstrumentTrackData.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/Performance.h"
@@ -291,5 +293,50 @@ TEST_F (VoiceAllocationPeriodTest, WithVoicesSoundingTheSoundIsReleasableOnlyOnc
         ASSERT_GT (allocator().getVoiceCount(), 0) << "the voice is still allocated";
         EXPECT_EQ (sound()->isReleasable(), c.releasable) << "damper " << c.damper << ", sostenuto " << c.sostenuto;
     }
+}
+
+TEST_F (VoiceAllocationPeriodTest, ANoteSoundsInItsTracksMixerChannelUntilItsPatchHandsItsVoicesBack)
+{
+    playInstrumentTrack (2);
+    auto& core = *sound()->getServices().mixerCore;
+    const auto channel = sound()->getMixerSlot();
+    ASSERT_GE (channel, 0);
+    auto& patch = *sound()->getSoundingProgram()->getPatches().getSlot (0)->getPatch();
+    const auto freeVoices = pool().getVoiceUsage().size (VoicePool::freeList);
+    const auto level = static_cast<OneVoiceTestPatch&> (patch).level;
+
+    // A period's voices reach the channel at the next cycle: both voices share one vector, which
+    // only the thread that holds it renders.
+    noteOn (60);
+    renderPeriodWithTime();
+    ASSERT_EQ (voiceStates(), (std::vector<std::int32_t> { Voice::sounding, Voice::sounding }));
+    driver->renderPeriods (2);
+    const auto& bus = core.getCurrentHalf().channelBuses[channel];
+    ASSERT_TRUE (bus.flag);
+    EXPECT_FLOAT_EQ (bus.block.samples[0], 2 * level);
+    EXPECT_FLOAT_EQ (bus.block.samples[AudioBlock::numSamples - 1], 2 * level);
+    // The channel passes it on once the transitions' timer has put it into its slot's chain.
+    EXPECT_TRUE (renderUntil ([&] { return core.getChannelState (channel).outputPeaks[0] > 0.0f; }));
+
+    // Every thread's three phases allocate nothing (the periods' own threads are idle meanwhile).
+    EXPECT_EQ (allocationsOf ([this] {
+                   for (std::int32_t phase = 1; phase <= 3; ++phase)
+                       for (std::int32_t thread = 0; thread < 3; ++thread)
+                           performance->renderPhase (phase, thread);
+               }),
+               0);
+
+    // The release sounds on until the patch finds it finished and hands the voices back.
+    noteOff (60);
+    driver->renderPeriods (2);
+    EXPECT_TRUE (core.getCurrentHalf().channelBuses[channel].flag) << "still releasing";
+    ASSERT_TRUE (renderUntil ([this] { return voicesInUse() == 0; }));
+    EXPECT_EQ (pool().getVoiceUsage().size (VoicePool::freeList), freeVoices);
+    EXPECT_EQ (pool().getVectorsInUse(), 0);
+    for (std::int32_t thread = 0; thread < 3; ++thread)
+        EXPECT_EQ (patch.getThreadList (thread).size(), 0);
+    EXPECT_TRUE (patch.getVectorLists().open.isEmpty (0));
+    driver->renderPeriods (2);
+    EXPECT_FALSE (core.getCurrentHalf().channelBuses[channel].flag) << "silent again";
 }
 } // namespace CorvaneTest
