@@ -235,6 +235,30 @@ TEST (TimbreVoiceAllocator, ADelayedVoiceReleasedBeforeItsDelayIsFreedAndAKeyOff
     EXPECT_EQ (voice->getReleaseVelocity(), 64);
 }
 
+TEST (TimbreVoiceAllocator, VoicesOfABusyPerformanceWaitInTheStartRing)
+{
+    TestTimbre timbre;
+    timbre.noteOn (60);
+    timbre.noteOn (64);
+    const auto clusters = timbre.holdingList (TimbreVoiceAllocator::keyHeld);
+    ASSERT_EQ (clusters.size(), 2u);
+    auto* first = TestTimbre::voicesOf (*clusters[0]).at (0);
+    auto* second = TestTimbre::voicesOf (*clusters[1]).at (0);
+    ASSERT_EQ (timbre.pool.getStartRing().size(), 2u);
+
+    timbre.sounding.busy = true;
+    EXPECT_EQ (timbre.pool.startPendingVoices(), 0);
+    EXPECT_EQ (first->getState(), Voice::prepared);
+    EXPECT_EQ (timbre.pool.getStartRing().size(), 2u);
+
+    // Without headroom figures one voice starts a period, the older first.
+    timbre.sounding.busy = false;
+    EXPECT_EQ (timbre.pool.startPendingVoices(), 1);
+    EXPECT_EQ (first->getState(), Voice::sounding);
+    EXPECT_EQ (timbre.pool.startPendingVoices(), 1);
+    EXPECT_EQ (second->getState(), Voice::sounding);
+}
+
 //==============================================================================
 TEST (TimbreVoiceAllocator, StealingSparesStealingPriorityProgramsAndTheLowestHeldKeyToTheLast)
 {
