@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace Corvane
 {
 class ChannelValues;
+class MidiSyncManager;
 class Performance;
 class ProgramPatchBase;
 class SoundingVoiceVector;
@@ -114,6 +116,22 @@ public:
     virtual std::uint64_t getTempoClockAdvance (std::int32_t clockIndex) const { return (void) clockIndex, 0u; }
     /** All ones in lanes whose voice's note is released and held by no pedal; none in the base. */
     virtual IntLanes getReleasedLanes() const { return {}; }
+
+    //==============================================================================
+    // Tempo lookups for tempo-synchronised modulation. Data latched at the start of the tick
+    // (`isSecondary`) reads the sync manager's tick-start snapshot, so it sees a change one tick
+    // later than the rest.
+
+    /** The tempo of the performance's tempo source in beats per minute; 120 when the data belongs
+        to no performance of an instrument root. */
+    double getTempo() const;
+    /** The MIDI clocks per tick of that source in 32.32 fixed point; 0 before the first tick. */
+    std::int64_t getMidiClockIncrement() const;
+    /** `getTempo` in hundredths of a beat per minute, the unit of the "BPM" parameters. */
+    float getTempoHundredths() const;
+
+private:
+    std::pair<const MidiSyncManager*, std::int32_t> getTempoSource() const;
 };
 
 } // namespace Corvane

@@ -9,6 +9,7 @@
 #include "Voice/VoiceCluster.h"
 #include "Voice/VoiceModelManager.h"
 #include "Voice/VoicePoolServices.h"
+#include "Voice/TimbreVoiceAllocator.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -192,6 +193,51 @@ void SoundingVoiceVector::resetLanes() noexcept
         laneBlock.modulatorSlots[static_cast<std::size_t> (i)].state = &modulatorStorage[static_cast<std::size_t> (i)];
     activeLanes = {};
     vectorState.voiceModelObject = nullptr;
+}
+
+const ModulationSourceData* SoundingVoiceVector::getTrackChannelData() const
+{
+    auto* owner = vectorState.owner;
+    auto* sounding = owner != nullptr ? owner->getSoundingTrackData() : nullptr;
+    return sounding != nullptr ? &sounding->getChannelData() : nullptr;
+}
+
+Performance* SoundingVoiceVector::getPerformance() const
+{
+    if (performance != nullptr)
+        return performance;
+    const auto* channel = getTrackChannelData();
+    return channel != nullptr ? channel->getPerformance() : nullptr;
+}
+
+const ChannelValues* SoundingVoiceVector::getChannelValues() const
+{
+    const auto* channel = getTrackChannelData();
+    return channel != nullptr ? channel->getChannelValues() : nullptr;
+}
+
+Track* SoundingVoiceVector::getOwningTrack() const
+{
+    const auto* channel = getTrackChannelData();
+    return channel != nullptr ? channel->getOwningTrack() : nullptr;
+}
+
+std::int32_t SoundingVoiceVector::getProgramVoiceCount() const
+{
+    const auto* channel = getTrackChannelData();
+    return channel != nullptr ? channel->getProgramVoiceCount() : 0;
+}
+
+std::int32_t SoundingVoiceVector::getPatchVoiceCount() const
+{
+    auto* owner = vectorState.owner;
+    if (owner == nullptr)
+        return 0;
+    // Any voice of the vector leads to the timbre that keeps the patch's voices.
+    for (const auto* voice : voices)
+        if (const auto* cluster = voice->getCluster(); cluster != nullptr && cluster->allocator != nullptr)
+            return cluster->allocator->countPatchVoices (*owner);
+    return 0;
 }
 
 VoiceVariationSettings* SoundingVoiceVector::getPatchContext() const noexcept

@@ -142,10 +142,19 @@ public:
 
     /** This vector. */
     const SoundingVoiceVector* getVoiceVector() const override { return this; }
-    /** The performance set with `setPerformance`, or null. */
-    Performance* getPerformance() const override { return performance; }
+    /** The performance of the track that plays the owner patch (one set with `setPerformance`
+        comes first); null while the vector holds no voices. */
+    Performance* getPerformance() const override;
     /** Sets the performance whose voices the vector holds. */
     void setPerformance (Performance* owner) noexcept { performance = owner; }
+    /** The channel values of the track that plays the owner patch, or null. */
+    const ChannelValues* getChannelValues() const override;
+    /** The track that plays the owner patch, or null. */
+    Track* getOwningTrack() const override;
+    /** The sounding voices of the owner's program, as the track's channel values count them. */
+    std::int32_t getProgramVoiceCount() const override;
+    /** The voices of the owner patch in its timbre. */
+    std::int32_t getPatchVoiceCount() const override;
 
     //==============================================================================
     /** Reserves the voice model's per-vector block (the manager's largest size, to 16 bytes). */
@@ -273,6 +282,8 @@ public:
     bool touched = false;
 
 private:
+    const ModulationSourceData* getTrackChannelData() const;
+
     Performance* performance = nullptr;
     std::unique_ptr<ModulatorBaseSubRateParams::Storage[]> modulatorStorage;
     // Step generators' blocks apart, so that the small blocks stay dense.

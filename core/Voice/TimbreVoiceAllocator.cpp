@@ -1034,6 +1034,12 @@ void TimbreVoiceAllocator::killAll()
     }
 }
 
+std::int32_t TimbreVoiceAllocator::countPatchVoices (const ProgramPatchBase& patch) const noexcept
+{
+    const auto* lists = findPatchLists (&patch);
+    return lists != nullptr ? lists->getNumVoices() : 0;
+}
+
 Voice* TimbreVoiceAllocator::findSoundingVoice (ProgramPatchBase& patch, bool strict) const
 {
     auto* lists = findPatchLists (&patch);

@@ -80,6 +80,8 @@ public:
     void stealAll (StealRequest& request);
     /** Ends every cluster at once through the pool. */
     void killAll();
+    /** The voices of a patch of the program in this timbre. */
+    std::int32_t countPatchVoices (const ProgramPatchBase& patch) const noexcept;
     /** The newest sounding voice of the patch (strict: state 3 only), or null. */
     Voice* findSoundingVoice (ProgramPatchBase& patch, bool strict) const;
 

@@ -2,6 +2,7 @@
 
 #include "Performance/ProgramPatchBase.h"
 #include "Voice/SoundingVoiceVector.h"
+#include "Voice/TimbreVoiceAllocator.h"
 #include "Voice/VoicePoolServices.h"
 
 #include <algorithm>
@@ -134,5 +135,23 @@ float VoiceCluster::computeLevel (std::int32_t holdingList, float trackGain)
     else if (holdingList >= 1 && holdingList <= 3)
         value *= 0.8f;
     return level = value * trackGain;
+}
+
+float VoiceCluster::computeStealScore (std::int32_t kind, const TimbreVoiceAllocator* requester, std::int32_t requestedNote)
+{
+    if (secondary)
+        return level = 0.0f;
+    auto score = computeRawLevel();
+    if (allocator != nullptr)
+    {
+        const auto band = ((getNote() & 127) >> 3) + 1;
+        const auto density = (allocator->getBandCount (band - 1) + 4 * allocator->getBandCount (band) + allocator->getBandCount (band + 1)) / 4;
+        score -= static_cast<float> (std::min (density, 6)) * score * 0.125f;
+    }
+    if (kind > 0)
+        score *= static_cast<float> (kind) * 0.5f + 1.0f;
+    if (allocator != nullptr && allocator == requester && (getNote() & 127) == (requestedNote & 127))
+        score *= 0.75f;
+    return level = score;
 }
 } // namespace Corvane

@@ -36,6 +36,10 @@ public:
         voice has not sounded yet, else the summed squared peaks of its voices times their output
         gains, clamped to 1. Stealing scores start from it. */
     float computeRawLevel() const;
+    /** The stealing score, kept as the cluster's level: the raw level, lowered by the density of
+        its timbre's notes around its own, raised for the passes that spare it (kind 1 x 1.5, 2 x 2,
+        4 x 3), and x 0.75 for the asking timbre's own note; 0 for a secondary cluster. */
+    float computeStealScore (std::int32_t kind, const TimbreVoiceAllocator* requester, std::int32_t requestedNote);
     /** Gives the cluster back its free-state note messages (the empty system-exclusive F0 F7). */
     void clearNotes();
 

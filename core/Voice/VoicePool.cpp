@@ -4,6 +4,7 @@
 #include "Engine/StreamingManager.h"
 #include "Engine/SystemCost.h"
 #include "Performance/ProgramPatchBase.h"
+#include "Performance/ProgramSoundingState.h"
 #include "Thread/TimeCounters.h"
 #include "Voice/TimbreVoiceAllocator.h"
 #include "Voice/VoiceModelMemory.h"
@@ -263,6 +264,10 @@ std::int32_t VoicePool::startPendingVoices (std::uint64_t deadline)
     while (allowance > 0 && ! startRing.empty() && getTimeStampCounter() < deadline)
     {
         auto& voice = *startRing.front();
+        // A performance being changed holds back its voices, and those queued behind them.
+        if (const auto* patch = voice.getPatch(); patch != nullptr)
+            if (const auto* sounding = patch->getSoundingTrackData(); sounding != nullptr && sounding->isPerformanceBusy())
+                break;
         const auto* record = voice.getStartInfo();
         const auto group = record != nullptr ? record->groupStartSize : 0;
         if (group >= allowance && group < maxStartsPerPeriod)

@@ -38,26 +38,6 @@ bool isOlder (std::int32_t stamp, std::int32_t other) noexcept
     return static_cast<std::int32_t> (static_cast<std::uint32_t> (stamp) - static_cast<std::uint32_t> (other)) < 0;
 }
 
-/** How audible the cluster is, lowered where its timbre sounds dense and raised for the kinds of
-    clusters a listener misses more; least audible is stolen first. */
-float computeStealScore (VoiceCluster& cluster, std::int32_t kind, const TimbreVoiceAllocator* requester, std::int32_t requestedNote)
-{
-    if (cluster.secondary)
-        return 0.0f;
-    auto level = cluster.computeRawLevel();
-    if (const auto* timbre = cluster.allocator)
-    {
-        const auto band = ((cluster.getNote() & 127) >> 3) + 1;
-        const auto density = (timbre->getBandCount (band - 1) + 4 * timbre->getBandCount (band) + timbre->getBandCount (band + 1)) / 4;
-        level -= static_cast<float> (std::min (density, 6)) * level * 0.125f;
-    }
-    if (kind > 0)
-        level *= static_cast<float> (kind) * 0.5f + 1.0f;
-    if (cluster.allocator != nullptr && cluster.allocator == requester && (cluster.getNote() & 127) == (requestedNote & 127))
-        level *= 0.75f;
-    return level;
-}
-
 bool hasStealingPriority (const VoiceCluster& cluster)
 {
     auto* program = cluster.allocator != nullptr ? cluster.allocator->getProgram() : nullptr;
@@ -195,7 +175,7 @@ void VoicePool::stealByScore (StealRequest& request)
                 const auto kind = kindInPass (*cluster, pass);
                 if (kind < 0)
                     continue;
-                candidates[count] = { computeStealScore (*cluster, kind, request.allocator, requestedNote), cluster->startStamp, count, cluster };
+                candidates[count] = { cluster->computeStealScore (kind, request.allocator, requestedNote), cluster->startStamp, count, cluster };
                 ++count;
             }
             std::sort (candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t> (count), [] (const Candidate& a, const Candidate& b) {

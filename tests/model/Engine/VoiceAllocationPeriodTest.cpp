@@ -15,6 +15,7 @@
 #include "Mixer/InstrumentTrack.h"
 #include "Mixer/MixerCore.h"
 #include "Mixer/SoundingInstrumentTrackData.h"
+#include "Performance/ChannelValues.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/Performance.h"
 #include "Performance/PerformanceSelect.h"
@@ -338,5 +339,32 @@ TEST_F (VoiceAllocationPeriodTest, ANoteSoundsInItsTracksMixerChannelUntilItsPat
     EXPECT_TRUE (patch.getVectorLists().open.isEmpty (0));
     driver->renderPeriods (2);
     EXPECT_FALSE (core.getCurrentHalf().channelBuses[channel].flag) << "silent again";
+}
+
+TEST_F (VoiceAllocationPeriodTest, AVoiceVectorAnswersModulationWithItsTracksPerformanceChannelAndVoiceCounts)
+{
+    playInstrumentTrack (2);
+    noteOn (60);
+    send (0xB0, 1, 100);
+    renderPeriodWithTime();
+    auto* voice = pool().getVoiceUsage().first (VoicePool::inUseList);
+    ASSERT_NE (voice, nullptr);
+    const ModulationSourceData& vector = voice->getVoiceVector();
+    const auto& channel = sound()->getModulationChannelValues();
+
+    EXPECT_EQ (vector.getPerformance(), performance);
+    EXPECT_EQ (vector.getChannelValues(), &channel);
+    ASSERT_NE (vector.getChannelValues(), nullptr);
+    EXPECT_EQ (vector.getChannelValues()->controllers[1].value, 100) << "the modulation wheel reaches the voices";
+    EXPECT_EQ (vector.getOwningTrack(), &track());
+    EXPECT_EQ (vector.getPatchVoiceCount(), 2);
+    EXPECT_EQ (vector.getProgramVoiceCount(), channel.getProgramVoiceCount());
+
+    // A vector that holds no voices answers none of them.
+    noteOff (60);
+    ASSERT_TRUE (renderUntil ([this] { return voicesInUse() == 0; }));
+    EXPECT_EQ (vector.getPerformance(), nullptr);
+    EXPECT_EQ (vector.getChannelValues(), nullptr);
+    EXPECT_EQ (vector.getPatchVoiceCount(), 0);
 }
 } // namespace CorvaneTest

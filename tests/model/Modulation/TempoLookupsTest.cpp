@@ -3,7 +3,7 @@
 #include "TestProduct.h"
 
 #include "MIDI/MidiSyncManager.h"
-#include "Modulation/TempoLookups.h"
+#include "Modulation/ModulationSourceData.h"
 #include "Performance/ChannelValues.h"
 #include "Performance/Performance.h"
 #include "System/Context.h"
@@ -21,6 +21,14 @@ struct PerformanceChannel : Corvane::ChannelValues
     Corvane::Performance* getPerformance() const override { return &performance; }
     Corvane::Performance& performance;
 };
+
+/** A performance that ran last in the slot the test sets. */
+struct SlotPerformance : Corvane::Performance
+{
+    using Performance::Performance;
+    std::int32_t getLastActivatedSlot() const override { return slot; }
+    std::int32_t slot = 0;
+};
 } // namespace
 
 TEST (TempoLookups, Give120AndNoIncrementBeforeTheFirstTickThenTheLatchedDataFollowOneTickLater)
@@ -31,9 +39,9 @@ TEST (TempoLookups, Give120AndNoIncrementBeforeTheFirstTickThenTheLatchedDataFol
     PerformanceChannel live (performance, 0), latched (performance, 1);
     for (const auto* data : { &live, &latched })
     {
-        EXPECT_NEAR (Corvane::getTempo (*data), 120.0, 1e-6);
-        EXPECT_FLOAT_EQ (Corvane::getTempoHundredths (*data), 12000.0f);
-        EXPECT_EQ (Corvane::getMidiClockIncrement (*data), 0);
+        EXPECT_NEAR (data->getTempo(), 120.0, 1e-6);
+        EXPECT_FLOAT_EQ (data->getTempoHundredths(), 12000.0f);
+        EXPECT_EQ (data->getMidiClockIncrement(), 0);
     }
 
     auto& sync = context.getMidiSyncManager();
@@ -41,13 +49,32 @@ TEST (TempoLookups, Give120AndNoIncrementBeforeTheFirstTickThenTheLatchedDataFol
     sync.processTick();
     const auto firstIncrement = sync.getSlotPosition (0).delta;
     ASSERT_GT (firstIncrement, 0);
-    EXPECT_NEAR (Corvane::getTempo (live), 90.0, 1e-3);
-    EXPECT_EQ (Corvane::getMidiClockIncrement (live), firstIncrement);
-    EXPECT_EQ (Corvane::getMidiClockIncrement (latched), 0) << "the latched data still see the tick before";
+    EXPECT_NEAR (live.getTempo(), 90.0, 1e-3);
+    EXPECT_EQ (live.getMidiClockIncrement(), firstIncrement);
+    EXPECT_EQ (latched.getMidiClockIncrement(), 0) << "the latched data still see the tick before";
 
     sync.setSlotTempo (0, 180.0f);
     sync.processTick();
-    EXPECT_EQ (Corvane::getMidiClockIncrement (latched), firstIncrement);
-    EXPECT_GT (Corvane::getMidiClockIncrement (live), firstIncrement);
+    EXPECT_EQ (latched.getMidiClockIncrement(), firstIncrement);
+    EXPECT_GT (live.getMidiClockIncrement(), firstIncrement);
+}
+
+TEST (TempoLookups, EachPerformanceReadsTheTempoSourceOfItsOwnSlot)
+{
+    TestProduct product;
+    Corvane::Context context;
+    SlotPerformance first ("First", context), second ("Second", context);
+    second.slot = 1;
+    auto& sync = context.getMidiSyncManager();
+    sync.selectPerformanceSlot (0, 90.0f);
+    sync.setSlotTempo (1, 150.0f);
+    sync.processTick();
+
+    PerformanceChannel ofFirst (first, 0), ofSecond (second, 0);
+    EXPECT_NEAR (ofFirst.getTempo(), 90.0, 1e-3);
+    EXPECT_NEAR (ofSecond.getTempo(), 150.0, 1e-3);
+    EXPECT_FLOAT_EQ (ofSecond.getTempoHundredths(), 15000.0f);
+    EXPECT_EQ (ofFirst.getMidiClockIncrement(), sync.getSlotPosition (0).delta);
+    EXPECT_EQ (ofSecond.getMidiClockIncrement(), sync.getSlotPosition (1).delta);
 }
 } // namespace CorvaneTest

@@ -62,6 +62,23 @@ TEST (PatchSlotProcessingState, WithOnlyTheOffModelNoBufferOrProcessorExists)
     EXPECT_EQ (state.getProcessor(), nullptr);
 }
 
+TEST (PatchSlotProcessingState, TheSlotBlockIsTheLargestModelsSizeRaisedToSixtyFourBytes)
+{
+    /** A model whose patch slots need 100 bytes. */
+    struct HundredByteModel : SlotModel
+    {
+        PatchSlotMemoryRequirement getPatchSlotMemoryRequirement (const std::string&, std::size_t, std::size_t) const override { return { 100, 0 }; }
+    };
+    VoiceModelManager registry;
+    registry.registerVoiceModel (std::make_unique<HundredByteModel>());
+    PatchSlotManager slots (4);
+    slots.allocateProcessingBuffers (registry);
+    const auto& state = slots.getProcessingState (0);
+    EXPECT_EQ (state.getBufferSize(), 128u);
+    ASSERT_NE (state.getBuffer(), nullptr);
+    EXPECT_EQ (reinterpret_cast<std::uintptr_t> (state.getBuffer()) % 64, 0u);
+}
+
 TEST (PatchSlotProcessingState, PreparesOnceEvenWithTheGateClosedThenRunsWhileItIsOpen)
 {
     VoiceModelManager registry;

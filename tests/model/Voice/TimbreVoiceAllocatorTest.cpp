@@ -235,6 +235,71 @@ TEST (TimbreVoiceAllocator, ADelayedVoiceReleasedBeforeItsDelayIsFreedAndAKeyOff
     EXPECT_EQ (voice->getReleaseVelocity(), 64);
 }
 
+TEST (TimbreVoiceAllocator, VoicesOfABusyPerformanceWaitInTheStartRing)
+{
+    TestTimbre timbre;
+    timbre.noteOn (60);
+    timbre.noteOn (64);
+    const auto clusters = timbre.holdingList (TimbreVoiceAllocator::keyHeld);
+    ASSERT_EQ (clusters.size(), 2u);
+    auto* first = TestTimbre::voicesOf (*clusters[0]).at (0);
+    auto* second = TestTimbre::voicesOf (*clusters[1]).at (0);
+    ASSERT_EQ (timbre.pool.getStartRing().size(), 2u);
+
+    timbre.sounding.busy = true;
+    EXPECT_EQ (timbre.pool.startPendingVoices(), 0);
+    EXPECT_EQ (first->getState(), Voice::prepared);
+    EXPECT_EQ (timbre.pool.getStartRing().size(), 2u);
+
+    // Without headroom figures one voice starts a period, the older first.
+    timbre.sounding.busy = false;
+    EXPECT_EQ (timbre.pool.startPendingVoices(), 1);
+    EXPECT_EQ (first->getState(), Voice::sounding);
+    EXPECT_EQ (timbre.pool.startPendingVoices(), 1);
+    EXPECT_EQ (second->getState(), Voice::sounding);
+}
+
+TEST (TimbreVoiceAllocator, TheStealScoreFallsWithTheDensityOfNearbyNotesAndRisesForTheSparedKinds)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> notes; // the first is the scored cluster's note
+        std::int32_t kind;
+        bool askingTimbre;
+        int requestedNote;
+        float expected;
+    };
+    // Voices that have not started give the raw level 1; one note alone in its band has a
+    // density of 1 (4 / 4), so its score starts from 1 - 0.125.
+    const Case cases[] {
+        { "alone, kind 0", { 60 }, 0, false, 60, 0.875f },
+        { "released, kind 1", { 60 }, 1, false, 60, 0.875f * 1.5f },
+        { "pedal-held, kind 2", { 60 }, 2, false, 60, 0.875f * 2.0f },
+        { "key-held, kind 4", { 60 }, 4, false, 60, 0.875f * 3.0f },
+        { "the asking timbre's own note", { 60 }, 0, true, 60, 0.875f * 0.75f },
+        { "the asking timbre, another note", { 60 }, 0, true, 61, 0.875f },
+        { "two in its band", { 60, 61 }, 0, false, 60, 0.75f },
+        { "neighbour bands count once, whole division", { 60, 61, 48, 64 }, 0, false, 60, 0.75f },
+        { "the density stops at 6", { 60, 56, 57, 58, 59, 61, 62, 63 }, 0, false, 60, 0.25f },
+    };
+    for (const auto& c : cases)
+    {
+        TestTimbre timbre;
+        for (int note : c.notes)
+            timbre.noteOn (note);
+        auto& cluster = *timbre.holdingList (TimbreVoiceAllocator::keyHeld).at (0);
+        ASSERT_EQ (cluster.getNote(), c.notes.front());
+        const auto score = cluster.computeStealScore (c.kind, c.askingTimbre ? timbre.allocator.get() : nullptr, c.requestedNote);
+        EXPECT_FLOAT_EQ (score, c.expected) << c.name;
+        EXPECT_FLOAT_EQ (cluster.level, score) << c.name << ": kept as the cluster's level";
+
+        cluster.secondary = true;
+        EXPECT_EQ (cluster.computeStealScore (c.kind, nullptr, c.requestedNote), 0.0f) << c.name << ": a secondary cluster";
+        cluster.secondary = false;
+    }
+}
+
 //==============================================================================
 TEST (TimbreVoiceAllocator, StealingSparesStealingPriorityProgramsAndTheLowestHeldKeyToTheLast)
 {

@@ -6,6 +6,7 @@
 #include "Performance/VoiceModelBase.h"
 #include "Utility/ReservedUuid.h"
 #include "Voice/PatchRequest.h"
+#include "Voice/VoiceModelManager.h"
 #include "Voice/VoiceModelMemory.h"
 #include "Voice/VoicePool.h"
 #include "Voice/VoiceStartInfoPool.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,9 +28,9 @@ namespace
 class RecordingModel : public VoiceModelBase
 {
 public:
-    RecordingModel() : VoiceModelBase (ReservedUuid::forVoiceModel (98).toUuid()) {}
+    explicit RecordingModel (std::int32_t type = 98) : VoiceModelBase (ReservedUuid::forVoiceModel (type).toUuid()), typeNumber (type) {}
 
-    std::int32_t getTypeNumber() const override { return 98; }
+    std::int32_t getTypeNumber() const override { return typeNumber; }
     std::string getName() const override { return "Recording"; }
     std::string getRegistrationText (std::int32_t) const override { return {}; }
     VoiceMemoryRequirement getVoiceMemoryRequirement (const std::string&) const override { return {}; }
@@ -46,12 +49,34 @@ public:
 
     std::vector<std::string> calls;
     bool recording = true;
+    std::int32_t typeNumber;
 
 private:
     void note (const char* what, Voice& voice)
     {
         if (recording)
             calls.push_back (std::string (what) + " " + std::to_string (voice.getIndex()));
+    }
+};
+
+/** A registered model that keeps one state object for the vectors it is bound to, and asks
+    for no memory (so that the process's maxima stay those of "Off"). */
+class StateModel : public RecordingModel
+{
+public:
+    static inline int state = 0;
+
+    StateModel() : RecordingModel (97) {}
+    void* createVectorState (void*) override { return &state; }
+
+    static std::int32_t registerOnce()
+    {
+        auto& registry = VoiceModelManager::getInstance();
+        const auto uuid = ReservedUuid::forVoiceModel (97).toUuid();
+        if (const auto index = registry.indexOfTypeUuid (uuid); index > 0 && registry.getTypeUuidOf (index) == uuid)
+            return index;
+        registry.registerVoiceModel (std::make_unique<StateModel>());
+        return registry.getNumVoiceModels() - 1;
     }
 };
 
@@ -421,6 +446,39 @@ TEST (VoicePoolTest, StartCostCountsAVectorPerFourVoicesBeyondTheFreeLaneFigure)
     patch.getVectorLists().reservedVoices = 2;
     patch.getVectorLists().voicesBeingStolen = 5;
     EXPECT_EQ (patch.getVectorLists().getFreeLaneFigure(), -3); // the remainder keeps the dividend's sign
+}
+
+TEST (VoicePoolTest, VectorMemoryFollowsTheLargestModelAndABindingKeepsTheModelsState)
+{
+    PoolRig rig;
+    // Every model of the process asks for no memory, as "Off" does: the blocks stay empty.
+    rig.pool.initialiseVectors();
+    for (std::int32_t i = 0; i < rig.pool.getNumVectors(); ++i)
+    {
+        auto& vector = rig.pool.getVector (i);
+        EXPECT_EQ (vector.laneBlock.voiceData.size, 0u);
+        EXPECT_EQ (vector.vectorState.vectorData.size, 0u);
+        EXPECT_EQ (vector.vectorState.binding.block.size, 0u);
+    }
+
+    std::vector<Voice*> voices (1);
+    auto request = rig.request (1);
+    rig.pool.placeVoices (request, voices.data());
+    auto& vector = voices[0]->getVoiceVector();
+    SoundingVoiceVector::VoiceModelBinding binding;
+    EXPECT_THROW (VoiceModelMemory::bindVoiceModel (binding, vector), std::out_of_range) << "a model the manager does not hold";
+    EXPECT_EQ (binding.modelIndex, -1);
+
+    const auto index = StateModel::registerOnce();
+    rig.model.setRegistrationIndex (index);
+    rig.stamp = 40;
+    vector.markChanged();
+    VoiceModelMemory::bindVoiceModel (binding, vector);
+    rig.model.setRegistrationIndex (-1);
+    EXPECT_EQ (binding.modelIndex, index);
+    EXPECT_EQ (binding.state, &StateModel::state);
+    EXPECT_EQ (binding.hasState, 1);
+    EXPECT_EQ (binding.counter, 39) << "one before the vector's last change, so the state sees it";
 }
 
 TEST (VoicePoolTest, AMovedVoiceTakesTheFirstFreeLaneAndEmptiesItsOldVector)

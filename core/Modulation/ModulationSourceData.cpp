@@ -1,0 +1,39 @@
+#include "Modulation/ModulationSourceData.h"
+
+#include "MIDI/MidiSyncManager.h"
+#include "Performance/Performance.h"
+#include "System/Context.h"
+
+#include <utility>
+
+namespace Corvane
+{
+std::pair<const MidiSyncManager*, std::int32_t> ModulationSourceData::getTempoSource() const
+{
+    // The source of the slot the performance sounds in (0 before it sounds).
+    auto* performance = getPerformance();
+    if (performance == nullptr)
+        return { nullptr, 0 };
+    auto* context = dynamic_cast<Context*> (performance->getProduct());
+    const auto slot = performance->getLastActivatedSlot();
+    return { context != nullptr ? &context->getMidiSyncManager() : nullptr, slot == 1 ? 1 : 0 };
+}
+
+double ModulationSourceData::getTempo() const
+{
+    const auto [manager, source] = getTempoSource();
+    if (manager == nullptr)
+        return 120.0;
+    return isSecondary() ? manager->getSlotSnapshot (source).tempo : manager->getSlotTempo (source);
+}
+
+std::int64_t ModulationSourceData::getMidiClockIncrement() const
+{
+    const auto [manager, source] = getTempoSource();
+    if (manager == nullptr)
+        return 0;
+    return isSecondary() ? manager->getSlotSnapshot (source).delta : manager->getSlotPosition (source).delta;
+}
+
+float ModulationSourceData::getTempoHundredths() const { return static_cast<float> (getTempo() * 100.0); }
+} // namespace Corvane
