@@ -316,7 +316,7 @@ HvtManager::Reclaimed HvtManager::reclaim (Take&& take, Stop&& enough, StealRequ
     // its state or the list before its turn comes.
     reclaimQueue.clear();
     for (auto* machine : registeredMachines)
-        if (take (*machine))
+        if (! machine->isSuspended() && take (*machine))
             reclaimQueue.push_back (machine);
 
     Reclaimed sums;

@@ -2,6 +2,7 @@
 
 #include "Engine/SystemCost.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Corvane
@@ -123,12 +124,14 @@ public:
     virtual bool areAllNotesReleased() const = 0;
     /** Whether a deselected object with its notes released is held rather than faded. */
     virtual bool shouldHoldAfterRelease() const = 0;
+    /** True while another thread rebuilds the object: reclaiming leaves it alone then. */
+    virtual bool isSuspended() const { return false; }
 
 private:
     void clearFlags() noexcept { fadeForced = cutForReclaim = false; }
 
     Environment& environment;
-    State state = idle;
+    std::atomic<State> state { idle }; // written by the engine, asked by editing threads too
     bool fadeForced = false;
     bool cutForReclaim = false;
     std::int32_t gain = 0;

@@ -66,6 +66,14 @@ void DynamicTrack::aboutToReplaceTypedObject (Track*)
     releaseSounding (false);
 }
 
+void DynamicTrack::runWithEngineSafety (const std::function<void()>& function)
+{
+    if (auto* performance = Performance::findParentPerformance (getParentObject()))
+        performance->runWithEngineSafety (function);
+    else
+        StorableServerObject::runWithEngineSafety (function);
+}
+
 void DynamicTrack::typedObjectSet (Track* newObject) { watchEnable (newObject); }
 
 void DynamicTrack::tickTrack()

@@ -78,6 +78,10 @@ public:
     /** Watches the new track's "Enable". */
     void typedObjectSet (Track* newObject) override;
 
+    /** Runs the function with the owning performance's engine work suspended: a track's kind
+        is read by the performance's whole periodic work, not by the track's tick alone. Without
+        a performance, the slot's own pause. */
+    void runWithEngineSafety (const std::function<void()>& function) override;
     /** Sets "Type" from the variant the entry holds (first pass of reading a performance). */
     void readTypeFromMessage (const ZubiProtocolMessage::Track& message);
     /** Writes the name and the variant of the type. */

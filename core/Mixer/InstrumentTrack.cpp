@@ -255,7 +255,9 @@ void InstrumentTrack::onSoundingDataReleased()
 
 void InstrumentTrack::processEngineTick()
 {
-    arpeggiator.getArpeggiator().process();
+    // A paused arpeggiator is being replaced by another thread.
+    if (! arpeggiator.isPaused())
+        arpeggiator.getArpeggiator().process();
     liveValues.updateSmoothedValues();
     startPendingProgramChange (isActive());
 }
@@ -267,7 +269,8 @@ void InstrumentTrack::processEffects()
 
 void InstrumentTrack::handleMidiMessage (std::int32_t source, const MidiMessage& message)
 {
-    if (arpeggiator.getArpeggiator().handleMidiMessage (message))
+    // While its arpeggiator is replaced the track plays its keys itself, so that no note-off is lost.
+    if (arpeggiator.isPaused() || arpeggiator.getArpeggiator().handleMidiMessage (message))
         handleMidiForSoundingData (source, message);
 }
 
@@ -284,6 +287,8 @@ void InstrumentTrack::handleMidiForSoundingData (std::int32_t source, const Midi
 
 bool InstrumentTrack::isReleasable() const
 {
+    if (arpeggiator.isPaused())
+        return allSoundingDataReleasable();
     auto& arpeggio = arpeggiator.getArpeggiator();
     if (arpeggio.isIdle())
         return true;
@@ -294,7 +299,11 @@ bool InstrumentTrack::isReleasable() const
 
 void InstrumentTrack::setGateLed (bool on) { gateLed.setValueAsync (Value::makeInt (on ? 1 : 0), 2); }
 
-void InstrumentTrack::resetArpeggiator() { arpeggiator.getArpeggiator().reset(); }
+void InstrumentTrack::resetArpeggiator()
+{
+    if (! arpeggiator.isPaused())
+        arpeggiator.getArpeggiator().reset();
+}
 
 //==============================================================================
 void InstrumentTrack::writeToMessage (ZubiProtocolMessage::InstrumentTrack& message)

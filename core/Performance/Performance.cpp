@@ -572,12 +572,16 @@ void Performance::Transition::releaseVoices (StealRequest& request)
 
 void Performance::resetControllers()
 {
+    // A suspended performance is being rebuilt by another thread.
+    if (engineSuspendCount.load() > 0)
+        return;
     auto* prototype = ChannelValuesPrototype::getInstance();
     for (auto* values : { &channelValues, &latchedChannelValues })
         if (prototype != nullptr)
             values->assign (*prototype);
     channelValues.clearSuppressedNotes();
-    arpeggiator.getArpeggiator().reset();
+    if (! arpeggiator.isPaused())
+        arpeggiator.getArpeggiator().reset();
     if (const auto slot = engineSlot.load(); slot >= 0)
         resetPadOfSlot (slot);
     for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
@@ -766,7 +770,8 @@ void Performance::clearNotes()
 {
     for (auto* values : { &channelValues, &latchedChannelValues })
         values->polyPressure.fill (0);
-    arpeggiator.getArpeggiator().clearNotes();
+    if (! arpeggiator.isPaused())
+        arpeggiator.getArpeggiator().clearNotes();
     for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
         if (auto* track = getTrackAt (i))
             track->getChannelValues().polyPressure.fill (0);
@@ -949,7 +954,8 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     if (syncManager != nullptr && engineSlot.load() >= 0)
         syncManager->setSlotTempo (engineSlot.load(), static_cast<float> (tempo.getStoredInt()) * 0.01f);
 
-    arpeggiator.getArpeggiator().process();
+    if (! arpeggiator.isPaused())
+        arpeggiator.getArpeggiator().process();
     if (layerRotate->isActiveOnEngine())
         layerRotate->pollReset (block.layers, channelValues);
     // A wave sequence has no trigger: its running notes advance here.
@@ -1205,24 +1211,37 @@ void Performance::revertIfChanged()
     pool->getLoader().requestLoad (this, BackgroundLoader::background);
 }
 
+bool Performance::isLive() const
+{
+    // Asked by children while the performance is still being built or torn down.
+    return transition != nullptr && transition->getState() != HvtStateMachine::idle;
+}
+
+bool Performance::enginePeriodsRun() const
+{
+    auto* engine = product.getEngine();
+    return product.getAudioThreadRegistry().isRunning() || (engine != nullptr && engine->hasBegunProcessing() && ! engine->isStopping());
+}
+
+bool Performance::canApplyDirectly() const
+{
+    // Without running periods nobody would serve the engine's queue, and nobody reads.
+    return ! isLive() || engineSuspendCount.load() > 0 || product.getAudioThreadRegistry().isEngineThread() || ! enginePeriodsRun();
+}
+
 void Performance::runWithEngineSafety (const std::function<void()>& function)
 {
-    if (transition->getState() == HvtStateMachine::idle || engineSuspendCount.load() > 0
-        || product.getAudioThreadRegistry().isEngineThread())
+    if (canApplyDirectly())
     {
         function();
         return;
     }
 
     auto& queue = product.getSynchronousCallQueue();
-    const auto engineRuns = [this] {
-        auto* engine = product.getEngine();
-        return product.getAudioThreadRegistry().isRunning() || (engine != nullptr && engine->hasBegunProcessing() && ! engine->isStopping());
-    };
     // The caller polls while the voices die away; an engine that stops ends the wait.
     while (countSoundingVoices() > 0)
     {
-        if (! engineRuns())
+        if (! enginePeriodsRun())
             break;
         queue.callOnEngine ([this] { stopVoicesOnEngine(); });
         if (countSoundingVoices() == 0)

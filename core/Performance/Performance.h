@@ -189,7 +189,7 @@ public:
                          HvtManager::SlotOutputBlock& output) override;
     /** The number of uses held. */
     std::int32_t getUseCount() const noexcept { return PoolObject::getUseCount(); }
-    /** Both channel values, every track's channel values and both controller states of every
+    /** Unless suspended: both channel values, every track's channel values and both controller states of every
         audio channel take the prototype's values, the note-offs Hold kept back are forgotten,
         the arpeggiator and the slot's physics pad reset. */
     void resetControllers() override;
@@ -216,8 +216,12 @@ public:
         the effect LFOs' rates from the latched channel values as the output stage's counter
         inputs, and every audio output channel's record. */
     void updateEngineRecord (HvtManager::SlotSubRateBlock& record);
-    /** The note reset: `clearNotes`. */
-    void resetSubRate() override { clearNotes(); }
+    /** The note reset: `clearNotes`, unless suspended. */
+    void resetSubRate() override
+    {
+        if (engineSuspendCount.load() == 0)
+            clearNotes();
+    }
     /** On the engine thread: the per-key pressures of both channel values, of every track and of
         every audio input and output channel are cleared, and the arpeggiator's held notes reset. */
     void clearNotes();
@@ -250,6 +254,12 @@ public:
     /** Runs `function` with the performance's voices stopped and its engine work suspended; at
         once while it does not sound, while already suspended, or on the engine thread. */
     void runWithEngineSafety (const std::function<void()>& function) override;
+    /** True while it sounds: its sound-transition state is above idle. */
+    bool isLive() const override;
+    /** True while it does not sound, while its engine work is suspended, on an engine thread, or
+        while no engine periods run; otherwise engine state below it changes only on the engine's
+        side. */
+    bool canApplyDirectly() const override;
     /** Above 0 while the engine's work for the performance is suspended. */
     std::int32_t getSuspensionCount() const override { return engineSuspendCount.load(); }
     /** The key offset. */
@@ -431,6 +441,7 @@ private:
         std::int32_t getNumHeldPatchSlots() const override { return performance.sumHeldSlots (&HvtStateMachine::getNumHeldPatchSlots); }
         bool areAllNotesReleased() const override { return performance.midiInput.areAllNotesReleased(); }
         bool shouldHoldAfterRelease() const override { return false; }
+        bool isSuspended() const override { return performance.engineSuspendCount.load() > 0; }
         /** The sounds of every track that are active or deactivating hand their voices over. */
         void releaseVoices (StealRequest& request) override;
 
@@ -438,6 +449,7 @@ private:
         Performance& performance;
     };
 
+    bool enginePeriodsRun() const;
     void recomputeKeyOffset();
     bool keysFollowTransposition() const;
     void updateProgressReference();

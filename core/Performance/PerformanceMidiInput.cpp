@@ -222,8 +222,9 @@ bool PerformanceMidiInput::holdKeepsBack (const MidiMessageContext& origin, cons
 
 bool PerformanceMidiInput::sendToArpeggiator (const MidiMessage& message, std::int32_t transpose)
 {
-    // True when the arpeggiator passes the message on.
-    return performance.getArpeggiator().getArpeggiator().handleMidiMessage (transposed (message, transpose, channelOf (message)));
+    // True when the arpeggiator passes the message on; a paused one is being replaced.
+    auto& arpeggiator = performance.getArpeggiator();
+    return arpeggiator.isPaused() || arpeggiator.getArpeggiator().handleMidiMessage (transposed (message, transpose, channelOf (message)));
 }
 
 bool PerformanceMidiInput::arpeggiatorTakes (const MidiMessageContext& origin, const MidiMessage& message)

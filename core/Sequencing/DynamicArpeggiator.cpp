@@ -24,6 +24,9 @@ ArpeggiatorSlot* DynamicArpeggiator::getSlot() const { return dynamic_cast<Arpeg
 
 bool DynamicArpeggiator::isArpeggiatorActive() const
 {
+    // A paused arpeggiator is being replaced: keys go past it meanwhile.
+    if (isPaused())
+        return false;
     const auto* slot = getSlot();
     return getType() == standard && slot != nullptr && slot->getStoredEnable();
 }

@@ -38,7 +38,9 @@ public:
     /** The type from the oneof (a note repeater reads as "Off"), then the standard slot's settings. */
     void readFromMessage (const ZubiProtocolMessage::DynamicArpeggiator& message) override;
 
-    /** Type "Standard" with "Enable" on. */
+    /** True while an edit replaces the arpeggiator object; the engine leaves it alone then. */
+    bool isPaused() const noexcept { return const_cast<DynamicArpeggiator*> (this)->getPauser().isPaused(); }
+    /** Type "Standard" with "Enable" on, and not paused. */
     bool isArpeggiatorActive() const;
     /** The standard slot, or null. */
     ArpeggiatorSlot* getSlot() const;

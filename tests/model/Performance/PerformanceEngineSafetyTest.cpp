@@ -1,5 +1,7 @@
 #include "LiveTree.h"
+#include "TestProduct.h"
 
+#include "Mixer/DynamicTrack.h"
 #include "Performance/Performance.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +47,105 @@ struct EngineSafetyFixture : ::testing::Test
     EngineTicker ticker { product };
     VoicedPerformance performance { "Performance", product };
 };
+
+// A performance below a server root, with a ticking engine and one track, whose kind changes are
+// watched: what the engine would see while an object of the performance is being replaced.
+struct KindChangeFixture : ::testing::Test, Object::Listener
+{
+    KindChangeFixture()
+    {
+        product.server = &server;
+        server.addChild (&performance);
+        ticker.start();
+        performance.getTracks().createChildren (0, 1, ChangeType::direct);
+        slot().addListener (this);
+        performance.getArpeggiator().addListener (this);
+    }
+
+    ~KindChangeFixture() override
+    {
+        slot().removeListener (this);
+        performance.getArpeggiator().removeListener (this);
+        performance.getMachine().resetToIdle();
+        ticker.stopThread (-1);
+        server.removeChildren (0, server.getNumChildren(), false);
+    }
+
+    DynamicTrack& slot() { return *static_cast<DynamicTrack*> (performance.getTracks().getChild (0)); }
+
+    /** While the old object is replaced: the suspension the engine sees and the slot's own pause. */
+    void objectChildAboutToChange (Object* parent, std::int32_t, Object*) override
+    {
+        std::int32_t engineSaw = -1;
+        product.getSynchronousCallQueue().callOnEngine ([&] { engineSaw = performance.getSuspensionCount(); });
+        const auto paused = parent == &performance.getArpeggiator() ? performance.getArpeggiator().getPauser().getPauseCount()
+                                                                    : slot().getPauser().getPauseCount();
+        seen.push_back ({ engineSaw, paused });
+    }
+
+    struct Seen
+    {
+        std::int32_t suspension, paused;
+        bool operator== (const Seen&) const = default;
+    };
+
+    TestProduct productBase;
+    TestProductContext product;
+    TestServer server { product };
+    Performance performance { "Performance", product };
+    EngineTicker ticker { product };
+    std::vector<Seen> seen;
+};
 } // namespace
+
+TEST_F (KindChangeFixture, ASoundingPerformanceIsLiveAndChangesDirectlyOnlyWhileSuspendedOrOnTheEngine)
+{
+    EXPECT_FALSE (performance.isLive());
+    EXPECT_TRUE (performance.canApplyDirectly()) << "silent";
+
+    performance.getMachine().activate();
+    EXPECT_TRUE (performance.isLive());
+    EXPECT_FALSE (performance.canApplyDirectly()) << "sounding, asked by another thread";
+    EXPECT_FALSE (slot().canApplyDirectly()) << "its objects ask it";
+
+    bool onEngine = false, whileSuspended = false;
+    product.getSynchronousCallQueue().callAndWait ([&] { onEngine = performance.canApplyDirectly(); });
+    performance.runWithEngineSafety ([&] { whileSuspended = slot().canApplyDirectly(); });
+    EXPECT_TRUE (onEngine);
+    EXPECT_TRUE (whileSuspended);
+
+    ticker.stopThread (-1);
+    product.engine.setStopping (true);
+    EXPECT_TRUE (performance.canApplyDirectly()) << "the engine stops: nobody reads, nobody would serve its queue";
+    product.engine.setStopping (false);
+}
+
+TEST_F (KindChangeFixture, AUsersKindChangeOfASoundingTrackSuspendsThePerformanceAndAnArpeggiatorsPausesItself)
+{
+    // The user's changes go through the undo manager, as a client's do; each is undone again.
+    auto& undo = *performance.getUndoManager();
+    const auto changeKindsAndUndo = [&] {
+        undo.beginNewTransaction ("");
+        slot().getTypeParameter().setValue (Value::makeInt (DynamicTrack::aux), ChangeType::userAction);
+        undo.beginNewTransaction ("");
+        performance.getArpeggiator().getTypeParameter().setValue (Value::makeInt (DynamicArpeggiator::standard), ChangeType::userAction);
+        EXPECT_TRUE (undo.undo());
+        EXPECT_TRUE (undo.undo());
+    };
+
+    changeKindsAndUndo();
+    EXPECT_EQ (seen, (std::vector<Seen> (4, { 0, 0 }))) << "silent: at once, nothing held";
+
+    seen.clear();
+    performance.getMachine().activate();
+    changeKindsAndUndo();
+    EXPECT_EQ (seen, (std::vector<Seen> { { 1, 0 }, { 0, 1 }, { 0, 1 }, { 1, 0 } }))
+        << "a track's kind is read by the performance's whole engine work, an arpeggiator's only by itself";
+    EXPECT_EQ (slot().getType(), DynamicTrack::off);
+    EXPECT_EQ (performance.getArpeggiator().getType(), DynamicArpeggiator::off);
+    EXPECT_EQ (performance.getSuspensionCount(), 0);
+    EXPECT_EQ (performance.getArpeggiator().getPauser().getPauseCount(), 0);
+}
 
 TEST_F (EngineSafetyFixture, ASilentPerformanceRunsTheActionAtOnceWithoutTheEngine)
 {

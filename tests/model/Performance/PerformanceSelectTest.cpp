@@ -164,22 +164,29 @@ TEST_F (PerformanceSelectTest, TheEnginesPeriodsTakeTheSelectedPerformanceIntoAS
     auto& transitions = context.getHvtManager();
     auto& selector = context.getPerformanceSelect();
 
+    // The transitions' state is the engine's: read there.
+    const auto onEngine = [&] (const auto& read) {
+        decltype (read()) result {};
+        context.getSynchronousCallQueue().callOnEngine ([&] { result = read(); });
+        return result;
+    };
+
     selector.selectPerformance (0);
     auto& first = context.getDefaultPerformance();
     // The timer fills the slot, then activates the performance in it.
     ASSERT_TRUE (CorvaneTest::waitFor ([&] {
-        return transitions.getSlot (0) == &first && first.getMachine().getState() == HvtStateMachine::active;
+        return onEngine ([&] { return transitions.getSlot (0) == &first && first.getMachine().getState() == HvtStateMachine::active; });
     }));
-    EXPECT_EQ (first.getMachine().getGain(), HvtStateMachine::kHvtUnityGain);
+    EXPECT_EQ (onEngine ([&] { return first.getMachine().getGain(); }), HvtStateMachine::kHvtUnityGain);
 
     Performance second ("Second", context);
     RecordingSelect other (context, "Other");
     other.given = &second;
     other.selectPerformance (4);
-    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return transitions.getSlot (1) == &second; }));
-    EXPECT_EQ (transitions.getCurrentSlot(), 1);
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return onEngine ([&] { return transitions.getSlot (1) == &second; }); }));
+    EXPECT_EQ (onEngine ([&] { return transitions.getCurrentSlot(); }), 1);
     // Released notes and no hold: 23 ticks of fade, then the timer frees the slot.
-    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return transitions.getSlot (0) == nullptr; }));
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return onEngine ([&] { return transitions.getSlot (0) == nullptr; }); }));
     EXPECT_EQ (first.getMachine().getState(), HvtStateMachine::idle);
 
     driver.stopDriver();

@@ -31,6 +31,8 @@ struct SlottedPerformanceFixture : ::testing::Test
 
     SlottedPerformanceFixture()
     {
+        // No engine runs here: the calls a sounding performance makes on the engine run at once.
+        product.getSynchronousCallQueue().shutdown();
         product.server = &server;
         server.addChild (&performance);
         performance.prepareActivation (0);
