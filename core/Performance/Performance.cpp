@@ -24,6 +24,7 @@
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
 #include "Parameter/Descriptors/ObjectIdParameterDescriptor.h"
 #include "Performance/ChannelValuesPrototype.h"
+#include "Performance/MidiHook.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ProductPanel.h"
 #include "Performance/ProgressManager.h"
@@ -596,9 +597,11 @@ void Performance::prepareActivation (std::int32_t slot)
     auto* context = dynamic_cast<Context*> (&product);
     syncManager = context != nullptr ? &context->getMidiSyncManager() : nullptr;
     waveSequences = context != nullptr ? &context->getWaveSequencerStatePool() : nullptr;
+    preparedMidiHook = nullptr;
     if (context != nullptr)
         if (auto* engine = dynamic_cast<Engine*> (context->getEngine()); engine != nullptr && engine->getSystemPreferences() != nullptr)
         {
+            preparedMidiHook = engine->getMidiHook();
             auto& preferences = *engine->getSystemPreferences();
             // The preference is a child only on products with the pad.
             const auto* padLayout = preferences.orreryPhysics.getParentObject() == &preferences ? &preferences.orreryPhysics : nullptr;
@@ -637,6 +640,7 @@ void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::S
     recomputeKeyOffset();
     midiInput.getHeldNotes().swapStorage (preparedHeldNotes);
     midiInput.getHeldNotes().clear();
+    midiHook = preparedMidiHook;
     if (auto* productBase = ProductBase::getInstance())
         productBase->performanceActivated (*this);
 }
@@ -717,6 +721,8 @@ void Performance::deactivateOnEngine (std::vector<HeldNoteList::HeldNote>& stora
     slotOutput = nullptr;
     transition->resetToIdle();
     midiInput.getHeldNotes().swapStorage (storage);
+    // The engine deletes its hook at its stop, after every performance left its slot.
+    midiHook = nullptr;
 }
 
 //==============================================================================
@@ -725,6 +731,22 @@ void Performance::receiveMidi (const MidiMessageContext& origin, const MidiMessa
     if (engineSuspendCount.load() > 0)
         return;
     midiInput.receiveMidi (origin, message, flag);
+}
+
+bool Performance::acceptsMidi (const MidiMessageContext&, const MidiMessage& message, std::int32_t) const
+{
+    if (transition->getState() == HvtStateMachine::active)
+        return true;
+    auto* productBase = ProductBase::getInstance();
+    if (productBase != nullptr)
+        return productBase->passesToReleasingPerformance (message);
+    const auto type = message.getByte (0) & 0xF0;
+    return type == 0x80 || (type == 0x90 && message.getByte (2) == 0);
+}
+
+bool Performance::dispatchToEngineHandler (const MidiMessageContext& origin, const MidiMessage& message)
+{
+    return midiHook != nullptr && midiHook->dispatch (origin, message, *this);
 }
 
 void Performance::latchChannelValues()
