@@ -269,11 +269,12 @@ void PerformanceMidiInput::playArpeggiatorMessage (const MidiMessage& message)
 
 void PerformanceMidiInput::routeMidi (const MidiMessageContext& origin, const MidiMessage& message)
 {
-    // Stand-in in part: the audio channels hear the message when they gain their MIDI entries.
     feedChannelValues (origin, message);
     if (origin.kind == 2)
         performance.feedPad (message);
     routeToTracks (origin, message);
+    performance.getAudioInputs().dispatchMidiMessage (origin.kind, message);
+    performance.getAudioOutputs().dispatchMidiMessage (origin.kind, message);
     performance.startHoldingWhenReleased();
 }
 
