@@ -951,12 +951,17 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     // A suspended performance is being rebuilt by another thread.
     if (engineSuspendCount.load() > 0)
         return;
+    channelValues.updateSmoothedValues();
     tickVectorEGAndPad();
 
+    for (std::int32_t i = 0; i < audioInputs.size(); ++i)
+        audioInputs.getChannel (i)->getControllerState0().updateSmoothedValues();
     const auto count = tracks.getNumChildren();
     for (std::int32_t i = 0; i < count; ++i)
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
             track->tickTrack();
+    for (std::int32_t i = 0; i < audioOutputs.size(); ++i)
+        audioOutputs.getChannel (i)->getControllerState0().updateSmoothedValues();
 
     // Hold going off lets go of what it kept back; a released performance whose notes have
     // ended starts holding.

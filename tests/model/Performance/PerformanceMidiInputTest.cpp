@@ -242,6 +242,24 @@ TEST_F (MidiFixture, TheAudioChannelsSeeTheMessagesTheirChannelReceives)
     EXPECT_EQ (volume(), 20) << "kind 1 on its own channel";
 }
 
+TEST_F (MidiFixture, ATickMovesThePerformancesAndItsAudioChannelsSmoothedValuesTowardsTheirTargets)
+{
+    ASSERT_EQ (performance.getAudioOutputs().size(), 1);
+    auto& values = performance.getFirstChannelValues();
+    auto& output = performance.getAudioOutputs().getChannel (0)->getControllerState0();
+    send (message (0xE0, 0x7F, 0x7F)); // pitch bend to the top
+    ASSERT_FLOAT_EQ (values.pitchBend.target, 1.0f);
+    ASSERT_FLOAT_EQ (output.pitchBend.target, 1.0f);
+    EXPECT_EQ (values.pitchBend.state, 0.0) << "a message moves only the target";
+
+    performance.tickSubRate (subRate);
+    for (const auto* smoothed : { &values.pitchBend, &output.pitchBend })
+    {
+        EXPECT_GT (smoothed->state, 0.0);
+        EXPECT_LT (smoothed->state, 1.0);
+    }
+}
+
 TEST_F (MidiFixture, WhenTheHeldNoteListIsFullAFurtherNoteOnIsNotPlayedAndEverySoundingNoteEnds)
 {
     addTracks (1);
