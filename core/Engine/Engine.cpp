@@ -11,6 +11,7 @@
 #include "Object/ParameterSmoother.h"
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
+#include "Performance/MidiHook.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ProductPanel.h"
 #include "Performance/ProgramPatchBase.h"
@@ -190,9 +191,11 @@ void Engine::startSteps (const StartOptions& startOptions)
             options.server->addChild (ownedProductSettings.get());
     }
 
-    // Later issues add here the product's settings object and MIDI hook.
     if (auto* product = ProductBase::getInstance(); product != nullptr && systemRoot != nullptr)
+    {
+        midiHook = product->createMidiHook (*systemRoot);
         installPanel (product->createPanel (*systemRoot, options.panelOption));
+    }
 
     if (options.productSettings != nullptr && options.productSettings->isStorable())
     {
@@ -265,6 +268,8 @@ void Engine::stop()
         options.server->stop();
 
     syncManager.store (nullptr);
+    // The performances left their slots above, and with them their use of the hook.
+    midiHook.reset();
     installPanel (nullptr);
     if (midiInput != nullptr)
         midiInput->getExternalMidi().removeInputDevice (eventManagerInput.get());

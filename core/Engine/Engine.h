@@ -22,6 +22,7 @@ namespace Corvane
 class Context;
 class HvtManager;
 class MainOutputBase;
+class MidiHook;
 class MidiSyncManager;
 class ProductPanel;
 class Server;
@@ -107,6 +108,8 @@ public:
 
     /** The product's panel from start to stop, or null when the product has none. */
     ProductPanel* getPanel() const noexcept { return panel.get(); }
+    /** The product's MIDI hook from start to stop, or null when the product has none. */
+    MidiHook* getMidiHook() const noexcept { return midiHook.get(); }
     /** Passes an incoming MIDI message to the main output (with the global MIDI channel); waits
         until the engine thread has applied what it changes. Ignored while the engine stops. */
     void handleMidiMessage (const std::uint8_t* bytes, std::size_t size);
@@ -281,6 +284,7 @@ private:
     std::unique_ptr<BackgroundTaskThread> backgroundTaskThread;
     std::unique_ptr<EditTransactionThread> editTransactionThread;
     std::unique_ptr<MainOutputBase> mainOutput;
+    std::unique_ptr<MidiHook> midiHook;
     std::unique_ptr<ProductPanel> panel;
     std::atomic<std::int32_t> midiMessagesInFlight { 0 };
     TestSignalGenerator testSignalGenerator;

@@ -24,6 +24,7 @@
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
 #include "Parameter/Descriptors/ObjectIdParameterDescriptor.h"
 #include "Performance/ChannelValuesPrototype.h"
+#include "Performance/MidiHook.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ProductPanel.h"
 #include "Performance/ProgressManager.h"
@@ -600,9 +601,11 @@ void Performance::prepareActivation (std::int32_t slot)
     auto* context = dynamic_cast<Context*> (&product);
     syncManager = context != nullptr ? &context->getMidiSyncManager() : nullptr;
     waveSequences = context != nullptr ? &context->getWaveSequencerStatePool() : nullptr;
+    preparedMidiHook = nullptr;
     if (context != nullptr)
         if (auto* engine = dynamic_cast<Engine*> (context->getEngine()); engine != nullptr && engine->getSystemPreferences() != nullptr)
         {
+            preparedMidiHook = engine->getMidiHook();
             auto& preferences = *engine->getSystemPreferences();
             // The preference is a child only on products with the pad.
             const auto* padLayout = preferences.orreryPhysics.getParentObject() == &preferences ? &preferences.orreryPhysics : nullptr;
@@ -641,6 +644,7 @@ void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::S
     recomputeKeyOffset();
     midiInput.getHeldNotes().swapStorage (preparedHeldNotes);
     midiInput.getHeldNotes().clear();
+    midiHook = preparedMidiHook;
     if (auto* productBase = ProductBase::getInstance())
         productBase->performanceActivated (*this);
 }
@@ -721,6 +725,8 @@ void Performance::deactivateOnEngine (std::vector<HeldNoteList::HeldNote>& stora
     slotOutput = nullptr;
     transition->resetToIdle();
     midiInput.getHeldNotes().swapStorage (storage);
+    // The engine deletes its hook at its stop, after every performance left its slot.
+    midiHook = nullptr;
 }
 
 //==============================================================================
@@ -729,6 +735,22 @@ void Performance::receiveMidi (const MidiMessageContext& origin, const MidiMessa
     if (engineSuspendCount.load() > 0)
         return;
     midiInput.receiveMidi (origin, message, flag);
+}
+
+bool Performance::acceptsMidi (const MidiMessageContext&, const MidiMessage& message, std::int32_t) const
+{
+    if (transition->getState() == HvtStateMachine::active)
+        return true;
+    auto* productBase = ProductBase::getInstance();
+    if (productBase != nullptr)
+        return productBase->passesToReleasingPerformance (message);
+    const auto type = message.getByte (0) & 0xF0;
+    return type == 0x80 || (type == 0x90 && message.getByte (2) == 0);
+}
+
+bool Performance::dispatchToEngineHandler (const MidiMessageContext& origin, const MidiMessage& message)
+{
+    return midiHook != nullptr && midiHook->dispatch (origin, message, *this);
 }
 
 void Performance::latchChannelValues()
@@ -934,12 +956,17 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     // A suspended performance is being rebuilt by another thread.
     if (engineSuspendCount.load() > 0)
         return;
+    channelValues.updateSmoothedValues();
     tickVectorEGAndPad();
 
+    for (std::int32_t i = 0; i < audioInputs.size(); ++i)
+        audioInputs.getChannel (i)->getControllerState0().updateSmoothedValues();
     const auto count = tracks.getNumChildren();
     for (std::int32_t i = 0; i < count; ++i)
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
             track->tickTrack();
+    for (std::int32_t i = 0; i < audioOutputs.size(); ++i)
+        audioOutputs.getChannel (i)->getControllerState0().updateSmoothedValues();
 
     // Hold going off lets go of what it kept back; a released performance whose notes have
     // ended starts holding.

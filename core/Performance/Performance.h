@@ -40,6 +40,7 @@
 
 namespace Corvane
 {
+class MidiHook;
 class MidiSyncManager;
 class MixerSignalSelector;
 class SoundingTrackData;
@@ -307,6 +308,17 @@ public:
 
     /** Every MIDI message for the performance while it sounds in a slot. */
     void receiveMidi (const MidiMessageContext& origin, const MidiMessage& message, std::int32_t flag) override;
+    /** True while the performance is the active one; otherwise the product's
+        `passesToReleasingPerformance` decides (without a product only note-offs pass). */
+    bool acceptsMidi (const MidiMessageContext& origin, const MidiMessage& message, std::int32_t flag) const;
+    /** Offers a channel message to the product's MIDI hook by its kind; true when the hook
+        consumed it. False without a hook. Engine side. */
+    bool dispatchToEngineHandler (const MidiMessageContext& origin, const MidiMessage& message);
+    /** Engine side: the hook that `dispatchToEngineHandler` offers messages to, or null. Activation
+        takes the engine's; leaving the slot clears it. */
+    void setMidiHook (MidiHook* hook) noexcept { midiHook = hook; }
+    /** The hook messages are offered to, or null. */
+    MidiHook* getMidiHook() const noexcept { return midiHook; }
     /** The MIDI input: held notes, Hold, chord processor and arpeggiator on the way to the tracks. */
     PerformanceMidiInput& getMidiInput() noexcept { return midiInput; }
     /** The live channel values, which the MIDI input feeds. */
@@ -476,6 +488,8 @@ private:
     const IntParameter* systemForcedTrackChannel = nullptr;
     const IntParameter* systemPadLayout = nullptr;
     MidiSyncManager* syncManager = nullptr;
+    MidiHook* preparedMidiHook = nullptr; // the engine's, found before activation
+    MidiHook* midiHook = nullptr; // engine side, while in a slot
     WaveSequencerStatePool* waveSequences = nullptr;
     std::atomic<std::int32_t> engineSuspendCount { 0 };
     bool loadedOnce = false;

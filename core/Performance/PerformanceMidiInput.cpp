@@ -3,7 +3,6 @@
 #include "MIDI/MidiMessage.h"
 #include "Mixer/DynamicTrack.h"
 #include "Performance/Performance.h"
-#include "Performance/ProductBase.h"
 #include "Sequencing/Arpeggiator/ArpeggiatorSlotBase.h"
 
 #include <algorithm>
@@ -141,12 +140,15 @@ void PerformanceMidiInput::receiveMidi (const MidiMessageContext& origin, const 
     if (message.getRawDataSize() < 1 || statusOf (message) >= 0xF0)
         return;
 
-    if (performance.getMachine().getState() != HvtStateMachine::active)
+    if (! performance.acceptsMidi (origin, message, flag))
+        return;
+
+    // What the product's hook consumes is not played (no envelope starts); the channel values
+    // still follow it.
+    if (performance.dispatchToEngineHandler (origin, message))
     {
-        // Without a product a released performance still takes its note-offs.
-        auto* product = ProductBase::getInstance();
-        if (product != nullptr ? ! product->passesToReleasingPerformance (message) : ! isNoteOff (message))
-            return;
+        feedChannelValues (origin, message, false);
+        return;
     }
 
     if (origin.bypass != 0)
@@ -177,13 +179,14 @@ void PerformanceMidiInput::afterChordProcessor (const MidiMessageContext& origin
     routeMidi (origin, message);
 }
 
-void PerformanceMidiInput::feedChannelValues (const MidiMessageContext& origin, const MidiMessage& message)
+void PerformanceMidiInput::feedChannelValues (const MidiMessageContext& origin, const MidiMessage& message, bool withVectorEG)
 {
     if (origin.bypass == 0 && origin.kind != 1)
     {
         performance.getFirstChannelValues().processMidiMessage (message);
         // The vector envelope follows the keys and pedals the channel state has just taken.
-        performance.feedVectorEG (message.getByte (0), message.getByte (1), message.getByte (2));
+        if (withVectorEG)
+            performance.feedVectorEG (message.getByte (0), message.getByte (1), message.getByte (2));
     }
 }
 
@@ -267,11 +270,12 @@ void PerformanceMidiInput::playArpeggiatorMessage (const MidiMessage& message)
 
 void PerformanceMidiInput::routeMidi (const MidiMessageContext& origin, const MidiMessage& message)
 {
-    // Stand-in in part: the audio channels hear the message when they gain their MIDI entries.
     feedChannelValues (origin, message);
     if (origin.kind == 2)
         performance.feedPad (message);
     routeToTracks (origin, message);
+    performance.getAudioInputs().dispatchMidiMessage (origin.kind, message);
+    performance.getAudioOutputs().dispatchMidiMessage (origin.kind, message);
     performance.startHoldingWhenReleased();
 }
 

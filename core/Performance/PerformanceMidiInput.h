@@ -12,8 +12,8 @@ class MidiMessage;
 class Performance;
 class Track;
 
-/** The way every MIDI message of a sounding performance takes to its tracks: the performance's
-    Hold, chord processor and arpeggiator, then the tracks that listen, with the key offset and the
+/** The way every MIDI message of a sounding performance takes to its tracks: the product's MIDI
+    hook, the performance's Hold, chord processor and arpeggiator, then the tracks that listen, with the key offset and the
     key and velocity zones. Every note sent on is kept in the held-note list, so that its note-off
     reaches the same tracks with the same transposition. Runs on the engine side only. */
 class PerformanceMidiInput
@@ -74,7 +74,7 @@ private:
     bool holdKeepsBack (const MidiMessageContext& origin, const MidiMessage& message, std::int32_t flag);
     bool arpeggiatorTakes (const MidiMessageContext& origin, const MidiMessage& message);
     void afterChordProcessor (const MidiMessageContext& origin, const MidiMessage& message, std::int32_t flag, bool holdOn);
-    void feedChannelValues (const MidiMessageContext& origin, const MidiMessage& message);
+    void feedChannelValues (const MidiMessageContext& origin, const MidiMessage& message, bool withVectorEG = true);
     bool noteOnToTrack (const MidiMessageContext& origin, Outgoing& message, Track& track);
     void sendToTrack (Track& track, Outgoing& message, std::int32_t transpose, std::int32_t outChannel);
     bool sendToArpeggiator (const MidiMessage& message, std::int32_t transpose);

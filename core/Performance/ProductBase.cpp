@@ -6,6 +6,7 @@
 #include "MIDI/MidiMessage.h"
 #include "Object/ServerObject.h"
 #include "Performance/GlobalProgressItem.h"
+#include "Performance/MidiHook.h"
 #include "Performance/ProductPanel.h"
 #include "System/Context.h"
 
@@ -147,6 +148,7 @@ bool ProductBase::isSoundDataPreloaded()
 //==============================================================================
 std::unique_ptr<ServerObject> ProductBase::createPerformanceExtension (Performance&) { return nullptr; }
 std::unique_ptr<ProductPanel> ProductBase::createPanel (Context&, std::int32_t) { return nullptr; }
+std::unique_ptr<MidiHook> ProductBase::createMidiHook (Context&) { return nullptr; }
 void ProductBase::performanceActivated (Performance&) {}
 void ProductBase::performanceRead (Performance&) {}
 void ProductBase::programRead (Program&) {}

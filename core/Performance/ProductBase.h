@@ -20,6 +20,7 @@ namespace Corvane
 {
 class Context;
 class MainOutputBase;
+class MidiHook;
 class MidiMessage;
 class Object;
 class Performance;
@@ -102,6 +103,11 @@ public:
 
     /** The product's settings object, inserted below the object server at engine start. */
     virtual std::unique_ptr<ServerObject> createProductSettings (Context& context) = 0;
+
+    /** The product's MIDI hook, which sounding performances offer their channel messages to
+        first, or null; the engine builds it at start, after the product settings and before the
+        panel, and deletes it at stop. Null in the base. */
+    virtual std::unique_ptr<MidiHook> createMidiHook (Context& context);
 
     /** The product's main output over the root's product context, or null; the engine builds it
         at start and deletes it at stop. */

@@ -3,16 +3,88 @@
 // The product of the tests that build instrument-side roots. Header-only, because only the suites
 // that link the model may include it.
 
+#include "MIDI/MidiMessage.h"
 #include "Mixer/MainOutputBase.h"
 #include "Object/ServerObject.h"
+#include "Performance/MidiHook.h"
 #include "Performance/ProductBase.h"
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace CorvaneTest
 {
+/** A MIDI hook that notes which operation each offered message reached, and consumes the
+    messages of the operations named in `consumed`. */
+class RecordingMidiHook : public Corvane::MidiHook
+{
+public:
+    /** The hook's operations. */
+    enum Operation { noteOnOp, noteOffOp, pitchBendOp, controlChangeOp, channelPressureOp, polyPressureOp };
+
+    /** One offered message. */
+    struct Offer
+    {
+        Operation operation;
+        std::uint8_t status;
+        bool operator== (const Offer&) const = default;
+    };
+
+    /** Counts itself into `alive` (when given) while it exists. */
+    explicit RecordingMidiHook (std::atomic<int>* aliveCount = nullptr) : alive (aliveCount)
+    {
+        if (alive != nullptr)
+            ++*alive;
+    }
+    ~RecordingMidiHook() override
+    {
+        if (alive != nullptr)
+            --*alive;
+    }
+
+    bool noteOn (const Corvane::MidiMessageContext&, const Corvane::MidiMessage& m, Corvane::Performance&) override { return offer (noteOnOp, m); }
+    bool noteOff (const Corvane::MidiMessageContext&, const Corvane::MidiMessage& m, Corvane::Performance&) override { return offer (noteOffOp, m); }
+    bool pitchBend (const Corvane::MidiMessageContext&, const Corvane::MidiMessage& m, Corvane::Performance&) override { return offer (pitchBendOp, m); }
+    bool controlChange (const Corvane::MidiMessageContext&, const Corvane::MidiMessage& m, Corvane::Performance&) override
+    {
+        return offer (controlChangeOp, m);
+    }
+    bool channelPressure (const Corvane::MidiMessageContext&, const Corvane::MidiMessage& m, Corvane::Performance&) override
+    {
+        return offer (channelPressureOp, m);
+    }
+    bool polyPressure (const Corvane::MidiMessageContext&, const Corvane::MidiMessage& m, Corvane::Performance&) override
+    {
+        return offer (polyPressureOp, m);
+    }
+
+    /** What was offered so far (the engine thread adds, the test reads). */
+    std::vector<Offer> getOffers()
+    {
+        std::lock_guard lock (mutex);
+        return offers;
+    }
+
+    /** The operations whose messages are consumed. */
+    std::vector<Operation> consumed;
+
+private:
+    bool offer (Operation operation, const Corvane::MidiMessage& message)
+    {
+        std::lock_guard lock (mutex);
+        offers.push_back ({ operation, message.getByte (0) });
+        return std::find (consumed.begin(), consumed.end(), operation) != consumed.end();
+    }
+
+    std::atomic<int>* alive;
+    std::mutex mutex;
+    std::vector<Offer> offers;
+};
+
 /** A product with the base's defaults and plain answers for what the base leaves open. */
 class TestProduct : public Corvane::ProductBase
 {
@@ -25,6 +97,15 @@ public:
         return std::make_unique<Corvane::ServerObject> ("Test Settings");
     }
     std::unique_ptr<Corvane::MainOutputBase> createMainOutput (Corvane::ProductContext&) override { return nullptr; }
+    /** A `RecordingMidiHook` (kept in `midiHook`) when `givesMidiHook` is set, else none. */
+    std::unique_ptr<Corvane::MidiHook> createMidiHook (Corvane::Context&) override
+    {
+        if (! givesMidiHook)
+            return nullptr;
+        auto hook = std::make_unique<RecordingMidiHook> (&midiHooksAlive);
+        midiHook = hook.get();
+        return hook;
+    }
     bool answerIdentityRequest (Corvane::Context& context, std::vector<std::uint8_t>& reply) override
     {
         makeIdentityReply (reply, context);
@@ -47,5 +128,8 @@ public:
 
     std::string calibration;
     std::uint16_t familyId = 1;
+    bool givesMidiHook = false;
+    RecordingMidiHook* midiHook = nullptr; ///< the last one made; the engine owns it
+    std::atomic<int> midiHooksAlive { 0 };
 };
 } // namespace CorvaneTest

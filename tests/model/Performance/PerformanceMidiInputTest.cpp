@@ -222,6 +222,44 @@ TEST_F (MidiFixture, AChannelModeMessageEndsTheNotesSentOutOnItsChannel)
     }
 }
 
+// The audio channels follow the routed messages in their own controller states: from the global
+// channel while they listen there, from their own channel for kind 1. (The product's mixer gives
+// the performance one output channel, "Main", and no input channel.)
+TEST_F (MidiFixture, TheAudioChannelsSeeTheMessagesTheirChannelReceives)
+{
+    ASSERT_EQ (performance.getAudioOutputs().size(), 1);
+    auto& main = *performance.getAudioOutputs().getChannel (0);
+    const auto volume = [&main] { return int (main.getControllerState0().controllers[7].value); };
+
+    send (message (0xB0, 7, 90));
+    EXPECT_EQ (volume(), 90);
+
+    main.getUseGlobalMidiChannel().setValue (Value::makeInt (0), ChangeType::direct);
+    main.getMidiChannel().setValue (Value::makeInt (3), ChangeType::direct);
+    send (message (0xB0, 7, 50));
+    EXPECT_EQ (volume(), 90) << "listens on channel 3 only";
+    send (message (0xB3, 7, 20), from (1, 1));
+    EXPECT_EQ (volume(), 20) << "kind 1 on its own channel";
+}
+
+TEST_F (MidiFixture, ATickMovesThePerformancesAndItsAudioChannelsSmoothedValuesTowardsTheirTargets)
+{
+    ASSERT_EQ (performance.getAudioOutputs().size(), 1);
+    auto& values = performance.getFirstChannelValues();
+    auto& output = performance.getAudioOutputs().getChannel (0)->getControllerState0();
+    send (message (0xE0, 0x7F, 0x7F)); // pitch bend to the top
+    ASSERT_FLOAT_EQ (values.pitchBend.target, 1.0f);
+    ASSERT_FLOAT_EQ (output.pitchBend.target, 1.0f);
+    EXPECT_EQ (values.pitchBend.state, 0.0) << "a message moves only the target";
+
+    performance.tickSubRate (subRate);
+    for (const auto* smoothed : { &values.pitchBend, &output.pitchBend })
+    {
+        EXPECT_GT (smoothed->state, 0.0);
+        EXPECT_LT (smoothed->state, 1.0);
+    }
+}
+
 TEST_F (MidiFixture, WhenTheHeldNoteListIsFullAFurtherNoteOnIsNotPlayedAndEverySoundingNoteEnds)
 {
     addTracks (1);
