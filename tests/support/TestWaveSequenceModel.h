@@ -104,7 +104,7 @@ public:
         for (std::int32_t k = 0; k < 2; ++k)
         {
             auto& link = links[nextLink++ % links.size()];
-            link = { &block, slot };
+            link = { &block, slot, block.instanceTag };
             auto& record = records.take();
             record.noteMessage = note;
             record.secondNoteMessage = note;
