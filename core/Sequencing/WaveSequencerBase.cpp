@@ -133,7 +133,7 @@ bool WaveSequencerBase::joinVoice (Voice& voice, WaveSequencerStatePool* pool)
     auto* block = record != nullptr ? record->block : nullptr;
     if (block == nullptr)
         return true;
-    if (block->state != noteAssigned)
+    if (block->state != noteAssigned || (record->noteTag != 0 && record->noteTag != block->instanceTag))
         return false;
 
     auto& pair = block->voicePair;

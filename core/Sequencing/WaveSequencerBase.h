@@ -62,8 +62,9 @@ public:
     void assignNote (WaveSequencerSubRateParams& block, std::int32_t slot, const MidiSyncManager* sync) const;
 
     /** A voice of a note joins the note's block: false refuses the voice (its block is not
-        waiting for voices); true plays it. Without a block the voice plays on its own. With
-        `pool`, "Sync All Notes" looks there for a running note to follow. */
+        waiting for voices, or has passed on to another note); true plays it. Without a block
+        the voice plays on its own. With `pool`, "Sync All Notes" looks there for a running note
+        to follow. */
     bool joinVoice (Voice& voice, WaveSequencerStatePool* pool);
     /** Starts the note's sequences on its first voice: running, voice 0 plays. */
     void startNote (WaveSequencerSubRateParams& block);

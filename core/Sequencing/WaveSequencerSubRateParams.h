@@ -30,6 +30,9 @@ public:
         WaveSequencerSubRateParams* block = nullptr;
         /** The performance slot of the voice (0 or 1). */
         std::int32_t slot = 0;
+        /** The block's instance tag when the note took it, so that a voice whose note has
+            given the block back cannot join the next note that takes it; 0: not checked. */
+        std::int32_t noteTag = 0;
     };
 
     /** A fresh block: the base reset twice over (once as a base, once as this block) and every

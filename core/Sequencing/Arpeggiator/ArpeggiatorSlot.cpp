@@ -120,7 +120,8 @@ bool ArpeggiatorSlot::findSyncPhase (std::int32_t performanceSlot, std::int32_t 
 
 void ArpeggiatorSlot::writeSettings()
 {
-    const auto lane0 = [] (const ModulatableIntParameterBase& parameter) { return parameter.getModulatedIntValues (nullptr)[0]; };
+    // The slot's own channel state is the modulation data: its controllers move the settings.
+    const auto lane0 = [this] (const ModulatableIntParameterBase& parameter) { return parameter.getModulatedIntValues (channelValues)[0]; };
 
     auto& s = engine.getPendingSettings();
     s.sort = asByte (lane0 (sort));

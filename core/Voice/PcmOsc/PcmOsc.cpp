@@ -184,9 +184,10 @@ bool PcmOsc::startNote (const Lane& lane, PcmVoiceState& state, float key, float
 void PcmOsc::startWaveSequence (const Lane& lane, PcmVoiceState& state, float key, float level, WaveSequenceVelocityZone& zone)
 {
     auto& sequencer = zone.getWaveSequencer();
+    // A refused voice stays silent; the block is its note's voices' to give back, not its own.
     if (lane.voice == nullptr || lane.waveSequencerBlock == nullptr || ! sequencer.joinVoice (*lane.voice, lane.waveSequencerPool))
     {
-        stopLane (lane, state);
+        clearLane (state, lane.index);
         return;
     }
 
@@ -546,7 +547,13 @@ void PcmOsc::clearLane (PcmVoiceState& state, std::int32_t lane) noexcept
 void PcmOsc::stopLane (const Lane& lane, PcmVoiceState& state)
 {
     clearLane (state, lane.index);
-    if (lane.waveSequencerBlock != nullptr && lane.waveSequencerPool != nullptr)
-        lane.waveSequencerPool->releaseFromVoice (lane.performanceSlot, *lane.waveSequencerBlock);
+    // Only a voice that joined the block gives it back: a voice that never joined could
+    // otherwise free a block that another note runs, or free it twice.
+    auto* block = lane.waveSequencerBlock;
+    if (block == nullptr || lane.waveSequencerPool == nullptr || lane.voice == nullptr)
+        return;
+    const auto& voices = block->voicePair.voices;
+    if (std::find (voices.begin(), voices.end(), lane.voice) != voices.end())
+        lane.waveSequencerPool->releaseFromVoice (lane.performanceSlot, *block);
 }
 } // namespace Corvane

@@ -101,7 +101,8 @@ public:
     void releaseLane (const Lane& lane, PcmVoiceState& state);
     /** Clears the lane's pointers; answers the lane. */
     static std::int32_t resetLane (PcmVoiceState& state, std::int32_t lane) noexcept;
-    /** Clears the lane and gives back the voice's wave-sequencer state block. */
+    /** Clears the lane and, when the voice joined its note's wave-sequencer block, gives the
+        block back. */
     void stopLane (const Lane& lane, PcmVoiceState& state);
 
     /** The key zone of a multisample holding the key, or null. */

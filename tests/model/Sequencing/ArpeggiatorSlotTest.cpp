@@ -1,4 +1,6 @@
 #include "MIDI/MidiMessage.h"
+#include "Modulation/Modulation.h"
+#include "Modulation/ModulationContext.h"
 #include "Sequencing/Arpeggiator/ArpeggiatorSlot.h"
 #include "Sequencing/DynamicArpeggiator.h"
 
@@ -27,6 +29,21 @@ MidiMessage bytes (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
     const std::uint8_t raw[3] = { status, data1, data2 };
     return MidiMessage (raw, 3);
 }
+
+/** A parent whose modulation context lets the slot's parameters have routings. */
+struct ContextOwner : ServerObject
+{
+    struct Context : ModulationContext
+    {
+        explicit Context (ContextOwner& owner) : ModulationContext (owner, nullptr, "Modulation Source Performance") {}
+        ServerObject& getRootObject() const override { return getOwner(); }
+    };
+
+    ContextOwner() : ServerObject ("Performance") {}
+    ModulationContext* getModulationContext() const override { return &context; }
+
+    mutable Context context { *this };
+};
 
 struct SlotRig
 {
@@ -111,6 +128,27 @@ TEST (ArpeggiatorSlot, StepLengthModulationShortensTheStepsAndKeepsTripletsApart
         const auto index = rig.slot().getEngine().getPendingSettings().resolutionIndex;
         EXPECT_EQ (rig.slot().getResolution().getParameterDescriptor()->convertValueToText (Value::makeInt (index)), text);
     }
+}
+
+TEST (ArpeggiatorSlot, ControllersOfTheSlotsChannelModulateItsSettings)
+{
+    ContextOwner owner;
+    SlotRig rig;
+    owner.addChild (&rig.arp);
+    auto& gate = rig.slot().getGate();
+    ASSERT_EQ (gate.createChildren (0, 1, ChangeType::direct), 1);
+    auto& routing = dynamic_cast<Modulation&> (*gate.getRouting (0));
+    routing.getSourceSelector().setValue (Value::makeInt (14), ChangeType::direct); // unipolar CC 10
+    routing.getIntensityParameter().setValue (Value::makeInt (1000), ChangeType::direct);
+
+    const auto gateFor = [&rig] (std::uint8_t controller) {
+        rig.slot().handleMidiMessage (bytes (0xB0, 10, controller));
+        rig.tick (8);
+        return rig.slot().getEngine().getPendingSettings().gate;
+    };
+    EXPECT_EQ (gateFor (0), 80) << "the controller at rest leaves the stored gate";
+    EXPECT_GT (gateFor (127), 80) << "the controller raises the gate";
+    owner.removeChildren (0, 1, false);
 }
 
 TEST (ArpeggiatorSlot, AtOneHundredTwentyBeatsAQuarterNoteTakesThreeHundredSeventyFiveTicks)

@@ -11,6 +11,7 @@
 #include "SampleBank/SampleStartCache.h"
 #include "SampleBank/SampleUsageTracker.h"
 #include "Sequencing/VeskLane.h"
+#include "Sequencing/VeskWaveSequencer.h"
 #include "Server/Server.h"
 #include "System/Context.h"
 #include "Utility/ReservedUuid.h"
@@ -267,5 +268,25 @@ TEST_F (VeskStepTest, ReferencesBalanceAfterManyReads)
     step().releaseSampleStarts (0, false, true);
     step().releaseSampleStarts (0, false, true);
     EXPECT_EQ (step().getReferenceCount(), 0);
+    EXPECT_EQ (cache->getUseCount(), 0);
+}
+
+TEST_F (VeskStepTest, ADestroyedWaveSequencerLeavesNoStartCacheReference)
+{
+    patch->live = true;
+    auto sequencer = std::make_unique<VeskWaveSequencer> ("Wave Sequence", 0);
+    patch->addChild (sequencer.get());
+    auto& steps = sequencer->getSampleLane()->getStepList();
+    steps.setNumChildren (2);
+    for (std::int32_t i = 0; i < 2; ++i)
+        steps.getStep (i)->getMultiSampleParameter().setValue (Value::makeUuid (multiSampleUuid (eightStarts)), ChangeType::direct);
+    auto* cache = forwardCache();
+    ASSERT_NE (cache, nullptr);
+    EXPECT_EQ (cache->getUseCount(), 2) << "one set per step";
+
+    // Out of the tree the steps still hold their sets; the sequencer's end gives them back.
+    patch->removeChildren (patch->indexOfChild (sequencer.get()), 1, false);
+    EXPECT_EQ (cache->getUseCount(), 2);
+    sequencer.reset();
     EXPECT_EQ (cache->getUseCount(), 0);
 }

@@ -190,6 +190,27 @@ TEST (WaveSequencerNotes, VoiceLevelsStartAtOneAndZeroAndSwapAtEachStep)
     EXPECT_TRUE (rig.join (0));
 }
 
+TEST (WaveSequencerNotes, AVoiceOfANoteThatGaveItsBlockBackCannotJoinTheNextNoteOnIt)
+{
+    WaveRig rig;
+    auto& first = rig.note (0, 1);
+    rig.patch.noteRecords[0].noteTag = rig.patch.noteRecords[1].noteTag = first.instanceTag;
+    ASSERT_TRUE (rig.join (0));
+    // The note ends before its second voice joins; the next note takes the same block.
+    rig.pool.releaseFromVoice (0, first);
+    EXPECT_EQ (rig.patch.noteRecords[0].block, nullptr);
+    EXPECT_EQ (rig.patch.noteRecords[1].block, &first) << "the voice that never joined still points at the block";
+    auto& next = rig.sequencer.takeNoteBlock (rig.pool, 0);
+    ASSERT_EQ (&next, &first);
+
+    EXPECT_FALSE (rig.join (1)) << "the late voice is refused";
+    EXPECT_EQ (next.voicePair.joined, 0);
+    rig.patch.noteRecords[2] = rig.patch.noteRecords[3] = { &next, 0, next.instanceTag };
+    EXPECT_TRUE (rig.join (2));
+    EXPECT_TRUE (rig.join (3));
+    EXPECT_EQ (next.state, WaveSequencerSubRateParams::running);
+}
+
 TEST (WaveSequencerNotes, ARestStepStartsItsSampleWithTrimZero)
 {
     WaveRig rig;

@@ -402,11 +402,24 @@ TEST_F (PcmOscTest, AWaveSequenceZoneJoinsTheNotesTwoVoicesAndStartsItsFirstStep
     EXPECT_EQ (patch.output.level[1], 0.0f);
     EXPECT_EQ (block.state, WaveSequencerSubRateParams::running);
 
-    // A third voice is refused: its lane stays idle and the block goes back to the pool.
+    // A third voice is refused: its lane stays idle, and neither its refusal nor its end takes
+    // the block from the two voices that run the note.
     EXPECT_FALSE (osc->startNote (laneOf (2), state, 57.0f, 1.0f));
     EXPECT_EQ (state.data[2], nullptr);
+    osc->stopLane (laneOf (2), state);
+    ASSERT_EQ (pool.getActive (0).size(), 1u);
+    EXPECT_EQ (block.state, WaveSequencerSubRateParams::running);
+    EXPECT_EQ (patch.noteRecords[0].block, &block);
+
+    // The first of the note's voices to end gives the block back, once.
+    const auto freeBefore = pool.getNumFree();
+    osc->stopLane (laneOf (0), state);
     EXPECT_TRUE (pool.getActive (0).empty());
+    EXPECT_EQ (pool.getNumFree(), freeBefore + 1);
     EXPECT_EQ (patch.noteRecords[0].block, nullptr);
+    EXPECT_EQ (patch.noteRecords[1].block, nullptr);
+    osc->stopLane (laneOf (2), state);
+    EXPECT_EQ (pool.getNumFree(), freeBefore + 1) << "a voice that never joined frees nothing";
 
     // A voice without a block starts nothing.
     auto alone = laneOf (3);

@@ -1,0 +1,224 @@
+#pragma once
+
+// A voice model registered in tests only, whose patch plays the wave-sequence zone of its own
+// sample oscillator as a sample voice model would: a note takes a block from the root's
+// wave-sequencer state pool and asks for two voices; each voice joins the block through the
+// oscillator when it starts, and the first of them to end gives the block back. The patch keeps
+// the wave-sequence output block of every voice vector, so that a test can watch the two voices
+// take turns, and records the samples the Sample lane starts after the first step.
+
+#include "Catalogue/Performance/SynthLimits.h"
+#include "Engine/WaveSequencerStatePool.h"
+#include "MIDI/MidiMessage.h"
+#include "Performance/Performance.h"
+#include "Performance/Program.h"
+#include "Performance/ProgramPatchBase.h"
+#include "Performance/VoiceModelBase.h"
+#include "SampleBank/WaveSequenceVelocityZone.h"
+#include "Sequencing/SamplePlayRecord.h"
+#include "Sequencing/VeskWaveSequencer.h"
+#include "System/Context.h"
+#include "Utility/ReservedUuid.h"
+#include "Voice/PatchRequest.h"
+#include "Voice/PcmOsc/PcmOsc.h"
+#include "Voice/PcmOsc/PcmVoiceState.h"
+#include "Voice/Voice.h"
+#include "Voice/VoiceModelManager.h"
+#include "Voice/VoiceStartInfoPool.h"
+#include "Voice/WaveSequenceVoiceServices.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace CorvaneTest
+{
+using namespace Corvane;
+
+/** The patch: an oscillator "Oscillator" whose zone 0 is a wave sequence; two voices a note.
+    A voice counts as finished once it is released. */
+class WaveSequenceTestPatch : public ProgramPatchBase, public WaveSequenceVoiceServices
+{
+public:
+    /** A sample start the Sample lane asked of a voice. */
+    struct Start
+    {
+        std::int32_t voiceIndex = 0;
+        SamplePlayRecord record;
+    };
+
+    WaveSequenceTestPatch (Program* program, VoiceModelBase* model) : ProgramPatchBase (program, model, true)
+    {
+        const auto vectors = static_cast<std::size_t> (std::max (SynthLimits::getMaxNumVoices(), 4) / 4 + 1);
+        outputs.resize (vectors);
+        states.resize (vectors);
+        pitches.resize (vectors);
+        starts.reserve (256);
+    }
+
+    ~WaveSequenceTestPatch() override
+    {
+        if (const auto at = indexOfChild (&oscillator); at >= 0)
+            removeChildren (at, 1, false);
+    }
+
+    /** Adds the oscillator as a child and makes its zone 0 a wave sequence. */
+    void setUpOscillator()
+    {
+        addChild (&oscillator);
+        auto& zones = oscillator.getMultiSampleSet().getZones();
+        if (zones.getNumChildren() == 0)
+            zones.createChildren (0, 1, ChangeType::direct);
+        zones.getSlot (0)->getTypeParameter().setValue (Value::makeInt (1), ChangeType::direct);
+    }
+
+    /** The sequencer of the oscillator's zone 0. */
+    VeskWaveSequencer& getSequencer()
+    {
+        return dynamic_cast<WaveSequenceVelocityZone&> (*oscillator.getMultiSampleSet().getZone (0)).getWaveSequencer();
+    }
+
+    /** The root's state pool, when the patch plays below a system root. */
+    WaveSequencerStatePool* getStatePool() const
+    {
+        auto* root = dynamic_cast<Context*> (getProduct());
+        return root != nullptr ? &root->getWaveSequencerStatePool() : nullptr;
+    }
+
+    /** The engine slot of the patch's performance (0 when it has none). */
+    std::int32_t getEngineSlot() const
+    {
+        auto* program = getProgram();
+        auto* performance = program != nullptr ? program->getPerformance() : nullptr;
+        return performance != nullptr ? std::max (performance->getEngineSlot(), 0) : 0;
+    }
+
+    /** A note of the wave-sequence zone takes its block and asks for its two voices. */
+    void startNote (const MidiMessage& note, PatchRequest& request, VoiceStartInfoPool& records) override
+    {
+        auto* pool = getStatePool();
+        if (pool == nullptr)
+            return;
+        const auto slot = getEngineSlot();
+        auto& block = getSequencer().takeNoteBlock (*pool, slot);
+        for (std::int32_t k = 0; k < 2; ++k)
+        {
+            auto& link = links[nextLink++ % links.size()];
+            link = { &block, slot, block.instanceTag };
+            auto& record = records.take();
+            record.noteMessage = note;
+            record.secondNoteMessage = note;
+            record.cycleCost = 1;
+            record.link = &link;
+            if (request.last != nullptr)
+                request.last->nextInRequest = &record;
+            else
+                request.first = &record;
+            request.last = &record;
+            ++request.recordCount;
+        }
+    }
+
+    /** The voice joins its note through the oscillator, which starts the sequence's first step. */
+    void startVoiceModel (Voice& voice) override
+    {
+        auto& state = stateOf (voice);
+        const auto l = static_cast<std::size_t> (voice.getLane());
+        state.zoneIndex[l] = 0;
+        state.velocity[l] = static_cast<std::uint8_t> (std::clamp (voice.getVelocity(), 0, 127));
+        oscillator.startNote (laneOf (voice), state, static_cast<float> (voice.getNote()), 1.0f);
+    }
+
+    /** The voice ends: its lane stops, and the block goes back (once for the note). */
+    void voiceEnded (Voice& voice) override { oscillator.stopLane (laneOf (voice), stateOf (voice)); }
+
+    bool isVoiceDone (const Voice& voice, bool lenient) const override
+    {
+        return voice.getState() >= Voice::released || ProgramPatchBase::isVoiceDone (voice, lenient);
+    }
+
+    WaveSequenceVoiceServices* getWaveSequenceServices() override { return this; }
+    OutputBlock* getOutputBlock (const Voice& voice) override { return &getOutput (voice); }
+    std::array<float, 4>* getPitchBlock (const Voice& voice) override { return &pitches[vectorOf (voice)]; }
+    bool hasSampleOscillator (const Voice&) override { return true; }
+    void startSample (const Voice& voice, const SamplePlayRecord& record) override
+    {
+        if (starts.size() < starts.capacity())
+            starts.push_back ({ voice.getIndex(), record });
+    }
+    WaveSequencerSubRateParams::VoiceLink* getNoteRecord (const Voice& voice) override
+    {
+        auto* record = voice.getStartInfo();
+        return record != nullptr ? static_cast<WaveSequencerSubRateParams::VoiceLink*> (record->link) : nullptr;
+    }
+
+    /** The wave-sequence output block of a voice's vector. */
+    OutputBlock& getOutput (const Voice& voice) { return outputs[vectorOf (voice)]; }
+    /** The oscillator's playback state of a voice's vector. */
+    PcmVoiceState& stateOf (const Voice& voice) { return states[vectorOf (voice)]; }
+
+    PcmOsc oscillator { "Oscillator" };
+    /** The samples the Sample lane started after each note's first step, oldest first. */
+    std::vector<Start> starts;
+
+private:
+    std::size_t vectorOf (const Voice& voice) const noexcept
+    {
+        return std::min (static_cast<std::size_t> (voice.getIndex() >> 2), outputs.size() - 1);
+    }
+
+    PcmOsc::Lane laneOf (Voice& voice)
+    {
+        PcmOsc::Lane lane;
+        lane.index = voice.getLane();
+        lane.voice = &voice;
+        auto* record = getNoteRecord (voice);
+        lane.waveSequencerBlock = record != nullptr ? record->block : nullptr;
+        lane.waveSequencerPool = getStatePool();
+        lane.performanceSlot = record != nullptr ? record->slot : 0;
+        return lane;
+    }
+
+    std::vector<OutputBlock> outputs;
+    std::vector<PcmVoiceState> states;
+    std::vector<std::array<float, 4>> pitches;
+    std::array<WaveSequencerSubRateParams::VoiceLink, 64> links {};
+    std::size_t nextLink = 0;
+};
+
+/** The model: type number 97, named "Test Wave Sequence". */
+class TestWaveSequenceModel : public VoiceModelBase
+{
+public:
+    static constexpr std::int32_t typeNumber = 97;
+
+    TestWaveSequenceModel() : VoiceModelBase (ReservedUuid::forVoiceModel (typeNumber).toUuid()) {}
+
+    std::int32_t getTypeNumber() const override { return typeNumber; }
+    std::string getName() const override { return "Test Wave Sequence"; }
+    std::string getRegistrationText (std::int32_t) const override { return {}; }
+    VoiceMemoryRequirement getVoiceMemoryRequirement (const std::string&) const override { return {}; }
+    PatchSlotMemoryRequirement getPatchSlotMemoryRequirement (const std::string&, std::size_t, std::size_t) const override { return {}; }
+    void initialiseForEngine (Context&) override {}
+    std::unique_ptr<ProgramPatchBase> createPatch (Program* program) override
+    {
+        auto patch = std::make_unique<WaveSequenceTestPatch> (program, this);
+        patch->initialise();
+        patch->setUpOscillator();
+        return patch;
+    }
+
+    /** The registry index of the model, registering it when the process's registry (which a
+        system root may have replaced) does not hold it yet. */
+    static std::int32_t registerOnce()
+    {
+        auto& registry = VoiceModelManager::getInstance();
+        VoiceModelTypeList::setInstance (&registry);
+        const auto uuid = ReservedUuid::forVoiceModel (typeNumber).toUuid();
+        if (const auto index = registry.indexOfTypeUuid (uuid); index > 0 && registry.getTypeUuidOf (index) == uuid)
+            return index;
+        registry.registerVoiceModel (std::make_unique<TestWaveSequenceModel>());
+        return registry.getNumVoiceModels() - 1;
+    }
+};
+} // namespace CorvaneTest
