@@ -134,6 +134,9 @@ protected:
     {
         if (keysIn != nullptr)
             engine().getMidiInput()->getInternalMidi().removeInputDevice (keysIn.get());
+        // The devices go before the root, whose device manager owns their type.
+        keysIn.reset();
+        keysOut.reset();
         PerformanceMidiWireTest::TearDown();
     }
 
