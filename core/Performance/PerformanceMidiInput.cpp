@@ -414,13 +414,18 @@ void PerformanceMidiInput::allNotesOff (std::int64_t sourceId, std::int32_t chan
             continue;
         }
         heldNotes.removeAt (i);
-        const auto off = makeMessage (static_cast<std::uint8_t> (0x80 | channel), entry.key, 0);
-        Outgoing outgoing (off);
-        if (entry.target != nullptr)
-            sendToTrack (*entry.target, outgoing, entry.transpose, entry.outChannel);
-        else
-            sendToArpeggiator (off, entry.transpose);
+        sendNoteOff (entry);
     }
+}
+
+void PerformanceMidiInput::sendNoteOff (const HeldNoteList::HeldNote& entry)
+{
+    const auto off = makeMessage (static_cast<std::uint8_t> (0x80 | (entry.channel & 0x0F)), entry.key, 0);
+    Outgoing outgoing (off);
+    if (entry.target != nullptr)
+        sendToTrack (*entry.target, outgoing, entry.transpose, entry.outChannel);
+    else
+        sendToArpeggiator (off, entry.transpose);
 }
 
 void PerformanceMidiInput::releaseChannelNotes (std::int64_t sourceId, std::int32_t channel)
@@ -476,6 +481,29 @@ void PerformanceMidiInput::releaseHeldNotesOfTrack (const Track& track)
 
 void PerformanceMidiInput::stopNotes (bool snap, bool globalChannelOnly)
 {
+    // A note that leaves the list ends where it went first: otherwise the track (or the
+    // arpeggiator) would keep its key down, and the key's own note-off would no longer find it.
+    const auto drops = [this, globalChannelOnly] (const HeldNoteList::HeldNote& entry) {
+        return ! globalChannelOnly || entry.target == nullptr || listensOnGlobalChannel (*entry.target);
+    };
+    for (std::size_t i = 0; i < heldNotes.size();)
+    {
+        if (! drops (heldNotes[i]))
+        {
+            ++i;
+            continue;
+        }
+        const auto entry = heldNotes[i];
+        heldNotes.removeAt (i);
+        const auto expected = heldNotes.size();
+        sendNoteOff (entry);
+        // The arpeggiator may end notes of its own on the way: look again from the start.
+        if (heldNotes.size() < expected)
+            i = 0;
+    }
+
+    // The voices go after the note-offs, so that nothing those start (a mono key that comes
+    // back, a release) outlives the stop.
     const auto numTracks = performance.getTracks().getNumChildren();
     for (std::int32_t i = 0; i < numTracks; ++i)
     {
@@ -489,15 +517,6 @@ void PerformanceMidiInput::stopNotes (bool snap, bool globalChannelOnly)
     }
     if (snap)
         performance.snapAudioOutputs();
-
-    if (! globalChannelOnly)
-    {
-        heldNotes.clear();
-        return;
-    }
-    heldNotes.removeIf ([this] (const HeldNoteList::HeldNote& entry) {
-        return entry.target == nullptr || listensOnGlobalChannel (*entry.target);
-    });
 }
 
 void PerformanceMidiInput::getHeldInstrumentTracks (std::vector<bool>& bits) const

@@ -41,9 +41,10 @@ public:
     void releaseHeldNotes();
     /** Forgets every held note that went to `track`. */
     void releaseHeldNotesOfTrack (const Track& track);
-    /** The active instrument tracks (only those on the global channel with
-        `globalChannelOnly`) stop their voices, and the held notes go (only those without a
-        track or on the global channel with `globalChannelOnly`). */
+    /** The held notes go (only those without a track or on the global channel with
+        `globalChannelOnly`), each ending at the track or arpeggiator it went to, so that no key
+        stays down there; then the active instrument tracks (only those on the global channel
+        with `globalChannelOnly`) stop their voices. */
     void stopNotes (bool snap, bool globalChannelOnly);
     /** A message played by the arpeggiator: routed as kind 2 from sender 0. */
     void playArpeggiatorMessage (const MidiMessage& message);
@@ -78,6 +79,7 @@ private:
     bool noteOnToTrack (const MidiMessageContext& origin, Outgoing& message, Track& track);
     void sendToTrack (Track& track, Outgoing& message, std::int32_t transpose, std::int32_t outChannel);
     bool sendToArpeggiator (const MidiMessage& message, std::int32_t transpose);
+    void sendNoteOff (const HeldNoteList::HeldNote& entry);
     std::int32_t keyOffsetFor (const MidiMessageContext& origin) const noexcept;
     std::int32_t trackChannel (Track& track) const;
     bool listensOnGlobalChannel (Track& track) const;

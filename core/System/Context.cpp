@@ -176,9 +176,10 @@ void Context::build()
     // 25.
     streamingManager = std::make_unique<StreamingManager> (SynthLimits::getMaxNumStreamingBuffers());
     // 26. The synchronous call queue is the product context's. 27. The timbre voice allocators'
-    //    registry, with room for two performances' tracks. 28: the vector EG pool follows the
-    //    sync manager of step 36, as do the wave-sequencer states (31).
+    //    registry, with room for two performances' tracks.
     voiceAllocatorRegistry = std::make_unique<VoiceAllocatorRegistry> (&getSynchronousCallQueue(), 2 * SynthLimits::getMaxNumPerformanceTracks());
+    // 28.
+    vectorEGPool = std::make_unique<VectorEGPool> (SynthLimits::getMaxNumVoices(), SynthLimits::getMaxNumVoices());
     // 29, 30. The start records and the voice pool; the engine's ledger and balancer join at its start.
     voiceStartInfoPool = std::make_unique<VoiceStartInfoPool> (2 * SynthLimits::getMaxNumVoices());
     voicePool = std::make_unique<VoicePool> (SynthLimits::getMaxNumVoices(),
@@ -209,10 +210,9 @@ void Context::build()
 
     // 35. The engine is built by its start (`startEngine`), which each start builds anew.
 
-    // 36.
+    // 36. The wave-sequencer states (31) read the sync manager's clock, so they follow it.
     midiSyncManager = std::make_unique<MidiSyncManager>();
     waveSequencerStatePool = std::make_unique<WaveSequencerStatePool> (*midiSyncManager, [this] { return hvtOwner.getPeriodCount(); });
-    vectorEGPool = std::make_unique<VectorEGPool> (SynthLimits::getMaxNumVoices(), SynthLimits::getMaxNumVoices());
 
     // 37, 38.
     if (auto* product = ProductBase::getInstance())

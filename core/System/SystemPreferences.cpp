@@ -297,10 +297,9 @@ void SystemPreferences::childValueChanged (Object* child, std::int32_t)
     }
     else if (child == &localControl)
     {
-        // Stand-in: the sounding performances stop their notes here once stopping lets the tracks'
-        // key state go with the held notes; until then the keys' own note-offs end them.
-        if (value == 0 && audioThreadsRun())
-            root.getSynchronousCallQueue().callAndWait ([] {});
+        // The keys no longer reach the sounds, so the notes they started would never end.
+        if (value == 0)
+            stopSoundingNotesOnEngine();
     }
     else if (child == &convertPosition)
         resetNoteTrackingOnEngine();

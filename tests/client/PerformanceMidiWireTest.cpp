@@ -11,14 +11,20 @@
 #include "MIDI/MidiOutputDevice.h"
 #include "System/SystemPreferences.h"
 #include "Mixer/DynamicTrack.h"
+#include "Mixer/InstrumentTrack.h"
+#include "Mixer/SoundingInstrumentTrackData.h"
 #include "Mixer/Track.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/Performance.h"
+#include "Performance/Program.h"
+#include "Performance/ProgramContainer.h"
 #include "Performance/PerformanceSelect.h"
 #include "TemporaryFolder.h"
+#include "TestVoiceModel.h"
 #include "Thread/CpuInfo.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 #include <type_traits>
 #include <vector>
@@ -44,6 +50,7 @@ protected:
         ASSERT_TRUE (context->startEngine (options));
         driver = std::make_unique<Corvane::NullAudioDriver> (*context->getAudioThreadManager());
         performance = &context->getDefaultPerformance();
+        prepareProgram();
         driver->startDriver();
         // Selected once the periods run, so that the transitions' engine work waits for a period.
         ASSERT_TRUE (eventually ([this] { return context->getEngine()->hasBegunProcessing(); }, 10s));
@@ -60,6 +67,9 @@ protected:
         ClientTestFixture::TearDown();
         Corvane::CpuInfo::getInstance().initialise (previousCpu.first, previousCpu.second);
     }
+
+    /** Runs before the periods start and the performance is selected. */
+    virtual void prepareProgram() {}
 
     Corvane::DynamicTrack& slot (std::int32_t index) { return *static_cast<Corvane::DynamicTrack*> (performance->getTracks().getChild (index)); }
     Corvane::Track* track (std::int32_t index) { return slot (index).getTypedObject(); }
@@ -85,6 +95,79 @@ protected:
     CorvaneTest::TemporaryFolder folder;
     std::unique_ptr<Corvane::NullAudioDriver> driver;
     Corvane::Performance* performance = nullptr;
+};
+
+/** The instrument's own keys (through a loopback device on the engine's internal input) play the
+    instrument track, whose program sounds the test voices; a released voice sounds on until it
+    is stopped, so that only a stop ends it. */
+class SoundingKeysWireTest : public PerformanceMidiWireTest
+{
+protected:
+    void prepareProgram() override
+    {
+        const auto model = CorvaneTest::TestVoiceModel::registerOnce();
+        CorvaneTest::TestVoiceModel::get().releaseStamps = -1;
+        Corvane::RecursiveSharedMutex::ScopedWriteLock lock (context->getObjectTreeLock());
+        auto& patches = instrument().getProgramContainer().getProgram().getPatches();
+        if (patches.getNumChildren() == 0)
+            patches.createChildren (0, 1, 2);
+        patches.getSlot (0)->getTypeParameter().setValue (Corvane::Value::makeInt (model), 2);
+    }
+
+    void SetUp() override
+    {
+        PerformanceMidiWireTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto type = std::make_unique<CorvaneTest::LoopbackMidiDeviceType> (std::vector<std::string> { "Keys" });
+        auto* loopback = type.get();
+        context->getMidiDeviceManager().addDeviceType (std::move (type), true);
+        keysIn = loopback->openInputDevice (context->getSharedTimerThreadManager(), "Keys");
+        keysOut = loopback->openOutputDevice ("Keys");
+        ASSERT_NE (keysIn, nullptr);
+        ASSERT_NE (keysOut, nullptr);
+        engine().getMidiInput()->getInternalMidi().addInputDevice (keysIn.get());
+        engine().getSystemCost()->setReactiveStealingEnabled (false);
+    }
+
+    void TearDown() override
+    {
+        if (keysIn != nullptr)
+            engine().getMidiInput()->getInternalMidi().removeInputDevice (keysIn.get());
+        // The devices go before the root, whose device manager owns their type.
+        keysIn.reset();
+        keysOut.reset();
+        PerformanceMidiWireTest::TearDown();
+    }
+
+    Corvane::Engine& engine() { return *static_cast<Corvane::Engine*> (context->getEngine()); }
+    Corvane::InstrumentTrack& instrument() { return dynamic_cast<Corvane::InstrumentTrack&> (*track (0)); }
+
+    void play (std::uint8_t status, std::uint8_t key, std::uint8_t velocity)
+    {
+        const std::uint8_t bytes[] = { status, key, velocity };
+        keysOut->sendMessage (Corvane::MidiMessage (bytes, 3));
+    }
+
+    void set (Corvane::Object& parameter, std::int32_t value)
+    {
+        Corvane::RecursiveSharedMutex::ScopedWriteLock lock (context->getObjectTreeLock());
+        parameter.setValue (Corvane::Value::makeInt (value), Corvane::ChangeType::direct);
+    }
+
+    /** The voices of the instrument track's sound, released ones included. */
+    std::int32_t voices()
+    {
+        return onEngine ([this] {
+            auto* sound = instrument().getCurrentInstrumentSoundingData();
+            return sound != nullptr ? sound->getVoiceCount (true) : 0;
+        });
+    }
+
+    bool isHeld() { return onEngine ([this] { return performance->getMidiInput().isTrackHeld (track (0)); }); }
+
+    std::unique_ptr<Corvane::MidiInputDevice> keysIn;
+    std::unique_ptr<Corvane::MidiOutputDevice> keysOut;
 };
 } // namespace
 
@@ -124,35 +207,61 @@ TEST_F (PerformanceMidiWireTest, AClientsNoteOnAnotherChannelReachesOnlyATrackLi
     EXPECT_TRUE (eventually ([&] { return heard (0).empty(); }));
 }
 
-TEST_F (PerformanceMidiWireTest, WithLocalControlOffTheInstrumentsKeysPlayNothingButStillEndTheirNotes)
+TEST_F (SoundingKeysWireTest, LocalControlOffOrPanicStopsTheSoundingNotesAndTheKeysNoteOffsFindNothingLeft)
 {
-    auto type = std::make_unique<CorvaneTest::LoopbackMidiDeviceType> (std::vector<std::string> { "Keys" });
-    auto* loopback = type.get();
-    context->getMidiDeviceManager().addDeviceType (std::move (type), true);
-    auto keysIn = loopback->openInputDevice (context->getSharedTimerThreadManager(), "Keys");
-    auto keysOut = loopback->openOutputDevice ("Keys");
-    ASSERT_NE (keysIn, nullptr);
-    ASSERT_NE (keysOut, nullptr);
-    auto* engine = static_cast<Corvane::Engine*> (context->getEngine());
-    auto& internal = engine->getMidiInput()->getInternalMidi();
-    internal.addInputDevice (keysIn.get());
-    const auto play = [&] (std::uint8_t status, std::uint8_t key, std::uint8_t velocity) {
-        const std::uint8_t bytes[] = { status, key, velocity };
-        keysOut->sendMessage (Corvane::MidiMessage (bytes, 3));
-    };
-
-    play (0x90, 60, 100);
-    ASSERT_TRUE (eventually ([&] { return heard (0) == Notes { 60 }; })) << "the instrument's own keys play";
-
+    auto& preferences = *engine().getSystemPreferences();
+    struct Case
     {
-        Corvane::RecursiveSharedMutex::ScopedWriteLock lock (context->getObjectTreeLock());
-        engine->getSystemPreferences()->localControl.setValue (Corvane::Value::makeInt (0), Corvane::ChangeType::direct);
-    }
-    play (0x90, 62, 100);
-    play (0x80, 60, 0);
-    EXPECT_TRUE (eventually ([&] { return heard (0).empty(); })) << "the key that played still ends its note";
-    EXPECT_FALSE (onEngine ([&] { return performance->getMidiInput().isTrackHeld (track (0)); })) << "the key pressed with Local Control off played nothing";
+        const char* name;
+        Corvane::Object& stop;
+        std::int32_t value;
+    };
+    const Case cases[] = { { "Local Control off", preferences.localControl, 0 },
+                           { "Panic", preferences.getDebugSettings().panic, 1 } };
 
-    internal.removeInputDevice (keysIn.get());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        play (0x90, 60, 100);
+        play (0x90, 64, 100);
+        ASSERT_TRUE (eventually ([&] { return heard (0) == Notes { 60, 64 } && voices() == 2; })) << "the instrument's own keys play";
+
+        set (c.stop, c.value);
+        // The change waited for the engine: the track's keys went with the performance's held notes.
+        EXPECT_EQ (heard (0), Notes {});
+        EXPECT_FALSE (isHeld());
+        EXPECT_TRUE (eventually ([&] { return voices() == 0; })) << "stopped, not just released";
+
+        // A key pressed now plays nothing (Local Control off) or plays anew (after Panic); the
+        // keys' own note-offs then find no note of before.
+        play (0x90, 62, 100);
+        play (0x80, 60, 0);
+        play (0x80, 64, 0);
+        if (c.value != 0)
+            EXPECT_TRUE (eventually ([&] { return heard (0) == Notes { 62 }; }));
+        play (0x80, 62, 0);
+        // A client's note queues behind the keys' messages: once it is heard, they have passed.
+        client->getEventManager()->noteOn (1, 67, 100);
+        EXPECT_TRUE (eventually ([&] { return heard (0) == Notes { 67 }; }));
+        client->getEventManager()->noteOff (1, 67, 0);
+        EXPECT_TRUE (eventually ([&] { return heard (0).empty() && ! isHeld(); }));
+        // Released voices sound on: the client's note, and the key played after Panic.
+        const auto released = c.value == 0 ? 1 : 2;
+        EXPECT_TRUE (eventually ([&] { return voices() == released; }));
+        std::this_thread::sleep_for (100ms);
+        EXPECT_EQ (voices(), released) << "only the notes played after the stop sound";
+
+        // With Local Control on, the keys play again.
+        set (preferences.localControl, 1);
+        play (0x90, 65, 100);
+        EXPECT_TRUE (eventually ([&] { return heard (0) == Notes { 65 }; }));
+        play (0x80, 65, 0);
+        EXPECT_TRUE (eventually ([&] { return heard (0).empty() && ! isHeld(); }));
+
+        // Panic leaves nothing sounding for the next case.
+        set (preferences.getDebugSettings().panic, 1);
+        ASSERT_TRUE (eventually ([&] { return voices() == 0; }));
+    }
 }
+
 } // namespace CorvaneClientTest

@@ -175,6 +175,7 @@ TEST_F (MidiFixture, HoldKeepsNoteOffsBackUntilItGoesOffAndANewKeyLetsGoOfThem)
     ASSERT_EQ (performance.getFirstChannelValues().gatePlusDamper, 0);
     noteOn (64);
     EXPECT_EQ (performance.getFirstChannelValues().getNumSuppressedNotes(), 0u);
+    EXPECT_EQ (heard (0), (Notes { 64 })) << "the sustained key ended at the track with its entry";
     ASSERT_EQ (held(), 1u);
     EXPECT_EQ (performance.getMidiInput().getHeldNotes()[0].key, 64);
 }
@@ -308,6 +309,38 @@ TEST_F (MidiFixture, APlayingArpeggiatorTakesTheKeysAndItsNotesReachTheTracks)
     performance.getArpeggiator().sendMidiMessage (message (0x80, 64, 0));
     EXPECT_EQ (heard (0), Notes {});
     EXPECT_EQ (performance.getArpeggiator().getOwnerChannelValues(), &performance.getFirstChannelValues());
+}
+
+TEST_F (MidiFixture, StoppingTheNotesEndsEachDroppedNoteWhereItWentAndKeepsTheOthers)
+{
+    addTracks (2);
+    track (1).getUseGlobalMidiChannel().setValue (Value::makeInt (0), ChangeType::direct);
+    track (1).getMidiInputChannel().setValue (Value::makeInt (3), ChangeType::direct);
+    auto* type = dynamic_cast<ServerObject*> (performance.getArpeggiator().getChildByName ("Type"));
+    ASSERT_NE (type, nullptr);
+    type->setValue (Value::makeInt (DynamicArpeggiator::standard), ChangeType::direct);
+    performance.getArpeggiator().getSlot()->getEnable().setValue (Value::makeInt (1), ChangeType::direct);
+    const auto arpeggiatorKeys = [this] { return Notes (performance.getArpeggiator().getSlot()->getChannelValues().heldNotes); };
+
+    for (const bool globalChannelOnly : { false, true })
+    {
+        SCOPED_TRACE (globalChannelOnly);
+        noteOn (60);                // the arpeggiator's entry and track 0's
+        noteOn (62, from (1, 1), 3); // track 1, on its own channel
+        ASSERT_EQ (held(), 3u);
+
+        performance.getMidiInput().stopNotes (false, globalChannelOnly);
+        EXPECT_EQ (heard (0), Notes {});
+        EXPECT_EQ (arpeggiatorKeys(), Notes {}) << "the arpeggiator lets go of the key, or it would play on";
+        EXPECT_EQ (heard (1), globalChannelOnly ? Notes { 62 } : Notes {});
+        EXPECT_EQ (held(), globalChannelOnly ? 1u : 0u);
+
+        // The keys' own note-offs find only what was kept.
+        noteOff (60);
+        noteOff (62, from (1, 1), 3);
+        EXPECT_EQ (heard (1), Notes {});
+        EXPECT_EQ (held(), 0u);
+    }
 }
 
 TEST_F (MidiFixture, HeldInstrumentTracksGiveOneBitPerInstrumentTrack)

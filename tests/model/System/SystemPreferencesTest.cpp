@@ -265,6 +265,10 @@ TEST (DebugSettings, ChildrenPanicAndCpuLimits)
 
     debug.panic.setValue (Value::makeInt (1), ChangeType::userAction);
     EXPECT_EQ (debug.panic.getValue(), Value::makeInt (0));
+    // Without running audio threads nothing waits for the engine (it would wait for ever).
+    auto& preferences = *engine.getSystemPreferences();
+    preferences.localControl.setValue (Value::makeInt (0), ChangeType::userAction);
+    preferences.localControl.setValue (Value::makeInt (1), ChangeType::userAction);
 
     auto& cost = *engine.getSystemCost();
     debug.reactiveLimit.setValue (Value::makeInt (50), ChangeType::userAction);
