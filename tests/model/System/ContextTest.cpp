@@ -341,6 +341,7 @@ TEST_F (ContextTest, TheGlobalChannelAndPredictiveStealingComeFromThePreferences
     options.startsEngine = false;
     Context context (options);
     context.getVoicePool().setPredictiveStealing (false);
+    context.getVoicePool().setMaxStartsPerPeriod (5);
     EXPECT_EQ (context.getGlobalMidiChannel(), 0) << "no engine, no preferences";
 
     Engine::StartOptions start;
@@ -348,6 +349,8 @@ TEST_F (ContextTest, TheGlobalChannelAndPredictiveStealingComeFromThePreferences
     ASSERT_TRUE (context.startEngine (start, false));
     EXPECT_TRUE (context.getVoicePool().isPredictiveStealing()) << "the preference's default reached the pool at the start";
     auto& preferences = *dynamic_cast<Engine&> (*context.getEngine()).getSystemPreferences();
+    EXPECT_EQ (preferences.getDebugSettings().maxVoicesToStart.getValue(), Value::makeInt (5)) << "shows the pool's setting";
+    EXPECT_EQ (context.getVoicePool().getMaxStartsPerPeriod(), 5);
     preferences.globalChannel.setValue (Value::makeInt (5), ChangeType::userAction);
     EXPECT_EQ (context.getGlobalMidiChannel(), 5);
 
