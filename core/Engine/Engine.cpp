@@ -88,7 +88,11 @@ Engine::GlobalSettingsWriteTimer::~GlobalSettingsWriteTimer()
 
 void Engine::GlobalSettingsWriteTimer::timerCallback()
 {
-    engine.writeSettings();
+    {
+        // A client's edit may resize what is being written ("Scale List", the held performance).
+        RecursiveSharedMutex::ScopedReadLock lock (engine.getContext().getObjectTreeLock());
+        engine.writeSettings();
+    }
     timers.stopTimer (*this, false);
 }
 
