@@ -14,9 +14,11 @@
 #include "Parameter/Descriptors/MidiChannelParameterDescriptor.h"
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
 #include "Performance/Performance.h"
+#include "Performance/PerformanceSelect.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ScaleAndKey.h"
 #include "Server/Server.h"
+#include "System/Context.h"
 #include "System/InstrumentPlatform.h"
 
 #include <cmath>
@@ -149,9 +151,9 @@ void SystemPreferences::writeToMessage (Message& message)
     networkIpNode.writeToIntParameterMessage (*message.mutable_network_node());
     InstrumentPlatform::setUsbGadgetMode (usbGadgetMode.getStoredValue());
 
-    if (const auto last = getLastSelectedPerformance(); ! last.isNull())
+    if (const auto selected = getSelectedPerformanceUuid(); ! selected.isNull())
     {
-        const auto& bytes = last.getBytes();
+        const auto& bytes = selected.getBytes();
         message.mutable_last_selected_performance_uuid()->set_value (std::string (reinterpret_cast<const char*> (bytes.data()), bytes.size()));
     }
 
@@ -412,6 +414,13 @@ void SystemPreferences::setChangeListener (std::function<void()> listener)
 {
     const std::lock_guard<std::mutex> lock (memberMutex);
     changeListener = std::move (listener);
+}
+
+Uuid SystemPreferences::getSelectedPerformanceUuid() const
+{
+    auto* context = dynamic_cast<Context*> (&root);
+    auto* performance = context != nullptr ? context->getPerformanceSelect().getHeldPerformance() : nullptr;
+    return performance != nullptr ? performance->getObjectUuid() : Uuid();
 }
 
 Uuid SystemPreferences::getLastSelectedPerformance() const

@@ -80,9 +80,12 @@ public:
     /** Marks values as being applied (or not). */
     void setLoading (bool isBeingLoaded) noexcept { loading.store (isBeingLoaded); }
 
-    /** The UUID of the performance selected last. Stand-in: kept as read until the
-        current-performance selector and the performance database ids join the root. */
+    /** The UUID of the performance selected last, as read. Stand-in: a row id once the sound
+        database looks UUIDs up. */
     Uuid getLastSelectedPerformance() const;
+    /** The UUID of the performance that "|Current Performance" holds now (null: none), which a
+        write stores as the one selected last. */
+    Uuid getSelectedPerformanceUuid() const;
 
     /** The debug settings. */
     DebugSettings& getDebugSettings() noexcept { return *debugSettings; }

@@ -2,6 +2,8 @@
 #include "Engine/NullAudioDriver.h"
 #include "FreePort.h"
 #include "Object/CurrentObjectMap.h"
+#include "Performance/Performance.h"
+#include "Performance/PerformanceSelect.h"
 #include "Parameter/ContextManager.h"
 #include "Server/Server.h"
 #include "System/Context.h"
@@ -356,5 +358,34 @@ TEST_F (ContextTest, TheGlobalChannelAndPredictiveStealingComeFromThePreferences
 
     context.stopEngine();
     EXPECT_EQ (context.getGlobalMidiChannel(), 0);
+}
+
+TEST_F (ContextTest, ThePreferencesStoreThePerformanceThatCurrentPerformanceHoldsAsTheLastSelected)
+{
+    Context context;
+    SystemPreferences preferences (context, nullptr, context.getSharedTimerThreadManager());
+    auto bytesOf = [] (const char* text) {
+        const auto uuid = Uuid::parseOrNull (text);
+        return std::string (reinterpret_cast<const char*> (uuid.getBytes().data()), Uuid::size);
+    };
+    const auto stored = bytesOf ("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
+    const auto held = bytesOf ("11111111-2222-3333-4444-555555555555");
+
+    // A selection read from the file is not written back while nothing is selected.
+    ZubiProtocolMessage::SystemPreferences message;
+    message.mutable_last_selected_performance_uuid()->set_value (stored);
+    preferences.readFromMessage (message);
+    EXPECT_EQ (preferences.getLastSelectedPerformance(), Uuid::parseOrNull ("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"));
+    message.Clear();
+    preferences.writeToMessage (message);
+    EXPECT_FALSE (message.has_last_selected_performance_uuid());
+
+    context.getPerformanceSelect().selectPerformance (0);
+    auto* performance = context.getPerformanceSelect().getHeldPerformance();
+    ASSERT_NE (performance, nullptr);
+    performance->getObjectInfo()->set_uuid (held);
+    message.Clear();
+    preferences.writeToMessage (message);
+    EXPECT_EQ (message.last_selected_performance_uuid().value(), held);
 }
 } // namespace Corvane
