@@ -311,6 +311,13 @@ void SystemPreferences::childValueChanged (Object* child, std::int32_t)
         if (! isAttached (convertPosition) || convertPosition.getStoredValue() == 1)
             resetNoteTrackingOnEngine();
     }
+    else if (child == &midiClockSource)
+    {
+        // The root's sync manager goes before the engine at teardown; while the engine starts,
+        // it takes the setting itself.
+        if (auto* context = dynamic_cast<Context*> (&root); context != nullptr && context->isReady())
+            context->getMidiSyncManager().setClockSource (static_cast<MidiClockSource> (value));
+    }
     else if (child == &networkIpNode)
         updateServerNameFromNode();
     else if (child == &updateNetworkIpAddress)

@@ -388,4 +388,20 @@ TEST_F (ContextTest, ThePreferencesStoreThePerformanceThatCurrentPerformanceHold
     preferences.writeToMessage (message);
     EXPECT_EQ (message.last_selected_performance_uuid().value(), held);
 }
+
+TEST_F (ContextTest, TheMidiClockSourceReachesTheSyncManagerFromClientsAndFromTheFile)
+{
+    {
+        Context context (startedOptions());
+        auto& setting = dynamic_cast<Engine&> (*context.getEngine()).getSystemPreferences()->midiClockSource;
+        EXPECT_EQ (context.getMidiSyncManager().getClockSource(), MidiClockSource::automatic);
+        setting.setValue (Value::makeInt (2), ChangeType::userAction);
+        EXPECT_EQ (context.getMidiSyncManager().getClockSource(), MidiClockSource::external);
+        setting.setValue (Value::makeInt (1), ChangeType::userAction);
+    }
+
+    // The engine's stop saved "Internal"; the next root's start reads it before it is ready.
+    Context context (startedOptions());
+    EXPECT_EQ (context.getMidiSyncManager().getClockSource(), MidiClockSource::internal);
+}
 } // namespace Corvane
