@@ -167,6 +167,7 @@ void Engine::startSteps (const StartOptions& startOptions)
     if (systemRoot != nullptr)
     {
         systemRoot->getMidiSyncManager().start (midiInput->getExternalMidi());
+        systemRoot->getMidiSyncManager().setIndicators (&systemRoot->getMidiSyncIndicators());
         systemRoot->getMidiSyncManager().setClockSource (static_cast<MidiClockSource> (systemPreferences->midiClockSource.getStoredValue()));
         syncManager.store (&systemRoot->getMidiSyncManager());
     }

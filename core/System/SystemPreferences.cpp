@@ -51,7 +51,8 @@ bool productHasOrreryPhysics()
 
 SystemPreferences::SystemPreferences (ProductContext& rootContext, Engine* owningEngine, SharedTimerThreadManager& timerManager)
     : StorableServerObject ("System Preferences"),
-      usingExtClock ("Using Ext Clock", GenericDescriptors::boolNonModulatable(), extClockPeriodMs),
+      usingExtClock ("Using Ext Clock", GenericDescriptors::boolNonModulatable(), extClockPeriodMs,
+                     [this] { return readExternalClockIndicator(); }),
       root (rootContext),
       engine (owningEngine),
       timers (timerManager)
@@ -124,6 +125,12 @@ SystemPreferences::~SystemPreferences()
 ProductContext* SystemPreferences::getProduct() const
 {
     return &root;
+}
+
+std::int32_t SystemPreferences::readExternalClockIndicator() const
+{
+    auto* context = dynamic_cast<Context*> (&root);
+    return context != nullptr ? context->getMidiSyncIndicators().usingExternalClock.load() : 0;
 }
 
 bool SystemPreferences::isAttached (const ServerObject& child) const

@@ -8,6 +8,7 @@
 #include "Performance/ScaleAndKeyList.h"
 #include "Storage/StorableServerObject.h"
 #include "System/DebugSettings.h"
+#include "System/SystemMeters.h"
 #include "System/TimedMeterValue.h"
 #include "System/VersionInformation.h"
 #include "Utility/Uuid.h"
@@ -100,7 +101,7 @@ public:
     BoolParameter localControl;                       ///< "Local Control"
     IntParameter midiClockSource;                     ///< "Midi Clock Source"
     IntParameter hvtHoldTime;                         ///< "HVT Hold Time"
-    TimedMeterValue usingExtClock;                    ///< "Using Ext Clock"
+    SystemMeters::ComputedMeter usingExtClock;        ///< "Using Ext Clock", from the MIDI sync manager
     IntParameter autoPowerOff;                        ///< "Auto Power Off"
     ReadOnlyBoolParameter autoLcdDarkState;           ///< "Auto LCD Dark State"
     IntParameter usbGadgetMode;                       ///< "USB Gadget Mode"
@@ -122,6 +123,7 @@ public:
 
 private:
     bool isAttached (const ServerObject& child) const;
+    std::int32_t readExternalClockIndicator() const;
     bool audioThreadsRun() const;
     void resetNoteTrackingOnEngine();
     void setDirect (ServerObject& child, std::int32_t value);

@@ -12,6 +12,7 @@
 #include "TemporaryFolder.h"
 #include "TestProduct.h"
 #include "TestVoiceModel.h"
+#include "WaitFor.h"
 #include "Thread/CpuInfo.h"
 #include "Thread/DeletedAtShutdown.h"
 #include "Voice/PatchRequest.h"
@@ -403,5 +404,41 @@ TEST_F (ContextTest, TheMidiClockSourceReachesTheSyncManagerFromClientsAndFromTh
     // The engine's stop saved "Internal"; the next root's start reads it before it is ready.
     Context context (startedOptions());
     EXPECT_EQ (context.getMidiSyncManager().getClockSource(), MidiClockSource::internal);
+}
+
+TEST_F (ContextTest, TheSyncManagersTempoLedAndClockStateReachTheMetersAndThePreferences)
+{
+    auto options = startedOptions();
+    options.port = 50000; // never bound: the start flag is clear
+    Context context (options);
+    ASSERT_NE (context.getMeters(), nullptr);
+    auto& meters = *context.getMeters();
+    auto& tempo = meters.getCurrentTempo();
+    auto& clockState = dynamic_cast<Engine&> (*context.getEngine()).getSystemPreferences()->usingExtClock;
+
+    // The engine's ticks, run here: a performance at 90 BPM on the internal clock reaches a beat.
+    auto& sync = context.getMidiSyncManager();
+    sync.setClockSource (MidiClockSource::internal);
+    sync.selectPerformanceSlot (0, 90.0f);
+    for (int tick = 0; tick < 1000 && ! sync.isTempoLedOn(); ++tick)
+        sync.processTick();
+    ASSERT_TRUE (sync.isTempoLedOn());
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return meters.getTempoLed().getValue().toInt() == 1; }, 2000));
+
+    // The test ticks the meters itself from here on.
+    meters.stopTimers();
+    clockState.stopTimerAndWait();
+    tempo.timerCallback();
+    EXPECT_EQ (tempo.getValue().toInt(), 9000);
+    clockState.timerCallback();
+    EXPECT_EQ (clockState.getValue().toInt(), 0);
+
+    // External without a running clock: the tempo shows 0 and the clock state 1.
+    sync.setClockSource (MidiClockSource::external);
+    sync.processTick();
+    tempo.timerCallback();
+    EXPECT_EQ (tempo.getValue().toInt(), 0);
+    clockState.timerCallback();
+    EXPECT_EQ (clockState.getValue().toInt(), 1);
 }
 } // namespace Corvane
