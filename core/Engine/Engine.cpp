@@ -88,7 +88,11 @@ Engine::GlobalSettingsWriteTimer::~GlobalSettingsWriteTimer()
 
 void Engine::GlobalSettingsWriteTimer::timerCallback()
 {
-    engine.writeSettings();
+    {
+        // A client's edit may resize what is being written ("Scale List", the held performance).
+        RecursiveSharedMutex::ScopedReadLock lock (engine.getContext().getObjectTreeLock());
+        engine.writeSettings();
+    }
     timers.stopTimer (*this, false);
 }
 
@@ -163,6 +167,8 @@ void Engine::startSteps (const StartOptions& startOptions)
     if (systemRoot != nullptr)
     {
         systemRoot->getMidiSyncManager().start (midiInput->getExternalMidi());
+        systemRoot->getMidiSyncManager().setIndicators (&systemRoot->getMidiSyncIndicators());
+        systemRoot->getMidiSyncManager().setClockSource (static_cast<MidiClockSource> (systemPreferences->midiClockSource.getStoredValue()));
         syncManager.store (&systemRoot->getMidiSyncManager());
     }
 

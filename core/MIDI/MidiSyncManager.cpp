@@ -185,25 +185,26 @@ void MidiSyncManager::processTick()
             slots[i].position += slots[i].delta;
     }
 
+    auto& shown = *indicators.load();
     if (setting == MidiClockSource::external && ! following)
     {
-        setPending (currentTempo, std::uint16_t { 0 });
-        setPending (usingExternalClock, 1);
+        setPending (shown.currentTempo, std::uint16_t { 0 });
+        setPending (shown.usingExternalClock, 1);
     }
     else
     {
         const auto tempo = isFollowingSetting() && follower != nullptr ? selectedFollowerTempo
                                                                        : static_cast<double> (sources[selected].rate) / twoTo32 * 1875.0;
-        setPending (currentTempo, static_cast<std::uint16_t> (tempo * 100.0 + 0.5));
-        setPending (usingExternalClock, following ? 1 : 0);
+        setPending (shown.currentTempo, static_cast<std::uint16_t> (tempo * 100.0 + 0.5));
+        setPending (shown.usingExternalClock, following ? 1 : 0);
     }
 
     if (ledCountdown > 0 && --ledCountdown == 0)
-        tempoLed.store (false);
+        shown.tempoLed.store (false);
     if (masterWholeClocks % 24 == 0 && static_cast<std::int32_t> (masterWholeClocks) != ledLastBeat)
     {
         if (ledCountdown == 0)
-            tempoLed.store (true);
+            shown.tempoLed.store (true);
         ledLastBeat = static_cast<std::int32_t> (masterWholeClocks);
         ledCountdown = ledTicks;
     }

@@ -103,13 +103,24 @@ public:
     /** True when this tick follows an external clock. */
     bool isFollowingExternalClock() const noexcept { return following; }
 
-    /** "Current Tempo": the tempo x 100, 0 while waiting for an external clock. Stand-in for the
-        meter of the system settings, which publishes it. */
-    std::uint16_t getCurrentTempoIndicator() const noexcept { return currentTempo.load(); }
+    /** What the ticks feed to the system settings, which publish it on their own timers. */
+    struct Indicators
+    {
+        std::atomic<std::uint16_t> currentTempo { 12000 }; ///< "Current Tempo": tempo x 100, 0 while waiting for an external clock
+        std::atomic<std::int32_t> usingExternalClock { 0 }; ///< "Using Ext Clock": 1 while an external clock is followed or awaited
+        std::atomic<bool> tempoLed { false };                ///< "Tempo LED": lit for 75 ticks on each quarter note
+    };
+
+    /** Feeds `target`, which must outlive every tick, instead of the manager's own indicators
+        (null: its own again). */
+    void setIndicators (Indicators* target) noexcept { indicators.store (target != nullptr ? target : &ownIndicators); }
+
+    /** "Current Tempo": the tempo x 100, 0 while waiting for an external clock. */
+    std::uint16_t getCurrentTempoIndicator() const noexcept { return indicators.load()->currentTempo.load(); }
     /** "Using Ext Clock": 1 while an external clock is followed or awaited. */
-    std::int32_t getUsingExternalClockIndicator() const noexcept { return usingExternalClock.load(); }
+    std::int32_t getUsingExternalClockIndicator() const noexcept { return indicators.load()->usingExternalClock.load(); }
     /** "Tempo LED": lit for 75 ticks on each quarter note. */
-    bool isTempoLedOn() const noexcept { return tempoLed.load(); }
+    bool isTempoLedOn() const noexcept { return indicators.load()->tempoLed.load(); }
 
 private:
     static std::size_t slotIndex (std::int32_t slot) noexcept { return slot == 1 ? 1 : 0; }
@@ -133,9 +144,8 @@ private:
     std::int32_t ledCountdown = 0;
     std::int32_t selectedSlot = -1;
     std::unique_ptr<MidiClockBroadcaster> broadcaster;
-    std::atomic<std::uint16_t> currentTempo { 0 };
-    std::atomic<std::int32_t> usingExternalClock { 0 };
-    std::atomic<bool> tempoLed { false };
+    Indicators ownIndicators;
+    std::atomic<Indicators*> indicators { &ownIndicators };
 };
 
 } // namespace Corvane

@@ -474,6 +474,16 @@ std::int32_t Context::MeterSources::getVoiceVectorThread (std::int32_t vector) c
     return pool != nullptr && vector >= 0 && vector < pool->getNumVectors() ? pool->getVector (vector).getThread() : -1;
 }
 
+std::int32_t Context::MeterSources::getCurrentTempo() const
+{
+    return context->midiSyncIndicators.currentTempo.load();
+}
+
+bool Context::MeterSources::isTempoLedOn() const
+{
+    return context->midiSyncIndicators.tempoLed.load();
+}
+
 DynamicObjectPoolBase* Context::findPerformancePool() { return performancePool.get(); }
 
 Performance& Context::getDefaultPerformance()

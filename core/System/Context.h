@@ -157,6 +157,9 @@ public:
 
     /** The musical clock of the performance slots. */
     MidiSyncManager& getMidiSyncManager() noexcept { return *midiSyncManager; }
+    /** What the sync manager shows in "Current Tempo", "Tempo LED" and "Using Ext Clock"; kept
+        by the root, since the meters and the preferences outlive the sync manager at teardown. */
+    MidiSyncManager::Indicators& getMidiSyncIndicators() noexcept { return midiSyncIndicators; }
 
     /** "Global Channel" of the system preferences; 0 while the engine is not started. */
     std::int32_t getGlobalMidiChannel() const noexcept;
@@ -268,6 +271,8 @@ private:
         std::int32_t getNumVoiceVectorsInUse() const override;
         bool isVoiceVectorActive (std::int32_t vector) const override;
         std::int32_t getVoiceVectorThread (std::int32_t vector) const override;
+        std::int32_t getCurrentTempo() const override;
+        bool isTempoLedOn() const override;
     };
 
     /** What the sound transitions ask of the root: the period counter, the hold time, the ledger. */
@@ -281,6 +286,7 @@ private:
     };
 
     const Options options;
+    MidiSyncManager::Indicators midiSyncIndicators;
     std::atomic<ParameterDescriptor::Listener*> descriptorObserver { nullptr };
     EventManager eventManager;
     HvtOwner hvtOwner { *this };

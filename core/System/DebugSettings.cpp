@@ -23,7 +23,7 @@ namespace Corvane
 {
 namespace
 {
-// The voice pool's limit of voices started per period when it is built.
+// The voice pool's own limit of voices started per period, for roots without a pool.
 constexpr std::int32_t voicePoolMaxVoicesToStart = 2;
 
 Value intValue (std::int32_t value) { return Value::makeInt (value); }
@@ -49,8 +49,9 @@ DebugSettings::DebugSettings (ProductContext& rootContext, Engine* owningEngine,
     addParameter (lastOffVelocity, "Last Off Velocity", velocity, intValue (64), 1);
     addParameter (lastOffInterval, "Last Off Interval", &SystemDescriptors::keyContactInterval(), intValue (0), 1);
     addParameter (enableProgress, "Enable Progress", toggle, intValue (1), 1);
+    auto* context = dynamic_cast<Context*> (&root);
     addParameter (maxVoicesToStart, "Max Number of Voices to Start", &SystemDescriptors::maxNumberOfVoicesToStart(),
-                  intValue (voicePoolMaxVoicesToStart), 1);
+                  intValue (context != nullptr ? context->getVoicePool().getMaxStartsPerPeriod() : voicePoolMaxVoicesToStart), 1);
     addParameter (predictiveStealing, "Enable Predictive Voice Stealing", toggle, intValue (1), 1);
     addParameter (reactiveStealing, "Enable Reactive Stealing", toggle, intValue (1), 1);
     addParameter (fixedCostStealing, "Enable Fixed Cost Stealing", toggle, intValue (1), 1);
@@ -62,8 +63,6 @@ DebugSettings::DebugSettings (ProductContext& rootContext, Engine* owningEngine,
     addParameter (panic, "Panic", toggle, intValue (0), 1);
 
     // Roots without MIDI devices (engine tests) get routes without selectors.
-    auto* context = dynamic_cast<Context*> (&root);
-
     for (const auto* name : { "MIDI Thru 1", "MIDI Thru 2" })
     {
         midiThrus.push_back (std::make_unique<SoftwareMidiThru> (name, context != nullptr ? &context->getMidiDeviceManager() : nullptr,

@@ -12,13 +12,17 @@
 #include "Catalogue/System/VoiceCountMeterParameterDescriptor.h"
 #include "Catalogue/System/VoiceVectorCountMeterParameterDescriptor.h"
 #include "Catalogue/GenericDescriptors.h"
+#include "Engine/SharedTimerThreadManager.h"
 #include "Engine/VoiceStealingMeter.h"
 #include "File/FileSystem.h"
+#include "Object/ProductContext.h"
+#include "Object/RecursiveSharedMutex.h"
 #include "Parameter/Descriptors/BPMParameterDescriptor.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace Corvane
 {
@@ -74,14 +78,18 @@ std::int32_t SystemMeters::DiskThroughputMeter::computeReadout (std::int32_t byt
 }
 
 //==============================================================================
-SystemMeters::SystemTempoMeterValue::SystemTempoMeterValue()
-    : TimedMeterValue ("Current Tempo", SystemDescriptors::systemTempo(), cpuIntervalMs)
+SystemMeters::SystemTempoMeterValue::SystemTempoMeterValue (std::function<std::int32_t()> tempo)
+    : TimedMeterValue ("Current Tempo", SystemDescriptors::systemTempo(), cpuIntervalMs), clockTempo (std::move (tempo))
 {
     initialise ("Current Tempo", &SystemDescriptors::systemTempo(), Value::makeInt (defaultTempo), 0);
 }
 
 std::int32_t SystemMeters::SystemTempoMeterValue::computeReadout (std::int32_t tempo)
 {
+    // The clock's 0 is real: it waits for an external clock.
+    if (clockTempo)
+        if (const auto fromClock = clockTempo(); fromClock >= 0)
+            return fromClock;
     return tempo > 0 ? tempo : getValue().toInt();
 }
 
@@ -108,7 +116,9 @@ SystemMeters::SystemMeters (SharedTimerThreadManager& timers, const Sources& sou
       patchSlotCount ("Patch Slot Count", SystemDescriptors::patchSlotMeter(), cpuIntervalMs,
                       [&sources] { return sources.getNumPatchSlotsInUse(); }),
       mixerChannelCount ("Mixer Channel Count", SystemDescriptors::mixerChannelsMeter(), cpuIntervalMs,
-                         [&sources] { return sources.getNumMixerChannelsInUse(); })
+                         [&sources] { return sources.getNumMixerChannelsInUse(); }),
+      currentTempo ([&sources] { return sources.getCurrentTempo(); }),
+      timerManager (timers)
 {
     for (std::size_t thread = 0; thread < synthesisThreadUsage.size(); ++thread)
         synthesisThreadUsage[thread] = std::make_unique<TimedMeterValue> (threadNames[thread], SystemDescriptors::cpuUsageMeter(), cpuIntervalMs);
@@ -154,6 +164,20 @@ SystemMeters::SystemMeters (SharedTimerThreadManager& timers, const Sources& sou
 
     for (auto* meter : meters)
         meter->start (timers);
+
+    // Only a change takes the tree lock, twice a beat.
+    tempoLedTimer = makeFunctionCallTimer (timers, [this, &sources]
+    {
+        const auto lit = sources.isTempoLedOn();
+        if (lit == (tempoLed.getValue().toInt() != 0))
+            return;
+        auto* product = tempoLed.getProduct();
+        std::optional<RecursiveSharedMutex::ScopedWriteLock> lock;
+        if (product != nullptr)
+            lock.emplace (product->getObjectTreeLock());
+        tempoLed.setValue (Value::makeInt (lit ? 1 : 0), ChangeType::direct);
+    });
+    timers.startTimer (*tempoLedTimer, tempoLedIntervalMs);
 }
 
 SystemMeters::~SystemMeters()
@@ -165,6 +189,8 @@ SystemMeters::~SystemMeters()
 
 void SystemMeters::stopTimers()
 {
+    if (tempoLedTimer != nullptr)
+        timerManager.stopTimer (*tempoLedTimer, true);
     for (auto* meter : meters)
         meter->stopTimerAndWait();
 }

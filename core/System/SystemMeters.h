@@ -50,6 +50,11 @@ public:
         virtual std::int32_t getNumPatchSlotsInUse() const { return 0; }
         /** The mixer channels in use. */
         virtual std::int32_t getNumMixerChannelsInUse() const { return 0; }
+        /** The MIDI sync manager's tempo in hundredths of BPM (0 while it waits for an external
+            clock); -1 when there is no clock, so that "Current Tempo" keeps its value. */
+        virtual std::int32_t getCurrentTempo() const { return -1; }
+        /** Whether the MIDI sync manager lights "Tempo LED". */
+        virtual bool isTempoLedOn() const { return false; }
 
         /** False: no patch slot is in use. */
         bool isPatchSlotInUse (std::int32_t) const override { return false; }
@@ -92,17 +97,21 @@ public:
         std::int32_t computeReadout (std::int32_t bytes) override;
     };
 
-    /** "Current Tempo" in hundredths of a beat per minute, stored by the MIDI sync manager. */
+    /** "Current Tempo" in hundredths of a beat per minute, from the MIDI sync manager. */
     class SystemTempoMeterValue : public TimedMeterValue
     {
     public:
-        /** The meter at 120 BPM, disabled. */
-        SystemTempoMeterValue();
+        /** The meter at 120 BPM, disabled, reading `tempo` at each tick (see
+            Sources::getCurrentTempo); without one it shows the stored pending value. */
+        explicit SystemTempoMeterValue (std::function<std::int32_t()> tempo = {});
 
     protected:
-        /** The stored tempo; a period in which none was stored keeps the last one, since no
-            tempo is 0. */
+        /** The clock's tempo; without a clock the stored one, and a period in which none was
+            stored keeps the last one. */
         std::int32_t computeReadout (std::int32_t tempo) override;
+
+    private:
+        std::function<std::int32_t()> clockTempo;
     };
 
     /** Builds, appends and starts every meter; "Used PCM Memory" only when the sources have
@@ -112,9 +121,12 @@ public:
     /** Stops every meter, waiting for running ticks, before the children go. */
     ~SystemMeters() override;
 
-    /** Stops every meter's timer, waiting for a running tick; call it without holding the
-        object-tree lock, which the ticks take. */
+    /** Stops every meter's timer and the LED's, waiting for a running tick; call it without
+        holding the object-tree lock, which the ticks take. */
     void stopTimers();
+
+    /** How often "Tempo LED" follows the sync manager's LED, which is lit for 100 ms a beat. */
+    static constexpr std::int32_t tempoLedIntervalMs = 20;
 
     /** "Average Total CPU Usage": the engine's peak cycles of the period. */
     TimedMeterValue& getTotalCpuUsage() noexcept { return totalCpuUsage; }
@@ -152,5 +164,7 @@ private:
     SystemTempoMeterValue currentTempo;
     ReadOnlyBoolParameter tempoLed;
     std::vector<TimedMeterValue*> meters;
+    SharedTimerThreadManager& timerManager;
+    std::unique_ptr<SharedThreadTimer> tempoLedTimer;
 };
 } // namespace Corvane

@@ -14,9 +14,11 @@
 #include "Parameter/Descriptors/MidiChannelParameterDescriptor.h"
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
 #include "Performance/Performance.h"
+#include "Performance/PerformanceSelect.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ScaleAndKey.h"
 #include "Server/Server.h"
+#include "System/Context.h"
 #include "System/InstrumentPlatform.h"
 
 #include <cmath>
@@ -49,7 +51,8 @@ bool productHasOrreryPhysics()
 
 SystemPreferences::SystemPreferences (ProductContext& rootContext, Engine* owningEngine, SharedTimerThreadManager& timerManager)
     : StorableServerObject ("System Preferences"),
-      usingExtClock ("Using Ext Clock", GenericDescriptors::boolNonModulatable(), extClockPeriodMs),
+      usingExtClock ("Using Ext Clock", GenericDescriptors::boolNonModulatable(), extClockPeriodMs,
+                     [this] { return readExternalClockIndicator(); }),
       root (rootContext),
       engine (owningEngine),
       timers (timerManager)
@@ -124,6 +127,12 @@ ProductContext* SystemPreferences::getProduct() const
     return &root;
 }
 
+std::int32_t SystemPreferences::readExternalClockIndicator() const
+{
+    auto* context = dynamic_cast<Context*> (&root);
+    return context != nullptr ? context->getMidiSyncIndicators().usingExternalClock.load() : 0;
+}
+
 bool SystemPreferences::isAttached (const ServerObject& child) const
 {
     return child.getParent() == this;
@@ -149,9 +158,9 @@ void SystemPreferences::writeToMessage (Message& message)
     networkIpNode.writeToIntParameterMessage (*message.mutable_network_node());
     InstrumentPlatform::setUsbGadgetMode (usbGadgetMode.getStoredValue());
 
-    if (const auto last = getLastSelectedPerformance(); ! last.isNull())
+    if (const auto selected = getSelectedPerformanceUuid(); ! selected.isNull())
     {
-        const auto& bytes = last.getBytes();
+        const auto& bytes = selected.getBytes();
         message.mutable_last_selected_performance_uuid()->set_value (std::string (reinterpret_cast<const char*> (bytes.data()), bytes.size()));
     }
 
@@ -308,6 +317,13 @@ void SystemPreferences::childValueChanged (Object* child, std::int32_t)
         if (! isAttached (convertPosition) || convertPosition.getStoredValue() == 1)
             resetNoteTrackingOnEngine();
     }
+    else if (child == &midiClockSource)
+    {
+        // The root's sync manager goes before the engine at teardown; while the engine starts,
+        // it takes the setting itself.
+        if (auto* context = dynamic_cast<Context*> (&root); context != nullptr && context->isReady())
+            context->getMidiSyncManager().setClockSource (static_cast<MidiClockSource> (value));
+    }
     else if (child == &networkIpNode)
         updateServerNameFromNode();
     else if (child == &updateNetworkIpAddress)
@@ -411,6 +427,13 @@ void SystemPreferences::setChangeListener (std::function<void()> listener)
 {
     const std::lock_guard<std::mutex> lock (memberMutex);
     changeListener = std::move (listener);
+}
+
+Uuid SystemPreferences::getSelectedPerformanceUuid() const
+{
+    auto* context = dynamic_cast<Context*> (&root);
+    auto* performance = context != nullptr ? context->getPerformanceSelect().getHeldPerformance() : nullptr;
+    return performance != nullptr ? performance->getObjectUuid() : Uuid();
 }
 
 Uuid SystemPreferences::getLastSelectedPerformance() const

@@ -8,6 +8,7 @@
 #include "Performance/ScaleAndKeyList.h"
 #include "Storage/StorableServerObject.h"
 #include "System/DebugSettings.h"
+#include "System/SystemMeters.h"
 #include "System/TimedMeterValue.h"
 #include "System/VersionInformation.h"
 #include "Utility/Uuid.h"
@@ -80,9 +81,12 @@ public:
     /** Marks values as being applied (or not). */
     void setLoading (bool isBeingLoaded) noexcept { loading.store (isBeingLoaded); }
 
-    /** The UUID of the performance selected last. Stand-in: kept as read until the
-        current-performance selector and the performance database ids join the root. */
+    /** The UUID of the performance selected last, as read. Stand-in: a row id once the sound
+        database looks UUIDs up. */
     Uuid getLastSelectedPerformance() const;
+    /** The UUID of the performance that "|Current Performance" holds now (null: none), which a
+        write stores as the one selected last. */
+    Uuid getSelectedPerformanceUuid() const;
 
     /** The debug settings. */
     DebugSettings& getDebugSettings() noexcept { return *debugSettings; }
@@ -97,7 +101,7 @@ public:
     BoolParameter localControl;                       ///< "Local Control"
     IntParameter midiClockSource;                     ///< "Midi Clock Source"
     IntParameter hvtHoldTime;                         ///< "HVT Hold Time"
-    TimedMeterValue usingExtClock;                    ///< "Using Ext Clock"
+    SystemMeters::ComputedMeter usingExtClock;        ///< "Using Ext Clock", from the MIDI sync manager
     IntParameter autoPowerOff;                        ///< "Auto Power Off"
     ReadOnlyBoolParameter autoLcdDarkState;           ///< "Auto LCD Dark State"
     IntParameter usbGadgetMode;                       ///< "USB Gadget Mode"
@@ -119,6 +123,7 @@ public:
 
 private:
     bool isAttached (const ServerObject& child) const;
+    std::int32_t readExternalClockIndicator() const;
     bool audioThreadsRun() const;
     void resetNoteTrackingOnEngine();
     void setDirect (ServerObject& child, std::int32_t value);

@@ -2,9 +2,11 @@
 #include "Engine/SharedTimerThreadManager.h"
 #include "File/FileSystem.h"
 #include "Object/ProductContext.h"
+#include "Object/RecursiveSharedMutex.h"
 #include "Storage/TypedStorableObjectBase.h"
 #include "System/SystemPreferences.h"
 #include "TemporaryFolder.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,22 @@ TEST_F (EngineTest, TenChangesInASecondGiveOneWriteAfterTheLast)
     std::this_thread::sleep_for (1200ms); // one write per burst: the timer stopped itself
     EXPECT_EQ (settings.writes.load(), 1);
     EXPECT_TRUE (std::filesystem::exists (engine.getPreferencesPath()));
+    engine.stop();
+}
+
+TEST_F (EngineTest, TheDeferredWriteWaitsWhileAnEditHoldsTheTree)
+{
+    Engine engine (context, timers);
+    ASSERT_TRUE (engine.start (options()));
+    // Its ticks take the tree lock too, which would hold up every timer behind them.
+    engine.getSystemPreferences()->usingExtClock.stopTimerAndWait();
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+        engine.getSystemPreferences()->adhocSsid.setValue (Value::makeText ("Field"), ChangeType::userAction);
+        std::this_thread::sleep_for (1400ms);
+        EXPECT_EQ (settings.writes.load(), 0) << "the write reads the tree only between edits";
+    }
+    EXPECT_TRUE (CorvaneTest::waitFor ([this] { return settings.writes.load() == 1; }, 2000));
     engine.stop();
 }
 

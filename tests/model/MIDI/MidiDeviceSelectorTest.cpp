@@ -99,6 +99,7 @@ TEST_F (MidiDeviceSelectorTest, AThruPassesWhatTheInputReceivesToTheOutput)
     MidiOutputSelector output ("Output", type);
     Thru thru (output);
     input.addMidiInputListener (&thru);
+    input.addMidiInputListener (&thru); // a second registration delivers nothing twice
     input.setValueFromText ("A", ChangeType::direct);
     output.setValueFromText ("B", ChangeType::direct);
 

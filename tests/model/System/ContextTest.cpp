@@ -2,6 +2,8 @@
 #include "Engine/NullAudioDriver.h"
 #include "FreePort.h"
 #include "Object/CurrentObjectMap.h"
+#include "Performance/Performance.h"
+#include "Performance/PerformanceSelect.h"
 #include "Parameter/ContextManager.h"
 #include "Server/Server.h"
 #include "System/Context.h"
@@ -10,6 +12,7 @@
 #include "TemporaryFolder.h"
 #include "TestProduct.h"
 #include "TestVoiceModel.h"
+#include "WaitFor.h"
 #include "Thread/CpuInfo.h"
 #include "Thread/DeletedAtShutdown.h"
 #include "Voice/PatchRequest.h"
@@ -341,6 +344,7 @@ TEST_F (ContextTest, TheGlobalChannelAndPredictiveStealingComeFromThePreferences
     options.startsEngine = false;
     Context context (options);
     context.getVoicePool().setPredictiveStealing (false);
+    context.getVoicePool().setMaxStartsPerPeriod (5);
     EXPECT_EQ (context.getGlobalMidiChannel(), 0) << "no engine, no preferences";
 
     Engine::StartOptions start;
@@ -348,10 +352,93 @@ TEST_F (ContextTest, TheGlobalChannelAndPredictiveStealingComeFromThePreferences
     ASSERT_TRUE (context.startEngine (start, false));
     EXPECT_TRUE (context.getVoicePool().isPredictiveStealing()) << "the preference's default reached the pool at the start";
     auto& preferences = *dynamic_cast<Engine&> (*context.getEngine()).getSystemPreferences();
+    EXPECT_EQ (preferences.getDebugSettings().maxVoicesToStart.getValue(), Value::makeInt (5)) << "shows the pool's setting";
+    EXPECT_EQ (context.getVoicePool().getMaxStartsPerPeriod(), 5);
     preferences.globalChannel.setValue (Value::makeInt (5), ChangeType::userAction);
     EXPECT_EQ (context.getGlobalMidiChannel(), 5);
 
     context.stopEngine();
     EXPECT_EQ (context.getGlobalMidiChannel(), 0);
+}
+
+TEST_F (ContextTest, ThePreferencesStoreThePerformanceThatCurrentPerformanceHoldsAsTheLastSelected)
+{
+    Context context;
+    SystemPreferences preferences (context, nullptr, context.getSharedTimerThreadManager());
+    auto bytesOf = [] (const char* text) {
+        const auto uuid = Uuid::parseOrNull (text);
+        return std::string (reinterpret_cast<const char*> (uuid.getBytes().data()), Uuid::size);
+    };
+    const auto stored = bytesOf ("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
+    const auto held = bytesOf ("11111111-2222-3333-4444-555555555555");
+
+    // A selection read from the file is not written back while nothing is selected.
+    ZubiProtocolMessage::SystemPreferences message;
+    message.mutable_last_selected_performance_uuid()->set_value (stored);
+    preferences.readFromMessage (message);
+    EXPECT_EQ (preferences.getLastSelectedPerformance(), Uuid::parseOrNull ("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"));
+    message.Clear();
+    preferences.writeToMessage (message);
+    EXPECT_FALSE (message.has_last_selected_performance_uuid());
+
+    context.getPerformanceSelect().selectPerformance (0);
+    auto* performance = context.getPerformanceSelect().getHeldPerformance();
+    ASSERT_NE (performance, nullptr);
+    performance->getObjectInfo()->set_uuid (held);
+    message.Clear();
+    preferences.writeToMessage (message);
+    EXPECT_EQ (message.last_selected_performance_uuid().value(), held);
+}
+
+TEST_F (ContextTest, TheMidiClockSourceReachesTheSyncManagerFromClientsAndFromTheFile)
+{
+    {
+        Context context (startedOptions());
+        auto& setting = dynamic_cast<Engine&> (*context.getEngine()).getSystemPreferences()->midiClockSource;
+        EXPECT_EQ (context.getMidiSyncManager().getClockSource(), MidiClockSource::automatic);
+        setting.setValue (Value::makeInt (2), ChangeType::userAction);
+        EXPECT_EQ (context.getMidiSyncManager().getClockSource(), MidiClockSource::external);
+        setting.setValue (Value::makeInt (1), ChangeType::userAction);
+    }
+
+    // The engine's stop saved "Internal"; the next root's start reads it before it is ready.
+    Context context (startedOptions());
+    EXPECT_EQ (context.getMidiSyncManager().getClockSource(), MidiClockSource::internal);
+}
+
+TEST_F (ContextTest, TheSyncManagersTempoLedAndClockStateReachTheMetersAndThePreferences)
+{
+    auto options = startedOptions();
+    options.port = 50000; // never bound: the start flag is clear
+    Context context (options);
+    ASSERT_NE (context.getMeters(), nullptr);
+    auto& meters = *context.getMeters();
+    auto& tempo = meters.getCurrentTempo();
+    auto& clockState = dynamic_cast<Engine&> (*context.getEngine()).getSystemPreferences()->usingExtClock;
+
+    // The engine's ticks, run here: a performance at 90 BPM on the internal clock reaches a beat.
+    auto& sync = context.getMidiSyncManager();
+    sync.setClockSource (MidiClockSource::internal);
+    sync.selectPerformanceSlot (0, 90.0f);
+    for (int tick = 0; tick < 1000 && ! sync.isTempoLedOn(); ++tick)
+        sync.processTick();
+    ASSERT_TRUE (sync.isTempoLedOn());
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return meters.getTempoLed().getValue().toInt() == 1; }, 2000));
+
+    // The test ticks the meters itself from here on.
+    meters.stopTimers();
+    clockState.stopTimerAndWait();
+    tempo.timerCallback();
+    EXPECT_EQ (tempo.getValue().toInt(), 9000);
+    clockState.timerCallback();
+    EXPECT_EQ (clockState.getValue().toInt(), 0);
+
+    // External without a running clock: the tempo shows 0 and the clock state 1.
+    sync.setClockSource (MidiClockSource::external);
+    sync.processTick();
+    tempo.timerCallback();
+    EXPECT_EQ (tempo.getValue().toInt(), 0);
+    clockState.timerCallback();
+    EXPECT_EQ (clockState.getValue().toInt(), 1);
 }
 } // namespace Corvane
