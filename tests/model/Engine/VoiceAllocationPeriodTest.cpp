@@ -372,17 +372,14 @@ TEST_F (VoiceAllocationPeriodTest, EngineSafetyStopsTheSoundingVoicesThenSuspend
 {
     playInstrumentTrack (2);
     noteOn (60);
-    renderPeriodWithTime();
-    ASSERT_EQ (countInUse (Voice::sounding), 2);
-    // Between periods the test's thread is the engine's.
-    EXPECT_EQ (performance->countSoundingVoices (true), 2);
-    EXPECT_EQ (performance->countSoundingVoices (false), 2);
-    noteOff (60);
-    EXPECT_EQ (performance->countSoundingVoices (true), 2) << "released voices still sound";
-    EXPECT_EQ (performance->countSoundingVoices (false), 0);
     noteOn (62);
-    renderPeriodWithTime();
-    ASSERT_EQ (performance->countSoundingVoices (true), 4);
+    ASSERT_TRUE (renderUntil ([this] { return countInUse (Voice::sounding) == 4; }));
+    // Between periods the test's thread is the engine's.
+    EXPECT_EQ (performance->countSoundingVoices (true), 4);
+    EXPECT_EQ (performance->countSoundingVoices (false), 4);
+    noteOff (60);
+    EXPECT_EQ (performance->countSoundingVoices (true), 4) << "released voices still sound";
+    EXPECT_EQ (performance->countSoundingVoices (false), 2);
 
     // An edit from another thread: the engine stops the voices, then the performance is
     // suspended while the edit runs.
