@@ -4,6 +4,7 @@
 #include "Mixer/MixerCore.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/ChannelValuesPrototype.h"
+#include "Performance/Performance.h"
 #include "Performance/Program.h"
 #include "System/Context.h"
 #include "Voice/TimbreVoiceAllocator.h"
@@ -11,6 +12,7 @@
 #include "Voice/VoicePool.h"
 #include "Voice/VoiceAllocatorRegistry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Corvane
@@ -201,11 +203,18 @@ void SoundingInstrumentTrackData::startHoldIfInactive()
         startHold();
 }
 
-std::int32_t SoundingInstrumentTrackData::getVoiceCount (bool) const
+std::int32_t SoundingInstrumentTrackData::getVoiceCount (bool all) const
 {
-    // The allocator counts the voices it was given and has not yet freed; it keeps no separate
-    // count of released ones.
-    return allocator != nullptr ? allocator->getVoiceCount() : 0;
+    if (allocator == nullptr)
+        return 0;
+    const auto allocated = allocator->getVoiceCount();
+    return all ? allocated : std::max (0, allocated - allocator->getReleasedVoiceCount());
+}
+
+bool SoundingInstrumentTrackData::isPerformanceBusy() const
+{
+    const auto* performance = instrumentTrack.getPerformance();
+    return performance != nullptr && performance->isBusy();
 }
 
 //==============================================================================

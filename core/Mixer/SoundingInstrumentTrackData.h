@@ -161,6 +161,8 @@ public:
     std::int32_t getSoundingActivationState() const { return getActivationState(); }
     /** The track's output gain last written for the mixer. */
     float getTrackOutputGain() const;
+    /** True while the track's performance holds its notes back (`Performance::isBusy`). */
+    bool isPerformanceBusy() const override;
     /** The allocator's last voice went: an inactive sound starts its hold. */
     void lastVoiceGone() { startHoldIfInactive(); }
 

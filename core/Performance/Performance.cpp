@@ -13,6 +13,8 @@
 #include "Mixer/MixerSignalSelector.h"
 #include "Mixer/OutputBusSelector.h"
 #include "Mixer/SoundingTrackData.h"
+#include "Mixer/InstrumentTrack.h"
+#include "Mixer/SoundingInstrumentTrackData.h"
 #include "MIDI/MidiMessage.h"
 #include "MIDI/MidiSyncManager.h"
 #include "System/SystemPreferences.h"
@@ -1265,13 +1267,17 @@ void Performance::runWithEngineSafety (const std::function<void()>& function)
     }
 
     auto& queue = product.getSynchronousCallQueue();
-    // The caller polls while the voices die away; an engine that stops ends the wait.
-    while (countSoundingVoices() > 0)
+    // The caller polls while the voices die away; an engine that stops ends the wait. The count
+    // is taken on the engine, which alone changes the tracks' sounds and their voices.
+    while (enginePeriodsRun())
     {
-        if (! enginePeriodsRun())
-            break;
-        queue.callOnEngine ([this] { stopVoicesOnEngine(); });
-        if (countSoundingVoices() == 0)
+        std::int32_t voices = 0;
+        queue.callOnEngine ([this, &voices] {
+            voices = countSoundingVoices (true);
+            if (voices > 0)
+                stopVoicesOnEngine();
+        });
+        if (voices == 0)
             break;
         std::this_thread::sleep_for (std::chrono::milliseconds (24));
     }
@@ -1284,6 +1290,22 @@ void Performance::runWithEngineSafety (const std::function<void()>& function)
         std::atomic<std::int32_t>& count;
     } resume { queue, engineSuspendCount };
     function();
+}
+
+std::int32_t Performance::countSoundingVoices (bool all) const
+{
+    std::int32_t sum = 0;
+    const auto numTracks = tracks.getNumChildren();
+    for (std::int32_t i = 0; i < numTracks; ++i)
+    {
+        auto* slot = static_cast<DynamicTrack*> (tracks.getChild (i));
+        if (slot == nullptr || slot->getType() != DynamicTrack::instrument)
+            continue;
+        if (auto* track = dynamic_cast<InstrumentTrack*> (slot->getTypedObject()))
+            if (auto* sound = track->getCurrentInstrumentSoundingData())
+                sum += sound->getVoiceCount (all);
+    }
+    return sum;
 }
 
 void Performance::stopVoicesOnEngine()

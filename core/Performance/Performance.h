@@ -265,14 +265,21 @@ public:
     std::int32_t getSuspensionCount() const override { return engineSuspendCount.load(); }
     /** The key offset. */
     std::int32_t getTransposition() const override { return keyOffset.load(); }
+    /** Adds `delta` to the usage total; note processing of the tracks waits while it is not 0. */
+    void adjustUsage (std::int64_t delta) override { usageTotal.fetch_add (delta); }
+    /** The usage total. */
+    std::int64_t getUsageTotal() const noexcept { return usageTotal.load(); }
+    /** True while the tracks' timbres hold their notes back: the usage total or the suspension
+        count is not 0. */
+    bool isBusy() const noexcept { return usageTotal.load() != 0 || engineSuspendCount.load() != 0; }
+
+    /** Over the tracks, the voices of each one's current sound: all allocated, or (not `all`)
+        those not yet released. Engine side. */
+    virtual std::int32_t countSoundingVoices (bool all) const;
 
 protected:
-    /** The voices that the tracks' sounding data report. Stand-in: 0 until voice allocation
-        gives the tracks' sounding data their voice counts. */
-    virtual std::int32_t countSoundingVoices() const { return 0; }
-    /** On the engine thread: stops every voice of the active instrument tracks' sounds, snaps
-        the audio outputs' smoothing and empties the held notes. Stand-in: the output smoothing
-        only, until voice allocation and the MIDI input build voices and held notes. */
+    /** On the engine thread: stops every voice of the active instrument tracks' sounds (current
+        and held), snaps the audio outputs' smoothing and empties the held notes. */
     virtual void stopVoicesOnEngine();
 
 public:
@@ -492,6 +499,7 @@ private:
     MidiHook* midiHook = nullptr; // engine side, while in a slot
     WaveSequencerStatePool* waveSequences = nullptr;
     std::atomic<std::int32_t> engineSuspendCount { 0 };
+    std::atomic<std::int64_t> usageTotal { 0 };
     bool loadedOnce = false;
     std::atomic<std::int32_t> lastActivatedSlot { -1 };
     std::atomic<std::int32_t> engineSlot { -1 };

@@ -745,7 +745,10 @@ void TimbreVoiceAllocator::releaseVoices (VoiceCluster& cluster, std::int32_t ve
         else if (voice->getState() == Voice::prepared || voice->getState() == Voice::releasedBeforeStart)
         {
             if (mode == 0)
+            {
                 voice->setDeferredRelease (velocity);
+                countRelease (*voice);
+            }
             else if (mode == 1)
                 pool.freeVoice (*voice, false);
             else
@@ -755,7 +758,10 @@ void TimbreVoiceAllocator::releaseVoices (VoiceCluster& cluster, std::int32_t ve
             }
         }
         else if (voice->getState() == Voice::sounding)
+        {
             voice->release (velocity);
+            countRelease (*voice);
+        }
         voice = older;
     }
 
@@ -964,6 +970,25 @@ void TimbreVoiceAllocator::onVoiceFreed (Voice& voice)
         lists->removeVoice (voice);
     delayedStarts.remove (voice);
     voiceCount = std::max (0, voiceCount - 1);
+    uncountRelease (voice);
+}
+
+void TimbreVoiceAllocator::countRelease (Voice& voice) noexcept
+{
+    if (! voice.releaseCounted)
+    {
+        voice.releaseCounted = true;
+        ++releasedVoiceCount;
+    }
+}
+
+void TimbreVoiceAllocator::uncountRelease (Voice& voice) noexcept
+{
+    if (voice.releaseCounted)
+    {
+        voice.releaseCounted = false;
+        releasedVoiceCount = std::max (0, releasedVoiceCount - 1);
+    }
 }
 
 void TimbreVoiceAllocator::onVoiceStolen (Voice& voice)
@@ -1274,6 +1299,9 @@ void TimbreVoiceAllocator::repitchCluster (VoiceCluster& cluster, std::int32_t c
             const auto adjusted = std::min (values != nullptr ? patch->getAdjustedVelocity (velocity, *values) : velocity, 127);
             voice->retrigger (makeNoteOn (status, (low + t) & 0x7F, adjusted), makeNoteOn (status, (high + t) & 0x7F, adjusted), cluster,
                               legato && voice->getState() == Voice::sounding, retrigger);
+            // A re-pitched voice plays a held note again.
+            if (voice->getState() != Voice::released && voice->getState() != Voice::releasedBeforeStart)
+                uncountRelease (*voice);
         }
         voice = newer;
     }

@@ -122,6 +122,9 @@ public:
     bool isActive() const noexcept { return active; }
     /** Voices given to this timbre and not yet freed. */
     std::int32_t getVoiceCount() const noexcept { return voiceCount; }
+    /** Of those, the voices the timbre released (or ended before their start) and that were
+        neither freed nor re-pitched since. */
+    std::int32_t getReleasedVoiceCount() const noexcept { return releasedVoiceCount; }
     /** Set whenever a note-on was accepted. */
     bool hasNoteStarted() const noexcept { return noteStarted; }
     /** Clears the note-started mark. */
@@ -225,6 +228,8 @@ private:
     void giveBackRequest (PatchRequest& request);
     void removeFromChannelLists (VoiceCluster& cluster);
     void uncount (VoiceCluster& cluster);
+    void countRelease (Voice& voice) noexcept;
+    void uncountRelease (Voice& voice) noexcept;
     void resizeChannelSlots();
     static void clearNoteLists (ChannelSlot& slot) noexcept;
     void rebuildPatchChannels (PatchVoiceLists& lists);
@@ -257,6 +262,7 @@ private:
     bool sostenutoDown = false;
     bool noteStarted = false;
     std::int32_t voiceCount = 0;
+    std::int32_t releasedVoiceCount = 0;
     std::int32_t lowestNote = 127;
     std::array<std::int32_t, 18> bandCounts {};
     std::vector<std::uint8_t> countedNotes;   // per pool cluster: its counted low note + 1, 0 when not counted

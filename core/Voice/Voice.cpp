@@ -126,6 +126,7 @@ void Voice::prepare (VoiceStartInfo& record, bool legato)
 {
     startInfo = &record;
     record.voice = this;
+    releaseCounted = false;
     writeLaneValues();
     vector->laneBlock.legato[static_cast<std::size_t> (getLane())] = legato ? -1 : 0;
     drawLaneRandoms();

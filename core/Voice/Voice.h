@@ -146,6 +146,8 @@ public:
     std::int32_t patchVoiceIndex = -1;
     /** Tag of that slot. */
     std::uint8_t patchVoiceTag = 0;
+    /** Whether its timbre counts the voice among its released ones. */
+    bool releaseCounted = false;
 
     LinkedListNode<Voice> clusterNode;       ///< the cluster's voice list
     LinkedListNode<Voice> usageNode;         ///< the pool's voice usage lists

@@ -5,8 +5,10 @@
 #include "Engine/SystemCost.h"
 #include "Performance/ProgramPatchBase.h"
 #include "Performance/ProgramSoundingState.h"
+#include "Performance/VoiceModelBase.h"
 #include "Thread/TimeCounters.h"
 #include "Voice/TimbreVoiceAllocator.h"
+#include "Voice/VoiceModelManager.h"
 #include "Voice/VoiceModelMemory.h"
 #include "Voice/VoiceStartInfo.h"
 
@@ -189,6 +191,7 @@ void VoicePool::placeVoices (PatchRequest& request, Voice** out)
         ++k;
 
         vector->vectorState.owner = patch;
+        bindModel (*vector);
         vector->gate = {};
         vector->laneBlock.legato = {};
         // A vector opened for a copy of the request's first record continues the lane seeds of
@@ -295,6 +298,18 @@ std::int32_t VoicePool::pendingStartCost (std::int32_t count) const noexcept
 }
 
 //==============================================================================
+void VoicePool::bindModel (SoundingVoiceVector& vector)
+{
+    // The loudness estimate reads the model's state of the vector. A patch whose model the
+    // manager does not hold leaves the vector unbound.
+    auto* owner = vector.getOwner();
+    auto* model = owner != nullptr ? owner->getVoiceModel() : nullptr;
+    const auto index = model != nullptr ? model->getRegistrationIndex() : -1;
+    if (index < 0 || index >= VoiceModelManager::getInstance().getNumVoiceModels())
+        return;
+    VoiceModelMemory::bindVoiceModel (vector.vectorState.binding, vector);
+}
+
 void VoicePool::releaseVector (SoundingVoiceVector& vector)
 {
     if (services.loadBalancer != nullptr)
@@ -306,6 +321,9 @@ void VoicePool::releaseVector (SoundingVoiceVector& vector)
         owner->getVectorLists().threads.remove (vector);
     }
     vector.vectorState.owner = nullptr;
+    vector.vectorState.binding.modelIndex = -1;
+    vector.vectorState.binding.state = nullptr;
+    vector.vectorState.binding.hasState = 0;
     vector.threadNode.cost = 0;
     freeVectors.moveTo (vector, 0);
 }

@@ -154,6 +154,7 @@ public:
 
 private:
     std::int32_t freeVoiceKeepingCluster (Voice& voice, bool stolen);
+    void bindModel (SoundingVoiceVector& vector);
     void releaseVector (SoundingVoiceVector& vector);
     void fillLanes (SoundingVoiceVector& vector, PatchRequest& request, VoiceStartInfo*& record, std::int32_t& remaining, Voice**& out,
                     std::int32_t& placedCost, std::int32_t& placedBuffers);

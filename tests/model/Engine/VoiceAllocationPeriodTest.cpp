@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -366,5 +367,67 @@ TEST_F (VoiceAllocationPeriodTest, AVoiceVectorAnswersModulationWithItsTracksPer
     EXPECT_EQ (vector.getPerformance(), nullptr);
     EXPECT_EQ (vector.getChannelValues(), nullptr);
     EXPECT_EQ (vector.getPatchVoiceCount(), 0);
+}
+TEST_F (VoiceAllocationPeriodTest, EngineSafetyStopsTheSoundingVoicesThenSuspendsThePerformanceAroundTheAction)
+{
+    playInstrumentTrack (2);
+    noteOn (60);
+    noteOn (62);
+    ASSERT_TRUE (renderUntil ([this] { return countInUse (Voice::sounding) == 4; }));
+    // Between periods the test's thread is the engine's.
+    EXPECT_EQ (performance->countSoundingVoices (true), 4);
+    EXPECT_EQ (performance->countSoundingVoices (false), 4);
+    noteOff (60);
+    EXPECT_EQ (performance->countSoundingVoices (true), 4) << "released voices still sound";
+    EXPECT_EQ (performance->countSoundingVoices (false), 2);
+
+    // An edit from another thread: the engine stops the voices, then the performance is
+    // suspended while the edit runs.
+    std::atomic<bool> done { false };
+    std::int32_t voicesInside = -1, suspendedInside = -1;
+    std::thread editor ([&] {
+        performance->runWithEngineSafety ([&] {
+            voicesInside = performance->countSoundingVoices (true);
+            suspendedInside = performance->getSuspensionCount();
+        });
+        done.store (true);
+    });
+    const bool finished = renderUntil ([&] { return done.load(); });
+    editor.join();
+    ASSERT_TRUE (finished);
+    EXPECT_EQ (voicesInside, 0);
+    EXPECT_EQ (suspendedInside, 1);
+    EXPECT_EQ (performance->getSuspensionCount(), 0);
+    EXPECT_EQ (voicesInUse(), 0);
+
+    // Resumed: a new note plays.
+    noteOn (64);
+    renderPeriodWithTime();
+    EXPECT_EQ (voiceStates(), (std::vector<std::int32_t> { Voice::sounding, Voice::sounding }));
+}
+
+TEST_F (VoiceAllocationPeriodTest, NotesWaitWhileThePerformanceIsInUseAndPlayOnceItIsNot)
+{
+    playInstrumentTrack (1);
+    ASSERT_FALSE (sound()->isPerformanceBusy());
+
+    // A note waiting in the start ring does not start while the performance is in use.
+    noteOn (60);
+    ASSERT_EQ (voiceStates(), std::vector<std::int32_t> { Voice::prepared });
+    performance->adjustUsage (1);
+    EXPECT_TRUE (sound()->isPerformanceBusy());
+    renderPeriodWithTime();
+    EXPECT_EQ (voiceStates(), std::vector<std::int32_t> { Voice::prepared });
+
+    // A note arriving meanwhile is held back as an event.
+    noteOn (62);
+    EXPECT_EQ (allocator().getNumQueuedEvents(), 1);
+    EXPECT_EQ (voicesInUse(), 1);
+
+    performance->adjustUsage (-1);
+    EXPECT_EQ (performance->getUsageTotal(), 0);
+    EXPECT_FALSE (sound()->isPerformanceBusy());
+    ASSERT_TRUE (renderUntil ([this] { return countInUse (Voice::sounding) == 2; }));
+    EXPECT_EQ (allocator().getNumQueuedEvents(), 0);
 }
 } // namespace CorvaneTest

@@ -20,7 +20,7 @@ class VoicedPerformance : public Performance
 public:
     using Performance::Performance;
 
-    std::int32_t countSoundingVoices() const override { return voices.load(); }
+    std::int32_t countSoundingVoices (bool) const override { return voices.load(); }
 
     void stopVoicesOnEngine() override
     {

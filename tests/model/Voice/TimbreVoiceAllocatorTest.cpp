@@ -547,3 +547,48 @@ TEST (StealRequest, IsSatisfiedCountsTheLanesThePatchAlreadyPaysFor)
     lists.voicesInUse = 0;
 }
 } // namespace CorvaneTest
+
+namespace CorvaneTest
+{
+TEST (TimbreVoiceAllocator, ReleasedVoicesAreCountedUntilTheyAreFreedOrPlayANoteAgain)
+{
+    TestTimbre timbre;
+    timbre.patch (0).reuseLevel = 2;
+    set (timbre.assign().getSingleTrigger(), 1);
+    auto& allocator = *timbre.allocator;
+    timbre.noteOn (60);
+    timbre.noteOn (62);
+    timbre.settle();
+    ASSERT_EQ (allocator.getVoiceCount(), 2);
+    EXPECT_EQ (allocator.getReleasedVoiceCount(), 0);
+
+    // A pedal-held note is not released yet; the pedal's release counts it.
+    timbre.controller (64, 127);
+    timbre.noteOff (60);
+    EXPECT_EQ (allocator.getReleasedVoiceCount(), 0);
+    timbre.controller (64, 0);
+    EXPECT_EQ (allocator.getReleasedVoiceCount(), 1);
+    timbre.noteOff (62);
+    EXPECT_EQ (allocator.getReleasedVoiceCount(), 2);
+
+    // Released before its start: counted once, also after the start releases it.
+    timbre.noteOn (64);
+    timbre.noteOff (64);
+    EXPECT_EQ (allocator.getReleasedVoiceCount(), 3);
+    timbre.settle();
+    EXPECT_EQ (allocator.getReleasedVoiceCount(), 3);
+    EXPECT_EQ (allocator.getVoiceCount(), 3);
+
+    // The note struck again re-pitches its released cluster: that voice plays a held note.
+    timbre.noteOn (60);
+    EXPECT_EQ (allocator.getVoiceCount(), 3);
+    EXPECT_EQ (allocator.getReleasedVoiceCount(), 2);
+
+    // A freed voice leaves both counts.
+    auto released = timbre.holdingList (TimbreVoiceAllocator::released);
+    ASSERT_FALSE (released.empty());
+    timbre.pool.freeVoice (*TestTimbre::voicesOf (*released.front()).front(), false);
+    EXPECT_EQ (allocator.getVoiceCount(), 2);
+    EXPECT_EQ (allocator.getReleasedVoiceCount(), 1);
+}
+} // namespace CorvaneTest

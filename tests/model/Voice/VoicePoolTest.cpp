@@ -80,6 +80,33 @@ public:
     }
 };
 
+/** A registered model whose state of every vector is one shared block of per-lane peaks after
+    16 bytes, as the loudness estimate reads them; it asks for no memory. */
+struct PeakState
+{
+    std::uint8_t head[16];
+    float peaks[16 * 4];
+};
+
+class PeakModel : public RecordingModel
+{
+public:
+    static inline PeakState state {};
+
+    PeakModel() : RecordingModel (96) {}
+    void* createVectorState (void*) override { return &state; }
+
+    static std::int32_t registerOnce()
+    {
+        auto& registry = VoiceModelManager::getInstance();
+        const auto uuid = ReservedUuid::forVoiceModel (96).toUuid();
+        if (const auto index = registry.indexOfTypeUuid (uuid); index > 0 && registry.getTypeUuidOf (index) == uuid)
+            return index;
+        registry.registerVoiceModel (std::make_unique<PeakModel>());
+        return registry.getNumVoiceModels() - 1;
+    }
+};
+
 /** A patch whose voice vector costs 100 cycles. */
 class CostPatch : public ProgramPatchBase
 {
@@ -479,6 +506,46 @@ TEST (VoicePoolTest, VectorMemoryFollowsTheLargestModelAndABindingKeepsTheModels
     EXPECT_EQ (binding.state, &StateModel::state);
     EXPECT_EQ (binding.hasState, 1);
     EXPECT_EQ (binding.counter, 39) << "one before the vector's last change, so the state sees it";
+}
+
+TEST (VoicePoolTest, ATakenVectorIsBoundToItsPatchsModelSoAClustersLevelFollowsItsVoices)
+{
+    PoolRig rig;
+    const auto index = PeakModel::registerOnce();
+    rig.model.setRegistrationIndex (index);
+    auto voices = rig.placeAndQueue (2);
+    for (int i = 0; i < 4 && voices[1]->getState() != Voice::sounding; ++i)
+        rig.pool.startPendingVoices();
+    ASSERT_EQ (voices[0]->getState(), Voice::sounding);
+    ASSERT_EQ (voices[1]->getState(), Voice::sounding);
+    auto& vector = voices[0]->getVoiceVector();
+    EXPECT_EQ (vector.vectorState.binding.modelIndex, index);
+    EXPECT_EQ (vector.vectorState.binding.state, &PeakModel::state);
+
+    // The cluster's level is the sum of its voices' squared peaks (the loudest of the 16
+    // blocks of a lane), at most 1, lowered for a released cluster and by the track's gain.
+    auto& cluster = rig.clusterOf (voices);
+    struct Case
+    {
+        float peak0, peak1;
+        std::int32_t list;
+        float trackGain, level;
+    };
+    for (const auto& c : { Case { 0.0f, 0.0f, 0, 1.0f, 0.0f }, Case { 0.5f, 0.0f, 0, 1.0f, 0.25f }, Case { 0.5f, 0.5f, 0, 1.0f, 0.5f },
+                           Case { 0.5f, 0.5f, 4, 1.0f, 0.35f }, Case { 0.5f, 0.5f, 2, 0.5f, 0.2f }, Case { 1.0f, 0.9f, 0, 1.0f, 1.0f } })
+    {
+        PeakModel::state = PeakState {};
+        PeakModel::state.peaks[3 * 4 + voices[0]->getLane()] = c.peak0;
+        PeakModel::state.peaks[15 * 4 + voices[1]->getLane()] = c.peak1;
+        EXPECT_FLOAT_EQ (cluster.computeLevel (c.list, c.trackGain), c.level) << c.peak0 << ", " << c.peak1 << ", list " << c.list;
+    }
+
+    // A vector given back is unbound.
+    rig.pool.endCluster (cluster);
+    EXPECT_EQ (vector.vectorState.binding.state, nullptr);
+    EXPECT_EQ (vector.vectorState.binding.modelIndex, -1);
+    rig.model.setRegistrationIndex (-1);
+    PeakModel::state = PeakState {};
 }
 
 TEST (VoicePoolTest, AMovedVoiceTakesTheFirstFreeLaneAndEmptiesItsOldVector)
