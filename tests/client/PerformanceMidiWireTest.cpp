@@ -238,7 +238,9 @@ TEST_F (SoundingKeysWireTest, LocalControlOffOrPanicStopsTheSoundingNotesAndTheK
         play (0x80, 60, 0);
         play (0x80, 64, 0);
         if (c.value != 0)
+        {
             EXPECT_TRUE (eventually ([&] { return heard (0) == Notes { 62 }; }));
+        }
         play (0x80, 62, 0);
         // A client's note queues behind the keys' messages: once it is heard, they have passed.
         client->getEventManager()->noteOn (1, 67, 100);

@@ -64,3 +64,24 @@ void operator delete (void* memory) noexcept { release (memory); }
 void operator delete (void* memory, std::size_t) noexcept { release (memory); }
 void operator delete (void* memory, std::align_val_t) noexcept { release (memory); }
 void operator delete (void* memory, std::size_t, std::align_val_t) noexcept { release (memory); }
+
+// The nothrow forms too: a library's nothrow allocation freed by the delete above must come from malloc.
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (counts())
+        ++allocations;
+
+    return std::malloc (size == 0 ? 1 : size);
+}
+
+void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    if (counts())
+        ++allocations;
+
+    const auto align = static_cast<std::size_t> (alignment);
+    return std::aligned_alloc (align, (size + align - 1) / align * align);
+}
+
+void operator delete (void* memory, const std::nothrow_t&) noexcept { release (memory); }
+void operator delete (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { release (memory); }
