@@ -137,6 +137,7 @@ public:
         return voice.getState() >= Voice::released || ProgramPatchBase::isVoiceDone (voice, lenient);
     }
 
+    bool isVoiceFinished (const Voice& voice, bool lenient) const override { return isVoiceDone (voice, lenient); }
     WaveSequenceVoiceServices* getWaveSequenceServices() override { return this; }
     OutputBlock* getOutputBlock (const Voice& voice) override { return &getOutput (voice); }
     std::array<float, 4>* getPitchBlock (const Voice& voice) override { return &pitches[vectorOf (voice)]; }
