@@ -7,6 +7,7 @@
 #include "TemporaryFolder.h"
 #include "TestProduct.h"
 #include "TestVoiceModel.h"
+#include "WaitFor.h"
 
 #include "Engine/NullAudioDriver.h"
 #include "Engine/SystemCost.h"
@@ -41,7 +42,6 @@ namespace CorvaneTest
 {
 namespace
 {
-using namespace std::chrono_literals;
 
 constexpr std::int32_t voiceCost = 1000;
 constexpr std::int32_t vectorCost = 500;
@@ -129,14 +129,10 @@ protected:
     template <typename Condition>
     bool renderUntil (Condition&& done)
     {
-        for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < 5s;)
-        {
+        return waitFor ([&] {
             driver->renderPeriods (1);
-            if (done())
-                return true;
-            std::this_thread::sleep_for (1ms);
-        }
-        return false;
+            return done();
+        });
     }
 
     /** Renders periods until one had time for deferred work (a period that ran over its time

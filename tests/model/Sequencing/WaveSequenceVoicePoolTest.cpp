@@ -49,7 +49,6 @@ namespace CorvaneTest
 {
 namespace
 {
-using namespace std::chrono_literals;
 using namespace SampleBankTest;
 
 constexpr std::int32_t numSteps = 4;
@@ -179,14 +178,10 @@ protected:
     template <typename Condition>
     bool renderUntil (Condition&& done)
     {
-        for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < 5s;)
-        {
+        return waitFor ([&] {
             driver->renderPeriods (1);
-            if (done())
-                return true;
-            std::this_thread::sleep_for (1ms);
-        }
-        return false;
+            return done();
+        });
     }
 
     void send (std::uint8_t status, int note, int velocity)
