@@ -132,8 +132,17 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     EXPECT_TRUE (main.getLibrarianPage()->isShowing());
     EXPECT_FALSE (main.getConnectionComponent().isVisible());
 
-    ASSERT_TRUE (click (main.getHeader().getEditorButton()));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return main.getMode() == 1; }));
+    // Windows of GUI tests in other processes can cover the button when the click lands: raise
+    // ours and click again then. Choosing the EDITOR page twice changes nothing.
+    const auto windowId = std::to_string ((juce::pointer_sized_int) application->getMainWindow()->getWindowHandle());
+    for (int attempt = 0; attempt < 3 && main.getMode() != 1; ++attempt)
+    {
+        ASSERT_TRUE (xdotool ("windowraise " + windowId));
+        runMessageLoopFor (100);
+        ASSERT_TRUE (click (main.getHeader().getEditorButton()));
+        runMessageLoopUntil ([&] { return main.getMode() == 1; }, 3000);
+    }
+    ASSERT_EQ (main.getMode(), 1);
     EXPECT_TRUE (main.getEditorPage()->isShowing());
     EXPECT_FALSE (main.getLibrarianPage()->isVisible());
     auto& editorPage = dynamic_cast<Corvane::Common::EditorComponent&> (*main.getEditorPage());
@@ -153,6 +162,8 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     auto tempo = reader.getObject ("|Current Performance|Object|Tempo");
     ASSERT_NE (tempo, nullptr);
     const auto before = tempo->getValue().toInt64();
+    ASSERT_TRUE (xdotool ("windowraise " + windowId));
+    runMessageLoopFor (100);
     ASSERT_TRUE (dragUp (knob, 40));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return tempo->getValue().toInt64() != before; }, 5000)) << before;
     ASSERT_NE (tempo->getUndoManager(), nullptr);
@@ -173,7 +184,6 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     }
     // Ctrl+Z in the focused main window on the EDITOR page undoes on the instrument, as the Edit
     // menu names it.
-    const auto windowId = std::to_string ((juce::pointer_sized_int) application->getMainWindow()->getWindowHandle());
     ASSERT_TRUE (xdotool ("windowfocus --sync " + windowId));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return application->isEditorModeActive(); }));
     const auto editMenu = application->getMenuForIndex (1, "Edit");
