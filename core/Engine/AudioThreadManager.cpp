@@ -24,10 +24,12 @@ AudioThreadManager::AudioThreadManager (Engine& owner, Renderer& periodRenderer,
         thread = std::make_unique<SynthesisThread> (*this);
     mixerThread = std::make_unique<MixerThread> (*this);
     periodStart = getTimeStampCounter();
+    engine.setLoadBalancer (&loadBalancer);
 }
 
 AudioThreadManager::~AudioThreadManager()
 {
+    engine.setLoadBalancer (nullptr);
     stop();
 }
 

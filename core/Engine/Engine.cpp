@@ -2,6 +2,7 @@
 
 #include "Engine/SharedTimerThreadManager.h"
 #include "Engine/HvtManager.h"
+#include "Engine/LoadBalancer.h"
 #include "Engine/MidiCurves.h"
 #include "Engine/VoiceStealingMeter.h"
 #include "File/FileSystem.h"
@@ -570,6 +571,12 @@ void Engine::addStolenVoices (std::int32_t count)
 {
     if (auto* meters = systemRoot != nullptr ? systemRoot->getMeters() : nullptr)
         meters->getVoiceStealing().addStolenVoices (count);
+}
+
+void Engine::markTracksNeedRebalancing()
+{
+    if (auto* balancer = loadBalancer.load())
+        balancer->markPlacementPending();
 }
 
 std::int32_t Engine::getNumAllocators() { return voiceAllocators != nullptr ? voiceAllocators->getNumAllocators() : 0; }

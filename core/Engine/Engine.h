@@ -21,6 +21,7 @@ namespace Corvane
 {
 class Context;
 class HvtManager;
+class LoadBalancer;
 class MainOutputBase;
 class MidiHook;
 class MidiSyncManager;
@@ -176,6 +177,14 @@ public:
     void addStolenVoices (std::int32_t count) override;
 
     //==============================================================================
+    // SystemCost::Peers: the synthesis threads' share
+
+    /** The placement of patches on the synthesis threads becomes due. */
+    void markTracksNeedRebalancing() override;
+    /** The balancer that places patches (its audio thread manager's; null: none). */
+    void setLoadBalancer (LoadBalancer* balancer) noexcept { loadBalancer.store (balancer); }
+
+    //==============================================================================
     // TaskQueue::Owner
 
     /** Whether the background-task thread exists. */
@@ -295,6 +304,7 @@ private:
     std::atomic<MidiSyncManager*> syncManager { nullptr }; // the system root's, ticked each period while started
     std::int32_t stolenVoicesSeen = 0; // the pool's stolen count at the last look, engine thread only
     std::atomic<bool> firstPeriod { true };
+    std::atomic<LoadBalancer*> loadBalancer { nullptr };
     std::atomic<bool> started { false };
     bool startFailed = false; // set while a failed start is undone
 };

@@ -87,4 +87,10 @@ void EngineRenderer::finishTransitionSlots()
     mixer.setOutputBuses (nullptr);
     driverOutput = nullptr;
 }
+
+bool EngineRenderer::collectPatchStates (LoadBalancer::PatchAccumulator& record)
+{
+    auto* transitions = engine.getHvtManager();
+    return transitions == nullptr || transitions->collectPatchStates (record);
+}
 } // namespace Corvane

@@ -36,6 +36,9 @@ public:
     /** After the period: a slot whose performance was stopped at once stops its stage; the core
         points back at its own inputs and output buses. */
     void finishTransitionSlots() override;
+    /** After the period: the sounding performances place their patches on the synthesis
+        threads; false when a patch still waits for its slot. */
+    bool collectPatchStates (LoadBalancer::PatchAccumulator& record) override;
 
     /** The mixer core. */
     MixerCore& getMixer() noexcept { return mixer; }

@@ -106,8 +106,9 @@ bool LoadBalancer::placePatches (const PatchWalk& walk)
 
 void LoadBalancer::processPending (const PatchWalk& walk)
 {
-    if (tracksNeedRebalancing && placePatches (walk))
-        tracksNeedRebalancing = false;
+    // Cleared before the pass, so that a cost admitted meanwhile keeps the next pass due.
+    if (tracksNeedRebalancing.exchange (false) && ! placePatches (walk))
+        tracksNeedRebalancing.store (true);
 
     if (voiceVectorsChanged)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -113,8 +114,9 @@ public:
     /** The forced thread, or -1. */
     std::int32_t getForcedThread() const noexcept { return forcedThread; }
 
-    /** Set when fixed synthesis costs changed: the patches' threads must be chosen again. */
-    bool tracksNeedRebalancing = false;
+    /** Set when fixed synthesis costs changed: the patches' threads must be chosen again. Set
+        by whichever thread admits a cost, read on the period thread. */
+    std::atomic<bool> tracksNeedRebalancing { false };
     /** Set when vectors came, went or changed cost. */
     bool voiceVectorsChanged = false;
 

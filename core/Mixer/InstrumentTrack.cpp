@@ -292,7 +292,8 @@ bool InstrumentTrack::isReleasable() const
     auto& arpeggio = arpeggiator.getArpeggiator();
     if (arpeggio.isIdle())
         return true;
-    if (arpeggio.isActive())
+    // A stopped arpeggiator passes its keys on, so the sounds know whether they are held.
+    if (arpeggio.isRunning())
         return false;
     return allSoundingDataReleasable();
 }
@@ -303,6 +304,25 @@ void InstrumentTrack::resetArpeggiator()
 {
     if (! arpeggiator.isPaused())
         arpeggiator.getArpeggiator().reset();
+}
+
+void InstrumentTrack::clearArpeggiatorNotes()
+{
+    if (! arpeggiator.isPaused())
+        arpeggiator.getArpeggiator().clearNotes();
+}
+
+bool InstrumentTrack::placePatches (LoadBalancer::PatchAccumulator& record)
+{
+    bool allPlaced = true;
+    forEachSound ([&] (SoundingInstrumentTrackData& sound, bool)
+    {
+        // A held sound whose program a later sound took over is placed through that sound.
+        auto* program = sound.getSoundingProgram();
+        if (sound.isActiveOrDeactivating() && program->getSoundingState() == &sound)
+            allPlaced = program->assignPatchThreads (record) && allPlaced;
+    });
+    return allPlaced;
 }
 
 //==============================================================================

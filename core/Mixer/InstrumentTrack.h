@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bank/InstrumentTrack.pb.h"
+#include "Engine/LoadBalancer.h"
 #include "Mixer/Track.h"
 #include "Parameter/ObjectIdParameter.h"
 #include "Performance/ProgressItem.h"
@@ -115,13 +116,18 @@ public:
     void handleMidiMessage (std::int32_t source, const MidiMessage& message) override;
     /** The live values, the current sound, and the held sounds where the message reaches them. */
     void handleMidiForSoundingData (std::int32_t source, const MidiMessage& message);
-    /** True when the arpeggiator holds nothing; false while it takes the notes; else when every
-        sound is releasable. */
+    /** True when the arpeggiator holds nothing; false while its engine runs (it takes the notes);
+        else when every sound is releasable. */
     bool isReleasable() const;
     /** Sets "Gate Led" later on the edit-transaction thread (no undo). */
     void setGateLed (bool on);
     /** Resets the arpeggiator's engine (a sound's panic). */
     void resetArpeggiator();
+    /** The arpeggiator forgets its held notes (the performance's note reset). */
+    void clearArpeggiatorNotes();
+    /** Places the patches of the program of the current sound and of every held sound that
+        still plays its program; false when one of them still waits for its patch slot. */
+    bool placePatches (LoadBalancer::PatchAccumulator& record);
     /** "Enable Damper" and "Enable Other Controllers" of the track. */
     MidiFilterFlags getMidiFilterFlags() const;
 

@@ -8,6 +8,7 @@
 #include "Modulation/ModulationMatrix.h"
 #include "Modulation/PerformanceModulatorSources.h"
 #include "Engine/Engine.h"
+#include "Mixer/InstrumentTrack.h"
 #include "Mixer/Mixer.h"
 #include "Mixer/MixerOwner.h"
 #include "Mixer/MixerSignalSelector.h"
@@ -798,7 +799,11 @@ void Performance::clearNotes()
         arpeggiator.getArpeggiator().clearNotes();
     for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
         if (auto* track = getTrackAt (i))
+        {
             track->getChannelValues().polyPressure.fill (0);
+            if (auto* instrument = dynamic_cast<InstrumentTrack*> (track))
+                instrument->clearArpeggiatorNotes();
+        }
     for (std::int32_t i = 0; i < audioInputs.size(); ++i)
         for (auto* state : { &audioInputs.getChannel (i)->getControllerState0(), &audioInputs.getChannel (i)->getControllerState1() })
             state->polyPressure.fill (0);
@@ -1025,6 +1030,20 @@ void Performance::processPatchesBeforeSubRate()
 void Performance::renderPhase (std::int32_t phase, std::int32_t synthesisThread)
 {
     forEachSoundingTrack ([=] (Track& track) { track.renderSoundingPhase (phase, synthesisThread); });
+}
+
+bool Performance::collectPatchStates (LoadBalancer::PatchAccumulator& record)
+{
+    // A suspended performance's tracks may be being replaced: the placement waits for it.
+    if (engineSuspendCount.load() > 0)
+        return false;
+    bool allPlaced = true;
+    forEachSoundingTrack ([&] (Track& track)
+    {
+        if (auto* instrument = dynamic_cast<InstrumentTrack*> (&track))
+            allPlaced = instrument->placePatches (record) && allPlaced;
+    });
+    return allPlaced;
 }
 
 void Performance::transitionHousekeeping (HvtStateMachine::State) { flushAndPublish(); }

@@ -211,6 +211,9 @@ public:
     void processPatchesBeforeSubRate() override;
     /** On a synthesis thread: the sounds of every sounding track take their share of the phase. */
     void renderPhase (std::int32_t phase, std::int32_t synthesisThread) override;
+    /** After a period: every live instrument track places its sounding programs' patches on the
+        synthesis threads; false when a patch still waits for its slot, or while suspended. */
+    bool collectPatchStates (LoadBalancer::PatchAccumulator& record) override;
     /** The mix step: `updateEngineRecord`. */
     void mix (HvtManager::SlotSubRateBlock& record, HvtManager::SlotOutputBlock&) override { updateEngineRecord (record); }
     /** Once per period while sounding (the solo state also while suspended): the solo state,
@@ -224,7 +227,8 @@ public:
             clearNotes();
     }
     /** On the engine thread: the per-key pressures of both channel values, of every track and of
-        every audio input and output channel are cleared, and the arpeggiator's held notes reset. */
+        every audio input and output channel are cleared, and the held notes of the arpeggiator
+        and of every instrument track's arpeggiator reset. */
     void clearNotes();
     /** The solo state of the last record update: a track with "Solo" has it on. */
     bool isSoloActiveInRecord() const noexcept { return soloActive.load(); }

@@ -685,14 +685,15 @@ bool Program::assignPatchThreads (LoadBalancer::PatchAccumulator& loads)
     {
         auto* slot = patches.getSlot (i);
         auto* patch = slot != nullptr ? slot->getPatch() : nullptr;
-        if (patch == nullptr || ! patch->usesPatchSlotProcessing())
+        // An inactive patch holds no cost and needs no place.
+        if (patch == nullptr || patch->getActivationState() == DelayedActivationBase::inactive)
             continue;
         if (patch->getPatchSlot() < 0)
         {
             allHeldSlots = false;
             continue;
         }
-        patch->setSynthesisThread (LoadBalancer::assignPatchThread (loads, patch->getFixedCostReport()[1]));
+        LoadBalancer::placePatch (loads, *patch, patch->getFixedCostReport()[1]);
     }
     return allHeldSlots;
 }

@@ -214,8 +214,9 @@ public:
     bool allPatchesUseReleaseModeTwo() const;
     /** The fixed costs of the patches, the effect rack and the modulators. */
     CostVector getHeldCosts() const;
-    /** Binds every patch that processes in a patch slot to a synthesis thread; false when one of
-        them holds no slot (it is skipped). */
+    /** Places every admitted patch (activating, active or deactivating) that holds a patch slot
+        on a synthesis thread with its fixed synthesis cost; false when one of them holds no
+        slot yet (it is skipped). */
     bool assignPatchThreads (LoadBalancer::PatchAccumulator& loads);
     /** The per-tick work of the patches bound to a synthesis thread. */
     void subRateTick (std::int32_t threadIndex);

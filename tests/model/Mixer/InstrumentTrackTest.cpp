@@ -414,4 +414,35 @@ TEST (InstrumentTrack, UndoingAProgramChangeChangesBackFromTheSnapshot)
     EXPECT_EQ (tree.programName(), "Next");
 }
 
+TEST (InstrumentTrack, ANoteResetClearsItsArpeggiatorsKeysAndAStoppedArpeggiatorLeavesReleasingToTheSounds)
+{
+    InstrumentTree tree;
+    tree.startSound();
+    auto& arpeggiator = tree.track().getArpeggiator();
+    arpeggiator.getTypeParameter().setValue (Value::makeInt (DynamicArpeggiator::standard), 2);
+    auto* slot = arpeggiator.getSlot();
+    ASSERT_NE (slot, nullptr);
+    slot->getEnable().setValue (Value::makeInt (0), 2);
+    tree.tickOnce();
+    ASSERT_TRUE (slot->isActive());
+    ASSERT_FALSE (slot->isRunning());
+
+    // Stopped, it passes the key on: the sound (without voices here) decides.
+    tree.play (0x90, 60, 100);
+    EXPECT_FALSE (slot->isIdle());
+    EXPECT_EQ (tree.sound()->getModulationChannelValues().heldNotes, (std::vector<std::uint8_t> { 60 }));
+    EXPECT_TRUE (tree.track().isReleasable());
+    tree.play (0x80, 60, 0);
+
+    slot->getEnable().setValue (Value::makeInt (1), 2);
+    tree.tickOnce();
+    ASSERT_TRUE (slot->isRunning());
+    tree.play (0x90, 64, 100);
+    EXPECT_FALSE (tree.track().isReleasable()) << "the running arpeggiator holds the key";
+
+    tree.performance.clearNotes();
+    EXPECT_TRUE (slot->getChannelValues().heldNotes.empty());
+    EXPECT_TRUE (slot->isIdle());
+    EXPECT_TRUE (tree.track().isReleasable());
+}
 } // namespace CorvaneTest

@@ -1,0 +1,228 @@
+// The periods of a running root place the sounding patches on the synthesis threads: a patch's
+// admitted fixed cost makes a placement due, the period's end walks the live instrument tracks'
+// programs and puts each patch that holds a slot on the least loaded thread (or the forced one).
+// A patch still waiting for its slot keeps the placement due.
+#include "TemporaryFolder.h"
+#include "TestProduct.h"
+#include "TestVoiceModel.h"
+
+#include "Catalogue/ResourceAccountingMutex.h"
+#include "Engine/LoadBalancer.h"
+#include "Engine/NullAudioDriver.h"
+#include "Engine/PatchSlotManager.h"
+#include "Engine/SystemCost.h"
+#include "File/FileSystem.h"
+#include "Mixer/DynamicTrack.h"
+#include "Mixer/InstrumentTrack.h"
+#include "Mixer/SoundingInstrumentTrackData.h"
+#include "Object/RecursiveSharedMutex.h"
+#include "Performance/Performance.h"
+#include "Performance/PerformanceSelect.h"
+#include "Performance/Program.h"
+#include "Performance/ProgramContainer.h"
+#include "Performance/TrackList.h"
+#include "System/Context.h"
+#include "Thread/CpuInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace CorvaneTest
+{
+namespace
+{
+using namespace std::chrono_literals;
+
+class PatchPlacementPeriodTest : public ::testing::Test
+{
+protected:
+    using Lock = RecursiveSharedMutex::ScopedWriteLock;
+
+    PatchPlacementPeriodTest()
+    {
+        CpuInfo::getInstance().initialise (3000.0, 2);
+        FileSystem::getInstance()->initialise (folder.path().string(), true);
+        model = TestVoiceModel::registerOnce();
+
+        Engine::StartOptions options;
+        options.server = &context->getServer();
+        options.usesPreferencesFile = false;
+        context->startEngine (options);
+        static_cast<Engine*> (context->getEngine())->getSystemCost()->setReactiveStealingEnabled (false);
+        driver = std::make_unique<NullAudioDriver> (*context->getAudioThreadManager());
+        driver->renderPeriods (1);
+        performance = &context->getDefaultPerformance();
+    }
+
+    ~PatchPlacementPeriodTest() override
+    {
+        driver.reset();
+        context->stopEngine();
+        context.reset();
+        TestVoiceModel::get().fixedCost = 0;
+        CpuInfo::getInstance().initialise (previousCpu.first, previousCpu.second);
+    }
+
+    /** Appends an instrument track whose program has `numPatches` patches of the test model;
+        answers its index. */
+    std::int32_t addInstrumentTrack (std::int32_t numPatches)
+    {
+        Lock lock (context->getObjectTreeLock());
+        auto& tracks = performance->getTracks();
+        // The default performance's own track is taken first.
+        const auto index = nextTrack++;
+        if (index >= tracks.getNumChildren())
+            tracks.createChildren (index, 1, 2);
+        auto& slot = *static_cast<DynamicTrack*> (tracks.getChild (index));
+        slot.getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 2);
+        auto& patches = track (index).getProgramContainer().getProgram().getPatches();
+        patches.setNumChildren (0);
+        patches.createChildren (0, numPatches, 2);
+        for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+            patches.getSlot (i)->getTypeParameter().setValue (Value::makeInt (model), 2);
+        return index;
+    }
+
+    InstrumentTrack& track (std::int32_t index)
+    {
+        auto& slot = *static_cast<DynamicTrack*> (performance->getTracks().getChild (index));
+        return static_cast<InstrumentTrack&> (*slot.getTypedObject());
+    }
+
+    /** The patches of a track's sounding program (of its stored program before it sounds). */
+    std::vector<ProgramPatchBase*> patchesOf (std::int32_t index)
+    {
+        auto* sound = track (index).getCurrentInstrumentSoundingData();
+        auto& program = sound != nullptr ? *sound->getSoundingProgram() : track (index).getProgramContainer().getProgram();
+        std::vector<ProgramPatchBase*> result;
+        for (std::int32_t i = 0; i < program.getPatches().getNumChildren(); ++i)
+            result.push_back (program.getPatches().getSlot (i)->getPatch());
+        return result;
+    }
+
+    std::vector<std::int32_t> threadsOf (std::int32_t index)
+    {
+        std::vector<std::int32_t> threads;
+        for (auto* patch : patchesOf (index))
+            threads.push_back (patch->getSynthesisThread());
+        return threads;
+    }
+
+    bool allPatchesActive (std::int32_t index)
+    {
+        if (track (index).getCurrentInstrumentSoundingData() == nullptr)
+            return false;
+        for (auto* patch : patchesOf (index))
+            if (patch == nullptr || ! patch->isActiveOrDeactivating())
+                return false;
+        return true;
+    }
+
+    /** Renders periods until `done`; false after five seconds. */
+    template <typename Condition>
+    bool renderUntil (Condition&& done)
+    {
+        for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < 5s;)
+        {
+            driver->renderPeriods (1);
+            if (done())
+                return true;
+            std::this_thread::sleep_for (1ms);
+        }
+        return false;
+    }
+
+    LoadBalancer& balancer() { return context->getAudioThreadManager()->getLoadBalancer(); }
+    bool placementPending() { return balancer().tracksNeedRebalancing.load(); }
+
+    const std::pair<double, std::int32_t> previousCpu { CpuInfo::getInstance().getClockMegahertz(), CpuInfo::getInstance().getProcessorType() };
+    TemporaryFolder folder;
+    TestProduct product;
+    std::unique_ptr<Context> context = std::make_unique<Context>();
+    std::unique_ptr<NullAudioDriver> driver;
+    Performance* performance = nullptr;
+    std::int32_t model = 0;
+    std::int32_t nextTrack = 0;
+};
+} // namespace
+
+TEST_F (PatchPlacementPeriodTest, TheSoundingTracksPatchesGoToTheLeastLoadedThreadsByTheirFixedCost)
+{
+    // The first track's patch admits 300 cycles, the next three tracks' patches 100 each: by
+    // load they go to 0, then 1, 2 and 1 again (a plain turn would give 0 for the last).
+    TestVoiceModel::get().fixedCost = 300;
+    const auto first = addInstrumentTrack (1);
+    context->getPerformanceSelect().selectPerformance (0);
+    ASSERT_TRUE (renderUntil ([&] { return allPatchesActive (first) && ! placementPending(); }));
+
+    TestVoiceModel::get().fixedCost = 100;
+    const std::vector<std::int32_t> others { addInstrumentTrack (1), addInstrumentTrack (1), addInstrumentTrack (1) };
+    ASSERT_TRUE (renderUntil ([&] { return allPatchesActive (others[0]) && allPatchesActive (others[1]) && allPatchesActive (others[2]) && ! placementPending(); }));
+
+    EXPECT_EQ (patchesOf (first)[0]->getFixedCostReport()[1], 300);
+    EXPECT_EQ (threadsOf (first), (std::vector<std::int32_t> { 0 }));
+    std::vector<std::int32_t> threads;
+    for (auto index : others)
+        threads.push_back (threadsOf (index).at (0));
+    EXPECT_EQ (threads, (std::vector<std::int32_t> { 1, 2, 1 }));
+    driver->renderPeriods (3);
+    EXPECT_FALSE (placementPending()) << "nothing new was admitted";
+}
+
+TEST_F (PatchPlacementPeriodTest, AForcedThreadTakesEveryPatch)
+{
+    TestVoiceModel::get().fixedCost = 100;
+    balancer().setForcedThread (2);
+    addInstrumentTrack (1);
+    addInstrumentTrack (1);
+    context->getPerformanceSelect().selectPerformance (0);
+    ASSERT_TRUE (renderUntil ([this] { return allPatchesActive (0) && allPatchesActive (1) && ! placementPending(); }));
+
+    EXPECT_EQ (threadsOf (0), (std::vector<std::int32_t> { 2 }));
+    EXPECT_EQ (threadsOf (1), (std::vector<std::int32_t> { 2 }));
+}
+
+TEST_F (PatchPlacementPeriodTest, APatchWaitingForItsSlotKeepsThePlacementDueWhileTheOthersArePlaced)
+{
+    TestVoiceModel::get().fixedCost = 100;
+    balancer().setForcedThread (1);
+    auto& slots = context->getPatchSlotManager();
+    std::vector<std::int32_t> taken;
+    {
+        std::lock_guard lock (resourceAccountingMutex());
+        for (auto slot = slots.take(); slot >= 0; slot = slots.take())
+            taken.push_back (slot);
+        // One slot is left for the first track's patch; the second track's waits.
+        slots.giveBack (taken.back());
+        taken.pop_back();
+    }
+    addInstrumentTrack (1);
+    addInstrumentTrack (1);
+    context->getPerformanceSelect().selectPerformance (0);
+    ASSERT_TRUE (renderUntil ([this] { return allPatchesActive (0); }));
+    driver->renderPeriods (20);
+
+    auto* waiting = patchesOf (1)[0];
+    EXPECT_EQ (waiting->getActivationState(), DelayedActivationBase::pendingActivation);
+    EXPECT_LT (waiting->getPatchSlot(), 0);
+    EXPECT_TRUE (placementPending()) << "the pass reports the patch without a slot";
+    EXPECT_EQ (threadsOf (0), (std::vector<std::int32_t> { 1 })) << "the patch with a slot is placed all the same";
+    EXPECT_EQ (waiting->getSynthesisThread(), 0) << "a patch without a slot is not placed";
+
+    {
+        std::lock_guard lock (resourceAccountingMutex());
+        slots.giveBack (taken.back());
+        taken.pop_back();
+    }
+    ASSERT_TRUE (renderUntil ([this] { return allPatchesActive (1) && ! placementPending(); }));
+    EXPECT_EQ (waiting->getSynthesisThread(), 1);
+
+    std::lock_guard lock (resourceAccountingMutex());
+    for (auto slot : taken)
+        slots.giveBack (slot);
+}
+} // namespace CorvaneTest
