@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -67,24 +68,50 @@ protected:
         CpuInfo::getInstance().initialise (previousCpu.first, previousCpu.second);
     }
 
+    /** Runs `edit` on another thread under the tree lock while this thread renders periods:
+        the sound transitions' timer can hold the lock while it waits for the engine, and this
+        thread is the engine. */
+    template <typename Edit>
+    void editWhileRendering (Edit&& edit)
+    {
+        std::atomic<bool> done { false };
+        std::thread editor ([&] {
+            Lock lock (context->getObjectTreeLock());
+            edit();
+            done = true;
+        });
+        while (! done)
+        {
+            driver->renderPeriods (1);
+            std::this_thread::sleep_for (1ms);
+        }
+        editor.join();
+    }
+
     /** Appends an instrument track whose program has `numPatches` patches of the test model;
         answers its index. */
     std::int32_t addInstrumentTrack (std::int32_t numPatches)
     {
-        Lock lock (context->getObjectTreeLock());
-        auto& tracks = performance->getTracks();
-        // The default performance's own track is taken first.
         const auto index = nextTrack++;
-        if (index >= tracks.getNumChildren())
-            tracks.createChildren (index, 1, 2);
-        auto& slot = *static_cast<DynamicTrack*> (tracks.getChild (index));
-        slot.getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 2);
-        auto& patches = track (index).getProgramContainer().getProgram().getPatches();
-        patches.setNumChildren (0);
-        patches.createChildren (0, numPatches, 2);
-        for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
-            patches.getSlot (i)->getTypeParameter().setValue (Value::makeInt (model), 2);
+        editWhileRendering ([&] {
+            auto& tracks = performance->getTracks();
+            // The default performance's own track is taken first.
+            if (index >= tracks.getNumChildren())
+                tracks.createChildren (index, 1, 2);
+            auto& slot = *static_cast<DynamicTrack*> (tracks.getChild (index));
+            slot.getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 2);
+            auto& patches = track (index).getProgramContainer().getProgram().getPatches();
+            patches.setNumChildren (0);
+            patches.createChildren (0, numPatches, 2);
+            for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+                patches.getSlot (i)->getTypeParameter().setValue (Value::makeInt (model), 2);
+        });
         return index;
+    }
+
+    void selectDefaultPerformance()
+    {
+        editWhileRendering ([this] { context->getPerformanceSelect().selectPerformance (0); });
     }
 
     InstrumentTrack& track (std::int32_t index)
@@ -156,7 +183,7 @@ TEST_F (PatchPlacementPeriodTest, TheSoundingTracksPatchesGoToTheLeastLoadedThre
     // load they go to 0, then 1, 2 and 1 again (a plain turn would give 0 for the last).
     TestVoiceModel::get().fixedCost = 300;
     const auto first = addInstrumentTrack (1);
-    context->getPerformanceSelect().selectPerformance (0);
+    selectDefaultPerformance();
     ASSERT_TRUE (renderUntil ([&] { return allPatchesActive (first) && ! placementPending(); }));
 
     TestVoiceModel::get().fixedCost = 100;
@@ -179,7 +206,7 @@ TEST_F (PatchPlacementPeriodTest, AForcedThreadTakesEveryPatch)
     balancer().setForcedThread (2);
     addInstrumentTrack (1);
     addInstrumentTrack (1);
-    context->getPerformanceSelect().selectPerformance (0);
+    selectDefaultPerformance();
     ASSERT_TRUE (renderUntil ([this] { return allPatchesActive (0) && allPatchesActive (1) && ! placementPending(); }));
 
     EXPECT_EQ (threadsOf (0), (std::vector<std::int32_t> { 2 }));
@@ -202,7 +229,7 @@ TEST_F (PatchPlacementPeriodTest, APatchWaitingForItsSlotKeepsThePlacementDueWhi
     }
     addInstrumentTrack (1);
     addInstrumentTrack (1);
-    context->getPerformanceSelect().selectPerformance (0);
+    selectDefaultPerformance();
     ASSERT_TRUE (renderUntil ([this] { return allPatchesActive (0); }));
     driver->renderPeriods (20);
 
