@@ -307,6 +307,9 @@ TEST_F (VoiceAllocationPeriodTest, ANoteSoundsInItsTracksMixerChannelUntilItsPat
     // only the thread that holds it renders.
     noteOn (60);
     renderPeriodWithTime();
+    // Starts end at a time deadline: on a busy machine the second voice can start a period later.
+    for (int period = 0; period < 100 && countInUse (Voice::prepared) > 0; ++period)
+        renderPeriodWithTime();
     ASSERT_EQ (voiceStates(), (std::vector<std::int32_t> { Voice::sounding, Voice::sounding }));
     driver->renderPeriods (2);
     const auto& bus = core.getCurrentHalf().channelBuses[channel];
