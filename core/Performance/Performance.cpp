@@ -627,6 +627,10 @@ void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::S
     resetPadOfSlot (slot);
     arpeggiator.setOwnerActive (true);
     arpeggiator.getArpeggiator().activate();
+    // The ledger and the tick counter are the engine's; without them the holders would be
+    // refused and switch themselves off.
+    if (hasEngineShares)
+        getModulators().activate (channelValues, *engineShares.ledger, *engineShares.tickCounter);
     handTracksEngineShares (0, tracks.getNumChildren(), true);
     block.outputGain = transition->getOutputGain();
     block.cut = false;
@@ -718,6 +722,7 @@ void Performance::deactivateOnEngine (std::vector<HeldNoteList::HeldNote>& stora
     if (slotRecord != nullptr)
         slotRecord->stage.outputCount = 0;
     slotRecord = nullptr;
+    getModulators().deactivate();
     arpeggiator.getArpeggiator().deactivate();
     arpeggiator.setOwnerActive (false);
     const auto slot = engineSlot.exchange (-1);
@@ -964,7 +969,9 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     if (engineSuspendCount.load() > 0)
         return;
     channelValues.updateSmoothedValues();
+    getModulators().updateSubRate();
     tickVectorEGAndPad();
+    macros.updateSubRate();
 
     for (std::int32_t i = 0; i < audioInputs.size(); ++i)
         audioInputs.getChannel (i)->getControllerState0().updateSmoothedValues();

@@ -184,8 +184,8 @@ public:
         shares are made ready, so that the engine thread allocates nothing. */
     void prepareActivation (std::int32_t slot) override;
     /** On the engine thread: the machine becomes active, the slot's tempo goes to the sync
-        manager, the tracks get the engine's shares, the prepared held-note storage is swapped in
-        and the slot's output marked active. */
+        manager, "Modulators" starts on the live channel values, the tracks get the engine's
+        shares, the prepared held-note storage is swapped in and the slot's output marked active. */
     void activateInSlot (std::int32_t slot, std::int32_t mode, HvtManager::SlotSubRateBlock& subRate,
                          HvtManager::SlotOutputBlock& output) override;
     /** The number of uses held. */
@@ -199,11 +199,12 @@ public:
     void deactivateFromSlot() override;
     /** The engine-thread part of leaving the slot: the held notes, the channel values and the
         suppressed notes are emptied, the tracks lose the engine's shares, the slot's chain is
-        emptied, its output stopped and the machine reset; the held-note storage is swapped out
-        into `storage`, for the calling thread to free. */
+        emptied, its output stopped, "Modulators" stopped and the machine reset; the held-note
+        storage is swapped out into `storage`, for the calling thread to free. */
     void deactivateOnEngine (std::vector<HeldNoteList::HeldNote>& storage);
-    /** The sub-rate tick: every track's tick, the machine's tick and the slot's gain, then every
-        sounding track's racks, input routing and mixer slots; the layer rotation's reset. */
+    /** The sub-rate tick: "Modulators" and the macros computed, every
+        track's tick, the machine's tick and the slot's gain, then every sounding track's racks,
+        input routing and mixer slots; the layer rotation's reset. */
     void tickSubRate (HvtManager::SlotSubRateBlock& block) override;
     /** The period preparation: `latchChannelValues`. */
     void preparePeriod() override { latchChannelValues(); }
