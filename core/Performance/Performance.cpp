@@ -723,6 +723,7 @@ void Performance::deactivateOnEngine (std::vector<HeldNoteList::HeldNote>& stora
         slotRecord->stage.outputCount = 0;
     slotRecord = nullptr;
     getModulators().deactivate();
+    publishedVoiceCount.store (0, std::memory_order_relaxed);
     arpeggiator.getArpeggiator().deactivate();
     arpeggiator.setOwnerActive (false);
     const auto slot = engineSlot.exchange (-1);
@@ -968,6 +969,8 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     // A suspended performance is being rebuilt by another thread.
     if (engineSuspendCount.load() > 0)
         return;
+    // Counted before the modulators tick, since "Performance Voice Count" may drive them.
+    publishedVoiceCount.store (countSoundingVoices (false), std::memory_order_relaxed);
     channelValues.updateSmoothedValues();
     getModulators().updateSubRate();
     tickVectorEGAndPad();

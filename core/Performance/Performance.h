@@ -202,7 +202,7 @@ public:
         emptied, its output stopped, "Modulators" stopped and the machine reset; the held-note
         storage is swapped out into `storage`, for the calling thread to free. */
     void deactivateOnEngine (std::vector<HeldNoteList::HeldNote>& storage);
-    /** The sub-rate tick: "Modulators" and the macros computed, every
+    /** The sub-rate tick: the voice count published, "Modulators" and the macros computed, every
         track's tick, the machine's tick and the slot's gain, then every sounding track's racks,
         input routing and mixer slots; the layer rotation's reset. */
     void tickSubRate (HvtManager::SlotSubRateBlock& block) override;
@@ -281,6 +281,9 @@ public:
     /** Over the tracks, the voices of each one's current sound: all allocated, or (not `all`)
         those not yet released. Engine side. */
     virtual std::int32_t countSoundingVoices (bool all) const;
+    /** The voices not yet released over the tracks' current sounds, as the engine counted them at
+        the performance's last sub-rate tick; 0 outside a slot. Any thread. */
+    std::int32_t getPublishedVoiceCount() const noexcept { return publishedVoiceCount.load (std::memory_order_relaxed); }
 
 protected:
     /** On the engine thread: stops every voice of the active instrument tracks' sounds (current
@@ -508,6 +511,7 @@ private:
     bool loadedOnce = false;
     std::atomic<std::int32_t> lastActivatedSlot { -1 };
     std::atomic<std::int32_t> engineSlot { -1 };
+    std::atomic<std::int32_t> publishedVoiceCount { 0 }; // written on the engine each sub-rate tick
     MixerServices engineShares;
     bool hasEngineShares = false;
     HvtManager::SlotOutputBlock* slotOutput = nullptr;

@@ -37,7 +37,10 @@ namespace CorvaneTest
 {
 namespace
 {
+constexpr std::int32_t voiceCountSource = 3;
 constexpr std::int32_t firstModulatorSource = 311;
+
+ModulationSource::Lanes lanesOf (float value) { return { value, value, value, value }; }
 
 class RunningPerformance : public ::testing::Test
 {
@@ -129,6 +132,12 @@ protected:
         performance->receiveMidi (origin, message (status, key, velocity), 0);
     }
 
+    /** "Performance Voice Count" as `data` reads it. */
+    static ModulationSource::Lanes voiceCount (const ModulationSourceData& data)
+    {
+        return findModulationSource (nullptr, voiceCountSource)->getValue (data, 0);
+    }
+
     DynamicTrack& slot() { return *static_cast<DynamicTrack*> (performance->getTracks().getChild (0)); }
     InstrumentTrack& track() { return static_cast<InstrumentTrack&> (*slot().getTypedObject()); }
 
@@ -169,6 +178,30 @@ TEST_F (RunningPerformance, ItsOwnModulatorsRunWhileItSoundsAndStopWhenItLeavesI
     EXPECT_EQ (lfo->getCostTracker().getState(), FixedCostAllocationTrackerBase::State::none) << "the cost goes back";
     EXPECT_EQ (performance->getModulators().getChannelData(), nullptr);
     EXPECT_TRUE (lfo->getEnableParameter().getStoredValue()) << "leaving the slot does not switch it off";
+}
+
+TEST_F (RunningPerformance, TheVoiceCountSourceReadsTheVoicesItsTracksSound)
+{
+    addInstrumentTrack();
+    const auto& live = performance->getFirstChannelValues();
+    EXPECT_EQ (voiceCount (live), lanesOf (0.0f)) << "not sounding";
+    play();
+
+    send (0x90, 60, 100);
+    send (0x90, 64, 100);
+    driver->renderPeriods (1);
+    EXPECT_EQ (performance->getPublishedVoiceCount(), 2);
+    for (const ModulationSourceData* data : { static_cast<const ModulationSourceData*> (&live),
+                                              static_cast<const ModulationSourceData*> (&track().getChannelValues()) })
+        EXPECT_EQ (voiceCount (*data), lanesOf (0.01f)) << "(2 - 1) x 0.01, whatever data of the performance reads it";
+
+    send (0x80, 64, 0);
+    driver->renderPeriods (1);
+    EXPECT_EQ (voiceCount (live), lanesOf (0.0f)) << "a released voice no longer counts";
+
+    driver.reset();
+    context->stopEngine();
+    EXPECT_EQ (performance->getPublishedVoiceCount(), 0) << "nothing sounds outside a slot";
 }
 
 // Activation and deactivation do their engine part through the call queue; here the test thread
