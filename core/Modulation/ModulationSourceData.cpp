@@ -35,5 +35,11 @@ std::int64_t ModulationSourceData::getMidiClockIncrement() const
     return isSecondary() ? manager->getSlotSnapshot (source).delta : manager->getSlotPosition (source).delta;
 }
 
+std::int32_t ModulationSourceData::getPerformanceVoiceCount() const
+{
+    const auto* performance = getPerformance();
+    return performance != nullptr ? performance->getPublishedVoiceCount() : 0;
+}
+
 float ModulationSourceData::getTempoHundredths() const { return static_cast<float> (getTempo() * 100.0); }
 } // namespace Corvane

@@ -92,8 +92,9 @@ public:
 
     /** The performance's held-note count of the chosen runtime record; 0 in the base. */
     virtual std::int32_t getPerformanceNoteCount() const { return 0; }
-    /** The voices sounding in the performance's tracks; 0 in the base. */
-    virtual std::int32_t getPerformanceVoiceCount() const { return 0; }
+    /** The voices sounding in the performance's tracks as its engine side last counted them;
+        0 without a performance. */
+    virtual std::int32_t getPerformanceVoiceCount() const;
     /** log2 (tempo / 120 BPM) of the sync source the performance follows; 0 in the base. */
     virtual float getSyncTempo() const { return 0.0f; }
     /** The "Aftertouch Source" preference: 0 off, 1 channel, 2 poly, 3 both; 1 in the base. */

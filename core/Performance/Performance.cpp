@@ -627,6 +627,10 @@ void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::S
     resetPadOfSlot (slot);
     arpeggiator.setOwnerActive (true);
     arpeggiator.getArpeggiator().activate();
+    // The ledger and the tick counter are the engine's; without them the holders would be
+    // refused and switch themselves off.
+    if (hasEngineShares)
+        getModulators().activate (channelValues, *engineShares.ledger, *engineShares.tickCounter);
     handTracksEngineShares (0, tracks.getNumChildren(), true);
     block.outputGain = transition->getOutputGain();
     block.cut = false;
@@ -718,6 +722,8 @@ void Performance::deactivateOnEngine (std::vector<HeldNoteList::HeldNote>& stora
     if (slotRecord != nullptr)
         slotRecord->stage.outputCount = 0;
     slotRecord = nullptr;
+    getModulators().deactivate();
+    publishedVoiceCount.store (0, std::memory_order_relaxed);
     arpeggiator.getArpeggiator().deactivate();
     arpeggiator.setOwnerActive (false);
     const auto slot = engineSlot.exchange (-1);
@@ -963,8 +969,12 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     // A suspended performance is being rebuilt by another thread.
     if (engineSuspendCount.load() > 0)
         return;
+    // Counted before the modulators tick, since "Performance Voice Count" may drive them.
+    publishedVoiceCount.store (countSoundingVoices (false), std::memory_order_relaxed);
     channelValues.updateSmoothedValues();
+    getModulators().updateSubRate();
     tickVectorEGAndPad();
+    macros.updateSubRate();
 
     for (std::int32_t i = 0; i < audioInputs.size(); ++i)
         audioInputs.getChannel (i)->getControllerState0().updateSmoothedValues();

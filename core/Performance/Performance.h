@@ -184,8 +184,8 @@ public:
         shares are made ready, so that the engine thread allocates nothing. */
     void prepareActivation (std::int32_t slot) override;
     /** On the engine thread: the machine becomes active, the slot's tempo goes to the sync
-        manager, the tracks get the engine's shares, the prepared held-note storage is swapped in
-        and the slot's output marked active. */
+        manager, "Modulators" starts on the live channel values, the tracks get the engine's
+        shares, the prepared held-note storage is swapped in and the slot's output marked active. */
     void activateInSlot (std::int32_t slot, std::int32_t mode, HvtManager::SlotSubRateBlock& subRate,
                          HvtManager::SlotOutputBlock& output) override;
     /** The number of uses held. */
@@ -199,11 +199,12 @@ public:
     void deactivateFromSlot() override;
     /** The engine-thread part of leaving the slot: the held notes, the channel values and the
         suppressed notes are emptied, the tracks lose the engine's shares, the slot's chain is
-        emptied, its output stopped and the machine reset; the held-note storage is swapped out
-        into `storage`, for the calling thread to free. */
+        emptied, its output stopped, "Modulators" stopped and the machine reset; the held-note
+        storage is swapped out into `storage`, for the calling thread to free. */
     void deactivateOnEngine (std::vector<HeldNoteList::HeldNote>& storage);
-    /** The sub-rate tick: every track's tick, the machine's tick and the slot's gain, then every
-        sounding track's racks, input routing and mixer slots; the layer rotation's reset. */
+    /** The sub-rate tick: the voice count published, "Modulators" and the macros computed, every
+        track's tick, the machine's tick and the slot's gain, then every sounding track's racks,
+        input routing and mixer slots; the layer rotation's reset. */
     void tickSubRate (HvtManager::SlotSubRateBlock& block) override;
     /** The period preparation: `latchChannelValues`. */
     void preparePeriod() override { latchChannelValues(); }
@@ -280,6 +281,9 @@ public:
     /** Over the tracks, the voices of each one's current sound: all allocated, or (not `all`)
         those not yet released. Engine side. */
     virtual std::int32_t countSoundingVoices (bool all) const;
+    /** The voices not yet released over the tracks' current sounds, as the engine counted them at
+        the performance's last sub-rate tick; 0 outside a slot. Any thread. */
+    std::int32_t getPublishedVoiceCount() const noexcept { return publishedVoiceCount.load (std::memory_order_relaxed); }
 
 protected:
     /** On the engine thread: stops every voice of the active instrument tracks' sounds (current
@@ -507,6 +511,7 @@ private:
     bool loadedOnce = false;
     std::atomic<std::int32_t> lastActivatedSlot { -1 };
     std::atomic<std::int32_t> engineSlot { -1 };
+    std::atomic<std::int32_t> publishedVoiceCount { 0 }; // written on the engine each sub-rate tick
     MixerServices engineShares;
     bool hasEngineShares = false;
     HvtManager::SlotOutputBlock* slotOutput = nullptr;
