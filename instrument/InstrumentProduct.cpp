@@ -13,6 +13,8 @@ namespace Corvane
 {
 
 void InstrumentProduct::initialiseSingletons() {}
+void InstrumentProduct::engineStarted (Context&) {}
+void InstrumentProduct::engineStopping (Context&) {}
 std::string InstrumentProduct::getProductName() { return productName; }
 std::string InstrumentProduct::getProductNameCode() { return modelCode; }
 std::string InstrumentProduct::getProductVersion() { return productVersion; }

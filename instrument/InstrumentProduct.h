@@ -23,6 +23,10 @@ public:
 
     /** Nothing of the product's own needs a process-wide singleton. */
     void initialiseSingletons() override;
+    /** Nothing of the product's own runs beside the engine. */
+    void engineStarted (Context& context) override;
+    /** Nothing of the product's own runs beside the engine. */
+    void engineStopping (Context& context) override;
     /** The product's name. */
     std::string getProductName() override;
     /** The model code. */

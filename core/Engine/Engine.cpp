@@ -211,6 +211,12 @@ void Engine::startSteps (const StartOptions& startOptions)
             options.productSettings->loadDefaultSettings();
     }
 
+    if (auto* product = ProductBase::getInstance(); product != nullptr && systemRoot != nullptr)
+    {
+        product->engineStarted (*systemRoot);
+        productToldStarted = true;
+    }
+
     if (options.startServer)
         restartServer (options.port);
 
@@ -270,6 +276,10 @@ void Engine::stop()
     if (! startFailed)
         writeSettings();
     invalidateMuid();
+
+    if (auto* product = ProductBase::getInstance(); product != nullptr && productToldStarted)
+        product->engineStopping (*systemRoot);
+    productToldStarted = false;
 
     if (options.server != nullptr && options.startServer)
         options.server->stop();

@@ -307,5 +307,6 @@ private:
     std::atomic<LoadBalancer*> loadBalancer { nullptr };
     std::atomic<bool> started { false };
     bool startFailed = false; // set while a failed start is undone
+    bool productToldStarted = false; // the product hears of the stop only after it heard of the start
 };
 } // namespace Corvane

@@ -37,6 +37,8 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Corvane
 {
@@ -257,6 +259,15 @@ public:
         pool's map is replaced there by the pool's object for its row; a loaded, changed one clears
         its history and loads its stored state again. */
     void revertIfChanged();
+    /** Copies the program of every instrument track again from its row of the sound database (its
+        own row, else the row it was loaded from), in place and with engine safety, the product told
+        before and after each. Per instrument track, `namesBefore` (when given) gets the program's
+        name and `namesAfter` its name after the copy, or, for a program without a row, which stays
+        as it is, "(!!! missing in database !!! UUID: " + its UUID + ")". Under the tree lock. */
+    void reloadProgramsFromDatabase (std::vector<std::string>* namesBefore, std::vector<std::string>* namesAfter);
+    /** Every multisample selector in `subtree` (depth first, a node before its children) gets
+        `sampleUuid`, then every stereo channel selector 0, with change type 2. */
+    static void resetSampleSelectors (Object& subtree, const Uuid& sampleUuid);
     /** Runs `function` with the performance's voices stopped and its engine work suspended; at
         once while it does not sound, while already suspended, or on the engine thread. */
     void runWithEngineSafety (const std::function<void()>& function) override;

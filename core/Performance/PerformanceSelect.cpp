@@ -1,12 +1,15 @@
 #include "Performance/PerformanceSelect.h"
 
 #include "Catalogue/Database/DatabaseSelectorParameterDescriptor.h"
+#include "Engine/Engine.h"
 #include "Engine/TaskQueue.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/Performance.h"
 #include "Performance/PerformancePool.h"
 #include "Server/Server.h"
 #include "System/Context.h"
+#include "System/DebugSettings.h"
+#include "System/SystemPreferences.h"
 
 namespace Corvane
 {
@@ -92,8 +95,9 @@ void PerformanceSelect::reloadSelectedPerformance()
         RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
         performance = acquirePerformance (select.getStoredValue());
     }
-    // The programs' reload from the database ("Always Load Original Program") comes with the
-    // sound library.
+    // Between the two holds of the tree lock; the reload takes it for its own walk.
+    if (performance != nullptr && alwaysLoadsOriginalPrograms())
+        performance->reloadProgramsFromDatabase (nullptr, nullptr);
     installPerformance (performance);
     announceSynthRunning();
 }
@@ -141,6 +145,13 @@ Performance* PerformanceSelect::acquirePerformance (std::int64_t rowId)
     if (performance != nullptr)
         performance->setDatabaseId (rowId);
     return performance;
+}
+
+bool PerformanceSelect::alwaysLoadsOriginalPrograms() const
+{
+    auto* engine = dynamic_cast<Engine*> (context.getEngine());
+    auto* preferences = engine != nullptr ? engine->getSystemPreferences() : nullptr;
+    return preferences != nullptr && preferences->getDebugSettings().alwaysLoadOriginalProgram.getValue().getInt() != 0;
 }
 
 void PerformanceSelect::announceSynthRunning()

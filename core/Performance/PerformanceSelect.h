@@ -68,6 +68,11 @@ protected:
         database id set to the row; null when the pool can make none. */
     virtual Performance* acquirePerformance (std::int64_t rowId);
 
+    /** Whether the debug setting "Always Load Original Program" of the engine's preferences is on
+        (off while no engine runs): then a deferred load copies the programs again from the sound
+        database before it installs the performance. */
+    bool alwaysLoadsOriginalPrograms() const;
+
 private:
     void announceSynthRunning();
 

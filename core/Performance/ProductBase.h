@@ -68,6 +68,14 @@ public:
     /** The system root has built every manager, the object server and the engine object. */
     virtual void contextCreated (Context& context);
 
+    /** The engine has started: its objects and the product's exist and the settings are loaded;
+        the object server is not started yet. */
+    virtual void engineStarted (Context& context) = 0;
+
+    /** The engine stops: the settings are saved; the product's engine objects (MIDI hook,
+        settings, panel, main output) still exist. */
+    virtual void engineStopping (Context& context) = 0;
+
     //==============================================================================
     // Identity and clients
 

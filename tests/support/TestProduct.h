@@ -90,6 +90,8 @@ class TestProduct : public Corvane::ProductBase
 {
 public:
     void initialiseSingletons() override {}
+    void engineStarted (Corvane::Context&) override {}
+    void engineStopping (Corvane::Context&) override {}
     std::string getProductName() override { return "Test Product"; }
     std::string getSystemArchitecture() override { return "test"; }
     std::unique_ptr<Corvane::ServerObject> createProductSettings (Corvane::Context&) override

@@ -1,11 +1,21 @@
+#include "Engine/Engine.h"
 #include "Engine/NullAudioDriver.h"
 #include "Engine/TaskQueue.h"
+#include "Library/SoundLibrary.h"
+#include "Mixer/DynamicTrack.h"
+#include "Mixer/InstrumentTrack.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/Performance.h"
+#include "Performance/PerformancePool.h"
 #include "Performance/PerformanceSelect.h"
+#include "Performance/Program.h"
+#include "Performance/ProgramContainer.h"
 #include "Server/Server.h"
 #include "Server/ServerListener.h"
 #include "System/Context.h"
+#include "System/DebugSettings.h"
+#include "System/SystemPreferences.h"
+#include "TemporaryFolder.h"
 #include "TestProduct.h"
 #include "WaitFor.h"
 
@@ -192,5 +202,57 @@ TEST_F (PerformanceSelectTest, TheEnginesPeriodsTakeTheSelectedPerformanceIntoAS
     driver.stopDriver();
     context.stopEngine();
     EXPECT_EQ (transitions.getSlot (1), nullptr) << "the engine's stop releases every slot";
+}
+
+TEST_F (PerformanceSelectTest, WithAlwaysLoadOriginalProgramOnlyTheDeferredLoadCopiesTheProgramsAgainFromTheDatabase)
+{
+    CorvaneTest::TemporaryFolder folder;
+    SoundLibrary::getInstance()->close();
+    ASSERT_TRUE (SoundLibrary::getInstance()->open (folder.path().string()));
+    Engine::StartOptions options;
+    options.usesPreferencesFile = false;
+    ASSERT_TRUE (context.startEngine (options, false));
+    auto& setting = dynamic_cast<Engine&> (*context.getEngine()).getSystemPreferences()->getDebugSettings().alwaysLoadOriginalProgram;
+
+    // A stored performance whose one program was stored as "Stored" and is now "Edited".
+    auto* performance = context.getPerformancePool().acquirePerformance (0, BackgroundLoader::loadNow);
+    ASSERT_NE (performance, nullptr);
+    auto* slot = performance->findTrack (DynamicTrack::instrument, 0);
+    ASSERT_NE (slot, nullptr);
+    auto& program = static_cast<InstrumentTrack*> (slot->getTypedObject())->getProgramContainer().getProgram();
+    const auto rename = [&program] (const char* name) { program.getNameParameter().setValue (Value::makeText (name), ChangeType::direct); };
+    rename ("Stored");
+    ASSERT_NE (program.writeToDatabase (0, nullptr), 0);
+    const auto row = performance->writeToDatabase (0, nullptr);
+    ASSERT_NE (row, 0);
+
+    struct Case
+    {
+        bool on;
+        const char* programAfterLoad;
+    };
+    for (const auto& c : { Case { false, "Edited" }, Case { true, "Stored" } })
+    {
+        setting.setValue (Value::makeInt (c.on ? 1 : 0), ChangeType::direct);
+        rename ("Edited");
+        RecordingSelect selector (context, "Selector");
+        selector.setTaskQueue (&queue);
+        selector.getSelect().setValue (Value::makeInt64 (row), ChangeType::userAction);
+        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return queue.getNumQueued() > 0; }, 2000));
+        ASSERT_TRUE (queue.runOne());
+        EXPECT_EQ (selector.getHeldPerformance(), performance);
+        EXPECT_EQ (program.getNameParameter().getStoredValue(), c.programAfterLoad) << "setting " << c.on;
+
+        // Selecting at once never reloads.
+        rename ("Edited");
+        RecordingSelect direct (context, "Direct");
+        direct.selectPerformance (row);
+        EXPECT_EQ (program.getNameParameter().getStoredValue(), "Edited") << "setting " << c.on;
+        selector.setTaskQueue (nullptr);
+    }
+
+    performance->releaseUse();
+    context.stopEngine();
+    SoundLibrary::getInstance()->close();
 }
 } // namespace Corvane
