@@ -440,6 +440,21 @@ public:
         Engine thread. */
     void resetPadMidiInput (std::int32_t slot);
 
+    /** The pad of the sounding slot as the product's pad shows it (`OrreryPhysics::readPadState`),
+        taken on the engine thread; false, with `out` untouched, while the performance is idle. */
+    bool getPhysicsPadState (OrreryPhysics::PadState& out);
+    /** A touch of the product's pad on the sounding slot's pad (positions 0..1), applied on the
+        engine thread; nothing while the performance is idle. */
+    void setPhysicsPadPosition (bool pressed, float x, float y, float velocityX, float velocityY);
+    /** Output `index` (0..3: X, Y, R, Theta) of the sounding slot's pad; zero outside a slot.
+        Engine side. */
+    ModulatorBaseSubRateParams::FloatLanes getModulationOutput (std::int32_t index) const;
+    /** Output `index` (0..3) of the sounding slot's vector-envelope run; zero outside a slot,
+        without the vector envelope or without a pool. Engine side. */
+    ModulatorBaseSubRateParams::FloatLanes getVectorEnvelopeOutput (std::int32_t index) const;
+    /** The keys held in the live channel values, or (`secondary`) in the latched ones. */
+    std::int32_t getHeldNoteCount (bool secondary) const noexcept;
+
 private:
     class RoutingListener : public Object::Listener
     {
