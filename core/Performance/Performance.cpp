@@ -1050,12 +1050,35 @@ void Performance::transitionHousekeeping (HvtStateMachine::State) { flushAndPubl
 
 bool Performance::flushAndPublish()
 {
-    // Stand-in in part: the tracks' pending engine-side notifications join with the tracks'
-    // engine state; only the routing half is done here.
+    // A held sound taken off its track gives back its mixer slot, which marks the routing.
+    flushTrackNotifications();
     if (! routingChanged.exchange (false))
         return false;
     rebuildRouting();
     return true;
+}
+
+void Performance::flushTrackNotifications()
+{
+    const auto numTracks = tracks.getNumChildren();
+    std::size_t numHeld = 0;
+    for (std::int32_t i = 0; i < numTracks; ++i)
+        if (auto* track = getTrackAt (i))
+            numHeld += static_cast<std::size_t> (track->getNumHeldSoundingData());
+    if (numHeld == 0)
+        return;
+
+    // Room for every sound held now and one more per track; a track that holds more by the time
+    // the engine gets there waits for the next call rather than growing the list on the engine.
+    Track::SoundingDataList ended;
+    ended.reserve (numHeld + static_cast<std::size_t> (numTracks));
+    runOnEngine ([&] {
+        for (std::int32_t i = 0; i < numTracks; ++i)
+            if (auto* track = getTrackAt (i))
+                if (ended.size() + static_cast<std::size_t> (track->getNumHeldSoundingData()) <= ended.capacity())
+                    track->reapHeldSoundingData (ended);
+    });
+    ended.clear();
 }
 
 bool Performance::publishMixerFeedback (const std::vector<MixerSignalSelector*>& objects)

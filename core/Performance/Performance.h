@@ -305,9 +305,14 @@ public:
         slot's mixer chain takes that order on the engine thread. Then the selectors that close a
         loop are published (an empty list when none does). Called under the tree lock. */
     void rebuildRouting();
-    /** The timer's call while the performance sounds: when the routing changed since the last
-        call (taken in one exchange), `rebuildRouting`; true when it rebuilt. */
+    /** The timer's call while the performance sounds: `flushTrackNotifications`, then, when the
+        routing changed since the last call (taken in one exchange), `rebuildRouting`; true when it
+        rebuilt. */
     bool flushAndPublish();
+    /** What the tracks' engine side left for this thread: the held sounds whose transition ended
+        are taken off their tracks on the engine thread (giving back their mixer slots and costs)
+        and deleted here. Under the tree lock; no engine call while no track holds a sound. */
+    void flushTrackNotifications();
     /** Publishes the performance-mixer-feedback notification with the objects' ids in order;
         false (nothing sent) while the server is not running. */
     virtual bool publishMixerFeedback (const std::vector<MixerSignalSelector*>& objects);
