@@ -300,6 +300,7 @@ void Track::releaseSoundingData (SoundingDataList& list)
     for (auto& sound : held)
         list.push_back (std::move (sound));
     held.clear();
+    numHeld.store (0);
 }
 
 void Track::holdCurrentSoundingData()
@@ -308,6 +309,7 @@ void Track::holdCurrentSoundingData()
         return;
     current->deactivate();
     held.push_back (std::move (current));
+    numHeld.store (static_cast<std::int32_t> (held.size()));
 
     auto excess = static_cast<std::int32_t> (held.size()) - maxHeldSounds;
     std::vector<bool> faded (held.size(), false);
@@ -345,6 +347,7 @@ void Track::reapHeldSoundingData (SoundingDataList& list)
         else
             ++it;
     }
+    numHeld.store (static_cast<std::int32_t> (held.size()));
 }
 
 void Track::tickSoundingData()

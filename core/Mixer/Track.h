@@ -11,6 +11,7 @@
 #include "Performance/ChannelValues.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -221,6 +222,8 @@ public:
     void holdCurrentSoundingData();
     /** Deactivates the held sounds whose transition stopped or went idle and hands them to `list`. */
     void reapHeldSoundingData (SoundingDataList& list);
+    /** The number of held sounds; safe to ask from any thread. */
+    std::int32_t getNumHeldSoundingData() const noexcept { return numHeld.load(); }
     /** Once per engine tick: the held sounds, then the current one. */
     void tickSoundingData();
     /** Every sound fades out over 18 ticks. */
@@ -306,6 +309,7 @@ private:
     IntParameter midiInputChannel;
     std::unique_ptr<SoundingTrackData> current;
     SoundingDataList held;
+    std::atomic<std::int32_t> numHeld { 0 }; // the size of `held`, for threads other than the engine
     TrackChannelValues channelValues { *this, selectorProduct };
 };
 } // namespace Corvane

@@ -42,4 +42,30 @@ std::int32_t ModulationSourceData::getPerformanceVoiceCount() const
 }
 
 float ModulationSourceData::getTempoHundredths() const { return static_cast<float> (getTempo() * 100.0); }
+
+float ModulationSourceData::getSyncTempo() const
+{
+    const auto [manager, source] = getTempoSource();
+    if (manager == nullptr)
+        return 0.0f;
+    return isSecondary() ? manager->getSlotSnapshot (source).log2Tempo : manager->getSlotPosition (source).log2Tempo;
+}
+
+std::int32_t ModulationSourceData::getPerformanceNoteCount() const
+{
+    const auto* performance = getPerformance();
+    return performance != nullptr ? performance->getHeldNoteCount (isSecondary()) : 0;
+}
+
+ModulationSourceData::FloatLanes ModulationSourceData::getVectorEGPoolOutput (std::int32_t output) const
+{
+    const auto* performance = getPerformance();
+    return performance != nullptr ? performance->getVectorEnvelopeOutput (output) : FloatLanes {};
+}
+
+ModulationSourceData::FloatLanes ModulationSourceData::getPhysicsOutput (std::int32_t output) const
+{
+    const auto* performance = getPerformance();
+    return performance != nullptr ? performance->getModulationOutput (output) : FloatLanes {};
+}
 } // namespace Corvane

@@ -47,10 +47,8 @@ struct VoiceVariationValues
 /** The per-lane data that modulation sources read, four voice lanes at a time: a voice vector or
     a MIDI channel's state. Channel data answers its values in all four lanes.
 
-    Stand-in in part: the tempo, the performance's counters, the aftertouch preference and the
-    performance's vector envelope and physics outputs are answered here until the MIDI sync state,
-    the performance, the system preferences, the vector envelope pool and the physics pad serve
-    them through the engine context. */
+    Stand-in in part: the aftertouch preference is answered here until the system preferences
+    serve it through the engine context. */
 class ModulationSourceData
 {
 public:
@@ -90,19 +88,22 @@ public:
     /** The sounding voices of the patch; 0 in the base. */
     virtual std::int32_t getPatchVoiceCount() const { return 0; }
 
-    /** The performance's held-note count of the chosen runtime record; 0 in the base. */
-    virtual std::int32_t getPerformanceNoteCount() const { return 0; }
+    /** The held-note count of the performance's runtime record that `isSecondary` chooses; 0
+        without a performance. */
+    virtual std::int32_t getPerformanceNoteCount() const;
     /** The voices sounding in the performance's tracks as its engine side last counted them;
         0 without a performance. */
     virtual std::int32_t getPerformanceVoiceCount() const;
-    /** log2 (tempo / 120 BPM) of the sync source the performance follows; 0 in the base. */
-    virtual float getSyncTempo() const { return 0.0f; }
+    /** log2 (tempo / 120 BPM) of the sync source the performance follows, before this tick when
+        `isSecondary`; 0 without a performance of an instrument root. */
+    virtual float getSyncTempo() const;
     /** The "Aftertouch Source" preference: 0 off, 1 channel, 2 poly, 3 both; 1 in the base. */
     virtual std::int32_t getAftertouchSource() const { return 1; }
-    /** The performance vector envelope's output 0..3 for the performance; 0 in the base. */
-    virtual FloatLanes getVectorEGPoolOutput (std::int32_t) const { return {}; }
-    /** The physics pad's output 0..3 for the performance's slot; 0 in the base. */
-    virtual FloatLanes getPhysicsOutput (std::int32_t) const { return {}; }
+    /** The performance vector envelope's output 0..3 for the performance's slot; 0 without a
+        sounding performance. */
+    virtual FloatLanes getVectorEGPoolOutput (std::int32_t output) const;
+    /** The physics pad's output 0..3 for the performance's slot; 0 without a sounding performance. */
+    virtual FloatLanes getPhysicsOutput (std::int32_t output) const;
 
     // Stand-in in part: the program, the patch, the voice allocation and the tempo clocks of the
     // engine context answer these once they serve them; the base answers "none".

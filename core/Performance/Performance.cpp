@@ -6,7 +6,7 @@
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Catalogue/PerformanceDescriptors.h"
 #include "Modulation/ModulationMatrix.h"
-#include "Modulation/PerformanceModulatorSources.h"
+#include "Modulation/BuiltInModulationSources.h"
 #include "Engine/Engine.h"
 #include "Mixer/InstrumentTrack.h"
 #include "Mixer/Mixer.h"
@@ -256,13 +256,13 @@ ModulationSource* Performance::findOwnSource (std::int32_t id) const
 
     if (id >= firstVectorEGSourceId && id < firstPhysicsSourceId)
     {
-        auto& source = PerformanceModulatorSources::getVectorEG();
+        auto& source = BuiltInModulationSources::getInstance().performanceVectorEG;
         return source.hasOutput (output) ? &source : nullptr;
     }
 
     if (id >= firstPhysicsSourceId && id <= getLastSourceId())
     {
-        auto& source = PerformanceModulatorSources::getOrreryPhysics();
+        auto& source = BuiltInModulationSources::getInstance().performanceOrreryPhysics;
         return source.hasOutput (output) ? &source : nullptr;
     }
 
@@ -1060,12 +1060,35 @@ void Performance::transitionHousekeeping (HvtStateMachine::State) { flushAndPubl
 
 bool Performance::flushAndPublish()
 {
-    // Stand-in in part: the tracks' pending engine-side notifications join with the tracks'
-    // engine state; only the routing half is done here.
+    // A held sound taken off its track gives back its mixer slot, which marks the routing.
+    flushTrackNotifications();
     if (! routingChanged.exchange (false))
         return false;
     rebuildRouting();
     return true;
+}
+
+void Performance::flushTrackNotifications()
+{
+    const auto numTracks = tracks.getNumChildren();
+    std::size_t numHeld = 0;
+    for (std::int32_t i = 0; i < numTracks; ++i)
+        if (auto* track = getTrackAt (i))
+            numHeld += static_cast<std::size_t> (track->getNumHeldSoundingData());
+    if (numHeld == 0)
+        return;
+
+    // Room for every sound held now and one more per track; a track that holds more by the time
+    // the engine gets there waits for the next call rather than growing the list on the engine.
+    Track::SoundingDataList ended;
+    ended.reserve (numHeld + static_cast<std::size_t> (numTracks));
+    runOnEngine ([&] {
+        for (std::int32_t i = 0; i < numTracks; ++i)
+            if (auto* track = getTrackAt (i))
+                if (ended.size() + static_cast<std::size_t> (track->getNumHeldSoundingData()) <= ended.capacity())
+                    track->reapHeldSoundingData (ended);
+    });
+    ended.clear();
 }
 
 bool Performance::publishMixerFeedback (const std::vector<MixerSignalSelector*>& objects)
@@ -1423,5 +1446,49 @@ void Performance::tickVectorEGAndPad()
         constexpr ModulatorBase::Mask laneZero { -1, 0, 0, 0 };
         orreryPhysics.process (channelValues, getPadBlock (slot), laneZero);
     }
+}
+
+bool Performance::getPhysicsPadState (OrreryPhysics::PadState& out)
+{
+    bool read = false;
+    runOnEngine ([&] {
+        const auto slot = engineSlot.load();
+        if (slot < 0 || transition->getState() == HvtStateMachine::idle)
+            return;
+        out = OrreryPhysics::readPadState (getPadBlock (slot));
+        read = true;
+    });
+    return read;
+}
+
+void Performance::setPhysicsPadPosition (bool pressed, float x, float y, float velocityX, float velocityY)
+{
+    runOnEngine ([=, this] {
+        if (const auto slot = engineSlot.load(); slot >= 0 && transition->getState() != HvtStateMachine::idle)
+            OrreryPhysics::setPadState (getPadBlock (slot), pressed, x, y, velocityX, velocityY);
+    });
+}
+
+ModulatorBaseSubRateParams::FloatLanes Performance::getModulationOutput (std::int32_t index) const
+{
+    const auto slot = engineSlot.load();
+    const auto* block = slot >= 0 ? padBlocks[static_cast<std::size_t> (slot & 1)] : nullptr;
+    if (block == nullptr || index < 0 || index >= static_cast<std::int32_t> (block->outputs.size()))
+        return {};
+    return block->outputs[static_cast<std::size_t> (index)].value;
+}
+
+ModulatorBaseSubRateParams::FloatLanes Performance::getVectorEnvelopeOutput (std::int32_t index) const
+{
+    auto* productBase = ProductBase::getInstance();
+    auto* pool = findVectorEGPool();
+    if (engineSlot.load() < 0 || index < 0 || index > 3 || pool == nullptr || productBase == nullptr || ! productBase->hasVectorEnvelope())
+        return {};
+    return pool->readSharedOutput (*this, index);
+}
+
+std::int32_t Performance::getHeldNoteCount (bool secondary) const noexcept
+{
+    return static_cast<std::int32_t> ((secondary ? latchedChannelValues : channelValues).heldNotes.size());
 }
 } // namespace Corvane

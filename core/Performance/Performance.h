@@ -320,9 +320,14 @@ public:
         slot's mixer chain takes that order on the engine thread. Then the selectors that close a
         loop are published (an empty list when none does). Called under the tree lock. */
     void rebuildRouting();
-    /** The timer's call while the performance sounds: when the routing changed since the last
-        call (taken in one exchange), `rebuildRouting`; true when it rebuilt. */
+    /** The timer's call while the performance sounds: `flushTrackNotifications`, then, when the
+        routing changed since the last call (taken in one exchange), `rebuildRouting`; true when it
+        rebuilt. */
     bool flushAndPublish();
+    /** What the tracks' engine side left for this thread: the held sounds whose transition ended
+        are taken off their tracks on the engine thread (giving back their mixer slots and costs)
+        and deleted here. Under the tree lock; no engine call while no track holds a sound. */
+    void flushTrackNotifications();
     /** Publishes the performance-mixer-feedback notification with the objects' ids in order;
         false (nothing sent) while the server is not running. */
     virtual bool publishMixerFeedback (const std::vector<MixerSignalSelector*>& objects);
@@ -454,6 +459,21 @@ public:
     /** The MIDI pad input of a slot's block back to rest: not pressed, every 14-bit value centred.
         Engine thread. */
     void resetPadMidiInput (std::int32_t slot);
+
+    /** The pad of the sounding slot as the product's pad shows it (`OrreryPhysics::readPadState`),
+        taken on the engine thread; false, with `out` untouched, while the performance is idle. */
+    bool getPhysicsPadState (OrreryPhysics::PadState& out);
+    /** A touch of the product's pad on the sounding slot's pad (positions 0..1), applied on the
+        engine thread; nothing while the performance is idle. */
+    void setPhysicsPadPosition (bool pressed, float x, float y, float velocityX, float velocityY);
+    /** Output `index` (0..3: X, Y, R, Theta) of the sounding slot's pad; zero outside a slot.
+        Engine side. */
+    ModulatorBaseSubRateParams::FloatLanes getModulationOutput (std::int32_t index) const;
+    /** Output `index` (0..3) of the sounding slot's vector-envelope run; zero outside a slot,
+        without the vector envelope or without a pool. Engine side. */
+    ModulatorBaseSubRateParams::FloatLanes getVectorEnvelopeOutput (std::int32_t index) const;
+    /** The keys held in the live channel values, or (`secondary`) in the latched ones. */
+    std::int32_t getHeldNoteCount (bool secondary) const noexcept;
 
 private:
     class RoutingListener : public Object::Listener

@@ -369,6 +369,18 @@ void OrreryPhysics::setPadState (OrreryPhysicsSubRateParams& block, bool pressed
     block.previousVelocity = block.velocity = v;
 }
 
+OrreryPhysics::PadState OrreryPhysics::readPadState (const OrreryPhysicsSubRateParams& block) noexcept
+{
+    PadState state;
+    state.physicsEnabled = block.physicsEnabled;
+    state.positionX = block.outputPosition[0] * 0.01f;
+    state.positionY = block.outputPosition[1] * 0.01f;
+    state.gravityPointX = block.outputGravityPoint[0] * 0.01f;
+    state.gravityPointY = block.outputGravityPoint[1] * 0.01f;
+    state.inverseGravityStrength = block.gravityStrength * 0.01f;
+    return state;
+}
+
 void OrreryPhysics::handleMidiMessage (OrreryPhysicsSubRateParams& block, std::int32_t protocol, std::uint8_t status, std::uint8_t data1,
                                        std::uint8_t data2) noexcept
 {

@@ -71,6 +71,19 @@ public:
     /** The product's pad: positions 0..1 and velocities; a call with a value that is not finite
         changes nothing, positions are clamped to 0..1 and velocities to the frame limit. */
     static void setPadState (OrreryPhysicsSubRateParams& block, bool pressed, float x, float y, float vx, float vy) noexcept;
+    /** What the product's pad shows of a slot's pad. */
+    struct PadState
+    {
+        bool physicsEnabled = false;        ///< "Enable Physics" as read by the last tick
+        float positionX = 0.0f;             ///< the ball, 0..1
+        float positionY = 0.0f;             ///< the ball, 0..1
+        float gravityPointX = 0.0f;         ///< the gravity point, 0..1
+        float gravityPointY = 0.0f;         ///< the gravity point, 0..1
+        float inverseGravityStrength = 0.0f; ///< as read by the last frame, -1..1
+    };
+    /** The block's pad as the product's pad shows it: the output position, the output gravity
+        point and the strength each x 0.01. */
+    static PadState readPadState (const OrreryPhysicsSubRateParams& block) noexcept;
     /** One MIDI message (control changes only) in the given controller layout. */
     static void handleMidiMessage (OrreryPhysicsSubRateParams& block, std::int32_t protocol, std::uint8_t status, std::uint8_t data1,
                                    std::uint8_t data2) noexcept;

@@ -317,7 +317,7 @@ void VectorEGPool::releaseAll (VectorEGPerformance& performance)
     }
 }
 
-ModulatorBaseSubRateParams::FloatLanes VectorEGPool::readSharedOutput (VectorEGPerformance& performance, std::int32_t k) const
+ModulatorBaseSubRateParams::FloatLanes VectorEGPool::readSharedOutput (const VectorEGPerformance& performance, std::int32_t k) const
 {
     return sharedParams[static_cast<std::size_t> (performance.getEngineSlot() & 1)]->outputs[static_cast<std::size_t> (k & 3)].value;
 }

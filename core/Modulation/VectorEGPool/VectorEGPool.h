@@ -53,7 +53,7 @@ public:
     /** Every note run of the performance goes back at once, without a release. */
     void releaseAll (VectorEGPerformance& performance);
     /** Output k of the shared run of the performance's slot. */
-    ModulatorBaseSubRateParams::FloatLanes readSharedOutput (VectorEGPerformance& performance, std::int32_t k) const;
+    ModulatorBaseSubRateParams::FloatLanes readSharedOutput (const VectorEGPerformance& performance, std::int32_t k) const;
 
     /** The number of note runs. */
     std::int32_t getCapacity() const noexcept { return static_cast<std::int32_t> (notes.size()); }

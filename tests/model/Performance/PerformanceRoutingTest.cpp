@@ -155,6 +155,36 @@ TEST_F (RoutingFixture, ATrackWhoseSendFeedsItsOwnInputBusIsReportedThroughTheSe
     EXPECT_EQ (performance.published[0], (std::vector<MixerSignalSelector*> { input }));
 }
 
+TEST_F (RoutingFixture, TheTimerTakesOffEveryHeldSoundWhoseTransitionEndedAndKeepsTheOnesStillRinging)
+{
+    addTracks (2, DynamicTrack::instrument);
+    // Both tracks hold their sound, as after a program change, and get a new one.
+    std::vector<SoundingTrackData*> held;
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        held.push_back (track (i).getCurrentSoundingData());
+        track (i).holdCurrentSoundingData();
+        auto sound = track (i).createSoundingData (shares.services, 0, true);
+        track (i).installSoundingData (sound, false);
+    }
+    ASSERT_EQ (shares.slots.numUsed, 4);
+
+    performance.flushTrackNotifications();
+    EXPECT_EQ (track (0).getNumHeldSoundingData(), 1) << "a held sound that still rings stays";
+    EXPECT_EQ (track (1).getNumHeldSoundingData(), 1);
+
+    held[1]->stop();
+    shares.routingChanged.store (false);
+    performance.flushAndPublish();
+    EXPECT_EQ (track (0).getNumHeldSoundingData(), 1);
+    EXPECT_TRUE (track (1).getHeldSoundingData().empty()) << "the stopped sound is gone";
+    EXPECT_EQ (track (1).getNumHeldSoundingData(), 0);
+    EXPECT_EQ (shares.slots.numUsed, 3) << "its mixer slot is given back";
+    EXPECT_TRUE (shares.routingChanged.load()) << "which marks the routing for the rebuild";
+    ASSERT_NE (track (1).getCurrentSoundingData(), nullptr);
+    EXPECT_GE (track (1).getCurrentSoundingData()->getMixerSlot(), 0) << "the current sound keeps its slot";
+}
+
 TEST (MixerRoutingGraph, OrdersSourcesFirstAndReportsEachLoopSelectorOnce)
 {
     MixerRoutingGraph graph;

@@ -2,7 +2,7 @@
 
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Modulation/ModulationContext.h"
-#include "Modulation/PerformanceModulatorSources.h"
+#include "Modulation/BuiltInModulationSources.h"
 #include "Performance/Performance.h"
 
 #include <gtest/gtest.h>
@@ -83,9 +83,9 @@ TEST_F (PerformanceFixture, KeyOffsetAddsTheSystemKeyboardSettings)
 
 TEST_F (PerformanceFixture, SourceIdsReachTheEnvelopeThePhysicsPadAndTheMacros)
 {
-    EXPECT_EQ (performance.findOwnSource (440), &PerformanceModulatorSources::getVectorEG());
+    EXPECT_EQ (performance.findOwnSource (440), &BuiltInModulationSources::getInstance().performanceVectorEG);
     EXPECT_EQ (Performance::getOutputIndexForSourceId (440), 1);
-    EXPECT_EQ (performance.findOwnSource (443), &PerformanceModulatorSources::getOrreryPhysics());
+    EXPECT_EQ (performance.findOwnSource (443), &BuiltInModulationSources::getInstance().performanceOrreryPhysics);
     EXPECT_EQ (Performance::getOutputIndexForSourceId (443), 0);
     EXPECT_EQ (performance.findOwnSource (256), nullptr) << "without macros 256 is left to the ordinary lookup";
 
