@@ -244,9 +244,8 @@ void Context::build()
 
 void Context::tearDown()
 {
-    // 1, 2.
+    // 1. (2, the sync manager, goes once its last reader is gone: see below.)
     ready.store (false);
-    midiSyncManager.reset();
 
     // 3. No caller stays blocked on the queue.
     getSynchronousCallQueue().shutdown();
@@ -314,6 +313,9 @@ void Context::tearDown()
     voiceStartInfoPool.reset();
     vectorEGPool.reset();
     waveSequencerStatePool.reset();
+    // 2. The engine's periods, the timer's installs, the performances and the wave-sequencer
+    //    states read the sync manager; all of them are gone now.
+    midiSyncManager.reset();
     streamingManager.reset();
 
     // 8 (rest). Start caches go back to the pool before it goes; no loader may still be filling one.
