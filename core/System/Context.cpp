@@ -167,6 +167,10 @@ void Context::build()
 
     // 22. The step event pool comes with the step generators' issue.
 
+    // 36, built here: the timer thread (23) installs performances that read the sync manager,
+    //    and only what exists before that thread starts is safely seen by it.
+    midiSyncManager = std::make_unique<MidiSyncManager>();
+
     // 23.
     timers = std::make_unique<SharedTimerThreadManager> (&getEditTransactionFifo());
 
@@ -211,7 +215,6 @@ void Context::build()
     // 35. The engine is built by its start (`startEngine`), which each start builds anew.
 
     // 36. The wave-sequencer states (31) read the sync manager's clock, so they follow it.
-    midiSyncManager = std::make_unique<MidiSyncManager>();
     waveSequencerStatePool = std::make_unique<WaveSequencerStatePool> (*midiSyncManager, [this] { return hvtOwner.getPeriodCount(); });
 
     // 37, 38.
@@ -241,9 +244,8 @@ void Context::build()
 
 void Context::tearDown()
 {
-    // 1, 2.
+    // 1. (2, the sync manager, goes once its last reader is gone: see below.)
     ready.store (false);
-    midiSyncManager.reset();
 
     // 3. No caller stays blocked on the queue.
     getSynchronousCallQueue().shutdown();
@@ -311,6 +313,9 @@ void Context::tearDown()
     voiceStartInfoPool.reset();
     vectorEGPool.reset();
     waveSequencerStatePool.reset();
+    // 2. The engine's periods, the timer's installs, the performances and the wave-sequencer
+    //    states read the sync manager; all of them are gone now.
+    midiSyncManager.reset();
     streamingManager.reset();
 
     // 8 (rest). Start caches go back to the pool before it goes; no loader may still be filling one.

@@ -21,9 +21,11 @@ using namespace Corvane;
 
 struct StatePanel : ProductPanel
 {
-    explicit StatePanel (const std::string& s) : state (s) {}
+    StatePanel (const std::string& s, std::int32_t& live) : state (s), live (live) { ++live; }
+    ~StatePanel() override { --live; }
     std::string getCurrentState() override { return state; }
     std::string state;
+    std::int32_t& live;
 };
 
 struct Extension : ServerObject
@@ -48,12 +50,13 @@ struct PanelProduct : TestProduct
     std::unique_ptr<ProductPanel> createPanel (Context&, std::int32_t option) override
     {
         panelOption = option;
-        return withPanel ? std::make_unique<StatePanel> ("panel bytes") : nullptr;
+        return withPanel ? std::make_unique<StatePanel> ("panel bytes", livePanels) : nullptr;
     }
     std::unique_ptr<ServerObject> createPerformanceExtension (Performance&) override { return std::make_unique<Extension>(); }
 
     bool withPanel = true;
     std::int32_t panelOption = -1;
+    std::int32_t livePanels = 0;
 };
 
 Extension& extensionOf (Performance& performance) { return dynamic_cast<Extension&> (*performance.getExtension()); }
@@ -82,6 +85,7 @@ TEST_F (PanelStateFixture, PanelStateAndExtensionComeBackToTheSameProduct)
     start (true);
     auto* engine = dynamic_cast<Engine*> (context.getEngine());
     ASSERT_NE (engine->getPanel(), nullptr);
+    EXPECT_EQ (product.livePanels, 1);
     EXPECT_EQ (product.panelOption, 7);
 
     Performance written { "Performance", context };
@@ -113,8 +117,9 @@ TEST_F (PanelStateFixture, PanelStateAndExtensionComeBackToTheSameProduct)
     EXPECT_EQ (read.getPanelStateData(), "");
     EXPECT_EQ (extensionOf (read).data, "extension bytes");
 
+    // The stop deletes the engine too, so the panel's end is seen from the product.
     context.stopEngine();
-    EXPECT_EQ (engine->getPanel(), nullptr);
+    EXPECT_EQ (product.livePanels, 0);
 }
 
 TEST_F (PanelStateFixture, WithoutAPanelNothingIsStoredAndNothingIsKept)

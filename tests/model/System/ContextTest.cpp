@@ -2,6 +2,7 @@
 #include "Engine/NullAudioDriver.h"
 #include "FreePort.h"
 #include "Object/CurrentObjectMap.h"
+#include "Object/RecursiveSharedMutex.h"
 #include "Performance/Performance.h"
 #include "Performance/PerformanceSelect.h"
 #include "Parameter/ContextManager.h"
@@ -423,7 +424,11 @@ TEST_F (ContextTest, TheSyncManagersTempoLedAndClockStateReachTheMetersAndThePre
     for (int tick = 0; tick < 1000 && ! sync.isTempoLedOn(); ++tick)
         sync.processTick();
     ASSERT_TRUE (sync.isTempoLedOn());
-    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return meters.getTempoLed().getValue().toInt() == 1; }, 2000));
+    // The LED's timer stores under the tree lock; read it under the same lock.
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] {
+        RecursiveSharedMutex::ScopedReadLock lock (context.getObjectTreeLock());
+        return meters.getTempoLed().getValue().toInt() == 1;
+    }, 2000));
 
     // The test ticks the meters itself from here on.
     meters.stopTimers();
