@@ -93,7 +93,6 @@ protected:
         bank.multiSamples = { { "Tone", { KeyZone { 0, 0, 0, 127, 69 } }, 0 } };
         bank.write (FileSystem::getInstance()->getCollectionsPath(), 4096);
 
-        model = TestWaveSequenceModel::registerOnce();
         context = std::make_unique<Context>();
         Engine::StartOptions options;
         options.server = &context->getServer();
@@ -128,6 +127,8 @@ protected:
             auto& patches = track().getProgramContainer().getProgram().getPatches();
             if (patches.getNumChildren() == 0)
                 patches.createChildren (0, 1, 2);
+            // The registry the root uses, whatever earlier tests left in it.
+            model = TestWaveSequenceModel::registerOnce();
             set (patches.getSlot (0)->getTypeParameter(), model);
             auto* patch = dynamic_cast<WaveSequenceTestPatch*> (patches.getSlot (0)->getPatch());
             ASSERT_NE (patch, nullptr);
