@@ -395,6 +395,13 @@ void InstrumentTrack::updateProgressReference()
 //==============================================================================
 void InstrumentTrack::loadingFinished() { loadEvent->set(); }
 
+void InstrumentTrack::watch (PoolObject* object)
+{
+    if (auto* owner = getPerformance())
+        owner->watch (object);
+    LoadStatusListener::watch (object);
+}
+
 void InstrumentTrack::loadFailed (PoolObject*, std::int32_t status)
 {
     if (status == PoolObject::notEnoughMemory)

@@ -162,6 +162,9 @@ public:
     void loadingFinished() override;
     /** Not enough sample memory switches the track off; other failures are ignored. */
     void loadFailed (PoolObject* object, std::int32_t status) override;
+    /** Hands the object to the performance's own listener first, so that the performance's
+        progress counts it too, then watches it for the track. */
+    void watch (PoolObject* object) override;
 
     //==============================================================================
     /** "Program"; only while the track is being built can it be missing. */

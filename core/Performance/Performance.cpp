@@ -112,6 +112,7 @@ Performance::Performance (const char* name, ProductContext& context)
 {
     addParameter (nameParameter, "Name", &GenericDescriptors::nameString(), Value::makeText (""), 1);
     addChild (&progress);
+    setProgressItem (&progress);
     progressReference.initialise (progress.getName(), &GenericDescriptors::objectId(), Value::makeInt64 (progress.getId()), 1);
     addChild (&tracks);
     addChild (&buses);
@@ -162,6 +163,9 @@ Performance::Performance (const char* name, ProductContext& context)
 
 Performance::~Performance()
 {
+    // The item goes before the listener part, which must not complete it any more.
+    setProgressItem (nullptr);
+    clearPending();
     if (auto* folder = progressReference.getParent())
     {
         const RecursiveSharedMutex::ScopedWriteLock lock (product.getObjectTreeLock());
@@ -660,6 +664,8 @@ void Performance::deactivateFromSlot()
 {
     if (transition->getState() == HvtStateMachine::idle && engineSlot.load() < 0)
         return;
+    // The callers hold the tree lock, which completing the progress item takes.
+    clearPending();
     // Each release waits for the engine, which then no longer ticks the sound.
     for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))

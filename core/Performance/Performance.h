@@ -63,7 +63,8 @@ class Performance : public StorableServerObject<ZubiProtocolMessage::Performance
                     public HvtManager::Occupant,
                     public PoolObject,
                     public VectorEGPerformance,
-                    public OrreryPhysics::Owner
+                    public OrreryPhysics::Owner,
+                    public PoolObject::LoadStatusListener
 {
 public:
     /** The macro list of a performance: twelve sources from 256. */
@@ -420,7 +421,8 @@ public:
     BoolParameter& getHold() noexcept { return hold; }
     /** "Name". */
     ParameterBaseWithValue<std::string>& getNameParameter() noexcept { return nameParameter; }
-    /** The performance's progress item. */
+    /** The performance's progress item; as a load-status listener the performance shows in it
+        the pooled objects it watches, among them the samples its instrument tracks wait for. */
     ProgressItem& getProgressItem() noexcept { return progress; }
     /** The panel state read or saved last. */
     const std::string& getPanelStateData() const noexcept { return panelStateData; }

@@ -105,6 +105,25 @@ public:
     /** The finishing step of the model's state of a vector, after a synthesis thread rendered it;
         nothing in the base. */
     virtual void finishVectorState (SoundingVoiceVector& vector) { (void) vector; }
+    /** Copies a lane of the model's optional per-vector object of one voice vector into a lane
+        of another vector's object, as a voice moves between the vectors of a patch; nothing in
+        the base. */
+    virtual void copyObjectLane (void* target, std::int32_t targetLane, const void* source, std::int32_t sourceLane) noexcept
+    {
+        (void) target;
+        (void) targetLane;
+        (void) source;
+        (void) sourceLane;
+    }
+    /** The same for the model's state object of a vector (the one `createVectorState` built);
+        nothing in the base. */
+    virtual void copyStateLane (void* target, std::int32_t targetLane, const void* source, std::int32_t sourceLane) noexcept
+    {
+        (void) target;
+        (void) targetLane;
+        (void) source;
+        (void) sourceLane;
+    }
     /** Re-pitches a sounding voice (legato or not); nothing in the base. */
     virtual void retriggerVoice (Voice& voice, bool legato) { (void) voice; (void) legato; }
     /** The same note struck again in the voice's timbre with this velocity; nothing in the base. */

@@ -3,6 +3,7 @@
 #include "Performance/ChannelValuesBase.h"
 #include "Performance/ProgramPatchBase.h"
 #include "Performance/ProgramSoundingState.h"
+#include "Performance/VoiceModelBase.h"
 #include "Performance/VoiceVariationSettings.h"
 #include "Thread/TimeCounters.h"
 #include "Voice/Voice.h"
@@ -169,6 +170,8 @@ void SoundingVoiceVector::copyLane (std::int32_t targetLane, const SoundingVoice
     for (std::size_t set = 0; set < to.gainSets.size(); ++set)
         to.gainSets[set][t] = from.gainSets[set][s];
     to.pitch[t] = from.pitch[s];
+    // The pan output's lane record stands in for lane-block values, so it moves along.
+    lanes[t] = source.lanes[s];
     vectorState.pressureCurrent[t] = source.vectorState.pressureCurrent[s];
     vectorState.pressureCoefficient[t] = source.vectorState.pressureCoefficient[s];
     vectorState.pressureSmoothed[t] = source.vectorState.pressureSmoothed[s];
@@ -181,6 +184,16 @@ void SoundingVoiceVector::copyLane (std::int32_t targetLane, const SoundingVoice
         if (record.block != nullptr && other.block != nullptr && record.type == other.type)
             record.block->copyLane (targetLane & 3, sourceLane & 3, *other.block);
     }
+
+    // The rest of a lane's state (the oscillators' playback, for one) lives in the voice model's
+    // own per-vector objects, which only the model can read.
+    auto* model = vectorState.owner != nullptr ? vectorState.owner->getVoiceModel() : nullptr;
+    if (model == nullptr || source.vectorState.owner == nullptr || source.vectorState.owner->getVoiceModel() != model)
+        return;
+    if (vectorState.voiceModelObject != nullptr && source.vectorState.voiceModelObject != nullptr)
+        model->copyObjectLane (vectorState.voiceModelObject, targetLane & 3, source.vectorState.voiceModelObject, sourceLane & 3);
+    if (vectorState.binding.state != nullptr && source.vectorState.binding.state != nullptr)
+        model->copyStateLane (vectorState.binding.state, targetLane & 3, source.vectorState.binding.state, sourceLane & 3);
 }
 
 void SoundingVoiceVector::resetLanes() noexcept

@@ -181,7 +181,8 @@ public:
     /** The four lanes' poly pressure. */
     FloatLanes pressures() const noexcept;
     /** Copies every lane-block entry of a lane of another vector into a lane of this one and marks
-        it active; the modulator states and the model's objects copy their lane too. */
+        it active; the modulator states and, through the owner's voice model, the model's
+        per-vector object and state object copy their lane too (both vectors of one model). */
     void copyLane (std::int32_t targetLane, const SoundingVoiceVector& source, std::int32_t sourceLane) noexcept;
     /** Clears the lane block (pitch 69, modulator slots empty), the active flags and the voice
         model's optional objects, when the last voice of the vector ends. */

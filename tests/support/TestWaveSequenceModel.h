@@ -4,8 +4,10 @@
 // sample oscillator as a sample voice model would: a note takes a block from the root's
 // wave-sequencer state pool and asks for two voices; each voice joins the block through the
 // oscillator when it starts, and the first of them to end gives the block back. The patch keeps
-// the wave-sequence output block of every voice vector, so that a test can watch the two voices
-// take turns, and records the samples the Sample lane starts after the first step.
+// the oscillator's state and the wave-sequence output block of every voice vector as the vector's
+// voice-model object (so that a voice moved to another vector takes its lane along), lets a test
+// watch the two voices take turns, and records the samples the Sample lane starts after the
+// first step.
 
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Engine/WaveSequencerStatePool.h"
@@ -22,6 +24,7 @@
 #include "Voice/PatchRequest.h"
 #include "Voice/PcmOsc/PcmOsc.h"
 #include "Voice/PcmOsc/PcmVoiceState.h"
+#include "Voice/SoundingVoiceVector.h"
 #include "Voice/Voice.h"
 #include "Voice/VoiceModelManager.h"
 #include "Voice/VoiceStartInfoPool.h"
@@ -36,7 +39,7 @@ namespace CorvaneTest
 using namespace Corvane;
 
 /** The patch: an oscillator "Oscillator" whose zone 0 is a wave sequence; two voices a note.
-    A voice counts as finished once it is released. */
+    A voice marks its lane active while it plays and counts as finished once it is released. */
 class WaveSequenceTestPatch : public ProgramPatchBase, public WaveSequenceVoiceServices
 {
 public:
@@ -50,9 +53,7 @@ public:
     WaveSequenceTestPatch (Program* program, VoiceModelBase* model) : ProgramPatchBase (program, model, true)
     {
         const auto vectors = static_cast<std::size_t> (std::max (SynthLimits::getMaxNumVoices(), 4) / 4 + 1);
-        outputs.resize (vectors);
-        states.resize (vectors);
-        pitches.resize (vectors);
+        objects.resize (vectors);
         starts.reserve (256);
     }
 
@@ -127,10 +128,21 @@ public:
         state.zoneIndex[l] = 0;
         state.velocity[l] = static_cast<std::uint8_t> (std::clamp (voice.getVelocity(), 0, 127));
         oscillator.startNote (laneOf (voice), state, static_cast<float> (voice.getNote()), 1.0f);
+        voice.getVoiceVector().setLaneActive (voice.getLane(), true);
+    }
+
+    /** A vector the patch starts to use gets the patch's object of it. */
+    void prepareVoiceVector (SoundingVoiceVector& vector) override
+    {
+        vector.vectorState.voiceModelObject = &objects[std::min (static_cast<std::size_t> (vector.getIndex()), objects.size() - 1)];
     }
 
     /** The voice ends: its lane stops, and the block goes back (once for the note). */
-    void voiceEnded (Voice& voice) override { oscillator.stopLane (laneOf (voice), stateOf (voice)); }
+    void voiceEnded (Voice& voice) override
+    {
+        oscillator.stopLane (laneOf (voice), stateOf (voice));
+        voice.getVoiceVector().setLaneActive (voice.getLane(), false);
+    }
 
     bool isVoiceDone (const Voice& voice, bool lenient) const override
     {
@@ -140,7 +152,7 @@ public:
     bool isVoiceFinished (const Voice& voice, bool lenient) const override { return isVoiceDone (voice, lenient); }
     WaveSequenceVoiceServices* getWaveSequenceServices() override { return this; }
     OutputBlock* getOutputBlock (const Voice& voice) override { return &getOutput (voice); }
-    std::array<float, 4>* getPitchBlock (const Voice& voice) override { return &pitches[vectorOf (voice)]; }
+    std::array<float, 4>* getPitchBlock (const Voice& voice) override { return &objects[vectorOf (voice)].pitch; }
     bool hasSampleOscillator (const Voice&) override { return true; }
     void startSample (const Voice& voice, const SamplePlayRecord& record) override
     {
@@ -153,10 +165,27 @@ public:
         return record != nullptr ? static_cast<WaveSequencerSubRateParams::VoiceLink*> (record->link) : nullptr;
     }
 
+    /** What the patch keeps of a voice vector, lane by lane. */
+    struct VectorObject
+    {
+        PcmVoiceState state;
+        OutputBlock output;
+        std::array<float, 4> pitch {};
+
+        void copyLane (std::size_t to, const VectorObject& from, std::size_t lane) noexcept
+        {
+            state.copyLane (static_cast<std::int32_t> (to), from.state, static_cast<std::int32_t> (lane));
+            output.restart[to] = from.output.restart[lane];
+            output.level[to] = from.output.level[lane];
+            output.gate[to] = from.output.gate[lane];
+            pitch[to] = from.pitch[lane];
+        }
+    };
+
     /** The wave-sequence output block of a voice's vector. */
-    OutputBlock& getOutput (const Voice& voice) { return outputs[vectorOf (voice)]; }
+    OutputBlock& getOutput (const Voice& voice) { return objects[vectorOf (voice)].output; }
     /** The oscillator's playback state of a voice's vector. */
-    PcmVoiceState& stateOf (const Voice& voice) { return states[vectorOf (voice)]; }
+    PcmVoiceState& stateOf (const Voice& voice) { return objects[vectorOf (voice)].state; }
 
     PcmOsc oscillator { "Oscillator" };
     /** The samples the Sample lane started after each note's first step, oldest first. */
@@ -165,7 +194,7 @@ public:
 private:
     std::size_t vectorOf (const Voice& voice) const noexcept
     {
-        return std::min (static_cast<std::size_t> (voice.getIndex() >> 2), outputs.size() - 1);
+        return std::min (static_cast<std::size_t> (voice.getIndex() >> 2), objects.size() - 1);
     }
 
     PcmOsc::Lane laneOf (Voice& voice)
@@ -180,9 +209,7 @@ private:
         return lane;
     }
 
-    std::vector<OutputBlock> outputs;
-    std::vector<PcmVoiceState> states;
-    std::vector<std::array<float, 4>> pitches;
+    std::vector<VectorObject> objects;
     std::array<WaveSequencerSubRateParams::VoiceLink, 64> links {};
     std::size_t nextLink = 0;
 };
@@ -201,6 +228,11 @@ public:
     VoiceMemoryRequirement getVoiceMemoryRequirement (const std::string&) const override { return {}; }
     PatchSlotMemoryRequirement getPatchSlotMemoryRequirement (const std::string&, std::size_t, std::size_t) const override { return {}; }
     void initialiseForEngine (Context&) override {}
+    void copyObjectLane (void* target, std::int32_t targetLane, const void* source, std::int32_t sourceLane) noexcept override
+    {
+        static_cast<WaveSequenceTestPatch::VectorObject*> (target)->copyLane (
+            static_cast<std::size_t> (targetLane), *static_cast<const WaveSequenceTestPatch::VectorObject*> (source), static_cast<std::size_t> (sourceLane));
+    }
     std::unique_ptr<ProgramPatchBase> createPatch (Program* program) override
     {
         auto patch = std::make_unique<WaveSequenceTestPatch> (program, this);

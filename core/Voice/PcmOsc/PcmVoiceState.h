@@ -100,5 +100,53 @@ struct PcmVoiceState
     Lanes<std::uint16_t> scrambleWord {};
     /** The lane's stream; null when the whole sample is in the start cache. */
     Lanes<StreamingBuffer*> stream {};
+
+    /** Copies every per-lane field of a lane of another state into a lane of this one, as its
+        voice moves to another vector; the voice's sample, start cache and stream go with it.
+        The pitch sources belong to the vector and stay. */
+    void copyLane (std::int32_t targetLane, const PcmVoiceState& source, std::int32_t sourceLane) noexcept
+    {
+        const auto t = static_cast<std::size_t> (targetLane & 3);
+        const auto s = static_cast<std::size_t> (sourceLane & 3);
+        const auto copy = [t, s] (auto& to, const auto& from) { to[t] = from[s]; };
+        copy (zoneIndex, source.zoneIndex);
+        copy (unaCorda, source.unaCorda);
+        copy (velocity, source.velocity);
+        copy (pitchAtLastUpdate, source.pitchAtLastUpdate);
+        copy (stepPitch, source.stepPitch);
+        copy (detune, source.detune);
+        copy (samplePitch, source.samplePitch);
+        copy (rootKey, source.rootKey);
+        copy (fixedPitch, source.fixedPitch);
+        copy (playedKey, source.playedKey);
+        copy (incrementCache, source.incrementCache);
+        copy (dataSource, source.dataSource);
+        copy (startFrame, source.startFrame);
+        copy (reverseLookup, source.reverseLookup);
+        copy (needsStartCaches, source.needsStartCaches);
+        copy (framesReported, source.framesReported);
+        copy (startTick, source.startTick);
+        copy (stereo, source.stereo);
+        copy (data, source.data);
+        copy (framesCached, source.framesCached);
+        copy (toLoopStart, source.toLoopStart);
+        copy (toEnd, source.toEnd);
+        copy (loopLength, source.loopLength);
+        copy (increment, source.increment);
+        copy (previousIncrement, source.previousIncrement);
+        copy (pitchModulated, source.pitchModulated);
+        copy (loopPitchFactor, source.loopPitchFactor);
+        copy (gain1, source.gain1);
+        copy (gain2, source.gain2);
+        copy (bytesPerSample, source.bytesPerSample);
+        copy (channel, source.channel);
+        copy (oneShot, source.oneShot);
+        copy (waveSequence, source.waveSequence);
+        copy (encoded, source.encoded);
+        copy (playBothChannels, source.playBothChannels);
+        copy (codecStartState, source.codecStartState);
+        copy (scrambleWord, source.scrambleWord);
+        copy (stream, source.stream);
+    }
 };
 } // namespace Corvane

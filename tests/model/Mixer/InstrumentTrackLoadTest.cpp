@@ -105,12 +105,12 @@ protected:
         Lock lock (tree());
         return std::string (track()->getProgramContainer().getProgram().getNameParameter().getValue().getTextView());
     }
-    bool listedInProgress()
+    bool listedInProgress (const std::string& entry = "Loading Track Data")
     {
         Lock lock (tree());
         auto& folder = context->getProgressManager();
         for (std::int32_t i = 0; i < folder.getNumChildren(); ++i)
-            if (std::string (folder.getChild (i)->getName()) == "Loading Track Data")
+            if (folder.getChild (i)->getName() == entry)
                 return true;
         return false;
     }
@@ -164,6 +164,26 @@ TEST_F (InstrumentTrackLoadTest, ARunningLoadIsListedInProgressAndTheProgramInst
     EXPECT_TRUE (waitFor ([this] { return programName() == "Sampled"; }, 10000));
     EXPECT_FALSE (listedInProgress());
     EXPECT_TRUE (waitFor ([this] { return sounding(); }, 10000)) << "the new sound plays";
+}
+
+TEST_F (InstrumentTrackLoadTest, TheSamplesALoadingTrackWaitsForShowInItsPerformancesProgressToo)
+{
+    const std::string performanceEntry = "Loading Performance Data";
+    EXPECT_FALSE (listedInProgress (performanceEntry));
+    startLoading ("Sampled");
+    {
+        Lock lock (tree());
+        EXPECT_EQ (performance->getNumPending(), 1u) << "the performance watches the track's sample";
+        EXPECT_EQ (performance->getProgressItem().getValue().getInt(), 0);
+    }
+    EXPECT_TRUE (listedInProgress (performanceEntry));
+
+    sample.setLoadStatus (PoolObject::loaded);
+    EXPECT_TRUE (waitFor ([this] { return programName() == "Sampled"; }, 10000));
+    Lock lock (tree());
+    EXPECT_EQ (performance->getNumPending(), 0u);
+    EXPECT_EQ (performance->getProgressItem().getValue().getInt(), 100);
+    EXPECT_FALSE (listedInProgress (performanceEntry));
 }
 
 TEST_F (InstrumentTrackLoadTest, AStoredTrackReadWhileAChangeLoadsWins)

@@ -253,6 +253,34 @@ TEST (InstrumentTrack, AnInactiveTrackSwapsItsProgramWithoutLoadingAndWithoutASo
     EXPECT_EQ (tree.slots.numUsed, 0);
 }
 
+TEST (InstrumentTrack, AnObjectItWatchesCountsInItsPerformancesLoadUntilItHasLoaded)
+{
+    InstrumentTree tree;
+    auto& performance = tree.performance;
+    HeldSample waiting, loaded;
+    loaded.setLoadStatus (PoolObject::loaded);
+    tree.track().watch (&loaded);
+    tree.track().watch (&waiting);
+    tree.track().watch (&waiting);
+    EXPECT_EQ (tree.track().getNumPending(), 1u);
+    EXPECT_EQ (performance.getNumPending(), 1u) << "a loaded object is not waited for";
+    EXPECT_EQ (performance.getTotalWeight(), 10) << "counted once";
+    EXPECT_EQ (performance.getProgressItem().getValue().getInt(), 0);
+
+    waiting.setLoadStatus (PoolObject::loaded);
+    EXPECT_EQ (tree.track().getNumPending(), 0u);
+    EXPECT_EQ (performance.getNumPending(), 0u);
+    EXPECT_EQ (performance.getProgressItem().getValue().getInt(), 100);
+
+    // A track outside any performance watches for itself alone.
+    InstrumentTrack alone;
+    HeldSample other;
+    alone.watch (&other);
+    EXPECT_EQ (alone.getNumPending(), 1u);
+    EXPECT_EQ (performance.getNumPending(), 0u);
+    alone.clearPending();
+}
+
 TEST (InstrumentTrack, ItsArpeggiatorTakesTheKeysAndPlaysItsNotesIntoTheSound)
 {
     InstrumentTree tree;

@@ -66,13 +66,13 @@ class StateModel : public RecordingModel
 public:
     static inline int state = 0;
 
-    StateModel() : RecordingModel (97) {}
+    StateModel() : RecordingModel (95) {}
     void* createVectorState (void*) override { return &state; }
 
     static std::int32_t registerOnce()
     {
         auto& registry = VoiceModelManager::getInstance();
-        const auto uuid = ReservedUuid::forVoiceModel (97).toUuid();
+        const auto uuid = ReservedUuid::forVoiceModel (95).toUuid();
         if (const auto index = registry.indexOfTypeUuid (uuid); index > 0 && registry.getTypeUuidOf (index) == uuid)
             return index;
         registry.registerVoiceModel (std::make_unique<StateModel>());
