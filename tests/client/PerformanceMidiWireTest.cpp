@@ -224,7 +224,8 @@ TEST_F (SoundingKeysWireTest, LocalControlOffOrPanicStopsTheSoundingNotesAndTheK
         SCOPED_TRACE (c.name);
         play (0x90, 60, 100);
         play (0x90, 64, 100);
-        ASSERT_TRUE (eventually ([&] { return heard (0) == Notes { 60, 64 } && voices() == 2; })) << "the instrument's own keys play";
+        // Voices start within the engine's spare time, which an overloaded machine takes away.
+        ASSERT_TRUE (eventually ([&] { return heard (0) == Notes { 60, 64 } && voices() == 2; }, 10s)) << "the instrument's own keys play";
 
         set (c.stop, c.value);
         // The change waited for the engine: the track's keys went with the performance's held notes.
@@ -249,7 +250,7 @@ TEST_F (SoundingKeysWireTest, LocalControlOffOrPanicStopsTheSoundingNotesAndTheK
         EXPECT_TRUE (eventually ([&] { return heard (0).empty() && ! isHeld(); }));
         // Released voices sound on: the client's note, and the key played after Panic.
         const auto released = c.value == 0 ? 1 : 2;
-        EXPECT_TRUE (eventually ([&] { return voices() == released; }));
+        EXPECT_TRUE (eventually ([&] { return voices() == released; }, 10s));
         std::this_thread::sleep_for (100ms);
         EXPECT_EQ (voices(), released) << "only the notes played after the stop sound";
 
