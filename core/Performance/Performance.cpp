@@ -14,7 +14,6 @@
 #include "Mixer/MixerSignalSelector.h"
 #include "Mixer/OutputBusSelector.h"
 #include "Mixer/SoundingTrackData.h"
-#include "Mixer/InstrumentTrack.h"
 #include "Mixer/SoundingInstrumentTrackData.h"
 #include "MIDI/MidiMessage.h"
 #include "MIDI/MidiSyncManager.h"
