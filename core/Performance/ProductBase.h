@@ -109,6 +109,16 @@ public:
     /** Whether the "Convert Position" preference exists; true in the base. */
     virtual bool hasConvertPositionSetting();
 
+    //==============================================================================
+    // Tuning
+
+    /** The system preferences' "Master Tune" in cents, which every voice's pitch adds as
+        cents / 100; read on the synthesis threads. */
+    std::int32_t getMasterTuneCents() const noexcept { return masterTuneCents.load (std::memory_order_relaxed); }
+
+    /** Set by the system preferences whenever their "Master Tune" changes. */
+    void setMasterTuneCents (std::int32_t cents) noexcept { masterTuneCents.store (cents, std::memory_order_relaxed); }
+
     /** The product's settings object, inserted below the object server at engine start. */
     virtual std::unique_ptr<ServerObject> createProductSettings (Context& context) = 0;
 
@@ -352,6 +362,7 @@ public:
 private:
     std::unordered_map<std::string, ResourceHandler> resourceHandlers;
     std::mutex preloadMutex;
+    std::atomic<std::int32_t> masterTuneCents { 0 };
     bool soundDataPreloaded = false;
 };
 

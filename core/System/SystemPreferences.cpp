@@ -324,6 +324,11 @@ void SystemPreferences::childValueChanged (Object* child, std::int32_t)
         if (auto* context = dynamic_cast<Context*> (&root); context != nullptr && context->isReady())
             context->getMidiSyncManager().setClockSource (static_cast<MidiClockSource> (value));
     }
+    else if (child == &masterTune)
+    {
+        if (auto* product = ProductBase::getInstance())
+            product->setMasterTuneCents (masterTune.getStoredValue());
+    }
     else if (child == &networkIpNode)
         updateServerNameFromNode();
     else if (child == &updateNetworkIpAddress)

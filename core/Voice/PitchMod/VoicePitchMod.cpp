@@ -3,6 +3,7 @@
 #include "Catalogue/OscillatorDescriptors.h"
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/Descriptors/ScaledValueParameterDescriptor.h"
+#include "Performance/ProductBase.h"
 #include "Performance/Scale.h"
 #include "Voice/PitchMod/SpreadCurves.h"
 #include "Voice/SoundingVoiceVector.h"
@@ -130,7 +131,9 @@ VoicePitchMod::PitchAndDepth VoicePitchMod::computePitchAndDepth (const Sounding
                                                                   const Float4& pitch, const Float4& depth) const
 {
     const auto factor = variationFactor (voices, state);
-    const auto tuneOffset = state.masterTune + state.ownerTune;
+    const auto* product = ProductBase::getInstance();
+    const auto masterTune = product != nullptr ? static_cast<float> (product->getMasterTuneCents()) * 0.01f : 0.0f;
+    const auto tuneOffset = masterTune + state.ownerTune;
     PitchAndDepth result { pitch, depth };
     for (std::size_t lane = 0; lane < 4; ++lane)
     {

@@ -31,7 +31,6 @@ struct VoicePitchState
     Float4 keyTuneWeights {};                         ///< per-voice weight of the sounding tune
     float soundingTune = 0.0f;                        ///< tune of the vector's sounding state, in semitones
     float pitchBend = 0.0f;                           ///< the vector's pitch bend, -1..1
-    float masterTune = 0.0f;                          ///< the system's master tune, in semitones
     std::int32_t scaleKeyOffset = 0;                  ///< subtracted from a key before the scale lookup
     const Scale* scale = nullptr;                     ///< the scale in use (performance, else track or program), or null
     std::int32_t scaleBaseKey = 0;                    ///< the key the scale starts at

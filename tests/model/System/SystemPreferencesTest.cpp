@@ -188,8 +188,12 @@ TEST_F (SystemPreferencesTest, StoredFormsAndAccessors)
         set (preferences.hvtHoldTime, halfSeconds);
         EXPECT_EQ (preferences.getHvtHoldTicks(), ticks) << halfSeconds;
     }
+    CorvaneTest::TestProduct product;
     set (preferences.masterTune, 25);
     EXPECT_FLOAT_EQ (preferences.getMasterTuneSemitones(), 0.25f);
+    EXPECT_EQ (product.getMasterTuneCents(), 25) << "the voices read the master tune through the product";
+    preferences.readFromMessage (Message::default_instance());
+    EXPECT_EQ (product.getMasterTuneCents(), 0);
 }
 
 TEST_F (SystemPreferencesTest, TuningSystemExclusiveMessages)

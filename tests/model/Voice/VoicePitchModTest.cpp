@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "TestProduct.h"
 #include "TestVoiceModel.h"
 #include "VoiceComponentFixture.h"
 
@@ -140,7 +141,8 @@ TEST (VoicePitchModTest, StartVoiceKeyChangeAndTransposedKey)
     setInt (f.pitch.getOctave(), 1);
     setInt (f.pitch.getTranspose(), -3);
     setInt (f.pitch.getTune(), 50);
-    f.state.masterTune = 0.25f;
+    CorvaneTest::TestProduct product;
+    product.setMasterTuneCents (25);
     f.pitch.startVoice (&f.voices, 1, 64.0f, 0, f.state);
     EXPECT_NEAR (f.state.keyPitch[1], 64.0f, tolerance);
     EXPECT_NEAR (f.state.transposedKey[1], 73.0f, tolerance);
