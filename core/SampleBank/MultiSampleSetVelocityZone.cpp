@@ -13,6 +13,8 @@
 #include "SampleBank/SampleDataSourceBase.h"
 #include "SampleBank/SampleUsageTracker.h"
 
+#include "Utility/ScopedFlag.h"
+
 #include <utility>
 
 namespace Corvane
@@ -21,18 +23,6 @@ namespace
 {
 // Start caches are taken to be loaded in the background (the tracker hears of pending ones).
 constexpr std::int32_t backgroundLoadMode = 2;
-
-/** Sets a flag for the lifetime of the object and restores the previous value. */
-class ScopedFlag
-{
-public:
-    explicit ScopedFlag (bool& f) : flag (f), previous (std::exchange (f, true)) {}
-    ~ScopedFlag() { flag = previous; }
-
-private:
-    bool& flag;
-    bool previous;
-};
 } // namespace
 
 MultiSampleSetVelocityZone::MultiSampleSetVelocityZone() : StorableServerObject ("Multisample Velocity Zone")

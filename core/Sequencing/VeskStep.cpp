@@ -19,6 +19,8 @@
 #include "SampleBank/SampleDataSourceBase.h"
 #include "SampleBank/SampleUsageTracker.h"
 
+#include "Utility/ScopedFlag.h"
+
 #include <utility>
 
 namespace Corvane
@@ -30,17 +32,6 @@ namespace
 {
 // Start caches are loaded in the background; the patch's tracker hears of pending ones.
 constexpr std::int32_t backgroundLoadMode = 2;
-
-class ScopedFlag
-{
-public:
-    explicit ScopedFlag (bool& f) : flag (f), previous (std::exchange (f, true)) {}
-    ~ScopedFlag() { flag = previous; }
-
-private:
-    bool& flag;
-    bool previous;
-};
 } // namespace
 
 VeskStep::VeskStep (const char* name) : StorableServerObject (name)
