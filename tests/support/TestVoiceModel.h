@@ -4,45 +4,33 @@
 // (one by default), with set cycle costs, taking the start records from the pool it is given, and
 // renders each sounding or releasing voice as a constant level into its track's voice bus.
 
-#include "MIDI/MidiMessage.h"
+#include "TestPatchBase.h"
+#include "TestVoiceModelBase.h"
+
 #include "Mixer/AudioBlock.h"
 #include "Performance/PatchEngineServices.h"
-#include "Performance/ProgramPatchBase.h"
 #include "Performance/ProgramSoundingState.h"
-#include "Performance/VoiceModelBase.h"
-#include "Utility/ReservedUuid.h"
 #include "Voice/SoundingVoiceVector.h"
 #include "Voice/Voice.h"
-#include "Voice/VoiceModelManager.h"
 #include "Voice/VoicePoolServices.h"
-#include "Voice/VoiceStartInfoPool.h"
 
 namespace CorvaneTest
 {
 using namespace Corvane;
 
 /** The patch of the test model: `voicesPerNote` start records per note that passes. */
-class OneVoiceTestPatch : public ProgramPatchBase
+class OneVoiceTestPatch : public TestPatchBase
 {
 public:
-    OneVoiceTestPatch (Program* program, VoiceModelBase* model) : ProgramPatchBase (program, model, true) {}
+    using TestPatchBase::TestPatchBase;
 
     void startNote (const MidiMessage& note, PatchRequest& request, VoiceStartInfoPool& records) override
     {
         for (std::int32_t k = 0; k < voicesPerNote; ++k)
         {
-            auto& record = records.take();
-            record.noteMessage = note;
-            record.secondNoteMessage = note;
-            record.cycleCost = voiceWeight + k;
+            auto& record = addStart (note, voiceWeight + k, request, records);
             record.voiceWeight = startWeight;
             record.voice = k == 0 ? placedVoice : nullptr;
-            if (request.last != nullptr)
-                request.last->nextInRequest = &record;
-            else
-                request.first = &record;
-            request.last = &record;
-            ++request.recordCount;
         }
     }
 
@@ -51,7 +39,6 @@ public:
     {
         return voicesDone || hasReleaseRunOut (voice) || ProgramPatchBase::isVoiceDone (voice, lenient);
     }
-    bool isVoiceFinished (const Voice& voice, bool lenient) const override { return isVoiceDone (voice, lenient); }
 
     /** Every lane whose voice sounds or releases adds `level` to both channels of the thread's bus. */
     void renderThreadVoices (const VectorList& list) override
@@ -100,25 +87,10 @@ public:
 };
 
 /** The test model: type number 99, named "Test Voices", fixed cost `fixedCost`. */
-class TestVoiceModel : public VoiceModelBase
+class TestVoiceModel : public TestVoiceModelBase<TestVoiceModel, OneVoiceTestPatch, 99>
 {
 public:
-    static constexpr std::int32_t typeNumber = 99;
-
-    TestVoiceModel() : VoiceModelBase (ReservedUuid::forVoiceModel (typeNumber).toUuid()) {}
-
-    std::int32_t getTypeNumber() const override { return typeNumber; }
     std::string getName() const override { return "Test Voices"; }
-    std::string getRegistrationText (std::int32_t) const override { return {}; }
-    VoiceMemoryRequirement getVoiceMemoryRequirement (const std::string&) const override { return {}; }
-    PatchSlotMemoryRequirement getPatchSlotMemoryRequirement (const std::string&, std::size_t, std::size_t) const override { return {}; }
-    void initialiseForEngine (Context&) override {}
-    std::unique_ptr<ProgramPatchBase> createPatch (Program* program) override
-    {
-        auto patch = std::make_unique<OneVoiceTestPatch> (program, this);
-        patch->initialise();
-        return patch;
-    }
     std::int32_t getFixedCost() const override { return fixedCost; }
     std::int32_t getVoiceVectorCost() const override { return vectorCost; }
 
@@ -127,22 +99,6 @@ public:
     std::int32_t vectorCost = 0;
     /** Stamps a released voice sounds on before its patch finds it finished; -1: never. */
     std::int32_t releaseStamps = -1;
-
-    /** The registry index of the test model, registering it when the process's registry (which a
-        system root may have replaced) does not hold it yet. */
-    static std::int32_t registerOnce()
-    {
-        auto& registry = VoiceModelManager::getInstance();
-        VoiceModelTypeList::setInstance (&registry);
-        const auto uuid = ReservedUuid::forVoiceModel (typeNumber).toUuid();
-        if (const auto index = registry.indexOfTypeUuid (uuid); index > 0 && registry.getTypeUuidOf (index) == uuid)
-            return index;
-        registry.registerVoiceModel (std::make_unique<TestVoiceModel>());
-        return registry.getNumVoiceModels() - 1;
-    }
-
-    /** The registered test model. */
-    static TestVoiceModel& get() { return static_cast<TestVoiceModel&> (VoiceModelManager::getInstance().getVoiceModel (registerOnce())); }
 };
 
 inline bool OneVoiceTestPatch::hasReleaseRunOut (const Voice& voice) const

@@ -9,25 +9,21 @@
 // watch the two voices take turns, and records the samples the Sample lane starts after the
 // first step.
 
+#include "TestPatchBase.h"
+#include "TestVoiceModelBase.h"
+
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Engine/WaveSequencerStatePool.h"
-#include "MIDI/MidiMessage.h"
 #include "Performance/Performance.h"
 #include "Performance/Program.h"
-#include "Performance/ProgramPatchBase.h"
-#include "Performance/VoiceModelBase.h"
 #include "SampleBank/WaveSequenceVelocityZone.h"
 #include "Sequencing/SamplePlayRecord.h"
 #include "Sequencing/VeskWaveSequencer.h"
 #include "System/Context.h"
-#include "Utility/ReservedUuid.h"
-#include "Voice/PatchRequest.h"
 #include "Voice/PcmOsc/PcmOsc.h"
 #include "Voice/PcmOsc/PcmVoiceState.h"
 #include "Voice/SoundingVoiceVector.h"
 #include "Voice/Voice.h"
-#include "Voice/VoiceModelManager.h"
-#include "Voice/VoiceStartInfoPool.h"
 #include "Voice/WaveSequenceVoiceServices.h"
 
 #include <algorithm>
@@ -40,7 +36,7 @@ using namespace Corvane;
 
 /** The patch: an oscillator "Oscillator" whose zone 0 is a wave sequence; two voices a note.
     A voice marks its lane active while it plays and counts as finished once it is released. */
-class WaveSequenceTestPatch : public ProgramPatchBase, public WaveSequenceVoiceServices
+class WaveSequenceTestPatch : public TestPatchBase, public WaveSequenceVoiceServices
 {
 public:
     /** A sample start the Sample lane asked of a voice. */
@@ -50,7 +46,7 @@ public:
         SamplePlayRecord record;
     };
 
-    WaveSequenceTestPatch (Program* program, VoiceModelBase* model) : ProgramPatchBase (program, model, true)
+    WaveSequenceTestPatch (Program* program, VoiceModelBase* model) : TestPatchBase (program, model)
     {
         const auto vectors = static_cast<std::size_t> (std::max (SynthLimits::getMaxNumVoices(), 4) / 4 + 1);
         objects.resize (vectors);
@@ -106,17 +102,7 @@ public:
         {
             auto& link = links[nextLink++ % links.size()];
             link = { &block, slot, block.instanceTag };
-            auto& record = records.take();
-            record.noteMessage = note;
-            record.secondNoteMessage = note;
-            record.cycleCost = 1;
-            record.link = &link;
-            if (request.last != nullptr)
-                request.last->nextInRequest = &record;
-            else
-                request.first = &record;
-            request.last = &record;
-            ++request.recordCount;
+            addStart (note, 1, request, records).link = &link;
         }
     }
 
@@ -148,8 +134,6 @@ public:
     {
         return voice.getState() >= Voice::released || ProgramPatchBase::isVoiceDone (voice, lenient);
     }
-
-    bool isVoiceFinished (const Voice& voice, bool lenient) const override { return isVoiceDone (voice, lenient); }
     WaveSequenceVoiceServices* getWaveSequenceServices() override { return this; }
     OutputBlock* getOutputBlock (const Voice& voice) override { return &getOutput (voice); }
     std::array<float, 4>* getPitchBlock (const Voice& voice) override { return &objects[vectorOf (voice)].pitch; }
@@ -215,43 +199,17 @@ private:
 };
 
 /** The model: type number 97, named "Test Wave Sequence". */
-class TestWaveSequenceModel : public VoiceModelBase
+class TestWaveSequenceModel : public TestVoiceModelBase<TestWaveSequenceModel, WaveSequenceTestPatch, 97>
 {
 public:
-    static constexpr std::int32_t typeNumber = 97;
-
-    TestWaveSequenceModel() : VoiceModelBase (ReservedUuid::forVoiceModel (typeNumber).toUuid()) {}
-
-    std::int32_t getTypeNumber() const override { return typeNumber; }
     std::string getName() const override { return "Test Wave Sequence"; }
-    std::string getRegistrationText (std::int32_t) const override { return {}; }
-    VoiceMemoryRequirement getVoiceMemoryRequirement (const std::string&) const override { return {}; }
-    PatchSlotMemoryRequirement getPatchSlotMemoryRequirement (const std::string&, std::size_t, std::size_t) const override { return {}; }
-    void initialiseForEngine (Context&) override {}
     void copyObjectLane (void* target, std::int32_t targetLane, const void* source, std::int32_t sourceLane) noexcept override
     {
         static_cast<WaveSequenceTestPatch::VectorObject*> (target)->copyLane (
             static_cast<std::size_t> (targetLane), *static_cast<const WaveSequenceTestPatch::VectorObject*> (source), static_cast<std::size_t> (sourceLane));
     }
-    std::unique_ptr<ProgramPatchBase> createPatch (Program* program) override
-    {
-        auto patch = std::make_unique<WaveSequenceTestPatch> (program, this);
-        patch->initialise();
-        patch->setUpOscillator();
-        return patch;
-    }
 
-    /** The registry index of the model, registering it when the process's registry (which a
-        system root may have replaced) does not hold it yet. */
-    static std::int32_t registerOnce()
-    {
-        auto& registry = VoiceModelManager::getInstance();
-        VoiceModelTypeList::setInstance (&registry);
-        const auto uuid = ReservedUuid::forVoiceModel (typeNumber).toUuid();
-        if (const auto index = registry.indexOfTypeUuid (uuid); index > 0 && registry.getTypeUuidOf (index) == uuid)
-            return index;
-        registry.registerVoiceModel (std::make_unique<TestWaveSequenceModel>());
-        return registry.getNumVoiceModels() - 1;
-    }
+protected:
+    void setUpPatch (WaveSequenceTestPatch& patch) override { patch.setUpOscillator(); }
 };
 } // namespace CorvaneTest

@@ -34,32 +34,9 @@ public:
 };
 
 /** The voice model of `SamplePatch`, type number 98. */
-class SampleVoiceModel : public VoiceModelBase
+class SampleVoiceModel : public TestVoiceModelBase<SampleVoiceModel, SamplePatch, 98>
 {
 public:
-    static constexpr std::int32_t typeNumber = 98;
-    SampleVoiceModel() : VoiceModelBase (ReservedUuid::forVoiceModel (typeNumber).toUuid()) {}
-    std::int32_t getTypeNumber() const override { return typeNumber; }
     std::string getName() const override { return "Sample Test Voices"; }
-    std::string getRegistrationText (std::int32_t) const override { return {}; }
-    VoiceMemoryRequirement getVoiceMemoryRequirement (const std::string&) const override { return {}; }
-    PatchSlotMemoryRequirement getPatchSlotMemoryRequirement (const std::string&, std::size_t, std::size_t) const override { return {}; }
-    void initialiseForEngine (Context&) override {}
-    std::unique_ptr<ProgramPatchBase> createPatch (Program* program) override
-    {
-        auto patch = std::make_unique<SamplePatch> (program, this);
-        patch->initialise();
-        return patch;
-    }
-    static std::int32_t registerOnce()
-    {
-        auto& registry = VoiceModelManager::getInstance();
-        VoiceModelTypeList::setInstance (&registry);
-        const auto uuid = ReservedUuid::forVoiceModel (typeNumber).toUuid();
-        if (const auto index = registry.indexOfTypeUuid (uuid); index > 0 && registry.getTypeUuidOf (index) == uuid)
-            return index;
-        registry.registerVoiceModel (std::make_unique<SampleVoiceModel>());
-        return registry.getNumVoiceModels() - 1;
-    }
 };
 } // namespace CorvaneTest
