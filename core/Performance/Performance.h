@@ -6,7 +6,6 @@
 #include "Mixer/AudioBusChannelList.h"
 #include "Mixer/AudioInputChannel.h"
 #include "Mixer/AudioOutputChannel.h"
-#include "Mixer/MixerRoutingGraph.h"
 #include "Mixer/MixerServices.h"
 #include "Modulation/ClassicVectorEG/ClassicVectorEG.h"
 #include "Modulation/CommonFxLfo/CommonFxLfo.h"
@@ -25,6 +24,7 @@
 #include "Performance/HeldNoteList.h"
 #include "Performance/PerformanceChannelValues.h"
 #include "Performance/PerformanceMidiInput.h"
+#include "Performance/PerformanceRouting.h"
 #include "Performance/LayerRotate.h"
 #include "Performance/ProgressItem.h"
 #include "Performance/ScaleAndKeyList.h"
@@ -45,7 +45,6 @@ namespace Corvane
 class MidiHook;
 class MidiSyncManager;
 class MixerSignalSelector;
-class SoundingTrackData;
 class Track;
 class VectorEGPool;
 class WaveSequencerStatePool;
@@ -124,16 +123,16 @@ public:
         sounding performance get the engine's shares. */
     void signalsAdded (std::int32_t index, std::int32_t count) override;
     /** Marks the routing as changed. */
-    void signalsRemoved (std::int32_t, std::int32_t) override { routingChanged.store (true); }
+    void signalsRemoved (std::int32_t, std::int32_t) override { routing.markChanged(); }
     /** Marks the routing as changed. */
-    void signalsRearranged (const std::vector<std::int32_t>&) override { routingChanged.store (true); }
+    void signalsRearranged (const std::vector<std::int32_t>&) override { routing.markChanged(); }
     /** Takes the routing-changed mark (true when the routing changed since the last call). */
-    bool takeRoutingChanged() noexcept { return routingChanged.exchange (false); }
+    bool takeRoutingChanged() noexcept { return routing.takeChanged(); }
     /** Marks the routing as changed. */
-    void markRoutingChanged() noexcept { routingChanged.exchange (true); }
+    void markRoutingChanged() noexcept { routing.markChanged(); }
     /** The listener that the output-path selectors add to themselves: any change of their value
         marks the routing as changed. */
-    Object::Listener& getRoutingListener() noexcept { return routingListener; }
+    Object::Listener& getRoutingListener() noexcept { return routing.getListener(); }
 
     /** A change of the system's "Octave Shift" or "Transpose" recomputes the key offset. */
     void objectValueChanged (Object* object, std::int32_t changeType) override;
@@ -333,7 +332,7 @@ public:
         false (nothing sent) while the server is not running. */
     virtual bool publishMixerFeedback (const std::vector<MixerSignalSelector*>& objects);
     /** The graph of the last rebuild. */
-    const MixerRoutingGraph& getRoutingGraph() const noexcept { return routingScratch.graph; }
+    const MixerRoutingGraph& getRoutingGraph() const noexcept { return routing.getGraph(); }
 
     //==============================================================================
     // MIDI input
@@ -478,16 +477,6 @@ public:
     std::int32_t getHeldNoteCount (bool secondary) const noexcept;
 
 private:
-    class RoutingListener : public Object::Listener
-    {
-    public:
-        explicit RoutingListener (Performance& owner) : performance (owner) {}
-        void objectValueChanged (Object*, std::int32_t) override { performance.markRoutingChanged(); }
-
-    private:
-        Performance& performance;
-    };
-
     /** The performance's transition machine: it holds what its tracks' sounds, its audio outputs
         and its modulators hold; its notes are released once no track holds a key (with Hold on,
         keys on the global channel do not count). */
@@ -554,16 +543,7 @@ private:
     const PerformanceSlotOutputState* outputStage = nullptr; // the slot's output stage, for the outputs' meters
     std::atomic<bool> soloActive { false };
     UndoManager undoManager;
-    std::atomic<bool> routingChanged { true };
-    struct RoutingScratch
-    {
-        std::vector<Track*> kinds;
-        std::vector<std::int32_t> firstSound; // per track, plus the end
-        std::vector<SoundingTrackData*> sounds;
-        std::vector<std::int32_t> trackOfSound;
-        MixerRoutingGraph graph;
-    } routingScratch;
-    RoutingListener routingListener { *this };
+    PerformanceRouting routing { tracks, buses, product }; // before the lists: it only refers to them, and its listener outlives their selectors
     std::atomic<std::int32_t> keyOffset { 0 };
     std::atomic<bool> panelStateChanged { false };
     std::string panelStateData;
