@@ -894,6 +894,13 @@ Track* Performance::getTrackAt (std::int32_t index) const
     return slot != nullptr ? slot->getTypedObject() : nullptr;
 }
 
+InstrumentTrack* Performance::getInstrumentTrackAt (std::int32_t index) const
+{
+    // Both checks: "Type" changes before its object is replaced.
+    auto* slot = static_cast<DynamicTrack*> (tracks.getChild (index));
+    return slot != nullptr && slot->getType() == DynamicTrack::instrument ? dynamic_cast<InstrumentTrack*> (slot->getTypedObject()) : nullptr;
+}
+
 void Performance::startHoldingWhenReleased()
 {
     if (transition->getState() == HvtStateMachine::inactive && midiInput.areAllNotesReleased())
@@ -1260,16 +1267,10 @@ void Performance::runWithEngineSafety (const std::function<void()>& function)
 std::int32_t Performance::countSoundingVoices (bool all) const
 {
     std::int32_t sum = 0;
-    const auto numTracks = tracks.getNumChildren();
-    for (std::int32_t i = 0; i < numTracks; ++i)
-    {
-        auto* slot = static_cast<DynamicTrack*> (tracks.getChild (i));
-        if (slot == nullptr || slot->getType() != DynamicTrack::instrument)
-            continue;
-        if (auto* track = dynamic_cast<InstrumentTrack*> (slot->getTypedObject()))
+    for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
+        if (auto* track = getInstrumentTrackAt (i))
             if (auto* sound = track->getCurrentInstrumentSoundingData())
                 sum += sound->getVoiceCount (all);
-    }
     return sum;
 }
 

@@ -42,6 +42,7 @@
 
 namespace Corvane
 {
+class InstrumentTrack;
 class MidiHook;
 class MidiSyncManager;
 class MixerSignalSelector;
@@ -508,6 +509,8 @@ private:
     template <typename Function>
     void forEachSoundingTrack (Function&& function);
     void deactivateTracks();
+    /** The instrument track of slot `index` of "Tracks": null for another type or while none is built. */
+    InstrumentTrack* getInstrumentTrackAt (std::int32_t index) const;
     VectorEGPool* findVectorEGPool() const;
     void tickVectorEGAndPad();
     HvtManager::SlotSubRateBlock* findSlotRecord (std::int32_t slot) const;
