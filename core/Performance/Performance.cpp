@@ -90,12 +90,6 @@ HvtStateMachine::Environment& transitionEnvironmentOf (ProductContext& product)
     return context != nullptr ? static_cast<HvtStateMachine::Environment&> (context->getHvtManager()) : inert;
 }
 
-bool productHasOrreryPhysics()
-{
-    auto* productBase = ProductBase::getInstance();
-    return productBase != nullptr && productBase->hasOrreryPhysics();
-}
-
 std::int32_t intOf (const ServerObject* object) { return object != nullptr ? object->getValue().getInt() : 0; }
 } // namespace
 
@@ -106,7 +100,7 @@ Performance::Performance (const char* name, ProductContext& context)
       transition (std::make_unique<Transition> (transitionEnvironmentOf (context), *this)),
       undoManager (undoLimitOfProduct(), 0),
       progress ("Loading Performance Data", 100),
-      orreryPhysics (productHasOrreryPhysics())
+      orreryPhysics (PerformanceVectorEGAndPad::productHasPad())
 {
     addParameter (nameParameter, "Name", &GenericDescriptors::nameString(), Value::makeText (""), 1);
     addChild (&progress);
@@ -589,7 +583,7 @@ void Performance::resetControllers()
     if (! arpeggiator.isPaused())
         arpeggiator.getArpeggiator().reset();
     if (const auto slot = engineSlot.load(); slot >= 0)
-        resetPadOfSlot (slot);
+        vectorEGAndPad.resetPad (slot);
     for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
         if (auto* track = getTrackAt (i); track != nullptr && prototype != nullptr)
             track->getChannelValues().assign (*prototype);
@@ -626,7 +620,7 @@ void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::S
     if (syncManager != nullptr)
         syncManager->setSlotTempo (slot, static_cast<float> (tempo.getStoredInt()) * 0.01f);
     engineSlot.store (slot);
-    resetPadOfSlot (slot);
+    vectorEGAndPad.resetPad (slot);
     arpeggiator.setOwnerActive (true);
     arpeggiator.getArpeggiator().activate();
     // The ledger and the tick counter are the engine's; without them the holders would be
@@ -870,7 +864,7 @@ void Performance::attachSystemMidiSettings (const IntParameter* globalChannel, c
 {
     systemGlobalChannel = globalChannel;
     systemForcedTrackChannel = forcedTrackChannel;
-    systemPadLayout = padLayout;
+    vectorEGAndPad.setPadLayout (padLayout);
 }
 
 std::int32_t Performance::getGlobalMidiChannel() const noexcept
@@ -984,7 +978,7 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     publishedVoiceCount.store (countSoundingVoices (false), std::memory_order_relaxed);
     channelValues.updateSmoothedValues();
     getModulators().updateSubRate();
-    tickVectorEGAndPad();
+    vectorEGAndPad.tick();
     macros.updateSubRate();
 
     for (std::int32_t i = 0; i < audioInputs.size(); ++i)
@@ -1277,12 +1271,11 @@ std::int32_t Performance::countSoundingVoices (bool all) const
 void Performance::stopVoicesOnEngine()
 {
     midiInput.stopNotes (true, false);
-    if (auto* pool = findVectorEGPool())
-        pool->releaseAll (*this);
+    vectorEGAndPad.releaseVectorEnvelopes();
 }
 
 //==============================================================================
-// Vector envelope and physics pad
+// What the vector envelope and the pad read
 
 bool Performance::isKeyDown (std::int32_t note) const
 {
@@ -1292,114 +1285,6 @@ bool Performance::isKeyDown (std::int32_t note) const
 }
 
 bool Performance::hasHeldBackEvents() const { return channelValues.getNumSuppressedNotes() > 0; }
-
-VectorEGPool* Performance::findVectorEGPool() const
-{
-    auto* root = dynamic_cast<Context*> (&product);
-    return root != nullptr ? &root->getVectorEGPool() : nullptr;
-}
-
-OrreryPhysicsSubRateParams& Performance::getPadBlock (std::int32_t slot)
-{
-    const auto s = static_cast<std::size_t> (slot & 1);
-    if (padBlocks[s] == nullptr)
-        padBlocks[s] = static_cast<OrreryPhysicsSubRateParams*> (orreryPhysics.createSubRateParams (&padStorage[s]));
-    return *padBlocks[s];
-}
-
-void Performance::resetPadOfSlot (std::int32_t slot)
-{
-    // A fresh block: the ball and the MIDI pad centred, at rest.
-    const auto s = static_cast<std::size_t> (slot & 1);
-    padBlocks[s] = static_cast<OrreryPhysicsSubRateParams*> (orreryPhysics.createSubRateParams (&padStorage[s]));
-}
-
-void Performance::centreSoundingPad()
-{
-    runOnEngine ([this] {
-        const auto slot = engineSlot.load();
-        if (slot >= 0 && static_cast<std::int32_t> (transition->getState()) >= 1)
-            getPadBlock (slot).centre();
-    });
-}
-
-void Performance::feedPad (const MidiMessage& message)
-{
-    const auto slot = engineSlot.load();
-    if (slot < 0 || systemPadLayout == nullptr || ! productHasOrreryPhysics())
-        return;
-    OrreryPhysics::handleMidiMessage (getPadBlock (slot), systemPadLayout->getStoredInt(), message.getByte (0), message.getByte (1),
-                                      message.getByte (2));
-}
-
-void Performance::resetPadMidiInput (std::int32_t slot)
-{
-    getPadBlock (slot).midiPad = OrreryPhysicsSubRateParams().midiPad;
-}
-
-void Performance::feedVectorEG (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
-{
-    auto* productBase = ProductBase::getInstance();
-    if (productBase != nullptr && productBase->hasVectorEnvelope())
-        if (auto* pool = findVectorEGPool())
-            pool->handleMidi (*this, status, data1, data2);
-}
-
-void Performance::tickVectorEGAndPad()
-{
-    const auto slot = engineSlot.load();
-    if (slot < 0)
-        return;
-    // The vector envelope comes before the pad in a tick.
-    auto* productBase = ProductBase::getInstance();
-    if (productBase != nullptr && productBase->hasVectorEnvelope())
-        if (auto* pool = findVectorEGPool())
-            pool->tick (*this);
-    if (productHasOrreryPhysics())
-    {
-        constexpr ModulatorBase::Mask laneZero { -1, 0, 0, 0 };
-        orreryPhysics.process (channelValues, getPadBlock (slot), laneZero);
-    }
-}
-
-bool Performance::getPhysicsPadState (OrreryPhysics::PadState& out)
-{
-    bool read = false;
-    runOnEngine ([&] {
-        const auto slot = engineSlot.load();
-        if (slot < 0 || transition->getState() == HvtStateMachine::idle)
-            return;
-        out = OrreryPhysics::readPadState (getPadBlock (slot));
-        read = true;
-    });
-    return read;
-}
-
-void Performance::setPhysicsPadPosition (bool pressed, float x, float y, float velocityX, float velocityY)
-{
-    runOnEngine ([=, this] {
-        if (const auto slot = engineSlot.load(); slot >= 0 && transition->getState() != HvtStateMachine::idle)
-            OrreryPhysics::setPadState (getPadBlock (slot), pressed, x, y, velocityX, velocityY);
-    });
-}
-
-ModulatorBaseSubRateParams::FloatLanes Performance::getModulationOutput (std::int32_t index) const
-{
-    const auto slot = engineSlot.load();
-    const auto* block = slot >= 0 ? padBlocks[static_cast<std::size_t> (slot & 1)] : nullptr;
-    if (block == nullptr || index < 0 || index >= static_cast<std::int32_t> (block->outputs.size()))
-        return {};
-    return block->outputs[static_cast<std::size_t> (index)].value;
-}
-
-ModulatorBaseSubRateParams::FloatLanes Performance::getVectorEnvelopeOutput (std::int32_t index) const
-{
-    auto* productBase = ProductBase::getInstance();
-    auto* pool = findVectorEGPool();
-    if (engineSlot.load() < 0 || index < 0 || index > 3 || pool == nullptr || productBase == nullptr || ! productBase->hasVectorEnvelope())
-        return {};
-    return pool->readSharedOutput (*this, index);
-}
 
 std::int32_t Performance::getHeldNoteCount (bool secondary) const noexcept
 {
