@@ -12,7 +12,6 @@
 #include "Mixer/Mixer.h"
 #include "Mixer/MixerOwner.h"
 #include "Mixer/MixerSignalSelector.h"
-#include "Mixer/OutputBusSelector.h"
 #include "Mixer/SoundingTrackData.h"
 #include "Mixer/SoundingInstrumentTrackData.h"
 #include "MIDI/MidiMessage.h"
@@ -91,12 +90,6 @@ HvtStateMachine::Environment& transitionEnvironmentOf (ProductContext& product)
     return context != nullptr ? static_cast<HvtStateMachine::Environment&> (context->getHvtManager()) : inert;
 }
 
-bool productHasOrreryPhysics()
-{
-    auto* productBase = ProductBase::getInstance();
-    return productBase != nullptr && productBase->hasOrreryPhysics();
-}
-
 std::int32_t intOf (const ServerObject* object) { return object != nullptr ? object->getValue().getInt() : 0; }
 } // namespace
 
@@ -107,7 +100,7 @@ Performance::Performance (const char* name, ProductContext& context)
       transition (std::make_unique<Transition> (transitionEnvironmentOf (context), *this)),
       undoManager (undoLimitOfProduct(), 0),
       progress ("Loading Performance Data", 100),
-      orreryPhysics (productHasOrreryPhysics())
+      orreryPhysics (PerformanceVectorEGAndPad::productHasPad())
 {
     addParameter (nameParameter, "Name", &GenericDescriptors::nameString(), Value::makeText (""), 1);
     addChild (&progress);
@@ -590,7 +583,7 @@ void Performance::resetControllers()
     if (! arpeggiator.isPaused())
         arpeggiator.getArpeggiator().reset();
     if (const auto slot = engineSlot.load(); slot >= 0)
-        resetPadOfSlot (slot);
+        vectorEGAndPad.resetPad (slot);
     for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
         if (auto* track = getTrackAt (i); track != nullptr && prototype != nullptr)
             track->getChannelValues().assign (*prototype);
@@ -627,7 +620,7 @@ void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::S
     if (syncManager != nullptr)
         syncManager->setSlotTempo (slot, static_cast<float> (tempo.getStoredInt()) * 0.01f);
     engineSlot.store (slot);
-    resetPadOfSlot (slot);
+    vectorEGAndPad.resetPad (slot);
     arpeggiator.setOwnerActive (true);
     arpeggiator.getArpeggiator().activate();
     // The ledger and the tick counter are the engine's; without them the holders would be
@@ -650,7 +643,7 @@ void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::S
     layerRotate->startOnEngine (block.layers, channelValues);
     slotOutput = &output;
     output.active = true;
-    routingChanged.store (true);
+    routing.markChanged();
     recomputeKeyOffset();
     midiInput.getHeldNotes().swapStorage (preparedHeldNotes);
     midiInput.getHeldNotes().clear();
@@ -871,7 +864,7 @@ void Performance::attachSystemMidiSettings (const IntParameter* globalChannel, c
 {
     systemGlobalChannel = globalChannel;
     systemForcedTrackChannel = forcedTrackChannel;
-    systemPadLayout = padLayout;
+    vectorEGAndPad.setPadLayout (padLayout);
 }
 
 std::int32_t Performance::getGlobalMidiChannel() const noexcept
@@ -895,6 +888,13 @@ Track* Performance::getTrackAt (std::int32_t index) const
     return slot != nullptr ? slot->getTypedObject() : nullptr;
 }
 
+InstrumentTrack* Performance::getInstrumentTrackAt (std::int32_t index) const
+{
+    // Both checks: "Type" changes before its object is replaced.
+    auto* slot = static_cast<DynamicTrack*> (tracks.getChild (index));
+    return slot != nullptr && slot->getType() == DynamicTrack::instrument ? dynamic_cast<InstrumentTrack*> (slot->getTypedObject()) : nullptr;
+}
+
 void Performance::startHoldingWhenReleased()
 {
     if (transition->getState() == HvtStateMachine::inactive && midiInput.areAllNotesReleased())
@@ -912,7 +912,7 @@ void Performance::getHeldInstrumentTracks (std::vector<bool>& bits)
 
 void Performance::signalsAdded (std::int32_t index, std::int32_t count)
 {
-    routingChanged.store (true);
+    routing.markChanged();
     // Only "Tracks" hands out shares; its slots are dynamic tracks, a bus list's are not.
     if (engineSlot.load() >= 0 && index >= 0 && index + count <= tracks.getNumChildren()
         && dynamic_cast<DynamicTrack*> (tracks.getChild (index)) != nullptr)
@@ -935,7 +935,7 @@ bool Performance::findEngineShares()
     engineShares.mixerSlots = &mixer->getSlotAllocator();
     engineShares.mixerTable = &mixer->getSlotTable();
     engineShares.transitions = &context->getHvtManager();
-    engineShares.routingChanged = &routingChanged;
+    engineShares.routingChanged = &routing.getChangedMark();
     engineShares.mixer = mixer;
     engineShares.mixerCore = context->getMixerCore();
     return true;
@@ -978,7 +978,7 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     publishedVoiceCount.store (countSoundingVoices (false), std::memory_order_relaxed);
     channelValues.updateSmoothedValues();
     getModulators().updateSubRate();
-    tickVectorEGAndPad();
+    vectorEGAndPad.tick();
     macros.updateSubRate();
 
     for (std::int32_t i = 0; i < audioInputs.size(); ++i)
@@ -1067,7 +1067,7 @@ bool Performance::flushAndPublish()
 {
     // A held sound taken off its track gives back its mixer slot, which marks the routing.
     flushTrackNotifications();
-    if (! routingChanged.exchange (false))
+    if (! routing.takeChanged())
         return false;
     rebuildRouting();
     return true;
@@ -1113,100 +1113,9 @@ bool Performance::publishMixerFeedback (const std::vector<MixerSignalSelector*>&
 
 void Performance::rebuildRouting()
 {
-    auto& scratch = routingScratch;
-    const auto numTracks = tracks.getNumChildren();
-    const auto numBuses = buses.getNumChildren();
-    const auto maxSounds = static_cast<std::size_t> (numTracks) * (1 + Track::maxHeldSounds);
-    scratch.kinds.assign (static_cast<std::size_t> (numTracks), nullptr);
-    scratch.firstSound.assign (static_cast<std::size_t> (numTracks) + 1, 0);
-    scratch.sounds.clear();
-    scratch.sounds.reserve (maxSounds);
-    for (std::int32_t i = 0; i < numTracks; ++i)
-        if (auto* dynamicTrack = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
-            scratch.kinds[static_cast<std::size_t> (i)] = dynamicTrack->getTypedObject();
-
-    // The sounds, per track the current one first, are taken on the engine, where they change.
-    runOnEngine ([&] {
-        for (std::int32_t i = 0; i < numTracks; ++i)
-        {
-            scratch.firstSound[static_cast<std::size_t> (i)] = static_cast<std::int32_t> (scratch.sounds.size());
-            auto* track = scratch.kinds[static_cast<std::size_t> (i)];
-            if (track == nullptr)
-                continue;
-            if (auto* current = track->getCurrentSoundingData())
-                scratch.sounds.push_back (current);
-            for (const auto& held : track->getHeldSoundingData())
-                if (scratch.sounds.size() < scratch.sounds.capacity())
-                    scratch.sounds.push_back (held.get());
-        }
-        scratch.firstSound.back() = static_cast<std::int32_t> (scratch.sounds.size());
-    });
-
-    // Vertices: the sounds in track order, then the buses. A track's first sound stands for it.
-    const auto numSounds = static_cast<std::int32_t> (scratch.sounds.size());
-    auto& graph = scratch.graph;
-    graph.clear();
-    graph.reserve (static_cast<std::size_t> (numSounds + numBuses), static_cast<std::size_t> (numSounds) * (2 + Track::maxNumSends));
-    for (std::int32_t v = 0; v < numSounds + numBuses; ++v)
-        graph.addVertex();
-    scratch.trackOfSound.assign (static_cast<std::size_t> (numSounds), 0);
-
-    const auto primaryOf = [&] (std::int32_t trackIndex) {
-        if (trackIndex < 0 || trackIndex >= numTracks)
-            return -1;
-        const auto first = scratch.firstSound[static_cast<std::size_t> (trackIndex)];
-        return first < scratch.firstSound[static_cast<std::size_t> (trackIndex) + 1] ? first : -1;
-    };
-    const auto targetOf = [&] (MixerSignalSelector& selector) {
-        const auto selection = selector.decode (selector.getStoredInt());
-        if (selection.group == 2)
-            return selection.item < numBuses ? numSounds + selection.item : -1;
-        if (dynamic_cast<OutputBusSelector*> (&selector) != nullptr && selection.group == OutputBusSelector::auxGroupIndex)
-            return primaryOf (selector.getSelectedTrackIndex (selection));
-        return -1;
-    };
-    for (std::int32_t t = 0; t < numTracks; ++t)
-    {
-        auto* track = scratch.kinds[static_cast<std::size_t> (t)];
-        for (auto v = scratch.firstSound[static_cast<std::size_t> (t)]; v < scratch.firstSound[static_cast<std::size_t> (t) + 1]; ++v)
-        {
-            scratch.trackOfSound[static_cast<std::size_t> (v)] = t;
-            if (auto* input = track->getInputSelector())
-                if (const auto bus = targetOf (*input); bus >= numSounds)
-                    graph.addEdge (bus, v, input);
-            auto& outputBus = track->getOutput().getBus();
-            graph.addEdge (v, targetOf (outputBus), &outputBus);
-            for (std::int32_t s = 0; s < track->getSends().getNumChildren(); ++s)
-                if (auto* send = track->getSends().getSend (s))
-                    graph.addEdge (v, targetOf (send->getBus()), &send->getBus());
-        }
-    }
-
-    graph.run();
-
     const auto slot = engineSlot.load();
-    if (slot >= 0 && hasEngineShares && engineShares.mixer != nullptr)
-    {
-        runOnEngine ([&] {
-            auto* mixer = engineShares.mixer;
-            mixer->clearMixerChain (slot);
-            for (const auto v : graph.getOrder())
-            {
-                if (v >= numSounds)
-                    continue;
-                // A sound released meanwhile is no longer its track's: it is never touched.
-                auto* sound = scratch.sounds[static_cast<std::size_t> (v)];
-                auto& track = *scratch.kinds[static_cast<std::size_t> (scratch.trackOfSound[static_cast<std::size_t> (v)])];
-                bool present = track.getCurrentSoundingData() == sound;
-                for (const auto& held : track.getHeldSoundingData())
-                    present = present || held.get() == sound;
-                if (present && sound->isActiveOrDeactivating() && sound->getMixerSlot() >= 0)
-                    mixer->appendToMixerChain (slot, static_cast<std::int16_t> (sound->getMixerSlot()));
-            }
-        });
-    }
-
-    publishMixerFeedback (graph.getLoopSelectors());
+    routing.rebuild (slot, slot >= 0 && hasEngineShares ? engineShares.mixer : nullptr);
+    publishMixerFeedback (routing.getGraph().getLoopSelectors());
 }
 
 //==============================================================================
@@ -1352,28 +1261,21 @@ void Performance::runWithEngineSafety (const std::function<void()>& function)
 std::int32_t Performance::countSoundingVoices (bool all) const
 {
     std::int32_t sum = 0;
-    const auto numTracks = tracks.getNumChildren();
-    for (std::int32_t i = 0; i < numTracks; ++i)
-    {
-        auto* slot = static_cast<DynamicTrack*> (tracks.getChild (i));
-        if (slot == nullptr || slot->getType() != DynamicTrack::instrument)
-            continue;
-        if (auto* track = dynamic_cast<InstrumentTrack*> (slot->getTypedObject()))
+    for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
+        if (auto* track = getInstrumentTrackAt (i))
             if (auto* sound = track->getCurrentInstrumentSoundingData())
                 sum += sound->getVoiceCount (all);
-    }
     return sum;
 }
 
 void Performance::stopVoicesOnEngine()
 {
     midiInput.stopNotes (true, false);
-    if (auto* pool = findVectorEGPool())
-        pool->releaseAll (*this);
+    vectorEGAndPad.releaseVectorEnvelopes();
 }
 
 //==============================================================================
-// Vector envelope and physics pad
+// What the vector envelope and the pad read
 
 bool Performance::isKeyDown (std::int32_t note) const
 {
@@ -1383,114 +1285,6 @@ bool Performance::isKeyDown (std::int32_t note) const
 }
 
 bool Performance::hasHeldBackEvents() const { return channelValues.getNumSuppressedNotes() > 0; }
-
-VectorEGPool* Performance::findVectorEGPool() const
-{
-    auto* root = dynamic_cast<Context*> (&product);
-    return root != nullptr ? &root->getVectorEGPool() : nullptr;
-}
-
-OrreryPhysicsSubRateParams& Performance::getPadBlock (std::int32_t slot)
-{
-    const auto s = static_cast<std::size_t> (slot & 1);
-    if (padBlocks[s] == nullptr)
-        padBlocks[s] = static_cast<OrreryPhysicsSubRateParams*> (orreryPhysics.createSubRateParams (&padStorage[s]));
-    return *padBlocks[s];
-}
-
-void Performance::resetPadOfSlot (std::int32_t slot)
-{
-    // A fresh block: the ball and the MIDI pad centred, at rest.
-    const auto s = static_cast<std::size_t> (slot & 1);
-    padBlocks[s] = static_cast<OrreryPhysicsSubRateParams*> (orreryPhysics.createSubRateParams (&padStorage[s]));
-}
-
-void Performance::centreSoundingPad()
-{
-    runOnEngine ([this] {
-        const auto slot = engineSlot.load();
-        if (slot >= 0 && static_cast<std::int32_t> (transition->getState()) >= 1)
-            getPadBlock (slot).centre();
-    });
-}
-
-void Performance::feedPad (const MidiMessage& message)
-{
-    const auto slot = engineSlot.load();
-    if (slot < 0 || systemPadLayout == nullptr || ! productHasOrreryPhysics())
-        return;
-    OrreryPhysics::handleMidiMessage (getPadBlock (slot), systemPadLayout->getStoredInt(), message.getByte (0), message.getByte (1),
-                                      message.getByte (2));
-}
-
-void Performance::resetPadMidiInput (std::int32_t slot)
-{
-    getPadBlock (slot).midiPad = OrreryPhysicsSubRateParams().midiPad;
-}
-
-void Performance::feedVectorEG (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
-{
-    auto* productBase = ProductBase::getInstance();
-    if (productBase != nullptr && productBase->hasVectorEnvelope())
-        if (auto* pool = findVectorEGPool())
-            pool->handleMidi (*this, status, data1, data2);
-}
-
-void Performance::tickVectorEGAndPad()
-{
-    const auto slot = engineSlot.load();
-    if (slot < 0)
-        return;
-    // The vector envelope comes before the pad in a tick.
-    auto* productBase = ProductBase::getInstance();
-    if (productBase != nullptr && productBase->hasVectorEnvelope())
-        if (auto* pool = findVectorEGPool())
-            pool->tick (*this);
-    if (productHasOrreryPhysics())
-    {
-        constexpr ModulatorBase::Mask laneZero { -1, 0, 0, 0 };
-        orreryPhysics.process (channelValues, getPadBlock (slot), laneZero);
-    }
-}
-
-bool Performance::getPhysicsPadState (OrreryPhysics::PadState& out)
-{
-    bool read = false;
-    runOnEngine ([&] {
-        const auto slot = engineSlot.load();
-        if (slot < 0 || transition->getState() == HvtStateMachine::idle)
-            return;
-        out = OrreryPhysics::readPadState (getPadBlock (slot));
-        read = true;
-    });
-    return read;
-}
-
-void Performance::setPhysicsPadPosition (bool pressed, float x, float y, float velocityX, float velocityY)
-{
-    runOnEngine ([=, this] {
-        if (const auto slot = engineSlot.load(); slot >= 0 && transition->getState() != HvtStateMachine::idle)
-            OrreryPhysics::setPadState (getPadBlock (slot), pressed, x, y, velocityX, velocityY);
-    });
-}
-
-ModulatorBaseSubRateParams::FloatLanes Performance::getModulationOutput (std::int32_t index) const
-{
-    const auto slot = engineSlot.load();
-    const auto* block = slot >= 0 ? padBlocks[static_cast<std::size_t> (slot & 1)] : nullptr;
-    if (block == nullptr || index < 0 || index >= static_cast<std::int32_t> (block->outputs.size()))
-        return {};
-    return block->outputs[static_cast<std::size_t> (index)].value;
-}
-
-ModulatorBaseSubRateParams::FloatLanes Performance::getVectorEnvelopeOutput (std::int32_t index) const
-{
-    auto* productBase = ProductBase::getInstance();
-    auto* pool = findVectorEGPool();
-    if (engineSlot.load() < 0 || index < 0 || index > 3 || pool == nullptr || productBase == nullptr || ! productBase->hasVectorEnvelope())
-        return {};
-    return pool->readSharedOutput (*this, index);
-}
 
 std::int32_t Performance::getHeldNoteCount (bool secondary) const noexcept
 {

@@ -6,7 +6,6 @@
 #include "Mixer/AudioBusChannelList.h"
 #include "Mixer/AudioInputChannel.h"
 #include "Mixer/AudioOutputChannel.h"
-#include "Mixer/MixerRoutingGraph.h"
 #include "Mixer/MixerServices.h"
 #include "Modulation/ClassicVectorEG/ClassicVectorEG.h"
 #include "Modulation/CommonFxLfo/CommonFxLfo.h"
@@ -25,6 +24,8 @@
 #include "Performance/HeldNoteList.h"
 #include "Performance/PerformanceChannelValues.h"
 #include "Performance/PerformanceMidiInput.h"
+#include "Performance/PerformanceRouting.h"
+#include "Performance/PerformanceVectorEGAndPad.h"
 #include "Performance/LayerRotate.h"
 #include "Performance/ProgressItem.h"
 #include "Performance/ScaleAndKeyList.h"
@@ -42,12 +43,11 @@
 
 namespace Corvane
 {
+class InstrumentTrack;
 class MidiHook;
 class MidiSyncManager;
 class MixerSignalSelector;
-class SoundingTrackData;
 class Track;
-class VectorEGPool;
 class WaveSequencerStatePool;
 
 /** The root of one sound on the instrument side: its tracks, buses, macros, keyboard settings and
@@ -124,16 +124,16 @@ public:
         sounding performance get the engine's shares. */
     void signalsAdded (std::int32_t index, std::int32_t count) override;
     /** Marks the routing as changed. */
-    void signalsRemoved (std::int32_t, std::int32_t) override { routingChanged.store (true); }
+    void signalsRemoved (std::int32_t, std::int32_t) override { routing.markChanged(); }
     /** Marks the routing as changed. */
-    void signalsRearranged (const std::vector<std::int32_t>&) override { routingChanged.store (true); }
+    void signalsRearranged (const std::vector<std::int32_t>&) override { routing.markChanged(); }
     /** Takes the routing-changed mark (true when the routing changed since the last call). */
-    bool takeRoutingChanged() noexcept { return routingChanged.exchange (false); }
+    bool takeRoutingChanged() noexcept { return routing.takeChanged(); }
     /** Marks the routing as changed. */
-    void markRoutingChanged() noexcept { routingChanged.exchange (true); }
+    void markRoutingChanged() noexcept { routing.markChanged(); }
     /** The listener that the output-path selectors add to themselves: any change of their value
         marks the routing as changed. */
-    Object::Listener& getRoutingListener() noexcept { return routingListener; }
+    Object::Listener& getRoutingListener() noexcept { return routing.getListener(); }
 
     /** A change of the system's "Octave Shift" or "Transpose" recomputes the key offset. */
     void objectValueChanged (Object* object, std::int32_t changeType) override;
@@ -333,7 +333,7 @@ public:
         false (nothing sent) while the server is not running. */
     virtual bool publishMixerFeedback (const std::vector<MixerSignalSelector*>& objects);
     /** The graph of the last rebuild. */
-    const MixerRoutingGraph& getRoutingGraph() const noexcept { return routingScratch.graph; }
+    const MixerRoutingGraph& getRoutingGraph() const noexcept { return routing.getGraph(); }
 
     //==============================================================================
     // MIDI input
@@ -449,45 +449,41 @@ public:
     /** The sound-transition state. */
     std::int32_t getTransitionState() const override { return static_cast<std::int32_t> (transition->getState()); }
     /** Queues the centring of the ball of the current slot while it sounds. */
-    void centreSoundingPad() override;
+    void centreSoundingPad() override { vectorEGAndPad.centreSoundingPad(); }
     /** One MIDI message of the performance after its channel state took it, to the vector-envelope
         pool when the product has the vector envelope. Engine thread. */
-    void feedVectorEG (std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+    void feedVectorEG (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) { vectorEGAndPad.feedVectorEG (status, data1, data2); }
     /** The pad's block of a slot (0 or 1). */
-    OrreryPhysicsSubRateParams& getPadBlock (std::int32_t slot);
+    OrreryPhysicsSubRateParams& getPadBlock (std::int32_t slot) { return vectorEGAndPad.getPadBlock (slot); }
     /** One MIDI message to the pad of the current slot, read in the controller layout the system's
         "Orrery Physics CC Assignment" chooses; nothing when the product has no pad. Engine thread. */
-    void feedPad (const MidiMessage& message);
+    void feedPad (const MidiMessage& message) { vectorEGAndPad.feedPad (message); }
     /** The MIDI pad input of a slot's block back to rest: not pressed, every 14-bit value centred.
         Engine thread. */
-    void resetPadMidiInput (std::int32_t slot);
+    void resetPadMidiInput (std::int32_t slot) { vectorEGAndPad.resetPadMidiInput (slot); }
 
     /** The pad of the sounding slot as the product's pad shows it (`OrreryPhysics::readPadState`),
         taken on the engine thread; false, with `out` untouched, while the performance is idle. */
-    bool getPhysicsPadState (OrreryPhysics::PadState& out);
+    bool getPhysicsPadState (OrreryPhysics::PadState& out) { return vectorEGAndPad.getPhysicsPadState (out); }
     /** A touch of the product's pad on the sounding slot's pad (positions 0..1), applied on the
         engine thread; nothing while the performance is idle. */
-    void setPhysicsPadPosition (bool pressed, float x, float y, float velocityX, float velocityY);
+    void setPhysicsPadPosition (bool pressed, float x, float y, float velocityX, float velocityY)
+    {
+        vectorEGAndPad.setPhysicsPadPosition (pressed, x, y, velocityX, velocityY);
+    }
     /** Output `index` (0..3: X, Y, R, Theta) of the sounding slot's pad; zero outside a slot.
         Engine side. */
-    ModulatorBaseSubRateParams::FloatLanes getModulationOutput (std::int32_t index) const;
+    ModulatorBaseSubRateParams::FloatLanes getModulationOutput (std::int32_t index) const { return vectorEGAndPad.getPadOutput (index); }
     /** Output `index` (0..3) of the sounding slot's vector-envelope run; zero outside a slot,
         without the vector envelope or without a pool. Engine side. */
-    ModulatorBaseSubRateParams::FloatLanes getVectorEnvelopeOutput (std::int32_t index) const;
+    ModulatorBaseSubRateParams::FloatLanes getVectorEnvelopeOutput (std::int32_t index) const
+    {
+        return vectorEGAndPad.getVectorEnvelopeOutput (index);
+    }
     /** The keys held in the live channel values, or (`secondary`) in the latched ones. */
     std::int32_t getHeldNoteCount (bool secondary) const noexcept;
 
 private:
-    class RoutingListener : public Object::Listener
-    {
-    public:
-        explicit RoutingListener (Performance& owner) : performance (owner) {}
-        void objectValueChanged (Object*, std::int32_t) override { performance.markRoutingChanged(); }
-
-    private:
-        Performance& performance;
-    };
-
     /** The performance's transition machine: it holds what its tracks' sounds, its audio outputs
         and its modulators hold; its notes are released once no track holds a key (with Hold on,
         keys on the global channel do not count). */
@@ -519,12 +515,11 @@ private:
     template <typename Function>
     void forEachSoundingTrack (Function&& function);
     void deactivateTracks();
-    VectorEGPool* findVectorEGPool() const;
-    void tickVectorEGAndPad();
+    /** The instrument track of slot `index` of "Tracks": null for another type or while none is built. */
+    InstrumentTrack* getInstrumentTrackAt (std::int32_t index) const;
     HvtManager::SlotSubRateBlock* findSlotRecord (std::int32_t slot) const;
     void prepareAudioOutputs (std::int32_t slot);
     void releaseAudioOutputs();
-    void resetPadOfSlot (std::int32_t slot);
 
     ProductContext& product;
     std::unique_ptr<Transition> transition;
@@ -534,7 +529,6 @@ private:
     std::vector<HeldNoteList::HeldNote> preparedHeldNotes;
     const IntParameter* systemGlobalChannel = nullptr;
     const IntParameter* systemForcedTrackChannel = nullptr;
-    const IntParameter* systemPadLayout = nullptr;
     MidiSyncManager* syncManager = nullptr;
     MidiHook* preparedMidiHook = nullptr; // the engine's, found before activation
     MidiHook* midiHook = nullptr; // engine side, while in a slot
@@ -554,16 +548,7 @@ private:
     const PerformanceSlotOutputState* outputStage = nullptr; // the slot's output stage, for the outputs' meters
     std::atomic<bool> soloActive { false };
     UndoManager undoManager;
-    std::atomic<bool> routingChanged { true };
-    struct RoutingScratch
-    {
-        std::vector<Track*> kinds;
-        std::vector<std::int32_t> firstSound; // per track, plus the end
-        std::vector<SoundingTrackData*> sounds;
-        std::vector<std::int32_t> trackOfSound;
-        MixerRoutingGraph graph;
-    } routingScratch;
-    RoutingListener routingListener { *this };
+    PerformanceRouting routing { tracks, buses, product }; // before the lists: it only refers to them, and its listener outlives their selectors
     std::atomic<std::int32_t> keyOffset { 0 };
     std::atomic<bool> panelStateChanged { false };
     std::string panelStateData;
@@ -595,7 +580,6 @@ private:
     ObjectIndex scale { "Scale", &scaleList };
     BoolParameter hold;
     std::unique_ptr<ServerObject> extension;
-    std::array<ModulatorBaseSubRateParams::Storage, 2> padStorage {};
-    std::array<OrreryPhysicsSubRateParams*, 2> padBlocks {};
+    PerformanceVectorEGAndPad vectorEGAndPad { *this, orreryPhysics, product };
 };
 } // namespace Corvane

@@ -2,7 +2,6 @@
 // selectors: a part of `Performance` kept apart from Performance.cpp.
 #include "Performance/Performance.h"
 
-#include "Mixer/DynamicTrack.h"
 #include "Mixer/InstrumentTrack.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/ProductBase.h"
@@ -43,10 +42,7 @@ void Performance::reloadProgramsFromDatabase (std::vector<std::string>* namesBef
 
     for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
     {
-        auto* slot = dynamic_cast<DynamicTrack*> (tracks.getChild (i));
-        if (slot == nullptr || slot->getType() != DynamicTrack::instrument)
-            continue;
-        auto* track = dynamic_cast<InstrumentTrack*> (slot->getTypedObject());
+        auto* track = getInstrumentTrackAt (i);
         if (track == nullptr || ! track->hasProgramContainer())
             continue;
 
