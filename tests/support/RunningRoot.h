@@ -82,7 +82,7 @@ public:
         Corvane::Engine::StartOptions options;
         options.server = &context->getServer();
         options.usesPreferencesFile = false;
-        started = context->startEngine (options);
+        context->startEngine (options);
         if (! how.stealsReactively)
             ledger().setReactiveStealingEnabled (false);
         driver = std::make_unique<Corvane::NullAudioDriver> (*context->getAudioThreadManager());
@@ -164,6 +164,5 @@ public:
     std::unique_ptr<Corvane::Context> context;
     std::unique_ptr<Corvane::NullAudioDriver> driver;
     Corvane::Performance* performance = nullptr;
-    bool started = false; ///< what the engine's start answered
 };
 } // namespace CorvaneTest

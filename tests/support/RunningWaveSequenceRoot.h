@@ -69,6 +69,8 @@ public:
     void playWaveSequence (Configure&& configure)
     {
         {
+            // Nothing is selected yet, so no transition can hold the lock while it waits for this
+            // thread to render.
             Lock lock (context->getObjectTreeLock());
             auto& tracks = performance->getTracks();
             if (tracks.getNumChildren() == 0)
