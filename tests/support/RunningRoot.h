@@ -73,12 +73,11 @@ public:
     RunningRoot (const RunningRoot&) = delete;
     RunningRoot& operator= (const RunningRoot&) = delete;
 
-    /** Makes the root (unless there is one), starts its engine without a preferences file and
+    /** Makes the root, starts its engine without a preferences file and
         puts the null driver on its audio threads; `performance` is the default performance. */
     void start (Start how = {})
     {
-        if (context == nullptr)
-            context = std::make_unique<Corvane::Context>();
+        context = std::make_unique<Corvane::Context>();
         Corvane::Engine::StartOptions options;
         options.server = &context->getServer();
         options.usesPreferencesFile = false;
@@ -139,9 +138,15 @@ public:
     }
 
     /** The default performance's track holder at `index`. */
-    Corvane::DynamicTrack& slot (std::int32_t index = 0) { return *static_cast<Corvane::DynamicTrack*> (performance->getTracks().getChild (index)); }
+    Corvane::DynamicTrack& slot (std::int32_t index = 0)
+    {
+        return *static_cast<Corvane::DynamicTrack*> (performance->getTracks().getChild (index));
+    }
     /** The instrument track that the holder at `index` holds. */
-    Corvane::InstrumentTrack& track (std::int32_t index = 0) { return static_cast<Corvane::InstrumentTrack&> (*slot (index).getTypedObject()); }
+    Corvane::InstrumentTrack& track (std::int32_t index = 0)
+    {
+        return static_cast<Corvane::InstrumentTrack&> (*slot (index).getTypedObject());
+    }
     /** What the instrument track at `index` sounds, while it sounds. */
     Corvane::SoundingInstrumentTrackData* sound (std::int32_t index = 0) { return track (index).getCurrentInstrumentSoundingData(); }
     /** The root's voices. */
@@ -157,12 +162,13 @@ public:
         track().handleMidiMessage (0, Corvane::MidiMessage (bytes, 3));
     }
 
+    /** The processor before this root, put back at the end. */
     const std::pair<double, std::int32_t> previousCpu { Corvane::CpuInfo::getInstance().getClockMegahertz(),
                                                         Corvane::CpuInfo::getInstance().getProcessorType() };
-    TemporaryFolder folder;
-    Product product;
-    std::unique_ptr<Corvane::Context> context;
-    std::unique_ptr<Corvane::NullAudioDriver> driver;
-    Corvane::Performance* performance = nullptr;
+    TemporaryFolder folder;                            ///< the root's file system
+    Product product;                                   ///< made before the root, which builds on it
+    std::unique_ptr<Corvane::Context> context;         ///< the root, once started
+    std::unique_ptr<Corvane::NullAudioDriver> driver;  ///< renders the periods the test asks for
+    Corvane::Performance* performance = nullptr;       ///< the default performance
 };
 } // namespace CorvaneTest

@@ -60,7 +60,10 @@ public:
     static Corvane::Uuid toneUuid() { return Corvane::ReservedUuid (0, Corvane::ReservedUuid::multiSample, 7, 0).toUuid(); }
 
     /** Sets an integer parameter directly. */
-    static void set (Corvane::Object& parameter, std::int32_t value) { parameter.setValue (Corvane::Value::makeInt (value), Corvane::ChangeType::direct); }
+    static void set (Corvane::Object& parameter, std::int32_t value)
+    {
+        parameter.setValue (Corvane::Value::makeInt (value), Corvane::ChangeType::direct);
+    }
 
     /** Track 0 plays a patch of the test model whose sequencer `configure` sets up under the tree
         lock; once the sample's start cache has loaded, the default performance is selected and
@@ -130,7 +133,8 @@ public:
     std::int32_t countSounding()
     {
         const auto found = voicesInUse();
-        return static_cast<std::int32_t> (std::count_if (found.begin(), found.end(), [] (Corvane::Voice* voice) { return voice->getState() == Corvane::Voice::sounding; }));
+        return static_cast<std::int32_t> (
+            std::count_if (found.begin(), found.end(), [] (Corvane::Voice* voice) { return voice->getState() == Corvane::Voice::sounding; }));
     }
 
     Corvane::SampleStartCache* cache = nullptr; ///< held by the test while the track plays
