@@ -2,90 +2,38 @@
 // admitted fixed cost makes a placement due, the period's end walks the live instrument tracks'
 // programs and puts each patch that holds a slot on the least loaded thread (or the forced one).
 // A patch still waiting for its slot keeps the placement due.
-#include "TemporaryFolder.h"
-#include "TestProduct.h"
+#include "RunningRoot.h"
 #include "TestVoiceModel.h"
 
 #include "Catalogue/ResourceAccountingMutex.h"
 #include "Engine/LoadBalancer.h"
-#include "Engine/NullAudioDriver.h"
 #include "Engine/PatchSlotManager.h"
-#include "Engine/SystemCost.h"
-#include "File/FileSystem.h"
-#include "Mixer/DynamicTrack.h"
-#include "Mixer/InstrumentTrack.h"
-#include "Mixer/SoundingInstrumentTrackData.h"
-#include "Object/RecursiveSharedMutex.h"
-#include "Performance/Performance.h"
 #include "Performance/PerformanceSelect.h"
 #include "Performance/Program.h"
 #include "Performance/ProgramContainer.h"
-#include "Performance/TrackList.h"
-#include "System/Context.h"
-#include "Thread/CpuInfo.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace CorvaneTest
 {
 namespace
 {
-using namespace std::chrono_literals;
-
-class PatchPlacementPeriodTest : public ::testing::Test
+class PatchPlacementPeriodTest : public ::testing::Test, protected RunningRoot<>
 {
 protected:
-    using Lock = RecursiveSharedMutex::ScopedWriteLock;
-
     PatchPlacementPeriodTest()
     {
-        CpuInfo::getInstance().initialise (3000.0, 2);
-        FileSystem::getInstance()->initialise (folder.path().string(), true);
         model = TestVoiceModel::registerOnce();
-
-        Engine::StartOptions options;
-        options.server = &context->getServer();
-        options.usesPreferencesFile = false;
-        context->startEngine (options);
-        static_cast<Engine*> (context->getEngine())->getSystemCost()->setReactiveStealingEnabled (false);
-        driver = std::make_unique<NullAudioDriver> (*context->getAudioThreadManager());
-        driver->renderPeriods (1);
-        performance = &context->getDefaultPerformance();
+        start();
     }
 
     ~PatchPlacementPeriodTest() override
     {
-        driver.reset();
-        context->stopEngine();
-        context.reset();
+        shutDown();
         TestVoiceModel::get().fixedCost = 0;
-        CpuInfo::getInstance().initialise (previousCpu.first, previousCpu.second);
-    }
-
-    /** Runs `edit` on another thread under the tree lock while this thread renders periods:
-        the sound transitions' timer can hold the lock while it waits for the engine, and this
-        thread is the engine. */
-    template <typename Edit>
-    void editWhileRendering (Edit&& edit)
-    {
-        std::atomic<bool> done { false };
-        std::thread editor ([&] {
-            Lock lock (context->getObjectTreeLock());
-            edit();
-            done = true;
-        });
-        while (! done)
-        {
-            driver->renderPeriods (1);
-            std::this_thread::sleep_for (1ms);
-        }
-        editor.join();
     }
 
     /** Appends an instrument track whose program has `numPatches` patches of the test model;
@@ -98,8 +46,7 @@ protected:
             // The default performance's own track is taken first.
             if (index >= tracks.getNumChildren())
                 tracks.createChildren (index, 1, 2);
-            auto& slot = *static_cast<DynamicTrack*> (tracks.getChild (index));
-            slot.getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 2);
+            slot (index).getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 2);
             auto& patches = track (index).getProgramContainer().getProgram().getPatches();
             patches.setNumChildren (0);
             patches.createChildren (0, numPatches, 2);
@@ -114,17 +61,11 @@ protected:
         editWhileRendering ([this] { context->getPerformanceSelect().selectPerformance (0); });
     }
 
-    InstrumentTrack& track (std::int32_t index)
-    {
-        auto& slot = *static_cast<DynamicTrack*> (performance->getTracks().getChild (index));
-        return static_cast<InstrumentTrack&> (*slot.getTypedObject());
-    }
-
     /** The patches of a track's sounding program (of its stored program before it sounds). */
     std::vector<ProgramPatchBase*> patchesOf (std::int32_t index)
     {
-        auto* sound = track (index).getCurrentInstrumentSoundingData();
-        auto& program = sound != nullptr ? *sound->getSoundingProgram() : track (index).getProgramContainer().getProgram();
+        auto* sounding = sound (index);
+        auto& program = sounding != nullptr ? *sounding->getSoundingProgram() : track (index).getProgramContainer().getProgram();
         std::vector<ProgramPatchBase*> result;
         for (std::int32_t i = 0; i < program.getPatches().getNumChildren(); ++i)
             result.push_back (program.getPatches().getSlot (i)->getPatch());
@@ -141,7 +82,7 @@ protected:
 
     bool allPatchesActive (std::int32_t index)
     {
-        if (track (index).getCurrentInstrumentSoundingData() == nullptr)
+        if (sound (index) == nullptr)
             return false;
         for (auto* patch : patchesOf (index))
             if (patch == nullptr || ! patch->isActiveOrDeactivating())
@@ -149,29 +90,9 @@ protected:
         return true;
     }
 
-    /** Renders periods until `done`; false after five seconds. */
-    template <typename Condition>
-    bool renderUntil (Condition&& done)
-    {
-        for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < 5s;)
-        {
-            driver->renderPeriods (1);
-            if (done())
-                return true;
-            std::this_thread::sleep_for (1ms);
-        }
-        return false;
-    }
-
     LoadBalancer& balancer() { return context->getAudioThreadManager()->getLoadBalancer(); }
     bool placementPending() { return balancer().tracksNeedRebalancing.load(); }
 
-    const std::pair<double, std::int32_t> previousCpu { CpuInfo::getInstance().getClockMegahertz(), CpuInfo::getInstance().getProcessorType() };
-    TemporaryFolder folder;
-    TestProduct product;
-    std::unique_ptr<Context> context = std::make_unique<Context>();
-    std::unique_ptr<NullAudioDriver> driver;
-    Performance* performance = nullptr;
     std::int32_t model = 0;
     std::int32_t nextTrack = 0;
 };

@@ -2,18 +2,11 @@
 // mixer slots, the performance orders its mixer chain, and the slot's output stage carries the
 // tracks' audio through buses, sends and aux tracks into the driver's output.
 #include "../Mixer/AudioBlocks.h"
-#include "Engine/NullAudioDriver.h"
-#include "File/FileSystem.h"
 #include "Mixer/AudioTrack.h"
 #include "Mixer/AuxTrack.h"
 #include "Mixer/MainOutputBase.h"
-#include "Object/RecursiveSharedMutex.h"
-#include "Performance/Performance.h"
 #include "Performance/PerformanceSelect.h"
-#include "System/Context.h"
-#include "Thread/CpuInfo.h"
-#include "TemporaryFolder.h"
-#include "TestProduct.h"
+#include "RunningRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -64,36 +57,11 @@ std::pair<float, float> throughMatrix (const std::array<float, 4>& m, std::pair<
     return { m[0] * in.first + m[2] * in.second, m[1] * in.first + m[3] * in.second };
 }
 
-class PerformanceAudioTest : public ::testing::Test
+class PerformanceAudioTest : public ::testing::Test, protected CorvaneTest::RunningRoot<ProductWithMainOutput>
 {
 protected:
-    PerformanceAudioTest()
-    {
-        // The ledger's limits come from the processor, as the instrument program measures it.
-        CpuInfo::getInstance().initialise (3000.0, 2);
-        FileSystem::getInstance()->initialise (folder.path().string(), true);
-        Engine::StartOptions options;
-        options.server = &context->getServer();
-        options.usesPreferencesFile = false;
-        context->startEngine (options);
-        driver = std::make_unique<NullAudioDriver> (*context->getAudioThreadManager());
-        // The engine's periods count as running from here: the transitions' timer hands its
-        // engine work to the next rendered period instead of running it beside one.
-        driver->renderPeriods (1);
-        defaultPerformance = &context->getDefaultPerformance();
-    }
-
-    ~PerformanceAudioTest() override
-    {
-        driver.reset();
-        context->stopEngine();
-        CpuInfo::getInstance().initialise (previousCpu.first, previousCpu.second);
-    }
-
-    DynamicTrack& slot (std::int32_t index) { return *static_cast<DynamicTrack*> (performance().getTracks().getChild (index)); }
-    // Found once: the lookup takes the tree lock, which the transitions' timer holds while it
-    // waits for a period.
-    Performance& performance() { return *defaultPerformance; }
+    // No voices sound here: the ledger's stealing stays as the engine starts it.
+    PerformanceAudioTest() { start ({ .stealsReactively = true }); }
 
     // Renders periods, with `input` on the channel bus of track 0 while it has a mixer slot, until
     // `done` holds; false after two seconds.
@@ -124,13 +92,6 @@ protected:
             ++length;
         return length;
     }
-
-    const std::pair<double, std::int32_t> previousCpu { CpuInfo::getInstance().getClockMegahertz(), CpuInfo::getInstance().getProcessorType() };
-    CorvaneTest::TemporaryFolder folder;
-    ProductWithMainOutput product;
-    std::unique_ptr<Context> context = std::make_unique<Context>();
-    std::unique_ptr<NullAudioDriver> driver;
-    Performance* defaultPerformance = nullptr;
 };
 } // namespace
 
@@ -142,9 +103,9 @@ TEST_F (PerformanceAudioTest, ATracksBlockReachesTheOutputThroughABusAnAudioTrac
     const float sendGain = std::pow (10.0f, -6.0f / 20.0f);
     {
         RecursiveSharedMutex::ScopedWriteLock lock (context->getObjectTreeLock());
-        auto& tracks = performance().getTracks();
+        auto& tracks = performance->getTracks();
         tracks.createChildren (tracks.getNumChildren(), 3 - tracks.getNumChildren(), 2);
-        performance().getBuses().createChildren (0, 1, 2);
+        performance->getBuses().createChildren (0, 1, 2);
         for (auto [index, type] : { std::pair { 0, DynamicTrack::audio }, { 1, DynamicTrack::aux }, { 2, DynamicTrack::audio } })
             slot (index).getTypeParameter().setValue (Value::makeInt (type), 2);
 
@@ -191,7 +152,7 @@ TEST_F (PerformanceAudioTest, TheAudioOutputChannelsVolumeScalesWhatTheSlotSends
 {
     {
         RecursiveSharedMutex::ScopedWriteLock lock (context->getObjectTreeLock());
-        ASSERT_EQ (performance().getTracks().getNumChildren(), 1) << "the default performance's one track";
+        ASSERT_EQ (performance->getTracks().getNumChildren(), 1) << "the default performance's one track";
         slot (0).getTypeParameter().setValue (Value::makeInt (DynamicTrack::audio), 2);
     }
     context->getPerformanceSelect().selectPerformance (0);
@@ -209,7 +170,7 @@ TEST_F (PerformanceAudioTest, TheAudioOutputChannelsVolumeScalesWhatTheSlotSends
     // -6 dB on the main output's channel: the slot's record carries the channel's gain.
     {
         RecursiveSharedMutex::ScopedWriteLock lock (context->getObjectTreeLock());
-        performance().getAudioOutputs().getChannel (0)->getVolume().setValue (Value::makeInt (-60), 2);
+        performance->getAudioOutputs().getChannel (0)->getVolume().setValue (Value::makeInt (-60), 2);
     }
     for (int i = 0; i < 100; ++i)
         renderUntil ([] { return true; }, input);

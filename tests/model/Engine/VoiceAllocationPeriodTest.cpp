@@ -4,31 +4,17 @@
 // ones back, stolen clusters end and queued notes start. The track's program plays the test voice
 // model, whose voices have set cycle costs, a constant level and a release of a few stamps.
 #include "AllocationCounter.h"
-#include "TemporaryFolder.h"
-#include "TestProduct.h"
+#include "RunningRoot.h"
 #include "TestVoiceModel.h"
-#include "WaitFor.h"
 
-#include "Engine/NullAudioDriver.h"
-#include "Engine/SystemCost.h"
-#include "File/FileSystem.h"
-#include "Mixer/DynamicTrack.h"
-#include "Mixer/InstrumentTrack.h"
 #include "Mixer/MixerCore.h"
-#include "Mixer/SoundingInstrumentTrackData.h"
 #include "Performance/ChannelValues.h"
-#include "Object/RecursiveSharedMutex.h"
-#include "Performance/Performance.h"
 #include "Performance/PerformanceSelect.h"
 #include "Performance/Program.h"
 #include "Performance/ProgramContainer.h"
-#include "Performance/TrackList.h"
-#include "System/Context.h"
-#include "Thread/CpuInfo.h"
 #include "Voice/TimbreVoiceAllocator.h"
 #include "Voice/VoiceAllocatorRegistry.h"
 #include "Voice/VoiceCluster.h"
-#include "Voice/VoicePool.h"
 
 #include <gtest/gtest.h>
 
@@ -47,39 +33,22 @@ constexpr std::int32_t voiceCost = 1000;
 constexpr std::int32_t vectorCost = 500;
 constexpr std::int32_t releaseStamps = 3;
 
-class VoiceAllocationPeriodTest : public ::testing::Test
+class VoiceAllocationPeriodTest : public ::testing::Test, protected RunningRoot<>
 {
 protected:
-    using Lock = RecursiveSharedMutex::ScopedWriteLock;
-
     VoiceAllocationPeriodTest()
     {
-        CpuInfo::getInstance().initialise (3000.0, 2);
-        FileSystem::getInstance()->initialise (folder.path().string(), true);
         model = TestVoiceModel::registerOnce();
         TestVoiceModel::get().vectorCost = vectorCost;
         TestVoiceModel::get().releaseStamps = releaseStamps;
-
-        Engine::StartOptions options;
-        options.server = &context->getServer();
-        options.usesPreferencesFile = false;
-        // No shedding of voices when a busy machine makes a period run long: the figures stay
-        // those of the notes.
-        context->startEngine (options);
-        ledger().setReactiveStealingEnabled (false);
-        driver = std::make_unique<NullAudioDriver> (*context->getAudioThreadManager());
-        driver->renderPeriods (1);
-        performance = &context->getDefaultPerformance();
+        start();
     }
 
     ~VoiceAllocationPeriodTest() override
     {
-        driver.reset();
-        context->stopEngine();
-        context.reset();
+        shutDown();
         TestVoiceModel::get().vectorCost = 0;
         TestVoiceModel::get().releaseStamps = -1;
-        CpuInfo::getInstance().initialise (previousCpu.first, previousCpu.second);
     }
 
     /** One instrument track whose program's patch of the test model starts `voicesPerNote`
@@ -105,12 +74,7 @@ protected:
         ASSERT_TRUE (renderUntil ([this] { return isPlaying(); })) << "the track's sound plays";
     }
 
-    DynamicTrack& slot() { return *static_cast<DynamicTrack*> (performance->getTracks().getChild (0)); }
-    InstrumentTrack& track() { return static_cast<InstrumentTrack&> (*slot().getTypedObject()); }
-    SoundingInstrumentTrackData* sound() { return track().getCurrentInstrumentSoundingData(); }
     TimbreVoiceAllocator& allocator() { return *sound()->getVoiceAllocator(); }
-    VoicePool& pool() { return context->getVoicePool(); }
-    SystemCost& ledger() { return *static_cast<Engine*> (context->getEngine())->getSystemCost(); }
 
     bool isPlaying()
     {
@@ -122,17 +86,6 @@ protected:
             if (auto* patch = patches.getSlot (i)->getPatch(); patch == nullptr || ! patch->isActiveOrDeactivating())
                 return false;
         return patches.getNumChildren() > 0;
-    }
-
-    /** Renders periods (the transitions' timer hands its work to them) until `done`; false after
-        five seconds. */
-    template <typename Condition>
-    bool renderUntil (Condition&& done)
-    {
-        return waitFor ([&] {
-            driver->renderPeriods (1);
-            return done();
-        });
     }
 
     /** Renders periods until one had time for deferred work (a period that ran over its time
@@ -149,12 +102,6 @@ protected:
         ADD_FAILURE() << "no period had time";
     }
 
-    /** A message to the track, as the performance hands it on between two periods. */
-    void send (std::uint8_t status, int note, int velocity)
-    {
-        const std::uint8_t bytes[] = { status, static_cast<std::uint8_t> (note), static_cast<std::uint8_t> (velocity) };
-        track().handleMidiMessage (0, MidiMessage (bytes, 3));
-    }
     void noteOn (int note) { send (0x90, note, 100); }
     void noteOff (int note) { send (0x80, note, 64); }
 
@@ -183,12 +130,6 @@ protected:
         return std::count (states.begin(), states.end(), state);
     }
 
-    const std::pair<double, std::int32_t> previousCpu { CpuInfo::getInstance().getClockMegahertz(), CpuInfo::getInstance().getProcessorType() };
-    TemporaryFolder folder;
-    TestProduct product;
-    std::unique_ptr<Context> context = std::make_unique<Context>();
-    std::unique_ptr<NullAudioDriver> driver;
-    Performance* performance = nullptr;
     std::int32_t model = 0;
 };
 } // namespace

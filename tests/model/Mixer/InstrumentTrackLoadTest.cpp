@@ -1,27 +1,15 @@
 // Program changes of a sounding instrument track in a running instrument root: the loader waits
 // for the new program's samples on the engine's background task thread while the root lists the
 // load in "Progress", and a stored track, newer changes or the track's end can overtake it.
+#include "RunningRoot.h"
 #include "SampleVoiceModel.h"
-#include "TemporaryFolder.h"
-#include "TestProduct.h"
-#include "WaitFor.h"
 
-#include "Engine/NullAudioDriver.h"
-#include "File/FileSystem.h"
 #include "Library/SoundLibrary.h"
-#include "Mixer/DynamicTrack.h"
-#include "Mixer/InstrumentTrack.h"
-#include "Mixer/SoundingInstrumentTrackData.h"
 #include "Object/EngineBase.h"
-#include "Object/RecursiveSharedMutex.h"
-#include "Performance/Performance.h"
 #include "Performance/PerformanceSelect.h"
 #include "Performance/Program.h"
 #include "Performance/ProgramContainer.h"
 #include "Performance/ProgressManager.h"
-#include "Performance/TrackList.h"
-#include "System/Context.h"
-#include "Thread/CpuInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -29,23 +17,15 @@ namespace CorvaneTest
 {
 namespace
 {
-class InstrumentTrackLoadTest : public ::testing::Test
+class InstrumentTrackLoadTest : public ::testing::Test, protected RunningRoot<>
 {
 protected:
-    using Lock = RecursiveSharedMutex::ScopedWriteLock;
-
+    // The driver renders on its own thread here, as in the instrument program.
     InstrumentTrackLoadTest()
     {
-        CpuInfo::getInstance().initialise (3000.0, 2);
-        FileSystem::getInstance()->initialise (folder.path().string(), true);
         SampleVoiceModel::registerOnce();
         SamplePatch::sample = &sample;
-        Engine::StartOptions options;
-        options.server = &context->getServer();
-        options.usesPreferencesFile = false;
-        context->startEngine (options);
-        driver = std::make_unique<NullAudioDriver> (*context->getAudioThreadManager());
-        performance = &context->getDefaultPerformance();
+        start ({ .stealsReactively = true, .rendersFirstPeriod = false });
         {
             Lock lock (tree());
             auto& tracks = performance->getTracks();
@@ -63,15 +43,11 @@ protected:
     {
         // A loader still waiting wakes up and finds its samples loaded.
         sample.setLoadStatus (PoolObject::loaded);
-        driver.reset();
-        context->stopEngine();
-        context.reset();
+        shutDown();
         SamplePatch::sample = nullptr;
-        CpuInfo::getInstance().initialise (previousCpu.first, previousCpu.second);
     }
 
     RecursiveSharedMutex& tree() { return context->getObjectTreeLock(); }
-    DynamicTrack& slot() { return *static_cast<DynamicTrack*> (performance->getTracks().getChild (0)); }
     InstrumentTrack* track() { return dynamic_cast<InstrumentTrack*> (slot().getTypedObject()); }
 
     /** Reads engine-side state on the engine. */
@@ -138,13 +114,7 @@ protected:
         ASSERT_TRUE (waitFor ([this] { return pendingSamples() == 1; }, 10000)) << "the loader waits for the sample";
     }
 
-    const std::pair<double, std::int32_t> previousCpu { CpuInfo::getInstance().getClockMegahertz(), CpuInfo::getInstance().getProcessorType() };
-    TemporaryFolder folder;
-    TestProduct product;
     HeldSample sample;
-    std::unique_ptr<Context> context = std::make_unique<Context>();
-    std::unique_ptr<NullAudioDriver> driver;
-    Performance* performance = nullptr;
 };
 } // namespace
 

@@ -3,26 +3,16 @@
 // "Performance Voice Count" source reads. The engine-backed cases run in a running root whose
 // periods the test renders itself, with the test voice model on an instrument track.
 #include "AllocationCounter.h"
+#include "RunningRoot.h"
 #include "SlottedPerformanceFixture.h"
-#include "TemporaryFolder.h"
 #include "TestVoiceModel.h"
-#include "WaitFor.h"
 
-#include "Engine/NullAudioDriver.h"
-#include "Engine/SystemCost.h"
-#include "File/FileSystem.h"
-#include "Mixer/DynamicTrack.h"
-#include "Mixer/InstrumentTrack.h"
-#include "Mixer/SoundingInstrumentTrackData.h"
 #include "Modulation/DynamicCommonModulator.h"
 #include "Modulation/Modulation.h"
 #include "Modulation/ModulationContext.h"
-#include "Object/RecursiveSharedMutex.h"
 #include "Performance/PerformanceSelect.h"
 #include "Performance/Program.h"
 #include "Performance/ProgramContainer.h"
-#include "System/Context.h"
-#include "Thread/CpuInfo.h"
 #include "Voice/TimbreVoiceAllocator.h"
 
 #include <gtest/gtest.h>
@@ -42,34 +32,13 @@ constexpr std::int32_t firstModulatorSource = 311;
 
 ModulationSource::Lanes lanesOf (float value) { return { value, value, value, value }; }
 
-class RunningPerformance : public ::testing::Test
+class RunningPerformance : public ::testing::Test, protected RunningRoot<>
 {
 protected:
-    using Lock = RecursiveSharedMutex::ScopedWriteLock;
-
     RunningPerformance()
     {
-        CpuInfo::getInstance().initialise (3000.0, 2);
-        FileSystem::getInstance()->initialise (folder.path().string(), true);
         model = TestVoiceModel::registerOnce();
-
-        Engine::StartOptions options;
-        options.server = &context->getServer();
-        options.usesPreferencesFile = false;
-        context->startEngine (options);
-        // No shedding of voices when a busy machine makes a period run long.
-        static_cast<Engine*> (context->getEngine())->getSystemCost()->setReactiveStealingEnabled (false);
-        driver = std::make_unique<NullAudioDriver> (*context->getAudioThreadManager());
-        driver->renderPeriods (1);
-        performance = &context->getDefaultPerformance();
-    }
-
-    ~RunningPerformance() override
-    {
-        driver.reset();
-        context->stopEngine();
-        context.reset();
-        CpuInfo::getInstance().initialise (previousCpu.first, previousCpu.second);
+        start();
     }
 
     /** A holder of `type` at the end of `list`, with a routing from it on "Tempo" of `owner`, so
@@ -114,16 +83,6 @@ protected:
         })) << "the performance plays";
     }
 
-    /** Renders periods until `done`; false after five seconds. */
-    template <typename Condition>
-    bool renderUntil (Condition&& done)
-    {
-        return waitFor ([&] {
-            driver->renderPeriods (1);
-            return done();
-        });
-    }
-
     /** A channel message to the performance, as the engine hands it on between two periods. */
     void send (std::uint8_t status, std::uint8_t key, std::uint8_t velocity)
     {
@@ -138,15 +97,6 @@ protected:
         return findModulationSource (nullptr, voiceCountSource)->getValue (data, 0);
     }
 
-    DynamicTrack& slot() { return *static_cast<DynamicTrack*> (performance->getTracks().getChild (0)); }
-    InstrumentTrack& track() { return static_cast<InstrumentTrack&> (*slot().getTypedObject()); }
-
-    const std::pair<double, std::int32_t> previousCpu { CpuInfo::getInstance().getClockMegahertz(), CpuInfo::getInstance().getProcessorType() };
-    TemporaryFolder folder;
-    TestProduct product;
-    std::unique_ptr<Context> context = std::make_unique<Context>();
-    std::unique_ptr<NullAudioDriver> driver;
-    Performance* performance = nullptr;
     std::int32_t model = 0;
 };
 } // namespace
@@ -172,8 +122,7 @@ TEST_F (RunningPerformance, ItsOwnModulatorsRunWhileItSoundsAndStopWhenItLeavesI
     EXPECT_GT (outputs.size(), 10u) << "the LFO moves from tick to tick";
     EXPECT_GT (lfo->getCostTracker().getAmount(), 0) << "its fixed cost is paid";
 
-    driver.reset();
-    context->stopEngine();
+    stopEngine();
     EXPECT_EQ (lfo->getActivationState(), DelayedActivationBase::inactive);
     EXPECT_EQ (lfo->getCostTracker().getState(), FixedCostAllocationTrackerBase::State::none) << "the cost goes back";
     EXPECT_EQ (performance->getModulators().getChannelData(), nullptr);
@@ -199,8 +148,7 @@ TEST_F (RunningPerformance, TheVoiceCountSourceReadsTheVoicesItsTracksSound)
     driver->renderPeriods (1);
     EXPECT_EQ (voiceCount (live), lanesOf (0.0f)) << "a released voice no longer counts";
 
-    driver.reset();
-    context->stopEngine();
+    stopEngine();
     EXPECT_EQ (performance->getPublishedVoiceCount(), 0) << "nothing sounds outside a slot";
 }
 

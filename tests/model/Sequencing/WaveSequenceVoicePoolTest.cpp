@@ -3,126 +3,36 @@
 // periods start two voices from the real voice pool, the performance's sub-rate ticks advance the
 // sequence so that the two voices take turns, and the note's end frees both voices and gives the
 // block back to the pool.
-#include "SampleBankBuilder.h"
-#include "TemporaryFolder.h"
-#include "TestProduct.h"
-#include "TestWaveSequenceModel.h"
-#include "WaitFor.h"
+#include "RunningWaveSequenceRoot.h"
 
-#include "Engine/Engine.h"
-#include "Engine/NullAudioDriver.h"
-#include "Engine/SystemCost.h"
-#include "File/FileSystem.h"
-#include "Mixer/DynamicTrack.h"
-#include "Mixer/InstrumentTrack.h"
-#include "Mixer/SoundingInstrumentTrackData.h"
-#include "Object/RecursiveSharedMutex.h"
-#include "Performance/Performance.h"
-#include "Performance/PerformanceSelect.h"
-#include "Performance/Program.h"
-#include "Performance/ProgramContainer.h"
-#include "Performance/TrackList.h"
-#include "SampleBank/MultiSampleBase.h"
-#include "SampleBank/MultiSampleKeyZoneBase.h"
-#include "SampleBank/SampleBankBase.h"
-#include "SampleBank/SampleBankManager.h"
-#include "SampleBank/SampleBase.h"
-#include "SampleBank/SampleDataSourceBase.h"
-#include "SampleBank/SampleStartCache.h"
 #include "Sequencing/TimingLane.h"
 #include "Sequencing/TimingStep.h"
 #include "Sequencing/VeskLane.h"
 #include "Sequencing/VeskStep.h"
-#include "System/Context.h"
-#include "Thread/CpuInfo.h"
-#include "Voice/TimbreVoiceAllocator.h"
-#include "Voice/VoicePool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 namespace CorvaneTest
 {
 namespace
 {
-using namespace SampleBankTest;
-
 constexpr std::int32_t numSteps = 4;
 constexpr std::int32_t stepTicks = 3;
 
-// The bank is known by the identity of its first multisample.
-Uuid a440Uuid() { return ReservedUuid (0, ReservedUuid::multiSample, 7, 0).toUuid(); }
-
-void set (Object& parameter, std::int32_t value) { parameter.setValue (Value::makeInt (value), ChangeType::direct); }
-
-class WaveSequenceVoicePoolTest : public ::testing::Test
+class WaveSequenceVoicePoolTest : public ::testing::Test, protected RunningWaveSequenceRoot
 {
 protected:
-    using Lock = RecursiveSharedMutex::ScopedWriteLock;
-
-    WaveSequenceVoicePoolTest()
-    {
-        CpuInfo::getInstance().initialise (3000.0, 2);
-        FileSystem::getInstance()->initialise (folder.path().string(), true);
-        // One bank: a short one-shot sample inside its start cache, under every key.
-        BankBuilder bank;
-        bank.index = 7;
-        SampleBankTest::Sample tone;
-        tone.source.frameCount = 1000;
-        tone.length = 1000;
-        tone.loopOff = true;
-        tone.source.caches = { { 0, 0, 1999 } };
-        bank.samples = { tone };
-        bank.multiSamples = { { "A440", { KeyZone { 0, 0, 0, 127, 69 } }, 0 } };
-        bank.write (FileSystem::getInstance()->getCollectionsPath(), 4096);
-
-        model = TestWaveSequenceModel::registerOnce();
-        context = std::make_unique<Context>();
-
-        Engine::StartOptions options;
-        options.server = &context->getServer();
-        options.usesPreferencesFile = false;
-        context->startEngine (options);
-        static_cast<Engine*> (context->getEngine())->getSystemCost()->setReactiveStealingEnabled (false);
-        driver = std::make_unique<NullAudioDriver> (*context->getAudioThreadManager());
-        driver->renderPeriods (1);
-        performance = &context->getDefaultPerformance();
-    }
-
-    ~WaveSequenceVoicePoolTest() override
-    {
-        if (cache != nullptr)
-            cache->release (this, false);
-        driver.reset();
-        context->stopEngine();
-        context.reset();
-        CpuInfo::getInstance().initialise (previousCpu.first, previousCpu.second);
-    }
+    WaveSequenceVoicePoolTest() : RunningWaveSequenceRoot ("A440") {}
 
     /** Instrument track 0 plays a patch of the test model; its wave sequence runs `numSteps`
         steps of `stepTicks` ticks in time mode without crossfades, every step the A440
         multisample (whose start cache is loaded). */
     void playWaveSequence()
     {
-        {
-            Lock lock (context->getObjectTreeLock());
-            auto& tracks = performance->getTracks();
-            if (tracks.getNumChildren() == 0)
-                tracks.createChildren (0, 1, 2);
-            set (slot().getTypeParameter(), DynamicTrack::instrument);
-            auto& patches = track().getProgramContainer().getProgram().getPatches();
-            if (patches.getNumChildren() == 0)
-                patches.createChildren (0, 1, 2);
-            ASSERT_NE (patches.getSlot (0), nullptr);
-            set (patches.getSlot (0)->getTypeParameter(), model);
-            auto* patch = dynamic_cast<WaveSequenceTestPatch*> (patches.getSlot (0)->getPatch());
-            ASSERT_NE (patch, nullptr);
-
-            auto& sequencer = patch->getSequencer();
+        RunningWaveSequenceRoot::playWaveSequence ([] (auto& sequencer) {
             auto& timing = sequencer.getTimingLane();
             set (timing.getModeParameter(), TimingLane::time);
             set (timing.getCrossfadeTypeParameter(), 0);
@@ -138,82 +48,12 @@ protected:
                 set (control->getLoopRepeatCountParameter(), 101);
             }
             for (std::int32_t i = 0; i < numSteps; ++i)
-                samples.getStepList().getStep (i)->getMultiSampleParameter().setValue (Value::makeUuid (a440Uuid()), ChangeType::direct);
-        }
-
-        auto* bank = context->getSampleBankManager()->findSampleBank (a440Uuid());
-        ASSERT_NE (bank, nullptr);
-        cache = bank->getSample (0)->getDataSource()->findStartCache (0, false);
-        ASSERT_NE (cache, nullptr);
-        cache->acquire (this, 3, nullptr);
-        ASSERT_TRUE (waitFor ([this] { return cache->getLoadStatus() == PoolObject::loaded; }));
-
-        context->getPerformanceSelect().selectPerformance (0);
-        ASSERT_TRUE (renderUntil ([this] { return isPlaying(); })) << "the track's sound plays";
-    }
-
-    DynamicTrack& slot() { return *static_cast<DynamicTrack*> (performance->getTracks().getChild (0)); }
-    InstrumentTrack& track() { return static_cast<InstrumentTrack&> (*slot().getTypedObject()); }
-    SoundingInstrumentTrackData* sound() { return track().getCurrentInstrumentSoundingData(); }
-    VoicePool& voices() { return context->getVoicePool(); }
-    WaveSequencerStatePool& blocks() { return context->getWaveSequencerStatePool(); }
-    std::int32_t engineSlot() { return std::max (performance->getEngineSlot(), 0); }
-
-    /** The sounding patch, once the track plays. */
-    WaveSequenceTestPatch& patch()
-    {
-        return static_cast<WaveSequenceTestPatch&> (*sound()->getSoundingProgram()->getPatches().getSlot (0)->getPatch());
-    }
-
-    bool isPlaying()
-    {
-        auto* data = sound();
-        if (data == nullptr || data->getVoiceAllocator() == nullptr || ! data->getVoiceAllocator()->isActive())
-            return false;
-        auto& patches = data->getSoundingProgram()->getPatches();
-        auto* sounding = patches.getNumChildren() > 0 ? patches.getSlot (0)->getPatch() : nullptr;
-        return sounding != nullptr && sounding->isActiveOrDeactivating();
-    }
-
-    template <typename Condition>
-    bool renderUntil (Condition&& done)
-    {
-        return waitFor ([&] {
-            driver->renderPeriods (1);
-            return done();
+                samples.getStepList().getStep (i)->getMultiSampleParameter().setValue (Value::makeUuid (toneUuid()), ChangeType::direct);
         });
     }
 
-    void send (std::uint8_t status, int note, int velocity)
-    {
-        const std::uint8_t bytes[] = { status, static_cast<std::uint8_t> (note), static_cast<std::uint8_t> (velocity) };
-        track().handleMidiMessage (0, MidiMessage (bytes, 3));
-    }
-
-    /** The pool's voices in use, oldest first. */
-    std::vector<Voice*> voicesInUse()
-    {
-        std::vector<Voice*> found;
-        auto& usage = voices().getVoiceUsage();
-        for (auto* voice = usage.first (VoicePool::inUseList); voice != nullptr; voice = usage.next (*voice))
-            found.push_back (voice);
-        return found;
-    }
-
-    std::int32_t countSounding()
-    {
-        const auto found = voicesInUse();
-        return static_cast<std::int32_t> (std::count_if (found.begin(), found.end(), [] (Voice* voice) { return voice->getState() == Voice::sounding; }));
-    }
-
-    const std::pair<double, std::int32_t> previousCpu { CpuInfo::getInstance().getClockMegahertz(), CpuInfo::getInstance().getProcessorType() };
-    TemporaryFolder folder;
-    TestProduct product;
-    std::unique_ptr<Context> context;
-    std::unique_ptr<NullAudioDriver> driver;
-    Performance* performance = nullptr;
-    SampleStartCache* cache = nullptr;
-    std::int32_t model = 0;
+    WaveSequencerStatePool& blocks() { return context->getWaveSequencerStatePool(); }
+    std::int32_t engineSlot() { return std::max (performance->getEngineSlot(), 0); }
 };
 } // namespace
 

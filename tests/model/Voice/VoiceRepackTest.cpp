@@ -3,38 +3,12 @@
 // fill one vector and half of a second; the end of the first note leaves both half empty, the
 // patch moves one vector's voices into the other, and the moved voices play on with the
 // oscillator's state and the sequence's output they had.
-#include "SampleBankBuilder.h"
-#include "TemporaryFolder.h"
-#include "TestProduct.h"
-#include "TestWaveSequenceModel.h"
-#include "WaitFor.h"
+#include "RunningWaveSequenceRoot.h"
 
-#include "Engine/Engine.h"
-#include "Engine/NullAudioDriver.h"
-#include "Engine/SystemCost.h"
-#include "File/FileSystem.h"
-#include "Mixer/DynamicTrack.h"
-#include "Mixer/InstrumentTrack.h"
-#include "Mixer/SoundingInstrumentTrackData.h"
-#include "Object/RecursiveSharedMutex.h"
-#include "Performance/Performance.h"
-#include "Performance/PerformanceSelect.h"
-#include "Performance/Program.h"
-#include "Performance/ProgramContainer.h"
-#include "Performance/TrackList.h"
-#include "SampleBank/SampleBankBase.h"
-#include "SampleBank/SampleBankManager.h"
-#include "SampleBank/SampleBase.h"
-#include "SampleBank/SampleDataSourceBase.h"
-#include "SampleBank/SampleStartCache.h"
 #include "Sequencing/TimingLane.h"
 #include "Sequencing/TimingStep.h"
 #include "Sequencing/VeskLane.h"
 #include "Sequencing/VeskStep.h"
-#include "System/Context.h"
-#include "Thread/CpuInfo.h"
-#include "Voice/TimbreVoiceAllocator.h"
-#include "Voice/VoicePool.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +19,6 @@ namespace CorvaneTest
 {
 namespace
 {
-using namespace SampleBankTest;
-
-Uuid toneUuid() { return ReservedUuid (0, ReservedUuid::multiSample, 7, 0).toUuid(); }
-
-void set (Object& parameter, std::int32_t value) { parameter.setValue (Value::makeInt (value), ChangeType::direct); }
-
 /** What a voice plays with in its lane of its vector. */
 struct LaneState
 {
@@ -73,66 +41,16 @@ struct LaneState
     }
 };
 
-class VoiceRepackTest : public ::testing::Test
+class VoiceRepackTest : public ::testing::Test, protected RunningWaveSequenceRoot
 {
 protected:
-    using Lock = RecursiveSharedMutex::ScopedWriteLock;
-
-    VoiceRepackTest()
-    {
-        CpuInfo::getInstance().initialise (3000.0, 2);
-        FileSystem::getInstance()->initialise (folder.path().string(), true);
-        BankBuilder bank;
-        bank.index = 7;
-        SampleBankTest::Sample tone;
-        tone.source.frameCount = 1000;
-        tone.length = 1000;
-        tone.loopOff = true;
-        tone.source.caches = { { 0, 0, 1999 } };
-        bank.samples = { tone };
-        bank.multiSamples = { { "Tone", { KeyZone { 0, 0, 0, 127, 69 } }, 0 } };
-        bank.write (FileSystem::getInstance()->getCollectionsPath(), 4096);
-
-        context = std::make_unique<Context>();
-        Engine::StartOptions options;
-        options.server = &context->getServer();
-        options.usesPreferencesFile = false;
-        context->startEngine (options);
-        static_cast<Engine*> (context->getEngine())->getSystemCost()->setReactiveStealingEnabled (false);
-        driver = std::make_unique<NullAudioDriver> (*context->getAudioThreadManager());
-        driver->renderPeriods (1);
-        performance = &context->getDefaultPerformance();
-    }
-
-    ~VoiceRepackTest() override
-    {
-        if (cache != nullptr)
-            cache->release (this, false);
-        driver.reset();
-        context->stopEngine();
-        context.reset();
-        CpuInfo::getInstance().initialise (previousCpu.first, previousCpu.second);
-    }
+    VoiceRepackTest() : RunningWaveSequenceRoot ("Tone") {}
 
     /** Track 0 plays the test model; its sequence holds each note on its first step far longer
         than the test runs. */
     void playWaveSequence()
     {
-        {
-            Lock lock (context->getObjectTreeLock());
-            auto& tracks = performance->getTracks();
-            if (tracks.getNumChildren() == 0)
-                tracks.createChildren (0, 1, 2);
-            set (slot().getTypeParameter(), DynamicTrack::instrument);
-            auto& patches = track().getProgramContainer().getProgram().getPatches();
-            if (patches.getNumChildren() == 0)
-                patches.createChildren (0, 1, 2);
-            // The registry the root uses, whatever earlier tests left in it.
-            model = TestWaveSequenceModel::registerOnce();
-            set (patches.getSlot (0)->getTypeParameter(), model);
-            auto* patch = dynamic_cast<WaveSequenceTestPatch*> (patches.getSlot (0)->getPatch());
-            ASSERT_NE (patch, nullptr);
-            auto& sequencer = patch->getSequencer();
+        RunningWaveSequenceRoot::playWaveSequence ([] (auto& sequencer) {
             auto& timing = sequencer.getTimingLane();
             set (timing.getModeParameter(), TimingLane::time);
             set (timing.getCrossfadeTypeParameter(), 0);
@@ -144,67 +62,7 @@ protected:
                 set (timing.getStepList().getStep (i)->getDurationTime(), 10000);
                 samples.getStepList().getStep (i)->getMultiSampleParameter().setValue (Value::makeUuid (toneUuid()), ChangeType::direct);
             }
-        }
-        auto* bank = context->getSampleBankManager()->findSampleBank (toneUuid());
-        ASSERT_NE (bank, nullptr);
-        cache = bank->getSample (0)->getDataSource()->findStartCache (0, false);
-        ASSERT_NE (cache, nullptr);
-        cache->acquire (this, 3, nullptr);
-        ASSERT_TRUE (waitFor ([this] { return cache->getLoadStatus() == PoolObject::loaded; }));
-
-        context->getPerformanceSelect().selectPerformance (0);
-        ASSERT_TRUE (renderUntil ([this] { return isPlaying(); })) << "the track's sound plays";
-    }
-
-    DynamicTrack& slot() { return *static_cast<DynamicTrack*> (performance->getTracks().getChild (0)); }
-    InstrumentTrack& track() { return static_cast<InstrumentTrack&> (*slot().getTypedObject()); }
-    SoundingInstrumentTrackData* sound() { return track().getCurrentInstrumentSoundingData(); }
-    VoicePool& voices() { return context->getVoicePool(); }
-    WaveSequenceTestPatch& patch()
-    {
-        return static_cast<WaveSequenceTestPatch&> (*sound()->getSoundingProgram()->getPatches().getSlot (0)->getPatch());
-    }
-
-    bool isPlaying()
-    {
-        auto* data = sound();
-        if (data == nullptr || data->getVoiceAllocator() == nullptr || ! data->getVoiceAllocator()->isActive())
-            return false;
-        auto& patches = data->getSoundingProgram()->getPatches();
-        auto* sounding = patches.getNumChildren() > 0 ? patches.getSlot (0)->getPatch() : nullptr;
-        return sounding != nullptr && sounding->isActiveOrDeactivating();
-    }
-
-    template <typename Condition>
-    bool renderUntil (Condition&& done)
-    {
-        return waitFor ([&] {
-            driver->renderPeriods (1);
-            return done();
         });
-    }
-
-    void send (std::uint8_t status, int note, int velocity)
-    {
-        const std::uint8_t bytes[] = { status, static_cast<std::uint8_t> (note), static_cast<std::uint8_t> (velocity) };
-        track().handleMidiMessage (0, MidiMessage (bytes, 3));
-    }
-
-    std::vector<Voice*> voicesInUse()
-    {
-        std::vector<Voice*> found;
-        auto& usage = voices().getVoiceUsage();
-        for (auto* voice = usage.first (VoicePool::inUseList); voice != nullptr; voice = usage.next (*voice))
-            found.push_back (voice);
-        return found;
-    }
-
-    std::int32_t countSounding()
-    {
-        std::int32_t count = 0;
-        for (auto* voice : voicesInUse())
-            count += voice->getState() == Voice::sounding ? 1 : 0;
-        return count;
     }
 
     /** A note on two voices, started in a period of its own. */
@@ -223,15 +81,6 @@ protected:
         return { &voice.getVoiceVector(), state.data[lane], state.dataSource[lane], state.startTick[lane], state.increment[lane],
                  state.gain1[lane], state.waveSequence[lane], state.velocity[lane], sequence.getOutput (voice).level[lane], voice.getNote() };
     }
-
-    const std::pair<double, std::int32_t> previousCpu { CpuInfo::getInstance().getClockMegahertz(), CpuInfo::getInstance().getProcessorType() };
-    TemporaryFolder folder;
-    TestProduct product;
-    std::unique_ptr<Context> context;
-    std::unique_ptr<NullAudioDriver> driver;
-    Performance* performance = nullptr;
-    SampleStartCache* cache = nullptr;
-    std::int32_t model = 0;
 };
 } // namespace
 
