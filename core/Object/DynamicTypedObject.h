@@ -107,8 +107,10 @@ public:
     /** A change of "Type" builds the object of the new type. */
     void childValueChanged (Object* child, std::int32_t changeType) override
     {
+        // The engine reads the current object without a lock, so the old one must not go while
+        // it may still be read; an undoable change is already inside this, and nesting runs at once.
         if (child == &typeParameter && current != nullptr && static_cast<std::int32_t> (getType()) != typeOfCurrent)
-            createObject (getType());
+            runWithEngineSafety ([this] { createObject (getType()); });
 
         ServerObject::childValueChanged (child, changeType);
     }
