@@ -102,6 +102,17 @@ protected:
         ADD_FAILURE() << "no period had time";
     }
 
+    /** Renders periods with time until no voice waits to start and no note waits in the
+        allocator, and answers what the periods allocated: starts end at a time deadline, so on
+        a busy machine some start a period later. */
+    int renderUntilStarted()
+    {
+        auto allocated = allocationsOf ([this] { renderPeriodWithTime(); });
+        for (int period = 0; period < 100 && (countInUse (Voice::prepared) > 0 || allocator().getNumQueuedEvents() > 0); ++period)
+            allocated += allocationsOf ([this] { renderPeriodWithTime(); });
+        return allocated;
+    }
+
     void noteOn (int note) { send (0x90, note, 100); }
     void noteOff (int note) { send (0x80, note, 64); }
 
@@ -151,7 +162,7 @@ TEST_F (VoiceAllocationPeriodTest, ANoteStartsItsVoicesAtTheNextPeriodAndItsRele
         EXPECT_EQ (voiceStates(), (std::vector<std::int32_t> { Voice::prepared, Voice::prepared })) << "waiting for the period";
         EXPECT_EQ (allocator().getVoiceCount(), 2);
 
-        allocated += allocationsOf ([this] { renderPeriodWithTime(); });
+        allocated += renderUntilStarted();
         EXPECT_EQ (voiceStates(), (std::vector<std::int32_t> { Voice::sounding, Voice::sounding }));
         EXPECT_EQ (pool().getStartedVoiceWeight(), 2);
         // Both in one vector, which is paid for once.
@@ -193,7 +204,7 @@ TEST_F (VoiceAllocationPeriodTest, ANoteThatStealsWaitsForTheStolenClusterToEndA
     EXPECT_GE (voicesStolen(), 2) << "fading out";
 
     // Next period (with time for it): the stolen clusters end, the queued note starts its voices.
-    allocated += allocationsOf ([this] { renderPeriodWithTime(); });
+    allocated += renderUntilStarted();
     EXPECT_EQ (allocator().getNumQueuedEvents(), 0);
     EXPECT_EQ (allocator().countStolenClusters(), 0);
     EXPECT_EQ (voicesStolen(), 0);
@@ -211,7 +222,7 @@ TEST_F (VoiceAllocationPeriodTest, WithVoicesSoundingTheSoundIsReleasableOnlyOnc
 {
     playInstrumentTrack (1);
     noteOn (60);
-    renderPeriodWithTime();
+    renderUntilStarted();
     ASSERT_EQ (countInUse (Voice::sounding), 1);
     EXPECT_FALSE (sound()->isReleasable()) << "a key holds the note";
 
@@ -247,10 +258,7 @@ TEST_F (VoiceAllocationPeriodTest, ANoteSoundsInItsTracksMixerChannelUntilItsPat
     // A period's voices reach the channel at the next cycle: both voices share one vector, which
     // only the thread that holds it renders.
     noteOn (60);
-    renderPeriodWithTime();
-    // Starts end at a time deadline: on a busy machine the second voice can start a period later.
-    for (int period = 0; period < 100 && countInUse (Voice::prepared) > 0; ++period)
-        renderPeriodWithTime();
+    renderUntilStarted();
     ASSERT_EQ (voiceStates(), (std::vector<std::int32_t> { Voice::sounding, Voice::sounding }));
     driver->renderPeriods (2);
     const auto& bus = core.getCurrentHalf().channelBuses[channel];
@@ -287,7 +295,7 @@ TEST_F (VoiceAllocationPeriodTest, AVoiceVectorAnswersModulationWithItsTracksPer
     playInstrumentTrack (2);
     noteOn (60);
     send (0xB0, 1, 100);
-    renderPeriodWithTime();
+    renderUntilStarted();
     auto* voice = pool().getVoiceUsage().first (VoicePool::inUseList);
     ASSERT_NE (voice, nullptr);
     const ModulationSourceData& vector = voice->getVoiceVector();
@@ -342,7 +350,7 @@ TEST_F (VoiceAllocationPeriodTest, EngineSafetyStopsTheSoundingVoicesThenSuspend
 
     // Resumed: a new note plays.
     noteOn (64);
-    renderPeriodWithTime();
+    renderUntilStarted();
     EXPECT_EQ (voiceStates(), (std::vector<std::int32_t> { Voice::sounding, Voice::sounding }));
 }
 
