@@ -6,7 +6,8 @@
 //
 // The test's thread is the engine while it renders, and the sound transitions' timer can hold the
 // tree write lock while it waits for the engine: a thread that renders must never wait for the
-// tree lock. Edits that need the lock while transitions run go through `editWhileRendering`.
+// tree lock, nor for the engine itself (a structural change of a live performance does). Edits
+// that need the lock while transitions run go through `editWhileRendering`.
 
 #include "TemporaryFolder.h"
 #include "TestProduct.h"
@@ -22,6 +23,7 @@
 #include "Mixer/SoundingInstrumentTrackData.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/Performance.h"
+#include "Performance/PerformanceSelect.h"
 #include "Performance/TrackList.h"
 #include "System/Context.h"
 #include "Thread/CpuInfo.h"
@@ -135,6 +137,13 @@ public:
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
         editor.join();
+    }
+
+    /** Selects the default performance, through `editWhileRendering`: the selection takes the
+        tree lock. */
+    void selectDefaultPerformance()
+    {
+        editWhileRendering ([this] { context->getPerformanceSelect().selectPerformance (0); });
     }
 
     /** The default performance's track holder at `index`. */

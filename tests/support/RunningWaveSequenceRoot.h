@@ -66,15 +66,14 @@ public:
     }
 
     /** Track 0 plays a patch of the test model whose sequencer `configure` sets up under the tree
-        lock; once the sample's start cache has loaded, the default performance is selected and
-        periods render until the track's sound plays. */
+        lock, on another thread; once the sample's start cache has loaded, the default performance
+        is selected and periods render until the track's sound plays. */
     template <typename Configure>
     void playWaveSequence (Configure&& configure)
     {
-        {
-            // Nothing is selected yet, so no transition can hold the lock while it waits for this
-            // thread to render.
-            Lock lock (context->getObjectTreeLock());
+        // The kind changes below wait for the engine once the default performance has become
+        // live, and this thread is the engine.
+        editWhileRendering ([&] {
             auto& tracks = performance->getTracks();
             if (tracks.getNumChildren() == 0)
                 tracks.createChildren (0, 1, 2);
@@ -89,7 +88,8 @@ public:
             auto* patch = dynamic_cast<WaveSequenceTestPatch*> (patches.getSlot (0)->getPatch());
             ASSERT_NE (patch, nullptr);
             configure (patch->getSequencer());
-        }
+        });
+        ASSERT_FALSE (::testing::Test::HasFatalFailure());
 
         auto* bank = context->getSampleBankManager()->findSampleBank (toneUuid());
         ASSERT_NE (bank, nullptr);
@@ -98,7 +98,7 @@ public:
         cache->acquire (this, 3, nullptr);
         ASSERT_TRUE (waitFor ([this] { return cache->getLoadStatus() == Corvane::PoolObject::loaded; }));
 
-        context->getPerformanceSelect().selectPerformance (0);
+        selectDefaultPerformance();
         ASSERT_TRUE (renderUntil ([this] { return isPlaying(); })) << "the track's sound plays";
     }
 

@@ -56,11 +56,6 @@ protected:
         return index;
     }
 
-    void selectDefaultPerformance()
-    {
-        editWhileRendering ([this] { context->getPerformanceSelect().selectPerformance (0); });
-    }
-
     /** The patches of a track's sounding program (of its stored program before it sounds). */
     std::vector<ProgramPatchBase*> patchesOf (std::int32_t index)
     {

@@ -55,8 +55,7 @@ protected:
         voices a note (the k-th costing `voiceCost` + k), playing once the performance is selected. */
     void playInstrumentTrack (int voicesPerNote)
     {
-        {
-            Lock lock (context->getObjectTreeLock());
+        editWhileRendering ([&] {
             auto& tracks = performance->getTracks();
             if (tracks.getNumChildren() == 0)
                 tracks.createChildren (0, 1, 2);
@@ -69,8 +68,9 @@ protected:
             auto& patch = static_cast<OneVoiceTestPatch&> (*patches.getSlot (0)->getPatch());
             patch.voiceWeight = voiceCost;
             patch.voicesPerNote = voicesPerNote;
-        }
-        context->getPerformanceSelect().selectPerformance (0);
+        });
+        ASSERT_FALSE (HasFatalFailure());
+        selectDefaultPerformance();
         ASSERT_TRUE (renderUntil ([this] { return isPlaying(); })) << "the track's sound plays";
     }
 

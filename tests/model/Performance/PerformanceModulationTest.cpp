@@ -72,7 +72,7 @@ protected:
     /** Selects the default performance and renders until it and its track's sound play. */
     void play()
     {
-        context->getPerformanceSelect().selectPerformance (0);
+        selectDefaultPerformance();
         ASSERT_TRUE (renderUntil ([this] {
             if (performance->getMachine().getState() != HvtStateMachine::active)
                 return false;
