@@ -14,6 +14,7 @@
 #include <Poco/Path.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace Corvane
 {
@@ -21,6 +22,9 @@ namespace
 {
 std::mutex referenceMutex;
 std::int32_t referenceCount = 0;
+// Kept beside the framework's pointer: the engine and the voices ask for the product on their hot
+// paths, where a cast from the framework's type would be paid each time.
+std::atomic<ProductBase*> currentProductBase { nullptr };
 
 constexpr std::uint64_t systemReserve = 0x6400000; // 100 MiB kept free for the system
 
@@ -44,13 +48,18 @@ ProductBase::ProductBase()
     resourceHandlers["ChannelList"] = [this] (const auto& h, Context* c, std::uint32_t m) { return handleChannelList (h, c, m); };
     resourceHandlers["ProgramList"] = [this] (const auto& h, Context* c, std::uint32_t m) { return handleProgramList (h, c, m); };
     resourceHandlers["JSONSchema"] = [this] (const auto& h, Context* c, std::uint32_t m) { return handleJsonSchema (h, c, m); };
+    currentProductBase.store (this);
 }
 
-ProductBase::~ProductBase() = default;
+ProductBase::~ProductBase()
+{
+    auto* self = this;
+    currentProductBase.compare_exchange_strong (self, nullptr);
+}
 
 ProductBase* ProductBase::getInstance() noexcept
 {
-    return dynamic_cast<ProductBase*> (FrameworkProduct::getInstance());
+    return currentProductBase.load();
 }
 
 void ProductBase::retainProduct()

@@ -40,10 +40,11 @@ class ServerObject;
 class ProductBase : public FrameworkProduct
 {
 public:
-    /** Builds the MIDI-CI resource table; the product is published by its framework part. */
+    /** Builds the MIDI-CI resource table and publishes the product (its framework part publishes
+        it to the framework). */
     ProductBase();
 
-    /** The framework part clears the product pointer. */
+    /** Withdraws the product, as its framework part does from the framework. */
     ~ProductBase() override;
 
     /** The process's product, or null when none exists. */
