@@ -248,8 +248,10 @@ void ClientEditorLibrarianBase::fillDeviceMenu (juce::PopupMenu& menu)
         return;
     }
 
+    // Instruments on one machine share its host name: the service name tells the connected one apart.
     for (int i = 0; i < devices.size() && firstDeviceMenuItem + i <= lastDeviceMenuItem; ++i)
-        menu.addItem (firstDeviceMenuItem + i, devices[i].serviceName, enabled, devices[i].host == context.getCurrentHost());
+        menu.addItem (firstDeviceMenuItem + i, devices[i].serviceName, enabled,
+                      devices[i].host == context.getCurrentHost() && devices[i].serviceName == context.getCurrentServiceName());
 }
 
 void ClientEditorLibrarianBase::fillWindowMenu (juce::PopupMenu& menu)
