@@ -467,10 +467,10 @@ void ClientEditorLibrarianBase::newVersionAvailable (const juce::String& version
 juce::String ClientEditorLibrarianBase::getOnlineManualUrl()
 {
     auto* settings = getContext()->getSettings();
-    const auto base = settings != nullptr ? settings->getValue (manualBaseAddressKey).trim() : juce::String();
+    auto base = settings != nullptr ? settings->getValue (manualBaseAddressKey).trim() : juce::String();
 
     if (base.isEmpty())
-        return {};
+        base = defaultManualBaseAddress;
 
     const auto product = getContext()->getProductName();
     return base + product + "_Editor_Librarian" + "/" + product + "_Editor_Librarian_E.pdf";
