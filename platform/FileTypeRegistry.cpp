@@ -22,21 +22,34 @@ std::unique_ptr<juce::XmlElement> FileTypeRegistry::read() const
 
 bool FileTypeRegistry::setStringDefaultValue (const juce::String& keyPath, const juce::String& value)
 {
+    return setStringDefaultValues ({ { keyPath, value } });
+}
+
+bool FileTypeRegistry::setStringDefaultValues (const std::vector<std::pair<juce::String, juce::String>>& values)
+{
     auto xml = read();
-    auto* key = xml->getChildByAttribute (pathAttribute, keyPath);
+    bool changed = false;
 
-    // Every start registers the same keys: an unchanged value leaves the file alone.
-    if (key != nullptr && key->getStringAttribute (valueAttribute) == value)
-        return true;
-
-    if (key == nullptr)
+    for (const auto& [keyPath, value] : values)
     {
-        key = xml->createNewChildElement (keyTag);
-        key->setAttribute (pathAttribute, keyPath);
+        auto* key = xml->getChildByAttribute (pathAttribute, keyPath);
+
+        if (key != nullptr && key->getStringAttribute (valueAttribute) == value)
+            continue;
+
+        if (key == nullptr)
+        {
+            key = xml->createNewChildElement (keyTag);
+            key->setAttribute (pathAttribute, keyPath);
+        }
+
+        key->setAttribute (valueAttribute, value);
+        changed = true;
     }
 
-    key->setAttribute (valueAttribute, value);
-    return file.getParentDirectory().createDirectory().wasOk() && xml->writeTo (file);
+    // Every start registers the same keys: unchanged values leave the file alone, and the others
+    // cost one write (each write waits for the disk).
+    return ! changed || (file.getParentDirectory().createDirectory().wasOk() && xml->writeTo (file));
 }
 
 juce::String FileTypeRegistry::getStringDefaultValue (const juce::String& keyPath) const
