@@ -1,6 +1,7 @@
 #include "common/Application/MainWindow.h"
 
 #include "common/Application/ApplicationContext.h"
+#include "common/Application/StartupProbe.h"
 
 namespace Corvane::Common
 {
@@ -146,6 +147,11 @@ void MainWindow::setContentSize (int width, int height)
 void MainWindow::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff000000));
+}
+
+void MainWindow::paintOverChildren (juce::Graphics&)
+{
+    StartupProbe::mark ("window-painted");
 }
 
 void MainWindow::closeButtonPressed()
