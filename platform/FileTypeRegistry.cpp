@@ -1,5 +1,8 @@
 #include "platform/FileTypeRegistry.h"
 
+#include <cstdio>
+#include <fstream>
+
 namespace Corvane::Platform
 {
 namespace
@@ -48,8 +51,27 @@ bool FileTypeRegistry::setStringDefaultValues (const std::vector<std::pair<juce:
     }
 
     // Every start registers the same keys: unchanged values leave the file alone, and the others
-    // cost one write (each write waits for the disk).
-    return ! changed || (file.getParentDirectory().createDirectory().wasOk() && xml->writeTo (file));
+    // cost one write.
+    return ! changed || write (*xml);
+}
+
+bool FileTypeRegistry::write (const juce::XmlElement& xml) const
+{
+    if (! file.getParentDirectory().createDirectory().wasOk())
+        return false;
+
+    // Replaced whole by a rename, never seen half written. The start does not wait for the disk:
+    // a write lost in a crash is made again by the next start, which registers the same keys.
+    const auto temporary = file.getSiblingFile (file.getFileName() + ".tmp");
+    {
+        std::ofstream stream (temporary.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+        stream << xml.toString().toStdString();
+
+        if (! stream.flush())
+            return false;
+    }
+
+    return std::rename (temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
 }
 
 juce::String FileTypeRegistry::getStringDefaultValue (const juce::String& keyPath) const

@@ -35,6 +35,7 @@ public:
 
 private:
     std::unique_ptr<juce::XmlElement> read() const;
+    bool write (const juce::XmlElement& xml) const;
 
     juce::File file;
 };
