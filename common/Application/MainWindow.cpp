@@ -68,12 +68,15 @@ MainWindow::MainWindow (ApplicationContext& applicationContext, const juce::Stri
                         std::unique_ptr<juce::Component> content, juce::MenuBarModel* menuModel)
     : juce::DocumentWindow (name,
                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                            juce::DocumentWindow::closeButton | juce::DocumentWindow::minimiseButton, true),
+                            juce::DocumentWindow::closeButton | juce::DocumentWindow::minimiseButton, false),
       context (applicationContext),
       tooltipWindow (this, applicationContext)
 {
     setResizable (false, false);
     setUsingNativeTitleBar (true);
+    // On the desktop once its title bar is known: a native title bar chosen later would make the
+    // desktop window a second time, and each one waits for the display server.
+    addToDesktop();
     setMenuBar (menuModel);
 
     viewport = std::make_unique<juce::Viewport> (juce::String());
