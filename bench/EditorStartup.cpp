@@ -147,13 +147,16 @@ private:
     bool ended = false;
 };
 
-/** A fresh home folder; with `editorPage` its settings open the EDITOR page once connected. */
+/** A fresh home folder, and a data folder for the instrument in it; with `editorPage` the
+    editor's settings open the EDITOR page once connected. */
 struct Home
 {
     explicit Home (bool editorPage)
     {
         char pattern[] = "/tmp/editor-startup-XXXXXX";
         path = ::mkdtemp (pattern);
+        data = path / "instrument";
+        std::filesystem::create_directories (data);
         if (editorPage)
         {
             const auto folder = path / ".config" / "ZUBI" / "sonavex";
@@ -167,6 +170,7 @@ struct Home
     ~Home() { std::filesystem::remove_all (path); }
 
     std::filesystem::path path;
+    std::filesystem::path data;
 };
 
 /** Sums of step durations over the iterations, reported as means. */
@@ -174,6 +178,12 @@ class Shares
 {
 public:
     void add (const std::string& step, double milliseconds) { sums[step] += milliseconds; }
+
+    void merge (const Shares& other)
+    {
+        for (const auto& [step, sum] : other.sums)
+            sums[step] += sum;
+    }
 
     void report (benchmark::State& state) const
     {
@@ -202,6 +212,15 @@ bool hasDisplay (benchmark::State& state)
     return false;
 }
 
+/** The editor's first painted window, or nothing with the run's error set. */
+std::optional<std::pair<size_t, Mark>> waitForWindow (benchmark::State& state, EditorRun& editor)
+{
+    auto painted = editor.waitFor ("window-painted", 0, 60s);
+    if (! painted)
+        state.SkipWithError ("the editor painted no window within 60 s");
+    return painted;
+}
+
 void StartToWindow (benchmark::State& state)
 {
     if (! hasDisplay (state))
@@ -212,12 +231,9 @@ void StartToWindow (benchmark::State& state)
     {
         const Home home (false);
         EditorRun editor (home.path, CorvaneTest::freeLoopbackPort());
-        const auto painted = editor.waitFor ("window-painted", 0, 60s);
+        const auto painted = waitForWindow (state, editor);
         if (! painted)
-        {
-            state.SkipWithError ("the editor painted no window within 60 s");
             return;
-        }
 
         auto previous = editor.startedUs;
         for (const auto* step : startSteps)
@@ -233,28 +249,28 @@ void StartToWindow (benchmark::State& state)
     shares.report (state);
 }
 
-/** The connection's steps, one after another from `fromUs` on (a step that ended before it has
-    no share), and the iteration's time from the instrument's "ready" to the painted page; false
-    (and the run's error set) when the editor did not get there. */
-bool measureConnection (benchmark::State& state, EditorRun& editor, size_t from, long long fromUs, long long readyUs, Shares& shares)
+/** How a connection run ended. */
+enum class Outcome
 {
-    const auto connecting = editor.waitFor ("connect-start", from, 30s);
-    if (! connecting)
-    {
-        state.SkipWithError ("the editor did not connect by itself: is another instrument announced on this machine?");
-        return false;
-    }
-    if (connecting->second.wallUs < readyUs)
-    {
-        state.SkipWithError ("the editor connected before the instrument was ready: another instrument is announced on this machine");
-        return false;
-    }
+    measured,
+    anotherInstrument, // announced on the machine's daemon too: the editor waits for a choice
+    failed
+};
+
+/** The connection's steps, one after another from `fromUs` on (a step that ended before it has
+    no share), and the iteration's time from the instrument's "ready" to the painted page. */
+Outcome measureConnection (benchmark::State& state, EditorRun& editor, size_t from, long long fromUs, long long readyUs, Shares& shares)
+{
+    // The editor connects by itself only to the one instrument announced.
+    const auto connecting = editor.waitFor ("connect-start", from, 10s);
+    if (! connecting || connecting->second.wallUs < readyUs)
+        return Outcome::anotherInstrument;
     const auto pages = editor.waitFor ("pages-built", connecting->first, 30s);
     const auto painted = pages ? editor.waitFor ("editor-page-painted", pages->first, 30s) : std::nullopt;
     if (! painted)
     {
         state.SkipWithError ("the editor did not paint its bound page within 30 s");
-        return false;
+        return Outcome::failed;
     }
 
     // The discovery's share ends with its report that starts the connection.
@@ -281,7 +297,29 @@ bool measureConnection (benchmark::State& state, EditorRun& editor, size_t from,
     share ("pages", pages->second);
     share ("first_page_paint", painted->second);
     state.SetIterationTime (millisecondsBetween (readyUs, painted->second.wallUs) / 1000.0);
-    return true;
+    return Outcome::measured;
+}
+
+/** Runs one connection until it is measured, waiting out other instruments announced on the
+    machine (other programs' tests) for up to five minutes; false when it failed. */
+template <typename Run>
+bool measureWhenAlone (benchmark::State& state, Run&& run)
+{
+    const auto end = std::chrono::steady_clock::now() + 5min;
+    for (;;)
+    {
+        const auto outcome = run();
+        if (outcome == Outcome::measured)
+            return true;
+        if (outcome == Outcome::failed)
+            return false;
+        if (std::chrono::steady_clock::now() > end)
+        {
+            state.SkipWithError ("another instrument stayed announced on this machine's DNS-SD daemon");
+            return false;
+        }
+        std::this_thread::sleep_for (5s);
+    }
 }
 
 void ReadyToBoundPage (benchmark::State& state)
@@ -292,28 +330,27 @@ void ReadyToBoundPage (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const Home home (true);
-        const std::filesystem::path data = home.path / "instrument";
-        std::filesystem::create_directories (data);
-        const auto port = CorvaneTest::freeLoopbackPort();
-        EditorRun editor (home.path, port);
-        const auto window = editor.waitFor ("window-painted", 0, 60s);
-        if (! window)
+        const bool measured = measureWhenAlone (state, [&]
         {
-            state.SkipWithError ("the editor painted no window within 60 s");
-            return;
-        }
+            const Home home (true);
+            const auto port = CorvaneTest::freeLoopbackPort();
+            EditorRun editor (home.path, port);
+            const auto window = waitForWindow (state, editor);
+            if (! window)
+                return Outcome::failed;
 
-        CorvaneTest::InstrumentProcess instrument ({ "--port", std::to_string (port), "--data-dir", data.string() });
-        if (! instrument.waitForText ("zubi-instrument ready", 60s))
-        {
-            state.SkipWithError ("the instrument program did not get ready");
-            return;
-        }
-        const auto readyUs = wallClockMicroseconds();
-        const bool measured = measureConnection (state, editor, window->first, readyUs, readyUs, shares);
-        instrument.signal (SIGTERM);
-        instrument.waitForExit (20s);
+            CorvaneTest::InstrumentProcess instrument ({ "--port", std::to_string (port), "--data-dir", home.data.string() });
+            if (! instrument.waitForText ("zubi-instrument ready", 60s))
+            {
+                state.SkipWithError ("the instrument program did not get ready");
+                return Outcome::failed;
+            }
+            const auto readyUs = wallClockMicroseconds();
+            const auto outcome = measureConnection (state, editor, window->first, readyUs, readyUs, shares);
+            instrument.signal (SIGTERM);
+            instrument.waitForExit (20s);
+            return outcome;
+        });
         if (! measured)
             return;
     }
@@ -329,30 +366,36 @@ void ReadmeOrder (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const Home home (true);
-        const std::filesystem::path data = home.path / "instrument";
-        std::filesystem::create_directories (data);
-        int port = 0;
-        auto instrument = CorvaneTest::InstrumentProcess::startOnFreePort (data.string(), port);
-        if (instrument == nullptr)
+        const bool measured = measureWhenAlone (state, [&]
         {
-            state.SkipWithError ("the instrument program did not get ready");
-            return;
-        }
-        const auto readyUs = wallClockMicroseconds();
-        EditorRun editor (home.path, port);
-        const auto window = editor.waitFor ("window-painted", 0, 60s);
-        if (window)
-            shares.add ("editor_start_to_window", millisecondsBetween (readyUs, window->second.wallUs));
-        const bool measured = window && measureConnection (state, editor, 0, window->second.wallUs, readyUs, shares);
-        instrument->signal (SIGTERM);
-        instrument->waitForExit (20s);
+            const Home home (true);
+            int port = 0;
+            auto instrument = CorvaneTest::InstrumentProcess::startOnFreePort (home.data.string(), port);
+            if (instrument == nullptr)
+            {
+                state.SkipWithError ("the instrument program did not get ready");
+                return Outcome::failed;
+            }
+            const auto readyUs = wallClockMicroseconds();
+            EditorRun editor (home.path, port);
+            const auto window = waitForWindow (state, editor);
+            auto outcome = Outcome::failed;
+            if (window)
+            {
+                Shares run;
+                outcome = measureConnection (state, editor, 0, window->second.wallUs, readyUs, run);
+                if (outcome == Outcome::measured)
+                {
+                    shares.add ("editor_start_to_window", millisecondsBetween (readyUs, window->second.wallUs));
+                    shares.merge (run);
+                }
+            }
+            instrument->signal (SIGTERM);
+            instrument->waitForExit (20s);
+            return outcome;
+        });
         if (! measured)
-        {
-            if (! window)
-                state.SkipWithError ("the editor painted no window within 60 s");
             return;
-        }
     }
 
     shares.report (state);

@@ -95,12 +95,20 @@ Wanted* findChild (juce::Component& parent)
     return nullptr;
 }
 
+/** Why a test of the mouse against an announced instrument cannot run here; empty when it can. */
+std::string whyMouseAndDaemonAreUnusable()
+{
+    if (auto reason = CorvaneTest::whyDnsSdDaemonIsUnreachable(); ! reason.empty())
+        return reason;
+    if (std::system ("command -v xdotool >/dev/null") != 0)
+        return "xdotool is not installed";
+    return {};
+}
+
 TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhenTheInstrumentStops)
 {
-    if (const auto reason = CorvaneTest::whyDnsSdDaemonIsUnreachable(); ! reason.empty())
+    if (const auto reason = whyMouseAndDaemonAreUnusable(); ! reason.empty())
         GTEST_SKIP() << reason;
-    if (std::system ("command -v xdotool >/dev/null") != 0)
-        GTEST_SKIP() << "xdotool is not installed";
     // The display's pointer is shared with the widget tests, whose clicks its windows would take.
     const CorvaneEditorTest::PointerLock pointer;
 
@@ -295,10 +303,8 @@ juce::Component* findMenuBarTitle (juce::Component& menuBar, const juce::String&
 
 TEST (EditorDaemonTest, TheDeviceMenuTicksOnlyTheInstrumentChosenInIt)
 {
-    if (const auto reason = CorvaneTest::whyDnsSdDaemonIsUnreachable(); ! reason.empty())
+    if (const auto reason = whyMouseAndDaemonAreUnusable(); ! reason.empty())
         GTEST_SKIP() << reason;
-    if (std::system ("command -v xdotool >/dev/null") != 0)
-        GTEST_SKIP() << "xdotool is not installed";
     const CorvaneEditorTest::PointerLock pointer;
 
     // Two instruments on this machine: both announce the same host, under two names.
