@@ -31,7 +31,8 @@ namespace
 using namespace std::chrono_literals;
 
 // Other test runs on this machine may announce instruments too: only the instruments of these
-// ports reach the application.
+// ports reach the application, and only once all of them are there (one of two alone would be
+// connected to by itself).
 class PortFilter : public Corvane::NetworkDiscovery::Delegate
 {
 public:
@@ -52,7 +53,8 @@ public:
         }
         // Services of other runs still resolving are none of this application's business.
         juce::ignoreUnused (numUnresolved);
-        application.devicesChanged (ours, 0);
+        if (ours.size() >= ports.size())
+            application.devicesChanged (ours, 0);
     }
 
     Corvane::NetworkDiscovery::Delegate& application;
