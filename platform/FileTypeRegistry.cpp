@@ -1,5 +1,8 @@
 #include "platform/FileTypeRegistry.h"
 
+#include <cstdio>
+#include <fstream>
+
 namespace Corvane::Platform
 {
 namespace
@@ -22,21 +25,53 @@ std::unique_ptr<juce::XmlElement> FileTypeRegistry::read() const
 
 bool FileTypeRegistry::setStringDefaultValue (const juce::String& keyPath, const juce::String& value)
 {
+    return setStringDefaultValues ({ { keyPath, value } });
+}
+
+bool FileTypeRegistry::setStringDefaultValues (const std::vector<std::pair<juce::String, juce::String>>& values)
+{
     auto xml = read();
-    auto* key = xml->getChildByAttribute (pathAttribute, keyPath);
+    bool changed = false;
 
-    // Every start registers the same keys: an unchanged value leaves the file alone.
-    if (key != nullptr && key->getStringAttribute (valueAttribute) == value)
-        return true;
-
-    if (key == nullptr)
+    for (const auto& [keyPath, value] : values)
     {
-        key = xml->createNewChildElement (keyTag);
-        key->setAttribute (pathAttribute, keyPath);
+        auto* key = xml->getChildByAttribute (pathAttribute, keyPath);
+
+        if (key != nullptr && key->getStringAttribute (valueAttribute) == value)
+            continue;
+
+        if (key == nullptr)
+        {
+            key = xml->createNewChildElement (keyTag);
+            key->setAttribute (pathAttribute, keyPath);
+        }
+
+        key->setAttribute (valueAttribute, value);
+        changed = true;
     }
 
-    key->setAttribute (valueAttribute, value);
-    return file.getParentDirectory().createDirectory().wasOk() && xml->writeTo (file);
+    // Every start registers the same keys: unchanged values leave the file alone, and the others
+    // cost one write.
+    return ! changed || write (*xml);
+}
+
+bool FileTypeRegistry::write (const juce::XmlElement& xml) const
+{
+    if (! file.getParentDirectory().createDirectory().wasOk())
+        return false;
+
+    // Replaced whole by a rename, never seen half written. The start does not wait for the disk:
+    // a write lost in a crash is made again by the next start, which registers the same keys.
+    const auto temporary = file.getSiblingFile (file.getFileName() + ".tmp");
+    {
+        std::ofstream stream (temporary.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+        stream << xml.toString().toStdString();
+
+        if (! stream.flush())
+            return false;
+    }
+
+    return std::rename (temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
 }
 
 juce::String FileTypeRegistry::getStringDefaultValue (const juce::String& keyPath) const

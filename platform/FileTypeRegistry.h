@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
+#include <vector>
+
 namespace Corvane::Platform
 {
 /** The per-user registry of file types, standing in for the desktop registry of the original
@@ -17,6 +20,10 @@ public:
         false when the file cannot be written. */
     bool setStringDefaultValue (const juce::String& keyPath, const juce::String& value);
 
+    /** Sets the default values of several keys, {key path, value} each, writing the file once
+        and only when a value changed; false when it cannot be written. */
+    bool setStringDefaultValues (const std::vector<std::pair<juce::String, juce::String>>& values);
+
     /** The default value of the key, or an empty text when it is absent. */
     juce::String getStringDefaultValue (const juce::String& keyPath) const;
 
@@ -28,6 +35,7 @@ public:
 
 private:
     std::unique_ptr<juce::XmlElement> read() const;
+    bool write (const juce::XmlElement& xml) const;
 
     juce::File file;
 };

@@ -2,6 +2,7 @@
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Application/MainWindow.h"
+#include "common/Application/StartupProbe.h"
 #include "common/Application/VersionChecker.h"
 #include "common/Panels/AboutComponent.h"
 
@@ -53,6 +54,7 @@ ApplicationBase* ApplicationBase::getRunningInstance()
 void ApplicationBase::initialise (const juce::String&)
 {
     context->initialise (getApplicationName(), getApplicationVersion());
+    StartupProbe::mark ("context-initialised");
 
     if (auto* commandManager = context->getCommandManager())
     {
@@ -64,6 +66,7 @@ void ApplicationBase::initialise (const juce::String&)
     mainMenuModel->setApplicationCommandManagerToWatch (context->getCommandManager());
     beforeCreateWindows();
     createWindows();
+    StartupProbe::mark ("windows-created");
 
     if (auto* settings = context->getSettings(); settings != nullptr && usesVersionCheck()
                                                   && settings->getBoolValue ("EnableAutomaticVersionCheck", true))

@@ -117,13 +117,16 @@ void ApplicationContext::registerFileTypes()
     const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     const juce::String classes (classesPath);
 
+    std::vector<std::pair<juce::String, juce::String>> keys;
+
     for (const auto& extension : getRegisteredExtensions())
-        registry.setStringDefaultValue (classes + "." + extension + "\\", programId);
+        keys.emplace_back (classes + "." + extension + "\\", programId);
 
     const auto basePath = classes + programId + "\\";
-    registry.setStringDefaultValue (basePath, applicationName + " File");
-    registry.setStringDefaultValue (basePath + "DefaultIcon\\", executable.quoted() + ",0");
-    registry.setStringDefaultValue (basePath + "shell\\open\\command\\", executable.quoted() + " " + juce::String ("%1").quoted());
+    keys.emplace_back (basePath, applicationName + " File");
+    keys.emplace_back (basePath + "DefaultIcon\\", executable.quoted() + ",0");
+    keys.emplace_back (basePath + "shell\\open\\command\\", executable.quoted() + " " + juce::String ("%1").quoted());
+    registry.setStringDefaultValues (keys);
 }
 
 CommonPanel::ModulationSources* ApplicationContext::getModulationSources()

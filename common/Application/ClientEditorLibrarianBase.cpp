@@ -5,6 +5,7 @@
 #include "common/Application/EditorLibrarianPreferencesComponent.h"
 #include "common/Application/MainWindow.h"
 #include "common/Application/NewVersionDialog.h"
+#include "common/Application/StartupProbe.h"
 #include "common/Parameter/ParameterModelSection.h"
 #include "common/SetList/SetListWindowManager.h"
 #include "common/Widgets/ScaledComponent.h"
@@ -117,6 +118,7 @@ void ClientEditorLibrarianBase::initialise (const juce::String& commandLine)
 
     discovery = std::make_unique<NetworkDiscovery> (names);
     discovery->setDelegate (this);
+    StartupProbe::mark ("discovery-started");
 
     if (parameterModel != nullptr)
         parameterModel->setContext (getContext());
@@ -248,8 +250,10 @@ void ClientEditorLibrarianBase::fillDeviceMenu (juce::PopupMenu& menu)
         return;
     }
 
+    // Instruments on one machine share its host name: the service name tells the connected one apart.
     for (int i = 0; i < devices.size() && firstDeviceMenuItem + i <= lastDeviceMenuItem; ++i)
-        menu.addItem (firstDeviceMenuItem + i, devices[i].serviceName, enabled, devices[i].host == context.getCurrentHost());
+        menu.addItem (firstDeviceMenuItem + i, devices[i].serviceName, enabled,
+                      devices[i].host == context.getCurrentHost() && devices[i].serviceName == context.getCurrentServiceName());
 }
 
 void ClientEditorLibrarianBase::fillWindowMenu (juce::PopupMenu& menu)
@@ -465,10 +469,10 @@ void ClientEditorLibrarianBase::newVersionAvailable (const juce::String& version
 juce::String ClientEditorLibrarianBase::getOnlineManualUrl()
 {
     auto* settings = getContext()->getSettings();
-    const auto base = settings != nullptr ? settings->getValue (manualBaseAddressKey).trim() : juce::String();
+    auto base = settings != nullptr ? settings->getValue (manualBaseAddressKey).trim() : juce::String();
 
     if (base.isEmpty())
-        return {};
+        base = defaultManualBaseAddress;
 
     const auto product = getContext()->getProductName();
     return base + product + "_Editor_Librarian" + "/" + product + "_Editor_Librarian_E.pdf";
@@ -606,6 +610,7 @@ bool ClientEditorLibrarianBase::connectToDevice (const juce::String& host, const
     if (client == nullptr)
         return false;
 
+    StartupProbe::mark ("connect-start");
     client->setDefaultDeadline (1000);
     client->setLongDeadline (4000);
 
@@ -629,6 +634,7 @@ bool ClientEditorLibrarianBase::connectToDevice (const juce::String& host, const
         return false;
     }
 
+    StartupProbe::mark ("connected");
     client->addConnectionListener (this);
 
     const auto& instruments = context.getCompatibleInstruments();
@@ -665,6 +671,7 @@ bool ClientEditorLibrarianBase::connectToDevice (const juce::String& host, const
         }
     }
 
+    StartupProbe::mark ("accepted");
     auto root = client->getObject ("|");
 
     if (root == nullptr)
@@ -672,6 +679,8 @@ bool ClientEditorLibrarianBase::connectToDevice (const juce::String& host, const
         post (rootMissing);
         return false;
     }
+
+    StartupProbe::mark ("root-fetched");
 
     client->setDateTime();
 
@@ -681,6 +690,7 @@ bool ClientEditorLibrarianBase::connectToDevice (const juce::String& host, const
         productClient->showPopupMessage ({}, -1);
     }
 
+    StartupProbe::mark ("instrument-prepared");
     context.setConnected (true);
     context.setCurrentHost (host);
     context.setCurrentServiceName (serviceName);
@@ -710,6 +720,7 @@ void ClientEditorLibrarianBase::devicesChanged (const std::vector<Bonjour::Servi
 
 void ClientEditorLibrarianBase::updateDevices (const juce::Array<Device>& services, int numUnresolved)
 {
+    StartupProbe::mark ("devices-reported");
     devices.clearQuick();
 
     for (const auto& service : services)
@@ -839,10 +850,13 @@ void ClientEditorLibrarianBase::onConnected()
     if (auto* client = getContext()->getClient(); client != nullptr && parameterModel != nullptr)
         parameterModel->rebindObjects (client->getObject ("|"));
 
+    StartupProbe::mark ("bound");
     waitingForSynth = false;
 
     if (auto* mainComponent = getMainComponent())
         mainComponent->onConnected();
+
+    StartupProbe::mark ("pages-built");
 
     watchUndoManagers();
     commandStatusChanged();

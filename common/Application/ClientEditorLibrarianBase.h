@@ -93,7 +93,8 @@ public:
     bool perform (const InvocationInfo& info) override;
     /** Hands a newer version to the main content's update dialog. */
     void newVersionAvailable (const juce::String& version, const juce::String& downloadAddress) override;
-    /** The manual's address below "OnlineManualBaseAddress" (empty when that is unset). */
+    /** The manual's address below "OnlineManualBaseAddress", or below the maker's support
+        address when that is unset. */
     juce::String getOnlineManualUrl() override;
 
     /** Opens the librarian's save dialog for the performance's "Select" connection, as a new
@@ -113,6 +114,8 @@ public:
 
     /** The settings key of the online manual's base address. */
     static constexpr const char* manualBaseAddressKey = "OnlineManualBaseAddress";
+    /** The maker's support-file address, the manual's base when the settings name none. */
+    static constexpr const char* defaultManualBaseAddress = "https://support.zubi.example/files/";
     /** The product's main component. */
     virtual std::unique_ptr<EditorLibrarianMainComponent> createMainComponent() = 0;
 

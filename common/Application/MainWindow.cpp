@@ -1,6 +1,7 @@
 #include "common/Application/MainWindow.h"
 
 #include "common/Application/ApplicationContext.h"
+#include "common/Application/StartupProbe.h"
 
 namespace Corvane::Common
 {
@@ -67,12 +68,15 @@ MainWindow::MainWindow (ApplicationContext& applicationContext, const juce::Stri
                         std::unique_ptr<juce::Component> content, juce::MenuBarModel* menuModel)
     : juce::DocumentWindow (name,
                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                            juce::DocumentWindow::closeButton | juce::DocumentWindow::minimiseButton, true),
+                            juce::DocumentWindow::closeButton | juce::DocumentWindow::minimiseButton, false),
       context (applicationContext),
       tooltipWindow (this, applicationContext)
 {
     setResizable (false, false);
     setUsingNativeTitleBar (true);
+    // On the desktop once its title bar is known: a native title bar chosen later would make the
+    // desktop window a second time, and each one waits for the display server.
+    addToDesktop();
     setMenuBar (menuModel);
 
     viewport = std::make_unique<juce::Viewport> (juce::String());
@@ -146,6 +150,11 @@ void MainWindow::setContentSize (int width, int height)
 void MainWindow::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff000000));
+}
+
+void MainWindow::paintOverChildren (juce::Graphics&)
+{
+    StartupProbe::mark ("window-painted");
 }
 
 void MainWindow::closeButtonPressed()

@@ -59,6 +59,8 @@ public:
 
     /** Fills with black. */
     void paint (juce::Graphics& g) override;
+    /** Marks a finished paint for the start-up probe. */
+    void paintOverChildren (juce::Graphics& g) override;
     /** Asks the application to quit. */
     void closeButtonPressed() override;
 

@@ -1,5 +1,7 @@
 #include "common/Discovery/NetworkDiscovery.h"
 
+#include "common/Application/StartupProbe.h"
+
 namespace Corvane
 {
 namespace
@@ -31,6 +33,7 @@ NetworkDiscovery::~NetworkDiscovery()
 
 void NetworkDiscovery::serviceFound (Bonjour::ServiceBrowser&, Bonjour::Service& service, bool)
 {
+    Common::StartupProbe::mark ("service-found");
     service.setDelegate (this);
     service.resolve();
     {
@@ -56,6 +59,7 @@ void NetworkDiscovery::resolveFailed (Bonjour::Service&, std::uint32_t, std::int
 
 void NetworkDiscovery::resolved (Bonjour::Service&)
 {
+    Common::StartupProbe::mark ("service-resolved");
     startTimer (reportDelayMs);
 }
 

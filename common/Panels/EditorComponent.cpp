@@ -1,6 +1,7 @@
 #include "common/Panels/EditorComponent.h"
 
 #include "common/Application/ApplicationContext.h"
+#include "common/Application/StartupProbe.h"
 #include "common/Modulation/ModulationListComponent.h"
 #include "common/Parameter/LayerParameterModel.h"
 #include "common/Parameter/PerformanceParameterModel.h"
@@ -164,6 +165,11 @@ void EditorComponent::selectLayer (int layer, bool notifyInstrument)
             client->selectLayer (layer); // the page shows the layer whatever the instrument answers
 
     selectedLayer = layer;
+}
+
+void EditorComponent::paintOverChildren (juce::Graphics&)
+{
+    StartupProbe::mark ("editor-page-painted");
 }
 
 void EditorComponent::resized()

@@ -71,6 +71,8 @@ public:
 
     /** Bottom strip, modulation list at the right and layer tabs above. */
     void resized() override;
+    /** Marks the painted page for the start-up probe. */
+    void paintOverChildren (juce::Graphics& g) override;
     /** The instrument's layer selection (client thread): posted to the message thread. */
     void handleServerMessage (const ZubiProtocolMessage::ServerPublishMessage& message) override;
 

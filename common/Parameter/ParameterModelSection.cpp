@@ -2,6 +2,7 @@
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Application/ApplicationHelpStrings.h"
+#include "common/Application/StartupProbe.h"
 #include "common/Application/StartupTables.h"
 #include "common/Parameter/ParameterConnection.h"
 
@@ -272,6 +273,9 @@ void ParameterModelSection::rebindObjects (ObjectReference<Object> root)
     if (auto* client = owner->getClient(); client != nullptr && ! client->isDisconnected())
         client->checkpoint (1000);
 
+    if (parent == nullptr)
+        StartupProbe::mark ("checkpoint-done");
+
     const Lock bindingLock (getBindingMutex());
     size_t index = 0;
     bindObjects (nullptr, {}, index, true);
@@ -289,6 +293,9 @@ void ParameterModelSection::rebindObjects (ObjectReference<Object> root)
 
     std::vector<ObjectReference<Object>> objects;
     directory->findObjectsByPaths (paths, objects);
+
+    if (parent == nullptr)
+        StartupProbe::mark ("lookup-done");
 
     if (objects.size() != paths.size())
     {

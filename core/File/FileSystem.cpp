@@ -496,13 +496,18 @@ void FileSystem::saveSafely (StorableObjectBase& object, const std::string& file
     const std::string backupPath = path + ".bak";
     const std::string temporaryPath = path + ".tmp";
 
-    try
+    // A first save has nothing to back up, and says nothing about it.
+    std::error_code statusError;
+    if (fs::symlink_status (path, statusError).type() != fs::file_type::not_found)
     {
-        fs::rename (path, backupPath);
-    }
-    catch (const std::exception& error)
-    {
-        std::cerr << "Cannot make backup (" << error.what() << "): " << path << std::endl;
+        try
+        {
+            fs::rename (path, backupPath);
+        }
+        catch (const std::exception& error)
+        {
+            std::cerr << "Cannot make backup (" << error.what() << "): " << path << std::endl;
+        }
     }
 
     try

@@ -96,9 +96,9 @@ public:
         link itself). Every path-taking operation goes through it. */
     std::optional<std::string> resolveInside (const std::string& path, bool followFinalLink = true) const;
 
-    /** Saves the object so that a readable copy always remains: the existing file becomes
-        path + ".bak", the object is written to path + ".tmp", which then replaces path, and the
-        file system is synchronised. Problems are printed to the standard error stream. */
+    /** Saves the object so that a readable copy always remains: the existing file (if any)
+        becomes path + ".bak", the object is written to path + ".tmp", which then replaces path,
+        and the file system is synchronised. Problems are printed to the standard error stream. */
     void saveSafely (StorableObjectBase& object, const std::string& path);
 
 private:

@@ -5,6 +5,7 @@
 #include "product/Parameter/SonavexParameterModel.h"
 
 #include "common/SetList/SetListWindowManager.h"
+#include "common/Application/StartupProbe.h"
 
 #include "Utility/ProductIdentity.h"
 
@@ -13,8 +14,10 @@ namespace Corvane::Sonavex
 SonavexEditorLibrarianApplication::SonavexEditorLibrarianApplication()
     : ClientEditorLibrarianBase (std::make_unique<SonavexApplicationContext>())
 {
+    Common::StartupProbe::mark ("context-built");
     setParameterModel (std::make_unique<SonavexParameterModel>());
     getContext()->setCompatibleInstruments (makeCompatibleInstruments());
+    Common::StartupProbe::mark ("model-built");
 }
 
 const juce::String SonavexEditorLibrarianApplication::getApplicationName()

@@ -580,7 +580,10 @@ TEST_F (InstrumentProgramTest, TheRootHoldsTheSystemObjectsAndAMasterTuneChangeS
 
     instrument->signal (SIGTERM);
     ASSERT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
-    EXPECT_TRUE (std::filesystem::exists (data.path() / "Instrument" / "Internal" / "Corvane.preferences"));
+    const auto preferences = data.path() / "Instrument" / "Internal" / "Corvane.preferences";
+    EXPECT_TRUE (std::filesystem::exists (preferences));
+    // The first save in a fresh data folder has nothing to back up and says nothing of it.
+    EXPECT_EQ (instrument->getOutput().find ("backup"), std::string::npos) << instrument->getOutput();
 
     instrument = startOnFreePort (port);
     ASSERT_NE (instrument, nullptr);
@@ -596,6 +599,7 @@ TEST_F (InstrumentProgramTest, TheRootHoldsTheSystemObjectsAndAMasterTuneChangeS
     }
     instrument->signal (SIGTERM);
     EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+    EXPECT_TRUE (std::filesystem::exists (preferences.string() + ".bak")) << "the second save keeps the first as its backup";
 }
 
 TEST_F (InstrumentProgramTest, MeterNotificationsComeNoOftenerThanTheirPeriod)

@@ -50,16 +50,28 @@ protected:
 };
 } // namespace
 
-TEST_F (SafeSaveTest, FirstSaveHasNoBackupToMake)
+TEST_F (SafeSaveTest, FirstSaveHasNoBackupToMakeAndSaysNothing)
 {
     StoredText first ("first");
-    const auto messages = save (first);
-    EXPECT_EQ (messages.rfind ("Cannot make backup (", 0), 0u) << messages;
-    EXPECT_NE (messages.find ("): " + path + "\n"), std::string::npos) << messages;
+    EXPECT_EQ (save (first), "");
 
     EXPECT_EQ (storedText (path), "first");
     EXPECT_FALSE (fs::exists (path + ".bak"));
     EXPECT_FALSE (fs::exists (path + ".tmp"));
+}
+
+TEST_F (SafeSaveTest, ABackupThatCannotBeMadeIsReportedAndTheSaveGoesOn)
+{
+    StoredText text ("first");
+    save (text);
+    // A folder in the backup's place cannot be replaced by the file.
+    fs::create_directories (path + ".bak/occupied");
+
+    text.text = "second";
+    const auto messages = save (text);
+    EXPECT_EQ (messages.rfind ("Cannot make backup (", 0), 0u) << messages;
+    EXPECT_NE (messages.find ("): " + path + "\n"), std::string::npos) << messages;
+    EXPECT_EQ (storedText (path), "second");
 }
 
 TEST_F (SafeSaveTest, EachSaveKeepsThePreviousOneAsBackup)

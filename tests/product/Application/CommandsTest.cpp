@@ -212,18 +212,35 @@ TEST_F (CommandsTest, TheFileEditWindowAndHelpMenusShowWhatTheirTargetsProvide)
                                     opened.add (address);
                                     return true;
                                 });
-    EXPECT_EQ (idsOf (menu ("Help")), (std::vector<int> { 24, 25 })) << "no manual without its address";
+    // The manual is there without an instrument and without settings, at the maker's address.
+    EXPECT_EQ (itemsOf (menu ("Help")), (std::vector<MenuItem> { { 24, "About sonavex Editor Librarian", true, false },
+                                                                 { 25, "Check For Updates...", true, false },
+                                                                 { 23, "Open Online Manual", true, false } }));
     EXPECT_TRUE (context().getCommandManager()->invokeDirectly (23, false));
-    EXPECT_TRUE (opened.isEmpty());
+    EXPECT_EQ (opened, juce::StringArray { juce::String (ClientEditorLibrarianBase::defaultManualBaseAddress)
+                                           + "sonavex_Editor_Librarian/sonavex_Editor_Librarian_E.pdf" });
+    EXPECT_TRUE (opened[0].startsWith ("https://"));
 
-    context().getSettings()->setValue (ClientEditorLibrarianBase::manualBaseAddressKey, "https://support.zubi.invalid/manuals/");
-    EXPECT_EQ (idsOf (menu ("Help")), (std::vector<int> { 24, 25, 23 }));
-    EXPECT_TRUE (context().getCommandManager()->invokeDirectly (23, false));
-    EXPECT_EQ (opened, juce::StringArray { "https://support.zubi.invalid/manuals/sonavex_Editor_Librarian/sonavex_Editor_Librarian_E.pdf" });
+    // The settings may name another base; only http: and https: addresses are opened.
+    const struct
+    {
+        const char* base;
+        const char* opened;
+    } bases[] = {
+        { "https://support.zubi.invalid/manuals/", "https://support.zubi.invalid/manuals/sonavex_Editor_Librarian/sonavex_Editor_Librarian_E.pdf" },
+        { "http://intranet.invalid/", "http://intranet.invalid/sonavex_Editor_Librarian/sonavex_Editor_Librarian_E.pdf" },
+        { "file:///etc/", nullptr },
+        { "javascript:alert(1)//", nullptr },
+    };
 
-    context().getSettings()->setValue (ClientEditorLibrarianBase::manualBaseAddressKey, "file:///etc/");
-    EXPECT_TRUE (context().getCommandManager()->invokeDirectly (23, false));
-    EXPECT_EQ (opened.size(), 1) << "only http: and https: addresses are opened";
+    for (const auto& base : bases)
+    {
+        opened.clear();
+        context().getSettings()->setValue (ClientEditorLibrarianBase::manualBaseAddressKey, base.base);
+        EXPECT_EQ (idsOf (menu ("Help")), (std::vector<int> { 24, 25, 23 })) << base.base;
+        EXPECT_TRUE (context().getCommandManager()->invokeDirectly (23, false));
+        EXPECT_EQ (opened, base.opened != nullptr ? juce::StringArray { base.opened } : juce::StringArray()) << base.base;
+    }
 }
 
 //==============================================================================

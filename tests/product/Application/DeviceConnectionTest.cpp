@@ -196,11 +196,24 @@ TEST_F (EditorApplicationTest, TwoInstrumentsWaitForTheUsersChoice)
     EXPECT_EQ (items.getItem().text, "Zubi sonavex");
     EXPECT_EQ (items.getItem().itemID, ClientEditorLibrarianBase::firstDeviceMenuItem);
 
+    const auto ticked = [this]
+    {
+        juce::StringArray names;
+        const auto deviceMenu = application->getMenuForIndex (3, "Device");
+        for (juce::PopupMenu::MenuItemIterator item (deviceMenu); item.next();)
+            if (item.getItem().isTicked)
+                names.add (item.getItem().text);
+        return names;
+    };
+    EXPECT_EQ (ticked(), juce::StringArray());
+
     application->deviceMenuItemSelected (ClientEditorLibrarianBase::firstDeviceMenuItem);
     runMessageLoopFor (50);
     EXPECT_TRUE (context().isConnected());
     EXPECT_EQ (context().getCurrentServiceName(), "Zubi sonavex");
     EXPECT_FALSE (overlay().isVisible());
+    // Both run on one host: only the one chosen is ticked.
+    EXPECT_EQ (ticked(), juce::StringArray { "Zubi sonavex" });
 
     // The instrument already connected: nothing happens.
     const auto session = client().getSessionNumber();

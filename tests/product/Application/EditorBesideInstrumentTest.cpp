@@ -18,9 +18,11 @@
 #include "API/Client/RemoteObject.h"
 #include "Undo/UndoManagerBase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <map>
 
 namespace CorvaneEditorTest
 {
@@ -28,26 +30,36 @@ namespace
 {
 using namespace std::chrono_literals;
 
-// Other test runs on this machine may announce instruments too: only this port's reaches the
-// application, which then sees exactly one.
+// Other test runs on this machine may announce instruments too: only the instruments of these
+// ports reach the application, and only once all of them are there (one of two alone would be
+// connected to by itself).
 class PortFilter : public Corvane::NetworkDiscovery::Delegate
 {
 public:
-    PortFilter (Corvane::NetworkDiscovery::Delegate& target, int instrumentPort) : application (target), port (instrumentPort) {}
+    PortFilter (Corvane::NetworkDiscovery::Delegate& target, std::vector<int> instrumentPorts)
+        : application (target), ports (std::move (instrumentPorts))
+    {
+    }
 
     void devicesChanged (const std::vector<Bonjour::Service*>& services, int numUnresolved) override
     {
         std::vector<Bonjour::Service*> ours;
         for (auto* service : services)
-            if (service->getPort() == port)
-                ours.push_back (service);
+        {
+            if (std::find (ports.begin(), ports.end(), service->getPort()) == ports.end())
+                continue;
+            ours.push_back (service);
+            portsByName[juce::String::fromUTF8 (service->getName().c_str())] = service->getPort();
+        }
         // Services of other runs still resolving are none of this application's business.
         juce::ignoreUnused (numUnresolved);
-        application.devicesChanged (ours, 0);
+        if (ours.size() >= ports.size())
+            application.devicesChanged (ours, 0);
     }
 
     Corvane::NetworkDiscovery::Delegate& application;
-    const int port;
+    const std::vector<int> ports;
+    std::map<juce::String, int> portsByName;
 };
 
 bool xdotool (const std::string& arguments)
@@ -85,12 +97,20 @@ Wanted* findChild (juce::Component& parent)
     return nullptr;
 }
 
+/** Why a test of the mouse against an announced instrument cannot run here; empty when it can. */
+std::string whyMouseAndDaemonAreUnusable()
+{
+    if (auto reason = CorvaneTest::whyDnsSdDaemonIsUnreachable(); ! reason.empty())
+        return reason;
+    if (std::system ("command -v xdotool >/dev/null") != 0)
+        return "xdotool is not installed";
+    return {};
+}
+
 TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhenTheInstrumentStops)
 {
-    if (const auto reason = CorvaneTest::whyDnsSdDaemonIsUnreachable(); ! reason.empty())
+    if (const auto reason = whyMouseAndDaemonAreUnusable(); ! reason.empty())
         GTEST_SKIP() << reason;
-    if (std::system ("command -v xdotool >/dev/null") != 0)
-        GTEST_SKIP() << "xdotool is not installed";
     // The display's pointer is shared with the widget tests, whose clicks its windows would take.
     const CorvaneEditorTest::PointerLock pointer;
 
@@ -114,7 +134,7 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     std::printf ("editor start to window shown: %lld ms\n",
                  (long long) std::chrono::duration_cast<std::chrono::milliseconds> (shown - started).count());
 
-    PortFilter filter (*application, port);
+    PortFilter filter (*application, { port });
     application->getDiscovery()->setDelegate (&filter);
     auto& context = *application->getContext();
     auto& main = *application->getMainComponent();
@@ -237,6 +257,156 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     EXPECT_EQ (instrument->waitForExit (20s), 0);
 
     application->shutdown();
+}
+
+//==============================================================================
+/** One item of an open pop-up menu as its accessibility handler reports it. */
+struct OpenMenuItem
+{
+    juce::String text;
+    bool ticked;
+    bool enabled;
+    juce::Component* component;
+};
+
+/** The items of the pop-up menu open on the desktop, in order; empty when none is open. */
+std::vector<OpenMenuItem> readOpenMenu()
+{
+    std::vector<OpenMenuItem> items;
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents() && items.empty(); ++i)
+    {
+        auto* window = desktop.getComponent (i);
+        if (window == nullptr || ! window->isShowing())
+            continue;
+
+        for (auto* child : window->getChildren())
+        {
+            auto* handler = child->getAccessibilityHandler();
+            if (handler == nullptr || handler->getRole() != juce::AccessibilityRole::menuItem)
+                continue;
+            items.push_back ({ handler->getTitle(), handler->getCurrentState().isChecked(),
+                               handler->getActions().contains (juce::AccessibilityActionType::press), child });
+        }
+    }
+
+    return items;
+}
+
+/** The title of the menu bar named `name`. */
+juce::Component* findMenuBarTitle (juce::Component& menuBar, const juce::String& name)
+{
+    for (auto* child : menuBar.getChildren())
+        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == name)
+            return child;
+    return nullptr;
+}
+
+TEST (EditorDaemonTest, TheDeviceMenuTicksOnlyTheInstrumentChosenInIt)
+{
+    if (const auto reason = whyMouseAndDaemonAreUnusable(); ! reason.empty())
+        GTEST_SKIP() << reason;
+    const CorvaneEditorTest::PointerLock pointer;
+
+    // Two instruments on this machine: both announce the same host, under two names.
+    CorvaneTest::TemporaryFolder firstData, secondData;
+    int firstPort = 0, secondPort = 0;
+    auto first = CorvaneTest::InstrumentProcess::startOnFreePort (firstData.path().string(), firstPort);
+    ASSERT_NE (first, nullptr);
+    auto second = CorvaneTest::InstrumentProcess::startOnFreePort (secondData.path().string(), secondPort);
+    ASSERT_NE (second, nullptr);
+
+    getTemporaryHome().getChildFile (".config").deleteRecursively();
+    auto application = std::make_unique<RecordingApplication>();
+    application->initialise ({});
+    PortFilter filter (*application, { firstPort, secondPort });
+    application->getDiscovery()->setDelegate (&filter);
+    auto& context = *application->getContext();
+    auto& window = *application->getMainWindow();
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return application->getDevices().size() == 2; }, 30000))
+        << application->getDevices().size();
+    EXPECT_FALSE (context.isConnected()) << "two instruments wait for the user's choice";
+
+    auto* menuBar = window.getMenuBarComponent();
+    ASSERT_NE (menuBar, nullptr);
+    auto* deviceTitle = findMenuBarTitle (*menuBar, "Device");
+    ASSERT_NE (deviceTitle, nullptr);
+    const auto windowId = std::to_string ((juce::pointer_sized_int) window.getWindowHandle());
+
+    // Opens the Device menu with the mouse and reads it. A window that has not been clicked yet
+    // takes the first press for itself, and other windows on the display may take one: try again.
+    const auto openDeviceMenu = [&]
+    {
+        for (int attempt = 0; attempt < 4 && readOpenMenu().empty(); ++attempt)
+        {
+            xdotool ("windowraise " + windowId);
+            const auto corner = deviceTitle->getScreenBounds().getTopLeft() + juce::Point<int> (2, 2);
+            xdotool ("mousemove " + std::to_string (corner.x) + " " + std::to_string (corner.y));
+            runMessageLoopFor (100);
+            click (*deviceTitle);
+            runMessageLoopUntil ([] { return ! readOpenMenu().empty(); }, 3000);
+        }
+        return readOpenMenu();
+    };
+
+    const auto names = [] (const std::vector<OpenMenuItem>& items)
+    {
+        juce::StringArray texts;
+        for (const auto& item : items)
+            texts.add (item.text + (item.ticked ? " (ticked)" : "") + (item.enabled ? "" : " (disabled)"));
+        return texts;
+    };
+
+    auto items = openDeviceMenu();
+    ASSERT_EQ (items.size(), 2u) << names (items).joinIntoString (", ");
+    const auto chosenName = items[1].text;
+    const auto otherName = items[0].text;
+    EXPECT_EQ (names (items), (juce::StringArray { otherName, chosenName })) << "sorted, none ticked, all enabled";
+
+    // The editor reaches each instrument at its own port; the chosen one's is the application's.
+    ASSERT_EQ (filter.portsByName.count (chosenName), 1u);
+    application->setPort (filter.portsByName[chosenName]);
+    ASSERT_TRUE (click (*items[1].component));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return context.isConnected() && ! application->isWaitingForSynth(); }, 20000));
+    EXPECT_EQ (context.getCurrentServiceName(), chosenName);
+    for (const auto& [title, text] : application->alerts)
+        ADD_FAILURE() << title << ": " << text;
+    ASSERT_TRUE (runMessageLoopUntil ([] { return readOpenMenu().empty(); }));
+
+    items = openDeviceMenu();
+    EXPECT_EQ (names (items), (juce::StringArray { otherName, chosenName + " (ticked)" }));
+
+    // The open menu over the window, as the user sees it.
+    runMessageLoopFor (200);
+    if (! items.empty())
+    {
+        auto* menuWindow = items.front().component->getParentComponent();
+        const auto windowArea = window.getScreenBounds();
+        const auto menuArea = menuWindow->getScreenBounds();
+        juce::Image image (juce::Image::ARGB, windowArea.getWidth(), windowArea.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            g.drawImageAt (window.createComponentSnapshot (window.getLocalBounds()), 0, 0);
+            g.drawImageAt (menuWindow->createComponentSnapshot (menuWindow->getLocalBounds()), menuArea.getX() - windowArea.getX(),
+                           menuArea.getY() - windowArea.getY());
+        }
+        auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("DeviceMenuTicksTheConnectedInstrument.png");
+        file.deleteFile();
+        if (auto stream = file.createOutputStream())
+            juce::PNGImageFormat().writeImageToStream (image, *stream);
+    }
+
+    xdotool ("key --window " + windowId + " Escape");
+    juce::PopupMenu::dismissAllActiveMenus();
+    runMessageLoopUntil ([] { return readOpenMenu().empty(); });
+    application->shutdown();
+    for (auto* instrument : { first.get(), second.get() })
+    {
+        instrument->signal (SIGTERM);
+        EXPECT_EQ (instrument->waitForExit (20s), 0);
+    }
 }
 } // namespace
 } // namespace CorvaneEditorTest

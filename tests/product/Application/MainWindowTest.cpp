@@ -72,6 +72,45 @@ TEST_F (EditorApplicationTest, ZoomTruncatesInSinglePrecisionAndScalesByTheSmall
     EXPECT_EQ (scaledContent (*application).getHeight(), 786);
 }
 
+TEST_F (EditorApplicationTest, TheMenuBarKeepsItsHeightAtEveryZoomAndTheContentFitsBelowIt)
+{
+    auto& window = *application->getMainWindow();
+    auto* menuBar = window.getMenuBarComponent();
+    ASSERT_NE (menuBar, nullptr);
+    const int barHeight = window.getLookAndFeel().getDefaultMenuBarHeight();
+
+    for (const int percent : { 100, 70, 50, 150 })
+    {
+        SCOPED_TRACE (percent);
+        application->setZoom (percent);
+        const auto& content = scaledContent (*application);
+
+        // The zoom scales the content only: the bar keeps its height and spans the window.
+        EXPECT_EQ (menuBar->getHeight(), barHeight);
+        EXPECT_EQ (menuBar->getWidth(), window.getWidth() - window.getContentComponentBorder().getLeftAndRight());
+        EXPECT_EQ (window.getContentComponentBorder().getTop(), menuBar->getBottom());
+        EXPECT_EQ (window.getHeight(), content.getHeight() + window.getContentComponentBorder().getTopAndBottom());
+
+        // Every menu title lies inside the bar, and the content needs no scroll bar.
+        for (auto* title : menuBar->getChildren())
+            EXPECT_LE (title->getRight(), menuBar->getWidth()) << title->getTitle();
+        auto& viewport = *dynamic_cast<juce::Viewport*> (window.getContentComponent());
+        EXPECT_FALSE (viewport.isVerticalScrollBarShown() && viewport.getVerticalScrollBar().isVisible());
+        EXPECT_FALSE (viewport.isHorizontalScrollBarShown() && viewport.getHorizontalScrollBar().isVisible());
+        EXPECT_EQ (viewport.getViewArea().getHeight(), content.getHeight());
+    }
+
+    // The window at 70 %, as the user sees it.
+    application->setZoom (70);
+    runMessageLoopFor (50);
+    const auto image = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
+    auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("MainWindowAtZoom70.png");
+    file.deleteFile();
+    if (auto stream = file.createOutputStream())
+        juce::PNGImageFormat().writeImageToStream (image, *stream);
+    EXPECT_EQ (image.getHeight(), 688 + window.getContentComponentBorder().getTopAndBottom());
+}
+
 TEST_F (EditorApplicationTest, AWiderWindowShowsTheContentAtTheHeightsScale)
 {
     Corvane::ScaledComponent scaled (std::make_unique<juce::Component>(), 1400, 983);

@@ -113,11 +113,16 @@ TEST (SonavexApplicationContext, InitialiseMakesTheSettingsFileAndRegistersFileT
         EXPECT_EQ (registry.getStringDefaultValue (classes + "sonavexfile\\shell\\open\\command\\"), "\"" + executable + "\" \"%1\"");
     }
 
-    // A second start finds the value; registering again keeps one key per path.
+    // A second start finds the value; registering again keeps one key per path and, with nothing
+    // changed, leaves the registry's file as it was.
+    const auto registryFile = settingsFile().getSiblingFile ("registry.xml");
+    const juce::Time longAgo (2001, 0, 1, 0, 0);
+    ASSERT_TRUE (registryFile.setLastModificationTime (longAgo));
     SonavexApplicationContext again;
     again.initialise (applicationName, "1.0.0");
     EXPECT_EQ (again.getSettings()->getIntValue ("MainWindowScale", 100), 80);
     EXPECT_EQ (Corvane::Platform::FileTypeRegistry (juce::File (again.getSettingsFolderPath())).getKeyPaths().size(), 18);
+    EXPECT_EQ (registryFile.getLastModificationTime(), longAgo);
 }
 
 TEST (SonavexApplicationContext, AnUnreadableSettingsFileReadsAsEmpty)
