@@ -72,21 +72,6 @@ Library& library()
 }
 } // namespace
 
-static void WriteRecordsInOneTransaction (benchmark::State& state)
-{
-    auto& lib = library();
-    const auto batch = static_cast<std::uint32_t> (state.range (0));
-    for (auto _ : state)
-    {
-        SQLiteDatabase::ScopedTransaction transaction (lib.database);
-        for (std::uint32_t i = 0; i < batch; ++i)
-            lib.database.writeRecord (recordOf (lib.nextRecord++));
-        transaction.commit = true;
-    }
-    state.SetItemsProcessed (state.iterations() * batch);
-}
-BENCHMARK (WriteRecordsInOneTransaction)->Arg (10000)->Unit (benchmark::kMillisecond)->Iterations (5);
-
 static void RowIdOfAUuid (benchmark::State& state)
 {
     auto& lib = library();
@@ -143,3 +128,19 @@ static void DeleteTenThousandFragmentedIds (benchmark::State& state)
     state.counters["ids"] = static_cast<double> (selection.size());
 }
 BENCHMARK (DeleteTenThousandFragmentedIds)->Unit (benchmark::kMillisecond)->Iterations (10);
+
+// Last, since it grows the table that the others measure at 100,000 rows.
+static void WriteRecordsInOneTransaction (benchmark::State& state)
+{
+    auto& lib = library();
+    const auto batch = static_cast<std::uint32_t> (state.range (0));
+    for (auto _ : state)
+    {
+        SQLiteDatabase::ScopedTransaction transaction (lib.database);
+        for (std::uint32_t i = 0; i < batch; ++i)
+            lib.database.writeRecord (recordOf (lib.nextRecord++));
+        transaction.commit = true;
+    }
+    state.SetItemsProcessed (state.iterations() * batch);
+}
+BENCHMARK (WriteRecordsInOneTransaction)->Arg (10000)->Unit (benchmark::kMillisecond)->Iterations (5);
