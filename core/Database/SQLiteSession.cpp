@@ -2,8 +2,6 @@
 
 #include "Database/SqlText.h"
 
-#include <Poco/Data/Extraction.h>
-#include <Poco/Data/Preparation.h>
 #include <Poco/Data/RecordSet.h>
 #include <Poco/Data/SQLite/Connector.h>
 #include <Poco/Data/SQLite/SQLiteException.h>
@@ -20,8 +18,6 @@
 #include <map>
 
 #include <sqlite3.h>
-
-using namespace Poco::Data::Keywords;
 
 namespace Corvane
 {
