@@ -48,17 +48,26 @@ std::map<std::string, RegistryEntry>& registry()
     return map;
 }
 
-/** Adds an id to runs held as boundaries: it extends the last run when it is that run's end, and
-    starts a run of its own otherwise. */
-void appendToRuns (google::protobuf::RepeatedField<std::int64_t>& runs, std::int64_t value)
+/** Sorts ids that an index delivered in its own order. The ids of one table lie close together:
+    they are marked in a map of their span and read back in order; a sparse span is sorted. */
+void sortIds (std::vector<std::int64_t>& ids)
 {
-    if (! runs.empty() && value == runs.Get (runs.size() - 1))
-        runs.Set (runs.size() - 1, value + 1);
-    else
+    const auto [lowest, highest] = std::minmax_element (ids.begin(), ids.end());
+    const auto low = *lowest;
+    const auto span = static_cast<std::uint64_t> (*highest) - static_cast<std::uint64_t> (low);
+    if (span >= 8 * static_cast<std::uint64_t> (ids.size()))
     {
-        runs.Add (value);
-        runs.Add (value + 1);
+        std::sort (ids.begin(), ids.end());
+        return;
     }
+    thread_local std::vector<bool> present;
+    present.assign (static_cast<std::size_t> (span) + 1, false);
+    for (const auto value : ids)
+        present[static_cast<std::size_t> (value - low)] = true;
+    ids.clear();
+    for (std::size_t i = 0; i < present.size(); ++i)
+        if (present[i])
+            ids.push_back (low + static_cast<std::int64_t> (i));
 }
 
 /** The first column as text; NULL as the empty text. */
@@ -230,38 +239,37 @@ bool SQLiteSession::selectInt64 (const std::string& sql, std::int64_t& value)
 
 void SQLiteSession::selectRowIdSet (const std::string& sql, SparseSet<std::int64_t>& rowIds)
 {
-    // Ascending ids extend the last run or start the next. An index may deliver the ids in its own
-    // order: an id below the last run then starts a run out of order, sorted in at the end.
-    google::protobuf::RepeatedField<std::int64_t> runs;
-    runs.Reserve (1024);
-    bool ordered = true;
-    auto lowest = std::numeric_limits<std::int64_t>::max();
-    auto highest = std::numeric_limits<std::int64_t>::min();
+    // Kept for the thread's next listing, so that listing 100,000 ids takes no fresh memory.
+    thread_local std::vector<std::int64_t> ids;
+    ids.clear();
+    bool ascending = true;
     forEachRow (*connection, sql, [&] (sqlite3_stmt* statement) {
         const std::int64_t value = sqlite3_column_int64 (statement, 0);
         // The largest id has no successor to end its run.
-        if (value == std::numeric_limits<std::int64_t>::max())
-            return true;
-        lowest = std::min (lowest, value);
-        highest = std::max (highest, value);
-        ordered = ordered && (runs.empty() || value >= runs.Get (runs.size() - 1));
-        appendToRuns (runs, value);
+        if (value != std::numeric_limits<std::int64_t>::max())
+        {
+            ascending = ascending && (ids.empty() || value > ids.back());
+            ids.push_back (value);
+        }
         return true;
     });
+    if (! ascending)
+        sortIds (ids);
 
-    // The ids of one table lie close together: out of order, they are marked in a map of their
-    // span and read back in order (a sparse span is left to the set's own sorting).
-    const auto span = static_cast<std::uint64_t> (highest) - static_cast<std::uint64_t> (lowest);
-    if (! ordered && span < 8 * static_cast<std::uint64_t> (runs.size()))
+    std::size_t numRuns = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        numRuns += i == 0 || ids[i] > ids[i - 1] + 1 ? 1 : 0;
+    google::protobuf::RepeatedField<std::int64_t> runs;
+    runs.Reserve (static_cast<int> (2 * numRuns));
+    for (const auto value : ids)
     {
-        std::vector<bool> present (static_cast<std::size_t> (span) + 1);
-        for (int i = 0; i < runs.size(); i += 2)
-            for (auto value = runs.Get (i); value < runs.Get (i + 1); ++value)
-                present[static_cast<std::size_t> (value - lowest)] = true;
-        runs.Clear();
-        for (std::size_t i = 0; i < present.size(); ++i)
-            if (present[i])
-                appendToRuns (runs, lowest + static_cast<std::int64_t> (i));
+        if (! runs.empty() && value <= runs.Get (runs.size() - 1))
+            runs.Set (runs.size() - 1, std::max (runs.Get (runs.size() - 1), value + 1));
+        else
+        {
+            runs.Add (value);
+            runs.Add (value + 1);
+        }
     }
     rowIds.fromRepeatedField (runs);
 }
