@@ -39,7 +39,7 @@ std::int64_t UuidParameterConnection::getSelectedDatabaseId()
         return 0;
 
     ZubiProtocolMessage::SoundDatabase::Record record;
-    return library->readRecordByUuid (uuid, record) ? record.id() : 0;
+    return library->readRecord (uuid, record) ? record.id() : 0;
 }
 
 bool UuidParameterConnection::selectDatabaseId (std::int64_t rowId)

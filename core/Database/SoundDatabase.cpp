@@ -1,191 +1,488 @@
 #include "Database/SoundDatabase.h"
 
-#include "Database/SoundDatabaseColumns.h"
-#include "Database/SoundDatabaseQueryText.h"
-#include "Database/SoundDatabaseStoredForm.h"
+#include "Database/SoundDatabaseRecordTypeHandler.h"
+#include "Database/SoundDatabaseVocabulary.h"
+#include "Database/SqlText.h"
 
-#include <Poco/Data/RecordSet.h>
-#include <Poco/Data/SQLite/Connector.h>
-#include <Poco/Data/Session.h>
-#include <Poco/Data/Statement.h>
+#include <Poco/Data/Binding.h>
+#include <Poco/Data/Extraction.h>
+#include <Poco/Exception.h>
 
-#include <mutex>
-
-using namespace Poco::Data::Keywords;
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <memory>
 
 namespace Corvane
 {
 namespace
 {
-void registerConnectorOnce()
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+using Record = SoundDatabase::Record;
+using Column = SQLiteDatabase::Column;
+using Index = SQLiteDatabase::Index;
+
+constexpr int numColumns = 29;
+constexpr std::uint8_t nocase = Column::CaseInsensitive;
+
+constexpr std::array<Column, numColumns> columns { {
+    { "ID", Column::Integer, Column::PrimaryKey | Column::AutoIncrement },
+    { "UUID", Column::Varchar, 0 },
+    { "DataType", Column::Integer, 0 },
+    { "Name", Column::Varchar, nocase },
+    { "FilePath", Column::Varchar, 0 },
+    { "ReferenceUUID", Column::Varchar, 0 },
+    { "Genre", Column::Varchar, nocase },
+    { "InstrumentMainCategory", Column::Varchar, nocase },
+    { "InstrumentSubCategory", Column::Varchar, nocase },
+    { "Author", Column::Varchar, nocase },
+    { "SongTitle", Column::Varchar, nocase },
+    { "SongArtist", Column::Varchar, nocase },
+    { "CreatedDateTime", Column::Integer, 0 },
+    { "LastModifiedDateTime", Column::Integer, 0 },
+    { "LastAccessedDateTime", Column::Integer, 0 },
+    { "TotalPlayTime", Column::Integer, 0 },
+    { "Tag", Column::Varchar, nocase },
+    { "Rating", Column::Integer, 0 },
+    { "Collection", Column::Varchar, nocase },
+    { "IndexInCollection", Column::Integer, 0 },
+    { "PCMMemorySize", Column::Integer, 0 },
+    { "SystemMemorySize", Column::Integer, 0 },
+    { "Color", Column::Integer, 0 },
+    { "Note", Column::Varchar, nocase },
+    { "IsInProgramBank", Column::Integer, 0 },
+    { "BankAndProgram", Column::Integer, 0 },
+    { "Product", Column::Varchar, nocase },
+    { "AdditionalType", Column::Varchar, nocase },
+    { "WriteProtected", Column::Integer, 0 },
+} };
+
+const std::vector<Index>& indexes()
 {
-    static std::once_flag once;
-    std::call_once (once, [] { Poco::Data::SQLite::Connector::registerConnector(); });
+    static const std::vector<Index> list {
+        { "UUID", { { SD::COLUMN_UUID, 0 } } },
+        { "Name", { { SD::COLUMN_NAME, 0 } } },
+        { "DataType", { { SD::COLUMN_DATA_TYPE, 0 } } },
+        { "BankAndIndex", { { SD::COLUMN_COLLECTION_NAME, 0 }, { SD::COLUMN_INDEX_IN_COLLECTION, 0 } } },
+        { "Rating", { { SD::COLUMN_RATING, 0 } } },
+        { "Color", { { SD::COLUMN_COLOR, 0 } } },
+        { "BankAndProgram", { { SD::COLUMN_IS_IN_PROGRAM_BANK, 0 }, { SD::COLUMN_BANK_AND_PROGRAM, 0 } } },
+    };
+    return list;
 }
 
-std::string columnName (int column) { return std::string (SoundDatabaseColumns::getName (column)); }
-
-std::string createTableText()
+//==============================================================================
+template <typename Pointer>
+void requirePointer (const Pointer& pointer)
 {
-    std::string text = "CREATE TABLE IF NOT EXISTS " + std::string (SoundDatabase::sqlTableName) + " (";
-    for (int column = 0; column < SoundDatabaseColumns::count; ++column)
+    if (pointer.isNull())
+        throw Poco::NullPointerException();
+}
+
+/** The handler of a column whose value in the statement is of type T. */
+template <typename T>
+class ColumnTypeHandlerForValueType : public SoundDatabase::ColumnTypeHandler
+{
+public:
+    void bind (std::size_t position, Poco::Data::AbstractBinder::Ptr binder, const Record& record,
+               Poco::Data::AbstractBinder::Direction direction) const override
     {
-        if (column > 0)
-            text += ", ";
-        text += columnName (column) + " " + std::string (SoundDatabaseColumns::getSqlType (column));
-        if (column == 0)
-            text += " PRIMARY KEY AUTOINCREMENT";
+        requirePointer (binder);
+        const T value = getValue (record);
+        binder->bind (position, value, direction);
     }
-    return text + ")";
+
+    void prepare (std::size_t position, Poco::Data::AbstractPreparator::Ptr preparator) const override
+    {
+        requirePointer (preparator);
+        preparator->prepare (position, T());
+    }
+
+    void extract (std::size_t position, Poco::Data::AbstractExtractor::Ptr extractor, Record& record) const override
+    {
+        requirePointer (extractor);
+        T value = T();
+        if (! extractor->extract (position, value))
+            value = T();
+        setValue (record, value);
+    }
+
+    Poco::Dynamic::Var getVar (const Record& record) const override { return Poco::Dynamic::Var (getValue (record)); }
+
+    void setVar (Record& record, const Poco::Dynamic::Var& var) const override
+    {
+        const auto value = var.convert<T>();
+        setValue (record, value);
+    }
+
+    /** The record's value of the column. */
+    virtual T getValue (const Record& record) const = 0;
+    /** Stores a value into the record's field. */
+    virtual void setValue (Record& record, T value) const = 0;
+};
+
+/** A column handler made of three functions: the family differs only in the field it moves. */
+template <typename T>
+class FieldColumnTypeHandler : public ColumnTypeHandlerForValueType<T>
+{
+public:
+    using Getter = T (*) (const Record&);
+    using Setter = void (*) (Record&, T);
+    using Copier = void (*) (const Record&, Record&);
+
+    FieldColumnTypeHandler (Getter getter, Setter setter, Copier copier) : get (getter), set (setter), copyField (copier) {}
+
+    T getValue (const Record& record) const override { return get (record); }
+    void setValue (Record& record, T value) const override { set (record, value); }
+    void copy (const Record& from, Record& to) const override { copyField (from, to); }
+
+private:
+    Getter get;
+    Setter set;
+    Copier copyField;
+};
+
+/** The ID column: an id of 0 stays unbound, so the database hands out the next one. */
+class IDColumnTypeHandler : public FieldColumnTypeHandler<Poco::UInt64>
+{
+public:
+    IDColumnTypeHandler()
+        : FieldColumnTypeHandler<Poco::UInt64> ([] (const Record& r) { return static_cast<Poco::UInt64> (r.id()); },
+                                                [] (Record& r, Poco::UInt64 v) { r.set_id (static_cast<std::int64_t> (v)); },
+                                                [] (const Record& from, Record& to) { to.set_id (from.id()); })
+    {
+    }
+
+    void bind (std::size_t position, Poco::Data::AbstractBinder::Ptr binder, const Record& record,
+               Poco::Data::AbstractBinder::Direction direction) const override
+    {
+        if (record.id() == 0)
+            return;
+        FieldColumnTypeHandler<Poco::UInt64>::bind (position, binder, record, direction);
+    }
+};
+
+using Text = std::string;
+using TextList = google::protobuf::RepeatedPtrField<std::string>;
+
+std::string uuidText (const std::string& bytes)
+{
+    return bytes.size() == Uuid::size ? uuidToBase64 (Uuid::fromBytes (bytes.data(), bytes.size())) : std::string();
 }
 
-std::string insertOrReplaceText()
+void setUuidFromText (Record& record, const std::string& text)
 {
-    std::string text = "INSERT OR REPLACE INTO " + std::string (SoundDatabase::sqlTableName) + " VALUES(?";
-    for (int column = 1; column < SoundDatabaseColumns::count; ++column)
-        text += ",?";
-    return text + ")";
-}
-} // namespace
-
-SoundDatabase::SoundDatabase (const std::string& filePath)
-{
-    registerConnectorOnce();
-    session = std::make_unique<Poco::Data::Session> ("SQLite", filePath);
-    *session << "PRAGMA journal_mode=WAL", now;
-    *session << createTableText(), now;
+    Uuid::Bytes bytes;
+    if (base64ToUuidBytes (text, bytes))
+        record.mutable_info()->set_uuid (std::string (reinterpret_cast<const char*> (bytes.data()), bytes.size()));
+    else
+        record.mutable_info()->clear_uuid();
 }
 
-SoundDatabase::~SoundDatabase() = default;
-
-std::string SoundDatabase::selectText (int selectColumn, int whereColumn, const std::string& quotedValue, int orderColumn, int limit) const
+std::string referencesText (const Record& record)
 {
-    auto text = "SELECT " + columnName (selectColumn) + " FROM " + sqlTableName + " WHERE " + columnName (whereColumn) + "=" + quotedValue;
-    if (orderColumn != 0)
-        text += " ORDER BY " + columnName (orderColumn);
-    if (limit != 0)
-        text += " LIMIT " + std::to_string (limit);
+    std::string text;
+    text.reserve (25);
+    for (const auto& reference : record.info().reference_uuid())
+    {
+        // A reference that is not a UUID has no stored form; writing one would read back as the null UUID.
+        if (reference.size() != Uuid::size)
+            continue;
+        text += uuidText (reference);
+        text += ';';
+    }
     return text;
 }
 
-void SoundDatabase::selectInt64Where (int whereColumn, const std::string& value, int selectColumn, std::int64_t& result,
-                                      int orderColumn, int limit)
+void setReferencesFromText (Record& record, const std::string& text)
 {
-    if (! SoundDatabaseColumns::isValid (whereColumn) || ! SoundDatabaseColumns::isValid (selectColumn))
-        return;
+    auto* references = record.mutable_info()->mutable_reference_uuid();
+    references->Clear();
+    std::vector<std::string> pieces;
+    splitTextList (text, pieces);
+    // A last piece without its ";" still names a reference when it is one.
+    if (const auto end = text.rfind (';'); end == std::string::npos || end + 1 < text.size())
+        pieces.push_back (text.substr (end == std::string::npos ? 0 : end + 1));
+    Uuid::Bytes bytes;
+    for (const auto& piece : pieces)
+        if (! piece.empty() && base64ToUuidBytes (piece, bytes))
+            references->Add (std::string (reinterpret_cast<const char*> (bytes.data()), bytes.size()));
+}
 
-    std::vector<Poco::Nullable<Poco::Int64>> values;
-    *session << selectText (selectColumn, whereColumn, SoundDatabaseQueryText::quote (value), orderColumn, limit), into (values), now;
-    // One row per value is what callers ask; a NULL reads as 0.
+// Builders of the handlers, by kind of field. The macros name a field of the object information
+// once for its getter, setter and copier.
+#define CORVANE_TEXT_FIELD(field)                                                                        \
+    std::make_unique<FieldColumnTypeHandler<Text>> (                                                     \
+        [] (const Record& r) { return r.info().field(); },                                               \
+        [] (Record& r, Text v) { r.mutable_info()->set_##field (std::move (v)); },                       \
+        [] (const Record& from, Record& to) { to.mutable_info()->set_##field (from.info().field()); })
+
+#define CORVANE_LIST_FIELD(field)                                                                        \
+    std::make_unique<FieldColumnTypeHandler<Text>> (                                                     \
+        [] (const Record& r) { return joinTexts (r.info().field()); },                                   \
+        [] (Record& r, Text v) { splitTextList (v, *r.mutable_info()->mutable_##field()); },             \
+        [] (const Record& from, Record& to) { *to.mutable_info()->mutable_##field() = from.info().field(); })
+
+#define CORVANE_TIME_FIELD(field)                                                                        \
+    std::make_unique<FieldColumnTypeHandler<Poco::UInt64>> (                                             \
+        [] (const Record& r) { return static_cast<Poco::UInt64> (r.info().field()); },                   \
+        [] (Record& r, Poco::UInt64 v) { r.mutable_info()->set_##field (v); },                           \
+        [] (const Record& from, Record& to) { to.mutable_info()->set_##field (from.info().field()); })
+
+// 32-bit fields are stored unsigned, widened to 64 bits; reading keeps the low 32 bits.
+#define CORVANE_WORD_FIELD(field)                                                                        \
+    std::make_unique<FieldColumnTypeHandler<Poco::Int64>> (                                              \
+        [] (const Record& r) { return static_cast<Poco::Int64> (r.info().field()); },                    \
+        [] (Record& r, Poco::Int64 v) { r.mutable_info()->set_##field (static_cast<std::uint32_t> (v)); }, \
+        [] (const Record& from, Record& to) { to.mutable_info()->set_##field (from.info().field()); })
+
+using HandlerTable = std::array<std::unique_ptr<SoundDatabase::ColumnTypeHandler>, numColumns>;
+
+HandlerTable makeHandlers()
+{
+    HandlerTable table;
+    table[SD::COLUMN_ID] = std::make_unique<IDColumnTypeHandler>();
+    table[SD::COLUMN_UUID] = std::make_unique<FieldColumnTypeHandler<Text>> (
+        [] (const Record& r) { return uuidText (r.info().uuid()); },
+        [] (Record& r, Text v) { setUuidFromText (r, v); },
+        [] (const Record& from, Record& to) { to.mutable_info()->set_uuid (from.info().uuid()); });
+    table[SD::COLUMN_DATA_TYPE] = std::make_unique<FieldColumnTypeHandler<Poco::Int32>> (
+        [] (const Record& r) { return static_cast<Poco::Int32> (r.data_type()); },
+        [] (Record& r, Poco::Int32 v) {
+            r.set_data_type (static_cast<std::uint32_t> (v) <= SD::DataType_MAX ? static_cast<SD::DataType> (v) : SD::DATA_TYPE_UNKNOWN);
+        },
+        [] (const Record& from, Record& to) { to.set_data_type (from.data_type()); });
+    table[SD::COLUMN_NAME] = CORVANE_TEXT_FIELD (name);
+    table[SD::COLUMN_FILE_PATH] = CORVANE_TEXT_FIELD (original_file_path);
+    table[SD::COLUMN_REFERENCE_UUID] = std::make_unique<FieldColumnTypeHandler<Text>> (
+        [] (const Record& r) { return referencesText (r); },
+        [] (Record& r, Text v) { setReferencesFromText (r, v); },
+        [] (const Record& from, Record& to) { *to.mutable_info()->mutable_reference_uuid() = from.info().reference_uuid(); });
+    table[SD::COLUMN_GENRE] = CORVANE_LIST_FIELD (genre);
+    table[SD::COLUMN_INSTRUMENT_MAIN_CATEGORY] = CORVANE_LIST_FIELD (instrument_main_category);
+    table[SD::COLUMN_INSTRUMENT_SUB_CATEGORY] = CORVANE_LIST_FIELD (instrument_sub_category);
+    table[SD::COLUMN_AUTHOR] = CORVANE_TEXT_FIELD (author);
+    table[SD::COLUMN_SONG_TITLE] = CORVANE_LIST_FIELD (song_title);
+    table[SD::COLUMN_SONG_ARTIST] = CORVANE_LIST_FIELD (song_artist);
+    table[SD::COLUMN_CREATED_DATE_TIME] = CORVANE_TIME_FIELD (created_unix_time);
+    table[SD::COLUMN_LAST_MODIFIED_DATE_TIME] = CORVANE_TIME_FIELD (last_modified_unix_time);
+    table[SD::COLUMN_LAST_ACCESSED_DATE_TIME] = CORVANE_TIME_FIELD (last_accessed_unix_time);
+    table[SD::COLUMN_TOTAL_PLAY_TIME] = CORVANE_WORD_FIELD (total_play_second);
+    table[SD::COLUMN_TAG] = CORVANE_LIST_FIELD (tag);
+    table[SD::COLUMN_RATING] = CORVANE_WORD_FIELD (rating);
+    table[SD::COLUMN_COLLECTION_NAME] = CORVANE_TEXT_FIELD (collection_name);
+    table[SD::COLUMN_INDEX_IN_COLLECTION] = CORVANE_WORD_FIELD (index_in_collection);
+    table[SD::COLUMN_PCM_MEMORY_SIZE] = CORVANE_WORD_FIELD (pcm_memory_size);
+    table[SD::COLUMN_SYSTEM_MEMORY_SIZE] = CORVANE_WORD_FIELD (system_memory_size);
+    table[SD::COLUMN_COLOR] = CORVANE_WORD_FIELD (color_ahsv);
+    table[SD::COLUMN_NOTE] = CORVANE_TEXT_FIELD (note);
+    table[SD::COLUMN_IS_IN_PROGRAM_BANK] = std::make_unique<FieldColumnTypeHandler<bool>> (
+        [] (const Record& r) { return r.info().is_in_program_bank(); },
+        [] (Record& r, bool v) { r.mutable_info()->set_is_in_program_bank (v); },
+        [] (const Record& from, Record& to) { to.mutable_info()->set_is_in_program_bank (from.info().is_in_program_bank()); });
+    // Bound as a signed 32-bit number: values from 2^31 on are stored negative, and read back whole.
+    table[SD::COLUMN_BANK_AND_PROGRAM] = std::make_unique<FieldColumnTypeHandler<Poco::UInt32>> (
+        [] (const Record& r) { return static_cast<Poco::UInt32> (r.info().bank_and_program()); },
+        [] (Record& r, Poco::UInt32 v) { r.mutable_info()->set_bank_and_program (v); },
+        [] (const Record& from, Record& to) { to.mutable_info()->set_bank_and_program (from.info().bank_and_program()); });
+    table[SD::COLUMN_PRODUCT] = CORVANE_TEXT_FIELD (product);
+    table[SD::COLUMN_ADDITIONAL_TYPE] = CORVANE_LIST_FIELD (additional_type);
+    table[SD::COLUMN_WRITE_PROTECTED] = std::make_unique<FieldColumnTypeHandler<Poco::Int64>> (
+        [] (const Record& r) { return static_cast<Poco::Int64> (r.info().write_protected() ? 1 : 0); },
+        [] (Record& r, Poco::Int64 v) { r.mutable_info()->set_write_protected (v != 0); },
+        [] (const Record& from, Record& to) { to.mutable_info()->set_write_protected (from.info().write_protected()); });
+    return table;
+}
+
+#undef CORVANE_TEXT_FIELD
+#undef CORVANE_LIST_FIELD
+#undef CORVANE_TIME_FIELD
+#undef CORVANE_WORD_FIELD
+
+const HandlerTable& handlers()
+{
+    static const HandlerTable table = makeHandlers();
+    return table;
+}
+} // namespace
+
+//==============================================================================
+SoundDatabase::SoundDatabase (const std::string& tableName) : SQLiteDatabase (tableName)
+{
+    handlers();
+    indexes();
+}
+
+int SoundDatabase::getNumColumns() const { return numColumns; }
+
+const SQLiteDatabase::Column* SoundDatabase::getColumn (int column) const { return getColumnDefinition (column); }
+
+const SQLiteDatabase::Column* SoundDatabase::getColumnDefinition (int column)
+{
+    return column >= 0 && column < numColumns ? &columns[static_cast<std::size_t> (column)] : nullptr;
+}
+
+int SoundDatabase::getNumIndexes() const { return static_cast<int> (indexes().size()); }
+
+const SQLiteDatabase::Index* SoundDatabase::getIndex (int index) const
+{
+    return index >= 0 && index < getNumIndexes() ? &indexes()[static_cast<std::size_t> (index)] : nullptr;
+}
+
+const SoundDatabase::ColumnTypeHandler* SoundDatabase::getColumnTypeHandler (int column)
+{
+    return column >= 0 && column < numColumns ? handlers()[static_cast<std::size_t> (column)].get() : nullptr;
+}
+
+std::string SoundDatabase::columnName (int column) const
+{
+    const auto* definition = getColumn (column);
+    return definition != nullptr ? definition->getName() : std::string();
+}
+
+Uuid SoundDatabase::getUuidForRowId (std::int64_t rowId)
+{
+    std::string text;
+    selectColumnWhere (getPrimaryKeyColumn() >= 0 ? getPrimaryKeyColumn() : SD::COLUMN_ID, rowId, SD::COLUMN_UUID, text);
+    return base64ToUuid (text);
+}
+
+void SoundDatabase::addInstrument (const InstrumentPair& instrument, Record& record)
+{
+    auto* info = record.mutable_info();
+    info->add_instrument_main_category (instrument.first);
+    info->add_instrument_sub_category (instrument.second);
+}
+
+std::string SoundDatabase::getColorName (std::uint32_t colour)
+{
+    const auto& words = SoundDatabaseVocabulary::getColourWords();
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (words[i] == colour)
+            return std::string (SoundDatabaseVocabulary::getColourNames()[i]);
+    char digits[9];
+    std::snprintf (digits, sizeof (digits), "%X", colour);
+    return digits;
+}
+
+//==============================================================================
+void SoundDatabase::writeRecord (const Record& record)
+{
+    std::string sql;
+    buildInsertOrReplaceSql (sql);
+    auto& db = requireSession();
+    std::int64_t rowId = 0;
+    {
+        // The insert and the read of its id belong together: no other thread's insert between them.
+        const auto lock = db.lockForWriting();
+        db.execute (sql, new Poco::Data::Binding<Record> (const_cast<Record&> (record)));
+        rowId = getLastInsertRowId();
+        if (record.id() == 0)
+            setHighestRowId (rowId);
+    }
+
+    RowIdSet written;
+    written.addValue (rowId);
+    if (record.id() == 0)
+        notifyRowsAdded (written);
+    else
+        notifyRowsChanged (written);
+}
+
+bool SoundDatabase::readFirstRecord (const std::string& sql, Record& record)
+{
+    std::vector<Record> rows;
+    requireSession().execute (sql, new Poco::Data::Extraction<std::vector<Record>> (rows));
+    if (rows.empty())
+        return false;
+    record.Clear();
+    record.Swap (&rows.front());
+    return true;
+}
+
+bool SoundDatabase::readRecordWhereInt (int column, std::int64_t value, Record& record)
+{
+    auto sql = "SELECT * FROM " + getSqlTableName() + " WHERE " + columnName (column) + "=";
+    appendInt64ToString (sql, value);
+    return readFirstRecord (sql, record);
+}
+
+bool SoundDatabase::readRecordWhereString (int column, const std::string& value, Record& record)
+{
+    return readFirstRecord ("SELECT * FROM " + getSqlTableName() + " WHERE " + columnName (column) + "=" + quoteSqlString (value), record);
+}
+
+bool SoundDatabase::readRecordByUuid (const Uuid& uuid, Record& record)
+{
+    return readRecordWhereString (SD::COLUMN_UUID, uuidToBase64 (uuid), record);
+}
+
+std::string SoundDatabase::firstRowText (int selectColumn, int whereColumn, const std::string& literal, int orderColumn, int limit) const
+{
+    auto sql = "SELECT " + columnName (selectColumn) + " FROM " + getSqlTableName() + " WHERE " + columnName (whereColumn) + "=" + literal;
+    // Rows may share a key (there is no UNIQUE constraint): the first by row id answers.
+    sql += " ORDER BY " + (orderColumn != 0 ? columnName (orderColumn) : std::string ("rowid"));
+    sql += " LIMIT ";
+    appendInt64ToString (sql, limit != 0 ? limit : 1);
+    return sql;
+}
+
+void SoundDatabase::selectInt64Where (int whereColumn, const std::string& value, int selectColumn, std::int64_t& result, int orderColumn,
+                                      int limit)
+{
+    if (getColumn (whereColumn) == nullptr || getColumn (selectColumn) == nullptr)
+        return;
+    requireSession().selectInt64 (firstRowText (selectColumn, whereColumn, quoteSqlString (value), orderColumn, limit), result);
+}
+
+void SoundDatabase::selectColumnWhere (int whereColumn, std::int64_t value, int selectColumn, std::string& text, int orderColumn, int limit)
+{
+    if (getColumn (whereColumn) == nullptr || getColumn (selectColumn) == nullptr)
+        return;
+    std::string literal;
+    appendInt64ToString (literal, value);
+    std::vector<std::string> values;
+    requireSession().selectStrings (firstRowText (selectColumn, whereColumn, literal, orderColumn, limit), values);
     if (! values.empty())
-        result = values.front().isNull() ? 0 : values.front().value();
+        text = std::move (values.front());
 }
 
-void SoundDatabase::selectStringsWhere (int keyColumn, const std::string& keyText, int resultColumn,
-                                        std::vector<std::string>& results, int orderColumn, int limit)
+void SoundDatabase::selectStringWhere (int whereColumn, const std::string& value, int selectColumn, std::string& text, int orderColumn,
+                                       int limit)
 {
-    if (! SoundDatabaseColumns::isValid (keyColumn) || ! SoundDatabaseColumns::isValid (resultColumn))
+    if (getColumn (whereColumn) == nullptr || getColumn (selectColumn) == nullptr)
         return;
-
-    std::vector<Poco::Nullable<std::string>> values;
-    *session << selectText (resultColumn, keyColumn, SoundDatabaseQueryText::quote (keyText), orderColumn, limit), into (values), now;
-    results.clear();
-    for (const auto& value : values)
-        results.push_back (value.isNull() ? std::string() : value.value());
+    std::vector<std::string> values;
+    requireSession().selectStrings (firstRowText (selectColumn, whereColumn, quoteSqlString (value), orderColumn, limit), values);
+    if (! values.empty())
+        text = std::move (values.front());
 }
 
-bool SoundDatabase::selectFirstStringWhere (int keyColumn, const std::string& keyText, int resultColumn, std::string& text,
-                                            int orderColumn)
+void SoundDatabase::selectStringsWhere (int keyColumn, const std::string& keyText, int resultColumn, std::vector<std::string>& results,
+                                        int orderColumn, int limit)
+{
+    if (getColumn (keyColumn) == nullptr || getColumn (resultColumn) == nullptr)
+        return;
+    auto sql = "SELECT " + columnName (resultColumn) + " FROM " + getSqlTableName() + " WHERE " + columnName (keyColumn) + "="
+             + quoteSqlString (keyText);
+    if (orderColumn != 0)
+        sql += " ORDER BY " + columnName (orderColumn);
+    if (limit != 0)
+    {
+        sql += " LIMIT ";
+        appendInt64ToString (sql, limit);
+    }
+    requireSession().selectStrings (sql, results);
+}
+
+bool SoundDatabase::selectFirstStringWhere (int keyColumn, const std::string& keyText, int resultColumn, std::string& text, int orderColumn)
 {
     std::vector<std::string> results;
     selectStringsWhere (keyColumn, keyText, resultColumn, results, orderColumn, 1);
     if (results.empty())
         return false;
-    text = results.front();
+    text = std::move (results.front());
     return true;
-}
-
-void SoundDatabase::selectColumnWhere (int whereColumn, std::int64_t value, int selectColumn, std::string& text)
-{
-    if (! SoundDatabaseColumns::isValid (whereColumn) || ! SoundDatabaseColumns::isValid (selectColumn))
-        return;
-
-    std::vector<Poco::Nullable<std::string>> values;
-    *session << selectText (selectColumn, whereColumn, std::to_string (value), 0, 0), into (values), now;
-    if (! values.empty())
-        text = values.front().isNull() ? std::string() : values.front().value();
-}
-
-bool SoundDatabase::readRecordWhereInt (int column, std::int64_t value, ZubiProtocolMessage::SoundDatabase::Record& record)
-{
-    Poco::Data::Statement select (*session);
-    select << "SELECT * FROM " << sqlTableName << " WHERE " << columnName (column) << "=" << std::to_string (value);
-    select.execute();
-
-    Poco::Data::RecordSet rows (select);
-    if (rows.rowCount() == 0)
-        return false;
-
-    record.Clear();
-    const auto columns = std::min<std::size_t> (rows.columnCount(), SoundDatabaseColumns::count);
-    for (std::size_t i = 0; i < columns; ++i)
-    {
-        const auto number = static_cast<int> (i);
-        SoundDatabaseStoredForm::StoredValue stored;
-        if (! rows.isNull (i, 0))
-        {
-            const auto& cell = rows.value (i, 0);
-            if (SoundDatabaseColumns::holdsText (number))
-                stored = cell.convert<std::string>();
-            else
-                stored = cell.convert<Poco::Int64>();
-        }
-        SoundDatabaseStoredForm::setColumnValue (record, number, stored);
-    }
-    return true;
-}
-
-void SoundDatabase::writeRecord (const ZubiProtocolMessage::SoundDatabase::Record& record)
-{
-    Poco::Data::Statement insert (*session);
-    insert << insertOrReplaceText();
-
-    for (int column = 0; column < SoundDatabaseColumns::count; ++column)
-    {
-        auto value = SoundDatabaseStoredForm::getColumnValue (record, column);
-        // An id of 0 stays unbound, so the database hands out the next one.
-        if (column == 0 && record.id() == 0)
-            value = std::monostate {};
-
-        if (auto* integer = std::get_if<std::int64_t> (&value))
-            insert, bind (Poco::Int64 (*integer));
-        else if (auto* text = std::get_if<std::string> (&value))
-            insert, bind (*text);
-        else
-            insert, use (null);
-    }
-    insert.execute();
-}
-
-std::int64_t SoundDatabase::getLastInsertRowId()
-{
-    Poco::Int64 id = 0;
-    *session << "SELECT last_insert_rowid()", into (id), now;
-    return id;
-}
-
-std::int64_t SoundDatabase::highestRowId()
-{
-    std::vector<Poco::Int64> values;
-    *session << "SELECT seq FROM sqlite_sequence WHERE name=" + SoundDatabaseQueryText::quote (sqlTableName), into (values), now;
-    return values.empty() ? 0 : values.front();
-}
-
-std::string SoundDatabase::getUuidBytesForRowId (std::int64_t rowId)
-{
-    ZubiProtocolMessage::SoundDatabase::Record record;
-    if (! readRecordWhereInt (0, rowId, record))
-        return {};
-    return record.info().uuid();
 }
 } // namespace Corvane

@@ -1,6 +1,7 @@
 #include "Database/SoundDatabaseQueryText.h"
 
-#include "Database/SoundDatabaseColumns.h"
+#include "Database/SoundDatabase.h"
+#include "Database/SqlText.h"
 
 #include <array>
 
@@ -14,20 +15,36 @@ namespace
 {
 constexpr std::string_view escapeClause = " ESCAPE '\\'";
 
-std::string columnName (int column) { return std::string (SoundDatabaseColumns::getName (column)); }
+std::string columnName (int column)
+{
+    const auto* definition = SoundDatabase::getColumnDefinition (column);
+    return definition != nullptr ? definition->getName() : std::string();
+}
+
+bool isKeywordSearchable (int column)
+{
+    const auto* definition = SoundDatabase::getColumnDefinition (column);
+    return definition != nullptr && definition->hasFlag (SQLiteDatabase::Column::CaseInsensitive);
+}
+
+bool holdsText (int column)
+{
+    const auto* definition = SoundDatabase::getColumnDefinition (column);
+    return definition != nullptr && definition->type == SQLiteDatabase::Column::Varchar;
+}
 
 // A list column holds "a;b;"; prefixing ";" lets the pattern ";v;" match whole items only,
 // so "Pop" does not also select "K-Pop".
 std::string listTest (int column, std::string_view item, bool exclude)
 {
     return "(';' || " + columnName (column) + (exclude ? ") NOT LIKE " : ") LIKE ")
-         + SoundDatabaseQueryText::quote ("%;" + SoundDatabaseQueryText::escapeLikePattern (item) + ";%")
+         + quoteSqlString ("%;" + SoundDatabaseQueryText::escapeLikePattern (item) + ";%")
          + std::string (escapeClause);
 }
 
 std::string likeTest (int column, std::string_view pattern)
 {
-    return columnName (column) + " LIKE " + SoundDatabaseQueryText::quote (pattern) + std::string (escapeClause);
+    return columnName (column) + " LIKE " + quoteSqlString (pattern) + std::string (escapeClause);
 }
 
 template <typename Items, typename Format>
@@ -90,17 +107,17 @@ std::string keywordTest (const SearchCondition& search)
     }
 
     const int column = search.column_to_search();
-    if (SoundDatabaseColumns::isKeywordSearchable (column))
+    if (isKeywordSearchable (column))
     {
         if (option == SearchCondition::KEYWORD_SEARCH_OPTION_MATCHES_EXACTLY)
-            return columnName (column) + " = " + SoundDatabaseQueryText::quote (keyword);
+            return columnName (column) + " = " + quoteSqlString (keyword);
         return likeTest (column, pattern);
     }
 
     std::string text;
-    for (int c = 0; c < SoundDatabaseColumns::count; ++c)
+    for (int c = 0; SoundDatabase::getColumnDefinition (c) != nullptr; ++c)
     {
-        if (! SoundDatabaseColumns::isKeywordSearchable (c))
+        if (! isKeywordSearchable (c))
             continue;
         if (! text.empty())
             text += " OR ";
@@ -134,21 +151,9 @@ constexpr std::array<std::array<int, 2>, 17> keyColumns { {
 
 std::string sortTerm (int column, bool descending)
 {
-    return columnName (column) + (SoundDatabaseColumns::holdsText (column) ? " COLLATE NOCASE" : "") + (descending ? " DESC" : " ASC");
+    return columnName (column) + (holdsText (column) ? " COLLATE NOCASE" : "") + (descending ? " DESC" : " ASC");
 }
 } // namespace
-
-std::string SoundDatabaseQueryText::quote (std::string_view text)
-{
-    std::string literal = "'";
-    for (const char c : text)
-    {
-        literal += c;
-        if (c == '\'')
-            literal += '\'';
-    }
-    return literal + "'";
-}
 
 std::string SoundDatabaseQueryText::escapeLikePattern (std::string_view text)
 {
@@ -189,9 +194,9 @@ std::string SoundDatabaseQueryText::whereText (const SearchCondition& search)
     if (search.color_size() > 0)
         add ("Color IN (" + joined (search.color(), ",", decimal) + ")");
     if (search.collection_name_size() > 0)
-        add ("Collection IN (" + joined (search.collection_name(), ",", [] (const std::string& name) { return quote (name); }) + ")");
+        add ("Collection IN (" + joined (search.collection_name(), ",", [] (const std::string& name) { return quoteSqlString (name); }) + ")");
     if (! search.product().empty())
-        add ("Product=" + quote (search.product()));
+        add ("Product=" + quoteSqlString (search.product()));
     if (search.additional_type_size() > 0)
         add ("(" + joined (search.additional_type(), " OR ", [] (const std::string& type) { return listTest (SD::COLUMN_ADDITIONAL_TYPE, type, false); }) + ")");
     if (search.exclude_additional_type_size() > 0)
@@ -245,7 +250,7 @@ std::string SoundDatabaseQueryText::recordStatement (std::string_view tableName,
     std::string columns;
     for (const int column : readColumns)
     {
-        if (! SoundDatabaseColumns::isValid (column))
+        if (SoundDatabase::getColumnDefinition (column) == nullptr)
             continue;
         if (! columns.empty())
             columns += ",";

@@ -17,9 +17,6 @@ public:
     /** The name of the sound library's table. */
     static constexpr std::string_view defaultTableName = "SoundDatabase";
 
-    /** An SQL string literal: the text in single quotes, each single quote doubled. */
-    static std::string quote (std::string_view text);
-
     /** The text with "%", "_" and the escape character "\" each preceded by "\", for use in a
         LIKE pattern with ESCAPE '\'. */
     static std::string escapeLikePattern (std::string_view text);

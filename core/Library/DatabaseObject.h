@@ -2,7 +2,7 @@
 
 #include "Database/SoundDatabase.h"
 #include "Database/SoundDatabaseRecord.pb.h"
-#include "Database/SoundDatabaseStoredForm.h"
+#include "Database/SqlText.h"
 #include "File/FileSystem.h"
 #include "Library/SoundLibrary.h"
 #include "Object/ProductContext.h"
@@ -161,9 +161,13 @@ public:
         }
         this->notifyInfoChanged();
 
-        database->writeRecord (databaseRecord);
-        if (databaseRecord.id() == 0)
-            databaseRecord.set_id (database->getLastInsertRowId());
+        {
+            // No other thread's insert between the write and the read of its id.
+            const auto writeLock = database->getSession()->lockForWriting();
+            database->writeRecord (databaseRecord);
+            if (databaseRecord.id() == 0)
+                databaseRecord.set_id (database->getLastInsertRowId());
+        }
 
         // A stored file that cannot be written leaves the row as the record of the sound.
         ObjectFile::writeToFile (*this, library->getFilePathForUuid (getObjectUuid()), &databaseRecord.info());
@@ -450,11 +454,7 @@ private:
 
     static Uuid makeTimeBasedUuid() { return Uuid::fromPoco (Poco::UUIDGenerator::defaultGenerator().create()); }
 
-    static Uuid uuidOfRow (SoundDatabase& database, std::int64_t rowId)
-    {
-        const auto bytes = database.getUuidBytesForRowId (rowId);
-        return Uuid::fromBytes (bytes.data(), bytes.size());
-    }
+    static Uuid uuidOfRow (SoundDatabase& database, std::int64_t rowId) { return database.getUuidForRowId (rowId); }
 
     /** The row holding the UUID, or `fallback` when none does (or the library is not open). */
     static std::int64_t findRowId (const Uuid& uuid, std::int64_t fallback)
@@ -462,10 +462,8 @@ private:
         auto* database = SoundLibrary::getInstance()->getDatabase();
         if (database == nullptr)
             return fallback;
-        const auto text = SoundDatabaseStoredForm::uuidToBase64 (
-            std::string_view (reinterpret_cast<const char*> (uuid.getBytes().data()), Uuid::size));
         auto rowId = fallback;
-        database->selectInt64Where (1, text, 0, rowId);
+        database->selectInt64Where (1, uuidToBase64 (uuid), 0, rowId);
         return rowId;
     }
 

@@ -1,7 +1,6 @@
 #include "Library/SoundLibrary.h"
 
 #include "Database/SoundDatabase.h"
-#include "Database/SoundDatabaseStoredForm.h"
 
 #include <Poco/Exception.h>
 #include <Poco/File.h>
@@ -63,7 +62,9 @@ bool SoundLibrary::open (const std::string& rootPath)
     try
     {
         Poco::File (databaseFolder).createDirectories();
-        database = std::make_unique<SoundDatabase> (Poco::Path (databaseFolder, "corvane.db").toString());
+        auto opened = std::make_unique<SoundDatabase> ("SoundDatabase");
+        opened->open (Poco::Path (databaseFolder, "corvane.db").toString(), false, true);
+        database = std::move (opened);
     }
     catch (const Poco::Exception&)
     {
@@ -140,18 +141,52 @@ void SoundLibrary::notifySoundChanged (std::int64_t rowId)
     callListeners ([this, &rows] (Listener& listener) { listener.soundsChanged (*this, rows); });
 }
 
-bool SoundLibrary::readRecord (std::int64_t rowId, ZubiProtocolMessage::SoundDatabase::Record& record)
+bool SoundLibrary::readRecord (std::int64_t rowId, Record& record)
 {
     return database != nullptr && database->readRecordWhereInt (0, rowId, record);
 }
 
-bool SoundLibrary::readRecordByUuid (const Uuid& uuid, ZubiProtocolMessage::SoundDatabase::Record& record)
+bool SoundLibrary::readRecord (const Uuid& uuid, Record& record)
 {
-    if (database == nullptr)
-        return false;
-    std::int64_t rowId = 0;
-    const auto bytes = std::string (reinterpret_cast<const char*> (uuid.getBytes().data()), Uuid::size);
-    database->selectInt64Where (1, SoundDatabaseStoredForm::uuidToBase64 (bytes), 0, rowId);
-    return rowId != 0 && database->readRecordWhereInt (0, rowId, record);
+    return database != nullptr && database->readRecordByUuid (uuid, record);
 }
+
+//==============================================================================
+std::unique_ptr<SoundDatabaseViewBase> SoundLibrary::createView (const std::vector<std::int32_t>&, const ZubiProtocolMessage::SoundDatabase::SortCondition&,
+                                                                 const ZubiProtocolMessage::SoundDatabase::SearchCondition&)
+{
+    return nullptr;
+}
+
+std::unique_ptr<SoundDatabaseViewBase> SoundLibrary::createView() { return nullptr; }
+bool SoundLibrary::importFolder (const ImportOptions&, ImportResult&) { return false; }
+bool SoundLibrary::importFile (const ImportOptions&, ImportResult&) { return false; }
+bool SoundLibrary::importFromBuffer (const std::string&, const ImportOptions&, ImportResult&) { return false; }
+bool SoundLibrary::updateObjectInfo (const ObjectInfo&, std::int64_t&) { return false; }
+bool SoundLibrary::importFromBuffer (const std::vector<std::string>&, const ImportOptions&, ImportResult&) { return false; }
+bool SoundLibrary::exportToBuffer (const std::vector<std::int64_t>&, std::vector<std::string>&, bool) { return false; }
+bool SoundLibrary::updateObjectInfo (const std::vector<ObjectInfo>&, RowIdSet&) { return false; }
+bool SoundLibrary::duplicateSound (const std::vector<std::int64_t>&, const DuplicateOptions&, DuplicateResult&) { return false; }
+bool SoundLibrary::deleteSound (const std::vector<std::int64_t>&) { return false; }
+bool SoundLibrary::deleteSound (const RowIdSet&) { return false; }
+bool SoundLibrary::deleteAllSoundsForType (const std::vector<std::int32_t>&) { return false; }
+bool SoundLibrary::updateMetadata (const RowIdSet&, std::set<std::int32_t>, const Record&) { return false; }
+bool SoundLibrary::addTag (const RowIdSet&, const std::vector<std::string>&) { return false; }
+bool SoundLibrary::removeTag (const RowIdSet&, const std::vector<std::string>&) { return false; }
+bool SoundLibrary::rebuildDatabase (const ImportOptions&, ImportResult&) { return false; }
+bool SoundLibrary::readMultipleRecords (const RowIdSet&, google::protobuf::RepeatedPtrField<Record>&) { return false; }
+bool SoundLibrary::getExampleRecord (const RowIdSet&, std::set<std::int32_t>&, Record&) { return false; }
+bool SoundLibrary::getIdsMatchingDataTypes (const std::vector<std::int32_t>&, RowIdSet&) { return false; }
+bool SoundLibrary::getRowIdsForUuids (const std::vector<Uuid>&, std::vector<std::int64_t>&) { return false; }
+bool SoundLibrary::getCollectionMultiSampleList (std::vector<std::pair<Uuid, std::string>>&, const std::set<std::string>&) { return false; }
+int SoundLibrary::remapMultiSampleReferences (const std::map<Uuid, std::string>&, const std::set<std::string>&, std::string&) { return 0; }
+bool SoundLibrary::getMultiSampleRemapTable (const std::map<Uuid, std::string>&, const std::set<std::string>&, std::map<Uuid, Uuid>&, std::string&)
+{
+    return false;
+}
+bool SoundLibrary::getCollectionNames (const std::vector<std::int32_t>&, std::vector<std::string>&) { return false; }
+bool SoundLibrary::getUniqueStringValues (std::int32_t, std::set<std::string>&, std::int32_t) { return false; }
+std::uint64_t SoundLibrary::getTotalWaveMotionDataSize() { return 0; }
+bool SoundLibrary::exportToBuffer (std::int64_t, std::string&, bool) { return false; }
+bool SoundLibrary::getStorageSize (const RowIdSet&, std::uint64_t&) { return false; }
 } // namespace Corvane

@@ -52,9 +52,77 @@ public:
     void notifySoundChanged (std::int64_t rowId);
 
     /** The record of a row; false when not open or there is no such row. */
-    bool readRecord (std::int64_t rowId, ZubiProtocolMessage::SoundDatabase::Record& record) override;
+    bool readRecord (std::int64_t rowId, Record& record) override;
     /** The record of the first row holding this UUID; false when not open or there is none. */
-    bool readRecordByUuid (const Uuid& uuid, ZubiProtocolMessage::SoundDatabase::Record& record) override;
+    bool readRecord (const Uuid& uuid, Record& record) override;
+
+    // Stand-ins: the library's record, import, export and collection operations come with the
+    // later library issues; until then each answers false (or nothing).
+    using SoundLibraryBase::duplicateSound;
+    using SoundLibraryBase::readMultipleRecords;
+    using SoundLibraryBase::updateMetadata;
+    /** None yet. */
+    std::unique_ptr<SoundDatabaseViewBase> createView (const std::vector<std::int32_t>& readColumns,
+                                                       const ZubiProtocolMessage::SoundDatabase::SortCondition& sort,
+                                                       const ZubiProtocolMessage::SoundDatabase::SearchCondition& search) override;
+    /** None yet. */
+    std::unique_ptr<SoundDatabaseViewBase> createView() override;
+    /** False until built. */
+    bool importFolder (const ImportOptions& options, ImportResult& result) override;
+    /** False until built. */
+    bool importFile (const ImportOptions& options, ImportResult& result) override;
+    /** False until built. */
+    bool importFromBuffer (const std::string& buffer, const ImportOptions& options, ImportResult& result) override;
+    /** False until built. */
+    bool updateObjectInfo (const ObjectInfo& info, std::int64_t& firstUpdatedRowId) override;
+    /** False until built. */
+    bool importFromBuffer (const std::vector<std::string>& buffers, const ImportOptions& options, ImportResult& result) override;
+    /** False until built. */
+    bool exportToBuffer (const std::vector<std::int64_t>& rowIds, std::vector<std::string>& buffers, bool excludeRating) override;
+    /** False until built. */
+    bool updateObjectInfo (const std::vector<ObjectInfo>& infos, RowIdSet& updated) override;
+    /** False until built. */
+    bool duplicateSound (const std::vector<std::int64_t>& sourceIds, const DuplicateOptions& options, DuplicateResult& result) override;
+    /** False until built. */
+    bool deleteSound (const std::vector<std::int64_t>& rowIds) override;
+    /** False until built. */
+    bool deleteSound (const RowIdSet& rowIds) override;
+    /** False until built. */
+    bool deleteAllSoundsForType (const std::vector<std::int32_t>& dataTypes) override;
+    /** False until built. */
+    bool updateMetadata (const RowIdSet& rowIds, std::set<std::int32_t> columns, const Record& example) override;
+    /** False until built. */
+    bool addTag (const RowIdSet& rowIds, const std::vector<std::string>& tags) override;
+    /** False until built. */
+    bool removeTag (const RowIdSet& rowIds, const std::vector<std::string>& tags) override;
+    /** False until built. */
+    bool rebuildDatabase (const ImportOptions& options, ImportResult& result) override;
+    /** False until built. */
+    bool readMultipleRecords (const RowIdSet& rowIds, google::protobuf::RepeatedPtrField<Record>& records) override;
+    /** False until built. */
+    bool getExampleRecord (const RowIdSet& rowIds, std::set<std::int32_t>& columns, Record& example) override;
+    /** False until built. */
+    bool getIdsMatchingDataTypes (const std::vector<std::int32_t>& dataTypes, RowIdSet& rowIds) override;
+    /** False until built. */
+    bool getRowIdsForUuids (const std::vector<Uuid>& uuids, std::vector<std::int64_t>& rowIds) override;
+    /** False until built. */
+    bool getCollectionMultiSampleList (std::vector<std::pair<Uuid, std::string>>& multiSamples, const std::set<std::string>& bankNames) override;
+    /** 0 until built. */
+    int remapMultiSampleReferences (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
+                                    std::string& log) override;
+    /** False until built. */
+    bool getMultiSampleRemapTable (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
+                                   std::map<Uuid, Uuid>& table, std::string& log) override;
+    /** False until built. */
+    bool getCollectionNames (const std::vector<std::int32_t>& dataTypes, std::vector<std::string>& names) override;
+    /** False until built. */
+    bool getUniqueStringValues (std::int32_t column, std::set<std::string>& values, std::int32_t dataType) override;
+    /** 0 until built. */
+    std::uint64_t getTotalWaveMotionDataSize() override;
+    /** False until built. */
+    bool exportToBuffer (std::int64_t rowId, std::string& buffer, bool excludeRating) override;
+    /** False until built. */
+    bool getStorageSize (const RowIdSet& rowIds, std::uint64_t& totalBytes) override;
 
 private:
     SoundLibrary() = default;

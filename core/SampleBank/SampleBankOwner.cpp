@@ -1,20 +1,12 @@
 #include "SampleBank/SampleBankOwner.h"
 
 #include "Database/SoundDatabase.h"
-#include "Database/SoundDatabaseStoredForm.h"
+#include "Database/SqlText.h"
 #include "Library/SoundLibrary.h"
 #include "Utility/ReservedUuid.h"
 
 namespace Corvane
 {
-namespace
-{
-std::string uuidText (const Uuid& uuid)
-{
-    return SoundDatabaseStoredForm::uuidToBase64 (std::string_view (reinterpret_cast<const char*> (uuid.getBytes().data()), Uuid::size));
-}
-} // namespace
-
 bool SampleBankOwner::isSampleBankPcmScrambled (const Uuid& bankUuid)
 {
     return ReservedUuid::getOwner (bankUuid) != ReservedUuid::user;
@@ -27,7 +19,7 @@ bool SampleBankOwner::isSampleCollectionPreloaded (const Uuid&) { return false; 
 bool SampleBankOwner::findReferencedUuid (const Uuid& uuid, Uuid& referenced)
 {
     ZubiProtocolMessage::SoundDatabase::Record record;
-    if (! SoundLibrary::getInstance()->readRecordByUuid (uuid, record) || record.info().reference_uuid_size() != 1)
+    if (! SoundLibrary::getInstance()->readRecord (uuid, record) || record.info().reference_uuid_size() != 1)
         return false;
     const auto& bytes = record.info().reference_uuid (0);
     referenced = Uuid::fromBytes (bytes.data(), bytes.size());
@@ -53,6 +45,6 @@ bool SampleBankOwner::findSoundName (const Uuid& uuid, std::string& name)
 bool SampleBankOwner::lookUpSoundName (const Uuid& uuid, std::string& name)
 {
     auto* database = SoundLibrary::getInstance()->getDatabase();
-    return database != nullptr && ! uuid.isNull() && database->selectFirstStringWhere (1, uuidText (uuid), 3, name);
+    return database != nullptr && ! uuid.isNull() && database->selectFirstStringWhere (1, uuidToBase64 (uuid), 3, name);
 }
 } // namespace Corvane

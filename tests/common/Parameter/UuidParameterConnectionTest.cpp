@@ -3,8 +3,8 @@
 #include "common/Parameter/UuidParameterConnection.h"
 
 #include "API/Client/Client.h"
-#include "Library/SoundLibraryBase.h"
 #include "Object/ObjectDirectory.h"
+#include "SoundLibraryStub.h"
 
 using namespace CorvaneEditorTest;
 using Corvane::Uuid;
@@ -13,7 +13,7 @@ using Record = ZubiProtocolMessage::SoundDatabase::Record;
 namespace
 {
 /** A sound library of a few rows held in memory. */
-class MemoryLibrary : public Corvane::SoundLibraryBase
+class MemoryLibrary : public CorvaneTest::SoundLibraryStub
 {
 public:
     void add (std::int64_t rowId, const Uuid& uuid, const std::string& name)
@@ -36,7 +36,7 @@ public:
         return true;
     }
 
-    bool readRecordByUuid (const Uuid& uuid, Record& record) override
+    bool readRecord (const Uuid& uuid, Record& record) override
     {
         for (const auto& [rowId, row] : rows)
             if (Uuid::fromBytes (row.info().uuid().data(), row.info().uuid().size()) == uuid)

@@ -1,4 +1,5 @@
 #include "Database/SoundDatabaseQueryText.h"
+#include "Database/SqlText.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,8 @@ TEST (SoundDatabaseQueryText, EmptyConditionsSelectEverythingById)
 
 TEST (SoundDatabaseQueryText, LiteralsDoubleQuotesAndPatternsEscapeWildcards)
 {
-    EXPECT_EQ (SoundDatabaseQueryText::quote ("it's 'x'"), "'it''s ''x'''");
-    EXPECT_EQ (SoundDatabaseQueryText::quote (""), "''");
+    EXPECT_EQ (Corvane::quoteSqlString ("it's 'x'"), "'it''s ''x'''");
+    EXPECT_EQ (Corvane::quoteSqlString (""), "''");
     EXPECT_EQ (SoundDatabaseQueryText::escapeLikePattern ("100%_a\\b"), "100\\%\\_a\\\\b");
 }
 

@@ -1,4 +1,4 @@
-#include "Database/SoundDatabaseStoredForm.h"
+#include "Database/SqlText.h"
 #include "Utility/Uuid.h"
 
 #include "API/Message/ServerMessages.pb.h"
@@ -7,7 +7,6 @@
 
 #include <string>
 
-using Corvane::SoundDatabaseStoredForm;
 using Corvane::Uuid;
 
 namespace
@@ -46,10 +45,8 @@ TEST (UuidForms, TheThreeFormsAgree)
     added.add_uuid (uuid.toString());
     EXPECT_EQ (added.uuid (0), text);
 
-    EXPECT_EQ (SoundDatabaseStoredForm::uuidToBase64 (bytesOf (uuid)), "ABEiM0RVZneImaq7zN3u/w==");
-    std::string stored;
-    ASSERT_TRUE (SoundDatabaseStoredForm::base64ToUuidBytes ("ABEiM0RVZneImaq7zN3u/w==", stored));
-    EXPECT_EQ (Uuid::fromBytes (stored.data(), stored.size()), uuid);
+    EXPECT_EQ (Corvane::uuidToBase64 (uuid), "ABEiM0RVZneImaq7zN3u/w==");
+    EXPECT_EQ (Corvane::base64ToUuid ("ABEiM0RVZneImaq7zN3u/w=="), uuid);
 }
 
 TEST (UuidForms, AnyOtherLengthReadsAsTheNullUuid)

@@ -1,7 +1,6 @@
 #include "Catalogue/GenericDescriptors.h"
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
 #include "Database/SoundDatabase.h"
-#include "Database/SoundDatabaseStoredForm.h"
 #include "Library/DatabaseObject.h"
 #include "Library/SoundLibrary.h"
 #include "Parameter/ParameterBaseWithValue.h"
@@ -199,7 +198,7 @@ TEST_F (DatabaseObjectTest, WritesByUuidReplaceTheRowThatHoldsItOrInsertOne)
     EXPECT_EQ (third.getLoadedRowId(), id);
     EXPECT_EQ (third.writeToDatabase (id, nullptr), id);
     EXPECT_EQ (row (id).info().uuid(), bytesOf (rowUuid));
-    EXPECT_EQ (database().highestRowId(), newId);
+    EXPECT_EQ (database().getHighestRowId(), newId);
 }
 
 TEST_F (DatabaseObjectTest, LoadsAndCopiesOfRows)

@@ -1,6 +1,6 @@
 #include "Database/DatabaseSelectorParameterDescriptorBase.h"
 #include "Database/SoundDatabase.h"
-#include "Database/SoundDatabaseStoredForm.h"
+#include "Database/SqlText.h"
 #include "Library/SoundLibrary.h"
 
 #include "TemporaryFolder.h"
@@ -58,12 +58,13 @@ struct DescriptorCalls : ParameterDescriptor::Listener
 TEST (SoundDatabase, RecordsGoInAndComeBackWhole)
 {
     CorvaneTest::TemporaryFolder folder;
-    SoundDatabase database (folder / "sounds.db");
+    SoundDatabase database;
+    database.open (folder / "sounds.db", false, true);
     const auto uuid = Uuid::parseOrNull ("01234567-89ab-4def-8123-456789abcdef");
 
     database.writeRecord (makeRecord (0, "It's", bytesOf (uuid)));
     const auto id = database.getLastInsertRowId();
-    EXPECT_EQ (database.highestRowId(), id);
+    EXPECT_EQ (database.getHighestRowId(), id);
 
     ZubiProtocolMessage::SoundDatabase::Record back;
     ASSERT_TRUE (database.readRecordWhereInt (0, id, back));
@@ -80,7 +81,7 @@ TEST (SoundDatabase, RecordsGoInAndComeBackWhole)
     found = -1;
     database.selectInt64Where (3, "It' OR '1'='1", 0, found);
     EXPECT_EQ (found, -1);
-    database.selectInt64Where (1, SoundDatabaseStoredForm::uuidToBase64 (bytesOf (uuid)), 0, found, 3, 1);
+    database.selectInt64Where (1, uuidToBase64 (uuid), 0, found, 3, 1);
     EXPECT_EQ (found, id);
 
     std::string name = "kept";
@@ -93,9 +94,9 @@ TEST (SoundDatabase, RecordsGoInAndComeBackWhole)
     database.writeRecord (makeRecord (id, "Replaced", bytesOf (uuid)));
     ASSERT_TRUE (database.readRecordWhereInt (0, id, back));
     EXPECT_EQ (back.info().name(), "Replaced");
-    EXPECT_EQ (database.highestRowId(), id);
-    EXPECT_EQ (database.getUuidBytesForRowId (id), bytesOf (uuid));
-    EXPECT_TRUE (database.getUuidBytesForRowId (id + 1).empty());
+    EXPECT_EQ (database.getHighestRowId(), id);
+    EXPECT_EQ (database.getUuidForRowId (id), uuid);
+    EXPECT_TRUE (database.getUuidForRowId (id + 1).isNull());
 }
 
 TEST (SoundLibrary, PlacesStoredFilesByUuid)

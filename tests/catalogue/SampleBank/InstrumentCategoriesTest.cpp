@@ -1,4 +1,4 @@
-#include "SampleBank/InstrumentCategories.h"
+#include "Catalogue/SampleBank/InstrumentCategories.h"
 
 #include <gtest/gtest.h>
 

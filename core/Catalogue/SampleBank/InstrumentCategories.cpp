@@ -1,4 +1,4 @@
-#include "SampleBank/InstrumentCategories.h"
+#include "Catalogue/SampleBank/InstrumentCategories.h"
 
 namespace Corvane
 {

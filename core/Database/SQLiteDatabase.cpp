@@ -1,0 +1,444 @@
+#include "Database/SQLiteDatabase.h"
+
+#include "Database/SqlText.h"
+
+#include <Poco/Data/Extraction.h>
+#include <Poco/Data/Session.h>
+#include <Poco/Exception.h>
+#include <Poco/String.h>
+
+#include <iostream>
+
+namespace Corvane
+{
+namespace
+{
+constexpr std::uint8_t descendingEntry = 1;
+
+std::string valueText (const Poco::Dynamic::Var& value)
+{
+    if (value.type() == typeid (bool))
+        return value.extract<bool>() ? "1" : "0";
+    return value.convert<std::string>();
+}
+
+/** The part of an index name before its first "_". */
+std::string baseNameOf (const std::string& storedName) { return storedName.substr (0, storedName.find ('_')); }
+
+std::string savepointName (int depth) { return "nested_" + std::to_string (depth); }
+} // namespace
+
+//==============================================================================
+void SQLiteDatabase::Column::appendDefinition (std::string& text) const
+{
+    text += name;
+    text += type == Varchar ? " VARCHAR" : " INTEGER";
+    if (hasFlag (PrimaryKey))
+        text += " PRIMARY KEY";
+    if (hasFlag (AutoIncrement))
+        text += " AUTOINCREMENT";
+}
+
+bool SQLiteDatabase::Column::matchesDefinition (const std::string& stored) const
+{
+    std::string definition;
+    appendDefinition (definition);
+    return stored.size() <= definition.size() && definition.compare (0, stored.size(), stored) == 0;
+}
+
+//==============================================================================
+SQLiteDatabase::ScopedTransaction::ScopedTransaction (SQLiteDatabase& db) : database (&db), session (db.getSession())
+{
+    if (session == nullptr)
+        throw Poco::IllegalStateException ("transaction on a table that is not open", db.getTableName());
+    writeLock = session->lockForWriting();
+    depth = session->transactionDepth();
+    try
+    {
+        if (depth == 0)
+            session->beginTransaction();
+        else
+            session->execute ("SAVEPOINT " + savepointName (depth));
+    }
+    catch (...)
+    {
+        writeLock.unlock();
+        throw;
+    }
+    ++session->transactionDepth();
+}
+
+SQLiteDatabase::ScopedTransaction::~ScopedTransaction()
+{
+    --session->transactionDepth();
+    try
+    {
+        if (depth == 0)
+            session->endTransaction (commit);
+        else if (commit)
+            session->execute ("RELEASE " + savepointName (depth));
+        else
+        {
+            session->execute ("ROLLBACK TO " + savepointName (depth));
+            session->execute ("RELEASE " + savepointName (depth));
+        }
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "Sound database: ending a transaction failed (" << error.what() << "); its work is rolled back\n";
+        if (depth == 0 && commit)
+        {
+            try
+            {
+                session->endTransaction (false);
+            }
+            catch (...)
+            {
+            }
+        }
+    }
+}
+
+//==============================================================================
+SQLiteDatabase::SQLiteDatabase (const std::string& name) { setTableName (sanitizeSqlName (name)); }
+
+SQLiteDatabase::~SQLiteDatabase() { session.reset(); }
+
+SQLiteSession& SQLiteDatabase::requireSession() const
+{
+    if (session == nullptr)
+        throw Poco::IllegalStateException ("table is not open", tableName);
+    return *session;
+}
+
+void SQLiteDatabase::open (const std::string& filePath, bool recreate, bool manageIndexes)
+{
+    session = SQLiteSession::getSession (filePath);
+    numTableColumns = getNumColumns();
+    primaryKeyColumn = -1;
+    for (int i = 0; i < getNumColumns(); ++i)
+    {
+        if (const auto* column = getColumn (i); column != nullptr && column->hasFlag (Column::PrimaryKey))
+        {
+            primaryKeyColumn = i;
+            break;
+        }
+    }
+
+    {
+        const auto lock = session->lockForWriting();
+        if (recreate || ! checkTable (manageIndexes))
+        {
+            session->execute ("DROP TABLE IF EXISTS " + sqlTableName);
+            createTable (manageIndexes);
+        }
+    }
+
+    std::int64_t highest = highestRowId;
+    session->selectInt64 ("SELECT seq FROM sqlite_sequence WHERE name='" + sqlTableName + "'", highest);
+    highestRowId = highest;
+}
+
+bool SQLiteDatabase::checkTable (bool manageIndexes)
+{
+    auto& db = requireSession();
+    std::vector<std::string> stored;
+    db.selectStrings ("SELECT sql FROM sqlite_master WHERE type='table' AND name=" + quoteSqlString (tableName), stored);
+    if (stored.empty() || stored.front().empty())
+        return false;
+
+    const auto& text = stored.front();
+    const auto open = text.find ('(');
+    const auto close = text.rfind (')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return false;
+
+    std::vector<std::string> pieces;
+    const auto list = text.substr (open + 1, close - open - 1);
+    for (std::size_t start = 0;;)
+    {
+        const auto comma = list.find (',', start);
+        pieces.push_back (Poco::trim (list.substr (start, comma == std::string::npos ? std::string::npos : comma - start)));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+
+    const auto numColumns = getNumColumns();
+    for (int i = 0; i < numColumns && i < static_cast<int> (pieces.size()); ++i)
+    {
+        const auto* column = getColumn (i);
+        if (column != nullptr && ! column->matchesDefinition (pieces[static_cast<std::size_t> (i)]))
+        {
+            // The table is made anew, empty: say so, since its rows go with it.
+            std::cerr << "Sound database: table " << tableName << " column " << i << " is \"" << pieces[static_cast<std::size_t> (i)]
+                      << "\" where \"" << column->getName() << "\" is expected; the table is created anew\n";
+            return false;
+        }
+    }
+
+    if (static_cast<int> (pieces.size()) < numColumns)
+    {
+        addColumns (static_cast<int> (pieces.size()));
+        numTableColumns = numColumns;
+    }
+    if (manageIndexes)
+        checkIndexes();
+    return true;
+}
+
+void SQLiteDatabase::createTable (bool manageIndexes)
+{
+    auto text = "CREATE TABLE " + sqlTableName;
+    if (getNumColumns() > 0)
+    {
+        text += '(';
+        for (int i = 0; i < getNumColumns(); ++i)
+        {
+            if (i > 0)
+                text += ',';
+            getColumn (i)->appendDefinition (text);
+        }
+        text += ')';
+    }
+    auto& db = requireSession();
+    const auto lock = db.lockForWriting();
+    db.execute (text);
+
+    if (manageIndexes)
+        for (int i = 0; i < getNumIndexes(); ++i)
+            createIndex (i);
+}
+
+void SQLiteDatabase::addColumns (int firstColumn)
+{
+    const auto lock = requireSession().lockForWriting();
+    for (int i = firstColumn; i < getNumColumns(); ++i)
+    {
+        auto text = "ALTER TABLE " + sqlTableName + " ADD COLUMN ";
+        getColumn (i)->appendDefinition (text);
+        requireSession().execute (text);
+    }
+}
+
+void SQLiteDatabase::createIndex (int position)
+{
+    const auto* index = getIndex (position);
+    if (index == nullptr)
+        return;
+
+    auto& db = requireSession();
+    std::string name;
+    for (std::int64_t taken = 1; taken > 0;)
+    {
+        name = makeUniqueName (index->name + "_");
+        taken = 0;
+        db.selectInt64 ("SELECT count(name) FROM sqlite_master WHERE name=" + quoteSqlString (name), taken);
+    }
+
+    auto text = "CREATE INDEX " + name + " ON " + tableName + "(";
+    bool first = true;
+    for (const auto& entry : index->columns)
+    {
+        const auto* column = getColumn (static_cast<int> (entry.column));
+        if (column == nullptr)
+            continue;
+        if (! first)
+            text += ", ";
+        first = false;
+        text += column->name;
+        if (column->hasFlag (Column::CaseInsensitive))
+            text += " COLLATE NOCASE";
+        if ((entry.flags & descendingEntry) != 0)
+            text += " DESC";
+    }
+    const auto lock = db.lockForWriting();
+    db.execute (text + ")");
+}
+
+void SQLiteDatabase::getIndexNames (std::vector<std::string>& names)
+{
+    requireSession().selectStrings ("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=" + quoteSqlString (tableName), names);
+}
+
+void SQLiteDatabase::checkIndexes()
+{
+    std::vector<std::string> names;
+    getIndexNames (names);
+    for (int i = 0; i < getNumIndexes(); ++i)
+    {
+        const auto* index = getIndex (i);
+        const auto present = std::any_of (names.begin(), names.end(), [index] (const std::string& name) { return baseNameOf (name) == index->name; });
+        if (! present)
+            createIndex (i);
+    }
+}
+
+void SQLiteDatabase::dropIndexes()
+{
+    std::vector<std::string> names;
+    getIndexNames (names);
+    const auto lock = requireSession().lockForWriting();
+    for (const auto& name : names)
+    {
+        // SQLite's own indexes (of UNIQUE and PRIMARY KEY constraints) cannot be dropped.
+        if (name.rfind ("sqlite_autoindex_", 0) == 0)
+            continue;
+        session->execute ("DROP INDEX " + name);
+    }
+}
+
+//==============================================================================
+void SQLiteDatabase::buildInsertOrReplaceSql (std::string& text) const
+{
+    text += "INSERT OR REPLACE INTO " + sqlTableName + " VALUES(?";
+    for (int i = 1; i < numTableColumns; ++i)
+        text += ",?";
+    text += ')';
+}
+
+void SQLiteDatabase::deleteRow (std::int64_t rowId)
+{
+    auto sql = "DELETE FROM " + sqlTableName + " WHERE rowid=";
+    appendInt64ToString (sql, rowId);
+    {
+        auto& db = requireSession();
+        const auto lock = db.lockForWriting();
+        db.execute (sql);
+    }
+    SparseSet<std::int64_t> removed;
+    removed.addValue (rowId);
+    notifyRowsRemoved (removed);
+}
+
+void SQLiteDatabase::deleteRows (const SparseSet<std::int64_t>& rowIds)
+{
+    {
+        auto& db = requireSession();
+        const auto lock = db.lockForWriting();
+        db.executeForRowIds ("DELETE FROM " + sqlTableName, {}, rowIds, minRangeForBetween, maxIdsPerInList);
+    }
+    notifyRowsRemoved (rowIds);
+}
+
+void SQLiteDatabase::updateRows (const SparseSet<std::int64_t>& rowIds, const std::map<int, Poco::Dynamic::Var>& values)
+{
+    if (rowIds.isEmpty() || values.empty())
+        return;
+
+    auto sql = "UPDATE " + sqlTableName + " SET ";
+    bool first = true;
+    for (const auto& [number, value] : values)
+    {
+        const auto* column = getColumn (number);
+        if (column == nullptr)
+            continue;
+        if (! first)
+            sql += ',';
+        first = false;
+        sql += column->name;
+        sql += '=';
+        const auto text = valueText (value);
+        sql += column->type == Column::Varchar ? quoteSqlString (text) : text;
+    }
+    if (first)
+        return;
+
+    auto& db = requireSession();
+    const auto lock = db.lockForWriting();
+    db.executeForRowIds (sql, {}, rowIds, minRangeForBetween, maxIdsPerInList);
+}
+
+std::uint64_t SQLiteDatabase::getNumRows()
+{
+    std::int64_t count = 0;
+    requireSession().selectInt64 ("SELECT COUNT(*) FROM " + sqlTableName, count);
+    return static_cast<std::uint64_t> (count);
+}
+
+void SQLiteDatabase::getRowIds (std::vector<std::int64_t>& rowIds)
+{
+    std::vector<Poco::Int64> ids;
+    requireSession().execute ("SELECT rowid FROM " + sqlTableName, new Poco::Data::Extraction<std::vector<Poco::Int64>> (ids));
+    rowIds.assign (ids.begin(), ids.end());
+}
+
+void SQLiteDatabase::getRowIds (SparseSet<std::int64_t>& rowIds) { requireSession().selectRowIdSet ("SELECT rowid FROM " + sqlTableName, rowIds); }
+
+int SQLiteDatabase::countDistinct (const SparseSet<std::int64_t>& rowIds, int column)
+{
+    const auto* definition = getColumn (column);
+    if (definition == nullptr)
+        return 0;
+
+    auto sql = "SELECT COUNT(DISTINCT " + definition->getName() + ") FROM " + tableName + " WHERE rowid IN(";
+    bool first = true;
+    for (std::size_t i = 0; i < rowIds.getNumRanges(); ++i)
+    {
+        for (auto id = rowIds.getRangeStart (i); id < rowIds.getRangeEnd (i); ++id)
+        {
+            if (! first)
+                sql += ',';
+            first = false;
+            appendInt64ToString (sql, id);
+        }
+    }
+    std::int64_t count = 0;
+    requireSession().selectInt64 (sql + ")", count);
+    return static_cast<int> (count);
+}
+
+void SQLiteDatabase::getDistinctValuesLike (int column, const std::string& pattern, char escape, std::vector<std::string>& values)
+{
+    const auto* definition = getColumn (column);
+    if (definition == nullptr)
+        return;
+    const auto name = definition->getName();
+    requireSession().selectStrings ("SELECT DISTINCT " + name + " FROM " + tableName + " WHERE " + name + " LIKE " + quoteSqlString (pattern)
+                                        + " ESCAPE " + quoteSqlString (std::string (1, escape)),
+                                    values);
+}
+
+std::int64_t SQLiteDatabase::getLastInsertRowId()
+{
+    std::int64_t rowId = 0;
+    requireSession().selectInt64 ("select last_insert_rowid()", rowId);
+    return rowId;
+}
+
+void SQLiteDatabase::getSearchColumnNames (std::vector<std::string>& names) const
+{
+    for (int i = 0; i < getNumColumns(); ++i)
+        if (const auto* column = getColumn (i); column != nullptr && column->hasFlag (Column::CaseInsensitive))
+            names.push_back (column->getName());
+}
+
+void SQLiteDatabase::setTableName (const std::string& name)
+{
+    tableName = name;
+    sqlTableName = name;
+}
+
+std::string SQLiteDatabase::rename (const std::string& newName)
+{
+    const auto finalName = session != nullptr ? session->renameTable (tableName, newName) : sanitizeSqlName (newName);
+    setTableName (finalName);
+    return finalName;
+}
+
+//==============================================================================
+void SQLiteDatabase::notifyRowsAdded (const SparseSet<std::int64_t>& rowIds)
+{
+    listeners.call ([this, &rowIds] (Listener& listener) { listener.rowsAdded (this, rowIds); });
+}
+
+void SQLiteDatabase::notifyRowsChanged (const SparseSet<std::int64_t>& rowIds)
+{
+    listeners.call ([this, &rowIds] (Listener& listener) { listener.rowsChanged (this, rowIds); });
+}
+
+void SQLiteDatabase::notifyRowsRemoved (const SparseSet<std::int64_t>& rowIds)
+{
+    listeners.call ([this, &rowIds] (Listener& listener) { listener.rowsRemoved (this, rowIds); });
+}
+} // namespace Corvane

@@ -1,0 +1,229 @@
+#pragma once
+
+#include "Container/ListenerList.h"
+#include "Container/SparseSet.h"
+#include "Database/SQLiteSession.h"
+
+#include <Poco/Dynamic/Var.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Corvane
+{
+/** Base of one SQLite table whose columns and indexes a derived class defines. It opens the
+    table on the shared session of its file, creates it or brings a stored one up to date (adds
+    missing columns and indexes; recreates it when a stored column no longer fits), deletes and
+    updates rows selected by row id, counts and lists rows, keeps the highest row id handed out,
+    and tells listeners about added, changed and removed rows. */
+class SQLiteDatabase
+{
+public:
+    /** One column's definition; the derived class keeps one per column in a fixed table. */
+    struct Column
+    {
+        /** The value type of a column. */
+        enum Type : std::int32_t
+        {
+            Integer = 0,
+            Varchar = 1
+        };
+
+        /** Bits of `flags`. */
+        enum Flags : std::uint8_t
+        {
+            CaseInsensitive = 1,
+            PrimaryKey = 2,
+            AutoIncrement = 4
+        };
+
+        /** The name as written in SQL. */
+        const char* name;
+        /** INTEGER or VARCHAR. */
+        Type type;
+        /** `Flags` bits. */
+        std::uint8_t flags;
+
+        /** Appends the definition: name, type word, " PRIMARY KEY", " AUTOINCREMENT". */
+        void appendDefinition (std::string& text) const;
+        /** A copy of the name. */
+        std::string getName() const { return name; }
+        /** True when the definition text begins with the stored one. */
+        bool matchesDefinition (const std::string& stored) const;
+        /** True for the flag bit. */
+        bool hasFlag (Flags flag) const noexcept { return (flags & flag) != 0; }
+    };
+
+    /** One index's definition: a base name without "_" and its entries. */
+    struct Index
+    {
+        /** One entry: a column number and whether it is descending. */
+        struct Entry
+        {
+            /** The column's position in the definitions. */
+            std::uint32_t column;
+            /** Bit 1: descending. */
+            std::uint8_t flags;
+        };
+
+        /** The base name; stored names are it, "_" and 32 hex digits. */
+        std::string name;
+        /** The entries in order. */
+        std::vector<Entry> columns;
+    };
+
+    /** Hears about rows that were added, changed or removed, on the thread that wrote them. */
+    class Listener
+    {
+    public:
+        /** Destroys the listener. */
+        virtual ~Listener() = default;
+        /** Rows were inserted. */
+        virtual void rowsAdded (SQLiteDatabase* database, const SparseSet<std::int64_t>& rowIds) = 0;
+        /** Rows were replaced. */
+        virtual void rowsChanged (SQLiteDatabase* database, const SparseSet<std::int64_t>& rowIds) = 0;
+        /** Rows were deleted. */
+        virtual void rowsRemoved (SQLiteDatabase* database, const SparseSet<std::int64_t>& rowIds) = 0;
+    };
+
+    /** Makes a block of work one transaction: rolled back unless `commit` is set when it ends.
+        It holds the session's write lock for its life, so another thread's work waits for it;
+        one begun inside another on the same thread joins it as a savepoint, and only the
+        outermost commits. */
+    class ScopedTransaction
+    {
+    public:
+        /** Begins the transaction (or the savepoint). A failing begin throws and leaves none open. */
+        explicit ScopedTransaction (SQLiteDatabase& database);
+        /** Commits when `commit` is set, else rolls back; lets no error out. */
+        virtual ~ScopedTransaction();
+
+        ScopedTransaction (const ScopedTransaction&) = delete;
+        ScopedTransaction& operator= (const ScopedTransaction&) = delete;
+
+        /** The database the transaction is on. */
+        SQLiteDatabase* database;
+        /** Set by the user when the guarded work succeeded. */
+        bool commit = false;
+
+    private:
+        std::shared_ptr<SQLiteSession> session;
+        std::unique_lock<std::recursive_mutex> writeLock;
+        int depth = 0;
+    };
+
+    /** A table of this name (without blanks and double quotes); not open yet. */
+    explicit SQLiteDatabase (const std::string& name);
+    /** Releases the session. */
+    virtual ~SQLiteDatabase();
+
+    SQLiteDatabase (const SQLiteDatabase&) = delete;
+    SQLiteDatabase& operator= (const SQLiteDatabase&) = delete;
+
+    /** The number of column definitions. */
+    virtual int getNumColumns() const = 0;
+    /** The column definition at a position; null outside. */
+    virtual const Column* getColumn (int position) const = 0;
+    /** The number of index definitions; none by default. */
+    virtual int getNumIndexes() const { return 0; }
+    /** The index definition at a position; null outside. */
+    virtual const Index* getIndex (int position) const { (void) position; return nullptr; }
+
+    /** Opens the table in the file: creates it (and, with `manageIndexes`, its indexes) when it is
+        missing, does not fit or `recreate` is set; reads the highest row id handed out. */
+    void open (const std::string& filePath, bool recreate, bool manageIndexes);
+    /** Compares the stored table with the definitions: adds missing trailing columns (and indexes
+        with `manageIndexes`); false when there is no table or a stored column does not fit. */
+    bool checkTable (bool manageIndexes);
+    /** Creates the table (and its indexes with `manageIndexes`). */
+    void createTable (bool manageIndexes);
+    /** Adds the columns from this position on to the stored table. */
+    void addColumns (int firstColumn);
+    /** Creates one index under a new unique name. */
+    void createIndex (int position);
+    /** Creates every defined index that has no stored index of its base name. */
+    void checkIndexes();
+    /** The names of the table's stored indexes (the list is emptied first). */
+    void getIndexNames (std::vector<std::string>& names);
+    /** Drops every stored index of the table. */
+    void dropIndexes();
+
+    /** Appends "INSERT OR REPLACE INTO " table " VALUES(?,...)" with one "?" per stored column. */
+    void buildInsertOrReplaceSql (std::string& text) const;
+    /** Deletes one row and tells the listeners. */
+    void deleteRow (std::int64_t rowId);
+    /** Deletes the rows and tells the listeners (also for an empty set). */
+    void deleteRows (const SparseSet<std::int64_t>& rowIds);
+    /** Sets the columns of the rows to the values (by column number); no notification. Nothing
+        for an empty set or map. */
+    void updateRows (const SparseSet<std::int64_t>& rowIds, const std::map<int, Poco::Dynamic::Var>& values);
+    /** The number of rows. */
+    std::uint64_t getNumRows();
+    /** The row ids in SQLite's order (the list is emptied first). */
+    void getRowIds (std::vector<std::int64_t>& rowIds);
+    /** The row ids (the set is emptied first). */
+    void getRowIds (SparseSet<std::int64_t>& rowIds);
+    /** The number of distinct values of a column among the rows. */
+    int countDistinct (const SparseSet<std::int64_t>& rowIds, int column);
+    /** The distinct values of a column that match a LIKE pattern (the list is emptied first). */
+    void getDistinctValuesLike (int column, const std::string& pattern, char escape, std::vector<std::string>& values);
+    /** The row id of the last row inserted on the session, by anyone. */
+    std::int64_t getLastInsertRowId();
+    /** Appends the names of the case-insensitive columns, in column order. */
+    void getSearchColumnNames (std::vector<std::string>& names) const;
+    /** Sets both table names. */
+    void setTableName (const std::string& name);
+    /** Renames the stored table (only the name without a session) and answers the name in use. */
+    std::string rename (const std::string& newName);
+
+    /** The shared session; null before `open`. */
+    const std::shared_ptr<SQLiteSession>& getSession() const noexcept { return session; }
+    /** The name used in catalogue queries, index creation and renaming. */
+    const std::string& getTableName() const noexcept { return tableName; }
+    /** The name used by the statements that read and write rows. */
+    const std::string& getSqlTableName() const noexcept { return sqlTableName; }
+    /** The position of the primary-key column; -1 when none. */
+    int getPrimaryKeyColumn() const noexcept { return primaryKeyColumn; }
+    /** The highest row id the table has handed out (deleted rows included); 0 before the first. */
+    std::int64_t getHighestRowId() const noexcept { return highestRowId.load(); }
+    /** Sets the highest row id, for the code that adds rows. */
+    void setHighestRowId (std::int64_t rowId) noexcept { highestRowId = rowId; }
+
+    /** Adds a listener (not twice). */
+    void addListener (Listener* listener) { listeners.add (listener); }
+    /** Removes a listener. */
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
+    /** The shortest run of row ids that one BETWEEN clause handles. */
+    const std::int32_t minRangeForBetween = 2;
+    /** The longest IN list. */
+    const std::int32_t maxIdsPerInList = 50;
+
+protected:
+    /** Calls `rowsAdded` on every listener. */
+    void notifyRowsAdded (const SparseSet<std::int64_t>& rowIds);
+    /** Calls `rowsChanged` on every listener. */
+    void notifyRowsChanged (const SparseSet<std::int64_t>& rowIds);
+    /** Calls `rowsRemoved` on every listener. */
+    void notifyRowsRemoved (const SparseSet<std::int64_t>& rowIds);
+
+    /** The session, throwing when the table is not open. */
+    SQLiteSession& requireSession() const;
+
+    /** The number of columns the stored table has, as far as this object knows. */
+    std::int32_t numTableColumns = 0;
+
+private:
+    std::shared_ptr<SQLiteSession> session;
+    std::string tableName;
+    std::string sqlTableName;
+    std::int32_t primaryKeyColumn = 0;
+    std::atomic<std::int64_t> highestRowId { 0 };
+    ListenerList<Listener> listeners;
+};
+} // namespace Corvane

@@ -1,0 +1,428 @@
+#include "Database/SQLiteSession.h"
+
+#include "Database/SqlText.h"
+
+#include <Poco/Data/RecordSet.h>
+#include <Poco/Data/SQLite/Connector.h>
+#include <Poco/Data/SQLite/SQLiteException.h>
+#include <Poco/Data/SQLite/Utility.h>
+#include <Poco/Data/Session.h>
+#include <Poco/Data/Statement.h>
+#include <Poco/File.h>
+#include <Poco/UUIDGenerator.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <limits>
+#include <map>
+
+#include <sqlite3.h>
+
+namespace Corvane
+{
+namespace
+{
+constexpr const char* connectorName = "SQLite";
+constexpr std::size_t loginTimeoutSeconds = 60;
+constexpr std::size_t connectionTimeoutSeconds = 10;
+constexpr const char* journalMode = "WAL";
+
+/** A registry entry: the weak reference and the object it was made for, so that a destructor
+    erases only its own entry even when the reference has expired. */
+struct RegistryEntry
+{
+    std::weak_ptr<SQLiteSession> session;
+    const SQLiteSession* object = nullptr;
+};
+
+std::mutex& registryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, RegistryEntry>& registry()
+{
+    static std::map<std::string, RegistryEntry> map;
+    return map;
+}
+
+/** Sorts ids that an index delivered in its own order. The ids of one table lie close together:
+    they are marked in a map of their span and read back in order; a sparse span is sorted. */
+void sortIds (std::vector<std::int64_t>& ids)
+{
+    const auto [lowest, highest] = std::minmax_element (ids.begin(), ids.end());
+    const auto low = *lowest;
+    const auto span = static_cast<std::uint64_t> (*highest) - static_cast<std::uint64_t> (low);
+    if (span >= 8 * static_cast<std::uint64_t> (ids.size()))
+    {
+        std::sort (ids.begin(), ids.end());
+        return;
+    }
+    thread_local std::vector<bool> present;
+    present.assign (static_cast<std::size_t> (span) + 1, false);
+    for (const auto value : ids)
+        present[static_cast<std::size_t> (value - low)] = true;
+    ids.clear();
+    for (std::size_t i = 0; i < present.size(); ++i)
+        if (present[i])
+            ids.push_back (low + static_cast<std::int64_t> (i));
+}
+
+/** The first column as text; NULL as the empty text. */
+std::string columnText (sqlite3_stmt* statement)
+{
+    const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (statement, 0));
+    return text != nullptr ? std::string (text, static_cast<std::size_t> (sqlite3_column_bytes (statement, 0))) : std::string();
+}
+
+/** Runs a query and calls `row` with the statement at every row until it answers false. Queries
+    that only gather values run on the connection directly: the database library's statement
+    machinery costs more per row than SQLite does. */
+template <typename Row>
+void forEachRow (Poco::Data::Session& connection, const std::string& sql, Row&& row)
+{
+    auto* db = Poco::Data::SQLite::Utility::dbHandle (connection);
+    sqlite3_stmt* statement = nullptr;
+    auto rc = sqlite3_prepare_v2 (db, sql.c_str(), static_cast<int> (sql.size()), &statement, nullptr);
+    if (rc == SQLITE_OK)
+    {
+        while ((rc = sqlite3_step (statement)) == SQLITE_ROW)
+            if (! row (statement))
+            {
+                rc = SQLITE_DONE;
+                break;
+            }
+    }
+    sqlite3_finalize (statement);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        Poco::Data::SQLite::Utility::throwException (db, rc, sql);
+}
+
+std::string cellText (const Poco::Dynamic::Var& cell)
+{
+    if (cell.isString())
+        return cell.extract<std::string>();
+    return cell.convert<std::string>();
+}
+} // namespace
+
+//==============================================================================
+std::shared_ptr<SQLiteSession> SQLiteSession::getSession (const std::string& filePath)
+{
+    const std::lock_guard lock (registryMutex());
+    Poco::Path absolute (filePath);
+    absolute.makeAbsolute();
+    const auto key = absolute.toString();
+
+    auto& map = registry();
+    if (const auto found = map.find (key); found != map.end())
+        // An expired entry belongs to a session whose destructor waits for this lock: it counts
+        // as absent, and that destructor leaves the new entry alone.
+        if (auto existing = found->second.session.lock())
+            return existing;
+
+    std::shared_ptr<SQLiteSession> session (new SQLiteSession (absolute));
+    map[key] = RegistryEntry { session, session.get() };
+    return session;
+}
+
+SQLiteSession::SQLiteSession (const Poco::Path& absolutePath) : path (absolutePath)
+{
+    // Runs under the registry lock (from getSession).
+    const bool registered = ! registry().empty();
+    if (! registered)
+        Poco::Data::SQLite::Connector::registerConnector();
+    try
+    {
+        // The connector waits out the whole login timeout for a file it cannot create.
+        if (const auto folder = Poco::File (path.parent()); ! folder.exists() || ! folder.isDirectory())
+            throw Poco::Data::SQLite::CantOpenDBFileException ("no folder for the database", path.toString());
+        connection = std::make_unique<Poco::Data::Session> (connectorName, path.toString(), loginTimeoutSeconds);
+    }
+    catch (...)
+    {
+        if (! registered)
+            Poco::Data::SQLite::Connector::unregisterConnector();
+        throw;
+    }
+    setJournalMode (journalMode);
+    try
+    {
+        // A library of 100,000 sounds keeps its seven indexes in memory while rows change (16 MiB).
+        execute ("PRAGMA cache_size=-16384");
+    }
+    catch (const Poco::Data::SQLite::SQLiteException&)
+    {
+        // A file SQLite cannot use fails its first statement; the journal mode has said so.
+    }
+}
+
+SQLiteSession::~SQLiteSession()
+{
+    {
+        const std::lock_guard lock (registryMutex());
+        auto& map = registry();
+        if (const auto found = map.find (path.toString()); found != map.end() && found->second.object == this)
+            map.erase (found);
+        if (map.empty())
+            Poco::Data::SQLite::Connector::unregisterConnector();
+    }
+    connection.reset();
+}
+
+void SQLiteSession::setJournalMode (const std::string& mode)
+{
+    connection->setConnectionTimeout (connectionTimeoutSeconds);
+    if (mode.empty())
+        return;
+    try
+    {
+        execute ("PRAGMA journal_mode=" + mode);
+    }
+    catch (const Poco::Data::SQLite::SQLiteException& error)
+    {
+        std::cout << "Failed to set WAL journal mode: " << error.displayText() << "\n"
+                  << "\tThe filesystem may not be compatible.\n"
+                  << "\tSee also: https://www.sqlite.org/wal.html\n"
+                  << std::flush;
+    }
+}
+
+//==============================================================================
+bool SQLiteSession::execute (const std::string& sql)
+{
+    Poco::Data::Statement statement (*connection);
+    statement << sql;
+    statement.execute();
+    return true;
+}
+
+bool SQLiteSession::execute (const std::string& sql, const Poco::Data::AbstractExtraction::Ptr& extraction)
+{
+    Poco::Data::Statement statement (*connection);
+    statement << sql;
+    if (! extraction.isNull())
+        statement.addExtract (extraction);
+    statement.execute();
+    return true;
+}
+
+bool SQLiteSession::execute (const std::string& sql, const Poco::Data::AbstractBinding::Ptr& binding)
+{
+    Poco::Data::Statement statement (*connection);
+    statement << sql;
+    statement.addBind (binding);
+    statement.execute();
+    return true;
+}
+
+bool SQLiteSession::selectStrings (const std::string& sql, std::vector<std::string>& list)
+{
+    list.clear();
+    forEachRow (*connection, sql, [&list] (sqlite3_stmt* statement) {
+        list.push_back (columnText (statement));
+        return true;
+    });
+    return true;
+}
+
+bool SQLiteSession::selectInt64 (const std::string& sql, std::int64_t& value)
+{
+    forEachRow (*connection, sql, [&value] (sqlite3_stmt* statement) {
+        value = sqlite3_column_int64 (statement, 0);
+        return false;
+    });
+    return true;
+}
+
+void SQLiteSession::selectRowIdSet (const std::string& sql, SparseSet<std::int64_t>& rowIds)
+{
+    // Kept for the thread's next listing, so that listing 100,000 ids takes no fresh memory.
+    thread_local std::vector<std::int64_t> ids;
+    ids.clear();
+    bool ascending = true;
+    forEachRow (*connection, sql, [&] (sqlite3_stmt* statement) {
+        const std::int64_t value = sqlite3_column_int64 (statement, 0);
+        // The largest id has no successor to end its run.
+        if (value != std::numeric_limits<std::int64_t>::max())
+        {
+            ascending = ascending && (ids.empty() || value > ids.back());
+            ids.push_back (value);
+        }
+        return true;
+    });
+    if (! ascending)
+        sortIds (ids);
+
+    std::size_t numRuns = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        numRuns += i == 0 || ids[i] > ids[i - 1] + 1 ? 1 : 0;
+    google::protobuf::RepeatedField<std::int64_t> runs;
+    runs.Reserve (static_cast<int> (2 * numRuns));
+    for (const auto value : ids)
+    {
+        if (! runs.empty() && value <= runs.Get (runs.size() - 1))
+            runs.Set (runs.size() - 1, std::max (runs.Get (runs.size() - 1), value + 1));
+        else
+        {
+            runs.Add (value);
+            runs.Add (value + 1);
+        }
+    }
+    rowIds.fromRepeatedField (runs);
+}
+
+void SQLiteSession::selectStringSet (const std::string& sql, std::set<std::string>& texts)
+{
+    texts.clear();
+    forEachRow (*connection, sql, [&texts] (sqlite3_stmt* statement) {
+        texts.insert (columnText (statement));
+        return true;
+    });
+}
+
+//==============================================================================
+bool SQLiteSession::executeForRowIds (const std::string& prefix, const Poco::Data::AbstractExtraction::Ptr& extraction,
+                                      const SparseSet<std::int64_t>& rowIds, int minRangeForBetween, int maxIdsPerInList)
+{
+    if (rowIds.isEmpty())
+        return false;
+
+    std::vector<std::int64_t> pending;
+    const auto maxPending = static_cast<std::size_t> (std::max (maxIdsPerInList, 1));
+    for (std::size_t i = 0; i < rowIds.getNumRanges(); ++i)
+    {
+        const auto begin = rowIds.getRangeStart (i);
+        const auto end = rowIds.getRangeEnd (i);
+        const auto length = end > begin ? end - begin : 0;
+        if (length >= minRangeForBetween)
+        {
+            if (! executeForRowRange (prefix, extraction, begin, end))
+                return false;
+            continue;
+        }
+        for (auto id = begin; id < end; ++id)
+        {
+            pending.push_back (id);
+            if (pending.size() >= maxPending)
+            {
+                if (! executeForRowList (prefix, extraction, pending))
+                    return false;
+                pending.clear();
+            }
+        }
+    }
+    return pending.empty() || executeForRowList (prefix, extraction, pending);
+}
+
+bool SQLiteSession::executeForRowRange (const std::string& prefix, const Poco::Data::AbstractExtraction::Ptr& extraction,
+                                        std::int64_t begin, std::int64_t end)
+{
+    auto sql = prefix + " WHERE rowid BETWEEN ";
+    appendInt64ToString (sql, begin);
+    sql += " AND ";
+    appendInt64ToString (sql, end - 1);
+    return execute (sql, extraction);
+}
+
+bool SQLiteSession::executeForRowList (const std::string& prefix, const Poco::Data::AbstractExtraction::Ptr& extraction,
+                                       const std::vector<std::int64_t>& rowIds)
+{
+    auto sql = prefix + " WHERE rowid IN (";
+    for (std::size_t i = 0; i < rowIds.size(); ++i)
+    {
+        if (i > 0)
+            sql += ',';
+        appendInt64ToString (sql, rowIds[i]);
+    }
+    sql += ')';
+    return execute (sql, extraction);
+}
+
+//==============================================================================
+void SQLiteSession::beginTransaction() { connection->begin(); }
+
+void SQLiteSession::endTransaction (bool commit)
+{
+    if (commit)
+        connection->commit();
+    else
+        connection->rollback();
+}
+
+//==============================================================================
+bool SQLiteSession::getTableNames (std::vector<std::string>& names)
+{
+    selectStrings ("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", names);
+    const auto found = std::find (names.begin(), names.end(), "sqlite_sequence");
+    if (found == names.end())
+        return false;
+    names.erase (found);
+    return true;
+}
+
+void SQLiteSession::dropTable (const std::string& tableName)
+{
+    execute ("DROP TABLE IF EXISTS " + tableName);
+    vacuum();
+}
+
+std::string SQLiteSession::renameTable (const std::string& from, const std::string& to)
+{
+    const auto finalName = sanitizeSqlName (to);
+    auto source = from;
+    const auto sameIgnoringCase = std::equal (finalName.begin(), finalName.end(), from.begin(), from.end(), [] (char a, char b) {
+        return std::tolower (static_cast<unsigned char> (a)) == std::tolower (static_cast<unsigned char> (b));
+    });
+    // SQLite takes names without regard to case, so a case-only change goes through a name of its own.
+    if (sameIgnoringCase)
+        source = renameTable (from, makeUniqueName ("Temp_"));
+    execute ("ALTER TABLE " + source + " RENAME TO " + finalName);
+    return finalName;
+}
+
+unsigned SQLiteSession::getTableColumnCount (const std::string& tableName)
+{
+    Poco::Data::Statement statement (*connection);
+    statement << "SELECT * FROM " + sanitizeSqlName (tableName) + " LIMIT 1";
+    statement.execute();
+    return static_cast<unsigned> (Poco::Data::RecordSet (statement).columnCount());
+}
+
+void SQLiteSession::vacuum() { execute ("VACUUM"); }
+
+std::string SQLiteSession::explainQueryPlan (const std::string& sql)
+{
+    std::string text;
+    queryToText ("EXPLAIN QUERY PLAN " + sql, text);
+    return text;
+}
+
+void SQLiteSession::queryToText (const std::string& sql, std::string& text)
+{
+    Poco::Data::Statement statement (*connection);
+    statement << sql;
+    statement.execute();
+    Poco::Data::RecordSet rows (statement);
+    const auto columns = rows.columnCount();
+    for (bool more = rows.moveFirst(); more; more = rows.moveNext())
+    {
+        for (std::size_t column = 0; column < columns; ++column)
+        {
+            if (column > 0)
+                text += '|';
+            text += cellText (rows.value (column));
+        }
+        text += '\n';
+    }
+}
+
+std::string makeUniqueName (const std::string& prefix)
+{
+    auto text = Poco::UUIDGenerator::defaultGenerator().create().toString();
+    text.erase (std::remove (text.begin(), text.end(), '-'), text.end());
+    return prefix + text;
+}
+} // namespace Corvane

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "Container/SparseSet.h"
+
+#include <Poco/Data/AbstractBinding.h>
+#include <Poco/Data/AbstractExtraction.h>
+#include <Poco/Path.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Poco::Data
+{
+class Session;
+}
+
+namespace Corvane
+{
+/** The program's one connection to an SQLite database file, shared by every user of the file:
+    `getSession` hands out shared references and opens the file on first use, in write-ahead-log
+    mode with a busy timeout, so readers and the writer wait for each other instead of failing.
+
+    Statements are plain SQL texts; database errors propagate as the database library's
+    exceptions. A transaction belongs to the connection, so the session also keeps a recursive
+    write lock: whoever writes, in a transaction or not, holds it (see `lockForWriting` and
+    `SQLiteDatabase::ScopedTransaction`), and a thread never writes into another thread's
+    transaction. */
+class SQLiteSession
+{
+public:
+    /** The session of a database file (a relative path is taken against the current folder),
+        opening the file when no session holds it. Throws the database library's exception when
+        the file cannot be opened. */
+    static std::shared_ptr<SQLiteSession> getSession (const std::string& filePath);
+
+    /** Removes the session from the registry and closes its connection. */
+    virtual ~SQLiteSession();
+
+    SQLiteSession (const SQLiteSession&) = delete;
+    SQLiteSession& operator= (const SQLiteSession&) = delete;
+
+    /** The database file's absolute path. */
+    const Poco::Path& getPath() const noexcept { return path; }
+
+    /** The connection, for statements the operations here do not cover. */
+    Poco::Data::Session& getConnection() noexcept { return *connection; }
+
+    /** Sets the busy timeout (10 s) and, unless `mode` is empty, the journal mode. An SQLite error
+        of the latter prints three warning lines to standard output and is not passed on. */
+    void setJournalMode (const std::string& mode);
+
+    /** Runs one statement. Always true; errors throw. */
+    bool execute (const std::string& sql);
+    /** Runs one statement whose rows go to the extraction (none when it is empty). */
+    bool execute (const std::string& sql, const Poco::Data::AbstractExtraction::Ptr& extraction);
+    /** Runs one statement with bound parameters. */
+    bool execute (const std::string& sql, const Poco::Data::AbstractBinding::Ptr& binding);
+
+    /** The first column of every row, in result order (the list is emptied first). */
+    bool selectStrings (const std::string& sql, std::vector<std::string>& list);
+    /** The first column of the result row; `value` keeps its value when there is no row. */
+    bool selectInt64 (const std::string& sql, std::int64_t& value);
+
+    /** The row ids of the first column of every row (the set is emptied first). */
+    void selectRowIdSet (const std::string& sql, SparseSet<std::int64_t>& rowIds);
+    /** The first column of every row as texts, NULL as the empty text (the set is emptied first). */
+    void selectStringSet (const std::string& sql, std::set<std::string>& texts);
+
+    /** Runs `prefix` (a statement without its WHERE clause) over the selected rows: runs of at
+        least `minRangeForBetween` ids as one BETWEEN each, the others in IN lists of at most
+        `maxIdsPerInList` ids. Every statement's rows go to the one extraction. False, with
+        nothing run, for an empty selection. */
+    bool executeForRowIds (const std::string& prefix, const Poco::Data::AbstractExtraction::Ptr& extraction,
+                           const SparseSet<std::int64_t>& rowIds, int minRangeForBetween, int maxIdsPerInList);
+    /** `prefix` + " WHERE rowid BETWEEN " begin + " AND " (end - 1). */
+    bool executeForRowRange (const std::string& prefix, const Poco::Data::AbstractExtraction::Ptr& extraction,
+                             std::int64_t begin, std::int64_t end);
+    /** `prefix` + " WHERE rowid IN (" the ids joined by "," + ")". */
+    bool executeForRowList (const std::string& prefix, const Poco::Data::AbstractExtraction::Ptr& extraction,
+                            const std::vector<std::int64_t>& rowIds);
+
+    /** Begins a transaction on the connection. Fails when one is open already. */
+    void beginTransaction();
+    /** Commits (true) or rolls back (false) the open transaction. */
+    void endTransaction (bool commit);
+
+    /** Holds the session's write lock: the thread may write, also inside its own transaction.
+        Another thread's transaction or write makes it wait. */
+    std::unique_lock<std::recursive_mutex> lockForWriting() { return std::unique_lock (writeMutex); }
+
+    /** The depth of `SQLiteDatabase::ScopedTransaction`s open on this session; only read or
+        changed with the write lock held. */
+    int& transactionDepth() noexcept { return scopedTransactionDepth; }
+
+    /** The names of all tables except "sqlite_sequence"; true when that one was present. */
+    bool getTableNames (std::vector<std::string>& names);
+    /** Drops the table when it exists, then compacts the file. */
+    void dropTable (const std::string& tableName);
+    /** Renames a table (a change of letter case only goes through a temporary name) and answers
+        the final name: `to` without double quotes and blanks. */
+    std::string renameTable (const std::string& from, const std::string& to);
+    /** The number of columns of a table. */
+    unsigned getTableColumnCount (const std::string& tableName);
+    /** Compacts the file. */
+    void vacuum();
+    /** The query plan of a query, as text. */
+    std::string explainQueryPlan (const std::string& sql);
+    /** Appends the query's rows: cells separated by "|", each row ended by "\n". */
+    void queryToText (const std::string& sql, std::string& text);
+
+private:
+    explicit SQLiteSession (const Poco::Path& absolutePath);
+
+    Poco::Path path;
+    std::unique_ptr<Poco::Data::Session> connection;
+    std::recursive_mutex writeMutex;
+    int scopedTransactionDepth = 0;
+};
+
+/** `prefix` followed by the 32 lower-case hexadecimal digits of a new time-based UUID. */
+std::string makeUniqueName (const std::string& prefix);
+} // namespace Corvane

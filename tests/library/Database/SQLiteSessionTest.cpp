@@ -1,0 +1,155 @@
+#include "Database/SQLiteSession.h"
+
+#include "StatementTrace.h"
+#include "TemporaryFolder.h"
+
+#include <Poco/Data/Extraction.h>
+#include <Poco/Exception.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+using namespace Corvane;
+using CorvaneTest::StatementTrace;
+
+namespace
+{
+SparseSet<std::int64_t> setOf (std::initializer_list<std::pair<std::int64_t, std::int64_t>> ranges)
+{
+    SparseSet<std::int64_t> set;
+    for (const auto& [begin, end] : ranges)
+        set.addRange (begin, end);
+    return set;
+}
+
+/** A session on a fresh file with the table T(x) holding the rows 1 to 30. */
+class SessionFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        session = SQLiteSession::getSession (folder / "t.db");
+        session->execute ("CREATE TABLE T(x INTEGER)");
+        for (int i = 1; i <= 30; ++i)
+            session->execute ("INSERT INTO T VALUES(" + std::to_string (i) + ")");
+    }
+
+    CorvaneTest::TemporaryFolder folder;
+    std::shared_ptr<SQLiteSession> session;
+};
+} // namespace
+
+TEST_F (SessionFixture, OneSessionPerFileWhileItIsHeldAndANewConnectionAfterwards)
+{
+    const auto relative = std::filesystem::relative (folder / "t.db", std::filesystem::current_path()).string();
+    EXPECT_EQ (SQLiteSession::getSession (relative), session);
+    EXPECT_TRUE (session->getPath().isAbsolute());
+
+    // Another letter case names another file here.
+    const auto other = SQLiteSession::getSession (folder / "T.db");
+    EXPECT_NE (other, session);
+
+    // A temporary table lives as long as its connection.
+    session->execute ("CREATE TEMP TABLE Scratch(y)");
+    session.reset();
+    const auto reopened = SQLiteSession::getSession (folder / "t.db");
+    std::vector<std::string> names;
+    reopened->selectStrings ("SELECT name FROM sqlite_temp_master", names);
+    EXPECT_TRUE (names.empty());
+    std::int64_t count = 0;
+    reopened->selectInt64 ("SELECT COUNT(*) FROM T", count);
+    EXPECT_EQ (count, 30);
+
+    std::vector<std::string> mode;
+    reopened->selectStrings ("PRAGMA journal_mode", mode);
+    EXPECT_EQ (mode, std::vector<std::string> { "wal" });
+
+    EXPECT_THROW (SQLiteSession::getSession (folder / "missing/x.db"), Poco::Exception);
+}
+
+TEST (SQLiteSession, AJournalModeThatCannotBeSetWarnsAndTheSessionIsHandedOutAllTheSame)
+{
+    CorvaneTest::TemporaryFolder folder;
+    const auto path = folder / "not-a-database.db";
+    std::ofstream (path, std::ios::binary) << std::string (4096, 'x');
+
+    testing::internal::CaptureStdout();
+    const auto session = SQLiteSession::getSession (path);
+    const auto output = testing::internal::GetCapturedStdout();
+    ASSERT_NE (session, nullptr);
+    EXPECT_TRUE (std::regex_search (output, std::regex ("^Failed to set WAL journal mode: .+\n\tThe filesystem may not be compatible.\n\tSee also: \\S+\n$")))
+        << output;
+}
+
+TEST_F (SessionFixture, RowSelectionsRunAsBetweenRunsAndInListsOfAtMostFifty)
+{
+    StatementTrace trace (*session);
+    EXPECT_FALSE (session->executeForRowIds ("DELETE FROM T", {}, {}, 2, 50));
+    EXPECT_TRUE (trace.take().empty());
+
+    EXPECT_TRUE (session->executeForRowIds ("DELETE FROM T", {}, setOf ({ { 1, 2 }, { 5, 9 }, { 20, 21 } }), 2, 50));
+    EXPECT_EQ (trace.take(), (std::vector<std::string> { "DELETE FROM T WHERE rowid BETWEEN 5 AND 8", "DELETE FROM T WHERE rowid IN (1,20)" }));
+
+    SparseSet<std::int64_t> singles;
+    for (std::int64_t i = 0; i < 120; ++i)
+        singles.addValue (1000 + 2 * i);
+    singles.addValue (5000000000LL);
+    session->executeForRowIds ("DELETE FROM T", {}, singles, 2, 50);
+    const auto statements = trace.take();
+    ASSERT_EQ (statements.size(), 3u);
+    std::vector<std::size_t> counts;
+    for (const auto& text : statements)
+        counts.push_back (static_cast<std::size_t> (std::count (text.begin(), text.end(), ',')) + 1);
+    EXPECT_EQ (counts, (std::vector<std::size_t> { 50, 50, 21 }));
+    EXPECT_NE (statements.back().find (",5000000000)"), std::string::npos) << "ids beyond 32 bits in full";
+
+    // One extraction takes the rows of every statement, in statement order.
+    std::vector<Poco::Int64> rows;
+    session->executeForRowIds ("SELECT x FROM T", new Poco::Data::Extraction<std::vector<Poco::Int64>> (rows),
+                               setOf ({ { 3, 4 }, { 10, 13 }, { 30, 31 } }), 2, 50);
+    EXPECT_EQ (rows, (std::vector<Poco::Int64> { 10, 11, 12, 3, 30 }));
+}
+
+TEST_F (SessionFixture, TablesAreListedRenamedAndDropped)
+{
+    session->execute ("CREATE TABLE Sounds(id INTEGER PRIMARY KEY AUTOINCREMENT)");
+    session->execute ("INSERT INTO Sounds VALUES(NULL)");
+    std::vector<std::string> names;
+    EXPECT_TRUE (session->getTableNames (names));
+    EXPECT_EQ (names, (std::vector<std::string> { "Sounds", "T" }));
+
+    StatementTrace trace (*session);
+    EXPECT_EQ (session->renameTable ("Sounds", "sounds"), "sounds");
+    const auto statements = trace.take();
+    ASSERT_EQ (statements.size(), 2u);
+    const std::regex temporary ("ALTER TABLE Sounds RENAME TO (Temp_[0-9a-f]{32})");
+    std::smatch match;
+    ASSERT_TRUE (std::regex_match (statements[0], match, temporary)) << statements[0];
+    EXPECT_EQ (statements[1], "ALTER TABLE " + match[1].str() + " RENAME TO sounds");
+
+    EXPECT_EQ (session->renameTable ("sounds", "my \"new\"\tsounds"), "mynewsounds");
+    EXPECT_EQ (session->getTableColumnCount ("mynewsounds"), 1u);
+    session->dropTable ("mynewsounds");
+    session->getTableNames (names);
+    EXPECT_EQ (names, std::vector<std::string> { "T" });
+}
+
+TEST_F (SessionFixture, QueriesAsText)
+{
+    std::string text = "before\n";
+    session->queryToText ("SELECT x, 'a' || x FROM T WHERE x < 3 ORDER BY x", text);
+    EXPECT_EQ (text, "before\n1|a1\n2|a2\n");
+    EXPECT_NE (session->explainQueryPlan ("SELECT x FROM T WHERE x = 3").find ("SCAN"), std::string::npos);
+
+    // A NULL cell has no text; what came before it stays.
+    text.clear();
+    EXPECT_THROW (session->queryToText ("SELECT 7, NULL", text), Poco::InvalidAccessException);
+    EXPECT_EQ (text, "7|");
+
+    std::int64_t kept = 42;
+    session->selectInt64 ("SELECT x FROM T WHERE x > 100", kept);
+    EXPECT_EQ (kept, 42);
+}

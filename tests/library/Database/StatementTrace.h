@@ -1,0 +1,42 @@
+#pragma once
+
+// Records the SQL text of every statement a session runs, as SQLite sees it.
+
+#include "Database/SQLiteSession.h"
+
+#include <Poco/Data/SQLite/Utility.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+namespace CorvaneTest
+{
+/** The statements run on a session while it exists. */
+class StatementTrace
+{
+public:
+    explicit StatementTrace (Corvane::SQLiteSession& session) : db (Poco::Data::SQLite::Utility::dbHandle (session.getConnection()))
+    {
+        sqlite3_trace_v2 (db, SQLITE_TRACE_STMT, &record, this);
+    }
+
+    ~StatementTrace() { sqlite3_trace_v2 (db, 0, nullptr, nullptr); }
+
+    StatementTrace (const StatementTrace&) = delete;
+    StatementTrace& operator= (const StatementTrace&) = delete;
+
+    /** The texts run so far, and forgets them. */
+    std::vector<std::string> take() { return std::exchange (texts, {}); }
+
+private:
+    sqlite3* db;
+    std::vector<std::string> texts;
+
+    static int record (unsigned, void* context, void*, void* text)
+    {
+        static_cast<StatementTrace*> (context)->texts.emplace_back (static_cast<const char*> (text));
+        return 0;
+    }
+};
+} // namespace CorvaneTest
