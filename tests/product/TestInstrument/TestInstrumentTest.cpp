@@ -8,6 +8,7 @@
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Parameter/ModulatableParameterConnection.h"
+#include "common/Parameter/ModulationParameters.h"
 #include "product/Parameter/SonavexParameterModel.h"
 
 #include "API/Client/RemoteObject.h"
@@ -409,5 +410,42 @@ TEST (TestInstrumentTest, TheMasterEqCoefficientsFollowTheEqAndTheCallsAreListed
                                                    "ShowPopupMessage: text: \"Transferring data\" time_ms: -1", "SelectLayer: layer_index: 2",
                                                    "GetSelectedLayer: ", "SelectLayer: layer_index: 4" }));
     EXPECT_EQ (calls.size() - listed.size(), 4u) << "each coefficient request is listed";
+}
+
+TEST (TestInstrumentTest, TheVoicesBuiltInSourcesResolveForRoutings)
+{
+    TestInstrumentFixture testInstrument;
+    ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
+    auto client = connect (testInstrument.getPort(), "Voice Routings");
+    ASSERT_NE (client, nullptr);
+    TestInstrumentContext context (std::move (client));
+    EditSection section (context, { voiceA + "|Filter|Object|Frequency" });
+    section.rebindObjects (context.getClient()->getObject ("|"));
+    auto& frequency = section.connections.front();
+    ASSERT_NE (frequency.getObject(), nullptr);
+
+    // The key tracks, envelopes, LFOs and processors of slots 0 to 9, then the voice model's own
+    // sources ("Amp Env", "Step Seq Lane", "Step Pulse"); 843 names none.
+    const std::pair<int, bool> sources[] { { 703, true }, { 711, true }, { 719, true }, { 731, true }, { 739, true },
+                                           { 831, true }, { 835, true }, { 839, true }, { 843, false } };
+    for (const auto& [id, resolves] : sources)
+    {
+        const auto before = frequency.getNumModulations();
+        frequency.addModulation (id);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return frequency.getNumModulations() == before + 1 && frequency.isModulationListValid(); }, 30000))
+            << id;
+        auto* routing = frequency.getModulationParameters (before);
+        ASSERT_NE (routing, nullptr) << id;
+        if (! resolves)
+        {
+            // The source's descriptor takes only ids its context resolves.
+            ASSERT_TRUE (context.getClient()->checkpoint (30000));
+            runMessageLoopFor (100);
+            EXPECT_NE (routing->getSource().getIndex(), id);
+            continue;
+        }
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return routing->getSource().getIndex() == id; }, 30000)) << id;
+        EXPECT_NE (routing->getSource().getText (false), "Unused") << id;
+    }
 }
 } // namespace CorvaneEditorTest
