@@ -47,6 +47,14 @@ void fillEmptyLaneStatus (cp::GetPatchSequencerLaneStatusResponse& status)
     idle (*status.mutable_master_lane_status());
     idle (*status.mutable_timing_lane_status());
 }
+/** Answers RESULT_OK and nothing else. */
+template <typename Response>
+void answerOk (rpcz::reply<Response>& reply)
+{
+    Response response;
+    response.set_result (ZubiProtocolMessage::RESULT_OK);
+    reply.send (response);
+}
 } // namespace
 
 TestProductService::TestProductService (Server& owner) : server (owner)
@@ -104,26 +112,20 @@ bool TestProductService::readMasterEq (std::array<EqBandSettings, 4>& bands)
 void TestProductService::ShowPopupMessage (const cp::ShowPopupMessageRequest& request, rpcz::reply<cp::ShowPopupMessageResponse> reply)
 {
     record ("ShowPopupMessage", request);
-    cp::ShowPopupMessageResponse response;
-    response.set_result (ZubiProtocolMessage::RESULT_OK);
-    reply.send (response);
+    answerOk (reply);
 }
 
 void TestProductService::PreventActivity (const cp::PreventActivityRequest& request, rpcz::reply<cp::PreventActivityResponse> reply)
 {
     record ("PreventActivity", request);
-    cp::PreventActivityResponse response;
-    response.set_result (ZubiProtocolMessage::RESULT_OK);
-    reply.send (response);
+    answerOk (reply);
 }
 
 void TestProductService::Reboot (const cp::RebootRequest& request, rpcz::reply<cp::RebootResponse> reply)
 {
     // A test instrument does not restart itself.
     record ("Reboot", request);
-    cp::RebootResponse response;
-    response.set_result (ZubiProtocolMessage::RESULT_OK);
-    reply.send (response);
+    answerOk (reply);
 }
 
 void TestProductService::GetMasterEQCoeffs (const cp::GetMasterEQCoeffsRequest& request, rpcz::reply<cp::GetMasterEQCoeffsResponse> reply)
@@ -179,18 +181,14 @@ void TestProductService::GetOrreryPhysicsPosition (const cp::GetOrreryPhysicsPos
                                                    rpcz::reply<cp::GetOrreryPhysicsPositionResponse> reply)
 {
     record ("GetOrreryPhysicsPosition", request);
-    cp::GetOrreryPhysicsPositionResponse response;
-    response.set_result (ZubiProtocolMessage::RESULT_OK);
-    reply.send (response);
+    answerOk (reply);
 }
 
 void TestProductService::SetOrreryPhysicsPosition (const cp::SetOrreryPhysicsPositionRequest& request,
                                                    rpcz::reply<cp::SetOrreryPhysicsPositionResponse> reply)
 {
     record ("SetOrreryPhysicsPosition", request);
-    cp::SetOrreryPhysicsPositionResponse response;
-    response.set_result (ZubiProtocolMessage::RESULT_OK);
-    reply.send (response);
+    answerOk (reply);
 }
 
 void TestProductService::SelectLayer (const cp::SelectLayerRequest& request, rpcz::reply<cp::SelectLayerResponse> reply)
@@ -262,8 +260,6 @@ void TestProductService::GetAnimationValues (const cp::GetAnimationValuesRequest
 void TestProductService::Randomize (const cp::RandomizeRequest& request, rpcz::reply<cp::RandomizeResponse> reply)
 {
     record ("Randomize", request);
-    cp::RandomizeResponse response;
-    response.set_result (ZubiProtocolMessage::RESULT_OK);
-    reply.send (response);
+    answerOk (reply);
 }
 } // namespace Corvane::TestInstrument
