@@ -129,6 +129,31 @@ TEST (TestInstrumentTest, CarriesTheProductsVoiceModelAndEffectTypesWhichTheInst
     ASSERT_NE (type, nullptr);
     EXPECT_EQ (type->getValue().toInt64(), 1) << "a new program's first patch uses the test voice model";
 
+    // New sounds as the hardware makes them.
+    const auto children = [&] (const std::string& path)
+    {
+        auto object = client->getObject (path);
+        return object != nullptr ? object->getNumChildren() : -1;
+    };
+    const auto typeText = [&] (const std::string& path)
+    {
+        auto object = client->getObject (path);
+        return object != nullptr ? object->getTextForValue (object->getValue()) : std::string ("(none)");
+    };
+    const std::string master = "|Current Performance|Object|Audio Outputs|Main|Pre-Fader Effects|Insert Effects";
+    EXPECT_EQ (children ("|Current Performance|Object|Tracks"), 4);
+    EXPECT_EQ (children ("|Current Performance|Object|Macro Modifiers"), 11);
+    EXPECT_EQ (children (master), 2);
+    EXPECT_EQ (typeText (master + "|0|Type"), "Halcyra");
+    EXPECT_EQ (typeText (master + "|1|Type"), "Parametric EQ");
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        const auto program = "|Current Performance|Object|Tracks|" + std::to_string (layer) + "|Object|Program";
+        EXPECT_EQ (children (program + "|Effect Rack|Insert Effects"), 3) << layer;
+        EXPECT_EQ (children (program + "|Macro Modifiers|Assignable"), 25) << layer;
+        EXPECT_EQ (typeText (program + "|Patches|0|Type"), "Test Voice") << layer;
+    }
+
     // One type per effect type the editor's effect models edit, by rising index after "Off".
     const auto effectTypes = choicesOf (*client, programA + "|Effect Rack|Insert Effects|0|Type");
     ASSERT_EQ (effectTypes.size(), 36u);
