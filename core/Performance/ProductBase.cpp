@@ -9,6 +9,7 @@
 #include "Performance/MidiHook.h"
 #include "Performance/ProductPanel.h"
 #include "System/Context.h"
+#include "rpcz/service.h"
 
 #include <Poco/File.h>
 #include <Poco/Path.h>
@@ -156,6 +157,8 @@ bool ProductBase::isSoundDataPreloaded()
 
 //==============================================================================
 std::unique_ptr<ServerObject> ProductBase::createPerformanceExtension (Performance&) { return nullptr; }
+std::unique_ptr<rpcz::service> ProductBase::createProductService (Server&) { return nullptr; }
+
 std::unique_ptr<ProductPanel> ProductBase::createPanel (Context&, std::int32_t) { return nullptr; }
 std::unique_ptr<MidiHook> ProductBase::createMidiHook (Context&) { return nullptr; }
 void ProductBase::performanceActivated (Performance&) {}

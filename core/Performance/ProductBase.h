@@ -16,6 +16,11 @@
 #include <unordered_map>
 #include <vector>
 
+namespace rpcz
+{
+class service;
+}
+
 namespace Corvane
 {
 class Context;
@@ -28,6 +33,7 @@ class ProductContext;
 class ProductPanel;
 class Program;
 class ProgressItem;
+class Server;
 class ServerObject;
 
 /** The one product object of the process. Every place where the instrument side needs a product
@@ -135,6 +141,10 @@ public:
     /** A performance's product-specific part, kept as its last child and stored as its
         product-specific data (a storable server object), or null; null in the base. */
     virtual std::unique_ptr<ServerObject> createPerformanceExtension (Performance& performance);
+
+    /** The product's own RPC service, which the object server serves beside its own while it
+        runs, or null; null in the base (the server then answers `NO_SUCH_SERVICE`). */
+    virtual std::unique_ptr<rpcz::service> createProductService (Server& server);
 
     /** The product's panel, built by the engine at start with the root's start-up option and
         deleted at stop, or null; null in the base. */

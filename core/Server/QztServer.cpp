@@ -1,5 +1,9 @@
 #include "Server/QztServer.h"
 
+#include "Server/ServerRoot.h"
+
+#include "rpcz/service.h"
+
 namespace Corvane
 {
 QztServer::QztServer (ServerRoot& context)
@@ -15,5 +19,11 @@ std::string QztServer::getApiName()
 std::int32_t QztServer::getApiVersion()
 {
     return 1;
+}
+
+void QztServer::registerProductServices()
+{
+    if (auto service = getContext().createProductService (*this))
+        registerService (std::move (service));
 }
 } // namespace Corvane

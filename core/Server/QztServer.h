@@ -16,5 +16,7 @@ public:
     std::string getApiName() override;
     /** 1. */
     std::int32_t getApiVersion() override;
+    /** Serves the product's service when the system root gives one. */
+    void registerProductServices() override;
 };
 } // namespace Corvane

@@ -79,6 +79,11 @@ Server::~Server()
         ::close (wakeSignal);
 }
 
+std::unique_ptr<rpcz::service> ServerRoot::createProductService (Server&)
+{
+    return nullptr;
+}
+
 //==============================================================================
 std::string Server::getApiName()
 {

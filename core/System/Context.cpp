@@ -23,6 +23,7 @@
 #include "Server/QztServer.h"
 #include "Storage/CollectionFileCacheManager.h"
 #include "Storage/DefaultsManager.h"
+#include "rpcz/service.h"
 #include "System/SystemPreferences.h"
 #include "Thread/CpuInfo.h"
 #include "Thread/DeletedAtShutdown.h"
@@ -490,6 +491,12 @@ bool Context::MeterSources::isTempoLedOn() const
 }
 
 DynamicObjectPoolBase* Context::findPerformancePool() { return performancePool.get(); }
+
+std::unique_ptr<rpcz::service> Context::createProductService (Server& forServer)
+{
+    auto* product = ProductBase::getInstance();
+    return product != nullptr ? product->createProductService (forServer) : nullptr;
+}
 
 Performance& Context::getDefaultPerformance()
 {

@@ -200,6 +200,8 @@ public:
     PerformancePool& getPerformancePool() const noexcept { return *performancePool; }
     /** The pool "Performances", for the object server. */
     DynamicObjectPoolBase* findPerformancePool() override;
+    /** The product's service (`ProductBase::createProductService`), or null without a product. */
+    std::unique_ptr<rpcz::service> createProductService (Server& server) override;
 
     /** "|Current Performance", which decides the performance that plays. */
     PerformanceSelect& getPerformanceSelect() const noexcept { return *performanceSelect; }

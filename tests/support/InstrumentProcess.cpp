@@ -17,22 +17,40 @@ namespace CorvaneTest
 {
 using namespace std::chrono_literals;
 
-std::string InstrumentProcess::programPath()
+namespace
 {
-    if (const char* given = std::getenv ("ZUBI_INSTRUMENT"))
+// The program at `relative` below the first folder above this test that holds it.
+std::string findBeside (const char* variable, const std::filesystem::path& relative)
+{
+    if (const char* given = std::getenv (variable))
         return given;
 
     for (auto folder = std::filesystem::read_symlink ("/proc/self/exe").parent_path(); ! folder.empty() && folder != folder.root_path();
          folder = folder.parent_path())
-        if (const auto candidate = folder / "instrument" / "zubi-instrument"; std::filesystem::exists (candidate))
+        if (const auto candidate = folder / relative; std::filesystem::exists (candidate))
             return candidate.string();
     return {};
 }
+} // namespace
+
+std::string InstrumentProcess::programPath()
+{
+    return findBeside ("ZUBI_INSTRUMENT", std::filesystem::path ("instrument") / "zubi-instrument");
+}
+
+std::string InstrumentProcess::testInstrumentPath()
+{
+    return findBeside ("ZUBI_TEST_INSTRUMENT", std::filesystem::path ("tests") / "support" / "TestInstrument" / "zubi-test-instrument");
+}
 
 InstrumentProcess::InstrumentProcess (const std::vector<std::string>& arguments, bool readOutput)
+    : InstrumentProcess (programPath(), arguments, readOutput)
+{
+}
+
+InstrumentProcess::InstrumentProcess (const std::string& path, const std::vector<std::string>& arguments, bool readOutput)
 {
     // Everything the child needs is made before the fork: it may only exec.
-    const auto path = programPath();
     std::vector<char*> argv;
     argv.push_back (const_cast<char*> (path.c_str()));
     for (const auto& argument : arguments)
@@ -88,13 +106,20 @@ InstrumentProcess::~InstrumentProcess()
 
 std::unique_ptr<InstrumentProcess> InstrumentProcess::startOnFreePort (const std::string& dataFolder, int& port)
 {
+    return startOnFreePort (programPath(), dataFolder, port);
+}
+
+std::unique_ptr<InstrumentProcess> InstrumentProcess::startOnFreePort (const std::string& program, const std::string& dataFolder, int& port)
+{
+    // Both programs print their own name before "ready".
+    const auto ready = std::filesystem::path (program).filename().string() + " ready";
     // The next port may be taken by someone else: try a few.
     for (int attempt = 0; attempt < 5; ++attempt)
     {
         port = freeLoopbackPort();
         auto instrument = std::make_unique<InstrumentProcess> (
-            std::vector<std::string> { "--port", std::to_string (port), "--data-dir", dataFolder });
-        if (instrument->waitForText ("zubi-instrument ready", 20s))
+            program, std::vector<std::string> { "--port", std::to_string (port), "--data-dir", dataFolder });
+        if (instrument->waitForText (ready, 60s))
             return instrument;
     }
     return nullptr;

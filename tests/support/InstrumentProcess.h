@@ -20,9 +20,17 @@ public:
         ZUBI_INSTRUMENT names; empty when there is none. */
     static std::string programPath();
 
+    /** The test instrument built beside this test
+        (<build>/tests/support/TestInstrument/zubi-test-instrument), or the one that
+        ZUBI_TEST_INSTRUMENT names; empty when there is none. */
+    static std::string testInstrumentPath();
+
     /** Starts the program with these arguments; with `readOutput` false its output goes to a small
         pipe that nobody reads. */
     explicit InstrumentProcess (const std::vector<std::string>& arguments, bool readOutput = true);
+
+    /** Starts the program at `program` (either path above) with these arguments. */
+    InstrumentProcess (const std::string& program, const std::vector<std::string>& arguments, bool readOutput = true);
 
     /** Kills a run still going. */
     ~InstrumentProcess();
@@ -33,6 +41,9 @@ public:
     /** Starts the program on a free port with this data folder and waits until it is ready; null
         when no attempt succeeded. `port` receives the port. */
     static std::unique_ptr<InstrumentProcess> startOnFreePort (const std::string& dataFolder, int& port);
+
+    /** The same for the program at `program`. */
+    static std::unique_ptr<InstrumentProcess> startOnFreePort (const std::string& program, const std::string& dataFolder, int& port);
 
     /** Reads output until a line holds the text, or the output ends, or the time is up. */
     bool waitForText (const std::string& text, std::chrono::milliseconds timeout);

@@ -1,0 +1,78 @@
+// Binding the editor's whole product model against the test instrument over loopback TCP, as the
+// editor does after it connects: a checkpoint, one bulk lookup of every path, then binding each
+// connection. The count of connections is reported with the time.
+#include "TestInstrumentFixture.h"
+
+#include "common/Application/ApplicationContext.h"
+#include "product/Parameter/SonavexParameterModel.h"
+
+#include "API/Client/RemoteObject.h"
+#include "API/Client/SonavexClient.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+class BenchContext : public Corvane::Common::ApplicationContext
+{
+public:
+    explicit BenchContext (std::unique_ptr<Corvane::Client> client)
+    {
+        setClient (std::move (client));
+        setConnected (true);
+    }
+
+    juce::String getProductName() const override { return "sonavex"; }
+};
+
+int countConnections (Corvane::Common::ParameterModelSection& section, bool boundOnly)
+{
+    int n = 0;
+    for (const auto& entry : section.getConnectionEntries())
+        if (! boundOnly || entry.connection->getObject() != nullptr)
+            ++n;
+    for (const auto& entry : section.getSubsectionEntries())
+        n += countConnections (*entry.section, boundOnly);
+    return n;
+}
+
+void bindWholeProductModel (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CorvaneTest::TestInstrumentFixture testInstrument;
+    if (! testInstrument.isRunning())
+    {
+        state.SkipWithError ("the test instrument did not start");
+        return;
+    }
+
+    auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
+    if (client->connectTo ("Product Model Binding", "1.0", "127.0.0.1", testInstrument.getPort()) != Corvane::Client::connected)
+    {
+        state.SkipWithError ("no connection");
+        return;
+    }
+
+    {
+        BenchContext context (std::move (client));
+        Corvane::Sonavex::SonavexParameterModel model;
+        model.setContext (&context);
+        Corvane::ObjectReference<Corvane::Object> root = context.getClient()->getObject ("|");
+
+        for (auto _ : state)
+        {
+            model.rebindObjects (root);
+            state.PauseTiming();
+            model.rebindObjects (nullptr);
+            state.ResumeTiming();
+        }
+
+        model.rebindObjects (root);
+        state.counters["connections"] = countConnections (model, false);
+        state.counters["bound"] = countConnections (model, true);
+        model.rebindObjects (nullptr);
+        model.setContext (nullptr);
+    }
+}
+BENCHMARK (bindWholeProductModel)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);
+} // namespace

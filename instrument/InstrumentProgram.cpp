@@ -1,0 +1,231 @@
+#include "InstrumentProgram.h"
+
+#include "Engine/NullAudioDriver.h"
+#include "MIDI/AlsaMidiDeviceType.h"
+#include "Performance/PerformanceSelect.h"
+#include "Performance/ProductBase.h"
+#include "Server/LogRateLimiter.h"
+#include "Server/OutputRelay.h"
+#include "Server/Server.h"
+#include "System/Context.h"
+#include "Thread/DeletedAtShutdown.h"
+#include "Thread/TimeCounters.h"
+#include "Utility/ProductIdentity.h"
+
+#include <Poco/Event.h>
+
+#include <Poco/Path.h>
+#include <google/protobuf/stubs/common.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <pthread.h>
+#include <unistd.h>
+
+namespace Corvane
+{
+namespace
+{
+// How long the end of the program waits for its last lines to reach a slow reader.
+constexpr std::chrono::milliseconds outputDrainTime { 500 };
+
+// Start caches and preloaded banks share one block of this size.
+constexpr std::int32_t defaultSampleMemoryMiB = 256;
+
+struct Options
+{
+    std::int32_t port = ProductIdentity::instrumentPort;
+    std::string dataFolder;
+    std::string listenAddress = "127.0.0.1";
+};
+
+void printUsage (const char* programName)
+{
+    std::fprintf (stderr, "usage: %s [--port N] [--data-dir DIR] [--listen-address ADDRESS]\n", programName);
+}
+
+std::optional<std::int32_t> parsePort (const std::string& text)
+{
+    char* end = nullptr;
+    const long value = std::strtol (text.c_str(), &end, 10);
+    // The notification port is the next one, so the last port is not usable.
+    if (text.empty() || *end != '\0' || value < 1 || value > 65534)
+        return std::nullopt;
+    return static_cast<std::int32_t> (value);
+}
+
+std::optional<Options> parseOptions (int argc, char** argv, const InstrumentProgram& program)
+{
+    const char* programName = program.name;
+    Options options;
+    options.dataFolder = Poco::Path::dataHome() + program.dataFolder;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+        {
+            std::fprintf (stderr, "%s: %s needs a value\n", programName, option.c_str());
+            return std::nullopt;
+        }
+        const std::string value = argv[++i];
+
+        if (option == "--port")
+        {
+            const auto port = parsePort (value);
+            if (! port)
+            {
+                std::fprintf (stderr, "%s: not a usable port: %s\n", programName, value.c_str());
+                return std::nullopt;
+            }
+            options.port = *port;
+        }
+        else if (option == "--data-dir")
+        {
+            options.dataFolder = value;
+        }
+        else if (option == "--listen-address")
+        {
+            options.listenAddress = value;
+        }
+        else
+        {
+            std::fprintf (stderr, "%s: unknown option %s\n", programName, option.c_str());
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+// The data folder must exist (it is created when missing) and be a writable folder; the file
+// system would otherwise fall back to the home folder without a word.
+bool prepareDataFolder (const std::string& folder, const char* programName)
+{
+    std::error_code error;
+    std::filesystem::create_directories (folder, error);
+
+    if (! std::filesystem::is_directory (folder))
+    {
+        std::fprintf (stderr, "%s: cannot use the data folder %s: %s\n", programName, folder.c_str(),
+                      error ? error.message().c_str() : "it is not a folder");
+        return false;
+    }
+
+    if (::access (folder.c_str(), W_OK | X_OK) != 0)
+    {
+        std::fprintf (stderr, "%s: cannot use the data folder %s: it is not writable\n", programName, folder.c_str());
+        return false;
+    }
+    return true;
+}
+
+int runInstrument (const Options& options, const sigset_t& stopSignals, const InstrumentProgram& program)
+{
+    if (! prepareDataFolder (options.dataFolder, program.name))
+        return 2;
+
+    // The product exists before the root, which asks it while it builds, and outlives it.
+    const auto product = program.makeProduct();
+    Context::Options rootOptions;
+    rootOptions.sampleMemoryMiB = defaultSampleMemoryMiB;
+    rootOptions.dataRootFolder = options.dataFolder;
+    rootOptions.fileSystemOption = true;
+    rootOptions.port = options.port;
+    rootOptions.startFlag = true;
+    rootOptions.startsEngine = true;
+    rootOptions.listenAddress = options.listenAddress;
+    // The costs are counted in time-stamp-counter cycles; type 2: three synthesis threads. The root
+    // takes them before its meter timers, which read the cycles of a period, start.
+    rootOptions.cpuRate = measureTimeStampCounterMegahertz();
+    rootOptions.cpuCount = 2;
+
+    std::unique_ptr<Context> context;
+    try
+    {
+        context = std::make_unique<Context> (rootOptions);
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf (stderr, "%s: cannot build the system root: %s\n", program.name, error.what());
+        return 4;
+    }
+
+    if (! context->getServer().isRunning())
+    {
+        std::fprintf (stderr, "%s: cannot listen on port %d and %d at %s\n", program.name, options.port, options.port + 1,
+                      options.listenAddress.c_str());
+        return 3;
+    }
+
+    // Real MIDI ports are the ALSA sequencer's, when this machine has one.
+    if (AlsaMidiDeviceType::isSequencerAvailable())
+        context->getMidiDeviceManager().addDeviceType (std::make_unique<AlsaMidiDeviceType>(), true);
+    else
+        std::printf ("%s: no ALSA sequencer: the MIDI device type \"Dummy\" stays current\n", program.name);
+
+    Poco::Event firstPeriod;
+    NullAudioDriver driver (*context->getAudioThreadManager());
+    driver.setFirstPeriodCallback ([&firstPeriod] { firstPeriod.set(); });
+    driver.startDriver();
+    firstPeriod.wait();
+
+    // The default performance plays from the start; its installation announces the synth running.
+    context->getPerformanceSelect().selectPerformance (0);
+
+    std::printf ("%s ready: requests on port %d, notifications on port %d, data in %s\n", program.name, options.port,
+                 options.port + 1, options.dataFolder.c_str());
+    std::fflush (stdout);
+
+    int received = 0;
+    sigwait (&stopSignals, &received);
+
+    std::printf ("%s stopping (%s)\n", program.name, received == SIGINT ? "SIGINT" : "SIGTERM");
+    std::fflush (stdout);
+
+    // The driver stops the audio threads; the root then takes everything down in order (the
+    // engine writes the preferences, the server sends its quit notice).
+    driver.stopDriver();
+    context.reset();
+    return 0;
+}
+} // namespace
+
+int runInstrumentProgram (int argc, char** argv, const InstrumentProgram& program)
+{
+    // Blocked before any thread starts, so that every thread inherits the mask and the signals
+    // wait for sigwait.
+    sigset_t stopSignals;
+    sigemptyset (&stopSignals);
+    sigaddset (&stopSignals, SIGINT);
+    sigaddset (&stopSignals, SIGTERM);
+    pthread_sigmask (SIG_BLOCK, &stopSignals, nullptr);
+
+    // Nothing the program prints may wait for whoever reads its output: a full pipe loses log
+    // lines, never calls. Clients can make the protobuf library complain on every request.
+    OutputRelay::relayStandardOutput();
+    LogRateLimiter::limitProtobufLog (10, std::chrono::seconds (10));
+
+    const auto options = parseOptions (argc, argv, program);
+    if (! options)
+    {
+        printUsage (program.name);
+        OutputRelay::finishStandardOutput (outputDrainTime);
+        return 1;
+    }
+
+    const int status = runInstrument (*options, stopSignals, program);
+
+    DeletedAtShutdown::deleteAll();
+    google::protobuf::ShutdownProtobufLibrary();
+    OutputRelay::finishStandardOutput (outputDrainTime);
+    return status;
+}
+} // namespace Corvane

@@ -1,0 +1,47 @@
+// The editor application beside the test instrument, connected to it directly: its EDITOR page
+// comes up and the layers' patch controls bind to the test voice, which the instrument program
+// does not carry.
+#include "EditorApplicationFixture.h"
+
+#include "TestInstrumentFixture.h"
+
+#include "common/Panels/EditorComponent.h"
+#include "common/Parameter/ParameterConnection.h"
+#include "product/Parameter/SonavexParameterModel.h"
+
+namespace CorvaneEditorTest
+{
+TEST_F (EditorApplicationTest, ShowsItsEditorPageBesideTheTestInstrumentWithTheLayersPatchControlsBound)
+{
+    CorvaneTest::TestInstrumentFixture testInstrument;
+    ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
+
+    application->setPort (testInstrument.getPort());
+    ASSERT_TRUE (application->connectToDevice ("127.0.0.1", "Zubi sonavex"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return context().isConnected() && ! application->isWaitingForSynth(); }, 30000));
+
+    mainComponent().setMode (1);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return mainComponent().getMode() == 1 && mainComponent().getEditorPage() != nullptr; }, 30000));
+    auto& page = dynamic_cast<Corvane::Common::EditorComponent&> (*mainComponent().getEditorPage());
+    ASSERT_NE (page.getLayerTabs(), nullptr);
+
+    // Each layer's oscillator and patch sections reach the test voice of the layer's program.
+    auto* model = dynamic_cast<Corvane::Sonavex::SonavexParameterModel*> (application->getParameterModel());
+    ASSERT_NE (model, nullptr);
+    for (const auto* layer : { "A:", "B:", "C:", "D:" })
+    {
+        auto* type = model->findConnectionByFullName (juce::String ("sonavex|Performance|") + layer + "|Program|Patch|Osc|Type");
+        ASSERT_NE (type, nullptr) << layer;
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return type->getObject() != nullptr && type->isEnabled(); }, 30000)) << layer;
+    }
+
+    page.setSize (1400, 983);
+    const auto image = page.createComponentSnapshot (page.getLocalBounds(), true, 1.0f);
+    if (auto stream = juce::File::getCurrentWorkingDirectory().getChildFile ("EditorPageBesideTestInstrument.png").createOutputStream())
+    {
+        stream->setPosition (0);
+        stream->truncate();
+        juce::PNGImageFormat().writeImageToStream (image, *stream);
+    }
+}
+} // namespace CorvaneEditorTest

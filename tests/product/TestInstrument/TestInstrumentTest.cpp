@@ -1,0 +1,476 @@
+// The test instrument as its own process, over 127.0.0.1: what it carries beyond the instrument
+// program (voice model, effect types, product service, new sounds) and how the editor's clients
+// meet it.
+
+#include "EditorTestEnvironment.h"
+#include "InstrumentProcess.h"
+#include "TestInstrumentFixture.h"
+
+#include "common/Application/ApplicationContext.h"
+#include "common/Parameter/ModulatableParameterConnection.h"
+#include "common/Parameter/ModulationParameters.h"
+#include "product/Parameter/SonavexParameterModel.h"
+
+#include "API/Client/RemoteObject.h"
+#include "API/Client/RemoteUndoManager.h"
+#include "API/Client/SonavexClient.h"
+#include "API/Message/ObjectMessages.rpcz.h"
+#include "Catalogue/Mixer/EffectTypeList.h"
+#include "Parameter/ParameterDescriptor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace CorvaneEditorTest
+{
+namespace
+{
+using namespace std::chrono_literals;
+using CorvaneTest::TestInstrumentFixture;
+
+const std::string layerA = "|Current Performance|Object|Tracks|0|Object";
+const std::string programA = layerA + "|Program";
+const std::string voiceA = programA + "|Patches|0|Object|Voice";
+
+/** A client of the product connected to a port. */
+std::unique_ptr<Corvane::Sonav8::SonavexClient> connect (int port, const char* name)
+{
+    auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
+    if (client->connectTo (name, "1.0", "127.0.0.1", port) != Corvane::Client::connected || ! client->checkpoint (10000))
+        return nullptr;
+    return client;
+}
+
+/** An application context that owns a connected client, as the application's does. */
+class TestInstrumentContext : public Corvane::Common::ApplicationContext
+{
+public:
+    explicit TestInstrumentContext (std::unique_ptr<Corvane::Client> client)
+    {
+        setClient (std::move (client));
+        setConnected (true);
+    }
+
+    juce::String getProductName() const override { return "sonavex"; }
+};
+
+/** A root section of the context holding one connection per path, each named after the path's
+    last element, as the editor's sections name theirs. */
+class EditSection : public Corvane::Common::ParameterModelSection
+{
+public:
+    EditSection (Corvane::Common::ApplicationContext& context, const std::vector<std::string>& paths)
+        : ParameterModelSection (nullptr, "Edits")
+    {
+        setContext (&context);
+        for (const auto& path : paths)
+        {
+            auto& connection = connections.emplace_back();
+            const auto name = path.substr (path.rfind ('|') + 1);
+            addConnections (makeConnectionEntry (this, &connection, juce::String (name), juce::String (path.substr (1))));
+        }
+    }
+
+    std::deque<Corvane::Common::ModulatableParameterConnection> connections;
+};
+
+/** The paths below "|Current Performance" that a model files and that name no object. */
+std::vector<std::string> unresolvedPaths (Corvane::Client& client, const std::vector<std::string>& paths)
+{
+    std::vector<Corvane::ObjectReference<Corvane::Object>> objects;
+    client.findObjectsByPaths (paths, objects);
+    std::vector<std::string> missing;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (i >= objects.size() || objects[i] == nullptr)
+            missing.push_back (paths[i]);
+    return missing;
+}
+
+/** The texts a parameter's descriptor shows for every value of its range. */
+std::vector<std::string> choicesOf (Corvane::Client& client, const std::string& path)
+{
+    std::vector<std::string> texts;
+    auto object = client.getObject (path);
+    if (object == nullptr || object->getParameterDescriptor() == nullptr)
+        return texts;
+    auto* descriptor = object->getParameterDescriptor();
+    for (auto v = descriptor->getMinInt(); v <= descriptor->getMaxInt(); ++v)
+        texts.push_back (object->getTextForValue (Corvane::Value::makeInt (v)));
+    return texts;
+}
+/** The index of a text among a parameter's choices, -1 when it is not one. */
+std::int32_t indexOfChoice (Corvane::Client& client, const std::string& path, const std::string& text)
+{
+    const auto texts = choicesOf (client, path);
+    const auto at = std::find (texts.begin(), texts.end(), text);
+    return at == texts.end() ? -1 : static_cast<std::int32_t> (at - texts.begin());
+}
+} // namespace
+
+TEST (TestInstrumentTest, CarriesTheProductsVoiceModelAndEffectTypesWhichTheInstrumentProgramLacks)
+{
+    TestInstrumentFixture testInstrument;
+    ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
+    auto client = connect (testInstrument.getPort(), "Test Instrument Test");
+    ASSERT_NE (client, nullptr);
+
+    EXPECT_EQ (choicesOf (*client, programA + "|Patches|0|Type"), (std::vector<std::string> { "Off", "Test Voice" }));
+    auto type = client->getObject (programA + "|Patches|0|Type");
+    ASSERT_NE (type, nullptr);
+    EXPECT_EQ (type->getValue().toInt64(), 1) << "a new program's first patch uses the test voice model";
+
+    // New sounds as the hardware makes them.
+    const auto children = [&] (const std::string& path)
+    {
+        auto object = client->getObject (path);
+        return object != nullptr ? object->getNumChildren() : -1;
+    };
+    const auto typeText = [&] (const std::string& path)
+    {
+        auto object = client->getObject (path);
+        return object != nullptr ? object->getTextForValue (object->getValue()) : std::string ("(none)");
+    };
+    const std::string master = "|Current Performance|Object|Audio Outputs|Main|Pre-Fader Effects|Insert Effects";
+    EXPECT_EQ (children ("|Current Performance|Object|Tracks"), 4);
+    EXPECT_EQ (children ("|Current Performance|Object|Macro Modifiers"), 11);
+    EXPECT_EQ (children (master), 2);
+    EXPECT_EQ (typeText (master + "|0|Type"), "Halcyra");
+    EXPECT_EQ (typeText (master + "|1|Type"), "Parametric EQ");
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        const auto program = "|Current Performance|Object|Tracks|" + std::to_string (layer) + "|Object|Program";
+        EXPECT_EQ (children (program + "|Effect Rack|Insert Effects"), 3) << layer;
+        EXPECT_EQ (children (program + "|Macro Modifiers|Assignable"), 25) << layer;
+        EXPECT_EQ (typeText (program + "|Patches|0|Type"), "Test Voice") << layer;
+    }
+
+    // One type per effect type the editor's effect models edit, by rising index after "Off".
+    const auto effectTypes = choicesOf (*client, programA + "|Effect Rack|Insert Effects|0|Type");
+    ASSERT_EQ (effectTypes.size(), 36u);
+    EXPECT_EQ (effectTypes[0], "Off");
+    for (const auto* name : { "Black Chorus/Flanger", "Halcyra", "Parametric EQ", "Orange Phase", "Orange Phase V2", "Vintage Distortion",
+                              "TQ-9 Rotary Speaker", "Wave Shaper" })
+        EXPECT_NE (std::find (effectTypes.begin(), effectTypes.end(), name), effectTypes.end()) << name;
+
+    // The instrument program keeps "Off" alone and serves no product service.
+    CorvaneTest::TemporaryFolder data;
+    int port = 0;
+    auto instrument = CorvaneTest::InstrumentProcess::startOnFreePort (data.path().string(), port);
+    ASSERT_NE (instrument, nullptr);
+    auto plain = connect (port, "Instrument Program Test");
+    ASSERT_NE (plain, nullptr);
+    EXPECT_EQ (choicesOf (*plain, "|Current Performance|Object|Audio Outputs|Main|Pre-Fader Effects|Insert Effects|0|Type").size(), 0u)
+        << "the instrument program's new performance has no master effects";
+    Corvane::CommonProduct::CommonProductClient::MasterEqCoefficients coefficients {};
+    EXPECT_FALSE (plain->getMasterEqCoefficients (coefficients));
+    EXPECT_TRUE (client->getMasterEqCoefficients (coefficients));
+    plain.reset();
+    instrument->signal (SIGTERM);
+    EXPECT_EQ (instrument->waitForExit (60s), 0);
+}
+
+TEST (TestInstrumentTest, EveryPathTheProductModelFilesUnderThePerformanceResolves)
+{
+    TestInstrumentFixture testInstrument;
+    ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
+    auto client = connect (testInstrument.getPort(), "Product Model Paths");
+    ASSERT_NE (client, nullptr);
+
+    Corvane::Sonavex::SonavexParameterModel model;
+    std::vector<std::string> paths;
+    static_cast<Corvane::Common::ParameterModelSection&> (model).collectObjectPaths ("", paths);
+    paths.erase (std::remove_if (paths.begin(), paths.end(), [] (const std::string& path) { return path.rfind ("|Current Performance", 0) != 0; }),
+                 paths.end());
+    std::printf ("the product model files %zu paths under the current performance\n", paths.size());
+    ASSERT_GT (paths.size(), 100u);
+
+    // A layer's oscillator zone is either a multisample or a wave sequence: each kind names the
+    // paths of its own, so both are stepped through.
+    const auto oscillatorZone = [] (int layer)
+    { return "|Current Performance|Object|Tracks|" + std::to_string (layer) + "|Object|Program|Patches|0|Object|Voice|Oscillator|MultiSample Set|Velocity Layers|0"; };
+    const auto multisampleMissing = unresolvedPaths (*client, paths);
+    for (const auto& path : multisampleMissing)
+        EXPECT_NE (path.find ("|Object|Wave Sequence"), std::string::npos) << path;
+
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        auto type = client->getObject (oscillatorZone (layer) + "|Type");
+        ASSERT_NE (type, nullptr);
+        type->setValue (Corvane::Value::makeInt (1), Corvane::ChangeType::userAction);
+    }
+    ASSERT_TRUE (client->checkpoint (10000));
+    const auto waveSequenceMissing = unresolvedPaths (*client, paths);
+    for (const auto& path : waveSequenceMissing)
+        EXPECT_EQ (path.find ("|Object|Wave Sequence"), std::string::npos) << path;
+
+    std::vector<std::string> neverResolved;
+    for (const auto& path : multisampleMissing)
+        if (std::find (waveSequenceMissing.begin(), waveSequenceMissing.end(), path) != waveSequenceMissing.end())
+            neverResolved.push_back (path);
+    EXPECT_TRUE (neverResolved.empty()) << neverResolved.size() << " paths name nothing, the first " << neverResolved.front();
+    EXPECT_EQ (multisampleMissing.size(), 4u) << "one wave sequence a layer";
+}
+
+TEST (TestInstrumentTest, OneEditPerSectionIsReadBackByAnotherClientWithItsUndoName)
+{
+    TestInstrumentFixture testInstrument;
+    ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
+    auto editorClient = connect (testInstrument.getPort(), "Editor");
+    auto reader = connect (testInstrument.getPort(), "Reader");
+    ASSERT_NE (editorClient, nullptr);
+    ASSERT_NE (reader, nullptr);
+
+    // An effect of a type other than "Off" in the program's first slot.
+    const auto slot = programA + "|Effect Rack|Insert Effects|0";
+    const auto chorus = indexOfChoice (*editorClient, slot + "|Type", "Modern Chorus");
+    ASSERT_GT (chorus, 0);
+    editorClient->getObject (slot + "|Type")->setValue (Corvane::Value::makeInt (chorus), Corvane::ChangeType::userAction);
+    ASSERT_TRUE (editorClient->checkpoint (10000));
+
+    const std::vector<std::string> paths { voiceA + "|Pitch|Tune",          voiceA + "|Filter|Object|Resonance", voiceA + "|Amp|Level",
+                                           voiceA + "|Output|Pan",          voiceA + "|Amp EG|Attack Time",     voiceA + "|Modulators|4|Object|Frequency",
+                                           slot + "|Object|Depth" };
+    // The reader holds its proxies before the edits, as a second editor would.
+    std::vector<Corvane::ObjectReference<Corvane::RemoteObject>> readBacks;
+    for (const auto& path : paths)
+    {
+        readBacks.push_back (reader->getObject (path));
+        ASSERT_NE (readBacks.back(), nullptr) << path;
+    }
+    ASSERT_TRUE (reader->checkpoint (30000));
+
+    TestInstrumentContext context (std::move (editorClient));
+    EditSection section (context, paths);
+    section.rebindObjects (context.getClient()->getObject ("|"));
+
+    for (std::size_t i = 0; i < paths.size(); ++i)
+    {
+        auto& connection = section.connections[i];
+        auto target = connection.getObject();
+        ASSERT_NE (target, nullptr) << paths[i];
+        auto* descriptor = target->getParameterDescriptor();
+        ASSERT_NE (descriptor, nullptr) << paths[i];
+        // One step away, as a click on a control moves it.
+        const auto before = connection.getIndex();
+        const auto step = std::max (1, static_cast<int> (descriptor->getStepSize()));
+        const auto wanted = before + step <= descriptor->getMaxInt() ? before + step : before - step;
+        connection.beginGestureAndSetIndex (wanted);
+
+        auto& readBack = readBacks[i];
+        const auto undoName = "Value Change: " + connection.getName().toStdString();
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return readBack->getValue().toInt64() == wanted; }, 30000))
+            << paths[i] << ": " << before << " to " << wanted << ", read " << readBack->getValue().toInt64();
+        ASSERT_NE (readBack->getUndoManager(), nullptr) << paths[i];
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return readBack->getUndoManager()->getUndoDescription() == undoName; }, 30000))
+            << paths[i] << ": " << readBack->getUndoManager()->getUndoDescription();
+    }
+}
+
+namespace
+{
+/** Writes or reads the object at `path` through the instrument's object service. */
+ZubiProtocolMessage::QueryResult storeThroughService (Corvane::Client& client, const std::string& path, const std::string& file, bool write)
+{
+    auto& objects = *client.getObjectService();
+    if (write)
+    {
+        ZubiProtocolMessage::WriteToFileRequest request;
+        request.mutable_object_path()->set_path (path);
+        request.set_file_path (file);
+        ZubiProtocolMessage::WriteToFileResponse response;
+        objects.WriteToFile (request, &response, 30000);
+        return response.result();
+    }
+    ZubiProtocolMessage::ReadFromFileRequest request;
+    request.mutable_object_path()->set_path (path);
+    request.set_file_path (file);
+    ZubiProtocolMessage::ReadFromFileResponse response;
+    objects.ReadFromFile (request, &response, 30000);
+    return response.result();
+}
+
+/** Sets a value as a user would and waits until the instrument has applied it. */
+void setValue (Corvane::Client& client, const std::string& path, std::int64_t value)
+{
+    auto object = client.getObject (path);
+    ASSERT_NE (object, nullptr) << path;
+    object->setValue (Corvane::Value::makeInt (static_cast<std::int32_t> (value)), Corvane::ChangeType::userAction);
+    ASSERT_TRUE (client.checkpoint (30000)) << path;
+}
+} // namespace
+
+TEST (TestInstrumentTest, AProgramWithTheTestVoiceAndThreeEffectsIsStoredAndReadBackEqual)
+{
+    TestInstrumentFixture testInstrument;
+    ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
+    auto client = connect (testInstrument.getPort(), "Program Storage");
+    ASSERT_NE (client, nullptr);
+
+    const auto slot = [] (int i) { return programA + "|Effect Rack|Insert Effects|" + std::to_string (i); };
+    const char* types[] { "Modern Chorus", "Parametric EQ", "Multiband Mod. Delay" };
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto type = indexOfChoice (*client, slot (i) + "|Type", types[i]);
+        ASSERT_GT (type, 0) << types[i];
+        setValue (*client, slot (i) + "|Type", type);
+    }
+    // Values away from every default, nested ones and the voice's among them.
+    setValue (*client, slot (0) + "|Object|Wet/Dry", 30);
+    setValue (*client, slot (1) + "|Object|Band 3|Gain", -55);
+    setValue (*client, slot (2) + "|Object|Band 2|LFO|Times", 7);
+    setValue (*client, voiceA + "|Filter|Object|Resonance", 420);
+    setValue (*client, voiceA + "|Modulators|5|Object|Frequency", 3000);
+
+    auto program = client->getObject (programA);
+    ASSERT_NE (program, nullptr);
+    std::string stored;
+    ASSERT_TRUE (program->writeToBuffer (stored));
+    ASSERT_EQ (storeThroughService (*client, programA, "program.qxprog", true), ZubiProtocolMessage::RESULT_OK);
+
+    // Something else in between: another type in a slot, another value.
+    setValue (*client, slot (1) + "|Type", 0);
+    setValue (*client, voiceA + "|Filter|Object|Resonance", 0);
+    std::string changed;
+    ASSERT_TRUE (program->writeToBuffer (changed));
+    ASSERT_NE (changed, stored);
+
+    ASSERT_EQ (storeThroughService (*client, programA, "program.qxprog", false), ZubiProtocolMessage::RESULT_OK);
+    ASSERT_TRUE (client->checkpoint (30000));
+    std::string readBack;
+    ASSERT_TRUE (program->writeToBuffer (readBack));
+    EXPECT_EQ (readBack, stored);
+    EXPECT_EQ (client->getObject (slot (1) + "|Object|Band 3|Gain")->getValue().toInt64(), -55);
+    EXPECT_EQ (client->getObject (programA + "|Patches|0|Type")->getValue().toInt64(), 1);
+}
+
+TEST (TestInstrumentTest, ASlotSwitchedThroughEveryTypeAndBackToOffEndsCleanly)
+{
+    TestInstrumentFixture testInstrument;
+    ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
+    {
+        auto client = connect (testInstrument.getPort(), "Slot Switching");
+        ASSERT_NE (client, nullptr);
+        const auto type = programA + "|Effect Rack|Insert Effects|1|Type";
+        const auto count = static_cast<std::int32_t> (choicesOf (*client, type).size());
+        ASSERT_EQ (count, 36);
+        for (std::int32_t i = 1; i < count; ++i)
+        {
+            setValue (*client, type, i);
+            // Every type's object is there, with the parameters all effects have.
+            EXPECT_NE (client->getObject (programA + "|Effect Rack|Insert Effects|1|Object|Wet/Dry"), nullptr) << i;
+        }
+        setValue (*client, type, 0);
+        EXPECT_EQ (client->getObject (programA + "|Effect Rack|Insert Effects|1|Object|Wet/Dry"), nullptr);
+    }
+    // Under AddressSanitizer a leak or a use after free of the replaced effects ends the run with
+    // a failure status.
+    EXPECT_EQ (testInstrument.stop(), 0) << testInstrument.getOutput();
+}
+
+TEST (TestInstrumentTest, TheMasterEqCoefficientsFollowTheEqAndTheCallsAreListed)
+{
+    TestInstrumentFixture testInstrument;
+    ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
+    auto client = connect (testInstrument.getPort(), "Master EQ");
+    ASSERT_NE (client, nullptr);
+
+    const std::string eq = "|Current Performance|Object|Audio Outputs|Main|Pre-Fader Effects|Insert Effects|1|Object";
+    // The magnitude of the four bands together at 1 kHz, in dB, as the editor's graphic evaluates
+    // them (the feedback coefficients come with the sign with which they are added).
+    const auto gainAt1k = [&]
+    {
+        Corvane::CommonProduct::CommonProductClient::MasterEqCoefficients bands {};
+        EXPECT_TRUE (client->getMasterEqCoefficients (bands));
+        std::complex<double> h = 1.0;
+        const auto z1 = std::polar (1.0, -2.0 * M_PI * 1000.0 / 48000.0);
+        for (const auto& band : bands)
+        {
+            const std::array<double, 5> c { band[0], band[1], band[2], band[3], band[4] };
+            h *= (c[0] + c[1] * z1 + c[2] * z1 * z1) / (1.0 - c[3] * z1 - c[4] * z1 * z1);
+        }
+        return 20.0 * std::log10 (std::abs (h));
+    };
+
+    // A new EQ is flat.
+    EXPECT_NEAR (gainAt1k(), 0.0, 0.1);
+
+    // A peak at 1 kHz gives exactly its gain there; +6.5 dB is held as tenths.
+    setValue (*client, eq + "|Band 2|Frequency", 1000);
+    setValue (*client, eq + "|Band 2|Gain", 65);
+    setValue (*client, eq + "|Band 2|Q", 200);
+    EXPECT_NEAR (gainAt1k(), 6.5, 0.1);
+
+    // Shelves far from 1 kHz add almost nothing; a band switched off adds nothing.
+    setValue (*client, eq + "|Band 1|Gain", -120);
+    setValue (*client, eq + "|Band 1|Frequency", 50);
+    EXPECT_NEAR (gainAt1k(), 6.5, 0.1);
+    setValue (*client, eq + "|Band 2|Enable", 0);
+    EXPECT_NEAR (gainAt1k(), 0.0, 0.1);
+
+    // What the editor's client sent is listed in the call list.
+    client->preventActivity (true, true);
+    client->showPopupMessage ("Transferring data", -1);
+    EXPECT_TRUE (client->selectLayer (2));
+    std::int32_t layer = -1;
+    EXPECT_TRUE (client->getSelectedLayer (layer));
+    EXPECT_EQ (layer, 2);
+    EXPECT_FALSE (client->selectLayer (4));
+
+    const auto calls = testInstrument.readProductServiceCalls();
+    std::vector<std::string> listed;
+    for (const auto& call : calls)
+        if (call.method != "GetMasterEQCoeffs")
+            listed.push_back (call.method + ": " + call.request);
+    EXPECT_EQ (listed, (std::vector<std::string> { "PreventActivity: prevent: true also_steal_voices: true",
+                                                   "ShowPopupMessage: text: \"Transferring data\" time_ms: -1", "SelectLayer: layer_index: 2",
+                                                   "GetSelectedLayer: ", "SelectLayer: layer_index: 4" }));
+    EXPECT_EQ (calls.size() - listed.size(), 4u) << "each coefficient request is listed";
+}
+
+TEST (TestInstrumentTest, TheVoicesBuiltInSourcesResolveForRoutings)
+{
+    TestInstrumentFixture testInstrument;
+    ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
+    auto client = connect (testInstrument.getPort(), "Voice Routings");
+    ASSERT_NE (client, nullptr);
+    TestInstrumentContext context (std::move (client));
+    EditSection section (context, { voiceA + "|Filter|Object|Frequency" });
+    section.rebindObjects (context.getClient()->getObject ("|"));
+    auto& frequency = section.connections.front();
+    ASSERT_NE (frequency.getObject(), nullptr);
+
+    // The key tracks, envelopes, LFOs and processors of slots 0 to 9, then the voice model's own
+    // sources ("Amp Env", "Step Seq Lane", "Step Pulse"); 843 names none.
+    const std::pair<int, bool> sources[] { { 703, true }, { 711, true }, { 719, true }, { 731, true }, { 739, true },
+                                           { 831, true }, { 835, true }, { 839, true }, { 843, false } };
+    for (const auto& [id, resolves] : sources)
+    {
+        const auto before = frequency.getNumModulations();
+        frequency.addModulation (id);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return frequency.getNumModulations() == before + 1 && frequency.isModulationListValid(); }, 30000))
+            << id;
+        auto* routing = frequency.getModulationParameters (before);
+        ASSERT_NE (routing, nullptr) << id;
+        if (! resolves)
+        {
+            // The source's descriptor takes only ids its context resolves.
+            ASSERT_TRUE (context.getClient()->checkpoint (30000));
+            runMessageLoopFor (100);
+            EXPECT_NE (routing->getSource().getIndex(), id);
+            continue;
+        }
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return routing->getSource().getIndex() == id; }, 30000)) << id;
+        EXPECT_NE (routing->getSource().getText (false), "Unused") << id;
+    }
+}
+} // namespace CorvaneEditorTest

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "InstrumentProduct.h"
+
+namespace Corvane::TestInstrument
+{
+class TestProductService;
+
+/** The test instrument's product: the instrument program's product with the product's own
+    objects added. It registers the test voice model after "Off" and one test effect algorithm
+    per effect type the editor's effect models edit, gives new programs and performances the
+    product's layout, and serves the test product service. */
+class TestInstrumentProduct : public InstrumentProduct
+{
+public:
+    /** The voice model and the effect types join the registries the system root has just made. */
+    void initialiseSingletons() override;
+    /** New programs and performances get the product's layout. */
+    void contextCreated (Context& context) override;
+    /** A `TestProductService` of the server (kept for `getProductService`). */
+    std::unique_ptr<rpcz::service> createProductService (Server& server) override;
+
+    /** The service the server serves, or null before the server started. */
+    TestProductService* getProductService() const noexcept { return productService; }
+
+private:
+    TestProductService* productService = nullptr;
+};
+} // namespace Corvane::TestInstrument

@@ -1,0 +1,265 @@
+#include "TestProductService.h"
+
+#include "TestEffect.h"
+#include "TestEffectTables.h"
+
+#include "File/FileSystem.h"
+#include "Mixer/EffectAlgorithmBase.h"
+#include "Object/EngineBase.h"
+#include "Object/RecursiveSharedMutex.h"
+#include "Server/ServerRoot.h"
+#include "Server/Server.h"
+#include "Server/ServiceMethodGuard.h"
+
+#include <google/protobuf/text_format.h>
+
+#include <fstream>
+
+namespace Corvane::TestInstrument
+{
+namespace cp = ZubiProtocolMessage::CommonProduct;
+
+namespace
+{
+constexpr const char* serviceName = "ProductService";
+constexpr std::int32_t numLayers = 4;
+constexpr std::int32_t numValueLanes = 6;
+
+float storedFloat (const ParameterBase* parameter, float otherwise)
+{
+    return parameter != nullptr ? parameter->getValueForStorage().toFloat() : otherwise;
+}
+
+void fillEmptyLaneStatus (cp::GetPatchSequencerLaneStatusResponse& status)
+{
+    const auto idle = [] (cp::GetPatchSequencerLaneStatusResponse::LaneStatus& lane)
+    {
+        lane.set_current_step (-1);
+        lane.set_start_step (-1);
+        lane.set_end_step (-1);
+        lane.set_loop_start_step (-1);
+        lane.set_loop_end_step (-1);
+        lane.set_current_seq_control_step (-1);
+    };
+    status.set_result (ZubiProtocolMessage::RESULT_OK);
+    for (std::int32_t i = 0; i < numValueLanes; ++i)
+        idle (*status.add_value_lane_status());
+    idle (*status.mutable_master_lane_status());
+    idle (*status.mutable_timing_lane_status());
+}
+/** Answers RESULT_OK and nothing else. */
+template <typename Response>
+void answerOk (rpcz::reply<Response>& reply)
+{
+    Response response;
+    response.set_result (ZubiProtocolMessage::RESULT_OK);
+    reply.send (response);
+}
+} // namespace
+
+TestProductService::TestProductService (Server& owner) : server (owner)
+{
+    if (auto* fileSystem = FileSystem::getInstance(); fileSystem != nullptr && ! fileSystem->getRootPath().empty())
+    {
+        logPath = fileSystem->getRootPath() + "/" + callLogName;
+        std::ofstream (logPath, std::ios::trunc);
+    }
+}
+
+std::vector<TestProductService::Call> TestProductService::getCalls() const
+{
+    const std::lock_guard lock (callMutex);
+    return calls;
+}
+
+void TestProductService::record (const char* method, const google::protobuf::Message& request)
+{
+    google::protobuf::TextFormat::Printer printer;
+    printer.SetSingleLineMode (true);
+    std::string text;
+    printer.PrintToString (request, &text);
+    while (! text.empty() && text.back() == ' ')
+        text.pop_back();
+
+    const std::lock_guard lock (callMutex);
+    calls.push_back ({ method, text });
+    if (! logPath.empty())
+        std::ofstream (logPath, std::ios::app) << method << ": " << text << '\n';
+}
+
+bool TestProductService::readMasterEq (std::array<EqBandSettings, 4>& bands)
+{
+    RecursiveSharedMutex::ScopedReadLock lock (server.getObjectTreeLock());
+    auto* eq = dynamic_cast<TestEffect*> (server.lookUpObjectByPath (masterEqPath));
+    if (eq == nullptr || eq->getConfiguration().algorithm == nullptr || eq->getConfiguration().algorithm->getAlgorithmType() != parametricEqType)
+        return false;
+
+    auto& table = eq->getTable();
+    const bool eqOn = eq->isEnabled();
+    for (std::size_t i = 0; i < bands.size(); ++i)
+    {
+        const auto band = "Band " + std::to_string (i + 1) + "|";
+        auto& settings = bands[i];
+        settings.enabled = eqOn && storedFloat (table.find (band + "Enable"), 1.0f) != 0.0f;
+        settings.type = static_cast<std::int32_t> (storedFloat (table.find (band + "Type"), 0.0f));
+        settings.frequency = storedFloat (table.find (band + "Frequency"), 1000.0f);
+        settings.q = storedFloat (table.find (band + "Q"), 1.0f);
+        settings.gainDb = storedFloat (table.find (band + "Gain"), 0.0f);
+    }
+    return true;
+}
+
+void TestProductService::ShowPopupMessage (const cp::ShowPopupMessageRequest& request, rpcz::reply<cp::ShowPopupMessageResponse> reply)
+{
+    record ("ShowPopupMessage", request);
+    answerOk (reply);
+}
+
+void TestProductService::PreventActivity (const cp::PreventActivityRequest& request, rpcz::reply<cp::PreventActivityResponse> reply)
+{
+    record ("PreventActivity", request);
+    answerOk (reply);
+}
+
+void TestProductService::Reboot (const cp::RebootRequest& request, rpcz::reply<cp::RebootResponse> reply)
+{
+    // A test instrument does not restart itself.
+    record ("Reboot", request);
+    answerOk (reply);
+}
+
+void TestProductService::GetMasterEQCoeffs (const cp::GetMasterEQCoeffsRequest& request, rpcz::reply<cp::GetMasterEQCoeffsResponse> reply)
+{
+    record ("GetMasterEQCoeffs", request);
+    cp::GetMasterEQCoeffsResponse response;
+    guardServiceMethod (serviceName, "GetMasterEQCoeffs", response, [&]
+    {
+        std::array<EqBandSettings, 4> bands;
+        if (! readMasterEq (bands))
+        {
+            response.set_result (ZubiProtocolMessage::RESULT_NO_OBJECT);
+            return;
+        }
+        for (std::int32_t i = 0; i < 4; ++i)
+        {
+            const auto biquad = makeBandBiquad (i, bands[static_cast<std::size_t> (i)]);
+            auto& band = *response.add_band();
+            band.set_b0 (static_cast<float> (biquad.b0));
+            band.set_b1 (static_cast<float> (biquad.b1));
+            band.set_b2 (static_cast<float> (biquad.b2));
+            band.set_a1 (static_cast<float> (biquad.a1));
+            band.set_a2 (static_cast<float> (biquad.a2));
+        }
+        response.set_result (ZubiProtocolMessage::RESULT_OK);
+    });
+    reply.send (response);
+}
+
+void TestProductService::GetUserSampleBankMemory (const cp::GetUserSampleBankMemoryRequest& request,
+                                                  rpcz::reply<cp::GetUserSampleBankMemoryResponse> reply)
+{
+    record ("GetUserSampleBankMemory", request);
+    cp::GetUserSampleBankMemoryResponse response;
+    response.set_result (ZubiProtocolMessage::RESULT_OK);
+    response.set_memory_bytes (0);
+    reply.send (response);
+}
+
+void TestProductService::GetPatchSequencerLaneStatus (const cp::GetPatchSequencerLaneStatusRequest& request,
+                                                      rpcz::reply<cp::GetPatchSequencerLaneStatusResponse> reply)
+{
+    record ("GetPatchSequencerLaneStatus", request);
+    cp::GetPatchSequencerLaneStatusResponse response;
+    if (request.layer_index() < 0 || request.layer_index() >= numLayers)
+        response.set_result (ZubiProtocolMessage::RESULT_WRONG_PARAMETER);
+    else
+        fillEmptyLaneStatus (response);
+    reply.send (response);
+}
+
+void TestProductService::GetOrreryPhysicsPosition (const cp::GetOrreryPhysicsPositionRequest& request,
+                                                   rpcz::reply<cp::GetOrreryPhysicsPositionResponse> reply)
+{
+    record ("GetOrreryPhysicsPosition", request);
+    answerOk (reply);
+}
+
+void TestProductService::SetOrreryPhysicsPosition (const cp::SetOrreryPhysicsPositionRequest& request,
+                                                   rpcz::reply<cp::SetOrreryPhysicsPositionResponse> reply)
+{
+    record ("SetOrreryPhysicsPosition", request);
+    answerOk (reply);
+}
+
+void TestProductService::SelectLayer (const cp::SelectLayerRequest& request, rpcz::reply<cp::SelectLayerResponse> reply)
+{
+    record ("SelectLayer", request);
+    cp::SelectLayerResponse response;
+    if (request.layer_index() < 0 || request.layer_index() >= numLayers)
+    {
+        response.set_result (ZubiProtocolMessage::RESULT_WRONG_PARAMETER);
+    }
+    else
+    {
+        selectedLayer.store (request.layer_index());
+        response.set_result (ZubiProtocolMessage::RESULT_OK);
+    }
+    reply.send (response);
+}
+
+void TestProductService::GetSelectedLayer (const cp::GetSelectedLayerRequest& request, rpcz::reply<cp::GetSelectedLayerResponse> reply)
+{
+    record ("GetSelectedLayer", request);
+    cp::GetSelectedLayerResponse response;
+    response.set_result (ZubiProtocolMessage::RESULT_OK);
+    response.set_layer_index (selectedLayer.load());
+    reply.send (response);
+}
+
+void TestProductService::GetAnimationValues (const cp::GetAnimationValuesRequest& request, rpcz::reply<cp::GetAnimationValuesResponse> reply)
+{
+    bool newPoll = false;
+    {
+        auto poll = request.SerializeAsString();
+        const std::lock_guard lock (callMutex);
+        newPoll = poll != lastPoll;
+        if (newPoll)
+            lastPoll = std::move (poll);
+    }
+    if (newPoll)
+        record ("GetAnimationValues", request);
+
+    cp::GetAnimationValuesResponse response;
+    guardServiceMethod (serviceName, "GetAnimationValues", response, [&]
+    {
+        for (const auto layer : request.layer_index())
+        {
+            if (layer < 0 || layer >= numLayers)
+            {
+                response.Clear();
+                response.set_result (ZubiProtocolMessage::RESULT_WRONG_PARAMETER);
+                return;
+            }
+            fillEmptyLaneStatus (*response.add_layer_values()->mutable_sequence_status());
+        }
+        auto& values = *response.mutable_modulated_values_and_sources();
+        auto& context = server.getContext();
+        if (auto* engine = context.getEngine(); engine != nullptr && ! engine->isStopping())
+        {
+            RecursiveSharedMutex::ScopedReadLock lock (server.getObjectTreeLock());
+            // Waits for the engine while its periods run, as the object service's own call does.
+            context.getSynchronousCallQueue().callOnEngine ([&] { server.collectModulatedValues (request.modulated_values_and_sources_request(), values); });
+        }
+        values.set_result (ZubiProtocolMessage::RESULT_OK);
+        response.mutable_orrery_physics()->set_result (ZubiProtocolMessage::RESULT_OK);
+        response.set_result (ZubiProtocolMessage::RESULT_OK);
+    });
+    reply.send (response);
+}
+
+void TestProductService::Randomize (const cp::RandomizeRequest& request, rpcz::reply<cp::RandomizeResponse> reply)
+{
+    record ("Randomize", request);
+    answerOk (reply);
+}
+} // namespace Corvane::TestInstrument
