@@ -6,7 +6,9 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 
 namespace CorvaneEditorTest
 {
@@ -78,12 +80,23 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs)
     while (! condition())
     {
         if (juce::Time::getMillisecondCounter() > end)
-            return false;
+            return condition();
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     }
 
     return true;
+}
+
+void handlePostedMessages()
+{
+    // The queue is handled in order: a marker posted now runs after everything before it.
+    for (int round = 0; round < 2; ++round)
+    {
+        auto handled = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([handled] { handled->store (true); });
+        runMessageLoopUntil ([handled] { return handled->load(); });
+    }
 }
 
 void runMessageLoopFor (int milliseconds)
