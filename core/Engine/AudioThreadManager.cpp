@@ -106,6 +106,17 @@ void AudioThreadManager::setPeriodThread()
         registry->registerEngineThread();
 }
 
+void AudioThreadManager::setStepped (bool isStepped, bool holdsEngine)
+{
+    if (registry == nullptr)
+        return;
+    registry->setStepped (isStepped);
+    if (holdsEngine)
+        registry->holdSteppedEngine();
+    else
+        registry->releaseSteppedEngine();
+}
+
 void AudioThreadManager::pauseTiming() noexcept
 {
     if (timing)

@@ -78,6 +78,10 @@ public:
     /** Records the calling thread as the period thread. */
     void setPeriodThread();
 
+    /** Tells the registry whether the periods come in steps from a caller rather than from a
+        clock, and whether that caller holds the engine (nothing when there is no registry). */
+    void setStepped (bool isStepped, bool holdsEngine);
+
     /** One whole period on the period thread: the ledger's update, the engine's period, the
         mixer core, the workers' phases, rebalancing and the period count. */
     void renderPeriod (const float* const* input, float* const* output, float loadRatio, float headroom);

@@ -62,17 +62,35 @@ void NullAudioDriver::prepareThreads()
 
 void NullAudioDriver::startDriver()
 {
+    // The clock serves the engine's work from its first period on.
+    manager.setStepped (false, true);
     startThread (9);
 }
 
 void NullAudioDriver::stopDriver()
 {
+    const bool clocked = isThreadRunning();
     stopThread (5000);
+    // A second stop (the destructor's) may come after the manager has gone: it touches nothing.
+    if (! clocked && ! threadsPrepared)
+        return;
+    // Nobody renders from now on but a caller that steps: the engine's work runs in place.
+    manager.setStepped (true, false);
     if (threadsPrepared)
     {
         manager.stop();
         threadsPrepared = false;
     }
+}
+
+void NullAudioDriver::pauseStepping()
+{
+    manager.setStepped (true, false);
+}
+
+void NullAudioDriver::resumeStepping()
+{
+    manager.setStepped (true, true);
 }
 
 void NullAudioDriver::renderOne (float lateness)
@@ -92,6 +110,8 @@ void NullAudioDriver::renderOne (float lateness)
 void NullAudioDriver::renderPeriods (std::int32_t count)
 {
     prepareThreads();
+    // Between two calls the engine's work waits for the next: this thread holds the engine.
+    manager.setStepped (true, true);
     for (std::int32_t i = 0; i < count; ++i)
         renderOne (0.0f);
 }

@@ -37,12 +37,23 @@ public:
         threads and renders periods until `stopDriver`. */
     void startDriver();
 
-    /** Stops the driver thread, then the audio threads. */
+    /** Stops the driver thread, then the audio threads. Nobody renders from then on: work
+        handed to the engine runs in place on its caller's thread. */
     void stopDriver();
 
     /** Step mode: renders `count` periods back to back on the calling thread (which becomes the
-        period thread; the audio threads are started on the first call). */
+        period thread; the audio threads are started on the first call). From then on the engine's
+        work waits for the steps of this thread, as it waits for the periods of a clock. */
     void renderPeriods (std::int32_t count);
+
+    /** Step mode: the stepping thread is about to wait for something that the engine's work may
+        hold up (the tree lock, which the sound transitions' timer holds while it hands work to the
+        engine): until `resumeStepping` that work runs in place on its caller's thread. Called by
+        the stepping thread, or while it does not step. */
+    void pauseStepping();
+
+    /** Step mode: ends `pauseStepping` once work running in place has ended. */
+    void resumeStepping();
 
     /** Sets a function called on the period thread once, after the first period. */
     void setFirstPeriodCallback (std::function<void()> callback) { firstPeriodCallback = std::move (callback); }

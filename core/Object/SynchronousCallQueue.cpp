@@ -3,6 +3,7 @@
 #include "Object/EngineBase.h"
 #include "Object/ProductContext.h"
 
+#include "Thread/AudioThreadRegistry.h"
 #include "Thread/Thread.h"
 
 #include <Poco/Semaphore.h>
@@ -14,6 +15,9 @@ namespace Corvane
 namespace
 {
 constexpr int stallWaitMilliseconds = 4;
+
+// How often a waiting caller looks whether the periods come in steps that nobody renders.
+constexpr long steppedCheckMilliseconds = 10;
 
 // The queue whose pending calls this thread is running, if any.
 thread_local const SynchronousCallQueue* servingQueue = nullptr;
@@ -70,7 +74,16 @@ void SynchronousCallQueue::callAndWait (const std::function<void()>& function)
         writeIndex.exchange (next);
     }
 
-    semaphore.wait();
+    // A stepped engine whose stepping thread waits (perhaps for a lock that this caller holds),
+    // or whose driver has stopped, serves nobody: this caller serves the queue itself then.
+    auto& threads = context.getAudioThreadRegistry();
+    const auto serveInPlace = [this] {
+        const std::lock_guard<std::mutex> processLock (processMutex);
+        processPending();
+    };
+    threads.runWhileSteppedEngineIsFree (serveInPlace);
+    while (! semaphore.tryWait (steppedCheckMilliseconds))
+        threads.runWhileSteppedEngineIsFree (serveInPlace);
 
     if (call.failure)
         std::rethrow_exception (call.failure);

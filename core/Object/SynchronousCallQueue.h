@@ -18,7 +18,9 @@ class ProductContext;
 
 /** Hands work to the engine thread and waits for it. Callers queue a function; the engine runs
     the pending functions once per control tick. After `shutdown`, or once the engine has been
-    found not to process the queue in time, functions run on the calling thread instead. */
+    found not to process the queue in time, functions run on the calling thread instead; so they
+    do while the engine's periods come in steps that nobody renders (its driver has stopped, or
+    the stepping thread waits). */
 class SynchronousCallQueue
 {
 public:
@@ -41,7 +43,7 @@ public:
 
     /** Runs the function on the engine side and returns after it has run; an exception it
         throws is rethrown here. Runs it directly once bypassed or stalled, and when called on
-        an engine thread. */
+        an engine thread; a caller serves the queue itself while a stepped engine is free. */
     void callAndWait (const std::function<void()>& function);
 
     /** Like `callAndWait` while the engine's periods run; otherwise nobody would serve the queue,

@@ -2,12 +2,27 @@
 
 #include "Engine/SharedTimerThreadManager.h"
 #include "Object/EditTransactionFifo.h"
+#include "Object/EngineBase.h"
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Parameter/ParameterDescriptor.h"
+#include "System/Context.h"
+#include "Thread/Thread.h"
+
+#include <cstdint>
 
 namespace Corvane
 {
+namespace
+{
+bool isTimerThreadOf (ProductContext& product)
+{
+    auto* root = dynamic_cast<Context*> (&product);
+    return root != nullptr
+        && static_cast<std::uint64_t> (root->getSharedTimerThreadManager().getThreadId()) == static_cast<std::uint64_t> (Thread::getCurrentThreadId());
+}
+} // namespace
+
 TimedMeterValue::TimedMeterValue (const char* name, ParameterDescriptor& descriptor, std::int32_t interval)
     : intervalMs (interval), pending (descriptor.getMinInt())
 {
@@ -83,6 +98,15 @@ void TimedMeterValue::publish (std::int32_t value)
     if (product == nullptr)
     {
         setValue (Value::makeInt (value), ChangeType::direct);
+        return;
+    }
+    // While an engine exists, a tick on the timer thread never waits for the tree lock: whoever
+    // holds it may be deleting this meter (an effect goes with its track's type change), and the
+    // deletion waits for this tick to end. The engine's edit queue sets the value under the lock,
+    // and drops the change once the meter is gone.
+    if (product->getEngine() != nullptr && isTimerThreadOf (*product))
+    {
+        product->getEditTransactionFifo().push (this, [this, value] { setValue (Value::makeInt (value), ChangeType::direct); });
         return;
     }
     RecursiveSharedMutex::ScopedWriteLock lock (product->getObjectTreeLock());

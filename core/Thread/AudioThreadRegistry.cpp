@@ -50,4 +50,54 @@ bool AudioThreadRegistry::isEngineThread() const noexcept
 
     return false;
 }
+
+void AudioThreadRegistry::setStepped (bool isStepped)
+{
+    const std::lock_guard<std::mutex> lock (stepMutex);
+    stepped.store (isStepped);
+}
+
+void AudioThreadRegistry::holdSteppedEngine()
+{
+    std::unique_lock<std::mutex> lock (stepMutex);
+    stepChanged.wait (lock, [this] { return ! servingInPlace; });
+    engineHeld = true;
+}
+
+void AudioThreadRegistry::releaseSteppedEngine()
+{
+    const std::lock_guard<std::mutex> lock (stepMutex);
+    engineHeld = false;
+}
+
+bool AudioThreadRegistry::runWhileSteppedEngineIsFree (const std::function<void()>& work)
+{
+    if (! stepped.load())
+        return false;
+    {
+        const std::lock_guard<std::mutex> lock (stepMutex);
+        if (! stepped.load() || engineHeld || servingInPlace)
+            return false;
+        servingInPlace = true;
+    }
+
+    const auto finish = [this] {
+        {
+            const std::lock_guard<std::mutex> lock (stepMutex);
+            servingInPlace = false;
+        }
+        stepChanged.notify_all();
+    };
+    try
+    {
+        work();
+    }
+    catch (...)
+    {
+        finish();
+        throw;
+    }
+    finish();
+    return true;
+}
 } // namespace Corvane

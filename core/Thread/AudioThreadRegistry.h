@@ -1,7 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 namespace Corvane
@@ -48,11 +51,35 @@ public:
         mixer thread. */
     bool isEngineThread() const noexcept;
 
+    /** Marks the periods as rendered in steps by a caller (a test or a benchmark), or by nobody
+        once a driver has stopped, rather than by a clock. */
+    void setStepped (bool isStepped);
+
+    /** True while the periods are rendered in steps. */
+    bool isStepped() const noexcept { return stepped.load(); }
+
+    /** The thread that renders the steps holds the engine: the engine's work waits for its
+        steps. Waits until work run in place meanwhile has ended. */
+    void holdSteppedEngine();
+
+    /** The stepping thread lets go of the engine (it waits for something, or its driver has
+        stopped): the engine's work then runs in place, see `runWhileSteppedEngineIsFree`. */
+    void releaseSteppedEngine();
+
+    /** Runs `work` on the calling thread and answers true while the periods come in steps and
+        nobody holds the engine, one caller at a time; false otherwise. */
+    bool runWhileSteppedEngineIsFree (const std::function<void()>& work);
+
 private:
     std::atomic<std::uint32_t> engineThread { 0 };
     std::atomic<std::uint32_t> ownerThread { 0 };
     std::vector<const Thread*> synthesisThreads;
     std::vector<const Thread*> mixerThreads;
     std::atomic<bool> running { false };
+    std::atomic<bool> stepped { false };
+    std::mutex stepMutex;
+    std::condition_variable stepChanged;
+    bool engineHeld = false;     // guarded by stepMutex
+    bool servingInPlace = false; // guarded by stepMutex
 };
 } // namespace Corvane

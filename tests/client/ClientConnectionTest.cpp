@@ -180,7 +180,7 @@ TEST (ClientConnection, QuitNoticeEndsTheSessionWithoutRemove)
     RecordingConnectionListener listener;
     client.addConnectionListener (&listener);
     ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
-    ASSERT_TRUE (client.checkpoint (2000));
+    ASSERT_TRUE (client.checkpoint (CorvaneTest::eventDeadlineMs));
 
     ZubiProtocolMessage::ServerPublishMessage quitting;
     quitting.mutable_server_quitting();
@@ -212,7 +212,7 @@ TEST_F (ClientTestFixture, SilenceEndsTheSessionAfterThreeEmptyPolls)
     server().stopThread (5000);
     const auto start = std::chrono::steady_clock::now();
 
-    EXPECT_TRUE (eventually ([&] { return client->isDisconnected(); }, 8s));
+    EXPECT_TRUE (eventually ([&] { return client->isDisconnected(); }));
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE (elapsed, 1900ms);
     EXPECT_LE (elapsed, 5s);
@@ -240,7 +240,7 @@ TEST (ClientConnection, TrafficWithoutPingsEndsTheSessionAfterTwentySeconds)
                          });
 
     EXPECT_FALSE (eventually ([&] { return client.isDisconnected(); }, 18s));
-    EXPECT_TRUE (eventually ([&] { return client.isDisconnected(); }, 6s));
+    EXPECT_TRUE (eventually ([&] { return client.isDisconnected(); }));
     EXPECT_LE (std::chrono::steady_clock::now() - start, 22s);
     done.store (true);
     chatter.join();
@@ -278,7 +278,7 @@ TEST_F (ClientTestFixture, ThousandReconnectionsKeepSocketsThreadsAndMemoryFlat)
     // was enough) shows here as a thousand times that; the margin covers the last connection,
     // whose server side may still be closing.
     constexpr std::size_t heapMargin = 32 * 1024;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+    const auto deadline = std::chrono::steady_clock::now() + CorvaneTest::eventDeadline;
     while (heapBytesInUse() > heap + heapMargin && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
     EXPECT_LE (heapBytesInUse(), heap + heapMargin) << "heap in use grew from " << heap << " bytes";

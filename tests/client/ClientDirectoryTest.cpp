@@ -56,7 +56,7 @@ TEST_F (ClientTestFixture, ProxiesOfDeletedObjectsThatHoldEachOtherAreFreed)
                     pair->insertChildren (&kidPointer, 1, 0);
                     empty->insertChildren (&pairPointer, 1, 0);
                 });
-    ASSERT_TRUE (client->checkpoint (2000));
+    ASSERT_TRUE (client->checkpoint (CorvaneTest::eventDeadlineMs));
 
     // The child first, by its path: asked for its parent, it then holds the parent, and the
     // parent, asked for its child, holds the child.
@@ -104,7 +104,7 @@ TEST_F (ClientTestFixture, ConnectingAgainReplacesTheRunningSession)
     ASSERT_EQ (connect (*client), Client::connected);
     EXPECT_EQ (client->getSessionNumber(), oldSession + 1);
     EXPECT_TRUE (eventually ([&] { return server().getNumConnectedClients() == 1; }));
-    ASSERT_TRUE (client->checkpoint (2000));
+    ASSERT_TRUE (client->checkpoint (CorvaneTest::eventDeadlineMs));
 
     // The new session builds its own proxies and hears its own notifications.
     auto fresh = client->getObject ("|Section|Level");
@@ -120,7 +120,7 @@ TEST_F (ClientTestFixture, InProcessConnectionAndTheSessionsOwnProxies)
     SynthListener synth;
     local.addConnectionListener (&synth);
     ASSERT_EQ (local.connectTo ("Client Test", "1.0", "inproc", port()), Client::connected);
-    ASSERT_TRUE (local.checkpoint (2000));
+    ASSERT_TRUE (local.checkpoint (CorvaneTest::eventDeadlineMs));
     EXPECT_EQ (local.getObject ("|Section|Level")->getValue().getInt(), 64);
 
     // The engine's state comes to the connection listeners on the client thread.

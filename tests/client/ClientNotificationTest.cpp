@@ -37,7 +37,7 @@ struct FunctionListener : Corvane::ServerMessageListener
 TEST_F (ClientTestFixture, CheckpointFromAnotherThreadAndFromACallback)
 {
     std::atomic<bool> fromThread { false };
-    std::thread other ([&] { fromThread.store (client->checkpoint (1000)); });
+    std::thread other ([&] { fromThread.store (client->checkpoint (CorvaneTest::eventDeadlineMs)); });
     other.join();
     EXPECT_TRUE (fromThread.load());
 
@@ -49,7 +49,7 @@ TEST_F (ClientTestFixture, CheckpointFromAnotherThreadAndFromACallback)
         if (message.server_message_type_case() == ServerPublishMessage::kObjectValueChanged && checkpointResult.load() == -1)
         {
             checkpointResult.store (0);
-            checkpointResult.store (client->checkpoint (1000) ? 1 : 2);
+            checkpointResult.store (client->checkpoint (CorvaneTest::eventDeadlineMs) ? 1 : 2);
         }
     });
 
@@ -68,7 +68,7 @@ TEST (ClientNotifications, CheckpointInACallbackDispatchesWhatCameBeforeIt)
     FakeInstrument fake ({});
     Corvane::Sonav8::SonavexClient client;
     ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
-    ASSERT_TRUE (client.checkpoint (2000));
+    ASSERT_TRUE (client.checkpoint (CorvaneTest::eventDeadlineMs));
 
     std::mutex orderMutex;
     std::vector<std::string> order;
@@ -83,8 +83,8 @@ TEST (ClientNotifications, CheckpointInACallbackDispatchesWhatCameBeforeIt)
     std::atomic<bool> secondPublished { false };
     FunctionListener first ([&] (const ServerPublishMessage&)
     {
-        eventually ([&] { return secondPublished.load(); }, std::chrono::seconds (10));
-        const bool ok = client.checkpoint (5000); // generous: a loaded sanitizer run is slow
+        eventually ([&] { return secondPublished.load(); });
+        const bool ok = client.checkpoint (CorvaneTest::eventDeadlineMs);
         note (ok ? "checkpoint" : "checkpoint failed");
     });
     FunctionListener second ([&] (const ServerPublishMessage&) { note ("second"); });
@@ -151,7 +151,7 @@ TEST (ClientNotifications, ServerQuitDuringACallbacksCheckpointEndsCleanly)
     FakeInstrument fake ({});
     Corvane::Sonav8::SonavexClient client;
     ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
-    ASSERT_TRUE (client.checkpoint (2000));
+    ASSERT_TRUE (client.checkpoint (CorvaneTest::eventDeadlineMs));
 
     constexpr std::int64_t id = 4242;
     std::atomic<int> result { -1 };
@@ -184,7 +184,7 @@ TEST (ClientNotificationRemoval, RemovalFromAnotherThreadWaitsForTheRunningCallb
     FakeInstrument fake ({});
     Corvane::Sonav8::SonavexClient client;
     ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
-    ASSERT_TRUE (client.checkpoint (2000));
+    ASSERT_TRUE (client.checkpoint (CorvaneTest::eventDeadlineMs));
 
     constexpr std::int64_t id = 4343;
     std::atomic<bool> entered { false }, release { false }, returned { false };
@@ -217,7 +217,7 @@ TEST (ClientNotificationRemoval, RemovalFromAnotherThreadWaitsForTheRunningCallb
     client.addServerMessageListener (id, &self);
     fake.publish (valueChanged (id, 2));
     fake.publish (valueChanged (id, 3));
-    ASSERT_TRUE (client.checkpoint (2000));
+    ASSERT_TRUE (client.checkpoint (CorvaneTest::eventDeadlineMs));
     EXPECT_EQ (calls.load(), 1);
 }
 } // namespace CorvaneClientTest

@@ -87,7 +87,7 @@ void ClientTestFixture::SetUp()
     client = std::make_unique<Corvane::Sonav8::SonavexClient>();
     ASSERT_EQ (connect (*client), Corvane::Client::connected);
     // The subscription is live once a checkpoint comes through.
-    ASSERT_TRUE (client->checkpoint (2000));
+    ASSERT_TRUE (client->checkpoint (CorvaneTest::eventDeadlineMs));
 }
 
 void ClientTestFixture::TearDown()

@@ -4,6 +4,7 @@
 // connected to it.
 
 #include "FreePort.h"
+#include "WaitFor.h"
 #include "API/Client/Client.h"
 #include "API/Client/RemoteObject.h"
 #include "API/Client/SonavexClient.h"
@@ -29,7 +30,7 @@ namespace CorvaneClientTest
 using namespace std::chrono_literals;
 
 /** True once `condition` holds, polling for at most `timeout`. */
-bool eventually (const std::function<bool()>& condition, std::chrono::milliseconds timeout = 3s);
+bool eventually (const std::function<bool()>& condition, std::chrono::milliseconds timeout = CorvaneTest::eventDeadline);
 
 using CorvaneTest::freeLoopbackPort;
 

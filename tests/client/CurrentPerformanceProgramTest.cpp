@@ -53,7 +53,7 @@ TEST (InstrumentProgramCurrentPerformance, ShowsTheDefaultPerformanceWhoseTempoA
     }
 
     instrument->signal (SIGTERM);
-    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+    EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
 }
 } // namespace CorvaneClientTest
 
@@ -92,6 +92,6 @@ TEST (InstrumentProgramCurrentPerformance, TheArpeggiatorsStandardTypeAndAlt1Mod
     }
 
     instrument->signal (SIGTERM);
-    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+    EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
 }
 } // namespace CorvaneClientTest

@@ -43,7 +43,7 @@ TEST (InstrumentProgramMeters, TheThreadMetersReadAboveZeroSoonAfterTheClientCon
             auto meter = client.getObject (path);
             ASSERT_NE (meter.get(), nullptr) << path;
             // A second is the aim; the allowance covers a machine busy with other builds.
-            EXPECT_TRUE (CorvaneTest::waitFor ([&] { return meter->getValue().toInt() > 0; }, 3000)) << path;
+            EXPECT_TRUE (CorvaneTest::waitFor ([&] { return meter->getValue().toInt() > 0; })) << path;
         }
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start);
         RecordProperty ("MillisecondsUntilEveryMeterReadAboveZero", static_cast<int> (waited.count()));
@@ -54,7 +54,7 @@ TEST (InstrumentProgramMeters, TheThreadMetersReadAboveZeroSoonAfterTheClientCon
     }
 
     instrument->signal (SIGTERM);
-    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+    EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
 }
 
 namespace

@@ -3,6 +3,7 @@
 #include "API/Client/QztClient.h"
 #include "API/Client/RemoteFileSystem.h"
 #include "InstrumentProcess.h"
+#include "WaitFor.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,6 @@ TEST (InstrumentProgramFiles, TransfersStayInsideTheDataFolderAndKeepEveryByte)
     }
 
     instrument->signal (SIGTERM);
-    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+    EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
 }
 } // namespace CorvaneClientTest

@@ -69,7 +69,7 @@ TEST_F (ClientTestFixture, MixerFeedbackFromTheServerReachesAListenerRegisteredT
     // After removal nothing more arrives, while the client itself still hears the server.
     proxy->removeListener (&listener);
     server().publish (feedback ({ 5 }));
-    ASSERT_TRUE (client->checkpoint (2000));
+    ASSERT_TRUE (client->checkpoint (CorvaneTest::eventDeadlineMs));
     EXPECT_EQ (listener.copy().size(), 2u);
 }
 } // namespace CorvaneClientTest

@@ -53,9 +53,9 @@ protected:
         prepareProgram();
         driver->startDriver();
         // Selected once the periods run, so that the transitions' engine work waits for a period.
-        ASSERT_TRUE (eventually ([this] { return context->getEngine()->hasBegunProcessing(); }, 10s));
+        ASSERT_TRUE (eventually ([this] { return context->getEngine()->hasBegunProcessing(); }));
         context->getPerformanceSelect().selectPerformance (0);
-        ASSERT_TRUE (eventually ([this] { return onEngine ([this] { return track (0) != nullptr && slot (0).isActiveOrDeactivating(); }); }, 10s))
+        ASSERT_TRUE (eventually ([this] { return onEngine ([this] { return track (0) != nullptr && slot (0).isActiveOrDeactivating(); }); }))
             << "the default performance's instrument track sounds";
     }
 
@@ -225,7 +225,7 @@ TEST_F (SoundingKeysWireTest, LocalControlOffOrPanicStopsTheSoundingNotesAndTheK
         play (0x90, 60, 100);
         play (0x90, 64, 100);
         // Voices start within the engine's spare time, which an overloaded machine takes away.
-        ASSERT_TRUE (eventually ([&] { return heard (0) == Notes { 60, 64 } && voices() == 2; }, 10s)) << "the instrument's own keys play";
+        ASSERT_TRUE (eventually ([&] { return heard (0) == Notes { 60, 64 } && voices() == 2; })) << "the instrument's own keys play";
 
         set (c.stop, c.value);
         // The change waited for the engine: the track's keys went with the performance's held notes.
@@ -250,7 +250,7 @@ TEST_F (SoundingKeysWireTest, LocalControlOffOrPanicStopsTheSoundingNotesAndTheK
         EXPECT_TRUE (eventually ([&] { return heard (0).empty() && ! isHeld(); }));
         // Released voices sound on: the client's note, and the key played after Panic.
         const auto released = c.value == 0 ? 1 : 2;
-        EXPECT_TRUE (eventually ([&] { return voices() == released; }, 10s));
+        EXPECT_TRUE (eventually ([&] { return voices() == released; }));
         std::this_thread::sleep_for (100ms);
         EXPECT_EQ (voices(), released) << "only the notes played after the stop sound";
 

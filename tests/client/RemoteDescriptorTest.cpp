@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), Corvane::Client::connected);
-        ASSERT_TRUE (client.checkpoint (2000));
+        ASSERT_TRUE (client.checkpoint (CorvaneTest::eventDeadlineMs));
     }
 
     /** A proxy built from a hand-made digest, released the way the client releases its own. */
@@ -70,7 +70,7 @@ protected:
         message.set_object_id (descriptorId);
         message.mutable_parameter_descriptor_changed();
         fake.publish (message);
-        ASSERT_TRUE (client.checkpoint (2000));
+        ASSERT_TRUE (client.checkpoint (CorvaneTest::eventDeadlineMs));
     }
 
     FakeInstrument fake { {} };

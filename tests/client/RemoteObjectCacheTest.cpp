@@ -31,11 +31,11 @@ TEST (RemoteObjects, EqualValuesAreNotSent)
     FakeInstrument fake ({});
     Corvane::Sonav8::SonavexClient client;
     ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
-    ASSERT_TRUE (client.checkpoint (2000));
+    ASSERT_TRUE (client.checkpoint (CorvaneTest::eventDeadlineMs));
     auto knob = client.getObject ("|Knob 3");
     ASSERT_NE (knob, nullptr);
 
-    const auto sent = [&] (int expected) { return eventually ([&] { return fake.counts.setValue.load() == expected; }, 1s); };
+    const auto sent = [&] (int expected) { return eventually ([&] { return fake.counts.setValue.load() == expected; }); };
 
     knob->setValue (Value::makeInt (3), Corvane::ChangeType::userAction); // the instrument's value
     knob->setValue (Value::makeInt (5), Corvane::ChangeType::userAction);

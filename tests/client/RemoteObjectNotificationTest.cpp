@@ -301,7 +301,7 @@ TEST_F (CraftedNotifications, AReleasedDescriptorOutlivesTheNotificationItIsHand
     EXPECT_EQ (watcher.nameSeen, name);
 
     // The client thread deletes it at its next turn.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    const auto deadline = std::chrono::steady_clock::now() + CorvaneTest::eventDeadline;
     while (! watcher.deleted.load() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     ASSERT_TRUE (watcher.deleted.load());

@@ -162,7 +162,7 @@ protected:
             Corvane::ServerObject* mounted[] = { group.get(), aliases.get() };
             empty->insertChildren (mounted, 2, 0);
         });
-        ASSERT_TRUE (client->checkpoint (1000));
+        ASSERT_TRUE (client->checkpoint (CorvaneTest::eventDeadlineMs));
     }
 
     void TearDown() override
@@ -256,7 +256,7 @@ TEST_F (ClientTestFixture, RemoteObjectsSetAndHearValues)
     levelProxy->setValue (Value::makeInt (90), Corvane::ChangeType::userAction);
     ASSERT_TRUE (eventually ([&] { return levelProxy->getValue() == Value::makeInt (90); }));
     EXPECT_EQ (level->getValue(), Value::makeInt (90));
-    ASSERT_TRUE (client->checkpoint (1000));
+    ASSERT_TRUE (client->checkpoint (CorvaneTest::eventDeadlineMs));
     EXPECT_EQ (listener.valuesSeen(), (std::vector<std::int32_t> { 70, 90 }));
 
     levelProxy->removeListener (&listener);
@@ -281,7 +281,7 @@ TEST_F (ClientTestFixture, RenamesMovePathsBelowTheRenamedObject)
 
     // The same name again changes nothing.
     changeTree ([&] { bankEntries[0]->rename ("Alpha"); });
-    ASSERT_TRUE (client->checkpoint (1000));
+    ASSERT_TRUE (client->checkpoint (CorvaneTest::eventDeadlineMs));
     EXPECT_EQ (listener.renamed.load(), 1);
     EXPECT_EQ (entryLevel->getFullPath(), "|Bank|Alpha|Level");
 
@@ -326,7 +326,7 @@ TEST_F (ClientTestFixture, ChildrenAddedRemovedRearrangedAndReplacedAreFollowed)
         Corvane::ServerObject* originals[] = { bankEntries[0].get(), bankEntries[1].get(), bankEntries[2].get() };
         bank->insertChildren (originals, 3, 0);
     });
-    ASSERT_TRUE (client->checkpoint (1000));
+    ASSERT_TRUE (client->checkpoint (CorvaneTest::eventDeadlineMs));
     bankProxy->removeListener (&listener);
 }
 
@@ -335,7 +335,7 @@ TEST_F (ClientTestFixture, DeletedObjectsAreTrackedAndReleasedProxiesDieOnTheCli
     auto extra = std::make_unique<Corvane::ServerObject> ("Temporary");
     auto* extraPointer = extra.get();
     changeTree ([&] { empty->insertChildren (&extraPointer, 1, 0); });
-    ASSERT_TRUE (client->checkpoint (1000));
+    ASSERT_TRUE (client->checkpoint (CorvaneTest::eventDeadlineMs));
 
     auto proxy = client->getObject ("|Empty|Temporary");
     ASSERT_NE (proxy, nullptr);
@@ -397,7 +397,7 @@ TEST_F (ClientTestFixture, RemoteUndoManagerFollowsTheInstrumentsStatus)
     undo.reset();
     levelProxy.reset();
     panProxy.reset();
-    ASSERT_TRUE (client->checkpoint (1000));
+    ASSERT_TRUE (client->checkpoint (CorvaneTest::eventDeadlineMs));
     auto fresh = Corvane::RemoteUndoManager::get (*client, undoId);
     EXPECT_TRUE (fresh->canRedo());
 }
@@ -418,7 +418,7 @@ TEST_F (RemoteObjectTree, CreatedChildrenEnterAtOnceAndDeletedOnesLeaveWithTheNo
     ClientThreadGate gate;
     levelProxy->addListener (&gate);
     changeTree ([&] { level->setValue (Value::makeInt (71), Corvane::ChangeType::direct); });
-    ASSERT_EQ (gate.entered.get_future().wait_for (3s), std::future_status::ready);
+    ASSERT_EQ (gate.entered.get_future().wait_for (CorvaneTest::eventDeadline), std::future_status::ready);
 
     // Only expectations until the gate opens: the thread must not stay held.
     EXPECT_EQ (groupProxy->createChildren (1, 2, Corvane::ChangeType::userAction), 2);
@@ -432,7 +432,7 @@ TEST_F (RemoteObjectTree, CreatedChildrenEnterAtOnceAndDeletedOnesLeaveWithTheNo
     EXPECT_EQ (listener.removed.load(), -1);
 
     gate.opened.set_value();
-    ASSERT_TRUE (client->checkpoint (1000));
+    ASSERT_TRUE (client->checkpoint (CorvaneTest::eventDeadlineMs));
     EXPECT_EQ (listener.added.load(), 102); // the full count at index 1, though nothing was new
     EXPECT_EQ (listener.removed.load(), 1);
     ASSERT_EQ (afterCreation.size(), 4u);
@@ -581,7 +581,7 @@ TEST_F (ClientTestFixture, LookupsByNameRunBesideBulkLookupsAndRefreshes)
     stop.store (true);
 
     // A deadlock never ends: report it rather than hang the suite.
-    if (! eventually ([&] { return running.load() == 0; }, 20s))
+    if (! eventually ([&] { return running.load() == 0; }))
     {
         std::fprintf (stderr, "lookups by name deadlocked against bulk lookups\n");
         std::abort();

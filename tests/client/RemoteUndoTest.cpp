@@ -45,7 +45,7 @@ TEST (RemoteUndo, StatusFollowsTheNotificationsOnly)
     status->set_can_undo (true);
     status->set_undo_description ("Value Change: Level");
     fake.publish (pushed);
-    ASSERT_TRUE (client.checkpoint (2000));
+    ASSERT_TRUE (client.checkpoint (CorvaneTest::eventDeadlineMs));
     EXPECT_EQ (listener.changes.load(), 1);
     EXPECT_TRUE (undo->canUndo());
     EXPECT_EQ (undo->getUndoDescription(), "Value Change: Level");
@@ -56,14 +56,14 @@ TEST (RemoteUndo, StatusFollowsTheNotificationsOnly)
     empty.set_object_id (undoId);
     empty.mutable_undo_status_changed();
     fake.publish (empty);
-    ASSERT_TRUE (client.checkpoint (2000));
+    ASSERT_TRUE (client.checkpoint (CorvaneTest::eventDeadlineMs));
     EXPECT_EQ (listener.changes.load(), 2);
     EXPECT_FALSE (undo->canUndo());
     EXPECT_EQ (undo->getUndoDescription(), "");
 
     undo->removeChangeListener (&listener);
     fake.publish (pushed);
-    ASSERT_TRUE (client.checkpoint (2000));
+    ASSERT_TRUE (client.checkpoint (CorvaneTest::eventDeadlineMs));
     EXPECT_EQ (listener.changes.load(), 2);
     EXPECT_TRUE (undo->canUndo());
 }

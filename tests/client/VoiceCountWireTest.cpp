@@ -62,9 +62,9 @@ protected:
             static_cast<CorvaneTest::OneVoiceTestPatch&> (*patches.getSlot (0)->getPatch()).voicesPerNote = voicesPerNote;
         }
         driver->startDriver();
-        ASSERT_TRUE (eventually ([this] { return context->getEngine()->hasBegunProcessing(); }, 10s));
+        ASSERT_TRUE (eventually ([this] { return context->getEngine()->hasBegunProcessing(); }));
         context->getPerformanceSelect().selectPerformance (0);
-        ASSERT_TRUE (eventually ([this] { return onEngine ([this] { return isPlaying(); }); }, 10s)) << "the instrument track's sound plays";
+        ASSERT_TRUE (eventually ([this] { return onEngine ([this] { return isPlaying(); }); })) << "the instrument track's sound plays";
     }
 
     void TearDown() override
@@ -118,9 +118,9 @@ TEST_F (VoiceCountWireTest, AClientsNoteShowsTheTracksVoicesAndItsNoteOffBringsT
 
     // Channel 1 of the event service is MIDI channel 0, the global channel.
     keyboard->noteOn (1, 60, 100);
-    EXPECT_TRUE (eventually ([&] { return voiceCount->getValue().toInt() == voicesPerNote; }, 5s));
+    EXPECT_TRUE (eventually ([&] { return voiceCount->getValue().toInt() == voicesPerNote; }));
 
     keyboard->noteOff (1, 60, 0);
-    EXPECT_TRUE (eventually ([&] { return voiceCount->getValue().toInt() == 0; }, 5s)) << "the voices went once released";
+    EXPECT_TRUE (eventually ([&] { return voiceCount->getValue().toInt() == 0; })) << "the voices went once released";
 }
 } // namespace CorvaneClientTest

@@ -72,7 +72,7 @@ TEST_F (DnsSdDaemon, AServicePublishedHereIsFoundResolvedToTheLoopbackAddressAnd
     RecordingDelegate publishing;
     published->setDelegate (&publishing);
     published->publish (0);
-    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return publishing.count ("published " + name) == 1; }, 15s));
+    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return publishing.count ("published " + name) == 1; }));
 
     std::string resolved;
     ASSERT_TRUE (ScriptedDnsSd::waitFor (
@@ -94,7 +94,7 @@ TEST_F (DnsSdDaemon, AServicePublishedHereIsFoundResolvedToTheLoopbackAddressAnd
     EXPECT_EQ ("127.0.0.1", CorvaneTest::resolveIpv4 (host)) << host;
 
     published.reset();
-    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return delegate.count ("removed " + name) >= 1; }, 15s))
+    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return delegate.count ("removed " + name) >= 1; }))
         << ::testing::PrintToString (delegate.events());
 }
 
@@ -105,13 +105,13 @@ TEST_F (DnsSdDaemon, ANameAnotherRegistrationHoldsIsReportedAsRefused)
     auto holder = std::make_unique<Bonjour::Service> ("local", "_zubi-synth._tcp", name, static_cast<std::uint16_t> (CorvaneTest::freeLoopbackPort()));
     holder->setDelegate (&first);
     holder->publish (0);
-    ASSERT_TRUE (ScriptedDnsSd::waitFor ([&] { return first.count ("published " + name) == 1; }, 15s)) << ::testing::PrintToString (first.events());
+    ASSERT_TRUE (ScriptedDnsSd::waitFor ([&] { return first.count ("published " + name) == 1; })) << ::testing::PrintToString (first.events());
 
     // This daemon does not rename a taken name by itself: it refuses it, and that must not be lost.
     auto taker = std::make_unique<Bonjour::Service> ("local", "_zubi-synth._tcp", name, static_cast<std::uint16_t> (CorvaneTest::freeLoopbackPort()));
     taker->setDelegate (&second);
     taker->publish (0);
-    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return second.events().size() >= 2; }, 15s));
+    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return second.events().size() >= 2; }));
     EXPECT_EQ (second.events()[1], "publishFailed " + name + " -65548") << ::testing::PrintToString (second.events());
     taker.reset();
     holder.reset();
@@ -125,7 +125,7 @@ TEST_F (DnsSdDaemon, TheInstrumentProgramIsListedWithItsNamePortAndAddressUntilS
     ASSERT_NE (instrument, nullptr);
 
     std::vector<std::string> listed;
-    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return ! (listed = listedOnPort (port)).empty(); }, 15s));
+    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return ! (listed = listedOnPort (port)).empty(); }));
     ASSERT_EQ (1u, listed.size());
     // Fields: resolved, interface, protocol, name (spaces as \032), type, domain, host, address,
     // port. A second instance elsewhere would get a renamed form with the same beginning.
@@ -134,7 +134,7 @@ TEST_F (DnsSdDaemon, TheInstrumentProgramIsListedWithItsNamePortAndAddressUntilS
     EXPECT_NE (std::string::npos, listed[0].find (";127.0.0.1;" + std::to_string (port) + ";")) << listed[0];
 
     instrument->signal (SIGTERM);
-    EXPECT_EQ (0, instrument->waitForExit (20s)) << instrument->getOutput();
-    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return listedOnPort (port).empty(); }, 10s));
+    EXPECT_EQ (0, instrument->waitForExit (CorvaneTest::eventDeadline)) << instrument->getOutput();
+    EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return listedOnPort (port).empty(); }));
 }
 } // namespace CorvaneDnsSdTest

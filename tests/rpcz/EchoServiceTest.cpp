@@ -149,9 +149,13 @@ TEST_P (EchoOverTransport, ServerRunsThreeCallsAtOnceAndQueuesTheFourth)
     constexpr int sleepMs = 300;
     std::vector<rpcz::rpc> calls (4);
     std::vector<EchoResponse> responses (4);
+    // Held until three run, so that a loaded machine cannot make them follow each other.
+    peers.service.holdSleeps();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 4; ++i)
         peers.stub->Sleep (echoRequest ("sleep " + std::to_string (i), sleepMs), &responses[i], &calls[i], nullptr);
+    EXPECT_TRUE (waitUntil ([&] { return peers.service.runningSleeps() == 3; }));
+    peers.service.releaseSleeps();
     for (auto& call : calls)
         call.wait();
     const auto elapsed = std::chrono::steady_clock::now() - start;

@@ -51,29 +51,37 @@ TEST_P (InOrderOverTransport, DifferentClientsAreStillServedAtOnce)
     if (GetParam() == "inproc")
         options.zeromq_context = peers.sharedContext.get();
 
-    // Three clients, each with one slow call: they overlap on the three workers.
+    // Three clients, each with one slow call: they overlap on the three workers. The calls are
+    // held until all three run, so that a loaded machine cannot make them follow each other.
     std::vector<std::unique_ptr<rpcz::application>> applications;
     std::vector<std::unique_ptr<EchoService_Stub>> stubs;
     std::vector<rpcz::rpc> states (3);
     std::vector<EchoResponse> responses (3);
+    peers.service.holdSleeps();
     for (int i = 0; i < 3; ++i)
     {
         applications.push_back (std::make_unique<rpcz::application> (options));
         stubs.push_back (std::make_unique<EchoService_Stub> (applications.back()->create_rpc_channel (peers.endpoint), true));
-        stubs.back()->Sleep (echoRequest ("sleep", 300), &responses[i], &states[i], nullptr);
+        stubs.back()->Sleep (echoRequest ("sleep", 0), &responses[i], &states[i], nullptr);
     }
+    EXPECT_TRUE (waitUntil ([&] { return peers.service.runningSleeps() == 3; }));
+    peers.service.releaseSleeps();
     for (auto& state : states)
         state.wait();
     EXPECT_EQ (peers.service.maxConcurrentSleeps(), 3);
 
-    // And one client's slow call holds back only that client's next request.
+    // And one client's slow call holds back only that client's next request: another client is
+    // answered while it is held.
     rpcz::rpc slow;
     EchoResponse slowResponse;
-    peers.stub->Sleep (echoRequest ("slow", 300), &slowResponse, &slow, nullptr);
-    const auto start = std::chrono::steady_clock::now();
+    peers.service.holdSleeps();
+    peers.stub->Sleep (echoRequest ("slow", 0), &slowResponse, &slow, nullptr);
+    EXPECT_TRUE (waitUntil ([&] { return peers.service.runningSleeps() == 1; }));
     EchoResponse fast;
-    stubs[0]->Echo (echoRequest ("fast"), &fast, 5000);
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (250));
+    stubs[0]->Echo (echoRequest ("fast"), &fast, CorvaneTest::eventDeadlineMs);
+    EXPECT_EQ (fast.text(), "fast");
+    EXPECT_EQ (slow.get_status(), rpcz::status::ACTIVE) << "still held";
+    peers.service.releaseSleeps();
     slow.wait();
     EXPECT_TRUE (slow.ok());
     stubs.clear();

@@ -139,12 +139,31 @@ void EchoServiceImpl::Sleep (const EchoRequest& request, rpcz::reply<EchoRespons
     while (now > seen && ! maxConcurrent.compare_exchange_weak (seen, now))
     {
     }
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        changed.wait_for (lock, CorvaneTest::eventDeadline, [this] { return ! sleepsHeld; });
+    }
     std::this_thread::sleep_for (std::chrono::milliseconds (request.delay_ms()));
     --running;
     EchoResponse answer;
     answer.set_text (request.text());
     answer.set_method_index (1);
     response.send (answer);
+}
+
+void EchoServiceImpl::holdSleeps()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    sleepsHeld = true;
+}
+
+void EchoServiceImpl::releaseSleeps()
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        sleepsHeld = false;
+    }
+    changed.notify_all();
 }
 
 void EchoServiceImpl::ReplyLater (const EchoRequest& request, rpcz::reply<EchoResponse> response)
@@ -162,7 +181,7 @@ void EchoServiceImpl::Fail (const EchoRequest& request, rpcz::reply<EchoResponse
 bool EchoServiceImpl::waitForHeldReplies (std::size_t count)
 {
     std::unique_lock<std::mutex> lock (mutex);
-    return changed.wait_for (lock, std::chrono::seconds (5), [&] { return held.size() >= count; });
+    return changed.wait_for (lock, CorvaneTest::eventDeadline, [&] { return held.size() >= count; });
 }
 
 void EchoServiceImpl::answerHeld (std::size_t index)

@@ -6,6 +6,8 @@
 #include "rpcz/rpc_channel.h"
 #include "rpcz/server.h"
 
+#include "WaitFor.h"
+
 #include <zmq.hpp>
 
 #include <atomic>
@@ -40,7 +42,7 @@ std::size_t countOpenFds();
 std::size_t countThreads();
 
 /** Polls `condition` until it holds or `timeout` passes; answers its last value. */
-bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds (5));
+bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout = CorvaneTest::eventDeadline);
 
 /** Sends the frames as one multipart message. */
 void sendFrames (zmq::socket_t& socket, const std::vector<std::string>& frames);
@@ -74,6 +76,16 @@ public:
     /** The largest number of Sleep calls that ran at once. */
     int maxConcurrentSleeps() const { return maxConcurrent.load(); }
 
+    /** How many Sleep calls run now. */
+    int runningSleeps() const { return running.load(); }
+
+    /** From now on each Sleep call, once it runs, waits until `releaseSleeps` (at most the event
+        deadline) before its delay: a test sees which calls run at once without timing them. */
+    void holdSleeps();
+
+    /** Lets the held Sleep calls go on. */
+    void releaseSleeps();
+
     /** Threads Sleep ran on. */
     std::vector<std::thread::id> sleepThreads();
 
@@ -94,6 +106,7 @@ private:
     std::vector<std::string> echoed;
     std::atomic<int> running { 0 };
     std::atomic<int> maxConcurrent { 0 };
+    bool sleepsHeld = false; // guarded by mutex
 };
 
 /** An echo server and a client connected to it, over "inproc" (one shared context) or "tcp"

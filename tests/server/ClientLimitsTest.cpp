@@ -2,6 +2,7 @@
 // connection closes; bulk calls with an entry limit; pipelined calls all answered.
 
 #include "ServerTestFixture.h"
+#include "WaitFor.h"
 
 #include "API/Message/ObjectMessages.rpcz.h"
 #include "API/Message/ParameterDescriptorMessages.rpcz.h"
@@ -19,7 +20,7 @@ namespace
 using namespace ZubiProtocolMessage;
 
 // Polls until the condition holds or the time is up.
-bool eventually (const std::function<bool()>& condition, std::chrono::milliseconds timeout = 3s)
+bool eventually (const std::function<bool()>& condition, std::chrono::milliseconds timeout = CorvaneTest::eventDeadline)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (! condition())
@@ -115,7 +116,7 @@ TEST_F (ClientLimitsTest, FourThousandPipelinedCallsAreAllAnswered)
         }));
     }
 
-    EXPECT_TRUE (eventually ([&] { return answered.load() == calls; }, 30s)) << answered.load();
+    EXPECT_TRUE (eventually ([&] { return answered.load() == calls; })) << answered.load();
     EXPECT_EQ (failed.load(), 0);
 }
 } // namespace CorvaneServerTest

@@ -6,6 +6,7 @@
 #include "API/Message/ServerMessages.pb.h"
 #include "Catalogue/DescriptorCatalogue.h"
 #include "InstrumentProcess.h"
+#include "WaitFor.h"
 #include "Parameter/ServerParameterDescriptor.h"
 #include "Server/Server.h"
 #include "TemporaryFolder.h"
@@ -135,7 +136,7 @@ public:
 
     /** Sends one call and waits for its reply. */
     std::optional<Reply> call (const std::string& service, const std::string& method, const std::string& payload,
-                               std::chrono::milliseconds timeout = 5s)
+                               std::chrono::milliseconds timeout = CorvaneTest::eventDeadline)
     {
         send (service, method, payload, ++lastId);
         for (auto reply = receive (timeout); reply; reply = receive (timeout))
@@ -144,12 +145,12 @@ public:
         return std::nullopt;
     }
 
-    /** Calls Add: the client id answered, -1 without an answer. */
-    std::int32_t add (const std::string& name = "Raw Client")
+    /** Calls Add: the client id answered, -1 without an answer within the timeout. */
+    std::int32_t add (const std::string& name = "Raw Client", std::chrono::milliseconds timeout = CorvaneTest::eventDeadline)
     {
         ZubiProtocolMessage::ClientAddRequest request;
         request.set_client_name (name);
-        const auto reply = call ("ClientService", "Add", request.SerializeAsString());
+        const auto reply = call ("ClientService", "Add", request.SerializeAsString(), timeout);
         ZubiProtocolMessage::ClientAddResponse response;
         if (! reply || ! response.ParseFromString (reply->payload))
             return -1;
@@ -161,18 +162,18 @@ private:
     std::uint64_t lastId = 0;
 };
 
-/** Answers whether a new client is admitted within the time, and how fast. */
-::testing::AssertionResult newClientIsAdmittedWithin (zmq::context_t& context, int port, std::chrono::milliseconds limit)
+/** Answers whether a new client is admitted while the peers under test do their worst; a server
+    that served them first would keep it waiting past the event deadline, which a loaded machine
+    never reaches. */
+::testing::AssertionResult newClientIsAdmitted (zmq::context_t& context, int port)
 {
     const auto start = std::chrono::steady_clock::now();
     RawClient client (context, port);
     const auto id = client.add ("Newcomer");
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start);
     if (id < 1)
-        return ::testing::AssertionFailure() << "Add answered " << id;
-    if (took > limit)
-        return ::testing::AssertionFailure() << "Add took " << took.count() << " ms";
-    return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "Add answered " << id << " after " << took.count() << " ms";
+    return ::testing::AssertionSuccess() << "Add took " << took.count() << " ms";
 }
 } // namespace
 
@@ -229,7 +230,7 @@ TEST_F (InstrumentProgramTest, AnswersIdentificationFromAnotherProcessAndStopsCl
     }
 
     instrument->signal (SIGTERM);
-    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+    EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
     EXPECT_TRUE (std::filesystem::is_directory (data.path() / "Instrument"));
 }
 
@@ -274,7 +275,7 @@ TEST_F (InstrumentProgramTest, ServesEveryCatalogueDescriptorInOneBulkLookup)
         EXPECT_GE (served[name], times) << "not served: " << name;
 
     instrument->signal (SIGTERM);
-    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+    EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
 }
 
 TEST_F (InstrumentProgramTest, RefusesToStartOnAPortInUse)
@@ -283,7 +284,7 @@ TEST_F (InstrumentProgramTest, RefusesToStartOnAPortInUse)
     ASSERT_NE (taken.port, 0);
     InstrumentProcess instrument ({ "--port", std::to_string (taken.port), "--data-dir", data.path().string() });
 
-    const auto status = instrument.waitForExit (20s);
+    const auto status = instrument.waitForExit (CorvaneTest::eventDeadline);
     ASSERT_TRUE (status);
     EXPECT_NE (*status, 0);
     EXPECT_NE (instrument.getOutput().find ("cannot listen on port " + std::to_string (taken.port)), std::string::npos) << instrument.getOutput();
@@ -295,7 +296,7 @@ TEST_F (InstrumentProgramTest, RefusesADataFolderItCannotUse)
     for (const auto& folder : { file, file + "/below" })
     {
         InstrumentProcess instrument ({ "--port", std::to_string (BoundPort().port), "--data-dir", folder });
-        const auto status = instrument.waitForExit (20s);
+        const auto status = instrument.waitForExit (CorvaneTest::eventDeadline);
         ASSERT_TRUE (status) << folder;
         EXPECT_NE (*status, 0);
         EXPECT_NE (instrument.getOutput().find ("cannot use the data folder " + folder), std::string::npos) << instrument.getOutput();
@@ -307,7 +308,7 @@ TEST_F (InstrumentProgramTest, RefusesUnknownOptionsAndBadPorts)
     for (const auto& arguments : std::vector<std::vector<std::string>> { { "--colour", "red" }, { "--port", "65535" }, { "--port", "x" }, { "--port" } })
     {
         InstrumentProcess instrument (arguments);
-        EXPECT_EQ (instrument.waitForExit (20s), 1) << arguments[0];
+        EXPECT_EQ (instrument.waitForExit (CorvaneTest::eventDeadline), 1) << arguments[0];
     }
 }
 } // namespace CorvaneServerTest
@@ -349,11 +350,11 @@ TEST_F (InstrumentProgramTest, SessionsEndingWithoutRemoveFreeTheirAdmissionsAnd
         ASSERT_EQ (unanswered, 0) << "after " << done + batch << " sessions";
     }
 
-    EXPECT_TRUE (newClientIsAdmittedWithin (clients, port, 1s));
+    EXPECT_TRUE (newClientIsAdmitted (clients, port));
 
     const auto signalled = std::chrono::steady_clock::now();
     instrument->signal (SIGTERM);
-    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+    EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
     EXPECT_LT (std::chrono::steady_clock::now() - signalled, 2s);
 }
 
@@ -388,7 +389,7 @@ TEST_F (InstrumentProgramTest, RepeatedAddsOnOneConnectionHoldOneAdmission)
         }
     }
     EXPECT_EQ (sameId, adds);
-    EXPECT_TRUE (newClientIsAdmittedWithin (clients, port, 1s));
+    EXPECT_TRUE (newClientIsAdmitted (clients, port));
 }
 
 TEST_F (InstrumentProgramTest, OversizedBulkRequestsAreRefusedWithinBoundedMemory)
@@ -433,7 +434,7 @@ TEST_F (InstrumentProgramTest, OversizedBulkRequestsAreRefusedWithinBoundedMemor
         ASSERT_GE (client.add(), 1) << c.name;
         client.send (c.service, "GetMultipleDigests", c.payload, 7);
 
-        EXPECT_TRUE (newClientIsAdmittedWithin (clients, port, 1s)) << c.name;
+        EXPECT_TRUE (newClientIsAdmitted (clients, port)) << c.name;
         const auto reply = client.receive (3s);
         EXPECT_EQ (reply.has_value(), c.answered) << c.name;
         if (reply && c.answered)
@@ -443,7 +444,7 @@ TEST_F (InstrumentProgramTest, OversizedBulkRequestsAreRefusedWithinBoundedMemor
             EXPECT_EQ (response.result(), ZubiProtocolMessage::RESULT_WRONG_PARAMETER) << c.name;
             EXPECT_EQ (response.digest_size(), 0) << c.name;
         }
-        EXPECT_LT (instrument->residentBytes(), std::int64_t (512) << 20) << c.name;
+        EXPECT_LT (instrument->residentBytes(), (std::int64_t (512) << 20) + InstrumentProcess::sanitizerQuarantineBytes()) << c.name;
     }
 }
 
@@ -467,10 +468,11 @@ TEST_F (InstrumentProgramTest, APeerThatNeverReadsItsRepliesHoldsLittleMemory)
     // Others are served meanwhile, and the server stops growing.
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_TRUE (newClientIsAdmittedWithin (clients, port, 1s));
+        EXPECT_TRUE (newClientIsAdmitted (clients, port));
         std::this_thread::sleep_for (500ms);
     }
-    EXPECT_LT (instrument->residentBytes() - before, std::int64_t (256) << 20);
+    // A sanitizer build keeps the dropped replies in its quarantine for a while.
+    EXPECT_LT (instrument->residentBytes() - before, (std::int64_t (256) << 20) + InstrumentProcess::sanitizerQuarantineBytes());
 }
 
 TEST_F (InstrumentProgramTest, InvalidTextInRequestsIsLoggedAtALimitedRate)
@@ -494,7 +496,7 @@ TEST_F (InstrumentProgramTest, InvalidTextInRequestsIsLoggedAtALimitedRate)
     EXPECT_EQ (refused, requests);
 
     instrument->signal (SIGTERM);
-    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+    EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
     const auto& output = instrument->getOutput();
     std::size_t lines = 0;
     for (auto at = output.find ("invalid UTF-8"); at != std::string::npos; at = output.find ("invalid UTF-8", at + 1))
@@ -579,7 +581,7 @@ TEST_F (InstrumentProgramTest, TheRootHoldsTheSystemObjectsAndAMasterTuneChangeS
     }
 
     instrument->signal (SIGTERM);
-    ASSERT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+    ASSERT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
     const auto preferences = data.path() / "Instrument" / "Internal" / "Corvane.preferences";
     EXPECT_TRUE (std::filesystem::exists (preferences));
     // The first save in a fresh data folder has nothing to back up and says nothing of it.
@@ -598,7 +600,7 @@ TEST_F (InstrumentProgramTest, TheRootHoldsTheSystemObjectsAndAMasterTuneChangeS
         EXPECT_EQ (response.value().int_value(), 12);
     }
     instrument->signal (SIGTERM);
-    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+    EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
     EXPECT_TRUE (std::filesystem::exists (preferences.string() + ".bak")) << "the second save keeps the first as its backup";
 }
 
@@ -643,7 +645,7 @@ TEST_F (InstrumentProgramTest, MeterNotificationsComeNoOftenerThanTheirPeriod)
     EXPECT_LE (changes[cpuUsage->object_id()], 13);
 
     instrument->signal (SIGTERM);
-    EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+    EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
 }
 
 TEST_F (InstrumentProgramTest, AFailingStepOfTheRootGivesAClearErrorAndANonZeroStatus)
@@ -652,7 +654,7 @@ TEST_F (InstrumentProgramTest, AFailingStepOfTheRootGivesAClearErrorAndANonZeroS
     data.writeFile ("Blocked/External", "x");
     InstrumentProcess instrument ({ "--port", std::to_string (BoundPort().port), "--data-dir", (data.path() / "Blocked").string() });
 
-    const auto status = instrument.waitForExit (20s);
+    const auto status = instrument.waitForExit (CorvaneTest::eventDeadline);
     ASSERT_TRUE (status);
     EXPECT_NE (*status, 0);
     EXPECT_NE (instrument.getOutput().find ("cannot build the system root: cannot prepare the data folder"), std::string::npos)

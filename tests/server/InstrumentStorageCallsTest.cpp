@@ -5,6 +5,7 @@
 #include "API/Message/ObjectMessages.rpcz.h"
 #include "API/Message/UndoMessages.rpcz.h"
 #include "InstrumentProcess.h"
+#include "WaitFor.h"
 #include "TemporaryFolder.h"
 
 #include "rpcz/application.h"
@@ -56,7 +57,7 @@ protected:
         if (instrument != nullptr)
         {
             instrument->signal (SIGTERM);
-            EXPECT_EQ (instrument->waitForExit (20s), 0) << instrument->getOutput();
+            EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
         }
     }
 

@@ -31,7 +31,7 @@ protected:
         stub.Checkpoint ({}, &response, callDeadlineMs);
 
         std::vector<Notification> seen;
-        while (auto next = receiveNotification (3s))
+        while (auto next = receiveNotification (CorvaneTest::eventDeadline))
         {
             if (next->has_checkpoint() && next->checkpoint().checkpoint_id() == response.checkpoint_id())
                 break;

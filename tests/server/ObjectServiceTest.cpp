@@ -204,7 +204,7 @@ TEST_F (ObjectServiceTest, ObjectsNoClientAddressedChangeSilently)
         const Corvane::RecursiveSharedMutex::ScopedWriteLock lock (server().getObjectTreeLock());
         resonance->setValue (Corvane::Value::makeInt (99), Corvane::ChangeType::direct);
     }
-    EXPECT_FALSE (waitForValueChange (*resonance));
+    EXPECT_FALSE (waitForValueChange (*resonance, 1s));
 
     digestOf (pathOf (*resonance));
     {
@@ -465,7 +465,7 @@ TEST_F (ObjectServiceTest, SuggestionsStorageQuestionsAndModulationTargets)
     service.SuggestValue (suggest, &suggested, callDeadlineMs);
     EXPECT_EQ (suggested.result(), RESULT_OK);
     EXPECT_EQ (cutoff->getValue().toInt(), 10);
-    EXPECT_FALSE (waitForValueChange (*cutoff));
+    EXPECT_FALSE (waitForValueChange (*cutoff, 1s));
 
     HasDefaultSettingsRequest defaults;
     *defaults.mutable_object_path() = pathOf (*cutoff);

@@ -137,7 +137,7 @@ TEST_F (ServerTest, CheckpointsCountFromZeroAndTheirNoticeReachesTheSubscriber)
         EXPECT_EQ (response.checkpoint_id(), expected);
 
         // Published before the answer was sent, so it is already on its way.
-        const auto notice = waitForNotification ([] (const Notification& n) { return n.has_checkpoint(); }, 1s);
+        const auto notice = waitForNotification ([] (const Notification& n) { return n.has_checkpoint(); });
         ASSERT_TRUE (notice);
         EXPECT_EQ (notice->object_id(), 1);
         EXPECT_EQ (notice->checkpoint().checkpoint_id(), expected);

@@ -122,13 +122,17 @@ std::optional<Notification> ServerTestFixture::waitForNotification (const std::f
 
 void ServerTestFixture::synchroniseNotifications()
 {
+    // A notice may come late on a busy machine: any of the checkpoints asked for here will do.
     ZubiProtocolMessage::ClientService_Stub stub (channel(), false);
-    for (int attempt = 0; attempt < 50; ++attempt)
+    std::optional<std::uint32_t> first;
+    const auto end = std::chrono::steady_clock::now() + CorvaneTest::eventDeadline;
+    while (std::chrono::steady_clock::now() < end)
     {
         ZubiProtocolMessage::CheckpointResponse response;
         stub.Checkpoint ({}, &response, callDeadlineMs);
-        const auto id = response.checkpoint_id();
-        const auto seen = waitForNotification ([id] (const Notification& n) { return n.has_checkpoint() && n.checkpoint().checkpoint_id() == id; },
+        if (! first)
+            first = response.checkpoint_id();
+        const auto seen = waitForNotification ([&first] (const Notification& n) { return n.has_checkpoint() && n.checkpoint().checkpoint_id() >= *first; },
                                                100ms);
         if (seen)
             return;

@@ -9,6 +9,7 @@
 #include "Parameter/IntegerNumberParameterTextConverter.h"
 #include "System/Context.h"
 #include "Server/Server.h"
+#include "WaitFor.h"
 
 #include "rpcz/application.h"
 #include "rpcz/rpc_channel.h"
@@ -68,7 +69,7 @@ protected:
 
     /** Receives until a notification matches (the others are dropped), or nothing within the timeout. */
     std::optional<Notification> waitForNotification (const std::function<bool (const Notification&)>& matches,
-                                                     std::chrono::milliseconds timeout = 3s);
+                                                     std::chrono::milliseconds timeout = CorvaneTest::eventDeadline);
 
     /** Makes sure the subscription is live and drops everything received so far: calls
         Checkpoint until its notification arrives. */

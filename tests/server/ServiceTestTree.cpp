@@ -182,10 +182,10 @@ ZubiProtocolMessage::QueryResult ServiceTestFixture::setValue (const Object& obj
     return response.result();
 }
 
-std::optional<Notification> ServiceTestFixture::waitForValueChange (const Object& object)
+std::optional<Notification> ServiceTestFixture::waitForValueChange (const Object& object, std::chrono::milliseconds timeout)
 {
     const auto id = object.getId();
-    return waitForNotification ([id] (const Notification& n) { return n.has_object_value_changed() && n.object_id() == id; }, 1s);
+    return waitForNotification ([id] (const Notification& n) { return n.has_object_value_changed() && n.object_id() == id; }, timeout);
 }
 
 std::int64_t ServiceTestFixture::performanceUndoManagerId() const

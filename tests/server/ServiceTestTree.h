@@ -160,8 +160,10 @@ protected:
     /** Sets a value through the object service and answers the result. */
     ZubiProtocolMessage::QueryResult setValue (const Corvane::Object& object, std::int32_t value) const;
 
-    /** The next `object_value_changed` of an object, or nothing within a second. */
-    std::optional<Notification> waitForValueChange (const Corvane::Object& object);
+    /** The next `object_value_changed` of an object, or nothing within the timeout (a short one
+        where a test checks that none comes). */
+    std::optional<Notification> waitForValueChange (const Corvane::Object& object,
+                                                    std::chrono::milliseconds timeout = CorvaneTest::eventDeadline);
 
     /** The undo manager id the digest of the performance names. */
     std::int64_t performanceUndoManagerId() const;

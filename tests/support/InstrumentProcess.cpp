@@ -1,6 +1,7 @@
 #include "InstrumentProcess.h"
 
 #include "FreePort.h"
+#include "WaitFor.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -93,6 +94,20 @@ std::int64_t InstrumentProcess::residentBytes() const
     return 0;
 }
 
+std::int64_t InstrumentProcess::sanitizerQuarantineBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    std::int64_t mebibytes = 256;
+    const std::string key = "quarantine_size_mb=";
+    if (const char* options = std::getenv ("ASAN_OPTIONS"))
+        if (const auto at = std::string (options).find (key); at != std::string::npos)
+            mebibytes = std::atoll (options + at + key.size());
+    return mebibytes << 20;
+#else
+    return 0;
+#endif
+}
+
 InstrumentProcess::~InstrumentProcess()
 {
     if (pid > 0 && ! status)
@@ -119,7 +134,7 @@ std::unique_ptr<InstrumentProcess> InstrumentProcess::startOnFreePort (const std
         port = freeLoopbackPort();
         auto instrument = std::make_unique<InstrumentProcess> (
             program, std::vector<std::string> { "--port", std::to_string (port), "--data-dir", dataFolder });
-        if (instrument->waitForText (ready, 60s))
+        if (instrument->waitForText (ready, std::chrono::milliseconds (eventDeadlineMs)))
             return instrument;
     }
     return nullptr;

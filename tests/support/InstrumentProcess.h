@@ -57,6 +57,11 @@ public:
     /** The resident memory of the process in bytes, 0 when unknown. */
     std::int64_t residentBytes() const;
 
+    /** What the address sanitizer of a sanitizer build adds to a bound on the program's resident
+        memory: its quarantine, which holds freed blocks up to its size before they are reused (256
+        MiB unless ASAN_OPTIONS sets quarantine_size_mb). 0 in the other builds. */
+    static std::int64_t sanitizerQuarantineBytes();
+
     /** Everything the process wrote so far. */
     const std::string& getOutput();
 

@@ -4,10 +4,12 @@
 // engine's periods themselves. Header-only, because only the suites that link the model may
 // include it.
 //
-// The test's thread is the engine while it renders, and the sound transitions' timer can hold the
-// tree write lock while it waits for the engine: a thread that renders must never wait for the
-// tree lock, nor for the engine itself (a structural change of a live performance does). Edits
-// that need the lock while transitions run go through `editWhileRendering`.
+// The test's thread is the engine: the engine's work waits for its steps. The sound transitions'
+// timer holds the tree lock while it hands work to the engine, so the test's thread takes that
+// lock through `editLocked`, which lets the timer's work run in place while it waits; and it stops
+// stepping (the driver goes) before its teardown takes the lock. A change that waits for periods
+// (a structural change of a live performance waits for its voices to stop) goes through
+// `editWhileRendering`.
 
 #include "TemporaryFolder.h"
 #include "TestProduct.h"
@@ -109,7 +111,7 @@ public:
         context.reset();
     }
 
-    /** Renders periods until `done`; false after five seconds. */
+    /** Renders periods until `done`; false after the event deadline. */
     template <typename Condition>
     bool renderUntil (Condition&& done)
     {
@@ -119,9 +121,8 @@ public:
         });
     }
 
-    /** Runs `edit` on another thread under the tree lock while this thread renders periods: the
-        sound transitions' timer can hold the lock while it waits for the engine, and this thread
-        is the engine. */
+    /** Runs `edit` on another thread under the tree lock while this thread renders periods, for
+        edits that wait for periods to pass. */
     template <typename Edit>
     void editWhileRendering (Edit&& edit)
     {
@@ -137,6 +138,19 @@ public:
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
         editor.join();
+    }
+
+    /** Runs `edit` on this thread under the tree lock. While the thread waits for the lock the
+        engine's work runs in place, since whoever holds the lock may be waiting for it. */
+    template <typename Edit>
+    void editLocked (Edit&& edit)
+    {
+        if (driver != nullptr)
+            driver->pauseStepping();
+        Lock lock (context->getObjectTreeLock());
+        if (driver != nullptr)
+            driver->resumeStepping();
+        edit();
     }
 
     /** Selects the default performance, through `editWhileRendering`: the selection takes the

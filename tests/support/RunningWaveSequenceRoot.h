@@ -51,6 +51,9 @@ public:
 
     ~RunningWaveSequenceRoot() override
     {
+        // The release takes the tree lock, which the transitions' timer may hold while it hands
+        // work to the engine: nothing steps from here on, so that work runs in place.
+        driver.reset();
         if (cache != nullptr)
             cache->release (this, false);
         shutDown();

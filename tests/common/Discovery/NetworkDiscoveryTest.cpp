@@ -6,6 +6,7 @@
 #include "InstrumentProcess.h"
 #include "ScriptedDnsSd.h"
 #include "TemporaryFolder.h"
+#include "WaitFor.h"
 
 #include "API/DNSSD/DnsSdApi.h"
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ public:
 };
 
 // Runs the message loop until the condition holds or the time is up.
-bool dispatchUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s)
+bool dispatchUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout = CorvaneTest::eventDeadline)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (! condition() && std::chrono::steady_clock::now() < end)
@@ -219,7 +220,7 @@ TEST (NetworkDiscoveryDaemon, ReportsTheInstrumentProgramOnceResolvedToTheLoopba
         return found;
     };
 
-    ASSERT_TRUE (dispatchUntil ([&] { return ! entriesOnPort().empty(); }, 20s));
+    ASSERT_TRUE (dispatchUntil ([&] { return ! entriesOnPort().empty(); }));
     const auto entries = entriesOnPort();
     ASSERT_EQ (1u, entries.size());
     EXPECT_EQ (0u, entries[0].find ("Zubi sonavex")) << entries[0];
@@ -227,7 +228,7 @@ TEST (NetworkDiscoveryDaemon, ReportsTheInstrumentProgramOnceResolvedToTheLoopba
     EXPECT_EQ ("127.0.0.1", CorvaneTest::resolveIpv4 (host)) << host;
 
     instrument->signal (SIGTERM);
-    EXPECT_EQ (0, instrument->waitForExit (20s)) << instrument->getOutput();
-    EXPECT_TRUE (dispatchUntil ([&] { return entriesOnPort().empty(); }, 20s));
+    EXPECT_EQ (0, instrument->waitForExit (CorvaneTest::eventDeadline)) << instrument->getOutput();
+    EXPECT_TRUE (dispatchUntil ([&] { return entriesOnPort().empty(); }));
 }
 } // namespace CorvaneCommonTest

@@ -129,5 +129,5 @@ TEST (TabComponent, ADragRestingOnATabOpensItOnlyWhereAsked)
     EXPECT_EQ (hovering.tabs.getCurrentTabIndex(), 0);
 
     hovering.button (2).itemDragEnter (details);
-    EXPECT_TRUE (CorvaneEditorTest::runMessageLoopUntil ([&] { return hovering.tabs.getCurrentTabIndex() == 2; }, 1500));
+    EXPECT_TRUE (CorvaneEditorTest::runMessageLoopUntil ([&] { return hovering.tabs.getCurrentTabIndex() == 2; }));
 }

@@ -20,10 +20,10 @@
 
 namespace CorvaneEditorTest
 {
-/** True once condition holds, running the message loop for at most 3 s. */
+/** True once condition holds, running the message loop until the event deadline. */
 inline bool eventually (const std::function<bool()>& condition)
 {
-    return runMessageLoopUntil (condition, 3000);
+    return runMessageLoopUntil (condition);
 }
 
 /** Counts every callback of a connection by name. */
@@ -73,7 +73,7 @@ protected:
     /** Waits until the instrument has sent every notification and runs the message loop. */
     void settle()
     {
-        client().checkpoint (2000);
+        client().checkpoint (CorvaneTest::eventDeadlineMs);
         runMessageLoopFor (20);
     }
     /** The server-side value of a parameter, read under the tree lock. */

@@ -119,7 +119,7 @@ TEST_F (ConnectionTest, NotificationsCoalesceIntoOneUpdateOnTheMessageThread)
                                instrument.level().setValue (Value::makeInt (11), Corvane::ChangeType::direct);
                                instrument.level().setEnabled (false);
                            });
-    ASSERT_TRUE (client().checkpoint (2000)); // every notification handled, no message loop yet
+    ASSERT_TRUE (client().checkpoint (CorvaneTest::eventDeadlineMs)); // every notification handled, no message loop yet
     EXPECT_TRUE (listener.counts.empty());
     runMessageLoopFor (50);
     EXPECT_EQ (listener.counts, (std::map<std::string, int> { { "value", 1 }, { "enablement", 1 } }));

@@ -42,7 +42,7 @@ TEST_F (ParameterButtonTest, AToggleWritesOneAndZeroAsTwoTransactions)
         {
             ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (toggle, { 7, 10 })));
             ASSERT_TRUE (xdotool ("click 1"));
-            runMessageLoopUntil (arrived, 2000);
+            runMessageLoopUntil (arrived);
         }
         settle();
         EXPECT_EQ (serverValue (instrument.level()), expected);

@@ -47,7 +47,7 @@ TEST_F (ParameterWidgetTest, FollowsTheConnectionFromUnboundToBound)
 
     // Another client's change reaches the tooltip within one turn of the message loop.
     setOnServer (instrument.cutoff(), 70);
-    context->getClient()->checkpoint (2000);
+    context->getClient()->checkpoint (CorvaneTest::eventDeadlineMs);
     EXPECT_TRUE (eventually ([&] { return widget->getTooltip() == "Cutoff: 70"; }));
 }
 

@@ -100,7 +100,7 @@ TEST_F (ValueSliderTest, RangeDoubleClickAndAnotherClientsChange)
 
     // Another client's change moves the slider within one turn of the message loop.
     setOnServer (instrument.level(), 127);
-    context->getClient()->checkpoint (2000);
+    context->getClient()->checkpoint (CorvaneTest::eventDeadlineMs);
     EXPECT_TRUE (eventually ([&] { return slider.getValue() == 1.0; }));
 
     // A double click without a default goes to the middle.
@@ -125,7 +125,7 @@ TEST_F (ValueSliderTest, Snapshots)
     ValueSlider pan (&manager, &section->pan, juce::Slider::LinearHorizontal);
     pan.setSize (140, 20);
     setOnServer (serverObject ("Amp|Pan"), 32);
-    context->getClient()->checkpoint (2000);
+    context->getClient()->checkpoint (CorvaneTest::eventDeadlineMs);
     ASSERT_TRUE (eventually ([&] { return std::abs (pan.getValue() - 96.0 / 127.0) < 1e-4; }));
     const auto bipolar = snapshot (pan, "ValueSlider-bipolar");
     const auto track = juce::Colour (0xff003c84);
@@ -166,7 +166,7 @@ TEST_F (ValueSliderTest, Snapshots)
     panKnob.setSize (60, 60);
     section->pan.clearModulatedPosition();
     setOnServer (serverObject ("Amp|Pan"), 0);
-    context->getClient()->checkpoint (2000);
+    context->getClient()->checkpoint (CorvaneTest::eventDeadlineMs);
     ASSERT_TRUE (eventually ([&] { return section->pan.getIndex() == 0; }));
     snapshot (panKnob, "Knob-bipolar-at-zero");
 }

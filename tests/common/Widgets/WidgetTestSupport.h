@@ -155,7 +155,7 @@ protected:
     /** Waits for the instrument's notifications and runs the message loop. */
     void settle()
     {
-        context->getClient()->checkpoint (2000);
+        context->getClient()->checkpoint (CorvaneTest::eventDeadlineMs);
         runMessageLoopFor (20);
     }
 
@@ -238,7 +238,7 @@ inline bool showOnDesktop (juce::Component& component, juce::Point<int> screenPo
     component.setAlwaysOnTop (true);
     component.addToDesktop (0);
     component.setVisible (true);
-    return runMessageLoopUntil ([&] { return component.isShowing() && component.getScreenPosition() == screenPosition; }, 3000);
+    return runMessageLoopUntil ([&] { return component.isShowing() && component.getScreenPosition() == screenPosition; });
 }
 
 /** The screen point at local position of component. */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptedDnsSdControl.h"
+#include "WaitFor.h"
 
 #include <chrono>
 #include <functional>
@@ -58,7 +59,7 @@ public:
     /** Holds the next reply inside DNSServiceProcessResult until `letThrough`. */
     void holdReplies();
     /** True once a reply is held (within the time). */
-    bool waitUntilHeld (std::chrono::milliseconds timeout = std::chrono::seconds (5));
+    bool waitUntilHeld (std::chrono::milliseconds timeout = CorvaneTest::eventDeadline);
     /** Lets a held reply through and stops holding. */
     void letThrough();
 
@@ -66,7 +67,7 @@ public:
     int liveReferences() const;
 
     /** Polls the condition until it holds or the time is up; its last answer. */
-    static bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds (5));
+    static bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds timeout = CorvaneTest::eventDeadline);
 
 private:
     struct Control;

@@ -1,4 +1,5 @@
 #include "LiveTree.h"
+#include "WaitFor.h"
 
 #include "Object/EditTransactionFifo.h"
 
@@ -11,14 +12,6 @@ using namespace CorvaneTest;
 
 namespace
 {
-bool waitFor (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 5000 && ! condition(); ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-    return condition();
-}
-
 // A live tree whose engine ticks and whose edit-transaction thread drains the FIFO.
 struct RunningTree : LiveTree
 {

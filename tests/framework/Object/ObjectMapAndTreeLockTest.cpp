@@ -1,4 +1,5 @@
 #include "LiveTree.h"
+#include "WaitFor.h"
 
 #include "Object/RecursiveSharedMutex.h"
 #include "Thread/DeletedAtShutdown.h"
@@ -20,10 +21,7 @@ constexpr auto settle = std::chrono::milliseconds (50);
 // Waits until the flag is set, failing the test after a generous limit.
 bool eventually (const std::atomic<bool>& flag)
 {
-    for (int i = 0; i < 5000 && ! flag.load(); ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-    return flag.load();
+    return CorvaneTest::waitFor ([&flag] { return flag.load(); });
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "LiveTree.h"
+#include "WaitFor.h"
 
 #include <Poco/Semaphore.h>
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@ using Corvane::SynchronousCallQueue;
 namespace
 {
 constexpr auto settle = std::chrono::milliseconds (50);
-
-bool waitFor (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 5000 && ! condition(); ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-    return condition();
-}
 } // namespace
 
 TEST (SynchronousCallQueue, CallsRunOnTheProcessingThreadAndTheCallerWaits)

@@ -98,7 +98,7 @@ public:
     bool waitUntilStarted()
     {
         std::unique_lock lock (gateMutex);
-        return gateChanged.wait_for (lock, std::chrono::seconds (5), [this] { return started; });
+        return gateChanged.wait_for (lock, CorvaneTest::eventDeadline, [this] { return started; });
     }
 
     std::string name;

@@ -1,6 +1,7 @@
 #include "Thread/DeletedAtShutdown.h"
 #include "Thread/Thread.h"
 #include "Thread/TimeCounters.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace Corvane;
+using CorvaneTest::waitFor;
 
 namespace
 {
@@ -38,14 +40,6 @@ public:
     std::atomic<bool> returnAtOnce { false };
     std::atomic<std::uint32_t> seenId { 0 };
 };
-
-bool waitFor (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 5000 && ! condition(); ++i)
-        Thread::sleep (1);
-
-    return condition();
-}
 } // namespace
 
 TEST (Thread, NamesAreCutToFifteenCharacters)

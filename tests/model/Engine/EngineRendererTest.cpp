@@ -9,6 +9,7 @@
 #include "System/Context.h"
 #include "TemporaryFolder.h"
 #include "TestProduct.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,7 @@ TEST_F (EngineRendererTest, MasterVolumeFromTheClientsReachesTheMainOutputOnTheE
     // The mixer thread's ramp follows within about 18 periods (24 ms); a loaded machine skips
     // periods, so wait for 150 rendered periods rather than a fixed time.
     const auto from = driver->getPeriodsRendered();
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + CorvaneTest::eventDeadline;
     while (driver->getPeriodsRendered() < from + 150 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (5ms);
     driver->stopDriver();

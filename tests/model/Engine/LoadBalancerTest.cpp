@@ -1,6 +1,8 @@
 #include "Engine/LoadBalancer.h"
 #include "Performance/ProgramPatchBase.h"
 
+#include "WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,11 +26,11 @@ std::vector<Node> vectorsOn (LoadBalancer& balancer, std::int32_t thread, std::i
     return nodes;
 }
 
-// Runs the rebalancing on its own thread; false when it does not end within a second.
+// Runs the rebalancing on its own thread; false when it does not end by the event deadline.
 bool rebalanceEnds (LoadBalancer& balancer)
 {
     auto done = std::async (std::launch::async, [&balancer] { balancer.rebalance(); });
-    if (done.wait_for (std::chrono::seconds (1)) == std::future_status::ready)
+    if (done.wait_for (CorvaneTest::eventDeadline) == std::future_status::ready)
         return true;
     // The loop would never end: leave the process rather than hang the suite.
     ADD_FAILURE() << "rebalancing did not end";

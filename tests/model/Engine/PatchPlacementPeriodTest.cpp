@@ -146,10 +146,12 @@ TEST_F (PatchPlacementPeriodTest, APatchWaitingForItsSlotKeepsThePlacementDueWhi
     addInstrumentTrack (1);
     addInstrumentTrack (1);
     selectDefaultPerformance();
-    ASSERT_TRUE (renderUntil ([this] { return allPatchesActive (0); }));
+    // The second track's activation may come a timer tick after the first's: wait for both, then
+    // see that the waiting one stays waiting.
+    auto* waiting = patchesOf (1)[0];
+    ASSERT_TRUE (renderUntil ([&] { return allPatchesActive (0) && waiting->getActivationState() == DelayedActivationBase::pendingActivation; }));
     driver->renderPeriods (20);
 
-    auto* waiting = patchesOf (1)[0];
     EXPECT_EQ (waiting->getActivationState(), DelayedActivationBase::pendingActivation);
     EXPECT_LT (waiting->getPatchSlot(), 0);
     EXPECT_TRUE (placementPending()) << "the pass reports the patch without a slot";

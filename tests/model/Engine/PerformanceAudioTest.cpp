@@ -68,7 +68,7 @@ protected:
     template <typename Condition>
     bool renderUntil (Condition&& done, std::pair<float, float> input)
     {
-        for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < 2s;)
+        for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < CorvaneTest::eventDeadline;)
         {
             auto& source = slot (0);
             for (int i = 0; i < 10; ++i)
@@ -139,10 +139,7 @@ TEST_F (PerformanceAudioTest, ATracksBlockReachesTheOutputThroughABusAnAudioTrac
     EXPECT_NEAR (driver->getOutput()[1][63], viaBus.second + viaAux.second, 1e-4f);
 
     // Monitor off: the audio track passes nothing of the bus, and only the aux path is left.
-    {
-        RecursiveSharedMutex::ScopedWriteLock lock (context->getObjectTreeLock());
-        static_cast<AudioTrack&> (*slot (2).getTypedObject()).getMonitor().setValue (Value::makeInt (0), 2);
-    }
+    editLocked ([this] { static_cast<AudioTrack&> (*slot (2).getTypedObject()).getMonitor().setValue (Value::makeInt (0), 2); });
     renderUntil ([] { return true; }, input);
     EXPECT_NEAR (driver->getOutput()[0][63], viaAux.first, 1e-4f);
     EXPECT_NEAR (driver->getOutput()[1][63], viaAux.second, 1e-4f);
@@ -168,10 +165,7 @@ TEST_F (PerformanceAudioTest, TheAudioOutputChannelsVolumeScalesWhatTheSlotSends
     EXPECT_NEAR (context->getEngineRenderer()->getOutputStage (0).getCounter (0).increment, lfoIncrement, lfoIncrement * 0.01);
 
     // -6 dB on the main output's channel: the slot's record carries the channel's gain.
-    {
-        RecursiveSharedMutex::ScopedWriteLock lock (context->getObjectTreeLock());
-        performance->getAudioOutputs().getChannel (0)->getVolume().setValue (Value::makeInt (-60), 2);
-    }
+    editLocked ([this] { performance->getAudioOutputs().getChannel (0)->getVolume().setValue (Value::makeInt (-60), 2); });
     for (int i = 0; i < 100; ++i)
         renderUntil ([] { return true; }, input);
     EXPECT_NEAR (driver->getOutput()[0][63], full * std::pow (10.0f, -6.0f / 20.0f), 1e-3f);

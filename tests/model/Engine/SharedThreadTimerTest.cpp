@@ -3,6 +3,8 @@
 #include "Thread/Thread.h"
 #include "Thread/TimeCounters.h"
 
+#include "WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -43,7 +45,7 @@ public:
 };
 
 template <typename Predicate>
-bool waitUntil (Predicate predicate, std::chrono::milliseconds limit = 2000ms)
+bool waitUntil (Predicate predicate, std::chrono::milliseconds limit = CorvaneTest::eventDeadline)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (! predicate())
@@ -75,6 +77,7 @@ TEST (SharedThreadTimer, ElapsedTimeAcrossTheCounterWrap)
 
 TEST (SharedThreadTimer, AdvanceCountdownsAnswersTheFirstCountdownOrTheIdleValue)
 {
+    const auto made = std::chrono::steady_clock::now();
     SharedTimerThreadManager manager;
     EXPECT_EQ (manager.advanceCountdowns (0), 1000);
 
@@ -82,9 +85,11 @@ TEST (SharedThreadTimer, AdvanceCountdownsAnswersTheFirstCountdownOrTheIdleValue
     manager.startTimer (later, 100000);
     manager.startTimer (sooner, 50000);
     const auto first = manager.advanceCountdowns (1000);
-    // Countdowns count from the thread's last tick, at most one 50 ms sleep ago.
-    EXPECT_GE (first, 48990);
-    EXPECT_LE (first, 49060);
+    // Countdowns count from the thread's last tick, which lies between the manager's start and
+    // now: a loaded machine may hold either thread back well beyond the thread's 50 ms sleep.
+    const auto sinceMade = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - made).count();
+    EXPECT_GE (first, 49000 - sinceMade - 2);
+    EXPECT_LE (first, 49000 + sinceMade + 2);
 }
 
 TEST (SharedThreadTimer, ZeroIntervalRunsEveryMillisecondAndStopsOnStop)

@@ -11,6 +11,8 @@
 
 #include "AllocationCounter.h"
 
+#include "WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -337,9 +339,10 @@ TEST (StreamingManager, TheStreamingThreadKeepsAVoiceFedWhileTheVoiceSideNeither
     bool inOrder = true;
     int allocations = -1;
     {
-        CorvaneTest::AllocationCounter counter;
+        // The voice side is this thread; threads of earlier tests may still be ending.
+        CorvaneTest::AllocationCounter counter (true);
         auto* buffer = manager.requestBuffer (disk.source(), 0, frames - 1, false, 0, false);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        const auto deadline = std::chrono::steady_clock::now() + CorvaneTest::eventDeadline;
         while (buffer != nullptr && played < 2 * frames && std::chrono::steady_clock::now() < deadline)
         {
             manager.wakeIfRequested();

@@ -89,17 +89,12 @@ protected:
     }
 
     /** Renders periods until one had time for deferred work (a period that ran over its time
-        leaves the next one none); at most 100. */
+        leaves the next one none, and a loaded machine stretches many). */
     void renderPeriodWithTime()
     {
         auto& budgets = *static_cast<Engine*> (context->getEngine())->getSubrateEventProcessor();
-        for (int i = 0; i < 100; ++i)
-        {
-            driver->renderPeriods (1);
-            if (budgets.getVoiceStartBudget() > 0 && budgets.getDeferredNoteBudget() > 0 && ! ledger().isRecovering())
-                return;
-        }
-        ADD_FAILURE() << "no period had time";
+        if (! renderUntil ([&] { return budgets.getVoiceStartBudget() > 0 && budgets.getDeferredNoteBudget() > 0 && ! ledger().isRecovering(); }))
+            ADD_FAILURE() << "no period had time";
     }
 
     /** Renders periods with time until no voice waits to start and no note waits in the

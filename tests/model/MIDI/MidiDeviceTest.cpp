@@ -164,7 +164,7 @@ TEST_F (MidiDeviceTest, ActiveSensingWatchdogResetsTheSixteenChannelsAfterSilenc
 
     const auto start = getMillisecondCounterHiRes();
     device.handleIncomingMidiMessage (&device, message ({ 0xFE }), 0);
-    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return listener.getMessages().size() >= 49; }, 2000));
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return listener.getMessages().size() >= 49; }));
     EXPECT_GE (getMillisecondCounterHiRes() - start, 320.0);
 
     const auto heard = listener.getMessages();
@@ -234,7 +234,7 @@ TEST_F (MidiDeviceTest, GroupSendsActiveSensingEvery270MillisecondsWhenIdle)
     std::this_thread::sleep_for (std::chrono::milliseconds (150));
     const auto start = getMillisecondCounterHiRes();
     group.sendMessage (message ({ 0x80, 60, 0 }));
-    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return output.getSent().size() >= 4; }, 2000));
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return output.getSent().size() >= 4; }));
     group.disableActiveSensing();
 
     const auto sent = output.getSent();

@@ -144,6 +144,6 @@ TEST (MidiDeviceType, AlsaFindsAVirtualPortAndReceivesFromIt)
     } counter;
     input->addListener (&counter);
     port->sendMessageNow (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)));
-    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return counter.notes.load() > 0; }, 2000));
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return counter.notes.load() > 0; }));
     input->removeListener (&counter);
 }

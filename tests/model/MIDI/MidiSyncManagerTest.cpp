@@ -104,7 +104,7 @@ TEST_F (MidiSyncManagerTest, InternalClockAdvancesByTheTempoAndSchedulesOneClock
     EXPECT_EQ (manager.getMasterPosition().position >> 32, 24);
     EXPECT_EQ (manager.getCurrentTempoIndicator(), 12000);
     EXPECT_EQ (manager.getUsingExternalClockIndicator(), 0);
-    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return recorder.getTimes().size() >= 24; }, 2000));
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return recorder.getTimes().size() >= 24; }));
     std::this_thread::sleep_for (std::chrono::milliseconds (20));
     EXPECT_EQ (recorder.getTimes().size(), 24u);
 
@@ -224,7 +224,7 @@ TEST (MidiClockBroadcaster, SendsEachClockAtItsTimeAndNeverBeforeTheOneScheduled
         broadcaster.scheduleClock (now + 30000);
         broadcaster.scheduleClock (now + 5000); // out of order: raised to the previous time
         broadcaster.scheduleClock (now + 40000);
-        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return recorder.getTimes().size() == 3; }, 2000));
+        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return recorder.getTimes().size() == 3; }));
         const auto times = recorder.getTimes();
         EXPECT_GE (times[0], now + 30000);
         EXPECT_GE (times[1], now + 30000);

@@ -35,7 +35,7 @@ protected:
         }
         driver->startDriver();
         // Selected once the periods run, so that the transitions' engine work waits for a period.
-        waitFor ([this] { return context->getEngine()->hasBegunProcessing(); }, 10000);
+        waitFor ([this] { return context->getEngine()->hasBegunProcessing(); });
         context->getPerformanceSelect().selectPerformance (0);
     }
 
@@ -109,9 +109,9 @@ protected:
     /** The first change fades the sound, then its loader waits for the sample. */
     void startLoading (const char* name)
     {
-        ASSERT_TRUE (waitFor ([this] { return sounding(); }, 10000)) << "the track sounds";
+        ASSERT_TRUE (waitFor ([this] { return sounding(); })) << "the track sounds";
         requestProgram (name);
-        ASSERT_TRUE (waitFor ([this] { return pendingSamples() == 1; }, 10000)) << "the loader waits for the sample";
+        ASSERT_TRUE (waitFor ([this] { return pendingSamples() == 1; })) << "the loader waits for the sample";
     }
 
     HeldSample sample;
@@ -131,9 +131,9 @@ TEST_F (InstrumentTrackLoadTest, ARunningLoadIsListedInProgressAndTheProgramInst
     EXPECT_EQ (programName(), "Test Name") << "the old program until the samples are in";
 
     sample.setLoadStatus (PoolObject::loaded);
-    EXPECT_TRUE (waitFor ([this] { return programName() == "Sampled"; }, 10000));
+    EXPECT_TRUE (waitFor ([this] { return programName() == "Sampled"; }));
     EXPECT_FALSE (listedInProgress());
-    EXPECT_TRUE (waitFor ([this] { return sounding(); }, 10000)) << "the new sound plays";
+    EXPECT_TRUE (waitFor ([this] { return sounding(); })) << "the new sound plays";
 }
 
 TEST_F (InstrumentTrackLoadTest, TheSamplesALoadingTrackWaitsForShowInItsPerformancesProgressToo)
@@ -149,7 +149,7 @@ TEST_F (InstrumentTrackLoadTest, TheSamplesALoadingTrackWaitsForShowInItsPerform
     EXPECT_TRUE (listedInProgress (performanceEntry));
 
     sample.setLoadStatus (PoolObject::loaded);
-    EXPECT_TRUE (waitFor ([this] { return programName() == "Sampled"; }, 10000));
+    EXPECT_TRUE (waitFor ([this] { return programName() == "Sampled"; }));
     Lock lock (tree());
     EXPECT_EQ (performance->getNumPending(), 0u);
     EXPECT_EQ (performance->getProgressItem().getValue().getInt(), 100);
@@ -167,9 +167,9 @@ TEST_F (InstrumentTrackLoadTest, AStoredTrackReadWhileAChangeLoadsWins)
     }
     EXPECT_EQ (programName(), "Stored");
     sample.setLoadStatus (PoolObject::loaded);
-    ASSERT_TRUE (waitFor ([this] { return ! changeRunningOrPending(); }, 10000));
+    ASSERT_TRUE (waitFor ([this] { return ! changeRunningOrPending(); }));
     EXPECT_EQ (programName(), "Stored") << "the loaded program was discarded";
-    EXPECT_TRUE (waitFor ([this] { return sounding(); }, 10000));
+    EXPECT_TRUE (waitFor ([this] { return sounding(); }));
 }
 
 TEST_F (InstrumentTrackLoadTest, OfThreeQuickChangesOnlyTheLastIsInstalled)
@@ -178,10 +178,10 @@ TEST_F (InstrumentTrackLoadTest, OfThreeQuickChangesOnlyTheLastIsInstalled)
     requestProgram ("Second");
     requestProgram ("Third");
     sample.setLoadStatus (PoolObject::loaded);
-    ASSERT_TRUE (waitFor ([this] { return programName() == "Third"; }, 10000));
-    ASSERT_TRUE (waitFor ([this] { return ! changeRunningOrPending(); }, 10000));
+    ASSERT_TRUE (waitFor ([this] { return programName() == "Third"; }));
+    ASSERT_TRUE (waitFor ([this] { return ! changeRunningOrPending(); }));
     EXPECT_EQ (programName(), "Third");
-    EXPECT_TRUE (waitFor ([this] { return sounding(); }, 10000));
+    EXPECT_TRUE (waitFor ([this] { return sounding(); }));
 }
 
 TEST_F (InstrumentTrackLoadTest, ATrackDestroyedWhileItsProgramLoadsLeavesTheLoaderNothingToTouch)
@@ -193,7 +193,7 @@ TEST_F (InstrumentTrackLoadTest, ATrackDestroyedWhileItsProgramLoadsLeavesTheLoa
         slot().runWithEngineSafety ([this] { slot().getTypeParameter().setValue (Value::makeInt (DynamicTrack::off), 2); });
     }
     // The loader woke up with the track's end; its program goes without being installed.
-    EXPECT_TRUE (waitFor ([this] { return ! listedInProgress(); }, 10000));
+    EXPECT_TRUE (waitFor ([this] { return ! listedInProgress(); }));
     Lock lock (tree());
     EXPECT_EQ (track(), nullptr);
 }
@@ -234,8 +234,8 @@ TEST_F (InstrumentTrackLoadTest, APerformanceRowGivesTheProgramOfItsFirstInstrum
             Lock lock (tree());
             ASSERT_TRUE (track()->getProgramContainer().copyFromDatabase (row, true));
         }
-        EXPECT_TRUE (waitFor ([&] { return programName() == c.installed; }, 10000)) << c.rowName;
-        ASSERT_TRUE (waitFor ([this] { return ! changeRunningOrPending(); }, 10000));
+        EXPECT_TRUE (waitFor ([&] { return programName() == c.installed; })) << c.rowName;
+        ASSERT_TRUE (waitFor ([this] { return ! changeRunningOrPending(); }));
         Lock lock (tree());
         EXPECT_EQ (track()->getLastProgramChangeFailure(), "") << c.rowName;
     }
@@ -251,8 +251,8 @@ TEST_F (InstrumentTrackLoadTest, TooLittleSampleMemorySwitchesTheTrackOffAndTheL
         Lock lock (tree());
         return track()->getEnable().getStoredInt() == 0;
     };
-    EXPECT_TRUE (waitFor (switchedOff, 10000)) << "the track switched itself off";
-    EXPECT_TRUE (waitFor ([this] { return programName() == "Starved"; }, 10000)) << "installed all the same";
-    EXPECT_TRUE (waitFor ([this] { return ! listedInProgress() && ! changeRunningOrPending(); }, 10000));
+    EXPECT_TRUE (waitFor (switchedOff)) << "the track switched itself off";
+    EXPECT_TRUE (waitFor ([this] { return programName() == "Starved"; })) << "installed all the same";
+    EXPECT_TRUE (waitFor ([this] { return ! listedInProgress() && ! changeRunningOrPending(); }));
 }
 } // namespace CorvaneTest

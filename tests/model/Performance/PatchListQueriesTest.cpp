@@ -104,12 +104,17 @@ TEST (PatchListQueries, EveryPatchHearsOfAttachingAndDetachingOnly)
             return patch;
         }
     };
-    static const std::int32_t countingType = [] {
-        TestVoiceModel::registerOnce();
-        auto& registry = VoiceModelManager::getInstance();
+    // Registered again once the registry has been emptied (the last root of an earlier test
+    // ends the process-wide objects), so that a repeated run finds its own model.
+    TestVoiceModel::registerOnce();
+    auto& registry = VoiceModelManager::getInstance();
+    const auto countingUuid = Corvane::ReservedUuid::forVoiceModel (98).toUuid();
+    auto countingType = registry.indexOfTypeUuid (countingUuid);
+    if (countingType <= 0 || registry.getTypeUuidOf (countingType) != countingUuid)
+    {
         registry.registerVoiceModel (std::make_unique<CountingModel>());
-        return registry.getNumVoiceModels() - 1;
-    }();
+        countingType = registry.getNumVoiceModels() - 1;
+    }
 
     PatchRoom room;
     InstrumentTrack track;

@@ -81,7 +81,7 @@ TEST_F (PerformanceSelectTest, ABurstOfChangesLoadsOnlyTheLastRowOnceOnTheEngine
 
     selector.getSelect().setValue (Value::makeInt64 (7), ChangeType::userAction);
     selector.getSelect().setValue (Value::makeInt64 (0), ChangeType::userAction);
-    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return queue.getNumQueued() > 0; }, 2000));
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return queue.getNumQueued() > 0; }));
     std::this_thread::sleep_for (120ms);
     EXPECT_EQ (queue.getNumQueued(), 1u);
     // Nothing is loaded on the timer thread.
@@ -238,7 +238,7 @@ TEST_F (PerformanceSelectTest, WithAlwaysLoadOriginalProgramOnlyTheDeferredLoadC
         RecordingSelect selector (context, "Selector");
         selector.setTaskQueue (&queue);
         selector.getSelect().setValue (Value::makeInt64 (row), ChangeType::userAction);
-        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return queue.getNumQueued() > 0; }, 2000));
+        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return queue.getNumQueued() > 0; }));
         ASSERT_TRUE (queue.runOne());
         EXPECT_EQ (selector.getHeldPerformance(), performance);
         EXPECT_EQ (program.getNameParameter().getStoredValue(), c.programAfterLoad) << "setting " << c.on;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -206,8 +208,20 @@ TEST (SystemMeters, HangBelowTheRootOnceAndGoWithIt)
     auto& meters = *context.getMeters();
     EXPECT_EQ (context.getServer().getChildByName ("Meters"), &meters);
     EXPECT_EQ (context.getServer().getObjectByPath ("Meters|Voice Stealing"), &meters.getVoiceStealing());
+    // The readout shows 2 for one tick only, then falls back: a poll on a loaded machine can
+    // miss it, a listener hears it.
+    struct Highest : Object::Listener
+    {
+        void objectValueChanged (Object* object, std::int32_t) override
+        {
+            highest = std::max (highest.load(), object->getValue().toInt());
+        }
+        std::atomic<std::int32_t> highest { 0 };
+    } heard;
+    meters.getVoiceStealing().addListener (&heard);
     meters.getVoiceStealing().addStolenVoices (2);
-    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return valueOf (meters.getVoiceStealing()) == 2; }));
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return heard.highest.load() == 2; }));
+    meters.getVoiceStealing().removeListener (&heard);
 }
 
 TEST (VersionInformation, ShowsUnknownTextsThatClientsCannotChange)

@@ -223,7 +223,7 @@ TEST_F (SystemPreferencesTest, ServerNameChangesRepublishOnceWithTheLastName)
         std::this_thread::sleep_for (100ms);
     }
     EXPECT_TRUE (preferences.publishedNames().empty()) << "2 s after the last change";
-    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return ! preferences.publishedNames().empty(); }, 3000));
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return ! preferences.publishedNames().empty(); }));
     std::this_thread::sleep_for (300ms);
     EXPECT_EQ (preferences.publishedNames(), (std::vector<std::string> { "Three" }));
 }

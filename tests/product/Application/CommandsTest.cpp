@@ -8,7 +8,9 @@
 
 #include "API/Client/RemoteObject.h"
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <map>
 
 namespace CorvaneEditorTest
@@ -257,7 +259,7 @@ protected:
         ASSERT_NE (instrument, nullptr);
         application->setPort (port);
         ASSERT_TRUE (application->connectToDevice ("127.0.0.1", "Zubi sonavex"));
-        ASSERT_TRUE (runMessageLoopUntil ([this] { return ! application->isWaitingForSynth(); }, 10000));
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return ! application->isWaitingForSynth(); }));
     }
 
     void TearDown() override
@@ -266,7 +268,7 @@ protected:
         if (instrument != nullptr)
         {
             instrument->signal (SIGTERM);
-            instrument->waitForExit (std::chrono::seconds (20));
+            instrument->waitForExit (CorvaneTest::eventDeadline);
         }
     }
 
@@ -304,11 +306,16 @@ TEST_F (CommandsDaemonTest, ResetGlobalUtilitySettingsLoadsTheDefaultsOnOkAndNot
     auto tune = client().getObject ("|System Preferences|Master Tune");
     ASSERT_NE (tune, nullptr);
     const auto defaultTune = tune->getValue().toInt64();
+    // The file clock has the file system's resolution; JUCE's file times count whole seconds.
+    const auto sent = std::filesystem::file_time_type::clock::now();
     tune->setValue (Corvane::Value::makeInt (static_cast<std::int32_t> (defaultTune + 25)), Corvane::ChangeType::userAction);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return tune->getValue().toInt64() == defaultTune + 25; }, 5000));
-    // The instrument stores a change a second after it: let that happen first.
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return preferencesFile().existsAsFile(); }, 5000));
-    runMessageLoopFor (1500);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return tune->getValue().toInt64() == defaultTune + 25; }));
+    // The instrument stores a change a second after it: let that happen first, however late.
+    ASSERT_TRUE (runMessageLoopUntil ([&] {
+        std::error_code error;
+        const auto written = std::filesystem::last_write_time (preferencesFile().getFullPathName().toStdString(), error);
+        return ! error && written >= sent + std::chrono::milliseconds (900);
+    }));
     const auto changed = storedPreferences();
 
     ASSERT_TRUE (isEnabled (1));
@@ -321,7 +328,7 @@ TEST_F (CommandsDaemonTest, ResetGlobalUtilitySettingsLoadsTheDefaultsOnOkAndNot
     const auto before = juce::Time::getCurrentTime();
     EXPECT_TRUE (context().getCommandManager()->invokeDirectly (1, false));
     answerQuestion ("OK");
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return tune->getValue().toInt64() == defaultTune; }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return tune->getValue().toInt64() == defaultTune; }));
     EXPECT_GE (preferencesFile().getLastModificationTime().toMilliseconds(), before.toMilliseconds() - 1000);
     EXPECT_NE (storedPreferences(), changed) << "the defaults are stored at once";
 }

@@ -139,10 +139,10 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     auto& context = *application->getContext();
     auto& main = *application->getMainComponent();
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return context.isConnected(); }, 20000)) << instrument->getOutput();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return context.isConnected(); })) << instrument->getOutput();
     EXPECT_TRUE (application->alerts.empty());
 
-    if (! runMessageLoopUntil ([&] { return ! application->isWaitingForSynth(); }, 5000))
+    if (! runMessageLoopUntil ([&] { return ! application->isWaitingForSynth(); }))
     {
         application->shutdown();
         GTEST_SKIP() << "the instrument program does not report its synth running yet";
@@ -160,7 +160,7 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
         ASSERT_TRUE (xdotool ("windowraise " + windowId));
         runMessageLoopFor (100);
         ASSERT_TRUE (click (main.getHeader().getEditorButton()));
-        runMessageLoopUntil ([&] { return main.getMode() == 1; }, 3000);
+        runMessageLoopUntil ([&] { return main.getMode() == 1; });
     }
     ASSERT_EQ (main.getMode(), 1);
     EXPECT_TRUE (main.getEditorPage()->isShowing());
@@ -185,10 +185,10 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     ASSERT_TRUE (xdotool ("windowraise " + windowId));
     runMessageLoopFor (100);
     ASSERT_TRUE (dragUp (knob, 40));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return tempo->getValue().toInt64() != before; }, 5000)) << before;
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return tempo->getValue().toInt64() != before; })) << before;
     ASSERT_NE (tempo->getUndoManager(), nullptr);
     // The undo history's notification travels apart from the value's and may come after it.
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return tempo->getUndoManager()->getUndoDescription() == "Value Change: Tempo"; }, 5000))
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return tempo->getUndoManager()->getUndoDescription() == "Value Change: Tempo"; }))
         << tempo->getUndoManager()->getUndoDescription();
 
     // The whole drag is one entry: one undo brings the tempo back and leaves nothing to undo.
@@ -219,13 +219,13 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     {
         ASSERT_TRUE (xdotool ("windowfocus --sync " + windowId));
         ASSERT_TRUE (xdotool ("key --window " + windowId + " ctrl+z"));
-        runMessageLoopUntil (undone, 2000);
+        runMessageLoopUntil (undone);
     }
     EXPECT_TRUE (undone()) << tempo->getValue().toInt64() << " " << undo->getUndoDescription();
 
     const auto knobBefore = knob.getValue();
     tempo->setValue (Corvane::Value::makeInt (static_cast<std::int32_t> (before + 500)), Corvane::ChangeType::userAction);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return knob.getValue() != knobBefore; }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return knob.getValue() != knobBefore; }));
     reader.disconnect();
 
     // A reconnection keeps the EDITOR page; it is timed from the first attempt to the bound page.
@@ -251,10 +251,10 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
                  (int) paths.size());
 
     instrument->signal (SIGTERM);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return main.getConnectionComponent().isVisible(); }, 20000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return main.getConnectionComponent().isVisible(); }));
     EXPECT_FALSE (context.isConnected());
     EXPECT_EQ (main.getEditorPage(), nullptr);
-    EXPECT_EQ (instrument->waitForExit (20s), 0);
+    EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0);
 
     application->shutdown();
 }

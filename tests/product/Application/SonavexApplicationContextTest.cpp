@@ -89,7 +89,7 @@ TEST (SonavexApplicationContext, InitialiseMakesTheSettingsFileAndRegistersFileT
         EXPECT_FALSE (settingsFile().existsAsFile()); // saved 3000 ms after the last change
         CorvaneEditorTest::runMessageLoopFor (2000);
         EXPECT_FALSE (settingsFile().existsAsFile());
-        EXPECT_TRUE (CorvaneEditorTest::runMessageLoopUntil ([] { return settingsFile().existsAsFile(); }, 3000));
+        EXPECT_TRUE (CorvaneEditorTest::runMessageLoopUntil ([] { return settingsFile().existsAsFile(); }));
 
         const auto xml = juce::parseXML (settingsFile());
         ASSERT_NE (xml, nullptr);

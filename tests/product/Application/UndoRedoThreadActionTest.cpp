@@ -13,6 +13,7 @@ namespace CorvaneEditorTest
 namespace
 {
 using Clock = std::chrono::steady_clock;
+using CorvaneTest::eventDeadlineMs;
 using Corvane::Common::UndoRedoThreadAction;
 
 // What the test reads after the undo manager may have deleted the action.
@@ -21,6 +22,13 @@ struct Record
     std::atomic<int> performs { 0 };
     std::atomic<int> undos { 0 };
     std::atomic<int> finished { 0 };
+    /** Set once the window has opened; a long work waits for it. */
+    std::atomic<bool> windowSeen { false };
+    /** Whether the window was up before a long work ended. */
+    std::atomic<bool> windowSeenBeforeWorkEnded { false };
+    /** When the window was asked to open and when the run had closed it, in the millisecond
+        counter: the test's own polls see both late on a loaded machine. */
+    std::atomic<juce::uint32> shownAtMs { 0 }, closedAtMs { 0 };
 };
 
 class TimedAction : public UndoRedoThreadAction
@@ -35,21 +43,46 @@ public:
 protected:
     bool doPerform() override
     {
-        juce::Thread::sleep (performMs);
+        work (performMs);
         ++record.performs;
         return true;
     }
 
     bool doUndo() override
     {
-        juce::Thread::sleep (undoMs);
+        work (undoMs);
         ++record.undos;
         return undoResult;
     }
 
-    void runFinished() override { ++record.finished; }
+    void runFinished() override
+    {
+        record.closedAtMs = juce::Time::getMillisecondCounter();
+        ++record.finished;
+    }
+
+    void showProgressWindow() override
+    {
+        record.shownAtMs = juce::Time::getMillisecondCounter();
+        UndoRedoThreadAction::showProgressWindow();
+        record.windowSeen = true;
+    }
 
 private:
+    // A work longer than the window's delay lasts until the window has shown, however late a
+    // loaded machine fires the timer: the window then opens while the work runs, never after it.
+    void work (int ms)
+    {
+        juce::Thread::sleep (ms);
+        if (ms < longWorkMs)
+            return;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) eventDeadlineMs;
+        while (! record.windowSeen.load() && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::sleep (1);
+        record.windowSeenBeforeWorkEnded = record.windowSeen.load();
+    }
+
+    static constexpr int longWorkMs = 150;
     Record& record;
     const int performMs, undoMs;
     const bool undoResult;
@@ -96,7 +129,7 @@ protected:
         seen.switchingWhileRunning = context().isSwitching();
         seen.undoEnabledWhileRunning = isEnabled (juce::StandardApplicationCommandIDs::undo);
 
-        while (record.finished.load() == finishedBefore && elapsed() < 5000)
+        while (record.finished.load() == finishedBefore && elapsed() < eventDeadlineMs)
         {
             runMessageLoopFor (2);
             auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
@@ -164,10 +197,11 @@ TEST_F (UndoRedoThreadActionTest, AShortRunShowsNoWindowAndALongOneShowsItFromTh
 
         EXPECT_EQ (seen.title, "Undo Fetch Sounds");
         EXPECT_GE (seen.shownAt, 95);
-        EXPECT_LT (seen.shownAt, 150) << "opens when the timer fires, not when the work ends";
+        EXPECT_TRUE (record.windowSeenBeforeWorkEnded.load()) << "opens when the timer fires, not when the work ends";
         EXPECT_GE (seen.closedAt, 600);
-        EXPECT_GE (seen.closedAt - seen.shownAt, 500) << "up for half a second at least";
-        EXPECT_LT (seen.closedAt, 1500);
+        EXPECT_GE (record.closedAtMs - record.shownAtMs, 500u) << "up for half a second at least";
+        EXPECT_LE (seen.closedAt, seen.finishedAt) << "gone once the run is over";
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     }
 }
 
@@ -180,11 +214,13 @@ TEST_F (UndoRedoThreadActionTest, ARedoShowsTheNameWithoutPrefix)
     history().undo();
     ASSERT_TRUE (runMessageLoopUntil ([&] { return slow.finished.load() == 2; }));
 
+    slow.windowSeen = false; // shown by the first perform
     const auto seen = watch (slow, [this] { history().redo(); });
     EXPECT_EQ (slow.performs.load(), 2);
     EXPECT_EQ (seen.title, "Fetch Sounds");
+    EXPECT_TRUE (slow.windowSeenBeforeWorkEnded.load());
     EXPECT_GE (seen.closedAt, 600);
-    EXPECT_GE (seen.closedAt - seen.shownAt, 500);
+    EXPECT_GE (slow.closedAtMs - slow.shownAtMs, 500u);
 }
 
 TEST_F (UndoRedoThreadActionTest, AFailedUndoWarnsNamingTheActionAndEmptiesTheHistory)

@@ -134,7 +134,7 @@ protected:
     void waitForChecker()
     {
         runMessageLoopUntil ([this] { return application->getVersionChecker() == nullptr || ! application->getVersionChecker()->isThreadRunning(); });
-        runMessageLoopFor (30); // its report, if any
+        handlePostedMessages(); // its report, if any
     }
 
     NewVersionDialog& dialog() { return mainComponent().getNewVersionDialog(); }
@@ -145,7 +145,6 @@ protected:
         alerts.clear();
         application->checkForUpdates (declined, userInitiated);
         waitForChecker();
-        runMessageLoopUntil ([this] { return ! alerts.isEmpty() || dialog().isCurrentlyModal(); }, 300);
 
         if (dialog().isCurrentlyModal())
             return dialog().getMessageLabel().getText();
@@ -157,7 +156,7 @@ protected:
     {
         button.triggerClick();
         runMessageLoopUntil ([this] { return ! dialog().isCurrentlyModal(); });
-        runMessageLoopFor (50); // the dialog's callback comes after it leaves its modal state
+        handlePostedMessages(); // the dialog's callback comes after it leaves its modal state
     }
 
     juce::String declinedSetting() { return context().getSettings()->getValue (NewVersionDialog::declinedVersionKey, "unset"); }

@@ -153,7 +153,7 @@ protected:
     /** Lets every notification and posted call arrive. */
     void settle()
     {
-        context->getClient()->checkpoint (2000);
+        context->getClient()->checkpoint (CorvaneTest::eventDeadlineMs);
         runMessageLoopFor (50);
     }
 

@@ -6,7 +6,11 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
 
 namespace CorvaneEditorTest
 {
@@ -15,6 +19,25 @@ namespace
 juce::File temporaryHome;
 
 Display* atomDisplay = nullptr;
+
+/** Xlib's own handler ends the process on any X error, and JUCE puts its own in place only in a
+    standalone application, which a test program is not. A loaded X server may refuse a request
+    for a window that is already gone: the error is logged with the running test, which goes on. */
+int logXError (Display* display, XErrorEvent* event)
+{
+    char error[128] = {};
+    XGetErrorText (display, event->error_code, error, sizeof (error));
+    char request[128] = {};
+    const auto code = std::to_string (event->request_code);
+    XGetErrorDatabaseText (display, "XRequest", code.c_str(), code.c_str(), request, sizeof (request));
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::cerr << "X error, ignored: " << error << " for request " << request << " (" << code << "." << static_cast<int> (event->minor_code)
+              << ") on resource 0x" << std::hex << event->resourceid << std::dec << ", serial " << event->serial;
+    if (test != nullptr)
+        std::cerr << ", in " << test->test_suite_name() << "." << test->name();
+    std::cerr << std::endl;
+    return 0;
+}
 
 /** A bare X server has no window manager, so the window-manager atoms that JUCE looks up (without
     creating them) do not exist and its property calls fail; they are created here. The connection
@@ -51,6 +74,10 @@ public:
         temporaryHome = juce::File::createTempFile ("home");
         temporaryHome.createDirectory();
         ::setenv ("HOME", temporaryHome.getFullPathName().toRawUTF8(), 1);
+        // As in the editor program: JUCE's display lock works only with Xlib's thread support,
+        // which must come before any other Xlib call.
+        XInitThreads();
+        XSetErrorHandler (logXError);
         createWindowManagerAtoms();
         juceInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
@@ -78,12 +105,23 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs)
     while (! condition())
     {
         if (juce::Time::getMillisecondCounter() > end)
-            return false;
+            return condition();
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     }
 
     return true;
+}
+
+void handlePostedMessages()
+{
+    // The queue is handled in order: a marker posted now runs after everything before it.
+    for (int round = 0; round < 2; ++round)
+    {
+        auto handled = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([handled] { handled->store (true); });
+        runMessageLoopUntil ([handled] { return handled->load(); });
+    }
 }
 
 void runMessageLoopFor (int milliseconds)

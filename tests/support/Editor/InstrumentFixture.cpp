@@ -1,6 +1,7 @@
 #include "InstrumentFixture.h"
 
 #include "FreePort.h"
+#include "WaitFor.h"
 
 #include "Object/RecursiveSharedMutex.h"
 #include "Server/UndoNotificationPublisher.h"
@@ -107,7 +108,7 @@ InstrumentFixture::InstrumentFixture (int numBankParameters)
     engine->startThread();
 
     client = std::make_unique<Corvane::Sonav8::SonavexClient>();
-    ready = client->connectTo ("Editor Test", "1.0", "127.0.0.1", port) == Corvane::Client::connected && client->checkpoint (2000);
+    ready = client->connectTo ("Editor Test", "1.0", "127.0.0.1", port) == Corvane::Client::connected && client->checkpoint (CorvaneTest::eventDeadlineMs);
 }
 
 InstrumentFixture::~InstrumentFixture()
