@@ -26,6 +26,7 @@
 #include "Server/EventManager.h"
 #include "Server/ServerRoot.h"
 #include "System/SystemMeters.h"
+#include "System/LiveModulationReader.h"
 #include "System/TrackStateTable.h"
 
 #include <atomic>
@@ -200,6 +201,12 @@ public:
     PerformancePool& getPerformancePool() const noexcept { return *performancePool; }
     /** The pool "Performances", for the object server. */
     DynamicObjectPoolBase* findPerformancePool() override;
+    /** Whether the sound transitions' current performance sounds (engine thread). */
+    bool hasLivePerformance() override;
+    /** The object's control position as it sounds now, for its patch's representative voice. */
+    float getSoundingControlPosition (Object& object) override;
+    /** A modulation source's value as the object hears it now. */
+    float getSoundingSourceValue (Object& object, std::int32_t sourceId) override;
 
     /** "|Current Performance", which decides the performance that plays. */
     PerformanceSelect& getPerformanceSelect() const noexcept { return *performanceSelect; }
@@ -269,6 +276,9 @@ private:
         std::int32_t getNumVoicesInUse() const override;
         std::int32_t getEquivalentVoiceCount() const override;
         std::int32_t getNumVoiceVectorsInUse() const override;
+        bool isPatchSlotInUse (std::int32_t slot) const override;
+        std::int32_t getThreadBeforeVoices (std::int32_t slot) const override;
+        std::int32_t getThreadAfterVoices (std::int32_t slot) const override;
         bool isVoiceVectorActive (std::int32_t vector) const override;
         std::int32_t getVoiceVectorThread (std::int32_t vector) const override;
         std::int32_t getCurrentTempo() const override;
@@ -291,6 +301,7 @@ private:
     EventManager eventManager;
     HvtOwner hvtOwner { *this };
     MeterSources meterSources;
+    LiveModulationReader liveModulation { *this };
 
     // Manager slots, each built by its step of the constructor.
     std::unique_ptr<TrackStateTable> trackStateTable;
