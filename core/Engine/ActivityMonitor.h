@@ -25,9 +25,8 @@ public:
     /** Number of synthesis threads. */
     static constexpr std::int32_t numSynthesisThreads = 3;
 
-    /** Where the monitor reads the threads of patch slots and voice vectors (snapshots, no lock).
-        Stand-in for the patch slots: the root answers for the voice pool's vectors; the patch
-        slot manager's thread table answers for the slots once its records carry their threads. */
+    /** Where the monitor reads the threads of patch slots and voice vectors (snapshots): the
+        root answers from the patch slot manager's records and the voice pool's vectors. */
     class Sources
     {
     public:

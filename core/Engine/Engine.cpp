@@ -2,6 +2,7 @@
 
 #include "Engine/SharedTimerThreadManager.h"
 #include "Engine/HvtManager.h"
+#include "Engine/PatchSlotManager.h"
 #include "Engine/LoadBalancer.h"
 #include "Engine/MidiCurves.h"
 #include "Engine/VoiceStealingMeter.h"
@@ -23,6 +24,7 @@
 #include "System/SystemPreferences.h"
 #include "Voice/TimbreVoiceAllocator.h"
 #include "Voice/VoiceAllocatorRegistry.h"
+#include "Voice/VoiceModelManager.h"
 #include "Voice/VoicePool.h"
 
 #include <Poco/Path.h>
@@ -176,7 +178,13 @@ void Engine::startSteps (const StartOptions& startOptions)
     if (systemRoot != nullptr)
         systemRoot->getStreamingManager().numberBuffers();
 
-    // Later issues add here the voice pool's and patch slots' working memory.
+    // The voice models' working memory of every voice vector and patch slot is reserved before
+    // any period runs, so that starting a voice or a patch never allocates.
+    if (systemRoot != nullptr)
+    {
+        systemRoot->getVoicePool().initialiseVectors();
+        systemRoot->getPatchSlotManager().allocateProcessingBuffers (VoiceModelManager::getInstance());
+    }
 
     if (auto* product = ProductBase::getInstance())
         replaceMainOutput (product->createMainOutput (getContext()));
@@ -201,6 +209,7 @@ void Engine::startSteps (const StartOptions& startOptions)
     if (auto* product = ProductBase::getInstance(); product != nullptr && systemRoot != nullptr)
     {
         midiHook = product->createMidiHook (*systemRoot);
+        productMidiHandler.store (midiHook.get());
         installPanel (product->createPanel (*systemRoot, options.panelOption));
     }
 
@@ -285,7 +294,9 @@ void Engine::stop()
         options.server->stop();
 
     syncManager.store (nullptr);
-    // The performances left their slots above, and with them their use of the hook.
+    // The performances left their slots above, and with them their use of the hook; the MIDI
+    // input's calls into it were waited for above.
+    productMidiHandler.store (nullptr);
     midiHook.reset();
     installPanel (nullptr);
     if (midiInput != nullptr)
@@ -429,6 +440,31 @@ void Engine::MidiHost::objectValueChanged (Object*, std::int32_t)
         input->updateCurves();
 }
 
+bool Engine::MidiHost::handleProductSystemExclusive (const MidiMessage& message)
+{
+    // Counted before the stopping test, so that `stop` waits for this call or this call sees `stop`.
+    engine.midiMessagesInFlight.fetch_add (1);
+    auto* handler = engine.isStopping() ? nullptr : engine.productMidiHandler.load();
+    const bool taken = handler != nullptr && handler->systemExclusive (message);
+    engine.midiMessagesInFlight.fetch_sub (1);
+    return taken;
+}
+
+bool Engine::MidiHost::buildIdentityReply (std::vector<std::uint8_t>& body)
+{
+    auto* product = ProductBase::getInstance();
+    if (product == nullptr || engine.systemRoot == nullptr)
+        return false;
+    body.clear();
+    return product->answerIdentityRequest (*engine.systemRoot, body) && ! body.empty();
+}
+
+void Engine::MidiHost::handleProgramChange (const MidiMessage& message)
+{
+    if (auto* handler = engine.productMidiHandler.load())
+        handler->programChange (message);
+}
+
 void Engine::MidiHost::handleSettingsSystemExclusive (const MidiMessage& message)
 {
     engine.handleMidiMessage (message.getRawData(), static_cast<std::size_t> (message.getRawDataSize()));
@@ -512,6 +548,8 @@ void Engine::processPeriod (float loadRatio)
 {
     firstPeriod.store (false);
     advanceSubRateTick();
+    // The channel values and the arpeggiators time their events by the product's period number.
+    getContext().advanceSubRatePeriod();
     // One stamp a period: what was queued or stolen in a period is due in the next one.
     if (voiceStamp != nullptr)
         voiceStamp->fetch_add (1, std::memory_order_relaxed);

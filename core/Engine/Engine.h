@@ -208,10 +208,9 @@ public:
     };
 
     /** What the MIDI input asks of the engine: the MIDI preferences, the main output for System
-        Exclusive, and the sound transitions, which hand the period's messages to the sounding
-        performances.
-        Stand-in in part: the product's MIDI handler (program changes, System Exclusive, the
-        Identity Reply) keeps the defaults until the product builds one. */
+        Exclusive, the sound transitions, which hand the period's messages to the sounding
+        performances, and the product: its MIDI handler hears program changes and System
+        Exclusive first, and the product answers an Identity Request. */
     class MidiHost : public EngineMidiInput::Host,
                      public Object::Listener
     {
@@ -242,6 +241,13 @@ public:
         static MidiMessageContext makeOrigin (const EngineMidiInput::MidiSourceInfo& info) noexcept;
         /** A change of "Velocity Curve", "Aftertouch Curve" or "Convert Position" recomputes the curves. */
         void objectValueChanged (Object* object, std::int32_t changeType) override;
+        /** The product's MIDI handler takes the message or not; false without one or while the
+            engine stops. */
+        bool handleProductSystemExclusive (const MidiMessage& message) override;
+        /** The product's Identity Reply body; false without a product or a system root. */
+        bool buildIdentityReply (std::vector<std::uint8_t>& body) override;
+        /** The product's MIDI handler hears the program change. */
+        void handleProgramChange (const MidiMessage& message) override;
         /** The main output hears the message. */
         void handleSettingsSystemExclusive (const MidiMessage& message) override;
         /** The system root's MIDI-CI handler answers; none without a system root. */
@@ -294,6 +300,7 @@ private:
     std::unique_ptr<EditTransactionThread> editTransactionThread;
     std::unique_ptr<MainOutputBase> mainOutput;
     std::unique_ptr<MidiHook> midiHook;
+    std::atomic<MidiHook*> productMidiHandler { nullptr }; // the hook while MIDI input may reach it
     std::unique_ptr<ProductPanel> panel;
     std::atomic<std::int32_t> midiMessagesInFlight { 0 };
     TestSignalGenerator testSignalGenerator;

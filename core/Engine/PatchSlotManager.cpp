@@ -1,5 +1,9 @@
 #include "Engine/PatchSlotManager.h"
 
+#include "Catalogue/ResourceAccountingMutex.h"
+
+#include <mutex>
+
 namespace Corvane
 {
 PatchSlotManager::PatchSlotManager (std::int32_t maxPatchesPerPerformance)
@@ -28,6 +32,12 @@ void PatchSlotManager::clearSlotRecord (std::int32_t index) noexcept
     record.performanceIndex = 255;
     record.modelIndex = 0;
     record.modelState = nullptr;
+}
+
+bool PatchSlotManager::isSlotInUse (std::int32_t index) const
+{
+    std::lock_guard lock (resourceAccountingMutex());
+    return isTaken (index);
 }
 
 void PatchSlotManager::allocateProcessingBuffers (const VoiceModelManager& registry)

@@ -26,10 +26,11 @@ struct PatchSlotRecord
     void* modelState = nullptr;
     /** The sub-rate tick the slot was last updated in. */
     std::uint32_t tickStamp = 0;
-    /** The synthesis thread of the patch. */
-    std::int32_t synthesisThread = 0;
-    /** The thread that processes the slot. */
-    std::int32_t processingThread = 0;
+    /** The synthesis thread that runs the patch before its voices; -1 before any. It stays when
+        the slot is given back, as the slot's last thread. Read without a lock by the meters. */
+    std::atomic<std::int32_t> synthesisThread { -1 };
+    /** The synthesis thread that processes the slot after the voices; -1 before any. */
+    std::atomic<std::int32_t> processingThread { -1 };
 };
 
 /** The patch slots of the two performances that may sound at once: which are taken, the record
@@ -66,6 +67,10 @@ public:
     /** True when the record's performance and track entries have their first flag set and their
         second clear. */
     bool isGateOpen (const PatchSlotRecord& record) const noexcept;
+
+    /** Whether a slot is taken; reads the slot table under the resource-accounting mutex, for
+        readers off the engine thread. */
+    bool isSlotInUse (std::int32_t index) const;
 
     /** Activations counted but not served yet. */
     std::int32_t pendingActivations = 0;

@@ -4,8 +4,8 @@
 
 namespace Corvane
 {
-/** Where a MIDI message for a performance comes from and how the performance routes it.
-    Stand-in in part: the fields the performance's MIDI input reads; the MIDI issue adds the rest. */
+/** Where a MIDI message for a performance comes from and how the performance routes it (the
+    origin passed with every message into a performance). */
 struct MidiMessageContext
 {
     /** The sender (input device or port); note-offs are matched against it. */

@@ -84,7 +84,7 @@ void ThreeBandEQ::resetToDefaults()
 void ThreeBandEQ::startSounding (SystemCost& costLedger, const std::atomic<std::int32_t>* engineTicks, SharedTimerThreadManager& timers)
 {
     ledger = &costLedger;
-    tickCounter = engineTicks;
+    setTickCounter (engineTicks);
     if (enable.getStoredInt() != 0)
         requestActivation();
     meter.start (timers);
@@ -96,31 +96,20 @@ void ThreeBandEQ::stopSounding()
     const std::lock_guard lock (resourceAccountingMutex());
     if (ledger != nullptr)
         tracker.release (*ledger);
-    state = inactive;
-    deactivationPending = false;
+    resetActivation();
 }
 
 void ThreeBandEQ::tick (const SoundingVoiceVector* voices, ThreeBandEQAudioRateParams& parameters, const ThreeBandEQKernel& kernel)
 {
-    if (state == waiting && isDue())
-    {
-        state = active;
-        onActivate();
-        if (deactivationPending)
-            onDeactivate();
-    }
-    else if (state == deactivating && currentTick() - dueTick > 0)
-    {
-        onDeactivate();
-    }
+    pollActivation();
 
     const bool ownerLetsSound = ! ownedByTrack || (owner != nullptr && owner->canSound() && owner->isEnabled());
-    if (state == inactive && enable.getStoredInt() != 0 && ownerLetsSound)
+    if (getActivationState() == inactive && enable.getStoredInt() != 0 && ownerLetsSound)
         requestActivation();
 
     meter.update (kernel.getInputPeaks(), kernel.getOutputPeaks());
 
-    if (state != active && state != deactivating)
+    if (! isActiveOrDeactivating())
     {
         parameters.enabled = 0;
         return;
@@ -145,20 +134,12 @@ void ThreeBandEQ::childValueChanged (Object* child, std::int32_t changeType)
     updateEnablement();
     if (enable.getStoredInt() != 0)
         return;
+    // The cost goes once the kernel's 24 ms fade to the dry signal is over.
     const std::lock_guard lock (resourceAccountingMutex());
-    if (state == waiting)
-        deactivationPending = true;
-    else if (state == active)
-    {
-        // The cost goes once the kernel's 24 ms fade to the dry signal is over.
-        state = deactivating;
-        dueTick = currentTick() + deactivationDelayTicks;
-    }
+    requestDeactivation (deactivationDelayTicks);
 }
 
 //==============================================================================
-std::int32_t ThreeBandEQ::currentTick() const noexcept { return tickCounter != nullptr ? tickCounter->load() : 0; }
-
 void ThreeBandEQ::requestActivation()
 {
     const std::lock_guard lock (resourceAccountingMutex());
@@ -168,22 +149,13 @@ void ThreeBandEQ::requestActivation()
         refuse();
         return;
     }
-    if (mustWait)
-    {
-        state = waiting;
-        dueTick = currentTick() + activationDelayTicks;
-        return;
-    }
-    state = active;
-    onActivate();
-    if (deactivationPending)
-        onDeactivate();
+    startActivation (mustWait, activationDelayTicks);
 }
 
 bool ThreeBandEQ::isDue()
 {
     const std::lock_guard lock (resourceAccountingMutex());
-    if (currentTick() - dueTick <= 0 || ledger == nullptr || ! tracker.hasRoom (*ledger))
+    if (! hasPassedDueTick() || ledger == nullptr || ! tracker.hasRoom (*ledger))
         return false;
     tracker.commit (*ledger);
     return true;
@@ -200,8 +172,7 @@ void ThreeBandEQ::onDeactivate()
     const std::lock_guard lock (resourceAccountingMutex());
     if (ledger != nullptr)
         tracker.release (*ledger);
-    state = inactive;
-    deactivationPending = false;
+    resetActivation();
 }
 
 void ThreeBandEQ::refuse()

@@ -2,6 +2,7 @@
 
 #include "Engine/FixedCostAllocationTrackerBase.h"
 #include "Mixer/StereoInputOutputSignalMeter.h"
+#include "Object/DelayedActivationBase.h"
 #include "Mixer/ThreeBandEQAudioRateParams.h"
 #include "Mixer/ThreeBandEQCoefficients.h"
 #include "Parameter/BoolParameter.h"
@@ -26,7 +27,7 @@ class Track;
     coefficients and feeds its input/output meter from the kernel's peaks. While enabled it holds
     a fixed mixer cost; when that cannot be granted at once it waits two ticks, and after "Enable"
     goes off it keeps the cost 19 ticks so that the kernel's fade completes first. */
-class ThreeBandEQ : public StorableServerObject<ZubiProtocolMessage::ThreeBandEQ, ServerObject, 0>
+class ThreeBandEQ : public StorableServerObject<ZubiProtocolMessage::ThreeBandEQ, ServerObject, 0>, public DelayedActivationBase
 {
 public:
     /** The fixed mixer cost held while the EQ is active. */
@@ -35,15 +36,6 @@ public:
     static constexpr std::int32_t activationDelayTicks = 2;
     /** Ticks between "Enable" off and the release of the cost. */
     static constexpr std::int32_t deactivationDelayTicks = 19;
-
-    /** The activation states. */
-    enum ActivationState : std::int32_t
-    {
-        inactive = 0,
-        waiting = 1,
-        active = 2,
-        deactivating = 3
-    };
 
     /** An EQ named `name`. `ownedByTrack` with `owner`: the track that a refused cost disables;
         otherwise the EQ switches its own "Enable" off. "Mid Freq" is a child only when
@@ -71,8 +63,6 @@ public:
         the meters from `kernel` and writes `parameters` for the kernel. */
     void tick (const SoundingVoiceVector* voices, ThreeBandEQAudioRateParams& parameters, const ThreeBandEQKernel& kernel);
 
-    /** The activation state. */
-    ActivationState getActivationState() const noexcept { return state; }
     /** The fixed mixer cost held (reserved or committed), 0 when none. */
     std::int32_t getHeldFixedCost() const noexcept { return tracker.getAmount(); }
     /** "I/O Meters". */
@@ -94,11 +84,13 @@ public:
     void childValueChanged (Object* child, std::int32_t changeType) override;
 
 private:
-    std::int32_t currentTick() const noexcept;
     void requestActivation();
-    bool isDue();
-    void onActivate();
-    void onDeactivate();
+    /** Once the delay has passed and the ledger has room: commits the cost. */
+    bool isDue() override;
+    /** Commits a reserved cost. */
+    void onActivate() override;
+    /** Releases the cost; inactive again. */
+    void onDeactivate() override;
     void refuse();
     void updateEnablement();
 
@@ -112,12 +104,6 @@ private:
     BoolParameter enable;
     IntParameter trim, lowGain, midFrequency, midGain, highGain;
 
-    // The delayed activation (stand-in for the shared delayed-activation base, which the
-    // modulator holders complete).
-    ActivationState state = inactive;
-    std::int32_t dueTick = 0;
-    bool deactivationPending = false;
-    const std::atomic<std::int32_t>* tickCounter = nullptr;
     SystemCost* ledger = nullptr;
     FixedMixerCostAllocationTracker tracker;
 };

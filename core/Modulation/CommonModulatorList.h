@@ -22,8 +22,8 @@ public:
     DynamicModulator* createHolder (std::int32_t index) override;
 
     /** Activates the holders in order with the owner's channel data, against the engine's cost
-        ledger and sub-rate tick counter; false at the first holder refused.
-        Stand-in: the ledger and counter are handed over until the engine offers them. */
+        ledger and sub-rate tick counter (the owner's engine side hands over the engine's own);
+        false at the first holder refused. */
     bool activate (const ModulationSourceData& channelData, SystemCost& ledger, const std::atomic<std::int32_t>& tickCounter);
     /** Deactivates every holder and forgets the channel data. */
     void deactivate();

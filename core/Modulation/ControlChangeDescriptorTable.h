@@ -7,9 +7,8 @@ namespace Corvane
 {
 
 /** Per controller number 0..127: the initial value and the unipolar and bipolar defaults that
-    modulation sources read for a controller nothing was received for.
-
-    Stand-in: the table only; the modulation subsystem adds its descriptors. */
+    modulation sources read for a controller nothing was received for, and that the channel state
+    starts from. The system root creates it before the engine runs. */
 class ControlChangeDescriptorTable
 {
 public:

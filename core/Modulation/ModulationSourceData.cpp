@@ -2,6 +2,7 @@
 
 #include "MIDI/MidiSyncManager.h"
 #include "Performance/Performance.h"
+#include "Performance/ProductBase.h"
 #include "System/Context.h"
 
 #include <utility>
@@ -35,6 +36,16 @@ std::int64_t ModulationSourceData::getMidiClockIncrement() const
     return isSecondary() ? manager->getSlotSnapshot (source).delta : manager->getSlotPosition (source).delta;
 }
 
+std::int32_t ModulationSourceData::getTempoClockIndex() const { return getTempoSource().second; }
+
+std::uint64_t ModulationSourceData::getTempoClockAdvance (std::int32_t clockIndex) const
+{
+    const auto* manager = getTempoSource().first;
+    if (manager == nullptr || clockIndex < 0 || clockIndex > 1)
+        return 0;
+    return static_cast<std::uint64_t> (manager->getSlotPosition (clockIndex).delta);
+}
+
 std::int32_t ModulationSourceData::getPerformanceVoiceCount() const
 {
     const auto* performance = getPerformance();
@@ -55,6 +66,12 @@ std::int32_t ModulationSourceData::getPerformanceNoteCount() const
 {
     const auto* performance = getPerformance();
     return performance != nullptr ? performance->getHeldNoteCount (isSecondary()) : 0;
+}
+
+std::int32_t ModulationSourceData::getAftertouchSource() const
+{
+    const auto* product = ProductBase::getInstance();
+    return product != nullptr ? product->getAftertouchSource() : 1;
 }
 
 ModulationSourceData::FloatLanes ModulationSourceData::getVectorEGPoolOutput (std::int32_t output) const

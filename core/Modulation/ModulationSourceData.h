@@ -45,10 +45,7 @@ struct VoiceVariationValues
 };
 
 /** The per-lane data that modulation sources read, four voice lanes at a time: a voice vector or
-    a MIDI channel's state. Channel data answers its values in all four lanes.
-
-    Stand-in in part: the aftertouch preference is answered here until the system preferences
-    serve it through the engine context. */
+    a MIDI channel's state. Channel data answers its values in all four lanes. */
 class ModulationSourceData
 {
 public:
@@ -97,25 +94,25 @@ public:
     /** log2 (tempo / 120 BPM) of the sync source the performance follows, before this tick when
         `isSecondary`; 0 without a performance of an instrument root. */
     virtual float getSyncTempo() const;
-    /** The "Aftertouch Source" preference: 0 off, 1 channel, 2 poly, 3 both; 1 in the base. */
-    virtual std::int32_t getAftertouchSource() const { return 1; }
+    /** The system preferences' "Aftertouch Source": 0 off, 1 channel, 2 poly, 3 both; 1 while
+        there are no preferences (no product or no engine). */
+    virtual std::int32_t getAftertouchSource() const;
     /** The performance vector envelope's output 0..3 for the performance's slot; 0 without a
         sounding performance. */
     virtual FloatLanes getVectorEGPoolOutput (std::int32_t output) const;
     /** The physics pad's output 0..3 for the performance's slot; 0 without a sounding performance. */
     virtual FloatLanes getPhysicsOutput (std::int32_t output) const;
 
-    // Stand-in in part: the program, the patch, the voice allocation and the tempo clocks of the
-    // engine context answer these once they serve them; the base answers "none".
-
-    /** The sounding program's macro-modifier values, or null. */
+    /** The sounding program's macro-modifier values, or null (the base: none). */
     virtual const MacroModifierValues* getMacroModifierValues() const { return nullptr; }
     /** The patch's voice-variation amounts; all 0 without a patch. */
     virtual VoiceVariationValues getVoiceVariation() const { return {}; }
-    /** The index of the tempo clock the performance follows; 0 in the base. */
-    virtual std::int32_t getTempoClockIndex() const { return 0; }
-    /** The advance of a tempo clock (first set of records) in this tick, in MIDI clocks x 2^32; 0 in the base. */
-    virtual std::uint64_t getTempoClockAdvance (std::int32_t clockIndex) const { return (void) clockIndex, 0u; }
+    /** The index of the tempo clock the performance follows: the sync source of its slot (0 or
+        1); 0 without a performance of an instrument root. */
+    virtual std::int32_t getTempoClockIndex() const;
+    /** The advance of a tempo clock in this tick, in MIDI clocks x 2^32, from the sync manager's
+        positions; 0 without a performance of an instrument root. */
+    virtual std::uint64_t getTempoClockAdvance (std::int32_t clockIndex) const;
     /** All ones in lanes whose voice's note is released and held by no pedal; none in the base. */
     virtual IntLanes getReleasedLanes() const { return {}; }
 

@@ -58,8 +58,7 @@ public:
     /** The number of the current sub-rate period. */
     std::int32_t getSubRatePeriod() const noexcept { return subRatePeriod.load (std::memory_order_relaxed); }
 
-    /** Starts the next sub-rate period. Stand-in: called by whoever runs the periods until the
-        engine's sub-rate loop does. */
+    /** Starts the next sub-rate period; the engine calls it at the start of every period. */
     void advanceSubRatePeriod() noexcept { subRatePeriod.fetch_add (1, std::memory_order_relaxed); }
 
     /** The queue that hands work to the engine thread. */

@@ -10,6 +10,8 @@ bool MidiHook::pitchBend (const MidiMessageContext&, const MidiMessage&, Perform
 bool MidiHook::controlChange (const MidiMessageContext&, const MidiMessage&, Performance&) { return false; }
 bool MidiHook::channelPressure (const MidiMessageContext&, const MidiMessage&, Performance&) { return false; }
 bool MidiHook::polyPressure (const MidiMessageContext&, const MidiMessage&, Performance&) { return false; }
+void MidiHook::programChange (const MidiMessage&) {}
+bool MidiHook::systemExclusive (const MidiMessage&) { return false; }
 
 bool MidiHook::dispatch (const MidiMessageContext& origin, const MidiMessage& message, Performance& performance)
 {

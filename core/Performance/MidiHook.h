@@ -7,11 +7,12 @@ namespace Corvane
 class MidiMessage;
 class Performance;
 
-/** The product's first look at the channel messages of a sounding performance. The engine keeps
-    the one the product creates from its start to its stop; a performance offers it every channel
-    message it takes, and a message the hook consumes is not played (it only reaches the
-    performance's channel values). Each operation answers true when the product consumed the
-    message; the base consumes nothing. Called on the engine side only. */
+/** The product's MIDI handler. The engine keeps the one the product creates from its start to its
+    stop. A sounding performance offers it every channel message it takes first, and a message the
+    hook consumes is not played (it only reaches the performance's channel values); each of those
+    operations answers true when the product consumed the message, and the base consumes nothing.
+    The engine's MIDI input also hands it the program changes it received (after the performances
+    heard them) and, before anything else, the System Exclusive messages. */
 class MidiHook
 {
 public:
@@ -29,6 +30,13 @@ public:
     virtual bool channelPressure (const MidiMessageContext& origin, const MidiMessage& message, Performance& performance);
     /** A polyphonic key pressure. */
     virtual bool polyPressure (const MidiMessageContext& origin, const MidiMessage& message, Performance& performance);
+
+    /** A program change the instrument's MIDI input received; on the engine thread, after the
+        performances heard it. Nothing in the base. */
+    virtual void programChange (const MidiMessage& message);
+    /** A System Exclusive message the instrument's MIDI input received, on the thread that
+        delivered it; true when the product took it, and nothing else handles it. False in the base. */
+    virtual bool systemExclusive (const MidiMessage& message);
 
     /** Offers `message` to the operation of its kind; program changes, system messages and
         messages too short to have a status are not offered. True when the hook consumed it. */

@@ -341,7 +341,8 @@ void Performance::collectLayerCandidates (LayerRotate::Candidates& candidates) c
         if (track == nullptr || track->getType() != DynamicTrack::instrument)
             continue;
 
-        if (track->isEnabled() && candidates.count < LayerRotate::maxNumCandidates)
+        auto* object = track->getTypedObject();
+        if (object != nullptr && object->canSound() && track->isEnabled() && candidates.count < LayerRotate::maxNumCandidates)
             candidates.indices[static_cast<std::size_t> (candidates.count++)] = instrumentTrack;
 
         ++instrumentTrack;

@@ -53,8 +53,9 @@ class WaveSequencerStatePool;
 /** The root of one sound on the instrument side: its tracks, buses, macros, keyboard settings and
     tempo, with its own undo manager and modulation context; stored as one `Performance` message.
 
-    Stand-in in part: sounding and pooling come with the later performance issues. A performance is its row of the sound
-    database: after a write it keeps the written row as its own and follows changes of it. */
+    A performance is its row of the sound database: after a write it keeps the written row as its
+    own and follows changes of it. It sounds in one of the two engine slots (as a sound-transition
+    state machine) and lives in the performance pool. */
 class Performance : public StorableServerObject<ZubiProtocolMessage::Performance, DatabaseObject<ServerObject>, 1>,
                     public DynamicModulatorOwner<CommonModulatorList>,
                     public PerformanceSignalListListener,
@@ -140,8 +141,8 @@ public:
     /** Follows the system's keyboard settings (null: none) and recomputes the key offset. */
     void attachSystemKeySettings (ServerObject* octaveShift, ServerObject* transpose);
 
-    /** The enabled instrument tracks, by their count among the instrument tracks.
-        Stand-in in part: whether a track can sound joins with the tracks' engine state. */
+    /** The instrument tracks whose track object exists, can sound and is enabled, by their count
+        among the instrument tracks. */
     void collectLayerCandidates (LayerRotate::Candidates& candidates) const override;
 
     //==============================================================================

@@ -1,5 +1,7 @@
 #include "Performance/ProductBase.h"
 
+#include "SampleBank/SampleBankManager.h"
+
 #include "File/FileSystem.h"
 #include "MIDI/MIDI_CI_DeviceManager.h"
 #include "MIDI/MidiCiJson.h"
@@ -115,11 +117,31 @@ std::string ProductBase::generateReport (Context&, std::int32_t) { return {}; }
 void ProductBase::performDerivedObjectTask (Context&, std::vector<std::int64_t>&, bool) {}
 std::int32_t ProductBase::getExtraPreloadStepCount (Context&) { return 0; }
 
-// Stand-in: the sample-bank manager's precache and sample-data counts join when sample banks exist.
-std::int64_t ProductBase::getSoundDataPreloadStepCount (Context&) { return 0; }
+namespace
+{
+// Opening the sample data advances the progress once per 5 MiB.
+constexpr std::int64_t sampleDataStep = 0x500000;
+} // namespace
 
-// Stand-in: the sample-bank manager's precache and sample-data opening join when sample banks exist.
-void ProductBase::preloadSoundData (Context&, ProgressItem&, const std::atomic<bool>&) {}
+std::int64_t ProductBase::getSoundDataPreloadStepCount (Context& context)
+{
+    auto* banks = context.getSampleBankManager();
+    if (banks == nullptr)
+        return 0;
+    const std::int64_t precache = usesSamplePrecache (context) ? banks->getPendingPreloadSize() : 0;
+    return precache + sampleDataStep * static_cast<std::int64_t> (banks->getNumPcmFiles());
+}
+
+void ProductBase::preloadSoundData (Context& context, ProgressItem& progress, const std::atomic<bool>& cancel)
+{
+    auto* banks = context.getSampleBankManager();
+    if (banks == nullptr)
+        return;
+    if (! cancel.load() && usesSamplePrecache (context))
+        banks->preloadSampleBanks (&progress, &cancel);
+    if (! cancel.load())
+        banks->OpenAllPcmFiles (&progress, sampleDataStep, &cancel);
+}
 
 void ProductBase::preloadData (Context& context, const std::atomic<bool>& cancel)
 {

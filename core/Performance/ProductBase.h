@@ -126,6 +126,13 @@ public:
     /** Set by the system preferences whenever their "Master Tune" changes. */
     void setMasterTuneCents (std::int32_t cents) noexcept { masterTuneCents.store (cents, std::memory_order_relaxed); }
 
+    /** The system preferences' "Aftertouch Source" (0 off, 1 channel, 2 poly, 3 both), which the
+        aftertouch source reads on the engine threads; 1 while no preferences exist. */
+    std::int32_t getAftertouchSource() const noexcept { return aftertouchSource.load (std::memory_order_relaxed); }
+
+    /** Set by the system preferences whenever their "Aftertouch Source" changes. */
+    void setAftertouchSource (std::int32_t source) noexcept { aftertouchSource.store (source, std::memory_order_relaxed); }
+
     /** The product's settings object, inserted below the object server at engine start. */
     virtual std::unique_ptr<ServerObject> createProductSettings (Context& context) = 0;
 
@@ -374,6 +381,7 @@ private:
     std::unordered_map<std::string, ResourceHandler> resourceHandlers;
     std::mutex preloadMutex;
     std::atomic<std::int32_t> masterTuneCents { 0 };
+    std::atomic<std::int32_t> aftertouchSource { 1 };
     bool soundDataPreloaded = false;
 };
 

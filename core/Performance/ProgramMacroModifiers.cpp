@@ -82,6 +82,17 @@ void ProgramMacroModifiers::updateMacroSources (const SoundingVoiceVector* voice
             macros[static_cast<std::size_t> (macro)].updateSubRate (voices);
 
     assignable.updateSubRate (product->getFirstAssignableMacroSource(), voices);
+
+    const auto& frequency = macros[pitchLfoFrequency];
+    values.pitchLfoFrequency = frequency.getCurrentValue();
+    values.previousPitchLfoFrequency = frequency.getPreviousValue();
+    const auto latch = [this] (std::array<float, 2>& pair, Macro macro) {
+        pair = { macros[static_cast<std::size_t> (macro)].getCurrentValue(), macros[static_cast<std::size_t> (macro)].getPreviousValue() };
+    };
+    latch (values.attackTime, attack);
+    latch (values.decayTime, decay);
+    latch (values.sustainLevel, sustain);
+    latch (values.releaseTime, release);
 }
 
 void ProgramMacroModifiers::writeToMessage (ZubiProtocolMessage::ProgramMacroModifiers& message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bank/ProgramMacroModifiers.pb.h"
+#include "Modulation/ModulationSourceData.h"
 #include "Parameter/IntParameter.h"
 #include "Performance/AssignableMacroParameterModulationList.h"
 #include "Performance/MacroModulationSource.h"
@@ -57,6 +58,12 @@ public:
     /** The same groups and the assignable list, without undo. */
     void readFromMessage (const ZubiProtocolMessage::ProgramMacroModifiers& message) override;
 
+    /** The record of the macro values that modulators read through their data: "Pitch LFO
+        Frequency" now and at the previous tick, and the envelope offsets "Attack", "Decay",
+        "Sustain" and "Release", each now [0] and at the previous tick [1]; refreshed by
+        `updateMacroSources`, 0 for a group the product switches off. */
+    const MacroModifierValues& getValues() const noexcept { return values; }
+
     /** A fixed macro. */
     MacroParameterModulationSource& getMacro (Macro macro) noexcept { return macros[static_cast<std::size_t> (macro)]; }
     /** "Assignable". */
@@ -66,6 +73,7 @@ public:
 
 private:
     std::array<MacroParameterModulationSource, numFixedMacros> macros;
+    MacroModifierValues values;
     AssignableList assignable { "Assignable" };
 };
 } // namespace Corvane

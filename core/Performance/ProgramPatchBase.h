@@ -12,6 +12,7 @@
 #include "SampleBank/SampleUsageTracker.h"
 #include "Voice/PatchRequest.h"
 #include "Voice/PatchVectorLists.h"
+#include "Voice/VoiceModulators.h"
 
 #include <memory>
 
@@ -46,9 +47,19 @@ struct PatchSlotRecord;
 class ProgramPatchBase : public ServerObject,
                          public DynamicModulatorOwner<CommonModulatorList>,
                          public DelayedActivationBase,
-                         public SampleUsageTracker::Owner
+                         public SampleUsageTracker::Owner,
+                         public VoiceModulators::VoiceModelModulatorSet
 {
 public:
+    /** The voice model's own modulators of the patch; none in the base. */
+    std::int32_t getNumVoiceModelModulators() const override { return 0; }
+    /** Voice-model modulator `index`'s source when it exists and has `output`; none in the base. */
+    ModulationSource* getVoiceModelModulator (std::int32_t index, std::int32_t output) const override
+    {
+        (void) index, (void) output;
+        return nullptr;
+    }
+
     /** The unison gain of n voices, 1 / sqrt n for 1..16 and 1 for 0. */
     static float getUnisonGain (std::int32_t n) noexcept;
 

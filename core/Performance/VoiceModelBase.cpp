@@ -18,7 +18,7 @@ void VoiceModelBase::startVoice (Voice& voice)
     auto& lane = vector.lanes[static_cast<std::size_t> (voice.getLane())];
     lane.key = patch->getVoiceKey (voice)[0];
     patch->startVoice (voice);
-    lane.flags |= SoundingVoiceVector::laneFresh;
+    lane.flags |= SoundingVoiceVector::laneSounding | SoundingVoiceVector::laneFresh;
 }
 
 void VoiceModelBase::releaseVoice (Voice& voice)

@@ -34,9 +34,9 @@ void VectorEGLane::writeOutputs (float x, float y, const SoundingVoiceVector* vo
     std::int32_t cx = 64, cy = 64;
     if (voices != nullptr)
     {
-        const auto& controllers = voices->lanes[static_cast<std::size_t> (lane & 3)];
-        cx = controllers.positionX;
-        cy = controllers.positionY;
+        const auto controllers = voices->getPositionControllers();
+        cx = controllers[0];
+        cy = controllers[1];
     }
     const auto xs = std::clamp (x + controllerOffset (cx), -127.0f, 127.0f);
     const auto ys = std::clamp (y + controllerOffset (cy), -127.0f, 127.0f);

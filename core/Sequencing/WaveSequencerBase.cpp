@@ -160,8 +160,12 @@ bool WaveSequencerBase::joinVoice (Voice& voice, WaveSequencerStatePool* pool)
     {
         if (auto* first = pair.voices[0]; first != nullptr && first->getStartInfo() != nullptr && voice.getStartInfo() != nullptr)
         {
-            voice.getStartInfo()->random = first->getStartInfo()->random;
+            auto& joining = *voice.getStartInfo();
+            joining.random = first->getStartInfo()->random;
             voice.getVoiceVector().laneBlock.voiceRandom[static_cast<std::size_t> (voice.getLane())] = first->getStartInfo()->random;
+            // The two voices take turns on one note: the second continues the first's modulation.
+            joining.followedVector = &first->getVoiceVector();
+            joining.continuation = true;
         }
 
         if (isSyncAllNotes() && pool != nullptr)

@@ -22,8 +22,10 @@ public:
         releasedWhileLinked = 3
     };
 
-    /** The voice-side record that links a voice to a block: its back pointer and its
-        performance slot. Stand-in: the sounding voice vector completes it. */
+    /** The voice-side record that links a voice to a block: its back pointer, its performance
+        slot and the note's tag. The voice model keeps one per note and hands it to the note's
+        voices through their start records (`VoiceStartInfo::link`); the pool clears the back
+        pointer when the block goes back. */
     struct VoiceLink
     {
         /** The block the voice follows, or null. */

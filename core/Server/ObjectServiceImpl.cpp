@@ -680,6 +680,11 @@ void ObjectServiceImpl::GetModulatedValuesAndSources (const GetModulatedValuesAn
     GetModulatedValuesAndSourcesResponse response;
     guardServiceMethod (serviceName, "GetModulatedValuesAndSources", response, [&]
     {
+        if (request.object_path_size() + request.mod_source_specifier_size() > Server::maxEntriesPerBulkCall)
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
         auto& context = server.getContext();
         auto* engine = context.getEngine();
         if (engine == nullptr || engine->isStopping())

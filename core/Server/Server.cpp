@@ -671,13 +671,35 @@ void Server::collectObjectsBelowPath (const std::string& path, std::vector<Objec
         appendSubtree (*start, objects);
 }
 
-void Server::collectModulatedValues (const ZubiProtocolMessage::GetModulatedValuesAndSourcesRequest&,
+void Server::collectModulatedValues (const ZubiProtocolMessage::GetModulatedValuesAndSourcesRequest& request,
                                      ZubiProtocolMessage::GetModulatedValuesAndSourcesResponse& response)
 {
-    // Values come from the performance sounding in the engine; until the sound-transition manager
-    // names one, no performance sounds and both lists stay empty.
     response.clear_object_value();
     response.clear_mod_source_value();
+    // Values come from the performance sounding in the engine; without one both lists stay empty.
+    if (! context.hasLivePerformance())
+        return;
+
+    const auto resolve = [this] (const ZubiProtocolMessage::ObjectPath& path) {
+        switch (path.object_path_type_case())
+        {
+            case ZubiProtocolMessage::ObjectPath::kId: return findObjectById (path.id());
+            case ZubiProtocolMessage::ObjectPath::kPath: return findObjectByPath (path.path());
+            default: return ObjectReference<Object>();
+        }
+    };
+
+    for (const auto& path : request.object_path())
+    {
+        const auto object = resolve (path);
+        response.add_object_value (object != nullptr ? context.getSoundingControlPosition (*object) : 0.0f);
+    }
+
+    for (const auto& specifier : request.mod_source_specifier())
+    {
+        const auto object = specifier.has_reference_path() ? resolve (specifier.reference_path()) : ObjectReference<Object>();
+        response.add_mod_source_value (object != nullptr ? context.getSoundingSourceValue (*object, specifier.mod_source()) : 0.0f);
+    }
 }
 
 FileSystemBase* Server::getFileSystem()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Object/ProductContext.h"
+#include "Object/Object.h"
 #include "Parameter/ParameterDescriptor.h"
 
 #include <memory>
@@ -9,6 +10,7 @@ namespace rpcz
 {
 class service;
 }
+#include <cstdint>
 
 namespace Corvane
 {
@@ -36,5 +38,28 @@ public:
     /** The product's own RPC service for this server, served beside the server's services, or
         null (the base: a server without product service answers its calls NO_SUCH_SERVICE). */
     virtual std::unique_ptr<rpcz::service> createProductService (Server& server);
+
+    //==============================================================================
+    // What the object server reads of the sound that plays now, on the engine thread.
+
+    /** Whether a performance sounds in the engine now (the current one of the sound transitions,
+        not idle); false in the base. */
+    virtual bool hasLivePerformance() { return false; }
+    /** The control position 0..1 of the object's value as it sounds now: a modulatable one for a
+        representative voice of its patch (its stored value with no voice sounding); in the base,
+        and for anything else, the position of its current value. */
+    virtual float getSoundingControlPosition (Object& object)
+    {
+        const auto* descriptor = object.getParameterDescriptor();
+        return descriptor != nullptr ? descriptor->getControlPosition (object.getValue()) : 0.0f;
+    }
+    /** The value of modulation source `sourceId` as the object hears it now (in the lane of the
+        voice `getSoundingControlPosition` takes); 0 for a source the object's context does not
+        know, and in the base. */
+    virtual float getSoundingSourceValue (Object& object, std::int32_t sourceId)
+    {
+        (void) object, (void) sourceId;
+        return 0.0f;
+    }
 };
 } // namespace Corvane

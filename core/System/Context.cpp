@@ -349,7 +349,6 @@ bool Context::startEngine (const Engine::StartOptions& startOptions, bool multiT
     engine = std::make_unique<Engine> (*this, *timers);
     renderer = std::make_unique<EngineRenderer> (*engine, *mixerCore);
     audioThreadManager = std::make_unique<AudioThreadManager> (*engine, *renderer, multiThreaded, &getAudioThreadRegistry());
-    voicePool->initialiseVectors();
     audioThreadManager->setStreamingManager (streamingManager.get());
     const bool started = engine->start (startOptions);
     voicePool->setEngine (engine->getSystemCost(), &audioThreadManager->getLoadBalancer());
@@ -468,6 +467,24 @@ std::int32_t Context::MeterSources::getNumVoiceVectorsInUse() const
     return pool != nullptr ? pool->getVectorsInUse() : 0;
 }
 
+bool Context::MeterSources::isPatchSlotInUse (std::int32_t slot) const
+{
+    auto* slots = context != nullptr ? context->patchSlotManager.get() : nullptr;
+    return slots != nullptr && slots->isSlotInUse (slot);
+}
+
+std::int32_t Context::MeterSources::getThreadBeforeVoices (std::int32_t slot) const
+{
+    auto* slots = context != nullptr ? context->patchSlotManager.get() : nullptr;
+    return slots != nullptr && slot >= 0 && slot < slots->numSlots ? slots->getSlotRecord (slot).synthesisThread.load() : -1;
+}
+
+std::int32_t Context::MeterSources::getThreadAfterVoices (std::int32_t slot) const
+{
+    auto* slots = context != nullptr ? context->patchSlotManager.get() : nullptr;
+    return slots != nullptr && slot >= 0 && slot < slots->numSlots ? slots->getSlotRecord (slot).processingThread.load() : -1;
+}
+
 bool Context::MeterSources::isVoiceVectorActive (std::int32_t vector) const
 {
     auto* pool = context != nullptr ? context->voicePool.get() : nullptr;
@@ -497,6 +514,12 @@ std::unique_ptr<rpcz::service> Context::createProductService (Server& forServer)
     auto* product = ProductBase::getInstance();
     return product != nullptr ? product->createProductService (forServer) : nullptr;
 }
+
+bool Context::hasLivePerformance() { return liveModulation.findLivePerformance() != nullptr; }
+
+float Context::getSoundingControlPosition (Object& object) { return liveModulation.getControlPosition (object); }
+
+float Context::getSoundingSourceValue (Object& object, std::int32_t sourceId) { return liveModulation.getSourceValue (object, sourceId); }
 
 Performance& Context::getDefaultPerformance()
 {

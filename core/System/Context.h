@@ -26,6 +26,7 @@
 #include "Server/EventManager.h"
 #include "Server/ServerRoot.h"
 #include "System/SystemMeters.h"
+#include "System/LiveModulationReader.h"
 #include "System/TrackStateTable.h"
 
 #include <atomic>
@@ -202,6 +203,12 @@ public:
     DynamicObjectPoolBase* findPerformancePool() override;
     /** The product's service (`ProductBase::createProductService`), or null without a product. */
     std::unique_ptr<rpcz::service> createProductService (Server& server) override;
+    /** Whether the sound transitions' current performance sounds (engine thread). */
+    bool hasLivePerformance() override;
+    /** The object's control position as it sounds now, for its patch's representative voice. */
+    float getSoundingControlPosition (Object& object) override;
+    /** A modulation source's value as the object hears it now. */
+    float getSoundingSourceValue (Object& object, std::int32_t sourceId) override;
 
     /** "|Current Performance", which decides the performance that plays. */
     PerformanceSelect& getPerformanceSelect() const noexcept { return *performanceSelect; }
@@ -271,6 +278,9 @@ private:
         std::int32_t getNumVoicesInUse() const override;
         std::int32_t getEquivalentVoiceCount() const override;
         std::int32_t getNumVoiceVectorsInUse() const override;
+        bool isPatchSlotInUse (std::int32_t slot) const override;
+        std::int32_t getThreadBeforeVoices (std::int32_t slot) const override;
+        std::int32_t getThreadAfterVoices (std::int32_t slot) const override;
         bool isVoiceVectorActive (std::int32_t vector) const override;
         std::int32_t getVoiceVectorThread (std::int32_t vector) const override;
         std::int32_t getCurrentTempo() const override;
@@ -293,6 +303,7 @@ private:
     EventManager eventManager;
     HvtOwner hvtOwner { *this };
     MeterSources meterSources;
+    LiveModulationReader liveModulation { *this };
 
     // Manager slots, each built by its step of the constructor.
     std::unique_ptr<TrackStateTable> trackStateTable;

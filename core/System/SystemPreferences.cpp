@@ -83,6 +83,8 @@ SystemPreferences::SystemPreferences (ProductContext& rootContext, Engine* ownin
     addParameter (velocityCurve, "Velocity Curve", &SystemDescriptors::velocityCurve(), intValue (3), 1);
     addParameter (aftertouchCurve, "Aftertouch Curve", &SystemDescriptors::aftertouchCurve(), intValue (2), 1);
     addParameter (aftertouchSource, "Aftertouch Source", &SystemDescriptors::aftertouchSource(), intValue (3), 1);
+    if (auto* product = ProductBase::getInstance())
+        product->setAftertouchSource (aftertouchSource.getStoredValue());
     convertPosition.initialise ("Convert Position", &SystemDescriptors::convertPosition(), intValue (0), 1);
     if (productHasConvertPosition())
         addChild (&convertPosition);
@@ -120,6 +122,8 @@ SystemPreferences::~SystemPreferences()
     timers.stopTimer (*networkAddressTimer, true);
     usingExtClock.stopTimerAndWait();
     removeChildrenInternal (0, getNumChildren(), false);
+    if (auto* product = ProductBase::getInstance())
+        product->setAftertouchSource (1);
 }
 
 ProductContext* SystemPreferences::getProduct() const
@@ -323,6 +327,11 @@ void SystemPreferences::childValueChanged (Object* child, std::int32_t)
         // it takes the setting itself.
         if (auto* context = dynamic_cast<Context*> (&root); context != nullptr && context->isReady())
             context->getMidiSyncManager().setClockSource (static_cast<MidiClockSource> (value));
+    }
+    else if (child == &aftertouchSource)
+    {
+        if (auto* product = ProductBase::getInstance())
+            product->setAftertouchSource (value);
     }
     else if (child == &masterTune)
     {

@@ -1,6 +1,8 @@
 #include "Voice/SoundingVoiceVector.h"
 
+#include "Performance/ChannelValues.h"
 #include "Performance/ChannelValuesBase.h"
+#include "Performance/Program.h"
 #include "Performance/ProgramPatchBase.h"
 #include "Performance/ProgramSoundingState.h"
 #include "Performance/VoiceModelBase.h"
@@ -170,8 +172,14 @@ void SoundingVoiceVector::copyLane (std::int32_t targetLane, const SoundingVoice
     for (std::size_t set = 0; set < to.gainSets.size(); ++set)
         to.gainSets[set][t] = from.gainSets[set][s];
     to.pitch[t] = from.pitch[s];
-    // The pan output's lane record stands in for lane-block values, so it moves along.
+    // The pan output's lane record and the lane's voice record move along.
     lanes[t] = source.lanes[s];
+    modulationVoiceData.legatoMask[t] = source.modulationVoiceData.legatoMask[s];
+    for (std::size_t row = 0; row < 4; ++row)
+    {
+        modulationVoiceData.vectorEGOutputs[row][t] = source.modulationVoiceData.vectorEGOutputs[row][s];
+        vectorEGCornerVolumes[row][t] = source.vectorEGCornerVolumes[row][s];
+    }
     vectorState.pressureCurrent[t] = source.vectorState.pressureCurrent[s];
     vectorState.pressureCoefficient[t] = source.vectorState.pressureCoefficient[s];
     vectorState.pressureSmoothed[t] = source.vectorState.pressureSmoothed[s];
@@ -205,6 +213,8 @@ void SoundingVoiceVector::resetLanes() noexcept
     for (std::int32_t i = 0; i < numModulatorSlots; ++i)
         laneBlock.modulatorSlots[static_cast<std::size_t> (i)].state = &modulatorStorage[static_cast<std::size_t> (i)];
     activeLanes = {};
+    modulationVoiceData = {};
+    vectorEGCornerVolumes = {};
     vectorState.voiceModelObject = nullptr;
 }
 
@@ -227,6 +237,14 @@ const ChannelValues* SoundingVoiceVector::getChannelValues() const
 {
     const auto* channel = getTrackChannelData();
     return channel != nullptr ? channel->getChannelValues() : nullptr;
+}
+
+std::array<std::int32_t, 2> SoundingVoiceVector::getPositionControllers() const
+{
+    const auto* channel = getChannelValues();
+    if (channel == nullptr)
+        return { 64, 64 };
+    return { channel->controllers[16].value, channel->controllers[17].value };
 }
 
 Track* SoundingVoiceVector::getOwningTrack() const
@@ -257,6 +275,20 @@ VoiceVariationSettings* SoundingVoiceVector::getPatchContext() const noexcept
 {
     auto* patch = getProgramPatch();
     return patch != nullptr ? patch->getVoiceVariation() : nullptr;
+}
+
+const MacroModifierValues* SoundingVoiceVector::getMacroModifierValues() const
+{
+    auto* program = vectorState.owner != nullptr ? vectorState.owner->getProgram() : nullptr;
+    return program != nullptr ? &program->getMacroModifiers().getValues() : nullptr;
+}
+
+ModulationSourceData::IntLanes SoundingVoiceVector::getReleasedLanes() const
+{
+    IntLanes released {};
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        released[lane] = voices[lane] != nullptr && voices[lane]->getState() == Voice::released ? -1 : 0;
+    return released;
 }
 
 VoiceVariationValues SoundingVoiceVector::getVoiceVariation() const

@@ -21,10 +21,7 @@ struct VoicePoolServices;
 /** Four voices computed together, all of one patch (the owner): the per-lane values the voices
     play with (note, velocity, randoms, gate), the per-lane state of up to 32 voice modulators, the
     voice model's per-vector memory, and the links by which the pool, the owner patch and the
-    synthesis threads track it. To modulation sources it is the data of four voice lanes.
-
-    Stand-in in part: the per-lane records that the pan output reads stay until the voice model
-    fills the lanes from the lane block. */
+    synthesis threads track it. To modulation sources it is the data of four voice lanes. */
 class alignas (64) SoundingVoiceVector : public ModulationSourceData
 {
 public:
@@ -98,7 +95,8 @@ public:
     /** The modulator positions a vector keeps state for. */
     static constexpr std::int32_t numModulatorSlots = 32;
 
-    /** What the vector keeps per lane. */
+    /** What the vector keeps per lane for the pan output and the voice model: written from the
+        start record when the lane's voice is prepared or re-pitched, flagged while it sounds. */
     struct Lane
     {
         float key = 0.0f;          ///< the key the lane plays, with its chord offset
@@ -106,10 +104,6 @@ public:
         float randomPan = 0.0f;    ///< the random pan value, -1..+1
         float spreadAmount = 0.0f; ///< the unison spread offset of the lane's pan
         std::uint32_t flags = 0;   ///< lane flags (bit 0: sounding, bit 1: fresh)
-        // Stand-in until the channel values reach the vector: the X and Y position controllers
-        // of the lane's channel, 0..127 with 64 at centre.
-        std::uint8_t positionX = 64; ///< X position controller
-        std::uint8_t positionY = 64; ///< Y position controller
     };
 
     /** The state of the voice modulator at one list position. */
@@ -142,6 +136,8 @@ public:
 
     /** This vector. */
     const SoundingVoiceVector* getVoiceVector() const override { return this; }
+    /** The vector's voice record: the lanes' legato marks and the vector-envelope outputs. */
+    const ModulationVoiceData* getVoiceData() const override { return &modulationVoiceData; }
     /** The performance of the track that plays the owner patch (one set with `setPerformance`
         comes first); null while the vector holds no voices. */
     Performance* getPerformance() const override;
@@ -149,6 +145,9 @@ public:
     void setPerformance (Performance* owner) noexcept { performance = owner; }
     /** The channel values of the track that plays the owner patch, or null. */
     const ChannelValues* getChannelValues() const override;
+    /** The X and Y position controllers (16 and 17) of the voices' channel, 0..127 with 64 at the
+        centre: the owner track's channel values, or the centre without them. */
+    std::array<std::int32_t, 2> getPositionControllers() const;
     /** The track that plays the owner patch, or null. */
     Track* getOwningTrack() const override;
     /** The sounding voices of the owner's program, as the track's channel values count them. */
@@ -217,6 +216,10 @@ public:
     VoiceVariationSettings* getPatchContext() const noexcept;
     /** The patch's variation amounts (lane 0, 0..1); all 0 when `getPatchContext` answers null. */
     VoiceVariationValues getVoiceVariation() const override;
+    /** The macro values of the owner's program, or null without an owner. */
+    const MacroModifierValues* getMacroModifierValues() const override;
+    /** All ones in the lanes whose voice is released (its note ended and no pedal holds it). */
+    IntLanes getReleasedLanes() const override;
 
     //==============================================================================
     /** The vector-level services of the system root, or null. */
@@ -277,6 +280,11 @@ public:
 
     /** The lanes. */
     std::array<Lane, numLanes> lanes {};
+    /** The voice record the modulation sources read: legato marks and vector-envelope outputs
+        (rows X+, X-, Y+, Y-, a lane each), written as the voices start and the runs tick. */
+    ModulationVoiceData modulationVoiceData;
+    /** The vector envelope's corner volumes X+, X-, Y+, Y-, a lane each. */
+    std::array<std::array<float, 4>, 4> vectorEGCornerVolumes {};
     /** The four lane generators: s0 = time stamp counter + (address >> 3), then each next = NOT (previous x 5). */
     std::array<std::uint32_t, numLanes> laneSeeds {};
     /** Whether its owner's voice check found a voice of it sounding in this tick. */

@@ -1,9 +1,14 @@
 #include "Voice/Voice.h"
 
+#include "Mixer/InstrumentTrack.h"
+#include "Modulation/VectorEGPool/VectorEGPool.h"
+#include "Performance/Performance.h"
+#include "Performance/ProductBase.h"
 #include "Performance/Program.h"
 #include "Performance/ProgramPatchBase.h"
 #include "Performance/ProgramSoundingState.h"
 #include "Performance/VoiceModelBase.h"
+#include "System/Context.h"
 #include "Thread/TimeCounters.h"
 #include "Voice/SoundingVoiceVector.h"
 #include "Voice/VoiceCluster.h"
@@ -109,6 +114,15 @@ void Voice::writeLaneValues()
     block.releaseVelocity[lane] = 0;
     block.voiceRandom[lane] = record.random;
     vector->startPressure (getLane());
+
+    // What the pan output reads of the lane: the note's gain, the random pan and the unison
+    // spread, a share of "Unison Stereo Spread" to the side of the voice's unison position.
+    auto& panLane = vector->lanes[lane];
+    panLane.noteGain = record.gain;
+    panLane.randomPan = record.random;
+    auto* program = record.patch != nullptr ? record.patch->getProgram() : nullptr;
+    const auto spread = program != nullptr ? static_cast<float> (program->getVoiceAssign().getUnisonStereoSpread().getStoredInt()) * 0.01f : 0.0f;
+    panLane.spreadAmount = spread * static_cast<float> (record.unisonSide);
 }
 
 void Voice::drawLaneRandoms()
@@ -129,9 +143,39 @@ void Voice::prepare (VoiceStartInfo& record, bool legato)
     releaseCounted = false;
     writeLaneValues();
     vector->laneBlock.legato[static_cast<std::size_t> (getLane())] = legato ? -1 : 0;
+    vector->modulationVoiceData.legatoMask[static_cast<std::size_t> (getLane())] = legato ? -1 : 0;
     drawLaneRandoms();
     startCountdown = record.startDelay;
     state = prepared;
+    reserveVectorEnvelopeRun();
+}
+
+void Voice::reserveVectorEnvelopeRun()
+{
+    vectorEGPool = nullptr;
+    vectorEG.run = nullptr;
+    auto* product = ProductBase::getInstance();
+    if (product == nullptr || ! product->hasVectorEnvelope())
+        return;
+    auto* patch = getPatch();
+    auto* program = patch != nullptr ? patch->getProgram() : nullptr;
+    auto* performance = program != nullptr ? program->getPerformance() : nullptr;
+    auto* root = performance != nullptr ? dynamic_cast<Context*> (performance->getProduct()) : nullptr;
+    if (root == nullptr)
+        return;
+
+    // Mono voices and those of an arpeggiating track follow the performance's shared run.
+    bool sharedOnly = program->getVoiceAssign().isMonophonic();
+    if (auto* track = dynamic_cast<InstrumentTrack*> (patch->getTrack()))
+        if (auto* arpeggiator = track->getArpeggiator().getTypedObject())
+            sharedOnly = sharedOnly || arpeggiator->isRunning();
+
+    vectorEG.lane = getLane();
+    vectorEG.state = state;
+    vectorEG.outputs = &vector->modulationVoiceData.vectorEGOutputs;
+    vectorEG.cornerVolumes = &vector->vectorEGCornerVolumes;
+    vectorEGPool = &root->getVectorEGPool();
+    vectorEGPool->chooseRun (*performance, sharedOnly, vectorEG);
 }
 
 void Voice::start()
@@ -141,6 +185,11 @@ void Voice::start()
     if (auto* model = modelOf (startInfo))
         model->startVoice (*this);
     state = sounding;
+    if (vectorEGPool != nullptr)
+    {
+        vectorEG.state = state;
+        vectorEGPool->attach (vectorEG);
+    }
     if (startInfo != nullptr && startInfo->listener != nullptr)
         startInfo->listener->voiceStarted (*this);
     if (releasedEarly)
@@ -317,6 +366,12 @@ void Voice::end()
         record->voice = nullptr;
         if (const auto* system = getSystem(); system != nullptr && system->startInfoPool != nullptr)
             system->startInfoPool->giveBack (*record);
+    }
+    if (vectorEGPool != nullptr)
+    {
+        vectorEG.state = state;
+        vectorEGPool->detach (vectorEG);
+        vectorEGPool = nullptr;
     }
     startInfo = nullptr;
     state = free;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Container/LinkedListGroup.h"
+#include "Modulation/VectorEGPool/VectorEGVoice.h"
+#include "Voice/VoiceStartInfo.h"
 
 #include <cstdint>
 
@@ -10,6 +12,7 @@ class ChannelValuesBase;
 class MidiMessage;
 class ProgramPatchBase;
 class SoundingVoiceVector;
+class VectorEGPool;
 class VoiceCluster;
 struct VoicePoolServices;
 class VoiceStartInfo;
@@ -107,6 +110,9 @@ public:
     std::int32_t getReleaseVelocity() const noexcept;
     /** The MIDI channel of the record's message; 255 for a system message or without a record. */
     std::int32_t getMidiChannel() const noexcept;
+    /** What the voice's note event gives its amplifier (the start record's gain and the model's
+        factors); the neutral gains without a record. */
+    NoteGains getNoteGains() const noexcept { return startInfo != nullptr ? startInfo->getNoteGains() : NoteGains {}; }
     /** The record's voice weight; 0 without a record. */
     std::int32_t getVoiceWeight() const noexcept;
     /** The track channel values of the vector's owner, or null. */
@@ -148,6 +154,9 @@ public:
     std::uint8_t patchVoiceTag = 0;
     /** Whether its timbre counts the voice among its released ones. */
     bool releaseCounted = false;
+    /** The voice's part of the vector envelope: the run it plays (reserved when it is prepared,
+        attached when it starts, detached when it ends) and its vector's rows the run writes. */
+    VectorEGVoice vectorEG;
 
     LinkedListNode<Voice> clusterNode;       ///< the cluster's voice list
     LinkedListNode<Voice> usageNode;         ///< the pool's voice usage lists
@@ -162,5 +171,9 @@ public:
 
 private:
     void drawLaneRandoms();
+    void reserveVectorEnvelopeRun();
+
+    VectorEGPool* vectorEGPool = nullptr; // the pool of the run the voice reserved, or null
+
 };
 } // namespace Corvane

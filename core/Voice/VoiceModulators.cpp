@@ -15,7 +15,8 @@ constexpr std::int32_t processorKind = 9;
 }
 
 VoiceModulators::VoiceModulators (ServerObject& owner, ModulationContext* context, bool listFlag)
-    : DynamicModulatorOwner (owner, context, ModulatorOwnerKind::voice), owningObject (owner), patchContext (context), flag (listFlag)
+    : DynamicModulatorOwner (owner, context, ModulatorOwnerKind::voice), owningObject (owner), patchContext (context), flag (listFlag),
+      voiceModelModulators (dynamic_cast<const VoiceModelModulatorSet*> (context))
 {
 }
 

@@ -24,8 +24,8 @@ public:
     /** The id of "Patch Voice Count". */
     static constexpr std::int32_t patchVoiceCountId = 310;
 
-    /** The voice-model modulators of the patch, as the voice model's patch offers them. Stand-in
-        until the voice model's patch exposes them itself. */
+    /** The voice-model modulators of a patch, as the voice model's patch offers them (every
+        `ProgramPatchBase` does; a patch context that is one offers its own). */
     class VoiceModelModulatorSet
     {
     public:
@@ -36,7 +36,8 @@ public:
         virtual ModulationSource* getVoiceModelModulator (std::int32_t index, std::int32_t output) const = 0;
     };
 
-    /** The owner of `owningObject` (the piano type) inside `patchContext`; `listFlag` is kept for the list's users. */
+    /** The owner of `owningObject` (the piano type) inside `patchContext`, whose voice-model
+        modulators it resolves when the context is a patch; `listFlag` is kept for the list's users. */
     VoiceModulators (ServerObject& owningObject, ModulationContext* patchContext, bool listFlag);
     /** Deletes the modulators (change type 2), then the owner. */
     ~VoiceModulators() override;
@@ -54,7 +55,7 @@ public:
         source, then the rest in list order. */
     void runVoiceModulators (SoundingVoiceVector* chain) const;
 
-    /** Sets where the voice-model modulators come from (null: none). */
+    /** Sets where the voice-model modulators come from instead (null: none). */
     void setVoiceModelModulators (const VoiceModelModulatorSet* modulators) noexcept;
     /** The patch context given at construction. */
     ModulationContext* getPatchContext() const noexcept { return patchContext; }

@@ -8,6 +8,7 @@
 namespace Corvane
 {
 class ProgramPatchBase;
+class SoundingVoiceVector;
 class Voice;
 struct UnisonEntry;
 
@@ -26,6 +27,16 @@ struct VoiceModelVoiceState
     std::array<std::int32_t, 4> seeds {};
     /** The state whose seed this one shares, or null. */
     VoiceModelVoiceState* linkedState = nullptr;
+};
+
+/** What the note event of a voice gives its amplifier: the note's gain, and the factors a voice
+    model sets for its kind of note (1 and not one-shot unless it sets them). */
+struct NoteGains
+{
+    float velocityGain = 1.0f;  ///< the note's gain for its key and velocity
+    float pianoFactor = 1.0f;   ///< the piano model's factor
+    float oneShotFactor = 1.0f; ///< the factor of a one-shot note
+    bool oneShot = false;       ///< whether the note is a one-shot
 };
 
 /** The record a patch fills for each voice it wants when a note arrives; the voice that plays it
@@ -73,10 +84,19 @@ public:
     std::int32_t startMode = 0;                   ///< 0 at once, 1 after startDelay, 2 on key release
     std::int32_t startDelay = 0;                  ///< delay in stamp units for start mode 1
     float gain = 1.0f;                            ///< note gain
+    float pianoFactor = 1.0f;                     ///< the piano model's factor of the note
+    float oneShotFactor = 1.0f;                   ///< the factor of a one-shot note
+    bool oneShot = false;                         ///< the voice model plays the note as a one-shot
     std::int32_t cycleCost = 0;                   ///< CPU cost of the voice
     std::int32_t streamingBuffers = 0;            ///< streaming buffers the voice uses
     std::int32_t voiceWeight = 1;                 ///< added to the pool's started-voice total
     bool retrigger = false;                       ///< the note came from a mono return
+    /** The vector whose first voice the voice continues (its voice modulators take over that
+        voice's lanes when they restart); null: none. */
+    SoundingVoiceVector* followedVector = nullptr;
+    /** The continuation link: the voice continues a note another voice plays, so its voice
+        modulators ask to take over the lanes of the voice it follows. */
+    bool continuation = false;
     bool ownCluster = false;                      ///< the voice gets a secondary cluster of its own
     // What the program's note-on expansion marks on the voice. The chord note's leader (the first
     // record of the chord note) is the record's randomSource, the template a clone was copied
@@ -90,5 +110,8 @@ public:
     std::array<float, 4> patchValuesA {};         ///< passed through to the voice model
     std::array<float, 4> patchValuesB {};         ///< passed through to the voice model
     std::array<float, 4> patchValuesC {};         ///< passed through to the voice model
+
+    /** What the record gives the voice's amplifier: its gain and the model's factors. */
+    NoteGains getNoteGains() const noexcept { return { gain, pianoFactor, oneShotFactor, oneShot }; }
 };
 } // namespace Corvane

@@ -16,10 +16,9 @@ struct SamplePlayRecord;
     block (restart mark, level and gate flag per voice lane), the four-element pitch input, the
     per-lane flags of sample starts, the sample oscillator, the pitch component, an optional
     handler of sample changes, the voice's note record and the voice model's reset of a voice
-    pair. Every part is optional.
-
-    Stand-in: only the interface that the step generator's lanes write to; voice allocation and
-    the sample oscillator complete it with the patches that render wave sequences. */
+    pair. Every part is optional: a patch whose voice model renders wave sequences implements it
+    (`ProgramPatchBase::getWaveSequenceServices`) over its sample oscillator's state, and its voices'
+    start records carry the note records. */
 class WaveSequenceVoiceServices
 {
 public:

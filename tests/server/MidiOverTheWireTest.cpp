@@ -4,6 +4,7 @@
 #include "API/Message/ObjectMessages.rpcz.h"
 #include "API/Message/ParameterDescriptorMessages.rpcz.h"
 #include "LoopbackMidiDeviceType.h"
+#include "MidiCapture.h"
 #include "TestProduct.h"
 #include "MIDI/MidiDeviceManager.h"
 #include "MIDI/MidiInputDevice.h"
@@ -18,29 +19,7 @@ namespace CorvaneServerTest
 namespace
 {
 using Bytes = std::vector<std::uint8_t>;
-
-/** Keeps what arrives at a loopback input. */
-class Capture : public Corvane::MidiInputDevice::Listener
-{
-public:
-    Capture() : Listener ("Capture") {}
-
-    void handleIncomingMidiMessage (Corvane::MidiInputDevice*, const Corvane::MidiMessage& message) override
-    {
-        const std::lock_guard lock (mutex);
-        received.emplace_back (message.getRawData(), message.getRawData() + message.getRawDataSize());
-    }
-
-    std::vector<Bytes> take()
-    {
-        const std::lock_guard lock (mutex);
-        return received;
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<Bytes> received;
-};
+using Capture = CorvaneTest::MidiCapture;
 
 void appendMuid (Bytes& bytes, std::uint32_t muid)
 {

@@ -62,6 +62,31 @@ public:
         return offer (polyPressureOp, m);
     }
 
+    /** Notes the program number. */
+    void programChange (const Corvane::MidiMessage& m) override
+    {
+        std::lock_guard lock (mutex);
+        programs.push_back (m.getByte (1));
+    }
+    /** Counts the message; takes it when `takesSystemExclusive` is set. */
+    bool systemExclusive (const Corvane::MidiMessage&) override
+    {
+        ++systemExclusiveSeen;
+        return takesSystemExclusive.load();
+    }
+
+    /** The program numbers of the program changes heard so far. */
+    std::vector<int> getProgramChanges()
+    {
+        std::lock_guard lock (mutex);
+        return programs;
+    }
+
+    /** Whether System Exclusive messages are taken (and so not handled further). */
+    std::atomic<bool> takesSystemExclusive { false };
+    /** The System Exclusive messages offered so far. */
+    std::atomic<int> systemExclusiveSeen { 0 };
+
     /** What was offered so far (the engine thread adds, the test reads). */
     std::vector<Offer> getOffers()
     {
@@ -83,6 +108,7 @@ private:
     std::atomic<int>* alive;
     std::mutex mutex;
     std::vector<Offer> offers;
+    std::vector<int> programs;
 };
 
 /** A product with the base's defaults and plain answers for what the base leaves open. */

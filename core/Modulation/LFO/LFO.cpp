@@ -9,8 +9,11 @@
 #include "Catalogue/ModulatorDescriptors.h"
 #include "Modulation/LFO/LfoVoiceSpread.h"
 #include "Modulation/LFO/LfoWaveforms.h"
+#include "Modulation/DynamicVoiceModulator.h"
 #include "Modulation/ModulatorParameterLanes.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
+#include "Voice/SoundingVoiceVector.h"
+#include "Voice/Voice.h"
 #include "SubRate/Components/Modulator/Modulator.pb.h"
 
 #include <algorithm>
@@ -94,11 +97,29 @@ bool LFO::isSharedStateActive() const
     return withSyncNotes && syncNotes.getStoredValue() && syncNotesMode.getStoredInt() == 1;
 }
 
-bool LFO::wantsVoiceHandover (const Voice&) const
+bool LFO::wantsVoiceHandover (const Voice& voice) const
 {
-    // Stand-in: the continuation link of the voice's allocation record joins this test once the
-    // voice allocation keeps it.
-    return withSyncNotes && syncNotes.getStoredValue();
+    if (withSyncNotes && syncNotes.getStoredValue())
+        return true;
+    const auto* record = voice.getStartInfo();
+    return record != nullptr && record->continuation;
+}
+
+const LfoSubRateParams* LFO::findFollowedBlock (const ModulationSourceData& data, std::int32_t lane) const
+{
+    // The voice continues the lane of the first voice of the vector its allocation record follows,
+    // when that voice holds a block of this LFO's list position.
+    const auto* vector = data.getVoiceVector();
+    const auto* record = vector != nullptr ? vector->getVoice (lane).getStartInfo() : nullptr;
+    const auto* followed = record != nullptr ? record->followedVector : nullptr;
+    const auto* holder = dynamic_cast<const DynamicVoiceModulator*> (getParent());
+    if (followed == nullptr || holder == nullptr || holder->getListPosition() < 0)
+        return nullptr;
+    const auto& first = followed->getVoice (0);
+    const auto& state = first.getVoiceVector().getModulatorRecord (holder->getListPosition());
+    if (state.block == nullptr || state.type != holder->getType())
+        return nullptr;
+    return static_cast<const LfoSubRateParams*> (state.block);
 }
 
 double LFO::noteLengthInClocks (std::int32_t index) noexcept
@@ -267,8 +288,9 @@ void LFO::restartLane (const ModulationSourceData& data, LfoSubRateParams& block
     clockIndex = data.getTempoClockIndex();
     const auto wave = currentWaveform (data);
 
-    // Stand-in: continuing the lane of the voice that a starting voice follows waits for the
-    // voice allocation's records; a given block is continued here.
+    if (other == nullptr)
+        if ((other = findFollowedBlock (data, lane)) != nullptr)
+            otherLane = 0;
     if (other != nullptr)
     {
         block.copyLane (lane, otherLane, *other);

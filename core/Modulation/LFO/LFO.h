@@ -102,6 +102,9 @@ public:
 private:
     using Lanes = ModulatorBaseSubRateParams::FloatLanes;
 
+    /** The block whose lane 0 a voice lane continues: that of the first voice of the vector the
+        lane's voice follows, when it holds one of this LFO's list position; else null. */
+    const LfoSubRateParams* findFollowedBlock (const ModulationSourceData& data, std::int32_t lane) const;
     void restartLane (const ModulationSourceData& data, LfoSubRateParams& block, std::int32_t lane, const LfoSubRateParams* other,
                       std::int32_t otherLane);
     void advancePhase (const ModulationSourceData& data, LfoSubRateParams& block, const Mask& mask, std::int32_t wave);

@@ -7,11 +7,9 @@ namespace Corvane
 class ClassicVectorEG;
 class ModulationSourceData;
 
-/** What the vector-envelope pool reads of a performance on the engine thread.
-
-    Stand-in: the performance's engine side (its channel state, held keys, hold list, transition
-    state and engine slot) answers these once the performance issue wires the pool in; tests and
-    the engine implement it meanwhile. */
+/** What the vector-envelope pool reads of a performance on the engine thread: the performance's
+    engine side answers from its channel state, held keys, hold list, transition state and engine
+    slot. */
 class VectorEGPerformance
 {
 public:

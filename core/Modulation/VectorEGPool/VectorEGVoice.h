@@ -9,10 +9,8 @@ class PerformanceVectorEG;
 class VectorEGPerformance;
 
 /** The part of a voice that the vector-envelope pool writes: four outputs and four corner volumes
-    for the voice's lane, and the run the voice is assigned to.
-
-    Stand-in: the voice record of the engine runtime keeps these rows; the voice-allocation issue
-    completes it. */
+    for the voice's lane, and the run the voice is assigned to. Every engine voice keeps one
+    (`Voice::vectorEG`), pointing at its vector's rows. */
 struct VectorEGVoice
 {
     /** Four rows of four lanes. */

@@ -5,6 +5,7 @@
 #include "SubRate/Components/VoiceAmp/VoiceAmp.pb.h"
 #include "Voice/PitchMod/BuiltInModulation.h"
 #include "Voice/VoiceAmp/VoiceAmpState.h"
+#include "Voice/VoiceStartInfo.h"
 
 #include <memory>
 
@@ -24,14 +25,9 @@ public:
     {
     };
 
-    /** What a note event gives the amplifier. Stand-in until the voice pool's note event carries them. */
-    struct NoteGains
-    {
-        float velocityGain = 1.0f;  ///< the note's velocity gain
-        float pianoFactor = 1.0f;   ///< the piano model's factor
-        float oneShotFactor = 1.0f; ///< the factor of a one-shot note
-        bool oneShot = false;       ///< whether the note is a one-shot
-    };
+    /** What a note event gives the amplifier: a voice's start record answers it
+        (`VoiceStartInfo::getNoteGains`, or `Voice::getNoteGains`). */
+    using NoteGains = Corvane::NoteGains;
 
     /** Builds the children; the built-ins register in `context`'s matrix. */
     VoiceAmp (ModulationContext* context, const char* name, std::int32_t defaultLevel, bool withVelocityIntensity);

@@ -127,7 +127,7 @@ TEST_F (ThreeBandEQTest, EnableOffFadesAndReleasesTheCostNineteenTicksLater)
 
     eq.getEnable().setValue (Value::makeInt (0), 0);
     EXPECT_FALSE (eq.getMidGain().isEnabled());
-    EXPECT_EQ (eq.getActivationState(), ThreeBandEQ::deactivating);
+    EXPECT_EQ (eq.getActivationState(), ThreeBandEQ::pendingDeactivation);
     const auto offAt = ticks();
 
     while (ticks() < offAt + ThreeBandEQ::deactivationDelayTicks)
@@ -147,14 +147,14 @@ TEST_F (ThreeBandEQTest, AReservationOverTheLimitWaitsTwoTicksAndForRoom)
     fillLedger (1000, 10000); // the excess is about to be released
     eq.getEnable().setValue (Value::makeInt (1), 0);
     start (eq);
-    EXPECT_EQ (eq.getActivationState(), ThreeBandEQ::waiting);
+    EXPECT_EQ (eq.getActivationState(), ThreeBandEQ::pendingActivation);
 
     for (int tick = 0; tick < 4; ++tick)
     {
         tickOnce (eq);
         EXPECT_EQ (parameters.enabled, 0);
     }
-    EXPECT_EQ (eq.getActivationState(), ThreeBandEQ::waiting) << "no room beside the committed costs yet";
+    EXPECT_EQ (eq.getActivationState(), ThreeBandEQ::pendingActivation) << "no room beside the committed costs yet";
 
     ledger.releaseCommittedFixedMixerCost (mixerLimit - 1000);
     tickOnce (eq);

@@ -3,6 +3,8 @@
 // envelope's outputs and glide, volume levels, gate flags and the Sample lane's starts.
 #include "StepGeneratorHarness.h"
 
+#include "Performance/ChannelValues.h"
+
 #include "Catalogue/Tables/ShapeTables.h"
 #include "Sequencing/FixedModPitchLane.h"
 #include "Sequencing/FixedModStepSeqLane.h"
@@ -367,13 +369,25 @@ TEST (VectorEGLaneEngine, OutputsFollowThePointAndThePositionControllers)
         { 127, 0, 1.0f },
         { 64, -64, -64.0f / 127.0f },
     };
+    // The voices' channel: the controllers the vector answers as its position controllers.
+    struct Channel : ChannelValues
+    {
+        Channel() : ChannelValues (nullptr, 0) {}
+        Performance* getPerformance() const override { return nullptr; }
+    };
+    struct ChannelledVector : SoundingVoiceVector
+    {
+        const ChannelValues* getChannelValues() const override { return &channel; }
+        Channel channel;
+    };
     for (const auto& c : cases)
     {
         Rig rig (TestGenerator::Owner::vectorEnvelope);
         auto& lane = rig.lane<VectorEGLane> (T::vectorEG);
-        rig.voices.vector.lanes[0].positionX = c.controllerX;
+        ChannelledVector voices;
+        voices.channel.controllers[16].value = c.controllerX;
         set (lane.getStepList().getStep (0)->getX(), c.x);
-        lane.updateStepOutput (rig.v(), 0, rig.block.params);
+        lane.updateStepOutput (&voices, 0, rig.block.params);
         const auto& out = rig.block.params.outputs;
         EXPECT_NEAR (out[0].value[0], c.out0, 1e-5f) << int (c.controllerX) << " " << c.x;
         EXPECT_NEAR (out[1].value[0], -c.out0, 1e-5f);
