@@ -21,8 +21,9 @@ public:
     virtual void setDescriptorNotificationObserver (ParameterDescriptor::Listener* observer) = 0;
 
     /** Writes the instrument-wide settings files now (when the product keeps them); called with
-        the engine's queued calls held off. Nothing in the base. */
-    virtual void writeGlobalSettings() {}
+        the engine's queued calls held off. False when a file could not be written; nothing (true)
+        in the base. */
+    virtual bool writeGlobalSettings() { return true; }
     /** The performance pool "Performances" (performances by database row id); null in the base. */
     virtual DynamicObjectPoolBase* findPerformancePool() { return nullptr; }
 };
