@@ -671,20 +671,22 @@ bool Engine::readWithBackup (StorableObjectBase& object, const std::string& path
     return ObjectFile::readFromFileWithBackup (object, path);
 }
 
-void Engine::saveSafely (StorableObjectBase& object, const std::string& path)
+bool Engine::saveSafely (StorableObjectBase& object, const std::string& path)
 {
-    FileSystem::getInstance()->saveSafely (object, path);
+    return FileSystem::getInstance()->saveSafely (object, path);
 }
 
-void Engine::writeSettings()
+bool Engine::writeSettings()
 {
     if (! options.usesPreferencesFile || systemPreferences == nullptr)
-        return;
+        return true;
 
-    saveSafely (*systemPreferences, getPreferencesPath());
+    bool saved = saveSafely (*systemPreferences, getPreferencesPath());
 
     if (options.productSettings != nullptr && options.productSettings->isStorable())
-        saveSafely (*options.productSettings, getProductSettingsPath());
+        saved = saveSafely (*options.productSettings, getProductSettingsPath()) && saved;
+
+    return saved;
 }
 
 void Engine::scheduleSettingsWrite()

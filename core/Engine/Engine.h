@@ -73,8 +73,8 @@ public:
     void processPeriod (float loadRatio);
 
     /** Saves the preferences (and the product settings) with the safe save, unless the product
-        keeps no preferences files. */
-    void writeSettings();
+        keeps no preferences files; false when a file could not be saved. */
+    bool writeSettings();
 
     /** (Re)starts the 1000 ms write timer, unless the preferences are being restored. */
     void scheduleSettingsWrite();
@@ -280,7 +280,7 @@ private:
     void setUpMidiCi();
     void invalidateMuid();
     bool readWithBackup (StorableObjectBase& object, const std::string& path);
-    void saveSafely (StorableObjectBase& object, const std::string& path);
+    bool saveSafely (StorableObjectBase& object, const std::string& path);
 
     SharedTimerThreadManager& timers;
     Context* systemRoot = nullptr; // the product context as the system root, found once at start

@@ -1,9 +1,12 @@
 #include "File/FileOpening.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace Corvane
@@ -27,29 +30,90 @@ int openFile (const std::string& path, int flags, int permission)
     return descriptor;
 }
 
-int openFileForWriting (const std::string& path, bool truncate)
+namespace
 {
-    return openFile (path, O_WRONLY | O_CREAT | (truncate ? O_TRUNC : 0), 0666);
-}
-
-int openFileForReading (const std::string& path)
+// Keeps a descriptor only when it stands for a regular file: a FIFO, a device or a folder in the
+// data folder must neither block a reader nor take what is written.
+int keepRegularFile (int descriptor)
 {
-    const int descriptor = openFile (path, O_RDONLY);
-
     if (descriptor < 0)
         return -1;
 
-    // A folder opens read-only on POSIX; callers expect a file, as on other platforms.
     struct stat status {};
 
-    if (::fstat (descriptor, &status) != 0 || S_ISDIR (status.st_mode))
+    if (::fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode))
+    {
+        const bool folder = S_ISDIR (status.st_mode);
+        ::close (descriptor);
+        errno = folder ? EISDIR : EINVAL;
+        return -1;
+    }
+
+    // Only the open had to be non-blocking: regular files ignore the flag anyway.
+    const int flags = ::fcntl (descriptor, F_GETFL);
+    if (flags >= 0)
+        ::fcntl (descriptor, F_SETFL, flags & ~O_NONBLOCK);
+
+    return descriptor;
+}
+} // namespace
+
+int openFileForWriting (const std::string& path, bool truncate)
+{
+    // Truncation waits for the check, so that opening something else never changes it.
+    const int descriptor = keepRegularFile (openFile (path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0666));
+
+    if (descriptor >= 0 && truncate && ::ftruncate (descriptor, 0) != 0)
     {
         ::close (descriptor);
-        errno = EISDIR;
         return -1;
     }
 
     return descriptor;
+}
+
+int openFileForReading (const std::string& path)
+{
+    return keepRegularFile (openFile (path, O_RDONLY | O_NONBLOCK));
+}
+
+bool replaceFileWith (const std::string& path, const std::function<bool (const std::string&)>& write)
+{
+    namespace fs = std::filesystem;
+    static std::atomic<std::uint32_t> counter { 0 };
+
+    if (path.empty())
+        return false;
+
+    // Only a file is replaced: not a folder, a FIFO, a device or a link (its target stays as it is).
+    std::error_code error;
+    const auto existing = fs::symlink_status (path, error);
+
+    if (fs::exists (existing) && ! fs::is_regular_file (existing))
+        return false;
+
+    const auto temporary = path + "." + std::to_string (::getpid()) + "-" + std::to_string (++counter) + ".tmp";
+    bool replaced = false;
+
+    try
+    {
+        replaced = write (temporary);
+    }
+    catch (...)
+    {
+        replaced = false;
+    }
+
+    if (replaced)
+    {
+        fs::rename (temporary, path, error);
+        replaced = ! error;
+    }
+
+    if (! replaced)
+        fs::remove (temporary, error);
+
+    return replaced;
 }
 
 std::u16string utf8ToWide (const std::string& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 /** The functions through which every own file is opened. Paths are UTF-8 text. Each answers an
@@ -13,11 +14,20 @@ int openFile (const std::string& path, int flags);
 int openFile (const std::string& path, int flags, int permission);
 
 /** Opens the path write-only, creating it (read and write for all, less the umask) when missing,
-    and cutting it to length 0 when truncate is set. */
+    and cutting it to length 0 when truncate is set. Refuses a link at the end of the path and
+    anything that is not a regular file (FIFOs, devices, folders), without waiting for it. */
 int openFileForWriting (const std::string& path, bool truncate);
 
-/** Opens an existing file (not a folder) read-only. */
+/** Opens an existing regular file read-only; anything else (a folder, a FIFO, a device) is
+    refused without waiting for it. */
 int openFileForReading (const std::string& path);
+
+/** Replaces the file at path by what `write` puts into a new file beside it (whose path it is
+    given), so that an interrupted or failed write leaves the old file whole: the new file takes
+    the old one's place only when write answers true, and is removed otherwise. Something at path
+    that is not a regular file (a folder, a FIFO, a device, a link) is not replaced. The folder
+    must exist. Answers whether the file was replaced. */
+bool replaceFileWith (const std::string& path, const std::function<bool (const std::string& temporaryPath)>& write);
 
 /** The UTF-8 text in UTF-16; empty when the text is not valid UTF-8. */
 std::u16string utf8ToWide (const std::string& text);

@@ -3,6 +3,7 @@
 #include "Object/FrameworkProduct.h"
 #include "File/BinaryFileRead.h"
 #include "File/BinaryFileWrite.h"
+#include "File/FileOpening.h"
 #include "Storage/ObjectFile.h"
 
 #include <Poco/File.h>
@@ -11,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <iostream>
 #include <system_error>
 
@@ -60,24 +62,33 @@ bool isLink (const fs::directory_entry& entry)
     return entry.is_symlink (error);
 }
 
-bool sumFolder (const fs::path& folder, bool recurse, std::uint64_t& total)
+// Every link that leads somewhere was resolved; one that is still in the path leads nowhere yet,
+// and whatever created its target would create it wherever the link points, also outside. Only
+// the final link of a path that is not to be followed (to delete the link itself) may stay.
+bool passesDanglingLink (const fs::path& rootFolder, const fs::path& resolved, bool followFinalLink)
 {
-    for (const auto& entry : fs::directory_iterator (folder))
-    {
-        std::error_code error;
-        const auto status = entry.status (error);
+    const auto relative = resolved.lexically_relative (rootFolder);
+    auto part = rootFolder;
 
-        if (error)
+    for (auto i = relative.begin(); i != relative.end(); ++i)
+    {
+        if (*i == ".")
             continue;
 
-        if (fs::is_regular_file (status))
-            total += entry.file_size();
-        else if (recurse && fs::is_directory (status) && ! isLink (entry))
-            sumFolder (entry.path(), true, total);
+        part /= *i;
+        std::error_code error;
+        const auto status = fs::symlink_status (part, error);
+
+        if (error || ! fs::exists (status))
+            return false;
+
+        if (fs::is_symlink (status) && (followFinalLink || std::next (i) != relative.end()))
+            return true;
     }
 
-    return true;
+    return false;
 }
+
 } // namespace
 
 FileSystem::FileSystem() = default;
@@ -184,10 +195,12 @@ std::optional<std::string> FileSystem::resolveInside (const std::string& path, b
                                   ? fs::weakly_canonical (requested)
                                   : fs::weakly_canonical (requested.parent_path()) / requested.filename();
 
-        if (! isWithin (rootFolder, withoutTrailingSeparator (resolved)))
+        const auto inside = withoutTrailingSeparator (resolved);
+
+        if (! isWithin (rootFolder, inside) || passesDanglingLink (rootFolder, inside, followFinalLink))
             return std::nullopt;
 
-        return withoutTrailingSeparator (resolved).string();
+        return inside.string();
     }
     catch (const std::exception&)
     {
@@ -289,38 +302,20 @@ bool FileSystem::replaceFile (const std::string& filePath, const std::string& by
     if (! path)
         return false;
 
-    std::string temporaryPath;
-
     try
     {
-        const auto target = fs::path (*path);
-
-        if (fs::is_directory (target))
-            return false;
-
-        fs::create_directories (target.parent_path());
-        temporaryPath = Poco::TemporaryFile::tempName (target.parent_path().string());
-
-        BinaryFileWrite file;
-        const bool written = file.open (temporaryPath, true) && file.write (bytes.data(), bytes.size()) && file.closeAndCheck();
-
-        if (written)
-        {
-            fs::rename (temporaryPath, target);
-            return true;
-        }
+        fs::create_directories (fs::path (*path).parent_path());
     }
     catch (const std::exception&)
     {
+        return false;
     }
 
-    if (! temporaryPath.empty())
+    return replaceFileWith (*path, [&] (const std::string& temporaryPath)
     {
-        std::error_code ignored;
-        fs::remove (temporaryPath, ignored);
-    }
-
-    return false;
+        BinaryFileWrite file;
+        return file.open (temporaryPath, true) && file.write (bytes.data(), bytes.size()) && file.closeAndCheck();
+    });
 }
 
 bool FileSystem::readFile (const std::string& filePath, std::uint64_t offset, std::uint64_t length, std::string& bytes)
@@ -412,6 +407,30 @@ bool FileSystem::getFolderSize (const std::string& folderPath, bool recurse, std
     }
 }
 
+void FileSystem::sumFolder (const std::string& folder, bool recurse, std::uint64_t& total) const
+{
+    for (const auto& entry : fs::directory_iterator (folder))
+    {
+        std::error_code error;
+        const auto status = entry.status (error);
+
+        if (error)
+            continue;
+
+        // As in a listing: a link that leads out of the root is not there; a linked folder is
+        // not entered, so that a link to a parent cannot loop.
+        const bool viaLink = isLink (entry);
+
+        if (viaLink && ! resolveInside (entry.path().string()))
+            continue;
+
+        if (fs::is_regular_file (status))
+            total += entry.file_size();
+        else if (recurse && fs::is_directory (status) && ! viaLink)
+            sumFolder (entry.path().string(), true, total);
+    }
+}
+
 bool FileSystem::getFileSize (const std::string& filePath, std::uint64_t& bytes)
 {
     const auto path = resolveInside (filePath);
@@ -482,14 +501,14 @@ bool FileSystem::startSystemUpdate (const std::string&)
     return false;
 }
 
-void FileSystem::saveSafely (StorableObjectBase& object, const std::string& filePath)
+bool FileSystem::saveSafely (StorableObjectBase& object, const std::string& filePath)
 {
     const auto resolved = resolveInside (filePath);
 
     if (! resolved)
     {
         std::cerr << "Cannot save outside the data folder: " << filePath << std::endl;
-        return;
+        return false;
     }
 
     const std::string& path = *resolved;
@@ -515,13 +534,13 @@ void FileSystem::saveSafely (StorableObjectBase& object, const std::string& file
         if (! ObjectFile::writeToFile (object, temporaryPath, nullptr))
         {
             std::cerr << "Cannot save temporary file: " << path << std::endl;
-            return;
+            return false;
         }
     }
     catch (const std::exception& error)
     {
         std::cerr << "Cannot save temporary file (" << error.what() << "):" << path << std::endl;
-        return;
+        return false;
     }
 
     try
@@ -531,8 +550,9 @@ void FileSystem::saveSafely (StorableObjectBase& object, const std::string& file
     catch (const std::exception& error)
     {
         std::cerr << "Cannot write back from temporary file (" << error.what() << "): " << path << std::endl;
+        return false;
     }
 
-    synchronize();
+    return synchronize();
 }
 } // namespace Corvane

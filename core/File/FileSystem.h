@@ -62,7 +62,8 @@ public:
     bool deleteFile (const std::string& path, bool recursive) override;
     /** The product's available user storage space of device 0; false without a product. */
     bool getAvailableUserStorageSpace (std::uint64_t& bytes) override;
-    /** The sizes of the folder's files, with its sub-folders' when recurse is set. */
+    /** The sizes of the folder's files, with its sub-folders' when recurse is set; what a listing
+        leaves out (links that lead out of the root) is not counted. */
     bool getFolderSize (const std::string& folderPath, bool recurse, std::uint64_t& bytes) override;
     /** The size of an existing file. */
     bool getFileSize (const std::string& filePath, std::uint64_t& bytes) override;
@@ -96,12 +97,15 @@ public:
         link itself). Every path-taking operation goes through it. */
     std::optional<std::string> resolveInside (const std::string& path, bool followFinalLink = true) const;
 
-    /** Saves the object so that a readable copy always remains: the existing file (if any)
-        becomes path + ".bak", the object is written to path + ".tmp", which then replaces path,
-        and the file system is synchronised. Problems are printed to the standard error stream. */
-    void saveSafely (StorableObjectBase& object, const std::string& path);
+    /** Saves the object so that a readable copy always remains: the existing file (if any) becomes
+        path + ".bak", the object is written to path + ".tmp", which then replaces path, and the
+        file system is synchronised. Problems are printed to the standard error stream; answers
+        whether the object was saved at path. */
+    bool saveSafely (StorableObjectBase& object, const std::string& path);
 
 private:
+    void sumFolder (const std::string& folder, bool recurse, std::uint64_t& total) const;
+
     std::string root;
 };
 } // namespace Corvane

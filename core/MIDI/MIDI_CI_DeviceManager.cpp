@@ -2,6 +2,7 @@
 
 #include "MIDI/MidiCiPropertyExchangeMessagePayloadBase.h"
 
+#include <algorithm>
 #include <random>
 
 namespace Corvane::Midi::MidiCi
@@ -77,13 +78,24 @@ void MIDI_CI_DeviceManager::setSendFunction (SendFunction function)
 bool MIDI_CI_DeviceManager::addDevice (std::uint32_t muid, const RemoteDevice& device)
 {
     const std::lock_guard lock (mutex);
-    return devices.emplace (muid, device).second;
+    if (! devices.emplace (muid, device).second)
+        return false;
+    arrivalOrder.push_back (muid);
+    if (arrivalOrder.size() > maxDevices)
+    {
+        devices.erase (arrivalOrder.front());
+        arrivalOrder.pop_front();
+    }
+    return true;
 }
 
 bool MIDI_CI_DeviceManager::removeDevice (std::uint32_t muid)
 {
     const std::lock_guard lock (mutex);
-    return devices.erase (muid) > 0;
+    if (devices.erase (muid) == 0)
+        return false;
+    arrivalOrder.erase (std::find (arrivalOrder.begin(), arrivalOrder.end(), muid));
+    return true;
 }
 
 bool MIDI_CI_DeviceManager::hasDevice (std::uint32_t muid) const

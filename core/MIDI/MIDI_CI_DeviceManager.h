@@ -4,7 +4,9 @@
 #include "MIDI/RemoteDevice.h"
 #include "Server/ServerListener.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <unordered_map>
@@ -23,6 +25,10 @@ public:
 
     /** The broadcast MUID. */
     static constexpr std::uint32_t broadcastMuid = 0xFFFFFFF;
+
+    /** The most devices kept, far more than a MIDI network holds; a device met beyond it makes the
+        one met first be forgotten, so that a flood of MUIDs cannot fill the memory. */
+    static constexpr std::size_t maxDevices = 256;
 
     /** An empty table and own information, no send function, and a freshly drawn MUID. */
     MIDI_CI_DeviceManager();
@@ -48,7 +54,8 @@ public:
     /** Sets the function that sends the manager's own messages (empty: none). */
     void setSendFunction (SendFunction function);
 
-    /** Inserts a copy of the record unless the MUID is known; true when inserted. */
+    /** Inserts a copy of the record unless the MUID is known, forgetting the device met first when
+        the table is full; true when inserted. */
     bool addDevice (std::uint32_t muid, const RemoteDevice& device);
     /** Forgets a device; true when one was known. */
     bool removeDevice (std::uint32_t muid);
@@ -73,6 +80,7 @@ private:
     std::uint32_t ownMuid = 0;
     RemoteDevice ownDevice;
     std::unordered_map<std::uint32_t, RemoteDevice> devices;
+    std::deque<std::uint32_t> arrivalOrder; // the MUIDs of devices, the one met first in front
     SendFunction sendFunction;
 };
 

@@ -5,6 +5,7 @@
 #include "Performance/ProductBase.h"
 #include "System/Context.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Corvane::Midi::MidiCi
@@ -30,6 +31,7 @@ MIDI_CI_SubscriptionDeviceManager::~MIDI_CI_SubscriptionDeviceManager()
     {
         const std::lock_guard lock (mutex);
         subscriptions.clear();
+        startOrder.clear();
         watched.swap (watchedObjects);
         if (watchedPerformance != nullptr)
             watched.insert (watchedPerformance);
@@ -67,13 +69,21 @@ void MIDI_CI_SubscriptionDeviceManager::setSendFunction (SendFunction function)
 void MIDI_CI_SubscriptionDeviceManager::registerSubscription (const std::string& subscribeId, std::uint32_t subscriberMuid, bool refresh)
 {
     const std::lock_guard lock (mutex);
-    subscriptions[subscribeId] = { subscriberMuid, refresh };
+    if (! subscriptions.insert_or_assign (subscribeId, Subscription { subscriberMuid, refresh }).second)
+        return;
+    startOrder.push_back (subscribeId);
+    if (startOrder.size() > maxSubscriptions)
+    {
+        subscriptions.erase (startOrder.front());
+        startOrder.pop_front();
+    }
 }
 
 void MIDI_CI_SubscriptionDeviceManager::unregisterSubscription (const std::string& subscribeId)
 {
     const std::lock_guard lock (mutex);
-    subscriptions.erase (subscribeId);
+    if (subscriptions.erase (subscribeId) > 0)
+        startOrder.erase (std::find (startOrder.begin(), startOrder.end(), subscribeId));
 }
 
 bool MIDI_CI_SubscriptionDeviceManager::hasSubscription (const std::string& subscribeId) const

@@ -4,7 +4,9 @@
 #include "MIDI/SubscriptionParameters.h"
 #include "Object/Object.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -42,7 +44,12 @@ public:
     /** Sets the function that sends the messages (empty: they are dropped). */
     void setSendFunction (SendFunction function);
 
-    /** Adds or replaces a subscription. */
+    /** The most subscriptions kept, far more than a MIDI network asks for; one started beyond it
+        makes the oldest be forgotten (without an end message), so that a flood of subscription
+        starts cannot fill the memory. */
+    static constexpr std::size_t maxSubscriptions = 256;
+
+    /** Adds or replaces a subscription; a new one beyond the most kept forgets the oldest. */
     void registerSubscription (const std::string& subscribeId, std::uint32_t subscriberMuid, bool refresh);
     /** Removes a subscription when present. */
     void unregisterSubscription (const std::string& subscribeId);
@@ -96,6 +103,7 @@ private:
     Object* watchedPerformance = nullptr;
     std::set<Object*> watchedObjects;
     std::map<std::string, Subscription> subscriptions;
+    std::deque<std::string> startOrder; // the subscriptions' ids, the oldest in front
     std::unordered_map<std::string, std::string> valueCache;
     SendFunction sendFunction;
 };

@@ -123,7 +123,11 @@ void FileSystemServiceImpl::WriteGlobalSettings (const WriteGlobalSettingsReques
     {
         lock.emplace (server.getObjectTreeLock());
         auto& context = server.getContext();
-        context.getSynchronousCallQueue().callDirectly ([&] { context.writeGlobalSettings(); });
+        bool written = false;
+        context.getSynchronousCallQueue().callDirectly ([&] { written = context.writeGlobalSettings(); });
+
+        if (! written)
+            response.set_result (RESULT_FILE_IO_ERROR);
     });
 
     reply.send (response);

@@ -4,13 +4,13 @@
 #include "Object/Object.h"
 #include "Parameter/ParameterDescriptor.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace rpcz
 {
 class service;
 }
-#include <cstdint>
 
 namespace Corvane
 {
@@ -31,8 +31,9 @@ public:
     virtual void setDescriptorNotificationObserver (ParameterDescriptor::Listener* observer) = 0;
 
     /** Writes the instrument-wide settings files now (when the product keeps them); called with
-        the engine's queued calls held off. Nothing in the base. */
-    virtual void writeGlobalSettings() {}
+        the engine's queued calls held off. False when a file could not be written; nothing (true)
+        in the base. */
+    virtual bool writeGlobalSettings() { return true; }
     /** The performance pool "Performances" (performances by database row id); null in the base. */
     virtual DynamicObjectPoolBase* findPerformancePool() { return nullptr; }
     /** The product's own RPC service for this server, served beside the server's services, or

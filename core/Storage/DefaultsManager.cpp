@@ -166,23 +166,10 @@ bool DefaultsManager::writeAsDefaults (StorableObjectBase& object)
 
     const std::string typeName = object.getTypeName();
     const auto path = fileSystem->getDefaultsFile (userKind, typeName);
-    const auto temporary = path + ".tmp";
 
-    // Written beside the old file first, so that a failed write leaves the old defaults in place.
-    if (! ObjectFile::writeToFile (object, temporary, nullptr))
-    {
-        removeQuietly (temporary);
+    // A failed write leaves the old defaults in place.
+    if (! ObjectFile::writeToFile (object, path, nullptr))
         return false;
-    }
-
-    std::error_code error;
-    fs::rename (temporary, path, error);
-
-    if (error)
-    {
-        removeQuietly (temporary);
-        return false;
-    }
 
     manager->loadDefaultsFile (typeName, path);
     return true;

@@ -1,5 +1,6 @@
 #include "Storage/ObjectFile.h"
 
+#include "File/FileOpening.h"
 #include "Object/StorableObjectBase.h"
 #include "Storage/CodedStreamInput.h"
 #include "Storage/CodedStreamOutput.h"
@@ -54,27 +55,32 @@ void ObjectFile::writeObjectFileHeader (StorableObjectBase& object, CodedStreamO
 
 bool ObjectFile::writeToFile (StorableObjectBase& object, const std::string& path, const ZubiProtocolMessage::ObjectInfo* info)
 {
-    CodedStreamOutput output;
-
-    if (! output.openFile (path, 0, true, true))
-        return false;
-
-    try
+    // Written beside the old file, which it replaces only once whole: a write that fails or is
+    // cut short (the process killed, the disk full) leaves the old file as it was.
+    return replaceFileWith (path, [&] (const std::string& temporaryPath)
     {
-        writeObjectFileHeader (object, output, info);
-        object.writeToStream (output);
-        object.writeExtraPayloads (output);
+        CodedStreamOutput output;
 
-        if (info != nullptr)
-            output.writeMessage (*info);
-    }
-    catch (const std::exception&)
-    {
-        output.close();
-        return false;
-    }
+        if (! output.openFile (temporaryPath, 0, true, true))
+            return false;
 
-    return output.close();
+        try
+        {
+            writeObjectFileHeader (object, output, info);
+            object.writeToStream (output);
+            object.writeExtraPayloads (output);
+
+            if (info != nullptr)
+                output.writeMessage (*info);
+        }
+        catch (const std::exception&)
+        {
+            output.close();
+            return false;
+        }
+
+        return output.close();
+    });
 }
 
 bool ObjectFile::readAndCheckFileHeader (StorableObjectBase& object, CodedStreamInput& input,

@@ -27,8 +27,9 @@ public:
     static void writeObjectFileHeader (StorableObjectBase& object, CodedStreamOutput& output,
                                        const ZubiProtocolMessage::ObjectInfo* info);
 
-    /** Writes the whole container to the file (folders created, file cut to the new length);
-        false when the file cannot be opened or any byte could not be written. */
+    /** Writes the whole container to a new file beside path (folders created), which then
+        replaces the file at path; false, with the old file left as it was, when the new one
+        cannot be made or any byte could not be written. */
     static bool writeToFile (StorableObjectBase& object, const std::string& path,
                              const ZubiProtocolMessage::ObjectInfo* info);
 

@@ -80,7 +80,8 @@ void Context::createProcessWideObjects()
             throw std::runtime_error ("cannot prepare the data folder " + options.dataRootFolder);
 
         // The sound library opens its database here. Stand-in: the sound-library milestone adds it.
-        DefaultsManager::getInstance();
+        // The defaults files are read once, before anything loads its defaults.
+        DefaultsManager::getInstance()->scanDefaultsFolders();
         CurrentObjectMap::getInstance();
         // The effect types that "Effect Type" offers are the registry's from here on.
         EffectAlgorithmManager::getInstance();
@@ -362,10 +363,9 @@ bool Context::startEngine (const Engine::StartOptions& startOptions, bool multiT
     return started;
 }
 
-void Context::writeGlobalSettings()
+bool Context::writeGlobalSettings()
 {
-    if (engine != nullptr)
-        engine->writeSettings();
+    return engine == nullptr || engine->writeSettings();
 }
 
 void Context::stopEngine()

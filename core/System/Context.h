@@ -117,8 +117,8 @@ public:
     /** Stops the engine (it writes the preferences); the driver must have stopped. */
     void stopEngine();
 
-    /** Has the engine write the preferences now; nothing while it is not started. */
-    void writeGlobalSettings() override;
+    /** Has the engine write the preferences now; nothing (true) while it is not started. */
+    bool writeGlobalSettings() override;
 
     /** The engine, or null while it is not started. */
     EngineBase* getEngine() override { return engine.get(); }

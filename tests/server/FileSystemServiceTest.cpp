@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ServerTestFixture.h"
 #include "TemporaryFolder.h"
 
@@ -285,6 +286,15 @@ TEST_F (FileSystemServiceTest, WriteGlobalSettingsWritesThePreferencesFile)
     service().WriteGlobalSettings (WriteGlobalSettingsRequest(), &response, callDeadlineMs);
     EXPECT_EQ (response.result(), RESULT_OK);
     EXPECT_TRUE (fs::exists (preferences));
+
+    // A full data folder: the answer says so, and no temporary file is left behind.
+    {
+        const CorvaneTest::FileSizeLimit fullDisk (16);
+        service().WriteGlobalSettings (WriteGlobalSettingsRequest(), &response, callDeadlineMs);
+    }
+    EXPECT_EQ (response.result(), RESULT_FILE_IO_ERROR);
+    for (const auto& entry : fs::directory_iterator (preferences.parent_path()))
+        EXPECT_EQ (entry.path().string().find (".tmp"), std::string::npos) << entry.path();
     context->stopEngine();
 }
 
@@ -309,7 +319,7 @@ class FailingRoot : public Corvane::ServerRoot
 public:
     Corvane::EventManager& getEventManager() override { return events; }
     void setDescriptorNotificationObserver (Corvane::ParameterDescriptor::Listener*) override {}
-    void writeGlobalSettings() override { throw std::runtime_error ("disk gone"); }
+    bool writeGlobalSettings() override { throw std::runtime_error ("disk gone"); }
 
     Corvane::EventManager events;
 };

@@ -2,6 +2,7 @@
 #include "File/BinaryFileWrite.h"
 #include "File/FileOpening.h"
 
+#include "FileSizeLimit.h"
 #include "TemporaryFolder.h"
 #include "WireBytes.h"
 
@@ -194,11 +195,18 @@ TEST (BinaryFileWrite, CreatesMissingFilesButNotFolders)
     EXPECT_FALSE (writer.write ("a", 1));
 }
 
-TEST (BinaryFileWrite, FullDeviceIsAFailedWrite)
+TEST (BinaryFileWrite, AFullDiskIsAFailedWriteAndADeviceIsNoFile)
 {
+    TemporaryFolder folder;
     BinaryFileWrite writer;
-    ASSERT_TRUE (writer.open ("/dev/full", false));
-    EXPECT_FALSE (writer.write ("abc", 3));
+    ASSERT_TRUE (writer.open (folder / "file", false));
+    {
+        const CorvaneTest::FileSizeLimit fullDisk (2);
+        EXPECT_FALSE (writer.write ("abc", 3));
+    }
+
+    BinaryFileWrite device;
+    EXPECT_FALSE (device.open ("/dev/full", false));
 }
 
 TEST (FileOpening, Utf8ToWide)

@@ -6,9 +6,15 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Corvane;
 using CorvaneTest::TemporaryFolder;
@@ -190,6 +196,65 @@ TEST_F (FileSystemTest, OperationsRefusePathsOutsideTheRoot)
     EXPECT_EQ (bytes, "");
 }
 
+TEST_F (FileSystemTest, LinksThatLeadNowhereYetAreNotFollowed)
+{
+    // Whatever creates a link's missing target creates it where the link points, outside too.
+    const auto target = outside / "created";
+    fs::create_symlink (target, folder / "dangling");
+    fs::create_directory_symlink (outside / "missing-folder", folder / "dangling-folder");
+
+    EXPECT_EQ (fileSystem.resolveInside ("dangling"), std::nullopt);
+    EXPECT_EQ (fileSystem.resolveInside ("dangling-folder/file"), std::nullopt);
+    EXPECT_EQ (fileSystem.resolveInside ("dangling", false), root() + "/dangling") << "the link itself, to delete it";
+    EXPECT_EQ (fileSystem.resolveInside ("dangling-folder/file", false), std::nullopt);
+
+    EXPECT_FALSE (fileSystem.writeFile ("dangling", 4, "bytes"));
+    EXPECT_FALSE (fileSystem.writeFile ("dangling", 0, "bytes"));
+    EXPECT_FALSE (fileSystem.replaceFile ("dangling", "bytes"));
+    EXPECT_FALSE (fileSystem.writeFile ("dangling-folder/file", 0, "bytes"));
+    EXPECT_FALSE (fs::exists (target));
+    EXPECT_FALSE (fs::exists (outside / "missing-folder"));
+    EXPECT_TRUE (fs::is_symlink (fs::symlink_status (folder / "dangling")));
+
+    EXPECT_TRUE (fileSystem.deleteFile ("dangling", false));
+    EXPECT_FALSE (fs::exists (fs::symlink_status (folder / "dangling")));
+}
+
+TEST_F (FileSystemTest, OnlyRegularFilesAreReadOrWritten)
+{
+    const auto fifo = folder / "fifo";
+    ASSERT_EQ (::mkfifo (fifo.c_str(), 0600), 0);
+
+    // A blocking open of a FIFO waits for a writer that never comes: the read runs aside, and a
+    // writer is let in when it is still waiting at the deadline.
+    auto read = std::async (std::launch::async, [&]
+    {
+        std::string bytes;
+        return fileSystem.readFile (fifo, 0, 1, bytes);
+    });
+
+    if (read.wait_for (std::chrono::seconds (30)) != std::future_status::ready)
+    {
+        const int writer = ::open (fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        ADD_FAILURE() << "reading a FIFO waited for a writer";
+        read.wait();
+        ::close (writer);
+    }
+    else
+    {
+        EXPECT_FALSE (read.get());
+    }
+
+    // A reader waits at the FIFO, so that a write into it would not block.
+    const int reader = ::open (fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    std::uint64_t size = 0;
+    EXPECT_FALSE (fileSystem.writeFile (fifo, 3, "x"));
+    EXPECT_FALSE (fileSystem.replaceFile (fifo, "x"));
+    EXPECT_FALSE (fileSystem.getFileSize (fifo, size));
+    EXPECT_TRUE (fs::is_fifo (fifo));
+    ::close (reader);
+}
+
 TEST_F (FileSystemTest, WriteFileAtAnOffsetKeepsTheRest)
 {
     const auto path = folder / "Internal/new/file";
@@ -297,6 +362,13 @@ TEST_F (FileSystemTest, FolderAndFileSizes)
     folder.writeFile ("sizes/a", "12345");
     folder.writeFile ("sizes/sub/b", "123");
     folder.writeFile ("sizes/sub/deeper/c", "1");
+
+    // What a listing leaves out is not counted: links that lead out, and linked folders' contents.
+    outside.writeFile ("big", std::string (1000, 'b'));
+    outside.writeFile ("folder/big", std::string (1000, 'b'));
+    fs::create_symlink (outside / "big", folder / "sizes/out-file");
+    fs::create_directory_symlink (outside / "folder", folder / "sizes/sub/out-folder");
+    fs::create_directory_symlink (folder / "sizes", folder / "sizes/sub/loop");
 
     std::uint64_t size = 77;
     EXPECT_TRUE (fileSystem.getFolderSize (folder / "sizes", false, size));

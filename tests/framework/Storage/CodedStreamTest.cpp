@@ -2,6 +2,7 @@
 #include "Storage/CodedStreamOutput.h"
 
 #include "StorageTestObjects.h"
+#include "FileSizeLimit.h"
 #include "TemporaryFolder.h"
 #include "WireBytes.h"
 
@@ -192,17 +193,24 @@ TEST (CodedStream, TruncateFileCutsAndExtends)
 
 TEST (CodedStream, WriteErrorsAreReported)
 {
-    CodedStreamOutput output;
-    ASSERT_TRUE (output.openFile ("/dev/full", 0, true, false));
-    output.writeString (std::string (100000, 'x'));
-    EXPECT_FALSE (output.close());
-    EXPECT_TRUE (output.hadError());
-    EXPECT_FALSE (output.close()); // the answer stays
+    TemporaryFolder folder;
+    {
+        const CorvaneTest::FileSizeLimit fullDisk (16);
+        CodedStreamOutput output;
+        ASSERT_TRUE (output.openFile (folder / "large", 0, true, false));
+        output.writeString (std::string (100000, 'x'));
+        EXPECT_FALSE (output.close());
+        EXPECT_TRUE (output.hadError());
+        EXPECT_FALSE (output.close()); // the answer stays
 
-    CodedStreamOutput small;
-    ASSERT_TRUE (small.openFile ("/dev/full", 0, true, false));
-    small.writeString ("x"); // held in the buffer until the close
-    EXPECT_FALSE (small.close());
+        CodedStreamOutput small;
+        ASSERT_TRUE (small.openFile (folder / "small", 0, true, false));
+        small.writeString (std::string (20, 'x')); // held in the buffer until the close
+        EXPECT_FALSE (small.close());
+    }
+
+    CodedStreamOutput device;
+    EXPECT_FALSE (device.openFile ("/dev/full", 0, true, false)) << "a device is no file";
 
     std::ostringstream failing;
     failing.setstate (std::ios::badbit);

@@ -2,6 +2,7 @@
 #include "Storage/DefaultsManager.h"
 #include "Storage/ObjectFile.h"
 
+#include "FileSizeLimit.h"
 #include "StorageTestObjects.h"
 #include "TemporaryFolder.h"
 
@@ -132,9 +133,11 @@ TEST_F (DefaultsManagerTest, FailedWriteKeepsThePreviousDefaults)
     const auto file = fileSystem->getDefaultsFile ("User", "StringParameter");
     const auto previousBytes = TemporaryFolder::readFile (file);
 
-    fs::create_symlink ("/dev/full", file + ".tmp");
     object.text = std::string (100000, 'x');
-    EXPECT_FALSE (DefaultsManager::writeAsDefaults (object));
+    {
+        const FileSizeLimit fullDisk (4096);
+        EXPECT_FALSE (DefaultsManager::writeAsDefaults (object));
+    }
 
     EXPECT_EQ (TemporaryFolder::readFile (file), previousBytes);
     EXPECT_EQ (loadedText(), "previous");

@@ -1,6 +1,7 @@
 #include "File/FileSystem.h"
 #include "Storage/ObjectFile.h"
 
+#include "FileSizeLimit.h"
 #include "StorageTestObjects.h"
 #include "TemporaryFolder.h"
 
@@ -26,7 +27,7 @@ protected:
     std::string save (StorableObjectBase& object)
     {
         ::testing::internal::CaptureStderr();
-        fileSystem.saveSafely (object, path);
+        lastSaved = fileSystem.saveSafely (object, path);
         return ::testing::internal::GetCapturedStderr();
     }
 
@@ -47,6 +48,7 @@ protected:
     FileSystem fileSystem;
     std::string path;
     bool lastResult = false;
+    bool lastSaved = false;
 };
 } // namespace
 
@@ -82,6 +84,7 @@ TEST_F (SafeSaveTest, EachSaveKeepsThePreviousOneAsBackup)
     EXPECT_EQ (save (text), "");
     text.text = "third";
     EXPECT_EQ (save (text), "");
+    EXPECT_TRUE (lastSaved);
 
     EXPECT_EQ (storedText (path), "third");
     EXPECT_EQ (storedText (path + ".bak"), "second");
@@ -93,11 +96,14 @@ TEST_F (SafeSaveTest, FailedWriteKeepsThePreviousSaveAndReadingRestoresIt)
     StoredText text ("good");
     save (text);
 
-    // The temporary file lands on a device that is always full.
-    fs::create_symlink ("/dev/full", path + ".tmp");
     text.text = std::string (100000, 'x');
-    EXPECT_EQ (save (text), "Cannot save temporary file: " + path + "\n");
+    {
+        const FileSizeLimit fullDisk (4096);
+        EXPECT_EQ (save (text), "Cannot save temporary file: " + path + "\n");
+        EXPECT_FALSE (lastSaved);
+    }
     EXPECT_FALSE (fs::exists (path));
+    EXPECT_FALSE (fs::exists (path + ".tmp"));
     EXPECT_EQ (storedText (path + ".bak"), "good");
 
     StoredText loaded;
@@ -171,7 +177,7 @@ TEST_F (SafeSaveTest, SavingOutsideTheDataFolderIsRefused)
     TemporaryFolder outside;
     StoredText text ("x");
     ::testing::internal::CaptureStderr();
-    fileSystem.saveSafely (text, outside / "file");
+    EXPECT_FALSE (fileSystem.saveSafely (text, outside / "file"));
     const auto messages = ::testing::internal::GetCapturedStderr();
     EXPECT_NE (messages, "");
     EXPECT_TRUE (fs::is_empty (outside.path()));

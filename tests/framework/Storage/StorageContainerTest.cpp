@@ -1,14 +1,23 @@
 #include "Storage/MessageFile.h"
 #include "Storage/ObjectFile.h"
 
+#include "FileSizeLimit.h"
 #include "StorageTestObjects.h"
 #include "TemporaryFolder.h"
 #include "WireBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Corvane;
 using namespace CorvaneTest;
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -265,6 +274,38 @@ TEST (StorageContainer, FailedWritesAreReported)
 
     TemporaryFolder folder;
     EXPECT_FALSE (writeMessageToFile (folder / "missing/file", textMessage ("x"), "T", 0, nullptr, false));
+}
+
+TEST (StorageContainer, AWriteThatFailsHalfwayLeavesThePreviousFileWhole)
+{
+    TemporaryFolder folder;
+    const auto path = folder / "sound.file";
+    StoredText text ("previous");
+    ASSERT_TRUE (ObjectFile::writeToFile (text, path, nullptr));
+    const auto previous = TemporaryFolder::readFile (path);
+
+    text.text = std::string (200000, 'n');
+    {
+        const FileSizeLimit fullDisk (4096);
+        EXPECT_FALSE (ObjectFile::writeToFile (text, path, nullptr));
+    }
+
+    EXPECT_EQ (TemporaryFolder::readFile (path), previous);
+    EXPECT_EQ (std::distance (fs::directory_iterator (folder.path()), fs::directory_iterator()), 1) << "no temporary file is left";
+
+    // Nor is anything that is not a file replaced (a reader waits at the FIFO, so that a write
+    // into it would not block).
+    const auto fifo = folder / "fifo";
+    ASSERT_EQ (::mkfifo (fifo.c_str(), 0600), 0);
+    const int reader = ::open (fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    fs::create_symlink (path, folder / "link");
+    StoredText small ("small");
+    EXPECT_FALSE (ObjectFile::writeToFile (small, fifo, nullptr));
+    EXPECT_FALSE (ObjectFile::writeToFile (small, folder / "link", nullptr));
+    ::close (reader);
+    EXPECT_TRUE (fs::is_fifo (fifo));
+    EXPECT_TRUE (fs::is_symlink (fs::symlink_status (folder / "link")));
+    EXPECT_EQ (TemporaryFolder::readFile (path), previous);
 }
 
 TEST (StorageContainer, HeaderSizesAndPayloadChecks)

@@ -96,6 +96,25 @@ TEST_F (MidiCiMessageHandlerTest, DiscoveryIsAnsweredOnceThenTheRepeatedMuidIsIn
     EXPECT_TRUE (handle (discovery (0x70, ownMuid)).empty());
 }
 
+TEST_F (MidiCiMessageHandlerTest, AFloodOfNewDevicesKeepsTheLatestOnes)
+{
+    constexpr auto kept = static_cast<std::uint32_t> (MIDI_CI_DeviceManager::maxDevices);
+    constexpr std::uint32_t first = 0x0100000, count = kept + 100;
+    for (std::uint32_t muid = first; muid < first + count; ++muid)
+        handle (discovery (muid % 2 == 0 ? 0x70 : 0x71, muid));
+
+    EXPECT_FALSE (devices().hasDevice (first));
+    EXPECT_FALSE (devices().hasDevice (first + count - kept - 1));
+    EXPECT_TRUE (devices().hasDevice (first + count - kept));
+    EXPECT_TRUE (devices().hasDevice (first + count - 1));
+
+    // A device that is forgotten makes room without pushing out another one.
+    devices().removeDevice (first + count - 1);
+    handle (discovery (0x71, first));
+    EXPECT_TRUE (devices().hasDevice (first + count - kept));
+    EXPECT_TRUE (devices().hasDevice (first));
+}
+
 TEST_F (MidiCiMessageHandlerTest, InvalidateNamingUsTakesANewMuidAndOtherwiseForgetsTheDevice)
 {
     handle (discovery (0x71, peer));

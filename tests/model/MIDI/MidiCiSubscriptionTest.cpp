@@ -85,6 +85,26 @@ TEST_F (MidiCiSubscriptionTest, PartialUpdatesCarryTheirPiecesAndRepeatsAreNotSe
     EXPECT_EQ (sent.size(), 3u);
 }
 
+TEST_F (MidiCiSubscriptionTest, AFloodOfSubscriptionsKeepsTheLatestOnes)
+{
+    const auto kept = static_cast<std::int32_t> (MIDI_CI_SubscriptionDeviceManager::maxSubscriptions);
+    const auto id = [] (std::int32_t i) { return "sub" + std::to_string (i); };
+    for (std::int32_t i = 0; i < kept + 10; ++i)
+        manager->registerSubscription (id (i), 0x0123456, false);
+    // Registered again: it keeps its place and pushes nothing out.
+    manager->registerSubscription (id (kept + 9), 0x0123456, true);
+
+    EXPECT_FALSE (manager->hasSubscription (id (0)));
+    EXPECT_FALSE (manager->hasSubscription (id (9)));
+    EXPECT_TRUE (manager->hasSubscription (id (10)));
+    EXPECT_TRUE (manager->hasSubscription (id (kept + 9)));
+
+    manager->unregisterSubscription (id (kept + 9));
+    manager->registerSubscription ("late", 0x0123456, false);
+    EXPECT_TRUE (manager->hasSubscription (id (10)));
+    EXPECT_TRUE (manager->hasSubscription ("late"));
+}
+
 TEST_F (MidiCiSubscriptionTest, NotifyReachesEverySubscriberAndUnknownIdsSendNothing)
 {
     manager->registerSubscription ("a", 1, true);
