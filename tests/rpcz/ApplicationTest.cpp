@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 using namespace RpczTesting;
 using namespace std::chrono_literals;
@@ -62,7 +64,14 @@ TEST (Application, StartsItsWorkersBeforeReturningAndRunsClosuresOnThem)
     rpcz::application::options options;
     options.thread_init = [&] { ++initialised; };
     rpcz::application {}; // a sanitizer's own helper thread starts with the first threads
-    const std::size_t threadsBefore = countThreads();
+    // A joined thread leaves the process's task list a moment after the join: count once the
+    // list has stopped changing.
+    std::size_t threadsBefore = countThreads();
+    for (std::size_t previous = 0; previous != threadsBefore; threadsBefore = countThreads())
+    {
+        previous = threadsBefore;
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
     auto application = std::make_unique<rpcz::application> (options);
     EXPECT_EQ (initialised, 3);
     // Broker and three workers; the own context starts its I/O and reaper threads with its first socket.
@@ -75,7 +84,7 @@ TEST (Application, StartsItsWorkersBeforeReturningAndRunsClosuresOnThem)
     EXPECT_NE (ranOn, std::this_thread::get_id());
 
     application.reset();
-    EXPECT_EQ (countThreads(), threadsBefore);
+    EXPECT_TRUE (waitUntil ([&] { return countThreads() == threadsBefore; })) << countThreads() << " threads, " << threadsBefore << " before";
 }
 
 TEST (Application, ConnectAndBindFailuresRaiseOnTheCallingThread)
