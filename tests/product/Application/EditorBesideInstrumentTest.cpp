@@ -368,8 +368,18 @@ TEST (EditorDaemonTest, TheDeviceMenuTicksOnlyTheInstrumentChosenInIt)
     // The editor reaches each instrument at its own port; the chosen one's is the application's.
     ASSERT_EQ (filter.portsByName.count (chosenName), 1u);
     application->setPort (filter.portsByName[chosenName]);
-    ASSERT_TRUE (click (*items[1].component));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return context.isConnected() && ! application->isWaitingForSynth(); }, 20000));
+    // Another test's window on the shared display may take the focus, which closes the menu
+    // without choosing anything: choose again then.
+    for (int attempt = 0; attempt < 4 && ! context.isConnected() && application->alerts.empty(); ++attempt)
+    {
+        if (attempt > 0)
+            items = openDeviceMenu();
+        const auto chosen = std::find_if (items.begin(), items.end(), [&] (const auto& item) { return item.text == chosenName; });
+        ASSERT_NE (chosen, items.end()) << names (items).joinIntoString (", ");
+        ASSERT_TRUE (click (*chosen->component));
+        runMessageLoopUntil ([&] { return context.isConnected() || ! application->alerts.empty(); }, 10000);
+    }
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return context.isConnected() && ! application->isWaitingForSynth(); }));
     EXPECT_EQ (context.getCurrentServiceName(), chosenName);
     for (const auto& [title, text] : application->alerts)
         ADD_FAILURE() << title << ": " << text;
