@@ -180,6 +180,11 @@ int runInstrument (const Options& options, const sigset_t& stopSignals, const In
     // The default performance plays from the start; its installation announces the synth running.
     context->getPerformanceSelect().selectPerformance (0);
 
+    // "ready" promises that an editor finds the instrument: the daemon probes a new name on the
+    // network for most of a second before browsers see it.
+    if (! context->getServer().waitUntilAnnounced (std::chrono::seconds (5)))
+        std::printf ("%s: the DNS-SD announcement is not confirmed yet\n", program.name);
+
     std::printf ("%s ready: requests on port %d, notifications on port %d, data in %s\n", program.name, options.port,
                  options.port + 1, options.dataFolder.c_str());
     std::fflush (stdout);

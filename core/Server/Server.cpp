@@ -586,6 +586,12 @@ std::string Server::getPublishedServiceName() const
     return publishedService != nullptr ? publishedService->getAnnouncedName() : std::string();
 }
 
+bool Server::waitUntilAnnounced (std::chrono::milliseconds timeout) const
+{
+    const std::lock_guard lock (publicationMutex);
+    return publishedService == nullptr || publishedService->waitUntilAnnounced (timeout);
+}
+
 void Server::publishService (const std::string& name)
 {
     const auto rpcPort = port.load();

@@ -6,6 +6,7 @@
 #include "Thread/Thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -161,6 +162,11 @@ public:
 
     /** The name the server is announced under by DNS-SD; empty while it is not announced. */
     std::string getPublishedServiceName() const;
+
+    /** Waits until the DNS-SD daemon has made the announcement known on the network, so that
+        browsers find the server from then on; answers whether it did within `timeout` (false
+        for a refused announcement, true without one). */
+    bool waitUntilAnnounced (std::chrono::milliseconds timeout) const;
 
     /** Adds a listener of the server's notices; one already present is not added again. */
     void addServerListener (ServerListener* listener);

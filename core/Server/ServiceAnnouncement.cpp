@@ -22,6 +22,8 @@ ServiceAnnouncement::ServiceAnnouncement (const std::string& type, const std::st
         if (renames == maximumRenames)
         {
             std::fprintf (stderr, "DNS-SD: \"%s\" and its renamed forms are all taken; not announced\n", name.c_str());
+            const std::lock_guard lock (outcomeMutex);
+            outcome = Outcome::failed;
             return;
         }
         service.reset();
@@ -36,7 +38,26 @@ ServiceAnnouncement::~ServiceAnnouncement()
 void ServiceAnnouncement::publishFailed (Bonjour::Service& failed, std::int32_t errorCode)
 {
     lastFailure.store (errorCode);
-    if (errorCode != Bonjour::nameConflictError)
-        std::fprintf (stderr, "DNS-SD: the announcement of \"%s\" failed (error %d)\n", failed.getName().c_str(), errorCode);
+    if (errorCode == Bonjour::nameConflictError)
+        return; // the constructor tries the next form
+
+    std::fprintf (stderr, "DNS-SD: the announcement of \"%s\" failed (error %d)\n", failed.getName().c_str(), errorCode);
+    const std::lock_guard lock (outcomeMutex);
+    outcome = Outcome::failed;
+    outcomeChanged.notify_all();
+}
+
+void ServiceAnnouncement::published (Bonjour::Service&)
+{
+    const std::lock_guard lock (outcomeMutex);
+    outcome = Outcome::announced;
+    outcomeChanged.notify_all();
+}
+
+bool ServiceAnnouncement::waitUntilAnnounced (std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock (outcomeMutex);
+    outcomeChanged.wait_for (lock, timeout, [this] { return outcome != Outcome::pending; });
+    return outcome == Outcome::announced;
 }
 } // namespace Corvane

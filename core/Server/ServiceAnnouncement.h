@@ -3,7 +3,10 @@
 #include "API/DNSSD/Service.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <memory>
 #include <string>
 
@@ -26,14 +29,29 @@ public:
     /** The name announced: the requested one or the renamed form taken instead. */
     const std::string& getAnnouncedName() const noexcept { return service->getName(); }
 
+    /** Waits until the daemon has made the name known on the network (its probing done) or
+        refused the announcement; answers whether the name is known. False after `timeout`. */
+    bool waitUntilAnnounced (std::chrono::milliseconds timeout);
+
     /** How many other forms are tried after the requested name before giving up. */
     static constexpr int maximumRenames = 99;
 
 private:
     void publishFailed (Bonjour::Service& failed, std::int32_t errorCode) override;
+    void published (Bonjour::Service&) override;
+
+    enum class Outcome
+    {
+        pending,
+        announced,
+        failed
+    };
 
     const std::string requestedName;
     std::atomic<std::int32_t> lastFailure { 0 };
+    std::mutex outcomeMutex;
+    std::condition_variable outcomeChanged;
+    Outcome outcome = Outcome::pending;
     std::unique_ptr<Bonjour::Service> service; // last: withdrawn before the rest goes
 };
 } // namespace Corvane
