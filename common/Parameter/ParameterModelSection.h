@@ -98,6 +98,9 @@ public:
     virtual void registerHelpSections();
     /** The binding mutex of the tree: the root's. */
     virtual std::recursive_mutex& getBindingMutex();
+    /** Stores the index of the layer this section lies in and answers true; the parent's answer,
+        false at the root. */
+    virtual bool getLayerIndex (int& index);
 
     //==============================================================================
     /** Sets a connection's name and section, and makes its entry. */
@@ -171,11 +174,17 @@ public:
     /** Creates an int host parameter for the connection. */
     static void createHostParameterInt (ParameterConnection& connection, juce::AudioProcessor& processor, const juce::String& prefix,
                                         int low, int high, int defaultValue);
+    /** Creates a choice host parameter over items for the connection. */
+    static void createHostParameterChoice (ParameterConnection& connection, juce::AudioProcessor& processor, const juce::String& prefix,
+                                           const juce::StringArray& items, int defaultIndex);
 
     /** Re-binds the section with its current root. */
     void handleAsyncUpdate() override;
 
 protected:
+    /** Clears the failed-lookup mark of this section and of every subsection. */
+    void clearFailedLookups();
+
     juce::Array<SubsectionEntry> subsections;
     juce::Array<ConnectionEntry> connections;
     juce::String name;
@@ -185,5 +194,8 @@ protected:
     ParameterModelSection* parent = nullptr;
     ApplicationContext* context = nullptr;
     ListenerList<Listener> listeners;
+    // The last bulk lookup of this section answered a list of the wrong length: the next update
+    // of this section or of any section below it binds this section again.
+    bool lookupFailed = false;
 };
 } // namespace Corvane::Common

@@ -24,8 +24,8 @@ public:
     /** The id of "Patch Voice Count". */
     static constexpr std::int32_t patchVoiceCountId = 310;
 
-    /** The voice-model modulators of the patch, as the voice model's patch offers them. Stand-in
-        until the voice model's patch exposes them itself. */
+    /** The voice-model modulators of the patch, as the voice model's patch offers them to its
+        voice (`setVoiceModelModulators`). */
     class VoiceModelModulatorSet
     {
     public:
