@@ -137,7 +137,7 @@ TEST (ParameterModelSection, OneCheckpointAndOneBulkLookupBindTheTreeInPathOrder
     tree.same.removeListener (&sameCounter);
 }
 
-TEST (ParameterModelSection, ALookupOfTheWrongLengthLeavesTheTreeUnbound)
+TEST (ParameterModelSection, ALookupOfTheWrongLengthLeavesTheTreeUnboundUntilItsNextUpdate)
 {
     CorvaneClientTest::FakeInstrument instrument ({}, 0);
     FakeContext context (instrument.getPort());
@@ -161,6 +161,21 @@ TEST (ParameterModelSection, ALookupOfTheWrongLengthLeavesTheTreeUnbound)
     tree.rebindObjects (context.getClient()->getObject ("|"));
     EXPECT_EQ (directory.lookups, 1);
     EXPECT_EQ (counter.objectsChanged, 1);
+
+    // The next update, even one of a subsection, binds the whole tree again from the section
+    // whose lookup failed.
+    context.setConnected (true);
+    context.setSecondConnection (nullptr);
+    tree.same.triggerAsyncUpdate();
+    EXPECT_TRUE (eventually ([&] { return tree.last.getObject() != nullptr; }));
+    EXPECT_NE (tree.same.own.getObject(), nullptr);
+    EXPECT_NE (tree.firstConnection.getObject(), nullptr);
+
+    // Once bound, a subsection's update binds only that subsection.
+    const auto bound = counter.objectsChanged;
+    tree.same.triggerAsyncUpdate();
+    runMessageLoopFor (100);
+    EXPECT_EQ (counter.objectsChanged, bound);
     tree.removeListener (&counter);
 }
 
