@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -65,14 +66,25 @@ std::vector<Filed> patchConnections (SonavexParameterModel& model)
     return result;
 }
 
-/** Whether a patch connection may be unbound: settings of filter and processor types other than
-    the current one, and the velocity amounts of envelope intensities without a modulation. */
-bool unboundByDesign (const Filed& filed)
+/** What a new program's patch leaves unbound by design, by section: the filter ("Quillon") lacks
+    the settings of the other types, a processor that is off has none of a type's, and the
+    velocity amounts name the first modulation of an envelope intensity that has none. */
+const std::map<std::string, std::set<std::string>>& unboundByDesign()
 {
-    const auto& name = filed.connection->getName();
-    return (filed.key.find ("|Filter|") != std::string::npos && filed.path.rfind ("Object|", 0) == 0)
-           || (filed.key.find ("|Mod Proc ") != std::string::npos && filed.path.rfind ("Processors|0|Object|", 0) == 0) || name == "Vel->Env"
-           || name == "Tune Vel->Env";
+    static const std::set<std::string> processorSettings { "Control Source", "Gate Threshold", "Note On Only", "Below Mode",
+                                                           "Below Fixed Value", "Below Source", "Above Mode", "Above Fixed Value",
+                                                           "Above Source", "Offset Level", "Offset Value", "Input Amount",
+                                                           "Scale Source", "Scale Src Amount", "Mode", "Curve Amount",
+                                                           "Attack", "Decay", "Sum Source", "Sum Src Amount", "Steps" };
+    static const std::map<std::string, std::set<std::string>> names {
+        { "Filter",
+          { "Vel->Env", "Resonance Type", "Multi Filter Mode 1", "Multi Filter Mode 2", "Multi Filter Preset", "Multi Filter Xfade",
+            "Manual 1 LP", "Manual 1 HP", "Manual 1 BP", "Manual 1 Dry", "Manual 2 LP", "Manual 2 HP", "Manual 2 BP", "Manual 2 Dry" } },
+        { "Pitch", { "Tune Vel->Env" } },
+        { "Mod Proc 1", processorSettings },
+        { "Mod Proc 2", processorSettings },
+    };
+    return names;
 }
 
 /** The test instrument, the editor's model bound through a connected context, and a reader. */
@@ -147,14 +159,18 @@ TEST_F (PatchSectionModelsTest, TheFourPatchesBindTheirConnectionsAndEveryTypeBi
     const auto filed = patchConnections (model);
     ASSERT_EQ (filed.size(), 804u) << "201 a patch";
 
-    std::set<std::string> unbound;
+    std::map<std::string, std::set<std::string>> unbound[4];
+    std::size_t numUnbound = 0;
     for (const auto& f : filed)
         if (f.connection->getObject() == nullptr)
         {
-            unbound.insert (f.key);
-            EXPECT_TRUE (unboundByDesign (f)) << f.key << " at " << f.path;
+            const auto layer = std::find (std::begin (layerNames), std::end (layerNames), f.key.substr (0, 2)) - std::begin (layerNames);
+            unbound[layer][f.connection->getSection()->getName().toStdString()].insert (f.connection->getName().toStdString());
+            ++numUnbound;
         }
-    std::printf ("%zu of %zu patch connections bound\n", filed.size() - unbound.size(), filed.size());
+    for (int layer = 0; layer < 4; ++layer)
+        EXPECT_EQ (unbound[layer], unboundByDesign()) << "layer " << layerNames[layer];
+    std::printf ("%zu of %zu patch connections bound\n", filed.size() - numUnbound, filed.size());
 
     // Stepping every layer's filter and processors through their types binds each of those.
     std::set<std::string> boundOnce;

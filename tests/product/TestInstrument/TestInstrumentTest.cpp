@@ -187,8 +187,15 @@ TEST (TestInstrumentTest, EveryPathTheProductModelFilesUnderThePerformanceResolv
     // the velocity amounts of envelope intensities without a modulation name nothing by design.
     const auto byDesign = [] (const std::string& path)
     {
-        return path.find ("|Voice|Filter|Object|") != std::string::npos || path.find ("|Processors|0|Object|") != std::string::npos
-               || path.find ("|Intensity Modulations|0|Intensity") != std::string::npos;
+        const auto filterSetting = path.find ("|Voice|Filter|Object|");
+        if (filterSetting != std::string::npos)
+        {
+            const auto name = path.substr (filterSetting + 21);
+            for (const auto* other : { "Resonance Type", "Mode ", "Preset", "Crossfade", "Manual " })
+                if (name.rfind (other, 0) == 0)
+                    return true;
+        }
+        return path.find ("|Processors|0|Object|") != std::string::npos || path.find ("|Intensity Modulations|0|Intensity") != std::string::npos;
     };
     paths.erase (std::remove_if (paths.begin(), paths.end(), byDesign), paths.end());
     const auto multisampleMissing = unresolvedPaths (*client, paths);
