@@ -37,22 +37,32 @@ int countConnections (Corvane::Common::ParameterModelSection& section, bool boun
     return n;
 }
 
+/** A client connected to the running test instrument; null, with the benchmark skipped, when the
+    instrument did not start or did not answer. */
+std::unique_ptr<Corvane::Client> connectOrSkip (benchmark::State& state, CorvaneTest::TestInstrumentFixture& testInstrument, const char* name)
+{
+    if (! testInstrument.isRunning())
+    {
+        state.SkipWithError ("the test instrument did not start");
+        return nullptr;
+    }
+
+    auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
+    if (client->connectTo (name, "1.0", "127.0.0.1", testInstrument.getPort()) != Corvane::Client::connected)
+    {
+        state.SkipWithError ("no connection");
+        return nullptr;
+    }
+    return client;
+}
+
 void bindWholeProductModel (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     CorvaneTest::TestInstrumentFixture testInstrument;
-    if (! testInstrument.isRunning())
-    {
-        state.SkipWithError ("the test instrument did not start");
+    auto client = connectOrSkip (state, testInstrument, "Product Model Binding");
+    if (client == nullptr)
         return;
-    }
-
-    auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
-    if (client->connectTo ("Product Model Binding", "1.0", "127.0.0.1", testInstrument.getPort()) != Corvane::Client::connected)
-    {
-        state.SkipWithError ("no connection");
-        return;
-    }
 
     {
         BenchContext context (std::move (client));
@@ -81,20 +91,10 @@ void rebindFilterSectionAfterTypeChange (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     CorvaneTest::TestInstrumentFixture testInstrument;
-    if (! testInstrument.isRunning())
-    {
-        state.SkipWithError ("the test instrument did not start");
+    auto client = connectOrSkip (state, testInstrument, "Filter Rebinding");
+    auto typeSetter = client != nullptr ? connectOrSkip (state, testInstrument, "Filter Type Setter") : nullptr;
+    if (typeSetter == nullptr)
         return;
-    }
-
-    auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
-    auto typeSetter = std::make_unique<Corvane::Sonav8::SonavexClient>();
-    if (client->connectTo ("Filter Rebinding", "1.0", "127.0.0.1", testInstrument.getPort()) != Corvane::Client::connected
-        || typeSetter->connectTo ("Filter Type Setter", "1.0", "127.0.0.1", testInstrument.getPort()) != Corvane::Client::connected)
-    {
-        state.SkipWithError ("no connection");
-        return;
-    }
 
     {
         BenchContext context (std::move (client));

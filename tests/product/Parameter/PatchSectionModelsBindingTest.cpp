@@ -144,6 +144,12 @@ protected:
         auto target = c.getObject();
         return target != nullptr ? target->getId() : 0;
     }
+    /** Makes layer A's first processor a quantiser (item 2) and waits until its "Steps" binds. */
+    void makeFirstProcessorAQuantiser()
+    {
+        connection ("Mod Proc 1", "Type").setIndex (2);
+        ASSERT_TRUE (eventually ([&] { return connection ("Mod Proc 1", "Steps").getObject() != nullptr; }));
+    }
     /** Runs the message loop until the condition holds (a minute at most). */
     static bool eventually (const std::function<bool()>& condition) { return runMessageLoopUntil (condition, 60000); }
 
@@ -234,9 +240,7 @@ TEST_F (PatchSectionModelsTest, TheFourPatchesBindTheirConnectionsAndEveryTypeBi
 
 TEST_F (PatchSectionModelsTest, OneEditPerSectionFamilyIsReadBackWithItsUndoName)
 {
-    // The quantiser's "Steps" binds once the first processor is one.
-    connection ("Mod Proc 1", "Type").setIndex (2);
-    ASSERT_TRUE (eventually ([&] { return connection ("Mod Proc 1", "Steps").getObject() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE (makeFirstProcessorAQuantiser());
 
     const struct
     {
@@ -358,8 +362,7 @@ TEST_F (PatchSectionModelsTest, ProcessorsFollowTheirTypeAndVelocityAmountsFollo
 TEST_F (PatchSectionModelsTest, ResetsPortamentoTypesAndPanModulationsAsTheEditorSeesThem)
 {
     // Resets write the descriptor's conversion of the stored default.
-    connection ("Mod Proc 1", "Type").setIndex (2);
-    ASSERT_TRUE (eventually ([&] { return connection ("Mod Proc 1", "Steps").getObject() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE (makeFirstProcessorAQuantiser());
     const struct
     {
         const char* section;
