@@ -140,6 +140,11 @@ void ParameterModelSection::addSubsection (ParameterModelSection* child, const j
     subsections.add ({ child, relativePath });
 }
 
+void ParameterModelSection::addFollowedGroup (ObjectGroupListener& listener, const juce::String& relativePath)
+{
+    followedGroups.add ({ &listener, relativePath });
+}
+
 ParameterConnection* ParameterModelSection::getConnection (const juce::String& nameOrPath)
 {
     if (nameOrPath.containsChar ('|'))
@@ -233,6 +238,9 @@ void ParameterModelSection::collectObjectPaths (const juce::String& base, std::v
         paths.push_back (childBase.toStdString());
         entry.section->collectObjectPaths (childBase, paths);
     }
+
+    for (const auto& group : followedGroups)
+        paths.push_back ((base + "|" + group.relativePath).toStdString());
 }
 
 void ParameterModelSection::bindObjects (ObjectReference<Object> root, const std::vector<ObjectReference<Object>>& objects,
@@ -263,6 +271,9 @@ void ParameterModelSection::bindObjects (ObjectReference<Object> root, const std
 
     for (const auto& entry : subsections)
         entry.section->bindObjects (nextObject (objects, index), objects, index, notify);
+
+    for (const auto& group : followedGroups)
+        group.listener->setObject (nextObject (objects, index));
 
     if (notify)
         listeners.call ([this] (Listener& l) { l.sectionObjectsChanged (*this); });

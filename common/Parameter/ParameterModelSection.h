@@ -117,6 +117,9 @@ public:
     }
     /** Appends a child section at a path relative to this section's object ("." for the same object). */
     void addSubsection (ParameterModelSection* child, const juce::String& relativePath);
+    /** Makes the listener follow the object group at relativePath below the section's object; the
+        group is found by the section's bulk lookup, after its subsections, at every binding. */
+    void addFollowedGroup (ObjectGroupListener& listener, const juce::String& relativePath);
     /** Sets the key of the section in the help strings. */
     void setHelpSectionName (const juce::String& sectionName) { helpSectionName = sectionName; }
     /** The key of the section in the help strings. */
@@ -155,7 +158,8 @@ public:
     /** Binds the whole subtree to root: a checkpoint, an unbinding pass and, with a root, one bulk
         lookup of every path handed out in order. Nothing without a connected context. */
     void rebindObjects (ObjectReference<Object> root);
-    /** Appends base + "|" + each path of the tree, in binding order. */
+    /** Appends base + "|" + each path of the tree, in binding order: a section's connections, its
+        subsections, then the groups it follows. */
     void collectObjectPaths (const juce::String& base, std::vector<std::string>& paths);
     /** Moves a child section to another relative path and re-binds it. */
     void setSubsectionPath (ParameterModelSection* child, const juce::String& relativePath);
@@ -185,8 +189,16 @@ protected:
     /** Clears the failed-lookup mark of this section and of every subsection. */
     void clearFailedLookups();
 
+    /** A group the section follows and its path relative to the section's object. */
+    struct FollowedGroup
+    {
+        ObjectGroupListener* listener = nullptr; ///< not owned
+        juce::String relativePath;               ///< relative to the section's object
+    };
+
     juce::Array<SubsectionEntry> subsections;
     juce::Array<ConnectionEntry> connections;
+    juce::Array<FollowedGroup> followedGroups;
     juce::String name;
     juce::String title;
     juce::String basePath;

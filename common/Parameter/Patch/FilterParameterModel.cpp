@@ -121,14 +121,9 @@ FilterParameterModel::FilterParameterModel (ParameterModelSection* parent, int l
     : ParameterModelSection (parent, "Filter"), sourceIds { lfoSourceId, envelopeSourceId, keyTrackSourceId },
       table (*this, rows, intensities, sourceIds)
 {
-}
-
-void FilterParameterModel::bindObjects (ObjectReference<Object> root, const std::vector<ObjectReference<Object>>& objects, size_t& index,
-                                        bool notify)
-{
-    ObjectReference<Object> list (root != nullptr ? root->getObjectByPath ("Object|Frequency EG Modulation|Intensity Modulations") : nullptr);
-    ParameterModelSection::bindObjects (std::move (root), objects, index, notify);
-    envelopeModulations.setObject (std::move (list));
+    // "Vel->Env" names the first modulation of the envelope intensity: rebinding when that list
+    // changes binds or unbinds it.
+    addFollowedGroup (envelopeModulations, "Object|Frequency EG Modulation|Intensity Modulations");
 }
 
 void FilterParameterModel::createHostParameters (juce::AudioProcessor& processor, const juce::String& prefix)

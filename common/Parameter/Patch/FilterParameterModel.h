@@ -16,8 +16,6 @@ public:
     /** The section "Filter" below parent, for the filter LFO's, envelope's and key track's source ids. */
     FilterParameterModel (ParameterModelSection* parent, int lfoSourceId, int envelopeSourceId, int keyTrackSourceId);
 
-    /** Binds, then follows the modulations of the envelope intensity, so "Vel->Env" follows them. */
-    void bindObjects (ObjectReference<Object> root, const std::vector<ObjectReference<Object>>& objects, size_t& index, bool notify) override;
     /** The subsections' host parameters, then the filter's. */
     void createHostParameters (juce::AudioProcessor& processor, const juce::String& prefix) override;
 

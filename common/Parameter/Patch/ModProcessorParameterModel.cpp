@@ -63,6 +63,7 @@ ModProcessorParameterModel::ModProcessorParameterModel (ParameterModelSection* p
     : ParameterModelSection (parent, sectionName, "Mod Processor"), modulationSourceId (sourceId), table (*this, rows)
 {
     table["Type"].addListener (this);
+    addFollowedGroup (processors, "Processors");
 }
 
 ModProcessorParameterModel::~ModProcessorParameterModel()
@@ -73,14 +74,6 @@ ModProcessorParameterModel::~ModProcessorParameterModel()
 void ModProcessorParameterModel::connectionValueChanged (ParameterConnection&)
 {
     triggerAsyncUpdate();
-}
-
-void ModProcessorParameterModel::bindObjects (ObjectReference<Object> root, const std::vector<ObjectReference<Object>>& objects, size_t& index,
-                                              bool notify)
-{
-    ObjectReference<Object> list (root != nullptr ? root->getObjectByPath ("Processors") : nullptr);
-    ParameterModelSection::bindObjects (std::move (root), objects, index, notify);
-    processors.setObject (std::move (list));
 }
 
 void ModProcessorParameterModel::createHostParameters (juce::AudioProcessor& processor, const juce::String& prefix)

@@ -19,8 +19,6 @@ public:
 
     /** A new "Type" value: the section binds again. */
     void connectionValueChanged (ParameterConnection& connection) override;
-    /** Binds, then follows the bound object's "Processors". */
-    void bindObjects (ObjectReference<Object> root, const std::vector<ObjectReference<Object>>& objects, size_t& index, bool notify) override;
     /** The subsections' host parameters, then the processors' settings. */
     void createHostParameters (juce::AudioProcessor& processor, const juce::String& prefix) override;
 
