@@ -1,6 +1,7 @@
 // Binding the editor's whole product model against the test instrument over loopback TCP, as the
 // editor does after it connects: a checkpoint, one bulk lookup of every path, then binding each
-// connection. The count of connections is reported with the time.
+// connection. The count of connections is reported with the time. Also: the filter section's
+// rebinding on the message thread after the filter's type changed, and building the model unbound.
 #include "TestInstrumentFixture.h"
 
 #include "common/Application/ApplicationContext.h"
@@ -36,22 +37,32 @@ int countConnections (Corvane::Common::ParameterModelSection& section, bool boun
     return n;
 }
 
+/** A client connected to the running test instrument; null, with the benchmark skipped, when the
+    instrument did not start or did not answer. */
+std::unique_ptr<Corvane::Client> connectOrSkip (benchmark::State& state, CorvaneTest::TestInstrumentFixture& testInstrument, const char* name)
+{
+    if (! testInstrument.isRunning())
+    {
+        state.SkipWithError ("the test instrument did not start");
+        return nullptr;
+    }
+
+    auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
+    if (client->connectTo (name, "1.0", "127.0.0.1", testInstrument.getPort()) != Corvane::Client::connected)
+    {
+        state.SkipWithError ("no connection");
+        return nullptr;
+    }
+    return client;
+}
+
 void bindWholeProductModel (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     CorvaneTest::TestInstrumentFixture testInstrument;
-    if (! testInstrument.isRunning())
-    {
-        state.SkipWithError ("the test instrument did not start");
+    auto client = connectOrSkip (state, testInstrument, "Product Model Binding");
+    if (client == nullptr)
         return;
-    }
-
-    auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
-    if (client->connectTo ("Product Model Binding", "1.0", "127.0.0.1", testInstrument.getPort()) != Corvane::Client::connected)
-    {
-        state.SkipWithError ("no connection");
-        return;
-    }
 
     {
         BenchContext context (std::move (client));
@@ -75,4 +86,62 @@ void bindWholeProductModel (benchmark::State& state)
     }
 }
 BENCHMARK (bindWholeProductModel)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);
+
+void rebindFilterSectionAfterTypeChange (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CorvaneTest::TestInstrumentFixture testInstrument;
+    auto client = connectOrSkip (state, testInstrument, "Filter Rebinding");
+    auto typeSetter = client != nullptr ? connectOrSkip (state, testInstrument, "Filter Type Setter") : nullptr;
+    if (typeSetter == nullptr)
+        return;
+
+    {
+        BenchContext context (std::move (client));
+        Corvane::Sonavex::SonavexParameterModel model;
+        model.setContext (&context);
+        model.rebindObjects (context.getClient()->getObject ("|"));
+        auto& filter = model.getPerformance().getLayerModel (0).getProgram().getPatch().getFilterModel();
+        auto type = typeSetter->getObject ("|Current Performance|Object|Tracks|0|Object|Program|Patches|0|Object|Voice|Filter|Type");
+        if (type == nullptr)
+        {
+            state.SkipWithError ("no filter type");
+            return;
+        }
+
+        // The multi filter and the classic one in turn: each change replaces the filter object.
+        int flips = 0;
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            type->setValue (Corvane::Value::makeInt (++flips % 2 == 1 ? 15 : 6), Corvane::ChangeType::userAction);
+            typeSetter->checkpoint (10000);
+            context.getClient()->checkpoint (10000);
+            filter.cancelPendingUpdate();
+            state.ResumeTiming();
+            filter.handleAsyncUpdate();
+        }
+
+        state.counters["connections"] = countConnections (filter, false);
+        state.counters["bound"] = countConnections (filter, true);
+        model.rebindObjects (nullptr);
+        model.setContext (nullptr);
+    }
+}
+BENCHMARK (rebindFilterSectionAfterTypeChange)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
+
+void buildProductModelUnbound (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    for (auto _ : state)
+    {
+        auto model = std::make_unique<Corvane::Sonavex::SonavexParameterModel>();
+        state.PauseTiming();
+        state.counters["connections"] = countConnections (*model, false);
+        model.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (buildProductModelUnbound)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);
 } // namespace

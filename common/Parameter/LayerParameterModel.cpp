@@ -7,4 +7,10 @@ LayerParameterModel::LayerParameterModel (ParameterModelSection* parent, int ind
 {
     addConnection (makeConnectionEntry (this, &enable, "Enable", "Enable"));
 }
+
+bool LayerParameterModel::getLayerIndex (int& index)
+{
+    index = layerIndex;
+    return true;
+}
 } // namespace Corvane::Common

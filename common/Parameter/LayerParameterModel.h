@@ -16,6 +16,8 @@ public:
     /** The layer's program section. */
     virtual ParameterModelSection* getProgramModel() = 0;
 
+    /** Stores the layer's index; true. Every section below the layer answers with it. */
+    bool getLayerIndex (int& index) override;
     /** The layer's index. */
     int getLayerIndex() const noexcept { return layerIndex; }
     /** The layer's on/off switch. */

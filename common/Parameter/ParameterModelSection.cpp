@@ -114,6 +114,11 @@ std::recursive_mutex& ParameterModelSection::getBindingMutex()
     return parent != nullptr ? parent->getBindingMutex() : getRootBindingMutex();
 }
 
+bool ParameterModelSection::getLayerIndex (int& index)
+{
+    return parent != nullptr && parent->getLayerIndex (index);
+}
+
 //==============================================================================
 ParameterModelSection::ConnectionEntry ParameterModelSection::makeConnectionEntry (ParameterModelSection* section,
                                                                                  ParameterConnection* connection,
@@ -133,6 +138,11 @@ void ParameterModelSection::addConnection (const ConnectionEntry& entry)
 void ParameterModelSection::addSubsection (ParameterModelSection* child, const juce::String& relativePath)
 {
     subsections.add ({ child, relativePath });
+}
+
+void ParameterModelSection::addFollowedGroup (ObjectGroupListener& listener, const juce::String& relativePath)
+{
+    followedGroups.add ({ &listener, relativePath });
 }
 
 ParameterConnection* ParameterModelSection::getConnection (const juce::String& nameOrPath)
@@ -228,6 +238,9 @@ void ParameterModelSection::collectObjectPaths (const juce::String& base, std::v
         paths.push_back (childBase.toStdString());
         entry.section->collectObjectPaths (childBase, paths);
     }
+
+    for (const auto& group : followedGroups)
+        paths.push_back ((base + "|" + group.relativePath).toStdString());
 }
 
 void ParameterModelSection::bindObjects (ObjectReference<Object> root, const std::vector<ObjectReference<Object>>& objects,
@@ -258,6 +271,9 @@ void ParameterModelSection::bindObjects (ObjectReference<Object> root, const std
 
     for (const auto& entry : subsections)
         entry.section->bindObjects (nextObject (objects, index), objects, index, notify);
+
+    for (const auto& group : followedGroups)
+        group.listener->setObject (nextObject (objects, index));
 
     if (notify)
         listeners.call ([this] (Listener& l) { l.sectionObjectsChanged (*this); });
@@ -299,13 +315,23 @@ void ParameterModelSection::rebindObjects (ObjectReference<Object> root)
 
     if (objects.size() != paths.size())
     {
-        juce::Logger::writeToLog ("Section \"" + name + "\" stays unbound: the lookup of " + juce::String ((int) paths.size())
-                                  + " paths answered " + juce::String ((int) objects.size()));
+        juce::Logger::writeToLog ("Section \"" + name + "\" stays unbound until its next update: the lookup of "
+                                  + juce::String ((int) paths.size()) + " paths answered " + juce::String ((int) objects.size()));
+        lookupFailed = true;
         return;
     }
 
+    clearFailedLookups();
     index = 0;
     bindObjects (root, objects, index, true);
+}
+
+void ParameterModelSection::clearFailedLookups()
+{
+    lookupFailed = false;
+
+    for (const auto& entry : subsections)
+        entry.section->clearFailedLookups();
 }
 
 void ParameterModelSection::setSubsectionPath (ParameterModelSection* child, const juce::String& relativePath)
@@ -333,7 +359,15 @@ void ParameterModelSection::setSubsectionPath (ParameterModelSection* child, con
 
 void ParameterModelSection::handleAsyncUpdate()
 {
-    rebindObjects (getObject());
+    // A section above whose lookup failed is bound again in place of this one, which it holds.
+    ParameterModelSection* failed = nullptr;
+
+    for (auto* section = this; section != nullptr; section = section->parent)
+        if (section->lookupFailed)
+            failed = section;
+
+    auto* section = failed != nullptr ? failed : this;
+    section->rebindObjects (section->getObject());
 }
 
 //==============================================================================
@@ -394,6 +428,13 @@ void ParameterModelSection::createHostParameterFloat (ParameterConnection& conne
     const auto id = prefix + connection.getName();
     connection.attachHostParameter (processor, new juce::AudioParameterFloat (juce::ParameterID (id, 1), id,
                                                                               juce::NormalisableRange<float> (low, high), defaultValue));
+}
+
+void ParameterModelSection::createHostParameterChoice (ParameterConnection& connection, juce::AudioProcessor& processor,
+                                                       const juce::String& prefix, const juce::StringArray& items, int defaultIndex)
+{
+    const auto id = prefix + connection.getName();
+    connection.attachHostParameter (processor, new juce::AudioParameterChoice (juce::ParameterID (id, 1), id, items, defaultIndex));
 }
 
 void ParameterModelSection::createHostParameterInt (ParameterConnection& connection, juce::AudioProcessor& processor,

@@ -98,6 +98,9 @@ public:
     virtual void registerHelpSections();
     /** The binding mutex of the tree: the root's. */
     virtual std::recursive_mutex& getBindingMutex();
+    /** Stores the index of the layer this section lies in and answers true; the parent's answer,
+        false at the root. */
+    virtual bool getLayerIndex (int& index);
 
     //==============================================================================
     /** Sets a connection's name and section, and makes its entry. */
@@ -114,6 +117,9 @@ public:
     }
     /** Appends a child section at a path relative to this section's object ("." for the same object). */
     void addSubsection (ParameterModelSection* child, const juce::String& relativePath);
+    /** Makes the listener follow the object group at relativePath below the section's object; the
+        group is found by the section's bulk lookup, after its subsections, at every binding. */
+    void addFollowedGroup (ObjectGroupListener& listener, const juce::String& relativePath);
     /** Sets the key of the section in the help strings. */
     void setHelpSectionName (const juce::String& sectionName) { helpSectionName = sectionName; }
     /** The key of the section in the help strings. */
@@ -152,7 +158,8 @@ public:
     /** Binds the whole subtree to root: a checkpoint, an unbinding pass and, with a root, one bulk
         lookup of every path handed out in order. Nothing without a connected context. */
     void rebindObjects (ObjectReference<Object> root);
-    /** Appends base + "|" + each path of the tree, in binding order. */
+    /** Appends base + "|" + each path of the tree, in binding order: a section's connections, its
+        subsections, then the groups it follows. */
     void collectObjectPaths (const juce::String& base, std::vector<std::string>& paths);
     /** Moves a child section to another relative path and re-binds it. */
     void setSubsectionPath (ParameterModelSection* child, const juce::String& relativePath);
@@ -171,13 +178,27 @@ public:
     /** Creates an int host parameter for the connection. */
     static void createHostParameterInt (ParameterConnection& connection, juce::AudioProcessor& processor, const juce::String& prefix,
                                         int low, int high, int defaultValue);
+    /** Creates a choice host parameter over items for the connection. */
+    static void createHostParameterChoice (ParameterConnection& connection, juce::AudioProcessor& processor, const juce::String& prefix,
+                                           const juce::StringArray& items, int defaultIndex);
 
     /** Re-binds the section with its current root. */
     void handleAsyncUpdate() override;
 
 protected:
+    /** Clears the failed-lookup mark of this section and of every subsection. */
+    void clearFailedLookups();
+
+    /** A group the section follows and its path relative to the section's object. */
+    struct FollowedGroup
+    {
+        ObjectGroupListener* listener = nullptr; ///< not owned
+        juce::String relativePath;               ///< relative to the section's object
+    };
+
     juce::Array<SubsectionEntry> subsections;
     juce::Array<ConnectionEntry> connections;
+    juce::Array<FollowedGroup> followedGroups;
     juce::String name;
     juce::String title;
     juce::String basePath;
@@ -185,5 +206,8 @@ protected:
     ParameterModelSection* parent = nullptr;
     ApplicationContext* context = nullptr;
     ListenerList<Listener> listeners;
+    // The last bulk lookup of this section answered a list of the wrong length: the next update
+    // of this section or of any section below it binds this section again.
+    bool lookupFailed = false;
 };
 } // namespace Corvane::Common

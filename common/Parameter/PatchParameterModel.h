@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Parameter/ParameterModelSection.h"
+#include "common/Parameter/Patch/ModulationMatrixParameterModel.h"
 
 namespace Corvane::Common
 {
@@ -27,10 +28,10 @@ public:
     virtual ParameterModelSection* getPitchModel() = 0;
 
     /** The patch's modulation matrix section. */
-    ParameterModelSection& getModulationMatrix() noexcept { return modulationMatrix; }
+    ModulationMatrixParameterModel& getModulationMatrix() noexcept { return modulationMatrix; }
 
 private:
     juce::SparseSet<int> allowedSources;
-    ParameterModelSection modulationMatrix { this, "Modulation Matrix" };
+    ModulationMatrixParameterModel modulationMatrix { this };
 };
 } // namespace Corvane::Common

@@ -20,9 +20,6 @@ SonavexParameterModel::Patch::Oscillator::Oscillator (ParameterModelSection* par
 //==============================================================================
 SonavexParameterModel::Patch::Patch (ParameterModelSection* parent) : PatchParameterModel (parent)
 {
-    filterEnvelope.setHelpSectionName ("ADSR");
-    pitchEnvelope.setHelpSectionName ("ADSR");
-    ampEnvelope.setHelpSectionName ("ADSR");
     filterKeyTrack.setHelpSectionName ("KeyTrackFilter");
     ampKeyTrack.setHelpSectionName ("KeyTrackAmp");
 
@@ -168,5 +165,23 @@ void SonavexParameterModel::createHostParameters (juce::AudioProcessor& processo
     CommonProductParameterModel::createHostParameters (processor, prefix);
     createHostParameterFloat (joystickX, processor, prefix, 0.0f, 1.0f, 0.5f);
     createHostParameterFloat (joystickY, processor, prefix, 0.0f, 1.0f, 0.5f);
+
+    static const juce::StringArray curveModes { "Symmetric", "Asymmetric" };
+    static const juce::StringArray syncNotesModes { "Sync Notes", "Free Run" };
+
+    for (int layer = 0; layer < performance.getNumLayers(); ++layer)
+    {
+        auto& patch = performance.getLayerModel (layer).getProgram().getPatch();
+
+        for (int i = 0; i < 4; ++i)
+        {
+            auto& lfo = patch.getLfoModel (i);
+            const auto lfoPrefix = lfo.getHostParameterPrefix();
+            createHostParameterChoice (*lfo.getConnection ("Curve Mode"), processor, lfoPrefix, curveModes, 0);
+            createHostParameterChoice (*lfo.getConnection ("Sync Notes Mode"), processor, lfoPrefix, syncNotesModes, 0);
+            createHostParameterBool (*lfo.getConnection ("Trigger Enable"), processor, lfoPrefix, true);
+            createHostParameterInt (*lfo.getConnection ("Trigger Threshold"), processor, lfoPrefix, -100, 100, 50);
+        }
+    }
 }
 } // namespace Corvane::Sonavex

@@ -8,6 +8,14 @@
 #include "common/Parameter/PatchParameterModel.h"
 #include "common/Parameter/PerformanceParameterModel.h"
 #include "common/Parameter/ProgramParameterModel.h"
+#include "common/Parameter/Patch/AdsrParameterModel.h"
+#include "common/Parameter/Patch/AmpParameterModel.h"
+#include "common/Parameter/Patch/FilterParameterModel.h"
+#include "common/Parameter/Patch/KeyTrackParameterModel.h"
+#include "common/Parameter/Patch/LfoParameterModel.h"
+#include "common/Parameter/Patch/ModProcessorParameterModel.h"
+#include "common/Parameter/Patch/OutputParameterModel.h"
+#include "common/Parameter/Patch/PitchParameterModel.h"
 #include "common/Parameter/UuidParameterConnection.h"
 
 #include <array>
@@ -17,9 +25,8 @@ namespace Corvane::Sonavex
 /** The editor's one model of the whole instrument: the current performance with its four layers,
     their programs, patches and oscillators, the system preferences and the CC assignments. Built
     once, unbound; the section machinery binds it after each connection.
-    Stand-in: the sections it only files (pitch, filter, amp, output, envelopes, LFOs, key
-    tracks, mod processors, wave sequence, vector envelope, reverb slot, EQ) are plain named
-    sections until their models exist. */
+    Stand-in: the sections it only files (wave sequence, vector envelope, reverb slot, EQ) are
+    plain named sections until their models exist. */
 class SonavexParameterModel : public Common::CommonProductParameterModel
 {
 public:
@@ -61,24 +68,29 @@ public:
 
         /** The oscillator section. */
         Oscillator& getOscillatorModel() noexcept { return oscillator; }
+        /** The filter section. */
+        Common::FilterParameterModel& getFilterModel() noexcept { return filter; }
+        /** The LFO of an index: filter, amp, pitch, pan. */
+        Common::LfoParameterModel& getLfoModel (int index) noexcept { return *lfos[(size_t) index]; }
 
     private:
         Oscillator oscillator { this };
-        ParameterModelSection pitch { this, "Pitch" };
-        ParameterModelSection filter { this, "Filter" };
-        ParameterModelSection amp { this, "Amp" };
-        ParameterModelSection output { this, "Output" };
-        ParameterModelSection filterEnvelope { this, "Filter Env", "Envelope" };
-        ParameterModelSection pitchEnvelope { this, "Pitch Env", "Envelope" };
-        ParameterModelSection ampEnvelope { this, "Amp Env", "Amp Envelope" };
-        ParameterModelSection filterLfo { this, "Filter LFO" };
-        ParameterModelSection ampLfo { this, "Amp LFO" };
-        ParameterModelSection pitchLfo { this, "Pitch LFO" };
-        ParameterModelSection panLfo { this, "Pan LFO" };
-        ParameterModelSection filterKeyTrack { this, "Filter KT" };
-        ParameterModelSection ampKeyTrack { this, "Amp KT" };
-        ParameterModelSection modProcessor1 { this, "Mod Proc 1" };
-        ParameterModelSection modProcessor2 { this, "Mod Proc 2" };
+        Common::PitchParameterModel pitch { this, 727, 715 };
+        Common::FilterParameterModel filter { this, 719, 711, 703 };
+        Common::AmpParameterModel amp { this, 723, 707 };
+        Common::OutputParameterModel output { this, 731 };
+        Common::AdsrParameterModel filterEnvelope { this, "Filter Env", 711, false };
+        Common::AdsrParameterModel pitchEnvelope { this, "Pitch Env", 715, false };
+        Common::AdsrParameterModel ampEnvelope { this, "Amp Env", 831, true };
+        Common::LfoParameterModel filterLfo { this, "Filter LFO", 719 };
+        Common::LfoParameterModel ampLfo { this, "Amp LFO", 723 };
+        Common::LfoParameterModel pitchLfo { this, "Pitch LFO", 727 };
+        Common::LfoParameterModel panLfo { this, "Pan LFO", 731 };
+        Common::KeyTrackParameterModel filterKeyTrack { this, "Filter KT", 703 };
+        Common::KeyTrackParameterModel ampKeyTrack { this, "Amp KT", 707 };
+        Common::ModProcessorParameterModel modProcessor1 { this, "Mod Proc 1", 735 };
+        Common::ModProcessorParameterModel modProcessor2 { this, "Mod Proc 2", 739 };
+        std::array<Common::LfoParameterModel*, 4> lfos { { &filterLfo, &ampLfo, &pitchLfo, &panLfo } };
     };
 
     /** A layer's program: its patch and its eight mod knobs (macro modifiers 0 to 7). */
@@ -92,6 +104,8 @@ public:
         ParameterModelSection* getPatchModel() override;
         /** The program's mod knobs. */
         Common::ModKnobsParameterModel& getModKnobsModel() noexcept { return modKnobs; }
+        /** The program's patch. */
+        Patch& getPatch() noexcept { return patch; }
 
     private:
         Patch patch { this };
@@ -107,6 +121,8 @@ public:
 
         /** The layer's program section. */
         ParameterModelSection* getProgramModel() override;
+        /** The layer's program. */
+        Program& getProgram() noexcept { return program; }
 
     private:
         Program program { this };
@@ -155,7 +171,8 @@ public:
 
     /** The common shortening, then "Perf C: ", "Perf D: " and "Osc Wave Seq ". */
     juce::String getHostParameterName (const juce::String& text) override;
-    /** The common host parameters, then the joystick's X and Y. */
+    /** The common host parameters, the joystick's X and Y, then the trigger and mode settings of
+        every layer's four LFOs. */
     void createHostParameters (juce::AudioProcessor& processor, const juce::String& prefix) override;
 
     /** The current performance's section. */

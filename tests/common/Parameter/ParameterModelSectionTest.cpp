@@ -22,7 +22,7 @@ struct SectionCounter : ParameterModelSection::Listener
 
 /** Below the root: connections "First" ("Knob 0", linked "Knob 1"), "Skipped" (no path) and
     "Last" ("Knob 2"); a subsection "Same" at "." with "Own" ("Knob 3"); a subsection "Mode"
-    at "Mode" with no connections. */
+    at "Mode" with no connections; and the followed group "Mode". */
 class Tree : public ParameterModelSection
 {
 public:
@@ -44,6 +44,7 @@ public:
         addConnections (first, makeConnectionEntry (this, &skipped, "Skipped", ""), makeConnectionEntry (this, &last, "Last", "Knob 2"));
         addSubsection (&same, ".");
         addSubsection (&mode, "Mode");
+        addFollowedGroup (group, "Mode");
         setContext (owner);
     }
 
@@ -52,6 +53,7 @@ public:
     ParameterConnection last { false, true };
     Same same { this };
     ParameterModelSection mode { this, "Mode" };
+    ObjectGroupListener group { this };
 };
 
 class FakeContext : public Corvane::Common::ApplicationContext
@@ -104,7 +106,7 @@ TEST (ParameterModelSection, OneCheckpointAndOneBulkLookupBindTheTreeInPathOrder
 
     std::vector<std::string> paths;
     tree.collectObjectPaths ("", paths);
-    EXPECT_EQ (paths, (std::vector<std::string> { "|Knob 0", "|Knob 1", "|Knob 2", "", "|Knob 3", "|Mode" }));
+    EXPECT_EQ (paths, (std::vector<std::string> { "|Knob 0", "|Knob 1", "|Knob 2", "", "|Knob 3", "|Mode", "|Mode" }));
 
     const auto root = context.getClient()->getObject ("|");
     ASSERT_NE (root, nullptr);
@@ -119,6 +121,7 @@ TEST (ParameterModelSection, OneCheckpointAndOneBulkLookupBindTheTreeInPathOrder
     EXPECT_EQ (tree.last.getObject()->getName(), std::string ("Knob 2"));
     EXPECT_EQ (tree.same.own.getObject()->getName(), std::string ("Knob 3"));
     EXPECT_EQ (tree.mode.getObject()->getName(), std::string ("Mode"));
+    EXPECT_EQ (tree.group.getObject(), tree.mode.getObject()) << "the followed group comes with the same lookup";
     EXPECT_EQ (counter.objectsChanged, 2); // the unbinding pass and the binding pass
     EXPECT_EQ (sameCounter.objectsChanged, 2);
 
@@ -137,7 +140,7 @@ TEST (ParameterModelSection, OneCheckpointAndOneBulkLookupBindTheTreeInPathOrder
     tree.same.removeListener (&sameCounter);
 }
 
-TEST (ParameterModelSection, ALookupOfTheWrongLengthLeavesTheTreeUnbound)
+TEST (ParameterModelSection, ALookupOfTheWrongLengthLeavesTheTreeUnboundUntilItsNextUpdate)
 {
     CorvaneClientTest::FakeInstrument instrument ({}, 0);
     FakeContext context (instrument.getPort());
@@ -154,6 +157,7 @@ TEST (ParameterModelSection, ALookupOfTheWrongLengthLeavesTheTreeUnbound)
     EXPECT_EQ (tree.last.getObject(), nullptr);
     EXPECT_EQ (tree.firstConnection.getObject(), nullptr);
     EXPECT_EQ (tree.same.own.getObject(), nullptr);
+    EXPECT_EQ (tree.group.getObject(), nullptr);
     EXPECT_EQ (counter.objectsChanged, 1);
 
     // Not connected: nothing happens at all.
@@ -161,6 +165,21 @@ TEST (ParameterModelSection, ALookupOfTheWrongLengthLeavesTheTreeUnbound)
     tree.rebindObjects (context.getClient()->getObject ("|"));
     EXPECT_EQ (directory.lookups, 1);
     EXPECT_EQ (counter.objectsChanged, 1);
+
+    // The next update, even one of a subsection, binds the whole tree again from the section
+    // whose lookup failed.
+    context.setConnected (true);
+    context.setSecondConnection (nullptr);
+    tree.same.triggerAsyncUpdate();
+    EXPECT_TRUE (eventually ([&] { return tree.last.getObject() != nullptr; }));
+    EXPECT_NE (tree.same.own.getObject(), nullptr);
+    EXPECT_NE (tree.firstConnection.getObject(), nullptr);
+
+    // Once bound, a subsection's update binds only that subsection.
+    const auto bound = counter.objectsChanged;
+    tree.same.triggerAsyncUpdate();
+    runMessageLoopFor (100);
+    EXPECT_EQ (counter.objectsChanged, bound);
     tree.removeListener (&counter);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,9 @@ TEST_F (SonavexParameterModelTest, StartsUnboundWithLocalValues)
 {
     std::vector<ParameterConnection*> connections;
     collectConnections (model, connections);
-    // 3 root, 7 performance, 4 x (1 layer + 24 program knobs + 4 oscillator), 24 performance knobs, 1 + 5 x 8 CC assignments.
-    EXPECT_EQ (connections.size(), 3u + 7u + 4u * 29u + 24u + 41u);
+    // 3 root, 7 performance, 4 x (1 layer + 24 program knobs + 4 oscillator + 201 patch sections), 24 performance knobs,
+    // 1 + 5 x 8 CC assignments.
+    EXPECT_EQ (connections.size(), 3u + 7u + 4u * (29u + 201u) + 24u + 41u);
 
     for (auto* connection : connections)
         EXPECT_EQ (connection->getObject(), nullptr) << connection->getName();
@@ -203,11 +205,58 @@ TEST_F (SonavexParameterModelTest, HostParametersCarryTheAbbreviatedNames)
     SonavexParameterModel exported;
     exported.createHostParameters (processor, {});
     juce::StringArray names;
+    std::set<juce::String> identifiers;
 
     for (auto* parameter : processor.getParameters())
+    {
         names.add (parameter->getName (100));
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+        {
+            EXPECT_TRUE (identifiers.insert (withId->getParameterID()).second) << withId->getParameterID();
+        }
+    }
 
-    EXPECT_EQ (names, (juce::StringArray { "Perf Volume", "Perf Octave", "Perf Transpose", "Perf Tempo", "Perf Hold", "Scale Select Macro",
-                                           "Vector Joystick X", "Vector Joystick Y" }));
-    EXPECT_EQ (exported.getPerformance().getConnection ("Tempo")->getHostParameter(), processor.getParameters()[3]);
+    // The performance's own come after its layers', the root's last: scale macro, joystick, then
+    // the trigger and mode settings of every layer's LFOs.
+    const auto volume = names.indexOf ("Perf Volume");
+    EXPECT_EQ (names.indexOf ("Scale Select Macro"), volume + 5);
+    EXPECT_EQ (names[volume + 7], "Vector Joystick Y");
+    EXPECT_EQ (names[volume + 8], "A: Filter LFO Curve Mode");
+    EXPECT_EQ (names[names.size() - 1], "D: Pan LFO Trigger Threshold");
+
+    for (const auto* name : { "A: Filter Cutoff", "A: Filter Vel->Env", "B: Amp Env Release Curve", "C: Pitch Portamento Type",
+                              "D: Mod Proc 2 Steps", "A: Filter KT High Key", "B: Output Pan LFO", "C: Pitch LFO Note Length" })
+        EXPECT_TRUE (names.contains (name)) << name;
+
+    // Parts of the patch without a host parameter.
+    for (const auto* name : { "A: Filter Filter Type", "A: Mod Proc 1 Type", "A: Amp Env Trig At Note-On", "A: Filter LFO Trigger Source" })
+        EXPECT_FALSE (names.contains (name)) << name;
+    EXPECT_TRUE (names.contains ("A: Filter Env Trig At Note-On"));
+
+    auto* filterType = dynamic_cast<juce::AudioParameterChoice*> (processor.getParameters()[names.indexOf ("A: Filter Multi Filter Mode 2")]);
+    ASSERT_NE (filterType, nullptr);
+    EXPECT_EQ (filterType->choices.size(), 22);
+    EXPECT_EQ (filterType->choices[21], "Manual");
+    EXPECT_EQ (exported.getPerformance().getConnection ("Tempo")->getHostParameter(), processor.getParameters()[volume + 3]);
+}
+
+TEST_F (SonavexParameterModelTest, SectionsBelowALayerKnowItsIndex)
+{
+    int index = -1;
+    EXPECT_FALSE (static_cast<ParameterModelSection&> (model).getLayerIndex (index));
+    EXPECT_FALSE (static_cast<ParameterModelSection&> (performance).getLayerIndex (index));
+    EXPECT_EQ (index, -1);
+
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        auto& patch = performance.getLayerModel (layer).getProgram().getPatch();
+        for (auto* section : { patch.getSubsection ("Filter"), patch.getModProcessorModel (1), patch.getSubsection ("Osc"),
+                               static_cast<ParameterModelSection*> (&performance.getLayerModel (layer)) })
+        {
+            ASSERT_NE (section, nullptr);
+            index = -1;
+            EXPECT_TRUE (section->getLayerIndex (index));
+            EXPECT_EQ (index, layer) << section->getName();
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "EditorTestEnvironment.h"
 #include "InstrumentProcess.h"
 #include "TestInstrumentFixture.h"
+#include "TestInstrumentSession.h"
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Parameter/ModulatableParameterConnection.h"
@@ -45,24 +46,8 @@ const std::string voiceA = programA + "|Patches|0|Object|Voice";
 /** A client of the product connected to a port. */
 std::unique_ptr<Corvane::Sonav8::SonavexClient> connect (int port, const char* name)
 {
-    auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
-    if (client->connectTo (name, "1.0", "127.0.0.1", port) != Corvane::Client::connected || ! client->checkpoint (10000))
-        return nullptr;
-    return client;
+    return connectProductClient (port, name);
 }
-
-/** An application context that owns a connected client, as the application's does. */
-class TestInstrumentContext : public Corvane::Common::ApplicationContext
-{
-public:
-    explicit TestInstrumentContext (std::unique_ptr<Corvane::Client> client)
-    {
-        setClient (std::move (client));
-        setConnected (true);
-    }
-
-    juce::String getProductName() const override { return "sonavex"; }
-};
 
 /** A root section of the context holding one connection per path, each named after the path's
     last element, as the editor's sections name theirs. */
@@ -198,6 +183,21 @@ TEST (TestInstrumentTest, EveryPathTheProductModelFilesUnderThePerformanceResolv
     // paths of its own, so both are stepped through.
     const auto oscillatorZone = [] (int layer)
     { return "|Current Performance|Object|Tracks|" + std::to_string (layer) + "|Object|Program|Patches|0|Object|Voice|Oscillator|MultiSample Set|Velocity Layers|0"; };
+    // Below a patch, a filter's or processor's settings of other types than the current one and
+    // the velocity amounts of envelope intensities without a modulation name nothing by design.
+    const auto byDesign = [] (const std::string& path)
+    {
+        const auto filterSetting = path.find ("|Voice|Filter|Object|");
+        if (filterSetting != std::string::npos)
+        {
+            const auto name = path.substr (filterSetting + 21);
+            for (const auto* other : { "Resonance Type", "Mode ", "Preset", "Crossfade", "Manual " })
+                if (name.rfind (other, 0) == 0)
+                    return true;
+        }
+        return path.find ("|Processors|0|Object|") != std::string::npos || path.find ("|Intensity Modulations|0|Intensity") != std::string::npos;
+    };
+    paths.erase (std::remove_if (paths.begin(), paths.end(), byDesign), paths.end());
     const auto multisampleMissing = unresolvedPaths (*client, paths);
     for (const auto& path : multisampleMissing)
         EXPECT_NE (path.find ("|Object|Wave Sequence"), std::string::npos) << path;
@@ -302,10 +302,7 @@ ZubiProtocolMessage::QueryResult storeThroughService (Corvane::Client& client, c
 /** Sets a value as a user would and waits until the instrument has applied it. */
 void setValue (Corvane::Client& client, const std::string& path, std::int64_t value)
 {
-    auto object = client.getObject (path);
-    ASSERT_NE (object, nullptr) << path;
-    object->setValue (Corvane::Value::makeInt (static_cast<std::int32_t> (value)), Corvane::ChangeType::userAction);
-    ASSERT_TRUE (client.checkpoint (30000)) << path;
+    setValueAndWait (client, path, value);
 }
 } // namespace
 

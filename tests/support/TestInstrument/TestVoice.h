@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ParameterTable.h"
+#include "TestFilter.h"
 
-#include "Modulation/ComputedModulationSource.h"
 #include "Object/ServerObject.h"
 #include "Voice/Piano/GeneralAmpEGBase.h"
 #include "Voice/PcmOsc/PcmOsc.h"
@@ -26,18 +26,20 @@ namespace Corvane::TestInstrument
 {
 /** "Voice", what a patch of the test voice model plays with, made of the model's own components:
     "Oscillator" (the sample oscillator, velocity layer 0 made), "Pitch" (the pitch component and
-    the portamento), "Filter", "Amp", the patch's "Output", "Modulators" (slots 0 to 9: two key
-    tracks, two ADSR envelopes, four LFOs, two modulation processors) and "Amp EG". It is the
-    voice-scope modulation context of the patch: its modulators answer 703 to 742 and the
-    voice-model sources 831 ("Amp Env"), 835 ("Step Seq Lane") and 839 ("Step Pulse") resolve. */
-class TestVoice : public ServerObject, public VoiceModulators, private VoiceModulators::VoiceModelModulatorSet
+    the portamento), "Filter" (its type and the filter of that type), "Amp", the patch's "Output"
+    (whose "Pan" has the pan LFO as its first modulation), "Modulators" (slots 0 to 9: two key
+    tracks, two ADSR envelopes, four LFOs, two modulation processors with one process each) and
+    "Amp EG". It is the voice-scope modulation context of the patch: its modulators answer 703 to
+    742 and the voice-model modulators that the patch offers answer from 831 on. */
+class TestVoice : public ServerObject, public VoiceModulators
 {
 public:
     /** The kinds of the modulator slots 0 to 9 of a new voice. */
     static const std::array<std::int32_t, 10> modulatorKinds;
 
-    /** The voice of `patch`, placing the patch's "Output" among its children. */
-    explicit TestVoice (ProgramPatchBase& patch);
+    /** The voice of `patch`, placing the patch's "Output" among its children; the voice-model
+        sources are those of `voiceModelModulators` (the patch's). */
+    TestVoice (ProgramPatchBase& patch, const VoiceModelModulatorSet& voiceModelModulators);
     /** Detaches the children, the patch's "Output" included. */
     ~TestVoice() override;
 
@@ -57,22 +59,22 @@ public:
     VoiceAmp& getAmp() noexcept { return amp; }
     /** "Amp EG". */
     GeneralAmpEGBase& getAmpEG() noexcept { return ampEG; }
-    /** The parameter at a path below "Filter" (the table's rows), or null. */
-    ParameterBase* findFilterParameter (std::string_view path) const { return filterTable.find (path); }
+    /** "Filter". */
+    TestFilter& getFilter() noexcept { return filter; }
+    /** The source id of the pan LFO, the first modulation of "Pan". */
+    static constexpr std::int32_t panLfoSourceId = 731;
 
 private:
-    std::int32_t getNumVoiceModelModulators() const override;
-    ModulationSource* getVoiceModelModulator (std::int32_t index, std::int32_t output) const override;
     void makeModulatorSlots();
+    void makePanLfoModulation();
+
+    ProgramPatchBase& patch;
 
     PcmOsc oscillator { "Oscillator" };
     VoicePitchMod pitch;
     ParameterTable pitchTable;
-    ServerObject filter { "Filter" };
-    ParameterTable filterTable;
+    TestFilter filter;
     VoiceAmp amp;
     GeneralAmpEGBase ampEG;
-    // Stand-ins for the voice-model modulators until the voice sounds: silent sources.
-    mutable std::array<ComputedModulationSource, 3> voiceModelSources;
 };
 } // namespace Corvane::TestInstrument

@@ -1,6 +1,5 @@
 #include "TestVoiceModel.h"
 
-#include "ParameterTable.h"
 #include "TestVoicePatch.h"
 #include "TestVoiceTables.h"
 
@@ -24,8 +23,7 @@ std::int32_t TestVoiceModel::registerOnce()
     if (const auto index = registry.indexOfVoiceModelType (typeNumber); index > 0)
         return index;
 
-    ParameterTable::prepareDescriptors (getPitchRows());
-    ParameterTable::prepareDescriptors (getFilterRows());
+    prepareTestVoiceDescriptors();
     registry.registerVoiceModel (std::make_unique<TestVoiceModel>());
     return registry.getNumVoiceModels() - 1;
 }

@@ -4,7 +4,16 @@
 
 namespace Corvane::TestInstrument
 {
-TestVoicePatch::TestVoicePatch (Program* program, VoiceModelBase* model) : ProgramPatchBase (program, model, true) {}
+namespace
+{
+ModulationSource::Lanes silent (const ModulationSourceData&, std::int32_t) { return {}; }
+} // namespace
+
+TestVoicePatch::TestVoicePatch (Program* program, VoiceModelBase* model)
+    : ProgramPatchBase (program, model, true),
+      voiceModelSources { { { "Amp Env", &silent }, { "Step Seq Lane", &silent }, { "Step Pulse", &silent } } }
+{
+}
 
 TestVoicePatch::~TestVoicePatch()
 {
@@ -17,8 +26,20 @@ TestVoicePatch::~TestVoicePatch()
 void TestVoicePatch::initialise()
 {
     ProgramPatchBase::initialise();
-    voice = std::make_unique<TestVoice> (*this);
+    voice = std::make_unique<TestVoice> (*this, *this);
     addChild (voice.get());
+}
+
+std::int32_t TestVoicePatch::getNumVoiceModelModulators() const
+{
+    return static_cast<std::int32_t> (voiceModelSources.size());
+}
+
+ModulationSource* TestVoicePatch::getVoiceModelModulator (std::int32_t index, std::int32_t output) const
+{
+    if (index < 0 || index >= getNumVoiceModelModulators() || output != 0)
+        return nullptr;
+    return &voiceModelSources[static_cast<std::size_t> (index)];
 }
 
 const char* TestVoicePatch::getTypeName() const

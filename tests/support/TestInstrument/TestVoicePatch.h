@@ -2,15 +2,19 @@
 
 #include "TestVoice.h"
 
+#include "Modulation/ComputedModulationSource.h"
 #include "Performance/ProgramPatchBase.h"
 
+#include <array>
 #include <memory>
 
 namespace Corvane::TestInstrument
 {
 /** A patch of the test voice model: the common patch children, then "Voice". It stores itself as
-    a `TestVoicePatchData` (the common parts and the voice) and reads that back. Its voices start
-    nothing: they are silent. */
+    a `TestVoicePatchData` (the common parts and the voice) and reads that back. It offers its
+    voice three voice-model modulators, "Amp Env" (831), "Step Seq Lane" (835) and "Step Pulse"
+    (839), each with one output. Its voices start nothing: they are silent, and so are those
+    sources. */
 class TestVoicePatch : public ProgramPatchBase
 {
 public:
@@ -34,7 +38,13 @@ public:
     /** "Voice" (null before `initialise`). */
     TestVoice* getVoice() const noexcept { return voice.get(); }
 
+    /** 3. */
+    std::int32_t getNumVoiceModelModulators() const override;
+    /** The source of modulator `index`'s first output; null for any other output. */
+    ModulationSource* getVoiceModelModulator (std::int32_t index, std::int32_t output) const override;
+
 private:
+    mutable std::array<ComputedModulationSource, 3> voiceModelSources;
     std::unique_ptr<TestVoice> voice;
 };
 } // namespace Corvane::TestInstrument

@@ -2,11 +2,22 @@
 
 #include "ParameterRow.h"
 
+namespace Corvane
+{
+class ParameterDescriptor;
+}
+
 namespace Corvane::TestInstrument
 {
+/** The number of raw "Type" values of the test voice's filter (0 to 15). */
+constexpr std::int32_t numFilterTypes = 16;
+
 /** The test voice's rows beside the pitch component's own children: the portamento. */
 const RowTable& getPitchRows();
-/** The rows of the test voice's "Filter". Stand-in until the patch section models give the
-    filter its type switch and its implementations. */
-const RowTable& getFilterRows();
+/** The rows of the filter of a raw type value: "Frequency" first, then what that type has. */
+const RowTable& getFilterRows (std::int32_t type);
+/** The descriptor of the filter's "Type". */
+ParameterDescriptor& getFilterTypeDescriptor();
+/** Makes the descriptors of every table of the test voice. */
+void prepareTestVoiceDescriptors();
 } // namespace Corvane::TestInstrument
