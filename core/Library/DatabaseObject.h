@@ -127,6 +127,13 @@ public:
             return 0;
 
         const auto oldId = databaseRecord.id();
+        const auto oldUuidBytes = databaseRecord.info().uuid();
+        // A write that fails leaves the object with the identity it had.
+        const auto keepOldIdentity = [&] {
+            std::lock_guard lock (databaseMutex);
+            databaseRecord.set_id (oldId);
+            databaseRecord.mutable_info()->set_uuid (oldUuidBytes);
+        };
         {
             std::lock_guard lock (databaseMutex);
             if (rowId == 0 && newUuid != nullptr)
@@ -171,7 +178,7 @@ public:
         ReplacingFile file (library->getFilePathForUuid (getObjectUuid()));
         if (! file.isReady() || ! ObjectFile::writeToFile (*this, file.getTemporaryPath(), &databaseRecord.info()))
         {
-            databaseRecord.set_id (oldId);
+            keepOldIdentity();
             return 0;
         }
         {
@@ -181,7 +188,7 @@ public:
                 databaseRecord.set_id (database->getLastInsertRowId());
             if (! file.commit())
             {
-                databaseRecord.set_id (oldId);
+                keepOldIdentity();
                 return 0;
             }
             transaction.commit = true;

@@ -360,7 +360,38 @@ TEST_F (DatabaseObjectTest, AWriteWhoseFileCannotBeWrittenLeavesNoRowAndTellsNob
     EXPECT_EQ (counts.databaseId, 0);
     EXPECT_EQ (list.getDatabaseId(), 0);
     EXPECT_EQ (list.getLoadedRowId(), 0);
+    EXPECT_TRUE (list.getObjectUuid().isNull()) << "the failed write leaves no identity behind";
     list.removeListener (&counts);
+}
+
+TEST_F (DatabaseObjectTest, ARewriteWhoseFileCannotBeWrittenKeepsTheRowAndTheFileAsTheyWere)
+{
+    StoredList performanceLike (true);
+    performanceLike.rename ("Kept");
+    const auto id = performanceLike.writeToDatabase (0, nullptr);
+    ASSERT_GT (id, 0);
+    const auto uuid = performanceLike.getObjectUuid();
+    const auto path = library().getFilePathForUuid (uuid);
+    const auto before = CorvaneTest::TemporaryFolder::readFile (path);
+    events.changed.clear();
+
+    // The folder of the stored file becomes a plain file; the old file is kept aside to compare.
+    const auto folderOfFile = std::filesystem::path (path).parent_path();
+    std::filesystem::rename (folderOfFile, folder.path() / "kept");
+    std::ofstream (folderOfFile.string()) << "not a folder";
+
+    performanceLike.rename ("Lost");
+    EXPECT_EQ (performanceLike.writeToDatabase (id, nullptr), 0);
+    EXPECT_EQ (row (id).info().name(), "Kept");
+    EXPECT_TRUE (events.changed.empty());
+    EXPECT_EQ (performanceLike.getDatabaseId(), id);
+    EXPECT_EQ (performanceLike.getObjectUuid(), uuid);
+
+    std::filesystem::remove (folderOfFile);
+    std::filesystem::rename (folder.path() / "kept", folderOfFile);
+    EXPECT_EQ (CorvaneTest::TemporaryFolder::readFile (path), before);
+    EXPECT_EQ (performanceLike.writeToDatabase (id, nullptr), id) << "the next write goes through";
+    EXPECT_EQ (row (id).info().name(), "Lost");
 }
 
 TEST_F (DatabaseObjectTest, WritesGetTimeStampsWhenTheProductWantsThem)

@@ -72,6 +72,17 @@ TEST_F (SoundLibraryOpeningTest, AnEmptyRootGetsItsDataFoldersAndDatabaseAndNoCo
     EXPECT_EQ (indexes.size(), 7u);
     EXPECT_TRUE (library.getSampleCollections().empty());
     EXPECT_FALSE (fs::exists (internal() / "SoundLibrary.preferences"));
+
+    // Opening the file again with recreate empties a filled table and keeps its indexes.
+    StoredList list;
+    ASSERT_GT (list.writeToDatabase (0, nullptr), 0);
+    library.openDatabase (true);
+    std::int64_t rows = -1;
+    library.getDatabase()->getSession()->selectInt64 ("SELECT COUNT(*) FROM SoundDatabase", rows);
+    EXPECT_EQ (rows, 0);
+    indexes.clear();
+    library.getDatabase()->getIndexNames (indexes);
+    EXPECT_EQ (indexes.size(), 7u);
 }
 
 TEST_F (SoundLibraryOpeningTest, CollectionFoldersAreRegisteredByTheirNames)
