@@ -4,6 +4,8 @@
 #include "Database/SoundDatabaseRecord.pb.h"
 #include "Database/SqlText.h"
 #include "File/FileSystem.h"
+#include "Library/LibraryRoot.h"
+#include "Library/ReplacingFile.h"
 #include "Library/SoundLibrary.h"
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
@@ -18,6 +20,7 @@
 #include <Poco/UUIDGenerator.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -108,8 +111,9 @@ public:
     }
 
     /** Writes the object's row (0: a new one, or the row of `newUuid` when one holds it) and its
-        stored file, tells the library and answers the row id written. Stamps are 0 until the
-        product decides that writes get time stamps. */
+        stored file, tells the library and answers the row id written. Stamps are the time in
+        seconds when the product wants them, else 0. When the stored file cannot be written the
+        answer is 0: no row is written and nobody is told. */
     std::int64_t writeToDatabase (std::int64_t rowId, const Uuid* newUuid) override
     {
         std::optional<RecursiveSharedMutex::ScopedWriteLock> treeLock;
@@ -123,6 +127,13 @@ public:
             return 0;
 
         const auto oldId = databaseRecord.id();
+        const auto oldUuidBytes = databaseRecord.info().uuid();
+        // A write that fails leaves the object with the identity it had.
+        const auto keepOldIdentity = [&] {
+            std::lock_guard lock (databaseMutex);
+            databaseRecord.set_id (oldId);
+            databaseRecord.mutable_info()->set_uuid (oldUuidBytes);
+        };
         {
             std::lock_guard lock (databaseMutex);
             if (rowId == 0 && newUuid != nullptr)
@@ -145,7 +156,7 @@ public:
                 }
             }
 
-            const std::uint64_t stamp = 0;
+            const auto stamp = timeStamp();
             auto& info = *databaseRecord.mutable_info();
             if (rowId == 0 || (info.created_unix_time() == 0 && stamp != 0))
                 info.set_created_unix_time (stamp);
@@ -161,16 +172,27 @@ public:
         }
         this->notifyInfoChanged();
 
+        // The file goes to a temporary beside its place first and takes that place inside the
+        // row's transaction: a failed write leaves no row and the old file, and a kill at any
+        // moment leaves a committed row only with its file in place.
+        ReplacingFile file (library->getFilePathForUuid (getObjectUuid()));
+        if (! file.isReady() || ! ObjectFile::writeToFile (*this, file.getTemporaryPath(), &databaseRecord.info()))
         {
-            // No other thread's insert between the write and the read of its id.
-            const auto writeLock = database->getSession()->lockForWriting();
+            keepOldIdentity();
+            return 0;
+        }
+        {
+            SQLiteDatabase::ScopedTransaction transaction (*database);
             database->writeRecord (databaseRecord);
             if (databaseRecord.id() == 0)
                 databaseRecord.set_id (database->getLastInsertRowId());
+            if (! file.commit())
+            {
+                keepOldIdentity();
+                return 0;
+            }
+            transaction.commit = true;
         }
-
-        // A stored file that cannot be written leaves the row as the record of the sound.
-        ObjectFile::writeToFile (*this, library->getFilePathForUuid (getObjectUuid()), &databaseRecord.info());
 
         const auto result = databaseRecord.id();
         FileSystem::getInstance()->synchronize();
@@ -450,6 +472,17 @@ private:
     void setOwnUuid (const Uuid& uuid)
     {
         databaseRecord.mutable_info()->set_uuid (std::string (reinterpret_cast<const char*> (uuid.getBytes().data()), Uuid::size));
+    }
+
+    /** The seconds since 1970 when the product stamps writes from this object's tree, else 0. */
+    std::uint64_t timeStamp() const
+    {
+        auto* product = this->getProduct();
+        auto* root = LibraryRoot::of (product);
+        if (root == nullptr || ! root->writesGetTimeStamps (*product))
+            return 0;
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        return static_cast<std::uint64_t> (std::chrono::duration_cast<std::chrono::seconds> (now).count());
     }
 
     static Uuid makeTimeBasedUuid() { return Uuid::fromPoco (Poco::UUIDGenerator::defaultGenerator().create()); }

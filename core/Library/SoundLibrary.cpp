@@ -1,15 +1,24 @@
 #include "Library/SoundLibrary.h"
 
 #include "Database/SoundDatabase.h"
-
-#include <Poco/Exception.h>
-#include <Poco/File.h>
-#include <Poco/Path.h>
+#include "Database/SqlText.h"
+#include "Library/LibraryRoot.h"
+#include "Library/ReplacingFile.h"
+#include "Library/SoundTypes.h"
+#include "Storage/ObjectDescription.h"
+#include "Storage/ObjectFile.h"
+#include "Utility/ReservedUuid.h"
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <iostream>
 #include <limits>
-#include <mutex>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace Corvane
 {
@@ -22,6 +31,37 @@ std::string hexDigits (unsigned value, int digits)
     char text[9] {};
     std::snprintf (text, sizeof (text), "%0*X", digits, value);
     return text;
+}
+
+std::string joinPath (const fs::path& folder, const std::string& name) { return (folder / name).string(); }
+
+// The template of every collection's UUID: the maker tag, all other bytes zero.
+Uuid collectionTemplate() { return Uuid (Uuid::Bytes { 'Z', 'u', 'b', 'i' }); }
+
+// Copies the chosen columns of the example into the object information of a stored file; the
+// file is replaced whole, so a failed write leaves it as it was.
+bool rewriteObjectInfoInFile (const std::string& path, const SoundDatabase::Record& example, const std::set<std::int32_t>& columns)
+{
+    std::string bytes;
+    {
+        std::ifstream input (path, std::ios::binary);
+        if (! input)
+            return false;
+        bytes.assign (std::istreambuf_iterator<char> (input), {});
+    }
+
+    SoundDatabase::Record stored;
+    if (! readObjectInfoFromBuffer (bytes, *stored.mutable_info()))
+        return false;
+    for (const auto column : columns)
+        if (const auto* handler = SoundDatabase::getColumnTypeHandler (column))
+            handler->copy (example, stored);
+
+    std::string rewritten;
+    if (! replaceObjectInfoInBuffer (rewritten, bytes, stored.info()))
+        return false;
+
+    return ReplacingFile (path).writeAndCommit (rewritten);
 }
 } // namespace
 
@@ -46,46 +86,178 @@ SoundLibrary::~SoundLibrary()
     instance.compare_exchange_strong (self, nullptr);
 }
 
-bool SoundLibrary::open (const std::string& rootPath)
+//==============================================================================
+bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, std::string* error)
 {
     close();
     if (rootPath.empty())
+    {
+        if (error != nullptr)
+            *error = "the data folder is not set";
         return false;
+    }
 
-    Poco::Path internal (Poco::Path::forDirectory (rootPath));
-    internal.pushDirectory ("Internal");
-    auto databaseFolder = internal;
-    databaseFolder.pushDirectory ("Database");
-    auto collections = internal;
-    collections.pushDirectory ("Collections");
+    root = libraryRoot;
+    const auto internal = fs::path (rootPath) / "Internal";
+    databaseFolder = (internal / "Database").string();
+    dataFolder = (internal / "Database" / "Data").string();
+    databaseFile = joinPath (databaseFolder, "corvane.db");
+    collectionsFolder = (internal / "Collections").string();
+    preferencesFile = (internal / "SoundLibrary.preferences").string();
+
+    // The first folder that cannot be made ends the loop; a write into a missing one makes it later.
+    for (unsigned i = 0; i < 256; ++i)
+    {
+        std::error_code failed;
+        fs::create_directories (fs::path (dataFolder) / hexDigits (i, 2), failed);
+        if (failed)
+            break;
+    }
 
     try
     {
-        Poco::File (databaseFolder).createDirectories();
-        auto opened = std::make_unique<SoundDatabase> ("SoundDatabase");
-        opened->open (Poco::Path (databaseFolder, "corvane.db").toString(), false, true);
-        database = std::move (opened);
+        database = std::make_unique<SoundDatabase> ("SoundDatabase");
+        openDatabase (false);
     }
-    catch (const Poco::Exception&)
+    catch (const std::exception& failure)
     {
-        database.reset();
+        if (error != nullptr)
+            *error = "cannot open the sound database " + databaseFile + ": " + failure.what();
+        close();
         return false;
     }
 
-    auto data = databaseFolder;
-    data.pushDirectory ("Data");
-    dataFolder = data.toString();
-    collectionsFolder = collections.toString();
+    registerSampleCollectionFolders();
+
+    if (fs::exists (preferencesFile) && ! ObjectFile::readFromFile (*this, preferencesFile, nullptr))
+        std::cerr << "Sound library: the preferences file " << preferencesFile << " cannot be read; it is ignored\n";
+
+    repairNegativeColours();
     return true;
 }
 
 void SoundLibrary::close()
 {
     database.reset();
+    databaseFolder.clear();
     dataFolder.clear();
+    databaseFile.clear();
     collectionsFolder.clear();
+    preferencesFile.clear();
+    sampleCollections.clear();
+    addedCollections.clear();
+    root = nullptr;
 }
 
+void SoundLibrary::openDatabase (bool recreate)
+{
+    database->open (databaseFile, recreate, true);
+}
+
+void SoundLibrary::forgetRoot (LibraryRoot* goingRoot) noexcept
+{
+    if (root == goingRoot)
+        root = nullptr;
+}
+
+void SoundLibrary::registerSampleCollectionFolders()
+{
+    const auto sampleFolder = fs::path (collectionsFolder) / ReservedUuid::kindFolderName (ReservedUuid::sampleBank);
+    std::error_code error;
+    if (! fs::is_directory (sampleFolder, error))
+        return;
+
+    for (fs::directory_iterator entry (sampleFolder, error), end; ! error && entry != end; entry.increment (error))
+    {
+        if (! entry->is_directory (error))
+            continue;
+        auto uuid = collectionTemplate();
+        if (ReservedUuid::parseCollectionFolderName (entry->path().string(), uuid))
+            addSampleCollection (uuid, true);
+        else
+            std::cerr << "Sound library: " << entry->path().string() << " is not a collection folder (OO-IIII); it is skipped\n";
+    }
+}
+
+void SoundLibrary::addSampleCollection (const Uuid& collection, bool preload)
+{
+    std::string name;
+    if (database != nullptr)
+    {
+        const auto firstMultiSample = ReservedUuid (ReservedUuid::getOwner (collection), ReservedUuid::multiSample,
+                                                    ReservedUuid::getIndex (collection), 0)
+                                          .toUuid();
+        database->selectStringWhere (ZubiProtocolMessage::SoundDatabase::COLUMN_UUID, uuidToBase64 (firstMultiSample),
+                                     ZubiProtocolMessage::SoundDatabase::COLUMN_COLLECTION_NAME, name);
+    }
+
+    auto& info = sampleCollections[collection];
+    info.name = name;
+    info.ownerName = bankOwnerTypeName (ReservedUuid::getOwner (collection));
+    info.preload = false;
+
+    std::uint64_t ramSize = 0;
+    info.storageSizeBytes = root != nullptr ? root->getCollectionFolderInfo (collectionsFolder, collection, ramSize) : 0;
+    if (ramSize != 0)
+    {
+        info.preload = preload;
+        info.ramSizeBytes = ramSize;
+    }
+}
+
+void SoundLibrary::attachSampleBanks (LibraryRoot& libraryRoot)
+{
+    for (auto& [uuid, info] : sampleCollections)
+        info.ramSizeBytes = libraryRoot.getSampleBankMemorySize (uuid);
+}
+
+void SoundLibrary::repairNegativeColours()
+{
+    constexpr int colourColumn = ZubiProtocolMessage::SoundDatabase::COLUMN_COLOR;
+    std::vector<std::int64_t> colours;
+    database->selectDistinctInt64s (colourColumn, colours);
+
+    for (const auto colour : colours)
+    {
+        if (colour >= 0)
+            continue;
+        RowIdSet rows;
+        database->selectRowIdsWhereInt (rows, colourColumn, colour);
+        Record example;
+        example.mutable_info()->set_color_ahsv (static_cast<std::uint32_t> (colour));
+        rewriteMetadata (rows, { colourColumn }, example);
+    }
+}
+
+void SoundLibrary::rewriteMetadata (const RowIdSet& rowIds, const std::set<std::int32_t>& columns, const Record& example)
+{
+    {
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        database->updateColumns (rowIds, std::set<int> (columns.begin(), columns.end()), example);
+        transaction.commit = true;
+    }
+    callListeners ([this, &rowIds] (Listener& listener) { listener.soundsChanged (*this, rowIds); });
+
+    for (std::size_t range = 0; range < rowIds.getNumRanges(); ++range)
+    {
+        for (auto rowId = rowIds.getRangeStart (range); rowId < rowIds.getRangeEnd (range); ++rowId)
+        {
+            Record record;
+            if (! database->readRecordWhereInt (0, rowId, record))
+                continue;
+            const auto& uuidBytes = record.info().uuid();
+            const auto path = getFilePathForUuid (Uuid::fromBytes (uuidBytes.data(), uuidBytes.size()));
+            if (! rewriteObjectInfoInFile (path, example, columns))
+                continue;
+            if (columns.count (ZubiProtocolMessage::SoundDatabase::COLUMN_NAME) != 0)
+                renameStoredObjectByType (record.data_type(), path, example.info().name());
+            callListeners ([this, rowId] (Listener& listener) { listener.storedObjectChanged (*this, rowId, true); });
+        }
+    }
+    finalizeLibrary (nullptr);
+}
+
+//==============================================================================
 std::string SoundLibrary::getDataFolderName (const Uuid& uuid)
 {
     unsigned sum = 0;
@@ -100,24 +272,12 @@ std::string SoundLibrary::getFilePathForUuid (const Uuid& uuid) const
         return {};
 
     const auto& b = uuid.getBytes();
-    const bool reserved = b[0] == 'Z' && b[1] == 'u' && b[2] == 'b' && b[3] == 'i' && b[6] == 0 && b[7] == 0;
     const bool bankValue = b[12] == 0xFF && b[13] == 0xFF && b[14] == 0xFF && b[15] == 0xFF;
-    constexpr std::uint8_t monolithicPcmKind = 4;
 
-    if (reserved && (bankValue || b[9] == monolithicPcmKind))
-    {
-        Poco::Path path (Poco::Path::forDirectory (collectionsFolder));
-        // Kinds 1 to 4 (banks, multisamples, sets, PCM files) all live in the sample tree.
-        path.pushDirectory ("Sample");
-        path.pushDirectory (hexDigits (b[4], 2) + "-" + hexDigits (unsigned (b[10]) | (unsigned (b[11]) << 8), 4));
-        path.setFileName (uuid.toString());
-        return path.toString();
-    }
+    if (isReservedUuid (uuid) && (bankValue || ReservedUuid::getKind (uuid) == ReservedUuid::pcmFile))
+        return joinPath (getReservedUuidFolder (collectionsFolder, uuid), uuid.toString());
 
-    Poco::Path path (Poco::Path::forDirectory (dataFolder));
-    path.pushDirectory (getDataFolderName (uuid));
-    path.setFileName (uuid.toString());
-    return path.toString();
+    return joinPath (fs::path (dataFolder) / getDataFolderName (uuid), uuid.toString());
 }
 
 SoundLibraryBase::RowIdSet SoundLibrary::singleRow (std::int64_t rowId)
@@ -141,6 +301,49 @@ void SoundLibrary::notifySoundChanged (std::int64_t rowId)
     callListeners ([this, &rows] (Listener& listener) { listener.soundsChanged (*this, rows); });
 }
 
+//==============================================================================
+void SoundLibrary::savePreferences()
+{
+    if (preferencesFile.empty())
+        return;
+    ReplacingFile file (preferencesFile);
+    if (file.isReady() && ObjectFile::writeToFile (*this, file.getTemporaryPath(), nullptr))
+        file.commit();
+}
+
+bool SoundLibrary::setSampleCollectionPreload (const Uuid& collection, bool preload)
+{
+    const bool result = SoundLibraryBase::setSampleCollectionPreload (collection, preload);
+    if (! loadingPreferences)
+        savePreferences();
+    return result;
+}
+
+void SoundLibrary::writeToMessage (ZubiProtocolMessage::SoundLibraryPreferences& message)
+{
+    const std::lock_guard lock (preferencesMutex);
+    for (const auto& [uuid, info] : sampleCollections)
+    {
+        auto* entry = message.add_preload_collection();
+        entry->set_uuid (uuidToBinaryString (uuid));
+        entry->set_preload (info.preload);
+    }
+}
+
+void SoundLibrary::readFromMessage (const ZubiProtocolMessage::SoundLibraryPreferences& message)
+{
+    const std::lock_guard lock (preferencesMutex);
+    loadingPreferences = true;
+    for (const auto& entry : message.preload_collection())
+    {
+        Uuid uuid;
+        uuidFromBinaryString (entry.uuid(), uuid);
+        setSampleCollectionPreload (uuid, entry.preload());
+    }
+    loadingPreferences = false;
+}
+
+//==============================================================================
 bool SoundLibrary::readRecord (std::int64_t rowId, Record& record)
 {
     return database != nullptr && database->readRecordWhereInt (0, rowId, record);

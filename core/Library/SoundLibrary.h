@@ -1,26 +1,57 @@
 #pragma once
 
 #include "Library/SoundLibraryBase.h"
+#include "Object/StorableObjectBase.h"
+#include "Storage/TypedStorableObjectBase.h"
 #include "Thread/DeletedAtShutdown.h"
 
+#include "Database/SoundLibraryPreferences.pb.h"
+
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace Corvane
 {
+class LibraryRoot;
 class SoundDatabase;
 
 /** The instrument side's store of sounds: the sound database plus a folder tree holding the
-    stored file of every sound, named by its UUID. One per process, reached through `getInstance`.
+    stored file of every sound, named by its UUID, below the data root:
 
-    Stand-in: opens the database and places files by UUID, reads records and announces the
-    writes of the database objects; the sound-library issue completes it (opening with its
-    folders and preferences, collections, import, export, views). Until `open` runs it has no
-    database, and every look-up finds nothing. */
-class SoundLibrary : public SoundLibraryBase, public DeletedAtShutdown
+    Internal/Database/corvane.db              the database
+    Internal/Database/Data/00 .. FF/<uuid>    every sound's stored file (placed by its bytes' sum)
+    Internal/Collections/Sample/OO-IIII/      the sample collections and their files
+    Internal/SoundLibrary.preferences         which collections are preloaded
+
+    One per process, reached through `getInstance`; the system root opens it once at start. Its
+    preferences (the preload flags of the collections) are a storable object of their own.
+
+    Stand-in in part: the record operations (import, export, duplicates, deletes, tags, metadata,
+    rebuild, reads of many records, views) come with the library's edits, and the collection
+    operations (remapping, collection lists, preload changes beyond the flag) with the sample
+    collections; until then they answer false (or 0, or null). */
+class SoundLibrary : public SoundLibraryBase,
+                     public TypedStorableObjectBase<ZubiProtocolMessage::SoundLibraryPreferences, StorableObjectBase>,
+                     public DeletedAtShutdown
 {
 public:
+    /** Where a copy of a file goes: left where it is, copied or moved. */
+    enum class Placement
+    {
+        leave = 0,
+        copy = 1,
+        move = 2
+    };
+
+    /** Data moves in blocks of this many bytes. */
+    static constexpr std::int64_t blockSize = 131072;
+    /** Files and buffers of this many bytes or more get a progress item of their own. */
+    static constexpr std::int64_t progressThreshold = 100001;
+
     /** The process's library, created (with nothing opened) on the first call. */
     static SoundLibrary* getInstance();
     /** The library when it was created already, else null (nothing is created). */
@@ -29,15 +60,43 @@ public:
     /** Clears the process-wide pointer. */
     ~SoundLibrary() override;
 
-    /** Opens (creating when missing) "Internal/Database/corvane.db" below the data root and
-        places stored files below it; replaces a database opened before. False, with no database,
-        when the root is empty or the file cannot be opened. */
-    bool open (const std::string& rootPath);
-    /** Closes the database; look-ups find nothing afterwards. */
+    //==============================================================================
+    /** Opens the library below a data root: creates the 256 data folders, opens (creating or
+        bringing up to date) "corvane.db", registers the sample collections of the collections
+        folder, applies the preferences file and repairs colours stored as negative numbers. The
+        root (may be null) reports the collections' sizes. False, with the reason in `error` and
+        no database, when the root is empty or the database cannot be opened. */
+    bool open (const std::string& rootPath, LibraryRoot* root = nullptr, std::string* error = nullptr);
+    /** Closes the database and forgets the collections; look-ups find nothing afterwards. */
     void close();
+    /** Opens the database file again, dropping and creating its table empty with `recreate`;
+        throws what the database throws. */
+    void openDatabase (bool recreate);
+    /** Registers (or refreshes) a collection: its name from its first multisample's row, its
+        owner's name, its files' size, and, when its monolithic PCM file names a sample memory
+        size, that size and the preload flag. Nobody is told. */
+    void addSampleCollection (const Uuid& collection, bool preload);
+    /** Registers every folder "OO-IIII" below the collections folder's "Sample" (preloaded when
+        it has a monolithic PCM file); other folders are logged and skipped. */
+    void registerSampleCollectionFolders();
+    /** Takes each collection's sample memory size from the banks the root has loaded. */
+    void attachSampleBanks (LibraryRoot& root);
+    /** Forgets the root it was opened with when it is this one (the root is going). */
+    void forgetRoot (LibraryRoot* root) noexcept;
+    /** Rewrites colours stored as negative numbers as their unsigned 32-bit value, in the rows
+        and in the stored files. */
+    void repairNegativeColours();
 
     /** The sound database, or null when the library is not open. */
     SoundDatabase* getDatabase() const noexcept { return database.get(); }
+    /** The folder of the database file ("Internal/Database"); empty when not open. */
+    const std::string& getDatabaseFolder() const noexcept { return databaseFolder; }
+    /** The folder of the 256 data folders; empty when not open. */
+    const std::string& getDataFolder() const noexcept { return dataFolder; }
+    /** The collections folder ("Internal/Collections"); empty when not open. */
+    const std::string& getCollectionsFolder() const noexcept { return collectionsFolder; }
+    /** The preferences file; empty when not open. */
+    const std::string& getPreferencesFile() const noexcept { return preferencesFile; }
 
     /** Where the stored file of a UUID lives: sample-bank collections and monolithic PCM files
         in "Internal/Collections/Sample/OO-IIII", everything else in "Internal/Database/Data/XX";
@@ -51,13 +110,57 @@ public:
     /** Tells the listeners `soundsChanged` with this one row id. */
     void notifySoundChanged (std::int64_t rowId);
 
+    //==============================================================================
+    // Preferences
+
+    /** Writes the preferences file; a failed write is ignored. */
+    void savePreferences();
+    /** Sets a known collection's flag (telling the listeners when it changed) and writes the
+        preferences file, unless the file itself is being applied. */
+    bool setSampleCollectionPreload (const Uuid& collection, bool preload) override;
+    /** One entry per collection, in UUID order. */
+    void writeToMessage (ZubiProtocolMessage::SoundLibraryPreferences& message) override;
+    /** Applies each entry's flag to its collection without writing the file again. */
+    void readFromMessage (const ZubiProtocolMessage::SoundLibraryPreferences& message) override;
+
+    //==============================================================================
+    // Stored files. Every file written replaces its target only once it is complete, so a write
+    // that fails leaves the old file byte for byte. Sizes are 64-bit.
+
+    /** Places a file by `placement`: copies it (advancing the import's outer progress item), moves
+        it or leaves it (true). */
+    bool placeLibraryFile (const ImportOptions& options, Placement placement, const std::string& destination,
+                           const std::string& source);
+    /** Copies a file in blocks (a "Copying file" item for large ones); the copy takes over the
+        source's writable and executable permissions. False, with the destination as it was, when
+        anything fails or the source is the destination itself. */
+    bool copyLibraryFile (ProductContext* systemRoot, const std::string& destination, const std::string& source,
+                          GlobalProgressItem* outerProgress);
+    /** Moves a file to the destination (replacing one there); across file systems it is copied
+        and the source removed. */
+    bool moveLibraryFile (const std::string& destination, const std::string& source);
+    /** Writes a buffer as a library file in blocks (a "Copying file" item for large ones). */
+    bool writeLibraryFile (ProductContext* systemRoot, const std::string& destination, const std::string& bytes);
+    /** Ends every change of the library: the file system is synchronised (under a "Finalizing"
+        item when a root is given). */
+    void finalizeLibrary (ProductContext* systemRoot);
+    /** The MD5 digest of a file (a "Checking files" item for large ones); false, with the digest
+        as it was, when the file cannot be read whole. */
+    bool computeFileDigest (ProductContext* systemRoot, const std::string& path, std::array<std::uint8_t, 16>& digest);
+    /** The MD5 digest of a text. */
+    static void computeTextDigest (const std::string& text, std::array<std::uint8_t, 16>& digest);
+    /** Puts a new name into the stored message of a file of this data type; data types without
+        a name in their message leave the file alone. */
+    static void renameStoredObjectByType (std::int32_t dataType, const std::string& path, const std::string& name);
+
+    //==============================================================================
     /** The record of a row; false when not open or there is no such row. */
     bool readRecord (std::int64_t rowId, Record& record) override;
     /** The record of the first row holding this UUID; false when not open or there is none. */
     bool readRecord (const Uuid& uuid, Record& record) override;
 
-    // Stand-ins: the library's record, import, export and collection operations come with the
-    // later library issues; until then each answers false (or nothing).
+    // Stand-ins: the record operations come with the library's edits and the collection
+    // operations with the sample collections; until then each answers false (or nothing).
     using SoundLibraryBase::duplicateSound;
     using SoundLibraryBase::readMultipleRecords;
     using SoundLibraryBase::updateMetadata;
@@ -117,7 +220,7 @@ public:
     bool getCollectionNames (const std::vector<std::int32_t>& dataTypes, std::vector<std::string>& names) override;
     /** False until built. */
     bool getUniqueStringValues (std::int32_t column, std::set<std::string>& values, std::int32_t dataType) override;
-    /** 0 until built. */
+    /** 0: the local library holds no wave-motion data. */
     std::uint64_t getTotalWaveMotionDataSize() override;
     /** False until built. */
     bool exportToBuffer (std::int64_t rowId, std::string& buffer, bool excludeRating) override;
@@ -127,10 +230,31 @@ public:
 private:
     SoundLibrary() = default;
 
-    std::unique_ptr<SoundDatabase> database;
-    std::string dataFolder;
-    std::string collectionsFolder;
+    /** Sets the chosen columns of the rows to the example's values, in the rows and in the
+        stored files' object information, and tells `soundsChanged` (the colour repair's part of
+        the metadata update). */
+    void rewriteMetadata (const RowIdSet& rowIds, const std::set<std::int32_t>& columns, const Record& example);
 
     static RowIdSet singleRow (std::int64_t rowId);
+
+    bool loadingPreferences = false;
+    std::string databaseFolder;
+    std::string dataFolder;
+    std::string collectionsFolder;
+    std::string databaseFile;
+    std::string preferencesFile;
+    std::unique_ptr<SoundDatabase> database;
+    LibraryRoot* root = nullptr;
+
+    /** A sample bank brought in by an import, with its preload flag. */
+    struct AddedCollection
+    {
+        /** The collection's UUID. */
+        Uuid uuid;
+        /** Whether it is preloaded. */
+        bool preload = false;
+    };
+    std::vector<AddedCollection> addedCollections;
+    std::mutex preferencesMutex;
 };
 } // namespace Corvane

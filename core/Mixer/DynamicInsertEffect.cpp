@@ -1,5 +1,7 @@
 #include "Mixer/DynamicInsertEffect.h"
 
+#include "Database/SoundDatabase.pb.h"
+
 #include "Catalogue/GenericDescriptors.h"
 #include "Catalogue/Mixer/ParameterDescriptorEffectType.h"
 #include "Catalogue/ResourceAccountingMutex.h"
@@ -18,6 +20,7 @@ namespace Corvane
 {
 DynamicInsertEffect::DynamicInsertEffect (const char* name, InsertEffectContainerInfo& rack) : StorableServerObject (name), container (rack)
 {
+    setDatabaseDataType (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_EFFECT);
     registerNameAndTypeParameters (&GenericDescriptors::nameString(), &GenericDescriptors::effectType(), 0);
     applyDefaultName();
 }
@@ -112,6 +115,13 @@ void DynamicInsertEffect::runOnEngine (const std::function<void()>& function)
 }
 
 //==============================================================================
+void DynamicInsertEffect::fillDatabaseInfo (ZubiProtocolMessage::ObjectInfo& info)
+{
+    info.clear_additional_type();
+    if (const auto* object = getTypedObject())
+        object->appendAdditionalTypes (info);
+}
+
 void DynamicInsertEffect::writeToMessage (ZubiProtocolMessage::Effect& message)
 {
     message.set_name (nameParameter.getStoredValue());
@@ -130,7 +140,7 @@ void DynamicInsertEffect::writeToMessage (ZubiProtocolMessage::Effect& message)
             data.clear();
         message.set_data (data);
     }
-    message.set_copied_from_uuid (copiedFrom);
+    getUuidBytes (*message.mutable_copied_from_uuid());
 }
 
 void DynamicInsertEffect::readFromMessage (const ZubiProtocolMessage::Effect& message)
@@ -158,7 +168,7 @@ void DynamicInsertEffect::readFromMessage (const ZubiProtocolMessage::Effect& me
     setUserNamed (message.name() != getDefaultName());
     if (known && ! message.data().empty())
         getTypedObject()->readFromBuffer (message.data());
-    copiedFrom = message.copied_from_uuid();
+    setUuid (message.copied_from_uuid());
 }
 
 //==============================================================================

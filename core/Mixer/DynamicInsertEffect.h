@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/FixedCostAllocationTrackerBase.h"
+#include "Library/DatabaseObject.h"
 #include "Mixer/DelayedDynamicEffectEnablement.h"
 #include "Mixer/EffectBase.h"
 #include "Object/DelayedActivationBase.h"
@@ -27,7 +28,7 @@ class SoundingVoiceVector;
 
     An effect read with an algorithm identifier that is not registered shows "Off" but keeps the
     stored identifier and data and writes them back unchanged until its type is changed. */
-class DynamicInsertEffect : public StorableServerObject<ZubiProtocolMessage::Effect, NamedDynamicTypedObject<EffectBase, std::int32_t, TypeChangeAction>, 1>,
+class DynamicInsertEffect : public StorableServerObject<ZubiProtocolMessage::Effect, DatabaseObject<NamedDynamicTypedObject<EffectBase, std::int32_t, TypeChangeAction>>, 1>,
                             public Object::Listener,
                             public DelayedActivationBase
 {
@@ -63,6 +64,9 @@ public:
     void childValueChanged (Object* child, std::int32_t changeType) override;
     /** Follows the watched "Enable". */
     void objectValueChanged (Object* object, std::int32_t changeType) override;
+
+    /** The library row lists the current algorithm's additional type and name. */
+    void fillDatabaseInfo (ZubiProtocolMessage::ObjectInfo& info) override;
 
     /** Name, algorithm identifier, the object's data and the copied-from identifier. */
     void writeToMessage (ZubiProtocolMessage::Effect& message) override;
@@ -118,6 +122,6 @@ private:
     ParameterBase* watchedEnable = nullptr;
     bool reading = false;
     bool keepsUnknownType = false;
-    std::string keptIdentifier, keptData, copiedFrom;
+    std::string keptIdentifier, keptData;
 };
 } // namespace Corvane

@@ -96,6 +96,8 @@ bool ProductBase::hasVectorEnvelope() { return false; }
 bool ProductBase::hasOrreryPhysics() { return false; }
 bool ProductBase::supportsExtendedDamperRange() { return false; }
 bool ProductBase::hasConvertPositionSetting() { return true; }
+
+bool ProductBase::writesGetTimeStamps (ProductContext&) { return false; }
 bool ProductBase::hasValidClock (Context&) { return false; }
 std::int32_t ProductBase::getPerformanceUndoLimit() { return 1000; }
 std::int32_t ProductBase::getPerformancePoolLimit() { return 0; }

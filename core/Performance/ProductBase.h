@@ -116,6 +116,9 @@ public:
     /** Whether the "Convert Position" preference exists; true in the base. */
     virtual bool hasConvertPositionSetting();
 
+    /** Whether objects of this context written to the sound library get time stamps; false in the base. */
+    virtual bool writesGetTimeStamps (ProductContext& context);
+
     //==============================================================================
     // Tuning
 

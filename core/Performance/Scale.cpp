@@ -1,10 +1,18 @@
 #include "Performance/Scale.h"
 
+#include "Database/SoundDatabase.pb.h"
+
 #include <cstdint>
 
 namespace Corvane
 {
-Scale::Scale() : StorableServerObject ("Scale") {}
+Scale::Scale (ProductContext* owner) : StorableServerObject ("Scale"), product (owner) {}
+
+const std::int32_t* Scale::getDatabaseDataTypes() const
+{
+    static constexpr std::int32_t types[] = { ZubiProtocolMessage::SoundDatabase::DATA_TYPE_SCALE, 0 };
+    return types;
+}
 
 Scale::~Scale() { delete implementation.load(); }
 

@@ -2,6 +2,7 @@
 
 #include "Bank/Scale.pb.h"
 #include "Performance/ScaleImplementationBase.h"
+#include "Library/DatabaseObject.h"
 #include "Storage/StorableServerObject.h"
 
 #include <array>
@@ -12,15 +13,14 @@
 
 namespace Corvane
 {
-/** One scale of the sound library: a name and an implementation of one of three kinds that gives
-    every key a pitch offset relative to a base key. A scale of no known kind has no implementation
-    and gives every key the offset 0.
-    Stand-in in part: the sound-database record of the scale comes with the sound database. */
-class Scale : public StorableServerObject<ZubiProtocolMessage::Scale, ServerObject, 1>
+/** One scale of the sound library (data type 8): a name and an implementation of one of three
+    kinds that gives every key a pitch offset relative to a base key. A scale of no known kind has
+    no implementation and gives every key the offset 0. */
+class Scale : public StorableServerObject<ZubiProtocolMessage::Scale, DatabaseObject<ServerObject>, 1>
 {
 public:
-    /** A scale without name or implementation. */
-    Scale();
+    /** A scale of the product's tree (may be none) without name or implementation. */
+    explicit Scale (ProductContext* product = nullptr);
     /** Deletes the implementation. */
     ~Scale() override;
 
@@ -28,6 +28,10 @@ public:
     const char* getTypeName() const override { return "Scale"; }
     /** True. */
     bool isStorable() const override { return true; }
+    /** {8, 0}: scales. */
+    const std::int32_t* getDatabaseDataTypes() const override;
+    /** The product the scale belongs to. */
+    ProductContext* getProduct() const override { return product; }
 
     /** Makes the scale a repeating octave with these offsets, from the base key upward. */
     void setOctaveOffsets (const std::array<float, 12>& offsets);
@@ -48,6 +52,7 @@ public:
 private:
     void install (std::unique_ptr<ScaleImplementationBase> newImplementation);
 
+    ProductContext* product;
     std::string scaleName;
     std::atomic<ScaleImplementationBase*> implementation { nullptr };
     std::vector<std::unique_ptr<ScaleImplementationBase>> retired;

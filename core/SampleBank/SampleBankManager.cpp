@@ -39,7 +39,7 @@ void SampleBankManager::Initialize()
 {
     const auto collections = owner.getCollectionsPath();
     if (! collections.empty())
-        scanFolder ((fs::path (collections) / getKindFolderName (ReservedUuid::sampleBank)).string());
+        scanFolder ((fs::path (collections) / ReservedUuid::kindFolderName (ReservedUuid::sampleBank)).string());
 }
 
 bool SampleBankManager::scanFolder (const std::string& folder)

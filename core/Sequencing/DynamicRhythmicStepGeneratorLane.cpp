@@ -91,6 +91,12 @@ const char* DynamicRhythmicStepGeneratorLane::getAdditionalType() const
     return type >= 0 && type < LaneType::count ? additionalTypes[static_cast<std::size_t> (type)] : additionalTypes[0];
 }
 
+void DynamicRhythmicStepGeneratorLane::fillDatabaseInfo (ZubiProtocolMessage::ObjectInfo& info)
+{
+    info.clear_additional_type();
+    info.add_additional_type (getAdditionalType());
+}
+
 void DynamicRhythmicStepGeneratorLane::childValueChanged (Object* child, std::int32_t changeType)
 {
     if (child == &typeParameter && list != nullptr)

@@ -40,6 +40,8 @@ public:
     std::string getDefaultName() const override;
     /** The database's additional type of the current type. */
     const char* getAdditionalType() const;
+    /** The library row's additional type is the current type's alone. */
+    void fillDatabaseInfo (ZubiProtocolMessage::ObjectInfo& info) override;
     /** A type change refreshes which types the list offers, then replaces the object. */
     void childValueChanged (Object* child, std::int32_t changeType) override;
 

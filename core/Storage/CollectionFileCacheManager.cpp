@@ -38,13 +38,16 @@ CollectionFileCacheManager::~CollectionFileCacheManager()
 
 CollectionFileCacheManager* CollectionFileCacheManager::getInstance()
 {
+    static std::mutex creation;
+    const std::lock_guard lock (creation);
+
     if (instance == nullptr)
         instance = new CollectionFileCacheManager();
 
     return instance;
 }
 
-const CollectionFileIndex* CollectionFileCacheManager::getIndex (const std::string& path)
+std::shared_ptr<const CollectionFileIndex> CollectionFileCacheManager::getIndex (const std::string& path)
 {
     std::int64_t size = -1;
     fs::file_time_type modified {};
@@ -52,25 +55,29 @@ const CollectionFileIndex* CollectionFileCacheManager::getIndex (const std::stri
     if (! readFileStamp (path, size, modified))
         return nullptr;
 
-    if (const auto found = indexesByPath.find (path); found != indexesByPath.end())
     {
-        if (found->second->fileSize == size && found->second->modified == modified)
-            return found->second.get();
+        const std::lock_guard lock (mutex);
 
-        remove (path);
+        if (const auto found = indexesByPath.find (path); found != indexesByPath.end())
+        {
+            if (found->second->fileSize == size && found->second->modified == modified)
+                return found->second;
+
+            remove (path);
+        }
     }
 
-    auto index = std::make_unique<CollectionFileIndex>();
+    // Parsed without the lock: a large file must not hold up reads of other files. Two threads
+    // asking for the same new file may both parse it; the second insertion replaces the first.
+    auto index = std::make_shared<CollectionFileIndex>();
 
     if (! readIndex (*index, path))
         return nullptr;
 
     index->fileSize = size;
     index->modified = modified;
-
-    auto* result = index.get();
-    insert (path, std::move (index));
-    return result;
+    insert (path, index);
+    return index;
 }
 
 bool CollectionFileCacheManager::readIndex (CollectionFileIndex& index, const std::string& path)
@@ -114,9 +121,14 @@ bool CollectionFileCacheManager::readIndex (CollectionFileIndex& index, const st
     }
 }
 
-void CollectionFileCacheManager::insert (const std::string& path, std::unique_ptr<CollectionFileIndex> index)
+void CollectionFileCacheManager::insert (const std::string& path, std::shared_ptr<const CollectionFileIndex> index)
 {
+    const std::lock_guard lock (mutex);
     remove (path);
+
+    // One file beyond the limit would empty the cache and still not fit: it is used, not kept.
+    if (index->itemCount > maximumItems)
+        return;
 
     while (! insertionOrder.empty() && totalItems + index->itemCount > maximumItems)
         remove (insertionOrder.front());
@@ -124,6 +136,12 @@ void CollectionFileCacheManager::insert (const std::string& path, std::unique_pt
     totalItems += index->itemCount;
     indexesByPath[path] = std::move (index);
     insertionOrder.push_back (path);
+}
+
+std::int64_t CollectionFileCacheManager::getTotalItems()
+{
+    const std::lock_guard lock (mutex);
+    return totalItems;
 }
 
 void CollectionFileCacheManager::remove (const std::string& path)

@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ struct CollectionFileIndex
 
 /** Indexes each collection file once and keeps the indexes of recently read files, up to
     `maximumItems` items in all, dropping the oldest first. An index whose file has changed size
-    or modification time since it was made is made again. Not locked: callers serialise. */
+    or modification time since it was made is made again. A file of more items than the limit is
+    indexed for its caller but not kept. Safe to use from several threads (loads and imports). */
 class CollectionFileCacheManager : public DeletedAtShutdown
 {
 public:
@@ -49,19 +51,24 @@ public:
     static CollectionFileCacheManager* getInstance();
 
     /** The index of the file, made and cached when missing or out of date; null when the file
-        cannot be indexed. Valid until the next call. */
-    const CollectionFileIndex* getIndex (const std::string& path);
+        cannot be indexed. The caller shares it, so it stays valid after it is dropped from the cache. */
+    std::shared_ptr<const CollectionFileIndex> getIndex (const std::string& path);
 
     /** Reads the file's header and the position of every item's record into index. */
     static bool readIndex (CollectionFileIndex& index, const std::string& path);
 
-    /** Caches an index, dropping the oldest ones while the total would pass `maximumItems`. */
-    void insert (const std::string& path, std::unique_ptr<CollectionFileIndex> index);
+    /** Caches an index, dropping the oldest ones while the total would pass `maximumItems`; an
+        index of more items than that is not cached. */
+    void insert (const std::string& path, std::shared_ptr<const CollectionFileIndex> index);
+
+    /** The number of items the cached indexes hold together. */
+    std::int64_t getTotalItems();
 
 private:
     void remove (const std::string& path);
 
-    std::map<std::string, std::unique_ptr<CollectionFileIndex>> indexesByPath;
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const CollectionFileIndex>> indexesByPath;
     std::list<std::string> insertionOrder;
     std::int64_t totalItems = 0;
 };

@@ -158,7 +158,7 @@ bool ObjectFile::readFromCollectionFile (StorableObjectBase& object, const std::
 {
     try
     {
-        const auto* index = CollectionFileCacheManager::getInstance()->getIndex (path);
+        const auto index = CollectionFileCacheManager::getInstance()->getIndex (path);
 
         if (index == nullptr)
             return false;

@@ -6,6 +6,7 @@
 #include "Catalogue/DescriptorCatalogue.h"
 #include "Catalogue/Performance/SynthLimits.h"
 #include "File/FileSystem.h"
+#include "Library/SoundLibrary.h"
 #include "Mixer/EffectAlgorithmManager.h"
 #include "Modulation/BuiltInModulationSources.h"
 #include "Modulation/ChannelModulationSources.h"
@@ -79,7 +80,13 @@ void Context::createProcessWideObjects()
         if (! options.dataRootFolder.empty() && ! FileSystem::getInstance()->initialise (options.dataRootFolder, options.fileSystemOption))
             throw std::runtime_error ("cannot prepare the data folder " + options.dataRootFolder);
 
-        // The sound library opens its database here. Stand-in: the sound-library milestone adds it.
+        // The sound library opens below the data root; a database that cannot be opened ends the start.
+        if (! options.dataRootFolder.empty())
+        {
+            std::string error;
+            if (! SoundLibrary::getInstance()->open (FileSystem::getInstance()->getRootPath(), this, &error))
+                throw std::runtime_error (error);
+        }
         // The defaults files are read once, before anything loads its defaults.
         DefaultsManager::getInstance()->scanDefaultsFolders();
         CurrentObjectMap::getInstance();
@@ -128,8 +135,9 @@ void Context::build()
     sampleBankManager = std::make_unique<SampleBankManager> (*this);
     sampleBankManager->Initialize();
 
-    // 5. The sound library attaches its sample collections here. Stand-in: the sound-library
-    //    milestone adds it.
+    // 5. The sound library takes its collections' sample memory from the banks now loaded.
+    if (auto* library = SoundLibrary::getInstanceIfCreated(); library != nullptr && library->getDatabase() != nullptr)
+        library->attachSampleBanks (*this);
     // 6. Every performance and every instrument track of both sounding slots may arpeggiate.
     arpEventPool = std::make_shared<ArpEventPool> (ArpEventPool::sizeFor (2 * (1 + SynthLimits::getMaxNumPerformanceTracks())));
     ArpEventPool::setProductPool (arpEventPool);
@@ -148,7 +156,7 @@ void Context::build()
     effectSlotManager = std::make_unique<EffectSlotManager> (SynthLimits::getMaxNumPerformanceEffects());
 
     // 13 to 16.
-    scaleLibrary = std::make_unique<ScaleLibrary>();
+    scaleLibrary = std::make_unique<ScaleLibrary> (this);
     midiDeviceManager = std::make_unique<MidiDeviceManager>();
     midiCiDeviceManager = std::make_unique<Midi::MidiCi::MIDI_CI_DeviceManager>();
     midiCiSubscriptionManager = std::make_unique<Midi::MidiCi::MIDI_CI_SubscriptionDeviceManager> (*this);
@@ -337,6 +345,10 @@ void Context::tearDown()
     sampleMemoryPool.reset();
     timers.reset();
     mixerSlotTable.reset();
+
+    // The sound library no longer asks this root about its collections.
+    if (auto* library = SoundLibrary::getInstanceIfCreated())
+        library->forgetRoot (this);
 
     // 11. The last root ends the process-wide objects.
     ContextManager::getInstance().removeContext (this);

@@ -21,6 +21,7 @@
 #include "Pool/BackgroundLoader.h"
 #include "Pool/DynamicObjectPoolManager.h"
 #include "SampleBank/SampleBankManager.h"
+#include "Library/LibraryRoot.h"
 #include "SampleBank/SampleBankOwner.h"
 #include "SampleBank/SampleMemoryPool.h"
 #include "Server/EventManager.h"
@@ -56,7 +57,7 @@ class ServerObject;
 
     Roots built without `Options::startsEngine` stop short of the engine's start: tests drive the
     engine of such a root themselves through `startEngine` and `stopEngine`. */
-class Context : public ServerRoot, public ContextManager::ManagedContext, public SampleBankOwner, public MixerOwner
+class Context : public ServerRoot, public ContextManager::ManagedContext, public SampleBankOwner, public MixerOwner, public LibraryRoot
 {
 public:
     /** What the root is built with. */
@@ -245,6 +246,20 @@ public:
 
     /** True from the end of construction until teardown begins. */
     bool isReady() const noexcept { return ready.load(); }
+
+    //==============================================================================
+    // LibraryRoot
+
+    /** A "Progress" item of the root for a library operation. */
+    std::unique_ptr<LibraryRoot::Progress> createLibraryProgress (const std::string& name, std::int64_t total) override;
+    /** Advances a progress item of the root. */
+    void advanceLibraryProgress (GlobalProgressItem& item, std::int64_t amount) override;
+    /** The product's answer; false without a product. */
+    bool writesGetTimeStamps (ProductContext& context) override;
+    /** The sample bank code's size of a collection folder and its monolithic PCM file's memory need. */
+    std::uint64_t getCollectionFolderInfo (const std::string& collectionsFolder, const Uuid& collection, std::uint64_t& ramSize) override;
+    /** The sample memory the bank manager counts for a loaded bank; 0 without one. */
+    std::uint64_t getSampleBankMemorySize (const Uuid& collection) override;
 
     //==============================================================================
     // ContextManager::ManagedContext

@@ -1,6 +1,8 @@
 #include "Utility/ReservedUuid.h"
 
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 
 namespace Corvane
 {
@@ -55,20 +57,93 @@ bool isSampleBankUuid (const Uuid& uuid) noexcept
     return isReservedUuid (uuid) && ReservedUuid::getValue (uuid) == ReservedUuid::bankValue;
 }
 
-std::string getKindFolderName (std::int32_t kind)
+bool ReservedUuid::isVoiceModel (const Uuid& uuid, std::int32_t typeNumber) noexcept
 {
-    switch (kind)
+    return getKind (uuid) == voiceModel && getIndex (uuid) == 0 && getValue (uuid) == std::uint32_t (typeNumber);
+}
+
+bool ReservedUuid::isEffectAlgorithm (const Uuid& uuid, std::int32_t typeNumber) noexcept
+{
+    return getKind (uuid) == effect && getIndex (uuid) == 0 && getValue (uuid) == std::uint32_t (typeNumber);
+}
+
+namespace
+{
+struct KindNames
+{
+    const char* name;
+    const char* folder;
+    const char* display;
+};
+
+constexpr KindNames kindNames[] = {
+    { "Unknown", "Unknown", "Unknown" },
+    { "Sample", "Sample", "Sample" },
+    { "MultiSample", "Sample", "Multisample" },
+    { "MultiSampleSet", "Sample", "Multisample Set" },
+    { "Monolithic PCM", "Sample", "Monolithic PCM" },
+    { "Performance", "Performance", "Performance" },
+    { "Program", "Program", "Program" },
+    { "VoiceModel", "VoiceModel", "Synth Engine" },
+    { "Effect", "Effect", "Effect" },
+};
+
+const KindNames& namesOf (std::int32_t kind) noexcept
+{
+    return kind > 0 && kind < std::int32_t (std::size (kindNames)) ? kindNames[kind] : kindNames[0];
+}
+
+bool parseHex (const std::string& text, unsigned& value) noexcept
+{
+    if (text.empty())
+        return false;
+    value = 0;
+    for (const char c : text)
     {
-        case ReservedUuid::sampleBank:
-        case ReservedUuid::multiSample:
-        case ReservedUuid::multiSampleSet:
-        case ReservedUuid::pcmFile: return "Sample";
-        case ReservedUuid::performance: return "Performance";
-        case ReservedUuid::program: return "Program";
-        case ReservedUuid::voiceModel: return "VoiceModel";
-        case ReservedUuid::effect: return "Effect";
-        default: return "Unknown";
+        const int digit = std::isdigit (static_cast<unsigned char> (c)) ? c - '0'
+                          : (c >= 'a' && c <= 'f')                      ? c - 'a' + 10
+                          : (c >= 'A' && c <= 'F')                      ? c - 'A' + 10
+                                                                        : -1;
+        if (digit < 0)
+            return false;
+        value = value * 16 + unsigned (digit);
     }
+    return true;
+}
+} // namespace
+
+std::string ReservedUuid::kindName (std::int32_t kind) { return namesOf (kind).name; }
+
+std::string ReservedUuid::kindFolderName (std::int32_t kind) { return namesOf (kind).folder; }
+
+std::string ReservedUuid::displayName (const Uuid& uuid)
+{
+    const auto kind = getKind (uuid);
+    if (kind == sampleBank && isSampleBankUuid (uuid))
+        return "Sample Library";
+    return namesOf (kind).display;
+}
+
+bool ReservedUuid::parseCollectionFolderName (const std::string& folderPath, Uuid& uuid) noexcept
+{
+    auto name = folderPath;
+    while (! name.empty() && name.back() == '/')
+        name.pop_back();
+    if (const auto slash = name.rfind ('/'); slash != std::string::npos)
+        name.erase (0, slash + 1);
+
+    unsigned owner = 0, index = 0;
+    if (name.size() < 3 || ! parseHex (name.substr (0, 2), owner) || ! parseHex (name.substr (3, 4), index))
+        return false;
+
+    auto bytes = uuid.getBytes();
+    bytes[4] = std::uint8_t (owner);
+    bytes[9] = sampleBank;
+    bytes[10] = std::uint8_t (index);
+    bytes[11] = std::uint8_t (index >> 8);
+    bytes[12] = bytes[13] = bytes[14] = bytes[15] = 0xFF;
+    uuid = Uuid (bytes);
+    return true;
 }
 
 std::string getReservedUuidFolder (const std::string& baseFolder, const Uuid& uuid)
@@ -78,6 +153,6 @@ std::string getReservedUuidFolder (const std::string& baseFolder, const Uuid& uu
     std::string folder = baseFolder;
     if (! folder.empty() && folder.back() != '/')
         folder += '/';
-    return folder + getKindFolderName (ReservedUuid::getKind (uuid)) + '/' + name;
+    return folder + ReservedUuid::kindFolderName (ReservedUuid::getKind (uuid)) + '/' + name;
 }
 } // namespace Corvane

@@ -70,18 +70,40 @@ public:
     /** Bytes 12 to 15, little-endian. */
     static std::uint32_t getValue (const Uuid& uuid) noexcept;
 
+    /** Whether the UUID names this voice model type: kind 7, index 0 and the number as value (the
+        tag is not looked at). */
+    static bool isVoiceModel (const Uuid& uuid, std::int32_t typeNumber) noexcept;
+    /** Whether the UUID names this effect algorithm type: kind 8, index 0 and the number as value. */
+    static bool isEffectAlgorithm (const Uuid& uuid, std::int32_t typeNumber) noexcept;
+
+    /** "Sample", "MultiSample", "MultiSampleSet", "Monolithic PCM", "Performance", "Program",
+        "VoiceModel", "Effect" for kinds 1 to 8, else "Unknown". */
+    static std::string kindName (std::int32_t kind);
+    /** The folder of a kind below the collections folder: "Sample" for kinds 1 to 4,
+        "Performance", "Program", "VoiceModel", "Effect" for 5 to 8, else "Unknown". */
+    static std::string kindFolderName (std::int32_t kind);
+    /** What users read for the UUID's kind: "Sample Library" for a sample bank (kind 1, value
+        0xFFFFFFFF), "Sample" for another kind-1 UUID, "Multisample", "Multisample Set",
+        "Monolithic PCM", "Performance", "Program", "Synth Engine", "Effect", else "Unknown". */
+    static std::string displayName (const Uuid& uuid);
+
+    /** Reads a collection folder's name "OO-IIII" (the last component of the path) into the owner
+        byte and the index (at most four digits are read; the separator is not looked at), and
+        makes the UUID a sample bank's (kind 1, value 0xFFFFFFFF); the other bytes stay as given.
+        False, with the bytes as they were, for fewer than 3 characters or digits that are not
+        hexadecimal. */
+    static bool parseCollectionFolderName (const std::string& folderPath, Uuid& uuid) noexcept;
+
 private:
     Uuid uuid;
 };
 
-/** True when bytes 0 to 3 are the tag letters "Zubi" and bytes 6 and 7 are zero. */
+/** True when bytes 0 to 3 are the tag letters "Zubi" and bytes 6 and 7 are zero (bytes 4, 5, 8
+    and 9 to 15 are not looked at). */
 bool isReservedUuid (const Uuid& uuid) noexcept;
 
 /** True for a reserved UUID of a sample bank: tag letters, bytes 6 and 7 zero, bytes 12 to 15 all 0xFF. */
 bool isSampleBankUuid (const Uuid& uuid) noexcept;
-
-/** "Sample" for kinds 1 to 4, "Performance" 5, "Program" 6, "VoiceModel" 7, "Effect" 8, else "Unknown". */
-std::string getKindFolderName (std::int32_t kind);
 
 /** baseFolder / the kind folder of byte 9 / "OO-IIII" (owner byte and index in upper-case hex). */
 std::string getReservedUuidFolder (const std::string& baseFolder, const Uuid& uuid);

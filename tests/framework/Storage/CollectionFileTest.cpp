@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 using namespace Corvane;
 using namespace CorvaneTest;
@@ -58,7 +61,7 @@ TEST_F (CollectionFileTest, IndexIsMadeOnceAndAgainWhenTheFileChanges)
     const auto path = folder.writeFile ("bank", makeCollection ("a"));
     auto& cache = *CollectionFileCacheManager::getInstance();
 
-    const auto* index = cache.getIndex (path);
+    const auto index = cache.getIndex (path);
     ASSERT_NE (index, nullptr);
     EXPECT_EQ (index->itemCount, 7);
     ASSERT_EQ (index->itemOffsets.size(), 3u);
@@ -91,4 +94,65 @@ TEST_F (CollectionFileTest, FilesThatCannotBeIndexed)
     EXPECT_EQ (cache.getIndex (folder.writeFile ("negative", negative)), nullptr);
 
     EXPECT_EQ (cache.getIndex (folder / "missing"), nullptr);
+}
+
+namespace
+{
+// A file of `items` small texts.
+std::string makeCollectionOf (std::int32_t items)
+{
+    std::vector<std::string> records (static_cast<std::size_t> (items), textRecord ("x"));
+    return buildContainer ({ { "StringParameter", 0, items } }, records);
+}
+} // namespace
+
+TEST_F (CollectionFileTest, TheOldestIndexesGoWhenTheItemLimitIsPassedAndAnOversizedFileIsNotKept)
+{
+    auto& cache = *CollectionFileCacheManager::getInstance();
+    const auto a = folder.writeFile ("a", makeCollectionOf (60000));
+    const auto b = folder.writeFile ("b", makeCollectionOf (50000));
+
+    const auto first = cache.getIndex (a);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (cache.getIndex (a), first) << "a second request parses nothing";
+    ASSERT_NE (cache.getIndex (b), nullptr);
+    EXPECT_EQ (cache.getTotalItems(), 50000) << "b's insertion evicted a";
+    EXPECT_EQ (first->itemCount, 60000) << "an evicted index stays valid for who holds it";
+
+    const auto again = cache.getIndex (a);
+    EXPECT_NE (again, first) << "a was parsed again";
+    EXPECT_EQ (cache.getTotalItems(), 60000) << "and evicted b";
+
+    // A file beyond the limit is indexed for its caller, and the cache keeps what it had.
+    const auto huge = folder.writeFile ("huge", makeCollectionOf (100001));
+    const auto hugeIndex = cache.getIndex (huge);
+    ASSERT_NE (hugeIndex, nullptr);
+    EXPECT_EQ (hugeIndex->itemCount, 100001);
+    EXPECT_EQ (cache.getTotalItems(), 60000);
+    EXPECT_EQ (cache.getIndex (a), again);
+}
+
+TEST_F (CollectionFileTest, ThreadsReadingSeveralFilesMeetAConsistentCache)
+{
+    auto& cache = *CollectionFileCacheManager::getInstance();
+    // Three files of which only two fit: every round evicts.
+    std::vector<std::string> paths;
+    for (const auto* name : { "p", "q", "r" })
+        paths.push_back (folder.writeFile (name, makeCollectionOf (40000)));
+
+    std::atomic<int> failures { 0 };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back ([&, t] {
+            for (int round = 0; round < 30; ++round)
+            {
+                const auto index = cache.getIndex (paths[static_cast<std::size_t> ((t + round) % 3)]);
+                if (index == nullptr || index->itemCount != 40000 || index->itemOffsets.at (0).size() != 40000u)
+                    ++failures;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ (failures.load(), 0);
+    EXPECT_LE (cache.getTotalItems(), CollectionFileCacheManager::maximumItems);
 }

@@ -1,5 +1,6 @@
 #include "Catalogue/GenericDescriptors.h"
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
+#include "Database/SQLiteSession.h"
 #include "Database/SoundDatabase.h"
 #include "Library/DatabaseObject.h"
 #include "Library/SoundLibrary.h"
@@ -11,10 +12,12 @@
 
 #include "Database/SoundList.pb.h"
 
+#include "RecordingLibraryRoot.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -334,4 +337,86 @@ TEST_F (DatabaseObjectTest, AReservedRowWithoutAFileOfItsOwnReadsItsItemOfTheCol
     EXPECT_EQ (list.currentName(), "Item One"); // the row's name is not applied on this path
     EXPECT_EQ (list.getLoadedUuid(), item);
     delete CollectionFileCacheManager::getInstance();
+}
+
+TEST_F (DatabaseObjectTest, AWriteWhoseFileCannotBeWrittenLeavesNoRowAndTellsNobody)
+{
+    StoredList list (false);
+    list.rename ("Lost");
+    ObjectCounts counts;
+    list.addListener (&counts);
+
+    // Every data folder is a plain file now, so no stored file can be written below it.
+    const auto data = folder.path() / "Internal" / "Database" / "Data";
+    std::filesystem::remove_all (data);
+    std::ofstream (data.string()) << "not a folder";
+
+    EXPECT_EQ (list.writeToDatabase (0, nullptr), 0);
+    std::int64_t rows = -1;
+    database().getSession()->selectInt64 ("SELECT COUNT(*) FROM SoundDatabase", rows);
+    EXPECT_EQ (rows, 0);
+    EXPECT_TRUE (events.added.empty());
+    EXPECT_TRUE (events.changed.empty());
+    EXPECT_EQ (counts.databaseId, 0);
+    EXPECT_EQ (list.getDatabaseId(), 0);
+    EXPECT_EQ (list.getLoadedRowId(), 0);
+    EXPECT_TRUE (list.getObjectUuid().isNull()) << "the failed write leaves no identity behind";
+    list.removeListener (&counts);
+}
+
+TEST_F (DatabaseObjectTest, ARewriteWhoseFileCannotBeWrittenKeepsTheRowAndTheFileAsTheyWere)
+{
+    StoredList performanceLike (true);
+    performanceLike.rename ("Kept");
+    const auto id = performanceLike.writeToDatabase (0, nullptr);
+    ASSERT_GT (id, 0);
+    const auto uuid = performanceLike.getObjectUuid();
+    const auto path = library().getFilePathForUuid (uuid);
+    const auto before = CorvaneTest::TemporaryFolder::readFile (path);
+    events.changed.clear();
+
+    // The folder of the stored file becomes a plain file; the old file is kept aside to compare.
+    const auto folderOfFile = std::filesystem::path (path).parent_path();
+    std::filesystem::rename (folderOfFile, folder.path() / "kept");
+    std::ofstream (folderOfFile.string()) << "not a folder";
+
+    performanceLike.rename ("Lost");
+    EXPECT_EQ (performanceLike.writeToDatabase (id, nullptr), 0);
+    EXPECT_EQ (row (id).info().name(), "Kept");
+    EXPECT_TRUE (events.changed.empty());
+    EXPECT_EQ (performanceLike.getDatabaseId(), id);
+    EXPECT_EQ (performanceLike.getObjectUuid(), uuid);
+
+    std::filesystem::remove (folderOfFile);
+    std::filesystem::rename (folder.path() / "kept", folderOfFile);
+    EXPECT_EQ (CorvaneTest::TemporaryFolder::readFile (path), before);
+    EXPECT_EQ (performanceLike.writeToDatabase (id, nullptr), id) << "the next write goes through";
+    EXPECT_EQ (row (id).info().name(), "Lost");
+}
+
+TEST_F (DatabaseObjectTest, WritesGetTimeStampsWhenTheProductWantsThem)
+{
+    // A list in a tree whose root is a library root that asks for time stamps.
+    struct RootedList : StoredList
+    {
+        explicit RootedList (ProductContext& context) : StoredList (true), root (context) {}
+        ProductContext* getProduct() const override { return &root; }
+        ProductContext& root;
+    };
+    CorvaneTest::RecordingLibraryRoot root;
+    root.stamps = true;
+    RootedList list (root);
+
+    const auto before = static_cast<std::uint64_t> (std::time (nullptr));
+    const auto id = list.writeToDatabase (0, nullptr);
+    const auto stored = row (id);
+    EXPECT_GE (stored.info().created_unix_time(), before);
+    EXPECT_LE (stored.info().created_unix_time(), before + 60);
+    EXPECT_EQ (stored.info().last_modified_unix_time(), stored.info().created_unix_time());
+
+    // Without stamps an existing row keeps its times.
+    root.stamps = false;
+    ASSERT_EQ (list.writeToDatabase (id, nullptr), id);
+    EXPECT_EQ (row (id).info().created_unix_time(), stored.info().created_unix_time());
+    EXPECT_EQ (row (id).info().last_modified_unix_time(), stored.info().last_modified_unix_time());
 }

@@ -1,5 +1,6 @@
 #include "Catalogue/GenericDescriptors.h"
 #include "File/FileSystem.h"
+#include "Library/SoundLibrary.h"
 #include "Parameter/Descriptors/MidiKeyParameterDescriptor.h"
 #include "Performance/Scale.h"
 #include "Performance/ScaleAndKey.h"
@@ -25,13 +26,31 @@ namespace
 const auto scaleUuid = Uuid::parseOrNull ("01234567-89ab-cdef-0123-456789abcdef");
 const std::array<float, 12> offsets { 0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f };
 
+/** A sound library holding one scale row, opened before the root so that its scale library loads it. */
+struct LibraryWithOneScale
+{
+    LibraryWithOneScale()
+    {
+        EXPECT_TRUE (SoundLibrary::getInstance()->open (folder.path().string()));
+        Scale scale;
+        scale.setOctaveOffsets (offsets);
+        EXPECT_GT (scale.writeToDatabase (0, &scaleUuid), 0);
+    }
+    ~LibraryWithOneScale()
+    {
+        if (auto* opened = SoundLibrary::getInstanceIfCreated())
+            opened->close();
+    }
+
+    CorvaneTest::TemporaryFolder folder;
+};
+
 /** A system root with one scale in its library and a scale list of each kind below its root. */
 class ScaleAndKeyTest : public ::testing::Test
 {
 protected:
     ScaleAndKeyTest()
     {
-        context.getScaleLibrary().addScale (scaleUuid).setOctaveOffsets (offsets);
         context.getServer().addChild (&list);
         selector.initialise ("Scale", &GenericDescriptors::nonModulatableStandardMidiKey(), Value::makeInt (0), 1);
     }
@@ -39,6 +58,7 @@ protected:
     /** Sets the selector's value, as the owner's "Scale" index would hold it. */
     void select (std::int32_t index) { selector.setValue (Value::makeInt (index), ChangeType::direct); }
 
+    LibraryWithOneScale library;
     Context context;
     ScaleAndKeyList list { false };
     IntParameter selector;

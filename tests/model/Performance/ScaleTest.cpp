@@ -2,6 +2,9 @@
 #include "Catalogue/Performance/KeySignatureParameterDescriptor.h"
 #include "Performance/Scale.h"
 #include "Performance/ScaleLibrary.h"
+#include "Library/SoundLibrary.h"
+
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -123,5 +126,40 @@ TEST (KeySignatureTest, TextsReadByTheirLetterAndSharp)
                                      Case { "F#", 6 }, Case { "H", 0 }, Case { "", 0 } })
         EXPECT_EQ (descriptor.convertTextToValue (text).getInt(), key) << '"' << text << '"';
     EXPECT_EQ (descriptor.convertValueToText (Value::makeInt (10)), "A#");
+}
+} // namespace Corvane
+
+namespace Corvane
+{
+TEST (ScaleTest, TheLibraryLoadsEveryScaleRowAndFindsThemByUuid)
+{
+    CorvaneTest::TemporaryFolder folder;
+    auto& soundLibrary = *SoundLibrary::getInstance();
+    ASSERT_TRUE (soundLibrary.open (folder.path().string()));
+
+    const auto uuid = Uuid::parseOrNull ("11111111-2222-4333-8444-555555555555");
+    std::int64_t rowId = 0;
+    {
+        Scale stored;
+        std::array<float, 12> offsets {};
+        offsets[0] = 0.5f;
+        offsets[11] = -0.25f;
+        stored.setOctaveOffsets (offsets);
+        rowId = stored.writeToDatabase (0, &uuid);
+        ASSERT_GT (rowId, 0);
+    }
+
+    {
+        ScaleLibrary library;
+        auto* scale = library.getScaleByUuid (uuid);
+        EXPECT_EQ (scale, library.getScale (rowId)) << "loaded when the library was made";
+        EXPECT_FLOAT_EQ (scale->getPitchOffset (62, 2), 0.5f);
+        EXPECT_FLOAT_EQ (scale->getPitchOffset (61, 2), -0.25f);
+
+        auto* unknown = library.getScaleByUuid (Uuid::parseOrNull ("99999999-2222-4333-8444-555555555555"));
+        EXPECT_EQ (unknown, library.getScale (0));
+        EXPECT_FLOAT_EQ (unknown->getPitchOffset (62, 2), 0.0f);
+    }
+    soundLibrary.close();
 }
 } // namespace Corvane

@@ -103,9 +103,9 @@ TEST (SampleBankFiles, ReservedUuidTextsFoldersAndKeys)
         }
     }
 
-    EXPECT_EQ (getKindFolderName (4), "Sample");
-    EXPECT_EQ (getKindFolderName (7), "VoiceModel");
-    EXPECT_EQ (getKindFolderName (9), "Unknown");
+    EXPECT_EQ (ReservedUuid::kindFolderName (4), "Sample");
+    EXPECT_EQ (ReservedUuid::kindFolderName (7), "VoiceModel");
+    EXPECT_EQ (ReservedUuid::kindFolderName (9), "Unknown");
 }
 
 TEST (SampleBankFiles, PcmFileKeepsItsDataAtByte64AndItsDeclaredTotal)

@@ -1,0 +1,69 @@
+#include "Library/ReplacingFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Corvane
+{
+namespace
+{
+std::string temporaryNameFor (const fs::path& target)
+{
+    static thread_local std::mt19937_64 random { std::random_device {}() };
+    return target.string() + ".tmp-" + std::to_string (random() & 0xFFFFFFFFFFull);
+}
+} // namespace
+
+ReplacingFile::ReplacingFile (std::string target) : targetPath (std::move (target))
+{
+    std::error_code error;
+    const auto path = fs::path (targetPath);
+    if (targetPath.empty() || fs::is_directory (path, error))
+        return;
+    if (path.has_parent_path())
+        fs::create_directories (path.parent_path(), error);
+    if (path.has_parent_path() && ! fs::is_directory (path.parent_path(), error))
+        return;
+    temporaryPath = temporaryNameFor (path);
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    if (! committed && ! temporaryPath.empty())
+    {
+        std::error_code ignored;
+        fs::remove (temporaryPath, ignored);
+    }
+}
+
+bool ReplacingFile::commit()
+{
+    if (temporaryPath.empty() || committed)
+        return committed;
+    std::error_code error;
+    fs::rename (temporaryPath, targetPath, error);
+    committed = ! error;
+    return committed;
+}
+} // namespace Corvane
+
+namespace Corvane
+{
+bool ReplacingFile::writeAndCommit (const std::string& bytes)
+{
+    if (! isReady())
+        return false;
+    {
+        std::ofstream output (temporaryPath, std::ios::binary | std::ios::trunc);
+        output.write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
+        output.close();
+        if (! output)
+            return false;
+    }
+    return commit();
+}
+} // namespace Corvane

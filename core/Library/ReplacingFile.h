@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+namespace Corvane
+{
+/** A new content for a file, written beside it first: the temporary file takes the target's place
+    only on `commit`, so a write that fails or is cut short leaves the old file as it was. A
+    temporary file never committed is removed. */
+class ReplacingFile
+{
+public:
+    /** Creates the target's folder (with the folders above it) and names a temporary file in it;
+        `isReady` tells whether that worked. */
+    explicit ReplacingFile (std::string targetPath);
+    /** Removes the temporary file unless it was committed. */
+    ~ReplacingFile();
+
+    ReplacingFile (const ReplacingFile&) = delete;
+    ReplacingFile& operator= (const ReplacingFile&) = delete;
+
+    /** Whether the folder exists and a temporary file can be written there. */
+    bool isReady() const noexcept { return ! temporaryPath.empty(); }
+    /** Where to write the new content. */
+    const std::string& getTemporaryPath() const noexcept { return temporaryPath; }
+    /** The file that the new content replaces. */
+    const std::string& getTargetPath() const noexcept { return targetPath; }
+
+    /** Puts the temporary file in the target's place (an atomic rename). False when it cannot. */
+    bool commit();
+
+    /** Writes the bytes to the temporary file and commits; false (target as it was) when any step fails. */
+    bool writeAndCommit (const std::string& bytes);
+
+private:
+    std::string targetPath;
+    std::string temporaryPath;
+    bool committed = false;
+};
+} // namespace Corvane

@@ -1,0 +1,64 @@
+#include "Library/StoredSoundRenaming.h"
+
+#include "Library/ReplacingFile.h"
+#include "Storage/MessageFile.h"
+
+#include "Bank/PCM/MultiSampleSet.pb.h"
+#include "Bank/Performance.pb.h"
+#include "Bank/Program.pb.h"
+#include "Bank/Scale.pb.h"
+#include "Database/SoundDatabase.pb.h"
+#include "Database/SoundList.pb.h"
+#include "Storage/ObjectInfo.pb.h"
+#include "SubRate/Components/Modulator/MultiLaneStepSequencer/MultiLaneStepSequencer.pb.h"
+#include "SubRate/Components/Modulator/OrreryPhysics/OrreryPhysics.pb.h"
+#include "SubRate/Components/Modulator/StepSequencer/StepSequencer.pb.h"
+#include "SubRate/Components/Modulator/VectorEG/ClassicVectorEG.pb.h"
+#include "SubRate/Components/RhythmicStepGenerator/RhythmicStepGenerator.pb.h"
+#include "SubRate/Components/WaveSequencer/WaveSequencer.pb.h"
+#include "SubRate/Fx/Effect.pb.h"
+
+namespace Corvane
+{
+namespace
+{
+template <typename Message>
+bool rename (const std::string& path, const std::string& name, std::int32_t version)
+{
+    const std::string typeName = Message::descriptor()->name();
+    Message message;
+    ZubiProtocolMessage::ObjectInfo info;
+    if (! readMessageFromFile (path, message, typeName, version, &info))
+        return false;
+
+    message.set_name (name);
+    std::string bytes;
+    return writeMessageToBuffer (bytes, message, typeName, version, &info) && ReplacingFile (path).writeAndCommit (bytes);
+}
+} // namespace
+
+bool renameStoredSoundFile (std::int32_t dataType, const std::string& path, const std::string& name)
+{
+    namespace M = ZubiProtocolMessage;
+    using DB = ZubiProtocolMessage::SoundDatabase::DataType;
+
+    switch (dataType)
+    {
+        case DB::DATA_TYPE_MULTISAMPLE_SET: return rename<M::MultiSampleSet> (path, name, M::MultiSampleSet::CURRENT_VERSION);
+        case DB::DATA_TYPE_PROGRAM: return rename<M::Program> (path, name, M::Program::CURRENT_VERSION);
+        case DB::DATA_TYPE_PERFORMANCE: return rename<M::Performance> (path, name, M::Performance::CURRENT_VERSION);
+        case DB::DATA_TYPE_SCALE: return rename<M::Scale> (path, name, 0);
+        case DB::DATA_TYPE_WAVE_SEQUENCER: return rename<M::WaveSequencer> (path, name, 0);
+        case DB::DATA_TYPE_STEP_SEQUENCER: return rename<M::StepSequencer> (path, name, M::StepSequencer::CURRENT_VERSION);
+        case DB::DATA_TYPE_CLASSIC_VECTOR_EG: return rename<M::ClassicVectorEG> (path, name, 0);
+        case DB::DATA_TYPE_EFFECT: return rename<M::Effect> (path, name, 0);
+        case DB::DATA_TYPE_RHYTHMIC_STEP_GENERATOR_MASTER_CONTROL: return rename<M::RhythmicStepGeneratorMasterControl> (path, name, 0);
+        case DB::DATA_TYPE_RHYTHMIC_STEP_GENERATOR_TIMING_LANE: return rename<M::TimingLane> (path, name, 0);
+        case DB::DATA_TYPE_RHYTHMIC_STEP_GENERATOR_VALUE_LANE: return rename<M::RhythmicStepGeneratorLane> (path, name, 0);
+        case DB::DATA_TYPE_SOUND_LIST: return rename<M::SoundList> (path, name, 0);
+        case DB::DATA_TYPE_MULTI_LANE_STEP_SEQUENCER: return rename<M::MultiLaneStepSequencer> (path, name, 0);
+        case DB::DATA_TYPE_ORRERY_PHYSICS: return rename<M::OrreryPhysics> (path, name, 0);
+        default: return false;
+    }
+}
+} // namespace Corvane
