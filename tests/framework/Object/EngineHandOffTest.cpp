@@ -50,11 +50,13 @@ struct RunningTree : LiveTree
 TEST (EngineHandOff, InternalChangesOfLiveEngineParametersAreSmoothedOnTheEngine)
 {
     RunningTree tree;
+    const int storesBefore = tree.level.numStores.load();
     tree.level.setValue (Value::makeInt (600), 1);
-    EXPECT_NE (tree.level.getValue(), Value::makeInt (600)) << "the value moves over the following ticks";
 
     EXPECT_EQ (tree.eventsOnceChanged(), (std::vector<std::string> { "aboutToChange Level", "changed Level 1" }));
     EXPECT_EQ (tree.level.getValue(), Value::makeInt (600));
+    // Counted rather than read at once after the call, which a loaded machine may delay past the last tick.
+    EXPECT_GT (tree.level.numStores.load() - storesBefore, 2) << "the value moves over the following ticks";
     EXPECT_EQ (tree.level.lastStoreThread.load(), static_cast<std::uint32_t> (tree.ticker.getThreadId()));
     EXPECT_EQ (tree.product.engine.getParameterSmoother().getNumActiveSmoothings(), 0);
 }
