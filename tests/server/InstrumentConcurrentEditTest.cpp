@@ -1,0 +1,80 @@
+// Clients that edit and play on the instrument program at the same time, over 127.0.0.1: edits that
+// replace what the engine plays must leave it nothing to reach.
+
+#include "RunningInstrument.h"
+
+#include <atomic>
+#include <stop_token>
+#include <thread>
+
+namespace CorvaneServerTest
+{
+namespace
+{
+using namespace ZubiProtocolMessage;
+
+const std::string performance = "|Current Performance|Object";
+
+Value idValue (std::int64_t id)
+{
+    Value result;
+    result.set_int_64_value (id);
+    return result;
+}
+
+class InstrumentConcurrentEditTest : public RunningInstrument
+{
+protected:
+    /** Begins an undo transaction of the performance, as an editor does for each user action. */
+    void beginTransaction (InstrumentConnection& client, const std::string& name)
+    {
+        BeginNewTransactionRequest request;
+        request.set_undo_manager_id (client.digest (performance).undo_manager_id());
+        request.set_action_name (name);
+        BeginNewTransactionResponse response;
+        client.undo().BeginNewTransaction (request, &response, InstrumentConnection::deadlineMs);
+        ASSERT_EQ (response.result(), RESULT_OK);
+    }
+
+    QueryResult undoLast (InstrumentConnection& client)
+    {
+        UndoRequest request;
+        request.set_undo_manager_id (client.digest (performance).undo_manager_id());
+        UndoResponse response;
+        client.undo().Undo (request, &response, InstrumentConnection::deadlineMs);
+        return response.result();
+    }
+
+    std::int32_t numChildren (InstrumentConnection& client, const std::string& path)
+    {
+        return client.digest (path).child_id_size();
+    }
+};
+} // namespace
+
+TEST_F (InstrumentConcurrentEditTest, ARoutingMovesToAnotherTargetAndBackThroughTheMatrix)
+{
+    auto client = connect ("Matrix Editor");
+    beginTransaction (*client, "Add Routing");
+    const auto created = client->createChildren (performance + "|Hold", 0, 1);
+    ASSERT_EQ (created.result(), RESULT_OK);
+    const std::string row = performance + "|Modulation Matrix|0";
+    ASSERT_EQ (client->digest (row).result(), RESULT_OK);
+
+    const auto volume = client->digest (performance + "|Audio Outputs|Main|Volume");
+    ASSERT_EQ (volume.result(), RESULT_OK);
+    const auto routingsOfVolume = volume.child_id_size();
+
+    beginTransaction (*client, "Modulation Target");
+    EXPECT_EQ (client->setValue (row + "|Modulation Target", idValue (volume.object_id())), RESULT_OK);
+    ASSERT_TRUE (client->identifies());
+    EXPECT_EQ (numChildren (*client, performance + "|Hold"), 0);
+    EXPECT_EQ (numChildren (*client, performance + "|Audio Outputs|Main|Volume"), routingsOfVolume + 1);
+
+    EXPECT_EQ (undoLast (*client), RESULT_OK);
+    ASSERT_TRUE (client->identifies());
+    EXPECT_EQ (numChildren (*client, performance + "|Hold"), 1);
+    EXPECT_EQ (numChildren (*client, performance + "|Audio Outputs|Main|Volume"), routingsOfVolume);
+}
+
+} // namespace CorvaneServerTest
