@@ -52,6 +52,16 @@ protected:
 };
 } // namespace
 
+TEST_F (InstrumentConcurrentEditTest, TheDefaultPerformancePlaysOneInstrumentTrackWithOnePatch)
+{
+    auto client = connect ("Default Content");
+    EXPECT_EQ (numChildren (*client, performance + "|Tracks"), 1);
+    EXPECT_EQ (client->digest (performance + "|Tracks|0|Type").value().int_value(), 1);
+    const auto patches = client->digest (performance + "|Tracks|0|Object|Program|Patches");
+    ASSERT_EQ (patches.result(), RESULT_OK);
+    EXPECT_EQ (patches.child_id_size(), 1);
+}
+
 TEST_F (InstrumentConcurrentEditTest, ARoutingMovesToAnotherTargetAndBackThroughTheMatrix)
 {
     auto client = connect ("Matrix Editor");
