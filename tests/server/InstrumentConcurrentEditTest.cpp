@@ -15,6 +15,13 @@ using namespace ZubiProtocolMessage;
 
 const std::string performance = "|Current Performance|Object";
 
+Value intValue (std::int32_t value)
+{
+    Value result;
+    result.set_int_value (value);
+    return result;
+}
+
 Value idValue (std::int64_t id)
 {
     Value result;
@@ -87,4 +94,60 @@ TEST_F (InstrumentConcurrentEditTest, ARoutingMovesToAnotherTargetAndBackThrough
     EXPECT_EQ (numChildren (*client, performance + "|Audio Outputs|Main|Volume"), routingsOfVolume);
 }
 
+TEST_F (InstrumentConcurrentEditTest, ATrackWhoseKindChangesWhileNotesPlayIsNotReachedAfterwards)
+{
+    auto editor = connect ("Editor");
+    const auto instrumentForm = editor->writeToBuffer (performance);
+    ASSERT_EQ (editor->setValue (performance + "|Tracks|0|Type", intValue (2)), RESULT_OK);
+    const auto audioForm = editor->writeToBuffer (performance);
+    ASSERT_FALSE (instrumentForm.empty());
+    ASSERT_FALSE (audioForm.empty());
+    ASSERT_EQ (editor->readFromBuffer (performance, instrumentForm, false), RESULT_OK);
+
+    // One client plays on channel 1 while the other reads stored forms whose first track changes
+    // its kind each time.
+    std::atomic<int> notes { 0 };
+    std::jthread player ([&] (std::stop_token reading)
+    {
+        try
+        {
+            auto keys = connect ("Keys");
+            for (std::int32_t key = 0; ! reading.stop_requested(); key = (key + 7) % 128, ++notes)
+            {
+                keys->note (1, key, 100);
+                keys->note (1, (key + 64) % 128, 90);
+                keys->note (1, key, 0);
+            }
+            for (std::int32_t key = 0; key < 128; ++key)
+                keys->note (1, key, 0);
+        }
+        catch (const std::exception& error)
+        {
+            ADD_FAILURE() << "a note was not answered: " << error.what();
+        }
+    });
+
+    for (int read = 0; read < 40; ++read)
+    {
+        beginTransaction (*editor, "Read");
+        EXPECT_EQ (editor->readFromBuffer (performance, read % 2 == 0 ? audioForm : instrumentForm, true), RESULT_OK) << "read " << read;
+    }
+    player.request_stop();
+    player.join();
+    EXPECT_GT (notes.load(), 0);
+    EXPECT_TRUE (editor->identifies());
+
+    // Notes held while a track changes its kind; their note-offs come after.
+    ASSERT_EQ (editor->readFromBuffer (performance, instrumentForm, false), RESULT_OK);
+    auto keys = connect ("Keys Again");
+    for (std::int32_t key = 40; key < 52; ++key)
+        keys->note (1, key, 100);
+    ASSERT_EQ (editor->setValue (performance + "|Tracks|0|Type", intValue (2)), RESULT_OK);
+    for (std::int32_t key = 40; key < 52; ++key)
+        keys->note (1, key, 0);
+    ASSERT_EQ (editor->setValue (performance + "|Tracks|0|Type", intValue (1)), RESULT_OK);
+    for (std::int32_t key = 40; key < 52; ++key)
+        keys->note (1, key, 0);
+    EXPECT_TRUE (keys->identifies());
+}
 } // namespace CorvaneServerTest
