@@ -6,6 +6,9 @@
 #include "Object/RecursiveSharedMutex.h"
 #include "Parameter/ParameterDescriptor.h"
 
+#include <chrono>
+#include <mutex>
+
 namespace Corvane
 {
 TimedMeterValue::TimedMeterValue (const char* name, ParameterDescriptor& descriptor, std::int32_t interval)
@@ -85,7 +88,13 @@ void TimedMeterValue::publish (std::int32_t value)
         setValue (Value::makeInt (value), ChangeType::direct);
         return;
     }
-    RecursiveSharedMutex::ScopedWriteLock lock (product->getObjectTreeLock());
+    // Whoever deletes the meter may hold the tree lock while it waits for this tick: the tick
+    // gives up once the meter is going.
+    auto& treeLock = product->getObjectTreeLock();
+    while (! treeLock.tryLockFor (std::chrono::milliseconds (10)))
+        if (timers.load() == nullptr)
+            return;
+    const std::lock_guard<RecursiveSharedMutex> held (treeLock, std::adopt_lock);
     setValue (Value::makeInt (value), ChangeType::direct);
 }
 } // namespace Corvane
