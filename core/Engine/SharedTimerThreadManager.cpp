@@ -140,13 +140,14 @@ void SharedTimerThreadManager::stopTimer (SharedThreadTimer& timer, bool wait)
     {
         const std::lock_guard<std::recursive_mutex> lock (timerLock);
 
-        if (timer.interval <= 0)
-            return;
-
-        unlink (timer);
-        timer.interval = 0;
+        if (timer.interval > 0)
+        {
+            unlink (timer);
+            timer.interval = 0;
+        }
     }
 
+    // Also for a timer that stopped itself: its callback may still be running.
     if (wait)
         waitForCallbackToFinish (timer);
 }

@@ -32,7 +32,8 @@ public:
     void startTimerIfStopped (SharedThreadTimer& timer, std::int32_t milliseconds);
 
     /** Stops a running timer; with `wait`, and off the timer thread, returns only once the
-        timer's callback is no longer running. A stopped timer is left alone. */
+        timer's callback is no longer running, also when the timer was stopped already (a
+        callback may stop its own timer and go on). A stopped timer stays stopped. */
     void stopTimer (SharedThreadTimer& timer, bool wait);
     /** Ends the thread once its running callback has returned; no timer fires afterwards. A root
         tearing down calls it before its objects go, since a callback may walk up through them. */

@@ -141,7 +141,14 @@ void DynamicTrack::releaseSounding (bool)
     runOnEngine ([this, &released]
     {
         if (auto* track = getTypedObject())
+        {
             track->releaseSoundingData (released);
+            // The notes it holds are forgotten with it: their note-offs must not reach a track
+            // that may be deleted next. The track knows its performance also while this slot
+            // is being deleted and no longer has a parent.
+            if (auto* performance = track->getPerformance())
+                performance->getMidiInput().releaseHeldNotesOfTrack (*track);
+        }
         resetActivation();
         request.store (noRequest);
     });

@@ -25,6 +25,35 @@ void RecursiveSharedMutex::lock()
     recursion = 1;
 }
 
+bool RecursiveSharedMutex::tryLockFor (std::chrono::milliseconds limit)
+{
+    const auto self = Thread::getCurrentThreadId();
+
+    if (ownerThread.load() == self)
+    {
+        ++recursion;
+        return true;
+    }
+
+    {
+        std::unique_lock<std::mutex> guard (mutex);
+        if (! writerGate.wait_for (guard, limit, [this] { return ! writerEntered; }))
+            return false;
+        writerEntered = true;
+        if (! readersGone.wait_for (guard, limit, [this] { return readerCount == 0; }))
+        {
+            writerEntered = false;
+            guard.unlock();
+            writerGate.notify_all();
+            return false;
+        }
+    }
+
+    ownerThread.exchange (self);
+    recursion = 1;
+    return true;
+}
+
 void RecursiveSharedMutex::unlock()
 {
     if (recursion >= 2)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -21,6 +22,10 @@ public:
 
     /** Takes the exclusive side; the owner takes it again by counting up. */
     void lock();
+
+    /** Takes the exclusive side unless that takes longer than `limit`; answers whether it did.
+        For threads that must give up when whoever holds the lock waits for them. */
+    bool tryLockFor (std::chrono::milliseconds limit);
 
     /** Releases one exclusive hold; the last one lets readers and writers in. */
     void unlock();

@@ -25,6 +25,9 @@
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
 #include "Parameter/Descriptors/ObjectIdParameterDescriptor.h"
 #include "Performance/ChannelValuesPrototype.h"
+#include "Performance/DynamicProgramPatch.h"
+#include "Performance/Program.h"
+#include "Performance/ProgramContainer.h"
 #include "Performance/MidiHook.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ProductPanel.h"
@@ -37,6 +40,7 @@
 #include "Sequencing/WaveSequencerBase.h"
 #include "Server/UndoNotificationPublisher.h"
 #include "System/Context.h"
+#include "Voice/VoiceModelManager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -391,9 +395,20 @@ bool Performance::loadDefaultSettings()
     tracks.setNumChildren (0);
     tracks.setNumChildren (1);
 
-    if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (0)))
-        track->getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 2);
+    auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (0));
+    if (track == nullptr)
+        return true;
+    track->getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), 2);
 
+    // One patch of the first voice model of type 2 ("Off" without one), so that a note sounds.
+    if (auto* instrumentTrack = dynamic_cast<InstrumentTrack*> (track->getTypedObject()))
+    {
+        auto& patches = instrumentTrack->getProgramContainer().getProgram().getPatches();
+        const auto index = patches.getNumChildren();
+        if (patches.createChildren (index, 1, 2) == 1)
+            if (auto* patch = dynamic_cast<DynamicProgramPatch*> (patches.getChild (index)))
+                patch->getTypeParameter().setValue (Value::makeInt (VoiceModelManager::getInstance().indexOfVoiceModelType (2)), 2);
+    }
     return true;
 }
 

@@ -9,7 +9,8 @@ UserValueChange::UserValueChange (Object& objectToWatch) : object (objectToWatch
 
 UserValueChange::~UserValueChange()
 {
-    object.removeListener (this);
+    if (! gone.load())
+        object.removeListener (this);
 }
 
 UserValueChange::Outcome UserValueChange::setValue (Object& object, const Value& value)
@@ -74,5 +75,13 @@ void UserValueChange::objectValueChanged (Object* changed, std::int32_t)
 {
     if (changed == &object)
         heard.store (true);
+}
+
+void UserValueChange::objectDeleted (Object* deleted)
+{
+    if (deleted != &object)
+        return;
+    gone.store (true);
+    heard.store (true);
 }
 } // namespace Corvane

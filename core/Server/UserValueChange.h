@@ -15,7 +15,8 @@ namespace Corvane
     the new value into its cache, so a dropped change is reported, and the object's current value
     is pushed to the clients again (once the object is published) so that their caches follow the
     instrument. A change counts as taken when the object announced it, which also covers values
-    that the engine reaches later by smoothing. */
+    that the engine reaches later by smoothing, or when the change deleted the object itself (a
+    matrix row's target change moves its routing, and the row goes with it). */
 class UserValueChange : private Object::Listener
 {
 public:
@@ -45,8 +46,10 @@ private:
 
     void objectValueAboutToChange (Object* changed) override;
     void objectValueChanged (Object* changed, std::int32_t changeType) override;
+    void objectDeleted (Object* deleted) override;
 
     Object& object;
     std::atomic<bool> heard { false };
+    std::atomic<bool> gone { false };
 };
 } // namespace Corvane

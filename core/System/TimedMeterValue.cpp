@@ -9,7 +9,9 @@
 #include "System/Context.h"
 #include "Thread/Thread.h"
 
+#include <chrono>
 #include <cstdint>
+#include <mutex>
 
 namespace Corvane
 {
@@ -109,7 +111,13 @@ void TimedMeterValue::publish (std::int32_t value)
         product->getEditTransactionFifo().push (this, [this, value] { setValue (Value::makeInt (value), ChangeType::direct); });
         return;
     }
-    RecursiveSharedMutex::ScopedWriteLock lock (product->getObjectTreeLock());
+    // Otherwise whoever deletes the meter may hold the tree lock while it waits for this tick: the
+    // tick gives up once the meter is going.
+    auto& treeLock = product->getObjectTreeLock();
+    while (! treeLock.tryLockFor (std::chrono::milliseconds (10)))
+        if (timers.load() == nullptr)
+            return;
+    const std::lock_guard<RecursiveSharedMutex> held (treeLock, std::adopt_lock);
     setValue (Value::makeInt (value), ChangeType::direct);
 }
 } // namespace Corvane

@@ -30,8 +30,8 @@ public:
     void start (SharedTimerThreadManager& timers, bool throughEngine = false);
     /** Stops the refresh: the next tick publishes the lowest value and stops the timer. */
     void stop();
-    /** Stops the timer at once, waiting for a running tick; for teardown, called without the
-        object-tree lock, which ticks take. */
+    /** Stops the timer at once, waiting for a running tick; for teardown. A tick waiting for the
+        object-tree lock gives up, so the caller may hold that lock (a deleted meter's does). */
     void stopTimerAndWait();
     /** True between `start` and `stop`. */
     bool isStarted() const noexcept { return started.load(); }

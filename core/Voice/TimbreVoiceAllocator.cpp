@@ -300,6 +300,11 @@ void TimbreVoiceAllocator::objectChildRearranged (Object* parent, const std::vec
         rebuildPatchLists();
 }
 
+void TimbreVoiceAllocator::objectDeleted (Object* object)
+{
+    listenedTypes.erase (std::remove (listenedTypes.begin(), listenedTypes.end(), object), listenedTypes.end());
+}
+
 //==============================================================================
 void TimbreVoiceAllocator::onMidiMessage (const MidiMessage& message)
 {

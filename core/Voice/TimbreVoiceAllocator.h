@@ -112,6 +112,9 @@ public:
     void objectChildRemoved (Object* parent, std::int32_t index, std::int32_t count) override;
     /** The program's patches were reordered. */
     void objectChildRearranged (Object* parent, const std::vector<std::int32_t>& newOrder) override;
+    /** A patch slot goes: its type is no longer listened to (the slot is gone before the list
+        tells that it lost it). */
+    void objectDeleted (Object* object) override;
 
     //==============================================================================
     /** The owning track, or null when detached. */

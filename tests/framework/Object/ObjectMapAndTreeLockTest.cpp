@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -152,6 +153,42 @@ TEST (ObjectTreeLock, WritersGoBeforeReadersThatArriveWhileTheyWait)
     EXPECT_TRUE (lateReaderSawWriterDone.load());
     writer.join();
     lateReader.join();
+}
+
+TEST (ObjectTreeLock, ATimedTakeGivesUpWhileAWriterOrAReaderHoldsAndLeavesTheLockUsable)
+{
+    using namespace std::chrono_literals;
+    RecursiveSharedMutex lock;
+
+    for (const bool shared : { false, true })
+    {
+        SCOPED_TRACE (shared ? "held by a reader" : "held by a writer");
+        std::atomic<bool> held { false }, release { false };
+        std::thread holder ([&]
+        {
+            shared ? lock.lockShared() : lock.lock();
+            held.store (true);
+            while (! release.load())
+                std::this_thread::yield();
+            shared ? lock.unlockShared() : lock.unlock();
+        });
+        ASSERT_TRUE (eventually (held));
+        EXPECT_FALSE (lock.tryLockFor (10ms));
+        EXPECT_FALSE (lock.isLockedByCurrentThread());
+
+        // Giving up lets readers and writers in again.
+        std::atomic<bool> readerIn { false };
+        std::thread reader ([&] { const RecursiveSharedMutex::ScopedReadLock read (lock); readerIn.store (true); });
+        release.store (true);
+        holder.join();
+        reader.join();
+        EXPECT_TRUE (readerIn.load());
+
+        ASSERT_TRUE (lock.tryLockFor (60s));
+        EXPECT_TRUE (lock.tryLockFor (0ms)); // the owner reenters
+        lock.unlock();
+        lock.unlock();
+    }
 }
 
 TEST (ObjectTreeLock, ReadersShareAndTheExclusiveHolderMayReadToo)

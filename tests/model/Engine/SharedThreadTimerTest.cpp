@@ -162,13 +162,27 @@ TEST (SharedThreadTimer, StopWithWaitReturnsOnlyAfterTheCallbackHasReturned)
         finished.store (true);
     });
 
-    // A stopped timer is neither touched nor waited for.
+    // A stopped timer whose callback is not running is left alone.
     manager.stopTimer (slow, true);
     EXPECT_EQ (slow.getInterval(), 0);
 
     manager.startTimer (slow, 1);
     ASSERT_TRUE (waitUntil ([&] { return inside.load(); }));
     manager.stopTimer (slow, true);
+    EXPECT_TRUE (finished.load());
+
+    // A callback that stops its own timer and goes on is still waited for.
+    inside.store (false);
+    finished.store (false);
+    CountingTimer selfStopping (manager, [&] (CountingTimer& timer) {
+        timer.manager.stopTimer (timer, false);
+        inside.store (true);
+        std::this_thread::sleep_for (100ms);
+        finished.store (true);
+    });
+    manager.startTimer (selfStopping, 1);
+    ASSERT_TRUE (waitUntil ([&] { return inside.load(); }, 60s));
+    manager.stopTimer (selfStopping, true);
     EXPECT_TRUE (finished.load());
 }
 

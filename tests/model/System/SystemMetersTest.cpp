@@ -4,6 +4,7 @@
 #include "Engine/VoiceStealingMeter.h"
 #include "Object/EditTransactionFifo.h"
 #include "Object/ProductContext.h"
+#include "Object/RecursiveSharedMutex.h"
 #include "Server/Server.h"
 #include "System/Context.h"
 #include "System/SystemMeters.h"
@@ -14,7 +15,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Corvane
@@ -118,6 +123,27 @@ TEST (TimedMeterValue, AStartThroughTheEngineWaitsForTheEngineToRunItsActions)
     context.getEditTransactionFifo().processAll();
     EXPECT_EQ (meter.getInterval(), 20);
     meter.stopTimerAndWait();
+}
+
+TEST (TimedMeterValue, AMeterDeletedUnderTheTreeLockDoesNotWaitForATickWaitingForThatLock)
+{
+    TestContext context;
+    SharedTimerThreadManager timers;
+    ContextRoot root (context);
+    auto meter = std::make_unique<TimedMeterValue> ("Meter", SystemDescriptors::voiceCountMeter(), 1);
+    root.addChild (meter.get());
+    meter->start (timers);
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return meter->getInterval() == 1; }, 60000));
+
+    // A track deleted by a client goes under the tree lock, with its meters.
+    auto deletion = std::async (std::launch::async, [&]
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+        std::this_thread::sleep_for (std::chrono::milliseconds (50)); // a tick now waits for the lock
+        root.removeChildrenInternal (0, 1, false);
+        meter.reset();
+    });
+    EXPECT_EQ (deletion.wait_for (std::chrono::seconds (60)), std::future_status::ready);
 }
 
 TEST (TimedMeterValue, ClientsCannotChangeAMeter)
