@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <ostream>
 
 namespace Corvane
 {
@@ -116,6 +117,23 @@ void NullAudioDriver::renderPeriods (std::int32_t count)
         renderOne (0.0f);
 }
 
+void NullAudioDriver::reportLoss (std::int64_t lost, LogRateLimiter::Clock::time_point now, std::ostream& log)
+{
+    lostPeriods.fetch_add (lost);
+    unreportedLoss += lost;
+
+    std::uint64_t heldBack = 0;
+    if (! lossLog.admit (now, heldBack))
+        return;
+
+    log << "NullAudioDriver: fell more than " << static_cast<int> (bufferPeriods) << " periods behind; "
+        << unreportedLoss << " periods skipped";
+    if (heldBack > 0)
+        log << "; " << heldBack << " such lines held back";
+    log << "\n";
+    unreportedLoss = 0;
+}
+
 void NullAudioDriver::run()
 {
     prepareForDeadlines();
@@ -123,8 +141,6 @@ void NullAudioDriver::run()
 
     const auto start = monotonicNanoseconds();
     std::int64_t period = 0;
-    std::int64_t unreportedLoss = 0;
-    std::int64_t lastLossReport = start - 1000000000;
 
     while (! threadShouldExit())
     {
@@ -138,18 +154,7 @@ void NullAudioDriver::run()
         if (lateness > bufferPeriods)
         {
             const auto lost = static_cast<std::int64_t> (lateness);
-            lostPeriods.fetch_add (lost);
-            unreportedLoss += lost;
-
-            // At most one line a second, so that a starved machine is not flooded as well.
-            const auto now = monotonicNanoseconds();
-            if (now - lastLossReport >= 1000000000)
-            {
-                std::cerr << "NullAudioDriver: fell more than " << static_cast<int> (bufferPeriods)
-                          << " periods behind; " << unreportedLoss << " periods skipped\n";
-                unreportedLoss = 0;
-                lastLossReport = now;
-            }
+            reportLoss (lost, LogRateLimiter::Clock::now(), std::cerr);
             // The whole periods missed are dropped; the rest stays on the original grid, so that
             // no fraction of a period is lost with them.
             period += lost;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Engine/AudioThreadManager.h"
+#include "Server/LogRateLimiter.h"
 #include "Thread/Thread.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 
 namespace Corvane
 {
@@ -14,7 +16,8 @@ namespace Corvane
     64 frames at 48000 Hz on absolute monotonic deadlines (period n at start + n x 4000000/3 ns,
     so the rate never drifts), with silent inputs. The load ratio is the render time over one
     period; the headroom is 5 minus the lateness in periods, at least 0, as for a device buffer of
-    six periods. A call more than five periods late re-bases the deadlines and logs the loss.
+    six periods. A call more than five periods late re-bases the deadlines and logs the loss, at
+    most one line every 10 s.
 
     Step mode renders periods back to back on the calling thread, for tests and benchmarks. */
 class NullAudioDriver : public Thread
@@ -76,6 +79,11 @@ public:
     /** The driver loop. */
     void run() override;
 
+    /** Counts `lost` periods given up at `now` and writes the loss line to `log` unless one went
+        out less than 10 s before; a line tells the periods skipped since the last one and how
+        many lines it held back. Called by the driver thread. */
+    void reportLoss (std::int64_t lost, LogRateLimiter::Clock::time_point now, std::ostream& log);
+
     /** The deadline of period n after a start, in nanoseconds of the monotonic clock. */
     static std::int64_t deadlineOf (std::int64_t startNanoseconds, std::int64_t period) noexcept
     {
@@ -97,5 +105,8 @@ private:
     std::atomic<std::int64_t> lostPeriods { 0 };
     std::atomic<double> largestLateness { 0.0 };
     bool threadsPrepared = false;
+    // A starved machine would otherwise fill the log with one line a second.
+    LogRateLimiter lossLog { 1, std::chrono::seconds (10) };
+    std::int64_t unreportedLoss = 0;
 };
 } // namespace Corvane

@@ -40,6 +40,27 @@ void EditTransactionFifo::createThreadLocalFifo()
 
 bool EditTransactionFifo::push (const Object* target, const std::function<void()>& function)
 {
+    const auto pushed = pushToRing (target, function);
+    if (pushed)
+        wake();
+    return pushed;
+}
+
+void EditTransactionFifo::wake() noexcept
+{
+    if (! workPending.exchange (true))
+        workSignal.release();
+}
+
+void EditTransactionFifo::waitForWork (std::chrono::milliseconds timeout)
+{
+    (void) workSignal.try_acquire_for (timeout);
+    // Cleared before the rings are read: a push that the following processAll misses sets it again.
+    workPending.store (false);
+}
+
+bool EditTransactionFifo::pushToRing (const Object* target, const std::function<void()>& function)
+{
     const auto ownerThread = context.getAudioThreadRegistry().getOwnerThreadId();
 
     if (ownerThread != 0 && ownerThread == Thread::getCurrentThreadId())

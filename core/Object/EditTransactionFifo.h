@@ -2,10 +2,13 @@
 
 #include "Object/EditTransactionRing.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <vector>
 
 namespace Corvane
@@ -34,17 +37,25 @@ public:
     /** Gives the calling thread a ring of its own; worker threads call it when they start. */
     void createThreadLocalFifo();
 
-    /** Queues a transaction for the target object (null: no target); never blocks except on the
-        fallback ring's mutex. A transaction that finds its ring full is dropped, and false
-        returned. */
+    /** Queues a transaction for the target object (null: no target) and wakes `waitForWork`;
+        never blocks except on the fallback ring's mutex. A transaction that finds its ring full
+        is dropped, and false returned. */
     bool push (const Object* target, const std::function<void()>& function);
 
     /** Runs every waiting transaction: main ring, thread-local rings in registration order, then
         the fallback ring. Called by the edit-transaction thread only. */
     void processAll();
 
+    /** Sleeps until a transaction was pushed since the last return, `wake` was called, or
+        `timeout` has passed. Called by the edit-transaction thread only, before `processAll`. */
+    void waitForWork (std::chrono::milliseconds timeout);
+
+    /** Ends a `waitForWork` now (or the next one), for a thread that is asked to stop. */
+    void wake() noexcept;
+
 private:
     EditTransactionRing* findOwnRing() const noexcept;
+    bool pushToRing (const Object* target, const std::function<void()>& function);
 
     ProductContext& context;
     const std::uint64_t serial; // tells this queue's thread-local rings from another queue's
@@ -53,5 +64,9 @@ private:
     EditTransactionRing fallbackRing { "EditTransaction fallbackFifo" };
     std::mutex fallbackMutex;
     std::mutex registrationMutex;
+    // Set by the first push after a wait; the semaphore is released only then, so that a burst
+    // of pushes from an audio thread costs one wake-up, and an idle queue none.
+    std::atomic<bool> workPending { false };
+    std::counting_semaphore<> workSignal { 0 };
 };
 } // namespace Corvane

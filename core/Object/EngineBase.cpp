@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <exception>
-#include <thread>
 
 namespace Corvane
 {
@@ -39,6 +38,13 @@ EngineBase::EditTransactionThread::EditTransactionThread (EditTransactionFifo& f
 
 EngineBase::EditTransactionThread::~EditTransactionThread()
 {
+    stop();
+}
+
+void EngineBase::EditTransactionThread::stop()
+{
+    signalThreadShouldExit();
+    fifo.wake();
     stopThread (-1);
 }
 
@@ -47,7 +53,8 @@ void EngineBase::EditTransactionThread::run()
     while (! threadShouldExit())
     {
         fifo.processAll();
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        // The timeout only bounds a stop asked for without `stop`.
+        fifo.waitForWork (std::chrono::seconds (1));
     }
 
     fifo.processAll();

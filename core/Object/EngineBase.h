@@ -53,7 +53,8 @@ public:
     /** The product context the engine belongs to. */
     ProductContext& getContext() const noexcept { return context; }
 
-    /** Drains the edit transaction FIFO every millisecond until stopped, and once more after. */
+    /** Drains the edit transaction FIFO whenever something is pushed, until stopped, and once
+        more after. */
     class EditTransactionThread : public Thread
     {
     public:
@@ -62,6 +63,9 @@ public:
 
         /** Stops the thread and waits for it. */
         ~EditTransactionThread() override;
+
+        /** Asks the loop to end, wakes it and waits for its last drain. */
+        void stop();
 
         /** The drain loop. */
         void run() override;

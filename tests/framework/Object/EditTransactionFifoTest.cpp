@@ -1,11 +1,17 @@
 #include "LiveTree.h"
 
+#include "WaitFor.h"
+
 #include "Object/EditTransactionFifo.h"
 #include "Object/EditTransactionRing.h"
+#include "Object/EngineBase.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 using namespace CorvaneTest;
@@ -148,7 +154,7 @@ TEST (EditTransactionFifo, ConcurrentProducersAndTheEditThreadKeepEachRingsOrder
     fallbackA.join();
     fallbackB.join();
 
-    editThread.stopThread (-1); // drains once more after the stop request
+    editThread.stop(); // drains once more after the stop request
 
     const std::lock_guard<std::mutex> lock (resultMutex);
     std::vector<int> expected (perProducer);
@@ -158,4 +164,43 @@ TEST (EditTransactionFifo, ConcurrentProducersAndTheEditThreadKeepEachRingsOrder
 
     for (const auto& result : results)
         EXPECT_EQ (result, expected);
+}
+
+namespace
+{
+/** The times a thread of this process has gone to sleep of its own accord. */
+long voluntarySwitches (std::uint64_t threadId)
+{
+    std::ifstream status ("/proc/self/task/" + std::to_string (threadId) + "/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
+            return std::stol (line.substr (line.find (':') + 1));
+    return -1;
+}
+} // namespace
+
+TEST (EditTransactionFifo, TheEditThreadSleepsUntilATransactionComesAndStopsAtOnce)
+{
+    TestProductContext product;
+    auto& fifo = product.getEditTransactionFifo();
+    Corvane::EngineBase::EditTransactionThread editThread (fifo);
+    editThread.startThread();
+    ASSERT_TRUE (waitFor ([&] { return editThread.getThreadId() != 0; }));
+    const auto thread = editThread.getThreadId();
+
+    // A thread that polled every millisecond would wake hundreds of times here.
+    const auto before = voluntarySwitches (thread);
+    std::this_thread::sleep_for (std::chrono::milliseconds (400));
+    const auto idle = voluntarySwitches (thread) - before;
+    EXPECT_GE (before, 0);
+    EXPECT_LE (idle, 5);
+
+    std::atomic<bool> ran { false };
+    fifo.push (nullptr, [&ran] { ran.store (true); });
+    EXPECT_TRUE (waitFor ([&] { return ran.load(); }));
+
+    const auto start = std::chrono::steady_clock::now();
+    editThread.stop();
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (900)) << "the stop wakes the wait";
 }

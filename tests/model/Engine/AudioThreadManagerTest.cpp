@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <thread>
 #include <vector>
@@ -230,5 +232,31 @@ TEST (NullAudioDriver, DeadlinesAreAbsoluteAndTheDriverKeepsTheRate)
     // Loose: a loaded machine starves the driver now and then; the benchmark measures the rate.
     EXPECT_NEAR (static_cast<double> (rendered), seconds * 750.0, seconds * 750.0 * 0.08);
     EXPECT_TRUE (fixture.engine.isFirstPeriod() == false);
+}
+
+TEST (NullAudioDriver, AFloodOfLossesLogsOneLineEveryTenSecondsWithWhatItHeldBack)
+{
+    EngineFixture fixture;
+    RecordingRenderer renderer;
+    AudioThreadManager manager (fixture.engine, renderer, false);
+    NullAudioDriver driver (manager);
+
+    // A starved driver re-bases twice a second for 25 s, 7 periods each time.
+    std::ostringstream log;
+    const auto start = LogRateLimiter::Clock::now();
+    for (int i = 0; i < 50; ++i)
+        driver.reportLoss (7, start + i * 500ms, log);
+
+    std::vector<std::pair<std::int64_t, std::int64_t>> lines; // periods skipped, lines held back
+    const std::regex line (R"(NullAudioDriver: fell more than 5 periods behind; (\d+) periods skipped(; (\d+) such lines held back)?\n)");
+    const auto text = log.str();
+    for (auto it = std::sregex_iterator (text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
+        lines.emplace_back (std::stoll ((*it)[1].str()), (*it)[3].matched ? std::stoll ((*it)[3].str()) : 0);
+
+    // At 0 s, 10 s and 20 s; each later line sums the periods of the calls it held back.
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected { { 7, 0 }, { 140, 19 }, { 140, 19 } };
+    EXPECT_EQ (lines, expected) << text;
+    EXPECT_EQ (std::count (text.begin(), text.end(), '\n'), 3) << text;
+    EXPECT_EQ (driver.getLostPeriods(), 350); // every loss counts, logged or not
 }
 } // namespace Corvane

@@ -3,8 +3,7 @@
 // voice a starting voice follows. A note-on reaches the track as the performance hands it on, and
 // the engine renders on the null driver.
 #include "RunningRoot.h"
-#include "TestPatchBase.h"
-#include "TestVoiceModelBase.h"
+#include "TestAmpVoiceModel.h"
 
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Modulation/DynamicVoiceModulator.h"
@@ -29,99 +28,12 @@ namespace CorvaneTest
 {
 namespace
 {
-/** The voice part of the patch: its voice modulators, and an amplifier in their context. */
-class VoicePart : public ServerObject, public VoiceModulators
-{
-public:
-    explicit VoicePart (ModulationContext* patchContext)
-        : ServerObject ("Voice"), VoiceModulators (*this, patchContext, true), amp (static_cast<VoiceModulators*> (this), "Amp", 100, false)
-    {
-        addChild (&getModulators());
-        addChild (&amp);
-    }
-    ~VoicePart() override { removeChildrenInternal (0, getNumChildren(), false); }
-
-    VoiceAmp amp;
-};
-
-/** A patch that plays one voice per note through its amplifier and runs its voice modulators on
-    its vectors; with `followsSoundingVoice` a new voice follows the vector of the newest voice of
-    the patch that sounds. */
-class AmpPatch : public TestPatchBase
-{
-public:
-    AmpPatch (Program* program, VoiceModelBase* model) : TestPatchBase (program, model), voicePart (this)
-    {
-        addChild (&voicePart);
-        ampStates.resize (static_cast<std::size_t> (SynthLimits::getMaxNumVoices() / 4 + 1));
-    }
-    ~AmpPatch() override
-    {
-        if (const auto at = indexOfChild (&voicePart); at >= 0)
-            removeChildren (at, 1, false);
-    }
-
-    void startNote (const MidiMessage& note, PatchRequest& request, VoiceStartInfoPool& records) override
-    {
-        auto& record = addStart (note, 3, request, records);
-        if (followsSoundingVoice)
-            if (auto* sound = dynamic_cast<SoundingInstrumentTrackData*> (getSoundingTrackData()))
-                if (auto* followed = sound->getVoiceAllocator()->findSoundingVoice (*this, true))
-                {
-                    record.followedVector = &followed->getVoiceVector();
-                    record.continuation = true;
-                }
-    }
-
-    void startVoiceModel (Voice& voice) override
-    {
-        auto& vector = voice.getVoiceVector();
-        Float4 first {}, second {};
-        voicePart.amp.startNote (&vector, ampState (voice), voice.getLane(), voice.getNoteGains(), first, second, false);
-        vector.setLaneActive (voice.getLane(), true);
-        forEachHolder ([&] (DynamicVoiceModulator& holder) { holder.startVoice (voice); });
-    }
-
-    void voiceEnded (Voice& voice) override { voice.getVoiceVector().setLaneActive (voice.getLane(), false); }
-
-    void renderThreadVoices (const VectorList& list) override
-    {
-        for (auto& vector : list)
-        {
-            vector.setNextInChain (nullptr);
-            voicePart.runVoiceModulators (&vector);
-        }
-    }
-
-    /** The amplifier state of a voice's vector. */
-    VoiceAmpState& ampState (const Voice& voice) { return ampStates[static_cast<std::size_t> (voice.getIndex() >> 2)]; }
-
-    template <typename Function>
-    void forEachHolder (Function&& function)
-    {
-        auto& list = voicePart.getModulators();
-        for (std::int32_t i = 0; i < list.getNumChildren(); ++i)
-            if (auto* holder = list.getVoiceHolder (i))
-                function (*holder);
-    }
-
-    VoicePart voicePart;
-    std::vector<VoiceAmpState> ampStates;
-    bool followsSoundingVoice = false;
-};
-
-class AmpModel : public TestVoiceModelBase<AmpModel, AmpPatch, 96>
-{
-public:
-    std::string getName() const override { return "Test Amp Voices"; }
-};
-
 class VoiceModelWiring : public ::testing::Test, protected RunningRoot<>
 {
 protected:
     void SetUp() override
     {
-        const auto model = AmpModel::registerOnce();
+        const auto model = TestAmpVoiceModel::registerOnce();
         start();
         Lock lock (context->getObjectTreeLock());
         auto& tracks = performance->getTracks();
@@ -131,7 +43,7 @@ protected:
         if (patches.getNumChildren() == 0)
             patches.createChildren (0, 1, ChangeType::direct);
         patches.getSlot (0)->getTypeParameter().setValue (Value::makeInt (model), ChangeType::direct);
-        patch = dynamic_cast<AmpPatch*> (patches.getSlot (0)->getPatch());
+        patch = dynamic_cast<TestAmpPatch*> (patches.getSlot (0)->getPatch());
         ASSERT_NE (patch, nullptr);
     }
 
@@ -204,7 +116,7 @@ protected:
         return *static_cast<const LfoSubRateParams*> (voice.getVoiceVector().getModulatorRecord (0).block);
     }
 
-    AmpPatch* patch = nullptr;
+    TestAmpPatch* patch = nullptr;
 };
 } // namespace
 
