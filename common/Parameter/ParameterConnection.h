@@ -144,6 +144,8 @@ public:
     void setHelpText (const juce::String& text) { helpText = text; }
     /** Sets the value of resetToDefault. */
     void setDefaultValue (const Value& value);
+    /** Forgets the value of resetToDefault: a reset goes to the middle position again. */
+    void clearDefaultValue() noexcept { defaultValuePresent = false; }
     /** Installs the item-text hook. */
     void setItemTextFunction (ItemTextFunction function) { itemTextFunction = std::move (function); }
     /** Installs the text-parser hook. */
@@ -178,6 +180,14 @@ public:
     ParameterModelSection* getSection() const noexcept { return section; }
     /** Whether the parameter can receive modulations. */
     bool isModulatable() const noexcept { return modulatable; }
+    /** Sets whether the parameter can receive modulations, for connections re-assigned to other parameters. */
+    void setModulatable (bool canModulate) noexcept { modulatable = canModulate; }
+    /** Whether an item-text hook is installed. */
+    bool hasItemTextFunction() const noexcept { return static_cast<bool> (itemTextFunction); }
+    /** Whether a text-parser hook is installed. */
+    bool hasTextParser() const noexcept { return static_cast<bool> (textParser); }
+    /** Whether resetToDefault writes a set default value. */
+    bool hasDefaultValue() const noexcept { return defaultValuePresent; }
     /** Whether the target holds an int that getIndex reads. */
     bool isNumeric() const noexcept { return numeric; }
     /** The raw range of a numeric target. */

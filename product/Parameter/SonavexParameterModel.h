@@ -2,6 +2,7 @@
 
 #include "common/Parameter/CcAssignParameterModel.h"
 #include "common/Parameter/CommonProductParameterModel.h"
+#include "common/Parameter/EffectParameterModel.h"
 #include "common/Parameter/LayerParameterModel.h"
 #include "common/Parameter/LocalNumericParameterConnection.h"
 #include "common/Parameter/ModKnobsParameterModel.h"
@@ -25,8 +26,8 @@ namespace Corvane::Sonavex
 /** The editor's one model of the whole instrument: the current performance with its four layers,
     their programs, patches and oscillators, the system preferences and the CC assignments. Built
     once, unbound; the section machinery binds it after each connection.
-    Stand-in: the sections it only files (wave sequence, vector envelope, reverb slot, EQ) are
-    plain named sections until their models exist. */
+    Stand-in: the sections it only files (wave sequence, vector envelope, EQ) are plain named
+    sections until their models exist. */
 class SonavexParameterModel : public Common::CommonProductParameterModel
 {
 public:
@@ -144,12 +145,14 @@ public:
         Layer& getLayerModel (int index) { return layers[(size_t) index]; }
         /** The performance's mod knobs. */
         Common::ModKnobsParameterModel& getModKnobsModel() noexcept { return modKnobs; }
+        /** The reverb slot. */
+        Common::EffectParameterModel& getReverbModel() noexcept { return reverb; }
 
     private:
         std::array<Layer, 4> layers { { { this, 0, "A:" }, { this, 1, "B:" }, { this, 2, "C:" }, { this, 3, "D:" } } };
         Common::ModKnobsParameterModel modKnobs { this, 3 };
         ParameterModelSection vectorEnvelope { this, "Vector Env" };
-        ParameterModelSection reverb { this, "Reverb" };
+        Common::EffectParameterModel reverb { this, "Reverb", "..|..|..|..|..|Macro Modifiers", Common::EffectParameterModel::reverbEffect, 0, 256 };
         ParameterModelSection equaliser { this, "EQ" };
     };
 

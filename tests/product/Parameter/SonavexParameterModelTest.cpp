@@ -54,8 +54,8 @@ TEST_F (SonavexParameterModelTest, StartsUnboundWithLocalValues)
     std::vector<ParameterConnection*> connections;
     collectConnections (model, connections);
     // 3 root, 7 performance, 4 x (1 layer + 24 program knobs + 4 oscillator + 201 patch sections), 24 performance knobs,
-    // 1 + 5 x 8 CC assignments.
-    EXPECT_EQ (connections.size(), 3u + 7u + 4u * (29u + 201u) + 24u + 41u);
+    // 1 + 5 x 8 CC assignments, and the reverb slot's 11 and its internal list's 100.
+    EXPECT_EQ (connections.size(), 3u + 7u + 4u * (29u + 201u) + 24u + 41u + 11u + 100u);
 
     for (auto* connection : connections)
         EXPECT_EQ (connection->getObject(), nullptr) << connection->getName();
@@ -232,6 +232,12 @@ TEST_F (SonavexParameterModelTest, HostParametersCarryTheAbbreviatedNames)
     for (const auto* name : { "A: Filter Filter Type", "A: Mod Proc 1 Type", "A: Amp Env Trig At Note-On", "A: Filter LFO Trigger Source" })
         EXPECT_FALSE (names.contains (name)) << name;
     EXPECT_TRUE (names.contains ("A: Filter Env Trig At Note-On"));
+
+    // The reverb slot has no output, gain or volume knob.
+    for (const auto* name : { "Perf Reverb Input Trim", "Perf Reverb Edit 3", "Perf Reverb Wet/Dry" })
+        EXPECT_TRUE (names.contains (name)) << name;
+    for (const auto* name : { "Perf Reverb Output Level", "Perf Reverb Gain Adjust", "Perf Reverb Volume" })
+        EXPECT_FALSE (names.contains (name)) << name;
 
     auto* filterType = dynamic_cast<juce::AudioParameterChoice*> (processor.getParameters()[names.indexOf ("A: Filter Multi Filter Mode 2")]);
     ASSERT_NE (filterType, nullptr);

@@ -184,9 +184,17 @@ TEST (TestInstrumentTest, EveryPathTheProductModelFilesUnderThePerformanceResolv
     const auto oscillatorZone = [] (int layer)
     { return "|Current Performance|Object|Tracks|" + std::to_string (layer) + "|Object|Program|Patches|0|Object|Voice|Oscillator|MultiSample Set|Velocity Layers|0"; };
     // Below a patch, a filter's or processor's settings of other types than the current one and
-    // the velocity amounts of envelope intensities without a modulation name nothing by design.
+    // the velocity amounts of envelope intensities without a modulation name nothing by design;
+    // so do the reverb slot's levels that a new performance's reverb type has not.
     const auto byDesign = [] (const std::string& path)
     {
+        for (const auto* level : { "Output Level", "Gain Adjust", "Volume" })
+        {
+            const auto reverbLevel = std::string ("|Pre-Fader Effects|Insert Effects|0|Object|") + level;
+            if (path.size() >= reverbLevel.size() && path.compare (path.size() - reverbLevel.size(), std::string::npos, reverbLevel) == 0)
+                return true;
+        }
+
         const auto filterSetting = path.find ("|Voice|Filter|Object|");
         if (filterSetting != std::string::npos)
         {
