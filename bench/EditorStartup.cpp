@@ -322,83 +322,77 @@ bool measureWhenAlone (benchmark::State& state, Run&& run)
     }
 }
 
-void ReadyToBoundPage (benchmark::State& state)
+/** The frame of a connection benchmark: each iteration runs `run (shares)` until it is measured
+    (see `measureWhenAlone`), then the shares of all iterations are reported. */
+template <typename Run>
+void measureConnections (benchmark::State& state, Run&& run)
 {
     if (! hasDisplay (state))
         return;
     Shares shares;
 
     for (auto _ : state)
-    {
-        const bool measured = measureWhenAlone (state, [&]
-        {
-            const Home home (true);
-            const auto port = CorvaneTest::freeLoopbackPort();
-            EditorRun editor (home.path, port);
-            const auto window = waitForWindow (state, editor);
-            if (! window)
-                return Outcome::failed;
-
-            CorvaneTest::InstrumentProcess instrument ({ "--port", std::to_string (port), "--data-dir", home.data.string() });
-            if (! instrument.waitForText ("zubi-instrument ready", 60s))
-            {
-                state.SkipWithError ("the instrument program did not get ready");
-                return Outcome::failed;
-            }
-            const auto readyUs = wallClockMicroseconds();
-            const auto outcome = measureConnection (state, editor, window->first, readyUs, readyUs, shares);
-            instrument.signal (SIGTERM);
-            instrument.waitForExit (20s);
-            return outcome;
-        });
-        if (! measured)
+        if (! measureWhenAlone (state, [&] { return run (shares); }))
             return;
-    }
 
     shares.report (state);
 }
 
+void ReadyToBoundPage (benchmark::State& state)
+{
+    measureConnections (state, [&] (Shares& shares)
+    {
+        const Home home (true);
+        const auto port = CorvaneTest::freeLoopbackPort();
+        EditorRun editor (home.path, port);
+        const auto window = waitForWindow (state, editor);
+        if (! window)
+            return Outcome::failed;
+
+        CorvaneTest::InstrumentProcess instrument ({ "--port", std::to_string (port), "--data-dir", home.data.string() });
+        if (! instrument.waitForText ("zubi-instrument ready", 60s))
+        {
+            state.SkipWithError ("the instrument program did not get ready");
+            return Outcome::failed;
+        }
+        const auto readyUs = wallClockMicroseconds();
+        const auto outcome = measureConnection (state, editor, window->first, readyUs, readyUs, shares);
+        instrument.signal (SIGTERM);
+        instrument.waitForExit (20s);
+        return outcome;
+    });
+}
+
 void ReadmeOrder (benchmark::State& state)
 {
-    if (! hasDisplay (state))
-        return;
-    Shares shares;
-
-    for (auto _ : state)
+    measureConnections (state, [&] (Shares& shares)
     {
-        const bool measured = measureWhenAlone (state, [&]
+        const Home home (true);
+        int port = 0;
+        auto instrument = CorvaneTest::InstrumentProcess::startOnFreePort (home.data.string(), port);
+        if (instrument == nullptr)
         {
-            const Home home (true);
-            int port = 0;
-            auto instrument = CorvaneTest::InstrumentProcess::startOnFreePort (home.data.string(), port);
-            if (instrument == nullptr)
+            state.SkipWithError ("the instrument program did not get ready");
+            return Outcome::failed;
+        }
+        const auto readyUs = wallClockMicroseconds();
+        EditorRun editor (home.path, port);
+        const auto window = waitForWindow (state, editor);
+        auto outcome = Outcome::failed;
+        if (window)
+        {
+            Shares run;
+            outcome = measureConnection (state, editor, 0, window->second.wallUs, readyUs, run);
+            if (outcome == Outcome::measured)
             {
-                state.SkipWithError ("the instrument program did not get ready");
-                return Outcome::failed;
+                shares.add ("editor_start_to_window", millisecondsBetween (readyUs, window->second.wallUs));
+                shares.merge (run);
             }
-            const auto readyUs = wallClockMicroseconds();
-            EditorRun editor (home.path, port);
-            const auto window = waitForWindow (state, editor);
-            auto outcome = Outcome::failed;
-            if (window)
-            {
-                Shares run;
-                outcome = measureConnection (state, editor, 0, window->second.wallUs, readyUs, run);
-                if (outcome == Outcome::measured)
-                {
-                    shares.add ("editor_start_to_window", millisecondsBetween (readyUs, window->second.wallUs));
-                    shares.merge (run);
-                }
-            }
-            instrument->signal (SIGTERM);
-            instrument->waitForExit (20s);
-            return outcome;
-        });
-        if (! measured)
-            return;
-    }
-
-    shares.report (state);
+        }
+        instrument->signal (SIGTERM);
+        instrument->waitForExit (20s);
+        return outcome;
+    });
 }
 } // namespace
 
