@@ -25,11 +25,13 @@
 #include <complex>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <csignal>
 #include <deque>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace CorvaneEditorTest
@@ -405,6 +407,25 @@ TEST (TestInstrumentTest, TheMasterEqCoefficientsFollowTheEqAndTheCallsAreListed
         }
         return 20.0 * std::log10 (std::abs (h));
     };
+
+    // Says which type the slot holds when the EQ is not there, since nothing below can pass then.
+    const auto eqPresent = [&]
+    {
+        if (client->getObject (eq + "|Band 2|Frequency") != nullptr)
+            return true;
+        std::this_thread::sleep_for (50ms);
+        return false;
+    };
+    bool present = false;
+    for (const auto end = std::chrono::steady_clock::now() + 10s; ! present && std::chrono::steady_clock::now() < end;)
+        present = eqPresent();
+    if (! present)
+    {
+        auto type = client->getObject (eq.substr (0, eq.rfind ('|')) + "|Type");
+        FAIL() << "no EQ at the main output's pre-fader slot 1, type "
+               << (type != nullptr ? type->getTextForValue (type->getValue()) : std::string ("(no slot)")) << "\n"
+               << testInstrument.getOutput();
+    }
 
     // A new EQ is flat.
     EXPECT_NEAR (gainAt1k(), 0.0, 0.1);
