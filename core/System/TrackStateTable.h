@@ -7,9 +7,9 @@
 namespace Corvane
 {
 /** The engine's per-track state records: two table-wide ids and one record per mixer track of
-    the two performances that may sound. Built once by the system root, never resized.
-    Stand-in: the engine's track processing gives the records their meaning; the root fixes only
-    their number and initial values. */
+    the two performances that may sound. Built once by the system root, never resized. Only their
+    number and initial values are fixed here; a track's sounding state lives in its sounding data
+    and mixer slot, so nothing in the engine writes these records. */
 class TrackStateTable
 {
 public:
