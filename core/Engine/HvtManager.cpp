@@ -1,6 +1,7 @@
 #include "Engine/HvtManager.h"
 
 #include "Catalogue/ResourceAccountingMutex.h"
+#include "Engine/PatchSlotManager.h"
 #include "Engine/SharedTimerThreadManager.h"
 #include "Object/EngineBase.h"
 #include "Object/ProductContext.h"
@@ -172,6 +173,8 @@ void HvtManager::timerCallback()
     // that is still being set up.
     onEngineThread ([this, installed, slot] {
         installed->activateInSlot (slot, 0, getSlotSubRateBlock (slot), getSlotOutputBlock (slot));
+        if (patchSlots != nullptr)
+            patchSlots->setPerformanceFlags (slot, true, false);
         currentSlot = slot;
         heldPerformances[static_cast<std::size_t> (slot)] = installed;
     });
@@ -189,6 +192,8 @@ void HvtManager::releaseSlot (std::int32_t slot, bool postRelease)
     held->deactivateFromSlot();
     onEngineThread ([this, held, slot] {
         held->finishSmoothing();
+        if (patchSlots != nullptr)
+            patchSlots->setPerformanceFlags (slot, false, false);
         heldPerformances[static_cast<std::size_t> (slot)] = nullptr;
     });
     if (postRelease)
@@ -236,7 +241,14 @@ void HvtManager::processPatchesBeforeSubRate()
 
 void HvtManager::tickPerformances()
 {
-    forEachSlot (Visit::sounding, [this] (Occupant& held, std::int32_t slot) { held.tickSubRate (getSlotSubRateBlock (slot)); });
+    forEachSlot (Visit::sounding, [this] (Occupant& held, std::int32_t slot)
+                 {
+                     auto& block = getSlotSubRateBlock (slot);
+                     held.tickSubRate (block);
+                     // A performance cut for reclaiming keeps its slot but no longer runs its patches' processing.
+                     if (patchSlots != nullptr)
+                         patchSlots->setPerformanceFlags (slot, true, block.cut);
+                 });
 }
 
 void HvtManager::processPatchesAfterSubRate()

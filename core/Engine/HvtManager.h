@@ -17,6 +17,7 @@ namespace Corvane
 {
 class MidiMessage;
 struct MidiMessageContext;
+class PatchSlotManager;
 class ProductContext;
 class SharedTimerThreadManager;
 struct StealRequest;
@@ -187,6 +188,10 @@ public:
     ~HvtManager() override;
 
     //==============================================================================
+    /** The patch slots whose gate learns which slots sound; null (the default) tells none. Set
+        before the first performance is selected. */
+    void setPatchSlots (PatchSlotManager* slots) noexcept { patchSlots = slots; }
+
     /** A performance became the current one (called under the object-tree write lock). */
     void performanceSelected (Occupant& incoming);
     /** Releases the pending performance and both slots (without the post-release step) and ignores
@@ -313,6 +318,7 @@ private:
     ProductContext& context;
     SharedTimerThreadManager& timers;
     SampleBankManager* banks;
+    PatchSlotManager* patchSlots = nullptr;
     std::array<Occupant*, numSlots> heldPerformances {};
     Occupant* pendingPerformance = nullptr;
     std::int32_t pendingSlot = 0;

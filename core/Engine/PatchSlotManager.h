@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/PatchSlotProcessingState.h"
+#include "Mixer/MixerChannelRequest.h"
 #include "Mixer/SlotAllocator.h"
 
 #include <array>
@@ -36,12 +37,13 @@ struct PatchSlotRecord
 /** The patch slots of the two performances that may sound at once: which are taken, the record
     of the patch that holds each, and each slot's processing state. Take and give-back run under
     the resource-accounting mutex. It also keeps, for the gate of slot processing, two flags per
-    sounding performance and per engine track entry. */
+    sounding performance (set by the sound-transition manager) and per track entry: a live sound's
+    mixer slot, set while the sound holds it. */
 class PatchSlotManager : public SlotAllocator<320, -1>
 {
 public:
-    /** Track entries the gate knows. */
-    static constexpr std::int32_t numTrackEntries = 36;
+    /** Track entries the gate knows: one per mixer slot. */
+    static constexpr std::int32_t numTrackEntries = MixerSlotTable::maxChannels;
 
     /** Slots for two performances of `maxPatchesPerPerformance` patches each (320 when 0 or too many). */
     explicit PatchSlotManager (std::int32_t maxPatchesPerPerformance);

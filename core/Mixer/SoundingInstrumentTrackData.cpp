@@ -98,6 +98,13 @@ void SoundingInstrumentTrackData::activate (bool flag)
 void SoundingInstrumentTrackData::onActivate()
 {
     SoundingTrackData::onActivate();
+    // The patches' slot records name the sound's mixer slot as its track entry: the slot is held
+    // exactly while the sound is live, and no two sounds share one.
+    const auto slot = getMixerSlot();
+    engineServices.performanceIndex = static_cast<std::uint8_t> (getPerformanceChainIndex());
+    engineServices.trackEntry = slot >= 0 ? static_cast<std::uint8_t> (slot) : std::uint8_t { 255 };
+    if (engineServices.patchSlots != nullptr && slot >= 0)
+        engineServices.patchSlots->setTrackFlags (slot, true, false);
     program->activate (*this, activationFlag ? 1 : 0);
     readPedals();
 }
@@ -108,6 +115,8 @@ void SoundingInstrumentTrackData::onDeactivate()
         allocator->deactivate();
     if (program->getSoundingState() == this)
         program->deactivate();
+    if (engineServices.patchSlots != nullptr && getMixerSlot() >= 0)
+        engineServices.patchSlots->setTrackFlags (getMixerSlot(), false, false);
     SoundingTrackData::onDeactivate();
 }
 

@@ -186,6 +186,7 @@ void Context::build()
 
     // 24.
     hvtManager = std::make_unique<HvtManager> (hvtOwner, *this, *timers, sampleBankManager.get(), SynthLimits::getMaxNumPerformanceTracks());
+    hvtManager->setPatchSlots (patchSlotManager.get());
 
     // 25.
     streamingManager = std::make_unique<StreamingManager> (SynthLimits::getMaxNumStreamingBuffers());

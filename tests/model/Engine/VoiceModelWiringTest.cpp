@@ -6,6 +6,7 @@
 #include "TestAmpVoiceModel.h"
 
 #include "Catalogue/Performance/SynthLimits.h"
+#include "Engine/PatchSlotManager.h"
 #include "Modulation/DynamicVoiceModulator.h"
 #include "Modulation/LFO/LFO.h"
 #include "Modulation/LFO/LfoSubRateParams.h"
@@ -191,5 +192,23 @@ TEST_F (VoiceModelWiring, AVoiceWhoseRecordFollowsAVectorContinuesItsFirstVoiceW
     ASSERT_NE (own, nullptr);
     driver->renderPeriods (5);
     EXPECT_NE (lfoBlock (*own).phase[static_cast<std::size_t> (own->getLane())], lfoBlock (*first).phase[0]);
+}
+TEST_F (VoiceModelWiring, ASoundingTracksSlotGateIsOpenAndClosesWhenItsTrackStopsSounding)
+{
+    play();
+    auto& slots = context->getPatchSlotManager();
+    // What a processing patch's slot record names: the performance's sounding slot and the sound's
+    // mixer slot.
+    const auto& services = sound()->getEngineServices();
+    PatchSlotRecord probe;
+    probe.performanceIndex = services.performanceIndex;
+    probe.trackIndex = services.trackEntry;
+    EXPECT_EQ (probe.performanceIndex, sound()->getPerformanceChainIndex());
+    EXPECT_EQ (probe.trackIndex, sound()->getMixerSlot());
+    EXPECT_TRUE (renderUntil ([&] { return slots.isGateOpen (probe); }));
+
+    // As a client's edit is made: the engine kept off the slot while its kind changes.
+    editWhileRendering ([this] { slot().runWithEngineSafety ([this] { slot().getTypeParameter().setValue (Value::makeInt (DynamicTrack::off), 2); }); });
+    EXPECT_TRUE (renderUntil ([&] { return ! slots.isGateOpen (probe); })) << "the track's entry stays live after its sound went";
 }
 } // namespace CorvaneTest
