@@ -448,4 +448,52 @@ TEST_F (EffectSlotModelsTest, ATypedSlotFilesAndBindsTheModelOfEveryTestType)
     ASSERT_TRUE (eventually ([&] { return type.getText (false) == "Off"; }));
     EXPECT_TRUE (eventually ([&] { return typed.getCurrentAlgorithm() == nullptr && typed.getSubsectionEntries().isEmpty(); }));
 }
+
+TEST_F (EffectSlotModelsTest, LoadingAStoredEffectPutsTheEditsOfABoundSlotBackToTheirFirstValue)
+{
+    ASSERT_NO_FATAL_FAILURE (setType (preFx, slotPath (0), "Black Phase"));
+    auto stored = reader->getObject (slotPath (0));
+    ASSERT_NE (stored, nullptr);
+    auto& wetDry = *preFx.getConnection ("Wet/Dry");
+    ASSERT_TRUE (eventually ([&] { return wetDry.getObject() != nullptr; }));
+    const int storedWetDry = wetDry.getIndex();
+    const auto row = stored->writeToDatabase (0, nullptr);
+    ASSERT_GT (row, 0) << "the test instrument stores no effect";
+
+    // After the effect was stored, its wet/dry and the three edit macros move away from it.
+    std::vector<ParameterConnection*> edits;
+    for (const auto* name : { "Edit 1", "Edit 2", "Edit 3" })
+        edits.push_back (preFx.getConnection (name));
+    for (auto* c : edits)
+    {
+        ASSERT_TRUE (eventually ([&] { return c->getObject() != nullptr; })) << c->getName();
+        const int high = c->getIndexRange().second;
+        ASSERT_GT (high, 0);
+        c->setIndex (high);
+        ASSERT_TRUE (eventually ([&] { return c->getIndex() == high; })) << c->getName();
+    }
+    const auto [low, high] = wetDry.getIndexRange();
+    wetDry.setIndex (storedWetDry != high ? high : low);
+    ASSERT_TRUE (eventually ([&] { return wetDry.getIndex() != storedWetDry; }));
+
+    // A slot bound to nothing has nowhere to load the effect into.
+    ParameterModelSection looseRoot (nullptr, "Loose");
+    EffectParameterModel loose (&looseRoot, "Pre FX", programMacros, 0, 16, 277);
+    EXPECT_FALSE (loose.selectDatabaseId (row));
+
+    EXPECT_TRUE (preFx.selectDatabaseId (row));
+    EXPECT_TRUE (eventually ([&] { return wetDry.getIndex() == storedWetDry; }));
+    for (int e = 0; e < 3; ++e)
+    {
+        auto* c = edits[(size_t) e];
+        const auto macro = "|" + programA + "|Macro Modifiers|Assignable|" + std::to_string (16 + e) + "|Value";
+        EXPECT_TRUE (eventually (
+            [&]
+            {
+                auto object = reader->getObject (macro);
+                return c->getIndex() == 0 && object != nullptr && object->getValue().toInt64() == c->getObject()->getValue().toInt64();
+            }))
+            << c->getName();
+    }
+}
 } // namespace CorvaneEditorTest
