@@ -1,5 +1,8 @@
 #include "TestEffectTables.h"
 
+#include <iterator>
+#include <string>
+
 // One row table per effect type: the children each type's parameter object carries below
 // "Enable" and "Wet/Dry", named as the editor's effect models bind them.
 
@@ -807,5 +810,30 @@ const std::vector<EffectTypeRows>& getEffectTypeRows()
         { 99, &rows99 },
     };
     return types;
+}
+
+const RowTable& getWideEffectRows()
+{
+    static const auto rows = []
+    {
+        const char* const groupParameters[] { "Time", "Base Note", "Times", "Level", "Pan",  "Feedback",
+                                              "High Damping", "Low Damping", "Depth", "Rate", "Shape", "Mix" };
+        static std::vector<std::string> paths;
+        paths.reserve (8 * std::size (groupParameters));
+        RowTable table { { "Input Trim", number (0, 100, 1, true), 0 }, { "Output Level", number (0, 100, 1, true), 0 } };
+
+        for (int group = 1; group <= 8; ++group)
+        {
+            for (const auto* parameter : groupParameters)
+            {
+                paths.push_back ("Group " + std::to_string (group) + "|" + parameter);
+                const std::string name (parameter);
+                const auto range = name == "Base Note" ? number (0, 24) : name == "Times" ? number (1, 32) : number (0, 100, 1, true);
+                table.push_back ({ paths.back().c_str(), range, name == "Times" ? 1.0f : 0.0f });
+            }
+        }
+        return table;
+    }();
+    return rows;
 }
 } // namespace Corvane::TestInstrument
