@@ -3,12 +3,9 @@
 // object below the effect in one request, walks them and binds one connection per parameter.
 #include "TestEffectTables.h"
 #include "TestInstrumentFixture.h"
+#include "TestInstrumentSession.h"
 
-#include "common/Application/ApplicationContext.h"
 #include "common/Parameter/EffectParameterModel.h"
-
-#include "API/Client/RemoteObject.h"
-#include "API/Client/SonavexClient.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,18 +13,6 @@
 
 namespace
 {
-class BenchContext : public Corvane::Common::ApplicationContext
-{
-public:
-    explicit BenchContext (std::unique_ptr<Corvane::Client> client)
-    {
-        setClient (std::move (client));
-        setConnected (true);
-    }
-
-    juce::String getProductName() const override { return "sonavex"; }
-};
-
 const char* const slotPath = "Current Performance|Object|Tracks|0|Object|Program|Effect Rack|Insert Effects|0";
 
 void reassignInternalListOfHundredParameters (benchmark::State& state)
@@ -41,20 +26,25 @@ void reassignInternalListOfHundredParameters (benchmark::State& state)
         return;
     }
 
-    auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
-    if (client->connectTo ("Effect Internal List", "1.0", "127.0.0.1", testInstrument.getPort()) != Corvane::Client::connected)
+    auto client = CorvaneEditorTest::connectProductClient (testInstrument.getPort(), "Effect Internal List");
+    if (client == nullptr)
     {
         state.SkipWithError ("no connection");
         return;
     }
 
-    BenchContext context (std::move (client));
+    CorvaneEditorTest::TestInstrumentContext context (std::move (client));
     Corvane::Common::ParameterModelSection program (nullptr, "Program");
     Corvane::Common::EffectParameterModel slot (&program, "Pre FX", "..|..|..|Macro Modifiers|Assignable", 0, 16, 277);
     program.addSubsection (&slot, slotPath);
     program.setContext (&context);
     const auto root = context.getClient()->getObject ("|");
     program.rebindObjects (root);
+    const auto release = [&]
+    {
+        program.rebindObjects (nullptr);
+        program.setContext (nullptr);
+    };
 
     // The wide effect into the slot, then the slot bound to it.
     auto& type = slot.getTypeConnection();
@@ -66,9 +56,7 @@ void reassignInternalListOfHundredParameters (benchmark::State& state)
     if (item < 0)
     {
         state.SkipWithError ("the test instrument offers no wide effect");
-        program.rebindObjects (nullptr);
-        program.setContext (nullptr);
-        return;
+        return release();
     }
     type.setIndex (item);
     context.getClient()->checkpoint (10000);
@@ -79,9 +67,7 @@ void reassignInternalListOfHundredParameters (benchmark::State& state)
     if (effect == nullptr || list.getNumAssigned() != 100)
     {
         state.SkipWithError ("the wide effect did not fill the list");
-        program.rebindObjects (nullptr);
-        program.setContext (nullptr);
-        return;
+        return release();
     }
 
     for (auto _ : state)
@@ -94,8 +80,7 @@ void reassignInternalListOfHundredParameters (benchmark::State& state)
 
     list.rebindObjects (effect);
     state.counters["assigned"] = list.getNumAssigned();
-    program.rebindObjects (nullptr);
-    program.setContext (nullptr);
+    release();
 }
 BENCHMARK (reassignInternalListOfHundredParameters)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (200);
 } // namespace
