@@ -3,6 +3,7 @@
 #include "common/Application/ApplicationContext.h"
 #include "common/Application/ApplicationHelpStrings.h"
 #include "common/Parameter/EffectAlgorithmParameterModelBase.h"
+#include "common/Parameter/EffectAlgorithms/EffectAlgorithmModels.h"
 
 #include "Catalogue/Tables/EffectTypeTable.h"
 #include "Object/Object.h"
@@ -30,12 +31,6 @@ constexpr AlgorithmName algorithmNames[] {
     { "Tremolo", 27 },             { "Vintage Chorus", 28 },       { "Vintage/Custom Wah", 29 }, { "Vintage Distortion", 30 },
     { "Vintage Flanger", 31 },     { "Pellin Wah", 32 },           { "Wave Shaper", 33 },
 };
-
-// Stand-in: builds no model until the algorithm models' row tables exist, which complete it.
-std::unique_ptr<EffectAlgorithmParameterModelBase> makeAlgorithmModel (EffectParameterModelBase&, int)
-{
-    return nullptr;
-}
 
 constexpr const char* algorithmHelpSections[] {
     "Black Chorus/Flanger", "Black Phase",      "TQ-9 Vibrato/Chorus", "Decimator",        "Early Reflections",    "EP Chorus",
@@ -146,7 +141,7 @@ EffectAlgorithmParameterModelBase* EffectParameterModelBase::algorithmModelFor (
         auto& holder = algorithmModels[(size_t) entry.holder];
 
         if (holder == nullptr)
-            holder = makeAlgorithmModel (*this, entry.holder);
+            holder = makeEffectAlgorithmModel (*this, entry.holder);
 
         return holder.get();
     }

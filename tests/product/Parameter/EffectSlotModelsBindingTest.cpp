@@ -7,6 +7,7 @@
 #include "TestInstrumentFixture.h"
 #include "TestInstrumentSession.h"
 
+#include "common/Parameter/EffectAlgorithmParameterModelBase.h"
 #include "common/Parameter/EffectParameterModel.h"
 #include "product/Parameter/SonavexParameterModel.h"
 
@@ -26,7 +27,9 @@ namespace CorvaneEditorTest
 {
 namespace
 {
+using Corvane::Common::EffectAlgorithmParameterModelBase;
 using Corvane::Common::EffectParameterModel;
+using Corvane::Common::EffectParameterModelBase;
 using Corvane::Common::ParameterConnection;
 using Corvane::Common::ParameterModelSection;
 using Corvane::Sonavex::SonavexParameterModel;
@@ -112,7 +115,9 @@ protected:
         for (int i = 0; i < 3; ++i)
             program.addSubsection (slots[i], juce::String (programA) + "|Effect Rack|Insert Effects|" + juce::String (i));
 
-        for (auto* root : { static_cast<ParameterModelSection*> (&model), &program })
+        typedRoot.addSubsection (&typed, juce::String (programA) + "|Effect Rack|Insert Effects|1");
+
+        for (auto* root : { static_cast<ParameterModelSection*> (&model), &program, &typedRoot })
         {
             root->setContext (context.get());
             root->rebindObjects (context->getClient()->getObject ("|"));
@@ -121,7 +126,7 @@ protected:
 
     void TearDown() override
     {
-        for (auto* root : { static_cast<ParameterModelSection*> (&model), &program })
+        for (auto* root : { static_cast<ParameterModelSection*> (&model), &program, &typedRoot })
         {
             root->rebindObjects (nullptr);
             root->setContext (nullptr);
@@ -186,7 +191,20 @@ protected:
     EffectParameterModel modFx { &program, "Mod FX", programMacros, 1, 19, 277 };
     EffectParameterModel delay { &program, "Delay", programMacros, 2, 22, 277 };
     EffectParameterModel* slots[3] { &preFx, &modFx, &delay };
+    // A slot that binds algorithm models, on the object of "Mod FX".
+    ParameterModelSection typedRoot { nullptr, "Typed" };
+    EffectParameterModelBase typed { &typedRoot, "Typed FX", 1 };
 };
+
+/** Every connection of a section's tree with its path below the section's object. */
+void collectConnections (const ParameterModelSection& section, const std::string& prefix,
+                         std::vector<std::pair<ParameterConnection*, std::string>>& out)
+{
+    for (const auto& entry : section.getConnectionEntries())
+        out.emplace_back (entry.connection, prefix + entry.paths[0].toStdString());
+    for (const auto& child : section.getSubsectionEntries())
+        collectConnections (*child.section, prefix + child.relativePath.toStdString() + "|", out);
+}
 } // namespace
 
 TEST_F (EffectSlotModelsTest, TheInternalListFollowsEveryTestTypeWithoutStaleHooks)
@@ -343,6 +361,139 @@ TEST_F (EffectSlotModelsTest, EditsOfTheSlotsAreReadBackByASecondClient)
                 return object != nullptr && object->getValue().toInt64() != old && c.getIndex() == item
                        && object->getValue().toInt64() == c.getObject()->getValue().toInt64();
             }));
+    }
+}
+
+TEST_F (EffectSlotModelsTest, ATypedSlotFilesAndBindsTheModelOfEveryTestType)
+{
+    const auto slotObject = slotPath (1);
+    auto& type = typed.getTypeConnection();
+    ASSERT_TRUE (eventually ([&] { return type.getObject() != nullptr; }));
+
+    const auto selectType = [&] (const std::string& typeName)
+    {
+        const auto [low, high] = type.getIndexRange();
+        for (int i = low; i <= high; ++i)
+            if (type.getItemText (i, false) == juce::String (typeName))
+                return type.setIndex (i), true;
+        return false;
+    };
+
+    std::map<std::string, EffectAlgorithmParameterModelBase*> models;
+    for (const auto& typeRows : Corvane::TestInstrument::getEffectTypeRows())
+    {
+        const std::string typeName = Corvane::EffectTypeList::nameOfType (typeRows.typeIndex);
+        const std::string algorithmName = typeName == "Orange Phase V2" ? "Orange Phase" : typeName;
+        SCOPED_TRACE (typeName);
+        ASSERT_TRUE (selectType (typeName));
+        ASSERT_TRUE (eventually (
+            [&]
+            {
+                auto* current = typed.getCurrentAlgorithm();
+                return current != nullptr && current->getAlgorithmName() == juce::String (algorithmName)
+                       && type.getText (false) == juce::String (typeName)
+                       && targetId (*current->getConnection ("Enable")) == idOf (slotObject + "|Object|Enable");
+            }));
+
+        auto* algorithm = typed.getCurrentAlgorithm();
+        ASSERT_EQ (typed.getSubsectionEntries().size(), 1);
+        EXPECT_EQ (typed.getSubsectionEntries()[0].section, algorithm);
+        EXPECT_EQ (typed.getSubsectionEntries()[0].relativePath, "Object");
+        if (models.count (algorithmName) != 0)
+            EXPECT_EQ (models[algorithmName], algorithm) << "a second model for the same algorithm";
+        models[algorithmName] = algorithm;
+
+        // The model binds exactly the parameters the type's object carries, each of the same kind.
+        std::vector<std::pair<ParameterConnection*, std::string>> connections;
+        collectConnections (*algorithm, {}, connections);
+        std::vector<std::string> paths;
+        for (const auto& c : connections)
+            paths.push_back (slotObject + "|Object|" + c.second);
+        const auto ids = idsOf (paths);
+
+        int unresolved = 0;
+        std::set<std::string> bound;
+        for (size_t i = 0; i < connections.size(); ++i)
+        {
+            auto& [connection, path] = connections[i];
+            SCOPED_TRACE (path);
+            EXPECT_NE (ids[i], 0);
+            EXPECT_EQ (targetId (*connection), ids[i]);
+            unresolved += ids[i] == 0 || targetId (*connection) != ids[i] ? 1 : 0;
+            if (auto target = connection->getObject(); target != nullptr)
+            {
+                EXPECT_EQ (connection->isModulatable(), target->getParameterDescriptor()->canModulate());
+                // A parameter shown through the model's texts offers exactly the texts' entries.
+                if (connection->hasItemTextFunction())
+                {
+                    const auto [low, high] = connection->getIndexRange();
+                    EXPECT_TRUE (connection->getItemText (high, false).isNotEmpty());
+                    const auto past = connection->getItemText (high + 1, false);
+                    EXPECT_TRUE (past.isEmpty() || past == "n/a") << "no value shows " << past;
+                    if (target->getParameterDescriptor()->getType() == Corvane::ParameterDescriptor::STRING_LIST)
+                        for (int item = low; item <= high; ++item)
+                            EXPECT_EQ (connection->getItemText (item, false), juce::String (target->getTextForValue (Corvane::Value::makeInt (item))));
+                }
+            }
+            bound.insert (path);
+        }
+        const auto carried = walkOrder (rowsOf (typeName));
+        EXPECT_EQ (bound, std::set<std::string> (carried.begin(), carried.end()));
+        std::printf ("%s: %d connections bound, %d unresolved\n", typeName.c_str(), (int) connections.size() - unresolved, unresolved);
+    }
+    EXPECT_EQ (models.size(), 34u);
+
+    // A type no model serves leaves the slot without an algorithm child.
+    ASSERT_TRUE (selectType ("Off"));
+    ASSERT_TRUE (eventually ([&] { return type.getText (false) == "Off"; }));
+    EXPECT_TRUE (eventually ([&] { return typed.getCurrentAlgorithm() == nullptr && typed.getSubsectionEntries().isEmpty(); }));
+}
+
+TEST_F (EffectSlotModelsTest, LoadingAStoredEffectPutsTheEditsOfABoundSlotBackToTheirFirstValue)
+{
+    ASSERT_NO_FATAL_FAILURE (setType (preFx, slotPath (0), "Black Phase"));
+    auto stored = reader->getObject (slotPath (0));
+    ASSERT_NE (stored, nullptr);
+    auto& wetDry = *preFx.getConnection ("Wet/Dry");
+    ASSERT_TRUE (eventually ([&] { return wetDry.getObject() != nullptr; }));
+    const int storedWetDry = wetDry.getIndex();
+    const auto row = stored->writeToDatabase (0, nullptr);
+    ASSERT_GT (row, 0) << "the test instrument stores no effect";
+
+    // After the effect was stored, its wet/dry and the three edit macros move away from it.
+    std::vector<ParameterConnection*> edits;
+    for (const auto* name : { "Edit 1", "Edit 2", "Edit 3" })
+        edits.push_back (preFx.getConnection (name));
+    for (auto* c : edits)
+    {
+        ASSERT_TRUE (eventually ([&] { return c->getObject() != nullptr; })) << c->getName();
+        const int high = c->getIndexRange().second;
+        ASSERT_GT (high, 0);
+        c->setIndex (high);
+        ASSERT_TRUE (eventually ([&] { return c->getIndex() == high; })) << c->getName();
+    }
+    const auto [low, high] = wetDry.getIndexRange();
+    wetDry.setIndex (storedWetDry != high ? high : low);
+    ASSERT_TRUE (eventually ([&] { return wetDry.getIndex() != storedWetDry; }));
+
+    // A slot bound to nothing has nowhere to load the effect into.
+    ParameterModelSection looseRoot (nullptr, "Loose");
+    EffectParameterModel loose (&looseRoot, "Pre FX", programMacros, 0, 16, 277);
+    EXPECT_FALSE (loose.selectDatabaseId (row));
+
+    EXPECT_TRUE (preFx.selectDatabaseId (row));
+    EXPECT_TRUE (eventually ([&] { return wetDry.getIndex() == storedWetDry; }));
+    for (int e = 0; e < 3; ++e)
+    {
+        auto* c = edits[(size_t) e];
+        const auto macro = "|" + programA + "|Macro Modifiers|Assignable|" + std::to_string (16 + e) + "|Value";
+        EXPECT_TRUE (eventually (
+            [&]
+            {
+                auto object = reader->getObject (macro);
+                return c->getIndex() == 0 && object != nullptr && object->getValue().toInt64() == c->getObject()->getValue().toInt64();
+            }))
+            << c->getName();
     }
 }
 } // namespace CorvaneEditorTest

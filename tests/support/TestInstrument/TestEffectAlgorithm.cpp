@@ -9,6 +9,7 @@
 #include "Mixer/BypassEffectDsp.h"
 #include "Mixer/EffectAlgorithmManager.h"
 
+#include <cstdlib>
 #include <new>
 
 namespace Corvane::TestInstrument
@@ -45,6 +46,14 @@ void TestEffectAlgorithm::registerAll()
         const auto& rows = type.rows();
         ParameterTable::prepareDescriptors (rows);
         registry.registerAlgorithm (std::make_unique<TestEffectAlgorithm> (type.typeIndex, EffectTypeList::nameOfType (type.typeIndex), rows), false);
+    }
+
+    // Only benchmarks ask for the wide effect: the tests see the catalogue's types alone.
+    if (std::getenv (wideEffectVariable) != nullptr && registry.findIndexById (EffectTypeList::makeIdentifier (wideEffectType)) == 0)
+    {
+        const auto& rows = getWideEffectRows();
+        ParameterTable::prepareDescriptors (rows);
+        registry.registerAlgorithm (std::make_unique<TestEffectAlgorithm> (wideEffectType, wideEffectName, rows), false);
     }
 }
 } // namespace Corvane::TestInstrument

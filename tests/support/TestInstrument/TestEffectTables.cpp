@@ -1,5 +1,8 @@
 #include "TestEffectTables.h"
 
+#include <iterator>
+#include <string>
+
 // One row table per effect type: the children each type's parameter object carries below
 // "Enable" and "Wet/Dry", named as the editor's effect models bind them.
 
@@ -70,7 +73,7 @@ const RowTable& rows35()
         { "LFO|Frequency", number (0, 100), 0 },
         { "LFO|Tempo Sync", choice (tempoSyncTexts), 0 },
         { "LFO|BPM", number (20, 300), 120 },
-        { "LFO|Base Note", number (0, 23), 0 },
+        { "LFO|Base Note", number (0, 24), 0 },
         { "LFO|Times", number (1, 32), 1 },
         { "LFO|Waveform", number (0, 7, 1, false), 0 },
         { "LFO|Shape", number (0, 100), 0 },
@@ -95,7 +98,7 @@ const RowTable& rows13()
         { "LFO|Frequency", number (0, 100), 0 },
         { "LFO|Tempo Sync", choice (tempoSyncTexts), 0 },
         { "LFO|BPM", number (20, 300), 120 },
-        { "LFO|Base Note", number (0, 23), 0 },
+        { "LFO|Base Note", number (0, 24), 0 },
         { "LFO|Times", number (1, 32), 1 },
         { "LFO|Waveform", number (0, 7, 1, false), 0 },
         { "LFO|Shape", number (0, 100), 0 },
@@ -181,7 +184,7 @@ const RowTable& rows16()
         { "LFO|Frequency", number (0, 100), 0 },
         { "LFO|Tempo Sync", choice (tempoSyncTexts), 0 },
         { "LFO|BPM", number (20, 300), 120 },
-        { "LFO|Base Note", number (0, 23), 0 },
+        { "LFO|Base Note", number (0, 24), 0 },
         { "LFO|Times", number (1, 32), 1 },
         { "LFO|Waveform", number (0, 7, 1, false), 0 },
         { "LFO|Shape", number (0, 100), 0 },
@@ -229,16 +232,16 @@ const RowTable& rows38()
     static const RowTable rows {
         { "Input Trim", number (0, 100, 1, true), 0 },
         { "Delay Time L", number (0, 100, 1, true), 0 },
-        { "Base Note L", number (0, 23, 1, true), 0 },
+        { "Base Note L", number (0, 24, 1, true), 0 },
         { "Times L", number (0, 100, 1, true), 0 },
         { "Level L", number (0, 100, 1, true), 0 },
         { "Delay Time C", number (0, 100, 1, true), 0 },
-        { "Base Note C", number (0, 23, 1, true), 0 },
+        { "Base Note C", number (0, 24, 1, true), 0 },
         { "Times C", number (0, 100, 1, true), 0 },
         { "Level C", number (0, 100, 1, true), 0 },
         { "Feedback C", number (0, 100, 1, true), 0 },
         { "Delay Time R", number (0, 100, 1, true), 0 },
-        { "Base Note R", number (0, 23, 1, true), 0 },
+        { "Base Note R", number (0, 24, 1, true), 0 },
         { "Times R", number (0, 100, 1, true), 0 },
         { "Level R", number (0, 100, 1, true), 0 },
         { "Tempo Sync", choice (tempoSyncTexts, false), 0 },
@@ -273,14 +276,14 @@ const RowTable& rows55()
         { "LFO|Frequency", number (0, 100), 0 },
         { "LFO|Tempo Sync", choice (tempoSyncTexts), 0 },
         { "LFO|BPM", number (20, 300), 120 },
-        { "LFO|Base Note", number (0, 23), 0 },
+        { "LFO|Base Note", number (0, 24), 0 },
         { "LFO|Times", number (1, 32), 1 },
         { "LFO|Waveform", number (0, 7, 1, false), 0 },
         { "LFO|Shape", number (0, 100), 0 },
         { "LFO|Phase L", number (0, 360), 0 },
         { "LFO|Phase R", number (0, 360), 0 },
         { "LFO|LFO Step Frequency", number (0, 100, 1, true), 0 },
-        { "LFO|Step Base Note", number (0, 23, 1, true), 0 },
+        { "LFO|Step Base Note", number (0, 24, 1, true), 0 },
         { "LFO|Step Times", number (0, 100, 1, true), 0 },
     };
     return rows;
@@ -322,7 +325,7 @@ const RowTable& rows65()
         { "LFO|Frequency", number (0, 100), 0 },
         { "LFO|Tempo Sync", choice (tempoSyncTexts), 0 },
         { "LFO|BPM", number (20, 300), 120 },
-        { "LFO|Base Note", number (0, 23), 0 },
+        { "LFO|Base Note", number (0, 24), 0 },
         { "LFO|Times", number (1, 32), 1 },
         { "LFO|Waveform", number (0, 7, 1, false), 0 },
         { "LFO|Shape", number (0, 100), 0 },
@@ -353,7 +356,7 @@ const RowTable& rows46()
         { "Smoothing Rate", number (0, 100, 1, true), 0 },
         { "Band 1|Input Source", number (0, 100, 1, false), 0 },
         { "Band 1|Time", number (0, 100, 1, true), 0 },
-        { "Band 1|Base Note", number (0, 23, 1, true), 0 },
+        { "Band 1|Base Note", number (0, 24, 1, true), 0 },
         { "Band 1|Note Length Multiplier", number (0, 100, 1, true), 0 },
         { "Band 1|Pan", number (0, 100, 1, true), 0 },
         { "Band 1|Feedback Source", number (0, 100, 1, false), 0 },
@@ -365,11 +368,11 @@ const RowTable& rows46()
         { "Band 1|LFO|Frequency", number (0, 100), 0 },
         { "Band 1|LFO|Tempo Sync", choice (tempoSyncTexts), 0 },
         { "Band 1|LFO|BPM", number (20, 300), 120 },
-        { "Band 1|LFO|Base Note", number (0, 23), 0 },
+        { "Band 1|LFO|Base Note", number (0, 24), 0 },
         { "Band 1|LFO|Times", number (1, 32), 1 },
         { "Band 2|Input Source", number (0, 100, 1, false), 0 },
         { "Band 2|Time", number (0, 100, 1, true), 0 },
-        { "Band 2|Base Note", number (0, 23, 1, true), 0 },
+        { "Band 2|Base Note", number (0, 24, 1, true), 0 },
         { "Band 2|Note Length Multiplier", number (0, 100, 1, true), 0 },
         { "Band 2|Pan", number (0, 100, 1, true), 0 },
         { "Band 2|Feedback Source", number (0, 100, 1, false), 0 },
@@ -381,11 +384,11 @@ const RowTable& rows46()
         { "Band 2|LFO|Frequency", number (0, 100), 0 },
         { "Band 2|LFO|Tempo Sync", choice (tempoSyncTexts), 0 },
         { "Band 2|LFO|BPM", number (20, 300), 120 },
-        { "Band 2|LFO|Base Note", number (0, 23), 0 },
+        { "Band 2|LFO|Base Note", number (0, 24), 0 },
         { "Band 2|LFO|Times", number (1, 32), 1 },
         { "Band 3|Input Source", number (0, 100, 1, false), 0 },
         { "Band 3|Time", number (0, 100, 1, true), 0 },
-        { "Band 3|Base Note", number (0, 23, 1, true), 0 },
+        { "Band 3|Base Note", number (0, 24, 1, true), 0 },
         { "Band 3|Note Length Multiplier", number (0, 100, 1, true), 0 },
         { "Band 3|Pan", number (0, 100, 1, true), 0 },
         { "Band 3|Feedback Source", number (0, 100, 1, false), 0 },
@@ -397,11 +400,11 @@ const RowTable& rows46()
         { "Band 3|LFO|Frequency", number (0, 100), 0 },
         { "Band 3|LFO|Tempo Sync", choice (tempoSyncTexts), 0 },
         { "Band 3|LFO|BPM", number (20, 300), 120 },
-        { "Band 3|LFO|Base Note", number (0, 23), 0 },
+        { "Band 3|LFO|Base Note", number (0, 24), 0 },
         { "Band 3|LFO|Times", number (1, 32), 1 },
         { "Band 4|Input Source", number (0, 100, 1, false), 0 },
         { "Band 4|Time", number (0, 100, 1, true), 0 },
-        { "Band 4|Base Note", number (0, 23, 1, true), 0 },
+        { "Band 4|Base Note", number (0, 24, 1, true), 0 },
         { "Band 4|Note Length Multiplier", number (0, 100, 1, true), 0 },
         { "Band 4|Pan", number (0, 100, 1, true), 0 },
         { "Band 4|Feedback Source", number (0, 100, 1, false), 0 },
@@ -413,7 +416,7 @@ const RowTable& rows46()
         { "Band 4|LFO|Frequency", number (0, 100), 0 },
         { "Band 4|LFO|Tempo Sync", choice (tempoSyncTexts), 0 },
         { "Band 4|LFO|BPM", number (20, 300), 120 },
-        { "Band 4|LFO|Base Note", number (0, 23), 0 },
+        { "Band 4|LFO|Base Note", number (0, 24), 0 },
         { "Band 4|LFO|Times", number (1, 32), 1 },
     };
     return rows;
@@ -429,11 +432,11 @@ const RowTable& rows64()
         { "Reverse Times", number (0, 100, 1, true), 0 },
         { "Reverse Level", number (0, 100, 1, true), 0 },
         { "Delay Time L", number (0, 100, 1, true), 0 },
-        { "Base Note L", number (0, 23, 1, true), 0 },
+        { "Base Note L", number (0, 24, 1, true), 0 },
         { "Times L", number (0, 100, 1, true), 0 },
         { "Level L", number (0, 100, 1, true), 0 },
         { "Delay Time R", number (0, 100, 1, true), 0 },
-        { "Base Note R", number (0, 23, 1, true), 0 },
+        { "Base Note R", number (0, 24, 1, true), 0 },
         { "Times R", number (0, 100, 1, true), 0 },
         { "Level R", number (0, 100, 1, true), 0 },
         { "Tempo Sync", choice (tempoSyncTexts, false), 0 },
@@ -575,12 +578,12 @@ const RowTable& rows72()
         { "Delay Time Smoothing", number (0, 100, 1, false), 0 },
         { "Smoothing Rate", number (0, 100, 1, true), 0 },
         { "Left Channel|Delay Time", number (0, 100, 1, true), 0 },
-        { "Left Channel|Base Note", number (0, 23, 1, true), 0 },
+        { "Left Channel|Base Note", number (0, 24, 1, true), 0 },
         { "Left Channel|Times", number (0, 100, 1, true), 0 },
         { "Left Channel|Adjust", number (0, 100, 1, true), 0 },
         { "Left Channel|Feedback", number (0, 100, 1, true), 0 },
         { "Right Channel|Delay Time", number (0, 100, 1, true), 0 },
-        { "Right Channel|Base Note", number (0, 23, 1, true), 0 },
+        { "Right Channel|Base Note", number (0, 24, 1, true), 0 },
         { "Right Channel|Times", number (0, 100, 1, true), 0 },
         { "Right Channel|Adjust", number (0, 100, 1, true), 0 },
         { "Right Channel|Feedback", number (0, 100, 1, true), 0 },
@@ -603,7 +606,7 @@ const RowTable& rows75()
         { "LFO|Frequency", number (0, 100), 0 },
         { "LFO|Tempo Sync", choice (tempoSyncTexts), 0 },
         { "LFO|BPM", number (20, 300), 120 },
-        { "LFO|Base Note", number (0, 23), 0 },
+        { "LFO|Base Note", number (0, 24), 0 },
         { "LFO|Times", number (1, 32), 1 },
     };
     return rows;
@@ -620,7 +623,7 @@ const RowTable& rows76()
         { "Tap1 Delay Time", number (0, 100, 1, true), 0 },
         { "Tap1 Sync", choice (tempoSyncTexts, false), 0 },
         { "Tap1 BPM", number (0, 100, 1, true), 0 },
-        { "Tap1 Base Note", number (0, 23, 1, true), 0 },
+        { "Tap1 Base Note", number (0, 24, 1, true), 0 },
         { "Tap1 Times", number (0, 100, 1, true), 0 },
         { "Tap1 Level", number (0, 100, 1, true), 0 },
         { "Tap1 Pan", number (0, 100, 1, true), 0 },
@@ -654,7 +657,7 @@ const RowTable& rows77()
         { "LFO|Frequency", number (0, 100), 0 },
         { "LFO|Tempo Sync", choice (tempoSyncTexts), 0 },
         { "LFO|BPM", number (20, 300), 120 },
-        { "LFO|Base Note", number (0, 23), 0 },
+        { "LFO|Base Note", number (0, 24), 0 },
         { "LFO|Times", number (1, 32), 1 },
         { "LFO|Waveform", number (0, 7, 1, false), 0 },
         { "LFO|Shape", number (0, 100), 0 },
@@ -711,7 +714,7 @@ const RowTable& rows82()
         { "LFO|Frequency", number (0, 100), 0 },
         { "LFO|Tempo Sync", choice (tempoSyncTexts), 0 },
         { "LFO|BPM", number (20, 300), 120 },
-        { "LFO|Base Note", number (0, 23), 0 },
+        { "LFO|Base Note", number (0, 24), 0 },
         { "LFO|Times", number (1, 32), 1 },
         { "LFO|Waveform", number (0, 7, 1, false), 0 },
         { "LFO|Shape", number (0, 100), 0 },
@@ -807,5 +810,30 @@ const std::vector<EffectTypeRows>& getEffectTypeRows()
         { 99, &rows99 },
     };
     return types;
+}
+
+const RowTable& getWideEffectRows()
+{
+    static const auto rows = []
+    {
+        const char* const groupParameters[] { "Time", "Base Note", "Times", "Level", "Pan",  "Feedback",
+                                              "High Damping", "Low Damping", "Depth", "Rate", "Shape", "Mix" };
+        static std::vector<std::string> paths;
+        paths.reserve (8 * std::size (groupParameters));
+        RowTable table { { "Input Trim", number (0, 100, 1, true), 0 }, { "Output Level", number (0, 100, 1, true), 0 } };
+
+        for (int group = 1; group <= 8; ++group)
+        {
+            for (const auto* parameter : groupParameters)
+            {
+                paths.push_back ("Group " + std::to_string (group) + "|" + parameter);
+                const std::string name (parameter);
+                const auto range = name == "Base Note" ? number (0, 24) : name == "Times" ? number (1, 32) : number (0, 100, 1, true);
+                table.push_back ({ paths.back().c_str(), range, name == "Times" ? 1.0f : 0.0f });
+            }
+        }
+        return table;
+    }();
+    return rows;
 }
 } // namespace Corvane::TestInstrument

@@ -23,4 +23,14 @@ const std::vector<EffectTypeRows>& getEffectTypeRows();
 constexpr std::int32_t parametricEqType = 54;
 /** The type index of "Halcyra", the reverb of a new performance. */
 constexpr std::int32_t halcyraType = 52;
+
+/** The type index of the wide test effect, which no catalogue type has. */
+constexpr std::int32_t wideEffectType = 120;
+/** The name the wide test effect is offered under. */
+constexpr const char* wideEffectName = "Wide Test Effect";
+/** Set in the test instrument's environment, it offers the wide test effect as well. */
+constexpr const char* wideEffectVariable = "ZUBI_TEST_INSTRUMENT_WIDE_EFFECT";
+/** The rows of an effect whose object, with "Enable" and "Wet/Dry", holds exactly 100 parameters
+    that the editor's internal list of a slot assigns: two levels, then eight groups of twelve. */
+const RowTable& getWideEffectRows();
 } // namespace Corvane::TestInstrument
