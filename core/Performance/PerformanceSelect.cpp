@@ -1,8 +1,10 @@
 #include "Performance/PerformanceSelect.h"
 
-#include "Catalogue/Database/DatabaseSelectorParameterDescriptor.h"
+#include "Database/DatabaseSelectorParameterDescriptor.h"
+#include "Database/SoundDatabase.pb.h"
 #include "Engine/Engine.h"
 #include "Engine/TaskQueue.h"
+#include "Library/SoundLibrary.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/Performance.h"
 #include "Performance/PerformancePool.h"
@@ -21,7 +23,10 @@ const char* const objectChildName = "Object";
 PerformanceSelect::PerformanceSelect (Context& systemRoot, const char* name)
     : ServerObject (name), context (systemRoot)
 {
-    addParameter (select, "Select", &DatabaseSelectorParameterDescriptor::performanceSelector(), Value::makeInt64 (-1), 1);
+    addParameter (select, "Select",
+                  DatabaseSelectorParameterDescriptor::getDatabaseSelector (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE),
+                  Value::makeInt64 (-1), 1);
+    SoundLibrary::getInstance()->addListener (this);
 }
 
 PerformanceSelect::~PerformanceSelect()
@@ -32,6 +37,8 @@ PerformanceSelect::~PerformanceSelect()
         Thread::sleep (0);
 
     RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+    if (auto* library = SoundLibrary::getInstanceIfCreated())
+        library->removeListener (this);
     if (auto* held = heldPerformance.exchange (nullptr))
     {
         held->removeListener (this);
@@ -77,6 +84,8 @@ void PerformanceSelect::objectDatabaseIdChanged (Object* object)
 {
     select.setValue (Value::makeInt64 (object->getDatabaseId()), ChangeType::direct);
 }
+
+void PerformanceSelect::soundsChanged (SoundLibraryBase&, const SoundLibraryBase::RowIdSet&) {}
 
 void PerformanceSelect::selectPerformance (std::int64_t rowId)
 {

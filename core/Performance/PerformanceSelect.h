@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/SharedThreadTimer.h"
+#include "Library/SoundLibraryBase.h"
 #include "Object/ServerObject.h"
 #include "Parameter/ParameterBaseWithValue.h"
 
@@ -18,11 +19,14 @@ class TaskQueue;
     the row id of a performance; the performance chosen that way is its child "Object". A change
     of "Select" loads the row 50 ms after the last change, on the engine's background task thread,
     and hands the result to the sound transitions so that the previous performance rings on.
-    Performances come from the system root's pool "Performances".
-
-    Stand-in: "Select" has a plain row-id descriptor and the selector does not listen to the
-    sound library, until the sound-database milestone gives it the database selector. */
-class PerformanceSelect : public ServerObject, public SharedThreadTimer, public Object::Listener
+    Performances come from the system root's pool "Performances". "Select" shows the name of its
+    row through the shared "Performance Selector", whose texts follow the sound library. The
+    selector is a library listener that reacts to nothing: a changed record of the held
+    performance is not reloaded here. */
+class PerformanceSelect : public ServerObject,
+                          public SharedThreadTimer,
+                          public Object::Listener,
+                          public SoundLibraryBase::Listener
 {
 public:
     /** Interval between the last change of "Select" and the load, in milliseconds. */
@@ -31,7 +35,8 @@ public:
     /** A selector of the system root, named `name`; "Select" starts at -1 and nothing is held. */
     PerformanceSelect (Context& context, const char* name);
 
-    /** Stops the timer, stops listening and detaches "Object" without destroying it. */
+    /** Stops the timer, stops listening (to the performance and the library) and detaches
+        "Object" without destroying it. */
     ~PerformanceSelect() override;
 
     /** Schedules a load when "Select" changed to a value not yet requested. */
@@ -42,6 +47,9 @@ public:
 
     /** "Select" follows the database id of the held performance. */
     void objectDatabaseIdChanged (Object* object) override;
+
+    /** Nothing: the held performance is not reloaded when its record changes. */
+    void soundsChanged (SoundLibraryBase& library, const SoundLibraryBase::RowIdSet& rowIds) override;
 
     /** Selects the row and installs its performance at once, on the calling thread. */
     void selectPerformance (std::int64_t rowId);

@@ -1,6 +1,7 @@
 #include "Performance/ScaleAndKey.h"
 
-#include "Catalogue/Database/DatabaseUuidSelectorParameterDescriptor.h"
+#include "Database/DatabaseUuidSelectorParameterDescriptor.h"
+#include "Database/SoundDatabase.pb.h"
 #include "Catalogue/GenericDescriptors.h"
 #include "Catalogue/Performance/KeySignatureParameterDescriptor.h"
 #include "Engine/Engine.h"
@@ -12,7 +13,7 @@ namespace Corvane
 {
 ScaleAndKey::ScaleAndKey (const char* name, bool save) : StorableServerObject (name), saveFlag (save)
 {
-    addParameter (scaleId, "Scale Id", &DatabaseUuidSelectorParameterDescriptor::scaleSelector(), Value::makeUuid (Uuid::null()), 1);
+    addParameter (scaleId, "Scale Id", DatabaseUuidSelectorParameterDescriptor::getDatabaseUuidSelector (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_SCALE), Value::makeUuid (Uuid::null()), 1);
     addParameter (baseKey, "Base Key", &GenericDescriptors::nonModulatableKeySignature(), Value::makeInt (0), 1);
 }
 

@@ -15,12 +15,12 @@ constexpr std::int32_t multiSampleDataType = 2;
 }
 
 MultiSampleSelectorParameterDescriptor::MultiSampleSelectorParameterDescriptor (SampleBankManager& bankManager, SampleBankOwner& bankOwner)
-    : DatabaseSelectorParameterDescriptorBase (descriptorName, multiSampleDataType, true), manager (&bankManager), owner (&bankOwner)
+    : DatabaseUuidSelectorParameterDescriptor (descriptorName, multiSampleDataType, true), manager (&bankManager), owner (&bankOwner)
 {
 }
 
 MultiSampleSelectorParameterDescriptor::MultiSampleSelectorParameterDescriptor (const ServerObject& holderObject)
-    : DatabaseSelectorParameterDescriptorBase (descriptorName, multiSampleDataType, true), holder (&holderObject)
+    : DatabaseUuidSelectorParameterDescriptor (descriptorName, multiSampleDataType, true), holder (&holderObject)
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Database/DatabaseSelectorParameterDescriptorBase.h"
+#include "Database/DatabaseUuidSelectorParameterDescriptor.h"
 
 namespace Corvane
 {
@@ -13,7 +13,7 @@ class ServerObject;
     database (the user's), and as "(Missing multisample)" when the UUID leads nowhere. Each zone
     owns one, bound to the bank manager and the owner it reaches through the zone. Its listeners
     hear of every sound added, removed or changed in the sound library, so shown texts refresh. */
-class MultiSampleSelectorParameterDescriptor : public DatabaseSelectorParameterDescriptorBase
+class MultiSampleSelectorParameterDescriptor : public DatabaseUuidSelectorParameterDescriptor
 {
 public:
     /** The descriptor name. */

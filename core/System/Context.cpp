@@ -1,8 +1,9 @@
 #include "System/Context.h"
 
 #include "API/ZeroMQ/ZmqContext.h"
-#include "Catalogue/Database/DatabaseSelectorParameterDescriptor.h"
-#include "Catalogue/Database/DatabaseUuidSelectorParameterDescriptor.h"
+#include "Database/DatabaseSelectorParameterDescriptor.h"
+#include "Database/DatabaseUuidSelectorParameterDescriptor.h"
+#include "Database/SoundListItemParameterDescriptor.h"
 #include "Catalogue/DescriptorCatalogue.h"
 #include "Catalogue/Performance/SynthLimits.h"
 #include "File/FileSystem.h"
@@ -105,9 +106,9 @@ void Context::createProcessWideObjects()
         ControlChangeDescriptorTable::getInstance();
         BuiltInModulationSources::getInstance();
         Modulation::install();
-        DatabaseSelectorParameterDescriptor::performanceSelector();
-        DatabaseUuidSelectorParameterDescriptor::scaleSelector();
-        // The sound-list item descriptor joins here with the sound library.
+        DatabaseSelectorParameterDescriptor::createDatabaseSelectors();
+        DatabaseUuidSelectorParameterDescriptor::createDatabaseUuidSelectors();
+        SoundListItemParameterDescriptor::getInstance();
     }
     catch (...)
     {

@@ -4,6 +4,8 @@
 #include "Catalogue/SystemDescriptors.h"
 #include "Catalogue/Performance/CentsParameterDescriptorTemplate.h"
 #include "Catalogue/System/LinearTimeParameterDescriptor.h"
+#include "Database/DatabaseSelectorParameterDescriptor.h"
+#include "Database/SoundDatabase.pb.h"
 #include "Engine/Engine.h"
 #include "Engine/SharedTimerThreadManager.h"
 #include "Object/ProductContext.h"
@@ -104,6 +106,12 @@ SystemPreferences::SystemPreferences (ProductContext& rootContext, Engine* ownin
 
     addChild (debugSettings.get());
     addChild (version.get());
+
+    // Hidden: clients never see it; the product reads it at start to select the performance again.
+    lastSelectedPerformance.initialise (
+        "Last Selected Performance",
+        DatabaseSelectorParameterDescriptor::getDatabaseSelector (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE),
+        Value::makeInt64 (0), 1);
 
     usingExtClock.start (timers);
 
@@ -210,8 +218,11 @@ void SystemPreferences::readFromMessage (const Message& message)
     if (real && message.has_last_selected_performance_uuid())
     {
         const auto& bytes = message.last_selected_performance_uuid().value();
+        // The stored UUID finds the performance under its row id in this library (0: none).
+        const auto rowId = lastSelectedPerformance.getParameterDescriptor()->convertValueFromStorage (
+            Value::makeUuid (Uuid::fromBytes (bytes.data(), bytes.size())));
         const std::lock_guard<std::mutex> lock (memberMutex);
-        lastSelectedPerformance = Uuid::fromBytes (bytes.data(), bytes.size());
+        lastSelectedPerformance.storeValue (rowId);
     }
 
     useGlobalScale.readFromBoolParameterMessage (message.use_scale_selector());
@@ -450,9 +461,9 @@ Uuid SystemPreferences::getSelectedPerformanceUuid() const
     return performance != nullptr ? performance->getObjectUuid() : Uuid();
 }
 
-Uuid SystemPreferences::getLastSelectedPerformance() const
+std::int64_t SystemPreferences::getLastSelectedPerformance() const
 {
     const std::lock_guard<std::mutex> lock (memberMutex);
-    return lastSelectedPerformance;
+    return lastSelectedPerformance.getStoredValue();
 }
 } // namespace Corvane

@@ -81,9 +81,9 @@ public:
     /** Marks values as being applied (or not). */
     void setLoading (bool isBeingLoaded) noexcept { loading.store (isBeingLoaded); }
 
-    /** The UUID of the performance selected last, as read. Stand-in: a row id once the sound
-        database looks UUIDs up. */
-    Uuid getLastSelectedPerformance() const;
+    /** "Last Selected Performance": the row id of the performance whose UUID was read from the
+        stored preferences; 0 when none was read or no row of the sound database holds it. */
+    std::int64_t getLastSelectedPerformance() const;
     /** The UUID of the performance that "|Current Performance" holds now (null: none), which a
         write stores as the one selected last. */
     Uuid getSelectedPerformanceUuid() const;
@@ -138,6 +138,6 @@ private:
     std::unique_ptr<SharedThreadTimer> serverNameTimer;
     mutable std::mutex memberMutex;
     std::function<void()> changeListener;
-    Uuid lastSelectedPerformance;
+    ParameterBaseWithValue<std::int64_t> lastSelectedPerformance;
 };
 } // namespace Corvane

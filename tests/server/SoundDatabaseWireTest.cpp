@@ -80,4 +80,52 @@ TEST_F (SoundDatabaseWireTest, WriteToDatabaseOfTheCurrentPerformanceWritesOneRo
     EXPECT_EQ (readRow (file, written.database_row_id()), (std::pair<int, std::string> { SoundDatabase::DATA_TYPE_PERFORMANCE, "Wire Pad" }));
     EXPECT_EQ (readRow (file, written.database_row_id() + 1).first, -1) << "one row";
 }
+
+TEST_F (SoundDatabaseWireTest, ARenamedStoredPerformanceTellsClientsThatTheSelectorsTextChanged)
+{
+    const auto setValue = [this] (const char* path, const ZubiProtocolMessage::Value& value)
+    {
+        SetValueRequest request;
+        request.mutable_object_path()->set_path (path);
+        *request.mutable_value() = value;
+        SetValueResponse response;
+        objects().SetValue (request, &response, callDeadlineMs);
+        return response.result();
+    };
+    const auto write = [this] (std::int64_t rowId)
+    {
+        WriteToDatabaseRequest request;
+        request.mutable_object_path()->set_path ("|Current Performance|Object");
+        request.set_database_row_id (rowId);
+        WriteToDatabaseResponse response;
+        objects().WriteToDatabase (request, &response, callDeadlineMs);
+        return response.database_row_id();
+    };
+    ZubiProtocolMessage::Value name;
+    name.set_string_value ("Night Pad");
+    ASSERT_EQ (setValue ("|Current Performance|Object|Name", name), RESULT_OK);
+    const auto row = write (0);
+    ASSERT_NE (row, 0);
+    ZubiProtocolMessage::Value rowValue;
+    rowValue.set_int_64_value (row);
+    ASSERT_EQ (setValue ("|Current Performance|Select", rowValue), RESULT_OK);
+
+    // A client that knows the selector's descriptor hears when its texts change.
+    GetParameterDescriptorRequest request;
+    request.mutable_object_path()->set_path ("|Current Performance|Select");
+    GetParameterDescriptorResponse descriptor;
+    objects().GetParameterDescriptor (request, &descriptor, callDeadlineMs);
+    ASSERT_EQ (descriptor.result(), RESULT_OK);
+    auto& select = context->getPerformanceSelect().getSelect();
+    EXPECT_EQ (descriptor.value_descriptor_id(), select.getParameterDescriptor()->getId());
+    EXPECT_EQ (select.getTextForValue (select.getValue()), "Night Pad");
+    synchroniseNotifications();
+
+    name.set_string_value ("Day Pad");
+    ASSERT_EQ (setValue ("|Current Performance|Object|Name", name), RESULT_OK);
+    ASSERT_EQ (write (row), row);
+    EXPECT_TRUE (waitForNotification ([&] (const Notification& n)
+                                      { return n.has_parameter_descriptor_changed() && n.object_id() == descriptor.value_descriptor_id(); }));
+    EXPECT_EQ (select.getTextForValue (select.getValue()), "Day Pad");
+}
 } // namespace CorvaneServerTest

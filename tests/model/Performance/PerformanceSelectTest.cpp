@@ -1,3 +1,4 @@
+#include "Database/SoundDatabase.h"
 #include "Engine/Engine.h"
 #include "Engine/NullAudioDriver.h"
 #include "Engine/TaskQueue.h"
@@ -61,11 +62,36 @@ struct SynthRunningCounter : ServerListener
     int count = 0;
 };
 
+struct DescriptorCalls : ParameterDescriptor::Listener
+{
+    void parameterDescriptorChanged (ParameterDescriptor&) override { ++count; }
+    int count = 0;
+};
+
 class PerformanceSelectTest : public ::testing::Test
 {
 protected:
+    // "Select" keeps to the rows the library ever had: ten, all gone again, so loads still fail.
+    void SetUp() override
+    {
+        auto& library = *SoundLibrary::getInstance();
+        library.close();
+        ASSERT_TRUE (library.open (libraryFolder.path().string()));
+        auto& database = *library.getDatabase();
+        for (int row = 0; row < 10; ++row)
+        {
+            ZubiProtocolMessage::SoundDatabase::Record record;
+            record.set_data_type (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE);
+            database.writeRecord (record);
+            database.deleteRow (database.getLastInsertRowId());
+        }
+    }
+
+    void TearDown() override { SoundLibrary::getInstance()->close(); }
+
     static std::int64_t rowOf (PerformanceSelect& selector) { return selector.getSelect().getValue().toInt64(); }
 
+    CorvaneTest::TemporaryFolder libraryFolder;
     CorvaneTest::TestProduct product;
     Context context;
     ManualQueueOwner queueOwner;
@@ -206,9 +232,6 @@ TEST_F (PerformanceSelectTest, TheEnginesPeriodsTakeTheSelectedPerformanceIntoAS
 
 TEST_F (PerformanceSelectTest, WithAlwaysLoadOriginalProgramOnlyTheDeferredLoadCopiesTheProgramsAgainFromTheDatabase)
 {
-    CorvaneTest::TemporaryFolder folder;
-    SoundLibrary::getInstance()->close();
-    ASSERT_TRUE (SoundLibrary::getInstance()->open (folder.path().string()));
     Engine::StartOptions options;
     options.usesPreferencesFile = false;
     ASSERT_TRUE (context.startEngine (options, false));
@@ -253,6 +276,35 @@ TEST_F (PerformanceSelectTest, WithAlwaysLoadOriginalProgramOnlyTheDeferredLoadC
 
     performance->releaseUse();
     context.stopEngine();
-    SoundLibrary::getInstance()->close();
+}
+
+TEST_F (PerformanceSelectTest, SelectShowsTheNameOfItsRowThroughThePerformanceSelectorAndFollowsARename)
+{
+    auto& select = context.getPerformanceSelect().getSelect();
+    auto* descriptor = select.getParameterDescriptor();
+    EXPECT_STREQ (descriptor->getName(), "Performance Selector");
+    EXPECT_FALSE (descriptor->allowsUndo());
+    EXPECT_EQ (rowOf (context.getPerformanceSelect()), -1) << "the initial value is kept as it is";
+
+    auto* performance = context.getPerformancePool().acquirePerformance (0, BackgroundLoader::loadNow);
+    ASSERT_NE (performance, nullptr);
+    performance->getNameParameter().setValue (Value::makeText ("Night Pad"), ChangeType::direct);
+    const auto row = performance->writeToDatabase (0, nullptr);
+    ASSERT_NE (row, 0);
+
+    select.setValue (Value::makeInt64 (row), ChangeType::direct);
+    EXPECT_EQ (select.getTextForValue (select.getValue()), "Night Pad");
+
+    DescriptorCalls calls;
+    descriptor->addListener (&calls);
+    performance->getNameParameter().setValue (Value::makeText ("Day Pad"), ChangeType::direct);
+    ASSERT_EQ (performance->writeToDatabase (row, nullptr), row);
+    EXPECT_GE (calls.count, 1) << "shown texts are told to refresh";
+    EXPECT_EQ (select.getTextForValue (select.getValue()), "Day Pad");
+    descriptor->removeListener (&calls);
+
+    // The selector itself does not reload anything for a changed record.
+    EXPECT_EQ (context.getPerformanceSelect().getHeldPerformance(), nullptr);
+    performance->releaseUse();
 }
 } // namespace Corvane

@@ -1,4 +1,6 @@
+#include "Database/SoundDatabase.h"
 #include "Engine/ActivityMonitor.h"
+#include "Library/SoundLibrary.h"
 #include "Engine/NullAudioDriver.h"
 #include "FreePort.h"
 #include "Object/CurrentObjectMap.h"
@@ -377,7 +379,7 @@ TEST_F (ContextTest, ThePreferencesStoreThePerformanceThatCurrentPerformanceHold
     ZubiProtocolMessage::SystemPreferences message;
     message.mutable_last_selected_performance_uuid()->set_value (stored);
     preferences.readFromMessage (message);
-    EXPECT_EQ (preferences.getLastSelectedPerformance(), Uuid::parseOrNull ("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"));
+    EXPECT_EQ (preferences.getLastSelectedPerformance(), 0) << "no row of this library holds the UUID";
     message.Clear();
     preferences.writeToMessage (message);
     EXPECT_FALSE (message.has_last_selected_performance_uuid());
@@ -389,6 +391,24 @@ TEST_F (ContextTest, ThePreferencesStoreThePerformanceThatCurrentPerformanceHold
     message.Clear();
     preferences.writeToMessage (message);
     EXPECT_EQ (message.last_selected_performance_uuid().value(), held);
+
+    // In a library whose row 2 holds the stored UUID, the selection read is that row.
+    CorvaneTest::TemporaryFolder libraryFolder;
+    auto& library = *SoundLibrary::getInstance();
+    library.close();
+    ASSERT_TRUE (library.open (libraryFolder.path().string()));
+    for (const auto& uuid : { held, stored })
+    {
+        ZubiProtocolMessage::SoundDatabase::Record record;
+        record.set_data_type (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE);
+        record.mutable_info()->set_uuid (uuid);
+        library.getDatabase()->writeRecord (record);
+    }
+    message.Clear();
+    message.mutable_last_selected_performance_uuid()->set_value (stored);
+    preferences.readFromMessage (message);
+    EXPECT_EQ (preferences.getLastSelectedPerformance(), 2);
+    library.close();
 }
 
 TEST_F (ContextTest, TheMidiClockSourceReachesTheSyncManagerFromClientsAndFromTheFile)

@@ -166,6 +166,29 @@ TEST (TestInstrumentTest, CarriesTheProductsVoiceModelAndEffectTypesWhichTheInst
     EXPECT_EQ (instrument->waitForExit (60s), 0);
 }
 
+TEST (TestInstrumentTest, TheProductObjectHoldsTheLiveSetListWithSixtyFourEmptySlots)
+{
+    TestInstrumentFixture testInstrument;
+    ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
+    auto client = connect (testInstrument.getPort(), "Set List Reader");
+    ASSERT_NE (client, nullptr);
+
+    const std::string setList = "|sonavex|Set List";
+    auto items = client->getObject (setList + "|Items");
+    ASSERT_NE (items, nullptr);
+    EXPECT_EQ (items->getNumChildren(), 64);
+    EXPECT_NE (client->getObject (setList + "|Name"), nullptr);
+    EXPECT_NE (client->getObject (setList + "|Notes"), nullptr);
+    for (const auto* slot : { "A1", "B16", "D16" })
+    {
+        auto item = client->getObject (setList + "|Items|" + slot);
+        ASSERT_NE (item, nullptr) << slot;
+        EXPECT_EQ (item->getValue(), Corvane::Value::makeInt64 (0)) << slot;
+        ASSERT_NE (item->getParameterDescriptor(), nullptr) << slot;
+        EXPECT_EQ (item->getParameterDescriptor()->getName(), std::string ("Sound List Item")) << slot;
+    }
+}
+
 TEST (TestInstrumentTest, EveryPathTheProductModelFilesUnderThePerformanceResolves)
 {
     TestInstrumentFixture testInstrument;

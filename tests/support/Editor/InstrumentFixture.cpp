@@ -3,6 +3,7 @@
 #include "FreePort.h"
 #include "WaitFor.h"
 
+#include "Database/SoundDatabase.pb.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Server/UndoNotificationPublisher.h"
 
@@ -79,7 +80,7 @@ InstrumentFixture::InstrumentFixture (int numBankParameters)
     patchObject->addParameter (*resonanceParameter, "Resonance", modulatableDescriptor.get(), Value::makeInt (0), 1);
     patchObject->addParameter (*levelParameter, "Level", levelDescriptor.get(), Value::makeInt (100), 1);
     patchObject->addParameter (*modeParameter, "Mode", modeDescriptor.get(), Value::makeInt (0), 1);
-    patchObject->addParameter (*scaleIdParameter, "Scale Id", &Corvane::DatabaseUuidSelectorParameterDescriptor::scaleSelector(), Value::makeUuid (Corvane::Uuid::null()), 1);
+    patchObject->addParameter (*scaleIdParameter, "Scale Id", Corvane::DatabaseUuidSelectorParameterDescriptor::getDatabaseUuidSelector (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_SCALE), Value::makeUuid (Corvane::Uuid::null()), 1);
     amp->addParameter (*volumeParameter, "Volume", levelDescriptor.get(), Value::makeInt (90), 1);
     amp->addParameter (*panParameter, "Pan", panDescriptor.get(), Value::makeInt (0), 1);
     patchObject->addChild (amp.get());

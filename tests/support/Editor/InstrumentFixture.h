@@ -4,7 +4,7 @@
 // client connected to it over TCP.
 
 #include "API/Client/SonavexClient.h"
-#include "Catalogue/Database/DatabaseUuidSelectorParameterDescriptor.h"
+#include "Database/DatabaseUuidSelectorParameterDescriptor.h"
 #include "Object/ServerObject.h"
 #include "Parameter/Descriptors/FixedStringListParameterDescriptor.h"
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"

@@ -2,6 +2,11 @@
 
 #include "InstrumentProduct.h"
 
+#include "Database/SetList.h"
+#include "Object/ServerObject.h"
+
+#include <memory>
+
 namespace Corvane::TestInstrument
 {
 class TestProductService;
@@ -9,13 +14,21 @@ class TestProductService;
 /** The test instrument's product: the instrument program's product with the product's own
     objects added. It registers the test voice model after "Off" and one test effect algorithm
     per effect type the editor's effect models edit, gives new programs and performances the
-    product's layout, and serves the test product service. */
+    product's layout, serves the test product service, and puts the product object "sonavex"
+    with the live "Set List" at the root of the object tree. */
 class TestInstrumentProduct : public InstrumentProduct
 {
 public:
     /** The voice model and the effect types join the registries the system root has just made. */
     void initialiseSingletons() override;
-    /** New programs and performances get the product's layout. */
+    /** The product object's name at the root of the object tree. */
+    static constexpr const char* productObjectName = "sonavex";
+
+    /** Detaches the product object from the tree when the tree still holds it. */
+    ~TestInstrumentProduct() override;
+
+    /** New programs and performances get the product's layout; the product object joins the
+        server's root. */
     void contextCreated (Context& context) override;
     /** A `TestProductService` of the server (kept for `getProductService`). */
     std::unique_ptr<rpcz::service> createProductService (Server& server) override;
@@ -25,5 +38,7 @@ public:
 
 private:
     TestProductService* productService = nullptr;
+    ServerObject productObject { productObjectName };
+    SetList setList;
 };
 } // namespace Corvane::TestInstrument
