@@ -222,7 +222,7 @@ std::string SoundDatabaseQueryText::rowStatement (std::string_view tableName, co
     return statement + orderByText (sort);
 }
 
-std::string SoundDatabaseQueryText::recordStatement (std::string_view tableName, const google::protobuf::RepeatedField<int>& readColumns)
+std::string SoundDatabaseQueryText::recordStatement (std::string_view tableName, const std::vector<std::int32_t>& readColumns)
 {
     std::string columns;
     for (const int column : readColumns)

@@ -3,8 +3,10 @@
 #include "Database/SoundDatabaseSearchCondition.pb.h"
 #include "Database/SoundDatabaseSortCondition.pb.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Corvane
 {
@@ -34,6 +36,6 @@ public:
     /** The statement that reads a view's records, up to "WHERE rowid IN"; the reader appends
         "(", the row ids separated by ",", ")" and the ORDER BY text. Empty read columns read "*";
         column numbers outside the table are left out. */
-    static std::string recordStatement (std::string_view tableName, const google::protobuf::RepeatedField<int>& readColumns);
+    static std::string recordStatement (std::string_view tableName, const std::vector<std::int32_t>& readColumns);
 };
 } // namespace Corvane

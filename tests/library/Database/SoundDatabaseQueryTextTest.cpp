@@ -264,11 +264,11 @@ TEST (SoundDatabaseQueryText, SortTerms)
 
 TEST (SoundDatabaseQueryText, RecordStatementNamesTheReadColumns)
 {
-    google::protobuf::RepeatedField<int> columns;
+    std::vector<std::int32_t> columns;
     EXPECT_EQ (SoundDatabaseQueryText::recordStatement (table, columns), "SELECT * FROM SoundDatabase WHERE rowid IN");
-    columns.Add (SD::COLUMN_NAME);
-    columns.Add (40);
-    columns.Add (SD::COLUMN_COLLECTION_NAME);
-    columns.Add (SD::COLUMN_ID);
+    columns.push_back (SD::COLUMN_NAME);
+    columns.push_back (40);
+    columns.push_back (SD::COLUMN_COLLECTION_NAME);
+    columns.push_back (SD::COLUMN_ID);
     EXPECT_EQ (SoundDatabaseQueryText::recordStatement (table, columns), "SELECT Name,Collection,ID FROM SoundDatabase WHERE rowid IN");
 }
