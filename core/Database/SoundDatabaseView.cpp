@@ -7,6 +7,7 @@
 #include <Poco/Data/Extraction.h>
 #include <Poco/Data/Limit.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace Corvane
@@ -215,22 +216,60 @@ void SoundDatabaseView::readRecords (Records& records, int count, int startIndex
     database.getSession()->execute (sql, new RepeatedRecordExtraction (records, columnHandlers));
 }
 
+void SoundDatabaseView::buildIndexTableLocked()
+{
+    indexOfRowId.clear();
+    indexByOffset.clear();
+    firstTableRowId = 0;
+    indexTableCurrent = true;
+    if (rowIds.empty())
+        return;
+    const auto [low, high] = std::minmax_element (rowIds.begin(), rowIds.end());
+    // Row ids are mostly dense: a plain array over their span, unless it would be much larger
+    // than the list, then a hash table.
+    const auto span = static_cast<std::uint64_t> (*high) - static_cast<std::uint64_t> (*low);
+    if (span < 4 * static_cast<std::uint64_t> (rowIds.size()) + 64)
+    {
+        firstTableRowId = *low;
+        indexByOffset.assign (static_cast<std::size_t> (span) + 1, -1);
+        for (std::size_t i = rowIds.size(); i-- > 0;) // backwards, so the first index of a row id stays
+            indexByOffset[static_cast<std::size_t> (rowIds[i] - firstTableRowId)] = static_cast<int> (i);
+        return;
+    }
+    indexOfRowId.reserve (rowIds.size());
+    for (std::size_t i = 0; i < rowIds.size(); ++i)
+        indexOfRowId.emplace (rowIds[i], static_cast<int> (i)); // keeps the first index of a row id
+}
+
 void SoundDatabaseView::getIndicesOfRowIds (const RowIdSet& wanted, IndexSet& indices)
 {
     std::lock_guard lock (viewMutex);
     refreshLocked();
     if (! indexTableCurrent)
-    {
-        indexOfRowId.clear();
-        indexOfRowId.reserve (rowIds.size());
-        for (std::size_t i = 0; i < rowIds.size(); ++i)
-            indexOfRowId.emplace (rowIds[i], static_cast<int> (i)); // keeps the first index of a row id
-        indexTableCurrent = true;
-    }
+        buildIndexTableLocked();
+    const auto tableEnd = firstTableRowId + static_cast<std::int64_t> (indexByOffset.size());
     for (std::size_t r = 0; r < wanted.getNumRanges(); ++r)
-        for (auto rowId = wanted.getRangeStart (r); rowId < wanted.getRangeEnd (r); ++rowId)
+    {
+        if (! indexByOffset.empty())
+        {
+            for (auto rowId = std::max (wanted.getRangeStart (r), firstTableRowId); rowId < std::min (wanted.getRangeEnd (r), tableEnd); ++rowId)
+                if (const int index = indexByOffset[static_cast<std::size_t> (rowId - firstTableRowId)]; index >= 0)
+                    indices.addValue (index);
+            continue;
+        }
+        // A run longer than the view is answered by a pass over the view instead.
+        const auto start = wanted.getRangeStart (r), end = wanted.getRangeEnd (r);
+        if (static_cast<std::uint64_t> (end) - static_cast<std::uint64_t> (start) > rowIds.size())
+        {
+            for (const auto& [rowId, index] : indexOfRowId)
+                if (rowId >= start && rowId < end)
+                    indices.addValue (index);
+            continue;
+        }
+        for (auto rowId = start; rowId < end; ++rowId)
             if (const auto found = indexOfRowId.find (rowId); found != indexOfRowId.end())
                 indices.addValue (found->second);
+    }
 }
 
 int SoundDatabaseView::getIndexOfRowId (std::int64_t rowId)

@@ -139,12 +139,16 @@ private:
     std::mutex viewMutex;
     std::vector<std::int64_t> rowIds;
     bool dirty = true;
+    // Look-up of the first index of each row id, built on demand for getIndicesOfRowIds.
     std::unordered_map<std::int64_t, int> indexOfRowId;
+    std::vector<int> indexByOffset;
+    std::int64_t firstTableRowId = 0;
     bool indexTableCurrent = false;
 
     void buildColumnHandlers();
     void buildQueries();
     void refreshLocked();
+    void buildIndexTableLocked();
     void markDirty();
     void changeRows (const std::function<void()>& change);
     static std::int64_t rowIdOfItem (const Object* item);

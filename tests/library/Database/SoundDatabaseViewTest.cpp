@@ -229,3 +229,36 @@ TEST_F (SoundDatabaseViewFixture, ASetListViewFollowsItsItemsUntilTheyGo)
     view.removeListener (&heard);
     server.removeChildren (0, 1, false);
 }
+
+TEST_F (SoundDatabaseViewFixture, IndexesOfRowIdsMatchTheOneByOneAnswer)
+{
+    // Sparse row ids take the hash table, dense ones the array; both must answer as the
+    // interface's one-by-one default does, also for runs far wider than the view.
+    for (const bool sparse : { false, true })
+    {
+        database.getSession()->execute ("DELETE FROM SoundDatabase");
+        std::vector<std::int64_t> ids;
+        for (int i = 0; i < 40; ++i)
+        {
+            SoundDatabase::Record record;
+            record.set_id (sparse ? 1000 + i * 100000 : 1000 + i);
+            record.set_data_type (SD::DATA_TYPE_PROGRAM);
+            record.mutable_info()->set_name ("n" + std::to_string ((i * 7) % 40));
+            database.writeRecord (record);
+        }
+        SoundDatabaseView view (database, library, nullptr, {}, byName(), ofType (SD::DATA_TYPE_PROGRAM));
+        for (const auto& [start, end] : { std::pair<std::int64_t, std::int64_t> { 0, 2000 }, { 1005, 1006 }, { 1000, 500000 },
+                                          { -5, std::int64_t (1) << 62 } })
+        {
+            SoundDatabaseViewBase::RowIdSet wanted;
+            wanted.addRange (start, end);
+            SoundDatabaseViewBase::IndexSet fast, slow;
+            view.getIndicesOfRowIds (wanted, fast);
+            const auto count = view.countResults();
+            for (int index = 0; index < count; ++index)
+                if (wanted.contains (view.getRowIdOfIndex (index)))
+                    slow.addValue (index);
+            EXPECT_EQ (fast, slow) << (sparse ? "sparse " : "dense ") << start << ".." << end;
+        }
+    }
+}
