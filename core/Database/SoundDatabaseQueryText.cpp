@@ -13,8 +13,6 @@ using SD::SortCondition;
 
 namespace
 {
-constexpr std::string_view escapeClause = " ESCAPE '\\'";
-
 std::string columnName (int column)
 {
     const auto* definition = SoundDatabase::getColumnDefinition (column);
@@ -33,18 +31,10 @@ bool holdsText (int column)
     return definition != nullptr && definition->type == SQLiteDatabase::Column::Varchar;
 }
 
-// A list column holds "a;b;"; prefixing ";" lets the pattern ";v;" match whole items only,
-// so "Pop" does not also select "K-Pop".
+// A list column stores every item followed by ";", which the pattern looks for.
 std::string listTest (int column, std::string_view item, bool exclude)
 {
-    return "(';' || " + columnName (column) + (exclude ? ") NOT LIKE " : ") LIKE ")
-         + quoteSqlString ("%;" + SoundDatabaseQueryText::escapeLikePattern (item) + ";%")
-         + std::string (escapeClause);
-}
-
-std::string likeTest (int column, std::string_view pattern)
-{
-    return columnName (column) + " LIKE " + quoteSqlString (pattern) + std::string (escapeClause);
+    return columnName (column) + (exclude ? " NOT LIKE " : " LIKE ") + quoteSqlString ("%" + std::string (item) + ";%");
 }
 
 template <typename Items, typename Format>
@@ -53,9 +43,12 @@ std::string joined (const Items& items, std::string_view separator, Format forma
     std::string text;
     for (const auto& item : items)
     {
+        auto part = format (item);
+        if (part.empty())
+            continue;
         if (! text.empty())
             text += separator;
-        text += format (item);
+        text += part;
     }
     return text;
 }
@@ -73,6 +66,7 @@ std::string_view ratingOperator (int op)
     }
 }
 
+// An entry without categories would be an empty "()", which the database rejects; it is left out.
 std::string instrumentEntry (const SD::Instrument& instrument)
 {
     std::string text;
@@ -80,39 +74,35 @@ std::string instrumentEntry (const SD::Instrument& instrument)
         text = listTest (SD::COLUMN_INSTRUMENT_MAIN_CATEGORY, instrument.main_category(), false);
     if (! instrument.sub_category().empty())
         text += (text.empty() ? "" : " AND ") + listTest (SD::COLUMN_INSTRUMENT_SUB_CATEGORY, instrument.sub_category(), false);
-    // An entry without categories puts no constraint on the row.
-    return "(" + (text.empty() ? std::string ("1") : text) + ")";
+    return text.empty() ? text : "(" + text + ")";
 }
 
+// A group without tags is left out for the same reason.
 std::string tagGroup (const SearchCondition::TagGroup& group)
 {
     const auto tags = joined (group.tag(), " OR ", [] (const std::string& tag) { return listTest (SD::COLUMN_TAG, tag, false); });
-    // A group without tags holds none of its tags, so no row matches it.
-    return "(" + (tags.empty() ? std::string ("0") : tags) + ")";
+    return tags.empty() ? tags : "(" + tags + ")";
 }
 
+// "%" and "_" in the keyword stay wildcards: the librarian's users type them as such.
 std::string keywordTest (const SearchCondition& search)
 {
     const auto& keyword = search.keyword();
-    const auto escaped = SoundDatabaseQueryText::escapeLikePattern (keyword);
     const auto option = search.keyword_search_option();
 
     std::string pattern;
     switch (option)
     {
-        case SearchCondition::KEYWORD_SEARCH_OPTION_STARTS_WITH:     pattern = escaped + "%"; break;
-        case SearchCondition::KEYWORD_SEARCH_OPTION_ENDS_WITH:       pattern = "%" + escaped; break;
-        case SearchCondition::KEYWORD_SEARCH_OPTION_MATCHES_EXACTLY: pattern = escaped; break;
-        default:                                                     pattern = "%" + escaped + "%"; break;
+        case SearchCondition::KEYWORD_SEARCH_OPTION_STARTS_WITH:     pattern = keyword + "%"; break;
+        case SearchCondition::KEYWORD_SEARCH_OPTION_ENDS_WITH:       pattern = "%" + keyword; break;
+        case SearchCondition::KEYWORD_SEARCH_OPTION_MATCHES_EXACTLY: pattern = keyword; break;
+        default:                                                     pattern = "%" + keyword + "%"; break;
     }
 
     const int column = search.column_to_search();
     if (isKeywordSearchable (column))
-    {
-        if (option == SearchCondition::KEYWORD_SEARCH_OPTION_MATCHES_EXACTLY)
-            return columnName (column) + " = " + quoteSqlString (keyword);
-        return likeTest (column, pattern);
-    }
+        return columnName (column) + (option == SearchCondition::KEYWORD_SEARCH_OPTION_MATCHES_EXACTLY ? " = " : " LIKE ")
+             + quoteSqlString (pattern);
 
     std::string text;
     for (int c = 0; SoundDatabase::getColumnDefinition (c) != nullptr; ++c)
@@ -121,7 +111,7 @@ std::string keywordTest (const SearchCondition& search)
             continue;
         if (! text.empty())
             text += " OR ";
-        text += likeTest (c, pattern);
+        text += columnName (c) + " LIKE " + quoteSqlString (pattern);
     }
     return "(" + text + ")";
 }
@@ -155,19 +145,6 @@ std::string sortTerm (int column, bool descending)
 }
 } // namespace
 
-std::string SoundDatabaseQueryText::escapeLikePattern (std::string_view text)
-{
-    std::string escaped;
-    escaped.reserve (text.size());
-    for (const char c : text)
-    {
-        if (c == '%' || c == '_' || c == '\\')
-            escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
-
 std::string SoundDatabaseQueryText::whereText (const SearchCondition& search)
 {
     std::string where;
@@ -183,12 +160,12 @@ std::string SoundDatabaseQueryText::whereText (const SearchCondition& search)
         add ("DataType IN (" + joined (search.data_type(), ",", decimal) + ")");
     if (! search.genre().empty())
         add (listTest (SD::COLUMN_GENRE, search.genre(), false));
-    if (search.instrument_size() > 0)
-        add ("(" + joined (search.instrument(), " OR ", instrumentEntry) + ")");
+    if (const auto instruments = joined (search.instrument(), " OR ", instrumentEntry); ! instruments.empty())
+        add ("(" + instruments + ")");
     if (search.has_rating())
         add ("Rating" + std::string (ratingOperator (search.rating().comparison_operator())) + std::to_string (search.rating().rating()));
-    if (search.tag_group_size() > 0)
-        add ("(" + joined (search.tag_group(), " AND ", tagGroup) + ")");
+    if (const auto groups = joined (search.tag_group(), " AND ", tagGroup); ! groups.empty())
+        add ("(" + groups + ")");
     if (! search.keyword().empty())
         add (keywordTest (search));
     if (search.color_size() > 0)
@@ -245,7 +222,7 @@ std::string SoundDatabaseQueryText::rowStatement (std::string_view tableName, co
     return statement + orderByText (sort);
 }
 
-std::string SoundDatabaseQueryText::recordStatement (std::string_view tableName, const google::protobuf::RepeatedField<int>& readColumns)
+std::string SoundDatabaseQueryText::recordStatement (std::string_view tableName, const std::vector<std::int32_t>& readColumns)
 {
     std::string columns;
     for (const int column : readColumns)

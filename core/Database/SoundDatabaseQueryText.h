@@ -3,26 +3,25 @@
 #include "Database/SoundDatabaseSearchCondition.pb.h"
 #include "Database/SoundDatabaseSortCondition.pb.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Corvane
 {
 /** The SQL text into which a database view turns its search condition, sort condition and read
-    columns. Every text a condition compares goes in as a quoted literal; texts that end up in a
-    LIKE pattern have their wildcard characters escaped, so they match only themselves. */
+    columns. Every text a condition compares goes in as a quoted literal, so no text changes what
+    the statement does; "%" and "_" in a keyword or list item stay LIKE wildcards. */
 class SoundDatabaseQueryText
 {
 public:
     /** The name of the sound library's table. */
     static constexpr std::string_view defaultTableName = "SoundDatabase";
 
-    /** The text with "%", "_" and the escape character "\" each preceded by "\", for use in a
-        LIKE pattern with ESCAPE '\'. */
-    static std::string escapeLikePattern (std::string_view text);
-
     /** The condition that selects the rows of a search condition, its groups joined by " AND ";
-        empty when the condition selects every row. */
+        empty when the condition selects every row. Instrument entries and tag groups without
+        texts are left out. */
     static std::string whereText (const ZubiProtocolMessage::SoundDatabase::SearchCondition& search);
 
     /** " ORDER BY " and the terms of every sort key in turn, always ending with "ID ASC" so that
@@ -37,6 +36,6 @@ public:
     /** The statement that reads a view's records, up to "WHERE rowid IN"; the reader appends
         "(", the row ids separated by ",", ")" and the ORDER BY text. Empty read columns read "*";
         column numbers outside the table are left out. */
-    static std::string recordStatement (std::string_view tableName, const google::protobuf::RepeatedField<int>& readColumns);
+    static std::string recordStatement (std::string_view tableName, const std::vector<std::int32_t>& readColumns);
 };
 } // namespace Corvane

@@ -1,6 +1,7 @@
 #include "Library/SoundLibrary.h"
 
 #include "Database/SoundDatabase.h"
+#include "Database/SoundDatabaseView.h"
 #include "Database/SqlText.h"
 #include "Library/LibraryRoot.h"
 #include "Library/ReplacingFile.h"
@@ -355,13 +356,21 @@ bool SoundLibrary::readRecord (const Uuid& uuid, Record& record)
 }
 
 //==============================================================================
-std::unique_ptr<SoundDatabaseViewBase> SoundLibrary::createView (const std::vector<std::int32_t>&, const ZubiProtocolMessage::SoundDatabase::SortCondition&,
-                                                                 const ZubiProtocolMessage::SoundDatabase::SearchCondition&)
+std::unique_ptr<SoundDatabaseViewBase> SoundLibrary::createView (const std::vector<std::int32_t>& readColumns,
+                                                                 const ZubiProtocolMessage::SoundDatabase::SortCondition& sort,
+                                                                 const ZubiProtocolMessage::SoundDatabase::SearchCondition& search)
 {
-    return nullptr;
+    if (database == nullptr)
+        return nullptr;
+    return std::make_unique<SoundDatabaseView> (*database, *this, nullptr, readColumns, sort, search);
 }
 
-std::unique_ptr<SoundDatabaseViewBase> SoundLibrary::createView() { return nullptr; }
+std::unique_ptr<SoundDatabaseViewBase> SoundLibrary::createView()
+{
+    if (database == nullptr)
+        return nullptr;
+    return std::make_unique<SoundDatabaseView> (*database, *this);
+}
 bool SoundLibrary::importFolder (const ImportOptions&, ImportResult&) { return false; }
 bool SoundLibrary::importFile (const ImportOptions&, ImportResult&) { return false; }
 bool SoundLibrary::importFromBuffer (const std::string&, const ImportOptions&, ImportResult&) { return false; }

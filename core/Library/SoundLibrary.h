@@ -31,7 +31,7 @@ class SoundDatabase;
     preferences (the preload flags of the collections) are a storable object of their own.
 
     Stand-in in part: the record operations (import, export, duplicates, deletes, tags, metadata,
-    rebuild, reads of many records, views) come with the library's edits, and the collection
+    rebuild, reads of many records) come with the library's edits, and the collection
     operations (remapping, collection lists, preload changes beyond the flag) with the sample
     collections; until then they answer false (or 0, or null). */
 class SoundLibrary : public SoundLibraryBase,

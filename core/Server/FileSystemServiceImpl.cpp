@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace Corvane
 {
@@ -44,14 +45,10 @@ void fillNode (const FileSystemBase::FileNode& node, GetFileListResponse::FileNo
         fillNode (child, *message.add_child_node());
 }
 
-/** Runs one method's work under the guard and answers once, whatever happened. */
 template <typename Response, typename Work>
 void answer (const char* method, rpcz::reply<Response>& reply, Work&& work)
 {
-    Response response;
-    response.set_result (RESULT_OK);
-    guardServiceMethod (serviceName, method, response, [&] { work (response); });
-    reply.send (response);
+    answerGuarded<Response> (serviceName, method, reply, std::forward<Work> (work));
 }
 } // namespace
 

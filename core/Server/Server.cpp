@@ -6,6 +6,7 @@
 #include "API/ZeroMQ/ZmqContext.h"
 #include "Object/EngineBase.h"
 #include "File/FileSystem.h"
+#include "Library/SoundLibrary.h"
 #include "Object/CurrentObjectMap.h"
 #include "Object/FrameworkProduct.h"
 #include "Server/ClientServiceImpl.h"
@@ -19,6 +20,7 @@
 #include "Server/ServerParameterDescriptorNotificationPublisher.h"
 #include "Server/ServiceAnnouncement.h"
 #include "Server/ServiceDispatcher.h"
+#include "Server/SoundLibraryServiceImpl.h"
 #include "Server/UndoNotificationPublisher.h"
 #include "Server/UndoServiceImpl.h"
 #include "Thread/TimeCounters.h"
@@ -206,7 +208,7 @@ void Server::registerServices()
     services.clear();
 
     registerService (std::make_unique<ClientServiceImpl> (*this));
-    // The sound-library service registers here once it exists.
+    registerService (std::make_unique<SoundLibraryServiceImpl> (*this, *SoundLibrary::getInstance()));
     registerService (std::make_unique<EventServiceImpl> (*this));
     registerService (std::make_unique<FileSystemServiceImpl> (*this));
     registerService (std::make_unique<ObjectServiceImpl> (*this));
@@ -446,22 +448,26 @@ bool Server::removeClient (std::int32_t clientId)
         count = --numConnectedClients;
     }
     printClientCount (count);
+    notifyListeners ([clientId] (ServerListener& listener) { listener.serverClientEnded (clientId); });
     return true;
 }
 
 void Server::endClientOf (const std::string& peer)
 {
     std::int32_t count = 0;
+    std::int32_t clientId = 0;
     {
         const std::lock_guard lock (clientMutex);
         const auto held = clientIdByPeer.find (peer);
         if (held == clientIdByPeer.end())
             return;
+        clientId = held->second;
         admittedClients.erase (held->second);
         clientIdByPeer.erase (held);
         count = --numConnectedClients;
     }
     printClientCount (count);
+    notifyListeners ([clientId] (ServerListener& listener) { listener.serverClientEnded (clientId); });
 }
 
 void Server::printClientCount (std::int32_t count)
@@ -474,6 +480,14 @@ std::int32_t Server::getNumConnectedClients() const
 {
     const std::lock_guard lock (clientMutex);
     return numConnectedClients;
+}
+
+std::int32_t Server::getCallingClientId() const
+{
+    const auto peer = getCallingPeer();
+    const std::lock_guard lock (clientMutex);
+    const auto held = clientIdByPeer.find (peer);
+    return held != clientIdByPeer.end() ? held->second : 0;
 }
 
 bool Server::isPeerAdmitted (const std::string& peer) const
@@ -715,7 +729,7 @@ FileSystemBase* Server::getFileSystem()
 
 SoundLibraryBase* Server::getSoundLibrary()
 {
-    return nullptr;
+    return SoundLibrary::getInstanceIfCreated();
 }
 
 std::string Server::getProductName()

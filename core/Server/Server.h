@@ -130,6 +130,9 @@ public:
         belongs to another connection. */
     bool removeClient (std::int32_t clientId);
 
+    /** The id of the client admitted on the connection of the request being served; 0 when none. */
+    std::int32_t getCallingClientId() const;
+
     /** The number of admitted clients not yet removed. */
     std::int32_t getNumConnectedClients() const;
 

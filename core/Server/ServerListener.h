@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Corvane
 {
 /** Hears the object server's notices. Every notification does nothing by default. */
@@ -17,5 +19,8 @@ public:
 
     /** A client asked the instrument to quit. */
     virtual void serverQuitRequested() {}
+
+    /** A client's admission ended: it was removed or its connection closed. */
+    virtual void serverClientEnded (std::int32_t clientId) { (void) clientId; }
 };
 } // namespace Corvane

@@ -29,4 +29,15 @@ void guardServiceMethod (const char* serviceName, const char* methodName, Respon
 
     response.set_result (ZubiProtocolMessage::RESULT_GENERIC_FAILURE);
 }
+
+/** Answers one service method exactly once: a response with RESULT_OK, filled by `work` under
+    `guardServiceMethod`, sent through the reply handle whatever happened. */
+template <typename Response, typename Reply, typename Work>
+void answerGuarded (const char* serviceName, const char* methodName, Reply& reply, Work&& work)
+{
+    Response response;
+    response.set_result (ZubiProtocolMessage::RESULT_OK);
+    guardServiceMethod (serviceName, methodName, response, [&] { work (response); });
+    reply.send (response);
+}
 } // namespace Corvane

@@ -19,7 +19,7 @@ std::string allColumnsLike (const std::string& literal)
     std::string text;
     for (const char* column : { "Name", "Genre", "InstrumentMainCategory", "InstrumentSubCategory", "Author", "SongTitle",
                                 "SongArtist", "Tag", "Collection", "Note", "Product", "AdditionalType" })
-        text += std::string (text.empty() ? "" : " OR ") + column + " LIKE " + literal + " ESCAPE '\\'";
+        text += std::string (text.empty() ? "" : " OR ") + column + " LIKE " + literal;
     return "(" + text + ")";
 }
 
@@ -42,11 +42,26 @@ TEST (SoundDatabaseQueryText, EmptyConditionsSelectEverythingById)
     EXPECT_EQ (SoundDatabaseQueryText::whereText ({}), "");
 }
 
-TEST (SoundDatabaseQueryText, LiteralsDoubleQuotesAndPatternsEscapeWildcards)
+TEST (SoundDatabaseQueryText, ThePartsOfOneQueryInTheirPlaces)
 {
-    EXPECT_EQ (Corvane::quoteSqlString ("it's 'x'"), "'it''s ''x'''");
-    EXPECT_EQ (Corvane::quoteSqlString (""), "''");
-    EXPECT_EQ (SoundDatabaseQueryText::escapeLikePattern ("100%_a\\b"), "100\\%\\_a\\\\b");
+    SearchCondition search;
+    search.add_data_type (SD::DATA_TYPE_PROGRAM);
+    search.add_data_type (SD::DATA_TYPE_PERFORMANCE);
+    search.set_genre ("Pop");
+    search.set_keyword ("pad");
+    search.set_column_to_search (SD::COLUMN_NAME);
+    const auto sort = sortBy ({ { SortCondition::KEY_NAME, SortCondition::ORDER_ASCENDING } });
+    EXPECT_EQ (SoundDatabaseQueryText::rowStatement (table, search, sort),
+               "SELECT rowid FROM SoundDatabase WHERE DataType IN (4,5) AND Genre LIKE '%Pop;%' AND Name LIKE '%pad%'"
+               " ORDER BY Name COLLATE NOCASE ASC, ID ASC");
+    EXPECT_EQ (SoundDatabaseQueryText::recordStatement (table, {}) + "(7,9,12)" + SoundDatabaseQueryText::orderByText (sort),
+               "SELECT * FROM SoundDatabase WHERE rowid IN(7,9,12) ORDER BY Name COLLATE NOCASE ASC, ID ASC");
+
+    SearchCondition types;
+    types.add_additional_type ("a");
+    types.add_additional_type ("b");
+    EXPECT_EQ (SoundDatabaseQueryText::rowStatement (table, types, {}),
+               "SELECT rowid FROM SoundDatabase WHERE (AdditionalType LIKE '%a;%' OR AdditionalType LIKE '%b;%') ORDER BY ID ASC");
 }
 
 TEST (SoundDatabaseQueryText, KeywordTests)
@@ -63,18 +78,18 @@ TEST (SoundDatabaseQueryText, KeywordTests)
         { "default: all searchable columns, contains", SD::COLUMN_ID, SearchCondition::KEYWORD_SEARCH_OPTION_CONTAINS, "it's",
           allColumnsLike ("'%it''s%'") },
         { "starts with, one column", SD::COLUMN_NAME, SearchCondition::KEYWORD_SEARCH_OPTION_STARTS_WITH, "New Set List",
-          "Name LIKE 'New Set List%' ESCAPE '\\'" },
-        { "ends with", SD::COLUMN_AUTHOR, SearchCondition::KEYWORD_SEARCH_OPTION_ENDS_WITH, "x", "Author LIKE '%x' ESCAPE '\\'" },
-        { "exact match on one column compares with =", SD::COLUMN_NAME, SearchCondition::KEYWORD_SEARCH_OPTION_MATCHES_EXACTLY, "Pad_1",
-          "Name = 'Pad_1'" },
+          "Name LIKE 'New Set List%'" },
+        { "ends with", SD::COLUMN_AUTHOR, SearchCondition::KEYWORD_SEARCH_OPTION_ENDS_WITH, "x", "Author LIKE '%x'" },
+        { "exact match on one column compares with =", SD::COLUMN_NAME, SearchCondition::KEYWORD_SEARCH_OPTION_MATCHES_EXACTLY, "x",
+          "Name = 'x'" },
         { "exact match on all columns uses LIKE with the bare keyword", SD::COLUMN_ID, SearchCondition::KEYWORD_SEARCH_OPTION_MATCHES_EXACTLY,
           "Pad", allColumnsLike ("'Pad'") },
         { "column that is not searchable", SD::COLUMN_RATING, SearchCondition::KEYWORD_SEARCH_OPTION_CONTAINS, "a", allColumnsLike ("'%a%'") },
         { "column beyond the enum", 40, SearchCondition::KEYWORD_SEARCH_OPTION_CONTAINS, "a", allColumnsLike ("'%a%'") },
         { "unknown option contains", SD::COLUMN_NOTE, static_cast<SearchCondition::KeywordSearchOption> (9), "a",
-          "Note LIKE '%a%' ESCAPE '\\'" },
-        { "wildcards in the keyword match only themselves", SD::COLUMN_NAME, SearchCondition::KEYWORD_SEARCH_OPTION_CONTAINS, "100%_",
-          "Name LIKE '%100\\%\\_%' ESCAPE '\\'" },
+          "Note LIKE '%a%'" },
+        { "wildcards in the keyword stay wildcards", SD::COLUMN_NAME, SearchCondition::KEYWORD_SEARCH_OPTION_CONTAINS, "100%_",
+          "Name LIKE '%100%_%'" },
     };
     for (const auto& c : cases)
     {
@@ -91,23 +106,28 @@ TEST (SoundDatabaseQueryText, KeywordTests)
     EXPECT_EQ (SoundDatabaseQueryText::whereText (noKeyword), "") << "options count only with a keyword";
 }
 
-TEST (SoundDatabaseQueryText, ListColumnsMatchWholeItemsOnly)
+TEST (SoundDatabaseQueryText, ListColumnsLookForTheItemAndItsSemicolon)
 {
     SearchCondition genre;
-    genre.set_genre ("Pop");
-    EXPECT_EQ (SoundDatabaseQueryText::whereText (genre), "(';' || Genre) LIKE '%;Pop;%' ESCAPE '\\'");
+    genre.set_genre ("Rock'n'Roll");
+    EXPECT_EQ (SoundDatabaseQueryText::whereText (genre), "Genre LIKE '%Rock''n''Roll;%'");
 
-    SearchCondition types;
-    types.add_additional_type ("A");
-    types.add_additional_type ("B's");
-    EXPECT_EQ (SoundDatabaseQueryText::whereText (types),
-               "((';' || AdditionalType) LIKE '%;A;%' ESCAPE '\\' OR (';' || AdditionalType) LIKE '%;B''s;%' ESCAPE '\\')");
+    SearchCondition tags;
+    auto* first = tags.add_tag_group();
+    first->add_tag ("a");
+    first->add_tag ("b's");
+    tags.add_tag_group()->add_tag ("c");
+    EXPECT_EQ (SoundDatabaseQueryText::whereText (tags), "((Tag LIKE '%a;%' OR Tag LIKE '%b''s;%') AND (Tag LIKE '%c;%'))");
+
+    SearchCondition subOnly;
+    subOnly.add_instrument()->set_sub_category ("x");
+    EXPECT_EQ (SoundDatabaseQueryText::whereText (subOnly), "((InstrumentSubCategory LIKE '%x;%'))");
 
     SearchCondition excluded;
     excluded.add_exclude_additional_type ("Volume Lane");
     excluded.add_exclude_additional_type ("50%");
     EXPECT_EQ (SoundDatabaseQueryText::whereText (excluded),
-               "((';' || AdditionalType) NOT LIKE '%;Volume Lane;%' ESCAPE '\\' AND (';' || AdditionalType) NOT LIKE '%;50\\%;%' ESCAPE '\\')");
+               "(AdditionalType NOT LIKE '%Volume Lane;%' AND AdditionalType NOT LIKE '%50%;%')");
 }
 
 TEST (SoundDatabaseQueryText, ComparisonOperators)
@@ -173,34 +193,37 @@ TEST (SoundDatabaseQueryText, EveryGroupInItsOrder)
     search.add_exclude_additional_type ("X");
     search.mutable_write_protected()->set_write_protected (false);
 
-    const std::string esc = " ESCAPE '\\'";
     const std::string expected = "DataType IN (4,5)"
-                                 " AND (';' || Genre) LIKE '%;Rock;%'" + esc +
-                                 " AND (((';' || InstrumentMainCategory) LIKE '%;Bass;%'" + esc + ")"
-                                 " OR ((';' || InstrumentMainCategory) LIKE '%;Synth;%'" + esc +
-                                 " AND (';' || InstrumentSubCategory) LIKE '%;Analog;%'" + esc + "))"
+                                 " AND Genre LIKE '%Rock;%'"
+                                 " AND ((InstrumentMainCategory LIKE '%Bass;%')"
+                                 " OR (InstrumentMainCategory LIKE '%Synth;%' AND InstrumentSubCategory LIKE '%Analog;%'))"
                                  " AND Rating == 5"
-                                 " AND (((';' || Tag) LIKE '%;warm;%'" + esc + " OR (';' || Tag) LIKE '%;soft;%'" + esc + ")"
-                                 " AND ((';' || Tag) LIKE '%;wide;%'" + esc + "))"
-                                 " AND Name LIKE '%k%'" + esc +
+                                 " AND ((Tag LIKE '%warm;%' OR Tag LIKE '%soft;%') AND (Tag LIKE '%wide;%'))"
+                                 " AND Name LIKE '%k%'"
                                  " AND Color IN (0,4280999423)"
                                  " AND Collection IN ('Factory','O''Brien')"
                                  " AND Product='Inst'"
-                                 " AND ((';' || AdditionalType) LIKE '%;T;%'" + esc + ")"
-                                 " AND ((';' || AdditionalType) NOT LIKE '%;X;%'" + esc + ")"
+                                 " AND (AdditionalType LIKE '%T;%')"
+                                 " AND (AdditionalType NOT LIKE '%X;%')"
                                  " AND WriteProtected == 0";
     EXPECT_EQ (SoundDatabaseQueryText::whereText (search), expected);
     EXPECT_EQ (SoundDatabaseQueryText::rowStatement (table, search, {}), "SELECT rowid FROM SoundDatabase WHERE " + expected + " ORDER BY ID ASC");
 }
 
-TEST (SoundDatabaseQueryText, EntriesWithoutTextsStayValid)
+TEST (SoundDatabaseQueryText, EntriesWithoutTextsAddNoEmptyParentheses)
 {
     SearchCondition search;
     search.add_instrument();
     search.add_instrument()->set_sub_category ("Analog");
     search.add_tag_group();
-    EXPECT_EQ (SoundDatabaseQueryText::whereText (search),
-               "((1) OR ((';' || InstrumentSubCategory) LIKE '%;Analog;%' ESCAPE '\\')) AND ((0))");
+    search.add_tag_group()->add_tag ("wide");
+    EXPECT_EQ (SoundDatabaseQueryText::whereText (search), "((InstrumentSubCategory LIKE '%Analog;%')) AND ((Tag LIKE '%wide;%'))");
+
+    SearchCondition onlyEmpty;
+    onlyEmpty.add_instrument();
+    onlyEmpty.add_tag_group();
+    onlyEmpty.set_genre ("Pop");
+    EXPECT_EQ (SoundDatabaseQueryText::whereText (onlyEmpty), "Genre LIKE '%Pop;%'");
 }
 
 TEST (SoundDatabaseQueryText, SortTerms)
@@ -220,8 +243,8 @@ TEST (SoundDatabaseQueryText, SortTerms)
         { "numbers take no collation", sortBy ({ { SortCondition::KEY_RATING, desc } }), " ORDER BY Rating DESC, ID ASC" },
         { "category orders by both columns", sortBy ({ { SortCondition::KEY_INSTRUMENT_CATEGORY, desc } }),
           " ORDER BY InstrumentMainCategory COLLATE NOCASE DESC, InstrumentSubCategory COLLATE NOCASE DESC, ID ASC" },
-        { "collection and index", sortBy ({ { SortCondition::KEY_COLLECTION_AND_INDEX, asc } }),
-          " ORDER BY Collection COLLATE NOCASE ASC, IndexInCollection ASC, ID ASC" },
+        { "collection and index", sortBy ({ { SortCondition::KEY_COLLECTION_AND_INDEX, desc } }),
+          " ORDER BY Collection COLLATE NOCASE DESC, IndexInCollection DESC, ID ASC" },
         { "program bank first whatever the direction", sortBy ({ { SortCondition::KEY_BANK_AND_PROGRAM, asc } }),
           " ORDER BY IsInProgramBank DESC, BankAndProgram ASC, ID ASC" },
         { "type list column", sortBy ({ { SortCondition::KEY_DATA_TYPE, desc }, { SortCondition::KEY_ADDITIONAL_TYPE, desc }, { SortCondition::KEY_NAME, asc } }),
@@ -241,11 +264,11 @@ TEST (SoundDatabaseQueryText, SortTerms)
 
 TEST (SoundDatabaseQueryText, RecordStatementNamesTheReadColumns)
 {
-    google::protobuf::RepeatedField<int> columns;
+    std::vector<std::int32_t> columns;
     EXPECT_EQ (SoundDatabaseQueryText::recordStatement (table, columns), "SELECT * FROM SoundDatabase WHERE rowid IN");
-    columns.Add (SD::COLUMN_NAME);
-    columns.Add (40);
-    columns.Add (SD::COLUMN_COLLECTION_NAME);
-    columns.Add (SD::COLUMN_ID);
+    columns.push_back (SD::COLUMN_NAME);
+    columns.push_back (40);
+    columns.push_back (SD::COLUMN_COLLECTION_NAME);
+    columns.push_back (SD::COLUMN_ID);
     EXPECT_EQ (SoundDatabaseQueryText::recordStatement (table, columns), "SELECT Name,Collection,ID FROM SoundDatabase WHERE rowid IN");
 }

@@ -1,0 +1,439 @@
+#include "Database/SoundDatabaseView.h"
+
+#include "Database/SoundDatabaseQueryText.h"
+#include "Parameter/Value.h"
+
+#include <Poco/Data/AbstractPreparator.h>
+#include <Poco/Data/Extraction.h>
+#include <Poco/Data/Limit.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace Corvane
+{
+namespace
+{
+constexpr int numColumns = 29;
+constexpr const char* itemsName = "Items";
+
+bool isColumn (int column) { return column >= 0 && column < numColumns; }
+} // namespace
+
+//==============================================================================
+SoundDatabaseView::RepeatedRecordExtraction::RepeatedRecordExtraction (Records& output,
+                                                                      const std::vector<const SoundDatabase::ColumnTypeHandler*>& columnHandlers)
+    : records (output),
+      handlers (columnHandlers)
+{
+}
+
+std::size_t SoundDatabaseView::RepeatedRecordExtraction::numOfColumnsHandled() const { return handlers.size(); }
+std::size_t SoundDatabaseView::RepeatedRecordExtraction::numOfRowsHandled() const { return static_cast<std::size_t> (records.size()); }
+std::size_t SoundDatabaseView::RepeatedRecordExtraction::numOfRowsAllowed() const { return getLimit(); }
+
+std::size_t SoundDatabaseView::RepeatedRecordExtraction::extract (std::size_t pos)
+{
+    // Add() hands back a cleared element left by Clear() before allocating a new one.
+    auto& record = *records.Add();
+    auto extractor = getExtractor();
+    for (std::size_t k = 0; k < handlers.size(); ++k)
+        handlers[k]->extract (pos + k, extractor, record);
+    return handlers.size();
+}
+
+Poco::Data::AbstractPreparation::Ptr SoundDatabaseView::RepeatedRecordExtraction::createPreparation (PreparatorPtr& preparator, std::size_t pos)
+{
+    return new RecordPreparation (preparator, pos, handlers);
+}
+
+SoundDatabaseView::RecordPreparation::RecordPreparation (PreparatorPtr preparator, std::size_t pos,
+                                                         const std::vector<const SoundDatabase::ColumnTypeHandler*>& columnHandlers)
+    : Poco::Data::AbstractPreparation (preparator),
+      position (pos),
+      handlers (columnHandlers)
+{
+}
+
+void SoundDatabaseView::RecordPreparation::prepare()
+{
+    for (std::size_t k = 0; k < handlers.size(); ++k)
+        handlers[k]->prepare (position + k, preparation());
+}
+
+//==============================================================================
+SoundDatabaseView::SoundDatabaseView (SoundDatabase& table, SoundLibraryBase& soundLibrary)
+    : database (table),
+      library (&soundLibrary)
+{
+    rowIdQuery = "SELECT rowid FROM " + database.getSqlTableName();
+    recordQuery = "SELECT * FROM " + database.getSqlTableName() + " WHERE rowid IN ";
+    buildColumnHandlers();
+    library->addListener (this);
+}
+
+SoundDatabaseView::SoundDatabaseView (SoundDatabase& table, SoundLibraryBase& soundLibrary, Object* soundList,
+                                      std::vector<std::int32_t> columns, const SortCondition& sort, const SearchCondition& search)
+    : SoundDatabaseViewBase (std::move (columns), sort, search),
+      database (table),
+      library (&soundLibrary),
+      soundListObject (soundList)
+{
+    if (soundListObject != nullptr)
+        itemsGroup = soundListObject->getChildByName (itemsName);
+    if (itemsGroup != nullptr)
+    {
+        itemsGroup->addListener (this);
+        for (std::int32_t i = 0; i < itemsGroup->getNumChildren(); ++i)
+            if (auto* item = itemsGroup->getChild (i))
+                item->addListener (this);
+        soundListObject->addListener (this);
+    }
+    library->addListener (this);
+    buildColumnHandlers();
+    buildQueries();
+}
+
+SoundDatabaseView::~SoundDatabaseView()
+{
+    if (library != nullptr)
+        library->removeListener (this);
+    stopObserving();
+    deleteCache();
+}
+
+void SoundDatabaseView::stopObserving()
+{
+    if (itemsGroup == nullptr)
+        return;
+    itemsGroup->removeListener (this);
+    for (std::int32_t i = 0; i < itemsGroup->getNumChildren(); ++i)
+        if (auto* item = itemsGroup->getChild (i))
+            item->removeListener (this);
+    if (soundListObject != nullptr)
+        soundListObject->removeListener (this);
+}
+
+//==============================================================================
+void SoundDatabaseView::buildColumnHandlers()
+{
+    columnHandlers.clear();
+    for (const int column : getReadColumns())
+        if (isColumn (column))
+            columnHandlers.push_back (SoundDatabase::getColumnTypeHandler (column));
+    // A list naming no column reads every column, as the record statement then selects "*".
+    if (columnHandlers.empty())
+        for (int column = 0; column < numColumns; ++column)
+            columnHandlers.push_back (SoundDatabase::getColumnTypeHandler (column));
+}
+
+void SoundDatabaseView::buildQueries()
+{
+    const auto& table = database.getSqlTableName();
+    rowIdQuery = SoundDatabaseQueryText::rowStatement (table, getSearchCondition(), getSortCondition());
+    recordQuery = SoundDatabaseQueryText::recordStatement (table, getReadColumns());
+    orderClause = SoundDatabaseQueryText::orderByText (getSortCondition());
+}
+
+std::int64_t SoundDatabaseView::rowIdOfItem (const Object* item)
+{
+    if (item == nullptr)
+        return 0;
+    const auto value = item->getValue();
+    return value.getType() == Value::Type::Int64 ? value.toInt64() : 0;
+}
+
+void SoundDatabaseView::refreshLocked()
+{
+    if (! dirty)
+        return;
+    rowIds.clear();
+    indexTableCurrent = false;
+    if (itemsGroup != nullptr)
+    {
+        // A set list's rows come from its items at every use; the view stays dirty.
+        for (std::int32_t i = 0; i < itemsGroup->getNumChildren(); ++i)
+            rowIds.push_back (rowIdOfItem (itemsGroup->getChild (i)));
+        return;
+    }
+    std::vector<Poco::Int64> ids;
+    database.getSession()->execute (rowIdQuery, new Poco::Data::Extraction<std::vector<Poco::Int64>> (ids));
+    rowIds.assign (ids.begin(), ids.end());
+    dirty = false;
+}
+
+void SoundDatabaseView::markDirty()
+{
+    std::lock_guard lock (viewMutex);
+    dirty = true;
+    indexTableCurrent = false;
+}
+
+void SoundDatabaseView::changeRows (const std::function<void()>& change)
+{
+    {
+        std::lock_guard lock (viewMutex);
+        change();
+        indexTableCurrent = false;
+    }
+    notifyViewUpdated();
+}
+
+//==============================================================================
+Object* SoundDatabaseView::getSoundListObject() { return soundListObject; }
+
+int SoundDatabaseView::countResults()
+{
+    std::lock_guard lock (viewMutex);
+    refreshLocked();
+    return static_cast<int> (rowIds.size());
+}
+
+void SoundDatabaseView::readRecords (Records& records, int count, int startIndex)
+{
+    std::vector<std::int64_t> taken;
+    bool fromItems = false;
+    {
+        std::lock_guard lock (viewMutex);
+        refreshLocked();
+        fromItems = itemsGroup != nullptr;
+        for (int i = startIndex; i >= 0 && static_cast<int> (taken.size()) < count && i < static_cast<int> (rowIds.size()); ++i)
+            taken.push_back (rowIds[static_cast<std::size_t> (i)]);
+    }
+    records.Clear();
+    if (fromItems)
+    {
+        for (const auto rowId : taken)
+            database.readRecordWhereInt (database.getPrimaryKeyColumn(), rowId, *records.Add());
+        return;
+    }
+    if (taken.empty())
+        return;
+    std::string sql = recordQuery + "(";
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        sql += (i == 0 ? "" : ",") + std::to_string (taken[i]);
+    sql += ")" + orderClause;
+    database.getSession()->execute (sql, new RepeatedRecordExtraction (records, columnHandlers));
+}
+
+void SoundDatabaseView::buildIndexTableLocked()
+{
+    indexOfRowId.clear();
+    indexByOffset.clear();
+    firstTableRowId = 0;
+    indexTableCurrent = true;
+    if (rowIds.empty())
+        return;
+    const auto [low, high] = std::minmax_element (rowIds.begin(), rowIds.end());
+    // Row ids are mostly dense: a plain array over their span, unless it would be much larger
+    // than the list, then a hash table.
+    const auto span = static_cast<std::uint64_t> (*high) - static_cast<std::uint64_t> (*low);
+    if (span < 4 * static_cast<std::uint64_t> (rowIds.size()) + 64)
+    {
+        firstTableRowId = *low;
+        indexByOffset.assign (static_cast<std::size_t> (span) + 1, -1);
+        for (std::size_t i = rowIds.size(); i-- > 0;) // backwards, so the first index of a row id stays
+            indexByOffset[static_cast<std::size_t> (rowIds[i] - firstTableRowId)] = static_cast<int> (i);
+        return;
+    }
+    indexOfRowId.reserve (rowIds.size());
+    for (std::size_t i = 0; i < rowIds.size(); ++i)
+        indexOfRowId.emplace (rowIds[i], static_cast<int> (i)); // keeps the first index of a row id
+}
+
+void SoundDatabaseView::getIndicesOfRowIds (const RowIdSet& wanted, IndexSet& indices)
+{
+    std::lock_guard lock (viewMutex);
+    refreshLocked();
+    if (! indexTableCurrent)
+        buildIndexTableLocked();
+    const auto tableEnd = firstTableRowId + static_cast<std::int64_t> (indexByOffset.size());
+    for (std::size_t r = 0; r < wanted.getNumRanges(); ++r)
+    {
+        if (! indexByOffset.empty())
+        {
+            for (auto rowId = std::max (wanted.getRangeStart (r), firstTableRowId); rowId < std::min (wanted.getRangeEnd (r), tableEnd); ++rowId)
+                if (const int index = indexByOffset[static_cast<std::size_t> (rowId - firstTableRowId)]; index >= 0)
+                    indices.addValue (index);
+            continue;
+        }
+        // A run longer than the view is answered by a pass over the view instead.
+        const auto start = wanted.getRangeStart (r), end = wanted.getRangeEnd (r);
+        if (static_cast<std::uint64_t> (end) - static_cast<std::uint64_t> (start) > rowIds.size())
+        {
+            for (const auto& [rowId, index] : indexOfRowId)
+                if (rowId >= start && rowId < end)
+                    indices.addValue (index);
+            continue;
+        }
+        for (auto rowId = start; rowId < end; ++rowId)
+            if (const auto found = indexOfRowId.find (rowId); found != indexOfRowId.end())
+                indices.addValue (found->second);
+    }
+}
+
+int SoundDatabaseView::getIndexOfRowId (std::int64_t rowId)
+{
+    std::lock_guard lock (viewMutex);
+    refreshLocked();
+    for (std::size_t i = 0; i < rowIds.size(); ++i)
+        if (rowIds[i] == rowId)
+            return static_cast<int> (i);
+    return -1;
+}
+
+void SoundDatabaseView::getRowIdVectorOfIndices (const IndexSet& indices, std::vector<std::int64_t>& result)
+{
+    std::lock_guard lock (viewMutex);
+    refreshLocked();
+    const auto size = static_cast<std::int32_t> (rowIds.size());
+    for (std::size_t r = 0; r < indices.getNumRanges(); ++r)
+        for (auto i = std::max (indices.getRangeStart (r), 0); i < std::min (indices.getRangeEnd (r), size); ++i)
+            result.push_back (rowIds[static_cast<std::size_t> (i)]);
+}
+
+void SoundDatabaseView::getRowIdsOfIndices (const IndexSet& indices, RowIdSet& result)
+{
+    std::lock_guard lock (viewMutex);
+    refreshLocked();
+    const auto size = static_cast<std::int32_t> (rowIds.size());
+    for (std::size_t r = 0; r < indices.getNumRanges(); ++r)
+        for (auto i = std::max (indices.getRangeStart (r), 0); i < std::min (indices.getRangeEnd (r), size); ++i)
+            result.addValue (rowIds[static_cast<std::size_t> (i)]);
+}
+
+std::int64_t SoundDatabaseView::getRowIdOfIndex (int index)
+{
+    std::lock_guard lock (viewMutex);
+    refreshLocked();
+    return index >= 0 && index < static_cast<int> (rowIds.size()) ? rowIds[static_cast<std::size_t> (index)] : 0;
+}
+
+SoundLibraryBase* SoundDatabaseView::getSoundLibrary() { return library; }
+
+void SoundDatabaseView::applyReadColumns()
+{
+    buildColumnHandlers();
+    buildQueries();
+    notifyViewUpdated();
+}
+
+void SoundDatabaseView::applySortCondition()
+{
+    buildQueries();
+    markDirty();
+    notifyViewUpdated();
+}
+
+void SoundDatabaseView::applySearchCondition() { applySortCondition(); }
+
+//==============================================================================
+void SoundDatabaseView::soundsAdded (SoundLibraryBase&, const RowIdSet&)
+{
+    markDirty();
+    if (soundListObject == nullptr)
+        notifyViewUpdated();
+}
+
+void SoundDatabaseView::soundsRemoved (SoundLibraryBase&, const RowIdSet&)
+{
+    markDirty();
+    notifyViewUpdated();
+}
+
+void SoundDatabaseView::soundsChanged (SoundLibraryBase&, const RowIdSet&)
+{
+    markDirty();
+    notifyViewUpdated();
+}
+
+void SoundDatabaseView::soundLibraryDeleted (SoundLibraryBase& deleted)
+{
+    deleted.removeListener (this);
+    library = nullptr;
+}
+
+//==============================================================================
+void SoundDatabaseView::objectDeleted (Object* object)
+{
+    if (object == soundListObject)
+        soundListObject = nullptr;
+    if (object == itemsGroup)
+    {
+        std::lock_guard lock (viewMutex);
+        itemsGroup = nullptr;
+        dirty = true;
+        indexTableCurrent = false;
+    }
+}
+
+void SoundDatabaseView::objectValueChanged (Object* object, std::int32_t)
+{
+    if (itemsGroup == nullptr || object == nullptr || object->getParent() != itemsGroup)
+        return;
+    const auto index = itemsGroup->indexOfChild (object);
+    const auto rowId = rowIdOfItem (object);
+    changeRows ([&] {
+        if (index >= 0 && index < static_cast<std::int32_t> (rowIds.size()))
+            rowIds[static_cast<std::size_t> (index)] = rowId;
+    });
+}
+
+void SoundDatabaseView::objectChildChanged (Object* parent, std::int32_t index, Object*)
+{
+    if (parent == nullptr || parent != itemsGroup)
+        return;
+    auto* child = parent->getChild (index);
+    if (child != nullptr)
+        child->addListener (this);
+    const auto rowId = rowIdOfItem (child);
+    changeRows ([&] {
+        if (index >= 0 && index < static_cast<std::int32_t> (rowIds.size()))
+            rowIds[static_cast<std::size_t> (index)] = rowId;
+    });
+}
+
+void SoundDatabaseView::objectChildAdded (Object* parent, std::int32_t index, std::int32_t count)
+{
+    if (parent == nullptr || parent != itemsGroup)
+        return;
+    std::vector<std::int64_t> added;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        auto* child = parent->getChild (index + i);
+        if (child != nullptr)
+            child->addListener (this);
+        added.push_back (rowIdOfItem (child));
+    }
+    changeRows ([&] {
+        for (std::int32_t i = 0; i < count; ++i)
+            if (index >= 0 && index + i <= static_cast<std::int32_t> (rowIds.size()))
+                rowIds.insert (rowIds.begin() + index + i, added[static_cast<std::size_t> (i)]);
+    });
+}
+
+void SoundDatabaseView::objectChildRemoved (Object* parent, std::int32_t index, std::int32_t count)
+{
+    if (parent == nullptr || parent != itemsGroup)
+        return;
+    changeRows ([&] {
+        if (count > 0 && index >= 0 && index + count <= static_cast<std::int32_t> (rowIds.size()))
+            rowIds.erase (rowIds.begin() + index, rowIds.begin() + index + count);
+    });
+}
+
+void SoundDatabaseView::objectChildRearranged (Object* parent, const std::vector<std::int32_t>& newOrder)
+{
+    if (parent == nullptr || parent != itemsGroup)
+        return;
+    changeRows ([&] {
+        if (newOrder.size() != rowIds.size())
+            return;
+        std::vector<std::int64_t> moved (rowIds.size(), 0);
+        for (std::size_t i = 0; i < newOrder.size(); ++i)
+            if (newOrder[i] >= 0 && static_cast<std::size_t> (newOrder[i]) < moved.size())
+                moved[static_cast<std::size_t> (newOrder[i])] = rowIds[i];
+        rowIds = std::move (moved);
+    });
+}
+} // namespace Corvane

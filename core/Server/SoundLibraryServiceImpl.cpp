@@ -1,0 +1,286 @@
+#include "Server/SoundLibraryServiceImpl.h"
+
+#include "API/Message/ServerMessages.pb.h"
+#include "Database/SoundDatabaseView.h"
+#include "Library/SoundLibrary.h"
+#include "Library/SoundTypes.h"
+#include "Object/CurrentObjectMap.h"
+#include "Object/ServerObject.h"
+#include "Server/Server.h"
+#include "Server/ServiceMethodGuard.h"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace Corvane
+{
+namespace
+{
+using namespace ZubiProtocolMessage;
+
+constexpr const char* serviceName = "SoundLibraryService";
+
+template <typename Response, typename Work>
+void answer (const char* method, rpcz::reply<Response>& reply, Work&& work)
+{
+    answerGuarded<Response> (serviceName, method, reply, std::forward<Work> (work));
+}
+
+std::vector<std::int32_t> columnsOf (const google::protobuf::RepeatedField<int>& field) { return { field.begin(), field.end() }; }
+} // namespace
+
+SoundLibraryServiceImpl::SoundLibraryServiceImpl (Server& s, SoundLibrary& soundLibrary)
+    : server (s),
+      library (&soundLibrary)
+{
+    soundLibrary.addListener (this);
+    server.addServerListener (this);
+}
+
+SoundLibraryServiceImpl::~SoundLibraryServiceImpl()
+{
+    if (auto* lib = library.load())
+        lib->removeListener (this);
+    server.removeServerListener (this);
+    std::map<std::int64_t, ViewEntry> gone;
+    {
+        const std::lock_guard lock (viewTableMutex);
+        gone.swap (views);
+    }
+    for (auto& [id, entry] : gone)
+        forgetViewId (entry.view.get());
+}
+
+//==============================================================================
+template <typename Request, typename Response, typename Work>
+void SoundLibraryServiceImpl::withView (const char* method, const Request& request, rpcz::reply<Response>& reply, Work&& work)
+{
+    // Held until the answer is sent, so a view's answers go out in the order of its calls.
+    const std::lock_guard lock (viewTableMutex);
+    answer (method, reply, [&] (Response& response) {
+        const auto found = views.find (request.view_id());
+        if (found == views.end())
+        {
+            response.set_result (RESULT_NO_OBJECT);
+            return;
+        }
+        work (found, response);
+    });
+}
+
+void SoundLibraryServiceImpl::forgetViewId (const SoundDatabaseViewBase* view)
+{
+    const std::lock_guard lock (viewIdMutex);
+    viewIds.erase (view);
+}
+
+std::size_t SoundLibraryServiceImpl::getNumViews()
+{
+    const std::lock_guard lock (viewTableMutex);
+    return views.size();
+}
+
+void SoundLibraryServiceImpl::CreateView (const CreateViewRequest& request, rpcz::reply<CreateViewResponse> reply)
+{
+    answer ("CreateView", reply, [&] (CreateViewResponse& response) {
+        auto* lib = library.load();
+        auto* database = lib != nullptr ? lib->getDatabase() : nullptr;
+        if (database == nullptr)
+            throw std::runtime_error ("the sound library is not open");
+
+        const auto owner = server.getCallingClientId();
+        const std::lock_guard lock (viewTableMutex);
+        std::size_t held = 0;
+        for (const auto& [id, entry] : views)
+            held += entry.owner == owner ? 1 : 0;
+        if (held >= maxViewsPerClient)
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
+
+        std::unique_ptr<SoundDatabaseView> view;
+        {
+            // The object stays alive while the map is locked; the view listens to it from then on.
+            auto* objects = CurrentObjectMap::getInstance();
+            const CurrentObjectMap::ScopedLock objectLock (*objects);
+            Object* soundList = request.sound_list_object_id() != 0 ? objects->find (request.sound_list_object_id()) : nullptr;
+            // Stand-in test for a set list until sound lists have their own type: an object with items.
+            if (soundList != nullptr && soundList->getChildByName ("Items") == nullptr)
+                soundList = nullptr;
+            view = std::make_unique<SoundDatabaseView> (*database, *lib, soundList, columnsOf (request.read_column()),
+                                                        request.sort_condition(), request.search_condition());
+        }
+
+        const auto id = nextViewId++;
+        {
+            const std::lock_guard idLock (viewIdMutex);
+            viewIds[view.get()] = id;
+        }
+        view->addListener (this);
+        views[id] = ViewEntry { owner, std::move (view) };
+        response.set_view_id (id);
+    });
+}
+
+void SoundLibraryServiceImpl::DeleteView (const DeleteViewRequest& request, rpcz::reply<DeleteViewResponse> reply)
+{
+    withView ("DeleteView", request, reply, [&] (auto found, DeleteViewResponse&) {
+        forgetViewId (found->second.view.get());
+        views.erase (found);
+    });
+}
+
+void SoundLibraryServiceImpl::SetReadColumns (const SetReadColumnsRequest& request, rpcz::reply<SetReadColumnsResponse> reply)
+{
+    withView ("SetReadColumns", request, reply,
+              [&] (auto found, SetReadColumnsResponse&) { found->second.view->setReadColumns (columnsOf (request.read_column())); });
+}
+
+void SoundLibraryServiceImpl::SetSortCondition (const SetSortConditionRequest& request, rpcz::reply<SetSortConditionResponse> reply)
+{
+    withView ("SetSortCondition", request, reply,
+              [&] (auto found, SetSortConditionResponse&) { found->second.view->setSortCondition (request.sort_condition()); });
+}
+
+void SoundLibraryServiceImpl::SetSearchCondition (const SetSearchConditionRequest& request, rpcz::reply<SetSearchConditionResponse> reply)
+{
+    withView ("SetSearchCondition", request, reply,
+              [&] (auto found, SetSearchConditionResponse&) { found->second.view->setSearchCondition (request.search_condition()); });
+}
+
+void SoundLibraryServiceImpl::CountResults (const CountResultsRequest& request, rpcz::reply<CountResultsResponse> reply)
+{
+    withView ("CountResults", request, reply,
+              [&] (auto found, CountResultsResponse& response) { response.set_count (found->second.view->countResults()); });
+}
+
+void SoundLibraryServiceImpl::ReadRecords (const ReadRecordsRequest& request, rpcz::reply<ReadRecordsResponse> reply)
+{
+    withView ("ReadRecords", request, reply, [&] (auto found, ReadRecordsResponse& response) {
+        found->second.view->readRecords (*response.mutable_record(), static_cast<std::int32_t> (request.limit()),
+                                         static_cast<std::int32_t> (request.offset()));
+    });
+}
+
+void SoundLibraryServiceImpl::GetIndexOfRowID (const GetIndexOfRowIDRequest& request, rpcz::reply<GetIndexOfRowIDResponse> reply)
+{
+    withView ("GetIndexOfRowID", request, reply, [&] (auto found, GetIndexOfRowIDResponse& response) {
+        SoundDatabaseViewBase::RowIdSet rowIds;
+        rowIds.fromRepeatedField (request.row_id());
+        SoundDatabaseViewBase::IndexSet indices;
+        found->second.view->getIndicesOfRowIds (rowIds, indices);
+        indices.toRepeatedField (response.mutable_index());
+    });
+}
+
+void SoundLibraryServiceImpl::GetRowIDOfIndex (const GetRowIDOfIndexRequest& request, rpcz::reply<GetRowIDOfIndexResponse> reply)
+{
+    withView ("GetRowIDOfIndex", request, reply, [&] (auto found, GetRowIDOfIndexResponse& response) {
+        SoundDatabaseViewBase::IndexSet indices;
+        indices.fromRepeatedField (request.index());
+        SoundDatabaseViewBase::RowIdSet rowIds;
+        found->second.view->getRowIdsOfIndices (indices, rowIds);
+        rowIds.toRepeatedField (response.mutable_row_id());
+    });
+}
+
+void SoundLibraryServiceImpl::GetRowIDVectorOfIndex (const GetRowIDVectorOfIndexRequest& request,
+                                                     rpcz::reply<GetRowIDVectorOfIndexResponse> reply)
+{
+    withView ("GetRowIDVectorOfIndex", request, reply, [&] (auto found, GetRowIDVectorOfIndexResponse& response) {
+        SoundDatabaseViewBase::IndexSet indices;
+        indices.fromRepeatedField (request.index());
+        std::vector<std::int64_t> rowIds;
+        found->second.view->getRowIdVectorOfIndices (indices, rowIds);
+        response.mutable_row_id()->Add (rowIds.begin(), rowIds.end());
+    });
+}
+
+void SoundLibraryServiceImpl::ReadRecord (const ReadRecordRequest& request, rpcz::reply<ReadRecordResponse> reply)
+{
+    answer ("ReadRecord", reply, [&] (ReadRecordResponse& response) {
+        auto* lib = library.load();
+        if (lib == nullptr)
+            throw std::runtime_error ("the sound library is gone");
+        auto& record = *response.mutable_record();
+        switch (request.id_type_case())
+        {
+            case ReadRecordRequest::kRowId:
+                if (! lib->readRecord (request.row_id(), record))
+                    response.set_result (RESULT_NO_OBJECT);
+                break;
+            case ReadRecordRequest::kUuid:
+            {
+                Uuid uuid;
+                if (! uuidFromBinaryString (request.uuid(), uuid))
+                    response.set_result (RESULT_WRONG_PARAMETER);
+                else if (! lib->readRecord (uuid, record))
+                    response.set_result (RESULT_NO_OBJECT);
+                break;
+            }
+            default:
+                response.set_result (RESULT_NOT_IMPLEMENTED);
+                break;
+        }
+    });
+}
+
+//==============================================================================
+void SoundLibraryServiceImpl::publishRows (const RowIdSet& rowIds, int kind)
+{
+    ServerPublishMessage notice;
+    notice.set_object_id (1);
+    auto* range = kind == 0 ? notice.mutable_sound_library_sound_added()->mutable_id_range()
+                : kind == 1 ? notice.mutable_sound_library_sound_removed()->mutable_id_range()
+                            : notice.mutable_sound_library_sound_changed()->mutable_id_range();
+    rowIds.toRepeatedField (range);
+    server.publish (notice);
+}
+
+void SoundLibraryServiceImpl::soundsAdded (SoundLibraryBase&, const RowIdSet& rowIds) { publishRows (rowIds, 0); }
+void SoundLibraryServiceImpl::soundsRemoved (SoundLibraryBase&, const RowIdSet& rowIds) { publishRows (rowIds, 1); }
+void SoundLibraryServiceImpl::soundsChanged (SoundLibraryBase&, const RowIdSet& rowIds) { publishRows (rowIds, 2); }
+
+void SoundLibraryServiceImpl::soundLibraryDeleted (SoundLibraryBase& deleted)
+{
+    deleted.removeListener (this);
+    library = nullptr;
+}
+
+void SoundLibraryServiceImpl::viewUpdated (SoundDatabaseViewBase& view)
+{
+    std::int64_t id = 0;
+    {
+        const std::lock_guard lock (viewIdMutex);
+        const auto found = viewIds.find (&view);
+        if (found == viewIds.end())
+            return;
+        id = found->second;
+    }
+    ServerPublishMessage notice;
+    notice.set_object_id (id);
+    notice.mutable_sound_database_view_updated();
+    server.publish (notice);
+}
+
+void SoundLibraryServiceImpl::serverClientEnded (std::int32_t clientId)
+{
+    std::vector<std::unique_ptr<SoundDatabaseViewBase>> gone;
+    {
+        const std::lock_guard lock (viewTableMutex);
+        for (auto entry = views.begin(); entry != views.end();)
+        {
+            if (entry->second.owner != clientId)
+            {
+                ++entry;
+                continue;
+            }
+            forgetViewId (entry->second.view.get());
+            gone.push_back (std::move (entry->second.view));
+            entry = views.erase (entry);
+        }
+    }
+}
+} // namespace Corvane

@@ -1,0 +1,264 @@
+#include "Database/SoundDatabaseView.h"
+#include "Library/SoundDatabaseViewCache.h"
+
+#include "LiveTree.h"
+#include "SoundLibraryStub.h"
+#include "StatementTrace.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using CorvaneTest::StatementTrace;
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+using SortCondition = SD::SortCondition;
+using SearchCondition = SD::SearchCondition;
+using Records = SoundDatabaseViewBase::Records;
+
+namespace
+{
+class AnnouncingLibrary : public CorvaneTest::SoundLibraryStub
+{
+public:
+    void announceAdded()
+    {
+        const RowIdSet rows;
+        callListeners ([this, &rows] (Listener& listener) { listener.soundsAdded (*this, rows); });
+    }
+};
+
+struct CountingListener : SoundDatabaseViewBase::Listener
+{
+    void viewUpdated (SoundDatabaseViewBase&) override { ++calls; }
+    int calls = 0;
+};
+
+// A set-list item: its value is the row id of the sound it names.
+class Item : public CorvaneTest::Node
+{
+public:
+    explicit Item (std::int64_t rowId) : Node ("Item"), id (rowId) {}
+    Value getValue() const override { return id != 0 ? Value::makeInt64 (id) : Value::makeInt (7); }
+    std::int64_t id;
+};
+
+class SoundDatabaseViewFixture : public ::testing::Test
+{
+protected:
+    SoundDatabaseViewFixture() { database.open (folder / "corvane.db", false, true); }
+
+    std::int64_t add (SD::DataType type, const std::string& name)
+    {
+        SoundDatabase::Record record;
+        record.set_data_type (type);
+        record.mutable_info()->set_name (name);
+        database.writeRecord (record);
+        return database.getLastInsertRowId();
+    }
+
+    static SortCondition byName()
+    {
+        SortCondition sort;
+        auto* key = sort.add_sort_key_order();
+        key->set_key (SortCondition::KEY_NAME);
+        key->set_order (SortCondition::ORDER_ASCENDING);
+        return sort;
+    }
+
+    static SearchCondition ofType (SD::DataType type)
+    {
+        SearchCondition search;
+        search.add_data_type (type);
+        return search;
+    }
+
+    static std::vector<std::string> names (const Records& records)
+    {
+        std::vector<std::string> list;
+        for (const auto& record : records)
+            list.push_back (record.info().name());
+        return list;
+    }
+
+    std::vector<std::int64_t> allRowIds (SoundDatabaseViewBase& view)
+    {
+        SoundDatabaseViewBase::IndexSet indices;
+        indices.addRange (-5, 1000);
+        std::vector<std::int64_t> ids;
+        view.getRowIdVectorOfIndices (indices, ids);
+        return ids;
+    }
+
+    CorvaneTest::TemporaryFolder folder;
+    SoundDatabase database;
+    AnnouncingLibrary library;
+};
+} // namespace
+
+TEST_F (SoundDatabaseViewFixture, ThePlainViewReadsEveryRowInRowIdOrder)
+{
+    const auto b = add (SD::DATA_TYPE_PROGRAM, "b");
+    const auto a = add (SD::DATA_TYPE_PERFORMANCE, "a");
+    SoundDatabaseView view (database, library);
+    EXPECT_EQ (view.getRowIdQuery(), "SELECT rowid FROM SoundDatabase");
+    EXPECT_EQ (view.getRecordQuery(), "SELECT * FROM SoundDatabase WHERE rowid IN ");
+    EXPECT_EQ (view.getOrderClause(), "");
+    EXPECT_EQ (view.countResults(), 2);
+    EXPECT_EQ (allRowIds (view), (std::vector<std::int64_t> { b, a }));
+
+    Records records;
+    view.readRecords (records, 5, 0);
+    EXPECT_EQ (names (records), (std::vector<std::string> { "b", "a" }));
+    EXPECT_EQ (records.Get (1).data_type(), SD::DATA_TYPE_PERFORMANCE);
+    EXPECT_EQ (view.getSoundListObject(), nullptr);
+}
+
+TEST_F (SoundDatabaseViewFixture, AQueryViewReadsPagesInItsOrder)
+{
+    std::vector<std::int64_t> ids;
+    for (const char* name : { "delta", "Alpha", "charlie", "Bravo", "echo" })
+        ids.push_back (add (SD::DATA_TYPE_PROGRAM, name));
+    add (SD::DATA_TYPE_PERFORMANCE, "aaa");
+
+    SoundDatabaseView view (database, library, nullptr, { SD::COLUMN_NAME, SD::COLUMN_ID, 99 }, byName(), ofType (SD::DATA_TYPE_PROGRAM));
+    EXPECT_EQ (view.getRowIdQuery(), "SELECT rowid FROM SoundDatabase WHERE DataType IN (4) ORDER BY Name COLLATE NOCASE ASC, ID ASC");
+    EXPECT_EQ (view.countResults(), 5);
+    EXPECT_EQ (allRowIds (view), (std::vector<std::int64_t> { ids[1], ids[3], ids[2], ids[0], ids[4] }));
+
+    StatementTrace trace (*database.getSession());
+    Records records;
+    view.readRecords (records, 2, 1);
+    EXPECT_EQ (names (records), (std::vector<std::string> { "Bravo", "charlie" }));
+    EXPECT_EQ (records.Get (0).id(), ids[3]);
+    EXPECT_EQ (records.Get (0).data_type(), 0) << "only the read columns are filled";
+    EXPECT_EQ (trace.take(), (std::vector<std::string> { "SELECT Name,ID FROM SoundDatabase WHERE rowid IN(" + std::to_string (ids[3]) + ","
+                                                          + std::to_string (ids[2]) + ") ORDER BY Name COLLATE NOCASE ASC, ID ASC" }));
+
+    view.readRecords (records, 10, 3);
+    EXPECT_EQ (names (records), (std::vector<std::string> { "delta", "echo" })) << "fewer at the end";
+    for (const auto& [count, start] : { std::pair { 3, 5 }, { 0, 0 }, { 2, -1 } })
+    {
+        view.readRecords (records, count, start);
+        EXPECT_TRUE (records.empty()) << count << " from " << start;
+    }
+    EXPECT_EQ (trace.take().size(), 1u) << "empty reads run no statement";
+
+    EXPECT_EQ (view.getIndexOfRowId (ids[2]), 2);
+    EXPECT_EQ (view.getIndexOfRowId (9999), -1);
+    EXPECT_EQ (view.getRowIdOfIndex (4), ids[4]);
+    EXPECT_EQ (view.getRowIdOfIndex (5), 0);
+    EXPECT_EQ (view.getRowIdOfIndex (-1), 0);
+
+    SoundDatabaseViewBase::RowIdSet wanted;
+    wanted.addRange (ids[0], ids[2] + 1);
+    wanted.addValue (9999);
+    SoundDatabaseViewBase::IndexSet indices;
+    view.getIndicesOfRowIds (wanted, indices);
+    EXPECT_EQ (indices.getBoundaries(), (std::vector<std::int32_t> { 0, 1, 2, 4 })) << "Alpha at 0, charlie at 2, delta at 3";
+}
+
+TEST_F (SoundDatabaseViewFixture, ChangesMakeTheViewReadItsRowsAgain)
+{
+    add (SD::DATA_TYPE_PROGRAM, "one");
+    SoundDatabaseView view (database, library, nullptr, {}, byName(), ofType (SD::DATA_TYPE_PROGRAM));
+    CountingListener heard;
+    view.addListener (&heard);
+    auto* cache = view.getCache (20, 10);
+    EXPECT_EQ (cache->getNumRows(), 1);
+
+    add (SD::DATA_TYPE_PROGRAM, "two");
+    EXPECT_EQ (view.countResults(), 1) << "not told yet";
+    library.announceAdded();
+    EXPECT_EQ (view.countResults(), 2);
+    EXPECT_EQ (cache->getNumRows(), 2);
+    EXPECT_EQ (heard.calls, 1);
+
+    view.setSearchCondition (ofType (SD::DATA_TYPE_PERFORMANCE));
+    EXPECT_EQ (view.countResults(), 0);
+    EXPECT_EQ (cache->getRecord (0), nullptr);
+    EXPECT_EQ (heard.calls, 2);
+
+    view.setReadColumns ({ SD::COLUMN_NAME });
+    EXPECT_EQ (view.getRecordQuery(), "SELECT Name FROM SoundDatabase WHERE rowid IN");
+    view.removeListener (&heard);
+}
+
+TEST_F (SoundDatabaseViewFixture, ASetListViewFollowsItsItemsUntilTheyGo)
+{
+    const auto first = add (SD::DATA_TYPE_PROGRAM, "first");
+    const auto second = add (SD::DATA_TYPE_PERFORMANCE, "second");
+    const auto third = add (SD::DATA_TYPE_PROGRAM, "third");
+
+    CorvaneTest::TestProductContext product;
+    CorvaneTest::TestServer server { product };
+    CorvaneTest::Node setList ("Set List");
+    server.addChild (&setList);
+    auto* items = new CorvaneTest::Node ("Items");
+    setList.addChild (items);
+    Item i0 (first), i1 (second), i2 (third), new1 (third), new2 (0);
+    for (auto* item : { &i0, &i1, &i2 })
+        items->addChild (item);
+
+    SoundDatabaseView view (database, library, &setList, {}, byName(), ofType (SD::DATA_TYPE_PROGRAM));
+    CountingListener heard;
+    view.addListener (&heard);
+    EXPECT_EQ (view.getSoundListObject(), &setList);
+    EXPECT_EQ (allRowIds (view), (std::vector<std::int64_t> { first, second, third }));
+
+    ServerObject* added[] = { &new1, &new2 };
+    items->insertChildren (added, 2, 1);
+    EXPECT_EQ (allRowIds (view), (std::vector<std::int64_t> { first, third, 0, second, third })) << "rows 1 and 2 moved to 3 and 4";
+    EXPECT_EQ (heard.calls, 1);
+    EXPECT_EQ (view.getIndexOfRowId (third), 1);
+
+    Records records;
+    view.readRecords (records, 3, 1);
+    EXPECT_EQ (names (records), (std::vector<std::string> { "third", "", "second" })) << "an item without a row gives an empty record";
+
+    items->removeChildren (1, 2, false);
+    EXPECT_EQ (allRowIds (view), (std::vector<std::int64_t> { first, second, third }));
+    items->rearrangeChildren ({ 2, 0, 1 });
+    EXPECT_EQ (allRowIds (view), (std::vector<std::int64_t> { second, third, first })) << "the first row went to index 2";
+    EXPECT_EQ (heard.calls, 3);
+
+    setList.removeChildren (0, 1, true);
+    EXPECT_EQ (allRowIds (view), (std::vector<std::int64_t> { first, third })) << "the query answers once the items are gone";
+    view.removeListener (&heard);
+    server.removeChildren (0, 1, false);
+}
+
+TEST_F (SoundDatabaseViewFixture, IndexesOfRowIdsMatchTheOneByOneAnswer)
+{
+    // Sparse row ids take the hash table, dense ones the array; both must answer as the
+    // interface's one-by-one default does, also for runs far wider than the view.
+    for (const bool sparse : { false, true })
+    {
+        database.getSession()->execute ("DELETE FROM SoundDatabase");
+        std::vector<std::int64_t> ids;
+        for (int i = 0; i < 40; ++i)
+        {
+            SoundDatabase::Record record;
+            record.set_id (sparse ? 1000 + i * 100000 : 1000 + i);
+            record.set_data_type (SD::DATA_TYPE_PROGRAM);
+            record.mutable_info()->set_name ("n" + std::to_string ((i * 7) % 40));
+            database.writeRecord (record);
+        }
+        SoundDatabaseView view (database, library, nullptr, {}, byName(), ofType (SD::DATA_TYPE_PROGRAM));
+        for (const auto& [start, end] : { std::pair<std::int64_t, std::int64_t> { 0, 2000 }, { 1005, 1006 }, { 1000, 500000 },
+                                          { -5, std::int64_t (1) << 62 } })
+        {
+            SoundDatabaseViewBase::RowIdSet wanted;
+            wanted.addRange (start, end);
+            SoundDatabaseViewBase::IndexSet fast, slow;
+            view.getIndicesOfRowIds (wanted, fast);
+            const auto count = view.countResults();
+            for (int index = 0; index < count; ++index)
+                if (wanted.contains (view.getRowIdOfIndex (index)))
+                    slow.addValue (index);
+            EXPECT_EQ (fast, slow) << (sparse ? "sparse " : "dense ") << start << ".." << end;
+        }
+    }
+}
