@@ -1,17 +1,26 @@
 // Whole periods of a full performance, rendered by the engine's real threads in step mode on the
 // null driver: four instrument tracks whose programs play the test amplifier voice model with its
-// voice modulators, 24 notes held on each so that the 96 voices of the pool sound, and the
-// performance's and the programs' modulators of every kind running. Reported per period: the wall
+// voice modulators, 24 notes held on each so that the 96 voices of the pool sound, the
+// performance's and the programs' modulators of every kind running, and the mixer full: 32 more
+// channels in the sounding performance's chain beside the tracks' four, each with its EQ on,
+// four inserts "On" and a main route and four sends. Reported per period: the wall
 // time, each thread's CPU time, and the share of each stage in the five audio threads' CPU time.
 // A worker's work is what it times itself between barriers; the period thread's is its CPU time,
-// as it sleeps at the barriers; the rest is spent waiting at them. The run without modulators
-// tells their cost by difference.
+// as it sleeps at the barriers; the rest is spent waiting at them. The runs without modulators
+// and without the mixer's extra channels tell their costs by difference.
 
 #include "AllocationCounter.h"
 #include "RunningRoot.h"
 #include "TestAmpVoiceModel.h"
 
+#include "Catalogue/Mixer/EffectTypeList.h"
 #include "Engine/AudioThreadManager.h"
+#include "Engine/HvtManager.h"
+#include "Mixer/EffectAlgorithmManager.h"
+#include "Mixer/EffectSlotManager.h"
+#include "Mixer/Mixer.h"
+#include "Mixer/MixerCore.h"
+#include "Mixer/ThreeBandEQCoefficients.h"
 #include "Modulation/DynamicCommonModulator.h"
 #include "Modulation/DynamicVoiceModulator.h"
 #include "Modulation/Modulation.h"
@@ -31,6 +40,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace CorvaneTest;
@@ -65,12 +75,13 @@ std::int64_t processCpuNanoseconds()
 class FullPerformance : public RunningRoot<>
 {
 public:
-    explicit FullPerformance (bool withModulators)
+    explicit FullPerformance (bool withModulators, bool withMixerLoad)
     {
         model = TestAmpVoiceModel::registerOnce();
         // The ledger sheds no voices when a period runs long: the figures stay those of a full pool.
         start ({ .stealsReactively = false });
-        editLocked ([&] { build (withModulators); });
+        // A kind change of a live performance waits for the engine: set up on another thread.
+        editWhileRendering ([&] { build (withModulators); });
         selectDefaultPerformance();
         ready = renderUntil ([this] { return isPlaying(); });
         for (std::int32_t t = 0; ready && t < numTracks; ++t)
@@ -81,9 +92,32 @@ public:
                 driver->renderPeriods (1);
             }
         ready = ready && renderUntil ([this] { return countSounding() == numTracks * notesPerTrack; });
-        // The holders start on the engine's tick counter.
+        if (ready && withMixerLoad)
+            editWhileRendering ([this] { addMixerChannels(); });
+        // The holders start on the engine's tick counter; the inserts pass their delay clearing.
         if (ready)
             driver->renderPeriods (200);
+    }
+
+    /** The channels of the sounding performance's mixer chain. */
+    std::int32_t countChainChannels()
+    {
+        auto& table = context->getMixer()->getSlotTable();
+        std::int32_t count = 0;
+        for (auto index = table.heads[context->getHvtManager().getCurrentSlot()]; index >= 0 && count < MixerSlotTable::maxChannels;
+             index = table.requests[index].next)
+            ++count;
+        return count;
+    }
+
+    /** The extra channels' inserts whose effect slot runs "On". */
+    std::int32_t countInsertsOn()
+    {
+        std::int32_t count = 0;
+        for (auto slot : insertSlots)
+            if (context->getEffectSlotManager()->getSlot (slot).getState() == EffectSlotContext::On)
+                ++count;
+        return count;
     }
 
     /** The voices of the pool that sound. */
@@ -137,7 +171,10 @@ private:
     void build (bool withModulators)
     {
         auto& tracks = performance->getTracks();
-        tracks.createChildren (0, numTracks, ChangeType::direct);
+        // The default performance may hold a track already, whose program's patch counts
+        // against the performance's four.
+        if (tracks.getNumChildren() < numTracks)
+            tracks.createChildren (tracks.getNumChildren(), numTracks - tracks.getNumChildren(), ChangeType::direct);
         for (std::int32_t t = 0; t < numTracks; ++t)
         {
             slot (t).getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), ChangeType::direct);
@@ -181,6 +218,62 @@ private:
         dynamic_cast<Modulation&> (*target.getRouting (target.getNumChildren() - 1)).getSourceSelector().setValue (Value::makeInt (source), ChangeType::direct);
     }
 
+    /** Fills the mixer's other channels (32 beside the tracks' four) into the sounding slot's chain,
+        as the channels of tracks that take no voices: each with its EQ on, four inserts of the
+        "Off" algorithm (which still run their slot's kernel, "On" once the slot has cleared its
+        delay), a main route to a bus and four sends
+        to the other buses and an output. Their input is their own (silent) channel bus: the
+        kernels cost the same on silence. */
+    void addMixerChannels()
+    {
+        auto& mixer = *context->getMixer();
+        auto& core = *context->getMixerCore();
+        auto& effects = *context->getEffectSlotManager();
+        const auto chain = context->getHvtManager().getCurrentSlot();
+        ThreeBandEQCoefficients coefficients;
+        const auto eq = coefficients.compute (true, 0.9f, 30.0, 1000.0, -40.0, 20.0);
+        // The pool holds fewer effect slots than 128 inserts: they take the slots round robin from
+        // the top down (the performance's own effects take the lowest), each slot several times.
+        std::int32_t nextInsert = 0;
+        for (std::int32_t index = 0; index < MixerSlotTable::maxChannels; ++index)
+        {
+            if (mixer.getSlotAllocator().isTaken (index))
+                continue;
+            // The allocator serves two performances' tracks; the places above stay free for the load.
+            if (mixer.allocateMixerSlot() < 0)
+                mixer.getMixerSlot (index) = MixerChannelRequest {};
+            auto& request = mixer.getMixerSlot (index);
+            request.chain.eq = eq;
+            for (auto& insert : request.chain.insertSlots)
+            {
+                const auto slot = effects.numSlots - 1 - nextInsert++ % effects.numSlots;
+                insert = static_cast<std::uint8_t> (slot);
+                if (effects.getRequest (slot).chainByte != 0)
+                    enableEffect (effects, slot);
+                insertSlots.push_back (slot);
+            }
+            request.mainRoute = { { 3, 0, 0 }, { 0.9f, 0.1f, 0.1f, 0.9f } };
+            for (int send = 0; send < MixerChannelRequest::numSends; ++send)
+                request.sends[send] = { { static_cast<std::uint8_t> (send < 3 ? 3 : 4), static_cast<std::uint8_t> (send < 3 ? send + 1 : 0), 0 },
+                                        { 0.5f, 0.0f, 0.0f, 0.5f } };
+            request.finalGain = 1.0f;
+            mixer.appendToMixerChain (chain, static_cast<std::int16_t> (index));
+            core.startChannel (index);
+        }
+    }
+
+    static void enableEffect (EffectSlotManager& effects, std::int32_t slot)
+    {
+        auto& request = effects.getRequest (slot);
+        request.chainByte = 0;
+        request.holdParametersOf (EffectAlgorithmManager::getInstance().getAlgorithm (0));
+        effects.getSlot (slot).activateSlot (request);
+        request.enabled = true;
+        ++request.changeCount;
+    }
+
+    std::vector<std::int32_t> insertSlots;
+
     bool isPlaying()
     {
         for (std::int32_t t = 0; t < numTracks; ++t)
@@ -195,10 +288,10 @@ private:
     std::int32_t model = 0;
 };
 
-void renderFullPeriods (benchmark::State& state, bool withModulators)
+void renderFullPeriods (benchmark::State& state, bool withModulators, bool withMixerLoad)
 {
     const auto megahertz = measureTimeStampCounterMegahertz (50);
-    FullPerformance root (withModulators);
+    FullPerformance root (withModulators, withMixerLoad);
     if (! root.ready)
     {
         state.SkipWithError ("the performance did not reach full load");
@@ -260,6 +353,8 @@ void renderFullPeriods (benchmark::State& state, bool withModulators)
     state.counters["share_barrier_waits"] = 1.0 - (period + synthesis + mixer) / threadsCpu;
     state.counters["voices"] = root.countSounding();
     state.counters["modulators"] = root.countActiveModulators();
+    state.counters["mixer_channels"] = root.countChainChannels();
+    state.counters["inserts_on"] = root.countInsertsOn();
     // Every thread of the process (timers and the edit-transaction thread among them), and the
     // period thread alone.
     const auto halfPeriods = static_cast<double> (std::max<std::int64_t> (periods / 2, 1));
@@ -269,15 +364,21 @@ void renderFullPeriods (benchmark::State& state, bool withModulators)
 
 void BM_FullPerformancePeriod (benchmark::State& state)
 {
-    renderFullPeriods (state, true);
+    renderFullPeriods (state, true, true);
 }
 
 void BM_FullPerformancePeriodWithoutModulators (benchmark::State& state)
 {
-    renderFullPeriods (state, false);
+    renderFullPeriods (state, false, true);
+}
+
+void BM_FullPerformancePeriodWithoutMixerLoad (benchmark::State& state)
+{
+    renderFullPeriods (state, true, false);
 }
 } // namespace
 
 // Real time decides the iterations: the period thread sleeps at the barriers most of a period.
 BENCHMARK (BM_FullPerformancePeriod)->Unit (benchmark::kMicrosecond)->MinTime (3.0)->UseRealTime();
 BENCHMARK (BM_FullPerformancePeriodWithoutModulators)->Unit (benchmark::kMicrosecond)->MinTime (3.0)->UseRealTime();
+BENCHMARK (BM_FullPerformancePeriodWithoutMixerLoad)->Unit (benchmark::kMicrosecond)->MinTime (3.0)->UseRealTime();

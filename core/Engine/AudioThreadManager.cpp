@@ -162,7 +162,13 @@ void AudioThreadManager::renderPeriod (const float* const* input, float* const* 
 
     pauseTiming();
 
-    if (multiThreaded && started.load())
+    // An idle period's phases are cheap: waking four threads for them would cost more than the
+    // work, so the workers stay parked at the start barrier until something sounds.
+    const bool useWorkers = multiThreaded && started.load() && renderer.needsWorkers();
+    if (multiThreaded && started.load() && ! useWorkers)
+        parkedPeriods.fetch_add (1, std::memory_order_relaxed);
+
+    if (useWorkers)
     {
         currentOutput = output;
         renderer.buildSynthesisWorkLists();

@@ -54,6 +54,10 @@ public:
         virtual void finishTransitionSlots() {}
         /** Collects the active patches' threads; false when a patch has no slot. */
         virtual bool collectPatchStates (LoadBalancer::PatchAccumulator& /*accumulator*/) { return true; }
+        /** Asked after the engine's period: whether this period's phases need the workers. While
+            it answers false the period thread runs them alone and the workers stay parked at the
+            start barrier, costing nothing; the next period that answers true wakes them. */
+        virtual bool needsWorkers() { return true; }
     };
 
     /** Builds the workers (not started) and the balancer. With `multiThreaded` false every period
@@ -83,7 +87,8 @@ public:
     void setStepped (bool isStepped, bool holdsEngine);
 
     /** One whole period on the period thread: the ledger's update, the engine's period, the
-        mixer core, the workers' phases, rebalancing and the period count. */
+        mixer core, the workers' phases (on the period thread alone while the renderer needs no
+        workers), rebalancing and the period count. */
     void renderPeriod (const float* const* input, float* const* output, float loadRatio, float headroom);
 
     /** The streaming manager whose thread starts and stops with the workers and is woken each
@@ -92,6 +97,9 @@ public:
 
     /** The load balancer. */
     LoadBalancer& getLoadBalancer() noexcept { return loadBalancer; }
+
+    /** Periods whose phases ran on the period thread while the workers stayed parked. */
+    std::int64_t getParkedPeriods() const noexcept { return parkedPeriods.load (std::memory_order_relaxed); }
 
     /** Periods rendered so far (wraps as int32). */
     std::int32_t getPeriodCount() const noexcept { return periodCount.load (std::memory_order_relaxed); }
@@ -139,5 +147,6 @@ private:
     float* const* currentOutput = nullptr;
     std::atomic<std::uint32_t> periodThreadId { 0 };
     std::atomic<std::int32_t> periodCount { 0 };
+    std::atomic<std::int64_t> parkedPeriods { 0 };
 };
 } // namespace Corvane

@@ -580,6 +580,11 @@ void Engine::processPeriod (float loadRatio)
     }
 }
 
+bool Engine::hasVoicesToRender() const noexcept
+{
+    return voicePool != nullptr && ! voicePool->isSilent();
+}
+
 void Engine::stealForCycles (std::int32_t cycles)
 {
     if (voicePool != nullptr)

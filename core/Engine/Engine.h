@@ -154,6 +154,9 @@ public:
     /** The voice pool starts waiting voices until the counter reaches the deadline. */
     void startPendingVoices (std::uint64_t deadline) override;
 
+    /** Whether the root's voice pool holds a voice in use or waiting to start (engine thread). */
+    bool hasVoicesToRender() const noexcept;
+
     /** The queue of the background-task thread. */
     TaskQueue& getTaskQueue() noexcept { return taskQueue; }
 

@@ -88,6 +88,11 @@ void EngineRenderer::finishTransitionSlots()
     driverOutput = nullptr;
 }
 
+bool EngineRenderer::needsWorkers()
+{
+    return engine.hasVoicesToRender();
+}
+
 bool EngineRenderer::collectPatchStates (LoadBalancer::PatchAccumulator& record)
 {
     auto* transitions = engine.getHvtManager();

@@ -40,6 +40,11 @@ public:
         threads; false when a patch still waits for its slot. */
     bool collectPatchStates (LoadBalancer::PatchAccumulator& record) override;
 
+    /** True while a voice sounds or waits to start. Without voices the synthesis threads have
+        nothing to render and the period thread would only wait for the mixer's step, so it runs
+        that step itself. */
+    bool needsWorkers() override;
+
     /** The mixer core. */
     MixerCore& getMixer() noexcept { return mixer; }
     /** The output stage of sounding slot 0 or 1. */

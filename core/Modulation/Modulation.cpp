@@ -56,10 +56,17 @@ const ModulationSource* Modulation::resolveForTick (const ModulationSourceData& 
 
 Modulation::Lanes Modulation::getModulationValue (const ModulationSourceData& data, const Lanes& scale) const
 {
-    Lanes factor;
-    std::int32_t output = 0;
-    const auto* source = resolveForTick (data, scale, factor, output);
-    return source != nullptr ? times (source->getValue (data, output), factor) : Lanes {};
+    // The hottest path of modulation: one pass, the source asked first, no factor kept.
+    const auto& selector = getSourceSelector();
+    const auto id = selector.getSourceId();
+    const auto* source = id != 0 ? selector.getSource() : nullptr;
+    if (source == nullptr)
+        return {};
+    auto value = source->getValue (data, modulationSourceOutputIndex (id));
+    const auto intensity = getIntensity (data);
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        value[lane] *= intensity[lane] * scale[lane];
+    return value;
 }
 
 ModulationSource::ValuePair Modulation::getModulationValuePair (const ModulationSourceData& data, const Lanes& scale) const

@@ -110,6 +110,9 @@ public:
     /** The voices waiting to start, oldest first. */
     const boost::circular_buffer<Voice*>& getStartRing() const noexcept { return startRing; }
 
+    /** True while every voice is free and none waits to start: nothing for the synthesis
+        threads to render. */
+    bool isSilent() const noexcept { return voiceUsage.size (freeList) == getNumVoices() && startRing.empty(); }
     /** Vectors holding voices. */
     std::int32_t getVectorsInUse() const noexcept { return vectorsInUse; }
     /** Vectors reserved by capacity checks. */

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <regex>
 #include <sstream>
+#include <string>
 #include <set>
 #include <thread>
 #include <vector>
@@ -43,6 +45,7 @@ struct RecordingRenderer : AudioThreadManager::Renderer
     {
         record ("mix", 0);
     }
+    bool needsWorkers() override { return working.load(); }
 
     void record (const std::string& step, std::int32_t index)
     {
@@ -53,7 +56,20 @@ struct RecordingRenderer : AudioThreadManager::Renderer
     std::mutex mutex;
     std::set<std::pair<std::string, std::int32_t>> steps;
     std::set<std::thread::id> threadIds;
+    std::atomic<bool> working { true };
 };
+
+// How often a thread of this process has been switched in and out: a thread blocked on its
+// barrier is never switched.
+long contextSwitchesOf (std::uint64_t threadId)
+{
+    std::ifstream status ("/proc/self/task/" + std::to_string (threadId) + "/status");
+    long total = 0;
+    for (std::string line; std::getline (status, line);)
+        if (line.find ("ctxt_switches:") != std::string::npos)
+            total += std::stol (line.substr (line.find (':') + 1));
+    return total;
+}
 
 struct EngineFixture
 {
@@ -202,6 +218,50 @@ TEST (AudioThreadManager, WorkersReportTheirLoadAndAreKnownAsEngineThreads)
     EXPECT_FALSE (fixture.context.getAudioThreadRegistry().isRunning());
 }
 
+TEST (AudioThreadManager, WhileNothingNeedsTheWorkersTheyStayParkedAndThePeriodThreadRendersAlone)
+{
+    EngineFixture fixture;
+    RecordingRenderer renderer;
+    renderer.working = false;
+    AudioThreadManager manager (fixture.engine, renderer, true);
+    fixture.engine.getTestSignalGenerator().setEnabled (true); // written by the mixer's step
+    NullAudioDriver driver (manager);
+    driver.renderPeriods (1);
+    ASSERT_TRUE (manager.isStarted());
+
+    std::vector<std::uint64_t> workers { manager.getMixerThread().getThreadId() };
+    for (std::int32_t i = 0; i < 3; ++i)
+        workers.push_back (manager.getSynthesisThread (i).getThreadId());
+    // Long enough for every worker to have gone to sleep at the start barrier.
+    std::this_thread::sleep_for (100ms);
+    std::vector<long> switchesBefore;
+    for (auto id : workers)
+        switchesBefore.push_back (contextSwitchesOf (id));
+
+    driver.renderPeriods (300);
+
+    for (std::size_t i = 0; i < workers.size(); ++i)
+        EXPECT_EQ (contextSwitchesOf (workers[i]), switchesBefore[i]) << "worker " << i << " woke";
+    EXPECT_EQ (manager.getParkedPeriods(), 301);
+    EXPECT_EQ (manager.getPeriodCount(), 301);
+    EXPECT_EQ (renderer.threadIds, (std::set<std::thread::id> { std::this_thread::get_id() }));
+    for (std::int32_t phase = 1; phase <= 3; ++phase)
+        for (std::int32_t thread = 0; thread < 3; ++thread)
+            EXPECT_TRUE (renderer.steps.count ({ "phase" + std::to_string (phase), thread })) << phase << " " << thread;
+    EXPECT_TRUE (renderer.steps.count ({ "mix", 0 }));
+    EXPECT_NE (driver.getOutput()[1][0], 0.0f);
+    EXPECT_EQ (manager.getMixerThread().takeReportedLoad(), 0u);
+
+    // The first period that needs them runs on the workers again.
+    renderer.working = true;
+    driver.renderPeriods (2); // the first period's reports are in before the second starts
+    EXPECT_EQ (manager.getParkedPeriods(), 301);
+    EXPECT_EQ (renderer.threadIds.size(), 4u);
+    EXPECT_GT (manager.getMixerThread().takeReportedLoad(), 0u);
+    driver.stopDriver();
+    EXPECT_FALSE (manager.isStarted());
+}
+
 TEST (NullAudioDriver, DeadlinesAreAbsoluteAndTheDriverKeepsTheRate)
 {
     EXPECT_EQ (NullAudioDriver::deadlineOf (0, 3), 4000000);
@@ -209,29 +269,36 @@ TEST (NullAudioDriver, DeadlinesAreAbsoluteAndTheDriverKeepsTheRate)
     EXPECT_EQ (NullAudioDriver::deadlineOf (1000, 1), 1000 + 1333333);
     EXPECT_EQ (NullAudioDriver::deadlineOf (0, 750000000), 1000000000000000); // no drift, no overflow
 
-    EngineFixture fixture;
-    RecordingRenderer renderer;
-    AudioThreadManager manager (fixture.engine, renderer, true);
-    NullAudioDriver driver (manager);
-    std::atomic<bool> first { false };
-    driver.setFirstPeriodCallback ([&] { first.store (true); });
+    // With the workers in step every period, and with them parked while nothing sounds.
+    for (const bool working : { true, false })
+    {
+        SCOPED_TRACE (working ? "workers in step" : "workers parked");
+        EngineFixture fixture;
+        RecordingRenderer renderer;
+        renderer.working = working;
+        AudioThreadManager manager (fixture.engine, renderer, true);
+        NullAudioDriver driver (manager);
+        std::atomic<bool> first { false };
+        driver.setFirstPeriodCallback ([&] { first.store (true); });
 
-    driver.startDriver();
-    while (! first.load())
-        std::this_thread::sleep_for (1ms);
+        driver.startDriver();
+        while (! first.load())
+            std::this_thread::sleep_for (1ms);
 
-    const auto start = std::chrono::steady_clock::now();
-    // Periods skipped after falling far behind (a loaded machine) count as time passed.
-    const auto renderedBefore = driver.getPeriodsRendered() + driver.getLostPeriods();
-    std::this_thread::sleep_for (400ms);
-    const auto rendered = driver.getPeriodsRendered() + driver.getLostPeriods() - renderedBefore;
-    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    driver.stopDriver();
+        const auto start = std::chrono::steady_clock::now();
+        // Periods skipped after falling far behind (a loaded machine) count as time passed.
+        const auto renderedBefore = driver.getPeriodsRendered() + driver.getLostPeriods();
+        std::this_thread::sleep_for (400ms);
+        const auto rendered = driver.getPeriodsRendered() + driver.getLostPeriods() - renderedBefore;
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        driver.stopDriver();
 
-    EXPECT_TRUE (first.load());
-    // Loose: a loaded machine starves the driver now and then; the benchmark measures the rate.
-    EXPECT_NEAR (static_cast<double> (rendered), seconds * 750.0, seconds * 750.0 * 0.08);
-    EXPECT_TRUE (fixture.engine.isFirstPeriod() == false);
+        EXPECT_TRUE (first.load());
+        // Loose: a loaded machine starves the driver now and then; the benchmark measures the rate.
+        EXPECT_NEAR (static_cast<double> (rendered), seconds * 750.0, seconds * 750.0 * 0.08);
+        EXPECT_TRUE (fixture.engine.isFirstPeriod() == false);
+        EXPECT_EQ (manager.getParkedPeriods() > 0, ! working);
+    }
 }
 
 TEST (NullAudioDriver, AFloodOfLossesLogsOneLineEveryTenSecondsWithWhatItHeldBack)

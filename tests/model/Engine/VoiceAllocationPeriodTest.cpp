@@ -182,6 +182,42 @@ TEST_F (VoiceAllocationPeriodTest, ANoteStartsItsVoicesAtTheNextPeriodAndItsRele
     }
 }
 
+TEST_F (VoiceAllocationPeriodTest, AfterTenSecondsOfSilenceANoteWakesTheParkedWorkersAndSoundsWithinTwoPeriods)
+{
+    playInstrumentTrack (1);
+    auto& threads = *context->getAudioThreadManager();
+    ASSERT_TRUE (renderUntil ([this] { return voicesInUse() == 0; }));
+
+    // Ten seconds of periods with nothing sounding: the period thread renders them alone. The
+    // steps come back to back instead of on the clock; the workers park at the same barrier.
+    const auto parkedBefore = threads.getParkedPeriods();
+    const auto countBefore = threads.getPeriodCount();
+    driver->renderPeriods (7500);
+    EXPECT_EQ (threads.getParkedPeriods() - parkedBefore, 7500);
+    EXPECT_EQ (threads.getPeriodCount() - countBefore, 7500);
+    for (std::int32_t thread = 0; thread < 3; ++thread)
+        threads.getSynthesisThread (thread).takeReportedLoad();
+    threads.getMixerThread().takeReportedLoad();
+
+    noteOn (60);
+    const auto parkedAtNote = threads.getParkedPeriods();
+    driver->renderPeriods (2);
+    EXPECT_EQ (voiceStates(), (std::vector<std::int32_t> { Voice::sounding }));
+    EXPECT_EQ (threads.getParkedPeriods(), parkedAtNote) << "the workers rendered both periods";
+    EXPECT_GT (threads.getMixerThread().takeReportedLoad(), 0u);
+    std::uint32_t synthesisLoad = 0;
+    for (std::int32_t thread = 0; thread < 3; ++thread)
+        synthesisLoad += threads.getSynthesisThread (thread).takeReportedLoad();
+    EXPECT_GT (synthesisLoad, 0u);
+
+    // Once the voice is handed back the workers park again.
+    noteOff (60);
+    ASSERT_TRUE (renderUntil ([this] { return voicesInUse() == 0; }));
+    const auto parkedAfterRelease = threads.getParkedPeriods();
+    driver->renderPeriods (3);
+    EXPECT_EQ (threads.getParkedPeriods() - parkedAfterRelease, 3);
+}
+
 TEST_F (VoiceAllocationPeriodTest, ANoteThatStealsWaitsForTheStolenClusterToEndAndStartsAPeriodLater)
 {
     playInstrumentTrack (2);
