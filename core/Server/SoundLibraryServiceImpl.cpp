@@ -2,6 +2,7 @@
 
 #include "API/Message/ServerMessages.pb.h"
 #include "Database/SoundDatabaseView.h"
+#include "Database/SoundListBase.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
 #include "Object/CurrentObjectMap.h"
@@ -106,8 +107,8 @@ void SoundLibraryServiceImpl::CreateView (const CreateViewRequest& request, rpcz
             auto* objects = CurrentObjectMap::getInstance();
             const CurrentObjectMap::ScopedLock objectLock (*objects);
             Object* soundList = request.sound_list_object_id() != 0 ? objects->find (request.sound_list_object_id()) : nullptr;
-            // Stand-in test for a set list until sound lists have their own type: an object with items.
-            if (soundList != nullptr && soundList->getChildByName ("Items") == nullptr)
+            // Any other object gives the whole-table view.
+            if (dynamic_cast<SoundListBase*> (soundList) == nullptr)
                 soundList = nullptr;
             view = std::make_unique<SoundDatabaseView> (*database, *lib, soundList, columnsOf (request.read_column()),
                                                         request.sort_condition(), request.search_condition());

@@ -4,6 +4,7 @@
 #include "ServerTestFixture.h"
 
 #include "API/Message/SoundLibraryMessages.rpcz.h"
+#include "Database/SetList.h"
 #include "Database/SoundDatabase.h"
 #include "Library/SoundLibrary.h"
 #include "TemporaryFolder.h"
@@ -166,6 +167,31 @@ TEST_F (SoundLibraryServiceTest, AViewIsCountedReadAndAskedForRowsByIndex)
     EXPECT_EQ (result, RESULT_NO_OBJECT);
     count (view + 1000, &result);
     EXPECT_EQ (result, RESULT_NO_OBJECT) << "an id never handed out";
+}
+
+TEST_F (SoundLibraryServiceTest, ASetListsViewHoldsItsItemsInSlotOrderAndAnyOtherObjectGivesTheWholeTable)
+{
+    Corvane::SetList list;
+    list.getItem (0)->setValue (Corvane::Value::makeInt64 (7), Corvane::ChangeType::direct);
+    list.getItem (1)->setValue (Corvane::Value::makeInt64 (3), Corvane::ChangeType::direct);
+    CreateViewRequest request;
+    request.set_sound_list_object_id (list.getId());
+    const auto view = createView (channel(), request);
+    ASSERT_NE (view, 0);
+    EXPECT_EQ (count (view), Corvane::SoundListSlot::count);
+    const auto firstTwo = namesOfPage (view, 0, 2);
+    const auto rowSeven = namesOfPage (createView (channel()), 6, 1);
+    ASSERT_EQ (firstTwo.size(), 2u);
+    ASSERT_EQ (rowSeven.size(), 1u);
+    EXPECT_EQ (firstTwo[0], rowSeven[0]) << "slot A1 holds row 7";
+
+    // An object that is no sound list, even one with "Items", names no set list.
+    Corvane::ServerObject lookalike ("Lookalike");
+    Corvane::ServerObject items ("Items");
+    lookalike.addChild (&items);
+    request.set_sound_list_object_id (lookalike.getId());
+    EXPECT_EQ (count (createView (channel(), request)), soundCount);
+    lookalike.removeChildren (0, 1, false);
 }
 
 TEST_F (SoundLibraryServiceTest, RecordsAreReadByRowIdOrUuid)
