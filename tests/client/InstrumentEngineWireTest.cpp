@@ -23,7 +23,7 @@ using Corvane::QztClient;
 using Corvane::Value;
 using CorvaneTest::InstrumentProcess;
 
-TEST (InstrumentProgramMeters, TheThreadMetersReadAboveZeroSoonAfterTheClientConnects)
+TEST (InstrumentProgramMeters, TheCpuMeterReadsAboveZeroSoonAfterTheClientConnectsWhileTheIdleWorkersReadZero)
 {
     ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
     CorvaneTest::TemporaryFolder data;
@@ -35,18 +35,23 @@ TEST (InstrumentProgramMeters, TheThreadMetersReadAboveZeroSoonAfterTheClientCon
         QztClient client;
         ASSERT_EQ (client.connectTo ("Meter Test", "1.0", "127.0.0.1", port), Client::connected);
 
-        const std::string paths[] = { "|Meters|Mixer Thread Usage", "|Meters|Synthesis Thread Usage|0", "|Meters|Synthesis Thread Usage|1",
-                                      "|Meters|Synthesis Thread Usage|2" };
+        // The period thread renders every period, sounding or not.
         const auto start = std::chrono::steady_clock::now();
-        for (const auto& path : paths)
+        auto total = client.getObject ("|Meters|Average Total CPU Usage");
+        ASSERT_NE (total.get(), nullptr);
+        // A second is the aim; the allowance covers a machine busy with other builds.
+        EXPECT_TRUE (CorvaneTest::waitFor ([&] { return total->getValue().toInt() > 0; }));
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start);
+        RecordProperty ("MillisecondsUntilTheCpuMeterReadAboveZero", static_cast<int> (waited.count()));
+
+        // Nothing sounds: the synthesis and mixer threads stay parked.
+        for (const auto* path : { "|Meters|Mixer Thread Usage", "|Meters|Synthesis Thread Usage|0", "|Meters|Synthesis Thread Usage|1",
+                                  "|Meters|Synthesis Thread Usage|2" })
         {
             auto meter = client.getObject (path);
             ASSERT_NE (meter.get(), nullptr) << path;
-            // A second is the aim; the allowance covers a machine busy with other builds.
-            EXPECT_TRUE (CorvaneTest::waitFor ([&] { return meter->getValue().toInt() > 0; })) << path;
+            EXPECT_TRUE (CorvaneTest::waitFor ([&] { return meter->getValue().toInt() == 0; })) << path;
         }
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start);
-        RecordProperty ("MillisecondsUntilEveryMeterReadAboveZero", static_cast<int> (waited.count()));
 
         auto streaming = client.getObject ("|Meters|Streaming Buffer Count");
         ASSERT_NE (streaming.get(), nullptr);
