@@ -128,7 +128,7 @@ TEST (TestInstrumentTest, CarriesTheProductsVoiceModelAndEffectTypesWhichTheInst
         return object != nullptr ? object->getTextForValue (object->getValue()) : std::string ("(none)");
     };
     const std::string master = "|Current Performance|Object|Audio Outputs|Main|Pre-Fader Effects|Insert Effects";
-    EXPECT_EQ (children ("|Current Performance|Object|Tracks"), 4);
+    EXPECT_EQ (children ("|Current Performance|Object|Tracks"), 4) << testInstrument.getOutput();
     EXPECT_EQ (children ("|Current Performance|Object|Macro Modifiers"), 11);
     EXPECT_EQ (children (master), 2);
     EXPECT_EQ (typeText (master + "|0|Type"), "Halcyra");
