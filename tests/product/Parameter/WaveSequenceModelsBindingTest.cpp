@@ -1,0 +1,145 @@
+// The wave sequence's section models bound through a connected context against the running test
+// instrument once layer A's oscillator plays a wave sequence, with a second client reading back.
+
+#include "EditorTestEnvironment.h"
+#include "TestInstrumentFixture.h"
+#include "TestInstrumentSession.h"
+
+#include "product/Parameter/SonavexParameterModel.h"
+
+#include "API/Client/RemoteObject.h"
+#include "API/Client/RemoteUndoManager.h"
+#include "Parameter/ParameterDescriptor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace CorvaneEditorTest
+{
+namespace
+{
+using Corvane::Common::ParameterConnection;
+using Corvane::Common::ParameterModelSection;
+using Corvane::Sonavex::SonavexParameterModel;
+using Corvane::Sonavex::WaveSequenceParameterModel;
+
+const std::string waveSequenceA = "|Current Performance|Object|Tracks|0|Object|Program|Patches|0|Object|Voice|Oscillator|MultiSample Set|"
+                                  "Velocity Layers|0|Object|Wave Sequence";
+
+class WaveSequenceModelsBindingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
+        auto editorClient = connectProductClient (testInstrument.getPort(), "Editor");
+        reader = connectProductClient (testInstrument.getPort(), "Reader");
+        ASSERT_NE (editorClient, nullptr);
+        ASSERT_NE (reader, nullptr);
+        context = std::make_unique<TestInstrumentContext> (std::move (editorClient));
+        model.setContext (context.get());
+        model.rebindObjects (context->getClient()->getObject ("|"));
+    }
+
+    void TearDown() override
+    {
+        model.rebindObjects (nullptr);
+        model.setContext (nullptr);
+    }
+
+    /** Layer A's wave sequence. */
+    WaveSequenceParameterModel& wave()
+    {
+        return model.getPerformance().getLayerModel (0).getProgram().getPatch().getOscillatorModel().getWaveSequenceModel();
+    }
+    /** Makes layer A's oscillator play a wave sequence and waits until its timing lane binds. */
+    bool makeLayerAWaveSequence()
+    {
+        auto& osc = model.getPerformance().getLayerModel (0).getProgram().getPatch().getOscillatorModel();
+        osc.getConnection ("Type")->setIndex (1);
+        return eventually ([&] { return wave().getTimingLaneModel().getConnection ("Speed (Tempo)")->getObject() != nullptr; });
+    }
+    /** Runs the message loop until the condition holds (a minute at most). */
+    static bool eventually (const std::function<bool()>& condition) { return runMessageLoopUntil (condition, 60000); }
+
+    CorvaneTest::TestInstrumentFixture testInstrument;
+    std::unique_ptr<Corvane::Sonav8::SonavexClient> reader;
+    std::unique_ptr<TestInstrumentContext> context;
+    SonavexParameterModel model;
+};
+} // namespace
+
+TEST_F (WaveSequenceModelsBindingTest, TheLanesBindOnceTheOscillatorPlaysAWaveSequence)
+{
+    ASSERT_TRUE (makeLayerAWaveSequence());
+
+    // Every lane's own connections, the sequence's and the master's resolve; report what does not.
+    std::vector<std::string> unresolved;
+    const std::function<void (ParameterModelSection&, const std::string&)> collect = [&] (ParameterModelSection& section, const std::string& at)
+    {
+        if (dynamic_cast<Corvane::Common::SequencerModels::StepListParameterModel*> (&section) != nullptr)
+            return;
+        for (const auto& entry : section.getConnectionEntries())
+            if (entry.connection->getObject() == nullptr)
+                unresolved.push_back (at + "|" + entry.connection->getName().toStdString());
+        for (const auto& entry : section.getSubsectionEntries())
+            collect (*entry.section, at + "|" + entry.section->getName().toStdString());
+    };
+    collect (wave(), "Wave Seq");
+    std::string names;
+    for (const auto& name : unresolved)
+        names += name + ", ";
+
+    // Only the step models may stay unresolved: they sit on the lanes' first step, which a lane
+    // without steps lacks.
+    const auto numSteps = [&] (const std::string& lane)
+    {
+        auto list = reader->getObject (waveSequenceA + "|" + lane + "Step List");
+        return list != nullptr ? (int) list->getNumChildren() : -1;
+    };
+    ASSERT_TRUE (reader->checkpoint (30000));
+    const std::pair<ParameterModelSection*, std::string> lanes[] {
+        { &wave().getTimingLaneModel(), "Timing Lane|" },           { &wave().getSampleLaneModel(), "Value Lanes|0|Object|" },
+        { &wave().getPitchLaneModel(), "Value Lanes|1|Object|" },   { &wave().getShapeLaneModel(), "Value Lanes|2|Object|" },
+        { &wave().getGateLaneModel(), "Value Lanes|3|Object|" },    { &wave().getStepSequencerLaneModel(), "Value Lanes|4|Object|" },
+    };
+    std::size_t stepModelEntries = 0;
+    for (const auto& [lane, path] : lanes)
+    {
+        const auto steps = numSteps (path);
+        ASSERT_GE (steps, 0) << path;
+        std::printf ("%s: %d steps on the instrument\n", path.c_str(), steps);
+        auto* stepModel = lane->getSubsectionEntries()[1].section;
+        if (steps == 0)
+            stepModelEntries += (std::size_t) stepModel->getConnectionEntries().size();
+
+        // Entries of the steps the lane holds bind, the others stay unbound.
+        auto& stepList = static_cast<Corvane::Common::SequencerModels::LaneParameterModel*> (lane)->getStepListModel();
+        for (int step = 0; step < 64; ++step)
+            EXPECT_EQ (stepList.getStepConnection (0, step).getObject() != nullptr, step < steps) << path << " step " << step;
+    }
+    EXPECT_EQ (unresolved.size(), stepModelEntries) << names;
+}
+
+TEST_F (WaveSequenceModelsBindingTest, AnEditOfTheTimingLaneIsReadBackWithItsUndoName)
+{
+    ASSERT_TRUE (makeLayerAWaveSequence());
+    auto readBack = reader->getObject (waveSequenceA + "|Timing Lane|Speed Ratio");
+    ASSERT_NE (readBack, nullptr);
+    ASSERT_TRUE (reader->checkpoint (30000));
+
+    auto& c = *wave().getTimingLaneModel().getConnection ("Speed (Tempo)");
+    auto* descriptor = c.getObject()->getParameterDescriptor();
+    ASSERT_NE (descriptor, nullptr);
+    const auto before = c.getIndex();
+    const auto wanted = before + 1 <= descriptor->getMaxInt() ? before + 1 : before - 1;
+    c.beginGestureAndSetIndex (wanted);
+    EXPECT_TRUE (eventually ([&] { return readBack->getValue().toInt64() == wanted; })) << readBack->getValue().toInt64();
+    ASSERT_NE (readBack->getUndoManager(), nullptr);
+    EXPECT_TRUE (eventually ([&] { return readBack->getUndoManager()->getUndoDescription() == "Value Change: Speed (Tempo)"; }))
+        << readBack->getUndoManager()->getUndoDescription();
+}
+} // namespace CorvaneEditorTest
