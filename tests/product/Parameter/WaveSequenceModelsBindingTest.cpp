@@ -143,3 +143,60 @@ TEST_F (WaveSequenceModelsBindingTest, AnEditOfTheTimingLaneIsReadBackWithItsUnd
         << readBack->getUndoManager()->getUndoDescription();
 }
 } // namespace CorvaneEditorTest
+
+namespace CorvaneEditorTest
+{
+TEST_F (WaveSequenceModelsBindingTest, TheVectorEnvelopeBindsItsOwnConnectionsAndFollowsItsLaneSteps)
+{
+    auto& envelope = model.getPerformance().getVectorEnvelopeModel();
+    std::vector<std::string> unbound;
+    for (const auto& entry : envelope.getConnectionEntries())
+        if (entry.connection->getObject() == nullptr)
+            unbound.push_back (entry.connection->getName().toStdString());
+    EXPECT_TRUE (unbound.empty()) << unbound.size() << " unbound, the first " << unbound.front();
+
+    // Positions and durations bind as far as the envelope's lanes hold steps.
+    ASSERT_TRUE (reader->checkpoint (30000));
+    auto values = reader->getObject ("|Current Performance|Object|Vector EG|Value Lanes|0|Object|Step List");
+    auto timing = reader->getObject ("|Current Performance|Object|Vector EG|Timing Lane|Step List");
+    ASSERT_NE (values, nullptr);
+    ASSERT_NE (timing, nullptr);
+    std::printf ("vector envelope: %d value steps, %d timing steps\n", (int) values->getNumChildren(), (int) timing->getNumChildren());
+    const auto& children = envelope.getSubsectionEntries();
+    ASSERT_EQ (children.size(), 10);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (children[2 * i].section->getConnectionEntries()[1].connection->getObject() != nullptr, i < (int) values->getNumChildren())
+            << "position " << i;
+        EXPECT_EQ (children[2 * i + 1].section->getConnectionEntries()[2].connection->getObject() != nullptr, i < (int) timing->getNumChildren())
+            << "duration " << i;
+    }
+
+    // One position and one duration edit, read back by the second client with their undo names.
+    const std::pair<const char*, std::string> edits[] {
+        { "Position 2 Y", "Value Lanes|0|Object|Step List|2|Y Position" },
+        { "Dur 1-2 Note Mult", "Timing Lane|Step List|1|Duration Note Multiplier" },
+    };
+    for (const auto& [name, path] : edits)
+    {
+        auto readBack = reader->getObject ("|Current Performance|Object|Vector EG|" + path);
+        ASSERT_NE (readBack, nullptr) << path;
+        ASSERT_TRUE (reader->checkpoint (30000));
+        ParameterConnection* c = nullptr;
+        for (const auto& child : children)
+            if (auto* found = child.section->getConnection (name))
+                c = found;
+        ASSERT_NE (c, nullptr) << name;
+        ASSERT_NE (c->getObject(), nullptr) << name;
+        auto* descriptor = c->getObject()->getParameterDescriptor();
+        ASSERT_NE (descriptor, nullptr);
+        const auto before = c->getIndex();
+        const auto wanted = before + 1 <= descriptor->getMaxInt() ? before + 1 : before - 1;
+        c->beginGestureAndSetIndex (wanted);
+        EXPECT_TRUE (eventually ([&] { return c->getIndex() == wanted && readBack->getValue() == c->getObject()->getValue(); })) << name;
+        ASSERT_NE (readBack->getUndoManager(), nullptr);
+        EXPECT_TRUE (eventually ([&] { return readBack->getUndoManager()->getUndoDescription() == "Value Change: " + std::string (name); }))
+            << readBack->getUndoManager()->getUndoDescription();
+    }
+}
+} // namespace CorvaneEditorTest
