@@ -200,3 +200,48 @@ TEST_F (WaveSequenceModelsBindingTest, TheVectorEnvelopeBindsItsOwnConnectionsAn
     }
 }
 } // namespace CorvaneEditorTest
+
+namespace CorvaneEditorTest
+{
+TEST_F (WaveSequenceModelsBindingTest, StepsAddedOrRemovedByAnotherClientBindAndUnbindTheirEntries)
+{
+    ASSERT_TRUE (makeLayerAWaveSequence());
+    auto steps = reader->getObject (waveSequenceA + "|Timing Lane|Step List");
+    ASSERT_NE (steps, nullptr);
+    ASSERT_TRUE (reader->checkpoint (30000));
+    const auto start = (int) steps->getNumChildren();
+    ASSERT_LT (start, 16);
+    steps->createChildren (start, 16 - start, Corvane::ChangeType::userAction);
+
+    auto& list = wave().getTimingLaneModel().getStepListModel();
+    const auto boundUpTo = [&] (int count)
+    {
+        for (int step = 0; step < 64; ++step)
+            for (int column = 0; column < list.getNumColumns(); ++column)
+                if ((list.getStepConnection (column, step).getObject() != nullptr) != (step < count))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE (eventually ([&] { return boundUpTo (16); })) << "16 steps";
+
+    steps->createChildren (16, 1, Corvane::ChangeType::userAction);
+    EXPECT_TRUE (eventually ([&] { return boundUpTo (17); })) << "a 17th step";
+    steps->deleteChildren (16, 1, Corvane::ChangeType::userAction);
+    EXPECT_TRUE (eventually ([&] { return boundUpTo (16); })) << "the 17th removed";
+
+    // The step model moved to step 5 edits step 5.
+    auto& timing = wave().getTimingLaneModel();
+    timing.setSubsectionPath (&timing.getStepModel(), "Step List|5");
+    auto readBack = reader->getObject (waveSequenceA + "|Timing Lane|Step List|5|Duration Note Multiplier");
+    ASSERT_NE (readBack, nullptr);
+    ASSERT_TRUE (reader->checkpoint (30000));
+    auto& multiplier = *timing.getStepModel().getConnection ("Duration Note Mult");
+    ASSERT_TRUE (eventually ([&] { return multiplier.getObject() != nullptr && multiplier.getObject()->getId() == readBack->getId(); }));
+    const auto before = multiplier.getIndex();
+    const auto wanted = before + 1 <= multiplier.getObject()->getParameterDescriptor()->getMaxInt() ? before + 1 : before - 1;
+    multiplier.beginGestureAndSetIndex (wanted);
+    EXPECT_TRUE (eventually ([&] { return readBack->getValue() == multiplier.getObject()->getValue() && multiplier.getIndex() == wanted; }));
+    EXPECT_TRUE (eventually ([&] { return readBack->getUndoManager()->getUndoDescription() == "Value Change: Duration Note Mult"; }))
+        << readBack->getUndoManager()->getUndoDescription();
+}
+} // namespace CorvaneEditorTest
