@@ -245,3 +245,81 @@ TEST_F (WaveSequenceModelsBindingTest, StepsAddedOrRemovedByAnotherClientBindAnd
         << readBack->getUndoManager()->getUndoDescription();
 }
 } // namespace CorvaneEditorTest
+
+namespace CorvaneEditorTest
+{
+TEST_F (WaveSequenceModelsBindingTest, WithSixteenStepsAPerLaneEveryFirstSixteenStepsEntryBindsAndEditsAreReadBack)
+{
+    ASSERT_TRUE (makeLayerAWaveSequence());
+    const char* const lanePaths[] { "Timing Lane|", "Value Lanes|0|Object|", "Value Lanes|1|Object|",
+                                    "Value Lanes|2|Object|", "Value Lanes|3|Object|", "Value Lanes|4|Object|" };
+    for (const auto* lane : lanePaths)
+    {
+        auto steps = reader->getObject (waveSequenceA + "|" + lane + "Step List");
+        ASSERT_NE (steps, nullptr) << lane;
+        ASSERT_TRUE (reader->checkpoint (30000));
+        steps->createChildren ((int) steps->getNumChildren(), 16 - (int) steps->getNumChildren(), Corvane::ChangeType::userAction);
+    }
+
+    // Step entries: timing 448, shape 320, pitch 192, step sequencer 128, sample 64 + 192, gate 64 + 64.
+    auto& w = wave();
+    Corvane::Common::SequencerModels::StepListParameterModel* lists[] {
+        &w.getTimingLaneModel().getStepListModel(), &w.getSampleLaneModel().getStepListModel(),
+        &w.getPitchLaneModel().getStepListModel(),  &w.getShapeLaneModel().getStepListModel(),
+        &w.getGateLaneModel().getStepListModel(),   &w.getStepSequencerLaneModel().getStepListModel(),
+    };
+    const auto count = [&] (bool bound)
+    {
+        int n = 0;
+        for (auto* list : lists)
+            for (int step = 0; step < 64; ++step)
+                for (int column = 0; column < list->getNumColumns(); ++column)
+                    if ((list->getStepConnection (column, step).getObject() != nullptr) == bound && (step < 16) == bound)
+                        ++n;
+        return n;
+    };
+    const int entries = 448 + 320 + 192 + 128 + 256 + 128;
+    EXPECT_TRUE (eventually ([&] { return count (true) == entries / 4 && count (false) == entries * 3 / 4; }))
+        << count (true) << " of " << entries / 4 << " bound, " << count (false) << " of " << entries * 3 / 4 << " unbound";
+
+    // A step model does not follow steps added below it; the lane editor points it at the selected
+    // step, which binds it again.
+    w.getPitchLaneModel().setSubsectionPath (&w.getPitchLaneModel().getStepModel(), "Object|Step List|0");
+
+    const struct
+    {
+        ParameterModelSection* section;
+        const char* name;
+        std::string path;
+    } edits[] {
+        { &w.getTimingLaneModel().getStepListModel(), "A3 Time", "Timing Lane|Step List|2|Duration Time" },
+        { &w.getStepSequencerLaneModel().getStepListModel(), "B2 Value", "" },
+        { &w.getShapeLaneModel().getStepListModel(), "A1 Shape", "Value Lanes|2|Object|Step List|0|Shape" },
+        { &w.getPitchLaneModel().getStepModel(), "Transpose", "Value Lanes|1|Object|Step List|0|Transpose" },
+        { &w.getGateLaneModel().getStepListModel(), "A1 Gate Length", "Value Lanes|3|Object|Step List|0|Step Value" },
+        { &w.getSampleLaneModel().getStepListModel(), "A1 Trim", "Value Lanes|0|Object|Step List|0|Trim" },
+        { &w, "Master Duration Time", "Master Control|Master Duration Time" },
+        { &w.getShapeLaneModel(), "Controls Volume", "Value Lanes|5|Object|Use Shape" },
+    };
+    for (const auto& edit : edits)
+    {
+        if (edit.path.empty())
+        {
+            // B2 is step 17, beyond the 16 steps: its entry stays unbound.
+            EXPECT_EQ (edit.section->getConnection (edit.name)->getObject(), nullptr);
+            continue;
+        }
+        auto readBack = reader->getObject (waveSequenceA + "|" + edit.path);
+        ASSERT_NE (readBack, nullptr) << edit.path;
+        ASSERT_TRUE (reader->checkpoint (30000));
+        auto& c = *edit.section->getConnection (edit.name);
+        ASSERT_TRUE (eventually ([&] { return c.getObject() != nullptr && c.getObject()->getId() == readBack->getId(); })) << edit.name;
+        const auto before = c.getIndex();
+        const auto wanted = before + 1 <= c.getObject()->getParameterDescriptor()->getMaxInt() ? before + 1 : before - 1;
+        c.beginGestureAndSetIndex (wanted);
+        EXPECT_TRUE (eventually ([&] { return c.getIndex() == wanted && readBack->getValue() == c.getObject()->getValue(); })) << edit.name;
+        EXPECT_TRUE (eventually ([&] { return readBack->getUndoManager()->getUndoDescription() == "Value Change: " + std::string (edit.name); }))
+            << edit.name << ": " << readBack->getUndoManager()->getUndoDescription();
+    }
+}
+} // namespace CorvaneEditorTest
