@@ -62,6 +62,18 @@ protected:
         osc.getConnection ("Type")->setIndex (1);
         return eventually ([&] { return wave().getTimingLaneModel().getConnection ("Speed (Tempo)")->getObject() != nullptr; });
     }
+    /** Lets every lane of layer A's wave sequence hold 16 steps, added by the second client. */
+    void giveEveryLaneSixteenSteps()
+    {
+        for (const auto* lane : { "Timing Lane|", "Value Lanes|0|Object|", "Value Lanes|1|Object|", "Value Lanes|2|Object|",
+                                  "Value Lanes|3|Object|", "Value Lanes|4|Object|" })
+        {
+            auto steps = reader->getObject (waveSequenceA + "|" + lane + "Step List");
+            ASSERT_NE (steps, nullptr) << lane;
+            ASSERT_TRUE (reader->checkpoint (30000));
+            steps->createChildren ((int) steps->getNumChildren(), 16 - (int) steps->getNumChildren(), Corvane::ChangeType::userAction);
+        }
+    }
     /** Runs the message loop until the condition holds (a minute at most). */
     static bool eventually (const std::function<bool()>& condition) { return runMessageLoopUntil (condition, 60000); }
 
@@ -251,15 +263,7 @@ namespace CorvaneEditorTest
 TEST_F (WaveSequenceModelsBindingTest, WithSixteenStepsAPerLaneEveryFirstSixteenStepsEntryBindsAndEditsAreReadBack)
 {
     ASSERT_TRUE (makeLayerAWaveSequence());
-    const char* const lanePaths[] { "Timing Lane|", "Value Lanes|0|Object|", "Value Lanes|1|Object|",
-                                    "Value Lanes|2|Object|", "Value Lanes|3|Object|", "Value Lanes|4|Object|" };
-    for (const auto* lane : lanePaths)
-    {
-        auto steps = reader->getObject (waveSequenceA + "|" + lane + "Step List");
-        ASSERT_NE (steps, nullptr) << lane;
-        ASSERT_TRUE (reader->checkpoint (30000));
-        steps->createChildren ((int) steps->getNumChildren(), 16 - (int) steps->getNumChildren(), Corvane::ChangeType::userAction);
-    }
+    ASSERT_NO_FATAL_FAILURE (giveEveryLaneSixteenSteps());
 
     // Step entries: timing 448, shape 320, pitch 192, step sequencer 128, sample 64 + 192, gate 64 + 64.
     auto& w = wave();
@@ -320,6 +324,58 @@ TEST_F (WaveSequenceModelsBindingTest, WithSixteenStepsAPerLaneEveryFirstSixteen
         EXPECT_TRUE (eventually ([&] { return c.getIndex() == wanted && readBack->getValue() == c.getObject()->getValue(); })) << edit.name;
         EXPECT_TRUE (eventually ([&] { return readBack->getUndoManager()->getUndoDescription() == "Value Change: " + std::string (edit.name); }))
             << edit.name << ": " << readBack->getUndoManager()->getUndoDescription();
+    }
+}
+} // namespace CorvaneEditorTest
+
+namespace CorvaneEditorTest
+{
+TEST_F (WaveSequenceModelsBindingTest, ResetsWriteTheDescriptorsConversionOfTheDefaults)
+{
+    ASSERT_TRUE (makeLayerAWaveSequence());
+    ASSERT_NO_FATAL_FAILURE (giveEveryLaneSixteenSteps());
+    auto& w = wave();
+    auto& timing = w.getTimingLaneModel();
+    // The step models are moved once the editor's side knows the new steps.
+    ASSERT_TRUE (eventually (
+        [&]
+        {
+            return timing.getStepListModel().getStepConnection (0, 15).getObject() != nullptr
+                   && w.getGateLaneModel().getStepListModel().getStepConnection (0, 15).getObject() != nullptr;
+        }));
+    timing.setSubsectionPath (&timing.getStepModel(), "Step List|0");
+    w.getGateLaneModel().setSubsectionPath (&w.getGateLaneModel().getStepModel(), "Object|Step List|0");
+
+    const struct
+    {
+        ParameterModelSection* section;
+        const char* name;
+        Corvane::Value stored;
+    } resets[] {
+        { &timing.getStepModel(), "Duration Time", Corvane::Value::makeFloat (0.25f) },
+        { &timing.getStepModel(), "Duration Note", Corvane::Value::makeInt (5) },
+        { &timing.getStepModel(), "Duration Note Mult", Corvane::Value::makeInt (1) },
+        { &timing.getStepModel(), "Xfade Time", Corvane::Value::makeFloat (0.05f) },
+        { &timing.getStepModel(), "Xfade Note", Corvane::Value::makeInt (7) },
+        { &timing.getStepModel(), "Probability", Corvane::Value::makeFloat (100.0f) },
+        { &timing.getStepListModel(), "A9 Xfade Note", Corvane::Value::makeInt (7) },
+        { &w.getGateLaneModel().getStepModel(), "Gate Length", Corvane::Value::makeFloat (100.0f) },
+        { &w, "Master Duration Time", Corvane::Value::makeFloat (5.0f) },
+        { &w, "Master Duration Note Mult", Corvane::Value::makeInt (1) },
+    };
+    for (const auto& r : resets)
+    {
+        auto& c = *r.section->getConnection (r.name);
+        ASSERT_TRUE (eventually ([&] { return c.getObject() != nullptr; })) << r.name;
+        auto* descriptor = c.getObject()->getParameterDescriptor();
+        ASSERT_NE (descriptor, nullptr);
+        const auto expected = descriptor->convertValueFromStorage (r.stored).getInt();
+        const auto away = expected + 1 <= descriptor->getMaxInt() ? expected + 1 : expected - 1;
+        c.getObject()->setValue (Corvane::Value::makeInt (away), Corvane::ChangeType::userAction);
+        ASSERT_TRUE (eventually ([&] { return c.getObject()->getValue().toInt64() == away; })) << r.name;
+        c.resetToDefault();
+        EXPECT_TRUE (eventually ([&] { return c.getObject()->getValue().toInt64() == expected; }))
+            << r.name << ": " << c.getObject()->getValue().toInt64() << ", expected " << expected;
     }
 }
 } // namespace CorvaneEditorTest
