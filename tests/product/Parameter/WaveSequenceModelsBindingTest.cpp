@@ -307,14 +307,19 @@ TEST_F (WaveSequenceModelsBindingTest, WithSixteenStepsAPerLaneEveryFirstSixteen
     };
     for (const auto& edit : edits)
     {
-        if (edit.path.empty())
+        auto path = edit.path;
+        if (path.empty())
         {
-            // B2 is step 17, beyond the 16 steps: its entry stays unbound.
+            // B2 is step 17, beyond the 16 steps: its entry stays unbound until the lane holds 18.
             EXPECT_EQ (edit.section->getConnection (edit.name)->getObject(), nullptr);
-            continue;
+            auto steps = reader->getObject (waveSequenceA + "|Value Lanes|4|Object|Step List");
+            ASSERT_NE (steps, nullptr);
+            steps->createChildren (16, 2, Corvane::ChangeType::userAction);
+            path = "Value Lanes|4|Object|Step List|17|Step Value";
         }
-        auto readBack = reader->getObject (waveSequenceA + "|" + edit.path);
-        ASSERT_NE (readBack, nullptr) << edit.path;
+        ASSERT_TRUE (reader->checkpoint (30000));
+        auto readBack = reader->getObject (waveSequenceA + "|" + path);
+        ASSERT_NE (readBack, nullptr) << path;
         ASSERT_TRUE (reader->checkpoint (30000));
         auto& c = *edit.section->getConnection (edit.name);
         ASSERT_TRUE (eventually ([&] { return c.getObject() != nullptr && c.getObject()->getId() == readBack->getId(); })) << edit.name;
