@@ -87,6 +87,53 @@ void bindWholeProductModel (benchmark::State& state)
 }
 BENCHMARK (bindWholeProductModel)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);
 
+void bindWholeProductModelWithWaveSequences (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CorvaneTest::TestInstrumentFixture testInstrument;
+    auto client = connectOrSkip (state, testInstrument, "Product Model Binding");
+    auto setter = client != nullptr ? connectOrSkip (state, testInstrument, "Wave Sequence Setter") : nullptr;
+    if (setter == nullptr)
+        return;
+
+    // Every layer plays a wave sequence whose six lanes hold 16 steps each.
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        const auto zone = "|Current Performance|Object|Tracks|" + std::to_string (layer)
+                          + "|Object|Program|Patches|0|Object|Voice|Oscillator|MultiSample Set|Velocity Layers|0";
+        if (auto type = setter->getObject (zone + "|Type"))
+            type->setValue (Corvane::Value::makeInt (1), Corvane::ChangeType::userAction);
+        setter->checkpoint (10000);
+        for (const auto* lane : { "Timing Lane|", "Value Lanes|0|Object|", "Value Lanes|1|Object|", "Value Lanes|2|Object|",
+                                  "Value Lanes|3|Object|", "Value Lanes|4|Object|" })
+            if (auto steps = setter->getObject (zone + "|Object|Wave Sequence|" + lane + "Step List"))
+                steps->createChildren (steps->getNumChildren(), 16 - steps->getNumChildren(), Corvane::ChangeType::userAction);
+    }
+    setter->checkpoint (10000);
+
+    {
+        BenchContext context (std::move (client));
+        Corvane::Sonavex::SonavexParameterModel model;
+        model.setContext (&context);
+        Corvane::ObjectReference<Corvane::Object> root = context.getClient()->getObject ("|");
+
+        for (auto _ : state)
+        {
+            model.rebindObjects (root);
+            state.PauseTiming();
+            model.rebindObjects (nullptr);
+            state.ResumeTiming();
+        }
+
+        model.rebindObjects (root);
+        state.counters["connections"] = countConnections (model, false);
+        state.counters["bound"] = countConnections (model, true);
+        model.rebindObjects (nullptr);
+        model.setContext (nullptr);
+    }
+}
+BENCHMARK (bindWholeProductModelWithWaveSequences)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);
+
 void rebindFilterSectionAfterTypeChange (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -129,6 +176,61 @@ void rebindFilterSectionAfterTypeChange (benchmark::State& state)
     }
 }
 BENCHMARK (rebindFilterSectionAfterTypeChange)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
+
+void rebindStepListAfterStepAdded (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CorvaneTest::TestInstrumentFixture testInstrument;
+    auto client = connectOrSkip (state, testInstrument, "Step List Rebinding");
+    auto stepAdder = client != nullptr ? connectOrSkip (state, testInstrument, "Step Adder") : nullptr;
+    if (stepAdder == nullptr)
+        return;
+
+    {
+        BenchContext context (std::move (client));
+        Corvane::Sonavex::SonavexParameterModel model;
+        model.setContext (&context);
+        const std::string zone = "|Current Performance|Object|Tracks|0|Object|Program|Patches|0|Object|Voice|Oscillator|MultiSample Set|Velocity Layers|0";
+        auto type = stepAdder->getObject (zone + "|Type");
+        if (type == nullptr)
+        {
+            state.SkipWithError ("no oscillator type");
+            return;
+        }
+        type->setValue (Corvane::Value::makeInt (1), Corvane::ChangeType::userAction);
+        stepAdder->checkpoint (10000);
+        context.getClient()->checkpoint (10000);
+        model.rebindObjects (context.getClient()->getObject ("|"));
+        auto steps = stepAdder->getObject (zone + "|Object|Wave Sequence|Timing Lane|Step List");
+        if (steps == nullptr)
+        {
+            state.SkipWithError ("no timing step list");
+            return;
+        }
+        auto& list = model.getPerformance().getLayerModel (0).getProgram().getPatch().getOscillatorModel().getWaveSequenceModel()
+                         .getTimingLaneModel().getStepListModel();
+
+        // One step more each time, up to 64, then back to none.
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            if (steps->getNumChildren() >= 64)
+                steps->deleteChildren (0, steps->getNumChildren(), Corvane::ChangeType::userAction);
+            steps->createChildren (steps->getNumChildren(), 1, Corvane::ChangeType::userAction);
+            stepAdder->checkpoint (10000);
+            context.getClient()->checkpoint (10000);
+            list.cancelPendingUpdate();
+            state.ResumeTiming();
+            list.handleAsyncUpdate();
+        }
+
+        state.counters["connections"] = countConnections (list, false);
+        state.counters["bound"] = countConnections (list, true);
+        model.rebindObjects (nullptr);
+        model.setContext (nullptr);
+    }
+}
+BENCHMARK (rebindStepListAfterStepAdded)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
 
 void buildProductModelUnbound (benchmark::State& state)
 {

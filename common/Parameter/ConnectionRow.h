@@ -12,8 +12,9 @@ class ParameterConnection;
 /** Whether a row's parameter can receive modulations. */
 enum class ConnectionKind
 {
-    plain,      ///< numeric, not modulatable
-    modulatable ///< numeric and modulatable
+    plain,       ///< numeric, not modulatable
+    modulatable, ///< numeric and modulatable
+    text         ///< not numeric: shows the target's own text
 };
 
 /** The value a row's connection resets to through its target's descriptor. */
@@ -46,15 +47,19 @@ constexpr ConnectionDefault floatDefault (float value)
 /** The text of an item index of a connection. */
 using ConnectionItemText = juce::String (*) (ParameterConnection* connection, int index, bool withUnit);
 
+/** The raw value of a typed text of a connection. */
+using ConnectionTextParser = int (*) (ParameterConnection* connection, const juce::String& text);
+
 /** One connection of a section. */
 struct ConnectionRow
 {
     const char* name = "";                           ///< lookups, undo names, help and host names
     const char* path = "";                           ///< relative to the section's object
-    ConnectionKind kind = ConnectionKind::plain;     ///< plain or modulatable
+    ConnectionKind kind = ConnectionKind::plain;     ///< plain, modulatable or text
     ConnectionDefault defaultValue {};               ///< what a reset writes
     const juce::Array<int>* indexMap = nullptr;      ///< item i stands for raw value map[i]; not owned
     ConnectionItemText itemText = nullptr;           ///< replaces the descriptor's texts
+    ConnectionTextParser textParser = nullptr;       ///< replaces the descriptor's reading of typed texts
     const char* unitText = nullptr;                  ///< replaces the descriptor's unit
     bool unipolarDisplay = false;                    ///< controls draw from the start of the range
     int modulationChildOffset = 0;                   ///< leading children of the target that are not modulations

@@ -1,6 +1,7 @@
 #include "common/Parameter/ConnectionTable.h"
 
 #include "common/Parameter/ModulatableParameterConnection.h"
+#include "common/Parameter/NonNumericParameterConnection.h"
 #include "common/Parameter/ParameterModelSection.h"
 
 namespace Corvane::Common
@@ -13,6 +14,8 @@ std::unique_ptr<ParameterConnection> makeConnection (const ConnectionRow& row)
 
     if (row.kind == ConnectionKind::modulatable)
         connection = std::make_unique<ModulatableParameterConnection>();
+    else if (row.kind == ConnectionKind::text)
+        connection = std::make_unique<NonNumericParameterConnection>();
     else
         connection = std::make_unique<ParameterConnection> (false, true);
 
@@ -26,6 +29,9 @@ std::unique_ptr<ParameterConnection> makeConnection (const ConnectionRow& row)
 
     if (row.itemText != nullptr)
         connection->setItemTextFunction (row.itemText);
+
+    if (row.textParser != nullptr)
+        connection->setTextParser (row.textParser);
 
     if (row.unitText != nullptr)
         connection->setUnitText (row.unitText);

@@ -99,7 +99,6 @@ ParameterModelSection* SonavexParameterModel::Layer::getProgramModel()
 SonavexParameterModel::Performance::Performance (ParameterModelSection* parent) : PerformanceParameterModel (parent)
 {
     equaliser.setHelpSectionName ("PerformanceEQ");
-    vectorEnvelope.setTitle ("Vector Envelope");
 
     for (size_t i = 0; i < layers.size(); ++i)
         addSubsection (&layers[i], "Object|Tracks|" + juce::String ((int) i) + "|Object");

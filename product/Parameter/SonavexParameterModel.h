@@ -18,6 +18,8 @@
 #include "common/Parameter/Patch/OutputParameterModel.h"
 #include "common/Parameter/Patch/PitchParameterModel.h"
 #include "common/Parameter/UuidParameterConnection.h"
+#include "common/Parameter/VectorEnvelope/VectorEnvelopeParameterModel.h"
+#include "product/Parameter/WaveSequence/WaveSequenceParameterModel.h"
 
 #include <array>
 
@@ -26,8 +28,7 @@ namespace Corvane::Sonavex
 /** The editor's one model of the whole instrument: the current performance with its four layers,
     their programs, patches and oscillators, the system preferences and the CC assignments. Built
     once, unbound; the section machinery binds it after each connection.
-    Stand-in: the sections it only files (wave sequence, vector envelope, EQ) are plain named
-    sections until their models exist. */
+    Stand-in: the EQ it only files is a plain named section until its model exists. */
 class SonavexParameterModel : public Common::CommonProductParameterModel
 {
 public:
@@ -43,14 +44,14 @@ public:
             explicit Oscillator (ParameterModelSection* parent);
 
             /** The wave-sequence section. */
-            ParameterModelSection& getWaveSequenceModel() noexcept { return waveSequence; }
+            WaveSequenceParameterModel& getWaveSequenceModel() noexcept { return waveSequence; }
 
         private:
             Common::ParameterConnection type { false, true };
             Common::UuidParameterConnection multisample { 2, "Multisample" };
             Common::ParameterConnection channelSelect { false, true };
             Common::ParameterConnection startOffset { false, true };
-            ParameterModelSection waveSequence { this, "Wave Seq" };
+            WaveSequenceParameterModel waveSequence { this };
         };
 
         /** The section "Patch" below parent with its sections. */
@@ -147,11 +148,13 @@ public:
         Common::ModKnobsParameterModel& getModKnobsModel() noexcept { return modKnobs; }
         /** The reverb slot. */
         Common::EffectParameterModel& getReverbModel() noexcept { return reverb; }
+        /** The vector envelope. */
+        Common::VectorEnvelopeParameterModel& getVectorEnvelopeModel() noexcept { return vectorEnvelope; }
 
     private:
         std::array<Layer, 4> layers { { { this, 0, "A:" }, { this, 1, "B:" }, { this, 2, "C:" }, { this, 3, "D:" } } };
         Common::ModKnobsParameterModel modKnobs { this, 3 };
-        ParameterModelSection vectorEnvelope { this, "Vector Env" };
+        Common::VectorEnvelopeParameterModel vectorEnvelope { this };
         Common::EffectParameterModel reverb { this, "Reverb", "..|..|..|..|..|Macro Modifiers", Common::EffectParameterModel::reverbEffect, 0, 256 };
         ParameterModelSection equaliser { this, "EQ" };
     };

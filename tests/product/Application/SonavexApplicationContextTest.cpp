@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using Corvane::Sonavex::SonavexApplicationContext;
 
 namespace
@@ -156,4 +158,23 @@ TEST (SonavexApplicationContext, ThePathSafetyPassPhraseComesFromTheSettingsOnly
     context.initialise (applicationName, "1.0.0");
     EXPECT_TRUE (filesOf (context)->hasPathSafetyPassPhrase());
     settingsFile().deleteFile();
+}
+
+TEST (SonavexApplicationContext, CategoriesOfTheWaveSequenceAndItsLaneKinds)
+{
+    const SonavexApplicationContext context;
+    EXPECT_EQ (context.getCategoryNames (9, {}), juce::StringArray ({ "Tempo", "Time", "User" }));
+    EXPECT_EQ (context.getCategoryNames (15, "Gate Lane"), juce::StringArray ({ "Simple", "Complex", "User" }));
+    const auto sample = context.getCategoryNames (15, "Sample Lane");
+    EXPECT_EQ (sample.size(), 8);
+    EXPECT_EQ (sample[sample.size() - 1], "User");
+
+    // The five kinds that share the value-lane code each find a list; the sample, gate and pitch
+    // lanes' differ.
+    std::set<juce::String> lists;
+    for (const auto* lane : { "Pitch Lane", "Shape Lane", "Step Seq Lane", "Sample Lane", "Gate Lane" })
+        EXPECT_FALSE (context.getCategoryNames (15, lane).isEmpty()) << lane;
+    for (const auto* lane : { "Pitch Lane", "Sample Lane", "Gate Lane" })
+        lists.insert (context.getCategoryNames (15, lane).joinIntoString ("|"));
+    EXPECT_EQ (lists.size(), 3u);
 }

@@ -54,8 +54,9 @@ TEST_F (SonavexParameterModelTest, StartsUnboundWithLocalValues)
     std::vector<ParameterConnection*> connections;
     collectConnections (model, connections);
     // 3 root, 7 performance, 4 x (1 layer + 24 program knobs + 4 oscillator + 201 patch sections), 24 performance knobs,
-    // 1 + 5 x 8 CC assignments, and the reverb slot's 11 and its internal list's 100.
-    EXPECT_EQ (connections.size(), 3u + 7u + 4u * (29u + 201u) + 24u + 41u + 11u + 100u);
+    // 1 + 5 x 8 CC assignments, the reverb slot's 11 and its internal list's 100, 4 wave sequences of
+    // 1585 (1472 in step lists) and the vector envelope's 32.
+    EXPECT_EQ (connections.size(), 3u + 7u + 4u * (29u + 201u) + 24u + 41u + 11u + 100u + 4u * 1585u + 32u);
 
     for (auto* connection : connections)
         EXPECT_EQ (connection->getObject(), nullptr) << connection->getName();

@@ -228,6 +228,9 @@ TEST (TestInstrumentTest, EveryPathTheProductModelFilesUnderThePerformanceResolv
                 if (name.rfind (other, 0) == 0)
                     return true;
         }
+        // A wave sequence's lanes name every step a lane can hold; a new lane holds none.
+        if (path.find ("|Object|Wave Sequence|") != std::string::npos && path.find ("|Step List|") != std::string::npos)
+            return true;
         return path.find ("|Processors|0|Object|") != std::string::npos || path.find ("|Intensity Modulations|0|Intensity") != std::string::npos;
     };
     paths.erase (std::remove_if (paths.begin(), paths.end(), byDesign), paths.end());
@@ -251,7 +254,11 @@ TEST (TestInstrumentTest, EveryPathTheProductModelFilesUnderThePerformanceResolv
         if (std::find (waveSequenceMissing.begin(), waveSequenceMissing.end(), path) != waveSequenceMissing.end())
             neverResolved.push_back (path);
     EXPECT_TRUE (neverResolved.empty()) << neverResolved.size() << " paths name nothing, the first " << neverResolved.front();
-    EXPECT_EQ (multisampleMissing.size(), 4u) << "one wave sequence a layer";
+    // A multisample zone has none of the wave sequence's paths.
+    const auto waveSequencePaths = std::count_if (paths.begin(), paths.end(),
+                                                  [] (const std::string& path) { return path.find ("|Object|Wave Sequence") != std::string::npos; });
+    EXPECT_EQ (multisampleMissing.size(), (std::size_t) waveSequencePaths);
+    EXPECT_GE (waveSequencePaths, 4 * 80) << "80 connections of a wave sequence outside its steps";
 }
 
 TEST (TestInstrumentTest, OneEditPerSectionIsReadBackByAnotherClientWithItsUndoName)
