@@ -81,13 +81,14 @@ bool RhythmicStepGenerator::isAnyLanePaused() const
 
 void RhythmicStepGenerator::process (const ModulationSourceData& data, ModulatorBaseSubRateParams& block, const Mask& mask)
 {
-    processSubRateTick (static_cast<const SoundingVoiceVector*> (&data), static_cast<RhythmicStepGeneratorSubRateParams&> (block), mask);
+    // A performance's generator runs on source data that is no voice vector: its lanes get none.
+    processSubRateTick (data.getVoiceVector(), static_cast<RhythmicStepGeneratorSubRateParams&> (block), mask);
 }
 
 void RhythmicStepGenerator::onLaneTriggered (const ModulationSourceData& data, RhythmicStepGeneratorSubRateParams& block, std::int32_t lane)
 {
     ModulatorWithTriggerBase::onLaneTriggered (data, block, lane);
-    restartSequences (static_cast<const SoundingVoiceVector*> (&data), block, lane);
+    restartSequences (data.getVoiceVector(), block, lane);
 }
 
 void RhythmicStepGenerator::processSubRateTick (const SoundingVoiceVector* voices, RhythmicStepGeneratorSubRateParams& params, const Mask& active)
