@@ -6,6 +6,8 @@
 #include "InstrumentProcess.h"
 #include "TestInstrumentFixture.h"
 #include "TestInstrumentSession.h"
+#include "TemporaryFolder.h"
+#include "WaitFor.h"
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Parameter/ModulatableParameterConnection.h"
@@ -491,6 +493,32 @@ TEST (TestInstrumentTest, TheMasterEqCoefficientsFollowTheEqAndTheCallsAreListed
                                                    "ShowPopupMessage: text: \"Transferring data\" time_ms: -1", "SelectLayer: layer_index: 2",
                                                    "GetSelectedLayer: ", "SelectLayer: layer_index: 4" }));
     EXPECT_EQ (calls.size() - listed.size(), 4u) << "each coefficient request is listed";
+}
+
+TEST (TestInstrumentTest, AStartOnTheDataFolderOfAnEarlierStartMakesTheSameNewSound)
+{
+    // The fixture's retry after a taken port, or a second `scripts/run`, starts again on the folder
+    // that holds the first start's factory defaults.
+    CorvaneTest::TemporaryFolder data;
+    for (int start = 0; start < 2; ++start)
+    {
+        int port = 0;
+        auto instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port);
+        ASSERT_NE (instrument, nullptr) << start;
+        auto client = connect (port, "Second Start");
+        ASSERT_NE (client, nullptr) << start;
+        const auto children = [&] (const std::string& path)
+        {
+            auto object = client->getObject (path);
+            return object != nullptr ? object->getNumChildren() : -1;
+        };
+        EXPECT_EQ (children ("|Current Performance|Object|Tracks"), 4) << start;
+        EXPECT_EQ (children ("|Current Performance|Object|Macro Modifiers"), 11) << start;
+        EXPECT_EQ (children ("|Current Performance|Object|Audio Outputs|Main|Pre-Fader Effects|Insert Effects"), 2) << start;
+        client.reset();
+        instrument->signal (SIGTERM);
+        EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
+    }
 }
 
 TEST (TestInstrumentTest, TheVoicesBuiltInSourcesResolveForRoutings)

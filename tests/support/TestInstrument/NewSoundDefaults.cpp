@@ -125,11 +125,14 @@ void installNewSoundDefaults (Context& context)
     ZubiProtocolMessage::Performance performance;
     Performance fresh ("", context);
     fresh.loadDefaultSettings();
-    fresh.getMacros().createChildren (0, performanceMacros, ChangeType::direct);
+    // Another start on this data folder reads the factory file written below: counts are set,
+    // never added to.
+    fresh.getMacros().setNumChildren (performanceMacros);
     fresh.writeToMessage (performance);
 
     if (performance.track_size() < 1 || ! performance.track (0).has_instrument_track())
         throw std::logic_error ("a new performance has no instrument track to copy");
+    performance.mutable_track()->DeleteSubrange (1, performance.track_size() - 1);
     auto& first = *performance.mutable_track (0);
     first.mutable_instrument_track()->mutable_program()->CopyFrom (program);
     for (std::int32_t i = 1; i < numLayers; ++i)
