@@ -370,7 +370,7 @@ TEST (EditorDaemonTest, TheDeviceMenuTicksOnlyTheInstrumentChosenInIt)
     application->setPort (filter.portsByName[chosenName]);
     // Another test's window on the shared display may take the focus, which closes the menu
     // without choosing anything: choose again then.
-    for (int attempt = 0; attempt < 4 && ! context.isConnected() && application->alerts.empty(); ++attempt)
+    for (int attempt = 0; attempt < 8 && ! context.isConnected() && application->alerts.empty(); ++attempt)
     {
         if (attempt > 0)
             items = openDeviceMenu();
@@ -381,7 +381,8 @@ TEST (EditorDaemonTest, TheDeviceMenuTicksOnlyTheInstrumentChosenInIt)
         ASSERT_TRUE (click (*chosen->component));
         runMessageLoopUntil ([&] { return context.isConnected() || ! application->alerts.empty(); }, 10000);
     }
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return context.isConnected() && ! application->isWaitingForSynth(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return context.isConnected() && ! application->isWaitingForSynth(); }))
+        << "alerts: " << application->alerts.size() << ", menu open: " << readOpenMenu().size();
     EXPECT_EQ (context.getCurrentServiceName(), chosenName);
     for (const auto& [title, text] : application->alerts)
         ADD_FAILURE() << title << ": " << text;
