@@ -56,6 +56,29 @@ std::unique_ptr<Corvane::Client> connectOrSkip (benchmark::State& state, Corvane
     return client;
 }
 
+/** Times binding the whole product model to the tree the client sees, and counts what bound. */
+void timeWholeModelBinding (benchmark::State& state, std::unique_ptr<Corvane::Client> client)
+{
+    BenchContext context (std::move (client));
+    Corvane::Sonavex::SonavexParameterModel model;
+    model.setContext (&context);
+    Corvane::ObjectReference<Corvane::Object> root = context.getClient()->getObject ("|");
+
+    for (auto _ : state)
+    {
+        model.rebindObjects (root);
+        state.PauseTiming();
+        model.rebindObjects (nullptr);
+        state.ResumeTiming();
+    }
+
+    model.rebindObjects (root);
+    state.counters["connections"] = countConnections (model, false);
+    state.counters["bound"] = countConnections (model, true);
+    model.rebindObjects (nullptr);
+    model.setContext (nullptr);
+}
+
 void bindWholeProductModel (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -64,26 +87,7 @@ void bindWholeProductModel (benchmark::State& state)
     if (client == nullptr)
         return;
 
-    {
-        BenchContext context (std::move (client));
-        Corvane::Sonavex::SonavexParameterModel model;
-        model.setContext (&context);
-        Corvane::ObjectReference<Corvane::Object> root = context.getClient()->getObject ("|");
-
-        for (auto _ : state)
-        {
-            model.rebindObjects (root);
-            state.PauseTiming();
-            model.rebindObjects (nullptr);
-            state.ResumeTiming();
-        }
-
-        model.rebindObjects (root);
-        state.counters["connections"] = countConnections (model, false);
-        state.counters["bound"] = countConnections (model, true);
-        model.rebindObjects (nullptr);
-        model.setContext (nullptr);
-    }
+    timeWholeModelBinding (state, std::move (client));
 }
 BENCHMARK (bindWholeProductModel)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);
 
@@ -111,26 +115,7 @@ void bindWholeProductModelWithWaveSequences (benchmark::State& state)
     }
     setter->checkpoint (10000);
 
-    {
-        BenchContext context (std::move (client));
-        Corvane::Sonavex::SonavexParameterModel model;
-        model.setContext (&context);
-        Corvane::ObjectReference<Corvane::Object> root = context.getClient()->getObject ("|");
-
-        for (auto _ : state)
-        {
-            model.rebindObjects (root);
-            state.PauseTiming();
-            model.rebindObjects (nullptr);
-            state.ResumeTiming();
-        }
-
-        model.rebindObjects (root);
-        state.counters["connections"] = countConnections (model, false);
-        state.counters["bound"] = countConnections (model, true);
-        model.rebindObjects (nullptr);
-        model.setContext (nullptr);
-    }
+    timeWholeModelBinding (state, std::move (client));
 }
 BENCHMARK (bindWholeProductModelWithWaveSequences)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);
 
