@@ -8,6 +8,7 @@ CommonProductParameterModel::CommonProductParameterModel (const juce::String& pr
     : ParameterModelSectionWithMap (nullptr, productName), globalModel (this, productName)
 {
     addConnection (makeConnectionEntry (this, &scaleSelectMacro, "Scale Select Macro", {}));
+    scaleSelectMacro.addListener (this);
 }
 
 void CommonProductParameterModel::fileProductSections (PerformanceParameterModel* performance, ParameterModelSection* ccAssignments)
@@ -18,7 +19,24 @@ void CommonProductParameterModel::fileProductSections (PerformanceParameterModel
     addSubsection (ccAssignments, getName() + "|Midi CC Assign");
 }
 
-CommonProductParameterModel::~CommonProductParameterModel() = default;
+CommonProductParameterModel::~CommonProductParameterModel()
+{
+    scaleSelectMacro.removeListener (this);
+}
+
+void CommonProductParameterModel::connectionValueChanged (ParameterConnection& connection)
+{
+    if (&connection != &scaleSelectMacro)
+        return;
+
+    const auto slot = scaleSelectMacro.getIndex();
+
+    // The global scale wins over the performance's; the macro itself keeps its position.
+    if (auto& global = globalModel.getScaleModel(); global.getUseConnection().getIndex() != 0)
+        global.getSelectConnection().setIndex (slot);
+    else if (currentPerformance != nullptr && currentPerformance->getScaleModel().getUseConnection().getIndex() != 0)
+        currentPerformance->getScaleModel().getSelectConnection().setIndex (slot);
+}
 
 std::recursive_mutex& CommonProductParameterModel::getBindingMutex()
 {

@@ -11,9 +11,10 @@ namespace Corvane::Common
 class PerformanceParameterModel;
 
 /** The root of the editor's section tree: the current performance, the system preferences and
-    the MIDI CC assignments, with the one binding mutex of the tree and the scale-select macro.
-    Stand-in: the macro drives the scale sections once they exist. */
-class CommonProductParameterModel : public ParameterModelSectionWithMap
+    the MIDI CC assignments, with the one binding mutex of the tree and the scale-select macro,
+    which selects the scale slot of the global scale when that is in use, else of the
+    performance's scale when that is. */
+class CommonProductParameterModel : public ParameterModelSectionWithMap, private ParameterConnection::Listener
 {
 public:
     /** The root named productName, with its global section and "Scale Select Macro"; the product
@@ -33,6 +34,8 @@ public:
     GlobalParameterModel& getGlobalModel() noexcept { return globalModel; }
     /** The current performance's section. */
     PerformanceParameterModel* getPerformanceModel() const noexcept { return currentPerformance; }
+    /** The local control that selects the scale slot of the scale in use. */
+    ParameterConnection& getScaleSelectMacro() noexcept { return scaleSelectMacro; }
 
 protected:
     /** Files the product's sections, in this order: performance as "Current Performance", the
@@ -43,6 +46,9 @@ protected:
     static juce::String replaceFirst (const juce::String& text, const juce::String& what, const juce::String& with);
 
 private:
+    /** Routes a change of the macro to the scale in use. */
+    void connectionValueChanged (ParameterConnection& connection) override;
+
     GlobalParameterModel globalModel;
     PerformanceParameterModel* currentPerformance = nullptr;
     LocalNumericParameterConnection scaleSelectMacro { "Scale Select Macro", 1, 0, {} };

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "common/Parameter/ParameterConnection.h"
+#include "common/Parameter/ConnectionTable.h"
 #include "common/Parameter/ParameterModelSection.h"
+#include "common/Parameter/Performance/ArpeggiatorParameterModel.h"
 
 namespace Corvane::Common
 {
-/** The section of one layer of a performance.
-    Stand-in: only "Enable" of the layer's connections; the others and the arpeggiator come later. */
+/** The section of one layer of a performance: on and off, volume, octave and tune, MIDI
+    reception, key and velocity zones with their fade ranges, and the layer's arpeggiator. */
 class LayerParameterModel : public ParameterModelSection
 {
 public:
@@ -18,13 +19,22 @@ public:
 
     /** Stores the layer's index; true. Every section below the layer answers with it. */
     bool getLayerIndex (int& index) override;
+    /** The subsections' host parameters, then enable, volume, octave and tune. */
+    void createHostParameters (juce::AudioProcessor& processor, const juce::String& prefix) override;
+
     /** The layer's index. */
     int getLayerIndex() const noexcept { return layerIndex; }
     /** The layer's on/off switch. */
-    ParameterConnection& getEnableConnection() noexcept { return enable; }
+    ParameterConnection& getEnableConnection() noexcept { return table["Enable"]; }
+    /** The layer's arpeggiator. */
+    ArpeggiatorParameterModel& getArpeggiatorModel() noexcept { return arpeggiator; }
+
+    /** Items 0 to 15 of "MIDI Channel" stand for the same raw channels. */
+    static const juce::Array<int>& midiChannelValues();
 
 private:
-    ParameterConnection enable { false, true };
+    ConnectionTable table;
+    ArpeggiatorParameterModel arpeggiator { this };
     int layerIndex;
 };
 } // namespace Corvane::Common

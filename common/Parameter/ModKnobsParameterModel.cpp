@@ -23,4 +23,18 @@ const juce::SparseSet<int>* ModKnobsParameterModel::getAllowedModulationSources 
 {
     return &modulationSources;
 }
+
+void ModKnobsParameterModel::createHostParameters (juce::AudioProcessor& processor, const juce::String& prefix)
+{
+    static const juce::StringArray polarityNames { "-/+", "+" };
+
+    ParameterModelSection::createHostParameters (processor, prefix);
+    const auto knobsPrefix = prefix.replaceFirstOccurrenceOf ("Mod Knobs ", {});
+
+    for (auto& knob : knobs)
+    {
+        createHostParameterFloat (knob.value, processor, knobsPrefix, -100.0f, 100.0f, 0.0f);
+        createHostParameterChoice (knob.polarity, processor, knobsPrefix, polarityNames, 0);
+    }
+}
 } // namespace Corvane::Common

@@ -26,6 +26,9 @@ public:
 
     /** The owner's set, for every knob connection. */
     const juce::SparseSet<int>* getAllowedModulationSources (ParameterConnection& connection) override;
+    /** The subsections' host parameters, then each knob's value and polarity; the prefix loses
+        its first "Mod Knobs ". */
+    void createHostParameters (juce::AudioProcessor& processor, const juce::String& prefix) override;
 
     /** The sources the knobs accept; the owner fills it. */
     juce::SparseSet<int> modulationSources;

@@ -16,6 +16,9 @@ PerformanceParameterModel::PerformanceParameterModel (ParameterModelSection* par
                     makeConnectionEntry (this, &tempoConnection, "Tempo", "Object|Tempo"),
                     makeConnectionEntry (this, &holdConnection, "Hold", "Object|Hold"));
     tempoConnection.setUnitText ("BPM");
+    addSubsection (&scale, "Object");
+    scale.setHelpSectionName ("ScalePerformance");
+    addFollowedGroup (tracksListener, "Object|Tracks");
 
     // Program note and voice counts and the reverb slot's edit sources are out.
     allowedSources.addRange ({ 0, 268 });

@@ -131,4 +131,9 @@ juce::StringArray SonavexApplicationContext::getCategoryNames (int databaseType,
 
     return names;
 }
+
+CommonPanel::ModulationSources* SonavexApplicationContext::getModulationSources()
+{
+    return &modulationSources;
+}
 } // namespace Corvane::Sonavex

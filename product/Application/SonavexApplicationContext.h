@@ -1,11 +1,12 @@
 #pragma once
 
 #include "common/Application/ApplicationContext.h"
+#include "product/Modulation/Sonav8ModulationSources.h"
 
 namespace Corvane::Sonavex
 {
 /** The product's application context: its look-and-feel with the shared typeface, its client,
-    its file types and its sound categories. */
+    its file types, its sound categories and its table of modulation sources. */
 class SonavexApplicationContext : public Common::ApplicationContext
 {
 public:
@@ -33,5 +34,10 @@ public:
     /** The categories of the object type that the database type (and, for value lanes, the
         lane name) stands for. */
     juce::StringArray getCategoryNames (int databaseType, const juce::String& laneName) const override;
+    /** The product's table, made with the context. */
+    CommonPanel::ModulationSources* getModulationSources() override;
+
+private:
+    Sonav8Panel::Sonav8ModulationSources modulationSources;
 };
 } // namespace Corvane::Sonavex

@@ -98,8 +98,6 @@ ParameterModelSection* SonavexParameterModel::Layer::getProgramModel()
 //==============================================================================
 SonavexParameterModel::Performance::Performance (ParameterModelSection* parent) : PerformanceParameterModel (parent)
 {
-    equaliser.setHelpSectionName ("PerformanceEQ");
-
     for (size_t i = 0; i < layers.size(); ++i)
         addSubsection (&layers[i], "Object|Tracks|" + juce::String ((int) i) + "|Object");
 

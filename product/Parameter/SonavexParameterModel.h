@@ -17,6 +17,7 @@
 #include "common/Parameter/Patch/ModProcessorParameterModel.h"
 #include "common/Parameter/Patch/OutputParameterModel.h"
 #include "common/Parameter/Patch/PitchParameterModel.h"
+#include "common/Parameter/Performance/EqParameterModel.h"
 #include "common/Parameter/UuidParameterConnection.h"
 #include "common/Parameter/VectorEnvelope/VectorEnvelopeParameterModel.h"
 #include "product/Parameter/WaveSequence/WaveSequenceParameterModel.h"
@@ -27,8 +28,7 @@ namespace Corvane::Sonavex
 {
 /** The editor's one model of the whole instrument: the current performance with its four layers,
     their programs, patches and oscillators, the system preferences and the CC assignments. Built
-    once, unbound; the section machinery binds it after each connection.
-    Stand-in: the EQ it only files is a plain named section until its model exists. */
+    once, unbound; the section machinery binds it after each connection. */
 class SonavexParameterModel : public Common::CommonProductParameterModel
 {
 public:
@@ -150,13 +150,15 @@ public:
         Common::EffectParameterModel& getReverbModel() noexcept { return reverb; }
         /** The vector envelope. */
         Common::VectorEnvelopeParameterModel& getVectorEnvelopeModel() noexcept { return vectorEnvelope; }
+        /** The master EQ. */
+        Common::EqParameterModel& getEqModel() noexcept { return equaliser; }
 
     private:
         std::array<Layer, 4> layers { { { this, 0, "A:" }, { this, 1, "B:" }, { this, 2, "C:" }, { this, 3, "D:" } } };
         Common::ModKnobsParameterModel modKnobs { this, 3 };
         Common::VectorEnvelopeParameterModel vectorEnvelope { this };
         Common::EffectParameterModel reverb { this, "Reverb", "..|..|..|..|..|Macro Modifiers", Common::EffectParameterModel::reverbEffect, 0, 256 };
-        ParameterModelSection equaliser { this, "EQ" };
+        Common::EqParameterModel equaliser { this };
     };
 
     /** The CC assignments of the performance's and the four layers' mod knobs. */

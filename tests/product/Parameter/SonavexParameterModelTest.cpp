@@ -53,10 +53,12 @@ TEST_F (SonavexParameterModelTest, StartsUnboundWithLocalValues)
 {
     std::vector<ParameterConnection*> connections;
     collectConnections (model, connections);
-    // 3 root, 7 performance, 4 x (1 layer + 24 program knobs + 4 oscillator + 201 patch sections), 24 performance knobs,
-    // 1 + 5 x 8 CC assignments, the reverb slot's 11 and its internal list's 100, 4 wave sequences of
-    // 1585 (1472 in step lists) and the vector envelope's 32.
-    EXPECT_EQ (connections.size(), 3u + 7u + 4u * (29u + 201u) + 24u + 41u + 11u + 100u + 4u * 1585u + 32u);
+    // 3 root, 7 performance + 6 scale, 4 x (16 layer + 9 arpeggiator + 15 program + 3 effect slots
+    // of 11 + 100 + 24 program knobs + 4 oscillator + 201 patch sections), 24 performance knobs,
+    // 1 + 5 x 8 CC assignments, the reverb slot's 11 and its internal list's 100, the EQ's 16, 14
+    // global + 6 scale, 4 wave sequences of 1585 (1472 in step lists) and the vector envelope's 32.
+    EXPECT_EQ (connections.size(), 3u + 7u + 6u + 4u * (16u + 9u + 15u + 3u * 111u + 28u + 201u) + 24u + 41u + 11u + 100u + 16u + 20u
+                                       + 4u * 1585u + 32u);
 
     for (auto* connection : connections)
         EXPECT_EQ (connection->getObject(), nullptr) << connection->getName();
@@ -217,12 +219,22 @@ TEST_F (SonavexParameterModelTest, HostParametersCarryTheAbbreviatedNames)
         }
     }
 
-    // The performance's own come after its layers', the root's last: scale macro, joystick, then
-    // the trigger and mode settings of every layer's LFOs.
+    // The performance's own come after its layers', then the global scale's, the root's last:
+    // scale macro, joystick, then the trigger and mode settings of every layer's LFOs.
     const auto volume = names.indexOf ("Perf Volume");
-    EXPECT_EQ (names.indexOf ("Scale Select Macro"), volume + 5);
-    EXPECT_EQ (names[volume + 7], "Vector Joystick Y");
-    EXPECT_EQ (names[volume + 8], "A: Filter LFO Curve Mode");
+    EXPECT_EQ (names.indexOf ("Global Use Global Scale"), volume + 5);
+    EXPECT_EQ (names.indexOf ("Scale Select Macro"), volume + 9);
+    EXPECT_EQ (names[volume + 11], "Vector Joystick Y");
+    EXPECT_EQ (names[volume + 12], "A: Filter LFO Curve Mode");
+
+    // The sections of the performance, its layers, programs and knobs, with the prefixes shortened.
+    for (const auto* name : { "Perf Use Performance Scale", "Perf Scale Select", "Perf Scale 2 Key", "Perf Mod Knob 1", "Perf Mod Knob 8 Polarity",
+                              "A: Prog Mod Knob 3", "D: Prog Mod Knob 8 Polarity", "B: Layer Volume", "C: Arpeg Resolution", "D: Arpeg Sort",
+                              "A: Prog Unison Detune", "B: Prog Hold", "C: Prog Trigger", "A: Pre FX Input Trim", "D: Delay Wet/Dry",
+                              "Perf EQ Low Gain", "Perf EQ High Type", "Global Scale 1 Key" })
+        EXPECT_TRUE (names.contains (name)) << name;
+    for (const auto* name : { "Perf EQ Enable", "Perf Scale 1 Select", "A: Prog Name", "Perf Mod Knobs Mod Knob 1" })
+        EXPECT_FALSE (names.contains (name)) << name;
     EXPECT_EQ (names[names.size() - 1], "D: Pan LFO Trigger Threshold");
 
     for (const auto* name : { "A: Filter Cutoff", "A: Filter Vel->Env", "B: Amp Env Release Curve", "C: Pitch Portamento Type",

@@ -212,9 +212,12 @@ TEST (TestInstrumentTest, EveryPathTheProductModelFilesUnderThePerformanceResolv
     { return "|Current Performance|Object|Tracks|" + std::to_string (layer) + "|Object|Program|Patches|0|Object|Voice|Oscillator|MultiSample Set|Velocity Layers|0"; };
     // Below a patch, a filter's or processor's settings of other types than the current one and
     // the velocity amounts of envelope intensities without a modulation name nothing by design;
-    // so do the reverb slot's levels that a new performance's reverb type has not.
+    // so do the reverb slot's levels that a new performance's reverb type has not, and the
+    // settings of a new program's insert slots, which are "Off".
     const auto byDesign = [] (const std::string& path)
     {
+        if (path.find ("|Program|Effect Rack|Insert Effects|") != std::string::npos && path.find ("|Object|") != std::string::npos)
+            return true;
         for (const auto* level : { "Output Level", "Gain Adjust", "Volume" })
         {
             const auto reverbLevel = std::string ("|Pre-Fader Effects|Insert Effects|0|Object|") + level;

@@ -10,6 +10,7 @@
 #include "Catalogue/Mixer/EffectTypeList.h"
 #include "File/FileSystem.h"
 #include "Mixer/EffectAlgorithmManager.h"
+#include "Mixer/InstrumentTrack.h"
 #include "Performance/DynamicProgramPatch.h"
 #include "Performance/Performance.h"
 #include "Performance/Program.h"
@@ -128,6 +129,10 @@ void installNewSoundDefaults (Context& context)
     // Another start on this data folder reads the factory file written below: counts are set,
     // never added to.
     fresh.getMacros().setNumChildren (performanceMacros);
+    // The editor's layer and scale sections edit a standard arpeggiator and two scale slots.
+    fresh.getScaleList().setNumChildren (2);
+    if (auto* track = dynamic_cast<InstrumentTrack*> (fresh.getTrackAt (0)))
+        track->getArpeggiator().getTypeParameter().setValue (Value::makeInt (DynamicArpeggiator::standard), ChangeType::direct);
     fresh.writeToMessage (performance);
 
     if (performance.track_size() < 1 || ! performance.track (0).has_instrument_track())

@@ -5,11 +5,24 @@
 #include "TestProductService.h"
 #include "TestVoiceModel.h"
 
+#include "Database/DatabaseSelectorParameterDescriptor.h"
+#include "Database/SoundDatabase.pb.h"
+#include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Server/Server.h"
 #include "System/Context.h"
 
 namespace Corvane::TestInstrument
 {
+TestInstrumentProduct::ProductObject::ProductObject() : ServerObject (productObjectName)
+{
+    static IntegerParameterDescriptor slotDescriptor { "Set List Slot", -1, 63, nullptr, ParameterDescriptor::NUMERIC_INT, nullptr, false, false };
+
+    addParameter (setListSelect, "Set List Select",
+                  DatabaseSelectorParameterDescriptor::getDatabaseSelector (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_SOUND_LIST),
+                  Value::makeInt64 (0), 1);
+    addParameter (setListSlot, "Set List Slot", &slotDescriptor, Value::makeInt (-1), 1);
+}
+
 void TestInstrumentProduct::initialiseSingletons()
 {
     InstrumentProduct::initialiseSingletons();

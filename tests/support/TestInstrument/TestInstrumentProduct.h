@@ -4,6 +4,8 @@
 
 #include "Database/SetList.h"
 #include "Object/ServerObject.h"
+#include "Parameter/IntParameter.h"
+#include "Parameter/ParameterBaseWithValue.h"
 
 #include <memory>
 
@@ -38,7 +40,15 @@ public:
 
 private:
     TestProductService* productService = nullptr;
-    ServerObject productObject { productObjectName };
+    /** The product object: it names its parameters when it is made. */
+    struct ProductObject : ServerObject
+    {
+        ProductObject();
+        ParameterBaseWithValue<std::int64_t> setListSelect;
+        IntParameter setListSlot;
+    };
+
+    ProductObject productObject;
     SetList setList;
 };
 } // namespace Corvane::TestInstrument
