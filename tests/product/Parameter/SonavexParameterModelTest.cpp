@@ -149,6 +149,9 @@ TEST_F (SonavexParameterModelTest, AbbreviatesHostParameterNames)
     EXPECT_EQ (patch.getOscillatorModel().getWaveSequenceModel().getHostParameterPrefix(), "A: Wave Seq ");
     EXPECT_EQ (patch.getHostParameterName ("Performance Performance Tempo"), "Perf Performance Tempo");
     EXPECT_EQ (model.getHostParameterName ("Tempo"), "Tempo");
+    // Each rule shortens its first occurrence only; the root's name goes first.
+    EXPECT_EQ (model.getHostParameterName ("sonavex Performance Program Program Gate"), "Perf Prog Program Gate");
+    EXPECT_EQ (model.getHostParameterName ("Performance Mod Knobs Mod Knobs Mod Knob 1"), "Perf Mod Knobs Mod Knob 1");
 }
 
 TEST_F (SonavexParameterModelTest, CcAssignmentGroups)
