@@ -6,6 +6,8 @@
 #include "TestInstrumentSession.h"
 
 #include "common/Parameter/GlobalParameterModel.h"
+#include "common/Widgets/PopupMenuLabelModSource.h"
+#include "product/Modulation/Sonav8ModulationSources.h"
 #include "product/Parameter/SonavexParameterModel.h"
 
 #include "API/Client/RemoteObject.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -45,6 +48,17 @@ struct BindingCounter : ParameterModelSection::Listener
     int count = 0;
 };
 
+/** The test context with the product's table of modulation sources, as the product's context has. */
+class ProductSourcesContext : public TestInstrumentContext
+{
+public:
+    using TestInstrumentContext::TestInstrumentContext;
+    Corvane::CommonPanel::ModulationSources* getModulationSources() override { return &sources; }
+
+private:
+    Corvane::Sonav8Panel::Sonav8ModulationSources sources;
+};
+
 class PerformanceSectionModelsTest : public ::testing::Test
 {
 protected:
@@ -62,7 +76,7 @@ protected:
             scales->createChildren (scales->getNumChildren(), 2 - scales->getNumChildren(), Corvane::ChangeType::userAction);
         ASSERT_TRUE (reader->checkpoint (30000));
         ASSERT_TRUE (runMessageLoopUntil ([&] { return scales->getNumChildren() == 2; }, 60000));
-        context = std::make_unique<TestInstrumentContext> (std::move (editorClient));
+        context = std::make_unique<ProductSourcesContext> (std::move (editorClient));
         model.setContext (context.get());
         model.rebindObjects (context->getClient()->getObject ("|"));
     }
@@ -117,7 +131,7 @@ protected:
 
     CorvaneTest::TestInstrumentFixture testInstrument;
     std::unique_ptr<Corvane::Sonav8::SonavexClient> reader;
-    std::unique_ptr<TestInstrumentContext> context;
+    std::unique_ptr<ProductSourcesContext> context;
     SonavexParameterModel model;
 };
 } // namespace
@@ -387,5 +401,30 @@ TEST_F (PerformanceSectionModelsTest, TheScaleMacroSelectsTheSlotOfTheScaleInUse
     select.setText ("0");
     EXPECT_TRUE (eventually ([&] { return performanceScale->getValue().toInt64() == 0; }));
     EXPECT_EQ (select.getText (false), "1");
+}
+
+TEST_F (PerformanceSectionModelsTest, SourceMenusShowTheProductsNames)
+{
+    auto& cutoff = *model.getPerformance().getLayerModel (0).getProgram().getPatch().getFilterModel().getConnection ("Cutoff");
+    ASSERT_NE (cutoff.getObject(), nullptr);
+    Corvane::Common::PopupMenuLabelModSource label (nullptr, &cutoff, 11, juce::Justification::centredLeft);
+    label.buildMenu();
+
+    std::map<std::string, std::vector<std::string>> groups;
+    for (juce::PopupMenu::MenuItemIterator it (label.getMenu()); it.next();)
+        if (auto* submenu = it.getItem().subMenu.get())
+            for (juce::PopupMenu::MenuItemIterator item (*submenu); item.next();)
+                groups[it.getItem().text.toStdString()].push_back (item.getItem().text.toStdString());
+
+    const auto offers = [&] (const char* group, const char* name)
+    {
+        const auto& names = groups[group];
+        return std::find (names.begin(), names.end(), name) != names.end();
+    };
+    EXPECT_TRUE (offers ("Generators", "Filter Env"));
+    EXPECT_TRUE (offers ("Generators", "Step Seq Lane"));
+    EXPECT_TRUE (offers ("Controllers", "VectrJSX CC 16"));
+    EXPECT_TRUE (offers ("Mod Knobs", "Master Knob"));
+    EXPECT_FALSE (offers ("FX", "Pre FX Edit 2")) << "the patch refuses the insert slots' edit sources";
 }
 } // namespace CorvaneEditorTest
