@@ -427,4 +427,17 @@ TEST_F (PerformanceSectionModelsTest, SourceMenusShowTheProductsNames)
     EXPECT_TRUE (offers ("Mod Knobs", "Master Knob"));
     EXPECT_FALSE (offers ("FX", "Pre FX Edit 2")) << "the patch refuses the insert slots' edit sources";
 }
+
+TEST_F (PerformanceSectionModelsTest, TheSetListSelectorTakesAStoredSetListsRow)
+{
+    auto setList = reader->getObject ("|sonavex|Set List");
+    ASSERT_NE (setList, nullptr);
+    const auto setListRow = setList->writeToDatabase (0, nullptr);
+    ASSERT_GT (setListRow, 0) << "the test instrument stores no set list";
+    auto& selector = *model.getGlobalModel().getConnection ("Set List");
+    ASSERT_NE (selector.getObject(), nullptr);
+    EXPECT_TRUE (selector.selectDatabaseId (setListRow));
+    auto selected = reader->getObject ("|sonavex|Set List Select");
+    EXPECT_TRUE (eventually ([&] { return selected->getValue().toInt64() == setListRow; })) << selected->getValue().toInt64();
+}
 } // namespace CorvaneEditorTest
