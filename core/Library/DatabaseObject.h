@@ -348,6 +348,9 @@ public:
         this->notifyInfoChanged();
     }
 
+    /** The library is going (at shutdown): the next use joins the library that follows it. */
+    void soundLibraryDeleted (SoundLibraryBase&) override { isListening = false; }
+
     /** The copied-from identity from stored bytes (ignored while a load runs); bytes that are not
         a UUID clear it. */
     void setUuid (const std::string& bytes)

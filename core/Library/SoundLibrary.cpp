@@ -386,19 +386,12 @@ bool SoundLibrary::updateMetadata (const RowIdSet&, std::set<std::int32_t>, cons
 bool SoundLibrary::addTag (const RowIdSet&, const std::vector<std::string>&) { return false; }
 bool SoundLibrary::removeTag (const RowIdSet&, const std::vector<std::string>&) { return false; }
 bool SoundLibrary::rebuildDatabase (const ImportOptions&, ImportResult&) { return false; }
-bool SoundLibrary::readMultipleRecords (const RowIdSet&, google::protobuf::RepeatedPtrField<Record>&) { return false; }
-bool SoundLibrary::getExampleRecord (const RowIdSet&, std::set<std::int32_t>&, Record&) { return false; }
-bool SoundLibrary::getIdsMatchingDataTypes (const std::vector<std::int32_t>&, RowIdSet&) { return false; }
-bool SoundLibrary::getRowIdsForUuids (const std::vector<Uuid>&, std::vector<std::int64_t>&) { return false; }
 bool SoundLibrary::getCollectionMultiSampleList (std::vector<std::pair<Uuid, std::string>>&, const std::set<std::string>&) { return false; }
 int SoundLibrary::remapMultiSampleReferences (const std::map<Uuid, std::string>&, const std::set<std::string>&, std::string&) { return 0; }
 bool SoundLibrary::getMultiSampleRemapTable (const std::map<Uuid, std::string>&, const std::set<std::string>&, std::map<Uuid, Uuid>&, std::string&)
 {
     return false;
 }
-bool SoundLibrary::getCollectionNames (const std::vector<std::int32_t>&, std::vector<std::string>&) { return false; }
-bool SoundLibrary::getUniqueStringValues (std::int32_t, std::set<std::string>&, std::int32_t) { return false; }
 std::uint64_t SoundLibrary::getTotalWaveMotionDataSize() { return 0; }
 bool SoundLibrary::exportToBuffer (std::int64_t, std::string&, bool) { return false; }
-bool SoundLibrary::getStorageSize (const RowIdSet&, std::uint64_t&) { return false; }
 } // namespace Corvane

@@ -31,7 +31,7 @@ class SoundDatabase;
     preferences (the preload flags of the collections) are a storable object of their own.
 
     Stand-in in part: the record operations (import, export, duplicates, deletes, tags, metadata,
-    rebuild, reads of many records) come with the library's edits, and the collection
+    rebuild) come with the library's edits, and the collection
     operations (remapping, collection lists, preload changes beyond the flag) with the sample
     collections; until then they answer false (or 0, or null). */
 class SoundLibrary : public SoundLibraryBase,
@@ -200,13 +200,15 @@ public:
     bool removeTag (const RowIdSet& rowIds, const std::vector<std::string>& tags) override;
     /** False until built. */
     bool rebuildDatabase (const ImportOptions& options, ImportResult& result) override;
-    /** False until built. */
+    /** Appends the records of the rows that exist, in the order the database reads them; false
+        for an empty set. */
     bool readMultipleRecords (const RowIdSet& rowIds, google::protobuf::RepeatedPtrField<Record>& records) override;
-    /** False until built. */
+    /** The record of the set's first row; with more rows, `columns` keeps only the columns with
+        at most one value among them. False, with no columns, for an empty set or a missing first row. */
     bool getExampleRecord (const RowIdSet& rowIds, std::set<std::int32_t>& columns, Record& example) override;
-    /** False until built. */
+    /** The rows of these data types (all rows for none). */
     bool getIdsMatchingDataTypes (const std::vector<std::int32_t>& dataTypes, RowIdSet& rowIds) override;
-    /** False until built. */
+    /** One row id per UUID in order, 0 for a UUID no row holds. */
     bool getRowIdsForUuids (const std::vector<Uuid>& uuids, std::vector<std::int64_t>& rowIds) override;
     /** False until built. */
     bool getCollectionMultiSampleList (std::vector<std::pair<Uuid, std::string>>& multiSamples, const std::set<std::string>& bankNames) override;
@@ -216,15 +218,16 @@ public:
     /** False until built. */
     bool getMultiSampleRemapTable (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
                                    std::map<Uuid, Uuid>& table, std::string& log) override;
-    /** False until built. */
+    /** The distinct collection names of the rows of these data types, ascending. */
     bool getCollectionNames (const std::vector<std::int32_t>& dataTypes, std::vector<std::string>& names) override;
-    /** False until built. */
+    /** The distinct texts of a column among the rows of a data type (all for 0); false for a
+        number that names no column. */
     bool getUniqueStringValues (std::int32_t column, std::set<std::string>& values, std::int32_t dataType) override;
     /** 0: the local library holds no wave-motion data. */
     std::uint64_t getTotalWaveMotionDataSize() override;
     /** False until built. */
     bool exportToBuffer (std::int64_t rowId, std::string& buffer, bool excludeRating) override;
-    /** False until built. */
+    /** The bytes the stored files of the existing rows take; false when a row's file is missing. */
     bool getStorageSize (const RowIdSet& rowIds, std::uint64_t& totalBytes) override;
 
 private:

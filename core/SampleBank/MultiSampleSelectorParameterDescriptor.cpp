@@ -46,9 +46,4 @@ std::string MultiSampleSelectorParameterDescriptor::convertValueToText (const Va
         return name;
     return missingText;
 }
-
-Value MultiSampleSelectorParameterDescriptor::convertTextToValue (const std::string& text) const
-{
-    return Value::makeUuid (Uuid::parseOrNull (text));
-}
 } // namespace Corvane

@@ -34,8 +34,6 @@ public:
     ParameterType getType() const override { return DATABASE_UUID_SELECTOR; }
     /** The multisample's name, or "(Missing multisample)". */
     std::string convertValueToText (const Value& value) const override;
-    /** The null UUID, or the UUID of a UUID text. */
-    Value convertTextToValue (const std::string& text) const override;
 
 private:
     SampleBankManager* manager = nullptr;

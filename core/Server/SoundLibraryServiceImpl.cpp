@@ -1,16 +1,20 @@
 #include "Server/SoundLibraryServiceImpl.h"
 
 #include "API/Message/ServerMessages.pb.h"
+#include "Database/SoundDatabase.h"
 #include "Database/SoundDatabaseView.h"
 #include "Database/SoundListBase.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
 #include "Object/CurrentObjectMap.h"
+#include "Object/RecursiveSharedMutex.h"
 #include "Object/ServerObject.h"
 #include "Server/Server.h"
 #include "Server/ServiceMethodGuard.h"
 
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -225,6 +229,119 @@ void SoundLibraryServiceImpl::ReadRecord (const ReadRecordRequest& request, rpcz
                 response.set_result (RESULT_NOT_IMPLEMENTED);
                 break;
         }
+    });
+}
+
+SoundLibrary& SoundLibraryServiceImpl::requireLibrary() const
+{
+    auto* lib = library.load();
+    if (lib == nullptr || lib->getDatabase() == nullptr)
+        throw std::runtime_error ("the sound library is not open");
+    return *lib;
+}
+
+void SoundLibraryServiceImpl::ReadMultipleRecords (const ReadMultipleRecordsRequest& request, rpcz::reply<ReadMultipleRecordsResponse> reply)
+{
+    answer ("ReadMultipleRecords", reply, [&] (ReadMultipleRecordsResponse& response) {
+        RowIdSet rowIds;
+        rowIds.fromRepeatedField (request.row_id());
+        requireLibrary().readMultipleRecords (rowIds, *response.mutable_record());
+    });
+}
+
+void SoundLibraryServiceImpl::GetExampleRecord (const GetExampleRecordRequest& request, rpcz::reply<GetExampleRecordResponse> reply)
+{
+    answer ("GetExampleRecord", reply, [&] (GetExampleRecordResponse& response) {
+        RowIdSet rowIds;
+        rowIds.fromRepeatedField (request.id_range());
+        std::set<std::int32_t> columns (request.column().begin(), request.column().end());
+        requireLibrary().getExampleRecord (rowIds, columns, *response.mutable_record());
+        for (const auto column : columns)
+            response.add_column (static_cast<ZubiProtocolMessage::SoundDatabase::Column> (column));
+    });
+}
+
+void SoundLibraryServiceImpl::GetStorageSize (const GetStorageSizeRequest& request, rpcz::reply<GetStorageSizeResponse> reply)
+{
+    answer ("GetStorageSize", reply, [&] (GetStorageSizeResponse& response) {
+        RowIdSet rowIds;
+        rowIds.fromRepeatedField (request.row_id());
+        auto& lib = requireLibrary();
+        std::uint64_t total = 0;
+        bool found = false;
+        {
+            const RecursiveSharedMutex::ScopedReadLock treeLock (server.getObjectTreeLock());
+            found = lib.getStorageSize (rowIds, total);
+        }
+        if (found)
+            response.set_total_size_bytes (total);
+        else
+            response.set_result (RESULT_FILE_IO_ERROR);
+    });
+}
+
+void SoundLibraryServiceImpl::GetRowIdsForUuids (const GetRowIdsForUuidsRequest& request, rpcz::reply<GetRowIdsForUuidsResponse> reply)
+{
+    answer ("GetRowIdsForUuids", reply, [&] (GetRowIdsForUuidsResponse& response) {
+        // Entries that are not 16 bytes name no UUID: they answer 0 without a look-up.
+        std::vector<Uuid> uuids;
+        for (const auto& bytes : request.uuid())
+        {
+            Uuid uuid;
+            if (uuidFromBinaryString (bytes, uuid))
+                uuids.push_back (uuid);
+        }
+        std::vector<std::int64_t> found;
+        requireLibrary().getRowIdsForUuids (uuids, found);
+        std::size_t next = 0;
+        for (const auto& bytes : request.uuid())
+            response.add_row_id (bytes.size() == Uuid::size && next < found.size() ? found[next++] : 0);
+    });
+}
+
+void SoundLibraryServiceImpl::GetIdsMatchingDataTypes (const GetIdsMatchingDataTypesRequest& request,
+                                                       rpcz::reply<GetIdsMatchingDataTypesResponse> reply)
+{
+    answer ("GetIdsMatchingDataTypes", reply, [&] (GetIdsMatchingDataTypesResponse& response) {
+        RowIdSet rowIds;
+        requireLibrary().getIdsMatchingDataTypes (columnsOf (request.data_type()), rowIds);
+        rowIds.toRepeatedField (response.mutable_row_id_sparse_set());
+    });
+}
+
+void SoundLibraryServiceImpl::GetUniqueStringValues (const GetUniqueStringValuesRequest& request,
+                                                     rpcz::reply<GetUniqueStringValuesResponse> reply)
+{
+    answer ("GetUniqueStringValues", reply, [&] (GetUniqueStringValuesResponse& response) {
+        std::set<std::string> values;
+        requireLibrary().getUniqueStringValues (request.column(), values, request.data_type());
+        for (const auto& value : values)
+            response.add_value (value);
+    });
+}
+
+void SoundLibraryServiceImpl::GetCollectionNames (const GetCollectionNamesRequest& request, rpcz::reply<GetCollectionNamesResponse> reply)
+{
+    answer ("GetCollectionNames", reply, [&] (GetCollectionNamesResponse& response) {
+        std::vector<std::string> names;
+        requireLibrary().getCollectionNames (columnsOf (request.data_type()), names);
+        for (auto& name : names)
+            response.add_collection_name (std::move (name));
+    });
+}
+
+void SoundLibraryServiceImpl::GetInstruments (const GetInstrumentsRequest& request, rpcz::reply<GetInstrumentsResponse> reply)
+{
+    answer ("GetInstruments", reply, [&] (GetInstrumentsResponse& response) {
+        std::vector<Corvane::SoundDatabase::InstrumentPair> instruments;
+        int presetCount = 0;
+        requireLibrary().getDatabase()->getInstruments (request.data_type(), instruments, presetCount);
+        for (const auto& [main, sub] : instruments)
+        {
+            response.add_main_category (main);
+            response.add_sub_category (sub);
+        }
+        response.set_num_presets (presetCount);
     });
 }
 

@@ -18,8 +18,8 @@ class Server;
 class SoundLibrary;
 
 /** The instrument side of the sound-library service: database views a client creates, counts
-    and reads a page at a time, and the reading of single records; every change of the library
-    and of each view is published to all clients.
+    and reads a page at a time, the reading of records and the library's queries; every change of
+    the library and of each view is published to all clients.
 
     A view id is a number from a counter, never reused and only looked up in the service's table.
     A view belongs to the admitted client that made it and goes when that client's admission
@@ -72,6 +72,30 @@ public:
                                 rpcz::reply<ZubiProtocolMessage::GetRowIDVectorOfIndexResponse> reply) override;
     /** One record by row id or UUID. */
     void ReadRecord (const ZubiProtocolMessage::ReadRecordRequest& request, rpcz::reply<ZubiProtocolMessage::ReadRecordResponse> reply) override;
+    /** The records of the existing rows of a row-id set. */
+    void ReadMultipleRecords (const ZubiProtocolMessage::ReadMultipleRecordsRequest& request,
+                              rpcz::reply<ZubiProtocolMessage::ReadMultipleRecordsResponse> reply) override;
+    /** The record of a set's first row and the asked columns whose values all its rows share. */
+    void GetExampleRecord (const ZubiProtocolMessage::GetExampleRecordRequest& request,
+                           rpcz::reply<ZubiProtocolMessage::GetExampleRecordResponse> reply) override;
+    /** The bytes the stored files of a set's rows take; RESULT_FILE_IO_ERROR when one is missing. */
+    void GetStorageSize (const ZubiProtocolMessage::GetStorageSizeRequest& request,
+                         rpcz::reply<ZubiProtocolMessage::GetStorageSizeResponse> reply) override;
+    /** One row id per UUID in order; 0 for a UUID no row holds and for an entry that is not 16 bytes. */
+    void GetRowIdsForUuids (const ZubiProtocolMessage::GetRowIdsForUuidsRequest& request,
+                            rpcz::reply<ZubiProtocolMessage::GetRowIdsForUuidsResponse> reply) override;
+    /** The rows of any of the data types. */
+    void GetIdsMatchingDataTypes (const ZubiProtocolMessage::GetIdsMatchingDataTypesRequest& request,
+                                  rpcz::reply<ZubiProtocolMessage::GetIdsMatchingDataTypesResponse> reply) override;
+    /** The distinct texts of a column, over the rows of a data type or all rows. */
+    void GetUniqueStringValues (const ZubiProtocolMessage::GetUniqueStringValuesRequest& request,
+                                rpcz::reply<ZubiProtocolMessage::GetUniqueStringValuesResponse> reply) override;
+    /** The collection names of the rows of the data types. */
+    void GetCollectionNames (const ZubiProtocolMessage::GetCollectionNamesRequest& request,
+                             rpcz::reply<ZubiProtocolMessage::GetCollectionNamesResponse> reply) override;
+    /** The preset instrument categories, then those the rows of a data type add. */
+    void GetInstruments (const ZubiProtocolMessage::GetInstrumentsRequest& request,
+                         rpcz::reply<ZubiProtocolMessage::GetInstrumentsResponse> reply) override;
 
     /** Publishes the added rows. */
     void soundsAdded (SoundLibraryBase& library, const RowIdSet& rowIds) override;
@@ -111,5 +135,6 @@ private:
     void withView (const char* method, const Request& request, rpcz::reply<Response>& reply, Work&& work);
     void forgetViewId (const SoundDatabaseViewBase* view);
     void publishRows (const RowIdSet& rowIds, int kind);
+    SoundLibrary& requireLibrary() const;
 };
 } // namespace Corvane

@@ -5,6 +5,7 @@
 #include "API/Message/FileSystemMessages.rpcz.h"
 #include "API/Message/ObjectMessages.rpcz.h"
 #include "API/Message/ParameterDescriptorMessages.rpcz.h"
+#include "API/Message/SoundLibraryMessages.rpcz.h"
 #include "API/Message/UndoMessages.rpcz.h"
 
 #include "rpcz/application.h"
@@ -40,6 +41,7 @@ public:
     ZubiProtocolMessage::EventService_Stub events() { return ZubiProtocolMessage::EventService_Stub (channel.get(), false); }
     ZubiProtocolMessage::UndoService_Stub undo() { return ZubiProtocolMessage::UndoService_Stub (channel.get(), false); }
     ZubiProtocolMessage::FileSystemService_Stub files() { return ZubiProtocolMessage::FileSystemService_Stub (channel.get(), false); }
+    ZubiProtocolMessage::SoundLibraryService_Stub sounds() { return ZubiProtocolMessage::SoundLibraryService_Stub (channel.get(), false); }
     ZubiProtocolMessage::ParameterDescriptorService_Stub descriptors()
     {
         return ZubiProtocolMessage::ParameterDescriptorService_Stub (channel.get(), false);

@@ -3,11 +3,14 @@
 
 #include "ServerTestFixture.h"
 
+#include "API/Message/ObjectMessages.rpcz.h"
 #include "API/Message/SoundLibraryMessages.rpcz.h"
 #include "Database/SetList.h"
 #include "Database/SoundDatabase.h"
 #include "Library/SoundLibrary.h"
+#include "Performance/PerformanceSelect.h"
 #include "TemporaryFolder.h"
+#include "ThousandSounds.h"
 
 #include <functional>
 #include <set>
@@ -20,7 +23,7 @@ namespace
 using namespace ZubiProtocolMessage;
 namespace SD = ZubiProtocolMessage::SoundDatabase;
 
-constexpr int soundCount = 1000;
+constexpr int soundCount = ThousandSounds::count;
 
 class SoundLibraryServiceTest : public ServerTestFixture
 {
@@ -29,17 +32,7 @@ protected:
     {
         auto* library = Corvane::SoundLibrary::getInstance();
         ASSERT_TRUE (library->open (data.path().string()));
-        auto& database = *library->getDatabase();
-        Corvane::SQLiteDatabase::ScopedTransaction transaction (database);
-        for (int n = 0; n < soundCount; ++n)
-        {
-            SD::Record record;
-            record.set_data_type (n % 2 == 0 ? SD::DATA_TYPE_PROGRAM : SD::DATA_TYPE_PERFORMANCE);
-            record.mutable_info()->set_name ((n % 10 == 3 ? "Warm Pad " : "Sound ") + std::to_string (soundCount - n));
-            record.mutable_info()->add_tag (n % 4 == 1 ? "Bright" : "Dark");
-            database.writeRecord (record);
-        }
-        transaction.commit = true;
+        ThousandSounds::write (*library->getDatabase());
         ServerTestFixture::SetUp();
     }
 
@@ -96,28 +89,13 @@ protected:
     CorvaneTest::TemporaryFolder data;
 };
 
-CreateViewRequest warmPadsOfProgramsByName()
-{
-    CreateViewRequest request;
-    auto& search = *request.mutable_search_condition();
-    search.set_keyword ("warm pad");
-    search.add_tag_group()->add_tag ("Dark");
-    search.add_data_type (SD::DATA_TYPE_PERFORMANCE);
-    auto* key = request.mutable_sort_condition()->add_sort_key_order();
-    key->set_key (SD::SortCondition::KEY_NAME);
-    key->set_order (SD::SortCondition::ORDER_DESCENDING);
-    return request;
-}
 } // namespace
 
 TEST_F (SoundLibraryServiceTest, AViewIsCountedReadAndAskedForRowsByIndex)
 {
-    const auto view = createView (channel(), warmPadsOfProgramsByName());
+    const auto view = createView (channel(), ThousandSounds::darkWarmPerformancePadsByNameDescending());
     ASSERT_NE (view, 0);
-    // n % 10 == 3 names a warm pad; odd n is a performance; of those, n % 4 == 1 is bright.
-    int expected = 0;
-    for (int n = 0; n < soundCount; ++n)
-        expected += n % 10 == 3 && n % 2 == 1 && n % 4 != 1 ? 1 : 0;
+    const auto expected = ThousandSounds::darkWarmPerformancePads();
     EXPECT_EQ (count (view), expected);
 
     const auto first = namesOfPage (view, 0, 3);
@@ -216,7 +194,9 @@ TEST_F (SoundLibraryServiceTest, RecordsAreReadByRowIdOrUuid)
         sounds().ReadRecord (request, &response, callDeadlineMs);
         EXPECT_EQ (response.result(), c.expected) << c.what;
         if (c.expected == RESULT_OK)
+        {
             EXPECT_EQ (response.record().id(), 5) << c.what;
+        }
     }
 
     try
@@ -259,19 +239,27 @@ TEST_F (SoundLibraryServiceTest, ViewsBelongToTheirClientAndAreLimited)
     EXPECT_EQ (count (mine.back()), soundCount);
 }
 
-TEST_F (SoundLibraryServiceTest, ChangesArePublishedForTheLibraryAndEachView)
+TEST_F (SoundLibraryServiceTest, AnotherClientsWriteOfANewPerformanceIsPublishedForTheLibraryAndEachView)
 {
+    // "Object" appears with the first selection, as the engine's start makes it.
+    context->getPerformanceSelect().selectPerformance (0);
     const auto view = createView (channel());
     ASSERT_EQ (count (view), soundCount);
     synchroniseNotifications();
 
-    auto* library = Corvane::SoundLibrary::getInstance();
-    SD::Record record;
-    record.set_data_type (SD::DATA_TYPE_PERFORMANCE);
-    record.mutable_info()->set_name ("New One");
-    library->getDatabase()->writeRecord (record);
-    const auto rowId = library->getDatabase()->getLastInsertRowId();
-    library->notifySoundAdded (rowId);
+    auto writer = openChannel();
+    ASSERT_NE (admit (*writer, "Writer"), 0);
+    const auto write = [&] (std::int64_t rowId) {
+        WriteToDatabaseRequest request;
+        request.mutable_object_path()->set_path ("|Current Performance|Object");
+        request.set_database_row_id (rowId);
+        WriteToDatabaseResponse response;
+        ObjectService_Stub (writer.get(), false).WriteToDatabase (request, &response, callDeadlineMs);
+        EXPECT_EQ (response.result(), RESULT_OK);
+        return response.database_row_id();
+    };
+    const auto rowId = write (0);
+    ASSERT_GT (rowId, soundCount);
 
     const auto added = waitForNotification ([] (const Notification& n) { return n.has_sound_library_sound_added(); });
     ASSERT_TRUE (added.has_value());
@@ -281,5 +269,127 @@ TEST_F (SoundLibraryServiceTest, ChangesArePublishedForTheLibraryAndEachView)
     ASSERT_TRUE (updated.has_value());
     EXPECT_EQ (updated->object_id(), view);
     EXPECT_EQ (count (view), soundCount + 1);
+
+    // Writing the same row again changes it.
+    synchroniseNotifications();
+    ASSERT_EQ (write (rowId), rowId);
+    const auto changed = waitForNotification ([] (const Notification& n) { return n.has_sound_library_sound_changed(); });
+    ASSERT_TRUE (changed.has_value());
+    EXPECT_EQ (changed->object_id(), 1);
+    EXPECT_EQ (listOf (changed->sound_library_sound_changed().id_range()), (std::vector<std::int64_t> { rowId, rowId + 1 }));
+    EXPECT_EQ (count (view), soundCount + 1);
+}
+
+TEST_F (SoundLibraryServiceTest, RecordsAndRowsAreReadWithoutAView)
+{
+    // Two scales with UUIDs, authors and collections of their own, rows 1001 and 1002.
+    auto& database = *Corvane::SoundLibrary::getInstance()->getDatabase();
+    const std::string uuids[] = { std::string (16, '\x21'), std::string (16, '\x22') };
+    const char* authors[] = { "Zed", "Amy" };
+    for (int i = 0; i < 2; ++i)
+    {
+        SD::Record record;
+        record.set_data_type (SD::DATA_TYPE_SCALE);
+        record.mutable_info()->set_uuid (uuids[i]);
+        record.mutable_info()->set_author (authors[i]);
+        record.mutable_info()->set_collection_name (authors[i] + std::string (" Set"));
+        database.writeRecord (record);
+    }
+
+    ReadMultipleRecordsRequest many;
+    for (const std::int64_t boundary : { 1, 4, 3, 6, 9, 4, 1002, 1010 })
+        many.add_row_id (boundary);
+    ReadMultipleRecordsResponse records;
+    sounds().ReadMultipleRecords (many, &records, callDeadlineMs);
+    EXPECT_EQ (records.result(), RESULT_OK);
+    std::vector<std::int64_t> ids;
+    for (const auto& record : records.record())
+        ids.push_back (record.id());
+    EXPECT_EQ (ids, (std::vector<std::int64_t> { 1, 2, 3, 4, 5, 1002 })) << "(1,4) and (3,6) merge, (9,4) is ignored";
+
+    GetRowIdsForUuidsRequest byUuid;
+    for (const auto& bytes : { uuids[1], std::string (15, '\x21'), std::string (16, '\x7f'), uuids[0] })
+        byUuid.add_uuid (bytes);
+    GetRowIdsForUuidsResponse rowIds;
+    sounds().GetRowIdsForUuids (byUuid, &rowIds, callDeadlineMs);
+    EXPECT_EQ (rowIds.result(), RESULT_OK);
+    EXPECT_EQ (listOf (rowIds.row_id()), (std::vector<std::int64_t> { 1002, 0, 0, 1001 })) << "a 15-byte entry and an unknown UUID give 0";
+
+    // Rows 1 and 2 differ in data type and share their empty author.
+    GetExampleRecordRequest exampleRequest;
+    exampleRequest.add_id_range (1);
+    exampleRequest.add_id_range (3);
+    for (const auto column : { SD::COLUMN_DATA_TYPE, SD::COLUMN_AUTHOR, SD::COLUMN_AUTHOR })
+        exampleRequest.add_column (column);
+    GetExampleRecordResponse example;
+    sounds().GetExampleRecord (exampleRequest, &example, callDeadlineMs);
+    EXPECT_EQ (example.result(), RESULT_OK);
+    EXPECT_EQ (example.record().id(), 1);
+    ASSERT_EQ (example.column_size(), 1);
+    EXPECT_EQ (example.column (0), SD::COLUMN_AUTHOR);
+    exampleRequest.clear_id_range();
+    sounds().GetExampleRecord (exampleRequest, &example, callDeadlineMs);
+    EXPECT_EQ (example.result(), RESULT_OK);
+    EXPECT_EQ (example.column_size(), 0) << "no rows, no columns";
+
+    GetIdsMatchingDataTypesRequest typesRequest;
+    typesRequest.add_data_type (SD::DATA_TYPE_SCALE);
+    typesRequest.add_data_type (SD::DATA_TYPE_SOUND_LIST);
+    GetIdsMatchingDataTypesResponse types;
+    sounds().GetIdsMatchingDataTypes (typesRequest, &types, callDeadlineMs);
+    EXPECT_EQ (listOf (types.row_id_sparse_set()), (std::vector<std::int64_t> { 1001, 1003 }));
+
+    GetUniqueStringValuesRequest valuesRequest;
+    valuesRequest.set_column (SD::COLUMN_AUTHOR);
+    valuesRequest.set_data_type (SD::DATA_TYPE_SCALE);
+    GetUniqueStringValuesResponse values;
+    sounds().GetUniqueStringValues (valuesRequest, &values, callDeadlineMs);
+    EXPECT_EQ (std::vector<std::string> (values.value().begin(), values.value().end()), (std::vector<std::string> { "Amy", "Zed" }));
+    valuesRequest.set_column (static_cast<SD::Column> (40));
+    sounds().GetUniqueStringValues (valuesRequest, &values, callDeadlineMs);
+    EXPECT_EQ (values.result(), RESULT_OK);
+    EXPECT_EQ (values.value_size(), 0) << "a number that names no column";
+
+    GetCollectionNamesRequest collectionsRequest;
+    collectionsRequest.add_data_type (SD::DATA_TYPE_SCALE);
+    GetCollectionNamesResponse collections;
+    sounds().GetCollectionNames (collectionsRequest, &collections, callDeadlineMs);
+    EXPECT_EQ (std::vector<std::string> (collections.collection_name().begin(), collections.collection_name().end()),
+               (std::vector<std::string> { "Amy Set", "Zed Set" }));
+
+    GetInstrumentsResponse instruments;
+    sounds().GetInstruments ({}, &instruments, callDeadlineMs);
+    EXPECT_EQ (instruments.result(), RESULT_OK);
+    EXPECT_GT (instruments.num_presets(), 0);
+    EXPECT_EQ (instruments.main_category_size(), instruments.sub_category_size());
+    EXPECT_GE (instruments.main_category_size(), instruments.num_presets());
+}
+
+TEST_F (SoundLibraryServiceTest, StorageSizeCountsStoredFilesAndFailsForAMissingOne)
+{
+    GetStorageSizeResponse size;
+    sounds().GetStorageSize ({}, &size, callDeadlineMs);
+    EXPECT_EQ (size.result(), RESULT_OK);
+    EXPECT_EQ (size.total_size_bytes(), 0u) << "an empty set";
+
+    // The fixture's rows have no stored files.
+    GetStorageSizeRequest request;
+    request.add_row_id (1);
+    request.add_row_id (2);
+    sounds().GetStorageSize (request, &size, callDeadlineMs);
+    EXPECT_EQ (size.result(), RESULT_FILE_IO_ERROR);
+
+    // A written performance has one.
+    context->getPerformanceSelect().selectPerformance (0);
+    WriteToDatabaseRequest write;
+    write.mutable_object_path()->set_path ("|Current Performance|Object");
+    WriteToDatabaseResponse written;
+    ObjectService_Stub (channel(), false).WriteToDatabase (write, &written, callDeadlineMs);
+    ASSERT_NE (written.database_row_id(), 0);
+    request.set_row_id (0, written.database_row_id());
+    request.set_row_id (1, written.database_row_id() + 1);
+    sounds().GetStorageSize (request, &size, callDeadlineMs);
+    EXPECT_EQ (size.result(), RESULT_OK);
+    EXPECT_GT (size.total_size_bytes(), 0u);
 }
 } // namespace CorvaneServerTest

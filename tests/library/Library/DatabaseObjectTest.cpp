@@ -9,6 +9,7 @@
 #include "Storage/CollectionFileCacheManager.h"
 #include "Storage/StorableServerObject.h"
 #include "Storage/StorageFileHeader.h"
+#include "Thread/DeletedAtShutdown.h"
 
 #include "Database/SoundList.pb.h"
 
@@ -419,4 +420,29 @@ TEST_F (DatabaseObjectTest, WritesGetTimeStampsWhenTheProductWantsThem)
     ASSERT_EQ (list.writeToDatabase (id, nullptr), id);
     EXPECT_EQ (row (id).info().created_unix_time(), stored.info().created_unix_time());
     EXPECT_EQ (row (id).info().last_modified_unix_time(), stored.info().last_modified_unix_time());
+}
+
+TEST_F (DatabaseObjectTest, AnObjectFollowsItsRowInTheLibraryThatFollowsAShutdown)
+{
+    StoredList list (true);
+    list.rename ("Before");
+    const auto id = list.writeToDatabase (0, nullptr);
+    ASSERT_GT (id, 0);
+    ASSERT_TRUE (list.isListeningToLibrary());
+
+    library().removeListener (&events);
+    DeletedAtShutdown::deleteAll();
+    EXPECT_FALSE (list.isListeningToLibrary()) << "the library it listened to is gone";
+
+    // The next library of the process, on the same folder: a write joins it, and another's change
+    // of the row reaches the object.
+    ASSERT_TRUE (library().open (folder.path().string()));
+    library().addListener (&events);
+    ASSERT_EQ (list.writeToDatabase (id, nullptr), id);
+    EXPECT_TRUE (list.isListeningToLibrary());
+    auto changed = row (id);
+    changed.mutable_info()->set_name ("After");
+    database().writeRecord (changed);
+    library().notifySoundChanged (id);
+    EXPECT_EQ (list.currentName(), "After");
 }

@@ -191,4 +191,7 @@ TEST (MultiSampleSelectorParameterDescriptor, NamesOrMissing)
     for (const auto& [uuid, text] : cases)
         EXPECT_EQ (selector.convertValueToText (Value::makeUuid (uuid)), text) << uuid.toString();
     EXPECT_EQ (selector.getType(), ParameterDescriptor::DATABASE_UUID_SELECTOR);
+    // A typed text chooses nothing, not even a UUID written out or a shown name.
+    for (const auto& typed : { owner.known.toString(), std::string ("User Strings") })
+        EXPECT_EQ (selector.convertTextToValue (typed).getUuid(), Uuid::null()) << typed;
 }
