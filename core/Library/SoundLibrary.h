@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,8 +31,8 @@ class SoundDatabase;
     One per process, reached through `getInstance`; the system root opens it once at start. Its
     preferences (the preload flags of the collections) are a storable object of their own.
 
-    Stand-in in part: the record operations (import, export, duplicates, deletes, tags, metadata,
-    rebuild, reads of many records) come with the library's edits, and the collection
+    Stand-in in part: the record operations (import, export, rebuild, reads of many records)
+    come with the library's edits, and the collection
     operations (remapping, collection lists, preload changes beyond the flag) with the sample
     collections; until then they answer false (or 0, or null). */
 class SoundLibrary : public SoundLibraryBase,
@@ -152,6 +153,18 @@ public:
     /** Puts a new name into the stored message of a file of this data type; data types without
         a name in their message leave the file alone. */
     static void renameStoredObjectByType (std::int32_t dataType, const std::string& path, const std::string& name);
+    /** Copies the chosen columns of the example into the object information of a stored file,
+        replacing the file whole; false (the file as it was) when it cannot be read or written. */
+    static bool rewriteStoredObjectInfo (const std::string& path, const Record& example, const std::set<std::int32_t>& columns);
+    /** Replaces the object information of a stored file whole (the file as it was on failure). */
+    static bool replaceStoredObjectInfo (const std::string& path, const ObjectInfo& info);
+    /** The same on the file's bytes read already. */
+    static bool replaceStoredObjectInfo (const std::string& path, const std::string& bytes, const ObjectInfo& info);
+    /** A new time-based UUID for a stored sound. */
+    static Uuid makeTimeBasedUuid();
+    /** Renames the information to a free name of its data type: its base, "_" and the first
+        number above its own that no row of the type (and of its first additional type) uses. */
+    void makeNameUnique (std::int32_t dataType, ObjectInfo& info);
 
     //==============================================================================
     /** The record of a row; false when not open or there is no such row. */
@@ -184,25 +197,31 @@ public:
     bool exportToBuffer (const std::vector<std::int64_t>& rowIds, std::vector<std::string>& buffers, bool excludeRating) override;
     /** False until built. */
     bool updateObjectInfo (const std::vector<ObjectInfo>& infos, RowIdSet& updated) override;
-    /** False until built. */
+    /** Copies each source row and its stored file under a new time-based UUID, in one
+        transaction; id 0 gives 0 and a null UUID, a source without row or file is listed as
+        failed. Tells `soundsAdded` with the new rows. True. */
     bool duplicateSound (const std::vector<std::int64_t>& sourceIds, const DuplicateOptions& options, DuplicateResult& result) override;
-    /** False until built. */
+    /** The set form on the listed ids. */
     bool deleteSound (const std::vector<std::int64_t>& rowIds) override;
-    /** False until built. */
+    /** Deletes the rows (telling `soundsRemoved`), then their stored files; false when a file
+        cannot be deleted (later files stay). */
     bool deleteSound (const RowIdSet& rowIds) override;
-    /** False until built. */
+    /** Deletes every row of these data types with its stored file. */
     bool deleteAllSoundsForType (const std::vector<std::int32_t>& dataTypes) override;
-    /** False until built. */
+    /** Sets the chosen columns (numbers outside the table are ignored) of the rows and of their
+        stored files' object information to the example's values. A row whose file cannot be
+        rewritten keeps its old values; `soundsChanged` names the rows that did change. */
     bool updateMetadata (const RowIdSet& rowIds, std::set<std::int32_t> columns, const Record& example) override;
-    /** False until built. */
+    /** Appends each tag a row does not hold yet (exact text), in the row and its stored file. */
     bool addTag (const RowIdSet& rowIds, const std::vector<std::string>& tags) override;
-    /** False until built. */
+    /** Removes every entry equal to one of the tags, in the row and its stored file. */
     bool removeTag (const RowIdSet& rowIds, const std::vector<std::string>& tags) override;
     /** False until built. */
     bool rebuildDatabase (const ImportOptions& options, ImportResult& result) override;
     /** False until built. */
     bool readMultipleRecords (const RowIdSet& rowIds, google::protobuf::RepeatedPtrField<Record>& records) override;
-    /** False until built. */
+    /** The record of the smallest id; `columns` keeps only those all the rows share (unchanged
+        for one row, emptied with false when there is no row). */
     bool getExampleRecord (const RowIdSet& rowIds, std::set<std::int32_t>& columns, Record& example) override;
     /** False until built. */
     bool getIdsMatchingDataTypes (const std::vector<std::int32_t>& dataTypes, RowIdSet& rowIds) override;
@@ -236,6 +255,15 @@ private:
     void rewriteMetadata (const RowIdSet& rowIds, const std::set<std::int32_t>& columns, const Record& example);
 
     static RowIdSet singleRow (std::int64_t rowId);
+
+    /** Copies one row and its stored file; 0 and a null UUID when that fails. */
+    std::pair<std::int64_t, Uuid> duplicateOne (std::int64_t sourceId, const DuplicateOptions& options);
+    /** Changes the tags of the rows and of their stored files, in one transaction. */
+    bool editTags (const RowIdSet& rowIds, const std::function<void (ObjectInfo&)>& edit);
+    /** Every column number but the row id. */
+    static const std::set<std::int32_t>& allColumns();
+    /** Flushes the file system (without a progress item). */
+    static void synchronizeFiles();
 
     bool loadingPreferences = false;
     std::string databaseFolder;
