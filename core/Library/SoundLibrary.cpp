@@ -74,6 +74,7 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
     }
 
     root = libraryRoot;
+    this->rootFolder = rootPath;
     const auto internal = fs::path (rootPath) / "Internal";
     databaseFolder = (internal / "Database").string();
     dataFolder = (internal / "Database" / "Data").string();
@@ -115,6 +116,7 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
 void SoundLibrary::close()
 {
     database.reset();
+    rootFolder.clear();
     databaseFolder.clear();
     dataFolder.clear();
     databaseFile.clear();
@@ -319,12 +321,7 @@ std::unique_ptr<SoundDatabaseViewBase> SoundLibrary::createView()
     return std::make_unique<SoundDatabaseView> (*database, *this);
 }
 bool SoundLibrary::importFolder (const ImportOptions&, ImportResult&) { return false; }
-bool SoundLibrary::importFile (const ImportOptions&, ImportResult&) { return false; }
-bool SoundLibrary::importFromBuffer (const std::string&, const ImportOptions&, ImportResult&) { return false; }
-bool SoundLibrary::updateObjectInfo (const ObjectInfo&, std::int64_t&) { return false; }
-bool SoundLibrary::importFromBuffer (const std::vector<std::string>&, const ImportOptions&, ImportResult&) { return false; }
 bool SoundLibrary::exportToBuffer (const std::vector<std::int64_t>&, std::vector<std::string>&, bool) { return false; }
-bool SoundLibrary::updateObjectInfo (const std::vector<ObjectInfo>&, RowIdSet&) { return false; }
 bool SoundLibrary::rebuildDatabase (const ImportOptions&, ImportResult&) { return false; }
 bool SoundLibrary::readMultipleRecords (const RowIdSet&, google::protobuf::RepeatedPtrField<Record>&) { return false; }
 bool SoundLibrary::getIdsMatchingDataTypes (const std::vector<std::int32_t>&, RowIdSet&) { return false; }

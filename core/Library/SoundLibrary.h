@@ -106,6 +106,19 @@ public:
     /** The two upper-case hex digits of the sum of a UUID's bytes, modulo 256. */
     static std::string getDataFolderName (const Uuid& uuid);
 
+    /** Whether a path, made absolute and normal with its links resolved, lies in the library's
+        "Internal" folder (whole components compared). */
+    bool isInsideInternalFolder (const std::string& path) const;
+    /** Whether a path, made the same way, lies in the data folder the library was opened on. */
+    bool isInsideDataFolder (const std::string& path) const;
+    /** The data folder the library was opened on; empty when not open. */
+    const std::string& getRootFolder() const noexcept { return rootFolder; }
+
+    /** Tells the listeners `soundsAdded` with the added rows and then `soundsChanged` with the
+        changed ones, each when not empty. */
+    void notifySounds (const RowIdSet& added, const RowIdSet& changed);
+    /** Tells the listeners that the stored file of a row was replaced (or only its information). */
+    void notifyStoredObjectChanged (std::int64_t rowId, bool metadataOnly);
     /** Tells the listeners `soundsAdded` with this one row id. */
     void notifySoundAdded (std::int64_t rowId);
     /** Tells the listeners `soundsChanged` with this one row id. */
@@ -185,17 +198,23 @@ public:
     std::unique_ptr<SoundDatabaseViewBase> createView() override;
     /** False until built. */
     bool importFolder (const ImportOptions& options, ImportResult& result) override;
-    /** False until built. */
+    /** Imports one file (copied, or moved with `moveFiles`) in one transaction; false for a file
+        inside the internal folder, whatever the options allow, and for a file not taken. */
     bool importFile (const ImportOptions& options, ImportResult& result) override;
-    /** False until built. */
+    /** `importFile` for a file that may lie inside the internal folder (the engine's own). */
+    bool importInternalFile (const ImportOptions& options, ImportResult& result);
+    /** Imports one stored sound held in memory. */
     bool importFromBuffer (const std::string& buffer, const ImportOptions& options, ImportResult& result) override;
-    /** False until built. */
+    /** Replaces the object information of the row of its UUID and of its stored file; a row whose
+        file cannot take it keeps its old values. `firstUpdatedRowId` names the row (0 for none). */
     bool updateObjectInfo (const ObjectInfo& info, std::int64_t& firstUpdatedRowId) override;
-    /** False until built. */
+    /** Imports stored sounds held in memory, stopping at the first that is not taken; the
+        listeners hear of those taken before it. */
     bool importFromBuffer (const std::vector<std::string>& buffers, const ImportOptions& options, ImportResult& result) override;
     /** False until built. */
     bool exportToBuffer (const std::vector<std::int64_t>& rowIds, std::vector<std::string>& buffers, bool excludeRating) override;
-    /** False until built. */
+    /** `updateObjectInfo` for each in order into `updated`, stopping at the first failure; the
+        listeners hear of the rows that did change also then. */
     bool updateObjectInfo (const std::vector<ObjectInfo>& infos, RowIdSet& updated) override;
     /** Copies each source row and its stored file under a new time-based UUID, in one
         transaction; id 0 gives 0 and a null UUID, a source without row or file is listed as
@@ -265,7 +284,14 @@ private:
     /** Flushes the file system (without a progress item). */
     static void synchronizeFiles();
 
+    friend class SoundImporter;
+
+    /** Replaces the object information of one row and its stored file; the row joins `updated`
+        when it changed. */
+    bool updateStoredObjectInfo (const ObjectInfo& info, RowIdSet& updated);
+
     bool loadingPreferences = false;
+    std::string rootFolder;
     std::string databaseFolder;
     std::string dataFolder;
     std::string collectionsFolder;
