@@ -321,7 +321,6 @@ std::unique_ptr<SoundDatabaseViewBase> SoundLibrary::createView()
     return std::make_unique<SoundDatabaseView> (*database, *this);
 }
 bool SoundLibrary::importFolder (const ImportOptions&, ImportResult&) { return false; }
-bool SoundLibrary::exportToBuffer (const std::vector<std::int64_t>&, std::vector<std::string>&, bool) { return false; }
 bool SoundLibrary::rebuildDatabase (const ImportOptions&, ImportResult&) { return false; }
 bool SoundLibrary::readMultipleRecords (const RowIdSet&, google::protobuf::RepeatedPtrField<Record>&) { return false; }
 bool SoundLibrary::getIdsMatchingDataTypes (const std::vector<std::int32_t>&, RowIdSet&) { return false; }
@@ -335,6 +334,5 @@ bool SoundLibrary::getMultiSampleRemapTable (const std::map<Uuid, std::string>&,
 bool SoundLibrary::getCollectionNames (const std::vector<std::int32_t>&, std::vector<std::string>&) { return false; }
 bool SoundLibrary::getUniqueStringValues (std::int32_t, std::set<std::string>&, std::int32_t) { return false; }
 std::uint64_t SoundLibrary::getTotalWaveMotionDataSize() { return 0; }
-bool SoundLibrary::exportToBuffer (std::int64_t, std::string&, bool) { return false; }
 bool SoundLibrary::getStorageSize (const RowIdSet&, std::uint64_t&) { return false; }
 } // namespace Corvane

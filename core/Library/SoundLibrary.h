@@ -211,7 +211,8 @@ public:
     /** Imports stored sounds held in memory, stopping at the first that is not taken; the
         listeners hear of those taken before it. */
     bool importFromBuffer (const std::vector<std::string>& buffers, const ImportOptions& options, ImportResult& result) override;
-    /** False until built. */
+    /** One buffer per row (the list made as long as the ids), stopping with false at the first row
+        whose stored file cannot be read. */
     bool exportToBuffer (const std::vector<std::int64_t>& rowIds, std::vector<std::string>& buffers, bool excludeRating) override;
     /** `updateObjectInfo` for each in order into `updated`, stopping at the first failure; the
         listeners hear of the rows that did change also then. */
@@ -260,7 +261,8 @@ public:
     bool getUniqueStringValues (std::int32_t column, std::set<std::string>& values, std::int32_t dataType) override;
     /** 0: the local library holds no wave-motion data. */
     std::uint64_t getTotalWaveMotionDataSize() override;
-    /** False until built. */
+    /** The stored file of a row in memory, with rating 0 when `excludeRating` is set (the stored
+        file keeps its rating). */
     bool exportToBuffer (std::int64_t rowId, std::string& buffer, bool excludeRating) override;
     /** False until built. */
     bool getStorageSize (const RowIdSet& rowIds, std::uint64_t& totalBytes) override;

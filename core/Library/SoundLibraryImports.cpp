@@ -1,7 +1,8 @@
-// The sound library's import entry points: each opens the transaction, runs an import and tells
-// the listeners about committed rows only.
+// The sound library's import and export entry points: each import opens the transaction, runs
+// and tells the listeners about committed rows only.
 
 #include "Database/SoundDatabase.h"
+#include "Library/SoundExporter.h"
 #include "Library/SoundImporter.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
@@ -165,5 +166,21 @@ bool SoundLibrary::updateObjectInfo (const std::vector<ObjectInfo>& infos, RowId
     notifySounds ({}, updated);
     finalizeLibrary (nullptr);
     return done;
+}
+
+//==============================================================================
+bool SoundLibrary::exportToBuffer (std::int64_t rowId, std::string& buffer, bool excludeRating)
+{
+    return SoundExporter (*this).exportToBuffer (rowId, buffer, excludeRating);
+}
+
+bool SoundLibrary::exportToBuffer (const std::vector<std::int64_t>& rowIds, std::vector<std::string>& buffers, bool excludeRating)
+{
+    buffers.resize (rowIds.size());
+    SoundExporter exporter (*this);
+    for (std::size_t i = 0; i < rowIds.size(); ++i)
+        if (! exporter.exportToBuffer (rowIds[i], buffers[i], excludeRating))
+            return false;
+    return true;
 }
 } // namespace Corvane
