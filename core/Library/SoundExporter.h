@@ -21,17 +21,7 @@ public:
     using RowIdSet = SoundLibraryBase::RowIdSet;
 
     /** What an export takes. */
-    struct Options
-    {
-        /** Parent of the progress items; may be null. */
-        ProductContext* systemRoot = nullptr;
-        /** The destination folder; one without a folder component gives the dated default folder. */
-        std::string folderPath;
-        /** The copies carry only the sound's identity as object information. */
-        bool identityInfoOnly = false;
-        /** Only the object information is written, as a ".ObjectInfo" file. */
-        bool objectInfoOnly = false;
-    };
+    using Options = SoundLibrary::ExportOptions;
 
     /** The data types "Export All" writes, in order. */
     static const std::vector<std::int32_t>& exportAllDataTypes();

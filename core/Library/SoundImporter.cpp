@@ -2,6 +2,8 @@
 
 #include "Database/SQLiteDatabase.h"
 #include "Database/SoundDatabase.h"
+#include "File/FileUtilities.h"
+#include "Library/LibraryRoot.h"
 #include "Library/SoundTypes.h"
 #include "Storage/CodedStreamInput.h"
 #include "Storage/DefaultsManager.h"
@@ -134,6 +136,53 @@ void SoundImporter::touchEntry (std::size_t index)
 bool SoundImporter::importSingleFile (const std::string& path, Placement placement)
 {
     return guarded ([&] { return importFileContent (path, placement); });
+}
+
+bool SoundImporter::importFolderContents (const std::string& folder, Placement placement)
+{
+    std::unique_ptr<LibraryRoot::Progress> progress;
+    const auto advance = [&progress] {
+        if (progress != nullptr)
+            progress->advance (1);
+    };
+    try
+    {
+        if (auto* root = LibraryRoot::of (options.systemRoot))
+            progress = root->createLibraryProgress ("Importing Files In \"" + fs::path (folder).filename().string() + "\"",
+                                                    countFilesInFolder (folder, true));
+
+        std::vector<fs::path> files, folders;
+        for (fs::directory_iterator entry (folder), end; entry != end; ++entry)
+        {
+            const auto name = entry->path().filename().string();
+            if (name.empty() || name.front() == '.')
+                continue;
+            if (entry->is_directory() && ! entry->is_symlink())
+                folders.push_back (entry->path());
+            else if (entry->is_regular_file())
+                files.push_back (entry->path());
+        }
+
+        for (const auto& file : files)
+        {
+            if (importSingleFile (file.string(), placement))
+                ++result.numFilesImported;
+            else
+                result.skippedFiles.push_back (relativePath (file.string()));
+            advance();
+        }
+        for (const auto& inner : folders)
+        {
+            importFolderContents (inner.string(), placement);
+            advance();
+        }
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "Sound library: the import of " << folder << " stopped: " << error.what() << "\n";
+        return false;
+    }
 }
 
 bool SoundImporter::importFileContent (const std::string& path, Placement placement)

@@ -31,6 +31,10 @@ public:
         names, defaults files, set lists (always copied), object-information files and stored
         sounds. False when the file was not taken. */
     bool importSingleFile (const std::string& path, Placement placement);
+    /** Imports the files of a folder and, after them, of its folders (entries starting with "."
+        left out), under a progress item per level; files not taken are listed relative to the
+        root folder. False when an error ended this level's walk. Linked folders are not entered. */
+    bool importFolderContents (const std::string& folder, Placement placement);
     /** Imports one stored sound held in memory; false when it was not taken. */
     bool importBuffer (const std::string& bytes);
     /** Writes one row and books it (used by the bank and collection imports too); false when it

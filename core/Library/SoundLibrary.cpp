@@ -320,8 +320,6 @@ std::unique_ptr<SoundDatabaseViewBase> SoundLibrary::createView()
         return nullptr;
     return std::make_unique<SoundDatabaseView> (*database, *this);
 }
-bool SoundLibrary::importFolder (const ImportOptions&, ImportResult&) { return false; }
-bool SoundLibrary::rebuildDatabase (const ImportOptions&, ImportResult&) { return false; }
 bool SoundLibrary::readMultipleRecords (const RowIdSet&, google::protobuf::RepeatedPtrField<Record>&) { return false; }
 bool SoundLibrary::getIdsMatchingDataTypes (const std::vector<std::int32_t>&, RowIdSet&) { return false; }
 bool SoundLibrary::getRowIdsForUuids (const std::vector<Uuid>&, std::vector<std::int64_t>&) { return false; }

@@ -31,8 +31,7 @@ class SoundDatabase;
     One per process, reached through `getInstance`; the system root opens it once at start. Its
     preferences (the preload flags of the collections) are a storable object of their own.
 
-    Stand-in in part: the record operations (import, export, rebuild, reads of many records)
-    come with the library's edits, and the collection
+    Stand-in in part: the reads of many records come with the library's queries, and the collection
     operations (remapping, collection lists, preload changes beyond the flag) with the sample
     collections; until then they answer false (or 0, or null). */
 class SoundLibrary : public SoundLibraryBase,
@@ -46,6 +45,20 @@ public:
         leave = 0,
         copy = 1,
         move = 2
+    };
+
+    /** What an export to a folder takes. */
+    struct ExportOptions
+    {
+        /** Parent of the progress items; may be null. */
+        ProductContext* systemRoot = nullptr;
+        /** The destination folder; one without a folder component gives the dated default folder
+            "External/Export/YYYYMMDD_hhmmss". */
+        std::string folderPath;
+        /** The copies carry only the sound's identity as object information. */
+        bool identityInfoOnly = false;
+        /** Only the object information is written, as a ".ObjectInfo" file. */
+        bool objectInfoOnly = false;
     };
 
     /** Data moves in blocks of this many bytes. */
@@ -196,8 +209,20 @@ public:
                                                        const ZubiProtocolMessage::SoundDatabase::SearchCondition& search) override;
     /** None yet. */
     std::unique_ptr<SoundDatabaseViewBase> createView() override;
-    /** False until built. */
+    /** Imports every file below a folder (copied, or moved with `moveFiles`) in one transaction,
+        committed when the walk succeeded; then applies the preload flags of the sample banks met.
+        False for a folder inside the internal folder unless `allowInternalSource` is set. */
     bool importFolder (const ImportOptions& options, ImportResult& result) override;
+    /** Enters the files below a folder of the internal folder into the database where they lie. */
+    bool indexFolder (const std::string& path, ImportResult& result);
+    /** Takes in the files dropped into the internal "AutoImport" folder (moved) and, with
+        `includeExternal`, those of "External/AutoImport" (copied, the folder kept); the internal
+        folder is removed once empty, so files not taken stay there. True when a folder imported. */
+    bool runAutoImport (ProductContext* systemRoot, bool includeExternal);
+    /** "Internal/AutoImport" below the data folder; empty when not open. */
+    std::string getAutoImportFolder() const;
+    /** Whether the internal auto-import folder exists as a folder. */
+    bool hasAutoImportFolder() const;
     /** Imports one file (copied, or moved with `moveFiles`) in one transaction; false for a file
         inside the internal folder, whatever the options allow, and for a file not taken. */
     bool importFile (const ImportOptions& options, ImportResult& result) override;
@@ -205,6 +230,12 @@ public:
     bool importInternalFile (const ImportOptions& options, ImportResult& result);
     /** Imports one stored sound held in memory. */
     bool importFromBuffer (const std::string& buffer, const ImportOptions& options, ImportResult& result) override;
+    /** Exports every sound of the exportable data types below the folder's "Library"; true when
+        a file was written (`count` counts up). */
+    bool exportAll (const ExportOptions& options, std::int32_t& count);
+    /** Exports the rows of the set (sounds of a collection into a subfolder of its name); true
+        when a file was written. */
+    bool exportLibrary (const RowIdSet& rowIds, const ExportOptions& options, std::int32_t& count, bool finalize);
     /** Replaces the object information of the row of its UUID and of its stored file; a row whose
         file cannot take it keeps its old values. `firstUpdatedRowId` names the row (0 for none). */
     bool updateObjectInfo (const ObjectInfo& info, std::int64_t& firstUpdatedRowId) override;
@@ -236,7 +267,8 @@ public:
     bool addTag (const RowIdSet& rowIds, const std::vector<std::string>& tags) override;
     /** Removes every entry equal to one of the tags, in the row and its stored file. */
     bool removeTag (const RowIdSet& rowIds, const std::vector<std::string>& tags) override;
-    /** False until built. */
+    /** Empties the table and enters the library's own database and collection files again where
+        they lie; false (and no notification) when the walk failed. */
     bool rebuildDatabase (const ImportOptions& options, ImportResult& result) override;
     /** False until built. */
     bool readMultipleRecords (const RowIdSet& rowIds, google::protobuf::RepeatedPtrField<Record>& records) override;

@@ -169,6 +169,13 @@ bool SoundLibrary::updateObjectInfo (const std::vector<ObjectInfo>& infos, RowId
 }
 
 //==============================================================================
+bool SoundLibrary::exportAll (const ExportOptions& options, std::int32_t& count) { return SoundExporter (*this).exportAll (options, count); }
+
+bool SoundLibrary::exportLibrary (const RowIdSet& rowIds, const ExportOptions& options, std::int32_t& count, bool finalize)
+{
+    return SoundExporter (*this).exportFromLibrary (rowIds, options, count, finalize);
+}
+
 bool SoundLibrary::exportToBuffer (std::int64_t rowId, std::string& buffer, bool excludeRating)
 {
     return SoundExporter (*this).exportToBuffer (rowId, buffer, excludeRating);

@@ -43,13 +43,14 @@ protected:
         library.close();
     }
 
-    /** The bytes of a stored set list carrying this information. */
-    static std::string soundBytes (const Info& info, const std::string& listName = "List")
+    /** The bytes of a stored sound carrying this information: a set list, or a message of
+        another type name (its content is not looked at by the library). */
+    static std::string soundBytes (const Info& info, const std::string& listName = "List", const std::string& typeName = "SoundList")
     {
         ZubiProtocolMessage::SoundList list;
         list.set_name (listName);
         std::string bytes;
-        EXPECT_TRUE (Corvane::writeMessageToBuffer (bytes, list, "SoundList", 0, &info));
+        EXPECT_TRUE (Corvane::writeMessageToBuffer (bytes, list, typeName, 0, &info));
         return bytes;
     }
 
