@@ -41,15 +41,6 @@ bool readFirstPayload (const std::string& path, std::string& typeName, std::int3
     return true;
 }
 
-bool readWholeFile (const std::string& path, std::string& bytes)
-{
-    std::ifstream input (path, std::ios::binary);
-    if (! input)
-        return false;
-    bytes.assign (std::istreambuf_iterator<char> (input), {});
-    return ! input.bad();
-}
-
 SoundImporter::Digest digestOfText (const std::string& bytes)
 {
     SoundImporter::Digest digest {};
@@ -57,7 +48,6 @@ SoundImporter::Digest digestOfText (const std::string& bytes)
     return digest;
 }
 
-bool hasOwnStoredFile (std::int32_t dataType) { return dataType != SD::DATA_TYPE_SAMPLE && dataType != SD::DATA_TYPE_MULTISAMPLE; }
 } // namespace
 
 SoundImporter::SoundImporter (SoundLibrary& lib, const SoundLibraryBase::ImportOptions& importOptions, SoundLibraryBase::ImportResult& importResult)
@@ -251,7 +241,7 @@ bool SoundImporter::importStoredFile (const std::string& path, const std::string
     if (takeStoredRating (uuid, info))
     {
         std::string bytes, rebuilt;
-        if (! readWholeFile (path, bytes) || ! replaceObjectInfoInBuffer (rebuilt, bytes, info))
+        if (! SoundLibrary::readWholeFile (path, bytes) || ! replaceObjectInfoInBuffer (rebuilt, bytes, info))
             return false;
         digest = digestOfText (rebuilt);
     }
@@ -304,7 +294,7 @@ bool SoundImporter::importObjectInfoFile (const std::string& path)
     database.writeRecord (record);
     changedRows.addValue (record.id());
 
-    if (! hasOwnStoredFile (record.data_type()))
+    if (! SoundLibrary::hasOwnStoredFile (record.data_type()))
         return true;
     if (! SoundLibrary::replaceStoredObjectInfo (library.getFilePathForUuid (uuid), info))
         return false;
@@ -376,6 +366,21 @@ std::string SoundImporter::relativePath (const std::string& sourcePath) const
     return sourcePath.substr (start);
 }
 
+void SoundImporter::appendEntry (const Uuid& uuid, std::int64_t rowId, const std::string& file, const std::string& name, bool differs,
+                                 bool existed)
+{
+    SoundLibraryBase::ImportedRecordEntry entry;
+    entry.uuid = uuid;
+    entry.rowId = rowId;
+    entry.files = { file };
+    entry.fileDifferences = { differs };
+    entry.name = name;
+    entry.hasVariation = differs;
+    entry.isUpdated = differs;
+    entry.alreadyExisted = existed;
+    result.importedRecords.push_back (std::move (entry));
+}
+
 bool SoundImporter::importRecord (const std::string& typeName, const std::string& sourcePath, Record& record, const Digest* digest)
 {
     Uuid uuid;
@@ -399,14 +404,7 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
     if (existed && existing.info().write_protected()
         && existing.info().last_modified_unix_time() > record.info().last_modified_unix_time())
     {
-        SoundLibraryBase::ImportedRecordEntry entry;
-        entry.uuid = uuid;
-        entry.rowId = existingId;
-        entry.files = { relative };
-        entry.fileDifferences = { false };
-        entry.name = record.info().name();
-        entry.alreadyExisted = true;
-        result.importedRecords.push_back (std::move (entry));
+        appendEntry (uuid, existingId, relative, record.info().name(), false, true);
         return false;
     }
 
@@ -419,7 +417,7 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
     }
     const auto rowId = record.id();
 
-    if (! hasOwnStoredFile (dataType))
+    if (! SoundLibrary::hasOwnStoredFile (dataType))
     {
         if (existed)
         {
@@ -469,16 +467,7 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
     }
     else
     {
-        SoundLibraryBase::ImportedRecordEntry entry;
-        entry.uuid = uuid;
-        entry.rowId = rowId;
-        entry.files = { relative };
-        entry.fileDifferences = { differs };
-        entry.name = record.info().name();
-        entry.hasVariation = differs;
-        entry.isUpdated = differs;
-        entry.alreadyExisted = existed;
-        result.importedRecords.push_back (std::move (entry));
+        appendEntry (uuid, rowId, relative, record.info().name(), differs, existed);
     }
 
     if (! existed)

@@ -78,6 +78,7 @@ private:
     bool takeStoredRating (const Uuid& uuid, ObjectInfo& info);
     bool placeFile (const Uuid& uuid, const std::string& source, Placement placement);
     std::string relativePath (const std::string& sourcePath) const;
+    void appendEntry (const Uuid& uuid, std::int64_t rowId, const std::string& file, const std::string& name, bool differs, bool existed);
 
     SoundLibrary& library;
     const SoundLibraryBase::ImportOptions& options;

@@ -186,6 +186,11 @@ public:
     static bool replaceStoredObjectInfo (const std::string& path, const ObjectInfo& info);
     /** The same on the file's bytes read already. */
     static bool replaceStoredObjectInfo (const std::string& path, const std::string& bytes, const ObjectInfo& info);
+    /** Whether rows of a data type have a stored file of their own (samples and multisamples
+        live inside their bank's files). */
+    static bool hasOwnStoredFile (std::int32_t dataType);
+    /** Reads a whole file; false when it cannot be read. */
+    static bool readWholeFile (const std::string& path, std::string& bytes);
     /** A new time-based UUID for a stored sound. */
     static Uuid makeTimeBasedUuid();
     /** Renames the information to a free name of its data type: its base, "_" and the first

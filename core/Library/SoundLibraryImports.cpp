@@ -128,7 +128,7 @@ bool SoundLibrary::updateStoredObjectInfo (const ObjectInfo& info, RowIdSet& upd
     const auto original = record;
     *record.mutable_info() = info;
     database->writeRecord (record);
-    if (record.data_type() == SD::DATA_TYPE_SAMPLE || record.data_type() == SD::DATA_TYPE_MULTISAMPLE)
+    if (! hasOwnStoredFile (record.data_type()))
     {
         updated.addValue (record.id());
         return true;

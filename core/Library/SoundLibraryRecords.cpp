@@ -26,17 +26,6 @@ namespace
 {
 namespace SD = ZubiProtocolMessage::SoundDatabase;
 
-// Samples and multisamples live inside their bank's files; their rows have no stored file of their own.
-bool hasOwnStoredFile (std::int32_t dataType) { return dataType != SD::DATA_TYPE_SAMPLE && dataType != SD::DATA_TYPE_MULTISAMPLE; }
-
-bool readWholeFile (const std::string& path, std::string& bytes)
-{
-    std::ifstream input (path, std::ios::binary);
-    if (! input)
-        return false;
-    bytes.assign (std::istreambuf_iterator<char> (input), {});
-    return ! input.bad();
-}
 
 template <typename Visit>
 void forEachRowId (const SoundLibraryBase::RowIdSet& rowIds, Visit&& visit)
@@ -53,6 +42,20 @@ Uuid uuidOfRecord (const SoundDatabase::Record& record)
     return uuid;
 }
 } // namespace
+
+bool SoundLibrary::hasOwnStoredFile (std::int32_t dataType)
+{
+    return dataType != SD::DATA_TYPE_SAMPLE && dataType != SD::DATA_TYPE_MULTISAMPLE;
+}
+
+bool SoundLibrary::readWholeFile (const std::string& path, std::string& bytes)
+{
+    std::ifstream input (path, std::ios::binary);
+    if (! input)
+        return false;
+    bytes.assign (std::istreambuf_iterator<char> (input), {});
+    return ! input.bad();
+}
 
 Uuid SoundLibrary::makeTimeBasedUuid() { return Uuid::fromPoco (Poco::UUIDGenerator::defaultGenerator().create()); }
 

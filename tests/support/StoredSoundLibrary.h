@@ -30,6 +30,8 @@ protected:
     using Record = ZubiProtocolMessage::SoundDatabase::Record;
     using Info = ZubiProtocolMessage::ObjectInfo;
     using RowIdSet = Corvane::SoundLibraryBase::RowIdSet;
+    using Options = Corvane::SoundLibraryBase::ImportOptions;
+    using Result = Corvane::SoundLibraryBase::ImportResult;
 
     StoredSoundLibrary()
     {
@@ -101,6 +103,14 @@ protected:
         Info info;
         EXPECT_TRUE (Corvane::readObjectInfoFromFile (pathOf (row (id).info()), info)) << id;
         return info;
+    }
+
+    /** The number of rows of the table. */
+    std::int64_t rowCount()
+    {
+        std::int64_t rows = -1;
+        library.getDatabase()->getSession()->selectInt64 ("SELECT COUNT(*) FROM SoundDatabase", rows);
+        return rows;
     }
 
     static std::vector<std::int64_t> ids (const RowIdSet& set)

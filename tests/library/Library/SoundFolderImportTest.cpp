@@ -13,8 +13,6 @@ namespace
 class SoundFolderImportTest : public CorvaneTest::StoredSoundLibrary
 {
 protected:
-    using Options = SoundLibraryBase::ImportOptions;
-    using Result = SoundLibraryBase::ImportResult;
 
     void put (const fs::path& path, const std::string& bytes)
     {
@@ -27,13 +25,6 @@ protected:
         options.path = Poco::Path (path.string());
         options.systemRoot = &root;
         return library.importFolder (options, result);
-    }
-
-    std::int64_t rowCount()
-    {
-        std::int64_t rows = -1;
-        library.getDatabase()->getSession()->selectInt64 ("SELECT COUNT(*) FROM SoundDatabase", rows);
-        return rows;
     }
 
     const CorvaneTest::RecordingLibraryRoot::Item* item (const std::string& name) const

@@ -13,8 +13,6 @@ namespace
 class SoundImporterTest : public CorvaneTest::StoredSoundLibrary
 {
 protected:
-    using Options = SoundLibraryBase::ImportOptions;
-    using Result = SoundLibraryBase::ImportResult;
 
     /** A file outside the library holding these bytes. */
     std::string writeOutside (const std::string& name, const std::string& bytes)
@@ -30,13 +28,6 @@ protected:
         options.path = Poco::Path (path);
         options.systemRoot = &root;
         return library.importFile (options, result);
-    }
-
-    std::int64_t rowCount()
-    {
-        std::int64_t rows = -1;
-        library.getDatabase()->getSession()->selectInt64 ("SELECT COUNT(*) FROM SoundDatabase", rows);
-        return rows;
     }
 };
 } // namespace
