@@ -7,6 +7,7 @@
 #include "Engine/MidiCurves.h"
 #include "Engine/VoiceStealingMeter.h"
 #include "File/FileSystem.h"
+#include "Library/SoundLibrary.h"
 #include "MIDI/MidiCiMessageHandler.h"
 #include "MIDI/MidiCiPropertyExchangeMessagePayloadBase.h"
 #include "Mixer/MainOutputBase.h"
@@ -225,6 +226,10 @@ void Engine::startSteps (const StartOptions& startOptions)
         product->engineStarted (*systemRoot);
         productToldStarted = true;
     }
+
+    // Sounds dropped into the library's auto-import folder are taken in once, before clients come.
+    if (auto* library = SoundLibrary::getInstanceIfCreated(); library != nullptr && systemRoot != nullptr)
+        library->runAutoImport (systemRoot, false);
 
     if (options.startServer)
         restartServer (options.port);

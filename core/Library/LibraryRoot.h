@@ -29,6 +29,8 @@ public:
         virtual void advance (std::int64_t amount) = 0;
         /** Sets the done count and publishes the percentage. */
         virtual void setDone (std::int64_t done) = 0;
+        /** The item itself, to be advanced by copies as an import's outer item (null when none). */
+        virtual GlobalProgressItem* getItem() noexcept { return nullptr; }
     };
 
     virtual ~LibraryRoot() = default;

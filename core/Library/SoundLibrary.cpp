@@ -39,31 +39,6 @@ std::string joinPath (const fs::path& folder, const std::string& name) { return 
 // The template of every collection's UUID: the maker tag, all other bytes zero.
 Uuid collectionTemplate() { return Uuid (Uuid::Bytes { 'Z', 'u', 'b', 'i' }); }
 
-// Copies the chosen columns of the example into the object information of a stored file; the
-// file is replaced whole, so a failed write leaves it as it was.
-bool rewriteObjectInfoInFile (const std::string& path, const SoundDatabase::Record& example, const std::set<std::int32_t>& columns)
-{
-    std::string bytes;
-    {
-        std::ifstream input (path, std::ios::binary);
-        if (! input)
-            return false;
-        bytes.assign (std::istreambuf_iterator<char> (input), {});
-    }
-
-    SoundDatabase::Record stored;
-    if (! readObjectInfoFromBuffer (bytes, *stored.mutable_info()))
-        return false;
-    for (const auto column : columns)
-        if (const auto* handler = SoundDatabase::getColumnTypeHandler (column))
-            handler->copy (example, stored);
-
-    std::string rewritten;
-    if (! replaceObjectInfoInBuffer (rewritten, bytes, stored.info()))
-        return false;
-
-    return ReplacingFile (path).writeAndCommit (rewritten);
-}
 } // namespace
 
 SoundLibrary* SoundLibrary::getInstance()
@@ -99,6 +74,7 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
     }
 
     root = libraryRoot;
+    this->rootFolder = rootPath;
     const auto internal = fs::path (rootPath) / "Internal";
     databaseFolder = (internal / "Database").string();
     dataFolder = (internal / "Database" / "Data").string();
@@ -140,6 +116,7 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
 void SoundLibrary::close()
 {
     database.reset();
+    rootFolder.clear();
     databaseFolder.clear();
     dataFolder.clear();
     databaseFile.clear();
@@ -228,34 +205,6 @@ void SoundLibrary::repairNegativeColours()
         example.mutable_info()->set_color_ahsv (static_cast<std::uint32_t> (colour));
         rewriteMetadata (rows, { colourColumn }, example);
     }
-}
-
-void SoundLibrary::rewriteMetadata (const RowIdSet& rowIds, const std::set<std::int32_t>& columns, const Record& example)
-{
-    {
-        SQLiteDatabase::ScopedTransaction transaction (*database);
-        database->updateColumns (rowIds, std::set<int> (columns.begin(), columns.end()), example);
-        transaction.commit = true;
-    }
-    callListeners ([this, &rowIds] (Listener& listener) { listener.soundsChanged (*this, rowIds); });
-
-    for (std::size_t range = 0; range < rowIds.getNumRanges(); ++range)
-    {
-        for (auto rowId = rowIds.getRangeStart (range); rowId < rowIds.getRangeEnd (range); ++rowId)
-        {
-            Record record;
-            if (! database->readRecordWhereInt (0, rowId, record))
-                continue;
-            const auto& uuidBytes = record.info().uuid();
-            const auto path = getFilePathForUuid (Uuid::fromBytes (uuidBytes.data(), uuidBytes.size()));
-            if (! rewriteObjectInfoInFile (path, example, columns))
-                continue;
-            if (columns.count (ZubiProtocolMessage::SoundDatabase::COLUMN_NAME) != 0)
-                renameStoredObjectByType (record.data_type(), path, example.info().name());
-            callListeners ([this, rowId] (Listener& listener) { listener.storedObjectChanged (*this, rowId, true); });
-        }
-    }
-    finalizeLibrary (nullptr);
 }
 
 //==============================================================================
@@ -371,21 +320,6 @@ std::unique_ptr<SoundDatabaseViewBase> SoundLibrary::createView()
         return nullptr;
     return std::make_unique<SoundDatabaseView> (*database, *this);
 }
-bool SoundLibrary::importFolder (const ImportOptions&, ImportResult&) { return false; }
-bool SoundLibrary::importFile (const ImportOptions&, ImportResult&) { return false; }
-bool SoundLibrary::importFromBuffer (const std::string&, const ImportOptions&, ImportResult&) { return false; }
-bool SoundLibrary::updateObjectInfo (const ObjectInfo&, std::int64_t&) { return false; }
-bool SoundLibrary::importFromBuffer (const std::vector<std::string>&, const ImportOptions&, ImportResult&) { return false; }
-bool SoundLibrary::exportToBuffer (const std::vector<std::int64_t>&, std::vector<std::string>&, bool) { return false; }
-bool SoundLibrary::updateObjectInfo (const std::vector<ObjectInfo>&, RowIdSet&) { return false; }
-bool SoundLibrary::duplicateSound (const std::vector<std::int64_t>&, const DuplicateOptions&, DuplicateResult&) { return false; }
-bool SoundLibrary::deleteSound (const std::vector<std::int64_t>&) { return false; }
-bool SoundLibrary::deleteSound (const RowIdSet&) { return false; }
-bool SoundLibrary::deleteAllSoundsForType (const std::vector<std::int32_t>&) { return false; }
-bool SoundLibrary::updateMetadata (const RowIdSet&, std::set<std::int32_t>, const Record&) { return false; }
-bool SoundLibrary::addTag (const RowIdSet&, const std::vector<std::string>&) { return false; }
-bool SoundLibrary::removeTag (const RowIdSet&, const std::vector<std::string>&) { return false; }
-bool SoundLibrary::rebuildDatabase (const ImportOptions&, ImportResult&) { return false; }
 bool SoundLibrary::getCollectionMultiSampleList (std::vector<std::pair<Uuid, std::string>>&, const std::set<std::string>&) { return false; }
 int SoundLibrary::remapMultiSampleReferences (const std::map<Uuid, std::string>&, const std::set<std::string>&, std::string&) { return 0; }
 bool SoundLibrary::getMultiSampleRemapTable (const std::map<Uuid, std::string>&, const std::set<std::string>&, std::map<Uuid, Uuid>&, std::string&)
@@ -393,5 +327,4 @@ bool SoundLibrary::getMultiSampleRemapTable (const std::map<Uuid, std::string>&,
     return false;
 }
 std::uint64_t SoundLibrary::getTotalWaveMotionDataSize() { return 0; }
-bool SoundLibrary::exportToBuffer (std::int64_t, std::string&, bool) { return false; }
 } // namespace Corvane

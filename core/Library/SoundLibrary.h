@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,10 +31,9 @@ class SoundDatabase;
     One per process, reached through `getInstance`; the system root opens it once at start. Its
     preferences (the preload flags of the collections) are a storable object of their own.
 
-    Stand-in in part: the record operations (import, export, duplicates, deletes, tags, metadata,
-    rebuild) come with the library's edits, and the collection
-    operations (remapping, collection lists, preload changes beyond the flag) with the sample
-    collections; until then they answer false (or 0, or null). */
+    Stand-in in part: the collection operations (remapping, the multisample list of collections,
+    preload changes beyond the flag) come with the sample collections; until then they answer
+    false (or 0, or null). */
 class SoundLibrary : public SoundLibraryBase,
                      public TypedStorableObjectBase<ZubiProtocolMessage::SoundLibraryPreferences, StorableObjectBase>,
                      public DeletedAtShutdown
@@ -45,6 +45,20 @@ public:
         leave = 0,
         copy = 1,
         move = 2
+    };
+
+    /** What an export to a folder takes. */
+    struct ExportOptions
+    {
+        /** Parent of the progress items; may be null. */
+        ProductContext* systemRoot = nullptr;
+        /** The destination folder; one without a folder component gives the dated default folder
+            "External/Export/YYYYMMDD_hhmmss". */
+        std::string folderPath;
+        /** The copies carry only the sound's identity as object information. */
+        bool identityInfoOnly = false;
+        /** Only the object information is written, as a ".ObjectInfo" file. */
+        bool objectInfoOnly = false;
     };
 
     /** Data moves in blocks of this many bytes. */
@@ -105,6 +119,19 @@ public:
     /** The two upper-case hex digits of the sum of a UUID's bytes, modulo 256. */
     static std::string getDataFolderName (const Uuid& uuid);
 
+    /** Whether a path, made absolute and normal with its links resolved, lies in the library's
+        "Internal" folder (whole components compared). */
+    bool isInsideInternalFolder (const std::string& path) const;
+    /** Whether a path, made the same way, lies in the data folder the library was opened on. */
+    bool isInsideDataFolder (const std::string& path) const;
+    /** The data folder the library was opened on; empty when not open. */
+    const std::string& getRootFolder() const noexcept { return rootFolder; }
+
+    /** Tells the listeners `soundsAdded` with the added rows and then `soundsChanged` with the
+        changed ones, each when not empty. */
+    void notifySounds (const RowIdSet& added, const RowIdSet& changed);
+    /** Tells the listeners that the stored file of a row was replaced (or only its information). */
+    void notifyStoredObjectChanged (std::int64_t rowId, bool metadataOnly);
     /** Tells the listeners `soundsAdded` with this one row id. */
     void notifySoundAdded (std::int64_t rowId);
     /** Tells the listeners `soundsChanged` with this one row id. */
@@ -152,6 +179,23 @@ public:
     /** Puts a new name into the stored message of a file of this data type; data types without
         a name in their message leave the file alone. */
     static void renameStoredObjectByType (std::int32_t dataType, const std::string& path, const std::string& name);
+    /** Copies the chosen columns of the example into the object information of a stored file,
+        replacing the file whole; false (the file as it was) when it cannot be read or written. */
+    static bool rewriteStoredObjectInfo (const std::string& path, const Record& example, const std::set<std::int32_t>& columns);
+    /** Replaces the object information of a stored file whole (the file as it was on failure). */
+    static bool replaceStoredObjectInfo (const std::string& path, const ObjectInfo& info);
+    /** The same on the file's bytes read already. */
+    static bool replaceStoredObjectInfo (const std::string& path, const std::string& bytes, const ObjectInfo& info);
+    /** Whether rows of a data type have a stored file of their own (samples and multisamples
+        live inside their bank's files). */
+    static bool hasOwnStoredFile (std::int32_t dataType);
+    /** Reads a whole file; false when it cannot be read. */
+    static bool readWholeFile (const std::string& path, std::string& bytes);
+    /** A new time-based UUID for a stored sound. */
+    static Uuid makeTimeBasedUuid();
+    /** Renames the information to a free name of its data type: its base, "_" and the first
+        number above its own that no row of the type (and of its first additional type) uses. */
+    void makeNameUnique (std::int32_t dataType, ObjectInfo& info);
 
     //==============================================================================
     /** The record of a row; false when not open or there is no such row. */
@@ -170,35 +214,66 @@ public:
                                                        const ZubiProtocolMessage::SoundDatabase::SearchCondition& search) override;
     /** None yet. */
     std::unique_ptr<SoundDatabaseViewBase> createView() override;
-    /** False until built. */
+    /** Imports every file below a folder (copied, or moved with `moveFiles`) in one transaction,
+        committed when the walk succeeded; then applies the preload flags of the sample banks met.
+        False for a folder inside the internal folder unless `allowInternalSource` is set. */
     bool importFolder (const ImportOptions& options, ImportResult& result) override;
-    /** False until built. */
+    /** Enters the files below a folder of the internal folder into the database where they lie. */
+    bool indexFolder (const std::string& path, ImportResult& result);
+    /** Takes in the files dropped into the internal "AutoImport" folder (moved) and, with
+        `includeExternal`, those of "External/AutoImport" (copied, the folder kept); the internal
+        folder is removed once empty, so files not taken stay there. True when a folder imported. */
+    bool runAutoImport (ProductContext* systemRoot, bool includeExternal);
+    /** "Internal/AutoImport" below the data folder; empty when not open. */
+    std::string getAutoImportFolder() const;
+    /** Whether the internal auto-import folder exists as a folder. */
+    bool hasAutoImportFolder() const;
+    /** Imports one file (copied, or moved with `moveFiles`) in one transaction; false for a file
+        inside the internal folder, whatever the options allow, and for a file not taken. */
     bool importFile (const ImportOptions& options, ImportResult& result) override;
-    /** False until built. */
+    /** `importFile` for a file that may lie inside the internal folder (the engine's own). */
+    bool importInternalFile (const ImportOptions& options, ImportResult& result);
+    /** Imports one stored sound held in memory. */
     bool importFromBuffer (const std::string& buffer, const ImportOptions& options, ImportResult& result) override;
-    /** False until built. */
+    /** Exports every sound of the exportable data types below the folder's "Library"; true when
+        a file was written (`count` counts up). */
+    bool exportAll (const ExportOptions& options, std::int32_t& count);
+    /** Exports the rows of the set (sounds of a collection into a subfolder of its name); true
+        when a file was written. */
+    bool exportLibrary (const RowIdSet& rowIds, const ExportOptions& options, std::int32_t& count, bool finalize);
+    /** Replaces the object information of the row of its UUID and of its stored file; a row whose
+        file cannot take it keeps its old values. `firstUpdatedRowId` names the row (0 for none). */
     bool updateObjectInfo (const ObjectInfo& info, std::int64_t& firstUpdatedRowId) override;
-    /** False until built. */
+    /** Imports stored sounds held in memory, stopping at the first that is not taken; the
+        listeners hear of those taken before it. */
     bool importFromBuffer (const std::vector<std::string>& buffers, const ImportOptions& options, ImportResult& result) override;
-    /** False until built. */
+    /** One buffer per row (the list made as long as the ids), stopping with false at the first row
+        whose stored file cannot be read. */
     bool exportToBuffer (const std::vector<std::int64_t>& rowIds, std::vector<std::string>& buffers, bool excludeRating) override;
-    /** False until built. */
+    /** `updateObjectInfo` for each in order into `updated`, stopping at the first failure; the
+        listeners hear of the rows that did change also then. */
     bool updateObjectInfo (const std::vector<ObjectInfo>& infos, RowIdSet& updated) override;
-    /** False until built. */
+    /** Copies each source row and its stored file under a new time-based UUID, in one
+        transaction; id 0 gives 0 and a null UUID, a source without row or file is listed as
+        failed. Tells `soundsAdded` with the new rows. True. */
     bool duplicateSound (const std::vector<std::int64_t>& sourceIds, const DuplicateOptions& options, DuplicateResult& result) override;
-    /** False until built. */
+    /** The set form on the listed ids. */
     bool deleteSound (const std::vector<std::int64_t>& rowIds) override;
-    /** False until built. */
+    /** Deletes the rows (telling `soundsRemoved`), then their stored files; false when a file
+        cannot be deleted (later files stay). */
     bool deleteSound (const RowIdSet& rowIds) override;
-    /** False until built. */
+    /** Deletes every row of these data types with its stored file. */
     bool deleteAllSoundsForType (const std::vector<std::int32_t>& dataTypes) override;
-    /** False until built. */
+    /** Sets the chosen columns (numbers outside the table are ignored) of the rows and of their
+        stored files' object information to the example's values. A row whose file cannot be
+        rewritten keeps its old values; `soundsChanged` names the rows that did change. */
     bool updateMetadata (const RowIdSet& rowIds, std::set<std::int32_t> columns, const Record& example) override;
-    /** False until built. */
+    /** Appends each tag a row does not hold yet (exact text), in the row and its stored file. */
     bool addTag (const RowIdSet& rowIds, const std::vector<std::string>& tags) override;
-    /** False until built. */
+    /** Removes every entry equal to one of the tags, in the row and its stored file. */
     bool removeTag (const RowIdSet& rowIds, const std::vector<std::string>& tags) override;
-    /** False until built. */
+    /** Empties the table and enters the library's own database and collection files again where
+        they lie; false (and no notification) when the walk failed. */
     bool rebuildDatabase (const ImportOptions& options, ImportResult& result) override;
     /** Appends the records of the rows that exist, in the order the database reads them; false
         for an empty set. */
@@ -225,7 +300,8 @@ public:
     bool getUniqueStringValues (std::int32_t column, std::set<std::string>& values, std::int32_t dataType) override;
     /** 0: the local library holds no wave-motion data. */
     std::uint64_t getTotalWaveMotionDataSize() override;
-    /** False until built. */
+    /** The stored file of a row in memory, with rating 0 when `excludeRating` is set (the stored
+        file keeps its rating). */
     bool exportToBuffer (std::int64_t rowId, std::string& buffer, bool excludeRating) override;
     /** The bytes the stored files of the existing rows take; false when a row's file is missing. */
     bool getStorageSize (const RowIdSet& rowIds, std::uint64_t& totalBytes) override;
@@ -240,7 +316,23 @@ private:
 
     static RowIdSet singleRow (std::int64_t rowId);
 
+    /** Copies one row and its stored file; 0 and a null UUID when that fails. */
+    std::pair<std::int64_t, Uuid> duplicateOne (std::int64_t sourceId, const DuplicateOptions& options);
+    /** Changes the tags of the rows and of their stored files, in one transaction. */
+    bool editTags (const RowIdSet& rowIds, const std::function<void (ObjectInfo&)>& edit);
+    /** Every column number but the row id. */
+    static const std::set<std::int32_t>& allColumns();
+    /** Flushes the file system (without a progress item). */
+    static void synchronizeFiles();
+
+    friend class SoundImporter;
+
+    /** Replaces the object information of one row and its stored file; the row joins `updated`
+        when it changed. */
+    bool updateStoredObjectInfo (const ObjectInfo& info, RowIdSet& updated);
+
     bool loadingPreferences = false;
+    std::string rootFolder;
     std::string databaseFolder;
     std::string dataFolder;
     std::string collectionsFolder;

@@ -10,11 +10,16 @@
 #include "Object/RecursiveSharedMutex.h"
 #include "Object/ServerObject.h"
 #include "Server/Server.h"
+#include "Server/ServerRoot.h"
 #include "Server/ServiceMethodGuard.h"
 
-#include <set>
+#include <Poco/Path.h>
+
+#include <filesystem>
 #include <stdexcept>
+#include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,6 +38,31 @@ void answer (const char* method, rpcz::reply<Response>& reply, Work&& work)
 }
 
 std::vector<std::int32_t> columnsOf (const google::protobuf::RepeatedField<int>& field) { return { field.begin(), field.end() }; }
+
+std::string withoutTrailingWhiteSpace (std::string text)
+{
+    const auto end = text.find_last_not_of (" \t\n\r\v\f");
+    text.erase (end == std::string::npos ? 0 : end + 1);
+    return text;
+}
+
+void fillImportedRecords (const SoundLibraryBase::ImportResult& result, google::protobuf::RepeatedPtrField<ImportedRecord>& records)
+{
+    for (const auto& entry : result.importedRecords)
+    {
+        auto& record = *records.Add();
+        record.set_uuid (uuidToBinaryString (entry.uuid));
+        record.set_row_id (entry.rowId);
+        for (const auto& file : entry.files)
+            record.add_file (file);
+        for (const bool difference : entry.fileDifferences)
+            record.add_file_difference (difference);
+        record.set_name (entry.name);
+        record.set_has_variation (entry.hasVariation);
+        record.set_is_updated (entry.isUpdated);
+        record.set_already_existed (entry.alreadyExisted);
+    }
+}
 } // namespace
 
 SoundLibraryServiceImpl::SoundLibraryServiceImpl (Server& s, SoundLibrary& soundLibrary)
@@ -342,6 +372,264 @@ void SoundLibraryServiceImpl::GetInstruments (const GetInstrumentsRequest& reque
             response.add_sub_category (sub);
         }
         response.set_num_presets (presetCount);
+    });
+}
+
+//==============================================================================
+std::optional<std::string> SoundLibraryServiceImpl::resolveClientPath (const std::string& path) const
+{
+    const auto& lib = requireLibrary();
+    if (path.empty())
+        return std::nullopt;
+    auto absolute = std::filesystem::path (path);
+    if (absolute.is_relative())
+        absolute = std::filesystem::path (lib.getRootFolder()) / absolute;
+    if (! lib.isInsideDataFolder (absolute.string()))
+        return std::nullopt;
+    std::error_code error;
+    const auto resolved = std::filesystem::weakly_canonical (absolute, error);
+    return error ? absolute.lexically_normal().string() : resolved.string();
+}
+
+template <typename Request>
+SoundLibraryBase::ImportOptions SoundLibraryServiceImpl::importOptionsOf (const Request& request)
+{
+    SoundLibraryBase::ImportOptions options;
+    options.systemRoot = &server.getContext();
+    options.makeUnique = request.make_unique();
+    options.ignoreRating = request.ignore_rating();
+    options.dryRun = request.dry_run();
+    return options;
+}
+
+template <typename Response, typename Edit>
+void SoundLibraryServiceImpl::editUnderLock (const char* method, rpcz::reply<Response>& reply, Edit&& edit)
+{
+    answer (method, reply, [&] (Response& response) {
+        auto& lib = requireLibrary();
+        bool done = false;
+        {
+            RecursiveSharedMutex::ScopedWriteLock lock (server.getObjectTreeLock());
+            done = edit (lib);
+        }
+        if (! done)
+            response.set_result (RESULT_FILE_IO_ERROR);
+    });
+}
+
+void SoundLibraryServiceImpl::ImportFile (const ImportFileRequest& request, rpcz::reply<ImportFileResponse> reply)
+{
+    answer ("ImportFile", reply, [&] (ImportFileResponse& response) {
+        auto& lib = requireLibrary();
+        const auto path = resolveClientPath (request.path());
+        auto options = importOptionsOf (request);
+        options.soundListNameToCreate = request.sound_list_name_to_create();
+        SoundLibraryBase::ImportResult result;
+        if (! path || ! (options.path = Poco::Path (*path), lib.importFile (options, result)))
+        {
+            response.set_result (RESULT_FILE_IO_ERROR);
+            return;
+        }
+        response.set_num_records_imported (result.numRecordsImported);
+        response.set_num_records_updated (result.numRecordsUpdated);
+        response.set_num_object_infos_updated (result.numObjectInfosUpdated);
+        response.set_num_pcm_bank_files_imported (result.numPcmBankFilesImported);
+        fillImportedRecords (result, *response.mutable_imported_record());
+    });
+}
+
+void SoundLibraryServiceImpl::ImportFolder (const ImportFolderRequest& request, rpcz::reply<ImportFolderResponse> reply)
+{
+    answer ("ImportFolder", reply, [&] (ImportFolderResponse& response) {
+        auto& lib = requireLibrary();
+        const auto path = resolveClientPath (request.path());
+        auto options = importOptionsOf (request);
+        options.soundListNameToCreate = request.sound_list_name_to_create();
+        SoundLibraryBase::ImportResult result;
+        if (! path || ! (options.path = Poco::Path (*path), lib.importFolder (options, result)))
+        {
+            response.set_result (RESULT_FILE_IO_ERROR);
+            return;
+        }
+        response.set_num_files_imported (result.numFilesImported);
+        response.set_num_records_imported (result.numRecordsImported);
+        response.set_num_records_updated (result.numRecordsUpdated);
+        response.set_num_object_infos_updated (result.numObjectInfosUpdated);
+        response.set_num_pcm_bank_files_imported (result.numPcmBankFilesImported);
+        for (const auto& skipped : result.skippedFiles)
+            response.add_skipped_file (skipped);
+        fillImportedRecords (result, *response.mutable_imported_record());
+    });
+}
+
+void SoundLibraryServiceImpl::ImportFromBuffer (const ImportFromBufferRequest& request, rpcz::reply<ImportFromBufferResponse> reply)
+{
+    answer ("ImportFromBuffer", reply, [&] (ImportFromBufferResponse& response) {
+        auto& lib = requireLibrary();
+        const auto options = importOptionsOf (request);
+        SoundLibraryBase::ImportResult result;
+        if (! lib.importFromBuffer (std::vector<std::string> (request.buffer().begin(), request.buffer().end()), options, result))
+        {
+            response.set_result (RESULT_FILE_IO_ERROR);
+            return;
+        }
+        response.set_num_records_imported (result.numRecordsImported);
+        response.set_num_records_updated (result.numRecordsUpdated);
+        fillImportedRecords (result, *response.mutable_imported_record());
+    });
+}
+
+void SoundLibraryServiceImpl::RebuildDatabase (const RebuildDatabaseRequest&, rpcz::reply<RebuildDatabaseResponse> reply)
+{
+    answer ("RebuildDatabase", reply, [&] (RebuildDatabaseResponse& response) {
+        auto& lib = requireLibrary();
+        SoundLibraryBase::ImportOptions options;
+        options.systemRoot = &server.getContext();
+        SoundLibraryBase::ImportResult result;
+        if (! lib.rebuildDatabase (options, result))
+            response.set_result (RESULT_FILE_IO_ERROR);
+        response.set_num_files_imported (result.numFilesImported);
+        response.set_num_records_imported (result.numRecordsImported);
+    });
+}
+
+void SoundLibraryServiceImpl::UpdateObjectInfo (const UpdateObjectInfoRequest& request, rpcz::reply<UpdateObjectInfoResponse> reply)
+{
+    answer ("UpdateObjectInfo", reply, [&] (UpdateObjectInfoResponse& response) {
+        auto& lib = requireLibrary();
+        RowIdSet updated;
+        bool done = false;
+        {
+            RecursiveSharedMutex::ScopedWriteLock lock (server.getObjectTreeLock());
+            done = lib.updateObjectInfo (std::vector<SoundLibraryBase::ObjectInfo> (request.object_info().begin(), request.object_info().end()),
+                                         updated);
+        }
+        if (! done)
+        {
+            response.set_result (RESULT_FILE_IO_ERROR);
+            return;
+        }
+        updated.toRepeatedField (response.mutable_updated_row_id_sparse_set());
+    });
+}
+
+template <typename Response, typename Request>
+void SoundLibraryServiceImpl::exportToFolder (const char* method, const Request& request, rpcz::reply<Response>& reply, bool all)
+{
+    answer (method, reply, [&] (Response& response) {
+        auto& lib = requireLibrary();
+        SoundLibrary::ExportOptions options;
+        options.systemRoot = &server.getContext();
+        // A path without a folder gives the library's dated export folder; any other must lie in the data folder.
+        options.folderPath = withoutTrailingWhiteSpace (request.folder_path());
+        if (std::filesystem::path (options.folderPath).has_parent_path())
+        {
+            const auto folder = resolveClientPath (options.folderPath);
+            if (! folder)
+            {
+                response.set_result (RESULT_FILE_IO_ERROR);
+                return;
+            }
+            options.folderPath = *folder;
+        }
+
+        std::int32_t count = 0;
+        bool exported = false;
+        if constexpr (std::is_same_v<Request, ExportLibraryRequest>)
+        {
+            RowIdSet rowIds;
+            rowIds.fromRepeatedField (request.row_id_sparse_set());
+            options.objectInfoOnly = request.write_object_info_only();
+            exported = lib.exportLibrary (rowIds, options, count, true);
+        }
+        else
+            exported = all && lib.exportAll (options, count);
+
+        if (! exported)
+            response.set_result (RESULT_FILE_IO_ERROR);
+        else
+            response.set_num_files_exported (count);
+    });
+}
+
+void SoundLibraryServiceImpl::ExportAll (const ExportAllRequest& request, rpcz::reply<ExportAllResponse> reply)
+{
+    exportToFolder ("ExportAll", request, reply, true);
+}
+
+void SoundLibraryServiceImpl::ExportLibrary (const ExportLibraryRequest& request, rpcz::reply<ExportLibraryResponse> reply)
+{
+    exportToFolder ("ExportLibrary", request, reply, false);
+}
+
+void SoundLibraryServiceImpl::ExportToBuffer (const ExportToBufferRequest& request, rpcz::reply<ExportToBufferResponse> reply)
+{
+    answer ("ExportToBuffer", reply, [&] (ExportToBufferResponse& response) {
+        auto& lib = requireLibrary();
+        for (const auto rowId : request.row_id())
+        {
+            if (! lib.exportToBuffer (rowId, *response.add_buffer(), request.exclude_rating()))
+            {
+                response.set_result (RESULT_FILE_IO_ERROR);
+                return;
+            }
+        }
+    });
+}
+
+void SoundLibraryServiceImpl::UpdateMetadata (const UpdateMetadataRequest& request, rpcz::reply<UpdateMetadataResponse> reply)
+{
+    RowIdSet rowIds;
+    rowIds.fromRepeatedField (request.id_range());
+    const std::set<std::int32_t> columns (request.column_to_update().begin(), request.column_to_update().end());
+    editUnderLock ("UpdateMetadata", reply, [&] (SoundLibrary& lib) { return lib.updateMetadata (rowIds, columns, request.example_record()); });
+}
+
+void SoundLibraryServiceImpl::AddTag (const AddTagRequest& request, rpcz::reply<AddTagResponse> reply)
+{
+    RowIdSet rowIds;
+    rowIds.fromRepeatedField (request.id_range());
+    const std::vector<std::string> tags (request.tag().begin(), request.tag().end());
+    editUnderLock ("AddTag", reply, [&] (SoundLibrary& lib) { return lib.addTag (rowIds, tags); });
+}
+
+void SoundLibraryServiceImpl::RemoveTag (const RemoveTagRequest& request, rpcz::reply<RemoveTagResponse> reply)
+{
+    RowIdSet rowIds;
+    rowIds.fromRepeatedField (request.id_range());
+    const std::vector<std::string> tags (request.tag().begin(), request.tag().end());
+    editUnderLock ("RemoveTag", reply, [&] (SoundLibrary& lib) { return lib.removeTag (rowIds, tags); });
+}
+
+void SoundLibraryServiceImpl::DeleteSound (const DeleteSoundRequest& request, rpcz::reply<DeleteSoundResponse> reply)
+{
+    RowIdSet rowIds;
+    rowIds.fromRepeatedField (request.id_range());
+    editUnderLock ("DeleteSound", reply, [&] (SoundLibrary& lib) { return lib.deleteSound (rowIds); });
+}
+
+void SoundLibraryServiceImpl::DeleteAllSoundsForType (const DeleteAllSoundsForTypeRequest& request,
+                                                      rpcz::reply<DeleteAllSoundsForTypeResponse> reply)
+{
+    const std::vector<std::int32_t> dataTypes (request.data_type().begin(), request.data_type().end());
+    editUnderLock ("DeleteAllSoundsForType", reply, [&] (SoundLibrary& lib) { return lib.deleteAllSoundsForType (dataTypes); });
+}
+
+void SoundLibraryServiceImpl::DuplicateSound (const DuplicateSoundRequest& request, rpcz::reply<DuplicateSoundResponse> reply)
+{
+    answer ("DuplicateSound", reply, [&] (DuplicateSoundResponse& response) {
+        auto& lib = requireLibrary();
+        SoundLibraryBase::DuplicateOptions options;
+        options.systemRoot = &server.getContext();
+        options.rename = request.should_rename();
+        options.clearWriteProtect = request.should_clear_write_protect();
+        SoundLibraryBase::DuplicateResult result;
+        if (! lib.duplicateSound (std::vector<std::int64_t> (request.source_id().begin(), request.source_id().end()), options, result))
+            response.set_result (RESULT_FILE_IO_ERROR);
+        response.mutable_result_id()->Add (result.resultIds.begin(), result.resultIds.end());
+        response.mutable_failed_id()->Add (result.failedIds.begin(), result.failedIds.end());
+        for (const auto& uuid : result.resultUuids)
+            response.add_result_uuid (uuidToBinaryString (uuid));
     });
 }
 

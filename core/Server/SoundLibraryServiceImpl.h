@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace Corvane
@@ -25,8 +27,12 @@ class SoundLibrary;
     A view belongs to the admitted client that made it and goes when that client's admission
     ends (`Remove` or a closed connection); a client holds at most `maxViewsPerClient` views.
 
-    Stand-in in part: the import, export, edit and collection methods come with the library's
-    edits and sample collections; until then the generated base answers them "not implemented". */
+    Paths from clients (imports and exports) are taken from the data folder when relative and
+    must lie inside it, links resolved; anything else answers RESULT_FILE_IO_ERROR untouched.
+
+    Stand-in in part: the collection methods, the program update in performances, the sound
+    conversions and the report come with the sample collections and the performance-wide
+    operations; until then the generated base answers them "not implemented". */
 class SoundLibraryServiceImpl : public ZubiProtocolMessage::SoundLibraryService,
                                 public SoundLibraryBase::Listener,
                                 public SoundDatabaseViewBase::Listener,
@@ -97,6 +103,44 @@ public:
     void GetInstruments (const ZubiProtocolMessage::GetInstrumentsRequest& request,
                          rpcz::reply<ZubiProtocolMessage::GetInstrumentsResponse> reply) override;
 
+    /** Imports one file of the data folder (not of its "Internal" folder). */
+    void ImportFile (const ZubiProtocolMessage::ImportFileRequest& request, rpcz::reply<ZubiProtocolMessage::ImportFileResponse> reply) override;
+    /** Imports every file below a folder of the data folder (not of its "Internal" folder). */
+    void ImportFolder (const ZubiProtocolMessage::ImportFolderRequest& request,
+                       rpcz::reply<ZubiProtocolMessage::ImportFolderResponse> reply) override;
+    /** Imports stored sounds sent in the request, stopping at the first that is not taken. */
+    void ImportFromBuffer (const ZubiProtocolMessage::ImportFromBufferRequest& request,
+                           rpcz::reply<ZubiProtocolMessage::ImportFromBufferResponse> reply) override;
+    /** Replaces the object information of sounds by UUID, under the object-tree lock. */
+    void UpdateObjectInfo (const ZubiProtocolMessage::UpdateObjectInfoRequest& request,
+                           rpcz::reply<ZubiProtocolMessage::UpdateObjectInfoResponse> reply) override;
+    /** Exports every exportable sound below a folder of the data folder. */
+    void ExportAll (const ZubiProtocolMessage::ExportAllRequest& request, rpcz::reply<ZubiProtocolMessage::ExportAllResponse> reply) override;
+    /** Exports the rows of a set below a folder of the data folder. */
+    void ExportLibrary (const ZubiProtocolMessage::ExportLibraryRequest& request,
+                        rpcz::reply<ZubiProtocolMessage::ExportLibraryResponse> reply) override;
+    /** The stored files of rows, one buffer each, up to and including the first that fails. */
+    void ExportToBuffer (const ZubiProtocolMessage::ExportToBufferRequest& request,
+                         rpcz::reply<ZubiProtocolMessage::ExportToBufferResponse> reply) override;
+    /** Rebuilds the database from the library's files and answers the counts. */
+    void RebuildDatabase (const ZubiProtocolMessage::RebuildDatabaseRequest& request,
+                          rpcz::reply<ZubiProtocolMessage::RebuildDatabaseResponse> reply) override;
+    /** Gives the chosen columns of the rows the example record's values. */
+    void UpdateMetadata (const ZubiProtocolMessage::UpdateMetadataRequest& request,
+                         rpcz::reply<ZubiProtocolMessage::UpdateMetadataResponse> reply) override;
+    /** Adds tags to the rows. */
+    void AddTag (const ZubiProtocolMessage::AddTagRequest& request, rpcz::reply<ZubiProtocolMessage::AddTagResponse> reply) override;
+    /** Removes tags from the rows. */
+    void RemoveTag (const ZubiProtocolMessage::RemoveTagRequest& request, rpcz::reply<ZubiProtocolMessage::RemoveTagResponse> reply) override;
+    /** Deletes the rows and their stored files. */
+    void DeleteSound (const ZubiProtocolMessage::DeleteSoundRequest& request, rpcz::reply<ZubiProtocolMessage::DeleteSoundResponse> reply) override;
+    /** Deletes every sound of the data types. */
+    void DeleteAllSoundsForType (const ZubiProtocolMessage::DeleteAllSoundsForTypeRequest& request,
+                                 rpcz::reply<ZubiProtocolMessage::DeleteAllSoundsForTypeResponse> reply) override;
+    /** Copies sounds to new rows and files. */
+    void DuplicateSound (const ZubiProtocolMessage::DuplicateSoundRequest& request,
+                         rpcz::reply<ZubiProtocolMessage::DuplicateSoundResponse> reply) override;
+
     /** Publishes the added rows. */
     void soundsAdded (SoundLibraryBase& library, const RowIdSet& rowIds) override;
     /** Publishes the removed rows. */
@@ -136,5 +180,15 @@ private:
     void forgetViewId (const SoundDatabaseViewBase* view);
     void publishRows (const RowIdSet& rowIds, int kind);
     SoundLibrary& requireLibrary() const;
+    /** A client's path as a path of the data folder (nothing when it lies outside). */
+    std::optional<std::string> resolveClientPath (const std::string& path) const;
+    /** The import options of a request's common fields. */
+    template <typename Request>
+    SoundLibraryBase::ImportOptions importOptionsOf (const Request& request);
+    /** Runs a library edit under the object-tree lock; RESULT_FILE_IO_ERROR when it failed. */
+    template <typename Response, typename Edit>
+    void editUnderLock (const char* method, rpcz::reply<Response>& reply, Edit&& edit);
+    template <typename Response, typename Request>
+    void exportToFolder (const char* method, const Request& request, rpcz::reply<Response>& reply, bool exportAll);
 };
 } // namespace Corvane

@@ -30,6 +30,7 @@ public:
 
     void advance (std::int64_t amount) override { item->advance (amount); }
     void setDone (std::int64_t done) override { item->setDone (done); }
+    GlobalProgressItem* getItem() noexcept override { return item.get(); }
 
 private:
     Context& context;

@@ -1,0 +1,1 @@
+corvane_add_benchmark(LibraryImportExport LIBS corvane_library corvane_test_support)

@@ -1,0 +1,239 @@
+#include "Library/SoundExporter.h"
+
+#include "Database/SoundDatabase.h"
+#include "Database/SoundDatabaseRecordTypeHandler.h"
+#include "File/FileUtilities.h"
+#include "Library/LibraryRoot.h"
+#include "Library/SoundTypes.h"
+#include "Storage/MessageFile.h"
+#include "Storage/ObjectDescription.h"
+
+#include <Poco/Data/Extraction.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Corvane
+{
+namespace
+{
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+
+std::unique_ptr<LibraryRoot::Progress> progressItem (ProductContext* systemRoot, const char* name, std::int64_t total)
+{
+    auto* root = LibraryRoot::of (systemRoot);
+    return root != nullptr ? root->createLibraryProgress (name, total) : nullptr;
+}
+} // namespace
+
+const std::vector<std::int32_t>& SoundExporter::exportAllDataTypes()
+{
+    static const std::vector<std::int32_t> types {
+        SD::DATA_TYPE_MULTISAMPLE_SET,
+        SD::DATA_TYPE_PROGRAM,
+        SD::DATA_TYPE_PERFORMANCE,
+        SD::DATA_TYPE_ARPEGGIO_PATTERN,
+        SD::DATA_TYPE_PIANO_TYPE,
+        SD::DATA_TYPE_SCALE,
+        SD::DATA_TYPE_WAVE_SEQUENCER,
+        SD::DATA_TYPE_STEP_SEQUENCER,
+        SD::DATA_TYPE_MULTI_LANE_STEP_SEQUENCER,
+        SD::DATA_TYPE_CLASSIC_VECTOR_EG,
+        SD::DATA_TYPE_EFFECT,
+        SD::DATA_TYPE_SOUND_LIST,
+        SD::DATA_TYPE_RHYTHMIC_STEP_GENERATOR_MASTER_CONTROL,
+        SD::DATA_TYPE_RHYTHMIC_STEP_GENERATOR_TIMING_LANE,
+        SD::DATA_TYPE_RHYTHMIC_STEP_GENERATOR_VALUE_LANE,
+        SD::DATA_TYPE_ORRERY_PHYSICS,
+        SD::DATA_TYPE_WAVE_TABLE,
+    };
+    return types;
+}
+
+SoundExporter::SoundExporter (SoundLibrary& lib) : library (lib) {}
+
+void SoundExporter::copyIdentityInfo (const ObjectInfo& from, ObjectInfo& to)
+{
+    to.set_uuid (from.uuid());
+    to.set_name (from.name());
+    to.set_collection_name (from.collection_name());
+    to.set_index_in_collection (from.index_in_collection());
+}
+
+std::string SoundExporter::exportFileName (const ObjectInfo& info, std::int64_t index)
+{
+    char number[24];
+    std::snprintf (number, sizeof (number), "%03lld", static_cast<long long> (index));
+    auto name = std::string (number) + "_" + makeLegalFileName (info.name(), false);
+    if (info.additional_type_size() > 0 && ! info.additional_type (0).empty())
+        name += "_" + makeLegalFileName (info.additional_type (0), true);
+    return name;
+}
+
+std::string SoundExporter::defaultExportFolder (const std::string& externalFolder)
+{
+    const auto now = std::time (nullptr);
+    std::tm local {};
+    localtime_r (&now, &local);
+    char name[32];
+    std::snprintf (name, sizeof (name), "Export/%04d%02d%02d_%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                   local.tm_hour, local.tm_min, local.tm_sec);
+    return (fs::path (externalFolder) / name).string();
+}
+
+std::string SoundExporter::claimPath (const std::string& folder, const std::string& name, const std::string& extension)
+{
+    auto path = (fs::path (folder) / (name + extension)).string();
+    for (int n = 2; ! writtenPaths.insert (path).second; ++n)
+        path = (fs::path (folder) / (name + "_" + std::to_string (n) + extension)).string();
+    return path;
+}
+
+//==============================================================================
+bool SoundExporter::exportAll (const Options& options, std::int32_t& count)
+{
+    auto* database = library.getDatabase();
+    if (database == nullptr)
+        return false;
+
+    auto progress = progressItem (options.systemRoot, "Export All", 2);
+    RowIdSet rowIds;
+    database->getIdsForDataTypes (exportAllDataTypes(), rowIds);
+
+    auto libraryOptions = options;
+    libraryOptions.folderPath = (fs::path (options.folderPath) / "Library").string();
+    const bool exported = exportFromLibrary (rowIds, libraryOptions, count, false);
+
+    if (progress != nullptr)
+        progress->advance (1);
+    library.finalizeLibrary (options.systemRoot);
+    if (progress != nullptr)
+        progress->advance (1);
+    return exported;
+}
+
+bool SoundExporter::exportFromLibrary (const RowIdSet& rowIds, const Options& options, std::int32_t& count, bool finalize)
+{
+    auto* database = library.getDatabase();
+    if (database == nullptr)
+        return false;
+
+    auto progress = progressItem (options.systemRoot, "Export from Library", static_cast<std::int64_t> (rowIds.size()));
+    try
+    {
+        // A bare name or nothing at all gives the dated default folder.
+        auto destination = options.folderPath;
+        if (! fs::path (destination).has_parent_path())
+            destination = defaultExportFolder ((fs::path (library.getRootFolder()) / "External").string());
+        fs::create_directories (destination);
+
+        for (std::size_t range = 0; range < rowIds.getNumRanges(); ++range)
+        {
+            std::vector<Record> records;
+            database->getSession()->executeForRowRange ("SELECT * FROM " + database->getSqlTableName(),
+                                                        new Poco::Data::Extraction<std::vector<Record>> (records),
+                                                        rowIds.getRangeStart (range), rowIds.getRangeEnd (range));
+            for (const auto& record : records)
+            {
+                if (progress != nullptr)
+                    progress->advance (1);
+                auto folder = destination;
+                if (! record.info().collection_name().empty())
+                {
+                    folder = (fs::path (destination) / makeLegalFileName (record.info().collection_name(), false)).string();
+                    fs::create_directories (folder);
+                }
+                if (exportRecordFile (options, folder, record, -1))
+                    ++count;
+            }
+        }
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "Sound library: an export stopped: " << error.what() << "\n";
+        return false;
+    }
+
+    if (finalize)
+        library.finalizeLibrary (options.systemRoot);
+    return count > 0;
+}
+
+bool SoundExporter::exportRecordFile (const Options& options, const std::string& folder, const Record& record, std::int64_t index)
+{
+    Uuid uuid;
+    uuidFromBinaryString (record.info().uuid(), uuid);
+    const auto stored = library.getFilePathForUuid (uuid);
+    const auto name = exportFileName (record.info(), index >= 0 ? index : static_cast<std::int64_t> (record.info().index_in_collection()));
+    fs::create_directories (folder);
+
+    if (options.objectInfoOnly)
+    {
+        const auto target = claimPath (folder, name, ".ObjectInfo");
+        return writeMessageToFile (target, record.info(), "ObjectInfo", 0, nullptr, false);
+    }
+
+    std::error_code error;
+    if (stored.empty() || ! fs::is_regular_file (stored, error))
+        return false;
+    const auto target = claimPath (folder, name, std::string (getFileExtensionForDataType (record.data_type())));
+    if (! library.copyLibraryFile (options.systemRoot, target, stored, nullptr))
+        return false;
+    if (options.identityInfoOnly)
+    {
+        ObjectInfo identity;
+        copyIdentityInfo (record.info(), identity);
+        return SoundLibrary::replaceStoredObjectInfo (target, identity);
+    }
+    return true;
+}
+
+//==============================================================================
+bool SoundExporter::exportToBuffer (std::int64_t rowId, std::string& buffer, bool excludeRating)
+{
+    auto* database = library.getDatabase();
+    if (database == nullptr)
+        return false;
+    try
+    {
+        const auto path = library.getFilePathForUuid (database->getUuidForRowId (rowId));
+        std::error_code error;
+        if (path.empty() || ! fs::is_regular_file (path, error))
+            return false;
+        std::ifstream input (path, std::ios::binary);
+        if (! input)
+            return false;
+
+        std::string bytes (static_cast<std::size_t> (fs::file_size (path)), '\0');
+        for (std::size_t done = 0; done < bytes.size();)
+        {
+            const auto length = std::min<std::size_t> (bytes.size() - done, static_cast<std::size_t> (SoundLibrary::blockSize));
+            if (! input.read (bytes.data() + done, static_cast<std::streamsize> (length)) || static_cast<std::size_t> (input.gcount()) != length)
+                return false;
+            done += length;
+        }
+
+        ObjectInfo info;
+        std::string rewritten;
+        if (excludeRating && readObjectInfoFromBuffer (bytes, info) && info.rating() != 0)
+        {
+            info.set_rating (0);
+            if (replaceObjectInfoInBuffer (rewritten, bytes, info))
+                bytes.swap (rewritten);
+        }
+        buffer.swap (bytes);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+} // namespace Corvane

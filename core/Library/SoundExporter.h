@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Library/SoundLibrary.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace Corvane
+{
+class ProductContext;
+
+/** Writes the library's stored sounds out as ordinary files (one export run per object) or into
+    memory. Names that meet within one run get "_2", "_3" ...; files that were there before the
+    run are replaced. */
+class SoundExporter
+{
+public:
+    using Record = SoundLibraryBase::Record;
+    using ObjectInfo = SoundLibraryBase::ObjectInfo;
+    using RowIdSet = SoundLibraryBase::RowIdSet;
+
+    /** What an export takes. */
+    using Options = SoundLibrary::ExportOptions;
+
+    /** The data types "Export All" writes, in order. */
+    static const std::vector<std::int32_t>& exportAllDataTypes();
+
+    /** An export run of an open library. */
+    explicit SoundExporter (SoundLibrary& library);
+
+    /** Exports every sound of the exportable data types below the folder's "Library" (under an
+        "Export All" item); true when at least one file was written. */
+    bool exportAll (const Options& options, std::int32_t& count);
+    /** Exports the rows of the set (under an "Export from Library" item), sounds of a collection
+        into a subfolder of its name; true when the count is above 0. Errors of the file system
+        end the export with false. */
+    bool exportFromLibrary (const RowIdSet& rowIds, const Options& options, std::int32_t& count, bool finalize);
+    /** Writes one record's file into the folder under its export name; index -1 takes the
+        record's index in its collection. */
+    bool exportRecordFile (const Options& options, const std::string& folder, const Record& record, std::int64_t index);
+
+    /** The stored file of a row in memory, with rating 0 when `excludeRating` is set (the stored
+        file is not changed). */
+    bool exportToBuffer (std::int64_t rowId, std::string& buffer, bool excludeRating);
+
+    /** Copies the identity fields (UUID, name, collection name, index in collection). */
+    static void copyIdentityInfo (const ObjectInfo& from, ObjectInfo& to);
+    /** The export name without extension: the index (3 digits at least), "_", the legal name and,
+        with an additional type, "_" and its legal form without blanks. */
+    static std::string exportFileName (const ObjectInfo& info, std::int64_t index);
+    /** "Export/YYYYMMDD_hhmmss" (local time now) below the external folder. */
+    static std::string defaultExportFolder (const std::string& externalFolder);
+
+private:
+    /** A path of this run not taken yet: the name, or the name with "_2", "_3" ... */
+    std::string claimPath (const std::string& folder, const std::string& name, const std::string& extension);
+
+    SoundLibrary& library;
+    std::set<std::string> writtenPaths;
+};
+} // namespace Corvane

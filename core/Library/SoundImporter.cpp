@@ -1,0 +1,492 @@
+#include "Library/SoundImporter.h"
+
+#include "Database/SQLiteDatabase.h"
+#include "Database/SoundDatabase.h"
+#include "File/FileUtilities.h"
+#include "Library/LibraryRoot.h"
+#include "Library/SoundTypes.h"
+#include "Storage/CodedStreamInput.h"
+#include "Storage/DefaultsManager.h"
+#include "Storage/MessageFile.h"
+#include "Storage/ObjectDescription.h"
+#include "Storage/StorageFileHeader.h"
+#include "Utility/ReservedUuid.h"
+
+#include "Database/SoundList.pb.h"
+#include "Storage/FileInfo.pb.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Corvane
+{
+namespace
+{
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+
+// The type name and version of a storage file's first payload; false when it is no storage file.
+bool readFirstPayload (const std::string& path, std::string& typeName, std::int32_t& version)
+{
+    CodedStreamInput input;
+    ZubiProtocolMessage::FileInfo fileInfo;
+    if (! input.openFile (path, 0) || ! readFileHeader (fileInfo, input) || fileInfo.payload_info_size() == 0)
+        return false;
+    typeName = fileInfo.payload_info (0).type();
+    version = fileInfo.payload_info (0).version();
+    return true;
+}
+
+SoundImporter::Digest digestOfText (const std::string& bytes)
+{
+    SoundImporter::Digest digest {};
+    SoundLibrary::computeTextDigest (bytes, digest);
+    return digest;
+}
+
+} // namespace
+
+SoundImporter::SoundImporter (SoundLibrary& lib, const SoundLibraryBase::ImportOptions& importOptions, SoundLibraryBase::ImportResult& importResult)
+    : library (lib), options (importOptions), result (importResult)
+{
+}
+
+void SoundImporter::setRootFolder (const std::string& folder) { rootFolder = folder == "/" ? std::string() : folder; }
+
+//==============================================================================
+template <typename Work>
+bool SoundImporter::guarded (Work&& work)
+{
+    // A nested import (a collection's records) books into the outer file's checkpoint.
+    if (checkpoint != nullptr)
+        return work();
+
+    Checkpoint saved;
+    saved.counts.numFilesImported = result.numFilesImported;
+    saved.counts.numRecordsImported = result.numRecordsImported;
+    saved.counts.numRecordsUpdated = result.numRecordsUpdated;
+    saved.counts.numObjectInfosUpdated = result.numObjectInfosUpdated;
+    saved.counts.numPcmBankFilesImported = result.numPcmBankFilesImported;
+    saved.numRecords = result.importedRecords.size();
+    saved.added = addedRows;
+    saved.changed = changedRows;
+    saved.numAddedCollections = library.addedCollections.size();
+    checkpoint = &saved;
+
+    bool done = false;
+    {
+        SQLiteDatabase::ScopedTransaction savepoint (*library.getDatabase());
+        try
+        {
+            done = work();
+        }
+        catch (const std::exception& error)
+        {
+            std::cerr << "Sound library: an import stopped: " << error.what() << "\n";
+        }
+        savepoint.commit = done;
+    }
+    checkpoint = nullptr;
+
+    if (! done)
+    {
+        result.numFilesImported = saved.counts.numFilesImported;
+        result.numRecordsImported = saved.counts.numRecordsImported;
+        result.numRecordsUpdated = saved.counts.numRecordsUpdated;
+        result.numObjectInfosUpdated = saved.counts.numObjectInfosUpdated;
+        result.numPcmBankFilesImported = saved.counts.numPcmBankFilesImported;
+        for (auto& [index, entry] : saved.touched)
+            if (index < saved.numRecords)
+                result.importedRecords[index] = std::move (entry);
+        result.importedRecords.resize (saved.numRecords);
+        addedRows = std::move (saved.added);
+        changedRows = std::move (saved.changed);
+        for (const auto& uuid : saved.newDigests)
+            referenceDigests.erase (uuid);
+        library.addedCollections.resize (saved.numAddedCollections);
+    }
+    return done;
+}
+
+void SoundImporter::touchEntry (std::size_t index)
+{
+    if (checkpoint == nullptr || index >= checkpoint->numRecords)
+        return;
+    for (const auto& touched : checkpoint->touched)
+        if (touched.first == index)
+            return;
+    checkpoint->touched.emplace_back (index, result.importedRecords[index]);
+}
+
+//==============================================================================
+bool SoundImporter::importSingleFile (const std::string& path, Placement placement)
+{
+    return guarded ([&] { return importFileContent (path, placement); });
+}
+
+bool SoundImporter::importFolderContents (const std::string& folder, Placement placement)
+{
+    std::unique_ptr<LibraryRoot::Progress> progress;
+    const auto advance = [&progress] {
+        if (progress != nullptr)
+            progress->advance (1);
+    };
+    try
+    {
+        if (auto* root = LibraryRoot::of (options.systemRoot))
+            progress = root->createLibraryProgress ("Importing Files In \"" + fs::path (folder).filename().string() + "\"",
+                                                    countFilesInFolder (folder, true));
+
+        std::vector<fs::path> files, folders;
+        for (fs::directory_iterator entry (folder), end; entry != end; ++entry)
+        {
+            const auto name = entry->path().filename().string();
+            if (name.empty() || name.front() == '.')
+                continue;
+            if (entry->is_directory() && ! entry->is_symlink())
+                folders.push_back (entry->path());
+            else if (entry->is_regular_file())
+                files.push_back (entry->path());
+        }
+
+        for (const auto& file : files)
+        {
+            if (importSingleFile (file.string(), placement))
+                ++result.numFilesImported;
+            else
+                result.skippedFiles.push_back (relativePath (file.string()));
+            advance();
+        }
+        for (const auto& inner : folders)
+        {
+            importFolderContents (inner.string(), placement);
+            advance();
+        }
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "Sound library: the import of " << folder << " stopped: " << error.what() << "\n";
+        return false;
+    }
+}
+
+bool SoundImporter::importFileContent (const std::string& path, Placement placement)
+{
+    std::error_code error;
+    if (! fs::is_regular_file (path, error))
+        return false;
+
+    const auto nameUuid = uuidFromText (path);
+    if (! nameUuid.isNull() && isReservedUuid (nameUuid))
+    {
+        const auto& bytes = nameUuid.getBytes();
+        const bool bankValue = bytes[12] == 0xFF && bytes[13] == 0xFF && bytes[14] == 0xFF && bytes[15] == 0xFF;
+        if (ReservedUuid::getKind (nameUuid) == ReservedUuid::sampleBank || bankValue)
+        {
+            ++result.numPcmBankFilesImported;
+            if (options.dryRun)
+                return true;
+            // Stand-in: sample-bank and collection files are taken in by the bank import, which
+            // comes with the sample banks; until then they are not imported.
+            return false;
+        }
+    }
+
+    if (fs::path (path).extension() == ".defaults")
+    {
+        if (options.dryRun)
+            return true;
+        auto* defaults = DefaultsManager::getInstance();
+        return defaults != nullptr && defaults->importDefaultsFile (path, true);
+    }
+
+    std::string typeName;
+    std::int32_t version = 0;
+    if (! readFirstPayload (path, typeName, version))
+        return false;
+
+    if (typeName == "SoundList")
+    {
+        ZubiProtocolMessage::SoundList list;
+        if (! readMessageFromFile (path, list, typeName, version, nullptr))
+            return false;
+        // Set lists are always copied, unless the file is the library's own already.
+        return importStoredFile (path, typeName, placement == Placement::leave ? Placement::leave : Placement::copy);
+    }
+    if (typeName == "ObjectInfo")
+        return importObjectInfoFile (path);
+    if (typeName == "PCM")
+        ++result.numPcmBankFilesImported;
+    return importStoredFile (path, typeName, placement);
+}
+
+bool SoundImporter::importStoredFile (const std::string& path, const std::string& typeName, Placement placement)
+{
+    Record record;
+    auto& info = *record.mutable_info();
+    if (! readObjectInfoFromFile (path, info))
+        return false;
+    const auto fileRating = info.rating();
+
+    const auto dataType = getDataTypeForTypeName (typeName);
+    Uuid uuid;
+    const bool uuidChanged = chooseImportUuid (dataType, info, uuid);
+
+    Digest digest {};
+    if (takeStoredRating (uuid, info))
+    {
+        std::string bytes, rebuilt;
+        if (! SoundLibrary::readWholeFile (path, bytes) || ! replaceObjectInfoInBuffer (rebuilt, bytes, info))
+            return false;
+        digest = digestOfText (rebuilt);
+    }
+    else if (! library.computeFileDigest (options.systemRoot, path, digest))
+        return false;
+
+    if (! importRecord (typeName, path, record, &digest) || placement == Placement::leave || options.dryRun)
+        return true;
+
+    if (! placeFile (uuid, path, placement))
+        return false;
+    if (uuidChanged)
+    {
+        auto placed = info;
+        placed.set_rating (fileRating);
+        if (! SoundLibrary::replaceStoredObjectInfo (library.getFilePathForUuid (uuid), placed))
+            return false;
+    }
+    if (record.id() != 0)
+        library.notifyStoredObjectChanged (record.id(), false);
+    return true;
+}
+
+bool SoundImporter::placeFile (const Uuid& uuid, const std::string& source, Placement placement)
+{
+    const auto destination = library.getFilePathForUuid (uuid);
+    // The library's own file needs no placing (a set list met by a rebuild).
+    std::error_code error;
+    if (fs::exists (destination, error) && fs::equivalent (destination, source, error))
+        return true;
+    return library.placeLibraryFile (options, placement, destination, source);
+}
+
+bool SoundImporter::importObjectInfoFile (const std::string& path)
+{
+    ObjectInfo info;
+    Uuid uuid;
+    if (! readObjectInfoFromFile (path, info) || ! uuidFromBinaryString (info.uuid(), uuid) || uuid.isNull())
+        return false;
+
+    ++result.numObjectInfosUpdated;
+    if (options.dryRun)
+        return true;
+
+    Record record;
+    auto& database = *library.getDatabase();
+    if (! database.readRecordByUuid (uuid, record))
+        return false;
+    *record.mutable_info() = info;
+    database.writeRecord (record);
+    changedRows.addValue (record.id());
+
+    if (! SoundLibrary::hasOwnStoredFile (record.data_type()))
+        return true;
+    if (! SoundLibrary::replaceStoredObjectInfo (library.getFilePathForUuid (uuid), info))
+        return false;
+    library.notifyStoredObjectChanged (record.id(), true);
+    return true;
+}
+
+bool SoundImporter::importBuffer (const std::string& buffer)
+{
+    return guarded ([&] {
+        Record record;
+        auto& info = *record.mutable_info();
+        std::string typeName;
+        if (! readObjectInfoFromBuffer (buffer, info, &typeName))
+            return false;
+
+        Uuid uuid;
+        const bool uuidChanged = chooseImportUuid (getDataTypeForTypeName (typeName), info, uuid);
+        const bool ratingTaken = takeStoredRating (uuid, info);
+
+        std::string rebuilt;
+        if ((uuidChanged || ratingTaken) && ! replaceObjectInfoInBuffer (rebuilt, buffer, info))
+            return false;
+        const auto& bytes = uuidChanged || ratingTaken ? rebuilt : buffer;
+
+        const auto digest = digestOfText (bytes);
+        if (! importRecord (typeName, info.original_file_path(), record, &digest) || options.dryRun)
+            return true;
+        if (! library.writeLibraryFile (options.systemRoot, library.getFilePathForUuid (uuid), bytes))
+            return false;
+        if (record.id() != 0)
+            library.notifyStoredObjectChanged (record.id(), false);
+        return true;
+    });
+}
+
+//==============================================================================
+bool SoundImporter::chooseImportUuid (std::int32_t dataType, ObjectInfo& info, Uuid& uuid)
+{
+    uuidFromBinaryString (info.uuid(), uuid);
+    if (! uuid.isNull() && ! (options.makeUnique && ! info.write_protected()))
+        return false;
+
+    if (! uuid.isNull() && library.getDatabase()->getIdForTypeAndName (dataType, info.name()) != 0)
+        library.makeNameUnique (dataType, info);
+    uuid = SoundLibrary::makeTimeBasedUuid();
+    info.set_uuid (uuidToBinaryString (uuid));
+    return true;
+}
+
+bool SoundImporter::takeStoredRating (const Uuid& uuid, ObjectInfo& info)
+{
+    if (! options.ignoreRating)
+        return false;
+    Record stored;
+    if (! library.getDatabase()->readRecordByUuid (uuid, stored) || stored.info().rating() == info.rating())
+        return false;
+    info.set_rating (stored.info().rating());
+    return true;
+}
+
+std::string SoundImporter::relativePath (const std::string& sourcePath) const
+{
+    if (rootFolder.empty() || sourcePath.compare (0, rootFolder.size(), rootFolder) != 0)
+        return sourcePath;
+    auto start = rootFolder.size();
+    if (rootFolder.back() != '/' && start < sourcePath.size() && sourcePath[start] == '/')
+        ++start;
+    return sourcePath.substr (start);
+}
+
+void SoundImporter::appendEntry (const Uuid& uuid, std::int64_t rowId, const std::string& file, const std::string& name, bool differs,
+                                 bool existed)
+{
+    SoundLibraryBase::ImportedRecordEntry entry;
+    entry.uuid = uuid;
+    entry.rowId = rowId;
+    entry.files = { file };
+    entry.fileDifferences = { differs };
+    entry.name = name;
+    entry.hasVariation = differs;
+    entry.isUpdated = differs;
+    entry.alreadyExisted = existed;
+    result.importedRecords.push_back (std::move (entry));
+}
+
+bool SoundImporter::importRecord (const std::string& typeName, const std::string& sourcePath, Record& record, const Digest* digest)
+{
+    Uuid uuid;
+    uuidFromBinaryString (record.info().uuid(), uuid);
+    if (uuid.isNull())
+        return false;
+
+    const auto dataType = getDataTypeForTypeName (typeName);
+    if (dataType == SD::DATA_TYPE_UNKNOWN)
+        return typeName == "PCM";
+
+    record.set_data_type (static_cast<SD::DataType> (dataType));
+    record.mutable_info()->set_original_file_path (fs::path (sourcePath).filename().string());
+    const auto relative = relativePath (sourcePath);
+
+    auto& database = *library.getDatabase();
+    Record existing;
+    const bool existed = database.readRecordByUuid (uuid, existing);
+    const auto existingId = existed ? existing.id() : 0;
+
+    if (existed && existing.info().write_protected()
+        && existing.info().last_modified_unix_time() > record.info().last_modified_unix_time())
+    {
+        appendEntry (uuid, existingId, relative, record.info().name(), false, true);
+        return false;
+    }
+
+    record.set_id (existingId);
+    if (! options.dryRun)
+    {
+        database.writeRecord (record);
+        if (existingId == 0)
+            record.set_id (database.getLastInsertRowId());
+    }
+    const auto rowId = record.id();
+
+    if (! SoundLibrary::hasOwnStoredFile (dataType))
+    {
+        if (existed)
+        {
+            ++result.numRecordsUpdated;
+            changedRows.addValue (rowId);
+        }
+        else
+        {
+            ++result.numRecordsImported;
+            addedRows.addValue (rowId);
+        }
+        return true;
+    }
+
+    bool differs = existed;
+    if (digest != nullptr)
+    {
+        auto reference = referenceDigests.find (uuid);
+        if (reference == referenceDigests.end())
+        {
+            Digest stored = *digest;
+            if (existed)
+            {
+                stored = {};
+                library.computeFileDigest (options.systemRoot, library.getFilePathForUuid (uuid), stored);
+            }
+            reference = referenceDigests.emplace (uuid, stored).first;
+            if (checkpoint != nullptr)
+                checkpoint->newDigests.push_back (uuid);
+        }
+        differs = reference->second != *digest;
+    }
+
+    bool previous = false;
+    std::size_t index = 0;
+    while (index < result.importedRecords.size() && result.importedRecords[index].uuid != uuid)
+        ++index;
+    if (index < result.importedRecords.size())
+    {
+        touchEntry (index);
+        auto& entry = result.importedRecords[index];
+        entry.files.push_back (relative);
+        entry.fileDifferences.push_back (differs);
+        previous = entry.isUpdated;
+        entry.isUpdated = differs;
+        entry.hasVariation = entry.hasVariation || differs;
+    }
+    else
+    {
+        appendEntry (uuid, rowId, relative, record.info().name(), differs, existed);
+    }
+
+    if (! existed)
+    {
+        ++result.numRecordsImported;
+        addedRows.addValue (rowId);
+    }
+    else if (! previous && differs)
+    {
+        ++result.numRecordsUpdated;
+        changedRows.addValue (rowId);
+    }
+    else if (previous && ! differs)
+    {
+        --result.numRecordsUpdated;
+        changedRows.removeRange (rowId, rowId + 1);
+    }
+    return true;
+}
+
+void SoundImporter::notifyImportChanges() { library.notifySounds (addedRows, changedRows); }
+} // namespace Corvane

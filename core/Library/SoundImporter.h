@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Library/SoundLibrary.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Corvane
+{
+/** One import call of the sound library: recognises files and buffers, chooses their UUIDs,
+    writes their rows, places their stored files and books what happened in the caller's result.
+    Each file or buffer is imported inside a savepoint of its own, so one that fails leaves no
+    row, no booking and no notification behind. The caller opens the outer transaction,
+    finalises the library and sends the notifications (`notifyImportChanges`). */
+class SoundImporter
+{
+public:
+    using Record = SoundLibraryBase::Record;
+    using ObjectInfo = SoundLibraryBase::ObjectInfo;
+    using RowIdSet = SoundLibraryBase::RowIdSet;
+    using Placement = SoundLibrary::Placement;
+    using Digest = std::array<std::uint8_t, 16>;
+
+    /** An import into an open library with the caller's options and result (both outlive it). */
+    SoundImporter (SoundLibrary& library, const SoundLibraryBase::ImportOptions& options, SoundLibraryBase::ImportResult& result);
+
+    /** Imports one file of any kind: sample banks and collection files by their reserved UUID
+        names, defaults files, set lists (always copied), object-information files and stored
+        sounds. False when the file was not taken. */
+    bool importSingleFile (const std::string& path, Placement placement);
+    /** Imports the files of a folder and, after them, of its folders (entries starting with "."
+        left out), under a progress item per level; files not taken are listed relative to the
+        root folder. False when an error ended this level's walk. Linked folders are not entered. */
+    bool importFolderContents (const std::string& folder, Placement placement);
+    /** Imports one stored sound held in memory; false when it was not taken. */
+    bool importBuffer (const std::string& bytes);
+    /** Writes one row and books it (used by the bank and collection imports too); false when it
+        was refused (no UUID, an unknown type, a newer write-protected row). The digest is the
+        incoming content's, null for records without content of their own. */
+    bool importRecord (const std::string& typeName, const std::string& sourcePath, Record& record, const Digest* digest);
+
+    /** Sends `soundsAdded` and `soundsChanged` for the rows this import added and changed. */
+    void notifyImportChanges();
+
+    /** The folder whose files are imported: entries name files relative to it. */
+    void setRootFolder (const std::string& folder);
+
+    /** Rows this import created. */
+    RowIdSet addedRows;
+    /** Rows whose content this import changed. */
+    RowIdSet changedRows;
+
+private:
+    /** What a failed file takes back of the bookings. */
+    struct Checkpoint
+    {
+        SoundLibraryBase::ImportResult counts;
+        std::size_t numRecords = 0;
+        std::vector<std::pair<std::size_t, SoundLibraryBase::ImportedRecordEntry>> touched;
+        std::vector<Uuid> newDigests;
+        RowIdSet added;
+        RowIdSet changed;
+        std::size_t numAddedCollections = 0;
+    };
+
+    template <typename Work>
+    bool guarded (Work&& work);
+    void touchEntry (std::size_t index);
+
+    bool importFileContent (const std::string& path, Placement placement);
+    bool importStoredFile (const std::string& path, const std::string& typeName, Placement placement);
+    bool importObjectInfoFile (const std::string& path);
+    bool chooseImportUuid (std::int32_t dataType, ObjectInfo& info, Uuid& uuid);
+    /** With `ignoreRating`, the rating of the UUID's row replaces the incoming one; true when it did. */
+    bool takeStoredRating (const Uuid& uuid, ObjectInfo& info);
+    bool placeFile (const Uuid& uuid, const std::string& source, Placement placement);
+    std::string relativePath (const std::string& sourcePath) const;
+    void appendEntry (const Uuid& uuid, std::int64_t rowId, const std::string& file, const std::string& name, bool differs, bool existed);
+
+    SoundLibrary& library;
+    const SoundLibraryBase::ImportOptions& options;
+    SoundLibraryBase::ImportResult& result;
+    std::string rootFolder;
+    std::map<Uuid, Digest> referenceDigests;
+    Checkpoint* checkpoint = nullptr;
+};
+} // namespace Corvane

@@ -1,0 +1,179 @@
+// The sound library's folder imports: a chosen folder, the rebuild from the library's own files
+// and the auto-import at start.
+
+#include "Database/SoundDatabase.h"
+#include "File/FileUtilities.h"
+#include "Library/LibraryRoot.h"
+#include "Library/SoundImporter.h"
+#include "Library/SoundLibrary.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <iostream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Corvane
+{
+namespace
+{
+// Removes what was taken from a drop folder (set lists are copied, not moved): every file but
+// those that failed, then the folders left empty. Answers whether `folder` itself went.
+bool clearDropFolder (const fs::path& folder, const fs::path& root, const std::set<std::string>& failed)
+{
+    std::error_code error;
+    std::vector<fs::path> inner;
+    for (fs::directory_iterator entry (folder, error), end; ! error && entry != end; entry.increment (error))
+    {
+        if (entry->is_directory (error) && ! entry->is_symlink (error))
+            inner.push_back (entry->path());
+        else if (failed.count (fs::relative (entry->path(), root, error).string()) == 0)
+            fs::remove (entry->path(), error);
+    }
+    for (const auto& path : inner)
+        clearDropFolder (path, root, failed);
+    return fs::is_empty (folder, error) && ! error && fs::remove (folder, error);
+}
+} // namespace
+
+bool SoundLibrary::importFolder (const ImportOptions& options, ImportResult& result)
+{
+    if (database == nullptr)
+        return false;
+    const auto path = options.path.toString();
+    if (! options.allowInternalSource && isInsideInternalFolder (path))
+        return false;
+
+    SoundImporter importer (*this, options, result);
+    importer.setRootFolder (path);
+    bool imported = false;
+    {
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        addedCollections.clear();
+        imported = importer.importFolderContents (path, options.moveFiles ? Placement::move : Placement::copy);
+        transaction.commit = imported;
+    }
+    if (imported)
+        for (const auto& collection : addedCollections)
+            setSampleCollectionPreload (collection.uuid, collection.preload);
+    finalizeLibrary (options.systemRoot);
+    if (imported && ! options.dryRun)
+        importer.notifyImportChanges();
+    return imported;
+}
+
+bool SoundLibrary::indexFolder (const std::string& path, ImportResult& result)
+{
+    if (database == nullptr || ! isInsideInternalFolder (path))
+        return false;
+
+    ImportOptions options;
+    SoundImporter importer (*this, options, result);
+    importer.setRootFolder (path);
+    bool imported = false;
+    {
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        imported = importer.importFolderContents (path, Placement::leave);
+        transaction.commit = imported;
+    }
+    if (imported)
+        importer.notifyImportChanges();
+    return imported;
+}
+
+bool SoundLibrary::rebuildDatabase (const ImportOptions& options, ImportResult& result)
+{
+    if (database == nullptr)
+        return false;
+
+    openDatabase (true);
+    SoundImporter importer (*this, options, result);
+    bool rebuilt = false;
+    {
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        // A library without collections has no collections folder yet.
+        std::error_code error;
+        rebuilt = importer.importFolderContents (databaseFolder, Placement::leave)
+               && (! fs::exists (collectionsFolder, error) || importer.importFolderContents (collectionsFolder, Placement::leave));
+        transaction.commit = rebuilt;
+    }
+    synchronizeFiles();
+    // Only committed rows are announced; a failed rebuild is reported as such.
+    if (rebuilt)
+        importer.notifyImportChanges();
+    return rebuilt;
+}
+
+//==============================================================================
+std::string SoundLibrary::getAutoImportFolder() const
+{
+    return rootFolder.empty() ? std::string() : (fs::path (rootFolder) / "Internal" / "AutoImport").string();
+}
+
+bool SoundLibrary::hasAutoImportFolder() const
+{
+    std::error_code error;
+    const auto folder = getAutoImportFolder();
+    return ! folder.empty() && fs::is_directory (folder, error) && ! error;
+}
+
+bool SoundLibrary::runAutoImport (ProductContext* systemRoot, bool includeExternal)
+{
+    if (database == nullptr)
+        return false;
+
+    const auto internalFolder = getAutoImportFolder();
+    const auto externalFolder = (fs::path (rootFolder) / "External" / "AutoImport").string();
+    std::vector<std::string> folders;
+    std::error_code error;
+    if (hasAutoImportFolder())
+        folders.push_back (internalFolder);
+    if (includeExternal && fs::is_directory (externalFolder, error))
+        folders.push_back (externalFolder);
+    if (folders.empty())
+        return false;
+
+    // Only copies advance the item: the internal folder's files are moved.
+    std::int64_t total = 0;
+    for (const auto& folder : folders)
+        if (folder != internalFolder)
+            total += getFolderSizeInBlocks (folder, 1024);
+    std::unique_ptr<LibraryRoot::Progress> progress;
+    if (auto* libraryRoot = LibraryRoot::of (systemRoot); libraryRoot != nullptr && total > 0)
+        progress = libraryRoot->createLibraryProgress ("Auto Import", total);
+
+    ImportOptions options;
+    options.systemRoot = systemRoot;
+    options.progress = progress != nullptr ? progress->getItem() : nullptr;
+    options.forcePreload = true;
+    options.allowInternalSource = true;
+    ImportResult result;
+
+    bool imported = false;
+    std::size_t internalSkipped = 0;
+    for (const auto& folder : folders)
+    {
+        options.path = Poco::Path (folder);
+        options.moveFiles = folder == internalFolder;
+        imported = importFolder (options, result) || imported;
+        if (folder == internalFolder)
+            internalSkipped = result.skippedFiles.size();
+    }
+
+    // Files that were not taken stay where they were dropped; the folder goes once it is empty.
+    // (Skipped files are named relative to the folder they were found in; both folders' lists
+    // are kept apart by importing the internal one first.)
+    if (hasAutoImportFolder())
+    {
+        const std::set<std::string> failed (result.skippedFiles.begin(), result.skippedFiles.begin() + std::min (internalSkipped, result.skippedFiles.size()));
+        if (! clearDropFolder (internalFolder, internalFolder, failed))
+            for (const auto& skipped : failed)
+                std::cerr << "Sound library: auto-import could not take " << skipped << "; it stays in " << internalFolder << "\n";
+    }
+
+    synchronizeFiles();
+    return imported;
+}
+} // namespace Corvane

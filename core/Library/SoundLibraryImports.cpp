@@ -1,0 +1,193 @@
+// The sound library's import and export entry points: each import opens the transaction, runs
+// and tells the listeners about committed rows only.
+
+#include "Database/SoundDatabase.h"
+#include "Library/SoundExporter.h"
+#include "Library/SoundImporter.h"
+#include "Library/SoundLibrary.h"
+#include "Library/SoundTypes.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Corvane
+{
+namespace
+{
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+
+// The absolute, normal form of a path with the links of its existing part resolved.
+fs::path resolvedPath (const std::string& path)
+{
+    std::error_code error;
+    auto absolute = fs::absolute (path, error);
+    if (error)
+        return {};
+    auto resolved = fs::weakly_canonical (absolute, error);
+    return error ? absolute.lexically_normal() : resolved;
+}
+
+// Whether `inner` is `outer` or lies below it, comparing whole components.
+bool isWithin (const fs::path& inner, const fs::path& outer)
+{
+    if (inner.empty() || outer.empty())
+        return false;
+    auto a = inner.begin();
+    for (auto b = outer.begin(); b != outer.end(); ++b, ++a)
+    {
+        if (b->empty() && std::next (b) == outer.end())
+            return true; // a trailing separator
+        if (a == inner.end() || *a != *b)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool SoundLibrary::isInsideInternalFolder (const std::string& path) const
+{
+    return ! rootFolder.empty() && isWithin (resolvedPath (path), resolvedPath ((fs::path (rootFolder) / "Internal").string()));
+}
+
+bool SoundLibrary::isInsideDataFolder (const std::string& path) const
+{
+    return ! rootFolder.empty() && isWithin (resolvedPath (path), resolvedPath (rootFolder));
+}
+
+void SoundLibrary::notifySounds (const RowIdSet& added, const RowIdSet& changed)
+{
+    if (! added.isEmpty())
+        callListeners ([this, &added] (Listener& listener) { listener.soundsAdded (*this, added); });
+    if (! changed.isEmpty())
+        callListeners ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
+}
+
+void SoundLibrary::notifyStoredObjectChanged (std::int64_t rowId, bool metadataOnly)
+{
+    callListeners ([this, rowId, metadataOnly] (Listener& listener) { listener.storedObjectChanged (*this, rowId, metadataOnly); });
+}
+
+//==============================================================================
+bool SoundLibrary::importFile (const ImportOptions& options, ImportResult& result)
+{
+    if (isInsideInternalFolder (options.path.toString()))
+        return false;
+    return importInternalFile (options, result);
+}
+
+bool SoundLibrary::importInternalFile (const ImportOptions& options, ImportResult& result)
+{
+    if (database == nullptr)
+        return false;
+
+    SoundImporter importer (*this, options, result);
+    bool imported = false;
+    {
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        imported = importer.importSingleFile (options.path.toString(), options.moveFiles ? Placement::move : Placement::copy);
+        if (imported)
+            result.numFilesImported = 1;
+        transaction.commit = imported;
+        finalizeLibrary (options.systemRoot);
+    }
+    if (imported && ! options.dryRun)
+        importer.notifyImportChanges();
+    return imported;
+}
+
+bool SoundLibrary::importFromBuffer (const std::string& buffer, const ImportOptions& options, ImportResult& result)
+{
+    return importFromBuffer (std::vector<std::string> { buffer }, options, result);
+}
+
+bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, const ImportOptions& options, ImportResult& result)
+{
+    if (database == nullptr)
+        return false;
+
+    SoundImporter importer (*this, options, result);
+    bool imported = true;
+    for (const auto& buffer : buffers)
+        if (! (imported = importer.importBuffer (buffer)))
+            break;
+    if (! options.dryRun)
+        importer.notifyImportChanges();
+    return imported;
+}
+
+//==============================================================================
+bool SoundLibrary::updateStoredObjectInfo (const ObjectInfo& info, RowIdSet& updated)
+{
+    Uuid uuid;
+    Record record;
+    if (! uuidFromBinaryString (info.uuid(), uuid) || uuid.isNull() || ! database->readRecordByUuid (uuid, record))
+        return false;
+
+    const auto original = record;
+    *record.mutable_info() = info;
+    database->writeRecord (record);
+    if (! hasOwnStoredFile (record.data_type()))
+    {
+        updated.addValue (record.id());
+        return true;
+    }
+
+    if (! replaceStoredObjectInfo (getFilePathForUuid (uuid), info))
+    {
+        // Row and stored file keep agreeing: the row gets its old information back.
+        database->writeRecord (original);
+        return false;
+    }
+    updated.addValue (record.id());
+    notifyStoredObjectChanged (record.id(), true);
+    return true;
+}
+
+bool SoundLibrary::updateObjectInfo (const ObjectInfo& info, std::int64_t& firstUpdatedRowId)
+{
+    RowIdSet updated;
+    const bool done = updateObjectInfo (std::vector<ObjectInfo> { info }, updated);
+    firstUpdatedRowId = updated.isEmpty() ? 0 : updated.getRangeStart (0);
+    return done;
+}
+
+bool SoundLibrary::updateObjectInfo (const std::vector<ObjectInfo>& infos, RowIdSet& updated)
+{
+    if (database == nullptr)
+        return false;
+
+    bool done = true;
+    for (const auto& info : infos)
+        if (! (done = updateStoredObjectInfo (info, updated)))
+            break;
+
+    notifySounds ({}, updated);
+    finalizeLibrary (nullptr);
+    return done;
+}
+
+//==============================================================================
+bool SoundLibrary::exportAll (const ExportOptions& options, std::int32_t& count) { return SoundExporter (*this).exportAll (options, count); }
+
+bool SoundLibrary::exportLibrary (const RowIdSet& rowIds, const ExportOptions& options, std::int32_t& count, bool finalize)
+{
+    return SoundExporter (*this).exportFromLibrary (rowIds, options, count, finalize);
+}
+
+bool SoundLibrary::exportToBuffer (std::int64_t rowId, std::string& buffer, bool excludeRating)
+{
+    return SoundExporter (*this).exportToBuffer (rowId, buffer, excludeRating);
+}
+
+bool SoundLibrary::exportToBuffer (const std::vector<std::int64_t>& rowIds, std::vector<std::string>& buffers, bool excludeRating)
+{
+    buffers.resize (rowIds.size());
+    SoundExporter exporter (*this);
+    for (std::size_t i = 0; i < rowIds.size(); ++i)
+        if (! exporter.exportToBuffer (rowIds[i], buffers[i], excludeRating))
+            return false;
+    return true;
+}
+} // namespace Corvane

@@ -1,0 +1,413 @@
+// The sound library's edits of its records: duplicates, deletes, tags, metadata and the
+// example record. Each keeps the row, the stored file and the listeners in step.
+
+#include "Database/SoundDatabase.h"
+#include "File/FileSystem.h"
+#include "Library/ReplacingFile.h"
+#include "Library/SoundLibrary.h"
+#include "Library/SoundTypes.h"
+#include "Storage/ObjectDescription.h"
+
+#include <Poco/NumberParser.h>
+#include <Poco/UUIDGenerator.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Corvane
+{
+namespace
+{
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+
+
+template <typename Visit>
+void forEachRowId (const SoundLibraryBase::RowIdSet& rowIds, Visit&& visit)
+{
+    for (std::size_t range = 0; range < rowIds.getNumRanges(); ++range)
+        for (auto rowId = rowIds.getRangeStart (range); rowId < rowIds.getRangeEnd (range); ++rowId)
+            visit (rowId);
+}
+
+Uuid uuidOfRecord (const SoundDatabase::Record& record)
+{
+    Uuid uuid;
+    uuidFromBinaryString (record.info().uuid(), uuid);
+    return uuid;
+}
+} // namespace
+
+bool SoundLibrary::hasOwnStoredFile (std::int32_t dataType)
+{
+    return dataType != SD::DATA_TYPE_SAMPLE && dataType != SD::DATA_TYPE_MULTISAMPLE;
+}
+
+bool SoundLibrary::readWholeFile (const std::string& path, std::string& bytes)
+{
+    std::ifstream input (path, std::ios::binary);
+    if (! input)
+        return false;
+    bytes.assign (std::istreambuf_iterator<char> (input), {});
+    return ! input.bad();
+}
+
+Uuid SoundLibrary::makeTimeBasedUuid() { return Uuid::fromPoco (Poco::UUIDGenerator::defaultGenerator().create()); }
+
+bool SoundLibrary::rewriteStoredObjectInfo (const std::string& path, const Record& example, const std::set<std::int32_t>& columns)
+{
+    try
+    {
+        std::string bytes;
+        if (! readWholeFile (path, bytes))
+            return false;
+
+        Record stored;
+        if (! readObjectInfoFromBuffer (bytes, *stored.mutable_info()))
+            return false;
+        for (const auto column : columns)
+            if (const auto* handler = SoundDatabase::getColumnTypeHandler (column))
+                handler->copy (example, stored);
+
+        return replaceStoredObjectInfo (path, bytes, stored.info());
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool SoundLibrary::replaceStoredObjectInfo (const std::string& path, const std::string& bytes, const ObjectInfo& info)
+{
+    try
+    {
+        std::string rewritten;
+        if (! replaceObjectInfoInBuffer (rewritten, bytes, info))
+            return false;
+        return ReplacingFile (path).writeAndCommit (rewritten);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool SoundLibrary::replaceStoredObjectInfo (const std::string& path, const ObjectInfo& info)
+{
+    std::string bytes;
+    return readWholeFile (path, bytes) && replaceStoredObjectInfo (path, bytes, info);
+}
+
+void SoundLibrary::synchronizeFiles()
+{
+    if (auto* fileSystem = FileSystem::getInstance())
+        fileSystem->synchronize();
+}
+
+//==============================================================================
+void SoundLibrary::makeNameUnique (std::int32_t dataType, ObjectInfo& info)
+{
+    const auto& name = info.name();
+
+    // The base and the number after its last "_": "Pad_7" is Pad and 7, "Pad_" is Pad and 0,
+    // "Pad2" is itself with no number, "12" is itself and 12.
+    auto digitsStart = name.size();
+    while (digitsStart > 0 && name[digitsStart - 1] >= '0' && name[digitsStart - 1] <= '9')
+        --digitsStart;
+    std::string base = name;
+    std::int64_t suffix = 0;
+    const auto digits = name.substr (digitsStart);
+    const auto parseDigits = [] (const std::string& text) {
+        // A run too long for 64 bits counts as the largest number.
+        std::int64_t value = 0;
+        for (const char c : text)
+            value = value > (std::numeric_limits<std::int64_t>::max() - 9) / 10 ? std::numeric_limits<std::int64_t>::max()
+                                                                                   : value * 10 + (c - '0');
+        return value;
+    };
+    if (digitsStart == 0 && ! digits.empty())
+        suffix = parseDigits (digits);
+    else if (digitsStart > 0 && name[digitsStart - 1] == '_')
+    {
+        base = name.substr (0, digitsStart - 1);
+        suffix = parseDigits (digits);
+    }
+
+    std::string pattern;
+    for (const char c : base)
+    {
+        pattern += c;
+        if (c == '$')
+            pattern += '$';
+    }
+    pattern += "$_%";
+
+    const std::string additionalType = info.additional_type_size() > 0 ? info.additional_type (0) : std::string();
+    std::vector<std::string> names;
+    database->getNamesLike (dataType, additionalType, pattern, '$', names);
+
+    std::set<std::int64_t> taken;
+    for (const auto& existing : names)
+    {
+        if (existing.size() <= base.size() + 1)
+            continue;
+        std::string number;
+        for (const char c : existing.substr (base.size() + 1))
+            if (c != ',')
+                number += c;
+        Poco::Int64 value = 0;
+        if (Poco::NumberParser::tryParse64 (number, value) && value > 0)
+            taken.insert (value);
+    }
+    const auto ceiling = taken.empty() ? 0 : *taken.rbegin();
+
+    auto candidate = suffix < 1 ? 2 : (suffix == std::numeric_limits<std::int64_t>::max() ? suffix : suffix + 1);
+    while (candidate <= ceiling && taken.count (candidate) != 0 && candidate < std::numeric_limits<std::int64_t>::max())
+        ++candidate;
+
+    info.set_name (base + "_" + std::to_string (candidate));
+}
+
+//==============================================================================
+bool SoundLibrary::duplicateSound (const std::vector<std::int64_t>& sourceIds, const DuplicateOptions& options, DuplicateResult& result)
+{
+    if (database == nullptr)
+        return false;
+
+    result.resultIds.reserve (result.resultIds.size() + sourceIds.size());
+    RowIdSet added;
+    SQLiteDatabase::ScopedTransaction transaction (*database);
+
+    for (const auto sourceId : sourceIds)
+    {
+        if (sourceId == 0)
+        {
+            result.resultIds.push_back (0);
+            result.resultUuids.push_back (Uuid());
+            continue;
+        }
+
+        const auto copy = duplicateOne (sourceId, options);
+        const bool failed = copy.first == 0;
+        result.resultUuids.push_back (failed ? Uuid() : copy.second);
+        result.resultIds.push_back (copy.first);
+        if (failed)
+            result.failedIds.push_back (sourceId);
+        else
+            added.addValue (copy.first);
+    }
+
+    transaction.commit = true;
+    if (! added.isEmpty())
+        callListeners ([this, &added] (Listener& listener) { listener.soundsAdded (*this, added); });
+    return true;
+}
+
+std::pair<std::int64_t, Uuid> SoundLibrary::duplicateOne (std::int64_t sourceId, const DuplicateOptions& options)
+{
+    Record record;
+    if (! database->readRecordWhereInt (SD::COLUMN_ID, sourceId, record))
+        return {};
+    const auto sourcePath = getFilePathForUuid (uuidOfRecord (record));
+    std::error_code error;
+    if (sourcePath.empty() || ! fs::is_regular_file (sourcePath, error))
+        return {};
+
+    auto& info = *record.mutable_info();
+    if (options.rename)
+        makeNameUnique (record.data_type(), info);
+    if (options.clearWriteProtect)
+        info.set_write_protected (false);
+    const auto uuid = makeTimeBasedUuid();
+    info.set_uuid (uuidToBinaryString (uuid));
+
+    const auto path = getFilePathForUuid (uuid);
+    if (! copyLibraryFile (options.systemRoot, path, sourcePath, nullptr))
+        return {};
+    if (! rewriteStoredObjectInfo (path, record, allColumns()))
+    {
+        fs::remove (path, error);
+        return {};
+    }
+
+    // The row joins the caller's transaction only with its file in place.
+    try
+    {
+        SQLiteDatabase::ScopedTransaction row (*database);
+        record.set_id (0);
+        database->writeRecord (record);
+        const auto rowId = database->getLastInsertRowId();
+        row.commit = rowId != 0;
+        if (rowId != 0)
+            return { rowId, uuid };
+    }
+    catch (const std::exception&)
+    {
+    }
+    fs::remove (path, error);
+    return {};
+}
+
+const std::set<std::int32_t>& SoundLibrary::allColumns()
+{
+    static const std::set<std::int32_t> columns = [] {
+        std::set<std::int32_t> all;
+        for (std::int32_t column = SD::COLUMN_UUID; column <= SD::COLUMN_WRITE_PROTECTED; ++column)
+            all.insert (column);
+        return all;
+    }();
+    return columns;
+}
+
+//==============================================================================
+bool SoundLibrary::deleteSound (const std::vector<std::int64_t>& rowIds) { return deleteSound (toRowIdSet (rowIds)); }
+
+bool SoundLibrary::deleteSound (const RowIdSet& rowIds)
+{
+    if (database == nullptr)
+        return false;
+
+    std::vector<Uuid> uuids;
+    {
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        database->getUuidsForRowIds (rowIds, uuids);
+        database->deleteRows (rowIds);
+        transaction.commit = true;
+    }
+    callListeners ([this, &rowIds] (Listener& listener) { listener.soundsRemoved (*this, rowIds); });
+
+    for (const auto& uuid : uuids)
+    {
+        const auto path = getFilePathForUuid (uuid);
+        std::error_code error;
+        if (path.empty() || ! fs::exists (path, error))
+            continue;
+        if (! fs::remove (path, error) && error)
+            return false;
+    }
+    synchronizeFiles();
+    return true;
+}
+
+bool SoundLibrary::deleteAllSoundsForType (const std::vector<std::int32_t>& dataTypes)
+{
+    if (database == nullptr)
+        return false;
+    RowIdSet rowIds;
+    database->getIdsForDataTypes (dataTypes, rowIds);
+    return deleteSound (rowIds);
+}
+
+//==============================================================================
+bool SoundLibrary::updateMetadata (const RowIdSet& rowIds, std::set<std::int32_t> columns, const Record& example)
+{
+    if (database == nullptr)
+        return false;
+
+    // Numbers outside the table's columns are ignored.
+    for (auto it = columns.begin(); it != columns.end();)
+        it = SoundDatabase::getColumnTypeHandler (*it) == nullptr ? columns.erase (it) : std::next (it);
+
+    std::vector<Record> before;
+    forEachRowId (rowIds, [this, &before] (std::int64_t rowId) {
+        Record record;
+        if (database->readRecordWhereInt (SD::COLUMN_ID, rowId, record))
+            before.push_back (std::move (record));
+    });
+
+    {
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        database->updateColumns (rowIds, std::set<int> (columns.begin(), columns.end()), example);
+        transaction.commit = true;
+    }
+
+    // A row whose stored file cannot take the change gets its old values back, so row and file agree.
+    RowIdSet changed;
+    std::vector<std::int64_t> rewritten;
+    for (const auto& original : before)
+    {
+        if (hasOwnStoredFile (original.data_type()))
+        {
+            const auto path = getFilePathForUuid (uuidOfRecord (original));
+            if (! rewriteStoredObjectInfo (path, example, columns))
+            {
+                SQLiteDatabase::ScopedTransaction restore (*database);
+                database->writeRecord (original);
+                restore.commit = true;
+                continue;
+            }
+            if (columns.count (SD::COLUMN_NAME) != 0)
+                renameStoredObjectByType (original.data_type(), path, example.info().name());
+            rewritten.push_back (original.id());
+        }
+        changed.addValue (original.id());
+    }
+
+    if (! changed.isEmpty())
+        callListeners ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
+    for (const auto rowId : rewritten)
+        callListeners ([this, rowId] (Listener& listener) { listener.storedObjectChanged (*this, rowId, true); });
+    synchronizeFiles();
+    return true;
+}
+
+void SoundLibrary::rewriteMetadata (const RowIdSet& rowIds, const std::set<std::int32_t>& columns, const Record& example)
+{
+    updateMetadata (rowIds, columns, example);
+}
+
+//==============================================================================
+bool SoundLibrary::addTag (const RowIdSet& rowIds, const std::vector<std::string>& tags)
+{
+    return editTags (rowIds, [&tags] (ObjectInfo& info) {
+        for (const auto& tag : tags)
+            if (std::find (info.tag().begin(), info.tag().end(), tag) == info.tag().end())
+                info.add_tag (tag);
+    });
+}
+
+bool SoundLibrary::removeTag (const RowIdSet& rowIds, const std::vector<std::string>& tags)
+{
+    return editTags (rowIds, [&tags] (ObjectInfo& info) {
+        for (const auto& tag : tags)
+            for (int i = info.tag_size() - 1; i >= 0; --i)
+                if (info.tag (i) == tag)
+                    info.mutable_tag()->erase (info.mutable_tag()->begin() + i);
+    });
+}
+
+bool SoundLibrary::editTags (const RowIdSet& rowIds, const std::function<void (ObjectInfo&)>& edit)
+{
+    if (database == nullptr)
+        return false;
+
+    RowIdSet changed;
+    {
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        forEachRowId (rowIds, [&] (std::int64_t rowId) {
+            Record record;
+            if (! database->readRecordWhereInt (SD::COLUMN_ID, rowId, record))
+                return;
+            edit (*record.mutable_info());
+            // The file first: a row changes only when its stored file took the change.
+            if (hasOwnStoredFile (record.data_type())
+                && ! rewriteStoredObjectInfo (getFilePathForUuid (uuidOfRecord (record)), record, { SD::COLUMN_TAG }))
+                return;
+            database->writeRecord (record);
+            changed.addValue (rowId);
+        });
+        transaction.commit = true;
+    }
+    synchronizeFiles();
+    if (! changed.isEmpty())
+        callListeners ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
+    return true;
+}
+
+//==============================================================================
+} // namespace Corvane

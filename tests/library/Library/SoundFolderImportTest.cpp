@@ -1,0 +1,146 @@
+#include "StoredSoundLibrary.h"
+
+#include <Poco/Path.h>
+
+#include <algorithm>
+
+using namespace Corvane;
+namespace fs = std::filesystem;
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+
+namespace
+{
+class SoundFolderImportTest : public CorvaneTest::StoredSoundLibrary
+{
+protected:
+
+    void put (const fs::path& path, const std::string& bytes)
+    {
+        fs::create_directories (path.parent_path());
+        std::ofstream (path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    bool importFolder (const fs::path& path, Result& result, Options options = {})
+    {
+        options.path = Poco::Path (path.string());
+        options.systemRoot = &root;
+        return library.importFolder (options, result);
+    }
+
+    const CorvaneTest::RecordingLibraryRoot::Item* item (const std::string& name) const
+    {
+        for (const auto& entry : root.items)
+            if (entry.name == name)
+                return &entry;
+        return nullptr;
+    }
+};
+} // namespace
+
+TEST_F (SoundFolderImportTest, AFolderWalkImportsFilesThenFoldersAndListsWhatItSkipped)
+{
+    const auto in = folder.path() / "External" / "in";
+    auto info = makeInfo ("Same");
+    put (in / "a1.bin", soundBytes (info, "A"));
+    put (in / "sub" / "b.bin", soundBytes (info, "B"));
+    put (in / "sub" / "x.bin", "not a sound");
+    put (in / "sub" / "deeper" / "a2.bin", soundBytes (info, "A"));
+    put (in / ".DS_Store", "hidden");
+    put (in / ".cache" / "c.bin", soundBytes (makeInfo ("Hidden")));
+
+    Result result;
+    ASSERT_TRUE (importFolder (in, result));
+    EXPECT_EQ (result.numFilesImported, 3);
+    EXPECT_EQ (result.skippedFiles, (std::vector<std::string> { "sub/x.bin" }));
+    EXPECT_EQ (result.numRecordsImported, 1);
+    EXPECT_EQ (result.numRecordsUpdated, 0);
+    ASSERT_EQ (result.importedRecords.size(), 1u);
+    const auto& entry = result.importedRecords[0];
+    EXPECT_EQ (entry.files, (std::vector<std::string> { "a1.bin", "sub/b.bin", "sub/deeper/a2.bin" }));
+    EXPECT_EQ (entry.fileDifferences, (std::vector<bool> { false, true, false }));
+    EXPECT_TRUE (entry.hasVariation);
+    EXPECT_FALSE (entry.isUpdated);
+    EXPECT_EQ (rowCount(), 1);
+
+    // One progress item per level, counting files below and folders directly inside (hidden ones too).
+    const auto* top = item ("Importing Files In \"in\"");
+    ASSERT_NE (top, nullptr);
+    EXPECT_EQ (top->total, 8);
+    EXPECT_EQ (top->steps.size(), 2u) << "one file and one folder";
+    const auto* sub = item ("Importing Files In \"sub\"");
+    ASSERT_NE (sub, nullptr);
+    EXPECT_EQ (sub->total, 4);
+    EXPECT_TRUE (fs::exists (in / "a1.bin")) << "copied, not moved";
+}
+
+TEST_F (SoundFolderImportTest, TheInternalFolderIsImportedOnlyWhenAllowed)
+{
+    const auto inside = folder.path() / "Internal" / "Drop";
+    put (inside / "s.bin", soundBytes (makeInfo ("Inside"), "", "Scale"));
+    Result result;
+    EXPECT_FALSE (importFolder (inside, result));
+    Options allowed;
+    allowed.allowInternalSource = true;
+    allowed.moveFiles = true;
+    ASSERT_TRUE (importFolder (inside, result, allowed));
+    EXPECT_EQ (result.numRecordsImported, 1);
+    EXPECT_FALSE (fs::exists (inside / "s.bin")) << "moved";
+}
+
+TEST_F (SoundFolderImportTest, AutoImportMovesInternalFilesCopiesExternalOnesAndKeepsWhatFailed)
+{
+    EXPECT_FALSE (library.runAutoImport (&root, true)) << "nothing to do";
+
+    const auto internalDrop = fs::path (library.getAutoImportFolder());
+    const auto externalDrop = folder.path() / "External" / "AutoImport";
+    put (internalDrop / "one.bin", soundBytes (makeInfo ("One"), "", "Scale"));
+    put (internalDrop / "sub" / "list.bin", soundBytes (makeInfo ("Two"))); // set lists are copied in
+    put (externalDrop / "three.bin", soundBytes (makeInfo ("Three")));
+
+    ASSERT_TRUE (library.runAutoImport (&root, false));
+    EXPECT_EQ (rowCount(), 2);
+    EXPECT_FALSE (fs::exists (internalDrop));
+    EXPECT_EQ (item ("Auto Import"), nullptr) << "moves do not count";
+
+    put (internalDrop / "bad.bin", "not a sound");
+    put (internalDrop / "good.bin", soundBytes (makeInfo ("Good")));
+    ASSERT_TRUE (library.runAutoImport (&root, true));
+    EXPECT_EQ (rowCount(), 4);
+    EXPECT_TRUE (fs::exists (internalDrop / "bad.bin")) << "a file that failed stays";
+    EXPECT_FALSE (fs::exists (internalDrop / "good.bin"));
+    EXPECT_TRUE (fs::exists (externalDrop / "three.bin"));
+    const auto* autoImport = item ("Auto Import");
+    ASSERT_NE (autoImport, nullptr);
+    EXPECT_EQ (autoImport->total, 1);
+}
+
+TEST_F (SoundFolderImportTest, RebuildBringsBackEveryRowFromTheStoredFiles)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i)
+    {
+        names.push_back ("Sound " + std::to_string (i));
+        addSound (names.back());
+    }
+    auto scale = makeInfo ("Scale");
+    addSound (scale, SD::DATA_TYPE_SCALE);
+    put (pathOf (scale), soundBytes (scale, "", "Scale"));
+
+    Result result;
+    ASSERT_TRUE (library.rebuildDatabase ({}, result));
+    EXPECT_EQ (rowCount(), 21);
+    EXPECT_EQ (result.numRecordsImported, 21);
+    std::vector<std::string> rebuilt;
+    library.getDatabase()->selectStringsWhere (SD::COLUMN_DATA_TYPE, std::to_string (SD::DATA_TYPE_SOUND_LIST), SD::COLUMN_NAME, rebuilt);
+    std::sort (rebuilt.begin(), rebuilt.end());
+    std::sort (names.begin(), names.end());
+    EXPECT_EQ (rebuilt, names);
+    Record back;
+    ASSERT_TRUE (library.readRecord (SoundLibrary::makeTimeBasedUuid(), back) == false);
+    Uuid scaleUuid;
+    uuidFromBinaryString (scale.uuid(), scaleUuid);
+    ASSERT_TRUE (library.readRecord (scaleUuid, back));
+    EXPECT_EQ (back.data_type(), SD::DATA_TYPE_SCALE);
+    EXPECT_EQ (added.size(), 1u);
+    EXPECT_EQ (added[0].size(), 21u);
+}

@@ -1,0 +1,268 @@
+#include "StoredSoundLibrary.h"
+
+#include <Poco/Path.h>
+
+#include <random>
+
+using namespace Corvane;
+namespace fs = std::filesystem;
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+
+namespace
+{
+class SoundImporterTest : public CorvaneTest::StoredSoundLibrary
+{
+protected:
+
+    /** A file outside the library holding these bytes. */
+    std::string writeOutside (const std::string& name, const std::string& bytes)
+    {
+        const auto path = folder.path() / "External" / name;
+        fs::create_directories (path.parent_path());
+        std::ofstream (path, std::ios::binary | std::ios::trunc) << bytes;
+        return path.string();
+    }
+
+    bool importFile (const std::string& path, Result& result, Options options = {})
+    {
+        options.path = Poco::Path (path);
+        options.systemRoot = &root;
+        return library.importFile (options, result);
+    }
+};
+} // namespace
+
+TEST_F (SoundImporterTest, OneUuidMetThreeTimesIsBookedOnceWithItsVariation)
+{
+    auto info = makeInfo ("Pad");
+    const auto a = soundBytes (info, "A");
+    const auto b = soundBytes (info, "B");
+
+    Result result;
+    ASSERT_TRUE (library.importFromBuffer (std::vector<std::string> { a, b, a }, {}, result));
+    EXPECT_EQ (result.numRecordsImported, 1);
+    EXPECT_EQ (result.numRecordsUpdated, 0);
+    ASSERT_EQ (result.importedRecords.size(), 1u);
+    const auto& entry = result.importedRecords[0];
+    EXPECT_EQ (entry.fileDifferences, (std::vector<bool> { false, true, false }));
+    EXPECT_TRUE (entry.hasVariation);
+    EXPECT_FALSE (entry.isUpdated);
+    EXPECT_FALSE (entry.alreadyExisted);
+    EXPECT_EQ (added, (std::vector<std::vector<std::int64_t>> { { entry.rowId } }));
+    EXPECT_TRUE (changed.empty()) << "the row is back at its first content";
+    EXPECT_EQ (rowCount(), 1);
+
+    // The library's own sound imported again unchanged: nothing is counted.
+    Result again;
+    ASSERT_TRUE (library.importFromBuffer (a, {}, again));
+    EXPECT_EQ (again.numRecordsImported + again.numRecordsUpdated, 0);
+    ASSERT_EQ (again.importedRecords.size(), 1u);
+    EXPECT_TRUE (again.importedRecords[0].alreadyExisted);
+    EXPECT_FALSE (again.importedRecords[0].isUpdated);
+
+    // A dry run books the change and writes nothing.
+    Result dry;
+    Options options;
+    options.dryRun = true;
+    ASSERT_TRUE (library.importFromBuffer (b, options, dry));
+    EXPECT_EQ (dry.numRecordsUpdated, 1);
+    ZubiProtocolMessage::SoundList stored;
+    ASSERT_TRUE (readMessageFromFile (pathOf (info), stored, "SoundList", 0, nullptr));
+    EXPECT_EQ (stored.name(), "A");
+}
+
+TEST_F (SoundImporterTest, AWriteProtectedRowTakesOnlyCopiesAsNewAsItself)
+{
+    auto info = makeInfo ("Locked");
+    info.set_write_protected (true);
+    info.set_last_modified_unix_time (200);
+    const auto id = addSound (info);
+
+    for (const auto& [time, taken] : std::vector<std::pair<std::int64_t, bool>> { { 100, false }, { 200, true }, { 300, true } })
+    {
+        auto incoming = info;
+        incoming.set_last_modified_unix_time (time);
+        incoming.set_note (std::to_string (time));
+        Result result;
+        ASSERT_TRUE (library.importFromBuffer (soundBytes (incoming), {}, result)) << "a refusal is no failure";
+        ASSERT_EQ (result.importedRecords.size(), 1u);
+        EXPECT_TRUE (result.importedRecords[0].alreadyExisted);
+        EXPECT_EQ (result.importedRecords[0].rowId, id);
+        EXPECT_EQ (row (id).info().note() == std::to_string (time), taken) << time;
+        EXPECT_EQ (fileInfo (id).note() == std::to_string (time), taken) << time;
+    }
+}
+
+TEST_F (SoundImporterTest, MakeUniqueGivesNewIdentitiesExceptToProtectedSounds)
+{
+    const auto original = makeInfo ("Pad");
+    addSound (original);
+
+    Options options;
+    options.makeUnique = true;
+    Result result;
+    ASSERT_TRUE (library.importFromBuffer (soundBytes (original), options, result));
+    ASSERT_EQ (result.importedRecords.size(), 1u);
+    const auto& entry = result.importedRecords[0];
+    EXPECT_NE (uuidToBinaryString (entry.uuid), original.uuid());
+    EXPECT_EQ (entry.name, "Pad_2");
+    EXPECT_EQ (fileInfo (entry.rowId).uuid(), uuidToBinaryString (entry.uuid)) << "the stored file carries the new UUID";
+    EXPECT_EQ (fileInfo (entry.rowId).name(), "Pad_2");
+
+    auto locked = original;
+    locked.set_write_protected (true);
+    Result kept;
+    ASSERT_TRUE (library.importFromBuffer (soundBytes (locked), options, kept));
+    EXPECT_EQ (uuidToBinaryString (kept.importedRecords.at (0).uuid), original.uuid());
+}
+
+TEST_F (SoundImporterTest, IgnoreRatingKeepsTheLibrarysRatingAndComparesWithIt)
+{
+    auto info = makeInfo ("Rated");
+    info.set_rating (2);
+    const auto id = addSound (info);
+
+    auto incoming = info;
+    incoming.set_rating (5);
+    Options options;
+    options.ignoreRating = true;
+    Result result;
+    ASSERT_TRUE (library.importFromBuffer (soundBytes (incoming), options, result));
+    EXPECT_EQ (row (id).info().rating(), 2u);
+    EXPECT_FALSE (result.importedRecords.at (0).isUpdated) << "only the rating differed";
+
+    // From a file: the row keeps its rating, the placed file keeps its own.
+    incoming.set_note ("new");
+    Result fromFile;
+    ASSERT_TRUE (importFile (writeOutside ("rated.bin", soundBytes (incoming)), fromFile, options));
+    EXPECT_EQ (row (id).info().rating(), 2u);
+    EXPECT_EQ (row (id).info().note(), "new");
+    EXPECT_TRUE (fromFile.importedRecords.at (0).isUpdated);
+}
+
+TEST_F (SoundImporterTest, FilesAreCopiedOrMovedAndSetListsAlwaysCopied)
+{
+    auto info = makeInfo ("Moved");
+    const auto source = writeOutside ("moved.bin", soundBytes (info));
+    Options move;
+    move.moveFiles = true;
+
+    // A set list is copied even when moving is asked for.
+    Result result;
+    ASSERT_TRUE (importFile (source, result, move));
+    EXPECT_EQ (result.numFilesImported, 1);
+    EXPECT_EQ (result.numRecordsImported, 1);
+    EXPECT_TRUE (fs::exists (source));
+    EXPECT_TRUE (fs::exists (pathOf (info)));
+    EXPECT_EQ (storedChanges.size(), 1u);
+    EXPECT_FALSE (storedChanges[0].second);
+    EXPECT_EQ (result.importedRecords.at (0).files, (std::vector<std::string> { source }));
+}
+
+TEST_F (SoundImporterTest, PathsInsideTheInternalFolderAreRefusedHoweverWritten)
+{
+    const auto id = addSound ("Inside");
+    const auto stored = pathOf (row (id).info());
+    const auto internal = folder.path() / "Internal";
+    fs::create_directory_symlink (internal, folder.path() / "External-link");
+    const auto viaLink = (folder.path() / "External-link" / fs::relative (stored, internal)).string();
+    const auto viaDots = (folder.path() / "External" / ".." / fs::relative (stored, folder.path())).string();
+    fs::create_directories (folder.path() / "External");
+    const auto before = fs::file_size (stored);
+
+    for (const auto& path : { stored, viaLink, viaDots })
+    {
+        Result result;
+        EXPECT_FALSE (importFile (path, result)) << path;
+        EXPECT_EQ (fs::file_size (stored), before);
+    }
+    EXPECT_TRUE (library.isInsideInternalFolder (internal.string()));
+    EXPECT_FALSE (library.isInsideInternalFolder ((folder.path() / "Internals" / "x").string())) << "whole components count";
+    EXPECT_TRUE (library.isInsideDataFolder ((folder.path() / "External" / "x").string()));
+    EXPECT_FALSE (library.isInsideDataFolder ((folder.path() / "External" / ".." / ".." / "x").string()));
+}
+
+TEST_F (SoundImporterTest, ASoundWhoseFileCannotBePlacedLeavesNoRowAndNoBooking)
+{
+    auto info = makeInfo ("Blocked");
+    fs::create_directories (pathOf (info) + "/in-the-way");
+
+    Result result;
+    EXPECT_FALSE (library.importFromBuffer (soundBytes (info), {}, result));
+    EXPECT_EQ (rowCount(), 0);
+    EXPECT_EQ (result.numRecordsImported, 0);
+    EXPECT_TRUE (result.importedRecords.empty());
+    EXPECT_TRUE (added.empty());
+
+    Result fromFile;
+    EXPECT_FALSE (importFile (writeOutside ("blocked.bin", soundBytes (info)), fromFile));
+    EXPECT_EQ (rowCount(), 0);
+    EXPECT_EQ (fromFile.numFilesImported, 0);
+}
+
+TEST_F (SoundImporterTest, DamagedFilesAreRefusedWithoutHarm)
+{
+    const auto good = soundBytes (makeInfo ("Good"));
+    std::mt19937 random (57);
+    std::vector<std::string> damaged { "", "x", good.substr (0, good.size() / 2), good.substr (0, 12) };
+    for (int i = 0; i < 200; ++i)
+    {
+        auto bytes = good;
+        for (int flips = 0; flips < 4; ++flips)
+            bytes[random() % bytes.size()] = static_cast<char> (random());
+        damaged.push_back (bytes);
+    }
+    std::string noise (300, '\0');
+    for (auto& c : noise)
+        c = static_cast<char> (random());
+    damaged.push_back (noise);
+
+    for (std::size_t i = 0; i < damaged.size(); ++i)
+    {
+        Result result;
+        library.importFromBuffer (damaged[i], {}, result);
+        importFile (writeOutside ("damaged-" + std::to_string (i), damaged[i]), result);
+    }
+    // Whatever was taken has its stored file.
+    std::vector<std::int64_t> rowIds;
+    library.getDatabase()->getRowIds (rowIds);
+    for (const auto id : rowIds)
+        EXPECT_TRUE (fs::exists (pathOf (row (id).info()))) << id;
+}
+
+TEST_F (SoundImporterTest, ObjectInformationUpdatesReachRowAndFileOrNeither)
+{
+    auto info = makeInfo ("Before");
+    const auto id = addSound (info);
+    info.set_name ("After");
+    std::int64_t first = 0;
+    ASSERT_TRUE (library.updateObjectInfo (info, first));
+    EXPECT_EQ (first, id);
+    EXPECT_EQ (row (id).info().name(), "After");
+    EXPECT_EQ (fileInfo (id).name(), "After");
+
+    // An information file applies the same way.
+    info.set_author ("Ann");
+    Result result;
+    ASSERT_TRUE (importFile (writeOutside ("info.bin", [&] {
+                                 std::string bytes;
+                                 writeMessageToBuffer (bytes, info, "ObjectInfo", 0, &info);
+                                 return bytes;
+                             }()),
+                             result));
+    EXPECT_EQ (result.numObjectInfosUpdated, 1);
+    EXPECT_EQ (fileInfo (id).author(), "Ann");
+
+    // A stored file that cannot take it: the row keeps its values; the rows before it are still told.
+    const auto other = makeInfo ("Other");
+    const auto otherId = addSound (other);
+    std::ofstream (pathOf (other), std::ios::binary | std::ios::trunc) << "damaged";
+    auto renamed = other;
+    renamed.set_name ("Renamed");
+    info.set_name ("Third");
+    SoundLibraryBase::RowIdSet updated;
+    changed.clear();
+    EXPECT_FALSE (library.updateObjectInfo (std::vector<SoundLibraryBase::ObjectInfo> { info, renamed }, updated));
+    EXPECT_EQ (row (otherId).info().name(), "Other");
+    EXPECT_EQ (changed, (std::vector<std::vector<std::int64_t>> { { id } }));
+}

@@ -1,0 +1,245 @@
+// The sound-library service's imports, exports and edits over the wire, against a library open
+// on a data folder of its own.
+
+#include "ServerTestFixture.h"
+
+#include "API/Message/SoundLibraryMessages.rpcz.h"
+#include "Database/SoundDatabase.h"
+#include "Library/SoundLibrary.h"
+#include "Library/SoundTypes.h"
+#include "Storage/MessageFile.h"
+#include "TemporaryFolder.h"
+
+#include "Database/SoundList.pb.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace CorvaneServerTest
+{
+namespace
+{
+using namespace ZubiProtocolMessage;
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+namespace fs = std::filesystem;
+
+class SoundLibraryEditServiceTest : public ServerTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (library().open (data.path().string()));
+        ServerTestFixture::SetUp();
+    }
+
+    void TearDown() override
+    {
+        ServerTestFixture::TearDown();
+        library().close();
+    }
+
+    static Corvane::SoundLibrary& library() { return *Corvane::SoundLibrary::getInstance(); }
+    SoundLibraryService_Stub sounds() const { return SoundLibraryService_Stub (channel(), false); }
+
+    static std::string soundBytes (const std::string& name, std::uint32_t rating = 0)
+    {
+        ObjectInfo info;
+        info.set_name (name);
+        info.set_rating (rating);
+        info.set_uuid (Corvane::uuidToBinaryString (Corvane::SoundLibrary::makeTimeBasedUuid()));
+        SoundList list;
+        std::string bytes;
+        EXPECT_TRUE (Corvane::writeMessageToBuffer (bytes, list, "Scale", 0, &info));
+        return bytes;
+    }
+
+    fs::path put (const fs::path& relative, const std::string& bytes) const
+    {
+        const auto path = data.path() / relative;
+        fs::create_directories (path.parent_path());
+        std::ofstream (path, std::ios::binary | std::ios::trunc) << bytes;
+        return path;
+    }
+
+    std::int64_t rowCount() const
+    {
+        std::int64_t rows = -1;
+        library().getDatabase()->getSession()->selectInt64 ("SELECT COUNT(*) FROM SoundDatabase", rows);
+        return rows;
+    }
+
+    std::int64_t importOne (const std::string& name, std::uint32_t rating = 0)
+    {
+        ImportFromBufferRequest request;
+        request.add_buffer (soundBytes (name, rating));
+        ImportFromBufferResponse response;
+        sounds().ImportFromBuffer (request, &response, callDeadlineMs);
+        EXPECT_EQ (response.result(), RESULT_OK);
+        return response.imported_record_size() == 1 ? response.imported_record (0).row_id() : 0;
+    }
+
+    CorvaneTest::TemporaryFolder data;
+};
+} // namespace
+
+TEST_F (SoundLibraryEditServiceTest, ImportPathsMustLieInTheDataFolderOutsideItsInternalFolder)
+{
+    const auto inside = put ("External/in/a.scale", soundBytes ("A"));
+    put ("Internal/x.scale", soundBytes ("Hidden"));
+    fs::create_directory_symlink (data.path() / "Internal", data.path() / "External" / "link");
+    CorvaneTest::TemporaryFolder elsewhere;
+    std::ofstream (elsewhere / "b.scale", std::ios::binary) << soundBytes ("B");
+
+    for (const auto& path : { std::string ("../x"), (elsewhere / "b.scale"), (data.path() / "Internal" / "x.scale").string(),
+                              std::string ("External/link/x.scale"), std::string ("External/../Internal/x.scale") })
+    {
+        ImportFileRequest request;
+        request.set_path (path);
+        ImportFileResponse response;
+        sounds().ImportFile (request, &response, callDeadlineMs);
+        EXPECT_EQ (response.result(), RESULT_FILE_IO_ERROR) << path;
+        EXPECT_EQ (response.imported_record_size(), 0);
+    }
+    EXPECT_EQ (rowCount(), 0);
+
+    ImportFileRequest request;
+    request.set_path ("External/in/a.scale");
+    ImportFileResponse response;
+    sounds().ImportFile (request, &response, callDeadlineMs);
+    ASSERT_EQ (response.result(), RESULT_OK);
+    EXPECT_EQ (response.num_records_imported(), 1);
+    ASSERT_EQ (response.imported_record_size(), 1);
+    EXPECT_EQ (response.imported_record (0).name(), "A");
+    EXPECT_EQ (response.imported_record (0).file (0), inside.string());
+}
+
+TEST_F (SoundLibraryEditServiceTest, AFolderImportAnswersItsCountsAndOtherClientsHearOfTheRows)
+{
+    constexpr int soundCount = 1000;
+    for (int i = 0; i < soundCount; ++i)
+        put ("External/many/" + std::to_string (i) + ".scale", soundBytes ("Sound " + std::to_string (i)));
+    put ("External/many/sub/x.bin", "not a sound");
+    synchroniseNotifications();
+
+    ImportFolderRequest request;
+    request.set_path ((data.path() / "External" / "many").string());
+    ImportFolderResponse response;
+    sounds().ImportFolder (request, &response, callDeadlineMs);
+    ASSERT_EQ (response.result(), RESULT_OK);
+    EXPECT_EQ (response.num_files_imported(), soundCount);
+    EXPECT_EQ (response.num_records_imported(), soundCount);
+    EXPECT_EQ (response.imported_record_size(), soundCount);
+    EXPECT_EQ (std::vector<std::string> (response.skipped_file().begin(), response.skipped_file().end()),
+               (std::vector<std::string> { "sub/x.bin" }));
+
+    const auto added = waitForNotification ([] (const Notification& n) { return n.has_sound_library_sound_added(); });
+    ASSERT_TRUE (added.has_value());
+    std::int64_t rows = 0;
+    const auto& range = added->sound_library_sound_added().id_range();
+    for (int i = 0; i + 1 < range.size(); i += 2)
+        rows += range.Get (i + 1) - range.Get (i);
+    EXPECT_EQ (rows, soundCount);
+}
+
+TEST_F (SoundLibraryEditServiceTest, ExportsGoToTrimmedFoldersOfTheDataFolderAndBuffersStopAtTheFirstFailure)
+{
+    const auto good = importOne ("Good", 3);
+    const auto missing = importOne ("Missing");
+    Corvane::SoundLibraryBase::Record record;
+    ASSERT_TRUE (library().readRecord (missing, record));
+    Corvane::Uuid uuid;
+    Corvane::uuidFromBinaryString (record.info().uuid(), uuid);
+    fs::remove (library().getFilePathForUuid (uuid));
+
+    ExportToBufferRequest buffers;
+    for (const auto id : { good, missing, good })
+        buffers.add_row_id (id);
+    ExportToBufferResponse buffered;
+    sounds().ExportToBuffer (buffers, &buffered, callDeadlineMs);
+    EXPECT_EQ (buffered.result(), RESULT_FILE_IO_ERROR);
+    ASSERT_EQ (buffered.buffer_size(), 2);
+    EXPECT_FALSE (buffered.buffer (0).empty());
+
+    ExportAllRequest all;
+    all.set_folder_path ((data.path() / "External" / "Out").string() + "  \t");
+    ExportAllResponse exported;
+    sounds().ExportAll (all, &exported, callDeadlineMs);
+    ASSERT_EQ (exported.result(), RESULT_OK);
+    EXPECT_EQ (exported.num_files_exported(), 1);
+    EXPECT_TRUE (fs::exists (data.path() / "External" / "Out" / "Library" / "000_Good.scale"));
+
+    for (const auto& folder : { std::string ("../Out"), std::string ("/tmp/elsewhere-export") })
+    {
+        all.set_folder_path (folder);
+        sounds().ExportAll (all, &exported, callDeadlineMs);
+        EXPECT_EQ (exported.result(), RESULT_FILE_IO_ERROR) << folder;
+    }
+    EXPECT_FALSE (fs::exists ("/tmp/elsewhere-export"));
+
+    ExportLibraryRequest some;
+    some.add_row_id_sparse_set (missing);
+    some.add_row_id_sparse_set (missing + 1);
+    some.set_folder_path ("External/Only");
+    ExportLibraryResponse none;
+    sounds().ExportLibrary (some, &none, callDeadlineMs);
+    EXPECT_EQ (none.result(), RESULT_FILE_IO_ERROR) << "all files missing";
+}
+
+TEST_F (SoundLibraryEditServiceTest, EditsDuplicatesAndTheRebuildReachTheLibrary)
+{
+    const auto id = importOne ("Pad");
+
+    DuplicateSoundRequest duplicate;
+    duplicate.add_source_id (0);
+    duplicate.add_source_id (id);
+    duplicate.set_should_rename (true);
+    DuplicateSoundResponse duplicated;
+    sounds().DuplicateSound (duplicate, &duplicated, callDeadlineMs);
+    ASSERT_EQ (duplicated.result(), RESULT_OK);
+    ASSERT_EQ (duplicated.result_id_size(), 2);
+    EXPECT_EQ (duplicated.result_id (0), 0);
+    EXPECT_GT (duplicated.result_id (1), id);
+    EXPECT_EQ (duplicated.failed_id_size(), 0);
+    EXPECT_EQ (duplicated.result_uuid (0), std::string (16, '\0'));
+
+    AddTagRequest tag;
+    tag.add_id_range (id);
+    tag.add_id_range (id + 1);
+    for (const auto* text : { "A", "A", "a" })
+        tag.add_tag (text);
+    AddTagResponse tagged;
+    sounds().AddTag (tag, &tagged, callDeadlineMs);
+    EXPECT_EQ (tagged.result(), RESULT_OK);
+    Corvane::SoundLibraryBase::Record record;
+    ASSERT_TRUE (library().readRecord (id, record));
+    EXPECT_EQ (std::vector<std::string> (record.info().tag().begin(), record.info().tag().end()), (std::vector<std::string> { "A", "a" }));
+
+    UpdateMetadataRequest metadata;
+    metadata.add_id_range (id);
+    metadata.add_id_range (id + 1);
+    metadata.add_column_to_update (SD::COLUMN_AUTHOR);
+    metadata.mutable_example_record()->mutable_info()->set_author ("Ann");
+    UpdateMetadataResponse updated;
+    sounds().UpdateMetadata (metadata, &updated, callDeadlineMs);
+    EXPECT_EQ (updated.result(), RESULT_OK);
+    ASSERT_TRUE (library().readRecord (id, record));
+    EXPECT_EQ (record.info().author(), "Ann");
+
+    // The rows go; the rebuild brings every one back from the stored files.
+    const auto rowsBefore = rowCount();
+    library().getDatabase()->getSession()->execute ("DELETE FROM SoundDatabase");
+    RebuildDatabaseResponse rebuilt;
+    sounds().RebuildDatabase ({}, &rebuilt, callDeadlineMs);
+    EXPECT_EQ (rebuilt.result(), RESULT_OK);
+    EXPECT_EQ (rebuilt.num_records_imported(), rowsBefore);
+    EXPECT_EQ (rowCount(), rowsBefore);
+
+    DeleteSoundRequest remove;
+    remove.add_id_range (0);
+    remove.add_id_range (1000000);
+    DeleteSoundResponse removed;
+    sounds().DeleteSound (remove, &removed, callDeadlineMs);
+    EXPECT_EQ (removed.result(), RESULT_OK);
+    EXPECT_EQ (rowCount(), 0);
+}
+} // namespace CorvaneServerTest
