@@ -1,10 +1,74 @@
 #include "product/Panels/SonavexEnvelopesComponent.h"
 
+#include "common/Panels/PanelRowLayout.h"
+#include "common/Parameter/LayerParameterModel.h"
+#include "common/Parameter/Patch/AdsrParameterModel.h"
+#include "common/Parameter/PerformanceParameterModel.h"
+#include "common/Parameter/ProgramParameterModel.h"
+
 namespace Corvane::Sonavex
 {
-SonavexEnvelopesComponent::SonavexEnvelopesComponent (juce::DragAndDropContainer*, Common::ModulationManagerComponent* manager,
-                                                      Common::PerformanceParameterModel& performanceModel, int layerIndex)
+namespace
+{
+struct EnvelopePanelRow
+{
+    const char* title;
+    const char* envelopeSection;
+    const char* amountSection;
+    const char* intensity; // null: no Intensity knob
+    const char* velocity;
+};
+
+const std::array<EnvelopePanelRow, 3> envelopePanels { { { "Filter", "Filter Env", "Filter", "Envelope", "Vel->Env" },
+                                                         { "Amp", "Amp Env", "Amp", nullptr, "Velocity" },
+                                                         { "Pitch", "Pitch Env", "Pitch", "Tune Envelope",
+                                                           "Tune Vel->Env" } } };
+} // namespace
+
+SonavexEnvelopesComponent::SonavexEnvelopesComponent (juce::DragAndDropContainer* dragContainer,
+                                                      Common::ModulationManagerComponent* manager,
+                                                      Common::PerformanceParameterModel& performanceModel,
+                                                      int layerIndex)
     : ComponentWithModulationsBase (manager), performance (performanceModel), layer (layerIndex)
 {
+    auto& layerModel = dynamic_cast<Common::LayerParameterModel&> (*performance.getLayer (layer));
+    auto& program = dynamic_cast<Common::ProgramParameterModel&> (*layerModel.getProgramModel());
+    auto& patch = *program.getPatchModel();
+
+    for (size_t i = 0; i < panels.size(); ++i)
+    {
+        const auto& row = envelopePanels[i];
+        auto& envelope = dynamic_cast<Common::AdsrParameterModel&> (*patch.getSubsection (row.envelopeSection));
+        auto* amounts = patch.getSubsection (row.amountSection);
+        const auto amount = [amounts] (const char* name)
+        { return amounts != nullptr && name != nullptr ? amounts->getConnection (name) : nullptr; };
+        panels[i] = std::make_unique<Common::EnvelopeComponent> (row.title, dragContainer, manager, envelope,
+                                                                 amount (row.intensity), amount (row.velocity));
+        addAndMakeVisible (*panels[i]);
+    }
+
+    addAndMakeVisible (vectorEnvelope);
+
+    for (auto& divider : dividers)
+    {
+        divider = std::make_unique<Common::DividerComponent> (juce::Colour (0xff1c1c1c));
+        addAndMakeVisible (*divider);
+    }
+}
+
+SonavexEnvelopesComponent::~SonavexEnvelopesComponent()
+{
+    for (auto& divider : dividers)
+        divider.reset();
+
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it)
+        it->reset();
+}
+
+void SonavexEnvelopesComponent::resized()
+{
+    Common::layOutPanelRow (getWidth(), getHeight(),
+                            { panels[0].get(), panels[1].get(), panels[2].get(), &vectorEnvelope },
+                            { dividers[0].get(), dividers[1].get(), dividers[2].get() });
 }
 } // namespace Corvane::Sonavex

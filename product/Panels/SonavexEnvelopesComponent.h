@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/Panels/ComponentWithModulationsBase.h"
+#include "common/Panels/EnvelopeComponent.h"
+#include "common/Widgets/DividerComponent.h"
 
 namespace Corvane::Common
 {
@@ -9,20 +11,30 @@ class PerformanceParameterModel;
 
 namespace Corvane::Sonavex
 {
-/** The "Envelopes" tab of one layer.
-    Stand-in: empty until the envelope panels and the vector envelope panel exist. */
+/** The "Envelopes" tab of one layer: the filter, amp and pitch envelope panels, and the
+    performance's vector envelope in the fourth place. */
 class SonavexEnvelopesComponent : public Common::ComponentWithModulationsBase
 {
 public:
     /** The tab of layer over the performance. */
     SonavexEnvelopesComponent (juce::DragAndDropContainer* dragContainer, Common::ModulationManagerComponent* manager,
                                Common::PerformanceParameterModel& performance, int layer);
+    ~SonavexEnvelopesComponent() override;
+
+    void resized() override;
 
     /** The layer the tab shows. */
     int getLayer() const noexcept { return layer; }
+    /** The envelope panel of an index: filter, amp, pitch. */
+    Common::EnvelopeComponent& getPanel (int index) noexcept { return *panels[(size_t)index]; }
+    /** The fourth place. */
+    juce::Component& getVectorEnvelopePanel() noexcept { return vectorEnvelope; }
 
 private:
     Common::PerformanceParameterModel& performance;
     int layer;
+    std::array<std::unique_ptr<Common::EnvelopeComponent>, 3> panels;
+    juce::Component vectorEnvelope; // stand-in: empty until the vector envelope panel exists
+    std::array<std::unique_ptr<Common::DividerComponent>, 3> dividers;
 };
 } // namespace Corvane::Sonavex
