@@ -9,6 +9,7 @@
 #include "TestInstrumentSession.h"
 
 #include "common/Modulation/ModulationManagerComponent.h"
+#include "common/Panels/KeyTrackModProcessorComponent.h"
 #include "common/Widgets/CommonLookAndFeel.h"
 #include "product/Panels/SonavexEnvelopesComponent.h"
 #include "product/Panels/SonavexLfosComponent.h"
@@ -241,5 +242,27 @@ TEST_F (SonavexModulatorPagesTest, DraggingTheFilterEnvelopesAttackCornerChanges
 
     expectOneUndoEntry (*readBack, before, "Value Change: Attack");
     page.removeFromDesktop();
+}
+TEST_F (SonavexModulatorPagesTest, TheProcessorPanelsFollowTheProcessorTypeTheInstrumentReports)
+{
+    Corvane::Common::KeyTrackModProcessorComponent page (nullptr, &manager, patch());
+    page.setSize (1126, 285);
+    EXPECT_EQ (page.getProcessorPanel (0).getBounds(), R (563, 5, 277, 275));
+    EXPECT_EQ (page.getProcessorPanel (1).getBounds(), R (842, 5, 277, 275));
+
+    using C = Corvane::Common::ModProcessorComponent::Control;
+    auto& first = page.getProcessorPanel (0);
+    auto& type = *patch().getModProcessorModel (0)->getConnection ("Type");
+    ASSERT_TRUE (eventually ([&] { return type.getObject() != nullptr; }));
+    EXPECT_TRUE (first.getControl (C::threshold).isVisible()); // a new program's processors are off: type 0
+
+    // Quantize: the instrument's new type reaches the panel, which shows Steps alone with its input.
+    type.beginGestureAndSetIndex (2);
+    EXPECT_TRUE (eventually ([&] { return first.getControl (C::steps).isVisible(); }));
+    EXPECT_FALSE (first.getControl (C::threshold).isVisible());
+    EXPECT_TRUE (first.getControl (C::inputSource).isVisible());
+    EXPECT_TRUE (page.getProcessorPanel (1).getControl (C::threshold).isVisible());
+
+    snapshot (page, "key-track-mod-processor-page-bound");
 }
 } // namespace CorvaneEditorTest
