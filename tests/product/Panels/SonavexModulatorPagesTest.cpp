@@ -10,6 +10,7 @@
 
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Panels/KeyTrackModProcessorComponent.h"
+#include "common/Panels/VectorEnvelopeGraphicComponent.h"
 #include "common/Widgets/CommonLookAndFeel.h"
 #include "product/Panels/SonavexEnvelopesComponent.h"
 #include "product/Panels/SonavexLfosComponent.h"
@@ -264,5 +265,50 @@ TEST_F (SonavexModulatorPagesTest, TheProcessorPanelsFollowTheProcessorTypeTheIn
     EXPECT_TRUE (page.getProcessorPanel (1).getControl (C::threshold).isVisible());
 
     snapshot (page, "key-track-mod-processor-page-bound");
+}
+TEST_F (SonavexModulatorPagesTest, DraggingAVectorEnvelopePointMovesItsXAndYTogether)
+{
+    const PointerLock pointer;
+    Corvane::Common::VectorEnvelopeGraphicComponent graphic (model.getPerformance().getVectorEnvelopeModel());
+    graphic.setSize (112, 112);
+    ASSERT_TRUE (showOnDesktop (graphic, { 40, 40 }));
+    ASSERT_TRUE (eventually ([&] { return graphic.getConnection (1, true)->getObject() != nullptr; }));
+
+    const std::string steps = "|Current Performance|Object|Vector EG|Value Lanes|0|Object|Step List|1|";
+    auto x = reader->getObject (steps + "X Position");
+    auto y = reader->getObject (steps + "Y Position");
+    ASSERT_NE (x, nullptr);
+    ASSERT_NE (y, nullptr);
+    // A new program's points all sit at the centre: point 1 is first moved off it, as another client would.
+    ASSERT_NO_FATAL_FAILURE (setValueAndWait (*reader, steps + "X Position", 80));
+    ASSERT_NO_FATAL_FAILURE (setValueAndWait (*reader, steps + "Y Position", 40));
+    ASSERT_TRUE (eventually ([&] { return graphic.getConnection (1, true)->getIndex() == 40; }));
+    const auto x0 = x->getValue().toInt64(), y0 = y->getValue().toInt64();
+    const auto from = graphic.getPointPosition (1).roundToInt();
+    const int dx = -12, dy = 12; // towards the centre: left lowers X, down lowers Y
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (graphic, from)));
+    ASSERT_TRUE (xdotool ("mousedown 1"));
+
+    for (int step = 1; step <= 4; ++step)
+        ASSERT_TRUE (xdotool ("mousemove --sync " +
+                              screenArguments (graphic, from + juce::Point<int> (dx * step / 4, dy * step / 4))));
+
+    ASSERT_TRUE (xdotool ("mouseup 1"));
+    EXPECT_TRUE (eventually ([&] { return x->getValue().toInt64() != x0 && y->getValue().toInt64() != y0; }))
+        << x->getValue().toInt64() << ", " << y->getValue().toInt64() << " from " << x0 << ", " << y0;
+    EXPECT_EQ (x->getValue().toInt64() > x0, dx > 0);
+    EXPECT_EQ (y->getValue().toInt64() > y0, dy < 0); // up raises Y
+
+    auto* undo = y->getUndoManager();
+    ASSERT_NE (undo, nullptr);
+    // One undo takes back X and Y together: the drag is one transaction.
+    EXPECT_TRUE (
+        eventually ([&] { return juce::String (undo->getUndoDescription()).startsWith ("Value Change: Position 1"); }))
+        << undo->getUndoDescription();
+    undo->undo();
+    EXPECT_TRUE (eventually ([&] { return x->getValue().toInt64() == x0 && y->getValue().toInt64() == y0; }))
+        << x->getValue().toInt64() << ", " << y->getValue().toInt64() << " after one undo";
+    snapshot (graphic, "vector-envelope-graphic-bound");
+    graphic.removeFromDesktop();
 }
 } // namespace CorvaneEditorTest
