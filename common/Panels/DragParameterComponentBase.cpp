@@ -99,4 +99,24 @@ void DragParameterComponentBase::dragBy (int delta)
     const auto value = juce::jlimit (0.0f, 1.0f, startValue + (float)delta / (float)getHeight());
     currentConnection->setNormalisedValue (value);
 }
+
+void DragParameterComponentBase::attachTo (std::span<ParameterConnection* const> connections)
+{
+    for (auto* c : connections)
+        if (c != nullptr)
+            c->addListener (this);
+}
+
+void DragParameterComponentBase::detachFrom (std::span<ParameterConnection* const> connections)
+{
+    if (dragging)
+        endDrag();
+
+    dragging = false;
+    currentConnection = nullptr;
+
+    for (auto* c : connections)
+        if (c != nullptr)
+            c->removeListener (this);
+}
 } // namespace Corvane::Common

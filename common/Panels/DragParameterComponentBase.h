@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <span>
+
 namespace Corvane::Common
 {
 /** The base of the drawn editors whose handles the user drags: it tracks the handle under the
@@ -56,6 +58,10 @@ protected:
     float getStartValue() const noexcept { return startValue; }
     /** Writes startValue + delta / height, clamped, to the current connection. */
     void dragBy (int delta);
+    /** Hears the connections (null entries are skipped). */
+    void attachTo (std::span<ParameterConnection* const> connections);
+    /** Closes an open drag and stops hearing the connections, before a rebinding or the end. */
+    void detachFrom (std::span<ParameterConnection* const> connections);
 
 private:
     ParameterConnection* currentConnection = nullptr;

@@ -59,22 +59,13 @@ void EnvelopeGraphicComponent::setConnections (const std::array<ParameterConnect
     connections = newConnections;
     ampEnvelope = isAmp;
 
-    for (auto* c : connections)
-        if (c != nullptr)
-            c->addListener (this);
-
+    attachTo (connections);
     repaint();
 }
 
 void EnvelopeGraphicComponent::detachConnections()
 {
-    if (isDragging())
-        endDrag();
-
-    for (auto* c : connections)
-        if (c != nullptr)
-            c->removeListener (this);
-
+    detachFrom (connections);
     connections = {};
 }
 

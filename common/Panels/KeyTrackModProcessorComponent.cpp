@@ -1,6 +1,5 @@
 #include "common/Panels/KeyTrackModProcessorComponent.h"
 
-#include "common/Panels/PanelRowLayout.h"
 #include "common/Parameter/PatchParameterModel.h"
 #include "common/Parameter/Patch/ModProcessorParameterModel.h"
 
@@ -23,26 +22,12 @@ KeyTrackModProcessorComponent::KeyTrackModProcessorComponent (juce::DragAndDropC
         processors[i] = std::make_unique<ModProcessorComponent> (titles[i], dragContainer, manager, model);
         addAndMakeVisible (*processors[i]);
     }
-
-    for (auto& divider : dividers)
-    {
-        divider = std::make_unique<DividerComponent> (juce::Colour (0xff1c1c1c));
-        addAndMakeVisible (*divider);
-    }
 }
 
-KeyTrackModProcessorComponent::~KeyTrackModProcessorComponent()
-{
-    for (auto& divider : dividers)
-        divider.reset();
-
-    for (auto it = processors.rbegin(); it != processors.rend(); ++it)
-        it->reset();
-}
+KeyTrackModProcessorComponent::~KeyTrackModProcessorComponent() = default;
 
 void KeyTrackModProcessorComponent::resized()
 {
-    layOutPanelRow (getWidth(), getHeight(), { &keyTracks[0], &keyTracks[1], processors[0].get(), processors[1].get() },
-                    { dividers[0].get(), dividers[1].get(), dividers[2].get() });
+    row.layOut (getWidth(), getHeight(), { &keyTracks[0], &keyTracks[1], processors[0].get(), processors[1].get() });
 }
 } // namespace Corvane::Common

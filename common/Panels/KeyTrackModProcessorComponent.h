@@ -2,7 +2,7 @@
 
 #include "common/Panels/ComponentWithModulationsBase.h"
 #include "common/Panels/ModProcessorComponent.h"
-#include "common/Widgets/DividerComponent.h"
+#include "common/Panels/PanelRow.h"
 
 namespace Corvane::Common
 {
@@ -31,6 +31,6 @@ private:
     ParameterModelSection& patch;
     std::array<juce::Component, 2> keyTracks; // stand-ins: empty until the key-track panels exist
     std::array<std::unique_ptr<ModProcessorComponent>, 2> processors;
-    std::array<std::unique_ptr<DividerComponent>, 3> dividers;
+    PanelRow row { *this }; // last: its dividers go before the panels
 };
 } // namespace Corvane::Common

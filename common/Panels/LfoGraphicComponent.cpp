@@ -29,21 +29,16 @@ void LfoGraphicComponent::setModel (LfoParameterModel* lfo)
 
     if (model != nullptr)
         for (size_t i = 0; i < connections.size(); ++i)
-            if ((connections[i] = model->getConnection (connectionNames[i])) != nullptr)
-                connections[i]->addListener (this);
+            connections[i] = model->getConnection (connectionNames[i]);
+
+    attachTo (connections);
 
     repaint();
 }
 
 void LfoGraphicComponent::detachConnections()
 {
-    if (isDragging())
-        endDrag();
-
-    for (auto* c : connections)
-        if (c != nullptr)
-            c->removeListener (this);
-
+    detachFrom (connections);
     connections = {};
 }
 

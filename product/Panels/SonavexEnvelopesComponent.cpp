@@ -1,6 +1,5 @@
 #include "product/Panels/SonavexEnvelopesComponent.h"
 
-#include "common/Panels/PanelRowLayout.h"
 #include "common/Parameter/LayerParameterModel.h"
 #include "common/Parameter/Patch/AdsrParameterModel.h"
 #include "common/Parameter/PerformanceParameterModel.h"
@@ -37,38 +36,23 @@ SonavexEnvelopesComponent::SonavexEnvelopesComponent (juce::DragAndDropContainer
 
     for (size_t i = 0; i < panels.size(); ++i)
     {
-        const auto& row = envelopePanels[i];
-        auto& envelope = dynamic_cast<Common::AdsrParameterModel&> (*patch.getSubsection (row.envelopeSection));
-        auto* amounts = patch.getSubsection (row.amountSection);
+        const auto& entry = envelopePanels[i];
+        auto& envelope = dynamic_cast<Common::AdsrParameterModel&> (*patch.getSubsection (entry.envelopeSection));
+        auto* amounts = patch.getSubsection (entry.amountSection);
         const auto amount = [amounts] (const char* name)
         { return amounts != nullptr && name != nullptr ? amounts->getConnection (name) : nullptr; };
-        panels[i] = std::make_unique<Common::EnvelopeComponent> (row.title, dragContainer, manager, envelope,
-                                                                 amount (row.intensity), amount (row.velocity));
+        panels[i] = std::make_unique<Common::EnvelopeComponent> (entry.title, dragContainer, manager, envelope,
+                                                                 amount (entry.intensity), amount (entry.velocity));
         addAndMakeVisible (*panels[i]);
     }
 
     addAndMakeVisible (vectorEnvelope);
-
-    for (auto& divider : dividers)
-    {
-        divider = std::make_unique<Common::DividerComponent> (juce::Colour (0xff1c1c1c));
-        addAndMakeVisible (*divider);
-    }
 }
 
-SonavexEnvelopesComponent::~SonavexEnvelopesComponent()
-{
-    for (auto& divider : dividers)
-        divider.reset();
-
-    for (auto it = panels.rbegin(); it != panels.rend(); ++it)
-        it->reset();
-}
+SonavexEnvelopesComponent::~SonavexEnvelopesComponent() = default;
 
 void SonavexEnvelopesComponent::resized()
 {
-    Common::layOutPanelRow (getWidth(), getHeight(),
-                            { panels[0].get(), panels[1].get(), panels[2].get(), &vectorEnvelope },
-                            { dividers[0].get(), dividers[1].get(), dividers[2].get() });
+    row.layOut (getWidth(), getHeight(), { panels[0].get(), panels[1].get(), panels[2].get(), &vectorEnvelope });
 }
 } // namespace Corvane::Sonavex

@@ -2,7 +2,7 @@
 
 #include "common/Panels/ComponentWithModulationsBase.h"
 #include "common/Panels/EnvelopeComponent.h"
-#include "common/Widgets/DividerComponent.h"
+#include "common/Panels/PanelRow.h"
 
 namespace Corvane::Common
 {
@@ -35,6 +35,6 @@ private:
     int layer;
     std::array<std::unique_ptr<Common::EnvelopeComponent>, 3> panels;
     juce::Component vectorEnvelope; // stand-in: empty until the vector envelope panel exists
-    std::array<std::unique_ptr<Common::DividerComponent>, 3> dividers;
+    Common::PanelRow row { *this }; // last: its dividers go before the panels
 };
 } // namespace Corvane::Sonavex

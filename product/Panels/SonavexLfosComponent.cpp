@@ -1,6 +1,5 @@
 #include "product/Panels/SonavexLfosComponent.h"
 
-#include "common/Panels/PanelRowLayout.h"
 #include "common/Parameter/Patch/LfoParameterModel.h"
 
 namespace Corvane::Sonavex
@@ -28,35 +27,20 @@ SonavexLfosComponent::SonavexLfosComponent (juce::DragAndDropContainer* dragCont
 {
     for (size_t i = 0; i < panels.size(); ++i)
     {
-        const auto& row = lfoPanels[i];
-        auto& lfo = dynamic_cast<Common::LfoParameterModel&> (*patch.getSubsection (row.lfoSection));
-        auto* intensitySection = patch.getSubsection (row.intensitySection);
+        const auto& entry = lfoPanels[i];
+        auto& lfo = dynamic_cast<Common::LfoParameterModel&> (*patch.getSubsection (entry.lfoSection));
+        auto* intensitySection = patch.getSubsection (entry.intensitySection);
         panels[i] = std::make_unique<SonavexLfoComponent> (
-            row.title, dragContainer, manager, lfo,
-            intensitySection != nullptr ? intensitySection->getConnection (row.intensity) : nullptr);
+            entry.title, dragContainer, manager, lfo,
+            intensitySection != nullptr ? intensitySection->getConnection (entry.intensity) : nullptr);
         addAndMakeVisible (*panels[i]);
     }
-
-    for (auto& divider : dividers)
-    {
-        divider = std::make_unique<Common::DividerComponent> (juce::Colour (0xff1c1c1c));
-        addAndMakeVisible (*divider);
-    }
 }
 
-SonavexLfosComponent::~SonavexLfosComponent()
-{
-    for (auto& divider : dividers)
-        divider.reset();
-
-    for (auto it = panels.rbegin(); it != panels.rend(); ++it)
-        it->reset();
-}
+SonavexLfosComponent::~SonavexLfosComponent() = default;
 
 void SonavexLfosComponent::resized()
 {
-    Common::layOutPanelRow (getWidth(), getHeight(),
-                            { panels[0].get(), panels[1].get(), panels[2].get(), panels[3].get() },
-                            { dividers[0].get(), dividers[1].get(), dividers[2].get() });
+    row.layOut (getWidth(), getHeight(), { panels[0].get(), panels[1].get(), panels[2].get(), panels[3].get() });
 }
 } // namespace Corvane::Sonavex

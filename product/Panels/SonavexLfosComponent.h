@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Panels/ComponentWithModulationsBase.h"
-#include "common/Widgets/DividerComponent.h"
+#include "common/Panels/PanelRow.h"
 #include "product/Panels/SonavexLfoComponent.h"
 
 namespace Corvane::Common
@@ -30,6 +30,6 @@ public:
 private:
     Common::ParameterModelSection& patch;
     std::array<std::unique_ptr<SonavexLfoComponent>, 4> panels;
-    std::array<std::unique_ptr<Common::DividerComponent>, 3> dividers;
+    Common::PanelRow row { *this }; // last: its dividers go before the panels
 };
 } // namespace Corvane::Sonavex

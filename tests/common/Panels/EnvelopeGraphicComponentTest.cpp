@@ -182,7 +182,17 @@ TEST (EnvelopeGraphic, RebindingLeavesTheOldConnections)
 {
     LocalEnvelope e;
     LocalNumericParameterConnection other { "Attack", 69, 0, {} };
+
+    // Rebinding in the middle of a drag closes it: the release and a later drag touch nothing.
+    e.graphic.mouseDown (mouseEventAt (e.graphic, { 26, 4 }, juce::ModifierKeys::leftButtonModifier, {}, { 26, 4 }));
+    ASSERT_TRUE (e.graphic.isDragging());
     e.graphic.setConnections ({ &other, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr }, false);
+    EXPECT_FALSE (e.graphic.isDragging());
+    EXPECT_EQ (e.graphic.getCurrentConnection(), nullptr);
+    e.graphic.mouseDrag (mouseEventAt (e.graphic, { 46, 4 }, juce::ModifierKeys::leftButtonModifier, {}, { 26, 4 }));
+    e.graphic.mouseUp (mouseEventAt (e.graphic, { 46, 4 }, {}, {}, { 26, 4 }));
+    EXPECT_EQ (e.attack.getIndex(), 35);
+    EXPECT_EQ (other.getIndex(), 0);
     EXPECT_FALSE (e.graphic.isAmpEnvelope());
     EXPECT_EQ (e.graphic.getConnection (Handle::decay), nullptr);
     EXPECT_EQ (e.graphic.getValue (Handle::sustain), 0.0f);

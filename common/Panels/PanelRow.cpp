@@ -1,9 +1,17 @@
-#include "common/Panels/PanelRowLayout.h"
+#include "common/Panels/PanelRow.h"
 
 namespace Corvane::Common
 {
-void layOutPanelRow (int width, int height, const std::array<juce::Component*, 4>& panels,
-                     const std::array<juce::Component*, 3>& dividers)
+PanelRow::PanelRow (juce::Component& page)
+{
+    for (auto& divider : dividers)
+    {
+        divider.setColour (DividerComponent::lineColourId, juce::Colour (0xff1c1c1c));
+        page.addAndMakeVisible (divider);
+    }
+}
+
+void PanelRow::layOut (int width, int height, const std::array<juce::Component*, 4>& panels)
 {
     const int c = juce::jmax (0, width - 10);
     const int d = juce::jmax (0, c / 4 - 2);
@@ -15,7 +23,7 @@ void layOutPanelRow (int width, int height, const std::array<juce::Component*, 4
         if (i > 0)
         {
             const int w = juce::jmin (2, rest);
-            dividers[i - 1]->setBounds (x, 10, w, juce::jmax (0, height - 20));
+            dividers[i - 1].setBounds (x, 10, w, juce::jmax (0, height - 20));
             x += w;
             rest -= w;
         }
