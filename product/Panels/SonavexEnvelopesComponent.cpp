@@ -4,6 +4,7 @@
 #include "common/Parameter/Patch/AdsrParameterModel.h"
 #include "common/Parameter/PerformanceParameterModel.h"
 #include "common/Parameter/ProgramParameterModel.h"
+#include "common/Parameter/VectorEnvelope/VectorEnvelopeParameterModel.h"
 
 namespace Corvane::Sonavex
 {
@@ -46,13 +47,15 @@ SonavexEnvelopesComponent::SonavexEnvelopesComponent (juce::DragAndDropContainer
         addAndMakeVisible (*panels[i]);
     }
 
-    addAndMakeVisible (vectorEnvelope);
+    auto& vector = dynamic_cast<Common::VectorEnvelopeParameterModel&> (*performance.getSubsection ("Vector Env"));
+    vectorEnvelope = std::make_unique<VectorEnvelopeComponent> (dragContainer, manager, vector, layer);
+    addAndMakeVisible (*vectorEnvelope);
 }
 
 SonavexEnvelopesComponent::~SonavexEnvelopesComponent() = default;
 
 void SonavexEnvelopesComponent::resized()
 {
-    row.layOut (getWidth(), getHeight(), { panels[0].get(), panels[1].get(), panels[2].get(), &vectorEnvelope });
+    row.layOut (getWidth(), getHeight(), { panels[0].get(), panels[1].get(), panels[2].get(), vectorEnvelope.get() });
 }
 } // namespace Corvane::Sonavex

@@ -3,6 +3,7 @@
 #include "common/Panels/ComponentWithModulationsBase.h"
 #include "common/Panels/EnvelopeComponent.h"
 #include "common/Panels/PanelRow.h"
+#include "product/Panels/VectorEnvelopeComponent.h"
 
 namespace Corvane::Common
 {
@@ -12,7 +13,7 @@ class PerformanceParameterModel;
 namespace Corvane::Sonavex
 {
 /** The "Envelopes" tab of one layer: the filter, amp and pitch envelope panels, and the
-    performance's vector envelope in the fourth place. */
+    performance's vector envelope panel. */
 class SonavexEnvelopesComponent : public Common::ComponentWithModulationsBase
 {
 public:
@@ -27,14 +28,14 @@ public:
     int getLayer() const noexcept { return layer; }
     /** The envelope panel of an index: filter, amp, pitch. */
     Common::EnvelopeComponent& getPanel (int index) noexcept { return *panels[(size_t)index]; }
-    /** The fourth place. */
-    juce::Component& getVectorEnvelopePanel() noexcept { return vectorEnvelope; }
+    /** The vector envelope panel. */
+    VectorEnvelopeComponent& getVectorEnvelopePanel() noexcept { return *vectorEnvelope; }
 
 private:
     Common::PerformanceParameterModel& performance;
     int layer;
     std::array<std::unique_ptr<Common::EnvelopeComponent>, 3> panels;
-    juce::Component vectorEnvelope; // stand-in: empty until the vector envelope panel exists
+    std::unique_ptr<VectorEnvelopeComponent> vectorEnvelope;
     Common::PanelRow row { *this }; // last: its dividers go before the panels
 };
 } // namespace Corvane::Sonavex

@@ -42,16 +42,6 @@ inline bool samePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-/** A mouse event at position on component with modifiers, for calling a handler directly. */
-inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
-                                      juce::ModifierKeys modifiers, juce::Time time = juce::Time::getCurrentTime(),
-                                      juce::Point<float> downPosition = {})
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    return juce::MouseEvent (source, position, modifiers, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f,
-                             0.0f, &component, &component, time, downPosition, time, 1, false);
-}
-
 /** A wheel movement. */
 inline juce::MouseWheelDetails wheel (float deltaX, float deltaY, bool reversed = false)
 {

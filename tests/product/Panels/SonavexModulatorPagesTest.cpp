@@ -11,6 +11,7 @@
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Panels/KeyTrackModProcessorComponent.h"
 #include "common/Panels/VectorEnvelopeGraphicComponent.h"
+#include "product/Panels/VectorEnvelopeComponent.h"
 #include "common/Widgets/CommonLookAndFeel.h"
 #include "product/Panels/SonavexEnvelopesComponent.h"
 #include "product/Panels/SonavexLfosComponent.h"
@@ -310,5 +311,77 @@ TEST_F (SonavexModulatorPagesTest, DraggingAVectorEnvelopePointMovesItsXAndYToge
         << x->getValue().toInt64() << ", " << y->getValue().toInt64() << " after one undo";
     snapshot (graphic, "vector-envelope-graphic-bound");
     graphic.removeFromDesktop();
+}
+using Shares = Corvane::Sonavex::VectorEnvelopeComponent::VectorEnvelopeVolumeValueEdit;
+
+TEST (VectorEnvelopeShares, CornerSharesAndTheCircleThatHoldsAShareDrag)
+{
+    EXPECT_EQ (Shares::sharesOf (0, 0), (std::array<int, 4> { 25, 25, 25, 25 }));
+    EXPECT_EQ (Shares::sharesOf (127, 0), (std::array<int, 4> { 0, 0, 100, 0 }));
+    EXPECT_EQ (Shares::sharesOf (-127, 0)[0], 100);
+    EXPECT_EQ (Shares::sharesOf (0, 127)[1], 100);
+
+    // Up on A from the centre lowers X by 0.01 a pixel, down to the circle's edge for the other axis.
+    EXPECT_NEAR (Shares::dragValue (0.5f, -10, -1.0f, 0), 0.4f, 1e-6f);
+    EXPECT_NEAR (Shares::dragValue (0.5f, -80, -1.0f, 0), 0.0f, 1e-6f);
+    EXPECT_NEAR (Shares::dragValue (0.5f, -80, -1.0f, 64), 18.0f / 254.0f, 1e-4f); // r = 109: X stays at -109
+    EXPECT_NEAR (Shares::dragValue (0.5f, -80, 1.0f, 64), 236.0f / 254.0f, 1e-4f);
+    EXPECT_NEAR (Shares::dragValue (0.5f, 30, 1.0f, 0), 0.2f, 1e-6f); // down moves away from the corner
+}
+
+TEST_F (SonavexModulatorPagesTest, TheVectorPanelSwapsItsDurationControlsWithTempoSyncAndItsSharesMoveThePoint)
+{
+    SonavexEnvelopesComponent page (nullptr, &manager, model.getPerformance(), 0);
+    page.setSize (1126, 285);
+    auto& vector = page.getVectorEnvelopePanel();
+    EXPECT_EQ (vector.getBounds(), R (842, 5, 277, 275));
+
+    // A panel wide enough for every element.
+    vector.setSize (347, 275);
+    EXPECT_EQ (vector.getTitle().getBounds(), R (5, 5, 128, 18));
+    EXPECT_EQ (vector.getGraphic().getBounds(), R (5, 23, 112, 112));
+    EXPECT_EQ (vector.getLoopSelector().getBounds(), R (129, 37, 75, 18));
+    EXPECT_EQ (vector.getVectorVolumeButton().getBounds(), R (134, 92, 75, 18));
+    EXPECT_EQ (vector.getVolumeModeButton().getBounds(), R (177, 117, 49, 18));
+    EXPECT_EQ (vector.getTempoSyncButton().getBounds(), R (257, 117, 64, 18));
+    EXPECT_EQ (vector.getSpeedTimeKnob().getBounds(), R (286, 23, 56, 69));
+    EXPECT_EQ (vector.getSpeedTempoKnob().getBounds(), R (286, 23, 56, 69));
+    EXPECT_EQ (vector.getRepeatsKnob().getBounds(), R (230, 23, 56, 69));
+    EXPECT_EQ (vector.getXEdit (0).getBounds(), R (29, 151, 37, 23));
+    EXPECT_EQ (vector.getShares (1).getBounds(), R (118, 174, 112, 23));
+    EXPECT_EQ (vector.getTimeEdit (0).getBounds(), R (275, 151, 50, 23));
+    EXPECT_EQ (vector.getNoteSlider (0).getBounds(), R (275, 151, 22, 23));
+    EXPECT_EQ (vector.getMultiplierEdit (0).getBounds(), R (297, 151, 40, 23));
+
+    auto tempoSync = reader->getObject ("|Current Performance|Object|Vector EG|Time/Tempo Mode");
+    ASSERT_NE (tempoSync, nullptr);
+    ASSERT_TRUE (eventually ([&] { return vector.getShares (1).getShareLabel (0).getText() == "25"; }));
+
+    for (const int synced : { 1, 0 })
+    {
+        tempoSync->setValue (Corvane::Value::makeInt (synced), Corvane::ChangeType::userAction);
+        EXPECT_TRUE (eventually ([&] { return vector.getNoteSlider (2).isVisible() == (synced != 0); })) << synced;
+        EXPECT_EQ (vector.getMultiplierEdit (2).isVisible(), synced != 0);
+        EXPECT_EQ (vector.getTimeEdit (2).isVisible(), synced == 0);
+        EXPECT_EQ (vector.getSpeedTempoKnob().isVisible(), synced != 0);
+        EXPECT_EQ (vector.getSpeedTimeKnob().isVisible(), synced == 0);
+    }
+
+    // Up on row 1's "C" share moves point 1 toward C: X rises, and the shares follow.
+    auto x = reader->getObject ("|Current Performance|Object|Vector EG|Value Lanes|0|Object|Step List|1|X Position");
+    ASSERT_NE (x, nullptr);
+    ASSERT_TRUE (reader->checkpoint (30000));
+    const auto x0 = x->getValue().toInt64();
+    auto& shares = vector.getShares (1);
+    const juce::Point<float> c { (float)shares.getShareLabel (2).getBounds().getCentreX(), 10.0f };
+    shares.mouseDown (mouseEventAt (shares, c, juce::ModifierKeys::leftButtonModifier, {}, c));
+    shares.mouseDrag (mouseEventAt (shares, c.translated (0, -20), juce::ModifierKeys::leftButtonModifier, {}, c));
+    shares.mouseUp (mouseEventAt (shares, c.translated (0, -20), {}, {}, c));
+    EXPECT_TRUE (eventually ([&] { return x->getValue().toInt64() > x0; }))
+        << x->getValue().toInt64() << " from " << x0;
+    EXPECT_TRUE (eventually ([&] { return shares.getShareLabel (2).getText().getIntValue() > 25; }));
+
+    page.setSize (1126, 285);
+    snapshot (page, "envelope-page-with-vector-bound");
 }
 } // namespace CorvaneEditorTest

@@ -1,6 +1,7 @@
 #pragma once
 
-// Real input for GUI tests: xdotool on the test's display, and components shown where it points.
+// Input for GUI tests: xdotool on the test's display, components shown where it points, and
+// synthesised mouse events for handlers that are called directly.
 
 #include "EditorTestEnvironment.h"
 
@@ -8,6 +9,16 @@
 
 namespace CorvaneEditorTest
 {
+/** A mouse event at position on component with modifiers, for calling a handler directly. */
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
+                                      juce::ModifierKeys modifiers, juce::Time time = juce::Time::getCurrentTime(),
+                                      juce::Point<float> downPosition = {})
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    return juce::MouseEvent (source, position, modifiers, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f,
+                             0.0f, &component, &component, time, downPosition, time, 1, false);
+}
+
 /** Runs xdotool with arguments on the test's display, keeping the message loop running. */
 inline bool xdotool (const juce::String& arguments)
 {
