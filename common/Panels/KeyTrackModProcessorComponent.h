@@ -1,23 +1,36 @@
 #pragma once
 
 #include "common/Panels/ComponentWithModulationsBase.h"
+#include "common/Panels/ModProcessorComponent.h"
+#include "common/Panels/PanelRow.h"
 
 namespace Corvane::Common
 {
 class ParameterModelSection;
 
-/** The "Key Track & Mod Process" tab of one layer.
-    Stand-in: empty until the key-track and modulation-processor panels exist. */
+/** The "Key Track & Mod Process" tab of one layer: the filter and amp key-track panels and the two
+    modulation processor panels side by side. */
 class KeyTrackModProcessorComponent : public ComponentWithModulationsBase
 {
 public:
     /** The tab over a layer's patch section. */
-    KeyTrackModProcessorComponent (juce::DragAndDropContainer* dragContainer, ModulationManagerComponent* manager, ParameterModelSection& patch);
+    KeyTrackModProcessorComponent (juce::DragAndDropContainer* dragContainer, ModulationManagerComponent* manager,
+                                   ParameterModelSection& patch);
+    ~KeyTrackModProcessorComponent() override;
+
+    void resized() override;
 
     /** The patch section the tab edits. */
     ParameterModelSection& getPatchModel() const noexcept { return patch; }
+    /** The processor panel of an index, 0 or 1. */
+    ModProcessorComponent& getProcessorPanel (int index) noexcept { return *processors[(size_t)index]; }
+    /** The key-track place of an index, 0 (filter) or 1 (amp). */
+    juce::Component& getKeyTrackPanel (int index) noexcept { return keyTracks[(size_t)index]; }
 
 private:
     ParameterModelSection& patch;
+    std::array<juce::Component, 2> keyTracks; // stand-ins: empty until the key-track panels exist
+    std::array<std::unique_ptr<ModProcessorComponent>, 2> processors;
+    PanelRow row { *this }; // last: its dividers go before the panels
 };
 } // namespace Corvane::Common

@@ -17,6 +17,11 @@ public:
                                bool isDown) override;
     void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool isHighlighted, bool isDown) override;
 
+    /** Sets the text height as a share of the button's height (0.6 unless set). */
+    void setFontHeightFactor (float factor) noexcept { fontHeightFactor = factor; }
+    /** The text height as a share of the button's height. */
+    float getFontHeightFactor() const noexcept { return fontHeightFactor; }
+
 private:
     juce::Justification justification;
     float fontHeightFactor = 0.6f;

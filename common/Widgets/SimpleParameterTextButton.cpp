@@ -29,6 +29,13 @@ void SimpleParameterTextButton::showState (int index)
         setButtonText (getToggleState() ? onText : text);
 }
 
+void SimpleParameterTextButton::setTexts (const juce::String& offText, const juce::String& onStateText)
+{
+    text = offText;
+    onText = onStateText;
+    setButtonText (getToggleState() ? onText : text);
+}
+
 void SimpleParameterTextButton::paint (juce::Graphics& g)
 {
     const auto wanted = modulationOutlineWanted() ? juce::Colour (CommonLookAndFeel::modulationOrange) : juce::Colours::transparentBlack;

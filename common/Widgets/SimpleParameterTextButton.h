@@ -18,6 +18,11 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** Replaces the texts of the off and on states and shows the one of the current state. */
+    void setTexts (const juce::String& offText, const juce::String& onStateText);
+    /** The button's own look-and-feel. */
+    SimpleButtonLookAndFeel& getButtonLookAndFeel() noexcept { return *lookAndFeel; }
+
 protected:
     void showState (int index) override;
 

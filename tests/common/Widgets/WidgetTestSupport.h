@@ -4,6 +4,8 @@
 // helpers, and synthesised mouse events for handlers that are called directly.
 
 #include "EditorTestEnvironment.h"
+#include "DesktopInput.h"
+#include "Snapshots.h"
 #include "PointerLock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,30 +14,6 @@
 
 namespace CorvaneEditorTest
 {
-/** The folder of this run's snapshots, below the build folder's test folder. */
-inline juce::File getSnapshotFolder()
-{
-    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("widget-snapshots");
-    folder.createDirectory();
-    return folder;
-}
-
-/** Renders component (its size, no transparency lost) and keeps it as name.png. */
-inline juce::Image snapshot (juce::Component& component, const juce::String& name)
-{
-    auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-    auto file = getSnapshotFolder().getChildFile (name + ".png");
-    file.deleteFile();
-
-    if (auto stream = file.createOutputStream())
-    {
-        juce::PNGImageFormat png;
-        png.writeImageToStream (image, *stream);
-    }
-
-    return image;
-}
-
 /** Whether any pixel of image inside area has colour (exactly, alpha included). */
 inline bool containsColour (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area = {})
 {
@@ -62,15 +40,6 @@ inline bool samePixels (const juce::Image& a, const juce::Image& b)
                 return false;
 
     return true;
-}
-
-/** A mouse event at position on component with modifiers, for calling a handler directly. */
-inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,
-                                      juce::Time time = juce::Time::getCurrentTime(), juce::Point<float> downPosition = {})
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    return juce::MouseEvent (source, position, modifiers, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &component, &component, time, downPosition, time, 1, false);
 }
 
 /** A wheel movement. */
@@ -171,11 +140,12 @@ protected:
     Corvane::Object& serverObject (const char* path)
     {
         Corvane::Object* found = &instrument.patch();
-        instrument.changeTree ([&]
-                               {
-                                   for (const auto& name : juce::StringArray::fromTokens (path, "|", {}))
-                                       found = found != nullptr ? found->getChildByName (name.toRawUTF8()) : nullptr;
-                               });
+        instrument.changeTree (
+            [&]
+            {
+                for (const auto& name : juce::StringArray::fromTokens (path, "|", {}))
+                    found = found != nullptr ? found->getChildByName (name.toRawUTF8()) : nullptr;
+            });
         EXPECT_NE (found, nullptr) << path;
         return *found;
     }
@@ -192,14 +162,15 @@ protected:
         settle();
         std::vector<std::string> names;
         auto& history = instrument.getPatchUndoManager();
-        instrument.changeTree ([&]
-                               {
-                                   while (history.canUndo())
-                                   {
-                                       names.insert (names.begin(), history.getUndoDescription());
-                                       history.undo();
-                                   }
-                               });
+        instrument.changeTree (
+            [&]
+            {
+                while (history.canUndo())
+                {
+                    names.insert (names.begin(), history.getUndoDescription());
+                    history.undo();
+                }
+            });
 
         return names;
     }
@@ -211,40 +182,4 @@ protected:
     Corvane::UndoManagerBase* undoManager = nullptr;
     Corvane::Common::ModulationManagerComponent manager;
 };
-} // namespace CorvaneEditorTest
-
-namespace CorvaneEditorTest
-{
-/** Runs xdotool with arguments on the test's display, keeping the message loop running. */
-inline bool xdotool (const juce::String& arguments)
-{
-    juce::ChildProcess process;
-
-    if (! process.start ("xdotool " + arguments))
-        return false;
-
-    while (process.isRunning())
-        runMessageLoopFor (5);
-
-    runMessageLoopFor (30);
-    return process.getExitCode() == 0;
-}
-
-/** Puts component on the desktop at a screen position and waits until it shows. */
-inline bool showOnDesktop (juce::Component& component, juce::Point<int> screenPosition)
-{
-    // Windows of other tests on the shared display must not take this one's clicks.
-    component.setTopLeftPosition (screenPosition);
-    component.setAlwaysOnTop (true);
-    component.addToDesktop (0);
-    component.setVisible (true);
-    return runMessageLoopUntil ([&] { return component.isShowing() && component.getScreenPosition() == screenPosition; });
-}
-
-/** The screen point at local position of component. */
-inline juce::String screenArguments (juce::Component& component, juce::Point<int> local)
-{
-    const auto p = component.localPointToGlobal (local);
-    return juce::String (p.x) + " " + juce::String (p.y);
-}
 } // namespace CorvaneEditorTest

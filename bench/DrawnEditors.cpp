@@ -1,0 +1,73 @@
+// The drawn editors' own work: one LFO cycle's path for each waveform at the product panel's
+// graphic width, the envelope's geometry with a hit test, and building the LFO and envelope
+// pages of a layer over the product model (their widgets register with about 120 connections).
+// Run it under a display (xvfb-run -a).
+
+#include "common/Modulation/ModulationManagerComponent.h"
+#include "common/Panels/EnvelopeGraphicComponent.h"
+#include "common/Panels/LfoGraphicComponentBase.h"
+#include "common/Widgets/CommonLookAndFeel.h"
+#include "product/Panels/SonavexEnvelopesComponent.h"
+#include "product/Panels/SonavexLfosComponent.h"
+#include "product/Parameter/SonavexParameterModel.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+using Corvane::Common::EnvelopeGraphicComponent;
+using Corvane::Common::LfoGraphicComponentBase;
+
+void lfoWaveformPath (benchmark::State& state)
+{
+    const auto waveform = (int)state.range (0);
+    const juce::Rectangle<int> area { 2, 3, 195, 63 };
+
+    for (auto _ : state)
+    {
+        auto path = LfoGraphicComponentBase::buildWaveformPath (area, waveform, 0.7f, true, 0.2f);
+        benchmark::DoNotOptimize (path);
+    }
+}
+BENCHMARK (lfoWaveformPath)->DenseRange (0, LfoGraphicComponentBase::numWaveforms - 1)->Unit (benchmark::kMicrosecond);
+
+void envelopeGeometryAndHitTest (benchmark::State& state)
+{
+    const juce::Rectangle<int> area { 2, 4, 196, 61 };
+    const EnvelopeGraphicComponent::Values values { 0.3f, 0.4f, 0.6f, 0.5f, 0.2f, 0.7f, 0.4f };
+    float x = 0.0f;
+
+    for (auto _ : state)
+    {
+        const auto geometry = EnvelopeGraphicComponent::buildEnvelope (area, values, false);
+        benchmark::DoNotOptimize (EnvelopeGraphicComponent::findHandle (geometry, { x, 40.0f }));
+        x = x < 195.0f ? x + 1.0f : 0.0f;
+    }
+}
+BENCHMARK (envelopeGeometryAndHitTest)->Unit (benchmark::kMicrosecond);
+
+void buildLfoAndEnvelopePages (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Corvane::Common::CommonLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    {
+        Corvane::Sonavex::SonavexParameterModel model;
+        Corvane::Common::ModulationManagerComponent manager;
+        auto& patch = model.getPerformance().getLayerModel (0).getProgram().getPatch();
+
+        for (auto _ : state)
+        {
+            Corvane::Sonavex::SonavexLfosComponent lfos (nullptr, &manager, patch);
+            Corvane::Sonavex::SonavexEnvelopesComponent envelopes (nullptr, &manager, model.getPerformance(), 0);
+            lfos.setSize (1126, 285);
+            envelopes.setSize (1126, 285);
+            benchmark::ClobberMemory();
+        }
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+BENCHMARK (buildLfoAndEnvelopePages)->Unit (benchmark::kMillisecond)->Iterations (20);
+} // namespace

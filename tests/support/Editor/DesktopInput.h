@@ -1,0 +1,55 @@
+#pragma once
+
+// Input for GUI tests: xdotool on the test's display, components shown where it points, and
+// synthesised mouse events for handlers that are called directly.
+
+#include "EditorTestEnvironment.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace CorvaneEditorTest
+{
+/** A mouse event at position on component with modifiers, for calling a handler directly. */
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
+                                      juce::ModifierKeys modifiers, juce::Time time = juce::Time::getCurrentTime(),
+                                      juce::Point<float> downPosition = {})
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    return juce::MouseEvent (source, position, modifiers, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f,
+                             0.0f, &component, &component, time, downPosition, time, 1, false);
+}
+
+/** Runs xdotool with arguments on the test's display, keeping the message loop running. */
+inline bool xdotool (const juce::String& arguments)
+{
+    juce::ChildProcess process;
+
+    if (! process.start ("xdotool " + arguments))
+        return false;
+
+    while (process.isRunning())
+        runMessageLoopFor (5);
+
+    runMessageLoopFor (30);
+    return process.getExitCode() == 0;
+}
+
+/** Puts component on the desktop at a screen position and waits until it shows. */
+inline bool showOnDesktop (juce::Component& component, juce::Point<int> screenPosition)
+{
+    // Windows of other tests on the shared display must not take this one's clicks.
+    component.setTopLeftPosition (screenPosition);
+    component.setAlwaysOnTop (true);
+    component.addToDesktop (0);
+    component.setVisible (true);
+    return runMessageLoopUntil ([&]
+                                { return component.isShowing() && component.getScreenPosition() == screenPosition; });
+}
+
+/** The screen point at local position of component. */
+inline juce::String screenArguments (juce::Component& component, juce::Point<int> local)
+{
+    const auto p = component.localPointToGlobal (local);
+    return juce::String (p.x) + " " + juce::String (p.y);
+}
+} // namespace CorvaneEditorTest
