@@ -5,6 +5,7 @@ namespace Corvane::Common
 LayerParameterModel::LayerParameterModel (ParameterModelSection* parent, int index, const juce::String& name)
     : ParameterModelSection (parent, name, "Layer"), layerIndex (index)
 {
+    setTitle ("Layer"); // any layer pastes onto any other
     addConnection (makeConnectionEntry (this, &enable, "Enable", "Enable"));
 }
 
