@@ -2,7 +2,7 @@
 
 #include "common/Modulation/EditorLibrarianModulationManagerComponent.h"
 #include "common/Panels/BottomTabComponent.h"
-#include "common/Panels/CopyableComponentBase.h"
+#include "common/Widgets/CopyableComponentBase.h"
 
 #include "API/Client/ServerMessageListener.h"
 

@@ -1,6 +1,6 @@
-#include "../Widgets/WidgetTestSupport.h"
+#include "WidgetTestSupport.h"
 
-#include "common/Panels/CopyableComponentBase.h"
+#include "common/Widgets/CopyableComponentBase.h"
 
 using namespace CorvaneEditorTest;
 using Corvane::Common::CopyableComponentBase;
