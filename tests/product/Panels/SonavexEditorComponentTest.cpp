@@ -414,3 +414,42 @@ TEST_F (SonavexEditorComponentTest, ARightClickOnALayerTabOrItsEnableButtonOpens
     EXPECT_TRUE (service->getSelections().empty() || service->getSelections() == std::vector<int> { 0 });
     bound.getLayerModel().setObject (nullptr);
 }
+
+TEST_F (SonavexEditorComponentTest, APastedLayerKeepsItsOwnVectorEnvelopeOutput)
+{
+    using Corvane::Value;
+    Corvane::IntegerNumberParameterTextConverter<0> text;
+    Corvane::IntegerParameterDescriptor outputDescriptor { "Editor Test Vector Output", 0, 3, &text, Corvane::ParameterDescriptor::NUMERIC_INT,
+                                                           nullptr, true, false };
+    Corvane::ServerObject layer { "Pasted Layer" };
+    Corvane::IntParameter output;
+    instrument.changeTree ([&]
+                           {
+                               layer.addParameter (output, "Vector EG Volume Control Output", &outputDescriptor, Value::makeInt (3), 1);
+                               instrument.getServer().addChild (&layer);
+                           });
+
+    makePage();
+    settle();
+    const auto target = context->getClient()->getObject ("|Pasted Layer");
+    ASSERT_NE (target, nullptr);
+
+    for (const auto [tab, expected] : { std::pair { 1, 2 }, std::pair { 2, 0 }, std::pair { 0, 1 }, std::pair { 3, 3 } })
+    {
+        auto& button = dynamic_cast<EditorComponent::LayerTabsComponent::CopyableLayerTabButton&> (
+            *layerTabs().getTabbedButtonBar().getTabButton (tab));
+        button.paste (target); // nothing is held: only the layer's own output is written
+        settle();
+        int value = -1;
+        instrument.changeTree ([&] { value = output.getValue().getInt(); });
+        EXPECT_EQ (value, expected) << "tab " << tab;
+    }
+
+    instrument.changeTree ([&]
+                           {
+                               for (std::int32_t i = instrument.getServer().getNumChildren(); --i >= 0;)
+                                   if (instrument.getServer().getChild (i) == &layer)
+                                       instrument.getServer().removeChildrenInternal (i, 1, false);
+                           });
+    settle();
+}
