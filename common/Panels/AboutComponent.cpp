@@ -14,7 +14,10 @@ AboutComponent::AboutComponent (const juce::String& logoResourceName)
         logo = juce::ImageCache::getFromMemory (data, size);
 
     auto* application = juce::JUCEApplicationBase::getInstance();
-    copyrightLabel->setText ("(c) " + juce::String (juce::Time::getCurrentTime().getYear()) + " ZUBI", juce::dontSendNotification);
+    // The year is the local year at the application's start, not when the window opens.
+    copyrightLabel->setText ("Copyright (c) " + juce::String (juce::Time::getCurrentTime().getYear())
+                                 + " the sonavex Editor Librarian authors",
+                             juce::dontSendNotification);
     copyrightLabel->setJustificationType (juce::Justification::left);
     versionLabel->setText ("Version: " + (application != nullptr ? application->getApplicationVersion() : juce::String()),
                            juce::dontSendNotification);

@@ -7,7 +7,7 @@
 namespace Corvane::Common
 {
 /** The content of the About window: the product logo, a copyright line and the application's
-    version. Stand-in: logo, labels and their layout only; the editor panels complete its drawing. */
+    version, on a dark gradient. */
 class AboutComponent : public juce::Component
 {
 public:
@@ -19,6 +19,8 @@ public:
         component (which the application keeps) without waiting. */
     void showAboutWindow();
 
+    /** The copyright label (this project's notice with the year of construction). */
+    juce::Label& getCopyrightLabel() const noexcept { return *copyrightLabel; }
     /** The version label ("Version: " + the application's version). */
     juce::Label& getVersionLabel() const noexcept { return *versionLabel; }
 

@@ -33,8 +33,41 @@ ParameterConnection* getEnableConnection (ParameterModelSection* layer)
 //==============================================================================
 EditorComponent::LayerTabsComponent::CopyableLayerTabButton::CopyableLayerTabButton (const juce::String& name, juce::TabbedButtonBar& bar,
                                                                                      ParameterModelSection& layer)
-    : TabButton (name, bar, false), layerModel (layer)
+    : CopyableComponentBase<TabComponent::TabButton> (&layer, name, bar, false), layerModel (layer)
 {
+    addMouseListener (&childRightClicks, true);
+}
+
+EditorComponent::LayerTabsComponent::CopyableLayerTabButton::~CopyableLayerTabButton()
+{
+    removeMouseListener (&childRightClicks);
+}
+
+void EditorComponent::LayerTabsComponent::CopyableLayerTabButton::paste (const ObjectReference<Object>& target)
+{
+    CopyableComponentBase::paste (target);
+
+    auto* context = layerModel.getContext();
+
+    if (context != nullptr && context->getClient() != nullptr)
+        context->getClient()->checkpoint (1000);
+
+    // Each layer keeps its own routing of the vector envelope's volume output, whatever was pasted.
+    static constexpr std::int32_t outputOfTab[] = { 1, 2, 0, 3 };
+    const int index = getTabbedButtonBar().indexOfTabButton (this);
+
+    if (! juce::isPositiveAndBelow (index, (int) std::size (outputOfTab)))
+        return;
+
+    if (auto output = target->getChildByName ("Vector EG Volume Control Output"))
+        output->setValue (Value::makeInt (outputOfTab[index]), 1);
+}
+
+void EditorComponent::LayerTabsComponent::CopyableLayerTabButton::ChildRightClicks::mouseDown (const juce::MouseEvent& event)
+{
+    // The tab's own clicks reach it directly.
+    if (event.eventComponent != &button && event.mods.isPopupMenu())
+        button.mouseDown (event.getEventRelativeTo (&button));
 }
 
 EditorComponent::LayerTabsComponent::LayerTabsComponent (PerformanceParameterModel& performanceModel, EditorComponent& page)

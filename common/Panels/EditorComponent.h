@@ -2,6 +2,7 @@
 
 #include "common/Modulation/EditorLibrarianModulationManagerComponent.h"
 #include "common/Panels/BottomTabComponent.h"
+#include "common/Widgets/CopyableComponentBase.h"
 
 #include "API/Client/ServerMessageListener.h"
 
@@ -25,20 +26,32 @@ public:
     class LayerTabsComponent : public TabComponent
     {
     public:
-        /** The tab of one layer.
-            Stand-in: the copy and paste of a whole layer, with its menu also on the tab's enable
-            button, comes with the copyable panels. */
-        class CopyableLayerTabButton : public TabComponent::TabButton
+        /** The tab of one layer: its right-click menu (also on the tab's enable button) copies
+            the whole layer and pastes a copied layer onto it. */
+        class CopyableLayerTabButton : public CopyableComponentBase<TabComponent::TabButton>
         {
         public:
             /** The tab named name of layer's section. */
             CopyableLayerTabButton (const juce::String& name, juce::TabbedButtonBar& bar, ParameterModelSection& layer);
+            ~CopyableLayerTabButton() override;
 
             /** The layer's section. */
             ParameterModelSection& getLayerModel() const noexcept { return layerModel; }
 
+            /** Pastes the layer, then gives the target back its own vector envelope output. */
+            void paste (const ObjectReference<Object>& target) override;
+
         private:
+            /** Hands right clicks on the tab's child components (its enable button) to the tab. */
+            struct ChildRightClicks : public juce::MouseListener
+            {
+                explicit ChildRightClicks (CopyableLayerTabButton& owner) : button (owner) {}
+                void mouseDown (const juce::MouseEvent& event) override;
+                CopyableLayerTabButton& button;
+            };
+
             ParameterModelSection& layerModel;
+            ChildRightClicks childRightClicks { *this };
         };
 
         /** A tab per layer of performance, pages made by editor. */

@@ -9,8 +9,7 @@
 namespace Corvane::Common
 {
 /** The tab strips of the editor page: fixed-width tabs drawn in the tab's own colour, with an
-    optional extra component before the text, and tabs that open when a drag rests on them.
-    Stand-in: the copy and paste of tab sections comes later. */
+    optional extra component before the text, and tabs that open when a drag rests on them. */
 class TabComponent : public juce::TabbedComponent
 {
 public:

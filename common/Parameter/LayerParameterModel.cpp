@@ -46,6 +46,7 @@ LayerParameterModel::LayerParameterModel (ParameterModelSection* parent, int ind
     : ParameterModelSection (parent, name, "Layer"), table (*this, rows), layerIndex (index)
 {
     addSubsection (&arpeggiator, "Arpeggiator|Object");
+    setTitle ("Layer"); // any layer pastes onto any other
 }
 
 bool LayerParameterModel::getLayerIndex (int& index)

@@ -1,3 +1,4 @@
+#include "../../common/Widgets/WidgetTestSupport.h"
 #include "ConnectedContext.h"
 #include "EditorTestEnvironment.h"
 #include "InstrumentFixture.h"
@@ -364,4 +365,91 @@ TEST_F (SonavexEditorComponentTest, ThePerformanceSetupKnobsEditTheCurrentPerfor
                                auto& root = instrument.getServer();
                                root.removeChildren (root.indexOfChild (&performance->slot), 1, false);
                            });
+}
+
+TEST_F (SonavexEditorComponentTest, ARightClickOnALayerTabOrItsEnableButtonOpensTheLayerMenu)
+{
+    using CorvaneEditorTest::screenArguments;
+    using CorvaneEditorTest::xdotool;
+    using TabButton = EditorComponent::LayerTabsComponent::CopyableLayerTabButton;
+
+    const CorvaneEditorTest::PointerLock pointer;
+    makePage (900, 600);
+    settle();
+    ASSERT_TRUE (CorvaneEditorTest::showOnDesktop (*page, { 50, 50 }));
+    auto& bound = dynamic_cast<TabButton&> (*layerTabs().getTabbedButtonBar().getTabButton (1));
+    auto& unbound = dynamic_cast<TabButton&> (*layerTabs().getTabbedButtonBar().getTabButton (2));
+    bound.getLayerModel().setObject (context->getClient()->getObject ("|Patch"));
+
+    auto menuTexts = [] (TabButton& button)
+    {
+        juce::StringArray texts;
+
+        if (auto menu = button.createMenu())
+            for (juce::PopupMenu::MenuItemIterator it (*menu); it.next();)
+                texts.add (it.getItem().text);
+
+        return texts;
+    };
+
+    EXPECT_EQ (menuTexts (bound), juce::StringArray ({ "Copy Layer" }));
+    EXPECT_TRUE (menuTexts (unbound).isEmpty());
+
+    // The enable button passes its right click on to the tab; the tab stays unselected.
+    auto* enable = bound.getExtraComponent();
+    ASSERT_NE (enable, nullptr);
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (*enable, enable->getLocalBounds().getCentre())));
+    ASSERT_TRUE (xdotool ("click 3"));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return bound.isMenuOpen(); }));
+    EXPECT_EQ (layerTabs().getCurrentTabIndex(), 0);
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! bound.isMenuOpen(); }));
+
+    // An unbound layer's tab opens nothing and is not selected by the right click.
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (unbound, { unbound.getWidth() - 10, unbound.getHeight() / 2 })));
+    ASSERT_TRUE (xdotool ("click 3"));
+    runMessageLoopFor (100);
+    EXPECT_FALSE (unbound.isMenuOpen());
+    EXPECT_EQ (layerTabs().getCurrentTabIndex(), 0);
+    EXPECT_TRUE (service->getSelections().empty() || service->getSelections() == std::vector<int> { 0 });
+    bound.getLayerModel().setObject (nullptr);
+}
+
+TEST_F (SonavexEditorComponentTest, APastedLayerKeepsItsOwnVectorEnvelopeOutput)
+{
+    using Corvane::Value;
+    Corvane::IntegerNumberParameterTextConverter<0> text;
+    Corvane::IntegerParameterDescriptor outputDescriptor { "Editor Test Vector Output", 0, 3, &text, Corvane::ParameterDescriptor::NUMERIC_INT,
+                                                           nullptr, true, false };
+    Corvane::ServerObject layer { "Pasted Layer" };
+    Corvane::IntParameter output;
+    instrument.changeTree ([&]
+                           {
+                               layer.addParameter (output, "Vector EG Volume Control Output", &outputDescriptor, Value::makeInt (3), 1);
+                               instrument.getServer().addChild (&layer);
+                           });
+
+    makePage();
+    settle();
+    const auto target = context->getClient()->getObject ("|Pasted Layer");
+    ASSERT_NE (target, nullptr);
+
+    for (const auto [tab, expected] : { std::pair { 1, 2 }, std::pair { 2, 0 }, std::pair { 0, 1 }, std::pair { 3, 3 } })
+    {
+        auto& button = dynamic_cast<EditorComponent::LayerTabsComponent::CopyableLayerTabButton&> (
+            *layerTabs().getTabbedButtonBar().getTabButton (tab));
+        button.paste (target); // nothing is held: only the layer's own output is written
+        settle();
+        int value = -1;
+        instrument.changeTree ([&] { value = output.getValue().getInt(); });
+        EXPECT_EQ (value, expected) << "tab " << tab;
+    }
+
+    instrument.changeTree ([&]
+                           {
+                               for (std::int32_t i = instrument.getServer().getNumChildren(); --i >= 0;)
+                                   if (instrument.getServer().getChild (i) == &layer)
+                                       instrument.getServer().removeChildrenInternal (i, 1, false);
+                           });
+    settle();
 }
