@@ -274,6 +274,49 @@ TEST_F (InstrumentProgramSoundLibrary, NotificationsReachTheListenersAndBadUuids
     EXPECT_TRUE (library->setSampleCollectionPreload (Uuid::parseOrNull (good), true));
 }
 
+namespace
+{
+std::atomic<int> importsCompleted { 0 };
+std::atomic<int> importsSucceeded { 0 };
+std::mutex importPathMutex;
+std::string importPath;
+
+void importCompleted (bool success, const Poco::Path& path, const SoundLibraryBase::ImportResult& result)
+{
+    {
+        const std::lock_guard<std::mutex> lock (importPathMutex);
+        importPath = path.toString (Poco::Path::PATH_UNIX);
+    }
+    importsSucceeded += success && result.numFilesImported >= 0 ? 1 : 0;
+    ++importsCompleted;
+}
+} // namespace
+
+// The program does not serve folder imports: the completion still comes, once, with false and
+// the path, after the options that named it are gone.
+TEST_F (InstrumentProgramSoundLibrary, AnAsynchronousImportCompletesOnceWithFalseWhenRefusedOrNotSent)
+{
+    importsCompleted = 0;
+    importsSucceeded = 0;
+    {
+        SoundLibraryBase::ImportOptions options;
+        options.path = Poco::Path ("/Import/Pads/");
+        library->importFolderAsync (options, importCompleted);
+    }
+    ASSERT_TRUE (CorvaneTest::waitFor ([] { return importsCompleted.load() == 1; }));
+    EXPECT_EQ (importsSucceeded.load(), 0);
+    {
+        const std::lock_guard<std::mutex> lock (importPathMutex);
+        EXPECT_EQ (importPath, "/Import/Pads/");
+    }
+
+    client.disconnect();
+    SoundLibraryBase::ImportOptions options;
+    library->importFolderAsync (options, importCompleted);
+    EXPECT_EQ (importsCompleted.load(), 2) << "not sent: completed at once";
+    EXPECT_EQ (importsSucceeded.load(), 0);
+}
+
 TEST_F (InstrumentProgramSoundLibrary, TheLibraryOutlivesTheSessionItsUserHolds)
 {
     auto view = library->createView();

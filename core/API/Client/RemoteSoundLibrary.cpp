@@ -7,6 +7,9 @@
 #include "API/Message/SoundLibraryMessages.rpcz.h"
 #include "Library/SoundTypes.h"
 
+#include "rpcz/closure.h"
+#include "rpcz/rpc.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -176,6 +179,52 @@ bool RemoteSoundLibrary::importFolder (const ImportOptions& options, ImportResul
     result.numFilesImported = response.num_files_imported();
     result.skippedFiles.assign (response.skipped_file().begin(), response.skipped_file().end());
     return true;
+}
+
+void RemoteSoundLibrary::importFolderAsync (const ImportOptions& options, ImportFolderCompletion completion)
+{
+    if (completion == nullptr)
+        return;
+
+    // Everything the completion reads lives here, owned by the callback, never by the caller.
+    struct Pending
+    {
+        rpcz::rpc call;
+        ImportFolderResponse response;
+        Poco::Path path;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->path = options.path;
+    pending->call.set_deadline_ms (client.getLongDeadline());
+
+    ImportFolderRequest request;
+    fillImportRequest (request, options);
+
+    auto* stub = client.isDisconnected() ? nullptr : client.getSoundLibraryService();
+    if (stub != nullptr)
+    {
+        try
+        {
+            stub->ImportFolder (request, &pending->response, &pending->call, rpcz::new_callback ([pending, completion]
+            {
+                ImportResult result;
+                const bool success = pending->call.ok() && pending->response.result() == RESULT_OK;
+                if (success)
+                {
+                    fillImportResult (pending->response, result);
+                    result.numFilesImported = pending->response.num_files_imported();
+                    result.skippedFiles.assign (pending->response.skipped_file().begin(), pending->response.skipped_file().end());
+                }
+                completion (success, pending->path, result);
+            }));
+            return;
+        }
+        catch (const std::exception&)
+        {
+        }
+    }
+
+    completion (false, pending->path, {});
 }
 
 bool RemoteSoundLibrary::importFile (const ImportOptions& options, ImportResult& result)

@@ -117,6 +117,16 @@ public:
         batch ends it with false. The largest 64-bit id is skipped. */
     bool deleteSounds (const std::vector<std::int64_t>& rowIds, std::int32_t batchSize);
 
+    /** Told once whether an asynchronous folder import succeeded, with the imported path and the
+        result (empty on failure); runs on an RPC worker thread, or on the caller's when sending
+        failed. The arguments live only for the call. */
+    using ImportFolderCompletion = void (*) (bool success, const Poco::Path& path, const ImportResult& result);
+
+    /** Sends a folder import and returns at once; the completion runs when the instrument
+        answers, with false when the call fails, the long deadline passes, the connection ends or
+        sending fails. Nothing it reads belongs to the caller. */
+    void importFolderAsync (const ImportOptions& options, ImportFolderCompletion completion);
+
     /** A copy of the sample-collection table, taken under its lock. */
     std::map<Uuid, SampleCollectionInfo> copySampleCollections() const;
 
