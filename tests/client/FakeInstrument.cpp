@@ -326,6 +326,8 @@ struct FakeInstrument::Services
             reply.send (response);
         }
 
+        void ImportFolder (const ImportFolderRequest&, rpcz::reply<ImportFolderResponse>) override {}
+
         void DeleteSound (const DeleteSoundRequest& request, rpcz::reply<DeleteSoundResponse> reply) override
         {
             {

@@ -101,7 +101,7 @@ public:
         The sound-library service answers `GetAllSampleCollectionInfo` with a collection whose
         UUID has 15 bytes and one (`collectionUuidText`, "Strings") with 16; `GetRowIdsForUuids`
         with one row id fewer than UUIDs asked; `ReadMultipleRecords` with one record fewer than
-        ids asked; and `DeleteSound` with RESULT_OK, keeping the ranges. */
+        ids asked; `DeleteSound` with RESULT_OK, keeping the ranges; `ImportFolder` never. */
     static constexpr const char* collectionUuidText = "01234567-89ab-cdef-0123-456789abcdef";
     static constexpr std::int64_t firstKnobId = 100;
     static constexpr std::int64_t modeId = 200;

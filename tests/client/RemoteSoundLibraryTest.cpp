@@ -4,6 +4,10 @@
 #include "API/Client/SonavexClient.h"
 
 #include "FakeInstrument.h"
+#include "WaitFor.h"
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -46,5 +50,41 @@ TEST (RemoteSoundLibrary, BatchesDeletesAndRefusesShortAnswersAndBadCollectionUu
     google::protobuf::RepeatedPtrField<SoundLibraryBase::Record> records;
     EXPECT_FALSE (library->readMultipleRecords (rows, records));
     EXPECT_TRUE (records.empty());
+}
+namespace
+{
+std::atomic<int> failedImports { 0 };
+std::atomic<int> importCompletions { 0 };
+
+void importCompleted (bool success, const Poco::Path&, const SoundLibraryBase::ImportResult&)
+{
+    failedImports += success ? 0 : 1;
+    ++importCompletions;
+}
+} // namespace
+
+// The instrument never answers and then goes: each waiting import completes once, with false,
+// when the session ends, long before the calls' deadline.
+TEST (RemoteSoundLibrary, ImportsStillWaitingCompleteWithFalseWhenTheInstrumentGoes)
+{
+    auto fake = std::make_unique<FakeInstrument> (FakeInstrument::Identity {});
+    Corvane::Sonav8::SonavexClient client;
+    ASSERT_EQ (client.connectTo ("Librarian", "1.0", "127.0.0.1", fake->getPort()), Client::connected);
+    auto library = client.getRemoteSoundLibrary();
+    ASSERT_NE (library, nullptr);
+
+    SoundLibraryBase::ImportOptions options;
+    options.path = Poco::Path ("/Import/");
+    library->importFolderAsync (options, importCompleted);
+    library->importFolderAsync (options, importCompleted);
+    EXPECT_EQ (importCompletions.load(), 0);
+
+    fake.reset();
+    ASSERT_TRUE (CorvaneTest::waitFor ([] { return importCompletions.load() == 2; }));
+    EXPECT_EQ (failedImports.load(), 2);
+    EXPECT_TRUE (client.isDisconnected());
+    library.reset();
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    EXPECT_EQ (importCompletions.load(), 2) << "completed once each";
 }
 } // namespace CorvaneClientTest

@@ -441,6 +441,8 @@ void Client::endSession (bool serverGone)
             const std::lock_guard<std::mutex> lock (soundLibraryMutex);
             library.swap (soundLibrary);
         }
+        if (library != nullptr)
+            library->failPendingCalls();
     }
     runDeletionQueue();
 

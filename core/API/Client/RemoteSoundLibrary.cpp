@@ -187,13 +187,23 @@ void RemoteSoundLibrary::importFolderAsync (const ImportOptions& options, Import
         return;
 
     // Everything the completion reads lives here, owned by the callback, never by the caller.
-    struct Pending
+    struct Pending : PendingCall
     {
         rpcz::rpc call;
         ImportFolderResponse response;
         Poco::Path path;
+        ImportFolderCompletion completion = nullptr;
+        std::atomic<bool> completed { false };
+
+        void complete (bool success, const ImportResult& result)
+        {
+            if (! completed.exchange (true))
+                completion (success, path, result);
+        }
+        void fail() override { complete (false, {}); }
     };
     auto pending = std::make_shared<Pending>();
+    pending->completion = completion;
     pending->path = options.path;
     pending->call.set_deadline_ms (client.getLongDeadline());
 
@@ -203,9 +213,14 @@ void RemoteSoundLibrary::importFolderAsync (const ImportOptions& options, Import
     auto* stub = client.isDisconnected() ? nullptr : client.getSoundLibraryService();
     if (stub != nullptr)
     {
+        {
+            const std::lock_guard<std::mutex> lock (pendingMutex);
+            std::erase_if (pendingCalls, [] (const auto& call) { return call.expired(); });
+            pendingCalls.push_back (pending);
+        }
         try
         {
-            stub->ImportFolder (request, &pending->response, &pending->call, rpcz::new_callback ([pending, completion]
+            stub->ImportFolder (request, &pending->response, &pending->call, rpcz::new_callback ([pending]
             {
                 ImportResult result;
                 const bool success = pending->call.ok() && pending->response.result() == RESULT_OK;
@@ -215,7 +230,7 @@ void RemoteSoundLibrary::importFolderAsync (const ImportOptions& options, Import
                     result.numFilesImported = pending->response.num_files_imported();
                     result.skippedFiles.assign (pending->response.skipped_file().begin(), pending->response.skipped_file().end());
                 }
-                completion (success, pending->path, result);
+                pending->complete (success, result);
             }));
             return;
         }
@@ -224,7 +239,19 @@ void RemoteSoundLibrary::importFolderAsync (const ImportOptions& options, Import
         }
     }
 
-    completion (false, pending->path, {});
+    pending->fail();
+}
+
+void RemoteSoundLibrary::failPendingCalls()
+{
+    std::vector<std::weak_ptr<PendingCall>> calls;
+    {
+        const std::lock_guard<std::mutex> lock (pendingMutex);
+        calls.swap (pendingCalls);
+    }
+    for (const auto& weak : calls)
+        if (const auto call = weak.lock())
+            call->fail();
 }
 
 bool RemoteSoundLibrary::importFile (const ImportOptions& options, ImportResult& result)

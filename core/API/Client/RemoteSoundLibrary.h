@@ -127,6 +127,10 @@ public:
         sending fails. Nothing it reads belongs to the caller. */
     void importFolderAsync (const ImportOptions& options, ImportFolderCompletion completion);
 
+    /** Completes every asynchronous call still waiting with false; the connection calls it when
+        its session ends, since the RPC layer would only end them at their deadline. */
+    void failPendingCalls();
+
     /** A copy of the sample-collection table, taken under its lock. */
     std::map<Uuid, SampleCollectionInfo> copySampleCollections() const;
 
@@ -137,7 +141,17 @@ public:
     Client& getClient() const noexcept { return client; }
 
 private:
+    /** One asynchronous call waiting for its answer; completed at most once. */
+    struct PendingCall
+    {
+        virtual ~PendingCall() = default;
+        /** Completes the call with false unless it completed already. */
+        virtual void fail() = 0;
+    };
+
     Client& client;
+    std::mutex pendingMutex;
+    std::vector<std::weak_ptr<PendingCall>> pendingCalls;
     mutable std::mutex collectionMutex;
 
     bool readRecord (const ZubiProtocolMessage::ReadRecordRequest& request, Record& record);
