@@ -80,6 +80,7 @@ void expectNotConnected (const Client& c)
 {
     EXPECT_TRUE (c.isDisconnected());
     EXPECT_EQ (c.getClientId(), -1);
+    EXPECT_EQ (c.getRemoteSoundLibrary(), nullptr);
 }
 } // namespace
 
@@ -88,7 +89,7 @@ TEST_F (ClientTestFixture, ConnectResultCodesAgainstTheRealServer)
 {
     EXPECT_EQ (client->getClientId() > 0, true);
     EXPECT_FALSE (client->isDisconnected());
-    EXPECT_EQ (client->getSoundLibrary(), nullptr);
+    EXPECT_NE (client->getSoundLibrary(), nullptr) << "connected: the remote sound library";
 
     // The plain connection expects no interface name: the instrument's is refused.
     Client plain;

@@ -5,6 +5,8 @@
 #include "API/Message/ClientMessages.rpcz.h"
 #include "API/Message/ObjectMessages.rpcz.h"
 #include "API/Message/ParameterDescriptorMessages.rpcz.h"
+#include "API/Message/SoundLibraryMessages.rpcz.h"
+#include "Utility/Uuid.h"
 #include "API/ZeroMQ/ZmqContext.h"
 
 #include "rpcz/application.h"
@@ -287,14 +289,66 @@ struct FakeInstrument::Services
         FakeInstrument& fake;
     };
 
+    struct Sounds : SoundLibraryService
+    {
+        explicit Sounds (FakeInstrument& f) : fake (f) {}
+
+        void GetAllSampleCollectionInfo (const GetAllSampleCollectionInfoRequest&, rpcz::reply<GetAllSampleCollectionInfoResponse> reply) override
+        {
+            GetAllSampleCollectionInfoResponse response;
+            auto* broken = response.add_collection_info();
+            broken->set_name ("Broken");
+            broken->set_uuid (std::string (15, '\x01'));
+            auto* strings = response.add_collection_info();
+            strings->set_name ("Strings");
+            const auto bytes = Corvane::Uuid::parseOrNull (FakeInstrument::collectionUuidText).getBytes();
+            strings->set_uuid (std::string (bytes.begin(), bytes.end()));
+            strings->set_storage_size_bytes (4096);
+            reply.send (response);
+        }
+
+        void GetRowIdsForUuids (const GetRowIdsForUuidsRequest& request, rpcz::reply<GetRowIdsForUuidsResponse> reply) override
+        {
+            GetRowIdsForUuidsResponse response;
+            for (int i = 1; i < request.uuid_size(); ++i)
+                response.add_row_id (i);
+            reply.send (response);
+        }
+
+        void ReadMultipleRecords (const ReadMultipleRecordsRequest& request, rpcz::reply<ReadMultipleRecordsResponse> reply) override
+        {
+            ReadMultipleRecordsResponse response;
+            std::int64_t count = 0;
+            for (int i = 0; i + 1 < request.row_id_size(); i += 2)
+                count += request.row_id (i + 1) - request.row_id (i);
+            for (std::int64_t i = 1; i < count; ++i)
+                response.add_record()->set_id (i);
+            reply.send (response);
+        }
+
+        void ImportFolder (const ImportFolderRequest&, rpcz::reply<ImportFolderResponse>) override {}
+
+        void DeleteSound (const DeleteSoundRequest& request, rpcz::reply<DeleteSoundResponse> reply) override
+        {
+            {
+                const std::lock_guard<std::mutex> lock (fake.recordMutex);
+                fake.deletedRanges.emplace_back (request.id_range().begin(), request.id_range().end());
+            }
+            reply.send (DeleteSoundResponse());
+        }
+
+        FakeInstrument& fake;
+    };
+
     Services (FakeInstrument& fake, Identity identity)
-        : clients (fake, std::move (identity)), objects (fake), descriptors (fake)
+        : clients (fake, std::move (identity)), objects (fake), descriptors (fake), sounds (fake)
     {
     }
 
     Clients clients;
     Objects objects;
     Descriptors descriptors;
+    Sounds sounds;
 };
 
 FakeInstrument::FakeInstrument (Identity identity, int pingIntervalMs)
@@ -305,6 +359,7 @@ FakeInstrument::FakeInstrument (Identity identity, int pingIntervalMs)
     server->register_service (&services->clients);
     server->register_service (&services->objects);
     server->register_service (&services->descriptors);
+    server->register_service (&services->sounds);
 
     publisher = std::make_unique<zmq::socket_t> (Corvane::API::ZmqContext::get(), zmq::socket_type::pub);
     publisher->set (zmq::sockopt::linger, 0);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 #include <thread>
 
 namespace rpcz
@@ -74,6 +75,13 @@ public:
     /** Publishes one notification. */
     void publish (const ZubiProtocolMessage::ServerPublishMessage& message);
 
+    /** The id ranges of every DeleteSound received, in order. */
+    std::vector<std::vector<std::int64_t>> getDeletedRanges()
+    {
+        const std::lock_guard<std::mutex> lock (recordMutex);
+        return deletedRanges;
+    }
+
     /** The last SetDateTime received. */
     ZubiProtocolMessage::SetDateTimeRequest getLastDateTime()
     {
@@ -88,7 +96,13 @@ public:
         The descriptor service also answers: `ConvertValueToText` "value N", failing for a
         negative N and answering after 300 ms from 1000 on; `IsValidValue` true for even values; `GetValidValues` 2 and 4, nothing for
         `emptyValidValuesDescriptorId`; `GetValueGroup` the value plus 10; and
-        `GetModulationSourceObject` no object for source 1, the knob 2 for source 2. */
+        `GetModulationSourceObject` no object for source 1, the knob 2 for source 2.
+
+        The sound-library service answers `GetAllSampleCollectionInfo` with a collection whose
+        UUID has 15 bytes and one (`collectionUuidText`, "Strings") with 16; `GetRowIdsForUuids`
+        with one row id fewer than UUIDs asked; `ReadMultipleRecords` with one record fewer than
+        ids asked; `DeleteSound` with RESULT_OK, keeping the ranges; `ImportFolder` never. */
+    static constexpr const char* collectionUuidText = "01234567-89ab-cdef-0123-456789abcdef";
     static constexpr std::int64_t firstKnobId = 100;
     static constexpr std::int64_t modeId = 200;
     static constexpr std::int64_t emptyValidValuesDescriptorId = 501;
@@ -108,6 +122,7 @@ private:
     std::mutex publisherMutex;
     std::mutex recordMutex;
     ZubiProtocolMessage::SetDateTimeRequest lastDateTime;
+    std::vector<std::vector<std::int64_t>> deletedRanges;
     std::int32_t port = 0;
     std::atomic<bool> stopping { false };
     std::thread pinger;

@@ -6,6 +6,7 @@
 #include "API/Client/RemoteParameterDescriptor.h"
 #include "API/Client/RemotePerformanceMixerFeedback.h"
 #include "API/Client/ServerMessageListener.h"
+#include "API/Client/RemoteSoundLibrary.h"
 #include "API/Client/SignalEvent.h"
 #include "API/ZeroMQ/ZmqContext.h"
 #include "API/Message/ClientMessages.rpcz.h"
@@ -91,6 +92,7 @@ Client::~Client()
     rpcApplication.reset();
 
     mixerFeedback.reset();
+    soundLibrary.reset();
     runDeletionQueue();
 }
 
@@ -273,6 +275,11 @@ std::int32_t Client::connect (const std::string& clientName, const std::string& 
         const std::lock_guard<std::mutex> lock (mixerFeedbackMutex);
         mixerFeedback = std::move (feedback);
     }
+    {
+        auto library = shareProxy (new RemoteSoundLibrary (*this));
+        const std::lock_guard<std::mutex> lock (soundLibraryMutex);
+        soundLibrary = std::move (library);
+    }
     startThread (5);
 
     for (auto* listener : copyConnectionListeners())
@@ -428,6 +435,15 @@ void Client::endSession (bool serverGone)
         const std::lock_guard<std::mutex> lock (mixerFeedbackMutex);
         mixerFeedback.reset();
     }
+    {
+        std::shared_ptr<RemoteSoundLibrary> library;
+        {
+            const std::lock_guard<std::mutex> lock (soundLibraryMutex);
+            library.swap (soundLibrary);
+        }
+        if (library != nullptr)
+            library->failPendingCalls();
+    }
     runDeletionQueue();
 
     if (! serverGone)
@@ -558,7 +574,17 @@ bool Client::isConnectedWithSocket() const
 
 //==============================================================================
 FileSystemBase* Client::getFileSystem() { return remoteFileSystem.get(); }
-SoundLibraryBase* Client::getSoundLibrary() { return nullptr; }
+SoundLibraryBase* Client::getSoundLibrary()
+{
+    const std::lock_guard<std::mutex> lock (soundLibraryMutex);
+    return soundLibrary.get();
+}
+
+std::shared_ptr<RemoteSoundLibrary> Client::getRemoteSoundLibrary() const
+{
+    const std::lock_guard<std::mutex> lock (soundLibraryMutex);
+    return soundLibrary;
+}
 
 std::string Client::getProductName()
 {

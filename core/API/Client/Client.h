@@ -51,6 +51,7 @@ class RemoteObject;
 class RemoteParameterDescriptor;
 class RemoteFileSystem;
 class RemotePerformanceMixerFeedback;
+class RemoteSoundLibrary;
 class ServerMessageListener;
 class SignalEvent;
 
@@ -177,6 +178,9 @@ public:
     FileSystemBase* getFileSystem() override;
     /** The remote sound library; null while not connected. */
     SoundLibraryBase* getSoundLibrary() override;
+    /** The remote sound library, shared so that it outlives a session ending while the caller
+        still uses it (its calls then fail); null while not connected. */
+    std::shared_ptr<RemoteSoundLibrary> getRemoteSoundLibrary() const;
     /** The server's product name. */
     std::string getProductName() override;
     /** The server's product name code. */
@@ -311,6 +315,8 @@ public:
     ZubiProtocolMessage::EventService_Stub* getEventService() const noexcept { return eventService.get(); }
     /** The file-system-service stub; null before the first connection. */
     ZubiProtocolMessage::FileSystemService_Stub* getFileSystemService() const noexcept { return fileSystemService.get(); }
+    /** The sound-library-service stub; null before the first connection. */
+    ZubiProtocolMessage::SoundLibraryService_Stub* getSoundLibraryService() const noexcept { return soundLibraryService.get(); }
     /** The client-service stub; null before the first connection. */
     ZubiProtocolMessage::ClientService_Stub* getClientService() const noexcept { return clientService.get(); }
     /** The request endpoint of the last connection. */
@@ -408,6 +414,8 @@ private:
     std::unique_ptr<RemoteFileSystem> remoteFileSystem;
     mutable std::mutex mixerFeedbackMutex;
     std::shared_ptr<RemotePerformanceMixerFeedback> mixerFeedback;
+    mutable std::mutex soundLibraryMutex;
+    std::shared_ptr<RemoteSoundLibrary> soundLibrary;
 
     // Transport.
     std::unique_ptr<zmq::socket_t> subscriber;

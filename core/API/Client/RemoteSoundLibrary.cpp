@@ -1,0 +1,748 @@
+#include "API/Client/RemoteSoundLibrary.h"
+
+#include "API/Client/BlockingCall.h"
+#include "API/Client/Client.h"
+#include "API/Client/RemoteSoundDatabaseView.h"
+#include "API/Message/ServerMessages.pb.h"
+#include "API/Message/SoundLibraryMessages.rpcz.h"
+#include "Library/SoundTypes.h"
+
+#include "rpcz/closure.h"
+#include "rpcz/rpc.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace Corvane
+{
+namespace
+{
+using namespace ZubiProtocolMessage;
+using SoundDatabase::Column;
+using SoundDatabase::DataType;
+
+constexpr std::int32_t remapTableMinimumDeadlineMs = 30000;
+
+/** One blocking call of the sound-library service; false when not connected or when it threw. */
+template <typename Call>
+bool callService (Client& client, std::int32_t deadline, Call&& call)
+{
+    if (client.isDisconnected())
+        return false;
+
+    return callBlocking (client.getSoundLibraryService(), deadline, std::forward<Call> (call));
+}
+
+/** A 16-byte field as a UUID; false (skip it) for any other length. */
+bool uuidFromBytes (const std::string& bytes, Uuid& uuid)
+{
+    if (bytes.size() != Uuid::size)
+        return false;
+    uuid = Uuid::fromBytes (bytes.data(), bytes.size());
+    return true;
+}
+
+std::string uuidBytes (const Uuid& uuid)
+{
+    const auto& bytes = uuid.getBytes();
+    return { reinterpret_cast<const char*> (bytes.data()), bytes.size() };
+}
+
+template <typename Field>
+void addDataTypes (Field* field, const std::vector<std::int32_t>& dataTypes)
+{
+    for (const auto type : dataTypes)
+        field->Add (type);
+}
+
+void toEntry (const ImportedRecord& message, SoundLibraryBase::ImportedRecordEntry& entry)
+{
+    uuidFromBytes (message.uuid(), entry.uuid);
+    entry.rowId = message.row_id();
+    entry.files.assign (message.file().begin(), message.file().end());
+    entry.fileDifferences.assign (message.file_difference().begin(), message.file_difference().end());
+    entry.name = message.name();
+    entry.hasVariation = message.has_variation();
+    entry.isUpdated = message.is_updated();
+    entry.alreadyExisted = message.already_existed();
+}
+
+template <typename Response>
+void fillImportResult (const Response& response, SoundLibraryBase::ImportResult& result)
+{
+    result.numRecordsImported = response.num_records_imported();
+    result.numRecordsUpdated = response.num_records_updated();
+    result.numObjectInfosUpdated = response.num_object_infos_updated();
+    result.numPcmBankFilesImported = response.num_pcm_bank_files_imported();
+    for (const auto& record : response.imported_record())
+        toEntry (record, result.importedRecords.emplace_back());
+}
+
+template <typename Request>
+void fillImportRequest (Request& request, const SoundLibraryBase::ImportOptions& options)
+{
+    request.set_path (options.path.toString (Poco::Path::PATH_UNIX));
+    request.set_make_unique (options.makeUnique);
+    request.set_dry_run (options.dryRun);
+    request.set_ignore_rating (options.ignoreRating);
+    request.set_sound_list_name_to_create (options.soundListNameToCreate);
+}
+
+template <typename Request, typename Response, typename Method>
+bool changeTags (Client& client, const SoundLibraryBase::RowIdSet& rowIds, const std::vector<std::string>& tags, Method method)
+{
+    Request request;
+    rowIds.toRepeatedField (request.mutable_id_range());
+    for (const auto& tag : tags)
+        request.add_tag (tag);
+    Response response;
+    return callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { method (stub, request, &response, deadline); })
+        && response.result() == RESULT_OK;
+}
+
+template <typename Request>
+void fillRemapRequest (Request& request, const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames)
+{
+    for (const auto& [uuid, name] : sources)
+    {
+        auto* entry = request.add_source_uuid_name();
+        entry->set_uuid (uuidBytes (uuid));
+        entry->set_name (name);
+    }
+    for (const auto& bank : targetBankNames)
+        request.add_target_bank_name (bank);
+}
+} // namespace
+
+RemoteSoundLibrary::RemoteSoundLibrary (Client& owner) : client (owner)
+{
+    client.addServerMessageListener (notificationObjectId, this);
+
+    GetAllSampleCollectionInfoRequest request;
+    GetAllSampleCollectionInfoResponse response;
+    callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetAllSampleCollectionInfo (request, &response, deadline); });
+    fillCollections (response);
+}
+
+RemoteSoundLibrary::~RemoteSoundLibrary()
+{
+    client.removeServerMessageListener (notificationObjectId, this);
+}
+
+void RemoteSoundLibrary::fillCollections (const GetAllSampleCollectionInfoResponse& response)
+{
+    const std::lock_guard<std::mutex> lock (collectionMutex);
+    for (const auto& info : response.collection_info())
+    {
+        Uuid uuid;
+        if (! uuidFromBytes (info.uuid().substr (0, 16), uuid) || sampleCollections.count (uuid) != 0)
+            continue;
+        auto& entry = sampleCollections[uuid];
+        entry.name = info.name();
+        entry.ownerName = bankOwnerTypeName (uuid.getBytes()[4]);
+        entry.storageSizeBytes = info.storage_size_bytes();
+        entry.ramSizeBytes = info.ram_size_bytes();
+        entry.preload = info.preload();
+    }
+}
+
+std::map<Uuid, SoundLibraryBase::SampleCollectionInfo> RemoteSoundLibrary::copySampleCollections() const
+{
+    const std::lock_guard<std::mutex> lock (collectionMutex);
+    return sampleCollections;
+}
+
+//==============================================================================
+std::unique_ptr<SoundDatabaseViewBase> RemoteSoundLibrary::createView (const std::vector<std::int32_t>& readColumns,
+                                                                       const SoundDatabase::SortCondition& sort,
+                                                                       const SoundDatabase::SearchCondition& search)
+{
+    return std::make_unique<RemoteSoundDatabaseView> (client, nullptr, readColumns, sort, search);
+}
+
+std::unique_ptr<SoundDatabaseViewBase> RemoteSoundLibrary::createView()
+{
+    return std::make_unique<RemoteSoundDatabaseView> (client, nullptr);
+}
+
+bool RemoteSoundLibrary::importFolder (const ImportOptions& options, ImportResult& result)
+{
+    ImportFolderRequest request;
+    fillImportRequest (request, options);
+    ImportFolderResponse response;
+    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ImportFolder (request, &response, deadline); })
+        || response.result() != RESULT_OK)
+        return false;
+
+    result = {};
+    fillImportResult (response, result);
+    result.numFilesImported = response.num_files_imported();
+    result.skippedFiles.assign (response.skipped_file().begin(), response.skipped_file().end());
+    return true;
+}
+
+void RemoteSoundLibrary::importFolderAsync (const ImportOptions& options, ImportFolderCompletion completion)
+{
+    if (completion == nullptr)
+        return;
+
+    // Everything the completion reads lives here, owned by the callback, never by the caller.
+    struct Pending : PendingCall
+    {
+        rpcz::rpc call;
+        ImportFolderResponse response;
+        Poco::Path path;
+        ImportFolderCompletion completion = nullptr;
+        std::atomic<bool> completed { false };
+
+        void complete (bool success, const ImportResult& result)
+        {
+            if (! completed.exchange (true))
+                completion (success, path, result);
+        }
+        void fail() override { complete (false, {}); }
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->completion = completion;
+    pending->path = options.path;
+    pending->call.set_deadline_ms (client.getLongDeadline());
+
+    ImportFolderRequest request;
+    fillImportRequest (request, options);
+
+    auto* stub = client.isDisconnected() ? nullptr : client.getSoundLibraryService();
+    if (stub != nullptr)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (pendingMutex);
+            std::erase_if (pendingCalls, [] (const auto& call) { return call.expired(); });
+            pendingCalls.push_back (pending);
+        }
+        try
+        {
+            stub->ImportFolder (request, &pending->response, &pending->call, rpcz::new_callback ([pending]
+            {
+                ImportResult result;
+                const bool success = pending->call.ok() && pending->response.result() == RESULT_OK;
+                if (success)
+                {
+                    fillImportResult (pending->response, result);
+                    result.numFilesImported = pending->response.num_files_imported();
+                    result.skippedFiles.assign (pending->response.skipped_file().begin(), pending->response.skipped_file().end());
+                }
+                pending->complete (success, result);
+            }));
+            return;
+        }
+        catch (const std::exception&)
+        {
+        }
+    }
+
+    pending->fail();
+}
+
+void RemoteSoundLibrary::failPendingCalls()
+{
+    std::vector<std::weak_ptr<PendingCall>> calls;
+    {
+        const std::lock_guard<std::mutex> lock (pendingMutex);
+        calls.swap (pendingCalls);
+    }
+    for (const auto& weak : calls)
+        if (const auto call = weak.lock())
+            call->fail();
+}
+
+bool RemoteSoundLibrary::importFile (const ImportOptions& options, ImportResult& result)
+{
+    result.skippedFiles.clear();
+    result.importedRecords.clear();
+
+    ImportFileRequest request;
+    fillImportRequest (request, options);
+    ImportFileResponse response;
+    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ImportFile (request, &response, deadline); })
+        || response.result() != RESULT_OK)
+        return false;
+
+    result = {};
+    fillImportResult (response, result);
+    result.numFilesImported = 1;
+    return true;
+}
+
+bool RemoteSoundLibrary::importFromBuffer (const std::string& buffer, const ImportOptions& options, ImportResult& result)
+{
+    result = {};
+    return importFromBuffer (std::vector<std::string> { buffer }, options, result);
+}
+
+bool RemoteSoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, const ImportOptions& options, ImportResult& result)
+{
+    if (buffers.empty())
+        return true;
+
+    ImportFromBufferRequest request;
+    for (const auto& buffer : buffers)
+        request.add_buffer (buffer);
+    request.set_make_unique (options.makeUnique);
+    request.set_dry_run (options.dryRun);
+    request.set_ignore_rating (options.ignoreRating);
+    ImportFromBufferResponse response;
+    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ImportFromBuffer (request, &response, deadline); })
+        || response.result() != RESULT_OK || response.imported_record_size() != static_cast<int> (buffers.size()))
+        return false;
+
+    result.numRecordsImported += response.num_records_imported();
+    result.numRecordsUpdated += response.num_records_updated();
+    for (const auto& record : response.imported_record())
+        toEntry (record, result.importedRecords.emplace_back());
+    return true;
+}
+
+bool RemoteSoundLibrary::updateObjectInfo (const ObjectInfo& info, std::int64_t& firstUpdatedRowId)
+{
+    RowIdSet updated;
+    if (! updateObjectInfo (std::vector<ObjectInfo> { info }, updated))
+        return false;
+    firstUpdatedRowId = updated.isEmpty() ? 0 : updated.getRangeStart (0);
+    return true;
+}
+
+bool RemoteSoundLibrary::updateObjectInfo (const std::vector<ObjectInfo>& infos, RowIdSet& updated)
+{
+    updated.clear();
+    if (infos.empty())
+        return true;
+
+    UpdateObjectInfoRequest request;
+    for (const auto& info : infos)
+        *request.add_object_info() = info;
+    UpdateObjectInfoResponse response;
+    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.UpdateObjectInfo (request, &response, deadline); })
+        || response.result() != RESULT_OK)
+        return false;
+
+    RowIdSet batch;
+    batch.fromRepeatedField (response.updated_row_id_sparse_set());
+    for (std::size_t i = 0; i < batch.getNumRanges(); ++i)
+        updated.addRange (batch.getRangeStart (i), batch.getRangeEnd (i));
+    return true;
+}
+
+bool RemoteSoundLibrary::exportToBuffer (const std::vector<std::int64_t>& rowIds, std::vector<std::string>& buffers, bool excludeRating)
+{
+    buffers.clear();
+    if (rowIds.empty())
+        return true;
+
+    ExportToBufferRequest request;
+    for (const auto id : rowIds)
+        request.add_row_id (id);
+    request.set_exclude_rating (excludeRating);
+    ExportToBufferResponse response;
+    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ExportToBuffer (request, &response, deadline); })
+        || response.result() != RESULT_OK || response.buffer_size() != static_cast<int> (rowIds.size()))
+        return false;
+
+    buffers.assign (response.buffer().begin(), response.buffer().end());
+    return true;
+}
+
+bool RemoteSoundLibrary::duplicateSound (const std::vector<std::int64_t>& sourceIds, const DuplicateOptions& options, DuplicateResult& result)
+{
+    if (sourceIds.empty())
+        return true;
+
+    DuplicateSoundRequest request;
+    for (const auto id : sourceIds)
+        request.add_source_id (id);
+    request.set_should_rename (options.rename);
+    request.set_should_clear_write_protect (options.clearWriteProtect);
+    DuplicateSoundResponse response;
+    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.DuplicateSound (request, &response, deadline); })
+        || response.result() != RESULT_OK)
+        return false;
+
+    result.resultIds.insert (result.resultIds.end(), response.result_id().begin(), response.result_id().end());
+    result.failedIds.insert (result.failedIds.end(), response.failed_id().begin(), response.failed_id().end());
+    // A UUID that is not 16 bytes stays null, so the list remains parallel to the ids.
+    for (const auto& bytes : response.result_uuid())
+        uuidFromBytes (bytes, result.resultUuids.emplace_back());
+    return true;
+}
+
+bool RemoteSoundLibrary::deleteSound (const std::vector<std::int64_t>& rowIds)
+{
+    return deleteSounds (rowIds, defaultDeleteBatchSize);
+}
+
+bool RemoteSoundLibrary::deleteSounds (const std::vector<std::int64_t>& rowIds, std::int32_t batchSize)
+{
+    const auto size = static_cast<std::size_t> (std::max<std::int32_t> (batchSize, 1));
+    for (std::size_t start = 0; start < rowIds.size(); start += size)
+    {
+        RowIdSet batch;
+        for (auto i = start; i < std::min (start + size, rowIds.size()); ++i)
+            batch.addValue (rowIds[i]);
+        if (! deleteSound (batch))
+            return false;
+    }
+    return true;
+}
+
+bool RemoteSoundLibrary::deleteSound (const RowIdSet& rowIds)
+{
+    DeleteSoundRequest request;
+    rowIds.toRepeatedField (request.mutable_id_range());
+    DeleteSoundResponse response;
+    return callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.DeleteSound (request, &response, deadline); })
+        && response.result() == RESULT_OK;
+}
+
+bool RemoteSoundLibrary::deleteAllSoundsForType (const std::vector<std::int32_t>& dataTypes)
+{
+    DeleteAllSoundsForTypeRequest request;
+    addDataTypes (request.mutable_data_type(), dataTypes);
+    DeleteAllSoundsForTypeResponse response;
+    return callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.DeleteAllSoundsForType (request, &response, deadline); })
+        && response.result() == RESULT_OK;
+}
+
+bool RemoteSoundLibrary::updateMetadata (const RowIdSet& rowIds, std::set<std::int32_t> columns, const Record& example)
+{
+    UpdateMetadataRequest request;
+    rowIds.toRepeatedField (request.mutable_id_range());
+    for (const auto column : columns)
+        request.add_column_to_update (static_cast<Column> (column));
+    *request.mutable_example_record() = example;
+    UpdateMetadataResponse response;
+    return callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.UpdateMetadata (request, &response, deadline); })
+        && response.result() == RESULT_OK;
+}
+
+bool RemoteSoundLibrary::addTag (const RowIdSet& rowIds, const std::vector<std::string>& tags)
+{
+    return changeTags<AddTagRequest, AddTagResponse> (client, rowIds, tags, [] (auto& stub, auto& request, auto* response, std::int32_t deadline)
+                                                      { stub.AddTag (request, response, deadline); });
+}
+
+bool RemoteSoundLibrary::removeTag (const RowIdSet& rowIds, const std::vector<std::string>& tags)
+{
+    return changeTags<RemoveTagRequest, RemoveTagResponse> (client, rowIds, tags, [] (auto& stub, auto& request, auto* response, std::int32_t deadline)
+                                                            { stub.RemoveTag (request, response, deadline); });
+}
+
+bool RemoteSoundLibrary::rebuildDatabase (const ImportOptions&, ImportResult& result)
+{
+    result = {};
+    RebuildDatabaseRequest request;
+    RebuildDatabaseResponse response;
+    // A rebuild re-imports every stored file: the long deadline, not the ordinary one.
+    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.RebuildDatabase (request, &response, deadline); })
+        || response.result() != RESULT_OK)
+        return false;
+    result.numFilesImported = response.num_files_imported();
+    result.numRecordsImported = response.num_records_imported();
+    return true;
+}
+
+bool RemoteSoundLibrary::readRecord (const Uuid& uuid, Record& record)
+{
+    ReadRecordRequest request;
+    request.set_uuid (uuidBytes (uuid));
+    return readRecord (request, record);
+}
+
+bool RemoteSoundLibrary::readRecord (std::int64_t rowId, Record& record)
+{
+    ReadRecordRequest request;
+    request.set_row_id (rowId);
+    return readRecord (request, record);
+}
+
+bool RemoteSoundLibrary::readRecord (const ReadRecordRequest& request, Record& record)
+{
+    ReadRecordResponse response;
+    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ReadRecord (request, &response, deadline); })
+        || response.result() != RESULT_OK)
+        return false;
+    record = response.record();
+    return true;
+}
+
+bool RemoteSoundLibrary::readMultipleRecords (const RowIdSet& rowIds, google::protobuf::RepeatedPtrField<Record>& records)
+{
+    ReadMultipleRecordsRequest request;
+    rowIds.toRepeatedField (request.mutable_row_id());
+    ReadMultipleRecordsResponse response;
+    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ReadMultipleRecords (request, &response, deadline); })
+        || response.result() != RESULT_OK || static_cast<std::uint64_t> (response.record_size()) != rowIds.size())
+        return false;
+    records.Swap (response.mutable_record());
+    return true;
+}
+
+bool RemoteSoundLibrary::getExampleRecord (const RowIdSet& rowIds, std::set<std::int32_t>& columns, Record& example)
+{
+    GetExampleRecordRequest request;
+    rowIds.toRepeatedField (request.mutable_id_range());
+    for (const auto column : columns)
+        request.add_column (static_cast<Column> (column));
+    GetExampleRecordResponse response;
+    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetExampleRecord (request, &response, deadline); }))
+        return false;
+
+    columns.clear();
+    if (response.result() != RESULT_OK)
+        return false;
+    columns.insert (response.column().begin(), response.column().end());
+    example = response.record();
+    return true;
+}
+
+bool RemoteSoundLibrary::getIdsMatchingDataTypes (const std::vector<std::int32_t>& dataTypes, RowIdSet& rowIds)
+{
+    GetIdsMatchingDataTypesRequest request;
+    addDataTypes (request.mutable_data_type(), dataTypes);
+    GetIdsMatchingDataTypesResponse response;
+    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetIdsMatchingDataTypes (request, &response, deadline); })
+        || response.result() != RESULT_OK)
+        return false;
+    rowIds.fromRepeatedField (response.row_id_sparse_set());
+    return true;
+}
+
+bool RemoteSoundLibrary::getRowIdsForUuids (const std::vector<Uuid>& uuids, std::vector<std::int64_t>& rowIds)
+{
+    GetRowIdsForUuidsRequest request;
+    for (const auto& uuid : uuids)
+        request.add_uuid (uuidBytes (uuid));
+    GetRowIdsForUuidsResponse response;
+    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetRowIdsForUuids (request, &response, deadline); })
+        || response.result() != RESULT_OK || response.row_id_size() != static_cast<int> (uuids.size()))
+        return false;
+    rowIds.assign (response.row_id().begin(), response.row_id().end());
+    return true;
+}
+
+bool RemoteSoundLibrary::getCollectionMultiSampleList (std::vector<std::pair<Uuid, std::string>>& multiSamples, const std::set<std::string>& bankNames)
+{
+    GetCollectionMultiSampleListRequest request;
+    for (const auto& bank : bankNames)
+        request.add_from_bank_name (bank);
+    GetCollectionMultiSampleListResponse response;
+    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetCollectionMultiSampleList (request, &response, deadline); })
+        || response.result() != RESULT_OK)
+        return false;
+    for (const auto& entry : response.uuid_name())
+        if (Uuid uuid; uuidFromBytes (entry.uuid(), uuid))
+            multiSamples.emplace_back (uuid, entry.name());
+    return true;
+}
+
+int RemoteSoundLibrary::remapMultiSampleReferences (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
+                                                    std::string& log)
+{
+    RemapMultiSampleReferencesRequest request;
+    fillRemapRequest (request, sources, targetBankNames);
+    RemapMultiSampleReferencesResponse response;
+    // Rewrites stored sounds across the library: the long deadline.
+    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.RemapMultiSampleReferences (request, &response, deadline); }))
+        return 0;
+    log = response.result_log();
+    return response.num_multi_sample_references_changed();
+}
+
+bool RemoteSoundLibrary::getMultiSampleRemapTable (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
+                                                   std::map<Uuid, Uuid>& table, std::string& log)
+{
+    GetMultiSampleRemapTableRequest request;
+    fillRemapRequest (request, sources, targetBankNames);
+    GetMultiSampleRemapTableResponse response;
+    const auto deadline = std::max (client.getDefaultDeadline(), remapTableMinimumDeadlineMs);
+    if (! callService (client, deadline, [&] (auto& stub, std::int32_t ms) { stub.GetMultiSampleRemapTable (request, &response, ms); })
+        || response.result() != RESULT_OK)
+        return false;
+    for (const auto& remap : response.remap_uuid())
+        if (Uuid from, to; uuidFromBytes (remap.from_uuid(), from) && uuidFromBytes (remap.to_uuid(), to))
+            table[from] = to;
+    log = response.result_log();
+    return true;
+}
+
+bool RemoteSoundLibrary::getCollectionNames (const std::vector<std::int32_t>& dataTypes, std::vector<std::string>& names)
+{
+    GetCollectionNamesRequest request;
+    addDataTypes (request.mutable_data_type(), dataTypes);
+    GetCollectionNamesResponse response;
+    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetCollectionNames (request, &response, deadline); })
+        || response.result() != RESULT_OK)
+        return false;
+    names.assign (response.collection_name().begin(), response.collection_name().end());
+    return true;
+}
+
+bool RemoteSoundLibrary::getUniqueStringValues (std::int32_t column, std::set<std::string>& values, std::int32_t dataType)
+{
+    GetUniqueStringValuesRequest request;
+    request.set_column (static_cast<Column> (column));
+    request.set_data_type (static_cast<DataType> (dataType));
+    GetUniqueStringValuesResponse response;
+    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetUniqueStringValues (request, &response, deadline); })
+        || response.result() != RESULT_OK)
+        return false;
+    values.clear();
+    values.insert (response.value().begin(), response.value().end());
+    return true;
+}
+
+bool RemoteSoundLibrary::setSampleCollectionPreload (const Uuid& collection, bool preload)
+{
+    bool current = false;
+    {
+        const std::lock_guard<std::mutex> lock (collectionMutex);
+        if (const auto found = sampleCollections.find (collection); found != sampleCollections.end())
+            current = found->second.preload;
+    }
+    if (current == preload)
+        return true;
+
+    SetSampleCollectionPreloadRequest request;
+    request.set_collection_uuid (uuidBytes (collection));
+    request.set_preload (preload);
+    SetSampleCollectionPreloadResponse response;
+    return callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.SetSampleCollectionPreload (request, &response, deadline); })
+        && response.result() == RESULT_OK;
+}
+
+std::uint64_t RemoteSoundLibrary::getTotalWaveMotionDataSize()
+{
+    GetTotalWaveMotionDataSizeRequest request;
+    GetTotalWaveMotionDataSizeResponse response;
+    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetTotalWaveMotionDataSize (request, &response, deadline); }))
+        return 0;
+    return response.size_bytes();
+}
+
+bool RemoteSoundLibrary::exportToBuffer (std::int64_t rowId, std::string& buffer, bool excludeRating)
+{
+    ExportToBufferRequest request;
+    request.add_row_id (rowId);
+    request.set_exclude_rating (excludeRating);
+    ExportToBufferResponse response;
+    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ExportToBuffer (request, &response, deadline); })
+        || response.result() != RESULT_OK || response.buffer_size() == 0)
+        return false;
+    buffer = response.buffer (0);
+    return true;
+}
+
+bool RemoteSoundLibrary::getStorageSize (const RowIdSet& rowIds, std::uint64_t& totalBytes)
+{
+    GetStorageSizeRequest request;
+    rowIds.toRepeatedField (request.mutable_row_id());
+    GetStorageSizeResponse response;
+    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetStorageSize (request, &response, deadline); })
+        || response.result() != RESULT_OK)
+        return false;
+    totalBytes = response.total_size_bytes();
+    return true;
+}
+
+//==============================================================================
+void RemoteSoundLibrary::handleServerMessage (const ServerPublishMessage& message)
+{
+    const auto rowsOf = [] (const auto& notice)
+    {
+        RowIdSet rows;
+        rows.fromRepeatedField (notice.id_range());
+        return rows;
+    };
+
+    switch (message.server_message_type_case())
+    {
+        case ServerPublishMessage::kSoundLibrarySoundAdded:
+        {
+            const auto rows = rowsOf (message.sound_library_sound_added());
+            callListeners ([this, &rows] (Listener& listener) { listener.soundsAdded (*this, rows); });
+            break;
+        }
+        case ServerPublishMessage::kSoundLibrarySoundRemoved:
+        {
+            const auto rows = rowsOf (message.sound_library_sound_removed());
+            callListeners ([this, &rows] (Listener& listener) { listener.soundsRemoved (*this, rows); });
+            break;
+        }
+        case ServerPublishMessage::kSoundLibrarySoundChanged:
+        {
+            const auto rows = rowsOf (message.sound_library_sound_changed());
+            callListeners ([this, &rows] (Listener& listener) { listener.soundsChanged (*this, rows); });
+            break;
+        }
+        case ServerPublishMessage::kSoundLibrarySampleCollectionAdded:
+            collectionsAddedOrRemoved (message.sound_library_sample_collection_added().name(),
+                                       message.sound_library_sample_collection_added().uuid(), true);
+            break;
+        case ServerPublishMessage::kSoundLibrarySampleCollectionRemoved:
+            collectionsAddedOrRemoved (message.sound_library_sample_collection_removed().name(),
+                                       message.sound_library_sample_collection_removed().uuid(), false);
+            break;
+        case ServerPublishMessage::kSoundLibrarySampleCollectionPreloadChanged:
+            preloadChanged (message.sound_library_sample_collection_preload_changed().uuid(),
+                            message.sound_library_sample_collection_preload_changed().preload());
+            break;
+        default:
+            break;
+    }
+}
+
+void RemoteSoundLibrary::collectionsAddedOrRemoved (const google::protobuf::RepeatedPtrField<std::string>& names,
+                                                    const google::protobuf::RepeatedPtrField<std::string>& uuids, bool added)
+{
+    if (names.size() != uuids.size())
+        return;
+
+    std::map<Uuid, std::string> collections;
+    {
+        const std::lock_guard<std::mutex> lock (collectionMutex);
+        for (int i = 0; i < uuids.size(); ++i)
+        {
+            // An unparsable text drops its entry only; the rest of the notice still counts.
+            Uuid uuid;
+            if (! Uuid::tryParse (uuids.Get (i), uuid))
+                continue;
+            collections.emplace (uuid, names.Get (i));
+            if (! added)
+                sampleCollections.erase (uuid);
+            else if (sampleCollections.count (uuid) == 0)
+            {
+                auto& entry = sampleCollections[uuid];
+                entry.name = names.Get (i);
+                entry.ownerName = bankOwnerTypeName (uuid.getBytes()[4]);
+            }
+        }
+    }
+
+    if (added)
+        callListeners ([this, &collections] (Listener& listener) { listener.sampleCollectionAdded (*this, collections); });
+    else
+        callListeners ([this, &collections] (Listener& listener) { listener.sampleCollectionRemoved (*this, collections); });
+}
+
+void RemoteSoundLibrary::preloadChanged (const std::string& bytes, bool preload)
+{
+    Uuid uuid;
+    if (! uuidFromBytes (bytes.substr (0, 16), uuid))
+        return;
+    {
+        const std::lock_guard<std::mutex> lock (collectionMutex);
+        const auto found = sampleCollections.find (uuid);
+        if (found == sampleCollections.end() || found->second.preload == preload)
+            return;
+        found->second.preload = preload;
+    }
+    callListeners ([this, &uuid, preload] (Listener& listener) { listener.sampleCollectionPreloadChanged (*this, uuid, preload); });
+}
+} // namespace Corvane

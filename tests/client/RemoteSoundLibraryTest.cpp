@@ -1,0 +1,90 @@
+// The editor's sound-library proxy against a scripted instrument whose answers break the rules:
+// short lists and a collection UUID of 15 bytes.
+#include "API/Client/RemoteSoundLibrary.h"
+#include "API/Client/SonavexClient.h"
+
+#include "FakeInstrument.h"
+#include "WaitFor.h"
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace CorvaneClientTest
+{
+using Corvane::Client;
+using Corvane::SoundLibraryBase;
+using Corvane::Uuid;
+
+TEST (RemoteSoundLibrary, BatchesDeletesAndRefusesShortAnswersAndBadCollectionUuids)
+{
+    FakeInstrument fake ({});
+    Corvane::Sonav8::SonavexClient client;
+    ASSERT_EQ (client.connectTo ("Librarian", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
+    auto library = client.getRemoteSoundLibrary();
+    ASSERT_NE (library, nullptr);
+
+    // The 15-byte collection is skipped; the other one is kept with its owner byte's name.
+    const auto collections = library->copySampleCollections();
+    ASSERT_EQ (collections.size(), 1u);
+    const auto& strings = collections.at (Uuid::parseOrNull (FakeInstrument::collectionUuidText));
+    EXPECT_EQ (strings.name, "Strings");
+    EXPECT_EQ (strings.storageSizeBytes, 4096u);
+
+    // Ids 5, 6, 7 in batches of 2: (5, 7) then (7, 8); the largest id, in the second batch, is not sent.
+    ASSERT_TRUE (library->deleteSounds ({ 5, 6, 7, std::numeric_limits<std::int64_t>::max() }, 2));
+    EXPECT_EQ (fake.getDeletedRanges(), (std::vector<std::vector<std::int64_t>> { { 5, 7 }, { 7, 8 } }));
+    EXPECT_TRUE (library->deleteSounds ({}, 2));
+    EXPECT_EQ (fake.getDeletedRanges().size(), 2u) << "no ids, no call";
+
+    // Three UUIDs answered with two row ids: false, and the caller's list stays.
+    std::vector<std::int64_t> rowIds { 42 };
+    EXPECT_FALSE (library->getRowIdsForUuids ({ Uuid::parseOrNull (FakeInstrument::collectionUuidText), Uuid(), Uuid() }, rowIds));
+    EXPECT_EQ (rowIds, std::vector<std::int64_t> { 42 });
+
+    // [10, 13) and [20, 21) need four records; three are not enough.
+    SoundLibraryBase::RowIdSet rows;
+    rows.addRange (10, 13);
+    rows.addValue (20);
+    google::protobuf::RepeatedPtrField<SoundLibraryBase::Record> records;
+    EXPECT_FALSE (library->readMultipleRecords (rows, records));
+    EXPECT_TRUE (records.empty());
+}
+namespace
+{
+std::atomic<int> failedImports { 0 };
+std::atomic<int> importCompletions { 0 };
+
+void importCompleted (bool success, const Poco::Path&, const SoundLibraryBase::ImportResult&)
+{
+    failedImports += success ? 0 : 1;
+    ++importCompletions;
+}
+} // namespace
+
+// The instrument never answers and then goes: each waiting import completes once, with false,
+// when the session ends, long before the calls' deadline.
+TEST (RemoteSoundLibrary, ImportsStillWaitingCompleteWithFalseWhenTheInstrumentGoes)
+{
+    auto fake = std::make_unique<FakeInstrument> (FakeInstrument::Identity {});
+    Corvane::Sonav8::SonavexClient client;
+    ASSERT_EQ (client.connectTo ("Librarian", "1.0", "127.0.0.1", fake->getPort()), Client::connected);
+    auto library = client.getRemoteSoundLibrary();
+    ASSERT_NE (library, nullptr);
+
+    SoundLibraryBase::ImportOptions options;
+    options.path = Poco::Path ("/Import/");
+    library->importFolderAsync (options, importCompleted);
+    library->importFolderAsync (options, importCompleted);
+    EXPECT_EQ (importCompletions.load(), 0);
+
+    fake.reset();
+    ASSERT_TRUE (CorvaneTest::waitFor ([] { return importCompletions.load() == 2; }));
+    EXPECT_EQ (failedImports.load(), 2);
+    EXPECT_TRUE (client.isDisconnected());
+    library.reset();
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    EXPECT_EQ (importCompletions.load(), 2) << "completed once each";
+}
+} // namespace CorvaneClientTest

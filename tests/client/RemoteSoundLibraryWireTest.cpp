@@ -1,0 +1,335 @@
+// The editor's proxies of the instrument's sound library and its views, against the instrument
+// program holding 1,000 stored sounds, over 127.0.0.1.
+#include "API/Client/QztClient.h"
+#include "API/Client/RemoteObject.h"
+#include "API/Client/RemoteSoundDatabaseView.h"
+#include "API/Client/RemoteSoundLibrary.h"
+#include "API/Message/ServerMessages.pb.h"
+#include "Library/SoundDatabaseViewCache.h"
+#include "Library/SoundLibrary.h"
+
+#include "../server/ThousandSounds.h"
+#include "InstrumentProcess.h"
+#include "TemporaryFolder.h"
+#include "WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace CorvaneClientTest
+{
+using Corvane::Client;
+using Corvane::QztClient;
+using Corvane::RemoteSoundLibrary;
+using Corvane::SoundLibraryBase;
+using Corvane::Uuid;
+using CorvaneServerTest::ThousandSounds;
+using CorvaneTest::InstrumentProcess;
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+
+namespace
+{
+Uuid uuidOf (int n)
+{
+    const auto bytes = ThousandSounds::uuidBytesOf (n);
+    return Uuid::fromBytes (bytes.data(), bytes.size());
+}
+
+/** Records what a library tells its listeners. */
+struct LibraryRecorder : SoundLibraryBase::Listener
+{
+    std::mutex mutex;
+    std::vector<SoundLibraryBase::RowIdSet> added, changed;
+    std::vector<std::map<Uuid, std::string>> collectionsAdded, collectionsRemoved;
+    std::vector<std::pair<Uuid, bool>> preloads;
+
+    void soundsAdded (SoundLibraryBase&, const SoundLibraryBase::RowIdSet& rows) override { const std::lock_guard<std::mutex> l (mutex); added.push_back (rows); }
+    void soundsChanged (SoundLibraryBase&, const SoundLibraryBase::RowIdSet& rows) override { const std::lock_guard<std::mutex> l (mutex); changed.push_back (rows); }
+    void sampleCollectionAdded (SoundLibraryBase&, const std::map<Uuid, std::string>& c) override { const std::lock_guard<std::mutex> l (mutex); collectionsAdded.push_back (c); }
+    void sampleCollectionRemoved (SoundLibraryBase&, const std::map<Uuid, std::string>& c) override { const std::lock_guard<std::mutex> l (mutex); collectionsRemoved.push_back (c); }
+    void sampleCollectionPreloadChanged (SoundLibraryBase&, const Uuid& u, bool p) override { const std::lock_guard<std::mutex> l (mutex); preloads.emplace_back (u, p); }
+};
+
+struct ViewRecorder : Corvane::SoundDatabaseViewBase::Listener
+{
+    std::atomic<int> updates { 0 };
+    void viewUpdated (Corvane::SoundDatabaseViewBase&) override { ++updates; }
+};
+
+std::vector<std::int64_t> boundariesOf (const SoundLibraryBase::RowIdSet& set)
+{
+    return { set.getBoundaries().begin(), set.getBoundaries().end() };
+}
+} // namespace
+
+/** The instrument program on a data folder whose library holds `ThousandSounds`, and an editor
+    connection to it. */
+class InstrumentProgramSoundLibrary : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
+        auto* seeding = Corvane::SoundLibrary::getInstance();
+        ASSERT_TRUE (seeding->open (folder()));
+        ThousandSounds::write (*seeding->getDatabase());
+        seeding->close();
+
+        instrument = InstrumentProcess::startOnFreePort (folder(), port);
+        ASSERT_NE (instrument, nullptr);
+        ASSERT_EQ (client.connectTo ("Librarian", "1.0", "127.0.0.1", port), Client::connected);
+        library = client.getRemoteSoundLibrary();
+        ASSERT_NE (library, nullptr);
+    }
+
+    std::string folder() const { return (data.path() / "Instrument").string(); }
+
+    CorvaneTest::TemporaryFolder data;
+    int port = 0;
+    std::unique_ptr<InstrumentProcess> instrument;
+    QztClient client;
+    std::shared_ptr<RemoteSoundLibrary> library;
+};
+
+TEST_F (InstrumentProgramSoundLibrary, RecordsAndRowsAreReadByIdUuidAndDataType)
+{
+    EXPECT_EQ (client.getSoundLibrary(), library.get());
+
+    // Runs [10, 13) and [20, 21): exactly four records, in row order.
+    SoundLibraryBase::RowIdSet rows;
+    rows.addRange (10, 13);
+    rows.addValue (20);
+    google::protobuf::RepeatedPtrField<SD::Record> records;
+    ASSERT_TRUE (library->readMultipleRecords (rows, records));
+    ASSERT_EQ (records.size(), 4);
+    EXPECT_EQ (records.Get (0).id(), 10);
+    EXPECT_EQ (records.Get (3).id(), 20);
+
+    // Row 5 is the fifth sound (n = 4), by row id and by UUID.
+    SD::Record byRow, byUuid;
+    ASSERT_TRUE (library->readRecord (5, byRow));
+    ASSERT_TRUE (library->readRecord (uuidOf (4), byUuid));
+    EXPECT_EQ (byRow.info().name(), "Sound 996");
+    EXPECT_EQ (byUuid.id(), 5);
+    EXPECT_FALSE (library->readRecord (std::int64_t { 5000 }, byRow));
+
+    std::vector<std::int64_t> rowIds { -1 };
+    ASSERT_TRUE (library->getRowIdsForUuids ({ uuidOf (0), Uuid::parseOrNull ("01234567-89ab-cdef-0123-456789abcdef"), uuidOf (999) }, rowIds));
+    EXPECT_EQ (rowIds, (std::vector<std::int64_t> { 1, 0, 1000 }));
+
+    SoundLibraryBase::RowIdSet performances;
+    ASSERT_TRUE (library->getIdsMatchingDataTypes ({ SD::DATA_TYPE_PERFORMANCE }, performances));
+    EXPECT_EQ (performances.size(), 500u);
+    EXPECT_TRUE (performances.contains (2));
+    EXPECT_FALSE (performances.contains (1));
+
+    std::set<std::string> tags;
+    ASSERT_TRUE (library->getUniqueStringValues (SD::COLUMN_TAG, tags, SD::DATA_TYPE_UNKNOWN));
+    EXPECT_FALSE (tags.empty());
+
+    // Rows 2 and 4 share their data type and tag, not their name.
+    SoundLibraryBase::RowIdSet pair;
+    pair.addValue (2);
+    pair.addValue (4);
+    std::set<std::int32_t> columns { SD::COLUMN_NAME, SD::COLUMN_DATA_TYPE };
+    SD::Record example;
+    ASSERT_TRUE (library->getExampleRecord (pair, columns, example));
+    EXPECT_EQ (columns, (std::set<std::int32_t> { SD::COLUMN_DATA_TYPE }));
+    EXPECT_EQ (example.data_type(), SD::DATA_TYPE_PERFORMANCE);
+}
+
+TEST_F (InstrumentProgramSoundLibrary, AViewIsCountedPagedAndAskedForRowsThroughItsCache)
+{
+    const auto request = ThousandSounds::darkWarmPerformancePadsByNameDescending();
+    auto view = library->createView ({ SD::COLUMN_ID, SD::COLUMN_NAME }, request.sort_condition(), request.search_condition());
+    ASSERT_NE (view, nullptr);
+    EXPECT_NE (static_cast<Corvane::RemoteSoundDatabaseView&> (*view).getViewId(), 0);
+    const int pads = ThousandSounds::darkWarmPerformancePads();
+    ASSERT_EQ (view->countResults(), pads);
+
+    Corvane::SoundDatabaseViewBase::Records page;
+    view->readRecords (page, 5, 0);
+    ASSERT_EQ (page.size(), 5);
+    EXPECT_GE (page.Get (0).info().name(), page.Get (1).info().name());
+    view->readRecords (page, 5, pads - 1);
+    EXPECT_EQ (page.size(), 1);
+
+    Corvane::SoundDatabaseViewBase::IndexSet indexes;
+    indexes.addRange (2, 5);
+    std::vector<std::int64_t> ids;
+    view->getRowIdVectorOfIndices (indexes, ids);
+    ASSERT_EQ (ids.size(), 3u);
+    EXPECT_EQ (view->getIndexOfRowId (ids[1]), 3);
+    EXPECT_EQ (view->getIndexOfRowId (1), -1) << "row 1 is a program";
+    EXPECT_EQ (view->getIndexOfRowId (std::numeric_limits<std::int64_t>::max()), -1);
+    EXPECT_EQ (view->getRowIdOfIndex (2), ids[0]);
+
+    Corvane::SoundDatabaseViewBase::IndexSet found;
+    view->getIndicesOfRowIds (SoundLibraryBase::toRowIdSet (ids), found);
+    EXPECT_EQ (found.size(), 3u);
+    EXPECT_TRUE (found.contains (2) && found.contains (4));
+
+    // The row cache reads the instrument's pages.
+    auto* cache = view->getCache (4, 3);
+    ASSERT_NE (cache, nullptr);
+    EXPECT_EQ (cache->getNumRows(), pads);
+    const auto* record = cache->getRecord (3);
+    ASSERT_NE (record, nullptr);
+    EXPECT_EQ (record->id(), ids[1]);
+
+    // A new search reaches the instrument's view.
+    view->setSearchCondition ({});
+    EXPECT_EQ (view->countResults(), ThousandSounds::count);
+    EXPECT_EQ (cache->getNumRows(), ThousandSounds::count);
+}
+
+TEST_F (InstrumentProgramSoundLibrary, AnotherClientsStoredSoundReachesTheListenersAndTheView)
+{
+    LibraryRecorder heard;
+    library->addListener (&heard);
+    auto view = library->createView();
+    ViewRecorder viewHeard;
+    view->addListener (&viewHeard);
+    ASSERT_EQ (view->countResults(), ThousandSounds::count);
+
+    {
+        QztClient other;
+        ASSERT_EQ (other.connectTo ("Other", "1.0", "127.0.0.1", port), Client::connected);
+        auto performance = other.getObject ("|Current Performance|Object");
+        ASSERT_NE (performance, nullptr);
+        ASSERT_EQ (performance->writeToDatabase (0, nullptr), ThousandSounds::count + 1);
+    }
+
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { const std::lock_guard<std::mutex> l (heard.mutex); return ! heard.added.empty(); }));
+    {
+        const std::lock_guard<std::mutex> l (heard.mutex);
+        EXPECT_EQ (boundariesOf (heard.added.front()), (std::vector<std::int64_t> { 1001, 1002 }));
+    }
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return viewHeard.updates.load() > 0; }));
+    EXPECT_EQ (view->countResults(), ThousandSounds::count + 1);
+
+    view->removeListener (&viewHeard);
+    library->removeListener (&heard);
+}
+
+// Notifications the instrument does not send in this form, handed to the library as the client
+// thread would: a bad entry is dropped, the rest still counts, and nothing throws.
+TEST_F (InstrumentProgramSoundLibrary, NotificationsReachTheListenersAndBadUuidsAreDropped)
+{
+    LibraryRecorder heard;
+    library->addListener (&heard);
+    using ZubiProtocolMessage::ServerPublishMessage;
+    const std::string good = "01234567-89ab-cdef-0123-456789abcdef";
+
+    ServerPublishMessage rowsAdded;
+    for (const auto b : { 10, 12, 20, 21 })
+        rowsAdded.mutable_sound_library_sound_added()->add_id_range (b);
+    library->handleServerMessage (rowsAdded);
+
+    ServerPublishMessage uneven;
+    uneven.mutable_sound_library_sample_collection_added()->add_name ("A");
+    uneven.mutable_sound_library_sample_collection_added()->add_name ("B");
+    uneven.mutable_sound_library_sample_collection_added()->add_uuid (good);
+    library->handleServerMessage (uneven);
+
+    ServerPublishMessage added;
+    auto* notice = added.mutable_sound_library_sample_collection_added();
+    notice->add_name ("Broken");
+    notice->add_uuid ("not a uuid");
+    notice->add_name ("Strings");
+    notice->add_uuid (good);
+    library->handleServerMessage (added);
+
+    ServerPublishMessage shortPreload;
+    shortPreload.mutable_sound_library_sample_collection_preload_changed()->set_uuid (std::string (15, '\x01'));
+    shortPreload.mutable_sound_library_sample_collection_preload_changed()->set_preload (true);
+    library->handleServerMessage (shortPreload);
+
+    ServerPublishMessage preload;
+    preload.mutable_sound_library_sample_collection_preload_changed()->set_uuid (
+        std::string (reinterpret_cast<const char*> (Uuid::parseOrNull (good).getBytes().data()), 16));
+    preload.mutable_sound_library_sample_collection_preload_changed()->set_preload (true);
+    library->handleServerMessage (preload);
+    library->handleServerMessage (preload);
+
+    ServerPublishMessage removed;
+    removed.mutable_sound_library_sample_collection_removed()->add_name ("Unknown");
+    removed.mutable_sound_library_sample_collection_removed()->add_uuid ("fedcba98-7654-3210-fedc-ba9876543210");
+    library->handleServerMessage (removed);
+
+    library->removeListener (&heard);
+    const std::lock_guard<std::mutex> l (heard.mutex);
+    ASSERT_EQ (heard.added.size(), 1u);
+    EXPECT_EQ (boundariesOf (heard.added[0]), (std::vector<std::int64_t> { 10, 12, 20, 21 }));
+    ASSERT_EQ (heard.collectionsAdded.size(), 1u) << "the uneven notice calls nobody";
+    EXPECT_EQ (heard.collectionsAdded[0], (std::map<Uuid, std::string> { { Uuid::parseOrNull (good), "Strings" } }));
+    const auto table = library->copySampleCollections();
+    ASSERT_EQ (table.count (Uuid::parseOrNull (good)), 1u);
+    EXPECT_TRUE (table.at (Uuid::parseOrNull (good)).preload);
+    EXPECT_EQ (heard.preloads.size(), 1u) << "the 15-byte UUID and the repeated flag reach nobody";
+    ASSERT_EQ (heard.collectionsRemoved.size(), 1u);
+    EXPECT_EQ (heard.collectionsRemoved[0].begin()->second, "Unknown");
+    // The flag the table holds already makes no call.
+    EXPECT_TRUE (library->setSampleCollectionPreload (Uuid::parseOrNull (good), true));
+}
+
+namespace
+{
+std::atomic<int> importsCompleted { 0 };
+std::atomic<int> importsSucceeded { 0 };
+std::mutex importPathMutex;
+std::string importPath;
+
+void importCompleted (bool success, const Poco::Path& path, const SoundLibraryBase::ImportResult& result)
+{
+    {
+        const std::lock_guard<std::mutex> lock (importPathMutex);
+        importPath = path.toString (Poco::Path::PATH_UNIX);
+    }
+    importsSucceeded += success && result.numFilesImported >= 0 ? 1 : 0;
+    ++importsCompleted;
+}
+} // namespace
+
+// The program does not serve folder imports: the completion still comes, once, with false and
+// the path, after the options that named it are gone.
+TEST_F (InstrumentProgramSoundLibrary, AnAsynchronousImportCompletesOnceWithFalseWhenRefusedOrNotSent)
+{
+    importsCompleted = 0;
+    importsSucceeded = 0;
+    {
+        SoundLibraryBase::ImportOptions options;
+        options.path = Poco::Path ("/Import/Pads/");
+        library->importFolderAsync (options, importCompleted);
+    }
+    ASSERT_TRUE (CorvaneTest::waitFor ([] { return importsCompleted.load() == 1; }));
+    EXPECT_EQ (importsSucceeded.load(), 0);
+    {
+        const std::lock_guard<std::mutex> lock (importPathMutex);
+        EXPECT_EQ (importPath, "/Import/Pads/");
+    }
+
+    client.disconnect();
+    SoundLibraryBase::ImportOptions options;
+    library->importFolderAsync (options, importCompleted);
+    EXPECT_EQ (importsCompleted.load(), 2) << "not sent: completed at once";
+    EXPECT_EQ (importsSucceeded.load(), 0);
+}
+
+TEST_F (InstrumentProgramSoundLibrary, TheLibraryOutlivesTheSessionItsUserHolds)
+{
+    auto view = library->createView();
+    client.disconnect();
+    EXPECT_EQ (client.getSoundLibrary(), nullptr);
+
+    // Still usable: its calls fail with the defaults.
+    std::vector<std::int64_t> rowIds { 7 };
+    EXPECT_FALSE (library->getRowIdsForUuids ({ uuidOf (0) }, rowIds));
+    EXPECT_EQ (rowIds, std::vector<std::int64_t> { 7 });
+    EXPECT_EQ (view->countResults(), 0);
+    EXPECT_EQ (view->getIndexOfRowId (1), -1);
+    view.reset();
+    library.reset();
+}
+} // namespace CorvaneClientTest
