@@ -40,16 +40,16 @@ SampleStartCache::~SampleStartCache()
 
 void SampleStartCache::releaseData()
 {
-    if (onDemand && data != nullptr && owner != nullptr)
-        owner->getSampleMemoryPool().release (data);
-    if (onDemand)
-        data = nullptr;
+    if (! onDemand)
+        return;
+    if (auto* old = data.exchange (nullptr, std::memory_order_acq_rel); old != nullptr && owner != nullptr)
+        owner->getSampleMemoryPool().release (old);
 }
 
 std::int32_t SampleStartCache::load (const std::atomic<bool>* cancel)
 {
     if (owner == nullptr || ! onDemand)
-        return data != nullptr ? loaded : failed;
+        return data.load (std::memory_order_acquire) != nullptr ? loaded : failed;
     if (first < 0 || last < first)
         return failed;
     const std::int64_t length = std::int64_t (last) - first + 1 + readAhead;
@@ -90,7 +90,7 @@ std::int32_t SampleStartCache::load (const std::atomic<bool>* cancel)
         return failure();
     }
     releaseData();
-    data = bytes;
+    data.store (bytes, std::memory_order_release);
     return loaded;
 }
 
@@ -107,7 +107,7 @@ void SampleStartCache::discard()
     if (owner == nullptr)
         return;
     owner->getDynamicObjectPoolManager().remove (this);
-    if (onDemand && data != nullptr)
+    if (onDemand && data.load (std::memory_order_acquire) != nullptr)
         setDiscardRequested (true);
     owner->getBackgroundLoader().cancelRequest (this, true);
 }
@@ -127,7 +127,8 @@ const std::uint8_t* SampleStartCache::dataAt (std::int64_t position, std::int32_
 {
     const std::int64_t offset = reversed ? std::int64_t (last) - position : position - first;
     count = std::int32_t (std::int64_t (last) - first - offset + 1);
-    return data != nullptr ? data + offset : nullptr;
+    auto* bytes = data.load (std::memory_order_acquire);
+    return bytes != nullptr ? bytes + offset : nullptr;
 }
 
 void SampleStartCache::acquire (void*, std::int32_t mode, LoadStatusListener* listener)

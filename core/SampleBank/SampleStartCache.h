@@ -2,6 +2,7 @@
 
 #include "Pool/PoolObject.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Corvane
@@ -65,7 +66,7 @@ public:
     /** Whether it loads itself from the PCM file. */
     bool isOnDemand() const noexcept { return onDemand; }
     /** The data, or null. */
-    const std::uint8_t* getData() const noexcept { return data; }
+    const std::uint8_t* getData() const noexcept { return data.load (std::memory_order_acquire); }
 
 private:
     void releaseData();
@@ -76,6 +77,7 @@ private:
     bool reversed;
     SampleBankOwner* owner = nullptr;
     bool onDemand;
-    std::uint8_t* data = nullptr;
+    // Set by the loader thread, read by voices and by evictions on other threads.
+    std::atomic<std::uint8_t*> data { nullptr };
 };
 } // namespace Corvane

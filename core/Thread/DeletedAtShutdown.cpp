@@ -10,7 +10,7 @@ namespace
 {
 struct Registry
 {
-    std::recursive_mutex mutex; // recursive: instances are deleted while it is held
+    std::recursive_mutex mutex; // recursive: a destructor may create or delete another instance
     std::list<DeletedAtShutdown*> instances; // newest first
 };
 
@@ -57,13 +57,21 @@ void DeletedAtShutdown::deleteAll()
 
     for (;;)
     {
-        std::unique_lock<std::recursive_mutex> lock (list.mutex);
+        DeletedAtShutdown* next = nullptr;
+        {
+            const std::lock_guard<std::recursive_mutex> lock (list.mutex);
 
-        if (list.instances.empty())
-            break;
+            if (list.instances.empty())
+                break;
 
-        // Its destructor unregisters it; one it creates meanwhile lands at the front.
-        delete list.instances.front();
+            next = list.instances.front();
+            list.instances.pop_front();
+        }
+
+        // Deleted outside the list's lock: a destructor takes its singleton's own mutex, which
+        // that singleton's getInstance holds while it registers here. One created meanwhile
+        // lands at the front.
+        delete next;
     }
 
     const std::lock_guard<std::mutex> lock (registryPointerMutex());
