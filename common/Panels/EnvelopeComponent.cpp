@@ -17,16 +17,16 @@ ParameterConnection* byName (AdsrParameterModel& model, const char* name)
 }
 } // namespace
 
-EnvelopeComponent::EnvelopeComponent (const juce::String& titleText, juce::DragAndDropContainer*,
+EnvelopeComponent::EnvelopeComponent (const juce::String& titleText, juce::DragAndDropContainer* dragContainer,
                                       ModulationManagerComponent* manager, AdsrParameterModel& envelope,
                                       ParameterConnection* intensity, ParameterConnection* velocity)
     : ComponentWithModulationsBase (manager), model (envelope),
+      title (titleText, dragContainer, envelope.getModulationSourceId()),
       trigger (manager, byName (envelope, "Trigger Source"), byName (envelope, "Trigger Threshold"),
                envelope.isAmpEnvelope() ? nullptr : byName (envelope, "Trig At Note-On"), "Trigger Source",
                "Threshold"),
       graphic (&envelope)
 {
-    title.setText (titleText, juce::dontSendNotification);
     title.setColour (juce::Label::textColourId, juce::Colour (0xffd9d9d9));
     addAndMakeVisible (title);
 

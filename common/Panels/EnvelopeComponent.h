@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Widgets/ModulationSourceLabel.h"
 #include "common/Panels/ComponentWithModulationsBase.h"
 #include "common/Panels/EnvelopeGraphicComponent.h"
 #include "common/Panels/TriggerComponent.h"
@@ -50,7 +51,7 @@ public:
 
 private:
     AdsrParameterModel& model;
-    juce::Label title; // stand-in for the draggable modulation source label, which its own change brings
+    ModulationSourceLabel title; // dragged onto a control, adds a modulation from this section
     std::array<std::unique_ptr<KnobWithLabel>, 4> timeKnobs;
     std::unique_ptr<KnobWithLabel> velocityKnob, intensityKnob;
     juce::Label curveLabel { "Curve", "Curve" };

@@ -14,12 +14,13 @@ juce::Font captionFont()
 }
 } // namespace
 
-LfoComponent::LfoComponent (const juce::String& titleText, juce::DragAndDropContainer*,
+LfoComponent::LfoComponent (const juce::String& titleText, juce::DragAndDropContainer* dragContainer,
                             ModulationManagerComponent* manager, LfoParameterModel& lfo,
                             ParameterConnection* intensityConnection)
     : ComponentWithModulationsBase (manager), model (lfo),
       curveModeCaption ({}, captionFont(), juce::Justification::centredLeft),
       syncModeCaption ({}, captionFont(), juce::Justification::centredLeft),
+      title (titleText, dragContainer, lfo.getModulationSourceId()),
       waveform (manager, lfo.getConnection ("Waveform"), 11, juce::Justification::centredLeft),
       tempoSync (manager, lfo.getConnection ("Tempo Sync"), offColour, accentColour, {}, {}),
       syncNotes (manager, lfo.getConnection ("Sync Notes"), offColour, accentColour, {}, {}),
@@ -36,7 +37,6 @@ LfoComponent::LfoComponent (const juce::String& titleText, juce::DragAndDropCont
       shapeMode (manager, lfo.getConnection ("Curve Mode"), 11, juce::Justification::centredLeft),
       syncNotesMode (manager, lfo.getConnection ("Sync Notes Mode"), 11, juce::Justification::centredLeft)
 {
-    title.setText (titleText, juce::dontSendNotification);
     title.setColour (juce::Label::textColourId, juce::Colour (0xffd9d9d9));
     randomPhase.getButtonLookAndFeel().setFontHeightFactor (0.9f);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Widgets/ModulationSourceLabel.h"
 #include "common/Panels/ComponentWithModulationsBase.h"
 #include "common/Panels/LfoGraphicComponent.h"
 #include "common/Panels/TriggerComponent.h"
@@ -42,7 +43,7 @@ protected:
 
     LfoParameterModel& model;
     CachedGlyphLabel curveModeCaption, syncModeCaption;
-    juce::Label title; // stand-in for the draggable modulation source label, which its own change brings
+    ModulationSourceLabel title; // dragged onto a control, adds a modulation from this section
     PopupMenuLabel waveform;
     SimpleParameterTextButton tempoSync, syncNotes;
     KnobWithLabel frequency;

@@ -102,13 +102,13 @@ std::unique_ptr<juce::Component> makeControl (const ControlRow& row, ModulationM
 }
 } // namespace
 
-ModProcessorComponent::ModProcessorComponent (const juce::String& titleText, juce::DragAndDropContainer*,
+ModProcessorComponent::ModProcessorComponent (const juce::String& titleText, juce::DragAndDropContainer* dragContainer,
                                               ModulationManagerComponent* manager,
                                               ModProcessorParameterModel& processor)
     : ComponentWithModulationsBase (manager), model (processor),
+      title (titleText, dragContainer, processor.getModulationSourceId()),
       type (manager, processor.getConnection ("Type"), 11, juce::Justification::centredLeft)
 {
-    title.setText (titleText, juce::dontSendNotification);
     title.setColour (juce::Label::textColourId, juce::Colour (0xffd9d9d9));
     addAndMakeVisible (title);
 

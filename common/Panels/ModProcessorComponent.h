@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Widgets/ModulationSourceLabel.h"
 #include "common/Panels/ComponentWithModulationsBase.h"
 #include "common/Parameter/ParameterConnection.h"
 #include "common/Widgets/PopupMenuLabel.h"
@@ -79,7 +80,7 @@ private:
     int indexOf (const char* name) const;
 
     ModProcessorParameterModel& model;
-    juce::Label title; // stand-in for the draggable modulation source label, which its own change brings
+    ModulationSourceLabel title; // dragged onto a control, adds a modulation from this section
     PopupMenuLabel type;
     std::array<std::unique_ptr<juce::Component>, numControls> controls;
     std::array<ParameterConnection*, 3> followed {};

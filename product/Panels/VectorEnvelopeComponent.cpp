@@ -143,10 +143,11 @@ void VectorEnvelopeComponent::VectorEnvelopeVolumeValueEdit::mouseUp (const juce
 }
 
 //==============================================================================
-VectorEnvelopeComponent::VectorEnvelopeComponent (juce::DragAndDropContainer*,
+VectorEnvelopeComponent::VectorEnvelopeComponent (juce::DragAndDropContainer* dragContainer,
                                                   Common::ModulationManagerComponent* manager,
                                                   Common::VectorEnvelopeParameterModel& envelope, int layer)
     : ComponentWithModulationsBase (manager), model (envelope),
+      title ("Vector (Performance)", dragContainer, getSourceId (layer)),
       tempoSync (manager, envelope.getConnection ("Tempo Sync"), grey, accent, {}, {}),
       vectorVolume (manager, envelope.getConnection ("Vector Volume"), grey, accent, {}, {}),
       volumeMode (manager, envelope.getConnection ("Volume Mode"), accent, green, "Loud", "Smooth"),
@@ -155,8 +156,6 @@ VectorEnvelopeComponent::VectorEnvelopeComponent (juce::DragAndDropContainer*,
       speedTime (manager, envelope.getConnection ("Speed (Time)"), "Speed"),
       speedTempo (manager, envelope.getConnection ("Speed (Tempo)"), "Speed"), graphic (envelope)
 {
-    juce::ignoreUnused (getSourceId (layer)); // the title becomes this source with the draggable label
-    title.setText ("Vector (Performance)", juce::dontSendNotification);
     title.setColour (juce::Label::textColourId, lightText);
     addAndMakeVisible (title);
     addAndMakeVisible (tempoSync);

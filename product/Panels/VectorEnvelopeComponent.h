@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Widgets/ModulationSourceLabel.h"
 #include "common/Panels/ComponentWithModulationsBase.h"
 #include "common/Panels/VectorEnvelopeGraphicComponent.h"
 #include "common/Widgets/KnobWithLabel.h"
@@ -105,7 +106,7 @@ private:
     };
 
     Common::VectorEnvelopeParameterModel& model;
-    juce::Label title; // stand-in for the draggable modulation source label, which its own change brings
+    Common::ModulationSourceLabel title; // dragged onto a control, adds a modulation from this layer's vector envelope
     Common::SimpleParameterTextButton tempoSync, vectorVolume, volumeMode;
     Common::WidgetWithLabel<Common::PopupMenuLabel> loop;
     Common::KnobWithLabel repeats, speedTime, speedTempo;
