@@ -1,6 +1,7 @@
 #include "common/Panels/KeyTrackModProcessorComponent.h"
 
 #include "common/Parameter/PatchParameterModel.h"
+#include "common/Parameter/Patch/KeyTrackParameterModel.h"
 #include "common/Parameter/Patch/ModProcessorParameterModel.h"
 
 namespace Corvane::Common
@@ -10,10 +11,19 @@ KeyTrackModProcessorComponent::KeyTrackModProcessorComponent (juce::DragAndDropC
                                                               ParameterModelSection& patchModel)
     : ComponentWithModulationsBase (manager), patch (patchModel)
 {
-    for (auto& keyTrack : keyTracks)
-        addAndMakeVisible (keyTrack);
-
     auto& patchSections = dynamic_cast<PatchParameterModel&> (patch);
+    const char* keyTrackTitles[] = { "Filter Key Track", "Amp Key Track" };
+    const char* destinations[] = { "Filter", "Amp" };
+
+    for (size_t i = 0; i < keyTracks.size(); ++i)
+    {
+        auto& model = dynamic_cast<KeyTrackParameterModel&> (*patchSections.getKeyTrackModel ((int)i));
+        keyTracks[i] = std::make_unique<KeyTrackComponent> (
+            keyTrackTitles[i], dragContainer, manager, model,
+            patch.getConnectionByPath (juce::StringArray (destinations[i], "Key Track")));
+        addAndMakeVisible (*keyTracks[i]);
+    }
+
     const char* titles[] = { "Mod Processor 1", "Mod Processor 2" };
 
     for (size_t i = 0; i < processors.size(); ++i)
@@ -28,6 +38,6 @@ KeyTrackModProcessorComponent::~KeyTrackModProcessorComponent() = default;
 
 void KeyTrackModProcessorComponent::resized()
 {
-    row.layOut (getWidth(), getHeight(), { &keyTracks[0], &keyTracks[1], processors[0].get(), processors[1].get() });
+    row.layOut (getWidth(), getHeight(), { keyTracks[0].get(), keyTracks[1].get(), processors[0].get(), processors[1].get() });
 }
 } // namespace Corvane::Common

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Panels/ComponentWithModulationsBase.h"
+#include "common/Panels/KeyTrackComponent.h"
 #include "common/Panels/ModProcessorComponent.h"
 #include "common/Panels/PanelRow.h"
 
@@ -24,13 +25,15 @@ public:
     ParameterModelSection& getPatchModel() const noexcept { return patch; }
     /** The processor panel of an index, 0 or 1. */
     ModProcessorComponent& getProcessorPanel (int index) noexcept { return *processors[(size_t)index]; }
-    /** The key-track place of an index, 0 (filter) or 1 (amp). */
-    juce::Component& getKeyTrackPanel (int index) noexcept { return keyTracks[(size_t)index]; }
+    /** The key-track panel of an index, 0 (filter) or 1 (amp). */
+    KeyTrackComponent& getKeyTrackPanel (int index) noexcept { return *keyTracks[(size_t)index]; }
 
 private:
     ParameterModelSection& patch;
-    std::array<juce::Component, 2> keyTracks; // stand-ins: empty until the key-track panels exist
+    std::array<std::unique_ptr<KeyTrackComponent>, 2> keyTracks;
     std::array<std::unique_ptr<ModProcessorComponent>, 2> processors;
     PanelRow row { *this }; // last: its dividers go before the panels
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyTrackModProcessorComponent)
 };
 } // namespace Corvane::Common
