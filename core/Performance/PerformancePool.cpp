@@ -27,6 +27,7 @@ PoolObject* PerformancePool::createObject() { return new Performance ("Pool Obje
 
 bool PerformancePool::release (PoolObject* object, bool unload)
 {
+    const RecursiveSharedMutex::ScopedWriteLock treeLock (getContext().getObjectTreeLock());
     std::lock_guard lock (getMutex());
     const bool kept = isCurrent (object) && ! unload;
     auto* performance = kept ? dynamic_cast<Performance*> (object) : nullptr;

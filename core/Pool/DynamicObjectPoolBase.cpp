@@ -65,6 +65,8 @@ PoolObject* DynamicObjectPoolBase::createObjectForKey (std::int64_t key)
 
 PoolObject* DynamicObjectPoolBase::acquire (std::int64_t key, std::int32_t mode, PoolObject::LoadStatusListener* listener)
 {
+    // The manager's lock is the object-tree lock: taken before the pool's own, as everywhere.
+    RecursiveSharedMutex::ScopedWriteLock treeLock (context.getObjectTreeLock());
     std::lock_guard lock (mutex);
     auto it = objects.find (key);
     PoolObject* object = it != objects.end() ? it->second : nullptr;
@@ -90,6 +92,7 @@ PoolObject* DynamicObjectPoolBase::acquire (std::int64_t key, std::int32_t mode,
 
 void DynamicObjectPoolBase::preload (std::int64_t key)
 {
+    RecursiveSharedMutex::ScopedWriteLock treeLock (context.getObjectTreeLock());
     std::lock_guard lock (mutex);
     auto it = objects.find (key);
     PoolObject* object = it != objects.end() ? it->second : nullptr;
@@ -106,6 +109,7 @@ void DynamicObjectPoolBase::preload (std::int64_t key)
 
 bool DynamicObjectPoolBase::release (PoolObject* object, bool unload)
 {
+    RecursiveSharedMutex::ScopedWriteLock treeLock (context.getObjectTreeLock());
     std::lock_guard lock (mutex);
     auto it = objects.find (object->poolKey);
     if (it != objects.end() && it->second == object)

@@ -16,7 +16,7 @@ class ProductContext;
 
 /** Keeps pool objects of one type by an int64 key, so that every user of a key shares one object
     that loads once in the background. Idle objects stay in memory, listed with the pool manager,
-    until a full pool evicts them. */
+    until a full pool evicts them. The object-tree lock is always taken before the pool's own. */
 class DynamicObjectPoolBase
 {
 public:

@@ -1,6 +1,7 @@
 #include "Pool/PoolObject.h"
 
 #include "File/BinaryFileRead.h"
+#include "Object/ProductContext.h"
 #include "Pool/BackgroundLoader.h"
 #include "Pool/DynamicObjectPoolBase.h"
 #include "Pool/DynamicObjectPoolManager.h"
@@ -187,6 +188,7 @@ void PoolObject::releaseUse (bool unloadWhenIdle)
         return;
 
     DynamicObjectPoolBase* owner = pool;
+    RecursiveSharedMutex::ScopedWriteLock treeLock (owner->getContext().getObjectTreeLock());
     std::lock_guard lock (owner->getMutex());
     if (useCount.load() == 0)
         owner->release (this, unloadWhenIdle); // may delete this

@@ -152,6 +152,7 @@ void Context::build()
     // 10, 11.
     backgroundLoader = std::make_unique<BackgroundLoader> (*this);
     dynamicObjectPoolManager = std::make_unique<DynamicObjectPoolManager> (*this, *backgroundLoader);
+    sampleCollectionEvictor = std::make_unique<SampleCollectionEvictor> (*dynamicObjectPoolManager);
 
     // 12. The effect pool's delay memory is allocated before any audio thread runs.
     effectSlotManager = std::make_unique<EffectSlotManager> (SynthLimits::getMaxNumPerformanceEffects());
@@ -333,6 +334,7 @@ void Context::tearDown()
     // 8 (rest). Start caches go back to the pool before it goes; no loader may still be filling one.
     if (backgroundLoader != nullptr)
         backgroundLoader->stop();
+    sampleCollectionEvictor.reset();
     sampleBankManager.reset();
     dynamicObjectPoolManager.reset();
     // Arpeggiators still alive keep the pool; later ones no longer borrow from it.

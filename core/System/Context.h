@@ -20,6 +20,7 @@
 #include "Parameter/ContextManager.h"
 #include "Pool/BackgroundLoader.h"
 #include "Pool/DynamicObjectPoolManager.h"
+#include "System/SampleCollectionEvictor.h"
 #include "SampleBank/SampleBankManager.h"
 #include "Library/LibraryRoot.h"
 #include "SampleBank/SampleBankOwner.h"
@@ -326,6 +327,7 @@ private:
     std::int32_t counter = 0; // built by its step; nothing reads it yet
     std::unique_ptr<BackgroundLoader> backgroundLoader;
     std::unique_ptr<DynamicObjectPoolManager> dynamicObjectPoolManager;
+    std::unique_ptr<SampleCollectionEvictor> sampleCollectionEvictor;
     std::unique_ptr<EffectSlotManager> effectSlotManager;
     std::unique_ptr<EngineRenderer> renderer;
     std::unique_ptr<Engine> engine;

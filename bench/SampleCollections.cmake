@@ -1,0 +1,1 @@
+corvane_add_benchmark(SampleCollections LIBS corvane_framework)
