@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Corvane
 {
@@ -33,6 +34,46 @@ public:
         virtual GlobalProgressItem* getItem() noexcept { return nullptr; }
     };
 
+    /** A sample bank as the library reads it to write one row per multisample. */
+    struct SampleBankContents
+    {
+        /** One multisample of the bank. */
+        struct MultiSample
+        {
+            /** Its name. */
+            std::string name;
+            /** Its author. */
+            std::string author;
+            /** Its categories in order. */
+            std::vector<std::string> categories;
+            /** Its UUID. */
+            Uuid uuid;
+        };
+        /** The bank's name. */
+        std::string name;
+        /** The owner byte (2: a user bank). */
+        std::uint8_t owner = 0;
+        /** The bank's index. */
+        std::uint16_t index = 0;
+        /** The multisamples in bank order. */
+        std::vector<MultiSample> multiSamples;
+        /** Whether every multisample has a reserved UUID. */
+        bool onlyReservedUuids = true;
+    };
+
+    /** A bank loaded from a file and not yet handed to the sample bank manager; deleting it
+        without `registerWithManager` deletes the bank. */
+    class LoadedSampleBank
+    {
+    public:
+        virtual ~LoadedSampleBank() = default;
+        /** Hands the bank to the manager under (owner x 65536 + index), replacing the bank
+            registered there. Called once. */
+        virtual void registerWithManager() = 0;
+        /** What the bank holds. */
+        SampleBankContents contents;
+    };
+
     virtual ~LibraryRoot() = default;
 
     /** The root behind a product context, or null when the context is no library root. */
@@ -54,5 +95,22 @@ public:
 
     /** The sample memory of a loaded bank; 0 when no such bank is loaded. */
     virtual std::uint64_t getSampleBankMemorySize (const Uuid& collection) = 0;
+
+    /** Loads a sample-bank metadata file through the sample bank manager without registering
+        it; null when the file holds no valid bank or the root keeps no sample banks. */
+    virtual std::unique_ptr<LoadedSampleBank> loadSampleBankFile (const std::string& path)
+    {
+        (void) path;
+        return nullptr;
+    }
+
+    /** The contents of the bank registered under the key (owner x 65536 + index); false when
+        none is. */
+    virtual bool findRegisteredSampleBank (std::int32_t key, SampleBankContents& contents)
+    {
+        (void) key;
+        (void) contents;
+        return false;
+    }
 };
 } // namespace Corvane

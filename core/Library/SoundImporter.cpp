@@ -186,14 +186,11 @@ bool SoundImporter::importFileContent (const std::string& path, Placement placem
     {
         const auto& bytes = nameUuid.getBytes();
         const bool bankValue = bytes[12] == 0xFF && bytes[13] == 0xFF && bytes[14] == 0xFF && bytes[15] == 0xFF;
-        if (ReservedUuid::getKind (nameUuid) == ReservedUuid::sampleBank || bankValue)
+        const bool isSampleBank = ReservedUuid::getKind (nameUuid) == ReservedUuid::sampleBank;
+        if (isSampleBank || bankValue)
         {
             ++result.numPcmBankFilesImported;
-            if (options.dryRun)
-                return true;
-            // Stand-in: sample-bank and collection files are taken in by the bank import, which
-            // comes with the sample banks; until then they are not imported.
-            return false;
+            return options.dryRun || importCollection (path, nameUuid, isSampleBank, placement);
         }
     }
 

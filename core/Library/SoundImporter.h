@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Library/LibraryRoot.h"
 #include "Library/SoundLibrary.h"
 
 #include <array>
@@ -73,6 +74,18 @@ private:
     bool importFileContent (const std::string& path, Placement placement);
     bool importStoredFile (const std::string& path, const std::string& typeName, Placement placement);
     bool importObjectInfoFile (const std::string& path);
+
+    // Sample banks and collection files (SoundImporterCollections.cpp).
+    /** Loads the bank through the root's sample bank manager, writes a row per multisample and
+        hands the bank over; false (nothing handed over) when the file holds no valid bank. */
+    bool importSampleBankFile (const std::string& path);
+    void addSampleBankMultiSamples (const LibraryRoot::SampleBankContents& bank, const std::string& sourcePath);
+    /** Deletes the rows of a bank's multisamples from an earlier import and tells the listeners. */
+    void removeSampleCollectionRows (const Uuid& collection);
+    /** One row per object-information record of the file's (type, records) payload pairs. */
+    bool importCollectionFile (const std::string& path, const Uuid& collection);
+    /** The file of a bank or collection placed at its UUID's library path, after its import. */
+    bool importCollection (const std::string& path, const Uuid& collection, bool isSampleBank, Placement placement);
     bool chooseImportUuid (std::int32_t dataType, ObjectInfo& info, Uuid& uuid);
     /** With `ignoreRating`, the rating of the UUID's row replaces the incoming one; true when it did. */
     bool takeStoredRating (const Uuid& uuid, ObjectInfo& info);

@@ -261,6 +261,10 @@ public:
     std::uint64_t getCollectionFolderInfo (const std::string& collectionsFolder, const Uuid& collection, std::uint64_t& ramSize) override;
     /** The sample memory the bank manager counts for a loaded bank; 0 without one. */
     std::uint64_t getSampleBankMemorySize (const Uuid& collection) override;
+    /** A verified bank of the metadata file from the bank manager, not yet registered. */
+    std::unique_ptr<LoadedSampleBank> loadSampleBankFile (const std::string& path) override;
+    /** The contents of the bank the manager holds under the key. */
+    bool findRegisteredSampleBank (std::int32_t key, SampleBankContents& contents) override;
 
     //==============================================================================
     // ContextManager::ManagedContext

@@ -5,7 +5,10 @@
 
 #include "Performance/GlobalProgressItem.h"
 #include "Performance/ProductBase.h"
+#include "SampleBank/MultiSampleBase.h"
+#include "SampleBank/SampleBankFlat.h"
 #include "SampleBank/SampleBankManager.h"
+#include "Utility/ReservedUuid.h"
 
 namespace Corvane
 {
@@ -36,7 +39,65 @@ private:
     Context& context;
     std::unique_ptr<GlobalProgressItem> item;
 };
+LibraryRoot::SampleBankContents describeBank (SampleBankBase& bank)
+{
+    LibraryRoot::SampleBankContents contents;
+    contents.name = bank.getName() != nullptr ? bank.getName() : "";
+    contents.owner = bank.getOwnerByte();
+    contents.index = bank.getIndex();
+    contents.onlyReservedUuids = bank.hasOnlyReservedMultiSamples();
+    for (int i = 0; i < bank.getNumMultiSamples(); ++i)
+        if (auto* multiSample = bank.getMultiSample (i))
+            contents.multiSamples.push_back ({ multiSample->getName(), multiSample->getAuthor(), multiSample->getCategories(),
+                                              multiSample->getUuid() });
+    return contents;
+}
+
+// A bank loaded for an import; the manager takes it over only when the import asks.
+class LoadedBank : public LibraryRoot::LoadedSampleBank
+{
+public:
+    LoadedBank (SampleBankManager& banks, std::unique_ptr<SampleBankFlat> loaded) : manager (banks), bank (std::move (loaded))
+    {
+        contents = describeBank (*bank);
+    }
+
+    void registerWithManager() override
+    {
+        if (bank == nullptr)
+            return;
+        // The key is read before the bank is moved into the call.
+        const auto key = ReservedUuid::bankKey (bank->getBankUuid());
+        manager.registerSampleBank (key, std::move (bank));
+    }
+
+private:
+    SampleBankManager& manager;
+    std::unique_ptr<SampleBankFlat> bank;
+};
 } // namespace
+
+std::unique_ptr<LibraryRoot::LoadedSampleBank> Context::loadSampleBankFile (const std::string& path)
+{
+    if (sampleBankManager == nullptr)
+        return nullptr;
+    auto bank = sampleBankManager->importSampleBankFile (path);
+    if (bank == nullptr || ! bank->isValid())
+        return nullptr;
+    return std::make_unique<LoadedBank> (*sampleBankManager, std::move (bank));
+}
+
+bool Context::findRegisteredSampleBank (std::int32_t key, SampleBankContents& contents)
+{
+    if (sampleBankManager == nullptr)
+        return false;
+    auto* bank = sampleBankManager->findSampleBank (
+        ReservedUuid::forSampleBank (std::uint8_t (key >> 16), std::uint16_t (key & 0xFFFF)).toUuid());
+    if (bank == nullptr)
+        return false;
+    contents = describeBank (*bank);
+    return true;
+}
 
 std::unique_ptr<LibraryRoot::Progress> Context::createLibraryProgress (const std::string& name, std::int64_t total)
 {

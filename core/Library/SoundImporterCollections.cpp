@@ -1,0 +1,165 @@
+// The import of sample-bank files and collection files: rows for a bank's multisamples or for
+// the object information a collection file carries.
+
+#include "Library/SoundImporter.h"
+
+#include "Database/SoundDatabase.h"
+#include "Database/SqlText.h"
+#include "Library/SoundTypes.h"
+#include "Storage/CodedStreamInput.h"
+#include "Storage/CollectionFileCacheManager.h"
+#include "Utility/ReservedUuid.h"
+
+#include "Storage/ObjectInfo.pb.h"
+
+#include <filesystem>
+
+namespace Corvane
+{
+namespace
+{
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+
+// The LIKE pattern of every UUID sharing the first 12 bytes (16 base64 characters) with `uuid`.
+std::string uuidPrefixPattern (const Uuid& uuid) { return uuidToBase64 (uuid).substr (0, 16) + "%"; }
+
+void bookRemoved (SoundImporter::RowIdSet& rows, const SoundImporter::RowIdSet& removed)
+{
+    for (std::size_t i = 0; i < removed.getNumRanges(); ++i)
+        rows.removeRange (removed.getRangeStart (i), removed.getRangeEnd (i));
+}
+} // namespace
+
+bool SoundImporter::importCollection (const std::string& path, const Uuid& collection, bool isSampleBank, Placement placement)
+{
+    if (isSampleBank ? ! importSampleBankFile (path) : ! importCollectionFile (path, collection))
+        return false;
+    if (placement != Placement::leave && ! placeFile (collection, path, placement))
+        return false;
+    if (! isSampleBank)
+        return true;
+
+    bool preload = options.forcePreload;
+    if (const auto known = library.sampleCollections.find (collection); ! preload && known != library.sampleCollections.end())
+        preload = known->second.preload;
+    library.addedCollections.push_back ({ collection, preload });
+    return true;
+}
+
+bool SoundImporter::importSampleBankFile (const std::string& path)
+{
+    auto* root = LibraryRoot::of (options.systemRoot);
+    auto bank = root != nullptr ? root->loadSampleBankFile (path) : nullptr;
+    if (bank == nullptr)
+        return false;
+    // An error while writing the rows deletes the bank with `bank`, before the manager had it.
+    addSampleBankMultiSamples (bank->contents, path);
+    bank->registerWithManager();
+    return true;
+}
+
+void SoundImporter::addSampleBankMultiSamples (const LibraryRoot::SampleBankContents& bank, const std::string& sourcePath)
+{
+    removeSampleCollectionRows (ReservedUuid::forSampleBank (bank.owner, bank.index).toUuid());
+
+    constexpr std::uint8_t userOwner = 2;
+    const bool userBank = bank.owner == userOwner;
+    Record record;
+    auto& info = *record.mutable_info();
+    info.set_collection_name (bank.name);
+    if (userBank)
+        info.add_tag ("UserBank");
+
+    for (std::size_t i = 0; i < bank.multiSamples.size(); ++i)
+    {
+        const auto& multiSample = bank.multiSamples[i];
+        record.set_id (0);
+        info.set_index_in_collection (static_cast<std::uint32_t> (i));
+        info.set_name (multiSample.name);
+        info.set_author (multiSample.author);
+        info.clear_instrument_main_category();
+        for (const auto& category : multiSample.categories)
+            info.add_instrument_main_category (category);
+        info.set_uuid (uuidToBinaryString (multiSample.uuid));
+        info.clear_reference_uuid();
+        if (userBank)
+            info.add_reference_uuid (uuidToBinaryString (
+                ReservedUuid (userOwner, ReservedUuid::multiSample, bank.index, static_cast<std::uint32_t> (i)).toUuid()));
+        importRecord ("MultiSample", sourcePath, record, nullptr);
+    }
+    // The new rows are announced with the rest of the import once it is committed.
+}
+
+void SoundImporter::removeSampleCollectionRows (const Uuid& collection)
+{
+    auto& database = *library.getDatabase();
+    RowIdSet rows;
+    LibraryRoot::SampleBankContents registered;
+    auto* root = LibraryRoot::of (options.systemRoot);
+    if (root == nullptr || ! root->findRegisteredSampleBank (ReservedUuid::bankKey (collection), registered)
+        || registered.onlyReservedUuids)
+    {
+        auto bytes = collection.getBytes();
+        bytes[9] = ReservedUuid::multiSample;
+        database.selectRowIdsWhereLike (rows, SD::COLUMN_UUID, uuidPrefixPattern (Uuid (bytes)));
+    }
+    else
+    {
+        for (const auto& multiSample : registered.multiSamples)
+        {
+            std::int64_t id = 0;
+            database.selectInt64Where (SD::COLUMN_UUID, uuidToBase64 (multiSample.uuid), SD::COLUMN_ID, id);
+            if (id != 0)
+                rows.addValue (id);
+        }
+    }
+
+    database.deleteRows (rows);
+    // Rows this call wrote and now removed are no longer news to the listeners.
+    bookRemoved (addedRows, rows);
+    bookRemoved (changedRows, rows);
+    library.callListeners ([this, &rows] (SoundLibraryBase::Listener& listener) { listener.soundsRemoved (library, rows); });
+}
+
+bool SoundImporter::importCollectionFile (const std::string& path, const Uuid& collection)
+{
+    const auto index = CollectionFileCacheManager::getInstance()->getIndex (path);
+    CodedStreamInput input;
+    if (index == nullptr || ! input.openFile (path, 0))
+        return false;
+
+    RowIdSet rows;
+    auto& database = *library.getDatabase();
+    database.selectRowIdsWhereLike (rows, SD::COLUMN_UUID, uuidPrefixPattern (collection));
+    database.deleteRows (rows);
+    bookRemoved (addedRows, rows);
+    bookRemoved (changedRows, rows);
+
+    auto* root = LibraryRoot::of (options.systemRoot);
+    std::unique_ptr<LibraryRoot::Progress> progress;
+    const auto& payloads = index->fileInfo.payload_info();
+    for (int pair = 0; pair + 1 < payloads.size(); pair += 2)
+    {
+        const auto& typeName = payloads.Get (pair).type();
+        const auto count = payloads.Get (pair).num_items();
+        if (payloads.Get (pair + 1).num_items() != count)
+            break;
+
+        progress.reset();
+        if (root != nullptr)
+            progress = root->createLibraryProgress ("Importing " + typeName + "s", count);
+
+        // Each record is read from its indexed position, so one damaged record cannot shift the rest.
+        for (const auto position : index->itemOffsets[static_cast<std::size_t> (pair + 1)])
+        {
+            Record record;
+            if (! input.seekTo (position) || ! input.readMessage (*record.mutable_info()))
+                record.mutable_info()->Clear();
+            importRecord (typeName, path, record, nullptr);
+            if (progress != nullptr)
+                progress->advance (1);
+        }
+    }
+    return true;
+}
+} // namespace Corvane
