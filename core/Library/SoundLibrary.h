@@ -203,16 +203,14 @@ public:
     /** The record of the first row holding this UUID; false when not open or there is none. */
     bool readRecord (const Uuid& uuid, Record& record) override;
 
-    // Stand-ins: the record operations come with the library's edits and the collection
-    // operations with the sample collections; until then each answers false (or nothing).
     using SoundLibraryBase::duplicateSound;
     using SoundLibraryBase::readMultipleRecords;
     using SoundLibraryBase::updateMetadata;
-    /** None yet. */
+    /** A view of the rows matching search in the order of sort, reading readColumns; null when not open. */
     std::unique_ptr<SoundDatabaseViewBase> createView (const std::vector<std::int32_t>& readColumns,
                                                        const ZubiProtocolMessage::SoundDatabase::SortCondition& sort,
                                                        const ZubiProtocolMessage::SoundDatabase::SearchCondition& search) override;
-    /** None yet. */
+    /** A view with no search or sort yet; null when not open. */
     std::unique_ptr<SoundDatabaseViewBase> createView() override;
     /** Imports every file below a folder (copied, or moved with `moveFiles`) in one transaction,
         committed when the walk succeeded; then applies the preload flags of the sample banks met.
