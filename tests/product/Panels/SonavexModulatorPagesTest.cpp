@@ -5,8 +5,7 @@
 #include "EditorTestEnvironment.h"
 #include "PointerLock.h"
 #include "Snapshots.h"
-#include "TestInstrumentFixture.h"
-#include "TestInstrumentSession.h"
+#include "BoundProductModelTest.h"
 
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Panels/KeyTrackModProcessorComponent.h"
@@ -34,26 +33,18 @@ using R = juce::Rectangle<int>;
 
 const std::string voiceA = "|Current Performance|Object|Tracks|0|Object|Program|Patches|0|Object|Voice|";
 
-class SonavexModulatorPagesTest : public ::testing::Test
+class SonavexModulatorPagesTest : public BoundProductModelTest<>
 {
 protected:
     void SetUp() override
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
-        auto editorClient = connectProductClient (testInstrument.getPort(), "Editor");
-        reader = connectProductClient (testInstrument.getPort(), "Reader");
-        ASSERT_NE (editorClient, nullptr);
-        ASSERT_NE (reader, nullptr);
-        context = std::make_unique<TestInstrumentContext> (std::move (editorClient));
-        model.setContext (context.get());
-        model.rebindObjects (context->getClient()->getObject ("|"));
+        BoundProductModelTest::SetUp();
     }
 
     void TearDown() override
     {
-        model.rebindObjects (nullptr);
-        model.setContext (nullptr);
+        BoundProductModelTest::TearDown();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
@@ -97,10 +88,6 @@ protected:
     }
 
     Corvane::Common::CommonLookAndFeel lookAndFeel;
-    CorvaneTest::TestInstrumentFixture testInstrument;
-    std::unique_ptr<Corvane::Sonav8::SonavexClient> reader;
-    std::unique_ptr<TestInstrumentContext> context;
-    SonavexParameterModel model;
     Corvane::Common::ModulationManagerComponent manager;
 };
 } // namespace

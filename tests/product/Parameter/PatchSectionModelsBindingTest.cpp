@@ -2,8 +2,7 @@
 // instrument, with a second client reading back what the editor wrote.
 
 #include "EditorTestEnvironment.h"
-#include "TestInstrumentFixture.h"
-#include "TestInstrumentSession.h"
+#include "BoundProductModelTest.h"
 
 #include "common/Application/StartupTables.h"
 #include "common/Parameter/ModulationParameters.h"
@@ -88,27 +87,9 @@ const std::map<std::string, std::set<std::string>>& unboundByDesign()
 }
 
 /** The test instrument, the editor's model bound through a connected context, and a reader. */
-class PatchSectionModelsTest : public ::testing::Test
+class PatchSectionModelsTest : public BoundProductModelTest<>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
-        auto editorClient = connectProductClient (testInstrument.getPort(), "Editor");
-        reader = connectProductClient (testInstrument.getPort(), "Reader");
-        ASSERT_NE (editorClient, nullptr);
-        ASSERT_NE (reader, nullptr);
-        context = std::make_unique<TestInstrumentContext> (std::move (editorClient));
-        model.setContext (context.get());
-        model.rebindObjects (context->getClient()->getObject ("|"));
-    }
-
-    void TearDown() override
-    {
-        model.rebindObjects (nullptr);
-        model.setContext (nullptr);
-    }
-
     /** A section of layer A's patch. */
     ParameterModelSection& section (const char* name)
     {
@@ -153,10 +134,6 @@ protected:
     /** Runs the message loop until the condition holds (a minute at most). */
     static bool eventually (const std::function<bool()>& condition) { return runMessageLoopUntil (condition, 60000); }
 
-    CorvaneTest::TestInstrumentFixture testInstrument;
-    std::unique_ptr<Corvane::Sonav8::SonavexClient> reader;
-    std::unique_ptr<TestInstrumentContext> context;
-    SonavexParameterModel model;
 };
 } // namespace
 

@@ -2,8 +2,7 @@
 // connected context against the running test instrument, with a second client reading back.
 
 #include "EditorTestEnvironment.h"
-#include "TestInstrumentFixture.h"
-#include "TestInstrumentSession.h"
+#include "BoundProductModelTest.h"
 
 #include "common/Parameter/GlobalParameterModel.h"
 #include "common/Widgets/PopupMenuLabelModSource.h"
@@ -59,32 +58,18 @@ private:
     Corvane::Sonav8Panel::Sonav8ModulationSources sources;
 };
 
-class PerformanceSectionModelsTest : public ::testing::Test
+class PerformanceSectionModelsTest : public BoundProductModelTest<ProductSourcesContext>
 {
 protected:
-    void SetUp() override
+    // The system preferences start without scale slots; the user makes the two the global scale edits.
+    void prepareInstrument() override
     {
-        ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
-        auto editorClient = connectProductClient (testInstrument.getPort(), "Editor");
-        reader = connectProductClient (testInstrument.getPort(), "Reader");
-        ASSERT_NE (editorClient, nullptr);
-        ASSERT_NE (reader, nullptr);
-        // The system preferences start without scale slots; the user makes the two the global scale edits.
         auto scales = reader->getObject (globalPath + "|Scale List");
         ASSERT_NE (scales, nullptr);
         if (scales->getNumChildren() < 2)
             scales->createChildren (scales->getNumChildren(), 2 - scales->getNumChildren(), Corvane::ChangeType::userAction);
         ASSERT_TRUE (reader->checkpoint (30000));
         ASSERT_TRUE (runMessageLoopUntil ([&] { return scales->getNumChildren() == 2; }, 60000));
-        context = std::make_unique<ProductSourcesContext> (std::move (editorClient));
-        model.setContext (context.get());
-        model.rebindObjects (context->getClient()->getObject ("|"));
-    }
-
-    void TearDown() override
-    {
-        model.rebindObjects (nullptr);
-        model.setContext (nullptr);
     }
 
     /** The sections this test binds, by family, each with its own connections only. */
@@ -129,10 +114,6 @@ protected:
         runMessageLoopUntil ([] { return false; }, 200);
     }
 
-    CorvaneTest::TestInstrumentFixture testInstrument;
-    std::unique_ptr<Corvane::Sonav8::SonavexClient> reader;
-    std::unique_ptr<ProductSourcesContext> context;
-    SonavexParameterModel model;
 };
 } // namespace
 

@@ -2,8 +2,7 @@
 // instrument once layer A's oscillator plays a wave sequence, with a second client reading back.
 
 #include "EditorTestEnvironment.h"
-#include "TestInstrumentFixture.h"
-#include "TestInstrumentSession.h"
+#include "BoundProductModelTest.h"
 
 #include "product/Parameter/SonavexParameterModel.h"
 
@@ -29,27 +28,9 @@ using Corvane::Sonavex::WaveSequenceParameterModel;
 const std::string waveSequenceA = "|Current Performance|Object|Tracks|0|Object|Program|Patches|0|Object|Voice|Oscillator|MultiSample Set|"
                                   "Velocity Layers|0|Object|Wave Sequence";
 
-class WaveSequenceModelsBindingTest : public ::testing::Test
+class WaveSequenceModelsBindingTest : public BoundProductModelTest<>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
-        auto editorClient = connectProductClient (testInstrument.getPort(), "Editor");
-        reader = connectProductClient (testInstrument.getPort(), "Reader");
-        ASSERT_NE (editorClient, nullptr);
-        ASSERT_NE (reader, nullptr);
-        context = std::make_unique<TestInstrumentContext> (std::move (editorClient));
-        model.setContext (context.get());
-        model.rebindObjects (context->getClient()->getObject ("|"));
-    }
-
-    void TearDown() override
-    {
-        model.rebindObjects (nullptr);
-        model.setContext (nullptr);
-    }
-
     /** Layer A's wave sequence. */
     WaveSequenceParameterModel& wave()
     {
@@ -77,10 +58,6 @@ protected:
     /** Runs the message loop until the condition holds (a minute at most). */
     static bool eventually (const std::function<bool()>& condition) { return runMessageLoopUntil (condition, 60000); }
 
-    CorvaneTest::TestInstrumentFixture testInstrument;
-    std::unique_ptr<Corvane::Sonav8::SonavexClient> reader;
-    std::unique_ptr<TestInstrumentContext> context;
-    SonavexParameterModel model;
 };
 } // namespace
 
