@@ -1,10 +1,12 @@
 // The drawn editors' own work: one LFO cycle's path for each waveform at the product panel's
-// graphic width, the envelope's geometry with a hit test, and building the LFO and envelope
-// pages of a layer over the product model (their widgets register with about 120 connections).
+// graphic width, the envelope's geometry and the key-track curve with a hit test, and building the
+// LFO, envelope and key-track pages of a layer over the product model.
 // Run it under a display (xvfb-run -a).
 
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Panels/EnvelopeGraphicComponent.h"
+#include "common/Panels/KeyTrackGraphicComponent.h"
+#include "common/Panels/KeyTrackModProcessorComponent.h"
 #include "common/Panels/LfoGraphicComponentBase.h"
 #include "common/Widgets/CommonLookAndFeel.h"
 #include "product/Panels/SonavexEnvelopesComponent.h"
@@ -46,7 +48,23 @@ void envelopeGeometryAndHitTest (benchmark::State& state)
 }
 BENCHMARK (envelopeGeometryAndHitTest)->Unit (benchmark::kMicrosecond);
 
-void buildLfoAndEnvelopePages (benchmark::State& state)
+void keyTrackCurveAndHitTest (benchmark::State& state)
+{
+    using Graphic = Corvane::Common::KeyTrackGraphicComponent;
+    const juce::Rectangle<int> area { 0, 4, 301, 62 };
+    const Graphic::Values values { 300, 36, 500, 60, 800, 84, -900 }; // leaves the area and comes back
+    float x = 0.0f;
+
+    for (auto _ : state)
+    {
+        const auto curve = Graphic::buildCurve (area, values);
+        benchmark::DoNotOptimize (Graphic::hitTest (curve, area, values, 70, { x, 40.0f }));
+        x = x < 300.0f ? x + 1.0f : 0.0f;
+    }
+}
+BENCHMARK (keyTrackCurveAndHitTest)->Unit (benchmark::kMicrosecond);
+
+void buildModulatorPages (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     Corvane::Common::CommonLookAndFeel lookAndFeel;
@@ -61,13 +79,15 @@ void buildLfoAndEnvelopePages (benchmark::State& state)
         {
             Corvane::Sonavex::SonavexLfosComponent lfos (nullptr, &manager, patch);
             Corvane::Sonavex::SonavexEnvelopesComponent envelopes (nullptr, &manager, model.getPerformance(), 0);
+            Corvane::Common::KeyTrackModProcessorComponent keyTracks (nullptr, &manager, patch);
             lfos.setSize (1126, 285);
             envelopes.setSize (1126, 285);
+            keyTracks.setSize (1126, 285);
             benchmark::ClobberMemory();
         }
     }
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
-BENCHMARK (buildLfoAndEnvelopePages)->Unit (benchmark::kMillisecond)->Iterations (20);
+BENCHMARK (buildModulatorPages)->Unit (benchmark::kMillisecond)->Iterations (20);
 } // namespace

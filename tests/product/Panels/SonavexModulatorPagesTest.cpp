@@ -9,6 +9,7 @@
 
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Panels/KeyTrackModProcessorComponent.h"
+#include "common/Parameter/Patch/KeyTrackParameterModel.h"
 #include "common/Panels/VectorEnvelopeGraphicComponent.h"
 #include "product/Panels/VectorEnvelopeComponent.h"
 #include "common/Widgets/CommonLookAndFeel.h"
@@ -254,6 +255,65 @@ TEST_F (SonavexModulatorPagesTest, TheProcessorPanelsFollowTheProcessorTypeTheIn
 
     snapshot (page, "key-track-mod-processor-page-bound");
 }
+TEST_F (SonavexModulatorPagesTest, TheKeyTrackPanelsAreBoundAndAMidKeyDragByTheWidthStopsAtTheNeighbouringBreakKey)
+{
+    const PointerLock pointer;
+    Corvane::Common::KeyTrackModProcessorComponent page (nullptr, &manager, patch());
+    page.setSize (1126, 285);
+    EXPECT_EQ (page.getKeyTrackPanel (0).getBounds(), R (5, 5, 277, 275));
+    EXPECT_EQ (page.getKeyTrackPanel (1).getBounds(), R (284, 5, 277, 275));
+
+    const struct
+    {
+        const char* title;
+        const char* section;
+        int source;
+    } panels[] = { { "Filter Key Track", "Filter", 0 }, { "Amp Key Track", "Amp", 1 } };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& panel = page.getKeyTrackPanel (i);
+        auto& model = dynamic_cast<Corvane::Common::KeyTrackParameterModel&> (*patch().getKeyTrackModel (i));
+        EXPECT_EQ (panel.getTitle().getText(), panels[i].title);
+        EXPECT_EQ (panel.getTitle().getModulationSourceId(), model.getModulationSourceId());
+        auto* intensity = patch().getConnectionByPath (juce::StringArray (panels[i].section, "Key Track"));
+        ASSERT_NE (intensity, nullptr) << panels[i].section;
+        EXPECT_EQ (panel.getIntensityKnob().getWidget().getConnection(), intensity);
+        EXPECT_EQ (panel.getGraphic().getConnection (Corvane::Common::KeyTrackGraphicComponent::midKey),
+                   model.getConnection ("Mid Key"));
+    }
+
+    ASSERT_TRUE (showOnDesktop (page, { 40, 40 }));
+    using Graphic = Corvane::Common::KeyTrackGraphicComponent;
+    auto& graphic = page.getKeyTrackPanel (0).getGraphic();
+    auto* midKey = graphic.getConnection (Graphic::midKey);
+    ASSERT_TRUE (eventually ([&] { return midKey->getObject() != nullptr; }));
+    auto readBack = read ("Modulators|0|Object|Mid Key");
+    const auto before = readBack->getValue().toInt64();
+
+    // A point on the Mid Key marker that no slope handle covers.
+    const auto values = graphic.getValues();
+    const auto curve = Graphic::buildCurve (graphic.getGraphArea(), values);
+    const int x = juce::roundToInt (graphic.getKeyX (values[Graphic::midKey]));
+    int y = 0;
+
+    while (y < 70 && Graphic::hitTest (curve, graphic.getGraphArea(), values, 70, { (float)x, (float)y }) != Graphic::midKey)
+        ++y;
+
+    ASSERT_LT (y, 70);
+    // The editor writes note 127 (or 0); the instrument keeps Low Key <= Mid Key <= High Key.
+    const bool upwards = before < 64;
+    const auto expected = (int64_t)values[upwards ? Graphic::highKey : Graphic::lowKey];
+    ASSERT_NE (expected, before);
+    ASSERT_NO_FATAL_FAILURE (dragSideways (graphic, { x, y }, upwards ? graphic.getWidth() : -graphic.getWidth()));
+    EXPECT_TRUE (eventually ([&] { return readBack->getValue().toInt64() == expected; }))
+        << readBack->getValue().toInt64();
+
+    snapshot (page, "key-track-mod-processor-page-with-key-tracks-bound");
+    expectOneUndoEntry (*readBack, before, "Value Change: Mid Key");
+    page.removeFromDesktop();
+}
+
 TEST_F (SonavexModulatorPagesTest, DraggingAVectorEnvelopePointMovesItsXAndYTogether)
 {
     const PointerLock pointer;
