@@ -9,6 +9,8 @@
 
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Panels/KeyTrackModProcessorComponent.h"
+#include "common/Widgets/KnobWithLabel.h"
+#include "common/Widgets/ModulationSourceLabel.h"
 #include "common/Parameter/Patch/KeyTrackParameterModel.h"
 #include "common/Panels/VectorEnvelopeGraphicComponent.h"
 #include "product/Panels/VectorEnvelopeComponent.h"
@@ -177,6 +179,52 @@ TEST_F (SonavexModulatorPagesTest, DraggingAnLfoWaveformSidewaysChangesItsStartP
 
     expectOneUndoEntry (*readBack, before, "Value Change: Start Phase");
     page.removeFromDesktop();
+}
+
+TEST_F (SonavexModulatorPagesTest, AnLfoTitleDroppedOnAnotherLfosKnobAddsARoutingTheInstrumentHolds)
+{
+    const PointerLock pointer;
+
+    struct Window : juce::Component, juce::DragAndDropContainer
+    {
+    } window;
+
+    SonavexLfosComponent page (&window, &manager, patch());
+    window.addAndMakeVisible (page);
+    page.setSize (1126, 285);
+    window.setSize (1126, 285);
+    ASSERT_TRUE (showOnDesktop (window, { 40, 40 }));
+
+    Corvane::Common::ModulationSourceLabel* title = nullptr;
+
+    for (auto* child : page.getPanel (0).getChildren())
+        if (auto* label = dynamic_cast<Corvane::Common::ModulationSourceLabel*> (child))
+            title = label;
+
+    ASSERT_NE (title, nullptr);
+    auto& frequency = dynamic_cast<Corvane::Common::KnobWithLabel&> (*page.getPanel (1).getChildComponent (4));
+    auto* target = frequency.getWidget().getConnection();
+    ASSERT_NE (target, nullptr);
+    ASSERT_TRUE (eventually ([&] { return target->getObject() != nullptr; }));
+    auto readBack = read ("Modulators|4|Object|Start Phase"); // any object of the patch: its undo manager
+    auto* undo = readBack->getUndoManager();
+    ASSERT_NE (undo, nullptr);
+    const int before = target->getNumModulations();
+
+    const auto from = title->getLocalBounds().getCentre();
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (*title, from)));
+    ASSERT_TRUE (xdotool ("mousedown 1"));
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (*title, from + juce::Point<int> (10, 0))));
+    ASSERT_TRUE (window.isDragAndDropActive());
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (frequency.getWidget(), { 25, 30 })));
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (frequency.getWidget(), { 30, 30 })));
+    ASSERT_TRUE (xdotool ("mouseup 1"));
+
+    EXPECT_TRUE (eventually ([&] { return target->getNumModulations() == before + 1; })) << target->getNumModulations();
+    EXPECT_TRUE (eventually ([&] { return undo->getUndoDescription() == "Add Modulation"; })) << undo->getUndoDescription();
+    undo->undo();
+    EXPECT_TRUE (eventually ([&] { return target->getNumModulations() == before; })) << target->getNumModulations();
+    window.removeFromDesktop();
 }
 
 TEST_F (SonavexModulatorPagesTest, TheEnvelopePageHasThreeEnvelopePanelsAndTheAmpPanelOnlyVelocity)
