@@ -9,6 +9,8 @@
 
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Panels/KeyTrackModProcessorComponent.h"
+#include "common/Parameter/ModulationParameters.h"
+#include "common/Widgets/Knob.h"
 #include "common/Widgets/KnobWithLabel.h"
 #include "common/Widgets/ModulationSourceLabel.h"
 #include "common/Parameter/Patch/KeyTrackParameterModel.h"
@@ -181,7 +183,7 @@ TEST_F (SonavexModulatorPagesTest, DraggingAnLfoWaveformSidewaysChangesItsStartP
     page.removeFromDesktop();
 }
 
-TEST_F (SonavexModulatorPagesTest, AnLfoTitleDroppedOnAnotherLfosKnobAddsARoutingTheInstrumentHolds)
+TEST_F (SonavexModulatorPagesTest, TheFilterEnvelopesTitleDroppedOnAControlAddsARoutingOnlyWhereItsSourceIsAllowed)
 {
     const PointerLock pointer;
 
@@ -189,41 +191,58 @@ TEST_F (SonavexModulatorPagesTest, AnLfoTitleDroppedOnAnotherLfosKnobAddsARoutin
     {
     } window;
 
-    SonavexLfosComponent page (&window, &manager, patch());
+    // The program's Volume allows only program-level sources, so it refuses the filter envelope.
+    auto* volume = model.getPerformance().getLayerModel (0).getProgram().getConnection ("Volume");
+    ASSERT_NE (volume, nullptr);
+    SonavexEnvelopesComponent page (&window, &manager, model.getPerformance(), 0);
+    Corvane::Common::Knob volumeKnob (&manager, volume);
     window.addAndMakeVisible (page);
-    page.setSize (1126, 285);
-    window.setSize (1126, 285);
+    window.addAndMakeVisible (volumeKnob);
+    page.setBounds (0, 0, 1126, 285);
+    volumeKnob.setBounds (20, 290, 60, 60);
+    window.setSize (1126, 360);
     ASSERT_TRUE (showOnDesktop (window, { 40, 40 }));
 
-    Corvane::Common::ModulationSourceLabel* title = nullptr;
-
-    for (auto* child : page.getPanel (0).getChildren())
-        if (auto* label = dynamic_cast<Corvane::Common::ModulationSourceLabel*> (child))
-            title = label;
-
-    ASSERT_NE (title, nullptr);
-    auto& frequency = dynamic_cast<Corvane::Common::KnobWithLabel&> (*page.getPanel (1).getChildComponent (4));
-    auto* target = frequency.getWidget().getConnection();
-    ASSERT_NE (target, nullptr);
-    ASSERT_TRUE (eventually ([&] { return target->getObject() != nullptr; }));
+    auto& title = dynamic_cast<Corvane::Common::ModulationSourceLabel&> (*page.getPanel (0).getChildComponent (0));
+    ASSERT_EQ (title.getText(), "Filter");
+    ASSERT_EQ (title.getModulationSourceId(), 711);
+    auto& ampAttack = page.getPanel (1).getTimeKnob (0).getWidget();
+    auto* attack = ampAttack.getConnection();
+    ASSERT_TRUE (eventually ([&] { return attack->getObject() != nullptr && volume->getObject() != nullptr; }));
     auto readBack = read ("Modulators|4|Object|Start Phase"); // any object of the patch: its undo manager
     auto* undo = readBack->getUndoManager();
     ASSERT_NE (undo, nullptr);
-    const int before = target->getNumModulations();
 
-    const auto from = title->getLocalBounds().getCentre();
-    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (*title, from)));
-    ASSERT_TRUE (xdotool ("mousedown 1"));
-    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (*title, from + juce::Point<int> (10, 0))));
-    ASSERT_TRUE (window.isDragAndDropActive());
-    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (frequency.getWidget(), { 25, 30 })));
-    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (frequency.getWidget(), { 30, 30 })));
-    ASSERT_TRUE (xdotool ("mouseup 1"));
+    const auto dropTitleOn = [&] (juce::Component& target)
+    {
+        const auto from = title.getLocalBounds().getCentre();
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (title, from)));
+        ASSERT_TRUE (xdotool ("mousedown 1"));
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (title, from + juce::Point<int> (5, 0))));
+        ASSERT_TRUE (window.isDragAndDropActive());
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (target, { 25, 30 })));
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (target, { 30, 30 })));
+        ASSERT_TRUE (xdotool ("mouseup 1"));
+        runMessageLoopUntil ([&] { return ! window.isDragAndDropActive(); });
+    };
 
-    EXPECT_TRUE (eventually ([&] { return target->getNumModulations() == before + 1; })) << target->getNumModulations();
+    const int attackBefore = attack->getNumModulations();
+    const int volumeBefore = volume->getNumModulations();
+    ASSERT_NO_FATAL_FAILURE (dropTitleOn (volumeKnob));
+    ASSERT_NO_FATAL_FAILURE (dropTitleOn (ampAttack));
+
+    ASSERT_TRUE (eventually ([&] { return attack->getNumModulations() == attackBefore + 1; }))
+        << attack->getNumModulations();
+    auto* added = attack->getModulationParameters (attackBefore);
+    ASSERT_NE (added, nullptr);
+    auto& source = added->getSource();
+    EXPECT_TRUE (eventually ([&] { return source.getObject() != nullptr && source.getObject()->getValue().toInt64() == 711; }));
     EXPECT_TRUE (eventually ([&] { return undo->getUndoDescription() == "Add Modulation"; })) << undo->getUndoDescription();
+    EXPECT_EQ (volume->getNumModulations(), volumeBefore);
+
     undo->undo();
-    EXPECT_TRUE (eventually ([&] { return target->getNumModulations() == before; })) << target->getNumModulations();
+    EXPECT_TRUE (eventually ([&] { return attack->getNumModulations() == attackBefore; })) << attack->getNumModulations();
+    EXPECT_EQ (volume->getNumModulations(), volumeBefore);
     window.removeFromDesktop();
 }
 
