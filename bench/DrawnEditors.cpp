@@ -1,8 +1,12 @@
 // The drawn editors' own work: one LFO cycle's path for each waveform at the product panel's
 // graphic width, the envelope's geometry and the key-track curve with a hit test, and building the
-// LFO, envelope and key-track pages of a layer over the product model.
+// LFO, envelope and key-track pages of a layer over the product model, unbound and bound to the
+// test instrument.
 // Run it under a display (xvfb-run -a).
 
+#include "TestInstrumentFixture.h"
+
+#include "common/Application/ApplicationContext.h"
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Panels/EnvelopeGraphicComponent.h"
 #include "common/Panels/KeyTrackGraphicComponent.h"
@@ -12,6 +16,9 @@
 #include "product/Panels/SonavexEnvelopesComponent.h"
 #include "product/Panels/SonavexLfosComponent.h"
 #include "product/Parameter/SonavexParameterModel.h"
+
+#include "API/Client/RemoteObject.h"
+#include "API/Client/SonavexClient.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +71,36 @@ void keyTrackCurveAndHitTest (benchmark::State& state)
 }
 BENCHMARK (keyTrackCurveAndHitTest)->Unit (benchmark::kMicrosecond);
 
+/** The three modulator pages of layer A built over model, as often as state asks. */
+void buildPages (benchmark::State& state, Corvane::Sonavex::SonavexParameterModel& model)
+{
+    Corvane::Common::ModulationManagerComponent manager;
+    auto& patch = model.getPerformance().getLayerModel (0).getProgram().getPatch();
+
+    for (auto _ : state)
+    {
+        Corvane::Sonavex::SonavexLfosComponent lfos (nullptr, &manager, patch);
+        Corvane::Sonavex::SonavexEnvelopesComponent envelopes (nullptr, &manager, model.getPerformance(), 0);
+        Corvane::Common::KeyTrackModProcessorComponent keyTracks (nullptr, &manager, patch);
+        lfos.setSize (1126, 285);
+        envelopes.setSize (1126, 285);
+        keyTracks.setSize (1126, 285);
+        benchmark::ClobberMemory();
+    }
+}
+
+class BenchContext : public Corvane::Common::ApplicationContext
+{
+public:
+    explicit BenchContext (std::unique_ptr<Corvane::Client> client)
+    {
+        setClient (std::move (client));
+        setConnected (true);
+    }
+
+    juce::String getProductName() const override { return "sonavex"; }
+};
+
 void buildModulatorPages (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -72,22 +109,42 @@ void buildModulatorPages (benchmark::State& state)
 
     {
         Corvane::Sonavex::SonavexParameterModel model;
-        Corvane::Common::ModulationManagerComponent manager;
-        auto& patch = model.getPerformance().getLayerModel (0).getProgram().getPatch();
-
-        for (auto _ : state)
-        {
-            Corvane::Sonavex::SonavexLfosComponent lfos (nullptr, &manager, patch);
-            Corvane::Sonavex::SonavexEnvelopesComponent envelopes (nullptr, &manager, model.getPerformance(), 0);
-            Corvane::Common::KeyTrackModProcessorComponent keyTracks (nullptr, &manager, patch);
-            lfos.setSize (1126, 285);
-            envelopes.setSize (1126, 285);
-            keyTracks.setSize (1126, 285);
-            benchmark::ClobberMemory();
-        }
+        buildPages (state, model);
     }
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 BENCHMARK (buildModulatorPages)->Unit (benchmark::kMillisecond)->Iterations (20);
+
+// The same pages over a model bound to the test instrument: their widgets register with the bound
+// connections and read the values the instrument sent.
+void buildModulatorPagesBound (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CorvaneTest::TestInstrumentFixture testInstrument;
+
+    if (! testInstrument.isRunning())
+        return state.SkipWithError ("the test instrument did not start");
+
+    auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
+
+    if (client->connectTo ("Drawn Editors", "1.0", "127.0.0.1", testInstrument.getPort()) != Corvane::Client::connected)
+        return state.SkipWithError ("no connection");
+
+    Corvane::Common::CommonLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    {
+        BenchContext context (std::move (client));
+        Corvane::Sonavex::SonavexParameterModel model;
+        model.setContext (&context);
+        model.rebindObjects (context.getClient()->getObject ("|"));
+        buildPages (state, model);
+        model.rebindObjects (nullptr);
+        model.setContext (nullptr);
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+BENCHMARK (buildModulatorPagesBound)->Unit (benchmark::kMillisecond)->Iterations (20);
 } // namespace
