@@ -1,0 +1,261 @@
+// The instrument program's imports as the editor reaches them: files dropped into its auto-import
+// folder before it starts, a folder of 1,000 sounds imported by one client while another hears of
+// the rows, and a kill in the middle of that import.
+#include "API/Client/QztClient.h"
+#include "API/Client/RemoteSoundLibrary.h"
+#include "Database/SqlText.h"
+#include "Library/SoundLibrary.h"
+#include "Library/SoundTypes.h"
+#include "Storage/MessageFile.h"
+
+#include "Database/SoundList.pb.h"
+#include "Storage/ObjectInfo.pb.h"
+
+#include "InstrumentProcess.h"
+#include "TemporaryFolder.h"
+#include "WaitFor.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+
+namespace CorvaneClientTest
+{
+using namespace std::chrono_literals;
+using Corvane::Client;
+using Corvane::QztClient;
+using Corvane::SoundLibraryBase;
+using CorvaneTest::InstrumentProcess;
+namespace fs = std::filesystem;
+
+namespace
+{
+/** A stored scale named name, with a new UUID. */
+std::string soundBytes (const std::string& name)
+{
+    ZubiProtocolMessage::ObjectInfo info;
+    info.set_name (name);
+    info.set_uuid (Corvane::uuidToBinaryString (Corvane::SoundLibrary::makeTimeBasedUuid()));
+    ZubiProtocolMessage::SoundList list;
+    std::string bytes;
+    EXPECT_TRUE (Corvane::writeMessageToBuffer (bytes, list, "Scale", 0, &info));
+    return bytes;
+}
+
+void put (const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories (path.parent_path());
+    std::ofstream (path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+/** Writes count stored scales "Sound 0" … into folder. */
+void putSounds (const fs::path& folder, int count)
+{
+    for (int i = 0; i < count; ++i)
+        put (folder / (std::to_string (i) + ".scale"), soundBytes ("Sound " + std::to_string (i)));
+}
+
+/** Rows of the program's database, read by a connection of this test's own. */
+struct DatabaseFile
+{
+    explicit DatabaseFile (const fs::path& dataFolder)
+    {
+        sqlite3_open_v2 ((dataFolder / "Internal" / "Database" / "corvane.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~DatabaseFile() { sqlite3_close (db); }
+
+    std::vector<std::string> strings (const char* sql)
+    {
+        std::vector<std::string> values;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2 (db, sql, -1, &statement, nullptr) == SQLITE_OK)
+            while (sqlite3_step (statement) == SQLITE_ROW)
+            {
+                const auto* text = sqlite3_column_text (statement, 0);
+                values.emplace_back (text != nullptr ? reinterpret_cast<const char*> (text) : "");
+            }
+        sqlite3_finalize (statement);
+        return values;
+    }
+
+    sqlite3* db = nullptr;
+};
+
+/** Whether every row's stored file reads back as a scale. */
+void expectEveryRowReadsBack (const fs::path& dataFolder)
+{
+    DatabaseFile database (dataFolder);
+    EXPECT_EQ (database.strings ("PRAGMA integrity_check"), std::vector<std::string> { "ok" });
+
+    for (const auto& text : database.strings ("SELECT UUID FROM SoundDatabase"))
+    {
+        const auto uuid = Corvane::base64ToUuid (text);
+        const auto path = dataFolder / "Internal" / "Database" / "Data" / Corvane::SoundLibrary::getDataFolderName (uuid) / uuid.toString();
+        ZubiProtocolMessage::SoundList stored;
+        ZubiProtocolMessage::ObjectInfo info;
+        EXPECT_TRUE (Corvane::readMessageFromFile (path.string(), stored, "Scale", 0, &info)) << uuid.toString();
+    }
+}
+
+/** Counts the rows a library's listeners hear of as added. */
+struct AddedRows : SoundLibraryBase::Listener
+{
+    std::mutex mutex;
+    std::int64_t rows = 0;
+
+    void soundsAdded (SoundLibraryBase&, const SoundLibraryBase::RowIdSet& added) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        rows += (std::int64_t)added.size();
+    }
+
+    std::int64_t count()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return rows;
+    }
+};
+
+/** Where the asynchronous import's completion leaves its answer (the completion is a plain function). */
+std::promise<bool>* importFinished = nullptr;
+
+bool startsOnFreePort (std::unique_ptr<InstrumentProcess>& instrument, const fs::path& folder, int& port)
+{
+    instrument = InstrumentProcess::startOnFreePort (folder.string(), port);
+    return instrument != nullptr;
+}
+} // namespace
+
+TEST (InstrumentProgramImport, FilesDroppedIntoTheAutoImportFolderAreTakenAtStartAndOnlyFailuresStay)
+{
+    ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
+    CorvaneTest::TemporaryFolder data;
+    const auto folder = data.path() / "Instrument";
+    const auto dropped = folder / "Internal" / "AutoImport";
+    putSounds (dropped, 3);
+    putSounds (dropped / "sub", 2);
+    put (dropped / "broken.scale", "not a stored sound");
+
+    int port = 0;
+    std::unique_ptr<InstrumentProcess> instrument;
+    ASSERT_TRUE (startsOnFreePort (instrument, folder, port));
+
+    {
+        DatabaseFile database (folder);
+        auto names = database.strings ("SELECT Name FROM SoundDatabase ORDER BY Name");
+        EXPECT_EQ (names, (std::vector<std::string> { "Sound 0", "Sound 0", "Sound 1", "Sound 1", "Sound 2" }));
+    }
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator (dropped))
+        if (entry.is_regular_file())
+            left.push_back (fs::relative (entry.path(), dropped).string());
+    EXPECT_EQ (left, std::vector<std::string> { "broken.scale" });
+    expectEveryRowReadsBack (folder);
+
+    instrument->signal (SIGTERM);
+    EXPECT_EQ (instrument->waitForExit (30s), 0) << instrument->getOutput();
+}
+
+TEST (InstrumentProgramImport, AFolderImportOfAThousandSoundsAnswersItsRecordsAndAnotherClientHearsOfThem)
+{
+    ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
+    CorvaneTest::TemporaryFolder data;
+    const auto folder = data.path() / "Instrument";
+    constexpr int soundCount = 1000;
+    putSounds (folder / "External" / "many", soundCount);
+    put (folder / "External" / "many" / "sub" / "x.bin", "not a sound");
+
+    int port = 0;
+    std::unique_ptr<InstrumentProcess> instrument;
+    ASSERT_TRUE (startsOnFreePort (instrument, folder, port));
+
+    QztClient importer, listener;
+    ASSERT_EQ (importer.connectTo ("Importer", "1.0", "127.0.0.1", port), Client::connected);
+    ASSERT_EQ (listener.connectTo ("Listener", "1.0", "127.0.0.1", port), Client::connected);
+    auto importing = importer.getRemoteSoundLibrary();
+    auto hearing = listener.getRemoteSoundLibrary();
+    ASSERT_NE (importing, nullptr);
+    ASSERT_NE (hearing, nullptr);
+    AddedRows heard;
+    hearing->addListener (&heard);
+
+    SoundLibraryBase::ImportOptions options;
+    options.path = Poco::Path ("External/many");
+    SoundLibraryBase::ImportResult result;
+    ASSERT_TRUE (importing->importFolder (options, result));
+    EXPECT_EQ (result.numFilesImported, soundCount);
+    EXPECT_EQ (result.numRecordsImported, soundCount);
+    EXPECT_EQ (result.importedRecords.size(), (size_t)soundCount);
+    EXPECT_EQ (result.skippedFiles, std::vector<std::string> { "sub/x.bin" });
+
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return heard.count() == soundCount; }, 60000)) << heard.count();
+    hearing->removeListener (&heard);
+    expectEveryRowReadsBack (folder);
+}
+
+TEST (InstrumentProgramImport, AKillDuringAFolderImportLeavesAWholeLibraryAndTheImportThenCompletes)
+{
+    ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
+    CorvaneTest::TemporaryFolder data;
+    const auto folder = data.path() / "Instrument";
+    constexpr int soundCount = 1000;
+    putSounds (folder / "External" / "many", soundCount);
+
+    int port = 0;
+    std::unique_ptr<InstrumentProcess> instrument;
+    ASSERT_TRUE (startsOnFreePort (instrument, folder, port));
+
+    SoundLibraryBase::ImportOptions options;
+    options.path = Poco::Path ("External/many");
+
+    {
+        QztClient importer;
+        ASSERT_EQ (importer.connectTo ("Importer", "1.0", "127.0.0.1", port), Client::connected);
+        auto library = importer.getRemoteSoundLibrary();
+        ASSERT_NE (library, nullptr);
+        std::promise<bool> finished;
+        importFinished = &finished;
+        library->importFolderAsync (options, [] (bool done, const Poco::Path&, const SoundLibraryBase::ImportResult&) {
+            importFinished->set_value (done);
+        });
+
+        // Killed once the import has begun placing files.
+        const auto stored = folder / "Internal" / "Database" / "Data";
+        const auto placing = [&] {
+            std::error_code error;
+            return fs::is_directory (stored, error) && ! fs::is_empty (stored, error);
+        };
+        EXPECT_TRUE (CorvaneTest::waitFor (placing, 60000));
+        instrument->signal (SIGKILL);
+        instrument->waitForExit (30s);
+        auto answer = finished.get_future();
+        ASSERT_EQ (answer.wait_for (120s), std::future_status::ready);
+        EXPECT_FALSE (answer.get()) << "an import cut off by the kill completes with false";
+    }
+
+    ASSERT_TRUE (startsOnFreePort (instrument, folder, port)) << "the program starts again on the killed library";
+    expectEveryRowReadsBack (folder);
+    const auto rowsAfterKill = DatabaseFile (folder).strings ("SELECT COUNT(*) FROM SoundDatabase");
+    ASSERT_EQ (rowsAfterKill.size(), 1u);
+    EXPECT_LT (std::stoi (rowsAfterKill[0]), soundCount) << "the kill came before the import's end";
+
+    QztClient importer;
+    ASSERT_EQ (importer.connectTo ("Importer", "1.0", "127.0.0.1", port), Client::connected);
+    auto library = importer.getRemoteSoundLibrary();
+    ASSERT_NE (library, nullptr);
+    SoundLibraryBase::ImportResult result;
+    ASSERT_TRUE (library->importFolder (options, result));
+    EXPECT_EQ (result.numFilesImported, soundCount);
+    EXPECT_EQ (DatabaseFile (folder).strings ("SELECT COUNT(*) FROM SoundDatabase"), std::vector<std::string> { "1000" });
+    expectEveryRowReadsBack (folder);
+
+    instrument->signal (SIGTERM);
+    EXPECT_EQ (instrument->waitForExit (30s), 0) << instrument->getOutput();
+}
+} // namespace CorvaneClientTest
