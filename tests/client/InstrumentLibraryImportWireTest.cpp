@@ -1,8 +1,10 @@
-// The instrument program's imports as the editor reaches them: files dropped into its auto-import
-// folder before it starts, a folder of 1,000 sounds imported by one client while another hears of
-// the rows, and a kill in the middle of that import.
+// The instrument program's imports and exports as the editor reaches them: files dropped into its
+// auto-import folder before it starts, paths outside what a client may import from, a folder of
+// 1,000 sounds imported by one client while another hears of the rows, a kill in the middle of
+// that import, and exports that stop at a missing file or go to a trimmed folder.
 #include "API/Client/QztClient.h"
 #include "API/Client/RemoteSoundLibrary.h"
+#include "API/Message/SoundLibraryMessages.rpcz.h"
 #include "Database/SqlText.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
@@ -254,6 +256,77 @@ TEST (InstrumentProgramImport, AKillDuringAFolderImportLeavesAWholeLibraryAndThe
     EXPECT_EQ (result.numFilesImported, soundCount);
     EXPECT_EQ (DatabaseFile (folder).strings ("SELECT COUNT(*) FROM SoundDatabase"), std::vector<std::string> { "1000" });
     expectEveryRowReadsBack (folder);
+
+    instrument->signal (SIGTERM);
+    EXPECT_EQ (instrument->waitForExit (30s), 0) << instrument->getOutput();
+}
+TEST (InstrumentProgramImport, PathsOutsideTheDataFolderOrInsideItsInternalFolderAreRefusedAndExportsAreChecked)
+{
+    ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
+    CorvaneTest::TemporaryFolder data, elsewhere;
+    const auto folder = data.path() / "Instrument";
+    put (folder / "External" / "in" / "good.scale", soundBytes ("Good"));
+    put (folder / "External" / "in" / "gone.scale", soundBytes ("Gone"));
+    put (folder / "Internal" / "x.scale", soundBytes ("Hidden"));
+    put (elsewhere.path() / "b.scale", soundBytes ("Elsewhere"));
+    fs::create_directory_symlink (folder / "Internal", folder / "External" / "link");
+
+    int port = 0;
+    std::unique_ptr<InstrumentProcess> instrument;
+    ASSERT_TRUE (startsOnFreePort (instrument, folder, port));
+    QztClient client;
+    ASSERT_EQ (client.connectTo ("Librarian", "1.0", "127.0.0.1", port), Client::connected);
+    auto library = client.getRemoteSoundLibrary();
+    ASSERT_NE (library, nullptr);
+
+    for (const auto& path : { std::string ("../x"), (elsewhere.path() / "b.scale").string(), (folder / "Internal" / "x.scale").string(),
+                              std::string ("External/link/x.scale") })
+    {
+        SoundLibraryBase::ImportOptions options;
+        options.path = Poco::Path (path);
+        SoundLibraryBase::ImportResult result;
+        EXPECT_FALSE (library->importFile (options, result)) << path;
+        EXPECT_TRUE (result.importedRecords.empty()) << path;
+    }
+    EXPECT_EQ (DatabaseFile (folder).strings ("SELECT COUNT(*) FROM SoundDatabase"), std::vector<std::string> { "0" });
+
+    std::vector<std::int64_t> rows;
+    for (const auto* name : { "good", "gone" })
+    {
+        SoundLibraryBase::ImportOptions options;
+        options.path = Poco::Path (std::string ("External/in/") + name + ".scale");
+        SoundLibraryBase::ImportResult result;
+        ASSERT_TRUE (library->importFile (options, result)) << name;
+        ASSERT_EQ (result.importedRecords.size(), 1u) << name;
+        rows.push_back (result.importedRecords[0].rowId);
+    }
+
+    // The stored file of "Gone" disappears: a buffer export stops there with what it had.
+    for (const auto& uuid : DatabaseFile (folder).strings ("SELECT UUID FROM SoundDatabase WHERE Name = 'Gone'"))
+    {
+        const auto id = Corvane::base64ToUuid (uuid);
+        fs::remove (folder / "Internal" / "Database" / "Data" / Corvane::SoundLibrary::getDataFolderName (id) / id.toString());
+    }
+    ZubiProtocolMessage::ExportToBufferRequest request;
+    for (const auto id : { rows[0], rows[1], rows[0] })
+        request.add_row_id (id);
+    ZubiProtocolMessage::ExportToBufferResponse answer;
+    client.getSoundLibraryService()->ExportToBuffer (request, &answer, 60000);
+    EXPECT_EQ (answer.result(), ZubiProtocolMessage::RESULT_FILE_IO_ERROR);
+    ASSERT_EQ (answer.buffer_size(), 2);
+    EXPECT_FALSE (answer.buffer (0).empty());
+    std::vector<std::string> buffers;
+    EXPECT_FALSE (library->exportToBuffer ({ rows[0], rows[1], rows[0] }, buffers, false));
+    EXPECT_TRUE (buffers.empty()) << "the editor takes all buffers or none";
+
+    ZubiProtocolMessage::ExportAllRequest all;
+    all.set_folder_path ("External/Out  \t");
+    ZubiProtocolMessage::ExportAllResponse exported;
+    client.getSoundLibraryService()->ExportAll (all, &exported, 60000);
+    EXPECT_EQ (exported.result(), ZubiProtocolMessage::RESULT_OK) << "one file of two is still an export";
+    EXPECT_EQ (exported.num_files_exported(), 1);
+    EXPECT_TRUE (fs::exists (folder / "External" / "Out" / "Library" / "000_Good.scale"));
+    EXPECT_FALSE (fs::exists (folder / "External" / "Out  \t"));
 
     instrument->signal (SIGTERM);
     EXPECT_EQ (instrument->waitForExit (30s), 0) << instrument->getOutput();
