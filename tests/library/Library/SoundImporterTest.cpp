@@ -205,7 +205,7 @@ TEST_F (SoundImporterTest, DamagedFilesAreRefusedWithoutHarm)
     const auto good = soundBytes (makeInfo ("Good"));
     std::mt19937 random (57);
     std::vector<std::string> damaged { "", "x", good.substr (0, good.size() / 2), good.substr (0, 12) };
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 1000; ++i)
     {
         auto bytes = good;
         for (int flips = 0; flips < 4; ++flips)
