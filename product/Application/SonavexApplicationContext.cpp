@@ -5,6 +5,7 @@
 #include "API/Client/SonavexClient.h"
 #include "Catalogue/Tables/EffectTypeTable.h"
 #include "Catalogue/Tables/ObjectTypeTables.h"
+#include "Database/SoundDatabase.pb.h"
 
 namespace Corvane::Sonavex
 {
@@ -34,11 +35,6 @@ const TypeExtension typeExtensions[] = {
     { "RhythmicStepGeneratorLane", "Step Seq Lane", "qxstepseqln" },
 };
 
-// Object-type index of each database type; value lanes (15) go by lane name.
-const std::pair<int, int> databaseTypeObjectTypes[] = { { 2, 6 }, { 4, 3 }, { 5, 2 }, { 8, 5 }, { 9, 12 },
-                                                         { 12, 4 }, { 13, 7 }, { 14, 8 }, { 16, 0 } };
-const std::pair<const char*, int> laneObjectTypes[] = { { "Sample Lane", 13 }, { "Pitch Lane", 9 }, { "Shape Lane", 10 },
-                                                        { "Gate Lane", 14 }, { "Step Seq Lane", 11 } };
 } // namespace
 
 SonavexApplicationContext::SonavexApplicationContext()
@@ -105,29 +101,22 @@ juce::String SonavexApplicationContext::getBackupExtension() const
 
 juce::StringArray SonavexApplicationContext::getCategoryNames (int databaseType, const juce::String& laneName) const
 {
-    int objectType = -1;
-
-    if (databaseType == 15)
-    {
-        for (const auto& [name, type] : laneObjectTypes)
-            if (laneName == name)
-                objectType = type;
-    }
-    else
-    {
-        for (const auto& [code, type] : databaseTypeObjectTypes)
-            if (databaseType == code)
-                objectType = type;
-    }
-
+    // The object type stored under the database type; value lanes are told apart by their lane name.
+    const auto& tables = ObjectTypeTables::getInstance();
+    const bool valueLane = databaseType == ZubiProtocolMessage::SoundDatabase::DATA_TYPE_RHYTHMIC_STEP_GENERATOR_VALUE_LANE;
     juce::StringArray names;
 
-    if (objectType < 0)
-        return names;
+    for (const auto& [objectType, info] : tables.typeInfos)
+    {
+        if (info.dataType != databaseType || (valueLane && (info.additionalType == nullptr || laneName != info.additionalType)))
+            continue;
 
-    if (const auto* info = ObjectTypeTables::getInstance().findCategoryInfo (objectType))
-        for (const auto* category : info->categories)
-            names.add (category);
+        if (const auto* categories = tables.findCategoryInfo (objectType))
+            for (const auto* category : categories->categories)
+                names.add (category);
+
+        break;
+    }
 
     return names;
 }
