@@ -1,5 +1,6 @@
 #include "Database/SQLiteSession.h"
 
+#include "Database/KeywordMatchFunction.h"
 #include "Database/SqlText.h"
 
 #include <Poco/Data/RecordSet.h>
@@ -148,6 +149,7 @@ SQLiteSession::SQLiteSession (const Poco::Path& absolutePath) : path (absolutePa
         throw;
     }
     setJournalMode (journalMode);
+    KeywordMatchFunction::registerWith (Poco::Data::SQLite::Utility::dbHandle (*connection));
     try
     {
         // A library of 100,000 sounds keeps its seven indexes in memory while rows change (16 MiB).

@@ -1,5 +1,6 @@
 #include "Database/SoundDatabaseQueryText.h"
 
+#include "Database/KeywordMatchFunction.h"
 #include "Database/SoundDatabase.h"
 #include "Database/SqlText.h"
 
@@ -104,16 +105,27 @@ std::string keywordTest (const SearchCondition& search)
         return columnName (column) + (option == SearchCondition::KEYWORD_SEARCH_OPTION_MATCHES_EXACTLY ? " = " : " LIKE ")
              + quoteSqlString (pattern);
 
+    // Without wildcards one function call tests every column; a LIKE per column costs far more.
+    const bool wildcards = keyword.find_first_of ("%_") != std::string::npos;
     std::string text;
+    if (! wildcards)
+    {
+        const auto mode = option == SearchCondition::KEYWORD_SEARCH_OPTION_STARTS_WITH      ? KeywordMatchFunction::startsWith
+                          : option == SearchCondition::KEYWORD_SEARCH_OPTION_ENDS_WITH       ? KeywordMatchFunction::endsWith
+                          : option == SearchCondition::KEYWORD_SEARCH_OPTION_MATCHES_EXACTLY ? KeywordMatchFunction::equals
+                                                                                             : KeywordMatchFunction::contains;
+        text = std::string (KeywordMatchFunction::name) + "(" + quoteSqlString (keyword) + "," + std::to_string ((int)mode);
+    }
     for (int c = 0; SoundDatabase::getColumnDefinition (c) != nullptr; ++c)
     {
         if (! isKeywordSearchable (c))
             continue;
-        if (! text.empty())
-            text += " OR ";
-        text += columnName (c) + " LIKE " + quoteSqlString (pattern);
+        if (! wildcards)
+            text += "," + columnName (c);
+        else
+            text += (text.empty() ? "" : " OR ") + columnName (c) + " LIKE " + quoteSqlString (pattern);
     }
-    return "(" + text + ")";
+    return wildcards ? "(" + text + ")" : text + ")";
 }
 
 constexpr int noColumn = -1;
@@ -139,9 +151,40 @@ constexpr std::array<std::array<int, 2>, 17> keyColumns { {
     { SD::COLUMN_WRITE_PROTECTED, noColumn },
 } };
 
-std::string sortTerm (int column, bool descending)
+// "+" keeps an index from giving the order: see orderTerms.
+std::string sortTerm (int column, bool descending, bool sorted)
 {
-    return columnName (column) + (holdsText (column) ? " COLLATE NOCASE" : "") + (descending ? " DESC" : " ASC");
+    return (sorted ? "+" : "") + columnName (column) + (holdsText (column) ? " COLLATE NOCASE" : "") + (descending ? " DESC" : " ASC");
+}
+
+// With sorted, the database sorts the matching rows instead of walking an index in order: a
+// keyword is tested on every row, and reaching each row from an index entry costs several
+// times more than the scan and the sort of the few rows that match.
+std::string orderTerms (const SortCondition& sort, bool sorted)
+{
+    std::string terms;
+    const auto add = [&terms] (const std::string& term)
+    {
+        if (! terms.empty())
+            terms += ", ";
+        terms += term;
+    };
+
+    for (const auto& entry : sort.sort_key_order())
+    {
+        const int key = entry.key();
+        if (key < 0 || key >= static_cast<int> (keyColumns.size()))
+            continue;
+        const bool descending = entry.order() == SortCondition::ORDER_DESCENDING;
+        // Rows in the program bank always come first.
+        if (key == SortCondition::KEY_BANK_AND_PROGRAM)
+            add (sortTerm (SD::COLUMN_IS_IN_PROGRAM_BANK, true, sorted));
+        for (const int column : keyColumns[static_cast<size_t> (key)])
+            if (column != noColumn)
+                add (sortTerm (column, descending, sorted));
+    }
+    add (sortTerm (SD::COLUMN_ID, false, sorted));
+    return " ORDER BY " + terms;
 }
 } // namespace
 
@@ -189,29 +232,7 @@ std::string SoundDatabaseQueryText::whereText (const SearchCondition& search)
 
 std::string SoundDatabaseQueryText::orderByText (const SortCondition& sort)
 {
-    std::string terms;
-    const auto add = [&terms] (const std::string& term)
-    {
-        if (! terms.empty())
-            terms += ", ";
-        terms += term;
-    };
-
-    for (const auto& entry : sort.sort_key_order())
-    {
-        const int key = entry.key();
-        if (key < 0 || key >= static_cast<int> (keyColumns.size()))
-            continue;
-        const bool descending = entry.order() == SortCondition::ORDER_DESCENDING;
-        // Rows in the program bank always come first.
-        if (key == SortCondition::KEY_BANK_AND_PROGRAM)
-            add (sortTerm (SD::COLUMN_IS_IN_PROGRAM_BANK, true));
-        for (const int column : keyColumns[static_cast<size_t> (key)])
-            if (column != noColumn)
-                add (sortTerm (column, descending));
-    }
-    add (sortTerm (SD::COLUMN_ID, false));
-    return " ORDER BY " + terms;
+    return orderTerms (sort, false);
 }
 
 std::string SoundDatabaseQueryText::rowStatement (std::string_view tableName, const SearchCondition& search, const SortCondition& sort)
@@ -219,7 +240,7 @@ std::string SoundDatabaseQueryText::rowStatement (std::string_view tableName, co
     std::string statement = "SELECT rowid FROM " + std::string (tableName);
     if (const auto where = whereText (search); ! where.empty())
         statement += " WHERE " + where;
-    return statement + orderByText (sort);
+    return statement + orderTerms (sort, ! search.keyword().empty());
 }
 
 std::string SoundDatabaseQueryText::recordStatement (std::string_view tableName, const std::vector<std::int32_t>& readColumns)

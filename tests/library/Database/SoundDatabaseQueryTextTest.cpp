@@ -14,13 +14,23 @@ namespace
 {
 const std::string table (SoundDatabaseQueryText::defaultTableName);
 
+const char* const searchableColumns[] = { "Name", "Genre", "InstrumentMainCategory", "InstrumentSubCategory", "Author", "SongTitle",
+                                          "SongArtist", "Tag", "Collection", "Note", "Product", "AdditionalType" };
+
 std::string allColumnsLike (const std::string& literal)
 {
     std::string text;
-    for (const char* column : { "Name", "Genre", "InstrumentMainCategory", "InstrumentSubCategory", "Author", "SongTitle",
-                                "SongArtist", "Tag", "Collection", "Note", "Product", "AdditionalType" })
+    for (const char* column : searchableColumns)
         text += std::string (text.empty() ? "" : " OR ") + column + " LIKE " + literal;
     return "(" + text + ")";
+}
+
+std::string allColumnsMatch (const std::string& literal, int mode)
+{
+    std::string text = "keyword_match(" + literal + "," + std::to_string (mode);
+    for (const char* column : searchableColumns)
+        text += std::string (",") + column;
+    return text + ")";
 }
 
 SortCondition sortBy (std::initializer_list<std::pair<int, int>> keys)
@@ -53,7 +63,8 @@ TEST (SoundDatabaseQueryText, ThePartsOfOneQueryInTheirPlaces)
     const auto sort = sortBy ({ { SortCondition::KEY_NAME, SortCondition::ORDER_ASCENDING } });
     EXPECT_EQ (SoundDatabaseQueryText::rowStatement (table, search, sort),
                "SELECT rowid FROM SoundDatabase WHERE DataType IN (4,5) AND Genre LIKE '%Pop;%' AND Name LIKE '%pad%'"
-               " ORDER BY Name COLLATE NOCASE ASC, ID ASC");
+               " ORDER BY +Name COLLATE NOCASE ASC, +ID ASC")
+        << "with a keyword the matching rows are sorted, no index gives the order";
     EXPECT_EQ (SoundDatabaseQueryText::recordStatement (table, {}) + "(7,9,12)" + SoundDatabaseQueryText::orderByText (sort),
                "SELECT * FROM SoundDatabase WHERE rowid IN(7,9,12) ORDER BY Name COLLATE NOCASE ASC, ID ASC");
 
@@ -76,16 +87,20 @@ TEST (SoundDatabaseQueryText, KeywordTests)
     };
     const Case cases[] = {
         { "default: all searchable columns, contains", SD::COLUMN_ID, SearchCondition::KEYWORD_SEARCH_OPTION_CONTAINS, "it's",
-          allColumnsLike ("'%it''s%'") },
+          allColumnsMatch ("'it''s'", 0) },
+        { "all columns, starts with", SD::COLUMN_ID, SearchCondition::KEYWORD_SEARCH_OPTION_STARTS_WITH, "a", allColumnsMatch ("'a'", 1) },
+        { "all columns, ends with", SD::COLUMN_ID, SearchCondition::KEYWORD_SEARCH_OPTION_ENDS_WITH, "a", allColumnsMatch ("'a'", 2) },
+        { "all columns with a wildcard in the keyword: a LIKE per column", SD::COLUMN_ID,
+          SearchCondition::KEYWORD_SEARCH_OPTION_CONTAINS, "a_b", allColumnsLike ("'%a_b%'") },
         { "starts with, one column", SD::COLUMN_NAME, SearchCondition::KEYWORD_SEARCH_OPTION_STARTS_WITH, "New Set List",
           "Name LIKE 'New Set List%'" },
         { "ends with", SD::COLUMN_AUTHOR, SearchCondition::KEYWORD_SEARCH_OPTION_ENDS_WITH, "x", "Author LIKE '%x'" },
         { "exact match on one column compares with =", SD::COLUMN_NAME, SearchCondition::KEYWORD_SEARCH_OPTION_MATCHES_EXACTLY, "x",
           "Name = 'x'" },
-        { "exact match on all columns uses LIKE with the bare keyword", SD::COLUMN_ID, SearchCondition::KEYWORD_SEARCH_OPTION_MATCHES_EXACTLY,
-          "Pad", allColumnsLike ("'Pad'") },
-        { "column that is not searchable", SD::COLUMN_RATING, SearchCondition::KEYWORD_SEARCH_OPTION_CONTAINS, "a", allColumnsLike ("'%a%'") },
-        { "column beyond the enum", 40, SearchCondition::KEYWORD_SEARCH_OPTION_CONTAINS, "a", allColumnsLike ("'%a%'") },
+        { "exact match on all columns compares without case", SD::COLUMN_ID, SearchCondition::KEYWORD_SEARCH_OPTION_MATCHES_EXACTLY,
+          "Pad", allColumnsMatch ("'Pad'", 3) },
+        { "column that is not searchable", SD::COLUMN_RATING, SearchCondition::KEYWORD_SEARCH_OPTION_CONTAINS, "a", allColumnsMatch ("'a'", 0) },
+        { "column beyond the enum", 40, SearchCondition::KEYWORD_SEARCH_OPTION_CONTAINS, "a", allColumnsMatch ("'a'", 0) },
         { "unknown option contains", SD::COLUMN_NOTE, static_cast<SearchCondition::KeywordSearchOption> (9), "a",
           "Note LIKE '%a%'" },
         { "wildcards in the keyword stay wildcards", SD::COLUMN_NAME, SearchCondition::KEYWORD_SEARCH_OPTION_CONTAINS, "100%_",
@@ -207,7 +222,7 @@ TEST (SoundDatabaseQueryText, EveryGroupInItsOrder)
                                  " AND (AdditionalType NOT LIKE '%X;%')"
                                  " AND WriteProtected == 0";
     EXPECT_EQ (SoundDatabaseQueryText::whereText (search), expected);
-    EXPECT_EQ (SoundDatabaseQueryText::rowStatement (table, search, {}), "SELECT rowid FROM SoundDatabase WHERE " + expected + " ORDER BY ID ASC");
+    EXPECT_EQ (SoundDatabaseQueryText::rowStatement (table, search, {}), "SELECT rowid FROM SoundDatabase WHERE " + expected + " ORDER BY +ID ASC");
 }
 
 TEST (SoundDatabaseQueryText, EntriesWithoutTextsAddNoEmptyParentheses)
