@@ -63,7 +63,8 @@ const std::vector<Index>& indexes()
     static const std::vector<Index> list {
         { "UUID", { { SD::COLUMN_UUID, 0 } } },
         { "Name", { { SD::COLUMN_NAME, 0 } } },
-        { "DataType", { { SD::COLUMN_DATA_TYPE, 0 } } },
+        // With the name, the librarian's list of one data type by name reads the index alone.
+        { "DataType", { { SD::COLUMN_DATA_TYPE, 0 }, { SD::COLUMN_NAME, 0 } } },
         { "BankAndIndex", { { SD::COLUMN_COLLECTION_NAME, 0 }, { SD::COLUMN_INDEX_IN_COLLECTION, 0 } } },
         { "Rating", { { SD::COLUMN_RATING, 0 } } },
         { "Color", { { SD::COLUMN_COLOR, 0 } } },
