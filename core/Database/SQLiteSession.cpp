@@ -120,8 +120,10 @@ std::shared_ptr<SQLiteSession> SQLiteSession::getSession (const std::string& fil
     auto& map = registry();
     if (const auto found = map.find (key); found != map.end())
         // An expired entry belongs to a session whose destructor waits for this lock: it counts
-        // as absent, and that destructor leaves the new entry alone.
-        if (auto existing = found->second.session.lock())
+        // as absent, and that destructor leaves the new entry alone. So does a session whose file
+        // was deleted: SQLite would go on writing into the deleted file, and everything written
+        // would be gone with the last connection.
+        if (auto existing = found->second.session.lock(); existing != nullptr && Poco::File (absolute).exists())
             return existing;
 
     std::shared_ptr<SQLiteSession> session (new SQLiteSession (absolute));

@@ -331,4 +331,40 @@ TEST (InstrumentProgramImport, PathsOutsideTheDataFolderOrInsideItsInternalFolde
     instrument->signal (SIGTERM);
     EXPECT_EQ (instrument->waitForExit (30s), 0) << instrument->getOutput();
 }
+TEST (InstrumentProgramImport, ARebuildAfterTheDatabaseFileWasDeletedBringsEveryRowBackForGood)
+{
+    ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
+    CorvaneTest::TemporaryFolder data;
+    const auto folder = data.path() / "Instrument";
+    putSounds (folder / "External" / "few", 3);
+
+    int port = 0;
+    std::unique_ptr<InstrumentProcess> instrument;
+    ASSERT_TRUE (startsOnFreePort (instrument, folder, port));
+
+    {
+        QztClient client;
+        ASSERT_EQ (client.connectTo ("Librarian", "1.0", "127.0.0.1", port), Client::connected);
+        auto library = client.getRemoteSoundLibrary();
+        ASSERT_NE (library, nullptr);
+        SoundLibraryBase::ImportOptions options;
+        options.path = Poco::Path ("External/few");
+        SoundLibraryBase::ImportResult imported;
+        ASSERT_TRUE (library->importFolder (options, imported));
+
+        const auto file = folder / "Internal" / "Database" / "corvane.db";
+        for (const auto* suffix : { "", "-wal", "-shm" })
+            fs::remove (file.string() + suffix);
+
+        SoundLibraryBase::ImportResult rebuilt;
+        ASSERT_TRUE (library->rebuildDatabase ({}, rebuilt));
+        EXPECT_EQ (rebuilt.numRecordsImported, 3);
+    }
+
+    instrument->signal (SIGTERM);
+    ASSERT_EQ (instrument->waitForExit (30s), 0) << instrument->getOutput();
+    ASSERT_TRUE (startsOnFreePort (instrument, folder, port));
+    EXPECT_EQ (DatabaseFile (folder).strings ("SELECT COUNT(*) FROM SoundDatabase"), std::vector<std::string> { "3" });
+    expectEveryRowReadsBack (folder);
+}
 } // namespace CorvaneClientTest

@@ -144,3 +144,24 @@ TEST_F (SoundFolderImportTest, RebuildBringsBackEveryRowFromTheStoredFiles)
     EXPECT_EQ (added.size(), 1u);
     EXPECT_EQ (added[0].size(), 21u);
 }
+
+TEST_F (SoundFolderImportTest, RebuildAfterTheDatabaseFileWasDeletedWritesANewFile)
+{
+    for (int i = 0; i < 5; ++i)
+        addSound ("Sound " + std::to_string (i));
+    const auto file = folder.path() / "Internal" / "Database" / "corvane.db";
+    ASSERT_TRUE (fs::exists (file));
+    for (const auto* suffix : { "", "-wal", "-shm" })
+        fs::remove (file.string() + suffix);
+
+    Result result;
+    ASSERT_TRUE (library.rebuildDatabase ({}, result));
+    EXPECT_EQ (rowCount(), 5);
+
+    // What a program started on the folder would find.
+    library.close();
+    ASSERT_TRUE (fs::exists (file));
+    ASSERT_TRUE (library.open (folder.path().string(), &root));
+    EXPECT_EQ (rowCount(), 5);
+}
+
