@@ -1,7 +1,7 @@
 // The layer page bound to the running test instrument: what the panels show as the instrument's
 // values change, section copy and paste, and real input read back by a second client.
 
-#include "DesktopInput.h"
+#include "LayerPageInput.h"
 #include "EditorTestEnvironment.h"
 #include "PointerLock.h"
 #include "Snapshots.h"
@@ -31,8 +31,6 @@ using Corvane::Common::FilterComponent;
 using Corvane::Sonavex::SonavexLayerComponent;
 using R = juce::Rectangle<int>;
 
-std::string layerPath (int layer) { return "|Current Performance|Object|Tracks|" + std::to_string (layer) + "|Object"; }
-std::string programPath (int layer) { return layerPath (layer) + "|Program"; }
 std::string voicePath (int layer) { return programPath (layer) + "|Patches|0|Object|Voice"; }
 
 class SonavexLayerPageBoundTest : public BoundProductModelTest<>
@@ -57,8 +55,6 @@ protected:
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
-    static bool eventually (const std::function<bool()>& condition) { return runMessageLoopUntil (condition, 60000); }
-
     /** The page of a layer at 1126 x 572, once its program panel is bound. */
     SonavexLayerComponent& page (int layer)
     {
@@ -70,35 +66,10 @@ protected:
     }
 
     /** The reader's proxy of a path, once its value arrived. */
-    Corvane::ObjectReference<Corvane::RemoteObject> read (const std::string& path)
-    {
-        auto object = reader->getObject (path);
-        EXPECT_NE (object, nullptr) << path;
-        EXPECT_TRUE (reader->checkpoint (30000));
-        return object;
-    }
+    Corvane::ObjectReference<Corvane::RemoteObject> read (const std::string& path) { return readBack (*reader, path); }
 
     /** Sets a value as a user would through the reader. */
     void write (const std::string& path, std::int32_t value) { setValueAndWait (*reader, path, value); }
-
-    /** Presses at a local point of component, moves by delta in steps, and releases. */
-    static void drag (juce::Component& component, juce::Point<int> from, juce::Point<int> delta)
-    {
-        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (component, from)));
-        ASSERT_TRUE (xdotool ("mousedown 1"));
-
-        for (int step = 1; step <= 4; ++step)
-            ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (component, from + delta * step / 4)));
-
-        ASSERT_TRUE (xdotool ("mouseup 1"));
-    }
-
-    /** Clicks button (1 left, 3 right) at the centre of component. */
-    static void click (juce::Component& component, int button)
-    {
-        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (component, component.getLocalBounds().getCentre())));
-        ASSERT_TRUE (xdotool ("click " + juce::String (button)));
-    }
 
     Corvane::Common::CommonLookAndFeel lookAndFeel;
     Corvane::Common::ModulationManagerComponent manager;
@@ -284,41 +255,7 @@ TEST_F (SonavexLayerPageBoundTest, RealClicksAndDragsOnLayerBAreReadBackWithThei
     const PointerLock pointer;
     auto& layerB = page (1);
     ASSERT_TRUE (showOnDesktop (layerB, { 20, 20 }));
-
-    // "Poly" makes the layer mono.
-    auto mode = read (programPath (1) + "|Voice Assign|Voice Assign Mode");
-    ASSERT_EQ (mode->getValue().toInt64(), 0);
-    ASSERT_NO_FATAL_FAILURE (click (layerB.getProgramPanel().getModeButton(), 1));
-    EXPECT_TRUE (eventually ([&] { return mode->getValue().toInt64() == 1; }));
-    EXPECT_TRUE (eventually ([&] { return layerB.getProgramPanel().getModeButton().getButtonText() == "Mono"; }));
-
-    // A drag on Program Level: one undo entry.
-    auto volume = read (programPath (1) + "|Volume");
-    const auto volumeBefore = volume->getValue().toInt64();
-    auto& level = layerB.getMixerPanel().getProgramLevel().getWidget();
-    const int dy = level.getConnection()->getNormalisedValue() > 0.5f ? 40 : -40;
-    ASSERT_NO_FATAL_FAILURE (drag (level, level.getLocalBounds().getCentre(), { 0, dy }));
-    EXPECT_TRUE (eventually ([&] { return volume->getValue().toInt64() != volumeBefore; }));
-    auto* undo = volume->getUndoManager();
-    ASSERT_NE (undo, nullptr);
-    EXPECT_TRUE (eventually ([&] { return undo->getUndoDescription() == "Value Change: Volume"; })) << undo->getUndoDescription();
-    undo->undo();
-    EXPECT_TRUE (eventually ([&] { return volume->getValue().toInt64() == volumeBefore; })) << "one undo undoes the whole drag";
-
-    // "Latch" toggles the track arpeggiator's latch.
-    auto latch = read (layerPath (1) + "|Arpeggiator|Object|Latch");
-    const auto latchBefore = latch->getValue().toInt64();
-    ASSERT_NO_FATAL_FAILURE (click (layerB.getArpeggiatorPanel().getSwitch (2), 1));
-    EXPECT_TRUE (eventually ([&] { return latch->getValue().toInt64() != latchBefore; }));
-
-    // The pitch panel's Random edits the program's random pitch range.
-    auto random = read (programPath (1) + "|Random Pitch Range");
-    const auto randomBefore = random->getValue().toInt64();
-    auto& randomKnob = layerB.getPitchPanel().getKnob (5).getWidget();
-    ASSERT_NO_FATAL_FAILURE (drag (randomKnob, randomKnob.getLocalBounds().getCentre(),
-                                   { 0, randomKnob.getConnection()->getNormalisedValue() > 0.5f ? 40 : -40 }));
-    EXPECT_TRUE (eventually ([&] { return random->getValue().toInt64() != randomBefore; }));
-
+    expectRealInputReadBack (layerB, 1, *reader);
     layerB.removeFromDesktop();
 }
 
