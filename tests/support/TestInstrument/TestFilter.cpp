@@ -29,4 +29,27 @@ void TestFilter::readFrom (const ZubiProtocolMessage::TestFilterData& message)
     if (auto* object = getTypedObject())
         object->readFrom (message);
 }
+
+const char* TestFilter::getTypeName() const
+{
+    return "TestFilterData";
+}
+
+bool TestFilter::writeToBuffer (std::string& bytes)
+{
+    ZubiProtocolMessage::TestFilterData message;
+    writeTo (message);
+    return message.SerializeToString (&bytes);
+}
+
+bool TestFilter::readFromBuffer (const std::string& bytes)
+{
+    ZubiProtocolMessage::TestFilterData message;
+
+    if (! message.ParseFromString (bytes))
+        return false;
+
+    readFrom (message);
+    return true;
+}
 } // namespace Corvane::TestInstrument

@@ -28,6 +28,15 @@ public:
     /** Sets the stored type (the default when out of range), then reads the filter's values. */
     void readFrom (const ZubiProtocolMessage::TestFilterData& message);
 
+    /** True: the filter is copied and pasted whole. */
+    bool isStorable() const override { return true; }
+    /** "TestFilterData". */
+    const char* getTypeName() const override;
+    /** The type and the filter's values. */
+    bool writeToBuffer (std::string& bytes) override;
+    /** Reads data written by `writeToBuffer`; false (nothing changed) when it does not parse. */
+    bool readFromBuffer (const std::string& bytes) override;
+
 private:
     ModulationContext* context;
 };

@@ -1,0 +1,122 @@
+// One layer page of the editor over the product model bound to the test instrument: building it
+// (six panels whose widgets attach to their connections and read their values) and laying it out,
+// then painting the whole page into an image. The count of bound widget connections is reported.
+// Run it under a display (xvfb-run -a).
+
+#include "TestInstrumentFixture.h"
+
+#include "common/Application/ApplicationContext.h"
+#include "common/Modulation/ModulationManagerComponent.h"
+#include "common/Widgets/CommonLookAndFeel.h"
+#include "common/Widgets/ParameterWidget.h"
+#include "product/Panels/SonavexLayerComponent.h"
+#include "product/Parameter/SonavexParameterModel.h"
+
+#include "API/Client/RemoteObject.h"
+#include "API/Client/SonavexClient.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace
+{
+class BenchContext : public Corvane::Common::ApplicationContext
+{
+public:
+    explicit BenchContext (std::unique_ptr<Corvane::Client> client)
+    {
+        setClient (std::move (client));
+        setConnected (true);
+    }
+
+    juce::String getProductName() const override { return "sonavex"; }
+};
+
+int countBoundWidgets (juce::Component& component)
+{
+    int n = 0;
+
+    if (auto* widget = dynamic_cast<Corvane::Common::ParameterWidget*> (&component))
+        n += widget->getConnection() != nullptr && widget->getConnection()->getObject() != nullptr ? 1 : 0;
+
+    for (auto* child : component.getChildren())
+        n += countBoundWidgets (*child);
+
+    return n;
+}
+
+/** Runs body with layer A's section of a product model bound to the test instrument; skips the
+    benchmark when the instrument does not answer. */
+void withBoundLayer (benchmark::State& state, const std::function<void (Corvane::Sonavex::SonavexParameterModel::Layer&)>& body)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CorvaneTest::TestInstrumentFixture testInstrument;
+    auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
+
+    if (! testInstrument.isRunning()
+        || client->connectTo ("Layer Page", "1.0", "127.0.0.1", testInstrument.getPort()) != Corvane::Client::connected
+        || ! client->checkpoint (30000))
+    {
+        state.SkipWithError ("the test instrument did not answer");
+        return;
+    }
+
+    Corvane::Common::CommonLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    {
+        BenchContext context (std::move (client));
+        Corvane::Sonavex::SonavexParameterModel model;
+        model.setContext (&context);
+        model.rebindObjects (context.getClient()->getObject ("|"));
+        body (model.getPerformance().getLayerModel (0));
+        model.rebindObjects (nullptr);
+        model.setContext (nullptr);
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+void buildAndBindLayerPage (benchmark::State& state)
+{
+    withBoundLayer (state,
+                    [&] (auto& layer)
+                    {
+                        Corvane::Common::ModulationManagerComponent manager;
+                        int widgets = 0;
+
+                        for (auto _ : state)
+                        {
+                            Corvane::Sonavex::SonavexLayerComponent page (nullptr, nullptr, &manager, layer, 0);
+                            page.setSize (1126, 572);
+                            state.PauseTiming();
+                            widgets = countBoundWidgets (page);
+                            state.ResumeTiming();
+                        }
+
+                        state.counters["bound widgets"] = widgets;
+                    });
+}
+BENCHMARK (buildAndBindLayerPage)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);
+
+void paintLayerPage (benchmark::State& state)
+{
+    withBoundLayer (state,
+                    [&] (auto& layer)
+                    {
+                        Corvane::Common::ModulationManagerComponent manager;
+                        Corvane::Sonavex::SonavexLayerComponent page (nullptr, nullptr, &manager, layer, 0);
+                        page.setSize (1126, 572);
+                        juce::Image image (juce::Image::ARGB, 1126, 572, true);
+
+                        for (auto _ : state)
+                        {
+                            juce::Graphics g (image);
+                            page.paintEntireComponent (g, true);
+                            benchmark::ClobberMemory();
+                        }
+                    });
+}
+BENCHMARK (paintLayerPage)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
+} // namespace
