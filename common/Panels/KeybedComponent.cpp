@@ -1,0 +1,382 @@
+#include "common/Panels/KeybedComponent.h"
+
+#include "common/Parameter/GlobalParameterModel.h"
+#include "common/Parameter/LayerParameterModel.h"
+#include "common/Parameter/PatchParameterModel.h"
+#include "common/Parameter/ProgramParameterModel.h"
+
+#include "API/Client/Client.h"
+#include "API/Client/RemoteEventManager.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace Corvane::Common
+{
+using Keys = KeybedComponent::FiveOctaveMidiKeybedComponent;
+using Wheel = KeybedComponent::WheelComponent;
+
+namespace
+{
+int whiteKeysBelow (int note)
+{
+    int count = 0;
+
+    for (int n = Keys::lowestNote; n < note; ++n)
+        if (! Keys::isBlackKey (n))
+            ++count;
+
+    return count;
+}
+
+ParameterConnection* pitchConnection (LayerParameterModel& layer, const char* name)
+{
+    auto* program = dynamic_cast<ProgramParameterModel*> (layer.getProgramModel());
+    auto* patch = program != nullptr ? dynamic_cast<PatchParameterModel*> (program->getPatchModel()) : nullptr;
+    auto* pitch = patch != nullptr ? patch->getPitchModel() : nullptr;
+    return pitch != nullptr ? pitch->getConnection (name) : nullptr;
+}
+
+int indexOf (ParameterConnection* connection)
+{
+    return connection != nullptr ? connection->getIndex() : 0;
+}
+} // namespace
+
+//==============================================================================
+class Keys::StateListener : public juce::MidiKeyboardState::Listener
+{
+public:
+    explicit StateListener (juce::Component& owner) : keys (owner) {}
+    void handleNoteOn (juce::MidiKeyboardState*, int, int, float) override { keys.repaint(); }
+    void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override { keys.repaint(); }
+
+private:
+    juce::Component& keys;
+};
+
+Keys::FiveOctaveMidiKeybedComponent (juce::MidiKeyboardState& keyboardState)
+    : state (keyboardState), stateListener (std::make_unique<StateListener> (*this))
+{
+    setWantsKeyboardFocus (false);
+    state.addListener (stateListener.get());
+}
+
+Keys::~FiveOctaveMidiKeybedComponent()
+{
+    state.removeListener (stateListener.get());
+}
+
+bool Keys::isBlackKey (int note)
+{
+    return juce::MidiMessage::isMidiNoteBlack (note);
+}
+
+juce::Rectangle<float> Keys::getRectangleForKey (int note) const
+{
+    const auto x = (float) whiteKeysBelow (note) * keyWidth;
+    const auto height = (float) getHeight();
+
+    if (isBlackKey (note))
+    {
+        const auto width = keyWidth * 0.6f;
+        return { x - width / 2.0f, 0.0f, width, height * 0.7f };
+    }
+
+    return { x, 0.0f, keyWidth, height };
+}
+
+int Keys::getNoteAt (juce::Point<float> point) const
+{
+    for (int pass = 0; pass < 2; ++pass)
+        for (int note = lowestNote; note <= highestNote; ++note)
+            if (isBlackKey (note) == (pass == 0) && getRectangleForKey (note).contains (point))
+                return note;
+
+    return -1;
+}
+
+float Keys::getVelocityAt (int note, juce::Point<float> point) const
+{
+    const auto key = getRectangleForKey (note);
+    return key.getHeight() > 0.0f ? juce::jlimit (0.0f, 1.0f, point.y / key.getHeight()) : 1.0f;
+}
+
+juce::String Keys::getWhiteNoteText (int note)
+{
+    return note == 60 ? "C4" : juce::String();
+}
+
+void Keys::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff1a1a1a));
+    const juce::Colour overlay (keyDownOverlay);
+
+    for (int pass = 0; pass < 2; ++pass)
+        for (int note = lowestNote; note <= highestNote; ++note)
+        {
+            if (isBlackKey (note) != (pass == 1))
+                continue;
+
+            const auto key = getRectangleForKey (note);
+            const bool down = state.isNoteOnForChannels (0xffff, note);
+
+            if (pass == 0)
+            {
+                g.setColour (juce::Colour (0xfff2f2f2));
+                g.fillRect (key.reduced (0.5f, 0.0f));
+                g.setColour (juce::Colour (0xff3c3c3c));
+                g.drawVerticalLine ((int) key.getRight() - 1, key.getY(), key.getBottom());
+
+                if (const auto text = getWhiteNoteText (note); text.isNotEmpty())
+                {
+                    g.setColour (juce::Colour (0xff4d4d4d));
+                    g.setFont (juce::Font (11.0f, juce::Font::plain));
+                    g.drawText (text, key.withTrimmedBottom (4.0f), juce::Justification::centredBottom);
+                }
+            }
+            else
+            {
+                g.setColour (juce::Colour (0xff202020));
+                g.fillRect (key);
+                g.setColour (juce::Colour (0xff4a4a4a));
+                g.fillRect (key.reduced (2.0f, 0.0f).withTrimmedBottom (4.0f));
+            }
+
+            if (down)
+            {
+                g.setColour (overlay);
+                g.fillRect (key);
+            }
+        }
+
+    // The octaves below C3 and above C#6 lie in shade.
+    g.setColour (juce::Colour (0x24000000));
+    const auto height = (float) getHeight();
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, getRectangleForKey (48).getX(), height));
+    const auto right = getRectangleForKey (86).getX();
+    g.fillRect (juce::Rectangle<float> (right, 0.0f, (float) getWidth() - right, height));
+}
+
+void Keys::press (int note, juce::Point<float> point)
+{
+    if (note == pressedNote)
+        return;
+
+    release();
+
+    if (note >= 0)
+    {
+        pressedNote = note;
+        state.noteOn (1, note, getVelocityAt (note, point));
+    }
+}
+
+void Keys::release()
+{
+    if (pressedNote >= 0)
+    {
+        const auto note = std::exchange (pressedNote, -1);
+        state.noteOff (1, note, 0.0f);
+    }
+}
+
+void Keys::mouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isPopupMenu())
+        press (getNoteAt (e.position), e.position);
+}
+
+void Keys::mouseDrag (const juce::MouseEvent& e)
+{
+    if (pressedNote >= 0 || getNoteAt (e.position) >= 0)
+        press (getNoteAt (e.position), e.position);
+}
+
+void Keys::mouseUp (const juce::MouseEvent&)
+{
+    release();
+}
+
+//==============================================================================
+void Wheel::WheelLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float, float,
+                                                juce::Slider::SliderStyle, juce::Slider&)
+{
+    const juce::Rectangle<int> r (x, y - 3, width, height + 6);
+    const juce::uint32 ridges[] = { 0xff727272, 0xff525252, 0xff525252, 0xff727272, 0xff323232, 0xff525252, 0xff525252, 0xff323232 };
+
+    for (int row = r.getY(); row < r.getBottom(); ++row)
+    {
+        g.setColour (juce::Colour (ridges[(row - r.getY()) % 8]));
+        g.fillRect (r.getX(), row, r.getWidth(), 1);
+    }
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xaa6d6d6d), r.getCentre().toFloat(), juce::Colour (0xaa3e3e3e), { 0.0f, 0.0f },
+                                             true));
+    g.fillRect (r);
+    g.setColour (juce::Colour (0xff8b8b8b));
+    g.fillRect (juce::Rectangle<float> ((float) x, sliderPos - 3.0f, (float) width, 6.0f));
+}
+
+juce::Slider::SliderLayout Wheel::WheelLookAndFeel::getSliderLayout (juce::Slider& slider)
+{
+    juce::Slider::SliderLayout layout;
+    layout.sliderBounds = { 4, 7, slider.getWidth() - 8, slider.getHeight() - 14 };
+    return layout;
+}
+
+Wheel::WheelComponent (KeybedComponent& owner, bool springsBack, int resolution, MessageFunction messageFunction)
+    : juce::Slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox), keybed (owner), springBack (springsBack),
+      message (std::move (messageFunction))
+{
+    setLookAndFeel (&lookAndFeel);
+    setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    setRange (0.0, 1.0, 1.0 / resolution);
+
+    if (springBack)
+        setValue (0.5, juce::dontSendNotification);
+}
+
+Wheel::~WheelComponent()
+{
+    setLookAndFeel (nullptr);
+}
+
+void Wheel::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (0xff1a1a1a));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 5.0f);
+    juce::Slider::paint (g);
+}
+
+void Wheel::stoppedDragging()
+{
+    if (springBack)
+        setValue (0.5, juce::sendNotificationAsync);
+}
+
+void Wheel::valueChanged()
+{
+    if (keybed.canSend())
+        keybed.sendMessage (message ((float) getValue()));
+}
+
+juce::MidiMessage Wheel::pitchBendMessage (float x)
+{
+    // The centre is 8192, so a released wheel plays in tune.
+    const int v = juce::jlimit (0, 16383, (int) std::lround (x * 16384.0f));
+    return juce::MidiMessage (0xe0, v & 0x7f, (v >> 7) & 0x7f);
+}
+
+juce::MidiMessage Wheel::modulationMessage (float x)
+{
+    return juce::MidiMessage (0xb0, 0x01, (int) (x * 127.0f) & 0x7f);
+}
+
+//==============================================================================
+KeybedComponent::KeybedComponent (juce::DragAndDropContainer* dragContainer, Client* instrument, LayerParameterModel& layerModel,
+                                  GlobalParameterModel& globalModel)
+    : client (instrument), layer (layerModel), global (globalModel)
+{
+    keyboard = std::make_unique<FiveOctaveMidiKeybedComponent> (keyboardState);
+
+    const auto sourceLabel = [dragContainer] (const char* text, int id)
+    {
+        auto label = std::make_unique<ModulationSourceLabel> (text, dragContainer, id);
+        label->setJustificationType (juce::Justification::centred);
+        label->setColour (juce::Label::textColourId, juce::Colour (0xffd9d9d9));
+        return label;
+    };
+
+    pitchLabel = sourceLabel ("Pitch", 243);
+    modLabel = sourceLabel ("Mod", 5);
+    bendWheel = std::make_unique<WheelComponent> (*this, true, 16384, &WheelComponent::pitchBendMessage);
+    modWheel = std::make_unique<WheelComponent> (*this, false, 128, &WheelComponent::modulationMessage);
+    bendRangeLabel = std::make_unique<juce::Label> ("Bend Range", "Bend Range");
+    bendRangeLabel->setFont (juce::Font (11.0f, juce::Font::plain));
+    bendRangeLabel->setJustificationType (juce::Justification::centred);
+
+    const auto rangeField = [this] (const char* name, const char* caption)
+    {
+        auto field = std::make_unique<WidgetWithLabel<ValueEdit>> (nullptr, pitchConnection (layer, name), WidgetWithLabel<ValueEdit>::above,
+                                                                   caption);
+        field->getCaption()->setJustificationType (juce::Justification::centred);
+        field->getWidget().setColour (juce::Label::backgroundColourId, juce::Colour (0xff1c1c1c));
+        return field;
+    };
+
+    bendUp = rangeField ("Pitch Bend Up", "Up");
+    bendDown = rangeField ("Pitch Bend Down", "Down");
+
+    for (auto* child : std::initializer_list<juce::Component*> { keyboard.get(), pitchLabel.get(), modLabel.get(), bendWheel.get(),
+                                                                  modWheel.get(), bendRangeLabel.get(), bendUp.get(), bendDown.get() })
+        addAndMakeVisible (child);
+
+    keyboardState.addListener (this);
+}
+
+KeybedComponent::~KeybedComponent()
+{
+    keyboardState.removeListener (this);
+}
+
+void KeybedComponent::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int left = juce::jmin (w, 70);
+    const auto take = [h] (int y, int wanted) { return juce::jmax (0, juce::jmin (wanted, h - y)); };
+
+    bendRangeLabel->setBounds (0, 24, left, take (24, 12));
+    bendUp->setBounds (8, 36, juce::jmax (0, left - 16), take (36, 36));
+    bendDown->setBounds (8, 76, juce::jmax (0, left - 16), take (76, 36));
+
+    pitchLabel->setBounds (70, 4, 38, take (4, 12));
+    bendWheel->setBounds (74, 20, 30, juce::jmax (0, h - 24));
+    modLabel->setBounds (116, 4, 38, take (4, 12));
+    modWheel->setBounds (120, 20, 30, juce::jmax (0, h - 24));
+    keyboard->setBounds (162, 4, juce::jmax (0, juce::jmin (w - 162, 972)), juce::jmax (0, h - 4));
+}
+
+int KeybedComponent::getMidiChannel()
+{
+    const bool useGlobal = indexOf (layer.getConnection ("Use Global MIDI Channel")) != 0;
+    const int channel = useGlobal ? indexOf (global.getConnection ("Global Channel")) : indexOf (layer.getConnection ("MIDI Channel"));
+    return juce::jlimit (0, 15, channel);
+}
+
+bool KeybedComponent::canSend() const
+{
+    if (auto* manager = juce::MessageManager::getInstanceWithoutCreating(); manager != nullptr && manager->hasStopMessageBeenSent())
+        return false;
+
+    return client != nullptr && ! client->isDisconnected() && client->isSynthRunning();
+}
+
+void KeybedComponent::sendMessage (const juce::MidiMessage& midi)
+{
+    if (! canSend())
+        return;
+
+    std::uint8_t bytes[3] {};
+    const auto length = (std::size_t) juce::jmin (midi.getRawDataSize(), 3);
+    std::memcpy (bytes, midi.getRawData(), length);
+
+    if (bytes[0] < 0xf0)
+        bytes[0] = (std::uint8_t) ((bytes[0] & 0xf0) | getMidiChannel());
+
+    client->getEventManager()->sendRawMidiMessage (bytes, length);
+}
+
+void KeybedComponent::handleNoteOn (juce::MidiKeyboardState*, int, int note, float velocity)
+{
+    if (canSend())
+        client->getEventManager()->noteOn (getMidiChannel() + 1, note, (int) (velocity * 127.0f));
+}
+
+void KeybedComponent::handleNoteOff (juce::MidiKeyboardState*, int, int note, float velocity)
+{
+    if (canSend())
+        client->getEventManager()->noteOff (getMidiChannel() + 1, note, (int) (velocity * 127.0f));
+}
+} // namespace Corvane::Common
