@@ -1,5 +1,6 @@
 #include "common/Panels/KeybedComponent.h"
 
+#include "common/Application/ApplicationContext.h"
 #include "common/Parameter/GlobalParameterModel.h"
 #include "common/Parameter/LayerParameterModel.h"
 #include "common/Parameter/PatchParameterModel.h"
@@ -345,12 +346,23 @@ int KeybedComponent::getMidiChannel()
     return juce::jlimit (0, 15, channel);
 }
 
+Client* KeybedComponent::getClient() const
+{
+    if (client != nullptr)
+        return client;
+
+    // Built before the model had its context: the context's client is the one for good.
+    auto* context = layer.getContext();
+    return context != nullptr ? context->getClient() : nullptr;
+}
+
 bool KeybedComponent::canSend() const
 {
     if (auto* manager = juce::MessageManager::getInstanceWithoutCreating(); manager != nullptr && manager->hasStopMessageBeenSent())
         return false;
 
-    return client != nullptr && ! client->isDisconnected() && client->isSynthRunning();
+    auto* instrument = getClient();
+    return instrument != nullptr && ! instrument->isDisconnected() && instrument->isSynthRunning();
 }
 
 void KeybedComponent::sendMessage (const juce::MidiMessage& midi)
@@ -365,18 +377,18 @@ void KeybedComponent::sendMessage (const juce::MidiMessage& midi)
     if (bytes[0] < 0xf0)
         bytes[0] = (std::uint8_t) ((bytes[0] & 0xf0) | getMidiChannel());
 
-    client->getEventManager()->sendRawMidiMessage (bytes, length);
+    getClient()->getEventManager()->sendRawMidiMessage (bytes, length);
 }
 
 void KeybedComponent::handleNoteOn (juce::MidiKeyboardState*, int, int note, float velocity)
 {
     if (canSend())
-        client->getEventManager()->noteOn (getMidiChannel() + 1, note, (int) (velocity * 127.0f));
+        getClient()->getEventManager()->noteOn (getMidiChannel() + 1, note, (int) (velocity * 127.0f));
 }
 
 void KeybedComponent::handleNoteOff (juce::MidiKeyboardState*, int, int note, float velocity)
 {
     if (canSend())
-        client->getEventManager()->noteOff (getMidiChannel() + 1, note, (int) (velocity * 127.0f));
+        getClient()->getEventManager()->noteOff (getMidiChannel() + 1, note, (int) (velocity * 127.0f));
 }
 } // namespace Corvane::Common

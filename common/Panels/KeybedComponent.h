@@ -105,7 +105,7 @@ public:
         MessageFunction message;
     };
 
-    /** The keybed of layer; events go through client (not owned, may be null). */
+    /** The keybed of layer; events go through client (not owned; null: the layer model's context's). */
     KeybedComponent (juce::DragAndDropContainer* dragContainer, Client* client, LayerParameterModel& layer, GlobalParameterModel& global);
     ~KeybedComponent() override;
 
@@ -115,6 +115,8 @@ public:
 
     /** The 0-based channel: the global channel when the layer uses it, else the layer's own. */
     int getMidiChannel();
+    /** The client events go through: the one given, else the layer model's context's; may be null. */
+    Client* getClient() const;
     /** Whether events go out: the client is connected and the synthesizer runs. */
     bool canSend() const;
     /** Sends a MIDI message with its channel nibble replaced by the channel (status below 0xF0). */
