@@ -320,6 +320,15 @@ TEST_F (KeyboardTabTest, OctaveDragsAndTheLayerTogglesReachTheInstrument)
     const auto image = snapshot (channelToggle, "layer-midi-channel-off");
     EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, 2), juce::Colour (0xff3c9a54));
 
+    // The instrument's scale 2 shows as "Scale 2" in the on state.
+    auto& scaleButton = tab.getPerformanceSetup().getScaleSelect().getWidget();
+    auto scale = readBound (*scaleButton.getConnection());
+    ASSERT_NE (scale, nullptr);
+    scale->setValue (Corvane::Value::makeInt (1), Corvane::ChangeType::userAction);
+    EXPECT_TRUE (eventually ([&] { return scaleButton.getToggleState() && scaleButton.getButtonText() == "Scale 2"; }));
+    scale->setValue (Corvane::Value::makeInt (0), Corvane::ChangeType::userAction);
+    EXPECT_TRUE (eventually ([&] { return ! scaleButton.getToggleState() && scaleButton.getButtonText() == "Scale 1"; }));
+
     snapshot (tab, "keyboard-tab-bound");
     tab.removeFromDesktop();
 }
@@ -367,10 +376,16 @@ TEST_F (KeyboardTabTest, ModKnobsDriveThePerformanceThenLayerCAndTheirCaptionsDr
     DragHost host;
     KeyboardComponent tab (nullptr, &host, &manager, model.getPerformance(), model.getGlobalModel(), 2);
     SonavexModKnobsComponent strip (&host, &manager, model, 2);
+    // A control of layer C's patch, which takes the layer's knobs as sources.
+    Corvane::Common::KnobWithLabel cutoffKnob (&manager,
+                                               model.getPerformance().getLayerModel (2).getProgram().getPatch().getFilterModel().getConnection ("Cutoff"),
+                                               "Cutoff");
     host.addAndMakeVisible (strip);
     host.addAndMakeVisible (tab);
+    host.addAndMakeVisible (cutoffKnob);
     strip.setBounds (0, 0, strip.getPreferredWidth(), 92);
     tab.setBounds (0, 100, 1400, 285);
+    cutoffKnob.setBounds (600, 10, 67, 69);
     host.setSize (1400, 385);
     ASSERT_TRUE (showOnDesktop (host, { 40, 40 }));
     snapshot (strip, "mod-knobs-perf");
@@ -425,7 +440,13 @@ TEST_F (KeyboardTabTest, ModKnobsDriveThePerformanceThenLayerCAndTheirCaptionsDr
     ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (caption, captionCentre + juce::Point<int> (0, 5))));
     EXPECT_TRUE (host.isDragAndDropActive());
     EXPECT_EQ ((int) host.getCurrentDragDescription(), 277);
-    ASSERT_TRUE (xdotool ("mouseup 1"));
+    auto& cutoff = *cutoffKnob.getConnection();
+    ASSERT_TRUE (cutoff.canModulateFrom (277));
+    const auto cutoffRoutings = cutoff.getNumModulations();
+    const auto cutoffCentre = cutoffKnob.getLocalBounds().getCentre();
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (cutoffKnob, cutoffCentre - juce::Point<int> (3, 3))));
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (cutoffKnob, cutoffCentre) + " mouseup 1"));
+    EXPECT_TRUE (eventually ([&] { return cutoff.getNumModulations() > cutoffRoutings; })) << cutoffRoutings;
 
     // A modulation dropped on the knob lands on layer C's knob, not the performance's.
     ASSERT_TRUE (layerValue.canModulateFrom (5));
