@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 namespace Corvane::Common
 {
@@ -20,17 +19,6 @@ using Wheel = KeybedComponent::WheelComponent;
 
 namespace
 {
-int whiteKeysBelow (int note)
-{
-    int count = 0;
-
-    for (int n = Keys::lowestNote; n < note; ++n)
-        if (! Keys::isBlackKey (n))
-            ++count;
-
-    return count;
-}
-
 ParameterConnection* pitchConnection (LayerParameterModel& layer, const char* name)
 {
     auto* program = dynamic_cast<ProgramParameterModel*> (layer.getProgramModel());
@@ -46,62 +34,16 @@ int indexOf (ParameterConnection* connection)
 } // namespace
 
 //==============================================================================
-class Keys::StateListener : public juce::MidiKeyboardState::Listener
-{
-public:
-    explicit StateListener (juce::Component& owner) : keys (owner) {}
-    void handleNoteOn (juce::MidiKeyboardState*, int, int, float) override { keys.repaint(); }
-    void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override { keys.repaint(); }
-
-private:
-    juce::Component& keys;
-};
-
 Keys::FiveOctaveMidiKeybedComponent (juce::MidiKeyboardState& keyboardState)
-    : state (keyboardState), stateListener (std::make_unique<StateListener> (*this))
+    : juce::MidiKeyboardComponent (keyboardState, juce::KeyboardComponentBase::horizontalKeyboard)
 {
     setWantsKeyboardFocus (false);
-    state.addListener (stateListener.get());
-}
-
-Keys::~FiveOctaveMidiKeybedComponent()
-{
-    state.removeListener (stateListener.get());
-}
-
-bool Keys::isBlackKey (int note)
-{
-    return juce::MidiMessage::isMidiNoteBlack (note);
-}
-
-juce::Rectangle<float> Keys::getRectangleForKey (int note) const
-{
-    const auto x = (float) whiteKeysBelow (note) * keyWidth;
-    const auto height = (float) getHeight();
-
-    if (isBlackKey (note))
-    {
-        const auto width = keyWidth * 0.6f;
-        return { x - width / 2.0f, 0.0f, width, height * 0.7f };
-    }
-
-    return { x, 0.0f, keyWidth, height };
-}
-
-int Keys::getNoteAt (juce::Point<float> point) const
-{
-    for (int pass = 0; pass < 2; ++pass)
-        for (int note = lowestNote; note <= highestNote; ++note)
-            if (isBlackKey (note) == (pass == 0) && getRectangleForKey (note).contains (point))
-                return note;
-
-    return -1;
-}
-
-float Keys::getVelocityAt (int note, juce::Point<float> point) const
-{
-    const auto key = getRectangleForKey (note);
-    return key.getHeight() > 0.0f ? juce::jlimit (0.0f, 1.0f, point.y / key.getHeight()) : 1.0f;
+    setKeyWidth (27.0f);
+    setAvailableRange (lowestNote, highestNote);
+    setBlackNoteLengthProportion (0.7f);
+    setBlackNoteWidthProportion (0.6f);
+    setColour (mouseOverKeyOverlayColourId, juce::Colour (0x00ffffff));
+    setColour (keyDownOverlayColourId, juce::Colour (keyDownOverlay));
 }
 
 juce::String Keys::getWhiteNoteText (int note)
@@ -111,93 +53,13 @@ juce::String Keys::getWhiteNoteText (int note)
 
 void Keys::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff1a1a1a));
-    const juce::Colour overlay (keyDownOverlay);
+    juce::MidiKeyboardComponent::paint (g);
 
-    for (int pass = 0; pass < 2; ++pass)
-        for (int note = lowestNote; note <= highestNote; ++note)
-        {
-            if (isBlackKey (note) != (pass == 1))
-                continue;
-
-            const auto key = getRectangleForKey (note);
-            const bool down = state.isNoteOnForChannels (0xffff, note);
-
-            if (pass == 0)
-            {
-                g.setColour (juce::Colour (0xfff2f2f2));
-                g.fillRect (key.reduced (0.5f, 0.0f));
-                g.setColour (juce::Colour (0xff3c3c3c));
-                g.drawVerticalLine ((int) key.getRight() - 1, key.getY(), key.getBottom());
-
-                if (const auto text = getWhiteNoteText (note); text.isNotEmpty())
-                {
-                    g.setColour (juce::Colour (0xff4d4d4d));
-                    g.setFont (juce::Font (11.0f, juce::Font::plain));
-                    g.drawText (text, key.withTrimmedBottom (4.0f), juce::Justification::centredBottom);
-                }
-            }
-            else
-            {
-                g.setColour (juce::Colour (0xff202020));
-                g.fillRect (key);
-                g.setColour (juce::Colour (0xff4a4a4a));
-                g.fillRect (key.reduced (2.0f, 0.0f).withTrimmedBottom (4.0f));
-            }
-
-            if (down)
-            {
-                g.setColour (overlay);
-                g.fillRect (key);
-            }
-        }
-
-    // The octaves below C3 and above C#6 lie in shade.
     g.setColour (juce::Colour (0x24000000));
     const auto height = (float) getHeight();
     g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, getRectangleForKey (48).getX(), height));
     const auto right = getRectangleForKey (86).getX();
     g.fillRect (juce::Rectangle<float> (right, 0.0f, (float) getWidth() - right, height));
-}
-
-void Keys::press (int note, juce::Point<float> point)
-{
-    if (note == pressedNote)
-        return;
-
-    release();
-
-    if (note >= 0)
-    {
-        pressedNote = note;
-        state.noteOn (1, note, getVelocityAt (note, point));
-    }
-}
-
-void Keys::release()
-{
-    if (pressedNote >= 0)
-    {
-        const auto note = std::exchange (pressedNote, -1);
-        state.noteOff (1, note, 0.0f);
-    }
-}
-
-void Keys::mouseDown (const juce::MouseEvent& e)
-{
-    if (! e.mods.isPopupMenu())
-        press (getNoteAt (e.position), e.position);
-}
-
-void Keys::mouseDrag (const juce::MouseEvent& e)
-{
-    if (pressedNote >= 0 || getNoteAt (e.position) >= 0)
-        press (getNoteAt (e.position), e.position);
-}
-
-void Keys::mouseUp (const juce::MouseEvent&)
-{
-    release();
 }
 
 //==============================================================================

@@ -4,7 +4,7 @@
 #include "common/Widgets/ModulationSourceLabel.h"
 #include "common/Widgets/WidgetWithLabel.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "common/Panels/JuceMidiKeyboard.h"
 
 #include <functional>
 #include <memory>
@@ -26,45 +26,23 @@ class LayerParameterModel;
 class KeybedComponent : public juce::Component, public juce::MidiKeyboardState::Listener
 {
 public:
-    /** The keys from C2 to C7 (notes 36 to 96), 27 pixels per white key. */
-    class FiveOctaveMidiKeybedComponent : public juce::Component
+    /** JUCE's keyboard over notes 36 to 96 (five octaves and a key), 27 pixels per white key,
+        played with the mouse only; middle C is the one key with a name. */
+    class FiveOctaveMidiKeybedComponent : public juce::MidiKeyboardComponent
     {
     public:
-        /** Width of a white key. */
-        static constexpr float keyWidth = 27.0f;
         /** The lowest and highest note. */
         static constexpr int lowestNote = 36, highestNote = 96;
-        /** Colour laid over pressed keys. */
+        /** Colour laid over pressed keys: the accent blue at alpha 0.3. */
         static constexpr juce::uint32 keyDownOverlay = 0x4c0060d4;
 
         /** Keys playing into state. */
         explicit FiveOctaveMidiKeybedComponent (juce::MidiKeyboardState& state);
-        ~FiveOctaveMidiKeybedComponent() override;
 
-        /** The rectangle of a note's key (black keys lie over the white ones). */
-        juce::Rectangle<float> getRectangleForKey (int note) const;
-        /** The note under a point, black keys first; -1 for none. */
-        int getNoteAt (juce::Point<float> point) const;
-        /** The velocity of a press at a point of a key: deeper is louder. */
-        float getVelocityAt (int note, juce::Point<float> point) const;
-        /** "C4" on middle C, nothing on the other keys. */
-        virtual juce::String getWhiteNoteText (int note);
-        /** Whether a note is a black key. */
-        static bool isBlackKey (int note);
-
+        /** The keys, then the octaves below C3 and from D6 up in shade. */
         void paint (juce::Graphics& g) override;
-        void mouseDown (const juce::MouseEvent& e) override;
-        void mouseDrag (const juce::MouseEvent& e) override;
-        void mouseUp (const juce::MouseEvent& e) override;
-
-    private:
-        class StateListener;
-        void press (int note, juce::Point<float> point);
-        void release();
-
-        juce::MidiKeyboardState& state;
-        std::unique_ptr<StateListener> stateListener;
-        int pressedNote = -1;
+        /** "C4" on middle C, nothing on the other keys. */
+        juce::String getWhiteNoteText (int note) override;
     };
 
     /** A wheel: a vertical slider turning its position into a MIDI message. */

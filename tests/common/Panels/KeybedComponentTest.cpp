@@ -70,10 +70,14 @@ protected:
         ASSERT_TRUE (runMessageLoopUntil ([&] { return sections->global.getConnection ("Global Channel")->getIndex() == 9; }));
         keybed = std::make_unique<KeybedComponent> (nullptr, context->getClient(), sections->layer, sections->global);
         keybed->setSize (1134, 129);
+        ASSERT_TRUE (showOnDesktop (*keybed, { 40, 40 })); // the keys answer presses only on screen
     }
 
     void TearDown() override
     {
+        if (keybed != nullptr)
+            keybed->removeFromDesktop();
+
         keybed.reset();
         sections.reset();
         context.reset();
