@@ -62,6 +62,8 @@ protected:
     void attachTo (std::span<ParameterConnection* const> connections);
     /** Closes an open drag and stops hearing the connections, before a rebinding or the end. */
     void detachFrom (std::span<ParameterConnection* const> connections);
+    /** Makes another handle the current one while hovering (a modifier key may switch handles). */
+    void setCurrentConnection (ParameterConnection* connection) noexcept { currentConnection = connection; }
 
 private:
     ParameterConnection* currentConnection = nullptr;

@@ -1,38 +1,63 @@
 #pragma once
 
 #include "common/Panels/ComponentWithModulationsBase.h"
-
-#include <memory>
+#include "common/Widgets/CachedGlyphLabel.h"
+#include "common/Widgets/KnobWithLabel.h"
 
 namespace Corvane::Common
 {
 class DatabasePopupOwner;
-class KnobWithLabel;
 class PerformanceParameterModel;
 
-/** The performance's setup in the "Keyboard & Setup" tab.
-    Stand-in: only the heading and the "Vol" and "Tempo" knobs; octave, transpose, hold and the
-    scale controls come with the performance setup panel. */
+/** The performance's part of the "Keyboard & Setup" tab: volume, octave, transpose, tempo, hold
+    and the performance scale (whether it is used, which of its two scales plays, and each scale's
+    selection and key). */
 class PerformanceSetupComponent : public ComponentWithModulationsBase
 {
 public:
-    /** The setup of performance's controls. */
+    /** The setup of performance's controls; the scale selectors open their lists in popupOwner. */
     PerformanceSetupComponent (DatabasePopupOwner* popupOwner, ModulationManagerComponent* manager, PerformanceParameterModel& performance);
     ~PerformanceSetupComponent() override;
 
-    /** Heading row, then the knobs side by side. */
     void resized() override;
-    /** The knobs' connections. */
+    /** The "Vol" and "Tempo" connections. */
     void getModulatableConnections (juce::Array<ParameterConnection*>& connections) override;
 
-    /** The "Vol" knob. */
-    KnobWithLabel& getVolumeKnob() const noexcept { return *volume; }
+    /** The "Vol" slider. */
+    WidgetWithLabel<ValueSlider>& getVolume() noexcept { return volume; }
+    /** The "Octave" knob. */
+    KnobWithLabel& getOctaveKnob() noexcept { return octave; }
+    /** The "Transp" knob. */
+    KnobWithLabel& getTransposeKnob() noexcept { return transpose; }
     /** The "Tempo" knob. */
-    KnobWithLabel& getTempoKnob() const noexcept { return *tempo; }
+    KnobWithLabel& getTempoKnob() noexcept { return tempo; }
+    /** The "Use Performance Scale" toggle. */
+    SimpleParameterTextButton& getUseScaleToggle() noexcept { return useScale; }
+    /** The "Scale Select" button with its caption. */
+    WidgetWithLabel<SimpleParameterTextButton>& getScaleSelect() noexcept { return scaleSelect; }
+    /** The place of scale index's (0 or 1) selector. */
+    juce::Component& getScaleSelector (int index) noexcept { return index == 0 ? scale1Selector : scale2Selector; }
+    /** The key pop-up of scale index (0 or 1). */
+    PopupMenuLabel& getScaleKey (int index) noexcept { return index == 0 ? scale1Key : scale2Key; }
+    /** The "1:" or "2:" label of scale index. */
+    CachedGlyphLabel& getScaleLabel (int index) noexcept { return index == 0 ? scale1Label : scale2Label; }
+    /** The "Hold" toggle. */
+    SimpleParameterTextButton& getHoldToggle() noexcept { return hold; }
 
 private:
     juce::Label heading { "Performance Setup", "Performance Setup" };
-    std::unique_ptr<KnobWithLabel> volume;
-    std::unique_ptr<KnobWithLabel> tempo;
+    WidgetWithLabel<ValueSlider> volume;
+    KnobWithLabel octave, transpose, tempo;
+    SimpleParameterTextButton useScale;
+    WidgetWithLabel<SimpleParameterTextButton> scaleSelect;
+    CachedGlyphLabel scale1Label;
+    juce::Component scale1Selector; // the scale's database selector goes here; the database selectors complete it
+    PopupMenuLabel scale1Key;
+    CachedGlyphLabel scale2Label;
+    juce::Component scale2Selector; // the scale's database selector goes here; the database selectors complete it
+    PopupMenuLabel scale2Key;
+    SimpleParameterTextButton hold;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PerformanceSetupComponent)
 };
 } // namespace Corvane::Common

@@ -19,6 +19,23 @@ void ParameterWidget::connectionGoingAway (ParameterConnection&)
     connection = nullptr;
 }
 
+void ParameterWidget::setConnection (ParameterConnection* newConnection)
+{
+    if (newConnection == connection)
+        return;
+
+    if (connection != nullptr)
+        connection->removeListener (this);
+
+    connection = newConnection;
+
+    if (connection != nullptr)
+    {
+        connection->addListener (this);
+        connectionTargetChanged (*connection);
+    }
+}
+
 bool ParameterWidget::hasModulations() const
 {
     return connection != nullptr && connection->getNumModulations() != 0;

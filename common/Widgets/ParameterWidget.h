@@ -17,6 +17,9 @@ public:
     /** Forgets the connection. */
     void connectionGoingAway (ParameterConnection&) override;
 
+    /** Listens to another connection (may be null) and shows it: the owner rebinds a widget with it. */
+    void setConnection (ParameterConnection* newConnection);
+
     /** The connection, or null once it went away. */
     ParameterConnection* getConnection() const noexcept { return connection; }
     /** Whether the connection's parameter has modulations. */

@@ -26,6 +26,7 @@ std::unique_ptr<juce::Component> SonavexEditorLibrarianMainComponent::createEdit
 {
     auto& page = static_cast<SonavexEditorComponent&> (editorPage);
     auto panel = std::make_unique<SonavexModKnobsComponent> (&container, &page, model, page.getSelectedLayer());
+    panel->setSize (panel->getPreferredWidth(), 92);
     page.setModKnobsComponent (panel.get());
     return panel;
 }

@@ -336,7 +336,7 @@ TEST_F (SonavexEditorComponentTest, ThePerformanceSetupKnobsEditTheCurrentPerfor
     auto* keyboard = dynamic_cast<Corvane::Common::KeyboardComponent*> (bottom().getTabContentComponent (0));
     ASSERT_NE (keyboard, nullptr);
     auto& tempoKnob = keyboard->getPerformanceSetup().getTempoKnob();
-    auto& volumeKnob = keyboard->getPerformanceSetup().getVolumeKnob();
+    auto& volumeKnob = keyboard->getPerformanceSetup().getVolume();
     EXPECT_EQ (tempoKnob.getCaption()->getText(), "Tempo");
     EXPECT_EQ (volumeKnob.getCaption()->getText(), "Vol");
 
