@@ -1,0 +1,239 @@
+// The Effects tab of layer A bound to the running test instrument: the tab's layout, an effect
+// panel's layout, captions and pages as the slot's type changes, and the master EQ with its band
+// types and the response curve the test instrument's coefficients give.
+
+#include "BoundProductModelTest.h"
+#include "EditorTestEnvironment.h"
+#include "Snapshots.h"
+
+#include "common/Modulation/ModulationManagerComponent.h"
+#include "common/Parameter/EffectParameterModel.h"
+#include "common/Parameter/Performance/EqParameterModel.h"
+#include "common/Widgets/CommonLookAndFeel.h"
+#include "product/Panels/SonavexEffectsComponent.h"
+
+#include "API/Client/RemoteObject.h"
+
+#include <gtest/gtest.h>
+
+namespace CorvaneEditorTest
+{
+namespace
+{
+using Corvane::Common::EffectComponent;
+using Corvane::Common::EffectParameterModel;
+using Corvane::Common::EqComponent;
+using Corvane::Common::ParameterConnection;
+using Corvane::Sonavex::SonavexEffectsComponent;
+using R = juce::Rectangle<int>;
+
+class SonavexEffectsTabTest : public BoundProductModelTest<>
+{
+protected:
+    void SetUp() override
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        BoundProductModelTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        BoundProductModelTest::TearDown();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    static bool eventually (const std::function<bool()>& condition) { return runMessageLoopUntil (condition, 60000); }
+
+    /** Layer A's program section. */
+    Corvane::Common::ParameterModelSection& program() { return model.getPerformance().getLayerModel (0).getProgram(); }
+    /** A slot of layer A. */
+    EffectParameterModel& slot (const char* name) { return dynamic_cast<EffectParameterModel&> (*program().getSubsection (name)); }
+
+    /** The tab of layer A. */
+    std::unique_ptr<SonavexEffectsComponent> makeTab()
+    {
+        auto& performance = model.getPerformance();
+        return std::make_unique<SonavexEffectsComponent> (nullptr, &manager, program().getSubsection ("Pre FX"), program().getSubsection ("Mod FX"),
+                                                          program().getSubsection ("Delay"), &performance.getReverbModel(),
+                                                          &performance.getEqModel());
+    }
+
+    /** Sets a slot's type by the name its "Type" connection gives it and waits for the internal list. */
+    void setType (EffectParameterModel& effect, const juce::String& typeName)
+    {
+        auto& type = effect.getTypeConnection();
+        ASSERT_TRUE (eventually ([&] { return type.getObject() != nullptr; }));
+        const auto [low, high] = type.getIndexRange();
+        int item = -1;
+
+        for (int i = low; i <= high && item < 0; ++i)
+            if (type.getItemText (i, false) == typeName)
+                item = i;
+
+        ASSERT_GE (item, 0) << typeName;
+        type.setIndex (item);
+        ASSERT_TRUE (eventually ([&] { return type.getText (false) == typeName && effect.getInternalParameters().getNumAssigned() > 0; }))
+            << typeName;
+        runMessageLoopFor (100);
+    }
+
+    /** The text of every caption of the three Edit knobs. */
+    static juce::StringArray editCaptions (EffectComponent& panel)
+    {
+        juce::StringArray captions;
+
+        for (auto knob : { EffectComponent::edit1Knob, EffectComponent::edit2Knob, EffectComponent::edit3Knob })
+            captions.add (panel.getKnob (knob).getCaption()->getText());
+
+        return captions;
+    }
+
+    Corvane::Common::CommonLookAndFeel lookAndFeel;
+    Corvane::Common::ModulationManagerComponent manager;
+};
+} // namespace
+
+TEST_F (SonavexEffectsTabTest, TheTabLaysOutFourEffectPanelsDividersAndTheEq)
+{
+    auto tab = makeTab();
+    tab->setSize (1126, 285);
+
+    const int xs[] = { 5, 222, 439, 656 };
+    const char* titles[] = { "Pre FX", "Mod FX", "Delay", "Master Reverb" };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (tab->getEffectPanel (i).getBounds(), R (xs[i], 5, 215, 275)) << i;
+        EXPECT_EQ (tab->getEffectPanel (i).getTitleLabel().getText(), titles[i]);
+        EXPECT_EQ (tab->getDivider (i).getBounds(), R (220 + 217 * i, 10, 2, 265)) << i;
+    }
+
+    EXPECT_EQ (tab->getEqPanel().getBounds(), R (876, 5, 245, 275));
+
+    // Nothing left to share: every child is empty.
+    tab->setSize (10, 285);
+    EXPECT_EQ (tab->getEqPanel().getWidth(), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (tab->getEffectPanel (i).getWidth() + tab->getDivider (i).getWidth(), 0) << i;
+
+    tab->setSize (1126, 285);
+    ASSERT_NO_FATAL_FAILURE (setType (slot ("Pre FX"), "Parametric EQ"));
+    ASSERT_TRUE (eventually ([&] { return tab->getEffectPanel (0).getTypeSelector().getText() == "Parametric EQ"; }));
+    runMessageLoopFor (200);
+    snapshot (*tab, "EffectsTab");
+}
+
+TEST_F (SonavexEffectsTabTest, AnEffectPanelFollowsItsTypeOnTheKnobPageAndInTheList)
+{
+    auto tab = makeTab();
+    tab->setSize (1126, 285);
+    auto& panel = tab->getEffectPanel (0);
+    ASSERT_NO_FATAL_FAILURE (setType (slot ("Pre FX"), "Parametric EQ"));
+
+    // Header at y 5, the database row at 28, the page at 56; the Edit row is 69 high.
+    EXPECT_EQ (panel.getEditButton().getBounds(), R (5 + 205 - 30, 5, 30, 18));
+    EXPECT_EQ (panel.getTypeSelector().getY(), 5);
+    EXPECT_EQ (panel.getDatabaseRow().getBounds(), R (5, 28, 205, 18));
+    EXPECT_EQ (panel.getKnob (EffectComponent::edit1Knob).getBounds(), R (5, 56, 68, 69));
+    EXPECT_EQ (panel.getKnob (EffectComponent::wetDryKnob).getBounds(), R (141, 127, 68, 69));
+    EXPECT_EQ (editCaptions (panel), juce::StringArray ({ "1: Gain", "2: Frequency", "3: Q" }));
+    EXPECT_EQ (panel.getTypeSelector().getText(), "Parametric EQ");
+    EXPECT_TRUE (panel.getKnob (EffectComponent::inputTrimKnob).isVisible());
+    EXPECT_FALSE (panel.getKnob (EffectComponent::ampVolumeKnob).isVisible());
+    snapshot (panel, "EffectPanelKnobs");
+
+    // EDIT shows every parameter of the algorithm in the page area, and hides the knobs.
+    panel.getEditButton().triggerClick();
+    runMessageLoopFor (50);
+    auto& list = panel.getParameterList();
+    EXPECT_TRUE (list.isVisible());
+    EXPECT_EQ (list.getBounds(), R (5, 56, 205, 214));
+    EXPECT_GT (list.getEditor().getNumRows(), 10);
+    EXPECT_EQ (list.getEditor().getHeight(), juce::jmax (214, 22 * list.getEditor().getNumRows()));
+    EXPECT_FALSE (panel.getKnob (EffectComponent::edit1Knob).isVisible());
+    EXPECT_FALSE (panel.getKnob (EffectComponent::wetDryKnob).isVisible());
+    EXPECT_EQ (list.getEditor().getModulationManager(), &manager);
+    snapshot (panel, "EffectPanelList");
+
+    // A type change while the list shows rebuilds it once, for the new algorithm.
+    const int refreshes = panel.getRefreshCount();
+    ASSERT_NO_FATAL_FAILURE (setType (slot ("Pre FX"), "Guitar Amp"));
+    runMessageLoopFor (300);
+    EXPECT_EQ (panel.getRefreshCount(), refreshes + 1);
+    bool hasDrive = false;
+    for (int i = 0; i < list.getEditor().getNumRows(); ++i)
+        if (auto* widget = list.getEditor().getRow (i).getWidget())
+            hasDrive = hasDrive || widget->getConnection()->getName() == "Drive";
+    EXPECT_TRUE (hasDrive);
+
+    // EDIT again returns to the knobs, titled after the new type; it offers Volume but no Input Trim.
+    panel.getEditButton().triggerClick();
+    runMessageLoopFor (50);
+    EXPECT_FALSE (list.isVisible());
+    EXPECT_TRUE (panel.getKnob (EffectComponent::edit1Knob).isVisible());
+    EXPECT_TRUE (panel.getKnob (EffectComponent::ampVolumeKnob).isVisible());
+    EXPECT_FALSE (panel.getKnob (EffectComponent::inputTrimKnob).isVisible());
+    EXPECT_EQ (panel.getKnob (EffectComponent::ampVolumeKnob).getBounds(), R (5, 127, 68, 69));
+    EXPECT_EQ (panel.getKnob (EffectComponent::ampVolumeKnob).getCaption()->getText(), "Amp Volume");
+    EXPECT_TRUE (editCaptions (panel)[0].startsWith ("1: "));
+    EXPECT_NE (editCaptions (panel)[0], "1: Gain");
+}
+
+TEST_F (SonavexEffectsTabTest, ALongTitleLeavesTheTypeSelectorNoRoom)
+{
+    EffectComponent panel ("A Very Long Effect Slot Title", nullptr, &manager, slot ("Delay"));
+    panel.setSize (170, 275);
+    const int t = juce::jmin (160, panel.getTitleEnd());
+    ASSERT_LT (160 - t, 40);
+    EXPECT_EQ (panel.getTypeSelector().getWidth(), 0);
+    EXPECT_EQ (panel.getEditButton().getWidth(), juce::jmin (30, 160 - t));
+}
+
+TEST_F (SonavexEffectsTabTest, TheEqHidesTheShelvingBandsQAndDrawsTheInstrumentsCurve)
+{
+    auto& eq = model.getPerformance().getEqModel();
+    EqComponent panel (&manager, eq);
+    panel.setSize (400, 275);
+
+    // U = 395, A = 96: the low column is 99 wide, each mid column 96.
+    EXPECT_EQ (panel.getKnob (0, EqComponent::frequencyKnob).getBounds(), R (5, 178, 99, 69));
+    EXPECT_EQ (panel.getKnob (1, EqComponent::frequencyKnob).getBounds(), R (106, 178, 96, 69));
+    EXPECT_EQ (panel.getKnob (2, EqComponent::frequencyKnob).getBounds(), R (204, 178, 96, 69));
+    EXPECT_EQ (panel.getKnob (3, EqComponent::frequencyKnob).getBounds(), R (302, 178, 98, 69));
+    EXPECT_EQ (panel.getKnob (0, EqComponent::gainKnob).getBounds(), R (5, 113, 54, 55));
+    EXPECT_EQ (panel.getKnob (0, EqComponent::qKnob).getBounds(), R (59, 113, 44, 55));
+    EXPECT_EQ (panel.getTypeSelector (0).getBounds(), R (5, 249, 98, 18));
+    EXPECT_EQ (panel.getDivider (0).getBounds(), R (105, 113, 1, 157));
+    EXPECT_EQ (panel.getGraphic().getBounds(), R (5, 25, 395, 86));
+
+    auto* lowType = eq.getConnection ("Low Type");
+    ASSERT_TRUE (eventually ([&] { return lowType->getObject() != nullptr; }));
+
+    for (const auto& [type, shown] : { std::pair { 1, false }, { 2, false }, { 0, true } })
+    {
+        lowType->setIndex (type);
+        EXPECT_TRUE (eventually ([&, shown = shown] { return panel.getKnob (0, EqComponent::qKnob).isVisible() == shown; })) << type;
+        EXPECT_TRUE (panel.getKnob (1, EqComponent::qKnob).isVisible());
+    }
+
+    // A peak of +6 dB at 1 kHz: the graphic's curve comes from the instrument's coefficients.
+    panel.setSize (405, 275);
+    auto& graphic = panel.getGraphic();
+    ASSERT_EQ (graphic.getFrequencies().size(), 200u);
+    eq.getConnection ("Mid 1 Frequency")->setIndex (1000);
+    eq.getConnection ("Mid 1 Q")->setText ("1");
+    eq.getConnection ("Mid 1 Gain")->setText ("6");
+
+    ASSERT_TRUE (eventually ([&] { return std::abs (graphic.getResponse()[(size_t) graphic.getPointIndex (1)] - 6.0f) < 0.3f; }))
+        << graphic.getResponse()[(size_t) graphic.getPointIndex (1)];
+
+    const auto& f = graphic.getFrequencies();
+    const auto k = (size_t) graphic.getPointIndex (1);
+    EXPECT_LE (f[k], 1000.0);
+    EXPECT_GT (f[k + 1], 1000.0);
+    const float p = 86.0f / 48.0f;
+    EXPECT_EQ (graphic.getHandle (1).getBounds().getCentre(), juce::Point<int> (2 * (int) k, (int) (43.0f - p * graphic.getResponse()[k])));
+    runMessageLoopFor (100);
+    snapshot (panel, "EqNonFlat");
+}
+} // namespace CorvaneEditorTest
