@@ -12,7 +12,12 @@
 #include "common/Widgets/CommonLookAndFeel.h"
 #include "product/Panels/SonavexEffectsComponent.h"
 
+#include "API/Client/Client.h"
 #include "API/Client/RemoteObject.h"
+#include "Catalogue/Tables/EffectTypeTable.h"
+#include "Library/SoundLibraryBase.h"
+#include "Undo/UndoManagerBase.h"
+#include "Utility/Uuid.h"
 
 #include <gtest/gtest.h>
 
@@ -88,10 +93,87 @@ protected:
         return captions;
     }
 
+    /** The identifier text of a category's entry. */
+    static std::string uuidOf (int category, const char* name)
+    {
+        Corvane::getEffectTypeTable();
+        for (const auto& entry : Corvane::EffectTypeTable::getInstance().groups[(size_t) category])
+            if (std::string (entry.name) == name)
+                return entry.uuid;
+        ADD_FAILURE() << name;
+        return {};
+    }
+
+    /** The item id of a name in a selector. */
+    static int idOf (juce::ComboBox& box, const juce::String& name)
+    {
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == name)
+                return box.getItemId (i);
+        ADD_FAILURE() << name;
+        return 0;
+    }
+
+    /** The last undo entry of the slot's object, as the reading client sees it. */
+    std::string lastUndoEntry (EffectParameterModel& effect)
+    {
+        EXPECT_TRUE (context->getClient()->checkpoint (30000));
+        EXPECT_TRUE (reader->checkpoint (30000));
+        auto object = reader->getObject (effect.getObject()->getFullPath());
+        auto* undo = object != nullptr ? object->getUndoManager() : nullptr;
+        return undo != nullptr && undo->canUndo() ? undo->getUndoDescription() : std::string();
+    }
+
     Corvane::Common::CommonLookAndFeel lookAndFeel;
     Corvane::Common::ModulationManagerComponent manager;
 };
 } // namespace
+
+TEST_F (SonavexEffectsTabTest, ChoosingATypeLoadsTheEffectStoredUnderItsIdentifierAndNarrowsTheDatabaseRow)
+{
+    auto& preFx = slot ("Pre FX");
+    EffectComponent panel ("Pre FX", nullptr, &manager, preFx);
+    panel.setSize (215, 275);
+    auto& selector = panel.getTypeSelector();
+
+    // A "Parametric EQ" stored under the type's identifier; then the slot runs another type.
+    ASSERT_NO_FATAL_FAILURE (setType (preFx, "Parametric EQ"));
+    const auto eqUuid = Corvane::Uuid::parseOrNull (uuidOf (0, "Parametric EQ"));
+    ASSERT_NE (preFx.getObject()->writeToDatabase (0, &eqUuid), 0);
+    auto* library = context->getClient()->getSoundLibrary();
+    std::int64_t row = 0;
+    ASSERT_TRUE (eventually ([&] { return library->getRowIdForUuid (eqUuid, row); }));
+    ASSERT_NO_FATAL_FAILURE (setType (preFx, "Guitar Amp"));
+    ASSERT_TRUE (eventually ([&] { return selector.getText() == "Guitar Amp"; }));
+    EXPECT_EQ (selector.getNarrowedTypes(), juce::StringArray ("Guitar Amp"));
+
+    // A group entry without a stored effect only narrows the row.
+    selector.setSelectedId (idOf (selector, "EQ (All)"), juce::sendNotificationSync);
+    EXPECT_EQ (selector.getNarrowedTypes(), juce::StringArray ("EQ"));
+    runMessageLoopFor (300);
+    EXPECT_EQ (preFx.getTypeConnection().getText (false), "Guitar Amp");
+
+    // The type loads its stored effect in one undo step named after the type connection.
+    selector.setSelectedId (idOf (selector, "Parametric EQ"), juce::sendNotificationSync);
+    EXPECT_EQ (selector.getNarrowedTypes(), juce::StringArray ("Parametric EQ"));
+    ASSERT_TRUE (eventually ([&] { return preFx.getTypeConnection().getText (false) == "Parametric EQ"; }));
+    EXPECT_EQ (lastUndoEntry (preFx), "Value Change: Type");
+
+    // Choosing the running type loads nothing.
+    preFx.getConnection ("Edit 1")->beginUndoTransaction ({});
+    preFx.getConnection ("Edit 1")->setIndex (3);
+    ASSERT_EQ (lastUndoEntry (preFx), "Value Change: Edit 1");
+    ASSERT_TRUE (selector.showsCurrentEffect());
+    selector.onChange();
+    runMessageLoopFor (300);
+    EXPECT_EQ (lastUndoEntry (preFx), "Value Change: Edit 1");
+
+    // The reverb's group entry narrows to "Reverb".
+    EffectComponent reverb ("Master Reverb", nullptr, &manager, model.getPerformance().getReverbModel());
+    auto& reverbSelector = reverb.getTypeSelector();
+    reverbSelector.setSelectedId (idOf (reverbSelector, "Reverb (All)"), juce::sendNotificationSync);
+    EXPECT_EQ (reverbSelector.getNarrowedTypes(), juce::StringArray ("Reverb"));
+}
 
 TEST_F (SonavexEffectsTabTest, TheTabLaysOutFourEffectPanelsDividersAndTheEq)
 {
