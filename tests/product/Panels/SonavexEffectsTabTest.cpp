@@ -1,8 +1,10 @@
 // The Effects tab of layer A bound to the running test instrument: the tab's layout, an effect
-// panel's layout, captions and pages as the slot's type changes, and the master EQ with its band
-// types and the response curve the test instrument's coefficients give.
+// panel's layout, captions and pages as the slot's type changes, type choices that load stored
+// effects, copy and paste with the Edit knobs' routings, and the master EQ with its band types,
+// the response curve the test instrument's coefficients give and its handles' drags.
 
 #include "BoundProductModelTest.h"
+#include "DesktopInput.h"
 #include "EditorTestEnvironment.h"
 #include "Snapshots.h"
 
@@ -317,5 +319,70 @@ TEST_F (SonavexEffectsTabTest, TheEqHidesTheShelvingBandsQAndDrawsTheInstruments
     EXPECT_EQ (graphic.getHandle (1).getBounds().getCentre(), juce::Point<int> (2 * (int) k, (int) (43.0f - p * graphic.getResponse()[k])));
     runMessageLoopFor (100);
     snapshot (panel, "EqNonFlat");
+}
+
+TEST_F (SonavexEffectsTabTest, DraggingAnEqHandleWritesItsBandsFrequencyAndGainWithinTheirRanges)
+{
+    auto& eq = model.getPerformance().getEqModel();
+    EqComponent panel (&manager, eq);
+    panel.setSize (405, 275);
+    auto& graphic = panel.getGraphic();
+    auto* frequency = eq.getConnection ("Mid 1 Frequency");
+    auto* gain = eq.getConnection ("Mid 1 Gain");
+    ASSERT_TRUE (eventually ([&] { return gain->getObject() != nullptr && frequency->getIndex() > 20; }));
+
+    // Above the top and left of the graph: the gain at its top, the frequency at the lowest point.
+    auto& handle = graphic.getHandle (1);
+    const juce::Point<float> centre (5.0f, 5.0f);
+    const auto t0 = juce::Time::getCurrentTime();
+    handle.mouseDown (mouseEventAt (handle, centre, juce::ModifierKeys::leftButtonModifier, t0, centre));
+    handle.mouseDrag (mouseEventAt (handle, { -1000.0f, -1000.0f }, juce::ModifierKeys::leftButtonModifier, t0, centre));
+    handle.mouseUp (mouseEventAt (handle, { -1000.0f, -1000.0f }, {}, t0, centre));
+
+    EXPECT_TRUE (eventually ([&] { return frequency->getIndex() == 20 && gain->getNormalisedValue() == 1.0f; }))
+        << frequency->getIndex() << " Hz, gain at " << gain->getNormalisedValue();
+}
+
+TEST_F (SonavexEffectsTabTest, CopyAndPasteOfAnEffectPanelCarryTheEditKnobsRoutings)
+{
+    context->initialise ("Effects Tab Tests", "1.0"); // makes the clipboard
+    auto& preA = slot ("Pre FX");
+    auto& preB = dynamic_cast<EffectParameterModel&> (*model.getPerformance().getLayerModel (1).getProgram().getSubsection ("Pre FX"));
+    ASSERT_NO_FATAL_FAILURE (setType (preA, "Parametric EQ"));
+
+    auto* editA = preA.getConnection ("Edit 1");
+    auto* editB = preB.getConnection ("Edit 1");
+    ASSERT_EQ (editB->getNumModulations(), 0);
+    editA->addModulation (277);
+    ASSERT_TRUE (eventually ([&] { return editA->getNumModulations() == 1; }));
+
+    EffectComponent panelA ("Pre FX", nullptr, &manager, preA), panelB ("Pre FX", nullptr, &manager, preB);
+    const auto menuTexts = [] (EffectComponent& panel)
+    {
+        juce::StringArray texts;
+        if (auto menu = panel.createMenu())
+            for (juce::PopupMenu::MenuItemIterator items (*menu); items.next();)
+                texts.add (items.getItem().text);
+        return texts;
+    };
+
+    EXPECT_EQ (menuTexts (panelA), juce::StringArray ("Copy Pre FX"));
+    panelA.menuResult (EffectComponent::copyItemId);
+    EXPECT_EQ (menuTexts (panelB), juce::StringArray ({ "Copy Pre FX", "Paste Pre FX" }));
+    panelB.menuResult (EffectComponent::pasteItemId);
+
+    ASSERT_TRUE (eventually ([&] { return preB.getTypeConnection().getText (false) == "Parametric EQ" && editB->getNumModulations() == 1; }))
+        << editB->getNumModulations();
+
+    // Read back over the wire: layer B's Edit 1 holds the routing from source 277.
+    ASSERT_TRUE (context->getClient()->checkpoint (30000));
+    ASSERT_TRUE (reader->checkpoint (30000));
+    auto readA = reader->getObject (editA->getObject()->getFullPath());
+    auto readB = reader->getObject (editB->getObject()->getFullPath());
+    ASSERT_NE (readB, nullptr);
+    EXPECT_EQ (readB->getNumChildren(), readA->getNumChildren());
+    auto source = reader->getObject (editB->getObject()->getFullPath() + "|" + std::to_string (readB->getNumChildren() - 1) + "|Source");
+    ASSERT_NE (source, nullptr);
+    EXPECT_EQ (source->getValue().toInt64(), 277);
 }
 } // namespace CorvaneEditorTest
