@@ -6,12 +6,14 @@
 #include "BoundProductModelTest.h"
 #include "DesktopInput.h"
 #include "EditorTestEnvironment.h"
+#include "PointerLock.h"
 #include "Snapshots.h"
 
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Parameter/EffectParameterModel.h"
 #include "common/Parameter/Performance/EqParameterModel.h"
 #include "common/Widgets/CommonLookAndFeel.h"
+#include "common/Widgets/EnableButton.h"
 #include "product/Panels/SonavexEffectsComponent.h"
 
 #include "API/Client/Client.h"
@@ -82,6 +84,17 @@ protected:
         ASSERT_TRUE (eventually ([&] { return type.getText (false) == typeName && effect.getInternalParameters().getNumAssigned() > 0; }))
             << typeName;
         runMessageLoopFor (100);
+    }
+
+    /** The value read back changes from before, the last undo entry is name, and one undo restores before. */
+    static void expectOneUndoEntry (Corvane::RemoteObject& readBack, std::int64_t before, const std::string& name)
+    {
+        EXPECT_TRUE (eventually ([&] { return readBack.getValue().toInt64() != before; })) << name;
+        auto* undo = readBack.getUndoManager();
+        ASSERT_NE (undo, nullptr);
+        EXPECT_TRUE (eventually ([&] { return undo->getUndoDescription() == name; })) << undo->getUndoDescription();
+        undo->undo();
+        EXPECT_TRUE (eventually ([&] { return readBack.getValue().toInt64() == before; })) << name << ": one undo does not restore it";
     }
 
     /** The text of every caption of the three Edit knobs. */
@@ -384,5 +397,47 @@ TEST_F (SonavexEffectsTabTest, CopyAndPasteOfAnEffectPanelCarryTheEditKnobsRouti
     auto source = reader->getObject (editB->getObject()->getFullPath() + "|" + std::to_string (readB->getNumChildren() - 1) + "|Source");
     ASSERT_NE (source, nullptr);
     EXPECT_EQ (source->getValue().toInt64(), 277);
+}
+
+TEST_F (SonavexEffectsTabTest, AClickOnPreFxsEnableAndADragOfTheReverbsWetDryAreOneUndoEntryEach)
+{
+    auto tab = makeTab();
+    tab->setSize (1126, 285);
+    auto& preFx = tab->getEffectPanel (0);
+    auto& reverb = tab->getEffectPanel (3);
+    auto* enable = preFx.getEnableButton()->getConnection();
+    auto* wetDry = reverb.getKnob (EffectComponent::wetDryKnob).getConnection();
+    ASSERT_NO_FATAL_FAILURE (setType (slot ("Pre FX"), "Parametric EQ")); // "Off" has no switch
+    ASSERT_TRUE (eventually ([&] { return enable->getObject() != nullptr && wetDry->getObject() != nullptr; }));
+
+    const auto enablePath = enable->getObject()->getFullPath();
+    EXPECT_NE (enablePath.find ("|Tracks|0|Object|Program|Effect Rack|Insert Effects|0|Object|Enable"), std::string::npos) << enablePath;
+    auto enableRead = reader->getObject (enablePath);
+    auto wetDryRead = reader->getObject (wetDry->getObject()->getFullPath());
+    ASSERT_NE (enableRead, nullptr);
+    ASSERT_NE (wetDryRead, nullptr);
+    ASSERT_TRUE (reader->checkpoint (30000));
+
+    const PointerLock pointer;
+    ASSERT_TRUE (showOnDesktop (*tab, { 40, 40 }));
+    runMessageLoopFor (200);
+
+    const auto enableBefore = enableRead->getValue().toInt64();
+    auto& button = *preFx.getEnableButton();
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (button, button.getLocalBounds().getCentre()) + " click 1"));
+    expectOneUndoEntry (*enableRead, enableBefore, "Value Change: Enable");
+
+    auto& knob = reverb.getKnob (EffectComponent::wetDryKnob).getWidget();
+    const auto centre = knob.getLocalBounds().getCentre();
+    const auto wetDryBefore = wetDryRead->getValue().toInt64();
+    const int direction = wetDry->getNormalisedValue() > 0.5f ? 1 : -1; // either way there is room
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (knob, centre) + " mousedown 1"));
+
+    for (int step = 1; step <= 6; ++step)
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (knob, centre + juce::Point<int> (0, direction * 6 * step))));
+
+    ASSERT_TRUE (xdotool ("mouseup 1"));
+    expectOneUndoEntry (*wetDryRead, wetDryBefore, "Value Change: Wet/Dry");
+    tab->removeFromDesktop();
 }
 } // namespace CorvaneEditorTest
