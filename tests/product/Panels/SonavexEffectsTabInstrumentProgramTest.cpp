@@ -1,5 +1,6 @@
 // The Effects tab bound to the instrument program, which answers no master EQ coefficients: the
-// EQ curve is the flat 0 dB line with every handle on it, and the tab is kept as a snapshot.
+// EQ curve is the flat 0 dB line with every handle on it, the unbound band types show their Q
+// knobs, and the tab is kept as a snapshot.
 
 #include "EditorTestEnvironment.h"
 #include "InstrumentProcess.h"
@@ -53,6 +54,10 @@ TEST (SonavexEffectsTabInstrumentProgramTest, WithoutCoefficientsFromTheInstrume
 
             for (int band = 0; band < 4; ++band)
                 EXPECT_EQ (graphic.getHandle (band).getBounds().getCentreY(), graphic.getHeight() / 2) << band;
+
+            // Unbound band types count as peaks: both Q knobs show.
+            EXPECT_TRUE (tab.getEqPanel().getKnob (0, Corvane::Common::EqComponent::qKnob).isVisible());
+            EXPECT_TRUE (tab.getEqPanel().getKnob (3, Corvane::Common::EqComponent::qKnob).isVisible());
 
             runMessageLoopFor (200);
             snapshot (tab, "EffectsTabInstrumentProgram");

@@ -250,6 +250,11 @@ TEST_F (SonavexEffectsTabTest, AnEffectPanelFollowsItsTypeOnTheKnobPageAndInTheL
     EXPECT_FALSE (panel.getKnob (EffectComponent::edit1Knob).isVisible());
     EXPECT_FALSE (panel.getKnob (EffectComponent::wetDryKnob).isVisible());
     EXPECT_EQ (list.getEditor().getModulationManager(), &manager);
+    // The effect's "Enable" is a toggle row.
+    using ToggleRow = Corvane::Common::ParameterEditorComponent::TypedParameterRowComponent<Corvane::Common::SimpleParameterToggleButton>;
+    auto* toggle = dynamic_cast<ToggleRow*> (&list.getEditor().getRow (0));
+    ASSERT_NE (toggle, nullptr);
+    EXPECT_EQ (toggle->getCaptionedWidget().getCaption()->getText(), "Enable");
     snapshot (panel, "EffectPanelList");
 
     // A type change while the list shows rebuilds it once, for the new algorithm.
