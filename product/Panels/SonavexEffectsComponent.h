@@ -1,31 +1,22 @@
 #pragma once
 
-#include "common/Panels/ComponentWithModulationsBase.h"
-
-#include <array>
+#include "common/Panels/EffectsComponent.h"
 
 namespace Corvane::Common
 {
-class DatabasePopupOwner;
 class ParameterModelSection;
 } // namespace Corvane::Common
 
 namespace Corvane::Sonavex
 {
-/** The "Effects" tab of one layer: its three insert effects, the master reverb and the master EQ.
-    Stand-in: empty until the effect panels exist. */
-class SonavexEffectsComponent : public Common::ComponentWithModulationsBase
+/** The "Effects" tab of one layer: its three insert effects, the master reverb and the master EQ. */
+class SonavexEffectsComponent : public Common::EffectsComponent
 {
 public:
-    /** The tab over the layer's effect sections and the performance's reverb and EQ (any may be null). */
+    /** The tab over the layer's effect sections and the performance's reverb and EQ, which must be
+        an effect slot's model each and an EQ model. */
     SonavexEffectsComponent (Common::DatabasePopupOwner* popupOwner, Common::ModulationManagerComponent* manager, Common::ParameterModelSection* preFx,
                              Common::ParameterModelSection* modFx, Common::ParameterModelSection* delay, Common::ParameterModelSection* reverb,
                              Common::ParameterModelSection* equaliser);
-
-    /** The sections edited: pre FX, mod FX, delay, reverb, EQ. */
-    const std::array<Common::ParameterModelSection*, 5>& getEffectModels() const noexcept { return effects; }
-
-private:
-    std::array<Common::ParameterModelSection*, 5> effects;
 };
 } // namespace Corvane::Sonavex

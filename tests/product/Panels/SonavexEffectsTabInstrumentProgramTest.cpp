@@ -1,0 +1,71 @@
+// The Effects tab bound to the instrument program, which answers no master EQ coefficients: the
+// EQ curve is the flat 0 dB line with every handle on it, the unbound band types show their Q
+// knobs, and the tab is kept as a snapshot.
+
+#include "EditorTestEnvironment.h"
+#include "InstrumentProcess.h"
+#include "Snapshots.h"
+#include "TemporaryFolder.h"
+#include "TestInstrumentSession.h"
+
+#include "common/Modulation/ModulationManagerComponent.h"
+#include "common/Widgets/CommonLookAndFeel.h"
+#include "product/Panels/SonavexEffectsComponent.h"
+#include "product/Parameter/SonavexParameterModel.h"
+
+#include "API/Client/RemoteObject.h"
+
+#include <gtest/gtest.h>
+
+namespace CorvaneEditorTest
+{
+TEST (SonavexEffectsTabInstrumentProgramTest, WithoutCoefficientsFromTheInstrumentProgramTheEqCurveIsFlat)
+{
+    CorvaneTest::TemporaryFolder data;
+    int port = 0;
+    auto instrument = CorvaneTest::InstrumentProcess::startOnFreePort (data.path().string(), port);
+    ASSERT_NE (instrument, nullptr);
+
+    Corvane::Common::CommonLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    {
+        auto editorClient = connectProductClient (port, "Editor");
+        ASSERT_NE (editorClient, nullptr) << instrument->getOutput();
+        TestInstrumentContext context (std::move (editorClient));
+        Corvane::Sonavex::SonavexParameterModel model;
+        model.setContext (&context);
+        model.rebindObjects (context.getClient()->getObject ("|"));
+        Corvane::Common::ModulationManagerComponent manager;
+
+        {
+            auto& performance = model.getPerformance();
+            auto& program = performance.getLayerModel (0).getProgram();
+            Corvane::Sonavex::SonavexEffectsComponent tab (nullptr, &manager, program.getSubsection ("Pre FX"), program.getSubsection ("Mod FX"),
+                                                           program.getSubsection ("Delay"), &performance.getReverbModel(), &performance.getEqModel());
+            tab.setSize (1126, 285);
+            auto& graphic = tab.getEqPanel().getGraphic();
+            ASSERT_GT (graphic.getWidth(), 0);
+
+            // The update asks the instrument, which has no product service to answer it.
+            graphic.handleAsyncUpdate();
+            const auto& response = graphic.getResponse();
+            ASSERT_FALSE (response.empty());
+            EXPECT_EQ (response, std::vector<float> (response.size(), 0.0f));
+
+            for (int band = 0; band < 4; ++band)
+                EXPECT_EQ (graphic.getHandle (band).getBounds().getCentreY(), graphic.getHeight() / 2) << band;
+
+            // Unbound band types count as peaks: both Q knobs show.
+            EXPECT_TRUE (tab.getEqPanel().getKnob (0, Corvane::Common::EqComponent::qKnob).isVisible());
+            EXPECT_TRUE (tab.getEqPanel().getKnob (3, Corvane::Common::EqComponent::qKnob).isVisible());
+
+            runMessageLoopFor (200);
+            snapshot (tab, "EffectsTabInstrumentProgram");
+        }
+
+        model.rebindObjects (nullptr);
+        model.setContext (nullptr);
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+} // namespace CorvaneEditorTest
