@@ -101,6 +101,7 @@ DatabaseListComponent::DatabaseListComponent (ApplicationContext& owner, Databas
     }
 
     listBox->setModel (model.get());
+    listBox->setMultipleSelectionEnabled (true);
     listBox->setRowHeight (rowHeight);
     listBox->getViewport()->setSingleStepSizes (20, rowHeight);
     listBox->updateContent();
