@@ -20,7 +20,7 @@ namespace
 {
 constexpr int cacheBlockRows = 20;
 constexpr int cacheBlocks = 10;
-constexpr int typeAheadBlockRows = 2000;
+constexpr int typeAheadBlockRows = 5000;
 constexpr int favoriteRating = 5;
 
 DatabaseListModel::Delegate& doNothingDelegate()
@@ -628,24 +628,31 @@ int DatabaseListModel::findFirstRowWithNamePrefix (const juce::String& prefix)
         return -1;
 
     const auto rowCount = getNumRows();
-    SoundDatabaseViewBase::Records records;
 
-    for (int start = 0; start < rowCount; start += typeAheadBlockRows)
+    // Only ids and names travel during the scan, in large blocks; the rows shown are read again
+    // with every column afterwards.
+    const auto shownColumns = view->getReadColumns();
+    view->setReadColumns ({ SD::COLUMN_ID, SD::COLUMN_NAME });
+    SoundDatabaseViewBase::Records records;
+    int found = -1;
+
+    for (int start = 0; start < rowCount && found < 0; start += typeAheadBlockRows)
     {
         view->readRecords (records, juce::jmin (typeAheadBlockRows, rowCount - start), start);
 
         if (records.empty())
-            return -1;
+            break;
 
-        for (int i = 0; i < records.size(); ++i)
+        for (int i = 0; i < records.size() && found < 0; ++i)
         {
             const auto& record = records.Get (i);
             if (record.id() != 0 && fromUtf8 (record.info().name()).trimStart().startsWithIgnoreCase (prefix))
-                return start + i;
+                found = start + i;
         }
     }
 
-    return -1;
+    view->setReadColumns (shownColumns);
+    return found;
 }
 
 //==============================================================================
