@@ -48,6 +48,13 @@ juce::String effectSubtype (const ZubiProtocolMessage::ObjectInfo& info)
     return {};
 }
 
+void assignStrings (google::protobuf::RepeatedPtrField<std::string>& field, const juce::StringArray& values)
+{
+    field.Clear();
+    for (const auto& value : values)
+        *field.Add() = value.toStdString();
+}
+
 void addKey (SD::SortCondition& sort, SD::SortCondition::Key key, bool forwards)
 {
     auto* entry = sort.add_sort_key_order();
@@ -158,15 +165,9 @@ void DatabaseListModel::SearchAndSort::applyTo (SoundDatabaseViewBase& view) con
     auto search = view.getSearchCondition();
     applyDataTypes (dataTypes, search);
 
-    search.clear_additional_type();
-    for (const auto& type : additionalTypes)
-        search.add_additional_type (type.toStdString());
-
+    assignStrings (*search.mutable_additional_type(), additionalTypes);
     search.set_keyword (searchText.toStdString());
-
-    search.clear_collection_name();
-    for (const auto& collection : collections)
-        search.add_collection_name (collection.toStdString());
+    assignStrings (*search.mutable_collection_name(), collections);
 
     applyCategories (categories, search);
     view.setSearchCondition (search);
@@ -669,66 +670,23 @@ void DatabaseListModel::setSearchConditionKeepingSelection (const SoundDatabaseV
 
 void DatabaseListModel::setSearchText (const juce::String& text)
 {
-    if (text == searchAndSort.searchText)
-        return;
-
-    searchAndSort.searchText = text;
-
-    if (view == nullptr)
-        return;
-
-    auto search = view->getSearchCondition();
-    search.set_keyword (text.toStdString());
-    setSearchConditionKeepingSelection (search);
+    changeFilter (searchAndSort.searchText, text, [&] (auto& search) { search.set_keyword (text.toStdString()); });
 }
 
 void DatabaseListModel::setAdditionalTypes (const juce::StringArray& types)
 {
-    if (types == searchAndSort.additionalTypes)
-        return;
-
-    searchAndSort.additionalTypes = types;
-
-    if (view == nullptr)
-        return;
-
-    auto search = view->getSearchCondition();
-    search.clear_additional_type();
-    for (const auto& type : types)
-        search.add_additional_type (type.toStdString());
-    setSearchConditionKeepingSelection (search);
+    changeFilter (searchAndSort.additionalTypes, types, [&] (auto& search) { assignStrings (*search.mutable_additional_type(), types); });
 }
 
 void DatabaseListModel::setCollections (const juce::StringArray& collections)
 {
-    if (collections == searchAndSort.collections)
-        return;
-
-    searchAndSort.collections = collections;
-
-    if (view == nullptr)
-        return;
-
-    auto search = view->getSearchCondition();
-    search.clear_collection_name();
-    for (const auto& collection : collections)
-        search.add_collection_name (collection.toStdString());
-    setSearchConditionKeepingSelection (search);
+    changeFilter (searchAndSort.collections, collections,
+                  [&] (auto& search) { assignStrings (*search.mutable_collection_name(), collections); });
 }
 
 void DatabaseListModel::setCategories (const juce::StringArray& categories)
 {
-    if (categories == searchAndSort.categories)
-        return;
-
-    searchAndSort.categories = categories;
-
-    if (view == nullptr)
-        return;
-
-    auto search = view->getSearchCondition();
-    SearchAndSort::applyCategories (categories, search);
-    setSearchConditionKeepingSelection (search);
+    changeFilter (searchAndSort.categories, categories, [&] (auto& search) { SearchAndSort::applyCategories (categories, search); });
 }
 
 void DatabaseListModel::setDataTypes (const juce::Array<int>& types)

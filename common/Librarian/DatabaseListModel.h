@@ -217,6 +217,24 @@ private:
 
     const Record* recordOfRow (int row);
     void setSearchConditionKeepingSelection (const SoundDatabaseViewBase::SearchCondition& search);
+
+    // Stores a changed filter value and sets the view's search condition as `edit` changes it,
+    // keeping the selection; nothing when the value is the stored one.
+    template <typename ValueType, typename Edit>
+    void changeFilter (ValueType& stored, const ValueType& value, Edit&& edit)
+    {
+        if (value == stored)
+            return;
+
+        stored = value;
+
+        if (view == nullptr)
+            return;
+
+        auto search = view->getSearchCondition();
+        edit (search);
+        setSearchConditionKeepingSelection (search);
+    }
     void applySelection (const juce::SparseSet<int>& rows);
 
     JUCE_DECLARE_NON_COPYABLE (DatabaseListModel)

@@ -80,7 +80,7 @@ TEST_F (DatabaseSearchAgainstInstrument, TypingSearchesOnce200MsAfterTheLastKeyA
     // Typing again and clearing within the delay: the empty search applies at once, the typed one never.
     ASSERT_TRUE (xdotool ("type x"));
     ASSERT_TRUE (clickOn (search.getClearButton()));
-    EXPECT_EQ (search.getEditor().getText(), "");
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return search.getEditor().getText().isEmpty(); }));
     EXPECT_EQ (keyword(), "");
     runMessageLoopFor (400);
     EXPECT_EQ (keyword(), "");

@@ -41,6 +41,19 @@ juce::Component* selectWindow()
     return nullptr;
 }
 
+/** Closes a select window a failed test left open, so that later tests do not meet it. */
+struct SelectWindowCloser
+{
+    ~SelectWindowCloser()
+    {
+        if (auto* window = selectWindow())
+        {
+            window->exitModalState (0);
+            handlePostedMessages();
+        }
+    }
+};
+
 bool clickOn (juce::Component& component)
 {
     return xdotool ("mousemove --sync " + screenArguments (component, component.getLocalBounds().getCentre())) && xdotool ("click 1");
@@ -100,13 +113,18 @@ TEST_F (DatabaseSelectAgainstInstrument, TheSelectComponentPreviewsRowsAndSelect
     };
     const auto clickIntoField = [&] (DatabaseSelectComponent& chooser)
     {
-        return runMessageLoopUntil ([&] { return selectWindow() != nullptr && chooser.isShowing(); })
-               && clickOn (chooser.getSearchBox().getEditor())
+        if (! runMessageLoopUntil ([&] { return selectWindow() != nullptr && chooser.isShowing(); }))
+            return false;
+        // Windows of other tests on the shared display must not take its clicks.
+        selectWindow()->setAlwaysOnTop (true);
+        selectWindow()->toFront (true);
+        return clickOn (chooser.getSearchBox().getEditor())
                && runMessageLoopUntil ([&] { return chooser.getSearchBox().getEditor().hasKeyboardFocus (false); });
     };
 
     // Cancel after three previews puts the first pick back.
     {
+        const SelectWindowCloser closer;
         juce::Component::SafePointer<DatabaseSelectComponent> chooser (open());
         ASSERT_TRUE (clickIntoField (*chooser));
         auto& header = chooser->getList().getListBox().getHeader();
@@ -146,6 +164,7 @@ TEST_F (DatabaseSelectAgainstInstrument, TheSelectComponentPreviewsRowsAndSelect
 
     // Return in the field goes to the list, Return in the list selects: the chosen row stays.
     {
+        const SelectWindowCloser closer;
         juce::Component::SafePointer<DatabaseSelectComponent> chooser (open());
         ASSERT_TRUE (clickIntoField (*chooser));
         ASSERT_TRUE (xdotool ("type --delay 60 pick"));
