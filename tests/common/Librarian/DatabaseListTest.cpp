@@ -278,5 +278,18 @@ TEST_F (DatabaseListAgainstInstrument, UpdatesDoubleClicksAndReturnReachTheDeleg
     EXPECT_EQ (box.getNumSelectedRows(), 0);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return box.getNumSelectedRows() == 2; }));
     EXPECT_TRUE (box.isRowSelected (7) && box.isRowSelected (8));
+
+    // A selected record out of sight is scrolled into view; an empty selection scrolls to the top.
+    DatabaseListModel::IdRangeSet far;
+    far.addValue (model.getIdOfRow (800));
+    model.selectIds (far);
+    handlePostedMessages();
+    const auto top = box.getViewport()->getViewPositionY();
+    EXPECT_TRUE (box.isRowSelected (800));
+    EXPECT_TRUE (800 * 15 >= top && 801 * 15 <= top + box.getViewport()->getViewHeight()) << top;
+    model.selectIds ({});
+    handlePostedMessages();
+    EXPECT_EQ (box.getNumSelectedRows(), 0);
+    EXPECT_EQ (box.getViewport()->getViewPositionY(), 0);
 }
 } // namespace CorvaneEditorTest
