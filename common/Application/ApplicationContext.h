@@ -129,6 +129,11 @@ public:
     bool isSwitching() const noexcept { return switching; }
     /** Sets the switching flag. */
     void setSwitching (bool isSwitchingNow) noexcept { switching = isSwitchingNow; }
+    /** The librarian's busy flag: the switching flag, set while a librarian or set-list operation
+        runs; every librarian command reports itself disabled while it is set. */
+    bool isBusy() const noexcept { return switching; }
+    /** Sets the busy (switching) flag; `LibrarianBusyBracket` pairs it with the command refresh. */
+    void setBusy (bool isBusyNow) noexcept { switching = isBusyNow; }
     /** Whether an accepted instrument is connected. */
     bool isConnected() const noexcept { return connected; }
     /** Sets the connected flag. */

@@ -1,12 +1,13 @@
 #include "common/Librarian/DatabaseMetadataComponent.h"
 
 #include "common/Application/ApplicationContext.h"
+#include "common/Librarian/LibrarianTexts.h"
 
 namespace Corvane::Common
 {
 namespace
 {
-const juce::String multipleValuesText ("<Multiple Values>");
+const juce::String multipleValuesText (LibrarianTexts::multipleValues);
 constexpr int disabledTextColourId = 37;
 } // namespace
 

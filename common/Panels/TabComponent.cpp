@@ -69,7 +69,7 @@ void TabComponent::TabLookAndFeel::drawTabButton (juce::TabBarButton& button, ju
 
     auto& bar = button.getTabbedButtonBar();
     const auto index = bar.indexOfTabButton (&button);
-    const auto tabColour = index >= 0 ? bar.getTabBackgroundColour (index) : juce::Colour (0xff333333);
+    const auto tabColour = index >= 0 ? bar.getTabBackgroundColour (index) : juce::Colour (0x00000000);
     const auto isFront = button.getToggleState();
     g.setColour (isFront ? tabColour : scaled (tabColour, 0.8333333f));
     g.fillRect (area);

@@ -13,10 +13,16 @@ public:
     /** Look-and-feel colours of the line. */
     static constexpr int lineColourId = 30, disabledLineColourId = 31;
 
-    /** A divider; a given colour replaces the enabled line colour. */
+    /** A divider; a given colour becomes the enabled colour, 5/7 of it (each of red, green and
+        blue, fractions dropped, alpha kept) the disabled one, and an opaque one makes the divider
+        opaque. Without a colour the look-and-feel's colours apply. */
     explicit DividerComponent (std::optional<juce::Colour> colour = std::nullopt);
 
+    /** Fills the area with colour 31 while it or a parent is disabled, else with colour 30. */
     void paint (juce::Graphics& g) override;
+    /** Repaints. */
     void enablementChanged() override { repaint(); }
+    /** Repaints. */
+    void colourChanged() override { repaint(); }
 };
 } // namespace Corvane::Common

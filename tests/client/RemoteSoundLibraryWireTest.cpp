@@ -8,9 +8,9 @@
 #include "Library/SoundDatabaseViewCache.h"
 #include "Library/SoundLibrary.h"
 
-#include "../server/ThousandSounds.h"
 #include "InstrumentProcess.h"
 #include "TemporaryFolder.h"
+#include "ThousandSounds.h"
 #include "WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ using Corvane::QztClient;
 using Corvane::RemoteSoundLibrary;
 using Corvane::SoundLibraryBase;
 using Corvane::Uuid;
-using CorvaneServerTest::ThousandSounds;
+using CorvaneTest::ThousandSounds;
 using CorvaneTest::InstrumentProcess;
 namespace SD = ZubiProtocolMessage::SoundDatabase;
 

@@ -20,6 +20,7 @@
 
 namespace CorvaneServerTest
 {
+using CorvaneTest::ThousandSounds;
 namespace
 {
 using namespace ZubiProtocolMessage;

@@ -18,6 +18,7 @@
 
 namespace CorvaneServerTest
 {
+using CorvaneTest::ThousandSounds;
 namespace
 {
 using namespace ZubiProtocolMessage;

@@ -5,9 +5,10 @@
 
 #include <string>
 
-namespace CorvaneServerTest
+namespace CorvaneTest
 {
-/** 1,000 stored sounds for the sound-library service's tests, rows 1 to 1,000 for n = 0 to 999:
+/** 1,000 stored sounds for the tests of the sound library's service and its editor side, rows 1
+    to 1,000 for n = 0 to 999 (or as many as `write` is asked for):
     even n a program, odd n a performance; n % 10 == 3 is named "Warm Pad …", the others
     "Sound …"; n % 4 == 1 is tagged "Bright", the others "Dark"; each has the UUID `uuidBytesOf (n)`. */
 struct ThousandSounds
@@ -19,21 +20,23 @@ struct ThousandSounds
     static std::string uuidBytesOf (int n)
     {
         std::string bytes (16, '\x3c');
+        if (n >= 0x10000)
+            bytes[13] = static_cast<char> (n >> 16);
         bytes[14] = static_cast<char> (n >> 8);
         bytes[15] = static_cast<char> (n & 0xff);
         return bytes;
     }
 
-    /** Writes the sounds into an open, empty database in one transaction. */
-    static void write (Corvane::SoundDatabase& database)
+    /** Writes `sounds` sounds into an open, empty database in one transaction. */
+    static void write (Corvane::SoundDatabase& database, int sounds = count)
     {
         namespace SD = ZubiProtocolMessage::SoundDatabase;
         Corvane::SQLiteDatabase::ScopedTransaction transaction (database);
-        for (int n = 0; n < count; ++n)
+        for (int n = 0; n < sounds; ++n)
         {
             SD::Record record;
             record.set_data_type (n % 2 == 0 ? SD::DATA_TYPE_PROGRAM : SD::DATA_TYPE_PERFORMANCE);
-            record.mutable_info()->set_name ((n % 10 == 3 ? "Warm Pad " : "Sound ") + std::to_string (count - n));
+            record.mutable_info()->set_name ((n % 10 == 3 ? "Warm Pad " : "Sound ") + std::to_string (sounds - n));
             record.mutable_info()->add_tag (n % 4 == 1 ? "Bright" : "Dark");
             record.mutable_info()->set_uuid (uuidBytesOf (n));
             database.writeRecord (record);
@@ -65,4 +68,4 @@ struct ThousandSounds
         return pads;
     }
 };
-} // namespace CorvaneServerTest
+} // namespace CorvaneTest

@@ -1,0 +1,184 @@
+// The select component against the test instrument, driven by xdotool.
+#include "common/Librarian/DatabaseSelectComponent.h"
+#include "common/Parameter/DatabaseIdParameterConnection.h"
+
+#include "SeededInstrument.h"
+
+#include "DesktopInput.h"
+#include "EditorTestEnvironment.h"
+#include "PointerLock.h"
+#include "Snapshots.h"
+
+namespace CorvaneEditorTest
+{
+using Corvane::Common::DatabaseListModel;
+using Corvane::Common::DatabaseSelectComponent;
+
+namespace
+{
+/** The performance selection of an editor section, with the test's context. */
+class PerformanceSelection : public Corvane::Common::DatabaseIdParameterConnection
+{
+public:
+    explicit PerformanceSelection (Corvane::Common::ApplicationContext& owner)
+        : DatabaseIdParameterConnection ("Object", nullptr, SD::DATA_TYPE_PERFORMANCE, "Performance"), context (owner)
+    {
+    }
+
+    Corvane::Common::ApplicationContext* getContext() override { return &context; }
+
+private:
+    Corvane::Common::ApplicationContext& context;
+};
+
+/** The window the select component shows in, once it is on screen. */
+juce::Component* selectWindow()
+{
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* window = dynamic_cast<juce::DialogWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            if (window->getName() == "Select Performance" && window->isShowing())
+                return window;
+    return nullptr;
+}
+
+/** Closes a select window a failed test left open, so that later tests do not meet it. */
+struct SelectWindowCloser
+{
+    ~SelectWindowCloser()
+    {
+        if (auto* window = selectWindow())
+        {
+            window->exitModalState (0);
+            handlePostedMessages();
+        }
+    }
+};
+
+bool clickOn (juce::Component& component)
+{
+    return xdotool ("mousemove --sync " + screenArguments (component, component.getLocalBounds().getCentre())) && xdotool ("click 1");
+}
+} // namespace
+
+using DatabaseSelectAgainstInstrument = SeededInstrumentTest;
+
+TEST_F (DatabaseSelectAgainstInstrument, TheSelectComponentPreviewsRowsAndSelectOrCancelDecide)
+{
+    const PointerLock pointer;
+    auto& client = *clientPointer;
+
+    // Four stored performances "Pick A" to "Pick D", written through the instrument.
+    std::vector<std::int64_t> picks;
+    auto performance = client.getObject ("|Current Performance|Object");
+    ASSERT_NE (performance, nullptr);
+    for (const char* name : { "Pick A", "Pick B", "Pick C", "Pick D" })
+    {
+        auto nameObject = client.getObject ("|Current Performance|Object|Name");
+        ASSERT_NE (nameObject, nullptr);
+        nameObject->setValue (Corvane::Value::makeText (name), Corvane::ChangeType::userAction);
+        ASSERT_TRUE (client.checkpoint (30000));
+        picks.push_back (performance->writeToDatabase (0, nullptr));
+        ASSERT_GT (picks.back(), 1000);
+    }
+
+    auto reader = connectProductClient (port, "Reader");
+    ASSERT_NE (reader, nullptr);
+    const auto selectedOnInstrument = [&]
+    {
+        auto select = reader->getObject ("|Current Performance|Select");
+        return select != nullptr ? select->getValue().toInt64() : -1;
+    };
+
+    PerformanceSelection selection (*context);
+    selection.setObject (client.getObject ("|Current Performance|Select"), false);
+    ASSERT_TRUE (selection.selectDatabaseId (picks[0]));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == picks[0]; }));
+
+    {
+        DatabaseSelectComponent unshown (selection, Corvane::Common::DatabaseListComponent::selectLayoutKey, true, false);
+        EXPECT_EQ (unshown.getWidth(), 800);
+        EXPECT_EQ (unshown.getHeight(), 600);
+        EXPECT_EQ (unshown.getList().getBounds(), juce::Rectangle<int> (5, 35, 790, 525));
+        EXPECT_EQ (unshown.getSelectButton().getBounds(), juce::Rectangle<int> (305, 570, 85, 20));
+        EXPECT_EQ (unshown.getSelectButton().getButtonText(), "Select");
+        EXPECT_EQ (unshown.getCancelButton().getButtonText(), "Cancel");
+    }
+
+    // Opened as a database select label opens it; typing goes to its field once it is clicked.
+    const auto open = [&]
+    {
+        auto* component = new DatabaseSelectComponent (selection, Corvane::Common::DatabaseListComponent::selectLayoutKey, true, false);
+        component->show();
+        return component;
+    };
+    const auto clickIntoField = [&] (DatabaseSelectComponent& chooser)
+    {
+        if (! runMessageLoopUntil ([&] { return selectWindow() != nullptr && chooser.isShowing(); }))
+            return false;
+        // Windows of other tests on the shared display must not take its clicks.
+        selectWindow()->setAlwaysOnTop (true);
+        selectWindow()->toFront (true);
+        return clickOn (chooser.getSearchBox().getEditor())
+               && runMessageLoopUntil ([&] { return chooser.getSearchBox().getEditor().hasKeyboardFocus (false); });
+    };
+
+    // Cancel after three previews puts the first pick back.
+    {
+        const SelectWindowCloser closer;
+        juce::Component::SafePointer<DatabaseSelectComponent> chooser (open());
+        ASSERT_TRUE (clickIntoField (*chooser));
+        auto& header = chooser->getList().getListBox().getHeader();
+        EXPECT_FALSE (header.isColumnVisible (DatabaseListModel::categoryColumn));
+        EXPECT_TRUE (header.isColumnVisible (DatabaseListModel::typeColumn));
+        EXPECT_FALSE (header.isColumnVisible (DatabaseListModel::createdTimeColumn));
+        EXPECT_EQ (chooser->getList().getModel().getDataTypes(), juce::Array<int> ({ (int) SD::DATA_TYPE_PERFORMANCE }));
+        EXPECT_EQ (chooser->getCurrentId(), picks[0]);
+
+        ASSERT_TRUE (xdotool ("type --delay 60 pick"));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return chooser->getList().getModel().getNumRows() == 4; }));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return chooser->getList().getModel().getIdOfRow (0) == picks[0]; }));
+        chooser->getList().selectId (picks[0]);
+
+        for (int step = 1; step <= 3; ++step)
+        {
+            ASSERT_TRUE (xdotool ("key Down"));
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == picks[(std::size_t) step]; })) << step;
+            EXPECT_TRUE (chooser->getSearchBox().getEditor().hasKeyboardFocus (false)) << "the focus stays in the field";
+        }
+        snapshot (*chooser, "DatabaseSelect-previewing");
+
+        // "Select" with two rows selected does nothing.
+        chooser->getList().getListBox().deselectAllRows();
+        chooser->getList().getListBox().selectRangeOfRows (0, 1);
+        ASSERT_EQ (chooser->getList().getListBox().getNumSelectedRows(), 2);
+        chooser->getSelectButton().onClick();
+        handlePostedMessages();
+        ASSERT_NE (selectWindow(), nullptr);
+        ASSERT_NE (chooser, nullptr);
+        chooser->getList().getListBox().selectRow (3);
+
+        ASSERT_TRUE (clickOn (chooser->getCancelButton()));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return selectWindow() == nullptr && chooser == nullptr; }));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == picks[0]; }));
+    }
+
+    // Return in the field goes to the list, Return in the list selects: the chosen row stays.
+    {
+        const SelectWindowCloser closer;
+        juce::Component::SafePointer<DatabaseSelectComponent> chooser (open());
+        ASSERT_TRUE (clickIntoField (*chooser));
+        ASSERT_TRUE (xdotool ("type --delay 60 pick"));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return chooser->getList().getModel().getNumRows() == 4; }));
+        chooser->getList().selectId (picks[0]);
+        ASSERT_TRUE (xdotool ("key Down"));
+        ASSERT_TRUE (xdotool ("key Down"));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == picks[2]; }));
+        ASSERT_TRUE (xdotool ("key Return"));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return chooser->getList().getListBox().hasKeyboardFocus (true); }));
+        ASSERT_TRUE (xdotool ("key Return"));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return selectWindow() == nullptr && chooser == nullptr; }));
+        runMessageLoopFor (300);
+        EXPECT_EQ (selectedOnInstrument(), picks[2]);
+    }
+}
+} // namespace CorvaneEditorTest
