@@ -336,3 +336,34 @@ TEST_F (DatabaseSelectorTest, TheFavouriteMarkIsTheRecordsRating)
     favourite.setFavoriteObject (&selection, true);
     EXPECT_EQ (favourite.getState(), DatabaseFavoriteButton::on);
 }
+
+TEST_F (DatabaseSelectorTest, TheNameIsDrawnInTheIconColourAndDarkerWhileDisabled)
+{
+    CommonLookAndFeel lookAndFeel;
+    DatabaseSaveLoadIncDecComponent selector (nullptr, owner, selection, juce::Font (15.0f, juce::Font::bold), true, {});
+    selector.setLookAndFeel (&lookAndFeel);
+    selector.setBounds (0, 0, 300, 20);
+    auto& name = selector.getLoadButton();
+    name.setText ("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", juce::dontSendNotification);
+
+    // The brightest pixel of the text is the drawing colour; a long name ends in an ellipsis
+    // inside the label's bounds.
+    const auto brightest = [] (const juce::Image& image)
+    {
+        juce::Colour best (0xff000000);
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getBrightness() > best.getBrightness())
+                    best = image.getPixelAt (x, y);
+        return best;
+    };
+    const auto iconColour = name.findColour (CommonLookAndFeel::iconColourId);
+    ASSERT_GT (iconColour.getBrightness(), 0.3f);
+    const auto normal = snapshot (selector, "DatabaseSelectorStrip");
+    EXPECT_EQ (brightest (normal.getClippedImage (name.getBounds())), iconColour.withAlpha (1.0f));
+
+    selector.setEnabled (false);
+    const auto disabled = snapshot (selector, "DatabaseSelectorStripDisabled");
+    EXPECT_EQ (brightest (disabled.getClippedImage (name.getBounds())), CommonLookAndFeel::scaled (iconColour, 0.8f).withAlpha (1.0f));
+    selector.setLookAndFeel (nullptr);
+}
