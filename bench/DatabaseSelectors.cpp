@@ -1,13 +1,17 @@
 // The editor's database selectors over a sound database of 100,000 sounds (25,000 of them
 // programs): one step of the increment arrow from the middle of the name-sorted program list,
-// and building 20 selector strips whose labels bind to their selections and whose arrows make
-// and filter their own views.
+// over a local view and over the instrument program's view on 127.0.0.1, and building 20
+// selector strips whose labels bind to their selections and whose arrows make and filter their
+// own views.
 #include "common/Application/ApplicationContext.h"
 #include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Parameter/DatabaseParameterConnectionBase.h"
 #include "common/Widgets/DatabaseSaveLoadIncDecComponent.h"
 
 #include "Database/SoundDatabaseView.h"
+#include "InstrumentProcess.h"
+#include "Library/SoundLibrary.h"
+#include "TestInstrumentSession.h"
 #include "Object/ObjectDirectory.h"
 #include "Object/ServerObject.h"
 #include "SoundLibraryStub.h"
@@ -76,6 +80,14 @@ public:
     std::int64_t selected = 0;
 };
 
+SD::Record recordOf (std::uint32_t n)
+{
+    SD::Record record;
+    record.set_data_type (types[n % 4]);
+    record.mutable_info()->set_name ("Sound " + std::to_string ((n * 7919u) % tableRows));
+    return record;
+}
+
 struct World
 {
     World()
@@ -85,12 +97,7 @@ struct World
             SQLiteDatabase::ScopedTransaction transaction (database);
 
             for (std::uint32_t n = 0; n < tableRows; ++n)
-            {
-                SD::Record record;
-                record.set_data_type (types[n % 4]);
-                record.mutable_info()->set_name ("Sound " + std::to_string ((n * 7919u) % tableRows));
-                database.writeRecord (record);
-            }
+                database.writeRecord (recordOf (n));
 
             transaction.commit = true;
         }
@@ -119,6 +126,40 @@ World& world()
 }
 } // namespace
 
+/** The instrument program on a data folder holding the same 100,000 sounds, and an editor
+    context connected to it. */
+struct Instrument
+{
+    Instrument()
+    {
+        auto* seeding = SoundLibrary::getInstance();
+
+        if (! seeding->open (folder.path().string()))
+            return;
+
+        {
+            SQLiteDatabase::ScopedTransaction transaction (*seeding->getDatabase());
+
+            for (std::uint32_t n = 0; n < tableRows; ++n)
+                seeding->getDatabase()->writeRecord (recordOf (n));
+
+            transaction.commit = true;
+        }
+
+        seeding->close();
+        process = CorvaneTest::InstrumentProcess::startOnFreePort (folder.path().string(), port);
+
+        if (process != nullptr)
+            if (auto client = CorvaneEditorTest::connectProductClient (port, "Bench"))
+                context = std::make_unique<CorvaneEditorTest::TestInstrumentContext> (std::move (client));
+    }
+
+    CorvaneTest::TemporaryFolder folder;
+    int port = 0;
+    std::unique_ptr<CorvaneTest::InstrumentProcess> process;
+    std::unique_ptr<CorvaneEditorTest::TestInstrumentContext> context;
+};
+
 // One click's work on the increment arrow: the selected row's index, the row count and the next
 // row id, from the middle of the list, each time from a new selection.
 static void IncrementStepOverAHundredThousandRows (benchmark::State& state)
@@ -143,6 +184,46 @@ static void IncrementStepOverAHundredThousandRows (benchmark::State& state)
     state.counters["rows"] = count;
 }
 BENCHMARK (IncrementStepOverAHundredThousandRows)->Unit (benchmark::kMillisecond);
+
+// The same step as the editor takes it: through the instrument's view over the wire.
+static void IncrementStepOverTheInstrumentsView (benchmark::State& state)
+{
+    world();
+    // Never destroyed, like the world; the program is killed when the benchmark exits.
+    static auto* instrument = new Instrument();
+
+    if (instrument->context == nullptr)
+    {
+        state.SkipWithError ("the instrument program did not start");
+        return;
+    }
+
+    BenchSelection selection (*instrument->context);
+    DatabaseSaveLoadIncDecComponent selector (nullptr, world().owner, selection, juce::Font (11.0f), true, {});
+    auto& arrows = selector.getIncDecComponent();
+    auto* view = arrows.getView();
+
+    if (view == nullptr)
+    {
+        state.SkipWithError ("no view");
+        return;
+    }
+
+    const int count = view->countResults();
+    int index = count / 2;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        selection.selected = view->getRowIdOfIndex (index);
+        index = index + 1 < count - 1 ? index + 1 : count / 2;
+        state.ResumeTiming();
+        arrows.increment();
+    }
+
+    state.counters["rows"] = count;
+}
+BENCHMARK (IncrementStepOverTheInstrumentsView)->Unit (benchmark::kMillisecond);
 
 // Twenty strips built and bound, as a page of panels makes them.
 static void BuildAndBindTwentyStrips (benchmark::State& state)
