@@ -160,45 +160,12 @@ struct Instrument
     std::unique_ptr<CorvaneEditorTest::TestInstrumentContext> context;
 };
 
-// One click's work on the increment arrow: the selected row's index, the row count and the next
-// row id, from the middle of the list, each time from a new selection.
-static void IncrementStepOverAHundredThousandRows (benchmark::State& state)
+/** One click's work on the increment arrow of a program strip in context: the selected row's
+    index, the row count and the next row id, from the middle of the list, each time from a new
+    selection. */
+static void stepFromTheMiddle (benchmark::State& state, ApplicationContext& context)
 {
-    auto& w = world();
-    BenchSelection selection (w.context);
-    DatabaseSaveLoadIncDecComponent selector (nullptr, w.owner, selection, juce::Font (11.0f), true, {});
-    auto& arrows = selector.getIncDecComponent();
-    auto* view = arrows.getView();
-    const int count = view->countResults();
-    int index = count / 2;
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        selection.selected = view->getRowIdOfIndex (index);
-        index = index + 1 < count - 1 ? index + 1 : count / 2;
-        state.ResumeTiming();
-        arrows.increment();
-    }
-
-    state.counters["rows"] = count;
-}
-BENCHMARK (IncrementStepOverAHundredThousandRows)->Unit (benchmark::kMillisecond);
-
-// The same step as the editor takes it: through the instrument's view over the wire.
-static void IncrementStepOverTheInstrumentsView (benchmark::State& state)
-{
-    world();
-    // Never destroyed, like the world; the program is killed when the benchmark exits.
-    static auto* instrument = new Instrument();
-
-    if (instrument->context == nullptr)
-    {
-        state.SkipWithError ("the instrument program did not start");
-        return;
-    }
-
-    BenchSelection selection (*instrument->context);
+    BenchSelection selection (context);
     DatabaseSaveLoadIncDecComponent selector (nullptr, world().owner, selection, juce::Font (11.0f), true, {});
     auto& arrows = selector.getIncDecComponent();
     auto* view = arrows.getView();
@@ -222,6 +189,29 @@ static void IncrementStepOverTheInstrumentsView (benchmark::State& state)
     }
 
     state.counters["rows"] = count;
+}
+
+// The step over a local view of the database.
+static void IncrementStepOverAHundredThousandRows (benchmark::State& state)
+{
+    stepFromTheMiddle (state, world().context);
+}
+BENCHMARK (IncrementStepOverAHundredThousandRows)->Unit (benchmark::kMillisecond);
+
+// The same step as the editor takes it: through the instrument's view over the wire.
+static void IncrementStepOverTheInstrumentsView (benchmark::State& state)
+{
+    world();
+    // Never destroyed, like the world; the program is killed when the benchmark exits.
+    static auto* instrument = new Instrument();
+
+    if (instrument->context == nullptr)
+    {
+        state.SkipWithError ("the instrument program did not start");
+        return;
+    }
+
+    stepFromTheMiddle (state, *instrument->context);
 }
 BENCHMARK (IncrementStepOverTheInstrumentsView)->Unit (benchmark::kMillisecond);
 
