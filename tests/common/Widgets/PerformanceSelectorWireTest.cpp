@@ -182,6 +182,8 @@ TEST_F (PerformanceSelectorWireTest, ARightClickOpensTheMenuAndALeftClickTheLoad
     ASSERT_TRUE (showOnDesktop (selector, { 120, 200 }));
     auto& label = selector.getLoadButton();
     ASSERT_TRUE (eventually ([&] { return label.getText() == "Dawn"; })) << label.getText();
+    EXPECT_EQ (label.getProperties()["HelpKeyString"].toString(), "Performance Select");
+    EXPECT_EQ (selector.getModifiedMark().getProperties()["HelpKeyString"].toString(), "Performance Modified");
 
     click (label, 3);
     ASSERT_TRUE (eventually ([&] { return label.isMenuOpen(); }));
