@@ -11,7 +11,7 @@ class DatabaseSelectableObject;
 
 /** Holds the database load, save and rename dialogs of the main content and shows them for the
     widgets that ask. Stand-in: holds them, keeps the save buttons and the save-disabled flag;
-    the database dialogs' issue adds the showing. */
+    the database dialogs add the showing. */
 class DatabasePopupOwner
 {
 public:

@@ -8,7 +8,7 @@ namespace Corvane::Common
 {
 /** The complete search and sort state of one list of stored sounds: what the load dialog, the
     database lists and the selectors' stepping buttons keep and apply to their views.
-    Stand-in for the database list model's nested search-and-sort state: the database list issue
+    Stand-in for the database list model's nested search-and-sort state: the database list model
     completes it there and makes this name its alias. */
 class DatabaseSearchAndSort
 {
