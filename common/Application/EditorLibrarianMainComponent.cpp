@@ -73,10 +73,14 @@ EditorLibrarianMainComponent::HeaderComponent::~HeaderComponent() = default;
 
 void EditorLibrarianMainComponent::HeaderComponent::showConnectedControls()
 {
-    performanceSelector = std::make_unique<PerformanceSaveLoadIncDecComponent> (owner, performanceSection,
-                                                                                juce::Font (17.0f, juce::Font::plain));
-    addAndMakeVisible (performanceSelector.get());
-    performanceSelector->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff333333));
+    if (performanceSection != nullptr && performanceSection->getSelectionConnection() != nullptr)
+    {
+        performanceSelector = std::make_unique<PerformanceSaveLoadIncDecComponent> (owner, *performanceSection,
+                                                                                    juce::Font (17.0f, juce::Font::plain));
+        addAndMakeVisible (performanceSelector.get());
+        performanceSelector->setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff333333));
+    }
+
     librarianButton->setVisible (true);
     editorButton->setVisible (true);
     randomizeButton->setVisible (true);

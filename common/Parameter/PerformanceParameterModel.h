@@ -25,6 +25,9 @@ public:
     /** The subsections' host parameters (the scale's), then volume, octave, transpose, tempo and hold. */
     void createHostParameters (juce::AudioProcessor& processor, const juce::String& prefix) override;
 
+    /** The performance's selector ("Select"), which names it by its name. */
+    ParameterConnection* getSelectionConnection() override { return &selectConnection; }
+
     /** The number of layers; 0 here. */
     virtual int getNumLayers();
     /** The layer section of an index; null here. */

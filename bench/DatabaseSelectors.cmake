@@ -1,0 +1,5 @@
+if(TARGET corvane_common AND TARGET zubi-instrument)
+  corvane_add_benchmark(DatabaseSelectors LIBS corvane_common corvane_library corvane_test_support)
+  target_include_directories(bench_DatabaseSelectors PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/Editor)
+  add_dependencies(bench_DatabaseSelectors zubi-instrument)
+endif()

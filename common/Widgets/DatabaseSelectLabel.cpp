@@ -1,0 +1,108 @@
+#include "common/Widgets/DatabaseSelectLabel.h"
+
+namespace Corvane::Common
+{
+DatabaseSelectLabel::DatabaseSelectLabel (ModulationManagerComponent* manager, DatabaseSelectableObject& selectableObject,
+                                          juce::Justification justification)
+    : TypedParameterWidget<juce::Label> (manager, selectableObject.getSelectionConnection(), juce::String(), juce::String()),
+      selectable (selectableObject)
+{
+    modulationTargetEnabled = false;
+    setJustificationType (justification);
+    setFont (juce::Font (11.0f, juce::Font::plain));
+    setMinimumHorizontalScale (1.0f);
+    setColour (juce::Label::textColourId, juce::Colour (0xffa0a0a0));
+    setColour (juce::Label::backgroundColourId, juce::Colour (0xff1c1c1c));
+
+    if (connection != nullptr)
+    {
+        connectionEnablementChanged (*connection);
+        connectionValueChanged (*connection);
+    }
+}
+
+DatabaseSelectLabel::~DatabaseSelectLabel() = default;
+
+// The chooser, save and rename components of the database browser open here; every selector of
+// the editor is a load button, which hands these to the popup owner instead.
+void DatabaseSelectLabel::showSelector()
+{
+}
+
+void DatabaseSelectLabel::showRenameDialog()
+{
+}
+
+void DatabaseSelectLabel::showSaveDialog (bool)
+{
+}
+
+void DatabaseSelectLabel::addMenuItems (juce::PopupMenu& menu)
+{
+    const auto typeName = selectable.getDisplayTypeName();
+
+    if (selectable.canSave())
+        menu.addItem (saveItemId, "Save " + typeName + "...", true, false);
+
+    menu.addItem (saveAsNewItemId, "Save As New " + typeName + "...", true, false);
+
+    if (offersRename)
+        menu.addItem (renameItemId, "Rename...", true, false);
+}
+
+void DatabaseSelectLabel::menuItemChosen (int itemId)
+{
+    if (itemId == saveItemId || itemId == saveAsNewItemId)
+        showSaveDialog (itemId == saveAsNewItemId);
+    else if (itemId == renameItemId)
+        showRenameDialog();
+}
+
+bool DatabaseSelectLabel::isDatabaseSelectable() const
+{
+    return selectable.getDatabaseDataType() != 0;
+}
+
+void DatabaseSelectLabel::mouseDown (const juce::MouseEvent& event)
+{
+    if (connection == nullptr || ! isEnabled() || ! connection->isEnabled())
+        return;
+
+    if (! event.mods.isRightButtonDown())
+    {
+        showSelector();
+        return;
+    }
+
+    if (! isDatabaseSelectable())
+        return;
+
+    const auto selected = selectable.getObject();
+
+    if (selected == nullptr)
+        return;
+
+    juce::PopupMenu menu;
+    addMenuItems (menu);
+    menuOpen = true;
+    juce::Component::SafePointer<DatabaseSelectLabel> safeThis (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                        [safeThis] (int result)
+                        {
+                            if (safeThis == nullptr)
+                                return;
+
+                            safeThis->menuOpen = false;
+                            safeThis->menuItemChosen (result);
+                        });
+}
+
+void DatabaseSelectLabel::connectionValueChanged (ParameterConnection& changed)
+{
+    if (connection != nullptr)
+        setText (connection->getText (false), juce::dontSendNotification);
+
+    juce::ignoreUnused (changed);
+    updateTooltip();
+}
+} // namespace Corvane::Common
