@@ -124,6 +124,32 @@ SoundDatabaseViewBase::SortCondition DatabaseListModel::SearchAndSort::makeSortC
     return sort;
 }
 
+DatabaseListModel::SearchAndSort& DatabaseListModel::SearchAndSort::operator= (const SearchAndSort& other)
+{
+    sortColumnId = other.sortColumnId;
+    sortForwards = other.sortForwards;
+    dataTypes = other.dataTypes;
+    additionalTypes = other.additionalTypes;
+    searchText = other.searchText;
+    collections = other.collections;
+    categories = other.categories;
+    changed();
+    return *this;
+}
+
+bool DatabaseListModel::SearchAndSort::isFiltered() const
+{
+    return searchText.isNotEmpty() || ! collections.isEmpty() || ! categories.isEmpty();
+}
+
+void DatabaseListModel::SearchAndSort::clearFilters()
+{
+    searchText.clear();
+    collections.clear();
+    categories.clear();
+    changed();
+}
+
 void DatabaseListModel::SearchAndSort::applyCategories (const juce::StringArray& entries, SoundDatabaseViewBase::SearchCondition& search)
 {
     search.clear_rating();

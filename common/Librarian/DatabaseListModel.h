@@ -73,9 +73,19 @@ public:
     class SearchAndSort
     {
     public:
+        /** Sort by name ascending, no types, no search text, no filters. */
+        SearchAndSort() = default;
+        SearchAndSort (const SearchAndSort&) = default;
         virtual ~SearchAndSort() = default;
+        /** Copies every field, then calls `changed`. */
+        SearchAndSort& operator= (const SearchAndSort& other);
         /** Told by owners that keep such states when one of them changed; does nothing here. */
         virtual void changed() {}
+
+        /** Whether a search text, a collection or a category narrows the list. */
+        bool isFiltered() const;
+        /** Empties the search text and both filter lists, then calls `changed`. */
+        void clearFilters();
 
         /** Sets the whole search condition and then the sort condition of the view from this state. */
         void applyTo (SoundDatabaseViewBase& view) const;

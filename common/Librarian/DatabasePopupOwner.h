@@ -1,12 +1,13 @@
 #pragma once
 
+#include "common/Librarian/DatabaseSearchAndSort.h"
+
 #include "common/Librarian/DatabaseDialogs.h"
 
 #include <memory>
 
 namespace Corvane::Common
 {
-class DatabaseSearchAndSort;
 class DatabaseSelectableObject;
 
 /** Holds the database load, save and rename dialogs of the main content and shows them for the

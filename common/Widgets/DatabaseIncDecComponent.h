@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Librarian/DatabaseSearchAndSort.h"
+
 #include "Library/SoundDatabaseViewBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,7 +11,6 @@
 namespace Corvane::Common
 {
 class DatabasePopupOwner;
-class DatabaseSearchAndSort;
 class DatabaseSelectableObject;
 
 /** The arrows of a database selector, which step the selection through the selector's filtered

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Librarian/DatabaseSearchAndSort.h"
+
 #include "common/Widgets/DatabaseSelectLabel.h"
 
 namespace Corvane
@@ -10,7 +12,6 @@ class Clipboard;
 namespace Corvane::Common
 {
 class DatabasePopupOwner;
-class DatabaseSearchAndSort;
 class ParameterModelSection;
 
 /** The name label of every database selector: hands load, save and rename to the window's
