@@ -1,1 +1,1 @@
-corvane_add_benchmark(SampleCollections LIBS corvane_framework)
+corvane_add_benchmark(SampleCollections LIBS corvane_library corvane_framework)

@@ -3,9 +3,16 @@
 #include "Utility/Uuid.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace ZubiProtocolMessage
+{
+class MultiSampleSet;
+class VoiceModelPatch;
+}
 
 namespace Corvane
 {
@@ -111,6 +118,70 @@ public:
         (void) key;
         (void) contents;
         return false;
+    }
+
+    /** Points the sample references inside a stored patch's data through the table, by the voice
+        model the patch names, logging one line per reference met; answers how many changed. A
+        root without voice models treats every patch as the "Off" model's: 0. */
+    virtual int remapPatchSampleReferences (ZubiProtocolMessage::VoiceModelPatch& patch, const std::map<Uuid, Uuid>& table,
+                                            std::string& log)
+    {
+        (void) patch;
+        (void) table;
+        (void) log;
+        return 0;
+    }
+
+    /** Appends copies of the multisample sets a stored patch uses, by its voice model; none by default. */
+    virtual void collectPatchMultiSampleSets (const ZubiProtocolMessage::VoiceModelPatch& patch,
+                                              std::vector<ZubiProtocolMessage::MultiSampleSet>& sets)
+    {
+        (void) patch;
+        (void) sets;
+    }
+
+    /** Takes the bank registered under the key (owner x 65536 + index) out of the sample bank
+        manager; nothing when none is. */
+    virtual void removeRegisteredSampleBank (std::int32_t key) { (void) key; }
+
+    /** The row id the performance selector's "Select" holds; 0 for a root without one. */
+    virtual std::int64_t getSelectedPerformanceRow() { return 0; }
+
+    /** Sets "Select" (applied directly), holding the object-tree lock for it when `underLock`. */
+    virtual void setSelectedPerformanceRow (std::int64_t rowId, bool underLock)
+    {
+        (void) rowId;
+        (void) underLock;
+    }
+
+    /** Takes the stored performance of a row from the performance pool, loads it, saves a copy
+        named with "_bak" appended as a new row when `makeBackup` (its row id in `backupRowId`,
+        else 0), reloads its programs from the library (their names before and after appended)
+        and writes it back to its own row. False when the pool gives no performance. */
+    virtual bool reloadProgramsOfStoredPerformance (std::int64_t rowId, bool makeBackup, std::int64_t& backupRowId,
+                                                    std::vector<std::string>& namesBefore, std::vector<std::string>& namesAfter)
+    {
+        (void) rowId;
+        (void) makeBackup;
+        (void) backupRowId;
+        (void) namesBefore;
+        (void) namesAfter;
+        return false;
+    }
+
+    /** Runs the product's conversion task of a type (0 general, 1 create derived objects, 2
+        update them; others nothing), appending the rows it changed. */
+    virtual void performSoundConversion (std::int32_t type, std::vector<std::int64_t>& changedRows)
+    {
+        (void) type;
+        (void) changedRows;
+    }
+
+    /** The product's report of a type; empty by default. */
+    virtual std::string generateProductReport (std::int32_t reportType)
+    {
+        (void) reportType;
+        return {};
     }
 };
 } // namespace Corvane

@@ -49,6 +49,9 @@ public:
     /** The folder whose files are imported: entries name files relative to it. */
     void setRootFolder (const std::string& folder);
 
+    /** Deletes the rows of a bank's multisamples from an earlier import and tells the listeners. */
+    void removeSampleCollectionRows (const Uuid& collection);
+
     /** Rows this import created. */
     RowIdSet addedRows;
     /** Rows whose content this import changed. */
@@ -80,8 +83,6 @@ private:
         hands the bank over; false (nothing handed over) when the file holds no valid bank. */
     bool importSampleBankFile (const std::string& path);
     void addSampleBankMultiSamples (const LibraryRoot::SampleBankContents& bank, const std::string& sourcePath);
-    /** Deletes the rows of a bank's multisamples from an earlier import and tells the listeners. */
-    void removeSampleCollectionRows (const Uuid& collection);
     /** One row per object-information record of the file's (type, records) payload pairs. */
     bool importCollectionFile (const std::string& path, const Uuid& collection);
     /** The file of a bank or collection placed at its UUID's library path, after its import. */

@@ -320,11 +320,5 @@ std::unique_ptr<SoundDatabaseViewBase> SoundLibrary::createView()
         return nullptr;
     return std::make_unique<SoundDatabaseView> (*database, *this);
 }
-bool SoundLibrary::getCollectionMultiSampleList (std::vector<std::pair<Uuid, std::string>>&, const std::set<std::string>&) { return false; }
-int SoundLibrary::remapMultiSampleReferences (const std::map<Uuid, std::string>&, const std::set<std::string>&, std::string&) { return 0; }
-bool SoundLibrary::getMultiSampleRemapTable (const std::map<Uuid, std::string>&, const std::set<std::string>&, std::map<Uuid, Uuid>&, std::string&)
-{
-    return false;
-}
 std::uint64_t SoundLibrary::getTotalWaveMotionDataSize() { return 0; }
 } // namespace Corvane

@@ -31,9 +31,8 @@ class SoundDatabase;
     One per process, reached through `getInstance`; the system root opens it once at start. Its
     preferences (the preload flags of the collections) are a storable object of their own.
 
-    Stand-in in part: the collection operations (remapping, the multisample list of collections,
-    preload changes beyond the flag) come with the sample collections; until then they answer
-    false (or 0, or null). */
+    The whole-instrument operations (the program update in stored performances, the product's
+    conversion tasks and its report) take the current performance out of use while they run. */
 class SoundLibrary : public SoundLibraryBase,
                      public TypedStorableObjectBase<ZubiProtocolMessage::SoundLibraryPreferences, StorableObjectBase>,
                      public DeletedAtShutdown
@@ -136,6 +135,41 @@ public:
     void notifySoundAdded (std::int64_t rowId);
     /** Tells the listeners `soundsChanged` with this one row id. */
     void notifySoundChanged (std::int64_t rowId);
+
+    //==============================================================================
+    // Sample collections
+
+    /** Registers a collection and tells the listeners `sampleCollectionAdded` with its name. */
+    void addSampleCollectionAndNotify (const Uuid& collection, bool preload);
+    /** Deletes a sample bank's folder and, in one transaction, its multisamples' rows (telling
+        `soundsRemoved`). False, with nothing changed, for a UUID that names no sample bank or a
+        folder that cannot be deleted. */
+    bool removeSampleCollectionFiles (ProductContext* systemRoot, const Uuid& collection);
+    /** `removeSampleCollectionFiles`, then the root's sample bank manager lets the bank go and the
+        listeners hear `sampleCollectionRemoved`. The collection stays registered. */
+    bool deleteSampleCollection (ProductContext* systemRoot, const Uuid& collection);
+    /** The stored-file pass of a remapping: every stored performance, program, multisample set
+        and piano type, in that order and by UUID, is read, remapped through the table and
+        written back whole when a reference changed, with a log line per step. Answers the
+        references changed in the files that were written. */
+    int remapStoredSampleReferences (const std::map<Uuid, Uuid>& table, std::string& log);
+
+    //==============================================================================
+    // Whole-instrument operations. Each sets the performance selector's "Select" to 0, waits
+    // 100 ms, works, and puts the previous row back.
+
+    /** Reloads the programs inside the stored performances of the set (ascending) from the
+        library under a progress item "Update program in performance", with a "_bak" copy of each
+        when `makeBackup`; one result entry per performance the pool gave. Then finalizes the
+        library and tells `soundsChanged` with the set. True. */
+    bool updateProgramInPerformance (ProductContext* systemRoot, const RowIdSet& performanceIds, bool makeBackup,
+                                     UpdateProgramInPerformanceResult& result);
+    /** Runs the product's conversion task of a type (0 general, 1 create derived objects, 2 update
+        them; any other does nothing); `rowIds` gets the rows it changed, which the listeners hear
+        of. True. */
+    bool performSoundConversionTasks (ProductContext* systemRoot, std::vector<std::int64_t>& rowIds, std::int32_t type);
+    /** The product's report of a type. True. */
+    bool generateReport (ProductContext* systemRoot, std::string& report, std::int32_t reportType);
 
     //==============================================================================
     // Preferences
@@ -283,12 +317,15 @@ public:
     bool getIdsMatchingDataTypes (const std::vector<std::int32_t>& dataTypes, RowIdSet& rowIds) override;
     /** One row id per UUID in order, 0 for a UUID no row holds. */
     bool getRowIdsForUuids (const std::vector<Uuid>& uuids, std::vector<std::int64_t>& rowIds) override;
-    /** False until built. */
+    /** The UUID and name of every multisample row of the named banks; true. */
     bool getCollectionMultiSampleList (std::vector<std::pair<Uuid, std::string>>& multiSamples, const std::set<std::string>& bankNames) override;
-    /** 0 until built. */
+    /** Builds the remap table, then rewrites the stored performances, programs, multisample sets
+        and piano types through it; answers how many references changed in files written. */
     int remapMultiSampleReferences (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
                                     std::string& log) override;
-    /** False until built. */
+    /** Maps each source multisample (in UUID order) to the first multisample of its name in the
+        target banks, logging "Matched ..." with " uniquely" or " WITH DUPLICATE", or "No match
+        found for '...'"; the log is appended to. True. */
     bool getMultiSampleRemapTable (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
                                    std::map<Uuid, Uuid>& table, std::string& log) override;
     /** The distinct collection names of the rows of these data types, ascending. */

@@ -4,8 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace ZubiProtocolMessage
+{
+class MultiSampleSet;
+}
 
 namespace Corvane
 {
@@ -134,6 +141,23 @@ public:
         (void) voice;
         (void) releaseVelocity;
         (void) holdKind;
+    }
+
+    /** Points the sample references held in the model's stored patch data through the table
+        (old multisample UUID to new), logging each like the library's remapping; answers how
+        many changed. The base holds no references: 0, nothing changed. */
+    virtual int remapPatchSampleReferences (std::string& patchData, const std::map<Uuid, Uuid>& table, std::string& log)
+    {
+        (void) patchData;
+        (void) table;
+        (void) log;
+        return 0;
+    }
+    /** Appends copies of the multisample sets the stored patch data uses; none in the base. */
+    virtual void collectPatchMultiSampleSets (const std::string& patchData, std::vector<ZubiProtocolMessage::MultiSampleSet>& sets)
+    {
+        (void) patchData;
+        (void) sets;
     }
 
     /** Non-zero while the model's patches run their per-tick slot update. */

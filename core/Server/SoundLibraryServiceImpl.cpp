@@ -16,6 +16,7 @@
 #include <Poco/Path.h>
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <set>
 #include <string>
@@ -61,6 +62,31 @@ void fillImportedRecords (const SoundLibraryBase::ImportResult& result, google::
         record.set_has_variation (entry.hasVariation);
         record.set_is_updated (entry.isUpdated);
         record.set_already_existed (entry.alreadyExisted);
+    }
+}
+/** The source list of a remapping request (a later name of the same UUID wins); false when an
+    entry's UUID is not 16 bytes. */
+bool readSources (const google::protobuf::RepeatedPtrField<UuidName>& entries, std::map<Uuid, std::string>& sources)
+{
+    for (const auto& entry : entries)
+    {
+        Uuid uuid;
+        if (! uuidFromBinaryString (entry.uuid(), uuid))
+            return false;
+        sources[uuid] = entry.name();
+    }
+    return true;
+}
+
+std::set<std::string> bankNamesOf (const google::protobuf::RepeatedPtrField<std::string>& names) { return { names.begin(), names.end() }; }
+
+template <typename Notice>
+void fillCollections (Notice& notice, const std::map<Uuid, std::string>& collections)
+{
+    for (const auto& [uuid, name] : collections)
+    {
+        notice.add_name (name);
+        notice.add_uuid (uuid.toString());
     }
 }
 } // namespace
@@ -631,6 +657,189 @@ void SoundLibraryServiceImpl::DuplicateSound (const DuplicateSoundRequest& reque
         for (const auto& uuid : result.resultUuids)
             response.add_result_uuid (uuidToBinaryString (uuid));
     });
+}
+
+//==============================================================================
+void SoundLibraryServiceImpl::GetCollectionMultiSampleList (const GetCollectionMultiSampleListRequest& request,
+                                                            rpcz::reply<GetCollectionMultiSampleListResponse> reply)
+{
+    answer ("GetCollectionMultiSampleList", reply, [&] (GetCollectionMultiSampleListResponse& response) {
+        std::vector<std::pair<Uuid, std::string>> multiSamples;
+        requireLibrary().getCollectionMultiSampleList (multiSamples, bankNamesOf (request.from_bank_name()));
+        for (const auto& [uuid, name] : multiSamples)
+        {
+            auto& entry = *response.add_uuid_name();
+            entry.set_uuid (uuidToBinaryString (uuid));
+            entry.set_name (name);
+        }
+    });
+}
+
+void SoundLibraryServiceImpl::GetMultiSampleRemapTable (const GetMultiSampleRemapTableRequest& request,
+                                                        rpcz::reply<GetMultiSampleRemapTableResponse> reply)
+{
+    answer ("GetMultiSampleRemapTable", reply, [&] (GetMultiSampleRemapTableResponse& response) {
+        std::map<Uuid, std::string> sources;
+        if (! readSources (request.source_uuid_name(), sources))
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
+        std::map<Uuid, Uuid> table;
+        std::string log;
+        requireLibrary().getMultiSampleRemapTable (sources, bankNamesOf (request.target_bank_name()), table, log);
+        for (const auto& [from, to] : table)
+        {
+            auto& entry = *response.add_remap_uuid();
+            entry.set_from_uuid (uuidToBinaryString (from));
+            entry.set_to_uuid (uuidToBinaryString (to));
+        }
+        response.set_result_log (log);
+    });
+}
+
+void SoundLibraryServiceImpl::RemapMultiSampleReferences (const RemapMultiSampleReferencesRequest& request,
+                                                          rpcz::reply<RemapMultiSampleReferencesResponse> reply)
+{
+    answer ("RemapMultiSampleReferences", reply, [&] (RemapMultiSampleReferencesResponse& response) {
+        std::map<Uuid, std::string> sources;
+        if (! readSources (request.source_uuid_name(), sources))
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
+        auto& lib = requireLibrary();
+        std::string log;
+        int changed = 0;
+        {
+            RecursiveSharedMutex::ScopedWriteLock lock (server.getObjectTreeLock());
+            changed = lib.remapMultiSampleReferences (sources, bankNamesOf (request.target_bank_name()), log);
+        }
+        response.set_result_log (log);
+        response.set_num_multi_sample_references_changed (changed);
+    });
+}
+
+void SoundLibraryServiceImpl::GetSampleCollectionUuid (const GetSampleCollectionUuidRequest& request,
+                                                       rpcz::reply<GetSampleCollectionUuidResponse> reply)
+{
+    answer ("GetSampleCollectionUuid", reply, [&] (GetSampleCollectionUuidResponse& response) {
+        Uuid found;
+        for (const auto& [uuid, info] : requireLibrary().getSampleCollections())
+            if (info.name == request.name())
+            {
+                found = uuid;
+                break;
+            }
+        response.set_uuid (uuidToBinaryString (found));
+    });
+}
+
+void SoundLibraryServiceImpl::GetAllSampleCollectionInfo (const GetAllSampleCollectionInfoRequest&,
+                                                          rpcz::reply<GetAllSampleCollectionInfoResponse> reply)
+{
+    answer ("GetAllSampleCollectionInfo", reply, [&] (GetAllSampleCollectionInfoResponse& response) {
+        for (const auto& [uuid, info] : requireLibrary().getSampleCollections())
+        {
+            auto& entry = *response.add_collection_info();
+            entry.set_name (info.name);
+            entry.set_uuid (uuidToBinaryString (uuid));
+            entry.set_preload (info.preload);
+            entry.set_storage_size_bytes (info.storageSizeBytes);
+            entry.set_ram_size_bytes (info.ramSizeBytes);
+        }
+    });
+}
+
+void SoundLibraryServiceImpl::GetTotalWaveMotionDataSize (const GetTotalWaveMotionDataSizeRequest&,
+                                                          rpcz::reply<GetTotalWaveMotionDataSizeResponse> reply)
+{
+    answer ("GetTotalWaveMotionDataSize", reply,
+            [&] (GetTotalWaveMotionDataSizeResponse& response) { response.set_size_bytes (requireLibrary().getTotalWaveMotionDataSize()); });
+}
+
+void SoundLibraryServiceImpl::SetSampleCollectionPreload (const SetSampleCollectionPreloadRequest& request,
+                                                          rpcz::reply<SetSampleCollectionPreloadResponse> reply)
+{
+    answer ("SetSampleCollectionPreload", reply, [&] (SetSampleCollectionPreloadResponse& response) {
+        Uuid collection;
+        if (! uuidFromBinaryString (request.collection_uuid(), collection))
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
+        requireLibrary().setSampleCollectionPreload (collection, request.preload());
+    });
+}
+
+void SoundLibraryServiceImpl::UpdateProgramInPerformance (const UpdateProgramInPerformanceRequest& request,
+                                                          rpcz::reply<UpdateProgramInPerformanceResponse> reply)
+{
+    answer ("UpdateProgramInPerformance", reply, [&] (UpdateProgramInPerformanceResponse& response) {
+        RowIdSet rowIds;
+        rowIds.fromRepeatedField (request.id_range());
+        auto& lib = requireLibrary();
+        SoundLibraryBase::UpdateProgramInPerformanceResult result;
+        {
+            RecursiveSharedMutex::ScopedWriteLock lock (server.getObjectTreeLock());
+            lib.updateProgramInPerformance (&server.getContext(), rowIds, request.make_backup(), result);
+        }
+        for (const auto& entry : result.entries)
+        {
+            auto& record = *response.add_record();
+            record.set_performance_row_id (entry.performanceRowId);
+            record.set_backup_row_id (entry.backupRowId);
+            for (const auto& name : entry.oldProgramNames)
+                record.add_old_program_name (name);
+            for (const auto& name : entry.newProgramNames)
+                record.add_new_program_name (name);
+        }
+    });
+}
+
+void SoundLibraryServiceImpl::PerformSoundConversionTasks (const PerformSoundConversionTasksRequest& request,
+                                                           rpcz::reply<PerformSoundConversionTasksResponse> reply)
+{
+    answer ("PerformSoundConversionTasks", reply, [&] (PerformSoundConversionTasksResponse& response) {
+        std::vector<std::int64_t> rowIds;
+        requireLibrary().performSoundConversionTasks (&server.getContext(), rowIds, request.type());
+        SoundLibraryBase::toRowIdSet (rowIds).toRepeatedField (response.mutable_id_range());
+    });
+}
+
+void SoundLibraryServiceImpl::GenerateReport (const GenerateReportRequest& request, rpcz::reply<GenerateReportResponse> reply)
+{
+    answer ("GenerateReport", reply, [&] (GenerateReportResponse& response) {
+        std::string report;
+        requireLibrary().generateReport (&server.getContext(), report, request.report_type());
+        response.set_generated_report (report);
+    });
+}
+
+void SoundLibraryServiceImpl::sampleCollectionAdded (SoundLibraryBase&, const std::map<Uuid, std::string>& collections)
+{
+    ServerPublishMessage notice;
+    notice.set_object_id (1);
+    fillCollections (*notice.mutable_sound_library_sample_collection_added(), collections);
+    server.publish (notice);
+}
+
+void SoundLibraryServiceImpl::sampleCollectionRemoved (SoundLibraryBase&, const std::map<Uuid, std::string>& collections)
+{
+    ServerPublishMessage notice;
+    notice.set_object_id (1);
+    fillCollections (*notice.mutable_sound_library_sample_collection_removed(), collections);
+    server.publish (notice);
+}
+
+void SoundLibraryServiceImpl::sampleCollectionPreloadChanged (SoundLibraryBase&, const Uuid& collection, bool preload)
+{
+    ServerPublishMessage notice;
+    notice.set_object_id (1);
+    auto& changed = *notice.mutable_sound_library_sample_collection_preload_changed();
+    changed.set_uuid (uuidToBinaryString (collection));
+    changed.set_preload (preload);
+    server.publish (notice);
 }
 
 //==============================================================================

@@ -30,9 +30,8 @@ class SoundLibrary;
     Paths from clients (imports and exports) are taken from the data folder when relative and
     must lie inside it, links resolved; anything else answers RESULT_FILE_IO_ERROR untouched.
 
-    Stand-in in part: the collection methods, the program update in performances, the sound
-    conversions and the report come with the sample collections and the performance-wide
-    operations; until then the generated base answers them "not implemented". */
+    Collection and remapping requests whose UUIDs are not 16 bytes answer RESULT_WRONG_PARAMETER
+    and change nothing; a library exception answers RESULT_GENERIC_FAILURE. */
 class SoundLibraryServiceImpl : public ZubiProtocolMessage::SoundLibraryService,
                                 public SoundLibraryBase::Listener,
                                 public SoundDatabaseViewBase::Listener,
@@ -141,6 +140,46 @@ public:
     void DuplicateSound (const ZubiProtocolMessage::DuplicateSoundRequest& request,
                          rpcz::reply<ZubiProtocolMessage::DuplicateSoundResponse> reply) override;
 
+    /** The UUID and name of every multisample of the named banks. */
+    void GetCollectionMultiSampleList (const ZubiProtocolMessage::GetCollectionMultiSampleListRequest& request,
+                                       rpcz::reply<ZubiProtocolMessage::GetCollectionMultiSampleListResponse> reply) override;
+    /** The table a remapping would use, with its log; no lock. */
+    void GetMultiSampleRemapTable (const ZubiProtocolMessage::GetMultiSampleRemapTableRequest& request,
+                                   rpcz::reply<ZubiProtocolMessage::GetMultiSampleRemapTableResponse> reply) override;
+    /** Remaps the stored sounds' multisample references under the object-tree lock; answers the
+        log and the number of references changed. */
+    void RemapMultiSampleReferences (const ZubiProtocolMessage::RemapMultiSampleReferencesRequest& request,
+                                     rpcz::reply<ZubiProtocolMessage::RemapMultiSampleReferencesResponse> reply) override;
+    /** The first collection of exactly this name; the null UUID when none has it. */
+    void GetSampleCollectionUuid (const ZubiProtocolMessage::GetSampleCollectionUuidRequest& request,
+                                  rpcz::reply<ZubiProtocolMessage::GetSampleCollectionUuidResponse> reply) override;
+    /** Name, UUID, preload flag and sizes of every collection, in UUID order. */
+    void GetAllSampleCollectionInfo (const ZubiProtocolMessage::GetAllSampleCollectionInfoRequest& request,
+                                     rpcz::reply<ZubiProtocolMessage::GetAllSampleCollectionInfoResponse> reply) override;
+    /** The library's wave-motion data size (0 on the instrument). */
+    void GetTotalWaveMotionDataSize (const ZubiProtocolMessage::GetTotalWaveMotionDataSizeRequest& request,
+                                     rpcz::reply<ZubiProtocolMessage::GetTotalWaveMotionDataSizeResponse> reply) override;
+    /** Sets a collection's preload flag; the library saves its preferences. */
+    void SetSampleCollectionPreload (const ZubiProtocolMessage::SetSampleCollectionPreloadRequest& request,
+                                     rpcz::reply<ZubiProtocolMessage::SetSampleCollectionPreloadResponse> reply) override;
+
+    /** Reloads the programs inside stored performances (with backups when asked) under the
+        object-tree lock; one record per performance handled. */
+    void UpdateProgramInPerformance (const ZubiProtocolMessage::UpdateProgramInPerformanceRequest& request,
+                                     rpcz::reply<ZubiProtocolMessage::UpdateProgramInPerformanceResponse> reply) override;
+    /** Runs one of the product's conversion tasks; answers the rows it changed. */
+    void PerformSoundConversionTasks (const ZubiProtocolMessage::PerformSoundConversionTasksRequest& request,
+                                      rpcz::reply<ZubiProtocolMessage::PerformSoundConversionTasksResponse> reply) override;
+    /** The product's report of a type. */
+    void GenerateReport (const ZubiProtocolMessage::GenerateReportRequest& request,
+                         rpcz::reply<ZubiProtocolMessage::GenerateReportResponse> reply) override;
+
+    /** Publishes the registered collections (names and text UUIDs). */
+    void sampleCollectionAdded (SoundLibraryBase& library, const std::map<Uuid, std::string>& collections) override;
+    /** Publishes the deleted collections (names and text UUIDs). */
+    void sampleCollectionRemoved (SoundLibraryBase& library, const std::map<Uuid, std::string>& collections) override;
+    /** Publishes a collection's new preload flag. */
+    void sampleCollectionPreloadChanged (SoundLibraryBase& library, const Uuid& collection, bool preload) override;
     /** Publishes the added rows. */
     void soundsAdded (SoundLibraryBase& library, const RowIdSet& rowIds) override;
     /** Publishes the removed rows. */

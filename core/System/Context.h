@@ -265,6 +265,25 @@ public:
     std::unique_ptr<LoadedSampleBank> loadSampleBankFile (const std::string& path) override;
     /** The contents of the bank the manager holds under the key. */
     bool findRegisteredSampleBank (std::int32_t key, SampleBankContents& contents) override;
+    /** Hands the patch data to the voice model of the patch's type (the "Off" model for an unknown one). */
+    int remapPatchSampleReferences (ZubiProtocolMessage::VoiceModelPatch& patch, const std::map<Uuid, Uuid>& table,
+                                    std::string& log) override;
+    /** The multisample sets the voice model of the patch's type finds in its data. */
+    void collectPatchMultiSampleSets (const ZubiProtocolMessage::VoiceModelPatch& patch,
+                                      std::vector<ZubiProtocolMessage::MultiSampleSet>& sets) override;
+    /** Takes the bank out of the sample bank manager. */
+    void removeRegisteredSampleBank (std::int32_t key) override;
+    /** The performance selector's "Select". */
+    std::int64_t getSelectedPerformanceRow() override;
+    /** Sets the performance selector's "Select" directly. */
+    void setSelectedPerformanceRow (std::int64_t rowId, bool underLock) override;
+    /** Updates one stored performance's programs through the performance pool. */
+    bool reloadProgramsOfStoredPerformance (std::int64_t rowId, bool makeBackup, std::int64_t& backupRowId,
+                                            std::vector<std::string>& namesBefore, std::vector<std::string>& namesAfter) override;
+    /** The product's general conversion or derived-object task. */
+    void performSoundConversion (std::int32_t type, std::vector<std::int64_t>& changedRows) override;
+    /** The product's report. */
+    std::string generateProductReport (std::int32_t reportType) override;
 
     //==============================================================================
     // ContextManager::ManagedContext

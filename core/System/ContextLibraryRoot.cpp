@@ -4,11 +4,21 @@
 #include "System/Context.h"
 
 #include "Performance/GlobalProgressItem.h"
+#include "Performance/Performance.h"
+#include "Performance/PerformancePool.h"
+#include "Performance/PerformanceSelect.h"
+#include "Pool/BackgroundLoader.h"
 #include "Performance/ProductBase.h"
+#include "Performance/VoiceModelBase.h"
 #include "SampleBank/MultiSampleBase.h"
 #include "SampleBank/SampleBankFlat.h"
 #include "SampleBank/SampleBankManager.h"
 #include "Utility/ReservedUuid.h"
+#include "Voice/LegacyTypeResolution.h"
+#include "Voice/VoiceModelManager.h"
+
+#include "Bank/PCM/MultiSampleSet.pb.h"
+#include "SubRate/VoiceModels/VoiceModelPatch.pb.h"
 
 namespace Corvane
 {
@@ -128,5 +138,88 @@ std::uint64_t Context::getSampleBankMemorySize (const Uuid& collection)
 {
     const auto size = sampleBankManager != nullptr ? sampleBankManager->getSampleBankPcmSize (collection) : 0;
     return size > 0 ? static_cast<std::uint64_t> (size) : 0;
+}
+
+int Context::remapPatchSampleReferences (ZubiProtocolMessage::VoiceModelPatch& patch, const std::map<Uuid, Uuid>& table, std::string& log)
+{
+    auto& model = VoiceModelManager::getInstance().findVoiceModel (Value::makeUuid (voiceModelTypeUuidFromMessage (patch)));
+    return model.remapPatchSampleReferences (*patch.mutable_data(), table, log);
+}
+
+void Context::collectPatchMultiSampleSets (const ZubiProtocolMessage::VoiceModelPatch& patch,
+                                           std::vector<ZubiProtocolMessage::MultiSampleSet>& sets)
+{
+    auto& model = VoiceModelManager::getInstance().findVoiceModel (Value::makeUuid (voiceModelTypeUuidFromMessage (patch)));
+    model.collectPatchMultiSampleSets (patch.data(), sets);
+}
+
+void Context::removeRegisteredSampleBank (std::int32_t key)
+{
+    if (sampleBankManager != nullptr)
+        sampleBankManager->removeSampleBank (key);
+}
+
+//==============================================================================
+std::int64_t Context::getSelectedPerformanceRow() { return performanceSelect->getSelect().getStoredValue(); }
+
+void Context::setSelectedPerformanceRow (std::int64_t rowId, bool underLock)
+{
+    std::optional<RecursiveSharedMutex::ScopedWriteLock> lock;
+    if (underLock)
+        lock.emplace (getObjectTreeLock());
+    performanceSelect->getSelect().setValue (Value::makeInt64 (rowId), ChangeType::direct);
+}
+
+bool Context::reloadProgramsOfStoredPerformance (std::int64_t rowId, bool makeBackup, std::int64_t& backupRowId,
+                                                 std::vector<std::string>& namesBefore, std::vector<std::string>& namesAfter)
+{
+    auto* performance = getPerformancePool().acquirePerformance (rowId, BackgroundLoader::loadNow);
+    if (performance == nullptr)
+        return false;
+
+    performance->setDatabaseId (rowId);
+    // The pool answers an empty performance for a row that does not load; storing that would
+    // write an empty performance (and its backup) as if it were the row's.
+    if (! performance->copyFromDatabase (rowId, true))
+    {
+        performance->releaseUse (false);
+        return false;
+    }
+    const auto uuid = performance->getObjectUuid();
+
+    backupRowId = 0;
+    if (makeBackup)
+    {
+        auto& name = performance->getNameParameter();
+        const std::string original = name.getStoredValue();
+        name.setValue (Value::makeText (original + "_bak"), ChangeType::direct);
+        backupRowId = performance->writeToDatabase (0, nullptr);
+        name.setValue (Value::makeText (original), ChangeType::direct);
+    }
+
+    performance->reloadProgramsFromDatabase (&namesBefore, &namesAfter);
+    performance->writeToDatabase (rowId, &uuid);
+    performance->releaseUse (false);
+    return true;
+}
+
+void Context::performSoundConversion (std::int32_t type, std::vector<std::int64_t>& changedRows)
+{
+    auto* product = ProductBase::getInstance();
+    if (product == nullptr)
+        return;
+    switch (type)
+    {
+        case 0: product->performGeneralConversion (*this, changedRows); break;
+        case 1: product->performDerivedObjectTask (*this, changedRows, false); break;
+        case 2: product->performDerivedObjectTask (*this, changedRows, true); break;
+        default: break;
+    }
+}
+
+std::string Context::generateProductReport (std::int32_t reportType)
+{
+    auto* product = ProductBase::getInstance();
+    return product != nullptr ? product->generateReport (*this, reportType) : std::string();
 }
 } // namespace Corvane

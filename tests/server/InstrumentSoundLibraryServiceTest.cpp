@@ -8,7 +8,14 @@
 #include "Container/SparseSet.h"
 #include "Database/SoundDatabase.h"
 #include "Library/SoundLibrary.h"
+#include "Library/SoundTypes.h"
+#include "SampleBankBuilder.h"
+#include "Storage/MessageFile.h"
 #include "ThousandSounds.h"
+#include "Utility/ReservedUuid.h"
+
+#include "Bank/PCM/MultiSampleSet.pb.h"
+#include "Storage/ObjectInfo.pb.h"
 #include "WaitFor.h"
 #include "rpcz/rpc_error.h"
 
@@ -135,7 +142,131 @@ protected:
     zmq::socket_t subscriber { subscriberContext, zmq::socket_type::sub };
 };
 
+/** The same program with two sample banks in its data folder, "Bank A" and "Bank B", each with
+    a "Grand" and a "Strings", and a stored multisample set playing bank A three times. */
+class InstrumentSampleCollectionsTest : public InstrumentSoundLibraryServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        auto& library = *Corvane::SoundLibrary::getInstance();
+        ASSERT_TRUE (library.open (dataFolder().string()));
+        for (std::uint16_t bank : { 1, 2 })
+        {
+            SampleBankTest::BankBuilder builder;
+            builder.index = bank;
+            builder.name = bank == 1 ? "Bank A" : "Bank B";
+            builder.multiSamples = { SampleBankTest::MultiSample { "Grand" }, SampleBankTest::MultiSample { "Strings" } };
+            builder.write (library.getCollectionsFolder());
+            for (std::uint32_t n : { 0u, 1u })
+            {
+                ZubiProtocolMessage::SoundDatabase::Record record;
+                record.set_data_type (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_MULTISAMPLE);
+                record.mutable_info()->set_name (builder.multiSamples[n].name);
+                record.mutable_info()->set_collection_name (builder.name);
+                record.mutable_info()->set_uuid (raw (multiSampleOf (bank, n)));
+                library.getDatabase()->writeRecord (record);
+            }
+        }
+
+        MultiSampleSet set;
+        for (std::uint32_t n : { 0u, 1u, 0u })
+            set.add_velocity_zone()->mutable_multisample_reference()->set_uuid (raw (multiSampleOf (1, n)));
+        ObjectInfo info;
+        info.set_name ("Layer");
+        info.set_uuid (raw (Corvane::SoundLibrary::makeTimeBasedUuid()));
+        ZubiProtocolMessage::SoundDatabase::Record record;
+        record.set_data_type (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_MULTISAMPLE_SET);
+        *record.mutable_info() = info;
+        library.getDatabase()->writeRecord (record);
+        Corvane::Uuid setUuid;
+        Corvane::uuidFromBinaryString (info.uuid(), setUuid);
+        setPath = library.getFilePathForUuid (setUuid);
+        ASSERT_TRUE (Corvane::writeMessageToFile (setPath, set, "MultiSampleSet", MultiSampleSet::CURRENT_VERSION, &info, true));
+        library.close();
+
+        InstrumentSoundLibraryServiceTest::SetUp();
+    }
+
+    static Corvane::Uuid multiSampleOf (std::uint16_t bank, std::uint32_t n)
+    {
+        return Corvane::ReservedUuid (0, Corvane::ReservedUuid::multiSample, bank, n).toUuid();
+    }
+    static std::string raw (const Corvane::Uuid& uuid) { return Corvane::uuidToBinaryString (uuid); }
+    static UuidName entry (const Corvane::Uuid& uuid, const std::string& name)
+    {
+        UuidName e;
+        e.set_uuid (raw (uuid));
+        e.set_name (name);
+        return e;
+    }
+
+    const Corvane::Uuid bankA = Corvane::ReservedUuid::forSampleBank (0, 1).toUuid();
+    std::string setPath;
+};
 } // namespace
+
+TEST_F (InstrumentSampleCollectionsTest, BanksAreListedFoundAndPreloadedAndStoredSoundsRemappedToTheOtherBank)
+{
+    GetAllSampleCollectionInfoResponse all;
+    browser->sounds().GetAllSampleCollectionInfo ({}, &all, InstrumentConnection::deadlineMs);
+    EXPECT_EQ (all.result(), RESULT_OK);
+    ASSERT_EQ (all.collection_info_size(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto& info = all.collection_info (i);
+        EXPECT_EQ (info.name(), i == 0 ? "Bank A" : "Bank B");
+        EXPECT_EQ (info.uuid(), raw (Corvane::ReservedUuid::forSampleBank (0, std::uint16_t (i + 1)).toUuid()));
+        EXPECT_GT (info.storage_size_bytes(), 0u) << info.name();
+    }
+    const bool preloadOfA = all.collection_info (0).preload();
+
+    GetSampleCollectionUuidRequest byName;
+    byName.set_name ("bank a");
+    GetSampleCollectionUuidResponse found;
+    browser->sounds().GetSampleCollectionUuid (byName, &found, InstrumentConnection::deadlineMs);
+    EXPECT_EQ (found.result(), RESULT_OK);
+    EXPECT_EQ (found.uuid(), std::string (16, '\0')) << "names compare with their case";
+
+    // The flag it has publishes nothing: the first notice is the change that follows.
+    synchroniseNotifications();
+    SetSampleCollectionPreloadRequest preload;
+    preload.set_collection_uuid (raw (bankA));
+    preload.set_preload (preloadOfA);
+    SetSampleCollectionPreloadResponse preloaded;
+    browser->sounds().SetSampleCollectionPreload (preload, &preloaded, InstrumentConnection::deadlineMs);
+    EXPECT_EQ (preloaded.result(), RESULT_OK);
+    preload.set_preload (! preloadOfA);
+    browser->sounds().SetSampleCollectionPreload (preload, &preloaded, InstrumentConnection::deadlineMs);
+    EXPECT_EQ (preloaded.result(), RESULT_OK);
+    const auto changed = waitForNotification ([] (const ServerPublishMessage& n) { return n.has_sound_library_sample_collection_preload_changed(); });
+    ASSERT_TRUE (changed.has_value());
+    EXPECT_EQ (changed->object_id(), 1);
+    EXPECT_EQ (changed->sound_library_sample_collection_preload_changed().uuid(), raw (bankA));
+    EXPECT_EQ (changed->sound_library_sample_collection_preload_changed().preload(), ! preloadOfA);
+
+    GetMultiSampleRemapTableRequest tableRequest;
+    *tableRequest.add_source_uuid_name() = entry (multiSampleOf (1, 0), "Strings");
+    *tableRequest.add_source_uuid_name() = entry (multiSampleOf (1, 0), "Grand");
+    tableRequest.add_target_bank_name ("Bank B");
+    GetMultiSampleRemapTableResponse table;
+    browser->sounds().GetMultiSampleRemapTable (tableRequest, &table, InstrumentConnection::deadlineMs);
+    ASSERT_EQ (table.remap_uuid_size(), 1);
+    EXPECT_EQ (table.remap_uuid (0).to_uuid(), raw (multiSampleOf (2, 0))) << "by the second name";
+
+    RemapMultiSampleReferencesRequest remap;
+    *remap.add_source_uuid_name() = entry (multiSampleOf (1, 0), "Grand");
+    *remap.add_source_uuid_name() = entry (multiSampleOf (1, 1), "Strings");
+    remap.add_target_bank_name ("Bank B");
+    RemapMultiSampleReferencesResponse remapped;
+    browser->sounds().RemapMultiSampleReferences (remap, &remapped, InstrumentConnection::deadlineMs);
+    EXPECT_EQ (remapped.result(), RESULT_OK);
+    EXPECT_EQ (remapped.num_multi_sample_references_changed(), 3) << remapped.result_log();
+    MultiSampleSet read;
+    ASSERT_TRUE (Corvane::readMessageFromFile (setPath, read, "MultiSampleSet", MultiSampleSet::CURRENT_VERSION, nullptr));
+    for (int zone = 0; zone < 3; ++zone)
+        EXPECT_EQ (read.velocity_zone (zone).multisample_reference().uuid(), raw (multiSampleOf (2, zone == 1 ? 1 : 0))) << zone;
+}
 
 TEST_F (InstrumentSoundLibraryServiceTest, ViewsAreSearchedPagedAndAskedForRowsAndBelongToTheirClient)
 {

@@ -49,7 +49,28 @@ public:
         return found != loadedSizes.end() ? found->second : 0;
     }
 
+    int remapPatchSampleReferences (ZubiProtocolMessage::VoiceModelPatch& patch, const std::map<Corvane::Uuid, Corvane::Uuid>& table,
+                                    std::string& log) override
+    {
+        return remapPatch ? remapPatch (patch, table, log) : 0;
+    }
+
+    void collectPatchMultiSampleSets (const ZubiProtocolMessage::VoiceModelPatch& patch,
+                                      std::vector<ZubiProtocolMessage::MultiSampleSet>& sets) override
+    {
+        if (collectPatch)
+            collectPatch (patch, sets);
+    }
+
+    void removeRegisteredSampleBank (std::int32_t key) override { removedBanks.push_back (key); }
+
     std::vector<Item> items;
+    /** Stands in for the voice models when set. */
+    std::function<int (ZubiProtocolMessage::VoiceModelPatch&, const std::map<Corvane::Uuid, Corvane::Uuid>&, std::string&)> remapPatch;
+    /** Stands in for the voice models' lists of multisample sets when set. */
+    std::function<void (const ZubiProtocolMessage::VoiceModelPatch&, std::vector<ZubiProtocolMessage::MultiSampleSet>&)> collectPatch;
+    /** The keys of the banks taken out of the manager. */
+    std::vector<std::int32_t> removedBanks;
     std::vector<std::int64_t> outerSteps;
     /** Called after each advance of an item (its index and the steps). */
     std::function<void (std::size_t, std::int64_t)> onAdvance;

@@ -1,7 +1,10 @@
 // The system root owns the sample bank registry and finds the banks of its data folder.
 #include "SampleBankBuilder.h"
 
+#include "Database/SoundDatabase.h"
 #include "File/FileSystem.h"
+#include "Library/SoundLibrary.h"
+#include "Library/SoundTypes.h"
 #include "SampleBank/MultiSampleBase.h"
 #include "SampleBank/SampleBankManager.h"
 #include "System/Context.h"
@@ -63,5 +66,36 @@ TEST (ContextSampleBanks, TheSampleMemoryComesFromTheOptions)
         Context::Options options;
         options.sampleMemoryMiB = size;
         EXPECT_THROW (Context context (options), std::invalid_argument) << size;
+    }
+}
+
+TEST (ContextSampleBanks, ADeletedCollectionLeavesNoFolderRowOrBankBehind)
+{
+    SampleBankTest::TemporaryFolder folder;
+    ASSERT_TRUE (FileSystem::getInstance()->initialise (folder.string(), false));
+    SampleBankTest::BankBuilder bank;
+    bank.index = 7;
+    bank.name = "User Strings";
+    bank.write (FileSystem::getInstance()->getCollectionsPath());
+    const auto bankUuid = ReservedUuid::forSampleBank (0, 7).toUuid();
+
+    auto& library = *SoundLibrary::getInstance();
+    library.close();
+    {
+        Context context;
+        ASSERT_TRUE (library.open (folder.string(), &context));
+        ZubiProtocolMessage::SoundDatabase::Record record;
+        record.set_data_type (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_MULTISAMPLE);
+        record.mutable_info()->set_uuid (uuidToBinaryString (ReservedUuid (0, ReservedUuid::multiSample, 7, 0).toUuid()));
+        library.getDatabase()->writeRecord (record);
+        ASSERT_EQ (context.getSampleBankManager()->getKeys(), std::vector<std::int32_t> { 7 });
+
+        EXPECT_TRUE (library.deleteSampleCollection (&context, bankUuid));
+        EXPECT_TRUE (context.getSampleBankManager()->getKeys().empty());
+        EXPECT_FALSE (std::filesystem::exists (bank.folder (FileSystem::getInstance()->getCollectionsPath())));
+        ZubiProtocolMessage::SoundDatabase::Record gone;
+        EXPECT_FALSE (library.readRecord (ReservedUuid (0, ReservedUuid::multiSample, 7, 0).toUuid(), gone));
+        EXPECT_EQ (library.getSampleCollections().count (bankUuid), 1u) << "the entry stays";
+        library.close();
     }
 }

@@ -1,0 +1,206 @@
+// The sample collections of the library: registering and deleting them, and pointing the
+// multisample references of stored sounds at the multisamples of other collections.
+
+#include "Library/SoundLibrary.h"
+
+#include "Database/SoundDatabase.h"
+#include "File/FileSystem.h"
+#include "Library/LibraryRoot.h"
+#include "Library/ReplacingFile.h"
+#include "Library/SampleReferenceRemapper.h"
+#include "Library/SoundImporter.h"
+#include "Storage/MessageFile.h"
+#include "Utility/ReservedUuid.h"
+
+#include "Bank/PCM/MultiSampleSet.pb.h"
+#include "Bank/Performance.pb.h"
+#include "Bank/Program.pb.h"
+#include "Storage/ObjectInfo.pb.h"
+#include "SubRate/Components/RvxPianoType/RvxPianoType.pb.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Corvane
+{
+namespace
+{
+namespace M = ZubiProtocolMessage;
+using DataType = ZubiProtocolMessage::SoundDatabase::DataType;
+
+template <typename Message>
+std::string typeNameOf()
+{
+    return Message::descriptor()->name();
+}
+
+/** Reads one content file for the remap pass; a missing or unreadable one is logged. */
+template <typename Message>
+bool readStoredSoundFile (const std::string& path, Message& message, M::ObjectInfo& info, std::int32_t version, std::string& log)
+{
+    std::error_code error;
+    if (! fs::exists (path, error))
+    {
+        log += "ERROR: Unable to find file for " + typeNameOf<Message>() + " at " + path + "\n";
+        return false;
+    }
+    if (! readMessageFromFile (path, message, typeNameOf<Message>(), version, &info))
+    {
+        log += "ERROR: Unable to read file for " + typeNameOf<Message>() + " at " + path + "\n";
+        return false;
+    }
+    return true;
+}
+
+/** Writes a changed content file back whole: the old file stays until the new one is complete. */
+template <typename Message>
+bool rewriteStoredSoundFile (const std::string& path, const Message& message, const M::ObjectInfo& info, std::int32_t version,
+                             int count, std::string& log)
+{
+    std::string bytes;
+    const bool written = writeMessageToBuffer (bytes, message, typeNameOf<Message>(), version, &info)
+                      && ReplacingFile (path).writeAndCommit (bytes);
+    if (written)
+        log += "Success: Rewrote " + typeNameOf<Message>() + " '" + info.name() + "' with " + std::to_string (count)
+             + " remappings at " + path + "\n";
+    else
+        log += "ERROR: Error rewriting modified file for " + typeNameOf<Message>() + "'" + info.name() + "' at " + path + "\n";
+    return written;
+}
+} // namespace
+
+//==============================================================================
+void SoundLibrary::addSampleCollectionAndNotify (const Uuid& collection, bool preload)
+{
+    addSampleCollection (collection, preload);
+    const std::map<Uuid, std::string> added { { collection, sampleCollections[collection].name } };
+    callListeners ([this, &added] (Listener& listener) { listener.sampleCollectionAdded (*this, added); });
+}
+
+bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, const Uuid& collection)
+{
+    if (! isSampleBankUuid (collection) || database == nullptr)
+        return false;
+
+    try
+    {
+        const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
+        if (fs::exists (folder))
+            fs::remove_all (folder);
+    }
+    catch (const fs::filesystem_error&)
+    {
+        return false;
+    }
+
+    ImportOptions options;
+    options.systemRoot = systemRoot;
+    ImportResult result;
+    SoundImporter importer (*this, options, result);
+    {
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        importer.removeSampleCollectionRows (collection);
+        transaction.commit = true;
+    }
+    synchronizeFiles();
+    return true;
+}
+
+bool SoundLibrary::deleteSampleCollection (ProductContext* systemRoot, const Uuid& collection)
+{
+    if (! removeSampleCollectionFiles (systemRoot, collection))
+        return false;
+
+    if (auto* libraryRoot = LibraryRoot::of (systemRoot))
+        libraryRoot->removeRegisteredSampleBank (ReservedUuid::bankKey (collection));
+    synchronizeFiles();
+
+    // The entry stays registered; only its files, rows and bank go.
+    const auto entry = sampleCollections.find (collection);
+    const std::map<Uuid, std::string> removed { { collection, entry != sampleCollections.end() ? entry->second.name : std::string() } };
+    callListeners ([this, &removed] (Listener& listener) { listener.sampleCollectionRemoved (*this, removed); });
+    return true;
+}
+
+//==============================================================================
+bool SoundLibrary::getCollectionMultiSampleList (std::vector<std::pair<Uuid, std::string>>& multiSamples, const std::set<std::string>& bankNames)
+{
+    if (database != nullptr)
+        database->getCollectionMultiSamples (bankNames, multiSamples);
+    return true;
+}
+
+bool SoundLibrary::getMultiSampleRemapTable (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
+                                             std::map<Uuid, Uuid>& table, std::string& log)
+{
+    if (database == nullptr)
+        return true;
+
+    for (const auto& [source, name] : sources)
+    {
+        Uuid found;
+        bool unique = true;
+        database->findUuidByNameInCollections (found, name, targetBankNames, unique);
+        if (found.isNull())
+        {
+            log += "No match found for '" + name + "'\n";
+            continue;
+        }
+        log += "Matched '" + source.toString() + "' ('" + name + "') at " + found.toString() + (unique ? " uniquely\n" : " WITH DUPLICATE\n");
+        table[source] = found;
+    }
+    return true;
+}
+
+int SoundLibrary::remapMultiSampleReferences (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
+                                              std::string& log)
+{
+    std::map<Uuid, Uuid> table;
+    getMultiSampleRemapTable (sources, targetBankNames, table, log);
+    const auto count = remapStoredSampleReferences (table, log);
+    finalizeLibrary (nullptr);
+    return count;
+}
+
+int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table, std::string& log)
+{
+    if (database == nullptr)
+        return 0;
+
+    const SampleReferenceRemapper remapper (root);
+    int total = 0;
+
+    const auto visit = [&] (DataType dataType, std::int32_t version, auto message, auto&& rule)
+    {
+        std::set<Uuid> uuids;
+        database->getUuidsForDataType (dataType, uuids);
+        for (const auto& uuid : uuids)
+        {
+            const auto path = getFilePathForUuid (uuid);
+            message.Clear();
+            M::ObjectInfo info;
+            if (! readStoredSoundFile (path, message, info, version, log))
+                continue;
+            const int count = rule (message);
+            // References of a file that could not be written did not change.
+            if (count > 0 && rewriteStoredSoundFile (path, message, info, version, count, log))
+                total += count;
+        }
+    };
+
+    visit (DataType::DATA_TYPE_PERFORMANCE, M::Performance::CURRENT_VERSION, M::Performance(),
+           [&] (M::Performance& performance) { return remapper.remapPerformanceReferences (performance, table, log); });
+    visit (DataType::DATA_TYPE_PROGRAM, M::Program::CURRENT_VERSION, M::Program(),
+           [&] (M::Program& program) { return remapper.remapProgramReferences (program, table, log); });
+    visit (DataType::DATA_TYPE_MULTISAMPLE_SET, M::MultiSampleSet::CURRENT_VERSION, M::MultiSampleSet(),
+           [&] (M::MultiSampleSet& set) { return SampleReferenceRemapper::remapMultiSampleSetReferences (set, table, log); });
+    visit (DataType::DATA_TYPE_PIANO_TYPE, M::RvxPianoType::CURRENT_VERSION, M::RvxPianoType(),
+           [&] (M::RvxPianoType& piano) { return SampleReferenceRemapper::remapPianoTypeReferences (piano, table, log); });
+
+    if (auto* fileSystem = FileSystem::getInstance())
+        fileSystem->synchronize();
+    return total;
+}
+} // namespace Corvane
