@@ -1,7 +1,9 @@
 #include "LegacyImages.h"
 #include "LegacyTransferTestHost.h"
 
+#include "SampleBank/Legacy/LegacyBankMetadataFile.h"
 #include "SampleBank/Legacy/LegacyTransferSession.h"
+#include "SampleBank/Legacy/MultiSampleRemapTable.h"
 #include "SampleBank/Legacy/SampleBankLumbrel.h"
 #include "SampleBank/MonolithicPcmFile.h"
 #include "SampleBank/PcmScrambleWord.h"
@@ -128,6 +130,11 @@ TEST (LegacyTransferSession, ReceivesABankSavesItAndInstallsIt)
     for (int i = 0; i < 32; ++i)
         pcm += char (i);
 
+    // The older instrument's metadata of this bank is version 2: no remap table, the save still succeeds.
+    const auto legacyPath = LegacyBankMetadataFile::pathFor (host.getInternalPath(), 32769);
+    std::filesystem::create_directories (std::filesystem::path (legacyPath).parent_path());
+    std::ofstream (legacyPath, std::ios::binary) << std::string ("QUELPMTD\x02") + std::string (45, '\0');
+
     const std::vector<std::string> expected = {
         "200 OK", "200 OK", "200 OK", "200 OK",
         "200 OK", "204 CMultisample image update complete",
@@ -168,6 +175,7 @@ TEST (LegacyTransferSession, ReceivesABankSavesItAndInstallsIt)
     EXPECT_TRUE (std::filesystem::exists (MonolithicPcmFile::getPath (folder, 0, 0x8001, -2)));
     const auto metadata = SampleBankMetadata::load (host.getFilePathForUuid (bankUuid), true);
     ASSERT_TRUE (metadata.isValid());
+    EXPECT_FALSE (std::filesystem::exists (MultiSampleRemapTable::pathFor (host.getFilePathForUuid (bankUuid))));
 
     // After QUIT the manager holds the saved bank, read back from its files.
     auto* installed = host.owner.manager.findSampleBank (bankUuid);
