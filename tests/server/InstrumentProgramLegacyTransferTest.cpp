@@ -1,5 +1,6 @@
 #include "RunningInstrument.h"
 
+#include "API/Message/ServerMessages.pb.h"
 #include "SampleBank/MonolithicPcmFile.h"
 #include "SampleBank/SampleBankMetadata.h"
 #include "Utility/ReservedUuid.h"
@@ -133,6 +134,22 @@ TEST_F (InstrumentProgramLegacyTransfer, AScriptedClientSendsABankThatIsSavedAnd
     EXPECT_EQ (MonolithicPcmFile::readPcmSize (MonolithicPcmFile::getPath (folder, 0, 0x8001, 0)), 4000);
     EXPECT_TRUE (std::filesystem::exists (MonolithicPcmFile::getPath (folder, 0, 0x8001, -2)));
     EXPECT_TRUE (SampleBankMetadata::load (folder + "/" + bankUuid.toString(), true).isValid()) << folder;
+
+    // Each multisample has its record, read by another client.
+    auto reader = connect ("reader");
+    for (const auto& [index, name] : { std::pair { 1, "Piano" }, std::pair { 2, "Kick" } })
+    {
+        const auto uuid = ReservedUuid (0, ReservedUuid::multiSample, 0x8001, std::uint32_t (index)).toUuid();
+        ZubiProtocolMessage::ReadRecordRequest request;
+        request.set_uuid (std::string (uuid.getBytes().begin(), uuid.getBytes().end()));
+        ZubiProtocolMessage::ReadRecordResponse response;
+        reader->sounds().ReadRecord (request, &response, CorvaneServerTest::InstrumentConnection::deadlineMs);
+        ASSERT_EQ (response.result(), ZubiProtocolMessage::RESULT_OK) << name;
+        EXPECT_EQ (response.record().info().name(), name);
+        EXPECT_EQ (response.record().info().author(), "Zubi");
+        EXPECT_EQ (response.record().info().collection_name(), "Wire Bank");
+        EXPECT_EQ (response.record().data_type(), ZubiProtocolMessage::SoundDatabase::DATA_TYPE_MULTISAMPLE);
+    }
 }
 
 TEST_F (InstrumentProgramLegacyTransfer, HostilePeersGetTheirErrorAndTheNextConnectionIsServed)
