@@ -4,6 +4,7 @@
 #include "MIDI/AlsaMidiDeviceType.h"
 #include "Performance/PerformanceSelect.h"
 #include "Performance/ProductBase.h"
+#include "SampleBank/Legacy/PcmSampleLegacyServer.h"
 #include "Server/LogRateLimiter.h"
 #include "Server/OutputRelay.h"
 #include "Server/Server.h"
@@ -45,11 +46,12 @@ struct Options
     std::int32_t port = ProductIdentity::instrumentPort;
     std::string dataFolder;
     std::string listenAddress = "127.0.0.1";
+    std::int32_t legacyPort = PcmSampleLegacyServer::defaultPort;
 };
 
 void printUsage (const char* programName)
 {
-    std::fprintf (stderr, "usage: %s [--port N] [--data-dir DIR] [--listen-address ADDRESS]\n", programName);
+    std::fprintf (stderr, "usage: %s [--port N] [--data-dir DIR] [--listen-address ADDRESS] [--legacy-port N]\n", programName);
 }
 
 std::optional<std::int32_t> parsePort (const std::string& text)
@@ -95,6 +97,17 @@ std::optional<Options> parseOptions (int argc, char** argv, const InstrumentProg
         else if (option == "--listen-address")
         {
             options.listenAddress = value;
+        }
+        else if (option == "--legacy-port")
+        {
+            char* end = nullptr;
+            const long port = std::strtol (value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || port < 0 || port > 65535)
+            {
+                std::fprintf (stderr, "%s: not a usable port: %s\n", programName, value.c_str());
+                return std::nullopt;
+            }
+            options.legacyPort = static_cast<std::int32_t> (port);
         }
         else
         {
@@ -142,6 +155,7 @@ int runInstrument (const Options& options, const sigset_t& stopSignals, const In
     rootOptions.startFlag = true;
     rootOptions.startsEngine = true;
     rootOptions.listenAddress = options.listenAddress;
+    rootOptions.legacyPort = options.legacyPort;
     // The costs are counted in time-stamp-counter cycles; type 2: three synthesis threads. The root
     // takes them before its meter timers, which read the cycles of a period, start.
     rootOptions.cpuRate = measureTimeStampCounterMegahertz();
@@ -185,6 +199,8 @@ int runInstrument (const Options& options, const sigset_t& stopSignals, const In
     if (! context->getServer().waitUntilAnnounced (std::chrono::seconds (5)))
         std::printf ("%s: the DNS-SD announcement is not confirmed yet\n", program.name);
 
+    if (const auto* legacy = context->getLegacySampleServer())
+        std::printf ("%s: legacy sample transfer on port %d\n", program.name, legacy->getPort());
     std::printf ("%s ready: requests on port %d, notifications on port %d, data in %s\n", program.name, options.port,
                  options.port + 1, options.dataFolder.c_str());
     std::fflush (stdout);

@@ -103,5 +103,7 @@ void SampleDataSourceBase::ensureStartCache (std::int64_t startFrame, std::int64
     addStartCache (std::make_unique<SampleStartCache> (*this, std::int32_t (a), std::int32_t (b), false));
 }
 
+void SampleDataSourceBase::dropStartCaches() noexcept { startCaches.clear(); }
+
 void SampleDataSourceBase::addStartCache (std::unique_ptr<SampleStartCache> cache) { startCaches.push_back (std::move (cache)); }
 } // namespace Corvane

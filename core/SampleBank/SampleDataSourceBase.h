@@ -76,6 +76,10 @@ public:
         overlaps or appending an on-demand cache. */
     void ensureStartCache (std::int64_t startFrame, std::int64_t endFrame, bool reversed, bool unlimited);
 
+    /** Deletes every cache, so that new images can build them again; called under the
+        object-tree write lock. */
+    void dropStartCaches() noexcept;
+
     /** The caches in list order. */
     const std::vector<std::unique_ptr<SampleStartCache>>& getStartCaches() const noexcept { return startCaches; }
     /** The owning bank. */

@@ -618,13 +618,9 @@ void Server::publishService (const std::string& name)
     publishedService = std::make_unique<ServiceAnnouncement> (serviceType, name, static_cast<std::uint16_t> (rpcPort));
 }
 
-void Server::openLegacySampleServer()
-{
-}
+void Server::openLegacySampleServer() { context.openLegacySampleServer(); }
 
-void Server::stopLegacySampleServer()
-{
-}
+void Server::stopLegacySampleServer() { context.closeLegacySampleServer(); }
 
 //==============================================================================
 Object* Server::getObjectById (std::int64_t objectId)

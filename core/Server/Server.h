@@ -246,9 +246,9 @@ public:
     static std::string getCallingPeer();
 
 protected:
-    /** Opens the legacy sample-transfer service on its port; nothing until that service exists. */
+    /** Opens the legacy sample-transfer service through the root. */
     virtual void openLegacySampleServer();
-    /** Stops the legacy sample-transfer service; nothing until that service exists. */
+    /** Stops the legacy sample-transfer service through the root. */
     virtual void stopLegacySampleServer();
 
 private:

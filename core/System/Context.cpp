@@ -7,6 +7,8 @@
 #include "Catalogue/DescriptorCatalogue.h"
 #include "Catalogue/Performance/SynthLimits.h"
 #include "File/FileSystem.h"
+#include "SampleBank/Legacy/InstrumentLegacyTransferHost.h"
+#include "SampleBank/Legacy/PcmSampleLegacyServer.h"
 #include "Library/SoundLibrary.h"
 #include "Mixer/EffectAlgorithmManager.h"
 #include "Modulation/BuiltInModulationSources.h"
@@ -216,6 +218,8 @@ void Context::build()
     // 34. The server, with its first children.
     server = std::make_unique<QztServer> (*this);
     server->setListenAddress (options.listenAddress);
+    legacyPort = options.legacyPort;
+    legacyAddress = options.listenAddress;
     performanceSelect = std::make_unique<PerformanceSelect> (*this, "Current Performance");
     {
         RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
@@ -529,6 +533,27 @@ std::unique_ptr<rpcz::service> Context::createProductService (Server& forServer)
 {
     auto* product = ProductBase::getInstance();
     return product != nullptr ? product->createProductService (forServer) : nullptr;
+}
+
+void Context::openLegacySampleServer()
+{
+    if (legacyPort < 0 || legacySampleServer != nullptr)
+        return;
+    legacyTransferHost = std::make_unique<InstrumentLegacyTransferHost> (*this);
+    legacySampleServer = std::make_unique<PcmSampleLegacyServer> (*legacyTransferHost);
+    // The protocol carries no credentials: the service listens only where the object server does.
+    const auto address = legacyAddress.empty() || legacyAddress == "*" ? std::string ("0.0.0.0") : legacyAddress;
+    if (! legacySampleServer->open (legacyPort, address))
+    {
+        std::fprintf (stderr, "The legacy sample-transfer service cannot listen on port %d at %s\n", int (legacyPort), address.c_str());
+        legacySampleServer.reset();
+    }
+}
+
+void Context::closeLegacySampleServer()
+{
+    legacySampleServer.reset();
+    legacyTransferHost.reset();
 }
 
 bool Context::hasLivePerformance() { return liveModulation.findLivePerformance() != nullptr; }

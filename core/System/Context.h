@@ -38,6 +38,8 @@
 
 namespace Corvane
 {
+class InstrumentLegacyTransferHost;
+class PcmSampleLegacyServer;
 class ArpEventPool;
 class VoiceAllocatorRegistry;
 class VoicePool;
@@ -90,6 +92,9 @@ public:
         bool multiThreaded = true;
         /** The address the object server listens on ("*": every interface). */
         std::string listenAddress = "127.0.0.1";
+        /** The legacy sample-transfer service's port (9876 in the instrument program), on the
+            same address, while the server runs; 0 takes a free port, below 0 opens no service. */
+        std::int32_t legacyPort = -1;
     };
 
     /** Builds a root with the default options (no port, no sample memory, engine not started). */
@@ -205,6 +210,12 @@ public:
     DynamicObjectPoolBase* findPerformancePool() override;
     /** The product's service (`ProductBase::createProductService`), or null without a product. */
     std::unique_ptr<rpcz::service> createProductService (Server& server) override;
+    /** Opens the legacy sample-transfer service on the options' port and address. */
+    void openLegacySampleServer() override;
+    /** Closes it; an allocated bank that was not saved is removed. */
+    void closeLegacySampleServer() override;
+    /** The legacy sample-transfer service while it is open, else null. */
+    PcmSampleLegacyServer* getLegacySampleServer() const noexcept { return legacySampleServer.get(); }
     /** Whether the sound transitions' current performance sounds (engine thread). */
     bool hasLivePerformance() override;
     /** The object's control position as it sounds now, for its patch's representative voice. */
@@ -377,6 +388,10 @@ private:
     std::unique_ptr<ServerObject> productObjectB;
     std::unique_ptr<ServerObject> productObjectC;
     std::unique_ptr<StreamingManager> streamingManager;
+    std::int32_t legacyPort = -1;
+    std::string legacyAddress;
+    std::unique_ptr<InstrumentLegacyTransferHost> legacyTransferHost;
+    std::unique_ptr<PcmSampleLegacyServer> legacySampleServer;
     std::unique_ptr<WaveSequencerStatePool> waveSequencerStatePool; // after the sync manager it follows
     std::unique_ptr<VectorEGPool> vectorEGPool;
     std::atomic<bool> ready { false };

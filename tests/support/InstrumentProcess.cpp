@@ -133,7 +133,7 @@ std::unique_ptr<InstrumentProcess> InstrumentProcess::startOnFreePort (const std
     {
         port = freeLoopbackPort();
         auto instrument = std::make_unique<InstrumentProcess> (
-            program, std::vector<std::string> { "--port", std::to_string (port), "--data-dir", dataFolder });
+            program, std::vector<std::string> { "--port", std::to_string (port), "--data-dir", dataFolder, "--legacy-port", "0" });
         if (instrument->waitForText (ready, std::chrono::milliseconds (eventDeadlineMs)))
             return instrument;
     }
