@@ -129,6 +129,8 @@ public:
     /** Tells the listeners `soundsAdded` with the added rows and then `soundsChanged` with the
         changed ones, each when not empty. */
     void notifySounds (const RowIdSet& added, const RowIdSet& changed);
+    /** Tells the listeners `soundsRemoved` with these rows, when not empty. */
+    void notifySoundsRemoved (const RowIdSet& removed);
     /** Tells the listeners that the stored file of a row was replaced (or only its information). */
     void notifyStoredObjectChanged (std::int64_t rowId, bool metadataOnly);
     /** Tells the listeners `soundsAdded` with this one row id. */

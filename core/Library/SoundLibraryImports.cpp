@@ -64,6 +64,12 @@ void SoundLibrary::notifySounds (const RowIdSet& added, const RowIdSet& changed)
         callListeners ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
 }
 
+void SoundLibrary::notifySoundsRemoved (const RowIdSet& removed)
+{
+    if (! removed.isEmpty())
+        callListeners ([this, &removed] (Listener& listener) { listener.soundsRemoved (*this, removed); });
+}
+
 void SoundLibrary::notifyStoredObjectChanged (std::int64_t rowId, bool metadataOnly)
 {
     callListeners ([this, rowId, metadataOnly] (Listener& listener) { listener.storedObjectChanged (*this, rowId, metadataOnly); });

@@ -540,6 +540,8 @@ void Context::openLegacySampleServer()
     if (legacyPort < 0 || legacySampleServer != nullptr)
         return;
     legacyTransferHost = std::make_unique<InstrumentLegacyTransferHost> (*this);
+    // A transfer cut off by a kill left rows of a bank that was never saved.
+    legacyTransferHost->removeUnsavedBanks();
     legacySampleServer = std::make_unique<PcmSampleLegacyServer> (*legacyTransferHost);
     // The protocol carries no credentials: the service listens only where the object server does.
     const auto address = legacyAddress.empty() || legacyAddress == "*" ? std::string ("0.0.0.0") : legacyAddress;

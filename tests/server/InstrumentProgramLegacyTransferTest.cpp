@@ -9,11 +9,13 @@
 #include <Poco/Net/StreamSocket.h>
 
 #include <array>
+#include <csignal>
 #include <cstring>
 #include <future>
 #include <regex>
 
 using namespace Corvane;
+using CorvaneServerTest::InstrumentConnection;
 
 namespace
 {
@@ -150,6 +152,23 @@ TEST_F (InstrumentProgramLegacyTransfer, AScriptedClientSendsABankThatIsSavedAnd
         EXPECT_EQ (response.record().info().collection_name(), "Wire Bank");
         EXPECT_EQ (response.record().data_type(), ZubiProtocolMessage::SoundDatabase::DATA_TYPE_MULTISAMPLE);
     }
+
+    // The saved bank is a sample collection, also after a restart on the same folder.
+    const auto listsTheBank = [&] (InstrumentConnection& browser)
+    {
+        ZubiProtocolMessage::GetAllSampleCollectionInfoResponse all;
+        browser.sounds().GetAllSampleCollectionInfo ({}, &all, InstrumentConnection::deadlineMs);
+        EXPECT_EQ (all.result(), ZubiProtocolMessage::RESULT_OK);
+        for (const auto& info : all.collection_info())
+            if (info.uuid() == std::string (bankUuid.getBytes().begin(), bankUuid.getBytes().end()))
+                return info.name() == "Wire Bank";
+        return false;
+    };
+    EXPECT_TRUE (listsTheBank (*reader));
+    reader.reset();
+    stop();
+    start();
+    EXPECT_TRUE (listsTheBank (*connect ("after restart")));
 }
 
 TEST_F (InstrumentProgramLegacyTransfer, HostilePeersGetTheirErrorAndTheNextConnectionIsServed)
@@ -178,4 +197,44 @@ TEST_F (InstrumentProgramLegacyTransfer, HostilePeersGetTheirErrorAndTheNextConn
     }
     LegacyClient client (port);
     EXPECT_EQ (client.command ("VERS 102"), "200 OK");
+}
+
+TEST_F (InstrumentProgramLegacyTransfer, AKillBeforeSaveLeavesNoRowsOfTheUnsavedBankAfterARestart)
+{
+    const auto multiSampleRows = [this]
+    {
+        auto reader = connect ("reader");
+        int found = 0;
+        for (std::uint32_t index = 0; index < 2; ++index)
+        {
+            const auto uuid = ReservedUuid (0, ReservedUuid::multiSample, 0x8001, index).toUuid();
+            ZubiProtocolMessage::ReadRecordRequest request;
+            request.set_uuid (std::string (uuid.getBytes().begin(), uuid.getBytes().end()));
+            ZubiProtocolMessage::ReadRecordResponse response;
+            reader->sounds().ReadRecord (request, &response, InstrumentConnection::deadlineMs);
+            found += response.result() == ZubiProtocolMessage::RESULT_OK ? 1 : 0;
+        }
+        return found;
+    };
+
+    {
+        const int port = legacyPort();
+        ASSERT_GT (port, 0) << instrument->getOutput();
+        LegacyClient client (port);
+        EXPECT_EQ (client.command ("VERS 102"), "200 OK");
+        EXPECT_EQ (client.command ("BANK 32769 1"), "200 OK");
+        EXPECT_EQ (client.command ("NAME Cut Bank"), "200 OK");
+        EXPECT_EQ (client.command ("ALOC 0 172 44 56 28"), "200 OK");
+        EXPECT_EQ (client.command ("WMLT 56 0"), "200 OK");
+        client.send (multiSample (0, "Bass") + multiSample (1, "Piano"));
+        EXPECT_EQ (client.reply(), "204 CMultisample image update complete");
+        ASSERT_EQ (multiSampleRows(), 2) << "the records are written as the images arrive";
+
+        instrument->signal (SIGKILL);
+        instrument->waitForExit (std::chrono::seconds (60));
+        instrument.reset();
+    }
+
+    start();
+    EXPECT_EQ (multiSampleRows(), 0) << "rows of a bank that was never saved name files that are missing";
 }

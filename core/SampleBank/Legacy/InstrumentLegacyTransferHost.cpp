@@ -12,6 +12,7 @@
 #include <Poco/Logger.h>
 
 #include <filesystem>
+#include <set>
 
 namespace Corvane
 {
@@ -106,43 +107,52 @@ void InstrumentLegacyTransferHost::notifySoundsChanged (const std::vector<std::i
     SoundLibrary::getInstance()->notifySounds ({}, SoundLibraryBase::toRowIdSet (rowIds));
 }
 
-void InstrumentLegacyTransferHost::notifySoundsRemoved (const std::vector<std::int64_t>&)
+void InstrumentLegacyTransferHost::notifySoundsRemoved (const std::vector<std::int64_t>& rowIds)
 {
-    // Stand-in: the sound library has no public notice of removed sounds yet; connected to the
-    // library's removal notice when its collection operations land.
+    SoundLibrary::getInstance()->notifySoundsRemoved (SoundLibraryBase::toRowIdSet (rowIds));
 }
 
 void InstrumentLegacyTransferHost::removeSampleCollection (const Uuid& bankUuid)
 {
-    // Stand-in for the sound library's sample-collection deletion: removes the bank's folder and
-    // the records of its multisamples.
-    std::error_code ignored;
-    std::filesystem::remove_all (getReservedUuidFolder (context.getCollectionsPath(), bankUuid), ignored);
-    auto* database = openDatabase();
-    if (database == nullptr)
-        return;
-    const auto first = ReservedUuid (ReservedUuid::getOwner (bankUuid), ReservedUuid::multiSample, ReservedUuid::getIndex (bankUuid), 0);
-    // Base64 of the first 12 bytes (owner, kind and index) is the first 16 characters.
-    // LIKE ignores case, so each candidate's UUID is compared in full before it goes.
-    SoundLibraryBase::RowIdSet candidates;
-    database->selectRowIdsWhereLike (candidates, 1, uuidToBase64 (first.toUuid()).substr (0, 16));
-    std::vector<std::int64_t> rows;
-    for (std::size_t range = 0; range < candidates.getNumRanges(); ++range)
-        for (auto rowId = candidates.getRangeStart (range); rowId < candidates.getRangeEnd (range); ++rowId)
-    {
-        const auto uuid = database->getUuidForRowId (rowId);
-        if (isReservedUuid (uuid) && ReservedUuid::getKind (uuid) == ReservedUuid::multiSample
-            && ReservedUuid::getOwner (uuid) == ReservedUuid::getOwner (bankUuid) && ReservedUuid::getIndex (uuid) == ReservedUuid::getIndex (bankUuid))
-            rows.push_back (rowId);
-    }
-    for (auto rowId : rows)
-        database->deleteRow (rowId);
+    // The bank was never saved, so it is no registered collection: its folder and rows go (the
+    // listeners hear of the rows); the session lets the manager drop the bank.
+    if (auto* library = SoundLibrary::getInstanceIfCreated())
+        library->removeSampleCollectionFiles (&context, bankUuid);
 }
 
-void InstrumentLegacyTransferHost::addSampleCollection (const Uuid&)
+void InstrumentLegacyTransferHost::addSampleCollection (const Uuid& bankUuid)
 {
-    // Stand-in: registering the bank as a sample collection is the sound library's collection
-    // operation, connected when it lands.
+    if (auto* library = SoundLibrary::getInstanceIfCreated())
+        library->addSampleCollectionAndNotify (bankUuid, true);
+}
+
+int InstrumentLegacyTransferHost::removeUnsavedBanks()
+{
+    auto* library = SoundLibrary::getInstanceIfCreated();
+    auto* database = openDatabase();
+    if (library == nullptr || database == nullptr)
+        return 0;
+
+    std::set<Uuid> multiSamples, unsaved;
+    database->getUuidsForDataType (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_MULTISAMPLE, multiSamples);
+    const auto collections = context.getCollectionsPath();
+    for (const auto& uuid : multiSamples)
+    {
+        if (! isReservedUuid (uuid) || ReservedUuid::getKind (uuid) != ReservedUuid::multiSample
+            || ReservedUuid::getOwner (uuid) != ReservedUuid::maker)
+            continue;
+        const auto bank = ReservedUuid::forSampleBank (ReservedUuid::maker, ReservedUuid::getIndex (uuid)).toUuid();
+        std::error_code error;
+        if (! std::filesystem::exists (std::filesystem::path (getReservedUuidFolder (collections, bank)) / bank.toString(), error))
+            unsaved.insert (bank);
+    }
+
+    for (const auto& bank : unsaved)
+    {
+        Poco::Logger::get ("SampleTransfer").warning ("Removing the rows of bank %s, whose transfer was not saved", bank.toString());
+        library->removeSampleCollectionFiles (&context, bank);
+    }
+    return int (unsaved.size());
 }
 
 void InstrumentLegacyTransferHost::selectMultiSample (const Uuid& multiSampleUuid)

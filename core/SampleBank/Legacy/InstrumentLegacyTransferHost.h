@@ -31,6 +31,11 @@ public:
     void selectMultiSample (const Uuid& multiSampleUuid) override;
     void detachSampleData() override;
 
+    /** Removes the folders and rows of banks whose transfer ended before their metadata file was
+        written (the program was killed before "SAVE"), so that no row names missing files.
+        Answers the banks removed. */
+    int removeUnsavedBanks();
+
 private:
     Context& context;
 };
