@@ -13,7 +13,7 @@ SonavexEditorComponent::SonavexEditorComponent (Common::ApplicationContext* cont
                                                 juce::DragAndDropContainer* dragContainer)
     : EditorComponent (context, &popupOwner, performance, dragContainer, main)
 {
-    auto bottom = std::make_unique<SonavexBottomComponent> (&popupOwner, dragContainer, *this, global, performance);
+    auto bottom = std::make_unique<SonavexBottomComponent> (popupOwner, dragContainer, *this, global, performance);
     createLayerTabs();
     setBottomComponent (std::move (bottom));
     start();
