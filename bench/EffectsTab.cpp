@@ -77,7 +77,7 @@ struct BoundModel
     {
         auto& performance = model.getPerformance();
         return std::make_unique<Corvane::Sonavex::SonavexEffectsComponent> (
-            nullptr, &manager, program (layer).getSubsection ("Pre FX"), program (layer).getSubsection ("Mod FX"),
+            owner, &manager, program (layer).getSubsection ("Pre FX"), program (layer).getSubsection ("Mod FX"),
             program (layer).getSubsection ("Delay"), &performance.getReverbModel(), &performance.getEqModel());
     }
 

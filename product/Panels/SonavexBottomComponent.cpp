@@ -36,7 +36,7 @@ void SonavexBottomComponent::updateTabs (int layer)
     addTab ("Envelopes", colour, new SonavexEnvelopesComponent (dragContainer, &editor, performance, layer), true);
     addTab ("Key Track & Mod Process", colour, new Common::KeyTrackModProcessorComponent (dragContainer, &editor, patch), true);
     addTab ("Effects", colour,
-            new SonavexEffectsComponent (&popupOwner, &editor, program.getSubsection ("Pre FX"), program.getSubsection ("Mod FX"),
+            new SonavexEffectsComponent (popupOwner, &editor, program.getSubsection ("Pre FX"), program.getSubsection ("Mod FX"),
                                          program.getSubsection ("Delay"), performance.getSubsection ("Reverb"), performance.getSubsection ("EQ")),
             true);
 }
