@@ -6,7 +6,7 @@
 
 namespace Corvane::Common
 {
-EffectComponent::TypeSelector::TypeSelector (EffectParameterModel& section, juce::Component* databaseRow)
+EffectComponent::TypeSelector::TypeSelector (EffectParameterModel& section, DatabaseSaveLoadIncDecComponent* databaseRow)
     : EffectTypeSelector (section, databaseRow), lookAndFeel (std::make_unique<LookAndFeel>())
 {
     setLookAndFeel (lookAndFeel.get());

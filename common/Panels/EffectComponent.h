@@ -35,7 +35,7 @@ public:
         };
 
         /** A selector over section and its database row. */
-        TypeSelector (EffectParameterModel& section, juce::Component* databaseRow);
+        TypeSelector (EffectParameterModel& section, DatabaseSaveLoadIncDecComponent* databaseRow);
         ~TypeSelector() override;
 
     private:

@@ -162,19 +162,25 @@ TEST_F (SonavexEffectsTabTest, ChoosingATypeLoadsTheEffectStoredUnderItsIdentifi
     ASSERT_TRUE (eventually ([&] { return library->getRowIdForUuid (eqUuid, row); }));
     ASSERT_NO_FATAL_FAILURE (setType (preFx, "Guitar Amp"));
     ASSERT_TRUE (eventually ([&] { return selector.getText() == "Guitar Amp"; }));
-    EXPECT_EQ (selector.getNarrowedTypes(), juce::StringArray ("Guitar Amp"));
+    EXPECT_EQ (panel.getDatabaseRow().additionalTypes, juce::StringArray ("Guitar Amp"));
 
     // A group entry without a stored effect only narrows the row.
     selector.setSelectedId (idOf (selector, "EQ (All)"), juce::sendNotificationSync);
-    EXPECT_EQ (selector.getNarrowedTypes(), juce::StringArray ("EQ"));
+    EXPECT_EQ (panel.getDatabaseRow().additionalTypes, juce::StringArray ("EQ"));
     runMessageLoopFor (300);
     EXPECT_EQ (preFx.getTypeConnection().getText (false), "Guitar Amp");
 
-    // The type loads its stored effect in one undo step named after the type connection.
+    // The type loads its stored effect in one undo step named after the type connection, and the
+    // row forgets its search so that the loaded effect is in its list.
+    auto& databaseRow = panel.getDatabaseRow();
+    databaseRow.searchText = "Warm";
+    databaseRow.categories = juce::StringArray ("Favorites");
     selector.setSelectedId (idOf (selector, "Parametric EQ"), juce::sendNotificationSync);
-    EXPECT_EQ (selector.getNarrowedTypes(), juce::StringArray ("Parametric EQ"));
+    EXPECT_EQ (panel.getDatabaseRow().additionalTypes, juce::StringArray ("Parametric EQ"));
     ASSERT_TRUE (eventually ([&] { return preFx.getTypeConnection().getText (false) == "Parametric EQ"; }));
     EXPECT_EQ (lastUndoEntry (preFx), "Value Change: Type");
+    EXPECT_TRUE (databaseRow.searchText.isEmpty());
+    EXPECT_TRUE (databaseRow.categories.isEmpty());
 
     // Choosing the running type loads nothing.
     preFx.getConnection ("Edit 1")->beginUndoTransaction ({});
@@ -189,7 +195,7 @@ TEST_F (SonavexEffectsTabTest, ChoosingATypeLoadsTheEffectStoredUnderItsIdentifi
     EffectComponent reverb ("Master Reverb", owner, &manager, model.getPerformance().getReverbModel());
     auto& reverbSelector = reverb.getTypeSelector();
     reverbSelector.setSelectedId (idOf (reverbSelector, "Reverb (All)"), juce::sendNotificationSync);
-    EXPECT_EQ (reverbSelector.getNarrowedTypes(), juce::StringArray ("Reverb"));
+    EXPECT_EQ (reverb.getDatabaseRow().additionalTypes, juce::StringArray ("Reverb"));
 }
 
 TEST_F (SonavexEffectsTabTest, TheTabLaysOutFourEffectPanelsDividersAndTheEq)
@@ -289,10 +295,10 @@ TEST_F (SonavexEffectsTabTest, TheDatabaseRowShowsTheSlotsEffectAndKeepsItsOwnRi
     auto& preFx = slot ("Pre FX");
     EffectComponent panel ("Pre FX", owner, &manager, preFx);
     panel.setSize (215, 285);
-    auto& row = panel.getDatabaseRow();
-    auto& name = row.getLoadButton();
-    EXPECT_EQ (&row.getSelectable(), static_cast<Corvane::Common::DatabaseSelectableObject*> (&preFx));
-    ASSERT_NE (row.getSaveButton(), nullptr);
+    auto& databaseRow = panel.getDatabaseRow();
+    auto& name = databaseRow.getLoadButton();
+    EXPECT_EQ (&databaseRow.getSelectable(), static_cast<Corvane::Common::DatabaseSelectableObject*> (&preFx));
+    ASSERT_NE (databaseRow.getSaveButton(), nullptr);
 
     auto* selection = preFx.getSelectionConnection();
     ASSERT_NE (selection, nullptr);
