@@ -4,6 +4,7 @@
 #include "TestInstrumentFixture.h"
 
 #include "common/Application/ApplicationContext.h"
+#include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Panels/EqGraphicComponent.h"
 #include "common/Panels/ParameterEditorComponent.h"
@@ -76,7 +77,7 @@ struct BoundModel
     {
         auto& performance = model.getPerformance();
         return std::make_unique<Corvane::Sonavex::SonavexEffectsComponent> (
-            nullptr, &manager, program (layer).getSubsection ("Pre FX"), program (layer).getSubsection ("Mod FX"),
+            owner, &manager, program (layer).getSubsection ("Pre FX"), program (layer).getSubsection ("Mod FX"),
             program (layer).getSubsection ("Delay"), &performance.getReverbModel(), &performance.getEqModel());
     }
 
@@ -96,6 +97,7 @@ struct BoundModel
     std::unique_ptr<BenchContext> context;
     SonavexParameterModel model;
     Corvane::Common::ModulationManagerComponent manager;
+    Corvane::Common::DatabasePopupOwner owner;
     bool ready = false;
 };
 
@@ -189,7 +191,7 @@ void layerSwitchRebuildsTheBottomPages (benchmark::State& state)
     if (! bound.ready)
         return;
 
-    Corvane::Sonavex::SonavexBottomComponent bottom (nullptr, nullptr, bound.manager, bound.model.getGlobalModel(), bound.model.getPerformance());
+    Corvane::Sonavex::SonavexBottomComponent bottom (bound.owner, nullptr, bound.manager, bound.model.getGlobalModel(), bound.model.getPerformance());
     bottom.setSize (1126, 316);
     int layer = 0;
 

@@ -2,6 +2,7 @@
 // product model, and one switch of the strip to another layer (eight knobs with dial and readout,
 // eight polarity switches). Run it under a display (xvfb-run -a).
 
+#include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Panels/KeyboardComponent.h"
 #include "common/Widgets/CommonLookAndFeel.h"
@@ -21,10 +22,11 @@ void buildKeyboardTabAndModKnobs (benchmark::State& state)
     {
         Corvane::Sonavex::SonavexParameterModel model;
         Corvane::Common::ModulationManagerComponent manager;
+        Corvane::Common::DatabasePopupOwner owner;
 
         for (auto _ : state)
         {
-            Corvane::Common::KeyboardComponent tab (nullptr, nullptr, &manager, model.getPerformance(), model.getGlobalModel(), 0);
+            Corvane::Common::KeyboardComponent tab (owner, nullptr, &manager, model.getPerformance(), model.getGlobalModel(), 0);
             Corvane::Sonavex::SonavexModKnobsComponent strip (nullptr, &manager, model, 0);
             tab.setSize (1400, 285);
             strip.setSize (strip.getPreferredWidth(), 92);

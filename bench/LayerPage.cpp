@@ -5,6 +5,7 @@
 
 #include "TestInstrumentFixture.h"
 
+#include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Application/ApplicationContext.h"
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Widgets/CommonLookAndFeel.h"
@@ -84,11 +85,12 @@ void buildAndBindLayerPage (benchmark::State& state)
                     [&] (auto& layer)
                     {
                         Corvane::Common::ModulationManagerComponent manager;
+                        Corvane::Common::DatabasePopupOwner owner;
                         int widgets = 0;
 
                         for (auto _ : state)
                         {
-                            Corvane::Sonavex::SonavexLayerComponent page (nullptr, nullptr, &manager, layer, 0);
+                            Corvane::Sonavex::SonavexLayerComponent page (owner, nullptr, &manager, layer, 0);
                             page.setSize (1126, 572);
                             state.PauseTiming();
                             widgets = countBoundWidgets (page);
@@ -106,7 +108,8 @@ void paintLayerPage (benchmark::State& state)
                     [&] (auto& layer)
                     {
                         Corvane::Common::ModulationManagerComponent manager;
-                        Corvane::Sonavex::SonavexLayerComponent page (nullptr, nullptr, &manager, layer, 0);
+                        Corvane::Common::DatabasePopupOwner owner;
+                        Corvane::Sonavex::SonavexLayerComponent page (owner, nullptr, &manager, layer, 0);
                         page.setSize (1126, 572);
                         juce::Image image (juce::Image::ARGB, 1126, 572, true);
 

@@ -6,7 +6,7 @@
 
 namespace Corvane::Common
 {
-EffectComponent::TypeSelector::TypeSelector (EffectParameterModel& section, juce::Component* databaseRow)
+EffectComponent::TypeSelector::TypeSelector (EffectParameterModel& section, DatabaseSaveLoadIncDecComponent* databaseRow)
     : EffectTypeSelector (section, databaseRow), lookAndFeel (std::make_unique<LookAndFeel>())
 {
     setLookAndFeel (lookAndFeel.get());
@@ -18,9 +18,10 @@ EffectComponent::TypeSelector::~TypeSelector()
 }
 
 //==============================================================================
-EffectComponent::EffectComponent (const char* title, DatabasePopupOwner*, ModulationManagerComponent* manager, EffectParameterModel& effect)
+EffectComponent::EffectComponent (const char* title, DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager, EffectParameterModel& effect)
     : CopyableComponentBase<ComponentWithEnableButtonBase> (&effect, manager, juce::String (title), effect.getConnection ("Enable")),
       editButton ("EDIT", juce::Colour (0xff626262), CommonLookAndFeel::getLightAccent(), juce::Colour (0xff000000), juce::Justification::centred),
+      databaseRow (manager, popupOwner, effect, juce::Font (11.0f, juce::Font::plain), true, {}),
       typeSelector (effect, &databaseRow),
       wetDry (manager, effect.getConnection ("Wet/Dry"), {}),
       inputTrim (manager, effect.getConnection ("Input Trim"), {}),
@@ -181,7 +182,7 @@ void EffectComponent::getModulatableConnections (juce::Array<ParameterConnection
 bool EffectComponent::canShowMenu (const juce::MouseEvent& event)
 {
     // The database row's name label has a menu of its own.
-    return event.eventComponent == nullptr || ! databaseRow.isParentOf (event.eventComponent);
+    return event.eventComponent != &databaseRow.getLoadButton();
 }
 
 std::vector<ObjectReference<Object>> EffectComponent::editTargets()

@@ -4,6 +4,7 @@
 #include "common/Panels/ParameterEditorViewport.h"
 #include "common/Widgets/CommonLookAndFeel.h"
 #include "common/Widgets/CopyableComponentBase.h"
+#include "common/Widgets/DatabaseSaveLoadIncDecComponent.h"
 #include "common/Widgets/EffectTypeSelector.h"
 #include "common/Widgets/KnobWithLabel.h"
 #include "common/Widgets/SimpleTextButton.h"
@@ -34,7 +35,7 @@ public:
         };
 
         /** A selector over section and its database row. */
-        TypeSelector (EffectParameterModel& section, juce::Component* databaseRow);
+        TypeSelector (EffectParameterModel& section, DatabaseSaveLoadIncDecComponent* databaseRow);
         ~TypeSelector() override;
 
     private:
@@ -42,7 +43,7 @@ public:
     };
 
     /** A panel titled title over model; the popup owner shows the database row's dialogs. */
-    EffectComponent (const char* title, DatabasePopupOwner* popupOwner, ModulationManagerComponent* manager, EffectParameterModel& model);
+    EffectComponent (const char* title, DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager, EffectParameterModel& model);
     ~EffectComponent() override;
 
     void resized() override;
@@ -82,8 +83,8 @@ public:
     juce::Button& getEditButton() noexcept { return editButton; }
     /** The type box. */
     TypeSelector& getTypeSelector() noexcept { return typeSelector; }
-    /** The place of the database row. */
-    juce::Component& getDatabaseRow() noexcept { return databaseRow; }
+    /** The database row. */
+    DatabaseSaveLoadIncDecComponent& getDatabaseRow() noexcept { return databaseRow; }
     /** A knob. */
     KnobWithLabel& getKnob (Knob knob) noexcept;
     /** The parameter list's frame. */
@@ -97,7 +98,7 @@ private:
     std::vector<ObjectReference<Object>> editTargets();
 
     SimpleTextButton editButton;
-    juce::Component databaseRow; // the effect's database selector goes here; the database selectors complete it
+    DatabaseSaveLoadIncDecComponent databaseRow;
     TypeSelector typeSelector;
     KnobWithLabel wetDry;
     KnobWithLabel inputTrim, ampVolume, outputLevel, gainAdjust;

@@ -2,7 +2,7 @@
 
 namespace Corvane::Common
 {
-EffectsComponent::EffectsComponent (DatabasePopupOwner* popupOwner, ModulationManagerComponent* manager, EffectParameterModel& preEffect,
+EffectsComponent::EffectsComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager, EffectParameterModel& preEffect,
                                     EffectParameterModel& modulationEffect, EffectParameterModel& delay, EffectParameterModel& reverb,
                                     EqParameterModel& eq)
     : ComponentWithModulationsBase (manager)

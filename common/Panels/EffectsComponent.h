@@ -16,7 +16,7 @@ class EffectsComponent : public ComponentWithModulationsBase
 {
 public:
     /** The tab over the layer's pre, modulation and delay effects and the performance's reverb and EQ. */
-    EffectsComponent (DatabasePopupOwner* popupOwner, ModulationManagerComponent* manager, EffectParameterModel& preEffect,
+    EffectsComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager, EffectParameterModel& preEffect,
                       EffectParameterModel& modulationEffect, EffectParameterModel& delay, EffectParameterModel& reverb, EqParameterModel& eq);
     ~EffectsComponent() override;
 

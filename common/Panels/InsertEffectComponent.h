@@ -9,7 +9,7 @@ class InsertEffectComponent : public EffectComponent
 {
 public:
     /** A panel titled title over the slot model. */
-    InsertEffectComponent (const char* title, DatabasePopupOwner* popupOwner, ModulationManagerComponent* manager, EffectParameterModel& model)
+    InsertEffectComponent (const char* title, DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager, EffectParameterModel& model)
         : EffectComponent (title, popupOwner, manager, model)
     {
     }

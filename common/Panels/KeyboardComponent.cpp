@@ -16,7 +16,7 @@ std::unique_ptr<DividerComponent> makeDivider()
 }
 } // namespace
 
-KeyboardComponent::KeyboardComponent (DatabasePopupOwner* popupOwner, juce::DragAndDropContainer* dragContainer,
+KeyboardComponent::KeyboardComponent (DatabasePopupOwner& popupOwner, juce::DragAndDropContainer* dragContainer,
                                       ModulationManagerComponent* manager, PerformanceParameterModel& performance,
                                       GlobalParameterModel& global, int layerIndex)
     : ComponentWithModulationsBase (manager), layer (layerIndex)

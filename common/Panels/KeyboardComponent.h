@@ -17,7 +17,7 @@ class KeyboardComponent : public ComponentWithModulationsBase
 {
 public:
     /** The tab of layer, over the performance and global sections. */
-    KeyboardComponent (DatabasePopupOwner* popupOwner, juce::DragAndDropContainer* dragContainer, ModulationManagerComponent* manager,
+    KeyboardComponent (DatabasePopupOwner& popupOwner, juce::DragAndDropContainer* dragContainer, ModulationManagerComponent* manager,
                        PerformanceParameterModel& performance, GlobalParameterModel& global, int layer);
     ~KeyboardComponent() override;
 

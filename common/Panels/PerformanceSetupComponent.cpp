@@ -10,9 +10,16 @@ namespace
 {
 const juce::Colour offGrey (0xff626262), onBlue (0xff2a7adb);
 const juce::Font smallFont (11.0f, juce::Font::plain);
+
+DatabaseSelectableObject& connectionOf (ParameterModelSection& section, const char* name)
+{
+    auto* connection = section.getConnection (name);
+    jassert (connection != nullptr);
+    return *connection;
+}
 } // namespace
 
-PerformanceSetupComponent::PerformanceSetupComponent (DatabasePopupOwner*, ModulationManagerComponent* manager,
+PerformanceSetupComponent::PerformanceSetupComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager,
                                                       PerformanceParameterModel& performance)
     : ComponentWithModulationsBase (manager),
       volume (manager, performance.getConnection ("Volume"), WidgetWithLabel<ValueSlider>::aboveWithoutGap, "Vol"),
@@ -22,8 +29,10 @@ PerformanceSetupComponent::PerformanceSetupComponent (DatabasePopupOwner*, Modul
       useScale (manager, performance.getScaleModel().getConnection ("Use Performance Scale"), offGrey, onBlue, {}, {}),
       scaleSelect (manager, performance.getScaleModel().getConnection ("Scale Select"), WidgetWithLabel<SimpleParameterTextButton>::left, {}),
       scale1Label ("1:", smallFont, juce::Justification::centredRight),
+      scale1Selector (manager, popupOwner, connectionOf (performance.getScaleModel(), "Scale 1 Select"), smallFont, false, {}),
       scale1Key (manager, performance.getScaleModel().getConnection ("Scale 1 Key"), 11, juce::Justification::centredLeft),
       scale2Label ("2:", smallFont, juce::Justification::centredRight),
+      scale2Selector (manager, popupOwner, connectionOf (performance.getScaleModel(), "Scale 2 Select"), smallFont, false, {}),
       scale2Key (manager, performance.getScaleModel().getConnection ("Scale 2 Key"), 11, juce::Justification::centredLeft),
       hold (manager, performance.getConnection ("Hold"), offGrey, onBlue, {}, {})
 {

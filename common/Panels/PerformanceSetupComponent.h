@@ -2,6 +2,7 @@
 
 #include "common/Panels/ComponentWithModulationsBase.h"
 #include "common/Widgets/CachedGlyphLabel.h"
+#include "common/Widgets/DatabaseSaveLoadIncDecComponent.h"
 #include "common/Widgets/KnobWithLabel.h"
 
 namespace Corvane::Common
@@ -16,7 +17,7 @@ class PerformanceSetupComponent : public ComponentWithModulationsBase
 {
 public:
     /** The setup of performance's controls; the scale selectors open their lists in popupOwner. */
-    PerformanceSetupComponent (DatabasePopupOwner* popupOwner, ModulationManagerComponent* manager, PerformanceParameterModel& performance);
+    PerformanceSetupComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager, PerformanceParameterModel& performance);
     ~PerformanceSetupComponent() override;
 
     void resized() override;
@@ -35,8 +36,8 @@ public:
     SimpleParameterTextButton& getUseScaleToggle() noexcept { return useScale; }
     /** The "Scale Select" button with its caption. */
     WidgetWithLabel<SimpleParameterTextButton>& getScaleSelect() noexcept { return scaleSelect; }
-    /** The place of scale index's (0 or 1) selector. */
-    juce::Component& getScaleSelector (int index) noexcept { return index == 0 ? scale1Selector : scale2Selector; }
+    /** The selector of scale index (0 or 1). */
+    DatabaseSaveLoadIncDecComponent& getScaleSelector (int index) noexcept { return index == 0 ? scale1Selector : scale2Selector; }
     /** The key pop-up of scale index (0 or 1). */
     PopupMenuLabel& getScaleKey (int index) noexcept { return index == 0 ? scale1Key : scale2Key; }
     /** The "1:" or "2:" label of scale index. */
@@ -51,10 +52,10 @@ private:
     SimpleParameterTextButton useScale;
     WidgetWithLabel<SimpleParameterTextButton> scaleSelect;
     CachedGlyphLabel scale1Label;
-    juce::Component scale1Selector; // the scale's database selector goes here; the database selectors complete it
+    DatabaseSaveLoadIncDecComponent scale1Selector;
     PopupMenuLabel scale1Key;
     CachedGlyphLabel scale2Label;
-    juce::Component scale2Selector; // the scale's database selector goes here; the database selectors complete it
+    DatabaseSaveLoadIncDecComponent scale2Selector;
     PopupMenuLabel scale2Key;
     SimpleParameterTextButton hold;
 

@@ -9,8 +9,10 @@ const std::array<const char*, 4> unisonNames { "Unison Voices", "Unison Detune",
 const std::array<const char*, 4> unisonCaptions { "# Voices", "Detune", "Thick", "Stereo" };
 } // namespace
 
-ProgramComponent::ProgramComponent (DatabasePopupOwner*, ModulationManagerComponent* manager, ParameterModelSection& program)
+ProgramComponent::ProgramComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager, ParameterModelSection& program)
     : CopyableComponentBase<ComponentBase> (&program, manager, "Program"), model (program),
+      programSelector (manager, popupOwner, program, juce::Font (11.0f, juce::Font::plain), true, {}),
+      loadButton (&programSelector.getLoadButton()),
       mode (manager, program.getConnection ("Voice Assign Mode"), lightAccent, green, "Poly", "Mono"),
       singleTrigger (manager, program.getConnection ("Single Trigger"), offGrey, lightAccent, {}, {}),
       hold (manager, program.getConnection ("Hold"), offGrey, lightAccent, {}, {}),

@@ -2,6 +2,7 @@
 
 #include "common/Panels/ComponentBase.h"
 #include "common/Widgets/CopyableComponentBase.h"
+#include "common/Widgets/DatabaseSaveLoadIncDecComponent.h"
 #include "common/Widgets/DividerComponent.h"
 #include "common/Widgets/KnobWithLabel.h"
 
@@ -17,7 +18,7 @@ class ProgramComponent : public CopyableComponentBase<ComponentBase>, public Par
 {
 public:
     /** A panel over program, whose selector opens its dialogs through popupOwner. */
-    ProgramComponent (DatabasePopupOwner* popupOwner, ModulationManagerComponent* manager, ParameterModelSection& program);
+    ProgramComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager, ParameterModelSection& program);
     ~ProgramComponent() override;
 
     /** Lays the panel out and shows the controls of the current voice assign mode. */
@@ -31,8 +32,8 @@ public:
     void connectionValueChanged (ParameterConnection&) override { resized(); }
     void connectionTargetChanged (ParameterConnection&) override { resized(); }
 
-    /** The place of the program selector. */
-    juce::Component& getProgramSelector() noexcept { return programSelector; }
+    /** The program selector. */
+    DatabaseSaveLoadIncDecComponent& getProgramSelector() noexcept { return programSelector; }
     /** The component that loads a program; its right clicks open no panel menu. */
     juce::Component* getLoadButton() noexcept { return loadButton; }
     /** "Poly" / "Mono". */
@@ -56,7 +57,7 @@ public:
 
 private:
     ParameterModelSection& model;
-    juce::Component programSelector; // stand-in: the program's database selector goes here; the database selectors complete it
+    DatabaseSaveLoadIncDecComponent programSelector;
     juce::Component* loadButton = nullptr;
     SimpleParameterTextButton mode, singleTrigger, hold, legato;
     WidgetWithLabel<PopupMenuLabel> priority;

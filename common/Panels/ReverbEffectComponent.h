@@ -9,7 +9,7 @@ class ReverbEffectComponent : public EffectComponent
 {
 public:
     /** The panel over the reverb slot model. */
-    ReverbEffectComponent (DatabasePopupOwner* popupOwner, ModulationManagerComponent* manager, EffectParameterModel& model)
+    ReverbEffectComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager, EffectParameterModel& model)
         : EffectComponent ("Master Reverb", popupOwner, manager, model)
     {
     }

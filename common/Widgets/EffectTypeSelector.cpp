@@ -2,6 +2,7 @@
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Parameter/EffectParameterModel.h"
+#include "common/Widgets/DatabaseSaveLoadIncDecComponent.h"
 
 #include "API/Client/Client.h"
 #include "Catalogue/Tables/EffectTypeTable.h"
@@ -10,7 +11,7 @@
 
 namespace Corvane::Common
 {
-EffectTypeSelector::EffectTypeSelector (EffectParameterModel& effect, juce::Component* databaseRow)
+EffectTypeSelector::EffectTypeSelector (EffectParameterModel& effect, DatabaseSaveLoadIncDecComponent* databaseRow)
     : EffectTypeSelectorBase (effect.getKind()), section (&effect), selectorStrip (databaseRow)
 {
     onChange = [this] { typeChosen(); };
@@ -65,7 +66,13 @@ void EffectTypeSelector::synchronise()
 
 void EffectTypeSelector::narrowTo (const juce::String& typeName)
 {
-    narrowedTypes = juce::StringArray (typeName);
+    const juce::StringArray types (typeName);
+
+    if (selectorStrip == nullptr || selectorStrip->additionalTypes == types)
+        return;
+
+    selectorStrip->additionalTypes = types;
+    selectorStrip->changed();
 }
 
 void EffectTypeSelector::typeChosen()
@@ -76,6 +83,10 @@ void EffectTypeSelector::typeChosen()
         return;
 
     const auto uuid = Uuid::parseOrNull (getSelectedTypeUuid().toStdString());
+
+    if (selectorStrip != nullptr)
+        selectorStrip->clearFilters();
+
     auto* context = section->getContext();
     auto* client = context != nullptr ? context->getClient() : nullptr;
     auto* library = client != nullptr ? client->getSoundLibrary() : nullptr;

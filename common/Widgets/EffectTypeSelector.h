@@ -5,6 +5,7 @@
 
 namespace Corvane::Common
 {
+class DatabaseSaveLoadIncDecComponent;
 class EffectParameterModel;
 
 /** The effect type combo box of an effect slot: it follows the slot's type, and choosing a type
@@ -14,7 +15,7 @@ class EffectTypeSelector : public EffectTypeSelectorBase, public ParameterModelS
 {
 public:
     /** A selector for section's category over the slot's database row (not owned). */
-    EffectTypeSelector (EffectParameterModel& section, juce::Component* databaseRow);
+    EffectTypeSelector (EffectParameterModel& section, DatabaseSaveLoadIncDecComponent* databaseRow);
     ~EffectTypeSelector() override;
 
     /** Follows another slot of the same category. */
@@ -26,11 +27,8 @@ public:
     /** Whether the box shows the slot's running type or its group. */
     bool showsCurrentEffect();
 
-    /** The type names the database row offers. Stand-in: kept here until the database selectors
-        exist; they complete it by handing the list to the row's search. */
-    const juce::StringArray& getNarrowedTypes() const noexcept { return narrowedTypes; }
     /** The slot's database row. */
-    juce::Component* getDatabaseRow() const noexcept { return selectorStrip; }
+    DatabaseSaveLoadIncDecComponent* getDatabaseRow() const noexcept { return selectorStrip; }
 
 private:
     void synchronise();
@@ -38,7 +36,6 @@ private:
     void narrowTo (const juce::String& typeName);
 
     EffectParameterModel* section = nullptr;
-    juce::Component* selectorStrip = nullptr;
-    juce::StringArray narrowedTypes;
+    DatabaseSaveLoadIncDecComponent* selectorStrip = nullptr;
 };
 } // namespace Corvane::Common

@@ -33,7 +33,7 @@ std::unique_ptr<juce::Component> SonavexEditorLibrarianMainComponent::createEdit
 
 std::unique_ptr<juce::Component> SonavexEditorLibrarianMainComponent::createEditorPage()
 {
-    return std::make_unique<SonavexEditorComponent> (&getContext(), this, this, model.getPerformance(), model.getGlobalModel(), this);
+    return std::make_unique<SonavexEditorComponent> (&getContext(), this, *this, model.getPerformance(), model.getGlobalModel(), this);
 }
 
 std::unique_ptr<Common::BackupRestoreComponent> SonavexEditorLibrarianMainComponent::createBackupRestorePage()

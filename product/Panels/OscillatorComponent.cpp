@@ -7,11 +7,19 @@ namespace Corvane::Sonavex
 namespace
 {
 using Edit = Common::WidgetWithLabel<Common::ValueEdit>;
+
+Common::DatabaseSelectableObject& multisampleOf (Common::ParameterModelSection& oscillator)
+{
+    auto* connection = oscillator.getConnection ("Multisample");
+    jassert (connection != nullptr);
+    return *connection;
+}
 } // namespace
 
-OscillatorComponent::MultiSampleComponent::MultiSampleComponent (Common::DatabasePopupOwner*, Common::ModulationManagerComponent* manager,
+OscillatorComponent::MultiSampleComponent::MultiSampleComponent (Common::DatabasePopupOwner& popupOwner, Common::ModulationManagerComponent* manager,
                                                                  Common::ParameterModelSection& oscillator)
-    : channelSelect (manager, oscillator.getConnection ("Channel Select"), Edit::left, "Channel Select", 80),
+    : selector (manager, popupOwner, multisampleOf (oscillator), juce::Font (11.0f, juce::Font::plain), false, {}),
+      channelSelect (manager, oscillator.getConnection ("Channel Select"), Edit::left, "Channel Select", 80),
       startOffset (manager, oscillator.getConnection ("Start Offset"), Edit::left, "Start Offset", 80),
       caption ("Multisample", juce::Font (11.0f, juce::Font::plain), juce::Justification::centredRight)
 {
@@ -39,7 +47,7 @@ void OscillatorComponent::MultiSampleComponent::resized()
 }
 
 //==============================================================================
-OscillatorComponent::OscillatorComponent (Common::DatabasePopupOwner* popupOwner, juce::DragAndDropContainer* dragContainer,
+OscillatorComponent::OscillatorComponent (Common::DatabasePopupOwner& popupOwner, juce::DragAndDropContainer* dragContainer,
                                           Common::ModulationManagerComponent* manager, SonavexParameterModel::Patch::Oscillator& oscillator,
                                           int layerIndex)
     : ComponentBase (manager, "Oscillator")
@@ -48,7 +56,7 @@ OscillatorComponent::OscillatorComponent (Common::DatabasePopupOwner* popupOwner
     addAndMakeVisible (*mode);
     multiSample = std::make_unique<MultiSampleComponent> (popupOwner, manager, oscillator);
     addChildComponent (*multiSample);
-    waveSequence = std::make_unique<WaveSequenceComponent> (popupOwner, dragContainer, manager, oscillator.getWaveSequenceModel(), layerIndex);
+    waveSequence = std::make_unique<WaveSequenceComponent> (&popupOwner, dragContainer, manager, oscillator.getWaveSequenceModel(), layerIndex);
     addChildComponent (*waveSequence);
 
     if ((modeConnection = mode->getConnection()) != nullptr)

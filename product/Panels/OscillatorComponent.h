@@ -2,6 +2,7 @@
 
 #include "common/Panels/ComponentBase.h"
 #include "common/Widgets/CachedGlyphLabel.h"
+#include "common/Widgets/DatabaseSaveLoadIncDecComponent.h"
 #include "common/Widgets/WidgetWithLabel.h"
 #include "product/Parameter/SonavexParameterModel.h"
 
@@ -24,14 +25,14 @@ public:
     {
     public:
         /** The editor over oscillator's multisample. */
-        MultiSampleComponent (Common::DatabasePopupOwner* popupOwner, Common::ModulationManagerComponent* manager,
+        MultiSampleComponent (Common::DatabasePopupOwner& popupOwner, Common::ModulationManagerComponent* manager,
                               Common::ParameterModelSection& oscillator);
         ~MultiSampleComponent() override;
 
         void resized() override;
 
-        /** The place of the multisample selector. */
-        juce::Component& getSelector() noexcept { return selector; }
+        /** The multisample selector. */
+        Common::DatabaseSaveLoadIncDecComponent& getSelector() noexcept { return selector; }
         /** "Channel Select". */
         Common::WidgetWithLabel<Common::ValueEdit>& getChannelSelect() noexcept { return channelSelect; }
         /** "Start Offset". */
@@ -40,7 +41,7 @@ public:
         Common::CachedGlyphLabel& getCaption() noexcept { return caption; }
 
     private:
-        juce::Component selector; // stand-in: the multisample's database selector goes here; the database selectors complete it
+        Common::DatabaseSaveLoadIncDecComponent selector;
         Common::WidgetWithLabel<Common::ValueEdit> channelSelect, startOffset;
         Common::CachedGlyphLabel caption;
 
@@ -49,7 +50,7 @@ public:
 
     /** The panel of oscillator for the layer of layerIndex; dragContainer runs the wave sequence
         editor's modulation drags. */
-    OscillatorComponent (Common::DatabasePopupOwner* popupOwner, juce::DragAndDropContainer* dragContainer,
+    OscillatorComponent (Common::DatabasePopupOwner& popupOwner, juce::DragAndDropContainer* dragContainer,
                          Common::ModulationManagerComponent* manager, SonavexParameterModel::Patch::Oscillator& oscillator,
                          int layerIndex);
     ~OscillatorComponent() override;

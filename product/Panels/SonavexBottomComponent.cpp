@@ -11,7 +11,7 @@
 
 namespace Corvane::Sonavex
 {
-SonavexBottomComponent::SonavexBottomComponent (Common::DatabasePopupOwner* owner, juce::DragAndDropContainer* container,
+SonavexBottomComponent::SonavexBottomComponent (Common::DatabasePopupOwner& owner, juce::DragAndDropContainer* container,
                                                 Common::ModulationManagerComponent& page, Common::GlobalParameterModel& globalModel,
                                                 Common::PerformanceParameterModel& performanceModel)
     : BottomTabComponent (15, 190, 26, 5, 0, 33),

@@ -20,14 +20,14 @@ class SonavexBottomComponent : public Common::BottomTabComponent
 {
 public:
     /** The strip of the editor page over the performance and global sections. */
-    SonavexBottomComponent (Common::DatabasePopupOwner* popupOwner, juce::DragAndDropContainer* dragContainer, Common::ModulationManagerComponent& editor,
+    SonavexBottomComponent (Common::DatabasePopupOwner& popupOwner, juce::DragAndDropContainer* dragContainer, Common::ModulationManagerComponent& editor,
                             Common::GlobalParameterModel& global, Common::PerformanceParameterModel& performance);
 
     /** The five tabs of layer. */
     void updateTabs (int layer) override;
 
 private:
-    Common::DatabasePopupOwner* popupOwner;
+    Common::DatabasePopupOwner& popupOwner;
     juce::DragAndDropContainer* dragContainer;
     Common::ModulationManagerComponent& editor;
     Common::GlobalParameterModel& global;

@@ -8,10 +8,10 @@
 
 namespace Corvane::Sonavex
 {
-SonavexEditorComponent::SonavexEditorComponent (Common::ApplicationContext* context, juce::Component* main, Common::DatabasePopupOwner* popupOwner,
+SonavexEditorComponent::SonavexEditorComponent (Common::ApplicationContext* context, juce::Component* main, Common::DatabasePopupOwner& popupOwner,
                                                 Common::PerformanceParameterModel& performance, Common::GlobalParameterModel& global,
                                                 juce::DragAndDropContainer* dragContainer)
-    : EditorComponent (context, popupOwner, performance, dragContainer, main)
+    : EditorComponent (context, &popupOwner, performance, dragContainer, main)
 {
     auto bottom = std::make_unique<SonavexBottomComponent> (popupOwner, dragContainer, *this, global, performance);
     createLayerTabs();
@@ -21,7 +21,7 @@ SonavexEditorComponent::SonavexEditorComponent (Common::ApplicationContext* cont
 
 juce::Component* SonavexEditorComponent::createLayerComponent (Common::ParameterModelSection& layer, int index)
 {
-    return new SonavexLayerComponent (getDatabasePopupOwner(), getDragContainer(), this, layer, index);
+    return new SonavexLayerComponent (*getDatabasePopupOwner(), getDragContainer(), this, layer, index);
 }
 
 void SonavexEditorComponent::selectLayer (int layer, bool notifyInstrument)

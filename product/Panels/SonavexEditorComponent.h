@@ -20,7 +20,7 @@ class SonavexEditorComponent : public Common::EditorComponent
 public:
     /** The page over the performance and global sections; mainComponent (may be null) holds the
         page and the mod-knobs panel. Starts on the layer the instrument reports. */
-    SonavexEditorComponent (Common::ApplicationContext* context, juce::Component* mainComponent, Common::DatabasePopupOwner* popupOwner,
+    SonavexEditorComponent (Common::ApplicationContext* context, juce::Component* mainComponent, Common::DatabasePopupOwner& popupOwner,
                             Common::PerformanceParameterModel& performance, Common::GlobalParameterModel& global,
                             juce::DragAndDropContainer* dragContainer);
 

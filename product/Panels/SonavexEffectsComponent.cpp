@@ -13,7 +13,7 @@ Common::EffectParameterModel& slotModel (Common::ParameterModelSection* section)
 }
 } // namespace
 
-SonavexEffectsComponent::SonavexEffectsComponent (Common::DatabasePopupOwner* popupOwner, Common::ModulationManagerComponent* manager,
+SonavexEffectsComponent::SonavexEffectsComponent (Common::DatabasePopupOwner& popupOwner, Common::ModulationManagerComponent* manager,
                                                   Common::ParameterModelSection* preFx, Common::ParameterModelSection* modFx,
                                                   Common::ParameterModelSection* delay, Common::ParameterModelSection* reverb,
                                                   Common::ParameterModelSection* equaliser)

@@ -15,7 +15,7 @@ class SonavexEffectsComponent : public Common::EffectsComponent
 public:
     /** The tab over the layer's effect sections and the performance's reverb and EQ, which must be
         an effect slot's model each and an EQ model. */
-    SonavexEffectsComponent (Common::DatabasePopupOwner* popupOwner, Common::ModulationManagerComponent* manager, Common::ParameterModelSection* preFx,
+    SonavexEffectsComponent (Common::DatabasePopupOwner& popupOwner, Common::ModulationManagerComponent* manager, Common::ParameterModelSection* preFx,
                              Common::ParameterModelSection* modFx, Common::ParameterModelSection* delay, Common::ParameterModelSection* reverb,
                              Common::ParameterModelSection* equaliser);
 };

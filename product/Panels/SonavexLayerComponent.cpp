@@ -10,7 +10,7 @@
 
 namespace Corvane::Sonavex
 {
-SonavexLayerComponent::SonavexLayerComponent (Common::DatabasePopupOwner* popupOwner, juce::DragAndDropContainer* dragContainer,
+SonavexLayerComponent::SonavexLayerComponent (Common::DatabasePopupOwner& popupOwner, juce::DragAndDropContainer* dragContainer,
                                               Common::ModulationManagerComponent* manager, Common::ParameterModelSection& layerModel,
                                               int layerIndex)
     : ComponentWithModulationsBase (manager), layer (layerModel), index (layerIndex)

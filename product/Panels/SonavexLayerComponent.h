@@ -25,7 +25,7 @@ class SonavexLayerComponent : public Common::ComponentWithModulationsBase
 {
 public:
     /** The page of layer (index 0 to 3), a layer section of the product model. */
-    SonavexLayerComponent (Common::DatabasePopupOwner* popupOwner, juce::DragAndDropContainer* dragContainer,
+    SonavexLayerComponent (Common::DatabasePopupOwner& popupOwner, juce::DragAndDropContainer* dragContainer,
                            Common::ModulationManagerComponent* manager, Common::ParameterModelSection& layer, int index);
     /** Deletes the panels in reverse order of creation. */
     ~SonavexLayerComponent() override;

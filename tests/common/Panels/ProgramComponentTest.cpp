@@ -1,5 +1,6 @@
 #include "../Widgets/WidgetTestSupport.h"
 
+#include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Panels/ProgramComponent.h"
 #include "common/Parameter/ProgramParameterModel.h"
 
@@ -23,13 +24,14 @@ struct ProgramPanelTest : public ::testing::Test
     void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
 
     Corvane::Common::CommonLookAndFeel lookAndFeel;
+    Corvane::Common::DatabasePopupOwner owner;
     Program program;
 };
 } // namespace
 
 TEST_F (ProgramPanelTest, UnboundItLaysOutAt400By170WithThePolyControls)
 {
-    ProgramComponent panel (nullptr, nullptr, program);
+    ProgramComponent panel (owner, nullptr, program);
     panel.setSize (400, 170);
 
     EXPECT_EQ (panel.getProgramSelector().getBounds(), R (5 + panel.getTitleEnd(), 5, 215, 18));
@@ -68,7 +70,7 @@ TEST_F (ProgramPanelTest, UnboundItLaysOutAt400By170WithThePolyControls)
 
 TEST_F (ProgramPanelTest, ALowPanelShrinksTheUnisonKnobsAndTransposeFirst)
 {
-    ProgramComponent panel (nullptr, nullptr, program);
+    ProgramComponent panel (owner, nullptr, program);
     panel.setSize (400, 140);
 
     EXPECT_EQ (panel.getTranspose().getBounds(), R (15, 134, 60, 1));

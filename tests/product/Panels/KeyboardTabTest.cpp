@@ -8,6 +8,7 @@
 #include "Snapshots.h"
 #include "BoundProductModelTest.h"
 
+#include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Panels/KeyboardComponent.h"
 #include "common/Widgets/CommonLookAndFeel.h"
@@ -76,7 +77,8 @@ TEST (KeyboardTabLayout, TheTabsPanelsAndKeybedSitWhereTheExamplesPutThem)
     const LookAndFeelScope look;
     SonavexParameterModel model;
     Corvane::Common::ModulationManagerComponent manager;
-    KeyboardComponent tab (nullptr, nullptr, &manager, model.getPerformance(), model.getGlobalModel(), 0);
+    Corvane::Common::DatabasePopupOwner owner;
+    KeyboardComponent tab (owner, nullptr, &manager, model.getPerformance(), model.getGlobalModel(), 0);
     tab.setSize (1400, 285);
 
     EXPECT_EQ (tab.getPerformanceSetup().getBounds(), R (5, 5, 440, 140));
@@ -276,13 +278,33 @@ protected:
 
     Corvane::Common::CommonLookAndFeel lookAndFeel;
     Corvane::Common::ModulationManagerComponent manager;
+    Corvane::Common::DatabasePopupOwner owner;
 };
 } // namespace
+
+TEST_F (KeyboardTabTest, EachScaleSelectorShowsItsScaleWithoutASaveButton)
+{
+    KeyboardComponent tab (owner, nullptr, &manager, model.getPerformance(), model.getGlobalModel(), 0);
+    tab.setSize (1400, 285);
+    auto& scales = model.getPerformance().getScaleModel();
+
+    // The test performance selects no scale: the instrument names the null identifier "None".
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& selector = tab.getPerformanceSetup().getScaleSelector (i);
+        EXPECT_EQ (selector.getSaveButton(), nullptr) << i;
+        auto* connection = scales.getConnection (i == 0 ? "Scale 1 Select" : "Scale 2 Select");
+        ASSERT_NE (connection, nullptr);
+        EXPECT_EQ (selector.getSelectable().getSelectionConnection(), connection) << i;
+        ASSERT_NE (readBound (*connection), nullptr);
+        EXPECT_TRUE (eventually ([&] { return selector.getLoadButton().getText() == "None"; })) << i << selector.getLoadButton().getText();
+    }
+}
 
 TEST_F (KeyboardTabTest, OctaveDragsAndTheLayerTogglesReachTheInstrument)
 {
     const PointerLock pointer;
-    KeyboardComponent tab (nullptr, nullptr, &manager, model.getPerformance(), model.getGlobalModel(), 1);
+    KeyboardComponent tab (owner, nullptr, &manager, model.getPerformance(), model.getGlobalModel(), 1);
     tab.setSize (1400, 285);
     ASSERT_TRUE (showOnDesktop (tab, { 40, 40 }));
 
@@ -336,7 +358,7 @@ TEST_F (KeyboardTabTest, OctaveDragsAndTheLayerTogglesReachTheInstrument)
 TEST_F (KeyboardTabTest, DraggingLayerAsTopLineLowersItsTopKeyAndWithAltWidensItsTopFade)
 {
     const PointerLock pointer;
-    KeyboardComponent tab (nullptr, nullptr, &manager, model.getPerformance(), model.getGlobalModel(), 0);
+    KeyboardComponent tab (owner, nullptr, &manager, model.getPerformance(), model.getGlobalModel(), 0);
     tab.setSize (1400, 285);
     ASSERT_TRUE (showOnDesktop (tab, { 40, 40 }));
 
@@ -374,7 +396,7 @@ TEST_F (KeyboardTabTest, ModKnobsDriveThePerformanceThenLayerCAndTheirCaptionsDr
 {
     const PointerLock pointer;
     DragHost host;
-    KeyboardComponent tab (nullptr, &host, &manager, model.getPerformance(), model.getGlobalModel(), 2);
+    KeyboardComponent tab (owner, &host, &manager, model.getPerformance(), model.getGlobalModel(), 2);
     SonavexModKnobsComponent strip (&host, &manager, model, 2);
     // A control of layer C's patch, which takes the layer's knobs as sources.
     Corvane::Common::KnobWithLabel cutoffKnob (&manager,

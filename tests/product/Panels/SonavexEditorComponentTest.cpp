@@ -3,6 +3,7 @@
 #include "EditorTestEnvironment.h"
 #include "InstrumentFixture.h"
 
+#include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Modulation/ModulationListComponent.h"
 #include "common/Panels/KeyTrackModProcessorComponent.h"
 #include "common/Panels/KeyboardComponent.h"
@@ -137,7 +138,7 @@ protected:
 
     SonavexEditorComponent& makePage (int width = 1400, int height = 900)
     {
-        page = std::make_unique<SonavexEditorComponent> (context.get(), nullptr, nullptr, model.getPerformance(), model.getGlobalModel(), nullptr);
+        page = std::make_unique<SonavexEditorComponent> (context.get(), nullptr, owner, model.getPerformance(), model.getGlobalModel(), nullptr);
         page->setSize (width, height);
         return *page;
     }
@@ -165,6 +166,7 @@ protected:
     LayerService* service = nullptr;
     std::unique_ptr<CorvaneEditorTest::ConnectedContext> context;
     Corvane::Sonavex::SonavexParameterModel model;
+    Corvane::Common::DatabasePopupOwner owner;
     std::unique_ptr<SonavexEditorComponent> page;
 };
 } // namespace

@@ -8,6 +8,7 @@
 #include "TemporaryFolder.h"
 #include "TestInstrumentSession.h"
 
+#include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Widgets/CommonLookAndFeel.h"
 #include "product/Panels/SonavexEffectsComponent.h"
@@ -36,11 +37,12 @@ TEST (SonavexEffectsTabInstrumentProgramTest, WithoutCoefficientsFromTheInstrume
         model.setContext (&context);
         model.rebindObjects (context.getClient()->getObject ("|"));
         Corvane::Common::ModulationManagerComponent manager;
+        Corvane::Common::DatabasePopupOwner owner;
 
         {
             auto& performance = model.getPerformance();
             auto& program = performance.getLayerModel (0).getProgram();
-            Corvane::Sonavex::SonavexEffectsComponent tab (nullptr, &manager, program.getSubsection ("Pre FX"), program.getSubsection ("Mod FX"),
+            Corvane::Sonavex::SonavexEffectsComponent tab (owner, &manager, program.getSubsection ("Pre FX"), program.getSubsection ("Mod FX"),
                                                            program.getSubsection ("Delay"), &performance.getReverbModel(), &performance.getEqModel());
             tab.setSize (1126, 285);
             auto& graphic = tab.getEqPanel().getGraphic();

@@ -9,6 +9,7 @@
 #include "PointerLock.h"
 #include "Snapshots.h"
 
+#include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Parameter/EffectParameterModel.h"
 #include "common/Parameter/Performance/EqParameterModel.h"
@@ -62,7 +63,7 @@ protected:
     std::unique_ptr<SonavexEffectsComponent> makeTab()
     {
         auto& performance = model.getPerformance();
-        return std::make_unique<SonavexEffectsComponent> (nullptr, &manager, program().getSubsection ("Pre FX"), program().getSubsection ("Mod FX"),
+        return std::make_unique<SonavexEffectsComponent> (owner, &manager, program().getSubsection ("Pre FX"), program().getSubsection ("Mod FX"),
                                                           program().getSubsection ("Delay"), &performance.getReverbModel(),
                                                           &performance.getEqModel());
     }
@@ -141,13 +142,14 @@ protected:
 
     Corvane::Common::CommonLookAndFeel lookAndFeel;
     Corvane::Common::ModulationManagerComponent manager;
+    Corvane::Common::DatabasePopupOwner owner;
 };
 } // namespace
 
 TEST_F (SonavexEffectsTabTest, ChoosingATypeLoadsTheEffectStoredUnderItsIdentifierAndNarrowsTheDatabaseRow)
 {
     auto& preFx = slot ("Pre FX");
-    EffectComponent panel ("Pre FX", nullptr, &manager, preFx);
+    EffectComponent panel ("Pre FX", owner, &manager, preFx);
     panel.setSize (215, 275);
     auto& selector = panel.getTypeSelector();
 
@@ -160,19 +162,25 @@ TEST_F (SonavexEffectsTabTest, ChoosingATypeLoadsTheEffectStoredUnderItsIdentifi
     ASSERT_TRUE (eventually ([&] { return library->getRowIdForUuid (eqUuid, row); }));
     ASSERT_NO_FATAL_FAILURE (setType (preFx, "Guitar Amp"));
     ASSERT_TRUE (eventually ([&] { return selector.getText() == "Guitar Amp"; }));
-    EXPECT_EQ (selector.getNarrowedTypes(), juce::StringArray ("Guitar Amp"));
+    EXPECT_EQ (panel.getDatabaseRow().additionalTypes, juce::StringArray ("Guitar Amp"));
 
     // A group entry without a stored effect only narrows the row.
     selector.setSelectedId (idOf (selector, "EQ (All)"), juce::sendNotificationSync);
-    EXPECT_EQ (selector.getNarrowedTypes(), juce::StringArray ("EQ"));
+    EXPECT_EQ (panel.getDatabaseRow().additionalTypes, juce::StringArray ("EQ"));
     runMessageLoopFor (300);
     EXPECT_EQ (preFx.getTypeConnection().getText (false), "Guitar Amp");
 
-    // The type loads its stored effect in one undo step named after the type connection.
+    // The type loads its stored effect in one undo step named after the type connection, and the
+    // row forgets its search so that the loaded effect is in its list.
+    auto& databaseRow = panel.getDatabaseRow();
+    databaseRow.searchText = "Warm";
+    databaseRow.categories = juce::StringArray ("Favorites");
     selector.setSelectedId (idOf (selector, "Parametric EQ"), juce::sendNotificationSync);
-    EXPECT_EQ (selector.getNarrowedTypes(), juce::StringArray ("Parametric EQ"));
+    EXPECT_EQ (panel.getDatabaseRow().additionalTypes, juce::StringArray ("Parametric EQ"));
     ASSERT_TRUE (eventually ([&] { return preFx.getTypeConnection().getText (false) == "Parametric EQ"; }));
     EXPECT_EQ (lastUndoEntry (preFx), "Value Change: Type");
+    EXPECT_TRUE (databaseRow.searchText.isEmpty());
+    EXPECT_TRUE (databaseRow.categories.isEmpty());
 
     // Choosing the running type loads nothing.
     preFx.getConnection ("Edit 1")->beginUndoTransaction ({});
@@ -184,10 +192,10 @@ TEST_F (SonavexEffectsTabTest, ChoosingATypeLoadsTheEffectStoredUnderItsIdentifi
     EXPECT_EQ (lastUndoEntry (preFx), "Value Change: Edit 1");
 
     // The reverb's group entry narrows to "Reverb".
-    EffectComponent reverb ("Master Reverb", nullptr, &manager, model.getPerformance().getReverbModel());
+    EffectComponent reverb ("Master Reverb", owner, &manager, model.getPerformance().getReverbModel());
     auto& reverbSelector = reverb.getTypeSelector();
     reverbSelector.setSelectedId (idOf (reverbSelector, "Reverb (All)"), juce::sendNotificationSync);
-    EXPECT_EQ (reverbSelector.getNarrowedTypes(), juce::StringArray ("Reverb"));
+    EXPECT_EQ (reverb.getDatabaseRow().additionalTypes, juce::StringArray ("Reverb"));
 }
 
 TEST_F (SonavexEffectsTabTest, TheTabLaysOutFourEffectPanelsDividersAndTheEq)
@@ -281,9 +289,52 @@ TEST_F (SonavexEffectsTabTest, AnEffectPanelFollowsItsTypeOnTheKnobPageAndInTheL
     EXPECT_NE (editCaptions (panel)[0], "1: Gain");
 }
 
+TEST_F (SonavexEffectsTabTest, TheDatabaseRowShowsTheSlotsEffectAndKeepsItsOwnRightClickMenu)
+{
+    const PointerLock pointer;
+    auto& preFx = slot ("Pre FX");
+    EffectComponent panel ("Pre FX", owner, &manager, preFx);
+    panel.setSize (215, 285);
+    auto& databaseRow = panel.getDatabaseRow();
+    auto& name = databaseRow.getLoadButton();
+    EXPECT_EQ (&databaseRow.getSelectable(), static_cast<Corvane::Common::DatabaseSelectableObject*> (&preFx));
+    ASSERT_NE (databaseRow.getSaveButton(), nullptr);
+
+    auto* selection = preFx.getSelectionConnection();
+    ASSERT_NE (selection, nullptr);
+    ASSERT_TRUE (eventually ([&] { return selection->getObject() != nullptr; }));
+    ASSERT_TRUE (reader->checkpoint (30000));
+    auto stored = reader->getObject (selection->getObject()->getFullPath());
+    ASSERT_NE (stored, nullptr);
+    ASSERT_TRUE (reader->checkpoint (30000));
+    // The test instrument's slots start unnamed; a name given on the instrument shows at once.
+    EXPECT_EQ (name.getText(), juce::String (stored->getValue().toString()));
+    stored->setValue (Corvane::Value::makeText ("Warm Drive A"), Corvane::ChangeType::userAction);
+    ASSERT_TRUE (reader->checkpoint (30000));
+    EXPECT_TRUE (eventually ([&] { return name.getText() == "Warm Drive A"; })) << name.getText();
+
+    // The name's right click opens its own menu; elsewhere on the panel the section's menu opens.
+    ASSERT_TRUE (showOnDesktop (panel, { 40, 40 }));
+    const auto rightClick = [] (juce::Component& c)
+    {
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (c, c.getLocalBounds().getCentre()) + " click 3"));
+    };
+    ASSERT_NO_FATAL_FAILURE (rightClick (name));
+    EXPECT_TRUE (eventually ([&] { return name.isMenuOpen(); }));
+    EXPECT_FALSE (panel.isMenuOpen());
+    ASSERT_TRUE (xdotool ("key Escape"));
+    EXPECT_TRUE (eventually ([&] { return ! name.isMenuOpen(); }));
+
+    ASSERT_NO_FATAL_FAILURE (rightClick (panel.getKnob (EffectComponent::wetDryKnob)));
+    EXPECT_TRUE (eventually ([&] { return panel.isMenuOpen(); }));
+    ASSERT_TRUE (xdotool ("key Escape"));
+    EXPECT_TRUE (eventually ([&] { return ! panel.isMenuOpen(); }));
+    panel.removeFromDesktop();
+}
+
 TEST_F (SonavexEffectsTabTest, ALongTitleLeavesTheTypeSelectorNoRoom)
 {
-    EffectComponent panel ("A Very Long Effect Slot Title", nullptr, &manager, slot ("Delay"));
+    EffectComponent panel ("A Very Long Effect Slot Title", owner, &manager, slot ("Delay"));
     panel.setSize (170, 275);
     const int t = juce::jmin (160, panel.getTitleEnd());
     ASSERT_LT (160 - t, 40);
@@ -374,7 +425,7 @@ TEST_F (SonavexEffectsTabTest, CopyAndPasteOfAnEffectPanelCarryTheEditKnobsRouti
     editA->addModulation (277);
     ASSERT_TRUE (eventually ([&] { return editA->getNumModulations() == 1; }));
 
-    EffectComponent panelA ("Pre FX", nullptr, &manager, preA), panelB ("Pre FX", nullptr, &manager, preB);
+    EffectComponent panelA ("Pre FX", owner, &manager, preA), panelB ("Pre FX", owner, &manager, preB);
     const auto menuTexts = [] (EffectComponent& panel)
     {
         juce::StringArray texts;

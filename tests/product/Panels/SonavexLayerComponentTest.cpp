@@ -3,6 +3,7 @@
 #include "EditorTestEnvironment.h"
 #include "Snapshots.h"
 
+#include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Panels/ArpeggiatorComponent.h"
 #include "common/Panels/FilterComponent.h"
 #include "common/Panels/PitchComponent.h"
@@ -36,13 +37,14 @@ protected:
     Corvane::Sonavex::SonavexParameterModel::Patch& patch() { return layer (0).getProgram().getPatch(); }
 
     Corvane::Common::CommonLookAndFeel lookAndFeel;
+    Corvane::Common::DatabasePopupOwner owner;
     Corvane::Sonavex::SonavexParameterModel model;
 };
 } // namespace
 
 TEST_F (SonavexLayerComponentTest, ThePageLaysOutItsSixPanelsAndClampsNarrowAndLowPages)
 {
-    SonavexLayerComponent page (nullptr, nullptr, nullptr, layer (1), 1);
+    SonavexLayerComponent page (owner, nullptr, nullptr, layer (1), 1);
 
     struct Case
     {
@@ -135,7 +137,7 @@ TEST_F (SonavexLayerComponentTest, TheMixerSplitsIntoTheAmpPartAndTheProgramLeve
 
 TEST_F (SonavexLayerComponentTest, TheOscillatorShowsTheMultisampleEditorWhileTypeReadsZero)
 {
-    OscillatorComponent oscillator (nullptr, nullptr, nullptr, patch().getOscillatorModel(), 0);
+    OscillatorComponent oscillator (owner, nullptr, nullptr, patch().getOscillatorModel(), 0);
     oscillator.setSize (1126, 285);
 
     const int t = oscillator.getTitleEnd();

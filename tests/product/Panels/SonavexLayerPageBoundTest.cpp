@@ -7,6 +7,7 @@
 #include "Snapshots.h"
 #include "BoundProductModelTest.h"
 
+#include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Panels/ArpeggiatorComponent.h"
 #include "common/Panels/FilterComponent.h"
@@ -59,7 +60,7 @@ protected:
     SonavexLayerComponent& page (int layer)
     {
         auto& made = pages.emplace_back (std::make_unique<SonavexLayerComponent> (
-            nullptr, nullptr, &manager, model.getPerformance().getLayerModel (layer), layer));
+            owner, nullptr, &manager, model.getPerformance().getLayerModel (layer), layer));
         made->setSize (1126, 572);
         EXPECT_TRUE (eventually ([&] { return made->getProgramPanel().getModeButton().getConnection()->getObject() != nullptr; }));
         return *made;
@@ -73,6 +74,7 @@ protected:
 
     Corvane::Common::CommonLookAndFeel lookAndFeel;
     Corvane::Common::ModulationManagerComponent manager;
+    Corvane::Common::DatabasePopupOwner owner;
     std::vector<std::unique_ptr<SonavexLayerComponent>> pages;
 };
 
@@ -315,6 +317,55 @@ TEST_F (SonavexLayerPageBoundTest, TheOscillatorsTypeSwitchesBetweenTheMultisamp
     EXPECT_EQ (oscillator.getModeEdit().getWidget().getText(), "Wave Sequence");
     write (type, 0);
     EXPECT_TRUE (eventually ([&] { return oscillator.getMultiSampleEditor().isVisible(); }));
+}
+
+TEST_F (SonavexLayerPageBoundTest, TheProgramSelectorShowsTheProgramsNameAndKeepsItsOwnRightClickMenu)
+{
+    const PointerLock pointer;
+    auto& layerB = page (1);
+    auto& program = layerB.getProgramPanel();
+    auto& selector = program.getProgramSelector();
+    auto& name = selector.getLoadButton();
+    EXPECT_EQ (program.getLoadButton(), &name);
+    ASSERT_NE (selector.getSaveButton(), nullptr);
+
+    const auto stored = read (programPath (1) + "|Name");
+    ASSERT_NE (stored, nullptr);
+    EXPECT_TRUE (eventually ([&] { return name.getText().isNotEmpty() && name.getText() == juce::String (stored->getValue().toString()); }))
+        << name.getText() << " / " << stored->getValue().toString();
+
+    stored->setValue (Corvane::Value::makeText ("Glass Bells B"), Corvane::ChangeType::userAction);
+    ASSERT_TRUE (reader->checkpoint (30000));
+    EXPECT_TRUE (eventually ([&] { return name.getText() == "Glass Bells B"; })) << name.getText();
+
+    // The name's right click opens its own menu, never the panel's copy and paste.
+    ASSERT_TRUE (showOnDesktop (layerB, { 20, 20 }));
+    ASSERT_NO_FATAL_FAILURE (click (name, 3));
+    EXPECT_TRUE (eventually ([&] { return name.isMenuOpen(); }));
+    EXPECT_FALSE (program.isMenuOpen());
+    ASSERT_TRUE (xdotool ("key Escape"));
+    EXPECT_TRUE (eventually ([&] { return ! name.isMenuOpen(); }));
+
+    ASSERT_NO_FATAL_FAILURE (click (program.getHoldButton(), 3));
+    EXPECT_TRUE (eventually ([&] { return program.isMenuOpen(); }));
+    ASSERT_TRUE (xdotool ("key Escape"));
+    EXPECT_TRUE (eventually ([&] { return ! program.isMenuOpen(); }));
+    layerB.removeFromDesktop();
+}
+
+TEST_F (SonavexLayerPageBoundTest, TheMultisampleSelectorShowsTheOscillatorsMultisampleWithoutASaveButton)
+{
+    auto& multisample = page (0).getOscillatorPanel().getMultiSampleEditor();
+    auto& selector = multisample.getSelector();
+    EXPECT_EQ (selector.getSaveButton(), nullptr);
+    EXPECT_EQ (selector.getBounds(), R (85, 5, 200, 18));
+
+    auto* connection = selector.getSelectable().getSelectionConnection();
+    ASSERT_NE (connection, nullptr);
+    EXPECT_TRUE (eventually ([&] { return connection->getObject() != nullptr; }));
+    // The test voice's zone names a multisample no bank or stored sound holds; the instrument says so.
+    EXPECT_TRUE (eventually ([&] { return selector.getLoadButton().getText() == "(Missing multisample)"; }))
+        << selector.getLoadButton().getText();
 }
 
 TEST_F (SonavexLayerPageBoundTest, SnapshotOfLayerAsPageBound)

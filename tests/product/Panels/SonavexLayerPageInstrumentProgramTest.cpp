@@ -11,6 +11,7 @@
 #include "TemporaryFolder.h"
 #include "TestInstrumentFixture.h"
 
+#include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Panels/FilterComponent.h"
 #include "common/Widgets/CommonLookAndFeel.h"
@@ -77,7 +78,7 @@ protected:
     /** The page of a layer at 1126 x 572, once its program panel is bound. */
     SonavexLayerComponent& makePage (int layer)
     {
-        page = std::make_unique<SonavexLayerComponent> (nullptr, nullptr, &manager, model.getPerformance().getLayerModel (layer), layer);
+        page = std::make_unique<SonavexLayerComponent> (owner, nullptr, &manager, model.getPerformance().getLayerModel (layer), layer);
         page->setSize (1126, 572);
         EXPECT_TRUE (eventually ([&] { return page->getProgramPanel().getModeButton().getConnection()->getObject() != nullptr; }));
         return *page;
@@ -91,6 +92,7 @@ protected:
     Corvane::Sonavex::SonavexParameterModel model;
     Corvane::Common::CommonLookAndFeel lookAndFeel;
     Corvane::Common::ModulationManagerComponent manager;
+    Corvane::Common::DatabasePopupOwner owner;
     std::unique_ptr<SonavexLayerComponent> page;
 };
 } // namespace
