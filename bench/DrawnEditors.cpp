@@ -4,7 +4,7 @@
 // test instrument.
 // Run it under a display (xvfb-run -a).
 
-#include "TestInstrumentFixture.h"
+#include "BenchEditorContext.h"
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Modulation/ModulationManagerComponent.h"
@@ -89,18 +89,6 @@ void buildPages (benchmark::State& state, Corvane::Sonavex::SonavexParameterMode
     }
 }
 
-class BenchContext : public Corvane::Common::ApplicationContext
-{
-public:
-    explicit BenchContext (std::unique_ptr<Corvane::Client> client)
-    {
-        setClient (std::move (client));
-        setConnected (true);
-    }
-
-    juce::String getProductName() const override { return "sonavex"; }
-};
-
 void buildModulatorPages (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -122,20 +110,16 @@ void buildModulatorPagesBound (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     CorvaneTest::TestInstrumentFixture testInstrument;
+    auto client = connectToTestInstrument (state, testInstrument, "Drawn Editors");
 
-    if (! testInstrument.isRunning())
-        return state.SkipWithError ("the test instrument did not start");
-
-    auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
-
-    if (client->connectTo ("Drawn Editors", "1.0", "127.0.0.1", testInstrument.getPort()) != Corvane::Client::connected)
-        return state.SkipWithError ("no connection");
+    if (client == nullptr)
+        return;
 
     Corvane::Common::CommonLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
     {
-        BenchContext context (std::move (client));
+        BenchEditorContext context (std::move (client));
         Corvane::Sonavex::SonavexParameterModel model;
         model.setContext (&context);
         model.rebindObjects (context.getClient()->getObject ("|"));

@@ -1,7 +1,7 @@
 // The Effects tab against the test instrument: building and binding the tab, rebuilding an effect
 // slot's parameter list, the EQ response of four bands at 200 points (no call), and a layer switch
 // that rebuilds all five bottom pages, all on the message thread.
-#include "TestInstrumentFixture.h"
+#include "BenchEditorContext.h"
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Librarian/DatabasePopupOwner.h"
@@ -25,18 +25,6 @@ namespace
 {
 using Corvane::Sonavex::SonavexParameterModel;
 
-class BenchContext : public Corvane::Common::ApplicationContext
-{
-public:
-    explicit BenchContext (std::unique_ptr<Corvane::Client> client)
-    {
-        setClient (std::move (client));
-        setConnected (true);
-    }
-
-    juce::String getProductName() const override { return "sonavex"; }
-};
-
 /** The product model bound to the running test instrument, and the common look as the default. */
 struct BoundModel
 {
@@ -44,21 +32,12 @@ struct BoundModel
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
-        if (! testInstrument.isRunning())
-        {
-            state.SkipWithError ("the test instrument did not start");
+        auto client = connectToTestInstrument (state, testInstrument, "Effects Tab");
+
+        if (client == nullptr)
             return;
-        }
 
-        auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
-
-        if (client->connectTo ("Effects Tab", "1.0", "127.0.0.1", testInstrument.getPort()) != Corvane::Client::connected)
-        {
-            state.SkipWithError ("no connection");
-            return;
-        }
-
-        context = std::make_unique<BenchContext> (std::move (client));
+        context = std::make_unique<BenchEditorContext> (std::move (client));
         model.setContext (context.get());
         model.rebindObjects (context->getClient()->getObject ("|"));
         ready = true;
@@ -94,7 +73,7 @@ struct BoundModel
 
     Corvane::Common::CommonLookAndFeel lookAndFeel;
     CorvaneTest::TestInstrumentFixture testInstrument;
-    std::unique_ptr<BenchContext> context;
+    std::unique_ptr<BenchEditorContext> context;
     SonavexParameterModel model;
     Corvane::Common::ModulationManagerComponent manager;
     Corvane::Common::DatabasePopupOwner owner;

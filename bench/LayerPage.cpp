@@ -3,7 +3,7 @@
 // then painting the whole page into an image. The count of bound widget connections is reported.
 // Run it under a display (xvfb-run -a).
 
-#include "TestInstrumentFixture.h"
+#include "BenchEditorContext.h"
 
 #include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Application/ApplicationContext.h"
@@ -22,18 +22,6 @@
 
 namespace
 {
-class BenchContext : public Corvane::Common::ApplicationContext
-{
-public:
-    explicit BenchContext (std::unique_ptr<Corvane::Client> client)
-    {
-        setClient (std::move (client));
-        setConnected (true);
-    }
-
-    juce::String getProductName() const override { return "sonavex"; }
-};
-
 int countBoundWidgets (juce::Component& component)
 {
     int n = 0;
@@ -53,11 +41,12 @@ void withBoundLayer (benchmark::State& state, const std::function<void (Corvane:
 {
     juce::ScopedJuceInitialiser_GUI gui;
     CorvaneTest::TestInstrumentFixture testInstrument;
-    auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
+    auto client = connectToTestInstrument (state, testInstrument, "Layer Page");
 
-    if (! testInstrument.isRunning()
-        || client->connectTo ("Layer Page", "1.0", "127.0.0.1", testInstrument.getPort()) != Corvane::Client::connected
-        || ! client->checkpoint (30000))
+    if (client == nullptr)
+        return;
+
+    if (! client->checkpoint (30000))
     {
         state.SkipWithError ("the test instrument did not answer");
         return;
@@ -67,7 +56,7 @@ void withBoundLayer (benchmark::State& state, const std::function<void (Corvane:
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
     {
-        BenchContext context (std::move (client));
+        BenchEditorContext context (std::move (client));
         Corvane::Sonavex::SonavexParameterModel model;
         model.setContext (&context);
         model.rebindObjects (context.getClient()->getObject ("|"));

@@ -2,7 +2,7 @@
 // editor does after it connects: a checkpoint, one bulk lookup of every path, then binding each
 // connection. The count of connections is reported with the time. Also: the filter section's
 // rebinding on the message thread after the filter's type changed, and building the model unbound.
-#include "TestInstrumentFixture.h"
+#include "BenchEditorContext.h"
 
 #include "common/Application/ApplicationContext.h"
 #include "product/Parameter/SonavexParameterModel.h"
@@ -14,18 +14,6 @@
 
 namespace
 {
-class BenchContext : public Corvane::Common::ApplicationContext
-{
-public:
-    explicit BenchContext (std::unique_ptr<Corvane::Client> client)
-    {
-        setClient (std::move (client));
-        setConnected (true);
-    }
-
-    juce::String getProductName() const override { return "sonavex"; }
-};
-
 int countConnections (Corvane::Common::ParameterModelSection& section, bool boundOnly)
 {
     int n = 0;
@@ -37,29 +25,10 @@ int countConnections (Corvane::Common::ParameterModelSection& section, bool boun
     return n;
 }
 
-/** A client connected to the running test instrument; null, with the benchmark skipped, when the
-    instrument did not start or did not answer. */
-std::unique_ptr<Corvane::Client> connectOrSkip (benchmark::State& state, CorvaneTest::TestInstrumentFixture& testInstrument, const char* name)
-{
-    if (! testInstrument.isRunning())
-    {
-        state.SkipWithError ("the test instrument did not start");
-        return nullptr;
-    }
-
-    auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
-    if (client->connectTo (name, "1.0", "127.0.0.1", testInstrument.getPort()) != Corvane::Client::connected)
-    {
-        state.SkipWithError ("no connection");
-        return nullptr;
-    }
-    return client;
-}
-
 /** Times binding the whole product model to the tree the client sees, and counts what bound. */
 void timeWholeModelBinding (benchmark::State& state, std::unique_ptr<Corvane::Client> client)
 {
-    BenchContext context (std::move (client));
+    BenchEditorContext context (std::move (client));
     Corvane::Sonavex::SonavexParameterModel model;
     model.setContext (&context);
     Corvane::ObjectReference<Corvane::Object> root = context.getClient()->getObject ("|");
@@ -83,7 +52,7 @@ void bindWholeProductModel (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     CorvaneTest::TestInstrumentFixture testInstrument;
-    auto client = connectOrSkip (state, testInstrument, "Product Model Binding");
+    auto client = connectToTestInstrument (state, testInstrument, "Product Model Binding");
     if (client == nullptr)
         return;
 
@@ -95,8 +64,8 @@ void bindWholeProductModelWithWaveSequences (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     CorvaneTest::TestInstrumentFixture testInstrument;
-    auto client = connectOrSkip (state, testInstrument, "Product Model Binding");
-    auto setter = client != nullptr ? connectOrSkip (state, testInstrument, "Wave Sequence Setter") : nullptr;
+    auto client = connectToTestInstrument (state, testInstrument, "Product Model Binding");
+    auto setter = client != nullptr ? connectToTestInstrument (state, testInstrument, "Wave Sequence Setter") : nullptr;
     if (setter == nullptr)
         return;
 
@@ -123,13 +92,13 @@ void rebindFilterSectionAfterTypeChange (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     CorvaneTest::TestInstrumentFixture testInstrument;
-    auto client = connectOrSkip (state, testInstrument, "Filter Rebinding");
-    auto typeSetter = client != nullptr ? connectOrSkip (state, testInstrument, "Filter Type Setter") : nullptr;
+    auto client = connectToTestInstrument (state, testInstrument, "Filter Rebinding");
+    auto typeSetter = client != nullptr ? connectToTestInstrument (state, testInstrument, "Filter Type Setter") : nullptr;
     if (typeSetter == nullptr)
         return;
 
     {
-        BenchContext context (std::move (client));
+        BenchEditorContext context (std::move (client));
         Corvane::Sonavex::SonavexParameterModel model;
         model.setContext (&context);
         model.rebindObjects (context.getClient()->getObject ("|"));
@@ -166,13 +135,13 @@ void rebindStepListAfterStepAdded (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     CorvaneTest::TestInstrumentFixture testInstrument;
-    auto client = connectOrSkip (state, testInstrument, "Step List Rebinding");
-    auto stepAdder = client != nullptr ? connectOrSkip (state, testInstrument, "Step Adder") : nullptr;
+    auto client = connectToTestInstrument (state, testInstrument, "Step List Rebinding");
+    auto stepAdder = client != nullptr ? connectToTestInstrument (state, testInstrument, "Step Adder") : nullptr;
     if (stepAdder == nullptr)
         return;
 
     {
-        BenchContext context (std::move (client));
+        BenchEditorContext context (std::move (client));
         Corvane::Sonavex::SonavexParameterModel model;
         model.setContext (&context);
         const std::string zone = "|Current Performance|Object|Tracks|0|Object|Program|Patches|0|Object|Voice|Oscillator|MultiSample Set|Velocity Layers|0";

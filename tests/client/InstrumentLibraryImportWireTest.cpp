@@ -13,12 +13,12 @@
 #include "Database/SoundList.pb.h"
 #include "Storage/ObjectInfo.pb.h"
 
+#include "InstrumentDataFolder.h"
 #include "InstrumentProcess.h"
 #include "TemporaryFolder.h"
 #include "WaitFor.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <csignal>
 #include <filesystem>
@@ -62,32 +62,6 @@ void putSounds (const fs::path& folder, int count)
         put (folder / (std::to_string (i) + ".scale"), soundBytes ("Sound " + std::to_string (i)));
 }
 
-/** Rows of the program's database, read by a connection of this test's own. */
-struct DatabaseFile
-{
-    explicit DatabaseFile (const fs::path& dataFolder)
-    {
-        sqlite3_open_v2 ((dataFolder / "Internal" / "Database" / "corvane.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    }
-    ~DatabaseFile() { sqlite3_close (db); }
-
-    std::vector<std::string> strings (const char* sql)
-    {
-        std::vector<std::string> values;
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2 (db, sql, -1, &statement, nullptr) == SQLITE_OK)
-            while (sqlite3_step (statement) == SQLITE_ROW)
-            {
-                const auto* text = sqlite3_column_text (statement, 0);
-                values.emplace_back (text != nullptr ? reinterpret_cast<const char*> (text) : "");
-            }
-        sqlite3_finalize (statement);
-        return values;
-    }
-
-    sqlite3* db = nullptr;
-};
-
 /** Whether every row's stored file reads back as a scale. */
 void expectEveryRowReadsBack (const fs::path& dataFolder)
 {
@@ -97,7 +71,7 @@ void expectEveryRowReadsBack (const fs::path& dataFolder)
     for (const auto& text : database.strings ("SELECT UUID FROM SoundDatabase"))
     {
         const auto uuid = Corvane::base64ToUuid (text);
-        const auto path = dataFolder / "Internal" / "Database" / "Data" / Corvane::SoundLibrary::getDataFolderName (uuid) / uuid.toString();
+        const auto path = storedFilePath (dataFolder, uuid);
         ZubiProtocolMessage::SoundList stored;
         ZubiProtocolMessage::ObjectInfo info;
         EXPECT_TRUE (Corvane::readMessageFromFile (path.string(), stored, "Scale", 0, &info)) << uuid.toString();
@@ -305,7 +279,7 @@ TEST (InstrumentProgramImport, PathsOutsideTheDataFolderOrInsideItsInternalFolde
     for (const auto& uuid : DatabaseFile (folder).strings ("SELECT UUID FROM SoundDatabase WHERE Name = 'Gone'"))
     {
         const auto id = Corvane::base64ToUuid (uuid);
-        fs::remove (folder / "Internal" / "Database" / "Data" / Corvane::SoundLibrary::getDataFolderName (id) / id.toString());
+        fs::remove (storedFilePath (folder, id));
     }
     ZubiProtocolMessage::ExportToBufferRequest request;
     for (const auto id : { rows[0], rows[1], rows[0] })

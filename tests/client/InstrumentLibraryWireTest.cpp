@@ -9,12 +9,12 @@
 #include "Bank/Performance.pb.h"
 #include "Storage/ObjectInfo.pb.h"
 
+#include "InstrumentDataFolder.h"
 #include "InstrumentProcess.h"
 #include "TemporaryFolder.h"
 #include "WaitFor.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <atomic>
 #include <csignal>
@@ -51,35 +51,6 @@ std::string firstValueLaneName (QztClient& client)
             return path;
     }
     return {};
-}
-
-/** Rows of the database file, read by a connection of this test's own. */
-struct DatabaseFile
-{
-    explicit DatabaseFile (const std::string& path) { sqlite3_open_v2 (path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr); }
-    ~DatabaseFile() { sqlite3_close (db); }
-
-    std::vector<std::string> strings (const char* sql)
-    {
-        std::vector<std::string> values;
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2 (db, sql, -1, &statement, nullptr) == SQLITE_OK)
-            while (sqlite3_step (statement) == SQLITE_ROW)
-            {
-                const auto* text = sqlite3_column_text (statement, 0);
-                values.emplace_back (text != nullptr ? reinterpret_cast<const char*> (text) : "");
-            }
-        sqlite3_finalize (statement);
-        return values;
-    }
-
-    sqlite3* db = nullptr;
-};
-
-// Where the library places the stored file of a UUID below the data folder (its bytes' sum).
-std::string storedFilePath (const std::filesystem::path& data, const Corvane::Uuid& uuid)
-{
-    return (data / "Internal" / "Database" / "Data" / Corvane::SoundLibrary::getDataFolderName (uuid) / uuid.toString()).string();
 }
 } // namespace
 
@@ -181,7 +152,7 @@ TEST (InstrumentProgramLibrary, AKillWhileAClientSavesLeavesAWholeDatabaseWhoseR
     instrument = InstrumentProcess::startOnFreePort (folder.string(), port);
     ASSERT_NE (instrument, nullptr) << "the program starts again on the killed library";
 
-    DatabaseFile database ((folder / "Internal" / "Database" / "corvane.db").string());
+    DatabaseFile database (folder);
     EXPECT_EQ (database.strings ("PRAGMA integrity_check"), std::vector<std::string> { "ok" });
     const auto uuids = database.strings ("SELECT UUID FROM SoundDatabase");
     EXPECT_GE (static_cast<int> (uuids.size()), written.load());
@@ -190,7 +161,7 @@ TEST (InstrumentProgramLibrary, AKillWhileAClientSavesLeavesAWholeDatabaseWhoseR
         const auto uuid = Corvane::base64ToUuid (text);
         ZubiProtocolMessage::Performance stored;
         ZubiProtocolMessage::ObjectInfo info;
-        EXPECT_TRUE (Corvane::readMessageFromFile (storedFilePath (folder, uuid), stored, "Performance", 2, &info)) << uuid.toString();
+        EXPECT_TRUE (Corvane::readMessageFromFile (storedFilePath (folder, uuid).string(), stored, "Performance", 2, &info)) << uuid.toString();
     }
 
     instrument->signal (SIGTERM);

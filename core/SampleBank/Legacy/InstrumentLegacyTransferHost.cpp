@@ -133,26 +133,24 @@ int InstrumentLegacyTransferHost::removeUnsavedBanks()
     if (library == nullptr || database == nullptr)
         return 0;
 
-    std::set<Uuid> multiSamples, unsaved;
+    std::set<Uuid> multiSamples, banks;
     database->getUuidsForDataType (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_MULTISAMPLE, multiSamples);
-    const auto collections = context.getCollectionsPath();
     for (const auto& uuid : multiSamples)
-    {
-        if (! isReservedUuid (uuid) || ReservedUuid::getKind (uuid) != ReservedUuid::multiSample
-            || ReservedUuid::getOwner (uuid) != ReservedUuid::maker)
-            continue;
-        const auto bank = ReservedUuid::forSampleBank (ReservedUuid::maker, ReservedUuid::getIndex (uuid)).toUuid();
-        std::error_code error;
-        if (! std::filesystem::exists (std::filesystem::path (getReservedUuidFolder (collections, bank)) / bank.toString(), error))
-            unsaved.insert (bank);
-    }
+        if (isReservedUuid (uuid) && ReservedUuid::getKind (uuid) == ReservedUuid::multiSample && ReservedUuid::getOwner (uuid) == ReservedUuid::maker)
+            banks.insert (ReservedUuid::forSampleBank (ReservedUuid::maker, ReservedUuid::getIndex (uuid)).toUuid());
 
-    for (const auto& bank : unsaved)
+    const auto collections = context.getCollectionsPath();
+    int removed = 0;
+    for (const auto& bank : banks)
     {
+        std::error_code error;
+        if (std::filesystem::exists (std::filesystem::path (getReservedUuidFolder (collections, bank)) / bank.toString(), error))
+            continue;
         Poco::Logger::get ("SampleTransfer").warning ("Removing the rows of bank %s, whose transfer was not saved", bank.toString());
         library->removeSampleCollectionFiles (&context, bank);
+        ++removed;
     }
-    return int (unsaved.size());
+    return removed;
 }
 
 void InstrumentLegacyTransferHost::selectMultiSample (const Uuid& multiSampleUuid)
