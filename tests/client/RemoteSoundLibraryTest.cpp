@@ -67,6 +67,8 @@ void importCompleted (bool success, const Poco::Path&, const SoundLibraryBase::I
 // when the session ends, long before the calls' deadline.
 TEST (RemoteSoundLibrary, ImportsStillWaitingCompleteWithFalseWhenTheInstrumentGoes)
 {
+    failedImports = 0;
+    importCompletions = 0;
     auto fake = std::make_unique<FakeInstrument> (FakeInstrument::Identity {});
     Corvane::Sonav8::SonavexClient client;
     ASSERT_EQ (client.connectTo ("Librarian", "1.0", "127.0.0.1", fake->getPort()), Client::connected);
@@ -82,7 +84,8 @@ TEST (RemoteSoundLibrary, ImportsStillWaitingCompleteWithFalseWhenTheInstrumentG
     fake.reset();
     ASSERT_TRUE (CorvaneTest::waitFor ([] { return importCompletions.load() == 2; }));
     EXPECT_EQ (failedImports.load(), 2);
-    EXPECT_TRUE (client.isDisconnected());
+    // The imports fail early in the session's end; the client reads disconnected when it is through.
+    EXPECT_TRUE (CorvaneTest::waitFor ([&client] { return client.isDisconnected(); }));
     library.reset();
     std::this_thread::sleep_for (std::chrono::milliseconds (100));
     EXPECT_EQ (importCompletions.load(), 2) << "completed once each";
