@@ -2,6 +2,8 @@
 
 #include "Mixer/InstrumentTrack.h"
 #include "Performance/Program.h"
+#include "Undo/CopyFromDatabaseAction.h"
+#include "Undo/UndoManagerBase.h"
 
 namespace Corvane
 {
@@ -41,8 +43,12 @@ std::int64_t ProgramContainer::writeToDatabase (std::int64_t rowId, const Uuid* 
 
 bool ProgramContainer::copyFromDatabase (std::int64_t rowId, bool applyDirectly)
 {
+    // A user's copy is one undoable step whose recall is the track's program change.
     if (! applyDirectly)
-        return StorableServerObject::copyFromDatabase (rowId, false);
+    {
+        auto* undoManager = getUndoManager();
+        return undoManager != nullptr && undoManager->perform (std::make_unique<CopyFromDatabaseAction> (*this, rowId), {});
+    }
     return track.requestProgramFromDatabase (rowId);
 }
 

@@ -52,8 +52,9 @@ public:
     std::int64_t getLoadedRowId() const override;
     /** The program's. */
     std::int64_t writeToDatabase (std::int64_t rowId, const Uuid* newUuid) override;
-    /** Not applied directly: the default on the container itself; applied: a program change of
-        the track from that row. */
+    /** Not applied directly: an undoable step through the undo manager (false without one) whose
+        recall is the applied form; applied: a program change of the track from that row, true
+        before the program has changed. */
     bool copyFromDatabase (std::int64_t rowId, bool applyDirectly) override;
 
     /** The program's children. */

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace CorvaneServerTest
 {
@@ -202,6 +203,62 @@ TEST_F (InstrumentStorageCallsTest, AnUndoableReadFromABufferIsUndoneThroughTheU
     *read.mutable_object_path() = pathTo (tempoPath);
     objects().ReadFromBuffer (read, &readResponse, deadlineMs);
     EXPECT_EQ (readResponse.result(), RESULT_MEMORY_ERROR);
+}
+
+// A stored program copied into a layer is a program change of its track, undone in one step.
+TEST_F (InstrumentStorageCallsTest, ACopyFromTheDatabaseIntoALayerLoadsTheStoredProgramAndIsUndoneAsOne)
+{
+    const std::string program = "|Current Performance|Object|Tracks|0|Object|Program";
+    const auto setName = [&] (const char* name)
+    {
+        SetValueRequest request;
+        *request.mutable_object_path() = pathTo (program + "|Name");
+        request.mutable_value()->set_string_value (name);
+        SetValueResponse response;
+        objects().SetValue (request, &response, deadlineMs);
+        return response.result();
+    };
+    const auto nameIs = [&] (const char* name)
+    { return CorvaneTest::waitFor ([&] { return digestOf (program + "|Name").value().string_value() == name; }); };
+
+    ASSERT_EQ (setName ("Stored Strings"), RESULT_OK);
+    WriteToDatabaseRequest save;
+    *save.mutable_object_path() = pathTo (program);
+    WriteToDatabaseResponse saved;
+    objects().WriteToDatabase (save, &saved, deadlineMs);
+    ASSERT_EQ (saved.result(), RESULT_OK);
+    ASSERT_GT (saved.database_row_id(), 0);
+    ASSERT_EQ (setName ("Edited"), RESULT_OK);
+    ASSERT_TRUE (nameIs ("Edited"));
+
+    const auto undoManagerId = digestOf (program).undo_manager_id();
+    BeginNewTransactionRequest begin;
+    begin.set_undo_manager_id (undoManagerId);
+    begin.set_action_name ("Load Program");
+    BeginNewTransactionResponse begun;
+    UndoService_Stub (channel.get(), false).BeginNewTransaction (begin, &begun, deadlineMs);
+    ASSERT_EQ (begun.result(), RESULT_OK);
+
+    CopyFromDatabaseRequest copy;
+    *copy.mutable_object_path() = pathTo (program);
+    copy.set_database_row_id (saved.database_row_id());
+    CopyFromDatabaseResponse copied;
+    objects().CopyFromDatabase (copy, &copied, deadlineMs);
+    ASSERT_EQ (copied.result(), RESULT_OK);
+    EXPECT_TRUE (nameIs ("Stored Strings"));
+
+    UndoRequest undo;
+    undo.set_undo_manager_id (undoManagerId);
+    UndoResponse undone;
+    UndoService_Stub (channel.get(), false).Undo (undo, &undone, deadlineMs);
+    ASSERT_EQ (undone.result(), RESULT_OK);
+    EXPECT_TRUE (nameIs ("Edited"));
+
+    // A row that does not exist changes nothing.
+    copy.set_database_row_id (saved.database_row_id() + 1000);
+    objects().CopyFromDatabase (copy, &copied, deadlineMs);
+    std::this_thread::sleep_for (200ms);
+    EXPECT_EQ (digestOf (program + "|Name").value().string_value(), "Edited");
 }
 
 TEST_F (InstrumentStorageCallsTest, DefaultsDatabaseWritesAndModulatedValues)

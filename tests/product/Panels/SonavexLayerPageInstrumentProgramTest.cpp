@@ -121,4 +121,58 @@ TEST_F (SonavexLayerPageInstrumentProgramTest, TriggerOnKeyOffReadsKeyOffAndTheV
     runMessageLoopFor (200);
     snapshot (layerA, "layer-page-instrument-program");
 }
+
+// Layer A's program selector over the stored programs of the instrument program, by real clicks:
+// each arrow loads the neighbouring row of the name-sorted list into the layer, the last row stays,
+// and a search that filters out the loaded program makes an arrow load the first row it leaves.
+TEST_F (SonavexLayerPageInstrumentProgramTest, LayerAsProgramArrowsLoadTheNeighbouringStoredPrograms)
+{
+    const PointerLock pointer;
+    auto& layerA = makePage (0);
+    auto name = readBack (*reader, programPath (0) + "|Name");
+    auto program = readBack (*reader, programPath (0));
+    ASSERT_NE (name, nullptr);
+    ASSERT_NE (program, nullptr);
+
+    // Names that sort after every factory program; the last one written stays loaded.
+    for (const char* stored : { "Zz Alpha", "Zz Beta", "Zz Gamma" })
+    {
+        name->setValue (Corvane::Value::makeText (stored), Corvane::ChangeType::userAction);
+        ASSERT_TRUE (reader->checkpoint (30000));
+        ASSERT_GT (program->writeToDatabase (0, nullptr), 0) << stored;
+    }
+
+    ASSERT_TRUE (showOnDesktop (layerA, { 20, 20 }));
+    auto& selector = layerA.getProgramPanel().getProgramSelector();
+    auto& arrows = selector.getIncDecComponent();
+    // A program change replaces the program's objects: the probe looks the name up by path each time.
+    const auto currentName = [&]
+    {
+        reader->checkpoint (30000);
+        auto object = reader->getObject (programPath (0) + "|Name");
+        return object != nullptr ? std::string (object->getValue().getTextView()) : std::string();
+    };
+    const auto nameIs = [&] (const char* expected) { return eventually ([&] { return currentName() == expected; }); };
+
+    ASSERT_NO_FATAL_FAILURE (click (arrows.getDecrementButton(), 1));
+    EXPECT_TRUE (nameIs ("Zz Beta"));
+    ASSERT_NO_FATAL_FAILURE (click (arrows.getIncrementButton(), 1));
+    EXPECT_TRUE (nameIs ("Zz Gamma"));
+    EXPECT_TRUE (eventually ([&] { return selector.getSelectable().getSelectedDatabaseId() > 0; }));
+    ASSERT_NO_FATAL_FAILURE (click (arrows.getIncrementButton(), 1));
+    runMessageLoopFor (500);
+    EXPECT_EQ (currentName(), "Zz Gamma") << "nothing past the last row";
+
+    Corvane::Common::DatabaseSearchAndSort state = selector;
+    state.searchText = "Alpha";
+    static_cast<Corvane::Common::DatabaseSearchAndSort&> (selector) = state;
+    EXPECT_TRUE (eventually ([&] { return arrows.getFilterButton().isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE (click (arrows.getIncrementButton(), 1));
+    EXPECT_TRUE (nameIs ("Zz Alpha"));
+
+    ASSERT_NO_FATAL_FAILURE (click (arrows.getFilterButton(), 1));
+    EXPECT_TRUE (eventually ([&] { return ! arrows.getFilterButton().isVisible(); }));
+    EXPECT_TRUE (selector.searchText.isEmpty());
+    layerA.removeFromDesktop();
+}
 } // namespace CorvaneEditorTest

@@ -20,8 +20,19 @@ inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<fl
 }
 
 /** Runs xdotool with arguments on the test's display, keeping the message loop running. */
-inline bool xdotool (const juce::String& arguments)
+inline bool xdotool (juce::String arguments)
 {
+    // A synchronous move to where the pointer already is waits for a motion that never comes.
+    const juce::String syncMove ("mousemove --sync ");
+
+    if (arguments.startsWith (syncMove))
+    {
+        const auto numbers = juce::StringArray::fromTokens (arguments.substring (syncMove.length()), " ", "");
+
+        if (numbers.size() == 2 && juce::Desktop::getMousePosition() == juce::Point<int> (numbers[0].getIntValue(), numbers[1].getIntValue()))
+            arguments = "mousemove " + arguments.substring (syncMove.length());
+    }
+
     juce::ChildProcess process;
 
     if (! process.start ("xdotool " + arguments))
