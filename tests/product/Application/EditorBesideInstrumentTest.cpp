@@ -4,6 +4,7 @@
 
 #include "DnsSdDaemon.h"
 #include "InstrumentProcess.h"
+#include "OpenMenu.h"
 #include "PointerLock.h"
 #include "TemporaryFolder.h"
 
@@ -260,40 +261,6 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
 }
 
 //==============================================================================
-/** One item of an open pop-up menu as its accessibility handler reports it. */
-struct OpenMenuItem
-{
-    juce::String text;
-    bool ticked;
-    bool enabled;
-    juce::Component::SafePointer<juce::Component> component; // null once the menu has closed
-};
-
-/** The items of the pop-up menu open on the desktop, in order; empty when none is open. */
-std::vector<OpenMenuItem> readOpenMenu()
-{
-    std::vector<OpenMenuItem> items;
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents() && items.empty(); ++i)
-    {
-        auto* window = desktop.getComponent (i);
-        if (window == nullptr || ! window->isShowing())
-            continue;
-
-        for (auto* child : window->getChildren())
-        {
-            auto* handler = child->getAccessibilityHandler();
-            if (handler == nullptr || handler->getRole() != juce::AccessibilityRole::menuItem)
-                continue;
-            items.push_back ({ handler->getTitle(), handler->getCurrentState().isChecked(),
-                               handler->getActions().contains (juce::AccessibilityActionType::press), child });
-        }
-    }
-
-    return items;
-}
-
 /** The title of the menu bar named `name`. */
 juce::Component* findMenuBarTitle (juce::Component& menuBar, const juce::String& name)
 {

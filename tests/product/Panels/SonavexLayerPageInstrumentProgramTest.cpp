@@ -3,6 +3,7 @@
 // since the program holds no voice model.
 
 #include "LayerPageInput.h"
+#include "OpenMenu.h"
 #include "PointerLock.h"
 #include "Snapshots.h"
 #include "TestInstrumentSession.h"
@@ -16,6 +17,7 @@
 #include "common/Panels/FilterComponent.h"
 #include "common/Widgets/CommonLookAndFeel.h"
 #include "product/Panels/OscillatorComponent.h"
+#include "product/Panels/SonavexEditorComponent.h"
 #include "product/Parameter/SonavexParameterModel.h"
 
 #include <gtest/gtest.h>
@@ -174,5 +176,52 @@ TEST_F (SonavexLayerPageInstrumentProgramTest, LayerAsProgramArrowsLoadTheNeighb
     EXPECT_TRUE (eventually ([&] { return ! arrows.getFilterButton().isVisible(); }));
     EXPECT_TRUE (selector.searchText.isEmpty());
     layerA.removeFromDesktop();
+}
+
+// "Copy Layer" on tab A and "Paste Layer" on tab C, chosen from their menus by real input: layer C
+// takes layer A's program values in one undo entry, which one undo takes back.
+TEST_F (SonavexLayerPageInstrumentProgramTest, ALayerCopiedFromTabAAndPastedOnTabCIsOneUndoableStep)
+{
+    const PointerLock pointer;
+    const auto volumePath = [] (int layer) { return programPath (layer) + "|Volume"; };
+    const auto modePath = [] (int layer) { return programPath (layer) + "|Voice Assign|Voice Assign Mode"; };
+    setValueAndWait (*reader, volumePath (0), -12);
+    setValueAndWait (*reader, modePath (0), 1);
+    auto volumeC = readBack (*reader, volumePath (2));
+    ASSERT_NE (volumeC, nullptr);
+    const auto volumeBefore = volumeC->getValue().toInt64();
+    ASSERT_NE (volumeBefore, -12);
+
+    Corvane::Sonavex::SonavexEditorComponent editor (context.get(), nullptr, owner, model.getPerformance(), model.getGlobalModel(), nullptr);
+    editor.setSize (1400, 900);
+    ASSERT_TRUE (showOnDesktop (editor, { 20, 20 }));
+    auto& bar = editor.getLayerTabs()->getTabbedButtonBar();
+    using TabButton = Corvane::Common::EditorComponent::LayerTabsComponent::CopyableLayerTabButton;
+    auto& tabA = dynamic_cast<TabButton&> (*bar.getTabButton (0));
+    auto& tabC = dynamic_cast<TabButton&> (*bar.getTabButton (2));
+    ASSERT_TRUE (eventually ([&] { return tabA.createMenu() != nullptr && tabC.createMenu() != nullptr; }));
+
+    const auto choose = [&] (TabButton& tab, const char* item)
+    {
+        ASSERT_NO_FATAL_FAILURE (click (tab, 3));
+        ASSERT_TRUE (eventually ([&] { return findOpenMenuItem (item) != nullptr; })) << item;
+        runMessageLoopFor (100);
+        snapshot (*findOpenMenuItem (item)->getParentComponent(), "layer-tab-menu-" + juce::String (item).toLowerCase().replace (" ", "-"));
+        ASSERT_NO_FATAL_FAILURE (click (*findOpenMenuItem (item), 1));
+        ASSERT_TRUE (eventually ([&] { return ! tab.isMenuOpen(); }));
+    };
+    ASSERT_NO_FATAL_FAILURE (choose (tabA, "Copy Layer"));
+    ASSERT_NO_FATAL_FAILURE (choose (tabC, "Paste Layer"));
+
+    EXPECT_TRUE (eventually ([&] { reader->checkpoint (30000); return readBack (*reader, volumePath (2))->getValue().toInt64() == -12; }));
+    EXPECT_EQ (readBack (*reader, modePath (2))->getValue().toInt64(), 1);
+
+    auto* undo = readBack (*reader, volumePath (2))->getUndoManager();
+    ASSERT_NE (undo, nullptr);
+    EXPECT_TRUE (eventually ([&] { return undo->getUndoDescription() == "Paste Layer"; })) << undo->getUndoDescription();
+    undo->undo();
+    EXPECT_TRUE (eventually ([&] { reader->checkpoint (30000); return readBack (*reader, volumePath (2))->getValue().toInt64() == volumeBefore; }));
+    EXPECT_EQ (readBack (*reader, modePath (2))->getValue().toInt64(), 0);
+    editor.removeFromDesktop();
 }
 } // namespace CorvaneEditorTest

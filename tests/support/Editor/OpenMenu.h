@@ -1,0 +1,54 @@
+#pragma once
+
+// The pop-up menu open on the test's display, read through the items' accessibility handlers, so
+// that tests can click an item by its text.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace CorvaneEditorTest
+{
+/** One item of an open pop-up menu as its accessibility handler reports it. */
+struct OpenMenuItem
+{
+    juce::String text;
+    bool ticked;
+    bool enabled;
+    juce::Component::SafePointer<juce::Component> component; // null once the menu has closed
+};
+
+/** The items of the pop-up menu open on the desktop, in order; empty when none is open. */
+inline std::vector<OpenMenuItem> readOpenMenu()
+{
+    std::vector<OpenMenuItem> items;
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents() && items.empty(); ++i)
+    {
+        auto* window = desktop.getComponent (i);
+        if (window == nullptr || ! window->isShowing())
+            continue;
+
+        for (auto* child : window->getChildren())
+        {
+            auto* handler = child->getAccessibilityHandler();
+            if (handler == nullptr || handler->getRole() != juce::AccessibilityRole::menuItem)
+                continue;
+            items.push_back ({ handler->getTitle(), handler->getCurrentState().isChecked(),
+                               handler->getActions().contains (juce::AccessibilityActionType::press), child });
+        }
+    }
+
+    return items;
+}
+
+/** The component of the open menu's item with this text, or null. */
+inline juce::Component* findOpenMenuItem (const juce::String& text)
+{
+    for (auto& item : readOpenMenu())
+        if (item.text == text)
+            return item.component.getComponent();
+    return nullptr;
+}
+} // namespace CorvaneEditorTest
