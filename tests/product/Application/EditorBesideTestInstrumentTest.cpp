@@ -7,7 +7,11 @@
 
 #include "common/Panels/EditorComponent.h"
 #include "common/Parameter/ParameterConnection.h"
+#include "product/Panels/MixerComponent.h"
+#include "product/Panels/SonavexLayerComponent.h"
 #include "product/Parameter/SonavexParameterModel.h"
+#include "common/Panels/FilterComponent.h"
+#include "common/Panels/PitchComponent.h"
 
 namespace CorvaneEditorTest
 {
@@ -34,6 +38,13 @@ TEST_F (EditorApplicationTest, ShowsItsEditorPageBesideTheTestInstrumentWithTheL
         ASSERT_NE (type, nullptr) << layer;
         EXPECT_TRUE (runMessageLoopUntil ([&] { return type->getObject() != nullptr && type->isEnabled(); }, 30000)) << layer;
     }
+
+    // What a user sees on layer A: the pitch, filter and amp knobs enabled.
+    auto* layerA = dynamic_cast<Corvane::Sonavex::SonavexLayerComponent*> (page.getLayerTabs()->getTabContentComponent (0));
+    ASSERT_NE (layerA, nullptr);
+    for (auto* knob : { &layerA->getPitchPanel().getKnob (0), &layerA->getFilterPanel().getKnob (0), &layerA->getMixerPanel().getAmp().getLevelKnob() })
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return knob->getWidget().isEnabled() && knob->getConnection()->getObject() != nullptr; }, 30000))
+            << knob->getName();
 
     page.setSize (1400, 983);
     const auto image = page.createComponentSnapshot (page.getLocalBounds(), true, 1.0f);
