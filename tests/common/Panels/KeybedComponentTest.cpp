@@ -1,5 +1,5 @@
 // The keybed against an object server in this process whose event service records what arrives:
-// notes and wheel messages on the layer's or the global channel, and nothing while the instrument
+// notes played by real clicks and wheel messages on the layer's or the global channel, and nothing while the instrument
 // is not ready to play.
 
 #include "../Widgets/WidgetTestSupport.h"
@@ -100,13 +100,14 @@ protected:
         return std::exchange (received, {});
     }
 
-    /** A press and release of a key with the mouse, as the keyboard gets them. */
+    /** A real click on a key, low on its white part where no black key covers it. */
     void clickKey (int note)
     {
         auto& keys = keybed->getKeyboard();
-        const auto at = keys.getRectangleForKey (note).getCentre().withY ((float) keys.getHeight() - 10.0f);
-        keys.mouseDown (mouseEventAt (keys, at, juce::ModifierKeys::leftButtonModifier, {}, at));
-        keys.mouseUp (mouseEventAt (keys, at, {}, {}, at));
+        const auto at = keys.getRectangleForKey (note).getCentre().withY ((float) keys.getHeight() - 10.0f).roundToInt();
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (keys, at)));
+        ASSERT_TRUE (xdotool ("click 1"));
+        runMessageLoopFor (50);
     }
 
     void startSynth()
@@ -124,6 +125,7 @@ protected:
     Corvane::ServerObject layerObject { "Layer" };
     Corvane::ServerObject globalObject { "Global" };
 
+    const PointerLock pointer;
     InstrumentFixture instrument;
     Corvane::Common::CommonLookAndFeel lookAndFeel;
     std::unique_ptr<ConnectedContext> context;

@@ -27,9 +27,10 @@ inline bool xdotool (juce::String arguments)
 
     if (arguments.startsWith (syncMove))
     {
-        const auto numbers = juce::StringArray::fromTokens (arguments.substring (syncMove.length()), " ", "");
+        const auto words = juce::StringArray::fromTokens (arguments.substring (syncMove.length()), " ", "");
 
-        if (numbers.size() == 2 && juce::Desktop::getMousePosition() == juce::Point<int> (numbers[0].getIntValue(), numbers[1].getIntValue()))
+        if (words.size() >= 2 && words[0].containsOnly ("0123456789") && words[1].containsOnly ("0123456789")
+            && juce::Desktop::getMousePosition() == juce::Point<int> (words[0].getIntValue(), words[1].getIntValue()))
             arguments = "mousemove " + arguments.substring (syncMove.length());
     }
 
