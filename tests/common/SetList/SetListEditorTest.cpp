@@ -193,7 +193,10 @@ TEST_F (SetListEditorAgainstInstrument, MouseDragsMoveCopyAndInsertSlotsAndTheIn
     auto* other = manager->showWindowForSetList (setListRow (1));
     other->setAlwaysOnTop (true);
     other->setTopLeftPosition (window->getRight() + 10 > 1300 ? 1300 : window->getRight() + 10, window->getY());
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return other->isShowing(); }));
+    const auto otherPosition = other->getScreenPosition();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return other->isShowing() && other->getScreenPosition() == otherPosition; }));
+    // The display takes the move in its own time; the drop is looked up at the pointer.
+    runMessageLoopFor (300);
     auto& otherEditor = other->getEditor();
     const auto sourceBefore = slotUuids (editor);
     ASSERT_TRUE (dragWithMouse (editor.getCell (2), otherEditor.getCell (3)));
@@ -395,7 +398,9 @@ TEST_F (SetListEditorAgainstInstrument, ClicksKeysAndTheNameFieldAsAUserTypesThe
     ASSERT_TRUE (click (editor.getNameEditor()));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.getNameEditor().hasKeyboardFocus (false); }));
     ASSERT_TRUE (xdotool ("key ctrl+a BackSpace"));
-    ASSERT_TRUE (xdotool ("type --delay 20 'Tour {2027} \\ Night Set Extra Long'"));
+    for (const auto* keys : { "type Tour", "key space", "type {2027}", "key space", "key backslash", "key space", "type Night", "key space",
+                              "type Set", "key space", "type Extra", "key space", "type Long" })
+        ASSERT_TRUE (xdotool (keys));
     ASSERT_TRUE (xdotool ("key Return"));
     handlePostedMessages();
     EXPECT_EQ (editor.getCurrentName(), "Tour 2027  Night Set Ext");
