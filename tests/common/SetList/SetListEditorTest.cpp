@@ -488,4 +488,44 @@ TEST_F (SetListEditorAgainstInstrument, SelectOnSynthAndTheActiveSetListFollowTh
     manager->removeListener (&listener);
     EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
 }
+
+TEST_F (SetListEditorAgainstInstrument, PerformanceRowsDropInAndLibraryChangesShowUp)
+{
+    auto& editor = manager->showWindowForSetList (setListRow (0))->getEditor();
+    auto& undo = *context->getLibrarianUndoManager();
+    const auto before = slotUuids (editor);
+
+    // Rows dragged from the librarian list: read by row id, written over the slots from the target.
+    editor.dropItems (juce::Array<juce::var> { 0, (juce::int64) performanceRow (65), (juce::int64) performanceRow (66) }, 5, false, false);
+    EXPECT_EQ (editor.getSlotContents (5).uuid, performanceUuid (65));
+    EXPECT_EQ (editor.getSlotContents (6).name, "Perf 66");
+    EXPECT_EQ (undo.getUndoDescription(), "Copy Slots");
+    // A row that cannot be read drops nothing; a description of another kind is refused.
+    const auto afterDrop = slotUuids (editor);
+    editor.dropItems (juce::Array<juce::var> { 0, (juce::int64) performanceRow (67), (juce::int64) 99999 }, 0, true, false);
+    editor.dropItems (juce::Array<juce::var> { 7, 1, 2 }, 0, true, false);
+    EXPECT_EQ (slotUuids (editor), afterDrop);
+    EXPECT_NE (afterDrop, before);
+    EXPECT_TRUE (storedContentMatches (editor));
+
+    // Another client renames a performance: its slot shows the new name and keeps the UUID.
+    ZubiProtocolMessage::ObjectInfo renamed;
+    Corvane::SoundLibraryBase::Record record;
+    ASSERT_TRUE (reader->getSoundLibrary()->readRecord (performanceRow (20), record));
+    renamed = record.info();
+    renamed.set_name ("Renamed Twenty");
+    std::int64_t firstUpdated = 0;
+    ASSERT_TRUE (reader->getSoundLibrary()->updateObjectInfo (renamed, firstUpdated));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.getSlotContents (20).name == "Renamed Twenty"; }));
+    EXPECT_EQ (editor.getSlotContents (20).uuid, performanceUuid (20));
+
+    // Another client rewrites the set list itself: the editor loads it again.
+    std::string bytes = setListBytes (setListUuid (0), "Gig Renamed", orderedSlots (true));
+    Corvane::SoundLibraryBase::ImportResult result;
+    ASSERT_TRUE (reader->getSoundLibrary()->importFromBuffer (std::vector<std::string> { bytes }, {}, result));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.getCurrentName() == "Gig Renamed"; }));
+    EXPECT_EQ (editor.getWindow().getName(), "Set List: Gig Renamed");
+    EXPECT_EQ (editor.getSlotContents (0).uuid, performanceUuid (63));
+    EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+}
 } // namespace CorvaneEditorTest
