@@ -526,6 +526,17 @@ TEST_F (SetListEditorAgainstInstrument, PerformanceRowsDropInAndLibraryChangesSh
     ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.getCurrentName() == "Gig Renamed"; }));
     EXPECT_EQ (editor.getWindow().getName(), "Set List: Gig Renamed");
     EXPECT_EQ (editor.getSlotContents (0).uuid, performanceUuid (63));
+
+    // An edit still waiting for its write when the manager lets go of the instrument is written first.
+    editor.setSlotSelected (40, true);
+    ASSERT_TRUE (run (editor, juce::StandardApplicationCommandIDs::del));
+    ASSERT_TRUE (editor.isWritePending());
+    const auto edited = slotUuids (editor);
+    manager->detachAndCloseAll();
+    std::array<Corvane::Uuid, 64> stored;
+    std::string name;
+    ASSERT_TRUE (readBack (setListRow (0), stored, name));
+    EXPECT_EQ (std::vector<Corvane::Uuid> (stored.begin(), stored.end()), edited);
     EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
 }
 } // namespace CorvaneEditorTest
