@@ -8,6 +8,7 @@
 #include "API/Client/RemoteFileSystem.h"
 #include "API/Client/RemoteObject.h"
 #include "Clipboard/Clipboard.h"
+#include "Utility/ProductIdentity.h"
 
 namespace Corvane::Common
 {
@@ -142,6 +143,11 @@ juce::String ApplicationContext::getSettingsFolderName() const
 Uuid ApplicationContext::getApplicationUuid() const
 {
     return Uuid::parseOrNull ("5f0c61d2-9a4e-4c3b-8f7e-2d41c7a9b310");
+}
+
+Uuid ApplicationContext::getDefaultPerformanceUuid() const
+{
+    return Uuid::parseOrNull (ProductIdentity::defaultPerformanceUuid);
 }
 
 juce::String ApplicationContext::getLogoResourceName() const

@@ -55,6 +55,8 @@ public:
     virtual juce::String getProductName() const = 0;
     /** The application's UUID. */
     virtual Uuid getApplicationUuid() const;
+    /** The UUID of the instrument's default performance, which empty set-list slots name. */
+    virtual Uuid getDefaultPerformanceUuid() const;
     /** The named resource of the About dialog's logo; empty. */
     virtual juce::String getLogoResourceName() const;
     /** Further text of the About dialog; empty. */

@@ -862,7 +862,7 @@ void ClientEditorLibrarianBase::onConnected()
     commandStatusChanged();
 
     if (setListWindowManager != nullptr)
-        setListWindowManager->connected();
+        setListWindowManager->attachToInstrument();
 }
 
 void ClientEditorLibrarianBase::onDisconnected()
@@ -881,7 +881,7 @@ void ClientEditorLibrarianBase::onDisconnected()
         undoManager->clearUndoHistory();
 
     if (setListWindowManager != nullptr)
-        setListWindowManager->disconnected();
+        setListWindowManager->detachAndCloseAll();
 }
 
 void ClientEditorLibrarianBase::handleDisconnection()

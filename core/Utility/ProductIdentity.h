@@ -17,4 +17,7 @@ inline constexpr const char* productVersion = "2.1.0";
 inline constexpr const char* minimumVersion = "2.1.0";
 /** The request port the editor connects to; notifications come from the next one. */
 inline constexpr int instrumentPort = 50000;
+/** The UUID of the instrument's write-protected default performance, which an empty set-list
+    slot names. */
+inline constexpr const char* defaultPerformanceUuid = "3f0c9a2e-7d41-4b6a-9c58-1e2d3f4a5b6c";
 } // namespace Corvane::ProductIdentity
