@@ -92,19 +92,26 @@ TEST (TimedMeterValue, AStoredValueShowsForOneTickThenTheLowestValue)
 
 TEST (TimedMeterValue, StartsOneTimerAndAStopEndsItWithTheLowestValue)
 {
+    // The ticks publish under the owner's tree lock, which the reads here take too.
+    TestContext context;
     SharedTimerThreadManager timers;
     TimedMeterValue meter ("Meter", SystemDescriptors::voiceCountMeter(), 20);
-    meter.start (timers);
+    const auto published = [&]
+    {
+        const RecursiveSharedMutex::ScopedReadLock lock (context.getObjectTreeLock());
+        return valueOf (meter);
+    };
+    meter.start (timers, false, &context);
     meter.setPending (5);
     meter.start (timers); // already started: the pending value stays
     EXPECT_EQ (meter.getPending(), 5);
     EXPECT_EQ (meter.getInterval(), 20);
-    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return valueOf (meter) == 5; }));
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return published() == 5; }));
 
     meter.stop();
     meter.setPending (8);
     // The interval reads 0 at once; the last tick comes on the timer thread after it.
-    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return meter.getInterval() == 0 && valueOf (meter) == 0; }))
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return meter.getInterval() == 0 && published() == 0; }))
         << "the last tick publishes the lowest value";
     EXPECT_EQ (meter.getPending(), 0);
 }
