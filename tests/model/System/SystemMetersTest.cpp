@@ -198,6 +198,13 @@ TEST (SystemMeters, CurrentTempoKeepsTheLastTempoThroughAQuietPeriod)
 
 TEST (SystemMeters, ListsItsMetersWithUsedMemoryOnlyWhenThereIsSampleMemory)
 {
+    // The ticks publish under the product's tree lock, which the reads here take too.
+    TestContext context;
+    const auto published = [&context] (const Object& meter)
+    {
+        const RecursiveSharedMutex::ScopedReadLock lock (context.getObjectTreeLock());
+        return valueOf (meter);
+    };
     SharedTimerThreadManager timers;
     const std::vector<std::string> common { "Available Storage", "Average Total CPU Usage", "Synthesis Thread Usage",
                                             "Mixer Thread Usage", "Activity Monitor", "Disk Throughput",
@@ -206,30 +213,30 @@ TEST (SystemMeters, ListsItsMetersWithUsedMemoryOnlyWhenThereIsSampleMemory)
                                             "Mixer Channel Count", "Current Tempo", "Tempo LED" };
     {
         FakeSources sources;
-        SystemMeters meters (timers, sources);
+        SystemMeters meters (timers, sources, &context);
         EXPECT_EQ (childNames (meters), common);
         EXPECT_EQ (childNames (*meters.getChildByName ("Synthesis Thread Usage")), (std::vector<std::string> { "0", "1", "2" }));
         EXPECT_FALSE (meters.getChildByName ("Current Tempo")->isEnabled());
         EXPECT_FALSE (meters.getChildByName ("Tempo LED")->isEnabled());
         EXPECT_TRUE (meters.getChildByName ("Voice Count")->isEnabled());
         EXPECT_EQ (meters.getVoiceStealing().getInterval(), 64);
-        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return valueOf (*meters.getChildByName ("Voice Count")) == 7; }));
-        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return valueOf (*meters.getChildByName ("Available Storage")) == 5000; }));
+        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return published (*meters.getChildByName ("Voice Count")) == 7; }));
+        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return published (*meters.getChildByName ("Available Storage")) == 5000; }));
     }
 
     FakeSources sources;
     sources.pcmSize = 64 << 20;
     sources.storageKnown = false;
-    SystemMeters meters (timers, sources);
+    SystemMeters meters (timers, sources, &context);
     auto names = common;
     names.insert (names.begin(), "Used PCM Memory");
     EXPECT_EQ (childNames (meters), names);
     auto& used = *meters.getChild (0);
     EXPECT_EQ (used.getParameterDescriptor()->getMaxInt(), 64 << 20);
     EXPECT_EQ (used.getParameterDescriptor()->getUnitText(), "bytes");
-    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return valueOf (used) == 1234; }));
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return published (used) == 1234; }));
     static_cast<TimedMeterValue&> (*meters.getChildByName ("Available Storage")).timerCallback();
-    EXPECT_EQ (valueOf (*meters.getChildByName ("Available Storage")), 0) << "unknown free space shows 0";
+    EXPECT_EQ (published (*meters.getChildByName ("Available Storage")), 0) << "unknown free space shows 0";
 }
 
 TEST (SystemMeters, HangBelowTheRootOnceAndGoWithIt)
