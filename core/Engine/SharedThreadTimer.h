@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,14 +26,14 @@ public:
     /** The timer's work; runs on the timer thread with the timer lock released. */
     virtual void timerCallback() = 0;
 
-    /** The interval in milliseconds; 0 while the timer is stopped. */
-    std::int32_t getInterval() const noexcept { return interval; }
+    /** The interval in milliseconds; 0 while the timer is stopped. Any thread may ask. */
+    std::int32_t getInterval() const noexcept { return interval.load (std::memory_order_relaxed); }
 
 private:
     friend class SharedTimerThreadManager;
 
     std::int32_t countdown = 0;
-    std::int32_t interval = 0;
+    std::atomic<std::int32_t> interval { 0 };
     SharedThreadTimer* previous = nullptr;
     SharedThreadTimer* next = nullptr;
 };

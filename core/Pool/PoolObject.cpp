@@ -7,6 +7,9 @@
 #include "Pool/DynamicObjectPoolManager.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <thread>
+#include <utility>
 
 namespace Corvane
 {
@@ -20,11 +23,71 @@ std::recursive_mutex& loadStatusMutex()
     return mutex;
 }
 
+/** The calls into load-status listeners that are running, process-wide, so that a listener that
+    stops listening can wait for the ones it can no longer prevent. */
+struct ListenerCalls
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::vector<std::pair<const PoolObject::LoadStatusListener*, std::thread::id>> running;
+
+    static ListenerCalls& get()
+    {
+        static ListenerCalls calls;
+        return calls;
+    }
+};
+
+/** Marks a call into a listener as running from its construction (under the object's listener
+    lock, while the listener is still listed) to its destruction. */
+class ListenerCall
+{
+public:
+    explicit ListenerCall (const PoolObject::LoadStatusListener* callee) : listener (callee)
+    {
+        auto& calls = ListenerCalls::get();
+        const std::lock_guard lock (calls.mutex);
+        calls.running.emplace_back (listener, std::this_thread::get_id());
+    }
+
+    ~ListenerCall()
+    {
+        auto& calls = ListenerCalls::get();
+        {
+            const std::lock_guard lock (calls.mutex);
+            const auto entry = std::find (calls.running.begin(), calls.running.end(), std::make_pair (listener, std::this_thread::get_id()));
+            if (entry != calls.running.end())
+                calls.running.erase (entry);
+        }
+        calls.ended.notify_all();
+    }
+
+    ListenerCall (const ListenerCall&) = delete;
+    ListenerCall& operator= (const ListenerCall&) = delete;
+
+private:
+    const PoolObject::LoadStatusListener* listener;
+};
+
 constexpr std::int64_t chunkSize = 8192;
 } // namespace
 
 //==============================================================================
 PoolObject::LoadStatusListener::~LoadStatusListener() { clearPending(); }
+
+void PoolObject::LoadStatusListener::stopListening()
+{
+    clearPending();
+    // No object lists this listener any more, so no new call starts; calls already running on
+    // other threads may still be inside it.
+    auto& calls = ListenerCalls::get();
+    std::unique_lock lock (calls.mutex);
+    const auto self = std::this_thread::get_id();
+    calls.ended.wait (lock, [&] {
+        return std::none_of (calls.running.begin(), calls.running.end(),
+                             [&] (const auto& call) { return call.first == this && call.second != self; });
+    });
+}
 
 void PoolObject::LoadStatusListener::loadFailed (PoolObject*, std::int32_t) {}
 
@@ -159,6 +222,7 @@ PoolObject::~PoolObject()
     {
         if (auto* listener = listeners[i])
         {
+            const ListenerCall call (listener);
             lock.unlock();
             listener->forget (this);
             lock.lock();
@@ -228,6 +292,7 @@ void PoolObject::setLoadStatus (std::int32_t status)
     {
         if (auto* listener = listeners[i])
         {
+            const ListenerCall call (listener);
             lock.unlock();
             listener->statusChanged (this, status);
             lock.lock();
@@ -248,6 +313,7 @@ void PoolObject::reportProgress (std::int64_t steps)
     {
         if (auto* listener = listeners[i])
         {
+            const ListenerCall call (listener);
             lock.unlock();
             listener->advanceProgress (steps);
             lock.lock();

@@ -66,6 +66,10 @@ public:
 
         /** Stops watching every pending object (leaving their listener lists) and completes the progress. */
         void clearPending();
+        /** Stops watching like `clearPending`, then waits until no other thread is still calling
+            into this listener. A subclass calls it first in its destructor, so that no call reaches
+            it half destroyed; its callbacks must not wait for a lock the destroying thread holds. */
+        void stopListening();
         /** Forgets every pending object without touching their listener lists. */
         void resetPending();
         /** Handles the end of a watched object's load. */

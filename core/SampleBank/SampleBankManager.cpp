@@ -44,7 +44,6 @@ void SampleBankManager::Initialize()
 
 bool SampleBankManager::scanFolder (const std::string& folder)
 {
-    std::lock_guard lock (mutex);
     try
     {
         std::vector<fs::path> files;
@@ -70,7 +69,6 @@ bool SampleBankManager::scanFolder (const std::string& folder)
 
 bool SampleBankManager::openSampleBankFile (const std::string& path)
 {
-    std::lock_guard lock (mutex);
     // Every file is verified when found: a damaged bank is skipped, not trusted.
     auto metadata = SampleBankMetadata::load (path, true);
     if (! metadata.isValid())
@@ -106,7 +104,6 @@ bool SampleBankManager::isCombinedBankFile (const std::string& path)
 
 SampleBankFlat* SampleBankManager::loadCombinedBankFile (const std::string& path, std::uint16_t index, std::uint8_t ownerByte)
 {
-    std::lock_guard lock (mutex);
     CombinedBankLayout layout;
     if (! CombinedBankLayout::read (path, layout))
         return nullptr;
@@ -134,11 +131,9 @@ SampleBankFlat* SampleBankManager::loadCombinedBankFile (const std::string& path
     return registered;
 }
 
-void SampleBankManager::replace (std::map<std::int32_t, std::unique_ptr<SampleBankBase>>::iterator entry)
+void SampleBankManager::retireOutsideLock (std::int32_t key, std::unique_ptr<SampleBankBase> old)
 {
-    const auto uuid = ReservedUuid::forSampleBank (std::uint8_t (entry->first >> 16), std::uint16_t (entry->first)).toUuid();
-    auto old = std::move (entry->second);
-    banks.erase (entry);
+    const auto uuid = ReservedUuid::forSampleBank (std::uint8_t (key >> 16), std::uint16_t (key)).toUuid();
     listeners.call ([this, &uuid] (Listener& listener) { listener.sampleBankWillBeRemoved (*this, uuid); });
     old.reset();
     listeners.call ([this, &uuid] (Listener& listener) { listener.sampleBankRemoved (*this, uuid); });
@@ -146,17 +141,32 @@ void SampleBankManager::replace (std::map<std::int32_t, std::unique_ptr<SampleBa
 
 void SampleBankManager::registerSampleBank (std::int32_t key, std::unique_ptr<SampleBankBase> bank)
 {
-    std::lock_guard lock (mutex);
-    if (auto entry = banks.find (key); entry != banks.end())
-        replace (entry);
+    // Listeners take their own locks (a step's, the object tree's) and look banks up under them,
+    // so they are told with the registry unlocked; the new bank goes in once the old one is gone.
+    std::unique_lock lock (mutex);
+    for (auto entry = banks.find (key); entry != banks.end(); entry = banks.find (key))
+    {
+        auto old = std::move (entry->second);
+        banks.erase (entry);
+        lock.unlock();
+        retireOutsideLock (key, std::move (old));
+        lock.lock();
+    }
     banks[key] = std::move (bank);
 }
 
 void SampleBankManager::removeSampleBank (std::int32_t key)
 {
-    std::lock_guard lock (mutex);
-    if (auto entry = banks.find (key); entry != banks.end())
-        replace (entry);
+    std::unique_ptr<SampleBankBase> old;
+    {
+        std::lock_guard lock (mutex);
+        auto entry = banks.find (key);
+        if (entry == banks.end())
+            return;
+        old = std::move (entry->second);
+        banks.erase (entry);
+    }
+    retireOutsideLock (key, std::move (old));
 }
 
 Uuid SampleBankManager::getSampleBankUuid (const Uuid& uuid)

@@ -61,9 +61,11 @@ public:
         null (nothing registered) when the file is not a good combined bank. */
     SampleBankFlat* loadCombinedBankFile (const std::string& path, std::uint16_t index, std::uint8_t ownerByte);
 
-    /** Registers a bank under its key, replacing (notify, delete, notify) one that is there. */
+    /** Registers a bank under its key, replacing (notify, delete, notify) one that is there; the
+        listeners are told with the registry unlocked, and the new bank is found only after them. */
     void registerSampleBank (std::int32_t key, std::unique_ptr<SampleBankBase> bank);
-    /** Removes the bank of a key (notify, delete, notify); nothing for an absent key. */
+    /** Removes the bank of a key (notify, delete, notify, with the registry unlocked); nothing for
+        an absent key. */
     void removeSampleBank (std::int32_t key);
     /** The registered bank of a UUID (resolved as getSampleBankUuid does), or null. */
     SampleBankBase* findSampleBank (const Uuid& uuid);
@@ -98,7 +100,7 @@ public:
     void removeListener (Listener* listener);
 
 private:
-    void replace (std::map<std::int32_t, std::unique_ptr<SampleBankBase>>::iterator entry);
+    void retireOutsideLock (std::int32_t key, std::unique_ptr<SampleBankBase> old);
     std::int32_t getPcmSize (SampleBankBase& bank);
     bool isPendingPreload (SampleBankBase& bank);
 

@@ -12,6 +12,12 @@ SampleUsageTracker* SampleUsageTracker::findLiveTracker (Object& object)
     return nullptr;
 }
 
+SampleUsageTracker::~SampleUsageTracker()
+{
+    // The loader thread calls the overrides below; none may run once this part is gone.
+    stopListening();
+}
+
 void SampleUsageTracker::setLoadingFinishedCallback (std::function<void()> callback)
 {
     std::lock_guard lock (callbackMutex);

@@ -27,6 +27,8 @@ public:
     };
 
     SampleUsageTracker() = default;
+    /** Stops watching and waits for a load that is telling this tracker its end. */
+    ~SampleUsageTracker() override;
 
     /** The live tracker of the nearest owner above the object (the object itself included);
         null when no owner is found or it is not live. */

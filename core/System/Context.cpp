@@ -208,7 +208,7 @@ void Context::build()
     meterSources.context = this;
     if (options.port != 0)
     {
-        meters = std::make_unique<SystemMeters> (*timers, meterSources);
+        meters = std::make_unique<SystemMeters> (*timers, meterSources, this);
         streamingManager->addListener (&meters->getDiskThroughput());
     }
 
@@ -368,6 +368,7 @@ bool Context::startEngine (const Engine::StartOptions& startOptions, bool multiT
         return true;
 
     engine = std::make_unique<Engine> (*this, *timers);
+    runningEngine.store (engine.get());
     renderer = std::make_unique<EngineRenderer> (*engine, *mixerCore);
     audioThreadManager = std::make_unique<AudioThreadManager> (*engine, *renderer, multiThreaded, &getAudioThreadRegistry());
     audioThreadManager->setStreamingManager (streamingManager.get());
@@ -403,6 +404,7 @@ void Context::stopEngine()
     // A later start registers its own threads; these are gone.
     getAudioThreadRegistry().forgetThreads();
     renderer.reset();
+    runningEngine.store (nullptr);
     engine.reset();
 }
 

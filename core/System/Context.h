@@ -128,7 +128,7 @@ public:
     bool writeGlobalSettings() override;
 
     /** The engine, or null while it is not started. */
-    EngineBase* getEngine() override { return engine.get(); }
+    EngineBase* getEngine() override { return runningEngine.load(); }
 
     /** The effect slot pool, sized from the synthesis limits. */
     EffectSlotManager* getEffectSlotManager() const noexcept { return effectSlotManager.get(); }
@@ -365,6 +365,8 @@ private:
     std::unique_ptr<EffectSlotManager> effectSlotManager;
     std::unique_ptr<EngineRenderer> renderer;
     std::unique_ptr<Engine> engine;
+    // What `getEngine` answers: timer and loader threads ask while the engine is built or reset.
+    std::atomic<Engine*> runningEngine { nullptr };
     std::unique_ptr<MidiDeviceManager> midiDeviceManager;
     std::unique_ptr<MidiSyncManager> midiSyncManager;
     std::unique_ptr<Midi::MidiCi::MIDI_CI_DeviceManager> midiCiDeviceManager;

@@ -94,7 +94,7 @@ std::int32_t SystemMeters::SystemTempoMeterValue::computeReadout (std::int32_t t
 }
 
 //==============================================================================
-SystemMeters::SystemMeters (SharedTimerThreadManager& timers, const Sources& sources)
+SystemMeters::SystemMeters (SharedTimerThreadManager& timers, const Sources& sources, ProductContext* product)
     : ServerObject ("Meters"),
       availableStorage ("Available Storage", SystemDescriptors::availableStorageMeter(), storageIntervalMs,
                         [&sources]
@@ -163,7 +163,7 @@ SystemMeters::SystemMeters (SharedTimerThreadManager& timers, const Sources& sou
     addParameter (tempoLed, "Tempo LED", &GenericDescriptors::boolNonModulatable(), Value::makeInt (0), 0);
 
     for (auto* meter : meters)
-        meter->start (timers);
+        meter->start (timers, false, product);
 
     // Only a change takes the tree lock, twice a beat.
     tempoLedTimer = makeFunctionCallTimer (timers, [this, &sources]

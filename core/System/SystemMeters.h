@@ -115,8 +115,9 @@ public:
     };
 
     /** Builds, appends and starts every meter; "Used PCM Memory" only when the sources have
-        sample memory. The sources must outlive the object. */
-    SystemMeters (SharedTimerThreadManager& timers, const Sources& sources);
+        sample memory. The sources must outlive the object. The meters publish through `product`,
+        the root the object joins after it is built (none: they publish unlocked). */
+    SystemMeters (SharedTimerThreadManager& timers, const Sources& sources, ProductContext* product = nullptr);
 
     /** Stops every meter, waiting for running ticks, before the children go. */
     ~SystemMeters() override;

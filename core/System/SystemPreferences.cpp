@@ -113,7 +113,8 @@ SystemPreferences::SystemPreferences (ProductContext& rootContext, Engine* ownin
         DatabaseSelectorParameterDescriptor::getDatabaseSelector (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE),
         Value::makeInt64 (0), 1);
 
-    usingExtClock.start (timers);
+    // The preferences join the tree after they are built.
+    usingExtClock.start (timers, false, &root);
 
     networkAddressTimer = makeFunctionCallTimer (timers, [] { InstrumentPlatform::refreshNetworkAddress(); });
     serverNameTimer = makeFunctionCallTimer (timers, [this]

@@ -43,22 +43,23 @@ void TimedMeterValue::stopTimerAndWait()
         manager->stopTimer (*this, true);
 }
 
-void TimedMeterValue::start (SharedTimerThreadManager& manager, bool throughEngine)
+void TimedMeterValue::start (SharedTimerThreadManager& manager, bool throughEngine, ProductContext* owner)
 {
     if (started.exchange (true))
         return;
 
+    auto* context = owner != nullptr ? owner : getProduct();
+    product.store (context);
     timers.store (&manager);
     resetPending();
 
-    auto* product = throughEngine ? getProduct() : nullptr;
-    if (product == nullptr)
+    if (! throughEngine || context == nullptr)
     {
         manager.startTimer (*this, intervalMs);
         return;
     }
 
-    product->getEditTransactionFifo().push (this, [this, &manager] { manager.startTimer (*this, intervalMs); });
+    context->getEditTransactionFifo().push (this, [this, &manager] { manager.startTimer (*this, intervalMs); });
 }
 
 void TimedMeterValue::stop()
@@ -96,8 +97,8 @@ void TimedMeterValue::timerCallback()
 
 void TimedMeterValue::publish (std::int32_t value)
 {
-    auto* product = getProduct();
-    if (product == nullptr)
+    auto* context = product.load();
+    if (context == nullptr)
     {
         setValue (Value::makeInt (value), ChangeType::direct);
         return;
@@ -106,14 +107,14 @@ void TimedMeterValue::publish (std::int32_t value)
     // holds it may be deleting this meter (an effect goes with its track's type change), and the
     // deletion waits for this tick to end. The engine's edit queue sets the value under the lock,
     // and drops the change once the meter is gone.
-    if (product->getEngine() != nullptr && isTimerThreadOf (*product))
+    if (context->getEngine() != nullptr && isTimerThreadOf (*context))
     {
-        product->getEditTransactionFifo().push (this, [this, value] { setValue (Value::makeInt (value), ChangeType::direct); });
+        context->getEditTransactionFifo().push (this, [this, value] { setValue (Value::makeInt (value), ChangeType::direct); });
         return;
     }
     // Otherwise whoever deletes the meter may hold the tree lock while it waits for this tick: the
     // tick gives up once the meter is going.
-    auto& treeLock = product->getObjectTreeLock();
+    auto& treeLock = context->getObjectTreeLock();
     while (! treeLock.tryLockFor (std::chrono::milliseconds (10)))
         if (timers.load() == nullptr)
             return;

@@ -8,6 +8,7 @@
 
 namespace Corvane
 {
+class ProductContext;
 class SharedTimerThreadManager;
 
 /** A read-only int meter refreshed on the shared timer thread once per interval, so that a
@@ -26,8 +27,10 @@ public:
 
     /** Starts the refresh on the timer thread, unless started: clears the pending value and starts
         the timer, directly or, with `throughEngine`, by an action on the tree's edit queue, so
-        that it starts on the engine side. */
-    void start (SharedTimerThreadManager& timers, bool throughEngine = false);
+        that it starts on the engine side. The ticks publish through `owner`, or else through the
+        product the meter is under now: a meter that joins its tree after the start names it, since
+        the timer thread never walks the tree's parents. */
+    void start (SharedTimerThreadManager& timers, bool throughEngine = false, ProductContext* owner = nullptr);
     /** Stops the refresh: the next tick publishes the lowest value and stops the timer. */
     void stop();
     /** Stops the timer at once, waiting for a running tick; for teardown. A tick waiting for the
@@ -68,5 +71,6 @@ private:
     std::atomic<std::int32_t> pending;
     std::atomic<bool> started { false };
     std::atomic<SharedTimerThreadManager*> timers { nullptr };
+    std::atomic<ProductContext*> product { nullptr };
 };
 } // namespace Corvane

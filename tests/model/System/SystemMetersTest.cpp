@@ -92,19 +92,26 @@ TEST (TimedMeterValue, AStoredValueShowsForOneTickThenTheLowestValue)
 
 TEST (TimedMeterValue, StartsOneTimerAndAStopEndsItWithTheLowestValue)
 {
+    // The ticks publish under the owner's tree lock, which the reads here take too.
+    TestContext context;
     SharedTimerThreadManager timers;
     TimedMeterValue meter ("Meter", SystemDescriptors::voiceCountMeter(), 20);
-    meter.start (timers);
+    const auto published = [&]
+    {
+        const RecursiveSharedMutex::ScopedReadLock lock (context.getObjectTreeLock());
+        return valueOf (meter);
+    };
+    meter.start (timers, false, &context);
     meter.setPending (5);
     meter.start (timers); // already started: the pending value stays
     EXPECT_EQ (meter.getPending(), 5);
     EXPECT_EQ (meter.getInterval(), 20);
-    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return valueOf (meter) == 5; }));
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return published() == 5; }));
 
     meter.stop();
     meter.setPending (8);
     // The interval reads 0 at once; the last tick comes on the timer thread after it.
-    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return meter.getInterval() == 0 && valueOf (meter) == 0; }))
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return meter.getInterval() == 0 && published() == 0; }))
         << "the last tick publishes the lowest value";
     EXPECT_EQ (meter.getPending(), 0);
 }
@@ -191,6 +198,13 @@ TEST (SystemMeters, CurrentTempoKeepsTheLastTempoThroughAQuietPeriod)
 
 TEST (SystemMeters, ListsItsMetersWithUsedMemoryOnlyWhenThereIsSampleMemory)
 {
+    // The ticks publish under the product's tree lock, which the reads here take too.
+    TestContext context;
+    const auto published = [&context] (const Object& meter)
+    {
+        const RecursiveSharedMutex::ScopedReadLock lock (context.getObjectTreeLock());
+        return valueOf (meter);
+    };
     SharedTimerThreadManager timers;
     const std::vector<std::string> common { "Available Storage", "Average Total CPU Usage", "Synthesis Thread Usage",
                                             "Mixer Thread Usage", "Activity Monitor", "Disk Throughput",
@@ -199,30 +213,30 @@ TEST (SystemMeters, ListsItsMetersWithUsedMemoryOnlyWhenThereIsSampleMemory)
                                             "Mixer Channel Count", "Current Tempo", "Tempo LED" };
     {
         FakeSources sources;
-        SystemMeters meters (timers, sources);
+        SystemMeters meters (timers, sources, &context);
         EXPECT_EQ (childNames (meters), common);
         EXPECT_EQ (childNames (*meters.getChildByName ("Synthesis Thread Usage")), (std::vector<std::string> { "0", "1", "2" }));
         EXPECT_FALSE (meters.getChildByName ("Current Tempo")->isEnabled());
         EXPECT_FALSE (meters.getChildByName ("Tempo LED")->isEnabled());
         EXPECT_TRUE (meters.getChildByName ("Voice Count")->isEnabled());
         EXPECT_EQ (meters.getVoiceStealing().getInterval(), 64);
-        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return valueOf (*meters.getChildByName ("Voice Count")) == 7; }));
-        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return valueOf (*meters.getChildByName ("Available Storage")) == 5000; }));
+        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return published (*meters.getChildByName ("Voice Count")) == 7; }));
+        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return published (*meters.getChildByName ("Available Storage")) == 5000; }));
     }
 
     FakeSources sources;
     sources.pcmSize = 64 << 20;
     sources.storageKnown = false;
-    SystemMeters meters (timers, sources);
+    SystemMeters meters (timers, sources, &context);
     auto names = common;
     names.insert (names.begin(), "Used PCM Memory");
     EXPECT_EQ (childNames (meters), names);
     auto& used = *meters.getChild (0);
     EXPECT_EQ (used.getParameterDescriptor()->getMaxInt(), 64 << 20);
     EXPECT_EQ (used.getParameterDescriptor()->getUnitText(), "bytes");
-    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return valueOf (used) == 1234; }));
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return published (used) == 1234; }));
     static_cast<TimedMeterValue&> (*meters.getChildByName ("Available Storage")).timerCallback();
-    EXPECT_EQ (valueOf (*meters.getChildByName ("Available Storage")), 0) << "unknown free space shows 0";
+    EXPECT_EQ (published (*meters.getChildByName ("Available Storage")), 0) << "unknown free space shows 0";
 }
 
 TEST (SystemMeters, HangBelowTheRootOnceAndGoWithIt)
