@@ -2,6 +2,7 @@
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Application/StartupTables.h"
+#include "common/Librarian/DatabaseInspectorComponent.h"
 #include "common/Librarian/DeleteAction.h"
 #include "common/Librarian/DuplicateAction.h"
 #include "common/Librarian/LibrarianBusyBracket.h"
@@ -109,13 +110,14 @@ void LibrarianListComponent::setInspectorComponent (juce::Component* component)
 
 void LibrarianListComponent::refreshInspector()
 {
-    // Stand-in until the page's inspector exists: nothing to refresh.
+    if (auto* shown = dynamic_cast<DatabaseInspectorComponent*> (inspector.getComponent()))
+        shown->refresh();
 }
 
 bool LibrarianListComponent::selectionHasWriteProtectedItem() const
 {
-    // Stand-in until the page's inspector exists: it reports none.
-    return false;
+    auto* shown = dynamic_cast<const DatabaseInspectorComponent*> (inspector.getComponent());
+    return shown != nullptr && shown->hasWriteProtectedSelection();
 }
 
 bool LibrarianListComponent::isIdleAndConnected() const
