@@ -18,7 +18,7 @@ SonavexEditorLibrarianMainComponent::SonavexEditorLibrarianMainComponent (Common
 
 std::unique_ptr<Common::LibrarianComponent> SonavexEditorLibrarianMainComponent::createLibrarianPage()
 {
-    return std::make_unique<SonavexLibrarianComponent> (getContext());
+    return std::make_unique<SonavexLibrarianComponent> (getContext(), getSetListWindowManager());
 }
 
 std::unique_ptr<juce::Component> SonavexEditorLibrarianMainComponent::createEditorSidePanel (juce::DragAndDropContainer& container,
