@@ -19,6 +19,16 @@ BackupRestoreThreadBase::~BackupRestoreThreadBase()
     stopThread (-1);
 }
 
+BackupRestoreThreadBase::DeviceBusyScope::DeviceBusyScope (BackupDevice& heldDevice, const char* popupText) : device (heldDevice)
+{
+    device.setBusy (true, popupText);
+}
+
+BackupRestoreThreadBase::DeviceBusyScope::~DeviceBusyScope()
+{
+    device.setBusy (false, {});
+}
+
 void BackupRestoreThreadBase::prepare (Job newJob)
 {
     job = std::move (newJob);

@@ -84,6 +84,17 @@ public:
     bool hadError() const noexcept { return errorFlag.load(); }
 
 protected:
+    /** Holds the instrument busy (its popup and no activity) for a scope. */
+    struct DeviceBusyScope
+    {
+        /** Shows popupText on device and holds its activity. */
+        DeviceBusyScope (BackupDevice& device, const char* popupText);
+        /** Lets the instrument go. */
+        ~DeviceBusyScope();
+        /** The instrument held. */
+        BackupDevice& device;
+    };
+
     /** The work of one run; it reports failures through `showError`. */
     virtual void work() = 0;
 

@@ -12,17 +12,6 @@
 
 namespace Corvane::Common
 {
-namespace
-{
-/** Holds the instrument busy for the scope. */
-struct BusyScope
-{
-    BusyScope (BackupDevice& d, const char* text) : device (d) { device.setBusy (true, text); }
-    ~BusyScope() { device.setBusy (false, {}); }
-    BackupDevice& device;
-};
-} // namespace
-
 BackupThread::BackupThread (BackupDevice& backupDevice, Host& pageHost)
     : BackupRestoreThreadBase ("Backup", backupDevice, pageHost)
 {
@@ -36,7 +25,7 @@ BackupThread::~BackupThread()
 
 void BackupThread::work()
 {
-    const BusyScope busy (device, "Backing up");
+    const DeviceBusyScope busy (device, "Backing up");
     total = 0;
     count = 0;
 

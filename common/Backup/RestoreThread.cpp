@@ -10,16 +10,6 @@
 
 namespace Corvane::Common
 {
-namespace
-{
-struct BusyScope
-{
-    BusyScope (BackupDevice& d, const char* text) : device (d) { device.setBusy (true, text); }
-    ~BusyScope() { device.setBusy (false, {}); }
-    BackupDevice& device;
-};
-} // namespace
-
 RestoreThread::RestoreThread (BackupDevice& backupDevice, Host& pageHost)
     : BackupRestoreThreadBase ("Restore", backupDevice, pageHost)
 {
@@ -33,7 +23,7 @@ RestoreThread::~RestoreThread()
 
 void RestoreThread::work()
 {
-    const BusyScope busy (device, "Restoring");
+    const DeviceBusyScope busy (device, "Restoring");
     host.setDeviceModified (false);
 
     const auto n = static_cast<int> (job.categories.size());

@@ -197,9 +197,10 @@ std::int32_t ItemExporter::exportBundle (const std::vector<std::int64_t>& ids, c
     return static_cast<std::int32_t> (list.size());
 }
 
-std::int32_t ItemExporter::exportChosenBundle (const std::vector<std::int64_t>& ids, const juce::String& path)
+std::int32_t ItemExporter::exportChosenBundle (const std::vector<std::int64_t>& ids, const juce::String& path,
+                                               bool skipWriteProtected)
 {
-    const auto written = exportBundle (ids, path, ExchangeFile::bundleType, false);
+    const auto written = exportBundle (ids, path, ExchangeFile::bundleType, skipWriteProtected);
 
     if (written > 0)
         prompts.showAlert (juce::MessageBoxIconType::InfoIcon, "Export Successful",

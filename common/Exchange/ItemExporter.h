@@ -34,8 +34,10 @@ public:
     std::int32_t exportBundle (const std::vector<std::int64_t>& ids, const juce::String& path,
                                const std::string& fileType, bool skipWriteProtected);
 
-    /** Writes the ids as a "Bundle" to path and reports "Export Successful"; answers the count. */
-    std::int32_t exportChosenBundle (const std::vector<std::int64_t>& ids, const juce::String& path);
+    /** Writes the ids as a "Bundle" to path (leaving out write-protected set-list performances when
+        skipWriteProtected is set) and reports "Export Successful"; answers the count. */
+    std::int32_t exportChosenBundle (const std::vector<std::int64_t>& ids, const juce::String& path,
+                                     bool skipWriteProtected = false);
 
     /** Writes each id, in ascending order, into its own file in folder, asking before replacing a
         file; reports "Export Successful" unless the export was ended. Answers the files written. */

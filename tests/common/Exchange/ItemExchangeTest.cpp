@@ -1,4 +1,5 @@
 #include "common/Exchange/ExchangeFile.h"
+#include "common/Exchange/ImportAction.h"
 #include "common/Exchange/ItemExporter.h"
 #include "common/Exchange/ItemImporter.h"
 
@@ -6,6 +7,7 @@
 
 #include "ExchangeTestSupport.h"
 #include "StoredSoundLibrary.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -338,5 +340,55 @@ TEST_F (ItemExchangeTest, AllUserSoundsLeaveOutWriteProtectedItems)
     EXPECT_EQ (ids, (std::vector<std::int64_t> { u, list }));
     EXPECT_EQ (exporter.exportBundle (ids, path ("user.qxbundle"), "Bundle", true), 2);
     (void)f;
+}
+} // namespace
+
+namespace
+{
+juce::AlertWindow* findAlert (const juce::String& title)
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (window->getName() == title)
+                return window;
+    return nullptr;
+}
+
+TEST_F (ItemExchangeTest, TheImportActionRunsOnItsThreadShowsItsReportAndUndoes)
+{
+    const auto bass = makeInfo ("Bass");
+    const auto id = addPerformance (bass);
+    ASSERT_EQ (exporter.exportBundle ({ id }, path ("one.qxbundle"), "Bundle", false), 1);
+    ASSERT_TRUE (library.deleteSound (std::vector<std::int64_t> { id }));
+    ASSERT_TRUE (importer.prepare ({ path ("one.qxbundle") }, entries));
+
+    std::uint64_t asked = 0;
+    Corvane::Common::ImportAction action (context, "Import File", std::make_unique<CorvaneEditorTest::ScriptedPrompts> (context), library,
+                                          std::move (entries), [&asked] (std::uint64_t bytes) { asked = bytes; return true; }, {});
+    const auto pumpUntilIdle = [&action]
+    {
+        const auto end = juce::Time::getMillisecondCounter() + CorvaneTest::eventDeadlineMs;
+        while (action.isRunning() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        return ! action.isRunning();
+    };
+
+    ASSERT_TRUE (action.perform());
+    ASSERT_TRUE (pumpUntilIdle());
+    EXPECT_TRUE (action.getLastResult());
+    EXPECT_GT (asked, 0u);
+    EXPECT_EQ (action.getReport(), "Imported: Bass\n\n");
+    std::int64_t row = 0;
+    EXPECT_TRUE (library.getRowIdForUuid (uuidOf (bass), row));
+    EXPECT_NE (row, 0);
+    std::unique_ptr<juce::AlertWindow> result (findAlert ("Import Successful"));
+    EXPECT_NE (result, nullptr);
+
+    ASSERT_TRUE (action.undo());
+    ASSERT_TRUE (pumpUntilIdle());
+    EXPECT_TRUE (action.getLastResult());
+    EXPECT_TRUE (action.getReport().isEmpty());
+    library.getRowIdForUuid (uuidOf (bass), row);
+    EXPECT_EQ (row, 0);
 }
 } // namespace
