@@ -55,7 +55,7 @@ TEST (MetadataComboBox, ListsTheCategoriesWithTheCurrentValue)
 
     for (const auto& c : cases)
     {
-        box.setCategoryItems (&context, c.type, {}, c.value);
+        box.setup (&context, c.type, {}, c.value);
         EXPECT_EQ (itemsOf (box), c.items) << c.type << " '" << c.value << "'";
         EXPECT_EQ (box.getText(), juce::String (c.text)) << c.value;
 

@@ -72,8 +72,7 @@ protected:
     {
         auto* seeding = Corvane::SoundLibrary::getInstance();
         ASSERT_TRUE (seeding->open (data.path().string()));
-        CorvaneTest::ThousandSounds::write (*seeding->getDatabase());
-        writeExtraRecords (*seeding->getDatabase());
+        seed (*seeding);
         seeding->close();
 
         instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(),
@@ -82,9 +81,22 @@ protected:
         auto client = connectProductClient (port, "DatabaseList");
         ASSERT_NE (client, nullptr);
         clientPointer = client.get();
-        context = std::make_unique<TestInstrumentContext> (std::move (client));
+        context = makeContext (std::move (client));
         context->initialise ("DatabaseListTest", "1.0");
         context->getSettings()->clear();
+    }
+
+    /** Writes the records the instrument starts with: the thousand sounds and the extra records. */
+    virtual void seed (Corvane::SoundLibrary& library)
+    {
+        CorvaneTest::ThousandSounds::write (*library.getDatabase());
+        writeExtraRecords (*library.getDatabase());
+    }
+
+    /** The application context around the connected client. */
+    virtual std::unique_ptr<TestInstrumentContext> makeContext (std::unique_ptr<Corvane::Client> client)
+    {
+        return std::make_unique<TestInstrumentContext> (std::move (client));
     }
 
     void TearDown() override

@@ -1,0 +1,102 @@
+#include "common/Librarian/LibrarianItemAction.h"
+
+#include "common/Application/ApplicationContext.h"
+#include "common/Librarian/LibrarianListComponent.h"
+
+#include "API/Client/Client.h"
+#include "Object/ObjectDirectory.h"
+
+#include <algorithm>
+
+namespace Corvane::Common
+{
+namespace
+{
+constexpr std::uint32_t checkpointMs = 1000;
+} // namespace
+
+LibrarianItemAction::LibrarianItemAction (ApplicationContext& owningContext, const juce::String& name, LibrarianListComponent& list)
+    : UndoRedoThreadAction (owningContext, name), owner (&list)
+{
+}
+
+SoundLibraryBase* LibrarianItemAction::getLibrary() const
+{
+    auto* directory = context.getObjectDirectory();
+    return directory != nullptr ? directory->getSoundLibrary() : nullptr;
+}
+
+void LibrarianItemAction::alertAsync (ApplicationContext& target, const juce::String& title, const juce::String& message)
+{
+    juce::MessageManager::callAsync ([&target, title, message]
+                                     { target.showAlertAsync (juce::MessageBoxIconType::WarningIcon, title, message); });
+}
+
+void LibrarianItemAction::checkpoint()
+{
+    if (auto* client = context.getClient(); client != nullptr && context.isConnected())
+        client->checkpoint (checkpointMs);
+}
+
+void LibrarianItemAction::selectInOwner (const RowIdSet& ids)
+{
+    if (auto* list = owner.getComponent())
+        list->getModel().selectIds (ids);
+}
+
+bool LibrarianItemAction::rowIdsOf (const std::vector<Uuid>& uuids, std::vector<std::int64_t>& ids)
+{
+    auto* library = getLibrary();
+    ids.clear();
+    return library != nullptr && library->getRowIdsForUuids (uuids, ids);
+}
+
+bool LibrarianItemAction::exportItems (const std::vector<std::int64_t>& ids, std::vector<std::string>& images)
+{
+    auto* library = getLibrary();
+
+    if (library == nullptr)
+        return false;
+
+    std::vector<std::string> exported;
+    exported.reserve (ids.size());
+
+    for (auto id : ids)
+    {
+        // Undo backups keep the rating; only exports to files leave it out.
+        if (! library->exportToBuffer (id, exported.emplace_back(), false))
+            return false;
+    }
+
+    images = std::move (exported);
+    return true;
+}
+
+bool LibrarianItemAction::importItems (const std::vector<std::string>& images, RowIdSet& ids, std::vector<Uuid>* uuids)
+{
+    auto* library = getLibrary();
+
+    if (library == nullptr)
+        return false;
+
+    for (std::size_t start = 0; start < images.size(); start += importGroupSize)
+    {
+        const auto end = std::min (images.size(), start + importGroupSize);
+        const std::vector<std::string> group (images.begin() + (std::ptrdiff_t) start, images.begin() + (std::ptrdiff_t) end);
+        SoundLibraryBase::ImportOptions options;
+        SoundLibraryBase::ImportResult result;
+
+        if (! library->importFromBuffer (group, options, result))
+            return false;
+
+        for (auto& entry : result.importedRecords)
+        {
+            ids.addValue (entry.rowId);
+            if (uuids != nullptr)
+                uuids->push_back (entry.uuid);
+        }
+    }
+
+    return true;
+}
+} // namespace Corvane::Common

@@ -1,0 +1,131 @@
+// Duplicating and deleting items of the librarian list, with undo and redo, against the test
+// instrument over 127.0.0.1.
+#include "LibrarianInstrument.h"
+
+namespace CorvaneEditorTest
+{
+using Corvane::Common::LibrarianListComponent;
+
+class LibrarianItemOperations : public LibrarianListFixture
+{
+protected:
+    void SetUp() override
+    {
+        LibrarianListFixture::SetUp();
+        library = clientPointer->getSoundLibrary();
+    }
+
+    /** Waits until the running action finished and the list shows `rows` rows. */
+    bool settle (int rows)
+    {
+        const bool settled = runMessageLoopUntil ([&] { return ! context->isBusy() && list->getListBox().getNumRows() == rows; });
+        if (! settled)
+            ADD_FAILURE() << "busy " << context->isBusy() << " rows " << list->getListBox().getNumRows() << " alerts " << alerts.joinIntoString ("; ");
+        return settled;
+    }
+
+    juce::StringArray selectedNames()
+    {
+        juce::StringArray names;
+        for (int row = 0; row < list->getListBox().getNumRows(); ++row)
+            if (list->getListBox().isRowSelected (row))
+                names.add (list->getModel().getCellValue (row, Corvane::Common::DatabaseListModel::nameColumn).toString());
+        return names;
+    }
+
+    SD::Record recordNamed (const std::string& name)
+    {
+        SD::Record found;
+        for (std::int64_t id = 1; id < 40; ++id)
+        {
+            SD::Record record;
+            if (library->readRecord (id, record) && record.info().name() == name)
+                return record;
+        }
+        return found;
+    }
+
+    Corvane::SoundLibraryBase* library = nullptr;
+};
+
+TEST_F (LibrarianItemOperations, DeleteThenUndoBringsTheItemsBackWithTheirRatingAndSelectsThem)
+{
+    auto& undo = *context->getLibrarianUndoManager();
+    showScope (1, 3);
+    selectRecords ({ padRow, leadRow });
+    list->DoDelete();
+    ASSERT_TRUE (settle (1));
+    EXPECT_EQ (undo.getUndoDescription(), "Delete Items");
+    EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+    EXPECT_FALSE (recordNamed ("Pad").has_info());
+    EXPECT_EQ (selectedNames(), juce::StringArray { "Locked" }); // the row after the last selected one
+
+    ASSERT_TRUE (undo.undo());
+    ASSERT_TRUE (settle (3));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return list->getListBox().getNumSelectedRows() == 2; }));
+    auto names = selectedNames();
+    names.sort (false);
+    EXPECT_EQ (names, (juce::StringArray { "Lead", "Pad" }));
+    EXPECT_EQ (recordNamed ("Pad").info().rating(), 3u);
+
+    // Redo deletes the restored items again, found by their UUIDs.
+    ASSERT_TRUE (undo.redo());
+    ASSERT_TRUE (settle (1));
+    EXPECT_FALSE (recordNamed ("Lead").has_info());
+}
+
+TEST_F (LibrarianItemOperations, SetListsAreNeverAllDeletedAndTheActiveOneMovesOn)
+{
+    showScope (7, 2);
+    selectRecords ({ firstSetListRow, secondSetListRow });
+    list->DoDelete();
+    handlePostedMessages();
+    EXPECT_EQ (alerts, juce::StringArray { "Delete Error: Cannot delete. There must be at least one set list remaining after deletion." });
+    EXPECT_FALSE (context->getLibrarianUndoManager()->canUndo());
+    EXPECT_EQ (list->getListBox().getNumRows(), 2);
+
+    auto selector = clientPointer->getObject ("|sonavex|Set List Select");
+    ASSERT_NE (selector, nullptr);
+    selector->setValue (Corvane::Value::makeInt64 (firstSetListRow), Corvane::ChangeType::userAction);
+    ASSERT_TRUE (clientPointer->checkpoint (30000));
+    ASSERT_EQ (selector->getValue().toInt64(), firstSetListRow);
+    selectRecords ({ firstSetListRow });
+    list->DoDelete();
+    ASSERT_TRUE (settle (1));
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      {
+                                          clientPointer->checkpoint (1000);
+                                          return selector->getValue().toInt64() == secondSetListRow;
+                                      }))
+        << selector->getValue().toInt64();
+}
+
+TEST_F (LibrarianItemOperations, DuplicatesAreRenamedUnprotectedAndSelectedAndUndoRemovesThem)
+{
+    auto& undo = *context->getLibrarianUndoManager();
+    showScope (1, 3);
+    selectRecords ({ lockedRow });
+    list->DoDuplicate();
+    ASSERT_TRUE (settle (4));
+    EXPECT_EQ (undo.getUndoDescription(), "Duplicate Item");
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return list->getListBox().getNumSelectedRows() == 1; }));
+    const auto copyName = selectedNames()[0];
+    EXPECT_NE (copyName, "Locked");
+    const auto copy = recordNamed (copyName.toStdString());
+    ASSERT_TRUE (copy.has_info());
+    EXPECT_FALSE (copy.info().write_protected());
+
+    selectRecords ({ padRow, leadRow });
+    list->DoDuplicate();
+    ASSERT_TRUE (settle (6));
+    EXPECT_EQ (undo.getUndoDescription(), "Duplicate Items");
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return list->getListBox().getNumSelectedRows() == 2; }));
+
+    ASSERT_TRUE (undo.undo());
+    ASSERT_TRUE (settle (4));
+    EXPECT_EQ (list->getListBox().getNumSelectedRows(), 0);
+    ASSERT_TRUE (undo.redo());
+    ASSERT_TRUE (settle (6));
+    EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+}
+} // namespace CorvaneEditorTest
