@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Library/SoundLibraryBase.h"
+#include "common/Exchange/ExchangePrompts.h"
 #include "common/Exchange/ItemImporter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,7 +14,6 @@ namespace Corvane::Common
 {
 class ApplicationContext;
 class BackupRestoreComponent;
-class ExchangePrompts;
 
 /** The work of the librarian list's file commands: the file choosers of "Import...",
     "Export...", the two bundle exports, "Backup..." and "Restore...", and what each does with
