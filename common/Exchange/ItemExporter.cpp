@@ -284,7 +284,7 @@ std::int32_t ItemExporter::exportItems (const SoundLibraryBase::RowIdSet& ids, c
                 {
                     int k = 2;
 
-                    for (; k < 9998; ++k)
+                    for (; k <= 9998; ++k)
                     {
                         target = folder.getChildFile (base + "_" + juce::String (k) + "." + ext);
 
@@ -293,7 +293,7 @@ std::int32_t ItemExporter::exportItems (const SoundLibraryBase::RowIdSet& ids, c
                     }
 
                     // Never replace a file the user did not choose to overwrite.
-                    if (k == 9998)
+                    if (k > 9998)
                     {
                         prompts.showAlert (juce::MessageBoxIconType::WarningIcon, "Export Error",
                                            "Failed to create file at\n'" + target.getFullPathName() + "'");
