@@ -2,6 +2,7 @@
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Application/StartupTables.h"
+#include "common/Exchange/ExchangeCommands.h"
 #include "common/Librarian/DatabaseInspectorComponent.h"
 #include "common/Librarian/DeleteAction.h"
 #include "common/Librarian/DuplicateAction.h"
@@ -15,6 +16,8 @@
 #include "Object/Object.h"
 #include "Object/ObjectDirectory.h"
 #include "Parameter/Value.h"
+
+#include <atomic>
 
 namespace Corvane::Common
 {
@@ -46,6 +49,23 @@ LibrarianListComponent::LibrarianListComponent (ApplicationContext& owningContex
 {
     getListBox().setMultipleSelectionEnabled (true);
     getListBox().addMouseListener (this, true);
+    exchangeCommands = std::make_unique<ExchangeCommands> (context);
+    exchangeCommands->storageCheck = [safeThis = juce::Component::SafePointer<LibrarianListComponent> (this)] (std::uint64_t bytes)
+    {
+        // The import's check runs on its worker thread; the list answers on the message thread.
+        struct Answer
+        {
+            std::atomic<bool> enough { false };
+            juce::WaitableEvent given;
+        };
+        auto answer = std::make_shared<Answer>();
+        juce::MessageManager::callAsync ([safeThis, bytes, answer]
+                                         {
+                                             answer->enough = safeThis != nullptr && safeThis->showStorageSpaceError ("Import", bytes);
+                                             answer->given.signal();
+                                         });
+        return answer->given.wait (600000) && answer->enough.load();
+    };
 
     if (auto* commands = context.getCommandManager())
     {
@@ -53,6 +73,44 @@ LibrarianListComponent::LibrarianListComponent (ApplicationContext& owningContex
         commands->getKeyMappings()->resetToDefaultMappings();
         addKeyListener (commands->getKeyMappings());
     }
+}
+
+void LibrarianListComponent::chooseImportFiles()
+{
+    exchangeCommands->chooseImportFiles();
+}
+
+void LibrarianListComponent::chooseExportFolder()
+{
+    exchangeCommands->chooseExportFolder ([safeThis = juce::Component::SafePointer<LibrarianListComponent> (this)]
+                                          {
+                                              SoundLibraryBase::RowIdSet set;
+                                              std::vector<std::int64_t> ids;
+
+                                              if (safeThis != nullptr)
+                                                  safeThis->getModel().getSelectedIds (ids);
+
+                                              for (const auto id : ids)
+                                                  set.addValue (id);
+
+                                              return set;
+                                          });
+}
+
+void LibrarianListComponent::chooseBundleFile (bool allUserSounds)
+{
+    exchangeCommands->chooseBundleFile (
+        allUserSounds,
+        [safeThis = juce::Component::SafePointer<LibrarianListComponent> (this)]
+        {
+            std::vector<std::int64_t> ids;
+
+            if (safeThis != nullptr)
+                safeThis->getModel().getSelectedIds (ids);
+
+            return ids;
+        },
+        includeMasterControlType);
 }
 
 LibrarianListComponent::~LibrarianListComponent()

@@ -10,6 +10,7 @@
 namespace Corvane::Common
 {
 class ApplicationContext;
+class ExchangeCommands;
 class SetListWindowManager;
 
 /** The librarian page's database list with everything the user does to the listed items: the
@@ -76,6 +77,8 @@ public:
     /** Whether the instrument has at least `bytesNeeded` of user storage; otherwise an alert titled
         `operationName` + " Error" says there is too little, and false. */
     bool showStorageSpaceError (const juce::String& operationName, std::uint64_t bytesNeeded);
+    /** The file commands' choosers and work (import, export, bundles). */
+    ExchangeCommands& getExchangeCommands() noexcept { return *exchangeCommands; }
 
     //==============================================================================
     /** The first parent that is a command target. */
@@ -126,13 +129,12 @@ protected:
     /** Whether Import and Export get their default keys. */
     bool assignDefaultKeys = true;
 
-    /** Stand-in: the file exchange completes the import, export and bundle choosers; nothing here. */
-    virtual void chooseImportFiles() {}
-    /** Stand-in: the file exchange completes it; nothing here. */
-    virtual void chooseExportFolder() {}
-    /** Stand-in: the file exchange completes it (all user sounds or the selection); nothing here. */
-    virtual void chooseBundleFile (bool /*allUserSounds*/) {}
-
+    /** "Import...": chooses exchange files and imports them as one undoable step. */
+    virtual void chooseImportFiles();
+    /** "Export...": chooses a folder and writes each selected item into its own file. */
+    virtual void chooseExportFolder();
+    /** "Export Bundle of All User Sounds..." (allUserSounds) or "Export Bundle..." of the selection. */
+    virtual void chooseBundleFile (bool allUserSounds);
     /** Whether the inspector shows a write-protected item among the selection. */
     bool selectionHasWriteProtectedItem() const;
     /** Refreshes the inspector from the selection. */
@@ -147,6 +149,7 @@ private:
     juce::Array<int> shownDataTypes;
     juce::Component::SafePointer<juce::Component> inspector;
     juce::String selectOnSynthName;
+    std::unique_ptr<ExchangeCommands> exchangeCommands;
 
     JUCE_DECLARE_NON_COPYABLE (LibrarianListComponent)
 };

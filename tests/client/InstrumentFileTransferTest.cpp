@@ -59,7 +59,7 @@ TEST (InstrumentProgramFiles, TransfersStayInsideTheDataFolderAndKeepEveryByte)
         const auto bytes = randomBytes (300000, 7);
         const auto remote = (data / "Backup" / "upload.bin").string();
         FractionRecorder progress;
-        progress.expectedTotal = bytes.size();
+        progress.total = static_cast<std::int64_t> (bytes.size());
         std::istringstream source (bytes);
         ASSERT_TRUE (files.uploadFromStream (source, remote, bytes.size(), &progress));
         ASSERT_EQ (progress.fractions.size(), 3u);

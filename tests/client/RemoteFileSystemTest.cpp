@@ -47,7 +47,7 @@ public:
         fractions.push_back (fraction);
 
         if (cancelAfter != 0 && fractions.size() == cancelAfter)
-            cancelled = true;
+            cancelRequested = true;
     }
 
     std::vector<float> fractions;
@@ -83,7 +83,7 @@ TEST_F (RemoteFileSystemTest, UploadMovesChunksWithProgressAndDownloadGivesTheSa
     writeBytes (remote, std::string (400000, 'x'));
 
     RecordingProgress progress;
-    progress.expectedTotal = bytes.size();
+    progress.total = static_cast<std::int64_t> (bytes.size());
     std::istringstream source (bytes);
     ASSERT_TRUE (files().uploadFromStream (source, remote, bytes.size(), &progress));
 
@@ -116,7 +116,7 @@ TEST_F (RemoteFileSystemTest, FilesOfSeveralMegabytesTravelBothWaysUnchanged)
     const auto copy = folder / "copy.bin";
     writeBytes (copy, std::string ((4u << 20), 'y'));
     RecordingProgress progress;
-    progress.expectedTotal = bytes.size();
+    progress.total = static_cast<std::int64_t> (bytes.size());
     ASSERT_TRUE (files().downloadFile (copy, remote, &progress));
     EXPECT_EQ (CorvaneTest::TemporaryFolder::readFile (copy), bytes);
     EXPECT_EQ (progress.fractions.size(), 25u);
@@ -140,7 +140,7 @@ TEST_F (RemoteFileSystemTest, EmptyFilesAndCancelledTransfers)
     const auto bytes = randomBytes (400000, 3);
     const auto remote = inRoot ("cancelled.bin");
     RecordingProgress uploadProgress;
-    uploadProgress.expectedTotal = bytes.size();
+    uploadProgress.total = static_cast<std::int64_t> (bytes.size());
     uploadProgress.cancelAfter = 1;
     std::istringstream source (bytes);
     EXPECT_TRUE (files().uploadFromStream (source, remote, bytes.size(), &uploadProgress));
@@ -148,7 +148,7 @@ TEST_F (RemoteFileSystemTest, EmptyFilesAndCancelledTransfers)
 
     writeBytes (remote, bytes);
     RecordingProgress downloadProgress;
-    downloadProgress.expectedTotal = bytes.size();
+    downloadProgress.total = static_cast<std::int64_t> (bytes.size());
     downloadProgress.cancelAfter = 2;
     std::ostringstream target;
     EXPECT_TRUE (files().downloadToStream (target, remote, &downloadProgress));
@@ -325,7 +325,7 @@ TEST_F (UpdatePackageTest, TheManifestDecidesWhetherAPackageIsComplete)
         {
             EXPECT_EQ (version, "2.1.1");
             EXPECT_EQ (timeEstimate, 120);
-            EXPECT_EQ (progress.expectedTotal.load(), c.total);
+            EXPECT_EQ (static_cast<std::uint64_t> (progress.total.load()), c.total);
             EXPECT_FLOAT_EQ (progress.fractions.back(), 1.0f);
         }
     }
@@ -344,7 +344,7 @@ TEST_F (UpdatePackageTest, ACancelledVerificationVerifiesNothing)
     std::int32_t timeEstimate = 0;
 
     RecordingProgress beforeStart;
-    beforeStart.cancelled = true;
+    beforeStart.cancelRequested = true;
     EXPECT_EQ (files().verifyUpdateFolder (package.string(), version, timeEstimate, beforeStart), 0u);
 
     // Cancelled while the first file's digest is taken.

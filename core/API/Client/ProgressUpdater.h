@@ -5,39 +5,38 @@
 
 namespace Corvane
 {
-/** The progress of a long transfer or check, shared between the thread doing it and the user
-    interface: the interface may raise the cancel flag at any time, the worker adds what it has
-    done and hears `progressChanged` with the fraction done.
-
-    Stand-in in the client library: the librarian's backup and restore pages complete its use. */
+/** The progress of a long transfer, check, backup or restore, shared between the thread doing it
+    and the user interface: the interface may request a cancel at any time, the worker adds what
+    it has done and hears `progressChanged` with the fraction done. All members are atomic. */
 class ProgressUpdater
 {
 public:
     /** Destroys the record. */
     virtual ~ProgressUpdater() = default;
 
-    /** Hears the fraction done (done / expected total, 0 while the total is 0). Nothing in the base. */
-    virtual void progressChanged (float fractionDone) { (void) fractionDone; }
+    /** Hears the fraction done (count / total, 0 while the total is 0). Nothing in the base. */
+    virtual void progressChanged (float fractionDone) { (void)fractionDone; }
 
-    /** Adds n to the done count and reports the new fraction. */
-    void advance (std::uint64_t n)
+    /** Adds n to the running count and reports the new fraction. */
+    void addProgress (std::int64_t n)
     {
-        done.fetch_add (n);
+        count.fetch_add (n);
         progressChanged (getFraction());
     }
 
-    /** done / expected total; 0 while the total is 0. */
+    /** count / total; 0 while the total is 0. */
     float getFraction() const noexcept
     {
-        const auto total = expectedTotal.load();
-        return total == 0 ? 0.0f : static_cast<float> (static_cast<double> (done.load()) / static_cast<double> (total));
+        const auto expected = total.load();
+        return expected == 0 ? 0.0f
+                             : static_cast<float> (static_cast<double> (count.load()) / static_cast<double> (expected));
     }
 
     /** Raised by the user interface to end the work at its next step. */
-    std::atomic<bool> cancelled { false };
+    std::atomic<bool> cancelRequested { false };
     /** What the work will have done in all, set by its caller. */
-    std::atomic<std::uint64_t> expectedTotal { 0 };
+    std::atomic<std::int64_t> total { 0 };
     /** What it has done so far. */
-    std::atomic<std::uint64_t> done { 0 };
+    std::atomic<std::int64_t> count { 0 };
 };
 } // namespace Corvane

@@ -58,7 +58,7 @@ bool callService (Client& client, std::int32_t deadline, Call&& call)
 
 bool isCancelled (const ProgressUpdater* progress)
 {
-    return progress != nullptr && progress->cancelled.load();
+    return progress != nullptr && progress->cancelRequested.load();
 }
 } // namespace
 
@@ -280,7 +280,7 @@ bool RemoteFileSystem::uploadFromStream (std::istream& source, const std::string
         offset += n;
 
         if (progress != nullptr)
-            progress->advance (n);
+            progress->addProgress (static_cast<std::int64_t> (n));
     }
 
     return true;
@@ -326,7 +326,7 @@ bool RemoteFileSystem::downloadToStream (std::ostream& target, const std::string
         offset += n;
 
         if (progress != nullptr)
-            progress->advance (n);
+            progress->addProgress (static_cast<std::int64_t> (n));
     }
 
     return target.good();
@@ -447,7 +447,7 @@ std::uint64_t RemoteFileSystem::verifyUpdateFolder (const std::string& folder, s
     for (const auto& [name, digest] : manifest.digests)
     {
         // A cancelled check has verified nothing.
-        if (progress.cancelled.load())
+        if (progress.cancelRequested.load())
             return 0;
 
         std::error_code error;
@@ -467,9 +467,9 @@ std::uint64_t RemoteFileSystem::verifyUpdateFolder (const std::string& folder, s
 
     version = manifest.version;
     timeEstimate = manifest.timeEstimate;
-    progress.cancelled = false;
-    progress.expectedTotal = total;
-    progress.done = 0;
+    progress.cancelRequested = false;
+    progress.total = static_cast<std::int64_t> (total);
+    progress.count = 0;
 
     // About two seconds of pauses in all, none below one whole chunk or under 10 ms a chunk.
     const auto chunks = total / transferChunkBytes;
@@ -480,12 +480,12 @@ std::uint64_t RemoteFileSystem::verifyUpdateFolder (const std::string& folder, s
     {
         std::array<std::uint8_t, 16> digest {};
 
-        if (progress.cancelled.load() || ! computeFileDigest ((std::filesystem::path (folder) / name).string(), digest, &progress, pauseMs)
+        if (progress.cancelRequested.load() || ! computeFileDigest ((std::filesystem::path (folder) / name).string(), digest, &progress, pauseMs)
             || toHex (digest) != expected)
             return 0;
     }
 
-    return progress.cancelled.load() ? 0 : total;
+    return progress.cancelRequested.load() ? 0 : total;
 }
 
 bool RemoteFileSystem::computeFileDigest (const std::string& file, std::array<std::uint8_t, 16>& digest, ProgressUpdater* progress,
@@ -516,7 +516,7 @@ bool RemoteFileSystem::computeFileDigest (const std::string& file, std::array<st
         remaining -= n;
 
         if (progress != nullptr)
-            progress->advance (n);
+            progress->addProgress (static_cast<std::int64_t> (n));
 
         if (pauseMs > 0)
             std::this_thread::sleep_for (std::chrono::milliseconds (pauseMs));
@@ -547,7 +547,7 @@ bool RemoteFileSystem::uploadUpdater (const std::string& folder, ProgressUpdater
 
     for (const auto& name : names)
     {
-        if (! uploaded || progress.cancelled.load())
+        if (! uploaded || progress.cancelRequested.load())
             break;
 
         uploaded = uploadFile ((std::filesystem::path (folder) / name).string(), std::string (updaterFolder) + "/" + name, &progress);

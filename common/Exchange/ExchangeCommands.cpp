@@ -1,0 +1,195 @@
+#include "common/Exchange/ExchangeCommands.h"
+
+#include "common/Application/ApplicationContext.h"
+#include "common/Backup/BackupRestoreComponent.h"
+#include "common/Exchange/ExchangeFile.h"
+#include "common/Exchange/ExchangePrompts.h"
+#include "common/Exchange/ImportAction.h"
+#include "common/Exchange/ItemExporter.h"
+#include "common/Librarian/LibrarianBusyBracket.h"
+#include "common/Librarian/ScopedDeviceBusy.h"
+
+#include "API/Client/Client.h"
+
+namespace Corvane::Common
+{
+ExchangeCommands::ExchangeCommands (ApplicationContext& applicationContext,
+                                    std::unique_ptr<ExchangePrompts> exchangePrompts)
+    : context (applicationContext),
+      prompts (exchangePrompts != nullptr ? std::move (exchangePrompts)
+                                          : std::make_unique<ExchangePrompts> (applicationContext))
+{
+}
+
+ExchangeCommands::~ExchangeCommands() = default;
+
+SoundLibraryBase* ExchangeCommands::getLibrary() const
+{
+    return context.getClient() != nullptr ? context.getClient()->getSoundLibrary() : nullptr;
+}
+
+juce::String ExchangeCommands::getStartPath (const char* key) const
+{
+    auto* settings = const_cast<ApplicationContext&> (context).getSettings();
+    return settings != nullptr ? settings->getValue (key, ExchangeFile::getDocumentsFolder())
+                               : ExchangeFile::getDocumentsFolder();
+}
+
+void ExchangeCommands::remember (const char* key, const juce::String& path)
+{
+    if (auto* settings = context.getSettings())
+        settings->setValue (key, path);
+}
+
+void ExchangeCommands::launch (std::unique_ptr<juce::FileChooser> chooser, int flags,
+                               std::function<void (const juce::FileChooser&)> done)
+{
+    fileChooser = std::move (chooser);
+    fileChooser->launchAsync (
+        flags,
+        [safeThis = juce::WeakReference<ExchangeCommands> (this), done] (const juce::FileChooser& result)
+        {
+            if (safeThis != nullptr && ! result.getResults().isEmpty())
+                done (result);
+        });
+}
+
+void ExchangeCommands::chooseExportFolder (IdsSource selectedIds)
+{
+    const ScopedDeviceBusy busy (context.getClient(), true, ScopedDeviceBusy::transferringDataText);
+    const LibrarianBusyBracket bracket (context);
+    const auto start = getStartPath ("LastUsedExportFolder");
+    launch (std::make_unique<juce::FileChooser> (
+                "Choose Folder for Export",
+                start.isEmpty() ? juce::File::getCurrentWorkingDirectory() : juce::File (start), "*", true),
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+            [this, selectedIds] (const juce::FileChooser& chooser)
+            {
+                const auto folder = chooser.getResult().getFullPathName();
+                remember ("LastUsedExportFolder", folder);
+
+                if (auto* library = getLibrary())
+                {
+                    ItemExporter exporter (context, *library, *prompts);
+                    exporter.setDefaultPerformanceUuid (defaultPerformanceUuid);
+                    exporter.exportItems (selectedIds(), folder);
+                }
+            });
+}
+
+void ExchangeCommands::chooseBundleFile (bool allUserSounds, std::function<std::vector<std::int64_t>()> selectedIds,
+                                         bool includeMasterControlType)
+{
+    const ScopedDeviceBusy busy (context.getClient(), true, ScopedDeviceBusy::transferringDataText);
+    const LibrarianBusyBracket bracket (context);
+    const auto extension = context.getBundleExtension();
+    launch (std::make_unique<juce::FileChooser> ("Save Bundle File",
+                                                 juce::File (getStartPath ("LastUsedBundleFileName")),
+                                                 extension.isEmpty() ? juce::String ("*") : "*." + extension, true),
+            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                juce::FileBrowserComponent::warnAboutOverwriting,
+            [this, allUserSounds, selectedIds, includeMasterControlType] (const juce::FileChooser& chooser)
+            {
+                const auto path = ExchangeFile::makeValidFilePath (chooser.getResult().getFullPathName());
+                remember ("LastUsedBundleFileName", path);
+                auto* library = getLibrary();
+
+                if (library == nullptr)
+                    return;
+
+                std::vector<std::int64_t> ids;
+
+                if (allUserSounds)
+                    ItemExporter::getAllUserSoundIds (*library, includeMasterControlType, ids);
+                else
+                    ids = selectedIds();
+
+                ItemExporter exporter (context, *library, *prompts);
+                exporter.setDefaultPerformanceUuid (defaultPerformanceUuid);
+                // All user sounds leave out write-protected performances of user set lists too.
+                exporter.exportChosenBundle (ids, path, allUserSounds);
+            });
+}
+
+void ExchangeCommands::chooseImportFiles()
+{
+    const LibrarianBusyBracket bracket (context);
+    launch (std::make_unique<juce::FileChooser> ("Select File(s) For Import",
+                                                 juce::File (getStartPath ("LastUsedImportFileName")),
+                                                 ItemImporter::getImportPattern (context), true),
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+                juce::FileBrowserComponent::canSelectMultipleItems,
+            [this] (const juce::FileChooser& chooser)
+            {
+                juce::StringArray paths;
+
+                for (const auto& file : chooser.getResults())
+                    paths.add (file.getFullPathName());
+
+                remember ("LastUsedImportFileName", paths[0]);
+                importFiles (paths);
+            });
+}
+
+bool ExchangeCommands::importFiles (const juce::StringArray& paths)
+{
+    auto* library = getLibrary();
+    auto* undoManager = context.getLibrarianUndoManager();
+
+    if (library == nullptr || undoManager == nullptr)
+        return false;
+
+    ItemImporter importer (context, *library, *prompts);
+    ItemImporter::Entries entries;
+
+    if (! importer.prepare (paths, entries))
+        return false;
+
+    const auto name = ItemImporter::getActionName (paths.size());
+    undoManager->beginNewTransaction (name);
+    return undoManager->perform (new ImportAction (context, name, std::make_unique<ExchangePrompts> (context), *library,
+                                                   std::move (entries), storageCheck, closeSetListWindow),
+                                 name);
+}
+
+void ExchangeCommands::chooseBackupFile (BackupRestoreComponent& page, std::function<void()> onOpened)
+{
+    launch (std::make_unique<juce::FileChooser> ("Save Backup File", juce::File (getStartPath ("LastUsedBackupFile")),
+                                                 "*." + context.getBackupExtension(), true),
+            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                juce::FileBrowserComponent::warnAboutOverwriting,
+            [this, safePage = juce::Component::SafePointer<BackupRestoreComponent> (&page),
+             onOpened] (const juce::FileChooser& chooser)
+            {
+                const auto path = ExchangeFile::makeValidFilePath (chooser.getResult().getFullPathName());
+                remember ("LastUsedBackupFile", path);
+
+                if (safePage != nullptr && safePage->loadRestoreFileInfo (0, path) && onOpened)
+                    onOpened();
+            });
+}
+
+void ExchangeCommands::chooseRestoreFile (BackupRestoreComponent& page, std::function<void()> onOpened)
+{
+    launch (std::make_unique<juce::FileChooser> ("Select File To Restore",
+                                                 juce::File (getStartPath ("LastUsedBackupFile")),
+                                                 "*." + context.getBackupExtension(), true),
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+            [this, safePage = juce::Component::SafePointer<BackupRestoreComponent> (&page),
+             onOpened] (const juce::FileChooser& chooser)
+            {
+                const auto file = chooser.getResult();
+
+                if (file.getFullPathName().isEmpty() || file.isDirectory())
+                {
+                    prompts->showAlert (juce::MessageBoxIconType::WarningIcon, "Restore Error", "Unable to read file");
+                    return;
+                }
+
+                remember ("LastUsedBackupFile", file.getFullPathName());
+
+                if (safePage != nullptr && safePage->loadRestoreFileInfo (1, file.getFullPathName()) && onOpened)
+                    onOpened();
+            });
+}
+} // namespace Corvane::Common
