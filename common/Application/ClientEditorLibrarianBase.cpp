@@ -6,6 +6,7 @@
 #include "common/Application/MainWindow.h"
 #include "common/Application/NewVersionDialog.h"
 #include "common/Application/StartupProbe.h"
+#include "common/Librarian/SaveToDatabaseComponent.h"
 #include "common/Parameter/ParameterModelSection.h"
 #include "common/SetList/SetListWindowManager.h"
 #include "common/Widgets/ScaledComponent.h"
@@ -484,8 +485,13 @@ void ClientEditorLibrarianBase::savePerformance (bool asNew)
         openSaveDialog (*connection, asNew);
 }
 
-void ClientEditorLibrarianBase::openSaveDialog (ParameterConnection&, bool)
+void ClientEditorLibrarianBase::openSaveDialog (ParameterConnection& connection, bool asNew)
 {
+    auto component = std::make_unique<SaveToDatabaseComponent> (*getContext(), true);
+
+    // The window owns the component once it shows; a refused save leaves it here to be deleted.
+    if (component->show (connection, asNew))
+        component.release();
 }
 
 void ClientEditorLibrarianBase::resetGlobalSettings()

@@ -179,8 +179,7 @@ public:
 protected:
     /** Takes the parameter model and listens to its {"Performance", "Select"} connection. */
     void setParameterModel (std::unique_ptr<ParameterModelSection> model);
-    /** Opens the save dialog for connection. Stand-in: nothing yet; the librarian's
-        save-to-database dialog completes it. */
+    /** Opens the small save window for connection, as a new record when asNew is set. */
     virtual void openSaveDialog (ParameterConnection& connection, bool asNew);
     /** Shows a warning alert with one button "Ok"; the flow goes on at once. */
     virtual void showAlert (const juce::String& title, const juce::String& text);

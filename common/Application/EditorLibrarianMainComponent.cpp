@@ -130,6 +130,7 @@ EditorLibrarianMainComponent::EditorLibrarianMainComponent (ApplicationContext& 
                                                             SetListWindowManager& windowManager)
     : ClientMainWindowComponentBase (applicationContext), parameterModel (model), setListWindowManager (windowManager)
 {
+    setDialogParent (this);
     header = std::make_unique<HeaderComponent> (*this, model.getSubsection ("Performance"));
     addAndMakeVisible (header.get());
     getConnectionComponent().setVisible (false);

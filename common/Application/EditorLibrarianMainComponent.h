@@ -81,7 +81,7 @@ public:
     /** The product's randomize dialog. */
     virtual std::unique_ptr<OverlayDialogComponent> createRandomizeDialog() = 0;
     /** The product's load dialog. */
-    virtual std::unique_ptr<DatabaseDialog> createLoadDialog() = 0;
+    virtual std::unique_ptr<DatabaseLoadDialog> createLoadDialog() = 0;
     /** Builds every page and dialog as hidden children. */
     virtual void createPages();
     /** Deletes the pages and dialogs (not the backup and restore page) and hides the header's controls. */

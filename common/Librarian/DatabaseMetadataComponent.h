@@ -15,7 +15,7 @@ class DatabaseSelectableObject;
 /** The form of a sound's descriptive metadata: Name, Author, Collection, two categories and Notes,
     with a lock icon for write-protected sounds. Its users exchange values through a property set
     ("Name", "Author", "Collection", "Category1", "Category2", "Notes") or through its fields. */
-class DatabaseMetadataComponent : public juce::Component, public juce::MouseListener
+class DatabaseMetadataComponent : public juce::Component
 {
 public:
     /** A text field that remembers its text at focus and tells the owner about a changed text

@@ -2,23 +2,38 @@
 
 namespace Corvane::Common
 {
-DatabasePopupOwner::~DatabasePopupOwner() = default;
-
-void DatabasePopupOwner::showLoadDialog (DatabaseSelectableObject&, DatabaseSearchAndSort&)
+DatabasePopupOwner::DatabasePopupOwner (juce::Component* parent) : parentRef (parent)
 {
 }
 
-void DatabasePopupOwner::showSaveDialog (DatabaseSelectableObject&)
+DatabasePopupOwner::~DatabasePopupOwner()
 {
+    saveDialog.reset();
+    renameDialog.reset();
+    loadDialog.reset();
 }
 
-void DatabasePopupOwner::showRenameDialog (DatabaseSelectableObject&)
+void DatabasePopupOwner::showLoadDialog (DatabaseSelectableObject& selectable, DatabaseSearchAndSort& searchAndSort)
 {
+    if (loadDialog != nullptr && parentRef != nullptr)
+        loadDialog->show (*parentRef, selectable, searchAndSort);
 }
 
-void DatabasePopupOwner::setSaveDisabled (bool disabled)
+void DatabasePopupOwner::showSaveDialog (DatabaseSelectableObject& selectable)
 {
-    saveDisabled = disabled;
+    if (saveDialog != nullptr && parentRef != nullptr)
+        saveDialog->show (*parentRef, selectable);
+}
+
+void DatabasePopupOwner::showRenameDialog (DatabaseSelectableObject& selectable)
+{
+    if (renameDialog != nullptr && parentRef != nullptr)
+        renameDialog->show (*parentRef, selectable);
+}
+
+void DatabasePopupOwner::setSaveButtonsDisabled (bool disabled)
+{
+    saveButtonsDisabled = disabled;
 
     for (auto& button : saveButtons)
         if (button != nullptr)
@@ -32,7 +47,7 @@ void DatabasePopupOwner::registerSaveButton (juce::Component& button)
             return;
 
     saveButtons.add (&button);
-    button.setEnabled (! saveDisabled);
+    button.setEnabled (! saveButtonsDisabled);
 }
 
 void DatabasePopupOwner::unregisterSaveButton (juce::Component& button)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/Librarian/DatabaseLoadDialog.h"
+#include "common/Librarian/DatabaseRenameDialog.h"
+#include "common/Librarian/DatabaseSaveDialog.h"
 #include "common/Librarian/DatabaseSearchAndSort.h"
-
-#include "common/Librarian/DatabaseDialogs.h"
 
 #include <memory>
 
@@ -10,32 +11,36 @@ namespace Corvane::Common
 {
 class DatabaseSelectableObject;
 
-/** Holds the database load, save and rename dialogs of the main content and shows them for the
-    widgets that ask. Stand-in: holds them, keeps the save buttons and the save-disabled flag;
-    the database dialogs add the showing. */
+/** Holds the database load, save and rename dialogs of the main content and shows them, as
+    modal overlays over that content, for the selector widgets that ask; keeps the save buttons. */
 class DatabasePopupOwner
 {
 public:
+    /** An owner whose dialogs show over parent (none: the dialogs do not show). */
+    explicit DatabasePopupOwner (juce::Component* parent = nullptr);
+    /** Deletes the save, rename and load dialogs, in this order. */
     virtual ~DatabasePopupOwner();
 
+    /** Shows the load dialog for the selectable; the caller's search state receives the dialog's
+        final state when it closes. */
+    virtual void showLoadDialog (DatabaseSelectableObject& selectable, DatabaseSearchAndSort& searchAndSort);
+    /** Shows the save dialog for the selectable. */
+    virtual void showSaveDialog (DatabaseSelectableObject& selectable);
+    /** Shows the rename dialog for the selectable. */
+    virtual void showRenameDialog (DatabaseSelectableObject& selectable);
+    /** Keeps the flag and disables every registered save button still alive when it is true,
+        enables them when it is false. */
+    virtual void setSaveButtonsDisabled (bool disabled);
+
     /** The load dialog, or null. */
-    DatabaseDialog* getLoadDialog() const noexcept { return loadDialog.get(); }
+    DatabaseLoadDialog* getLoadDialog() const noexcept { return loadDialog.get(); }
     /** The save dialog, or null. */
     DatabaseSaveDialog* getSaveDialog() const noexcept { return saveDialog.get(); }
     /** The rename dialog, or null. */
     DatabaseRenameDialog* getRenameDialog() const noexcept { return renameDialog.get(); }
 
-    /** Shows the load dialog for the selectable with the caller's search state; nothing yet. */
-    virtual void showLoadDialog (DatabaseSelectableObject& selectable, DatabaseSearchAndSort& searchAndSort);
-    /** Shows the save dialog for the selectable; nothing yet. */
-    virtual void showSaveDialog (DatabaseSelectableObject& selectable);
-    /** Shows the rename dialog for the selectable; nothing yet. */
-    virtual void showRenameDialog (DatabaseSelectableObject& selectable);
-
-    /** Keeps the flag and enables every registered save button exactly when it is false. */
-    void setSaveDisabled (bool disabled);
     /** Whether saving is disabled. */
-    bool isSaveDisabled() const noexcept { return saveDisabled; }
+    bool isSaveDisabled() const noexcept { return saveButtonsDisabled; }
     /** Adds a save button (once), enabled as the flag says and with it from now on. */
     void registerSaveButton (juce::Component& button);
     /** Removes a save button. */
@@ -44,12 +49,17 @@ public:
     int getNumSaveButtons() const;
 
 protected:
-    std::unique_ptr<DatabaseDialog> loadDialog;
-    std::unique_ptr<DatabaseSaveDialog> saveDialog;
+    /** Sets the component the dialogs show over. */
+    void setDialogParent (juce::Component* parent) { parentRef = parent; }
+
+    /** The dialogs, made by the main content. */
+    std::unique_ptr<DatabaseLoadDialog> loadDialog;
     std::unique_ptr<DatabaseRenameDialog> renameDialog;
+    std::unique_ptr<DatabaseSaveDialog> saveDialog;
 
 private:
+    bool saveButtonsDisabled = false;
+    juce::Component::SafePointer<juce::Component> parentRef;
     juce::Array<juce::Component::SafePointer<juce::Component>> saveButtons;
-    bool saveDisabled = false;
 };
 } // namespace Corvane::Common

@@ -12,7 +12,7 @@ class ApplicationContext;
 /** A titled side column of a database browser whose width the user drags at one vertical edge;
     the width is read from the settings at construction and stored there at destruction.
     Subclasses call resized first and lay their content out below getTitleRowHeight. */
-class ResizableSideComponent : public juce::Component, public juce::MouseListener
+class ResizableSideComponent : public juce::Component
 {
 public:
     /** The widest a side panel gets by dragging. */

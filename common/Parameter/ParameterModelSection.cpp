@@ -92,13 +92,11 @@ bool ParameterModelSection::selectDatabaseId (std::int64_t rowId)
     if (target == nullptr)
         return false;
 
-    if (rowId != 0)
-    {
-        const ActivityGuard guard (getContext());
-        target->copyFromDatabase (rowId, false);
-    }
+    if (rowId == 0)
+        return true;
 
-    return true;
+    const ActivityGuard guard (getContext());
+    return target->copyFromDatabase (rowId, false);
 }
 
 ApplicationContext* ParameterModelSection::getContext()

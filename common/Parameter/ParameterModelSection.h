@@ -76,7 +76,7 @@ public:
 
     /** The root object's database row (or loaded row). */
     std::int64_t getSelectedDatabaseId() override;
-    /** Loads the stored sound of the row into the root object; true whenever a root exists. */
+    /** Loads the stored sound of the row into the root object; true when a root exists and took it (always for row 0). */
     bool selectDatabaseId (std::int64_t rowId) override;
     /** The section's own context, else the parent's. */
     ApplicationContext* getContext() override;

@@ -46,10 +46,10 @@ std::unique_ptr<Common::OverlayDialogComponent> SonavexEditorLibrarianMainCompon
     return std::make_unique<SonavexRandomizeDialog> (model, &getContext(), juce::Font (15.0f, juce::Font::plain));
 }
 
-std::unique_ptr<Common::DatabaseDialog> SonavexEditorLibrarianMainComponent::createLoadDialog()
+std::unique_ptr<Common::DatabaseLoadDialog> SonavexEditorLibrarianMainComponent::createLoadDialog()
 {
     return std::make_unique<Common::DatabaseLoadDialog> (getContext(), juce::Font (15.0f, juce::Font::plain),
-                                                         juce::Justification::centred);
+                                                         juce::Justification::centred, "Info", "Wseq");
 }
 
 void SonavexEditorLibrarianMainComponent::resized()

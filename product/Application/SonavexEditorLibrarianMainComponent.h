@@ -26,7 +26,7 @@ public:
     /** A `SonavexRandomizeDialog`. */
     std::unique_ptr<Common::OverlayDialogComponent> createRandomizeDialog() override;
     /** A `DatabaseLoadDialog`. */
-    std::unique_ptr<Common::DatabaseDialog> createLoadDialog() override;
+    std::unique_ptr<Common::DatabaseLoadDialog> createLoadDialog() override;
 
     /** The base layout, then the mod-knobs panel 6 pixels to the right. */
     void resized() override;

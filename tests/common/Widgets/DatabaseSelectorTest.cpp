@@ -239,12 +239,12 @@ TEST_F (DatabaseSelectorTest, MenusOfferWhatTheSelectorAndTheObjectAllow)
     withSave.getLoadButton().addMenuItems (menu);
     EXPECT_EQ (itemTexts (menu), juce::StringArray ({ "2 Save Program...", "3 Rename..." }));
 
-    owner.setSaveDisabled (true);
+    owner.setSaveButtonsDisabled (true);
     menu = {};
     withSave.getLoadButton().addMenuItems (menu);
     EXPECT_EQ (itemTexts (menu), juce::StringArray ({ "3 Rename..." }));
     EXPECT_FALSE (withSave.getSaveButton()->isEnabled());
-    owner.setSaveDisabled (false);
+    owner.setSaveButtonsDisabled (false);
     EXPECT_TRUE (withSave.getSaveButton()->isEnabled());
 
     menu = {};

@@ -1,0 +1,406 @@
+// The popup owner's load, save and rename overlays against the test instrument, driven by xdotool.
+#include "common/Librarian/DatabasePopupOwner.h"
+#include "common/Librarian/SaveToDatabaseComponent.h"
+#include "common/Parameter/DatabaseIdParameterConnection.h"
+#include "common/Parameter/NonNumericParameterConnection.h"
+#include "common/Widgets/CommonLookAndFeel.h"
+
+#include "SeededInstrument.h"
+
+#include "DesktopInput.h"
+#include "EditorTestEnvironment.h"
+#include "PointerLock.h"
+#include "Snapshots.h"
+
+#include "Undo/UndoManagerBase.h"
+
+namespace CorvaneEditorTest
+{
+using Corvane::Common::DatabaseListModel;
+using Corvane::Common::DatabasePopupOwner;
+
+namespace
+{
+/** The performance selection of the header, named by the performance's name parameter. */
+class PerformanceSelection : public Corvane::Common::DatabaseIdParameterConnection
+{
+public:
+    PerformanceSelection (Corvane::Common::ApplicationContext& owner, Corvane::Common::ParameterConnection* name)
+        : DatabaseIdParameterConnection ("..|Object", name, SD::DATA_TYPE_PERFORMANCE, "Performance"), context (owner)
+    {
+    }
+
+    Corvane::Common::ApplicationContext* getContext() override { return &context; }
+
+private:
+    Corvane::Common::ApplicationContext& context;
+};
+
+/** The main content the dialogs show over, with the application's dialogs made as the main component makes them. */
+class MainContent : public juce::Component, public DatabasePopupOwner
+{
+public:
+    explicit MainContent (Corvane::Common::ApplicationContext& context) : DatabasePopupOwner (this)
+    {
+        setLookAndFeel (&look);
+        const juce::Font font (15.0f, juce::Font::plain);
+        loadDialog = std::make_unique<Corvane::Common::DatabaseLoadDialog> (context, font, juce::Justification::centred, "Info", "Wseq");
+        saveDialog = std::make_unique<Corvane::Common::DatabaseSaveDialog> (context, font, juce::Justification::centred);
+        renameDialog = std::make_unique<Corvane::Common::DatabaseRenameDialog> (context, font, juce::Justification::centred);
+        setSize (1400, 900);
+    }
+
+    ~MainContent() override
+    {
+        for (auto* dialog : { (Corvane::Common::OverlayDialogComponent*) loadDialog.get(), (Corvane::Common::OverlayDialogComponent*) saveDialog.get(),
+                              (Corvane::Common::OverlayDialogComponent*) renameDialog.get() })
+            dialog->closeDialog (0);
+        setLookAndFeel (nullptr);
+    }
+
+    void resized() override
+    {
+        for (auto* dialog : { (juce::Component*) loadDialog.get(), (juce::Component*) saveDialog.get(), (juce::Component*) renameDialog.get() })
+            dialog->setBounds (getLocalBounds());
+    }
+
+    Corvane::Common::CommonLookAndFeel look;
+};
+
+bool clickAt (juce::Component& component, juce::Point<int> local, int clicks = 1)
+{
+    return xdotool ("mousemove --sync " + screenArguments (component, local))
+           && xdotool ("click --repeat " + juce::String (clicks) + " --delay 80 1");
+}
+
+/** Types text with xdotool, one word at a time (its arguments are split at blanks). */
+bool typeText (const juce::String& text)
+{
+    auto words = juce::StringArray::fromTokens (text, " ", {});
+
+    for (int i = 0; i < words.size(); ++i)
+        if ((i > 0 && ! xdotool ("key space")) || (words[i].isNotEmpty() && ! xdotool ("type --delay 40 " + words[i])))
+            return false;
+
+    return true;
+}
+
+bool clickOn (juce::Component& component)
+{
+    return clickAt (component, component.getLocalBounds().getCentre());
+}
+
+bool clickRow (Corvane::Common::DatabaseListComponent& list, int row, int clicks = 1)
+{
+    auto& box = list.getListBox();
+    const auto area = box.getRowPosition (row, true);
+    return clickAt (box, area.getCentre().withX (area.getX() + 60), clicks);
+}
+} // namespace
+
+class DatabaseDialogsAgainstInstrument : public SeededInstrumentTest
+{
+protected:
+    void SetUp() override
+    {
+        SeededInstrumentTest::SetUp();
+        ASSERT_FALSE (HasFatalFailure());
+        auto& client = *clientPointer;
+        auto performance = client.getObject ("|Current Performance|Object");
+        ASSERT_NE (performance, nullptr);
+
+        for (const char* name : { "Pick A", "Pick B", "Pick C", "Pick D" })
+        {
+            auto nameObject = client.getObject ("|Current Performance|Object|Name");
+            ASSERT_NE (nameObject, nullptr);
+            nameObject->setValue (Corvane::Value::makeText (name), Corvane::ChangeType::userAction);
+            ASSERT_TRUE (client.checkpoint (30000));
+            picks.push_back (performance->writeToDatabase (0, nullptr));
+            ASSERT_GT (picks.back(), 1000);
+        }
+
+        reader = connectProductClient (port, "Reader");
+        ASSERT_NE (reader, nullptr);
+        name.setObject (client.getObject ("|Current Performance|Object|Name"));
+        selection = std::make_unique<PerformanceSelection> (*context, &name);
+        selection->setObject (client.getObject ("|Current Performance|Select"), false);
+
+        content = std::make_unique<MainContent> (*context);
+        ASSERT_TRUE (showOnDesktop (*content, { 0, 0 }));
+    }
+
+    void TearDown() override
+    {
+        content.reset();
+        selection.reset();
+        name.setObject (nullptr);
+        reader.reset();
+        SeededInstrumentTest::TearDown();
+    }
+
+    std::int64_t selectedOnInstrument()
+    {
+        auto select = reader->getObject ("|Current Performance|Select");
+        return select != nullptr ? select->getValue().toInt64() : -1;
+    }
+
+    juce::String nameOnInstrument()
+    {
+        auto object = reader->getObject ("|Current Performance|Object|Name");
+        return object != nullptr ? juce::String (object->getValue().toString()) : juce::String ("<none>");
+    }
+
+    std::vector<std::int64_t> picks;
+    std::unique_ptr<Corvane::Client> reader;
+    Corvane::Common::NonNumericParameterConnection name;
+    std::unique_ptr<PerformanceSelection> selection;
+    std::unique_ptr<MainContent> content;
+};
+
+TEST_F (DatabaseDialogsAgainstInstrument, TheLoadDialogPreviewsRowsAndOkOrCancelDecides)
+{
+    const PointerLock pointer;
+    auto& dialog = *content->getLoadDialog();
+    Corvane::Common::DatabaseSearchAndSort state;
+    state.dataTypes.add (SD::DATA_TYPE_PERFORMANCE);
+
+    ASSERT_TRUE (selection->selectDatabaseId (picks[0]));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == picks[0]; }));
+
+    const auto open = [&]
+    {
+        content->showLoadDialog (*selection, state);
+        return runMessageLoopUntil ([&] { return dialog.isShowing() && dialog.isCurrentlyModal(); });
+    };
+    const auto searchPicks = [&]
+    {
+        return clickOn (dialog.getFilters().getSearchBox().getEditor()) && xdotool ("type --delay 60 pick")
+               && runMessageLoopUntil ([&] { return dialog.getList().getModel().getNumRows() == 4; });
+    };
+
+    ASSERT_TRUE (open());
+    EXPECT_EQ (dialog.getBoxBounds(), juce::Rectangle<int> (110, 110, 1180, 680));
+    EXPECT_EQ (dialog.getTitleLabel()->getText(), "Select Performance");
+    EXPECT_EQ (dialog.getOkButton().getButtonText(), "OK");
+    EXPECT_EQ (dialog.getCancelButton().getButtonText(), "Cancel");
+    EXPECT_EQ (dialog.getFilters().getWidth(), 343);
+    EXPECT_EQ (dialog.getInspector().getWidth(), 188);
+    EXPECT_EQ (dialog.getList().getX(), dialog.getFilters().getRight() + 10);
+    EXPECT_EQ (dialog.getList().getRight(), dialog.getInspector().getX() - 10);
+    EXPECT_EQ (dialog.getOkButton().getBounds(), juce::Rectangle<int> (1290 - 16 - 110, 110 + 680 - 16 - 20, 110, 20));
+    auto& header = dialog.getList().getListBox().getHeader();
+    EXPECT_FALSE (header.isColumnVisible (DatabaseListModel::typeColumn));
+    EXPECT_TRUE (header.isColumnVisible (DatabaseListModel::categoryColumn));
+    EXPECT_EQ (dialog.getInspector().metadata->nameEditor->getText(), "Pick A");
+    EXPECT_EQ (dialog.getInspector().getTitleLabel().getText(), "Info");
+
+    // Three previews, then Cancel: the first pick again, and the caller's search as it was.
+    ASSERT_TRUE (searchPicks());
+    for (int row = 1; row <= 3; ++row)
+    {
+        ASSERT_TRUE (clickRow (dialog.getList(), row));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == picks[(std::size_t) row]; })) << row;
+        EXPECT_EQ (dialog.getCurrentId(), picks[(std::size_t) row]);
+    }
+    EXPECT_EQ (dialog.getInspector().getTitleLabel().getText(), "Pick D");
+    EXPECT_EQ (dialog.getInspector().metadata->nameEditor->getText(), "Pick D");
+    EXPECT_FALSE (dialog.getInspector().metadata->authorEditor->isEnabled());
+    snapshot (*content, "LoadDialog-previewing");
+    ASSERT_TRUE (clickOn (dialog.getCancelButton()));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == picks[0]; }));
+    EXPECT_EQ (state.searchText, "");
+
+    // A row and OK keep the row, and the next opening starts with the user's search.
+    ASSERT_TRUE (open());
+    ASSERT_TRUE (searchPicks());
+    ASSERT_TRUE (clickRow (dialog.getList(), 2));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == picks[2]; }));
+    ASSERT_TRUE (clickOn (dialog.getOkButton()));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isShowing(); }));
+    runMessageLoopFor (300);
+    EXPECT_EQ (selectedOnInstrument(), picks[2]);
+    EXPECT_EQ (state.searchText, "pick");
+
+    // Escape cancels; a double-click accepts; the inspector keeps the last previewed name as its title.
+    ASSERT_TRUE (open());
+    EXPECT_EQ (dialog.getList().getModel().getNumRows(), 4);
+    EXPECT_EQ (dialog.getInspector().getTitleLabel().getText(), "Pick C");
+    ASSERT_TRUE (clickRow (dialog.getList(), 1));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == picks[1]; }));
+    ASSERT_TRUE (xdotool ("key Escape"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == picks[2]; }));
+
+    ASSERT_TRUE (open());
+    ASSERT_TRUE (clickRow (dialog.getList(), 3, 2));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isShowing(); }));
+    runMessageLoopFor (300);
+    EXPECT_EQ (selectedOnInstrument(), picks[3]);
+}
+
+TEST_F (DatabaseDialogsAgainstInstrument, TheSaveOverlayWritesANewRecordWithTheEditedMetadata)
+{
+    const PointerLock pointer;
+    auto& dialog = *content->getSaveDialog();
+    content->showSaveDialog (*selection);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return dialog.isShowing() && dialog.getMetadata().nameEditor->hasKeyboardFocus (false); }));
+
+    EXPECT_EQ (dialog.getBoxBounds().getWidth(), 360);
+    EXPECT_EQ (dialog.getBoxBounds().getHeight(), 540);
+    EXPECT_EQ (dialog.getTitleLabel()->getText(), "Save Performance");
+    EXPECT_TRUE (dialog.getOverwriteButton().isVisible()); // a stored user sound
+    EXPECT_EQ (dialog.getMetadata().nameEditor->getText(), "Pick D"); // the last one written
+    EXPECT_LT (dialog.getCancelButton().getX(), dialog.getOverwriteButton().getX());
+    EXPECT_LT (dialog.getOverwriteButton().getRight(), dialog.getSaveAsNewButton().getX());
+
+    // With "Overwrite" offered, Return decides nothing.
+    ASSERT_TRUE (xdotool ("key Return"));
+    runMessageLoopFor (300);
+    EXPECT_TRUE (dialog.isShowing());
+
+    ASSERT_TRUE (xdotool ("key ctrl+a BackSpace"));
+    ASSERT_TRUE (typeText ("Stage Pad"));
+    ASSERT_TRUE (clickOn (*dialog.getMetadata().authorEditor));
+    ASSERT_TRUE (xdotool ("key ctrl+a BackSpace"));
+    ASSERT_TRUE (xdotool ("type --delay 40 Ann"));
+    snapshot (*content, "SaveDialog-user-sound");
+    ASSERT_TRUE (clickOn (dialog.getSaveAsNewButton()));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isShowing(); }));
+
+    const auto newRow = picks.back() + 1;
+    SD::Record record;
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return reader->getSoundLibrary()->readRecord (newRow, record); }));
+    EXPECT_EQ (record.info().name(), "Stage Pad");
+    EXPECT_EQ (record.info().author(), "Ann");
+    SD::Record stored;
+    ASSERT_TRUE (reader->getSoundLibrary()->readRecord (picks.back(), stored));
+    EXPECT_EQ (stored.info().name(), "Pick D");
+}
+
+TEST_F (DatabaseDialogsAgainstInstrument, TheRenameOverlaySetsTheNameAsOneUndoStep)
+{
+    const PointerLock pointer;
+    auto& dialog = *content->getRenameDialog();
+    const auto oldName = nameOnInstrument();
+    content->showRenameDialog (*selection);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return dialog.isShowing() && dialog.getContent().getNameEditor().hasKeyboardFocus (false); }));
+    EXPECT_EQ (dialog.getBoxBounds().getWidth(), 350);
+    EXPECT_EQ (dialog.getBoxBounds().getHeight(), 150);
+    EXPECT_EQ (dialog.getTitleLabel()->getText(), "Rename Performance");
+    EXPECT_EQ (dialog.getContent().getNameEditor().getText(), oldName);
+
+    // Any number of layouts keep "Cancel" left and "OK" right.
+    for (int i = 0; i < 3; ++i)
+    {
+        content->setSize (1400 - i * 50, 900);
+        EXPECT_LT (dialog.getContent().getCancelButton().getX(), dialog.getContent().getOkButton().getX()) << i;
+    }
+    snapshot (*content, "RenameDialog");
+
+    ASSERT_TRUE (xdotool ("key ctrl+a BackSpace"));
+    ASSERT_TRUE (typeText ("New Name Here And Far Too Long"));
+    EXPECT_EQ (dialog.getContent().getNameEditor().getText(), "New Name Here And Far To");
+    ASSERT_TRUE (xdotool ("key Return"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return nameOnInstrument() == "New Name Here And Far To"; })) << nameOnInstrument();
+
+    auto* undo = clientPointer->getObject ("|Current Performance|Object|Name")->getUndoManager();
+    ASSERT_NE (undo, nullptr);
+    undo->undo();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return nameOnInstrument() == oldName; })) << nameOnInstrument();
+
+    // Escape changes nothing.
+    content->showRenameDialog (*selection);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return dialog.isShowing() && dialog.getContent().getNameEditor().hasKeyboardFocus (false); }));
+    ASSERT_TRUE (xdotool ("type --delay 40 X"));
+    ASSERT_TRUE (xdotool ("key Escape"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isShowing(); }));
+    runMessageLoopFor (300);
+    EXPECT_EQ (nameOnInstrument(), oldName);
+}
+
+TEST (DatabasePopupOwner, DisablingSaveButtonsSkipsDestroyedOnes)
+{
+    DatabasePopupOwner owner;
+    juce::TextButton kept ("kept");
+    auto gone = std::make_unique<juce::TextButton> ("gone");
+    owner.registerSaveButton (kept);
+    owner.registerSaveButton (*gone);
+    owner.registerSaveButton (kept);
+    EXPECT_EQ (owner.getNumSaveButtons(), 2);
+    gone.reset();
+    owner.setSaveButtonsDisabled (true);
+    EXPECT_FALSE (kept.isEnabled());
+    EXPECT_TRUE (owner.isSaveDisabled());
+    EXPECT_EQ (owner.getNumSaveButtons(), 1);
+    owner.setSaveButtonsDisabled (false);
+    EXPECT_TRUE (kept.isEnabled());
+}
+} // namespace CorvaneEditorTest
+
+namespace CorvaneEditorTest
+{
+namespace
+{
+class PlainContext : public Corvane::Common::ApplicationContext
+{
+public:
+    juce::String getProductName() const override { return "test"; }
+};
+} // namespace
+
+TEST (RenameDatabaseObjectComponent, KeepsTwentyFourInstrumentCharactersAndAnswersReturnAndEscape)
+{
+    PlainContext context;
+    Corvane::Common::RenameDatabaseObjectComponent content (context);
+    EXPECT_EQ (content.getWidth(), 350);
+    EXPECT_EQ (content.getHeight(), 150);
+    EXPECT_EQ (content.getNameEditor().getBounds(), juce::Rectangle<int> (10, 25, 330, 22));
+    EXPECT_EQ (content.getOkButton().getBounds(), juce::Rectangle<int> (80, 120, 85, 20));
+    EXPECT_EQ (content.getCancelButton().getBounds(), juce::Rectangle<int> (185, 120, 85, 20));
+
+    struct Case
+    {
+        juce::String given, shown;
+    };
+    const Case cases[] = {
+        { "Warm Pad", "Warm Pad" },
+        { "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWX" },
+        { juce::CharPointer_UTF8 ("Caf\xc3\xa9 Pad"), "Caf Pad" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        content.setName (c.given);
+        EXPECT_EQ (content.getNameEditor().getText(), c.shown) << c.given;
+        EXPECT_EQ (content.getName(), c.shown) << c.given;
+    }
+
+    int ok = 0, cancel = 0;
+    content.getOkButton().onClick = [&] { ++ok; };
+    content.getCancelButton().onClick = [&] { ++cancel; };
+    EXPECT_TRUE (content.keyPressed (juce::KeyPress (juce::KeyPress::returnKey), &content.getNameEditor()));
+    EXPECT_TRUE (content.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &content.getNameEditor()));
+    EXPECT_FALSE (content.keyPressed (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0), &content));
+    EXPECT_FALSE (content.keyPressed (juce::KeyPress ('a'), &content));
+    handlePostedMessages();
+    EXPECT_EQ (ok, 1);
+    EXPECT_EQ (cancel, 1);
+}
+
+TEST (SaveToDatabaseComponent, LaysOutItsFormAndShowsNothingForAnUnsavableTarget)
+{
+    PlainContext context;
+    auto content = std::make_unique<Corvane::Common::SaveToDatabaseComponent> (context, false);
+    Corvane::Common::DatabaseSelectableObject unbound;
+    EXPECT_FALSE (content->show (unbound, false));
+    EXPECT_EQ (content->getWidth(), 350);
+    EXPECT_EQ (content->getHeight(), 500);
+    EXPECT_EQ (content->getMetadata().getBounds(), juce::Rectangle<int> (10, 10, 330, 450));
+    EXPECT_EQ (content->getSaveButton().getBounds(), juce::Rectangle<int> (80, 470, 85, 20));
+    EXPECT_EQ (content->getCancelButton().getBounds(), juce::Rectangle<int> (185, 470, 85, 20));
+    EXPECT_FALSE (content->getMetadata().category1Box->isVisible());
+    EXPECT_FALSE (content->getSaveButton().getWantsKeyboardFocus());
+}
+} // namespace CorvaneEditorTest
