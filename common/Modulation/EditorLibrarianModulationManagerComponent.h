@@ -2,32 +2,49 @@
 
 #include "common/Modulation/ModulationManagerComponent.h"
 
+#include "API/Client/CommonProductClient.h"
+#include "Object/ObjectReference.h"
+
+#include <vector>
+
+namespace Corvane
+{
+class Object;
+}
+
 namespace Corvane::Common
 {
-class ModulationListComponent;
 class PerformanceParameterModel;
 
-/** The modulation manager of the editor page: it knows the performance model, the main
-    component and the modulation list that shows the selected target.
-    Stand-in: the animation timer and the main component's visibility come with the modulation editors. */
+/** The modulation manager of the editor page: each tick asks the connected instrument, in one
+    animation call, for the modulated values of the routed connections, the wave-sequence lane
+    status of every layer and the physics pad's state, and keeps the last good answer. */
 class EditorLibrarianModulationManagerComponent : public ModulationManagerComponent
 {
 public:
     /** The manager of performance's controls inside mainComponent (may be null). */
     EditorLibrarianModulationManagerComponent (PerformanceParameterModel& performance, juce::Component* mainComponent);
 
-    /** Whether a modulation list is registered. */
-    bool hasModulationList() const override { return modulationList != nullptr; }
-    /** Registers the list that shows the target (null: none). */
-    void setModulationList (ModulationListComponent* list) noexcept { modulationList = list; }
-    /** The registered list, or null. */
-    ModulationListComponent* getModulationList() const noexcept { return modulationList; }
+    /** Asks the instrument for the connections' values; on failure the connections drop theirs. */
+    bool updateAnimationValues (const juce::Array<ParameterConnection*>& connections) override;
+    /** One animation call for targets; values gets one control position per target. False, with
+        nothing called, without a running connected instrument; false when the answer is not
+        RESULT_OK or its counts do not match. */
+    bool requestAnimationValues (const std::vector<ObjectReference<Object>>& targets, std::vector<float>& values);
+
     /** The performance model. */
     PerformanceParameterModel& getPerformanceModel() const noexcept { return performanceModel; }
+    /** The number of layers polled. */
+    int getNumLayers() const noexcept { return numLayers; }
+    /** The lane status of layer from the last good poll. */
+    const CommonProduct::CommonProductClient::SequencerLaneStatus& getLaneStatus (int layer) const { return laneStatus.at ((size_t) layer); }
+    /** The physics pad's state from the last good poll. */
+    const CommonProduct::CommonProductClient::PhysicsPosition& getPhysicsState() const noexcept { return physicsState; }
 
 private:
     PerformanceParameterModel& performanceModel;
-    juce::Component::SafePointer<juce::Component> mainComponent;
-    ModulationListComponent* modulationList = nullptr;
+    int numLayers;
+    CommonProduct::CommonProductClient::PhysicsPosition physicsState;
+    std::vector<CommonProduct::CommonProductClient::SequencerLaneStatus> laneStatus;
 };
 } // namespace Corvane::Common

@@ -182,7 +182,7 @@ void EditorComponent::start()
 
 void EditorComponent::selectLayer (int layer, bool notifyInstrument)
 {
-    setSelectedModulationTarget (nullptr, nullptr);
+    setSelectedConnection (nullptr, nullptr);
 
     if (bottomComponent != nullptr && layer != bottomComponent->getLayer())
     {

@@ -27,7 +27,7 @@ public:
     {
         if (modulationTargetEnabled && modulationManager != nullptr && connection != nullptr
             && modulationManager->getSelectedConnection() == connection)
-            modulationManager->setSelectedModulationTarget (nullptr, nullptr);
+            modulationManager->setSelectedConnection (nullptr, nullptr);
     }
 
     /** Whether a click selects the parameter and sources may be dropped. */
@@ -71,11 +71,11 @@ public:
 
         if (! modulationTargetEnabled || connection == nullptr || ! this->isEnabled() || ! connection->isEnabled())
         {
-            modulationManager->setSelectedModulationTarget (nullptr, nullptr);
+            modulationManager->setSelectedConnection (nullptr, nullptr);
             return false;
         }
 
-        modulationManager->setSelectedModulationTarget (connection, this);
+        modulationManager->setSelectedConnection (connection, this);
 
         if (! connection->isModulatable() && connection->getParentConnection() == nullptr)
             return false;
@@ -83,7 +83,7 @@ public:
         const bool accepted = connection->canModulateFrom (sourceId);
 
         if (modulationManager->hasModulationList())
-            modulationManager->showSourceRefused (! accepted, sourceId);
+            modulationManager->showCannotModulateBy (! accepted, sourceId);
 
         return true;
     }
@@ -138,7 +138,7 @@ public:
         connection->addModulation ((int) details.description);
 
         if (modulationManager != nullptr)
-            modulationManager->setSelectedModulationTarget (connection, this);
+            modulationManager->setSelectedConnection (connection, this);
     }
 
 protected:

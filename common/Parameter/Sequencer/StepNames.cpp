@@ -1,5 +1,7 @@
 #include "common/Parameter/Sequencer/StepNames.h"
 
+#include "common/Modulation/SlotName.h"
+
 namespace Corvane::Common::SequencerModels
 {
 juce::String stepName (int index)
@@ -7,7 +9,7 @@ juce::String stepName (int index)
     if (index < 0 || index >= maxSteps)
         return {};
 
-    return juce::String::charToString ((juce::juce_wchar) ('A' + index / 16)) + juce::String (index % 16 + 1);
+    return getSlotName (index);
 }
 
 juce::String stepNameText (ParameterConnection*, int index, bool)

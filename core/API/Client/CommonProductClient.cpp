@@ -154,6 +154,11 @@ bool CommonProductClient::getPatchSequencerLaneStatus (SequencerLaneStatus& stat
         && response.result() == ZubiProtocolMessage::RESULT_OK && fromLaneStatusResponse (response, status);
 }
 
+bool CommonProductClient::getAnimationValues (const Msg::GetAnimationValuesRequest& request, Msg::GetAnimationValuesResponse& response)
+{
+    return callBlocking (productService.get(), getDefaultDeadline(), [&] (auto& stub, auto deadline) { stub.GetAnimationValues (request, &response, deadline); });
+}
+
 bool CommonProductClient::getMasterEqCoefficients (MasterEqCoefficients& coefficients)
 {
     Msg::GetMasterEQCoeffsRequest request;

@@ -11,6 +11,8 @@
 
 namespace ZubiProtocolMessage::CommonProduct
 {
+class GetAnimationValuesRequest;
+class GetAnimationValuesResponse;
 class GetOrreryPhysicsPositionResponse;
 class GetPatchSequencerLaneStatusResponse;
 class ProductService_Stub;
@@ -94,6 +96,10 @@ public:
     bool getOrreryPhysicsPosition (PhysicsPosition& position);
     /** The wave-sequence lanes of a layer; true when answered with six value lanes. */
     bool getPatchSequencerLaneStatus (SequencerLaneStatus& status, std::int32_t layerIndex, bool findNewest);
+    /** One animation poll (modulated values, every asked layer's lane status, the physics pad);
+        true when answered, whatever its result. */
+    bool getAnimationValues (const ZubiProtocolMessage::CommonProduct::GetAnimationValuesRequest& request,
+                             ZubiProtocolMessage::CommonProduct::GetAnimationValuesResponse& response);
     /** The master EQ's coefficients; false also when fewer than four bands come back. */
     bool getMasterEqCoefficients (MasterEqCoefficients& coefficients);
     /** Sends one randomize request; true when accepted. */
