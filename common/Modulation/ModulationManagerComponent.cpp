@@ -51,4 +51,14 @@ juce::Array<ComponentWithModulationsBase*> ModulationManagerComponent::getModula
 
     return result;
 }
+const CommonProduct::CommonProductClient::SequencerLaneStatus& ModulationManagerComponent::getLaneStatus (int layerIndex) const
+{
+    return laneStatuses[(size_t) (layerIndex >= 0 && layerIndex < 4 ? layerIndex : 4)];
+}
+
+void ModulationManagerComponent::setLaneStatus (int layerIndex, const CommonProduct::CommonProductClient::SequencerLaneStatus& status)
+{
+    if (layerIndex >= 0 && layerIndex < 4)
+        laneStatuses[(size_t) layerIndex] = status;
+}
 } // namespace Corvane::Common

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "API/Client/CommonProductClient.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
 
 namespace Corvane::Common
 {
@@ -35,7 +39,14 @@ public:
     /** The registered panels that still exist, in registration order. */
     juce::Array<ComponentWithModulationsBase*> getModulationComponents() const;
 
+    /** The lane-status record of a layer (0..3) from the last poll; zeros before and for other
+        layers. Stand-in: the animation poll of the modulation editors fills it. */
+    const CommonProduct::CommonProductClient::SequencerLaneStatus& getLaneStatus (int layerIndex) const;
+    /** Stores the lane-status record of a layer (0..3). */
+    void setLaneStatus (int layerIndex, const CommonProduct::CommonProductClient::SequencerLaneStatus& status);
+
 private:
+    std::array<CommonProduct::CommonProductClient::SequencerLaneStatus, 5> laneStatuses {};
     juce::Array<juce::Component::SafePointer<juce::Component>> modulationComponents;
     ParameterConnection* selectedConnection = nullptr;
     juce::Component::SafePointer<juce::Component> selectedComponent;
