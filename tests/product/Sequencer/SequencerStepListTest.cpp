@@ -3,6 +3,7 @@
 // client changes.
 
 #include "SequencerEditorTestBase.h"
+#include "DesktopInput.h"
 
 #include "common/Sequencer/EditableStartEndHandle.h"
 #include "common/Sequencer/SelectLaneButton.h"
@@ -310,5 +311,32 @@ TEST_F (SequencerStepListTest, WhatTheSecondClientChangesShowsAtOnce)
     EXPECT_TRUE (e.row (3).getStep (2).isPlaying());
     EXPECT_TRUE (e.row (5).getStep (4).isPlaying());
     EXPECT_FLOAT_EQ (e.getMasterProgress()->getProgress(), 0.5f);
+}
+TEST_F (SequencerStepListTest, DraggingUpOnAPitchBarWritesTheStepsTransposeAsOneUndoStep)
+{
+    setStepCount (2, 8);
+    setTranspose (2, 0);
+    auto& e = makeEditor();
+    auto& pitch = e.row (2);
+    ASSERT_TRUE (eventually ([&] { return pitch.getNumSteps() == 8 && pitch.getStep (2).getConnection()->getIndex() == 0; }));
+    ASSERT_TRUE (showOnDesktop (e, { 20, 20 }));
+    auto& cell = pitch.getStep (2);
+    const auto from = cell.getLocalBounds().getCentre();
+
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (cell, from)));
+    ASSERT_TRUE (xdotool ("mousedown 1"));
+    for (int step = 1; step <= 4; ++step)
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (cell, from + juce::Point<int> (0, -10 * step))));
+    ASSERT_TRUE (xdotool ("mouseup 1"));
+
+    EXPECT_TRUE (eventually ([&] { return transposeOf (2) > 0; })) << transposeOf (2);
+    auto* undo = undoManagerOf (2);
+    ASSERT_NE (undo, nullptr);
+    EXPECT_TRUE (eventually ([&] {
+        const juce::String name (undo->getUndoDescription());
+        return name.startsWith ("Value Change: ") && name.endsWith ("Transpose");
+    })) << undo->getUndoDescription();
+    EXPECT_EQ (selectedSteps (pitch), std::vector<int> { 2 });
+    e.removeFromDesktop();
 }
 } // namespace CorvaneEditorTest
