@@ -339,4 +339,25 @@ TEST_F (SequencerStepListTest, DraggingUpOnAPitchBarWritesTheStepsTransposeAsOne
     EXPECT_EQ (selectedSteps (pitch), std::vector<int> { 2 });
     e.removeFromDesktop();
 }
+TEST_F (SequencerStepListTest, ALaneOfFixedLengthKeepsSixtyFourStepsAfterACut)
+{
+    setStepCount (2, 64);
+    for (int step = 0; step < 8; ++step)
+        setTranspose (step, step + 1);
+    SequencerStepListsComponent fixed (nullptr, 0, false);
+    Corvane::Common::PitchStepListComponent pitch (&manager, fixed, wave().getPitchLaneModel());
+    fixed.addRow (&pitch);
+    fixed.addAndMakeVisible (pitch);
+    fixed.setSize (1100, 40);
+    ASSERT_TRUE (eventually ([&] { return pitch.getStep (63).isBound(); }));
+    EXPECT_EQ (pitch.getNumSteps(), 64);
+    EXPECT_EQ (pitch.getAddStepButton(), nullptr);
+
+    pitch.selectStep (3);
+    pitch.selectStep (5);
+    EXPECT_TRUE (pitch.cutSteps (true));
+    EXPECT_EQ (selectedSteps (pitch), std::vector<int> { 2 });
+    EXPECT_TRUE (eventually ([&] { return transposeOf (3) == 5 && transposeOf (4) == 7; })) << transposeOf (3) << " " << transposeOf (4);
+    EXPECT_EQ (instrumentSteps (2), 64);
+}
 } // namespace CorvaneEditorTest
