@@ -25,9 +25,10 @@ EditorLibrarianModulationManagerComponent::EditorLibrarianModulationManagerCompo
                                                                                      juce::Component* main)
     : ModulationManagerComponent (&performance, main),
       performanceModel (performance),
-      numLayers (performance.getNumLayers()),
-      laneStatus ((size_t) juce::jmax (0, numLayers), makeIdleLaneStatus())
+      numLayers (performance.getNumLayers()))
 {
+    for (int layer = 0; layer < numLayers; ++layer)
+        setLaneStatus (layer, makeIdleLaneStatus());
 }
 
 bool EditorLibrarianModulationManagerComponent::updateAnimationValues (const juce::Array<ParameterConnection*>& connections)
@@ -92,10 +93,15 @@ bool EditorLibrarianModulationManagerComponent::requestAnimationValues (const st
 
     values.assign (answered.object_value().begin(), answered.object_value().end());
 
+    std::vector<CommonProduct::CommonProductClient::SequencerLaneStatus> statuses ((size_t) juce::jmax (0, numLayers));
+
     for (int layer = 0; layer < numLayers; ++layer)
         if (! CommonProduct::CommonProductClient::fromLaneStatusResponse (response.layer_values (layer).sequence_status(),
-                                                                          laneStatus[(size_t) layer]))
+                                                                          statuses[(size_t) layer]))
             return false;
+
+    for (int layer = 0; layer < numLayers; ++layer)
+        setLaneStatus (layer, statuses[(size_t) layer]);
 
     CommonProduct::CommonProductClient::fromPhysicsPositionResponse (response.orrery_physics(), physicsState);
     return true;

@@ -36,8 +36,6 @@ public:
     PerformanceParameterModel& getPerformanceModel() const noexcept { return performanceModel; }
     /** The number of layers polled. */
     int getNumLayers() const noexcept { return numLayers; }
-    /** The lane status of layer from the last good poll. */
-    const CommonProduct::CommonProductClient::SequencerLaneStatus& getLaneStatus (int layer) const { return laneStatus.at ((size_t) layer); }
     /** The physics pad's state from the last good poll. */
     const CommonProduct::CommonProductClient::PhysicsPosition& getPhysicsState() const noexcept { return physicsState; }
 
@@ -45,6 +43,5 @@ private:
     PerformanceParameterModel& performanceModel;
     int numLayers;
     CommonProduct::CommonProductClient::PhysicsPosition physicsState;
-    std::vector<CommonProduct::CommonProductClient::SequencerLaneStatus> laneStatus;
 };
 } // namespace Corvane::Common

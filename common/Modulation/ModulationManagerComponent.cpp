@@ -148,4 +148,15 @@ void ModulationManagerComponent::clearModulatedValues (const juce::Array<Paramet
     for (auto* connection : connections)
         connection->clearModulatedPosition();
 }
+
+const CommonProduct::CommonProductClient::SequencerLaneStatus& ModulationManagerComponent::getLaneStatus (int layerIndex) const
+{
+    return laneStatuses[(size_t) (layerIndex >= 0 && layerIndex < 4 ? layerIndex : 4)];
+}
+
+void ModulationManagerComponent::setLaneStatus (int layerIndex, const CommonProduct::CommonProductClient::SequencerLaneStatus& status)
+{
+    if (layerIndex >= 0 && layerIndex < 4)
+        laneStatuses[(size_t) layerIndex] = status;
+}
 } // namespace Corvane::Common

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "API/Client/CommonProductClient.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
 
 namespace Corvane::Common
 {
@@ -64,6 +68,12 @@ public:
     void visibilityChanged() override;
     void componentVisibilityChanged (juce::Component& component) override;
 
+    /** The lane-status record of a layer (0..3) from the last poll; zeros before and for other
+        layers. */
+    const CommonProduct::CommonProductClient::SequencerLaneStatus& getLaneStatus (int layerIndex) const;
+    /** Stores the lane-status record of a layer (0..3). */
+    void setLaneStatus (int layerIndex, const CommonProduct::CommonProductClient::SequencerLaneStatus& status);
+
 protected:
     /** Clears the modulated value of every connection that has one. */
     static void clearModulatedValues (const juce::Array<ParameterConnection*>& connections);
@@ -72,6 +82,7 @@ private:
     void startAnimation();
     juce::Array<ComponentWithModulationsBase*> getShowingPanels() const;
 
+    std::array<CommonProduct::CommonProductClient::SequencerLaneStatus, 5> laneStatuses {};
     juce::Array<juce::Component::SafePointer<juce::Component>> panels;
     PerformanceParameterModel* model = nullptr;
     juce::Component::SafePointer<juce::Component> selectedWidget;

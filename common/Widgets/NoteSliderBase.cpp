@@ -30,21 +30,20 @@ NoteSliderBase::NoteSliderBase (ModulationManagerComponent* manager, ParameterCo
         noteImages.add (juce::String (name).isEmpty() ? makeOffText() : createIconDrawable (name, noteColour));
 }
 
+void NoteSliderBase::drawNoteSymbol (juce::Graphics& g, int index, juce::Rectangle<float> area, bool highlighted)
+{
+    if (index < 0 || index >= noteImages.size() || noteImages[index] == nullptr)
+        return;
+
+    auto* image = noteImages[index];
+    image->replaceColour (highlighted ? noteColour : modulationColour, highlighted ? modulationColour : noteColour);
+    image->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
+}
+
 void NoteSliderBase::paint (juce::Graphics& g)
 {
     if (connection != nullptr)
-    {
-        const int index = connection->getIndex();
-
-        if (index >= 0 && index < noteImages.size() && noteImages[index] != nullptr)
-        {
-            auto* image = noteImages[index];
-            const bool modulated = highlightsModulatedParameters() && hasModulations();
-            image->replaceColour (modulated ? noteColour : modulationColour, modulated ? modulationColour : noteColour);
-            const auto area = getLocalBounds().reduced (2).toFloat();
-            image->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
-        }
-    }
+        drawNoteSymbol (g, connection->getIndex(), getLocalBounds().reduced (2).toFloat(), highlightsModulatedParameters() && hasModulations());
 
     paintModulationHighlight (g);
 }

@@ -17,6 +17,9 @@ public:
 
     /** The number of note images. */
     int getNumNoteImages() const noexcept { return noteImages.size(); }
+    /** Draws note image index (nothing outside the images) centred in area, in the modulation
+        colour when highlighted. */
+    void drawNoteSymbol (juce::Graphics& g, int index, juce::Rectangle<float> area, bool highlighted);
 
     void paint (juce::Graphics& g) override;
 

@@ -44,6 +44,8 @@ public:
 
     /** The timing lane. */
     TimingLaneParameterModel& getTimingLaneModel() noexcept { return timingLane; }
+    /** The lane of an editor lane index (0 Timing, then the product's value lanes); null when none. */
+    virtual LaneParameterModel* getLaneModel (int laneIndex) { return laneIndex == 0 ? &timingLane : nullptr; }
 
 private:
     TimingLaneParameterModel timingLane { this };

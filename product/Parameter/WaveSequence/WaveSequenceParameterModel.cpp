@@ -56,4 +56,17 @@ juce::String WaveSequenceParameterModel::getHostParameterName (const juce::Strin
 
     return result;
 }
+Common::SequencerParameterModel::LaneParameterModel* WaveSequenceParameterModel::getLaneModel (int laneIndex)
+{
+    switch (laneIndex)
+    {
+        case 0: return &getTimingLaneModel();
+        case 1: return &sampleLane;
+        case 2: return &pitchLane;
+        case 3: return &shapeLane;
+        case 4: return &gateLane;
+        case 5: return &stepSequencerLane;
+        default: return nullptr;
+    }
+}
 } // namespace Corvane::Sonavex

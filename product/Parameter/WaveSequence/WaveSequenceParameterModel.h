@@ -47,6 +47,8 @@ public:
     StepSequencerLaneParameterModel& getStepSequencerLaneModel() noexcept { return stepSequencerLane; }
     /** The master control. */
     MasterControlParameterModel& getMasterControlModel() noexcept { return masterControl; }
+    /** 0 Timing, 1 Sample, 2 Pitch, 3 Shape, 4 Gate, 5 Step Seq; null otherwise. */
+    LaneParameterModel* getLaneModel (int laneIndex) override;
 
 private:
     SampleLaneParameterModel sampleLane { this };

@@ -1,0 +1,287 @@
+#include "common/Sequencer/LaneEditComponent.h"
+
+namespace Corvane::Common
+{
+namespace
+{
+const juce::Colour offColour (0xff626262);
+const juce::Colour onColour (0xff2a7adb);
+
+/** At most size of what is left, never negative. */
+int atMost (int left, int size) { return juce::jmax (0, juce::jmin (left, size)); }
+} // namespace
+
+SequencerComponent::LaneEditComponent::LaneEditComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager,
+                                                          LaneParameterModel& model)
+    : LaneEditComponentBase (manager)
+{
+    laneModel = &model;
+    nameLabel.setText (model.getName(), juce::dontSendNotification);
+    nameLabel.setFont (juce::Font (15.0f));
+    nameLabel.setColour (juce::Label::textColourId, juce::Colour (0xffb3b3b3));
+    addAndMakeVisible (nameLabel);
+
+    laneSelector = std::make_unique<DatabaseSaveLoadIncDecComponent> (manager, popupOwner, model, juce::Font (11.0f), true,
+                                                                      juce::String());
+    addAndMakeVisible (*laneSelector);
+
+    const char* const names[4] { "Start Step", "End Step", "Loop Start Step", "Loop End Step" };
+    const char* const captions[4] { "Start", "End", "Loop Start", "Loop End" };
+
+    if (model.hasStartAndEndSteps())
+    {
+        for (size_t i = 0; i < 4; ++i)
+        {
+            valueEdits[i] = std::make_unique<WidgetWithLabel<ValueEdit>> (manager, model.getConnection (names[i]),
+                                                                         WidgetWithLabel<ValueEdit>::above, captions[i]);
+            valueEdits[i]->getWidget().setColour (juce::Label::backgroundColourId, juce::Colour (0xff1c1c1c));
+            addAndMakeVisible (*valueEdits[i]);
+        }
+    }
+    else
+    {
+        for (size_t i = 0; i < 2; ++i)
+        {
+            loopKnobs[i] = std::make_unique<KnobWithLabel> (manager, model.getConnection (names[i + 2]), captions[i + 2]);
+            addAndMakeVisible (*loopKnobs[i]);
+        }
+    }
+
+    repeats = std::make_unique<KnobWithLabel> (manager, model.getConnection ("Repeats"), juce::String());
+    randomOrder = std::make_unique<SimpleParameterTextButton> (manager, model.getConnection ("Random Order"), offColour, onColour,
+                                                               juce::String(), juce::String());
+    noteOnAdvance = std::make_unique<SimpleParameterTextButton> (manager, model.getConnection ("Note On Advance"), offColour, onColour,
+                                                                 juce::String(), juce::String());
+    loopMode = std::make_unique<PopupMenuLabel> (manager, model.getConnection ("Loop Mode"), 11, juce::Justification::centredLeft);
+
+    for (juce::Component* c : std::initializer_list<juce::Component*> { repeats.get(), randomOrder.get(), noteOnAdvance.get(), loopMode.get() })
+        addAndMakeVisible (c);
+}
+
+SequencerComponent::LaneEditComponent::~LaneEditComponent()
+{
+    loopMode.reset();
+    noteOnAdvance.reset();
+    randomOrder.reset();
+    repeats.reset();
+    for (int i = 3; i >= 0; --i)
+        valueEdits[(size_t) i].reset();
+    loopKnobs[1].reset();
+    loopKnobs[0].reset();
+    laneSelector.reset();
+}
+
+void SequencerComponent::LaneEditComponent::getModulatableConnections (juce::Array<ParameterConnection*>& connections)
+{
+    for (auto& knob : loopKnobs)
+        if (knob != nullptr && knob->getConnection() != nullptr)
+            connections.add (knob->getConnection());
+    if (repeats->getConnection() != nullptr)
+        connections.add (repeats->getConnection());
+}
+
+void SequencerComponent::LaneEditComponent::resized()
+{
+    const int W = getWidth();
+    const int H = getHeight();
+    const int r0 = atMost (H, 18);
+    const int nameWidth = atMost (W, 100);
+    nameLabel.setBounds (0, 0, nameWidth, r0);
+    laneSelector->setBounds (nameWidth, 0, atMost (W - nameWidth, 200), r0);
+
+    int left = H - r0;
+    const int y = r0 + atMost (left, 5);
+    left = H - y;
+    const int r1 = atMost (left, 69);
+    int x = 0;
+
+    if (valueEdits[0] != nullptr)
+    {
+        const int c = atMost (W, 124);
+        const int ew0 = atMost (c, 60);
+        const int ew1 = atMost (c - ew0 - 2, 60);
+        const int rh0 = atMost (r1, 29);
+        const int rh1 = atMost (r1 - rh0 - 3, 29);
+        valueEdits[0]->setBounds (0, y, ew0, rh0);
+        valueEdits[1]->setBounds (juce::jmin (c, ew0 + 2), y, ew1, rh0);
+        valueEdits[2]->setBounds (0, y + juce::jmin (r1, rh0 + 3), ew0, rh1);
+        valueEdits[3]->setBounds (juce::jmin (c, ew0 + 2), y + juce::jmin (r1, rh0 + 3), ew1, rh1);
+        x = c;
+        const int rw = atMost (W - x, 60);
+        repeats->setBounds (x, y, rw, r1);
+        x += rw;
+    }
+    else
+    {
+        for (auto* knob : { loopKnobs[0].get(), loopKnobs[1].get(), repeats.get() })
+        {
+            const int kw = atMost (W - x, 67);
+            knob->setBounds (x, y, kw, r1);
+            x += kw;
+        }
+    }
+
+    const int columnWidth = juce::jmax (0, W - x - 4);
+    int cy = y;
+    const int h0 = atMost (y + r1 - cy, 18);
+    loopMode->setBounds (x, cy, columnWidth, h0);
+    cy += h0 + 2;
+    const int h1 = atMost (y + r1 - cy, 18);
+    randomOrder->setBounds (x, cy, columnWidth, h1);
+    cy += h1 + 2;
+    const int h2 = atMost (y + r1 - cy, 18);
+    noteOnAdvance->setBounds (x, cy, columnWidth, h2);
+
+    const int below = juce::jmax (0, H - (y + r1));
+    const int g = atMost (below, 4);
+    remaining = juce::Rectangle<int> (0, y + r1 + g, W, juce::jmax (0, below - g));
+}
+
+//==============================================================================
+SequencerComponent::TimingLaneEditComponent::TimingLaneEditComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager,
+                                                                      LaneParameterModel& model)
+    : LaneEditComponent (popupOwner, manager, model)
+{
+    modeConnection = model.getConnection ("Mode");
+    modeButton = std::make_unique<SimpleParameterTextButton> (manager, modeConnection, juce::Colour (0xff2a7adb), juce::Colour (0xff3c9a54),
+                                                              "Time Mode", "Tempo Mode");
+    speedTime = std::make_unique<KnobWithLabel> (manager, model.getConnection ("Speed (Time)"), "Speed");
+    speedTempo = std::make_unique<KnobWithLabel> (manager, model.getConnection ("Speed (Tempo)"), "Speed");
+    swing = std::make_unique<KnobWithLabel> (manager, model.getConnection ("Swing"), juce::String());
+    swingResolution = std::make_unique<WidgetWithLabel<NoteResolutionSlider>> (manager, model.getConnection ("Swing Resolution"),
+                                                                               WidgetWithLabel<NoteResolutionSlider>::above, "Swing Res");
+    crossfadeType = std::make_unique<WidgetWithLabel<PopupMenuLabel>> (manager, model.getConnection ("Xfade Type"),
+                                                                      WidgetWithLabel<PopupMenuLabel>::above, "Xfade Type");
+
+    for (juce::Component* c : std::initializer_list<juce::Component*> { modeButton.get(), speedTime.get(), speedTempo.get(), swing.get(),
+                                                                        swingResolution.get(), crossfadeType.get() })
+        addAndMakeVisible (c);
+
+    if (modeConnection != nullptr)
+        modeConnection->addListener (this);
+}
+
+SequencerComponent::TimingLaneEditComponent::~TimingLaneEditComponent()
+{
+    if (modeConnection != nullptr)
+        modeConnection->removeListener (this);
+}
+
+void SequencerComponent::TimingLaneEditComponent::getModulatableConnections (juce::Array<ParameterConnection*>& connections)
+{
+    LaneEditComponent::getModulatableConnections (connections);
+    for (auto* knob : { speedTime.get(), speedTempo.get(), swing.get() })
+        if (knob->getConnection() != nullptr)
+            connections.add (knob->getConnection());
+}
+
+void SequencerComponent::TimingLaneEditComponent::resized()
+{
+    LaneEditComponent::resized();
+    const auto R = getRemainingArea();
+    const int k = atMost (R.getWidth(), 95);
+    const int buttonY = R.getY() + 3;
+    const int bh = atMost (R.getBottom() - buttonY, 18);
+    modeButton->setBounds (R.getX(), buttonY, k, bh);
+    const int popupY = buttonY + bh + 3;
+    crossfadeType->setBounds (R.getX(), popupY, k, atMost (R.getBottom() - popupY, 36));
+
+    const int gap = atMost (R.getWidth() - k, 5);
+    int x = R.getX() + k + gap;
+    const int kh = atMost (R.getHeight(), 55);
+    const auto knobWidth = [&] (int most) { return atMost (R.getRight() - x, most); };
+    const int speedWidth = knobWidth (67);
+    speedTime->setBounds (x, R.getY(), speedWidth, kh);
+    speedTempo->setBounds (x, R.getY(), speedWidth, kh);
+    x += speedWidth;
+    const int swingWidth = knobWidth (67);
+    swing->setBounds (x, R.getY(), swingWidth, kh);
+    x += swingWidth;
+    swingResolution->setBounds (x, R.getY(), knobWidth (67), atMost (R.getHeight(), 44));
+
+    const bool tempo = modeConnection != nullptr && modeConnection->getIndex() != 0;
+    speedTime->setVisible (! tempo);
+    speedTempo->setVisible (tempo);
+    swing->setVisible (tempo);
+    swingResolution->setVisible (tempo);
+}
+
+//==============================================================================
+SequencerComponent::PitchLaneEditComponent::PitchLaneEditComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager,
+                                                                    LaneParameterModel& model)
+    : LaneEditComponent (popupOwner, manager, model)
+{
+    useShape = std::make_unique<SimpleParameterTextButton> (manager, model.getConnection ("Use Shape"), offColour, onColour, juce::String(),
+                                                            juce::String());
+    fitToScale = std::make_unique<SimpleParameterTextButton> (manager, model.getConnection ("Use Scale"), offColour, onColour, "Fit to Scale",
+                                                              "Fit to Scale");
+    baseKey = std::make_unique<PopupMenuLabel> (manager, model.getConnection ("Scale Base Key"), 11, juce::Justification::centredLeft);
+    scaleType = std::make_unique<PopupMenuLabel> (manager, model.getConnection ("Scale Type"), 11, juce::Justification::centredLeft);
+
+    for (juce::Component* c : std::initializer_list<juce::Component*> { useShape.get(), fitToScale.get(), baseKey.get(), scaleType.get() })
+        addAndMakeVisible (c);
+}
+
+SequencerComponent::PitchLaneEditComponent::~PitchLaneEditComponent() = default;
+
+void SequencerComponent::PitchLaneEditComponent::resized()
+{
+    LaneEditComponent::resized();
+    const auto R = getRemainingArea();
+    const int y = R.getY() + atMost (R.getHeight(), 5);
+    const int rowHeight = atMost (R.getBottom() - y, 36);
+    const int uw = atMost (R.getWidth(), 95);
+    useShape->setBounds (R.getX(), y, uw, atMost (rowHeight, 18));
+
+    int x = R.getX() + uw + atMost (R.getWidth() - uw, 10);
+    const int fw = atMost (R.getRight() - x, 140);
+    const int fh = atMost (rowHeight, 17);
+    fitToScale->setBounds (x, y, fw, fh);
+    const int lowerY = y + juce::jmin (rowHeight, fh + 2);
+    const int lowerHeight = juce::jmax (0, y + rowHeight - lowerY);
+    const int bw = atMost (R.getRight() - x, 30);
+    baseKey->setBounds (x, lowerY, bw, lowerHeight);
+    x += bw + atMost (R.getRight() - x - bw, 2);
+    scaleType->setBounds (x, lowerY, atMost (R.getRight() - x, 108), lowerHeight);
+}
+
+//==============================================================================
+SequencerComponent::ShapeLaneEditComponent::ShapeLaneEditComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager,
+                                                                    LaneParameterModel& model)
+    : LaneEditComponent (popupOwner, manager, model)
+{
+    controlsVolume = std::make_unique<SimpleParameterTextButton> (manager, model.getConnection ("Controls Volume"), offColour, onColour,
+                                                                  juce::String(), juce::String());
+    addAndMakeVisible (*controlsVolume);
+}
+
+SequencerComponent::ShapeLaneEditComponent::~ShapeLaneEditComponent() = default;
+
+void SequencerComponent::ShapeLaneEditComponent::resized()
+{
+    LaneEditComponent::resized();
+    const auto R = getRemainingArea();
+    const int y = R.getY() + 5;
+    controlsVolume->setBounds (R.getX(), y, atMost (R.getWidth(), 120), atMost (R.getBottom() - y, 18));
+}
+
+//==============================================================================
+SequencerComponent::StepSeqLaneEditComponent::StepSeqLaneEditComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager,
+                                                                        LaneParameterModel& model)
+    : LaneEditComponent (popupOwner, manager, model)
+{
+    useShape = std::make_unique<SimpleParameterTextButton> (manager, model.getConnection ("Use Shape"), offColour, onColour, juce::String(),
+                                                            juce::String());
+    addAndMakeVisible (*useShape);
+}
+
+SequencerComponent::StepSeqLaneEditComponent::~StepSeqLaneEditComponent() = default;
+
+void SequencerComponent::StepSeqLaneEditComponent::resized()
+{
+    LaneEditComponent::resized();
+    const auto R = getRemainingArea();
+    const int y = R.getY() + 5;
+    useShape->setBounds (R.getX(), y, atMost (R.getWidth(), 95), atMost (R.getBottom() - y, 18));
+}
+} // namespace Corvane::Common
