@@ -78,8 +78,8 @@ bool DeleteAction::doPerform()
             activeSetList = value.toInt64();
 
     const bool activeDeleted = activeSetList != 0 && std::find (ids.begin(), ids.end(), activeSetList) != ids.end();
-    // Stand-in until the set-list windows exist: closing a deleted set list's window and marking
-    // deleted performances in open editors come with them.
+    for (auto id : ids)
+        closeSetListWindow (id);
 
     if (! exportItems (ids, savedItems))
     {

@@ -115,7 +115,8 @@ bool DuplicateAction::doUndo()
     for (auto id : ids)
         copies.addValue (id);
 
-    // Stand-in until the set-list windows exist: closing the copies' editor windows comes with them.
+    for (auto id : ids)
+        closeSetListWindow (id);
 
     if (! exportItems (ids, savedItems))
     {

@@ -38,6 +38,17 @@ void LibrarianItemAction::checkpoint()
         client->checkpoint (checkpointMs);
 }
 
+void LibrarianItemAction::closeSetListWindow (std::int64_t rowId)
+{
+    if (auto* list = owner.getComponent())
+    {
+        auto& windows = list->getSetListWindowManager();
+
+        if (auto* window = windows.findWindowForSetList (rowId))
+            windows.closeWindow (window);
+    }
+}
+
 void LibrarianItemAction::selectInOwner (const RowIdSet& ids)
 {
     if (auto* list = owner.getComponent())

@@ -40,6 +40,8 @@ protected:
     void alert (const juce::String& title, const juce::String& message) { alertAsync (context, title, message); }
     /** Waits up to 1000 ms for the instrument's notifications so far, when connected. */
     void checkpoint();
+    /** Queues the open editor window of a set list for closing, when there is one. Any thread. */
+    void closeSetListWindow (std::int64_t rowId);
     /** Selects these records in the owner's list, when it still exists. */
     void selectInOwner (const RowIdSet& ids);
     /** The row ids of UUIDs, in their order; false when the call failed. */

@@ -7,8 +7,8 @@
 #include "common/Librarian/DeleteAction.h"
 #include "common/Librarian/DuplicateAction.h"
 #include "common/Librarian/LibrarianBusyBracket.h"
+#include "common/Librarian/NewSetListAction.h"
 #include "common/Librarian/ScopedDeviceBusy.h"
-#include "common/SetList/SetListWindowManager.h"
 #include "common/Widgets/CommonLookAndFeel.h"
 
 #include "File/FileSystemBase.h"
@@ -73,6 +73,8 @@ LibrarianListComponent::LibrarianListComponent (ApplicationContext& owningContex
         commands->getKeyMappings()->resetToDefaultMappings();
         addKeyListener (commands->getKeyMappings());
     }
+
+    setListWindowManager.addListener (this);
 }
 
 void LibrarianListComponent::chooseImportFiles()
@@ -115,6 +117,7 @@ void LibrarianListComponent::chooseBundleFile (bool allUserSounds)
 
 LibrarianListComponent::~LibrarianListComponent()
 {
+    setListWindowManager.removeListener (this);
     getListBox().removeMouseListener (this);
 
     if (auto* commands = context.getCommandManager())
@@ -241,7 +244,8 @@ void LibrarianListComponent::performDoubleClickAction (int row)
         if (option == setListSelectionOptions[1])
             selectOnSynth (id, setListType);
 
-        // Stand-in until the set-list windows exist: opening the editor for `id` comes with them.
+        if (option.isEmpty() || option == setListSelectionOptions[0] || option == setListSelectionOptions[1])
+            setListWindowManager.showWindowForSetList (id);
     }
 }
 
@@ -374,7 +378,7 @@ bool LibrarianListComponent::perform (const InvocationInfo& info)
             DoDuplicate();
             return true;
         case newSetListCommand:
-            // Stand-in until the default performance of the set lists exists.
+            DoNewSetList();
             return true;
         case juce::StandardApplicationCommandIDs::del:
             DoDelete();
@@ -393,6 +397,16 @@ bool LibrarianListComponent::perform (const InvocationInfo& info)
             return true;
         default:
             return false;
+    }
+}
+
+void LibrarianListComponent::DoNewSetList()
+{
+    if (auto* undoManager = context.getLibrarianUndoManager())
+    {
+        const juce::String name ("Create New Set List");
+        undoManager->beginNewTransaction();
+        undoManager->perform (new NewSetListAction (context, name, *this), name);
     }
 }
 
@@ -451,7 +465,11 @@ void LibrarianListComponent::DoDelete()
 void LibrarianListComponent::openSetListEditors()
 {
     LibrarianBusyBracket busy (context);
-    // Stand-in until the set-list windows exist: each selected set list's editor opens with them.
+    std::vector<std::int64_t> ids;
+    getModel().getSelectedIds (ids);
+
+    for (auto id : ids)
+        setListWindowManager.showWindowForSetList (id);
 }
 
 void LibrarianListComponent::selectAllRows (bool select)

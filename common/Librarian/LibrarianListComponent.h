@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Librarian/DatabaseListComponent.h"
+#include "common/SetList/SetListWindowManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,7 +12,6 @@ namespace Corvane::Common
 {
 class ApplicationContext;
 class ExchangeCommands;
-class SetListWindowManager;
 
 /** The librarian page's database list with everything the user does to the listed items: the
     command table and its menus, the double-click and selection behaviour that selects sounds on
@@ -20,7 +20,8 @@ class SetListWindowManager;
 class LibrarianListComponent : public DatabaseListComponent,
                                public juce::DragAndDropContainer,
                                public juce::ApplicationCommandTarget,
-                               public DatabaseListModel::Delegate
+                               public DatabaseListModel::Delegate,
+                               public SetListWindowManager::Listener
 {
 public:
     /** The command ids of the list. */
@@ -67,8 +68,12 @@ public:
         "SetListSelection" settings. */
     void performDoubleClickAction (int row);
     /** Called when the instrument's active set list changed: shown set lists repaint their mark. */
-    void activeSetListChanged (std::int64_t activeRowId);
+    void activeSetListChanged (std::int64_t activeRowId) override;
+    /** The manager of the set-list editor windows. */
+    SetListWindowManager& getSetListWindowManager() noexcept { return setListWindowManager; }
 
+    /** Creates a new empty set list as one undoable action. */
+    void DoNewSetList();
     /** Duplicates the selected items as one undoable action. */
     void DoDuplicate();
     /** Deletes the selected items as one undoable action, unless no set list would remain. */

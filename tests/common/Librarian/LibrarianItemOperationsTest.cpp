@@ -2,6 +2,8 @@
 // instrument over 127.0.0.1.
 #include "LibrarianInstrument.h"
 
+#include "common/Librarian/NewSetListAction.h"
+
 namespace CorvaneEditorTest
 {
 using Corvane::Common::LibrarianListComponent;
@@ -126,6 +128,60 @@ TEST_F (LibrarianItemOperations, DuplicatesAreRenamedUnprotectedAndSelectedAndUn
     EXPECT_EQ (list->getListBox().getNumSelectedRows(), 0);
     ASSERT_TRUE (undo.redo());
     ASSERT_TRUE (settle (6));
+    EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+}
+} // namespace CorvaneEditorTest
+
+namespace CorvaneEditorTest
+{
+TEST (NewSetListName, FollowsTheLargestNumberAfterTheBaseName)
+{
+    using Corvane::Common::NewSetListAction;
+    const struct
+    {
+        std::vector<std::string> existing;
+        const char* expected;
+    } cases[] = {
+        { {}, "New Set List" },
+        { { "New Set List" }, "New Set List_2" },
+        { { "New Set List", "New Set List_2", "New Set List_7" }, "New Set List_8" },
+        { { "New Set List_x", "New Set Listing" }, "New Set List_2" }, // no number: only counts as present
+        { { "New Set List_1,000" }, "New Set List_1001" },
+        { { "New Set List_ 4" }, "New Set List_5" },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (NewSetListAction::chooseName (c.existing), c.expected) << c.expected;
+}
+
+TEST_F (LibrarianItemOperations, NewSetListsAreNumberedAndUndoAndRedoKeepTheirUuid)
+{
+    auto& undo = *context->getLibrarianUndoManager();
+    showScope (7, 2);
+    EXPECT_TRUE (list->makeEmptyAreaMenu().getNumItems() == 1);
+
+    list->DoNewSetList();
+    ASSERT_TRUE (settle (3));
+    EXPECT_EQ (undo.getUndoDescription(), "Create New Set List");
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedNames() == juce::StringArray { "New Set List" }; })) << selectedNames().joinIntoString (",");
+    const auto first = recordNamed ("New Set List");
+
+    list->DoNewSetList();
+    ASSERT_TRUE (settle (4));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedNames() == juce::StringArray { "New Set List_2" }; }));
+    const auto second = recordNamed ("New Set List_2");
+    ASSERT_TRUE (second.has_info());
+
+    // The new set list's editor closes with its undo; redo brings back the same UUID and name.
+    windows->showWindowForSetList (second.id());
+    EXPECT_EQ (windows->getNumWindows(), 1);
+    ASSERT_TRUE (undo.undo());
+    ASSERT_TRUE (settle (3));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return windows->getNumWindows() == 0; }));
+    ASSERT_TRUE (undo.redo());
+    ASSERT_TRUE (settle (4));
+    EXPECT_EQ (recordNamed ("New Set List_2").info().uuid(), second.info().uuid());
+    EXPECT_TRUE (first.has_info());
     EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
 }
 } // namespace CorvaneEditorTest

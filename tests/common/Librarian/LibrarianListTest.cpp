@@ -160,6 +160,15 @@ TEST_F (LibrarianListAgainstInstrument, DoubleClickSelectsAPerformanceOnTheInstr
         << readInt64 (*reader, "|Current Performance|Select");
     EXPECT_EQ (readInt64 (*reader, "|sonavex|Set List Slot"), -1);
 
+    // With "SetListSelection" unset a set list's double-click opens its editor only.
+    showScope (7, 2);
+    const auto activeBefore = readInt64 (*reader, "|sonavex|Set List Select");
+    list->performDoubleClickAction (rowOf (firstSetListRow));
+    ASSERT_EQ (windows->getNumWindows(), 1);
+    ASSERT_TRUE (reader->checkpoint (30000));
+    EXPECT_EQ (readInt64 (*reader, "|sonavex|Set List Select"), activeBefore);
+    windows->closeAllWindows();
+
     // A set list's double-click with "SetListSelection" asking for it makes it the active one.
     context->getSettings()->setValue ("SetListSelection", Corvane::Common::setListSelectionOptions[1]);
     showScope (7, 2);
