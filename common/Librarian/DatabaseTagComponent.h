@@ -15,11 +15,11 @@ class DividerComponent;
 /** A titled, scrollable wrap of toggle buttons, one per tag that a database list can be filtered
     by; the toggled tags are handed to the list's model, and "Remove" clears them. Subclasses say
     which tags a kind of sound offers and which filter of the model they set. */
-class DatabaseTagComponent : public juce::Component, public juce::MouseListener
+class DatabaseTagComponent : public juce::Component
 {
 public:
     /** The tag buttons, each at least 100 × 20 pixels, wrapped into rows. */
-    class ButtonList : public juce::Component, public juce::MouseListener
+    class ButtonList : public juce::Component
     {
     public:
         /** An empty list whose clicks go to `owner`. */

@@ -15,7 +15,7 @@ class LibrarianListComponent;
 
 /** The LIBRARIAN page: the filter side, the database list and the "Info" side from left to
     right; both sides keep the widths the user drags them to. */
-class LibrarianComponent : public juce::Component, public juce::MouseListener
+class LibrarianComponent : public juce::Component
 {
 public:
     /** The "Info" side: the inspector of the list's selection under its title row. */

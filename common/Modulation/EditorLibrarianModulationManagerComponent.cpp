@@ -25,7 +25,7 @@ EditorLibrarianModulationManagerComponent::EditorLibrarianModulationManagerCompo
                                                                                      juce::Component* main)
     : ModulationManagerComponent (&performance, main),
       performanceModel (performance),
-      numLayers (performance.getNumLayers()))
+      numLayers (performance.getNumLayers())
 {
     for (int layer = 0; layer < numLayers; ++layer)
         setLaneStatus (layer, makeIdleLaneStatus());

@@ -229,7 +229,7 @@ void SequencerStepListComponentBase::selectStep (int index)
 
     if (getNumSelectedSteps() >= 2)
         if (auto* manager = getModulationManager())
-            manager->setSelectedModulationTarget (nullptr, nullptr);
+            manager->setSelectedConnection (nullptr, nullptr);
 }
 
 void SequencerStepListComponentBase::deselectStep (int index)

@@ -1,5 +1,6 @@
 // The popup owner's load, save and rename overlays against the test instrument, driven by xdotool.
 #include "common/Librarian/DatabasePopupOwner.h"
+#include "common/Librarian/DatabaseSearchComponent.h"
 #include "common/Librarian/SaveToDatabaseComponent.h"
 #include "common/Parameter/DatabaseIdParameterConnection.h"
 #include "common/Parameter/NonNumericParameterConnection.h"
