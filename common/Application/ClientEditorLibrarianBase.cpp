@@ -8,6 +8,8 @@
 #include "common/Application/StartupProbe.h"
 #include "common/Librarian/SaveToDatabaseComponent.h"
 #include "common/Parameter/ParameterModelSection.h"
+#include "common/Librarian/LibrarianListComponent.h"
+#include "common/SetList/SetListComponent.h"
 #include "common/SetList/SetListWindowManager.h"
 #include "common/Widgets/ScaledComponent.h"
 
@@ -26,25 +28,12 @@ constexpr int maxConnectionAttempts = 5;
 constexpr int firstSetListWindowItem = 1000;
 constexpr int lastSetListWindowItem = 1099;
 
-// Commands that the librarian list and the set-list editor provide; the menus list them by id.
-enum LibrarianCommandIds
-{
-    importCommand = 2,
-    exportCommand = 3,
-    exportAllUserSoundsCommand = 4,
-    exportBundleCommand = 5,
-    backupCommand = 8,
-    restoreCommand = 9,
-    openSetListEditorCommand = 13,
-    insertBeforeCommand = 14,
-    cutAndShiftCommand = 15,
-    duplicateCommand = 16,
-    newSetListCommand = 17,
-    selectOnInstrumentCommand = 18,
-    closeCurrentSetListWindowCommand = 21,
-    // No target provides it, so the File menu shows nothing for it.
-    unprovidedFileCommand = 26
-};
+// The menus list the commands of the librarian list and the set-list editor by their ids.
+using List = LibrarianListComponent;
+using SetListEditor = SetListComponent;
+
+// No target provides it, so the File menu shows nothing for it.
+constexpr int unprovidedFileCommand = 26;
 
 enum MessageCode
 {
@@ -207,17 +196,17 @@ juce::PopupMenu ClientEditorLibrarianBase::getMenuForIndex (int index, const juc
     switch (index)
     {
         case 0:
-            add ({ savePerformanceCommand, saveAsNewPerformanceCommand, 0, importCommand, exportCommand, 0, exportBundleCommand,
-                   exportAllUserSoundsCommand, 0, unprovidedFileCommand, backupCommand, restoreCommand, 0,
+            add ({ savePerformanceCommand, saveAsNewPerformanceCommand, 0, List::importCommand, List::exportCommand, 0, List::exportBundleCommand,
+                   List::exportAllUserSoundsCommand, 0, unprovidedFileCommand, List::backupCommand, List::restoreCommand, 0,
                    resetGlobalSettingsCommand, 0, juce::StandardApplicationCommandIDs::quit });
             break;
         case 1:
             add ({ juce::StandardApplicationCommandIDs::undo, juce::StandardApplicationCommandIDs::redo, 0,
-                   juce::StandardApplicationCommandIDs::del, juce::StandardApplicationCommandIDs::cut, cutAndShiftCommand,
-                   juce::StandardApplicationCommandIDs::copy, juce::StandardApplicationCommandIDs::paste, insertBeforeCommand,
-                   duplicateCommand, 0, juce::StandardApplicationCommandIDs::selectAll,
-                   juce::StandardApplicationCommandIDs::deselectAll, 0, newSetListCommand, openSetListEditorCommand,
-                   selectOnInstrumentCommand, 0, preferencesCommand });
+                   juce::StandardApplicationCommandIDs::del, juce::StandardApplicationCommandIDs::cut, SetListEditor::cutAndShiftCommand,
+                   juce::StandardApplicationCommandIDs::copy, juce::StandardApplicationCommandIDs::paste, SetListEditor::insertBeforeCommand,
+                   List::duplicateCommand, 0, juce::StandardApplicationCommandIDs::selectAll,
+                   juce::StandardApplicationCommandIDs::deselectAll, 0, List::newSetListCommand, List::openSetListEditorCommand,
+                   List::selectOnSynthCommand, 0, preferencesCommand });
             break;
         case 2:
             add ({ showLibrarianCommand, showEditorCommand, 0 });
@@ -269,7 +258,7 @@ void ClientEditorLibrarianBase::fillWindowMenu (juce::PopupMenu& menu)
 
     menu.addSeparator();
     menu.addCommandItem (commands, closeAllSetListWindowsCommand);
-    menu.addCommandItem (commands, closeCurrentSetListWindowCommand);
+    menu.addCommandItem (commands, SetListEditor::closeWindowCommand);
 }
 
 void ClientEditorLibrarianBase::menuItemSelected (int itemId, int)
