@@ -2,15 +2,6 @@
 
 namespace Corvane::Common
 {
-namespace
-{
-const juce::Colour offColour (0xff626262);
-const juce::Colour onColour (0xff2a7adb);
-
-/** At most size of what is left, never negative. */
-int atMost (int left, int size) { return juce::jmax (0, juce::jmin (left, size)); }
-} // namespace
-
 SequencerComponent::LaneEditComponent::LaneEditComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager,
                                                           LaneParameterModel& model)
     : LaneEditComponentBase (manager)
@@ -48,10 +39,10 @@ SequencerComponent::LaneEditComponent::LaneEditComponent (DatabasePopupOwner& po
     }
 
     repeats = std::make_unique<KnobWithLabel> (manager, model.getConnection ("Repeats"), juce::String());
-    randomOrder = std::make_unique<SimpleParameterTextButton> (manager, model.getConnection ("Random Order"), offColour, onColour,
-                                                               juce::String(), juce::String());
-    noteOnAdvance = std::make_unique<SimpleParameterTextButton> (manager, model.getConnection ("Note On Advance"), offColour, onColour,
-                                                                 juce::String(), juce::String());
+    randomOrder = std::make_unique<SimpleParameterTextButton> (manager, model.getConnection ("Random Order"), getOffColour(),
+                                                               getOnColour(), juce::String(), juce::String());
+    noteOnAdvance = std::make_unique<SimpleParameterTextButton> (manager, model.getConnection ("Note On Advance"), getOffColour(),
+                                                                 getOnColour(), juce::String(), juce::String());
     loopMode = std::make_unique<PopupMenuLabel> (manager, model.getConnection ("Loop Mode"), 11, juce::Justification::centredLeft);
 
     for (juce::Component* c : std::initializer_list<juce::Component*> { repeats.get(), randomOrder.get(), noteOnAdvance.get(), loopMode.get() })
@@ -135,153 +126,5 @@ void SequencerComponent::LaneEditComponent::resized()
     const int below = juce::jmax (0, H - (y + r1));
     const int g = atMost (below, 4);
     remaining = juce::Rectangle<int> (0, y + r1 + g, W, juce::jmax (0, below - g));
-}
-
-//==============================================================================
-SequencerComponent::TimingLaneEditComponent::TimingLaneEditComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager,
-                                                                      LaneParameterModel& model)
-    : LaneEditComponent (popupOwner, manager, model)
-{
-    modeConnection = model.getConnection ("Mode");
-    modeButton = std::make_unique<SimpleParameterTextButton> (manager, modeConnection, juce::Colour (0xff2a7adb), juce::Colour (0xff3c9a54),
-                                                              "Time Mode", "Tempo Mode");
-    speedTime = std::make_unique<KnobWithLabel> (manager, model.getConnection ("Speed (Time)"), "Speed");
-    speedTempo = std::make_unique<KnobWithLabel> (manager, model.getConnection ("Speed (Tempo)"), "Speed");
-    swing = std::make_unique<KnobWithLabel> (manager, model.getConnection ("Swing"), juce::String());
-    swingResolution = std::make_unique<WidgetWithLabel<NoteResolutionSlider>> (manager, model.getConnection ("Swing Resolution"),
-                                                                               WidgetWithLabel<NoteResolutionSlider>::above, "Swing Res");
-    crossfadeType = std::make_unique<WidgetWithLabel<PopupMenuLabel>> (manager, model.getConnection ("Xfade Type"),
-                                                                      WidgetWithLabel<PopupMenuLabel>::above, "Xfade Type");
-
-    for (juce::Component* c : std::initializer_list<juce::Component*> { modeButton.get(), speedTime.get(), speedTempo.get(), swing.get(),
-                                                                        swingResolution.get(), crossfadeType.get() })
-        addAndMakeVisible (c);
-
-    if (modeConnection != nullptr)
-        modeConnection->addListener (this);
-}
-
-SequencerComponent::TimingLaneEditComponent::~TimingLaneEditComponent()
-{
-    if (modeConnection != nullptr)
-        modeConnection->removeListener (this);
-}
-
-void SequencerComponent::TimingLaneEditComponent::getModulatableConnections (juce::Array<ParameterConnection*>& connections)
-{
-    LaneEditComponent::getModulatableConnections (connections);
-    for (auto* knob : { speedTime.get(), speedTempo.get(), swing.get() })
-        if (knob->getConnection() != nullptr)
-            connections.add (knob->getConnection());
-}
-
-void SequencerComponent::TimingLaneEditComponent::resized()
-{
-    LaneEditComponent::resized();
-    const auto R = getRemainingArea();
-    const int k = atMost (R.getWidth(), 95);
-    const int buttonY = R.getY() + 3;
-    const int bh = atMost (R.getBottom() - buttonY, 18);
-    modeButton->setBounds (R.getX(), buttonY, k, bh);
-    const int popupY = buttonY + bh + 3;
-    crossfadeType->setBounds (R.getX(), popupY, k, atMost (R.getBottom() - popupY, 36));
-
-    const int gap = atMost (R.getWidth() - k, 5);
-    int x = R.getX() + k + gap;
-    const int kh = atMost (R.getHeight(), 55);
-    const auto knobWidth = [&] (int most) { return atMost (R.getRight() - x, most); };
-    const int speedWidth = knobWidth (67);
-    speedTime->setBounds (x, R.getY(), speedWidth, kh);
-    speedTempo->setBounds (x, R.getY(), speedWidth, kh);
-    x += speedWidth;
-    const int swingWidth = knobWidth (67);
-    swing->setBounds (x, R.getY(), swingWidth, kh);
-    x += swingWidth;
-    swingResolution->setBounds (x, R.getY(), knobWidth (67), atMost (R.getHeight(), 44));
-
-    const bool tempo = modeConnection != nullptr && modeConnection->getIndex() != 0;
-    speedTime->setVisible (! tempo);
-    speedTempo->setVisible (tempo);
-    swing->setVisible (tempo);
-    swingResolution->setVisible (tempo);
-}
-
-//==============================================================================
-SequencerComponent::PitchLaneEditComponent::PitchLaneEditComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager,
-                                                                    LaneParameterModel& model)
-    : LaneEditComponent (popupOwner, manager, model)
-{
-    useShape = std::make_unique<SimpleParameterTextButton> (manager, model.getConnection ("Use Shape"), offColour, onColour, juce::String(),
-                                                            juce::String());
-    fitToScale = std::make_unique<SimpleParameterTextButton> (manager, model.getConnection ("Use Scale"), offColour, onColour, "Fit to Scale",
-                                                              "Fit to Scale");
-    baseKey = std::make_unique<PopupMenuLabel> (manager, model.getConnection ("Scale Base Key"), 11, juce::Justification::centredLeft);
-    scaleType = std::make_unique<PopupMenuLabel> (manager, model.getConnection ("Scale Type"), 11, juce::Justification::centredLeft);
-
-    for (juce::Component* c : std::initializer_list<juce::Component*> { useShape.get(), fitToScale.get(), baseKey.get(), scaleType.get() })
-        addAndMakeVisible (c);
-}
-
-SequencerComponent::PitchLaneEditComponent::~PitchLaneEditComponent() = default;
-
-void SequencerComponent::PitchLaneEditComponent::resized()
-{
-    LaneEditComponent::resized();
-    const auto R = getRemainingArea();
-    const int y = R.getY() + atMost (R.getHeight(), 5);
-    const int rowHeight = atMost (R.getBottom() - y, 36);
-    const int uw = atMost (R.getWidth(), 95);
-    useShape->setBounds (R.getX(), y, uw, atMost (rowHeight, 18));
-
-    int x = R.getX() + uw + atMost (R.getWidth() - uw, 10);
-    const int fw = atMost (R.getRight() - x, 140);
-    const int fh = atMost (rowHeight, 17);
-    fitToScale->setBounds (x, y, fw, fh);
-    const int lowerY = y + juce::jmin (rowHeight, fh + 2);
-    const int lowerHeight = juce::jmax (0, y + rowHeight - lowerY);
-    const int bw = atMost (R.getRight() - x, 30);
-    baseKey->setBounds (x, lowerY, bw, lowerHeight);
-    x += bw + atMost (R.getRight() - x - bw, 2);
-    scaleType->setBounds (x, lowerY, atMost (R.getRight() - x, 108), lowerHeight);
-}
-
-//==============================================================================
-SequencerComponent::ShapeLaneEditComponent::ShapeLaneEditComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager,
-                                                                    LaneParameterModel& model)
-    : LaneEditComponent (popupOwner, manager, model)
-{
-    controlsVolume = std::make_unique<SimpleParameterTextButton> (manager, model.getConnection ("Controls Volume"), offColour, onColour,
-                                                                  juce::String(), juce::String());
-    addAndMakeVisible (*controlsVolume);
-}
-
-SequencerComponent::ShapeLaneEditComponent::~ShapeLaneEditComponent() = default;
-
-void SequencerComponent::ShapeLaneEditComponent::resized()
-{
-    LaneEditComponent::resized();
-    const auto R = getRemainingArea();
-    const int y = R.getY() + 5;
-    controlsVolume->setBounds (R.getX(), y, atMost (R.getWidth(), 120), atMost (R.getBottom() - y, 18));
-}
-
-//==============================================================================
-SequencerComponent::StepSeqLaneEditComponent::StepSeqLaneEditComponent (DatabasePopupOwner& popupOwner, ModulationManagerComponent* manager,
-                                                                        LaneParameterModel& model)
-    : LaneEditComponent (popupOwner, manager, model)
-{
-    useShape = std::make_unique<SimpleParameterTextButton> (manager, model.getConnection ("Use Shape"), offColour, onColour, juce::String(),
-                                                            juce::String());
-    addAndMakeVisible (*useShape);
-}
-
-SequencerComponent::StepSeqLaneEditComponent::~StepSeqLaneEditComponent() = default;
-
-void SequencerComponent::StepSeqLaneEditComponent::resized()
-{
-    LaneEditComponent::resized();
-    const auto R = getRemainingArea();
-    const int y = R.getY() + 5;
-    useShape->setBounds (R.getX(), y, atMost (R.getWidth(), 95), atMost (R.getBottom() - y, 18));
 }
 } // namespace Corvane::Common

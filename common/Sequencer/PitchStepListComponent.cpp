@@ -1,6 +1,7 @@
 #include "common/Sequencer/PitchStepListComponent.h"
 
 #include "common/Parameter/Sequencer/StepListParameterModel.h"
+#include "common/Sequencer/PitchStepComponent.h"
 
 namespace Corvane::Common
 {

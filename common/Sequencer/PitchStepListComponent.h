@@ -1,17 +1,9 @@
 #pragma once
 
 #include "common/Sequencer/SequencerStepListComponentBase.h"
-#include "common/Sequencer/ValueSliderStepComponent.h"
 
 namespace Corvane::Common
 {
-/** A pitch cell: the step's "Transpose" as a value bar. */
-class PitchStepComponent : public ValueSliderStepComponent
-{
-public:
-    using ValueSliderStepComponent::ValueSliderStepComponent;
-};
-
 /** The pitch lane's row: one "Transpose" bar per step. */
 class PitchStepListComponent : public SequencerStepListComponentBase
 {

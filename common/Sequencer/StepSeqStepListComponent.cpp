@@ -3,6 +3,7 @@
 #include "common/Parameter/Sequencer/StepListParameterModel.h"
 #include "common/Parameter/Sequencer/StepSequencerLaneParameterModel.h"
 #include "common/Sequencer/SelectLaneButton.h"
+#include "common/Sequencer/StepSeqStepComponent.h"
 
 namespace Corvane::Common
 {

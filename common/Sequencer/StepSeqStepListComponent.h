@@ -1,17 +1,9 @@
 #pragma once
 
 #include "common/Sequencer/SequencerStepListComponentBase.h"
-#include "common/Sequencer/ValueSliderStepComponent.h"
 
 namespace Corvane::Common
 {
-/** A step-sequencer cell: the step's "Step Value" as a value bar. */
-class StepSeqStepComponent : public ValueSliderStepComponent
-{
-public:
-    using ValueSliderStepComponent::ValueSliderStepComponent;
-};
-
 /** The step-sequencer lane's row; its lane button is the lane's modulation source. */
 class StepSeqStepListComponent : public SequencerStepListComponentBase
 {
