@@ -748,7 +748,19 @@ bool SequencerStepListComponentBase::pasteSteps (bool before)
         if (auto* child = group->getChild (i))
             objects.push_back (child->getReference());
 
-    const bool result = clipboard->pasteChildren (objects, false, nullptr, maxSteps);
+    // When fewer steps fit than are held, the clipboard would first ask the lane for room for the
+    // rest, which a full lane refuses: the held items that fit are written here instead.
+    bool result = false;
+    if (count >= held)
+    {
+        result = clipboard->pasteChildren (objects, false, nullptr, maxSteps);
+    }
+    else if (const auto* item = clipboard->getHeldItem(); item != nullptr)
+    {
+        result = ! objects.empty();
+        for (size_t i = 0; i < objects.size() && i < item->buffers.size(); ++i)
+            result = objects[i]->readFromBufferUndoable (item->buffers[i]) && result;
+    }
     clearStepSelection();
 
     // The inserted steps may not be bound yet; select them as the row knows them now and once bound.

@@ -2,9 +2,12 @@
 // after construction, zoom, the master controls' visibility, the step panel's binding and title,
 // the worked layouts, and snapshots of the rows.
 
+#include "DesktopInput.h"
+#include "PointerLock.h"
 #include "SequencerEditorTestBase.h"
 #include "Snapshots.h"
 
+#include "common/Sequencer/SelectLaneButton.h"
 #include "common/Sequencer/SequencerStepComponentBase.h"
 
 namespace CorvaneEditorTest
@@ -107,6 +110,59 @@ TEST_F (SequencerLaneEditorTest, ASelectedStepBindsItsPanelAndASecondOneCoversIt
     e.row (0).selectStep (0);
     auto* timingPanel = dynamic_cast<SequencerComponent::StepEditComponentWithProbability*> (e.getStepEditPanel (0));
     EXPECT_EQ (timingPanel->getTitleLabel().getText(), "Timing Step A1");
+}
+
+TEST_F (SequencerLaneEditorTest, UseMasterRandomOrderAndTheProbabilityKnobWriteTheInstrumentByRealInput)
+{
+    const PointerLock pointer;
+    setStepCount (2, 8);
+    const std::string useMasterPath = waveSequencePathA + "|Use Master";
+    const std::string randomOrderPath = lanePath (2) + "|Sequence Control|Randomization";
+    const std::string probabilityPath = lanePath (2) + "|Step List|3|Probability";
+    setValueAndWait (*reader, useMasterPath, 0);
+    setValueAndWait (*reader, randomOrderPath, 0);
+    setValueAndWait (*reader, probabilityPath, 50);
+    const auto valueOf = [&] (const std::string& path)
+    {
+        reader->checkpoint (30000);
+        auto object = reader->getObject (path);
+        return object != nullptr ? (int) object->getValue().toInt64() : -999;
+    };
+    const auto clickAt = [&] (juce::Component& c)
+    {
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (c, c.getLocalBounds().getCentre())));
+        ASSERT_TRUE (xdotool ("click 1"));
+    };
+
+    auto& e = makeEditor();
+    auto& pitch = e.row (2);
+    ASSERT_TRUE (eventually ([&] { return pitch.getNumSteps() == 8 && pitch.getStep (3).isBound(); }));
+    ASSERT_TRUE (showOnDesktop (e, { 20, 20 }));
+
+    ASSERT_NO_FATAL_FAILURE (clickAt (e.getUseMasterButton()));
+    EXPECT_TRUE (eventually ([&] { return valueOf (useMasterPath) == 1; })) << valueOf (useMasterPath);
+    EXPECT_TRUE (eventually ([&] { return e.getMasterProgress()->isVisible(); }));
+
+    // The pitch lane's button shows its panel; its "Random Order" writes the lane's sequence control.
+    ASSERT_NO_FATAL_FAILURE (clickAt (*pitch.getLaneButton()));
+    auto& lanePanel = static_cast<SequencerComponent::PitchLaneEditComponent&> (*e.getLaneEditPanel (2));
+    ASSERT_TRUE (eventually ([&] { return lanePanel.isShowing(); }));
+    ASSERT_NO_FATAL_FAILURE (clickAt (lanePanel.getRandomOrder()));
+    EXPECT_TRUE (eventually ([&] { return valueOf (randomOrderPath) == 1; })) << valueOf (randomOrderPath);
+
+    // A click on step 3 shows its panel; dragging its "Probability" knob up raises the step's value.
+    ASSERT_NO_FATAL_FAILURE (clickAt (pitch.getStep (3)));
+    auto& stepPanel = static_cast<SequencerComponent::StepEditComponentWithProbability&> (*e.getStepEditPanel (2));
+    ASSERT_TRUE (eventually ([&] { return stepPanel.isShowing() && stepPanel.getProbability().getWidget().getConnection()->getIndex() == 50; }));
+    auto& knob = stepPanel.getProbability().getWidget();
+    const auto from = knob.getLocalBounds().getCentre();
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (knob, from)));
+    ASSERT_TRUE (xdotool ("mousedown 1"));
+    for (int step = 1; step <= 4; ++step)
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (knob, from + juce::Point<int> (0, -8 * step))));
+    ASSERT_TRUE (xdotool ("mouseup 1"));
+    EXPECT_TRUE (eventually ([&] { return valueOf (probabilityPath) > 50; })) << valueOf (probabilityPath);
+    e.removeFromDesktop();
 }
 
 TEST_F (SequencerLaneEditorTest, ThePanelsFollowTheWorkedLayouts)

@@ -2,12 +2,16 @@
 // lanes, the step editing commands with their undo transactions, the handles, and what a second
 // client changes.
 
-#include "SequencerEditorTestBase.h"
 #include "DesktopInput.h"
+#include "OpenMenu.h"
+#include "PointerLock.h"
+#include "SequencerEditorTestBase.h"
 
+#include "common/Parameter/ModulationParameters.h"
 #include "common/Sequencer/EditableStartEndHandle.h"
 #include "common/Sequencer/SelectLaneButton.h"
 #include "common/Sequencer/SequencerStepComponentBase.h"
+#include "common/Widgets/Knob.h"
 
 #include "Undo/UndoManagerBase.h"
 
@@ -197,7 +201,11 @@ TEST_F (SequencerStepListTest, InsertsAndAddsNeverMakeMoreThanSixtyFourSteps)
     auto& e = makeEditor();
     auto& pitch = e.row (2);
     ASSERT_TRUE (eventually ([&] { return pitch.getNumSteps() == 64; }));
+    for (int step = 0; step < 8; ++step)
+        setTranspose (step, step + 1);
+    setTranspose (60, 11);
     setTranspose (63, 5);
+    ASSERT_TRUE (eventually ([&] { return pitch.getStep (63).getConnection()->getIndex() == 5; }));
 
     EXPECT_FALSE (info (pitch, SequencerStepListComponentBase::addStepCommand).first);
     EXPECT_FALSE (perform (pitch, SequencerStepListComponentBase::addStepCommand));
@@ -205,10 +213,28 @@ TEST_F (SequencerStepListTest, InsertsAndAddsNeverMakeMoreThanSixtyFourSteps)
 
     // Insert After the last step is disabled.
     click (pitch.getStep (0));
+    click (pitch.getStep (7), juce::ModifierKeys::shiftModifier);
     ASSERT_TRUE (perform (pitch, SequencerStepListComponentBase::copyCommand));
     click (pitch.getStep (63));
     EXPECT_FALSE (info (pitch, SequencerStepListComponentBase::insertAfterCommand).first);
     EXPECT_EQ (instrumentSteps (2), 64);
+
+    // Insert Before step 60 with 8 held steps drops the last 4 and inserts the first 4 held ones.
+    click (pitch.getStep (60));
+    ASSERT_TRUE (info (pitch, SequencerStepListComponentBase::insertBeforeCommand).first);
+    EXPECT_TRUE (perform (pitch, SequencerStepListComponentBase::insertBeforeCommand));
+    EXPECT_TRUE (eventually ([&] {
+        return instrumentSteps (2) == 64 && transposeOf (60) == 1 && transposeOf (61) == 2 && transposeOf (62) == 3 && transposeOf (63) == 4;
+    })) << instrumentSteps (2) << " " << transposeOf (60) << " " << transposeOf (63);
+    auto* undo = undoManagerOf (2);
+    ASSERT_NE (undo, nullptr);
+    EXPECT_TRUE (eventually ([&] { return undo->getUndoDescription() == "Paste Before"; })) << undo->getUndoDescription();
+    EXPECT_TRUE (eventually ([&] { return pitch.getNumSteps() == 64 && selectedSteps (pitch) == std::vector<int> { 60, 61, 62, 63 }; }));
+
+    // One undo brings back the dropped steps and their values.
+    ASSERT_TRUE (undo->undo());
+    EXPECT_TRUE (eventually ([&] { return instrumentSteps (2) == 64 && transposeOf (60) == 11 && transposeOf (63) == 5; }))
+        << instrumentSteps (2) << " " << transposeOf (60) << " " << transposeOf (63);
 }
 
 TEST_F (SequencerStepListTest, SoloStepMovesTheSoloAndClearsItElsewhere)
@@ -359,5 +385,85 @@ TEST_F (SequencerStepListTest, ALaneOfFixedLengthKeepsSixtyFourStepsAfterACut)
     EXPECT_EQ (selectedSteps (pitch), std::vector<int> { 2 });
     EXPECT_TRUE (eventually ([&] { return transposeOf (3) == 5 && transposeOf (4) == 7; })) << transposeOf (3) << " " << transposeOf (4);
     EXPECT_EQ (instrumentSteps (2), 64);
+}
+
+TEST_F (SequencerStepListTest, HoldingAnUnselectedShapeCellOpensItsMenuAndAnEntryWritesTheShape)
+{
+    const PointerLock pointer;
+    setStepCount (3, 8);
+    const std::string shapePath = lanePath (3) + "|Step List|2|Shape";
+    setValueAndWait (*reader, shapePath, 0);
+    auto& e = makeEditor();
+    auto& shape = e.row (3);
+    auto& cell = shape.getStep (2);
+    ASSERT_TRUE (eventually ([&] { return shape.getNumSteps() == 8 && cell.isBound() && cell.getConnection()->getIndex() == 0; }));
+    ASSERT_TRUE (showOnDesktop (e, { 20, 20 }));
+    const auto at = [] (juce::Component& c) { return screenArguments (c, c.getLocalBounds().getCentre()); };
+
+    // A press released before the hold time selects the cell and opens nothing.
+    ASSERT_TRUE (xdotool ("mousemove --sync " + at (shape.getStep (4))));
+    ASSERT_TRUE (xdotool ("click 1"));
+    runMessageLoopFor (800);
+    EXPECT_TRUE (readOpenMenu().empty());
+    EXPECT_EQ (selectedSteps (shape), std::vector<int> { 4 });
+
+    // Held on an unselected cell, the menu of shapes opens; an entry writes the step's "Shape".
+    const auto entry = cell.getConnection()->getItemText (2, false);
+    ASSERT_TRUE (xdotool ("mousemove --sync " + at (cell)));
+    ASSERT_TRUE (xdotool ("mousedown 1"));
+    EXPECT_TRUE (eventually ([&] { return findOpenMenuItem (entry) != nullptr; })) << entry;
+    ASSERT_TRUE (xdotool ("mouseup 1"));
+    ASSERT_TRUE (eventually ([&] { return findOpenMenuItem (entry) != nullptr; })) << "the menu stays open after the release";
+    auto* item = findOpenMenuItem (entry);
+    ASSERT_TRUE (xdotool ("mousemove --sync " + at (*item)));
+    ASSERT_TRUE (xdotool ("click 1"));
+    EXPECT_TRUE (eventually ([&] {
+        reader->checkpoint (30000);
+        return stepValue (3, 2, "Shape")->getValue().toInt64() == 2;
+    })) << stepValue (3, 2, "Shape")->getValue().toInt64();
+    EXPECT_TRUE (eventually ([&] { return cell.getConnection()->getIndex() == 2 && ! cell.isMenuShowing(); }));
+    e.removeFromDesktop();
+}
+
+TEST_F (SequencerStepListTest, TheStepSeqLaneButtonDraggedOntoAKnobAddsARoutingFromItsLane)
+{
+    const PointerLock pointer;
+    auto& e = makeEditor();
+    auto* cutoff = model.getPerformance().getLayerModel (0).getProgram().getPatch().getFilterModel().getConnection ("Cutoff");
+    ASSERT_NE (cutoff, nullptr);
+    Corvane::Common::Knob knob (&manager, cutoff);
+    e.addAndMakeVisible (knob);
+    knob.setBounds (400, 250, 60, 60);
+    ASSERT_TRUE (eventually ([&] { return cutoff->getObject() != nullptr; }));
+    ASSERT_TRUE (showOnDesktop (e, { 20, 20 }));
+    const int before = cutoff->getNumModulations();
+
+    // Pressed and moved, only the step-sequencer lane's button starts a drag.
+    const auto drag = [&] (juce::Component& button, bool drops)
+    {
+        const auto from = button.getLocalBounds().getCentre();
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (button, from)));
+        ASSERT_TRUE (xdotool ("mousedown 1"));
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (button, from + juce::Point<int> (5, 0))));
+        EXPECT_EQ (e.isDragAndDropActive(), drops);
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (knob, { 25, 30 })));
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (knob, { 30, 30 })));
+        ASSERT_TRUE (xdotool ("mouseup 1"));
+        runMessageLoopUntil ([&] { return ! e.isDragAndDropActive(); });
+    };
+    ASSERT_NO_FATAL_FAILURE (drag (*e.row (2).getLaneButton(), false));
+    runMessageLoopFor (300);
+    EXPECT_EQ (cutoff->getNumModulations(), before);
+
+    ASSERT_NO_FATAL_FAILURE (drag (*e.row (5).getLaneButton(), true));
+    ASSERT_TRUE (eventually ([&] { return cutoff->getNumModulations() == before + 1; })) << cutoff->getNumModulations();
+    auto* added = cutoff->getModulationParameters (before);
+    ASSERT_NE (added, nullptr);
+    EXPECT_TRUE (eventually ([&] {
+        auto& source = added->getSource();
+        return source.getObject() != nullptr && source.getObject()->getValue().toInt64() == 835;
+    }));
+    e.removeChildComponent (&knob);
+    e.removeFromDesktop();
 }
 } // namespace CorvaneEditorTest
