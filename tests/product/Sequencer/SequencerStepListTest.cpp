@@ -407,6 +407,15 @@ TEST_F (SequencerStepListTest, HoldingAnUnselectedShapeCellOpensItsMenuAndAnEntr
     EXPECT_TRUE (readOpenMenu().empty());
     EXPECT_EQ (selectedSteps (shape), std::vector<int> { 4 });
 
+    // Nor does a press that moves before the hold time, though the button stays down.
+    ASSERT_TRUE (xdotool ("mousemove --sync " + at (shape.getStep (5))));
+    ASSERT_TRUE (xdotool ("mousedown 1"));
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (shape.getStep (5), shape.getStep (5).getLocalBounds().getCentre() + juce::Point<int> (0, -12))));
+    runMessageLoopFor (800);
+    EXPECT_TRUE (readOpenMenu().empty());
+    EXPECT_FALSE (shape.getStep (5).isMenuShowing());
+    ASSERT_TRUE (xdotool ("mouseup 1"));
+
     // Held on an unselected cell, the menu of shapes opens; an entry writes the step's "Shape".
     const auto entry = cell.getConnection()->getItemText (2, false);
     ASSERT_TRUE (xdotool ("mousemove --sync " + at (cell)));
