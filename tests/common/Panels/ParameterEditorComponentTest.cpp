@@ -5,6 +5,7 @@
 #include "../Widgets/WidgetTestSupport.h"
 
 #include "common/Panels/ParameterEditorViewport.h"
+#include "common/Parameter/ModulatableParameterConnection.h"
 #include "common/Widgets/PopupMenuLabel.h"
 #include "common/Widgets/PopupMenuLabelModSource.h"
 #include "common/Widgets/ValueSlider.h"
@@ -116,9 +117,10 @@ TEST_F (ParameterEditorTest, FiveParametersUnderOneHeadingAreSixRowsOf22PixelsAn
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ (list.getRow (i).getBounds(), juce::Rectangle<int> (0, 22 * i, 192, 22)) << i;
 
+    // None of these connections is modulatable or a routing's intensity: none is polled.
     juce::Array<ParameterConnection*> modulatable;
     list.getModulatableConnections (modulatable);
-    EXPECT_EQ (modulatable.size(), 5);
+    EXPECT_EQ (modulatable.size(), 0);
 
     // The heading band: its top line, then alternating row bands.
     juce::Image image (juce::Image::ARGB, 200, 132, true);
@@ -159,5 +161,41 @@ TEST_F (ParameterEditorTest, TheWheelOverASliderScrollsTheListAndLeavesTheValue)
     EXPECT_GT (viewport.getViewPositionY(), 0);
     settle();
     EXPECT_EQ (serverValue (serverObject ("Level")), before);
+}
+TEST_F (ParameterEditorTest, RowsIndentByFifteenPixelsAndOnlyAnimatedConnectionsArePolled)
+{
+    using SliderRow = ParameterEditorComponent::TypedParameterRowComponent<Corvane::Common::ValueSlider>;
+    const auto makeRow = [&] (ParameterConnection& connection, int indent)
+    {
+        return std::make_unique<SliderRow> (std::make_unique<Corvane::Common::WidgetWithLabel<Corvane::Common::ValueSlider>> (
+                                                &manager, &connection, 3, "Row", 110),
+                                            indent);
+    };
+
+    ParameterConnection plain (false, true);
+    Corvane::Common::ModulatableParameterConnection routed;
+    ParameterConnection intensity (false, true);
+    intensity.setParentConnection (&routed, 1);
+
+    // Indent 2 at width 200: x 31, width 168, inside the 1-pixel border; too narrow a row gives no width.
+    auto row = makeRow (plain, 2);
+    row->setSize (200, 22);
+    EXPECT_EQ (row->getCaptionedWidget().getBounds(), juce::Rectangle<int> (31, 1, 168, 20));
+    row->setSize (1, 1);
+    EXPECT_EQ (row->getCaptionedWidget().getBounds(), juce::Rectangle<int> (1, 1, 0, 0));
+    auto flat = makeRow (plain, 0);
+    flat->setSize (200, 22);
+    EXPECT_EQ (flat->getCaptionedWidget().getBounds(), juce::Rectangle<int> (1, 1, 198, 20));
+
+    // Only a modulatable connection or a routing's intensity takes part in the animation.
+    EXPECT_EQ (row->getModulatableWidget(), nullptr);
+    EXPECT_FALSE (row->startsGroup());
+    auto routedRow = makeRow (routed, 1);
+    auto intensityRow = makeRow (intensity, 1);
+    EXPECT_EQ (routedRow->getModulatableWidget(), &routedRow->getCaptionedWidget().getWidget());
+    EXPECT_EQ (intensityRow->getModulatableWidget(), &intensityRow->getCaptionedWidget().getWidget());
+    ParameterEditorComponent::TitleHeadingRowComponent heading ("Group");
+    EXPECT_EQ (heading.getModulatableWidget(), nullptr);
+    EXPECT_TRUE (heading.startsGroup());
 }
 } // namespace CorvaneEditorTest
