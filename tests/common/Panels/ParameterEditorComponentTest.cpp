@@ -3,6 +3,7 @@
 // layout, and the wheel scrolling the list instead of changing a value.
 
 #include "../Widgets/WidgetTestSupport.h"
+#include "PointerLock.h"
 
 #include "common/Panels/ParameterEditorViewport.h"
 #include "common/Parameter/ModulatableParameterConnection.h"
@@ -197,5 +198,34 @@ TEST_F (ParameterEditorTest, RowsIndentByFifteenPixelsAndOnlyAnimatedConnections
     ParameterEditorComponent::TitleHeadingRowComponent heading ("Group");
     EXPECT_EQ (heading.getModulatableWidget(), nullptr);
     EXPECT_TRUE (heading.startsGroup());
+}
+
+TEST_F (ParameterEditorTest, ARealDragOnASliderRowWritesItsParameter)
+{
+    auto named = bind ({ { "A", "Patch|Level" }, { "B", "Patch|Cutoff" } });
+    ParameterEditorComponent list (&manager);
+    list.setParameters (*named);
+    ASSERT_EQ (list.getNumRows(), 2);
+    list.setSize (300, 2 * ParameterEditorComponent::rowHeight);
+    auto* row = dynamic_cast<ParameterEditorComponent::TypedParameterRowComponent<Corvane::Common::ValueSlider>*> (&list.getRow (0));
+    ASSERT_NE (row, nullptr);
+    auto& slider = row->getCaptionedWidget().getWidget();
+    const auto before = serverValue (serverObject ("Level"));
+
+    const PointerLock pointer;
+    ASSERT_TRUE (showOnDesktop (list, { 80, 80 }));
+    // From the slider's left end to its right end, or the other way when it starts at the top.
+    const int y = slider.getHeight() / 2;
+    const int from = before > 64 ? slider.getWidth() - 3 : 3;
+    const int to = before > 64 ? 3 : slider.getWidth() - 3;
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (slider, { from, y })));
+    ASSERT_TRUE (xdotool ("mousedown 1"));
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (slider, { (from + to) / 2, y })));
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (slider, { to, y })));
+    ASSERT_TRUE (xdotool ("mouseup 1"));
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return serverValue (serverObject ("Level")) != before; })) << "from " << before;
+    settle();
+    EXPECT_EQ (serverValue (serverObject ("Level")), named->connections.front().getIndex());
 }
 } // namespace CorvaneEditorTest
