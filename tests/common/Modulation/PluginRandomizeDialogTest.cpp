@@ -275,4 +275,16 @@ TEST_F (PluginRandomizeDialogTest, ADialogDeletedWhileItsJobRunsWaitsForTheCallA
     runMessageLoopFor (100);
     EXPECT_LE (randomizeRequests().size(), 1u);
 }
+
+TEST_F (PluginRandomizeDialogTest, WithoutAnInstrumentTheButtonComesBackAfterASecondAndNothingIsSent)
+{
+    ScopedRandomizeDialog alone (nullptr);
+    const auto clicked = std::chrono::steady_clock::now();
+    alone.getRandomizeButton().triggerClick();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! alone.getRandomizeButton().isEnabled(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return alone.getRandomizeButton().isEnabled(); }));
+    EXPECT_GE (std::chrono::steady_clock::now() - clicked, std::chrono::milliseconds (1000));
+    EXPECT_EQ (alone.getRandomizeButton().getButtonText(), "Randomize");
+    EXPECT_TRUE (randomizeRequests().empty());
+}
 } // namespace CorvaneEditorTest
