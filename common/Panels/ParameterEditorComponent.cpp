@@ -120,7 +120,7 @@ void ParameterEditorComponent::addRow (std::unique_ptr<ParameterRowComponent> ro
 void ParameterEditorComponent::getModulatableConnections (juce::Array<ParameterConnection*>& connections)
 {
     for (const auto& row : rows)
-        if (auto* widget = row->getWidget())
+        if (auto* widget = row->getModulatableWidget())
             connections.add (widget->getConnection());
 }
 
@@ -133,7 +133,7 @@ void ParameterEditorComponent::paint (juce::Graphics& g)
     {
         int band = rowHeight;
 
-        if (rows[i]->isHeading())
+        if (rows[i]->startsGroup())
         {
             const int line = juce::jmin (1, remaining);
             g.setColour (juce::Colour (0xff505050));

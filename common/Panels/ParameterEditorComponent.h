@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Panels/ComponentWithModulationsBase.h"
+#include "common/Parameter/ParameterConnection.h"
 #include "common/Widgets/WidgetWithLabel.h"
 
 #include <memory>
@@ -25,8 +26,10 @@ public:
     public:
         /** The row's parameter widget, or null for a heading. */
         virtual ParameterWidget* getWidget() = 0;
-        /** Whether the row is a heading. */
-        virtual bool isHeading() const = 0;
+        /** The row's control whose connection takes part in the modulation animation, or null. */
+        virtual ParameterWidget* getModulatableWidget() = 0;
+        /** Whether the panel draws a separator line above the row. */
+        virtual bool startsGroup() = 0;
     };
 
     /** A heading over the parameters that share the part of their name before the last "|". */
@@ -37,7 +40,10 @@ public:
         explicit TitleHeadingRowComponent (const juce::String& text) : heading (text) {}
 
         ParameterWidget* getWidget() override { return nullptr; }
-        bool isHeading() const override { return true; }
+        /** None: a heading is never polled. */
+        ParameterWidget* getModulatableWidget() override { return nullptr; }
+        /** Always: a heading opens a group. */
+        bool startsGroup() override { return true; }
         void paint (juce::Graphics& g) override;
 
         /** The text shown. */
@@ -48,25 +54,50 @@ public:
         juce::String heading;
     };
 
-    /** A row holding one captioned widget of class W over its whole area. */
+    /** A row holding one captioned widget of class W, shifted right by its indent level. */
     template <typename W>
     class TypedParameterRowComponent : public ParameterRowComponent
     {
     public:
-        /** Takes over the captioned widget and shows it. */
-        explicit TypedParameterRowComponent (std::unique_ptr<WidgetWithLabel<W>> widgetToOwn) : captioned (std::move (widgetToOwn))
+        /** The pixels one indent level shifts the widget. */
+        static constexpr int indentStep = 15;
+
+        /** Takes over the captioned widget and shows it, at indent level `indent`. */
+        explicit TypedParameterRowComponent (std::unique_ptr<WidgetWithLabel<W>> widgetToOwn, int indent = 0)
+            : indentLevel (indent), captioned (std::move (widgetToOwn))
         {
             addAndMakeVisible (*captioned);
         }
 
         ParameterWidget* getWidget() override { return &captioned->getWidget(); }
-        bool isHeading() const override { return false; }
-        void resized() override { captioned->setBounds (getLocalBounds()); }
+
+        /** The control when its connection is modulatable or the intensity of a routing (it has a
+            parent connection); null otherwise. */
+        ParameterWidget* getModulatableWidget() override
+        {
+            auto* connection = captioned->getWidget().getConnection();
+            const bool animated = connection != nullptr && (connection->isModulatable() || connection->getParentConnection() != nullptr);
+            return animated ? &captioned->getWidget() : nullptr;
+        }
+
+        /** Never: only headings open groups. */
+        bool startsGroup() override { return false; }
+
+        /** The widget inside a 1-pixel border, shifted by the indent. */
+        void resized() override
+        {
+            const int inner = juce::jmax (0, getWidth() - 2);
+            const int indent = juce::jmin (inner, indentLevel * indentStep);
+            captioned->setBounds (1 + indent, 1, inner - indent, juce::jmax (0, getHeight() - 2));
+        }
 
         /** The captioned widget. */
         WidgetWithLabel<W>& getCaptionedWidget() noexcept { return *captioned; }
+        /** The indent level. */
+        int getIndentLevel() const noexcept { return indentLevel; }
 
     private:
+        int indentLevel = 0;
         std::unique_ptr<WidgetWithLabel<W>> captioned;
     };
 
@@ -77,7 +108,7 @@ public:
     /** Replaces every row by those of the bound connections of source, read under its lock. */
     void setParameters (ParameterModelSection& source);
 
-    /** The connection of every row that has a widget. */
+    /** The connection of every row's modulatable widget. */
     void getModulatableConnections (juce::Array<ParameterConnection*>& connections) override;
 
     void paint (juce::Graphics& g) override;

@@ -4,7 +4,12 @@ namespace Corvane::Sonavex
 {
 SonavexRandomizeDialog::SonavexRandomizeDialog (SonavexParameterModel& productModel, Common::ApplicationContext* applicationContext,
                                                 const juce::Font& font)
-    : OverlayDialogComponent ("Randomize", font, juce::Justification::centred, true, true), model (productModel), context (applicationContext)
+    : PluginRandomizeDialog (applicationContext, "Randomize", font, juce::Justification::centred), model (productModel)
 {
+}
+
+bool SonavexRandomizeDialog::isLayerScope (int scopeCode)
+{
+    return scopeCode >= 13 && scopeCode <= 16;
 }
 } // namespace Corvane::Sonavex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Widgets/OverlayDialogComponent.h"
+#include "common/Modulation/PluginRandomizeDialog.h"
 
 namespace Corvane::Common
 {
@@ -12,15 +12,18 @@ namespace Corvane::Sonavex
 class SonavexParameterModel;
 
 /** The product's randomize dialog.
-    Stand-in: an empty "Randomize" box until the randomize dialog's controls and run exist. */
-class SonavexRandomizeDialog : public Common::OverlayDialogComponent
+    Stand-in: the common controls with an empty scope menu until the product's scopes and own
+    controls exist. */
+class SonavexRandomizeDialog : public Common::PluginRandomizeDialog
 {
 public:
     /** The dialog over model, titled in font. */
     SonavexRandomizeDialog (SonavexParameterModel& model, Common::ApplicationContext* context, const juce::Font& font);
 
+    /** The layers A to D. */
+    bool isLayerScope (int scopeCode) override;
+
 private:
     SonavexParameterModel& model;
-    Common::ApplicationContext* context;
 };
 } // namespace Corvane::Sonavex

@@ -304,7 +304,7 @@ TEST (ProductClient, RandomizeTargetsMapToScopes)
     } cases[] = {
         { 0, Scope::SCOPE_PERFORMANCE, 0 }, { 1, Scope::SCOPE_PROGRAM_SELECT, 0 }, { 2, Scope::SCOPE_PROGRAM_SELECT_AND_EFFECTS, 0 },
         { 3, Scope::SCOPE_PERFORMANCE_MOD_KNOBS, 0 }, { 4, Scope::SCOPE_ARPEGGIATOR, 0 }, { 5, Scope::SCOPE_ALL_EFFECTS, 0 },
-        { 6, Scope::SCOPE_EFFECT, 0 }, { 8, Scope::SCOPE_EFFECT, 2 }, { 9, Scope::SCOPE_PERFORMANCE, 0 },
+        { 6, Scope::SCOPE_EFFECT, 0 }, { 8, Scope::SCOPE_EFFECT, 2 }, { 9, Scope::SCOPE_EFFECT, 3 },
         { 10, Scope::SCOPE_FILTER, 0 }, { 12, Scope::SCOPE_AMP, 0 }, { 13, Scope::SCOPE_LAYER, 0 }, { 16, Scope::SCOPE_LAYER, 3 },
         { 17, Scope::SCOPE_PROGRAM_MOD_KNOBS, 0 }, { 18, Scope::SCOPE_SEQUENCE, 0 }, { 19, Scope::SCOPE_SEQUENCE_LANE, 0 },
         { 25, Scope::SCOPE_SEQUENCE_LANE, 6 }, { 26, Scope::SCOPE_PERFORMANCE, 0 },

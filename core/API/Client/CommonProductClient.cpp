@@ -56,6 +56,8 @@ std::pair<std::int32_t, std::int32_t> CommonProductClient::getRandomizeScope (st
         case 6: return { Request::SCOPE_EFFECT, 0 };
         case 7: return { Request::SCOPE_EFFECT, 1 };
         case 8: return { Request::SCOPE_EFFECT, 2 };
+        // "Reverb" is the performance's reverb, never the whole performance.
+        case 9: return { Request::SCOPE_EFFECT, 3 };
         case 10: return { Request::SCOPE_FILTER, 0 };
         case 11: return { Request::SCOPE_PITCH, 0 };
         case 12: return { Request::SCOPE_AMP, 0 };

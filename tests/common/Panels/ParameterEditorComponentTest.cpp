@@ -3,8 +3,10 @@
 // layout, and the wheel scrolling the list instead of changing a value.
 
 #include "../Widgets/WidgetTestSupport.h"
+#include "PointerLock.h"
 
 #include "common/Panels/ParameterEditorViewport.h"
+#include "common/Parameter/ModulatableParameterConnection.h"
 #include "common/Widgets/PopupMenuLabel.h"
 #include "common/Widgets/PopupMenuLabelModSource.h"
 #include "common/Widgets/ValueSlider.h"
@@ -116,9 +118,10 @@ TEST_F (ParameterEditorTest, FiveParametersUnderOneHeadingAreSixRowsOf22PixelsAn
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ (list.getRow (i).getBounds(), juce::Rectangle<int> (0, 22 * i, 192, 22)) << i;
 
+    // None of these connections is modulatable or a routing's intensity: none is polled.
     juce::Array<ParameterConnection*> modulatable;
     list.getModulatableConnections (modulatable);
-    EXPECT_EQ (modulatable.size(), 5);
+    EXPECT_EQ (modulatable.size(), 0);
 
     // The heading band: its top line, then alternating row bands.
     juce::Image image (juce::Image::ARGB, 200, 132, true);
@@ -159,5 +162,70 @@ TEST_F (ParameterEditorTest, TheWheelOverASliderScrollsTheListAndLeavesTheValue)
     EXPECT_GT (viewport.getViewPositionY(), 0);
     settle();
     EXPECT_EQ (serverValue (serverObject ("Level")), before);
+}
+TEST_F (ParameterEditorTest, RowsIndentByFifteenPixelsAndOnlyAnimatedConnectionsArePolled)
+{
+    using SliderRow = ParameterEditorComponent::TypedParameterRowComponent<Corvane::Common::ValueSlider>;
+    const auto makeRow = [&] (ParameterConnection& connection, int indent)
+    {
+        return std::make_unique<SliderRow> (std::make_unique<Corvane::Common::WidgetWithLabel<Corvane::Common::ValueSlider>> (
+                                                &manager, &connection, 3, "Row", 110),
+                                            indent);
+    };
+
+    ParameterConnection plain (false, true);
+    Corvane::Common::ModulatableParameterConnection routed;
+    ParameterConnection intensity (false, true);
+    intensity.setParentConnection (&routed, 1);
+
+    // Indent 2 at width 200: x 31, width 168, inside the 1-pixel border; too narrow a row gives no width.
+    auto row = makeRow (plain, 2);
+    row->setSize (200, 22);
+    EXPECT_EQ (row->getCaptionedWidget().getBounds(), juce::Rectangle<int> (31, 1, 168, 20));
+    row->setSize (1, 1);
+    EXPECT_EQ (row->getCaptionedWidget().getBounds(), juce::Rectangle<int> (1, 1, 0, 0));
+    auto flat = makeRow (plain, 0);
+    flat->setSize (200, 22);
+    EXPECT_EQ (flat->getCaptionedWidget().getBounds(), juce::Rectangle<int> (1, 1, 198, 20));
+
+    // Only a modulatable connection or a routing's intensity takes part in the animation.
+    EXPECT_EQ (row->getModulatableWidget(), nullptr);
+    EXPECT_FALSE (row->startsGroup());
+    auto routedRow = makeRow (routed, 1);
+    auto intensityRow = makeRow (intensity, 1);
+    EXPECT_EQ (routedRow->getModulatableWidget(), &routedRow->getCaptionedWidget().getWidget());
+    EXPECT_EQ (intensityRow->getModulatableWidget(), &intensityRow->getCaptionedWidget().getWidget());
+    ParameterEditorComponent::TitleHeadingRowComponent heading ("Group");
+    EXPECT_EQ (heading.getModulatableWidget(), nullptr);
+    EXPECT_TRUE (heading.startsGroup());
+}
+
+TEST_F (ParameterEditorTest, ARealDragOnASliderRowWritesItsParameter)
+{
+    auto named = bind ({ { "A", "Patch|Level" }, { "B", "Patch|Cutoff" } });
+    ParameterEditorComponent list (&manager);
+    list.setParameters (*named);
+    ASSERT_EQ (list.getNumRows(), 2);
+    list.setSize (300, 2 * ParameterEditorComponent::rowHeight);
+    auto* row = dynamic_cast<ParameterEditorComponent::TypedParameterRowComponent<Corvane::Common::ValueSlider>*> (&list.getRow (0));
+    ASSERT_NE (row, nullptr);
+    auto& slider = row->getCaptionedWidget().getWidget();
+    const auto before = serverValue (serverObject ("Level"));
+
+    const PointerLock pointer;
+    ASSERT_TRUE (showOnDesktop (list, { 80, 80 }));
+    // From the slider's left end to its right end, or the other way when it starts at the top.
+    const int y = slider.getHeight() / 2;
+    const int from = before > 64 ? slider.getWidth() - 3 : 3;
+    const int to = before > 64 ? 3 : slider.getWidth() - 3;
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (slider, { from, y })));
+    ASSERT_TRUE (xdotool ("mousedown 1"));
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (slider, { (from + to) / 2, y })));
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (slider, { to, y })));
+    ASSERT_TRUE (xdotool ("mouseup 1"));
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return serverValue (serverObject ("Level")) != before; })) << "from " << before;
+    settle();
+    EXPECT_EQ (serverValue (serverObject ("Level")), named->connections.front().getIndex());
 }
 } // namespace CorvaneEditorTest

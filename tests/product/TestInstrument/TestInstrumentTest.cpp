@@ -85,25 +85,6 @@ std::vector<std::string> unresolvedPaths (Corvane::Client& client, const std::ve
     return missing;
 }
 
-/** The texts a parameter's descriptor shows for every value of its range. */
-std::vector<std::string> choicesOf (Corvane::Client& client, const std::string& path)
-{
-    std::vector<std::string> texts;
-    auto object = client.getObject (path);
-    if (object == nullptr || object->getParameterDescriptor() == nullptr)
-        return texts;
-    auto* descriptor = object->getParameterDescriptor();
-    for (auto v = descriptor->getMinInt(); v <= descriptor->getMaxInt(); ++v)
-        texts.push_back (object->getTextForValue (Corvane::Value::makeInt (v)));
-    return texts;
-}
-/** The index of a text among a parameter's choices, -1 when it is not one. */
-std::int32_t indexOfChoice (Corvane::Client& client, const std::string& path, const std::string& text)
-{
-    const auto texts = choicesOf (client, path);
-    const auto at = std::find (texts.begin(), texts.end(), text);
-    return at == texts.end() ? -1 : static_cast<std::int32_t> (at - texts.begin());
-}
 } // namespace
 
 TEST (TestInstrumentTest, CarriesTheProductsVoiceModelAndEffectTypesWhichTheInstrumentProgramLacks)

@@ -7,11 +7,14 @@
 
 #include "API/Client/RemoteObject.h"
 #include "API/Client/SonavexClient.h"
+#include "Parameter/ParameterDescriptor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace CorvaneEditorTest
 {
@@ -46,5 +49,26 @@ inline void setValueAndWait (Corvane::Client& client, const std::string& path, s
     ASSERT_NE (object, nullptr) << path;
     object->setValue (Corvane::Value::makeInt (static_cast<std::int32_t> (value)), Corvane::ChangeType::userAction);
     ASSERT_TRUE (client.checkpoint (30000)) << path;
+}
+
+/** The texts a parameter's descriptor shows for every value of its range. */
+inline std::vector<std::string> choicesOf (Corvane::Client& client, const std::string& path)
+{
+    std::vector<std::string> texts;
+    auto object = client.getObject (path);
+    if (object == nullptr || object->getParameterDescriptor() == nullptr)
+        return texts;
+    auto* descriptor = object->getParameterDescriptor();
+    for (auto v = descriptor->getMinInt(); v <= descriptor->getMaxInt(); ++v)
+        texts.push_back (object->getTextForValue (Corvane::Value::makeInt (v)));
+    return texts;
+}
+
+/** The index of a text among a parameter's choices, -1 when it is not one. */
+inline std::int32_t indexOfChoice (Corvane::Client& client, const std::string& path, const std::string& text)
+{
+    const auto texts = choicesOf (client, path);
+    const auto at = std::find (texts.begin(), texts.end(), text);
+    return at == texts.end() ? -1 : static_cast<std::int32_t> (at - texts.begin());
 }
 } // namespace CorvaneEditorTest

@@ -57,7 +57,7 @@ void answerOk (rpcz::reply<Response>& reply)
 }
 } // namespace
 
-TestProductService::TestProductService (Server& owner) : server (owner)
+TestProductService::TestProductService (Server& owner) : server (owner), randomizer (owner)
 {
     if (auto* fileSystem = FileSystem::getInstance(); fileSystem != nullptr && ! fileSystem->getRootPath().empty())
     {
@@ -260,6 +260,8 @@ void TestProductService::GetAnimationValues (const cp::GetAnimationValuesRequest
 void TestProductService::Randomize (const cp::RandomizeRequest& request, rpcz::reply<cp::RandomizeResponse> reply)
 {
     record ("Randomize", request);
-    answerOk (reply);
+    cp::RandomizeResponse response;
+    guardServiceMethod (serviceName, "Randomize", response, [&] { response.set_result (randomizer.randomize (request)); });
+    reply.send (response);
 }
 } // namespace Corvane::TestInstrument

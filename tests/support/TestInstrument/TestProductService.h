@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MasterEqCoefficients.h"
+#include "TestRandomizer.h"
 
 #include "Products/Common/MainLib/CommonProductMessages.rpcz.h"
 
@@ -25,7 +26,7 @@ namespace Corvane::TestInstrument
     `GetMasterEQCoeffs` answers the standard biquads of the four bands of the current
     performance's "Parametric EQ" (the main output's pre-fader effect 1): a band that is off, or
     an EQ that is off, passes everything; without such an EQ the answer is `RESULT_NO_OBJECT`.
-    `SelectLayer` keeps the layer `GetSelectedLayer` reports; the animation poll answers the
+    `SelectLayer` keeps the layer `GetSelectedLayer` reports; `Randomize` is `TestRandomizer`'s; the animation poll answers the
     modulated values of the paths it names and empty lane states. */
 class TestProductService : public ZubiProtocolMessage::CommonProduct::ProductService
 {
@@ -86,5 +87,6 @@ private:
     std::string logPath;
     std::string lastPoll;
     std::atomic<std::int32_t> selectedLayer { 0 };
+    TestRandomizer randomizer;
 };
 } // namespace Corvane::TestInstrument
