@@ -2,11 +2,14 @@
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Modulation/ModulationSources.h"
+#include "common/Modulation/SlotName.h"
 #include "common/Parameter/EffectAlgorithmParameterModelBase.h"
 #include "common/Parameter/EffectParameterModel.h"
 #include "common/Parameter/LayerParameterModel.h"
 #include "common/Parameter/PerformanceParameterModel.h"
 #include "common/Parameter/ProgramParameterModel.h"
+#include "common/Parameter/Sequencer/LaneParameterModel.h"
+#include "common/Parameter/Sequencer/StepListParameterModel.h"
 
 namespace Corvane::Common
 {
@@ -495,8 +498,77 @@ void ModulationMatrixComponent::addLaneRangeDestinations (int layer, int typeId,
     if (lane == nullptr)
         return;
 
-    for (auto* suffix : { " Start Step", " End Step", " Loop Start", " Loop End", " Loop Repeats", " Note Advance", " Random Order" })
-        addLayerDestination (layer, typeId, prefix + suffix, lane->getConnection (juce::String (suffix).trimStart()));
+    static const std::pair<const char*, const char*> rows[] = { { " Start Step", "Start Step" },    { " End Step", "End Step" },
+                                                               { " Loop Start", "Loop Start Step" }, { " Loop End", "Loop End Step" },
+                                                               { " Loop Repeats", "Repeats" },       { " Note Advance", "Note On Advance" },
+                                                               { " Random Order", "Random Order" } };
+
+    for (const auto& [suffix, parameter] : rows)
+        addLayerDestination (layer, typeId, prefix + suffix, lane->getConnection (parameter));
+}
+
+void ModulationMatrixComponent::addLaneDestinations (int layer, int typeId, const juce::String& prefix, SequencerModels::LaneParameterModel* lane,
+                                                     std::initializer_list<StepSuffix> steps)
+{
+    if (lane == nullptr)
+        return;
+
+    addLaneRangeDestinations (layer, typeId, prefix, lane);
+    auto& stepList = lane->getStepListModel();
+
+    // Only the first bank of a lane is offered as destinations.
+    for (int step = 0; step < 16; ++step)
+    {
+        const juce::String slot (getSlotName (step));
+
+        for (const auto& [suffix, column] : steps)
+            addLayerDestination (layer, typeId, prefix + " " + slot + suffix, stepList.getConnection (slot + column));
+    }
+}
+
+void ModulationMatrixComponent::addTimingLaneDestinations (int layer, SequencerModels::LaneParameterModel* lane)
+{
+    if (lane == nullptr)
+        return;
+
+    addLaneRangeDestinations (layer, 111, "Timing", lane);
+
+    static const std::pair<const char*, const char*> rows[] = { { "Timing Swing", "Swing" }, { "Timing Swing Res", "Swing Resolution" },
+                                                               { "Speed (Time)", "Speed (Time)" }, { "Speed (Tempo)", "Speed (Tempo)" } };
+
+    for (const auto& [name, parameter] : rows)
+        addLayerDestination (layer, 111, name, lane->getConnection (parameter));
+
+    auto& stepList = lane->getStepListModel();
+    static const std::pair<const char*, const char*> steps[] = {
+        { " Dur. Note", " Note" },        { " Dur. Mult", " Duration Note Multiplier" }, { " Dur. Time", " Time" },
+        { " Prob.", " Probability" },     { " XFade Time", " Xfade Time" },            { " XFade Note", " Xfade Note" },
+        { " XFade Mult", " Xfade Note Multiplier" },
+    };
+
+    for (int step = 0; step < 16; ++step)
+    {
+        const juce::String slot (getSlotName (step));
+
+        for (const auto& [suffix, column] : steps)
+            addLayerDestination (layer, 111, "Timing " + slot + suffix, stepList.getConnection (slot + column));
+    }
+}
+
+void ModulationMatrixComponent::addPitchLaneDestinations (int layer, SequencerModels::LaneParameterModel* lane)
+{
+    addLaneDestinations (layer, 113, "Pitch", lane, { { " Prob.", " Probability" }, { " Transpose", " Transpose" }, { " Tune", " Tune" } });
+}
+
+void ModulationMatrixComponent::addShapeLaneDestinations (int layer, SequencerModels::LaneParameterModel* lane)
+{
+    addLaneDestinations (layer, 114, "Shape", lane,
+                         { { " Prob.", " Probability" }, { " Start Phase", " Start Phase" }, { " Offset", " Offset" }, { " Level", " Level" } });
+}
+
+void ModulationMatrixComponent::addStepSequencerLaneDestinations (int layer, const juce::String& prefix, SequencerModels::LaneParameterModel* lane)
+{
+    addLaneDestinations (layer, 116, prefix, lane, { { " Value", " Value" }, { " Prob.", " Probability" } });
 }
 
 //==============================================================================

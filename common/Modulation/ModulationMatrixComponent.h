@@ -13,6 +13,11 @@ namespace Corvane::Common
 {
 class PerformanceParameterModel;
 
+namespace SequencerModels
+{
+class LaneParameterModel;
+}
+
 /** Every modulation routing of one performance in one scrolling table, narrowed by three columns
     of filter buttons: a scope (all, performance only, one layer), a category and a destination or
     source type. The product supplies the type-id bases, the pitch section's name, the mod-knob
@@ -209,6 +214,20 @@ protected:
     void addEnvelopeDestinations (int layer, int typeId, const juce::String& name);
     /** A lane's range destinations, named prefix + suffix. */
     void addLaneRangeDestinations (int layer, int typeId, const juce::String& prefix, ParameterModelSection* lane);
+    /** A lane step's display suffix and the suffix of its step-list connection after the step's name. */
+    using StepSuffix = std::pair<const char*, const char*>;
+    /** A lane's range destinations, then for steps A1 to A16 one destination per suffix, named
+        prefix + " " + step + display suffix. */
+    void addLaneDestinations (int layer, int typeId, const juce::String& prefix, SequencerModels::LaneParameterModel* lane,
+                              std::initializer_list<StepSuffix> steps);
+    /** The timing lane's destinations (type 111). */
+    void addTimingLaneDestinations (int layer, SequencerModels::LaneParameterModel* lane);
+    /** The pitch lane's destinations (type 113). */
+    void addPitchLaneDestinations (int layer, SequencerModels::LaneParameterModel* lane);
+    /** The shape lane's destinations (type 114). */
+    void addShapeLaneDestinations (int layer, SequencerModels::LaneParameterModel* lane);
+    /** The step-sequencer lane's destinations under prefix (type 116). */
+    void addStepSequencerLaneDestinations (int layer, const juce::String& prefix, SequencerModels::LaneParameterModel* lane);
     /** A layer section by path below the layer, or null. */
     ParameterModelSection* getLayerSection (int layer, const juce::StringArray& path);
     /** The performance model. */

@@ -14,6 +14,7 @@
 #include "common/Widgets/CommonLookAndFeel.h"
 #include "common/Widgets/PopupMenuLabelBase.h"
 #include "product/Modulation/Sonav8ModulationSources.h"
+#include "product/Modulation/SonavexModulationMatrixComponent.h"
 
 #include "API/Client/RemoteObject.h"
 #include "Undo/UndoManagerBase.h"
@@ -35,19 +36,11 @@ public:
     Corvane::Sonav8Panel::Sonav8ModulationSources sources;
 };
 
-/** The matrix with the product's type bases, counting the rows it creates. */
-class TestMatrix : public ModulationMatrixComponent
+/** The product's matrix, counting the rows it creates. */
+class TestMatrix : public Corvane::Sonavex::SonavexModulationMatrixComponent
 {
 public:
-    explicit TestMatrix (Corvane::Common::PerformanceParameterModel& performance) : ModulationMatrixComponent (nullptr, performance, 13, 32)
-    {
-        initialise();
-    }
-
-    int getGeneratorTypeBase() override { return 121; }
-    int getSourceTypeBase() override { return 117; }
-    juce::String getPitchSectionName() override { return "Pitch"; }
-    void addModKnobTypes() override {}
+    explicit TestMatrix (Corvane::Sonavex::SonavexParameterModel& model) : SonavexModulationMatrixComponent (nullptr, model) {}
 
     ModulationMatrixRowComponent* createModulationRow (const juce::String& name, ParameterConnection& destination, int index, bool editable) override
     {
@@ -131,7 +124,7 @@ protected:
 
     void makeMatrix()
     {
-        matrix = std::make_unique<TestMatrix> (performance());
+        matrix = std::make_unique<TestMatrix> (model);
         matrix->setSize (1400, 500);
         ASSERT_TRUE (eventually ([&] { return ! matrix->isUpdatePending() && ! matrix->getRows().isEmpty(); }));
     }
@@ -265,7 +258,7 @@ TEST_F (ModulationMatrixViewTest, TheFiltersNarrowTheRowsAndARebuildKeepsTypeAnd
     EXPECT_EQ (viewport.getViewPositionY(), scrolled);
 }
 
-TEST_F (ModulationMatrixViewTest, TheDestinationListsHoldTheTablesEntries)
+TEST_F (ModulationMatrixViewTest, TheDestinationListsHoldTheCommonAndTheProductsTables)
 {
     ASSERT_NO_FATAL_FAILURE (makeMatrix());
 
@@ -318,5 +311,49 @@ TEST_F (ModulationMatrixViewTest, TheDestinationListsHoldTheTablesEntries)
         EXPECT_EQ (names[0], juce::String (name) + " Edit 1");
         EXPECT_EQ (names[3], juce::String (name) + " ");
     }
+
+    // The product's lists: counts per type id, for every layer alike.
+    const std::pair<int, size_t> globalCounts[] = { { 4, 29 }, { 5, 1 }, { 12, 1 } };
+    for (const auto& [type, count] : globalCounts)
+        EXPECT_EQ (matrix->getGlobalDestinations (type).size(), count) << type;
+    EXPECT_EQ (matrix->getGlobalDestinations (5)[0].name, context->sources.getSourceName (259));
+    EXPECT_EQ (namesOf (matrix->getGlobalDestinations (4))[0], "Vector Env Point 0 X");
+    EXPECT_EQ (namesOf (matrix->getGlobalDestinations (4))[10], "Vector Env 0-1 Time");
+    EXPECT_EQ (namesOf (matrix->getGlobalDestinations (4))[28], "Vector Env Volume");
+
+    // Lanes: seven range entries (the timing lane four more), then A1 to A16 only.
+    const std::pair<int, size_t> layerCounts[] = { { 110, 3 },  { 111, 123 }, { 112, 55 }, { 113, 55 }, { 114, 71 }, { 115, 39 }, { 116, 39 },
+                                                   { 117, 10 }, { 120, 10 },  { 121, 7 },  { 123, 7 },  { 124, 1 },  { 131, 1 } };
+    for (int l = 0; l < 4; ++l)
+    {
+        for (const auto& [type, count] : layerCounts)
+            EXPECT_EQ (matrix->getLayerDestinations (l, type).size(), count) << "layer " << l << " type " << type;
+
+        for (int type = 110; type <= 116; ++type)
+            for (const auto& entry : matrix->getLayerDestinations (l, type))
+                for (const auto& word : juce::StringArray::fromTokens (entry.name, " ", {}))
+                    EXPECT_FALSE (word.length() >= 2 && word[0] >= 'B' && word[0] <= 'D' && juce::CharacterFunctions::isDigit (word[1])) << entry.name;
+    }
+
+    const auto timing = namesOf (matrix->getLayerDestinations (2, 111));
+    EXPECT_EQ (timing[7], "Timing Swing");
+    EXPECT_EQ (timing[11], "Timing A1 Dur. Note");
+    EXPECT_EQ (timing[122], "Timing A16 XFade Mult");
+    EXPECT_TRUE (namesOf (matrix->getLayerDestinations (0, 116)).contains ("Step Seq A3 Prob."));
+    EXPECT_EQ (namesOf (matrix->getLayerDestinations (0, 117))[0], "Filter LFO Tempo Sync");
+    EXPECT_EQ (namesOf (matrix->getLayerDestinations (0, 122))[6], "Amp Env Rel Curve");
+}
+
+TEST_F (ModulationMatrixViewTest, ARoutingFromAnLfoIsOfferedUnderThatLfosType)
+{
+    ASSERT_NO_FATAL_FAILURE (addRoutingElsewhere (cutoff (0), 719));
+    ASSERT_NO_FATAL_FAILURE (makeMatrix());
+    ASSERT_NO_FATAL_FAILURE (click (matrix->getCategoryButtons(), "Generators"));
+    ASSERT_NO_FATAL_FAILURE (click (matrix->getTypeButtons(), "Filter LFO"));
+
+    // The routed row and the cutoff's built-in LFO row, though the cutoff is no LFO parameter.
+    EXPECT_EQ (shownRoutedNames(), juce::StringArray ("A: Filter Cutoff"));
+    for (auto* row : matrix->getShownRows())
+        EXPECT_TRUE (row->usesSourceInRange ({ 719, 720 }) || row->getName().contains ("Filter LFO")) << row->getName();
 }
 } // namespace CorvaneEditorTest
