@@ -13,6 +13,7 @@
 #include "common/Parameter/ModulationParameters.h"
 #include "common/Widgets/CommonLookAndFeel.h"
 #include "common/Widgets/PopupMenuLabelBase.h"
+#include "common/Widgets/ValueEdit.h"
 #include "product/Modulation/Sonav8ModulationSources.h"
 #include "product/Modulation/SonavexModulationMatrixComponent.h"
 
@@ -182,6 +183,15 @@ TEST_F (ModulationMatrixViewTest, AnotherClientsRoutingsAppearAndARealClickOnRem
     EXPECT_EQ (shownRoutedRow ("Perf Volume")->getSourceWidget()->getConnection()->getIndex(), 1);
     EXPECT_EQ (textsOf (matrix->getScopeButtons())[0], "All");
 
+    // The columns of the common sizes, and a 40-pixel row's value column.
+    EXPECT_EQ (matrix->getScopeButtons()[0]->getX(), 16);
+    EXPECT_EQ (matrix->getCategoryButtons()[0]->getX(), 100);
+    EXPECT_EQ (matrix->getRowViewport().getX(), 378);
+    auto* row = shownRoutedRow ("Perf Volume");
+    EXPECT_EQ (row->getValueEdit().getBounds(), juce::Rectangle<int> (230, -1, 80, 18));
+    EXPECT_EQ (row->getIntensityEdit().getBounds(), juce::Rectangle<int> (600, -1, 80, 18));
+    EXPECT_EQ (row->getIconOrButton()->getBounds(), juce::Rectangle<int> (947, 10, 20, 20));
+
     runMessageLoopFor (200);
     snapshot (*matrix, "modulation-matrix");
 
@@ -342,6 +352,34 @@ TEST_F (ModulationMatrixViewTest, TheDestinationListsHoldTheCommonAndTheProducts
     EXPECT_TRUE (namesOf (matrix->getLayerDestinations (0, 116)).contains ("Step Seq A3 Prob."));
     EXPECT_EQ (namesOf (matrix->getLayerDestinations (0, 117))[0], "Filter LFO Tempo Sync");
     EXPECT_EQ (namesOf (matrix->getLayerDestinations (0, 122))[6], "Amp Env Rel Curve");
+}
+
+TEST_F (ModulationMatrixViewTest, AnInternalEffectParametersRowIsNamedAfterTheSlotAndTheParameter)
+{
+    auto& slot = dynamic_cast<Corvane::Common::EffectParameterModel&> (*performance().getLayerModel (0).getProgram().getSubsection ("Pre FX"));
+    auto& type = slot.getTypeConnection();
+    ASSERT_TRUE (eventually ([&] { return type.getObject() != nullptr; }));
+    const auto [low, high] = type.getIndexRange();
+    for (int i = low; i <= high; ++i)
+        if (type.getItemText (i, false) == "Parametric EQ")
+            type.setIndex (i);
+    auto& internal = slot.getInternalParameters();
+    ASSERT_TRUE (eventually ([&] { return type.getText (false) == "Parametric EQ" && internal.getNumAssigned() > 0; }));
+
+    // A modulatable parameter, one below a subobject when there is one.
+    ParameterConnection* parameter = nullptr;
+    for (int i = 0; i < internal.getNumAssigned(); ++i)
+    {
+        auto& candidate = internal.getConnectionAt (i);
+        if (candidate.isModulatable() && candidate.getObject() != nullptr && (parameter == nullptr || candidate.getName().contains ("|")))
+            parameter = &candidate;
+    }
+    ASSERT_NE (parameter, nullptr);
+    ASSERT_NO_FATAL_FAILURE (addRoutingElsewhere (*parameter, 1));
+    ASSERT_NO_FATAL_FAILURE (makeMatrix());
+
+    const auto expected = "A: Pre FX " + parameter->getName().replaceCharacter ('|', ' ');
+    EXPECT_TRUE (eventually ([&] { return shownRoutedRow (expected) != nullptr; })) << expected << " among " << shownRoutedNames().joinIntoString (", ");
 }
 
 TEST_F (ModulationMatrixViewTest, ARoutingFromAnLfoIsOfferedUnderThatLfosType)
