@@ -3,7 +3,7 @@
 #include "common/Parameter/ModulationParameters.h"
 #include "common/Parameter/ParameterConnection.h"
 #include "common/Widgets/CachedGlyphLabel.h"
-#include "common/Widgets/PopupMenuLabelModSource.h"
+#include "common/Widgets/PopupMenuLabelBase.h"
 #include "common/Widgets/ValueEdit.h"
 #include "common/Widgets/ValueSlider.h"
 
@@ -60,36 +60,7 @@ ModulationMatrixRowComponent::ModulationMatrixRowComponent (const juce::String& 
     : ModulationMatrixRowComponent (name, destination, index,
                                     routingOf (destination, index) != nullptr ? &routingOf (destination, index)->getIntensity() : nullptr, -1, {})
 {
-    auto* routing = destination.getModulationParameters (index);
-
-    auto makeSelector = [&] (ParameterConnection* selected)
-    {
-        auto selector = std::make_unique<PopupMenuLabelModSource> (nullptr, selected, 11, juce::Justification::centredLeft);
-        selector->setModulationTargetEnabled (false);
-        addAndMakeVisible (*selector);
-        return selector;
-    };
-
-    sourceWidget = makeSelector (routing != nullptr ? &routing->getSource() : nullptr);
-    sourceWidget->setEnabled (sourceEditable);
-
-    if (! sourceEditable)
-    {
-        sourceWidget->setFollowsTargetEnablement (false);
-        sourceWidget->setLookAndFeel (builtInLookAndFeel.get());
-    }
-
-    intensitySourceWidget = makeSelector (routing != nullptr ? &routing->getIntensityModSource() : nullptr);
-
-    auto button = makeImageButton ("Remove", createMinusButtonImage (juce::Colour (0xff888888), juce::Colours::black),
-                                   createMinusButtonImage (juce::Colour (0xffff0000), juce::Colours::black), [this]
-                                   {
-                                       // The row goes with the rebuild that the instrument's notification brings.
-                                       if (connection != nullptr)
-                                           connection->deleteModulation (modulationIndex);
-                                   });
-    addAndMakeVisible (*button);
-    iconOrButton = std::move (button);
+    makeRoutingWidgets (nullptr, destination.getModulationParameters (index), sourceEditable);
 }
 
 ModulationMatrixRowComponent::~ModulationMatrixRowComponent()
