@@ -1008,14 +1008,9 @@ void ModulationMatrixComponent::resized()
     const int y0 = top + margin;
     const int available = juce::jmax (height - 2 * margin - top, 0);
 
-    int x = 0;
-    auto take = [&] (int wanted)
-    {
-        const int given = juce::jlimit (0, juce::jmax (0, width - x), wanted);
-        const int start = x;
-        x += given;
-        return std::pair { start, given };
-    };
+    ModulationMatrixRowComponent::ClippedSpans spans { width };
+    int& x = spans.x;
+    auto take = [&spans] (int wanted) { return spans.take (wanted); };
 
     auto placeColumn = [&] (juce::OwnedArray<TypeButton>& buttons, int columnX, int columnWidth)
     {

@@ -72,6 +72,14 @@ ModulationMatrixRowComponent::~ModulationMatrixRowComponent()
     nameLabel.reset();
 }
 
+std::pair<int, int> ModulationMatrixRowComponent::ClippedSpans::take (int wanted)
+{
+    const int given = juce::jlimit (0, juce::jmax (0, width - x), wanted);
+    const int start = x;
+    x += given;
+    return { start, given };
+}
+
 juce::String ModulationMatrixRowComponent::getName() const
 {
     return nameLabel->getText();
@@ -90,14 +98,9 @@ void ModulationMatrixRowComponent::resized()
     if (width == 0)
         return;
 
-    int x = 0;
-    auto take = [&] (int wanted)
-    {
-        const int given = juce::jlimit (0, juce::jmax (0, width - x), wanted);
-        const int start = x;
-        x += given;
-        return std::pair { start, given };
-    };
+    ModulationMatrixRowComponent::ClippedSpans spans { width };
+    int& x = spans.x;
+    auto take = [&spans] (int wanted) { return spans.take (wanted); };
 
     take (5);
     const auto [nameX, nameWidth] = take (columnWidth);

@@ -13,6 +13,17 @@ class ValueSlider;
 class ModulationMatrixRowComponent : public ModulationRowComponentBase
 {
 public:
+    /** Hands out spans of a width from the left, each clipped to what remains. */
+    struct ClippedSpans
+    {
+        /** The width to share out. */
+        int width;
+        /** Where the next span starts. */
+        int x = 0;
+        /** The start and the clipped width of the next span of wanted pixels. */
+        std::pair<int, int> take (int wanted);
+    };
+
     /** The row of a built-in modulation (or a fixed-source one) of destination, named name. */
     ModulationMatrixRowComponent (const juce::String& name, ParameterConnection& destination, int index, ParameterConnection* intensity,
                                   int sourceId, const juce::String& sourceName);
