@@ -2,7 +2,6 @@
 
 #include "common/Parameter/ModulationParameters.h"
 #include "common/Widgets/KnobWithValueEdit.h"
-#include "common/Widgets/PopupMenuLabelModSource.h"
 
 namespace Corvane::Common
 {
@@ -12,33 +11,7 @@ ModulationRowComponent::ModulationRowComponent (ModulationManagerComponent* mana
     auto* routing = root != nullptr ? root->getModulationParameters (index) : nullptr;
     makeIntensityKnob (manager, routing != nullptr ? &routing->getIntensity() : nullptr);
 
-    auto makeSelector = [&] (ParameterConnection* selected)
-    {
-        auto selector = std::make_unique<PopupMenuLabelModSource> (manager, selected, 11, juce::Justification::centredLeft);
-        selector->setModulationTargetEnabled (false);
-        addAndMakeVisible (*selector);
-        return selector;
-    };
-
-    sourceWidget = makeSelector (routing != nullptr ? &routing->getSource() : nullptr);
-    sourceWidget->setEnabled (sourceEditable);
-
-    if (! sourceEditable)
-    {
-        sourceWidget->setFollowsTargetEnablement (false);
-        sourceWidget->setLookAndFeel (builtInLookAndFeel.get());
-    }
-
-    intensitySourceWidget = makeSelector (routing != nullptr ? &routing->getIntensityModSource() : nullptr);
-
-    auto button = makeImageButton ("Remove", createMinusButtonImage (juce::Colour (0xff888888), juce::Colours::black),
-                                   createMinusButtonImage (juce::Colour (0xffff0000), juce::Colours::black), [this]
-                                   {
-                                       if (connection != nullptr)
-                                           connection->deleteModulation (modulationIndex);
-                                   });
-    addAndMakeVisible (*button);
-    iconOrButton = std::move (button);
+    makeRoutingWidgets (manager, routing, sourceEditable);
 }
 
 ModulationRowComponent::ModulationRowComponent (ModulationManagerComponent* manager, ParameterConnection* root, int index,

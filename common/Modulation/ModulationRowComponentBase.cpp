@@ -2,8 +2,9 @@
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Modulation/ModulationSources.h"
+#include "common/Parameter/ModulationParameters.h"
 #include "common/Parameter/ParameterConnection.h"
-#include "common/Widgets/PopupMenuLabelBase.h"
+#include "common/Widgets/PopupMenuLabelModSource.h"
 
 namespace Corvane::Common
 {
@@ -101,6 +102,38 @@ std::unique_ptr<juce::DrawableButton> ModulationRowComponentBase::makeImageButto
     button->setWantsKeyboardFocus (false);
     button->onClick = std::move (onClick);
     return button;
+}
+
+void ModulationRowComponentBase::makeRoutingWidgets (ModulationManagerComponent* manager, ModulationParameters* routing, bool sourceEditable)
+{
+    auto makeSelector = [&] (ParameterConnection* selected)
+    {
+        auto selector = std::make_unique<PopupMenuLabelModSource> (manager, selected, 11, juce::Justification::centredLeft);
+        selector->setModulationTargetEnabled (false);
+        addAndMakeVisible (*selector);
+        return selector;
+    };
+
+    sourceWidget = makeSelector (routing != nullptr ? &routing->getSource() : nullptr);
+    sourceWidget->setEnabled (sourceEditable);
+
+    if (! sourceEditable)
+    {
+        sourceWidget->setFollowsTargetEnablement (false);
+        sourceWidget->setLookAndFeel (builtInLookAndFeel.get());
+    }
+
+    intensitySourceWidget = makeSelector (routing != nullptr ? &routing->getIntensityModSource() : nullptr);
+
+    // The row goes with the rebuild that the instrument's notification brings, not with the click.
+    auto button = makeImageButton ("Remove", createMinusButtonImage (juce::Colour (0xff888888), juce::Colours::black),
+                                   createMinusButtonImage (juce::Colour (0xffff0000), juce::Colours::black), [this]
+                                   {
+                                       if (connection != nullptr)
+                                           connection->deleteModulation (modulationIndex);
+                                   });
+    addAndMakeVisible (*button);
+    iconOrButton = std::move (button);
 }
 
 bool ModulationRowComponentBase::usesSourceInRange (juce::Range<int> range) const

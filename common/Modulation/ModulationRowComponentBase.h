@@ -8,6 +8,7 @@
 namespace Corvane::Common
 {
 class ModulationManagerComponent;
+class ModulationParameters;
 class ParameterConnection;
 class PopupMenuLabelBase;
 
@@ -62,6 +63,10 @@ public:
     juce::Component* getIconOrButton() const noexcept { return iconOrButton.get(); }
 
 protected:
+    /** Fills a routed row's source and intensity-source selectors (the source one enabled only
+        when sourceEditable) and its remove button, which deletes the routing on the instrument. */
+    void makeRoutingWidgets (ModulationManagerComponent* manager, ModulationParameters* routing, bool sourceEditable);
+
     ParameterConnection* connection;
     int modulationIndex;
     int builtInSource;
