@@ -195,6 +195,8 @@ struct AnimationScript
     bool ok = true;
     int layers = 4;
     int extraValues = 0;
+    int shortLayer = -1; ///< a layer answered with five value lanes
+    int step = 2;        ///< the current step of every lane
 };
 
 /** A product service whose animation answers follow a script; it keeps the last request. */
@@ -202,7 +204,6 @@ class ScriptedProductService : public cp::ProductService
 {
 public:
     static constexpr float answeredValue = 0.75f;
-    static constexpr int answeredStep = 2;
 
     void GetAnimationValues (const cp::GetAnimationValuesRequest& request, rpcz::reply<cp::GetAnimationValuesResponse> reply) override
     {
@@ -219,8 +220,8 @@ public:
         for (int layer = 0; layer < now.layers; ++layer)
         {
             auto& status = *response.add_layer_values()->mutable_sequence_status();
-            for (int lane = 0; lane < 6; ++lane)
-                status.add_value_lane_status()->set_current_step (answeredStep);
+            for (int lane = 0; lane < (layer == now.shortLayer ? 5 : 6); ++lane)
+                status.add_value_lane_status()->set_current_step (now.step);
         }
         auto& values = *response.mutable_modulated_values_and_sources();
         for (int i = 0; i < request.modulated_values_and_sources_request().object_path_size() + now.extraValues; ++i)
@@ -333,9 +334,18 @@ TEST_F (AnimationPollTest, OnlyACompleteAnswerMovesTheKnobAndAFaultyOneClearsIt)
         if (c.taken)
         {
             EXPECT_EQ (section->cutoff.getModulatedPosition(), ScriptedProductService::answeredValue);
-            EXPECT_EQ (manager->getLaneStatus (3)[0].currentStep, ScriptedProductService::answeredStep);
+            EXPECT_EQ (manager->getLaneStatus (3)[0].currentStep, c.script.step);
         }
     }
+
+    // A layer with five value lanes fails the poll there: the layers before it take the new step.
+    service->setScript ({ true, 4, 0, 2, 5 });
+    manager->timerCallback();
+    EXPECT_FALSE (section->cutoff.hasModulatedPosition());
+    EXPECT_EQ (manager->getLaneStatus (0)[0].currentStep, 5);
+    EXPECT_EQ (manager->getLaneStatus (1)[5].currentStep, 5);
+    EXPECT_EQ (manager->getLaneStatus (2)[0].currentStep, 2);
+    EXPECT_EQ (manager->getLaneStatus (3)[0].currentStep, 2);
 
     // Two panels showing one connection ask for it once, by its object's id, with every layer.
     const auto request = service->getLastRequest();
