@@ -171,9 +171,12 @@ TEST_F (ModulationAnimationTest, TheInstrumentAnswersEveryLayerNoOtherAndThePadW
     EXPECT_NE (response.result(), ZubiProtocolMessage::RESULT_OK);
     EXPECT_EQ (response.layer_values_size(), 0);
 
-    // The pad: what the lane-status call and the animation call report is one and the same.
+    // The pad: a touch moves it, and the position call and the animation call report the same.
+    ASSERT_TRUE (reader->setOrreryPhysicsPosition (true, 0.25f, 0.75f, 0.0f, 0.0f));
     Client::PhysicsPosition pad;
     ASSERT_TRUE (reader->getOrreryPhysicsPosition (pad));
+    EXPECT_FLOAT_EQ (pad.positionX, 0.25f);
+    EXPECT_FLOAT_EQ (pad.positionY, 0.75f);
     request.clear_layer_index();
     ASSERT_TRUE (reader->getAnimationValues (request, response));
     Client::PhysicsPosition polled;
