@@ -91,18 +91,18 @@ bool EditorLibrarianModulationManagerComponent::requestAnimationValues (const st
         || answered.object_value_size() != (int) targets.size())
         return false;
 
-    values.assign (answered.object_value().begin(), answered.object_value().end());
-
-    std::vector<CommonProduct::CommonProductClient::SequencerLaneStatus> statuses ((size_t) juce::jmax (0, numLayers));
-
+    // A layer with a faulty status fails the poll; the layers before it keep their new status.
     for (int layer = 0; layer < numLayers; ++layer)
-        if (! CommonProduct::CommonProductClient::fromLaneStatusResponse (response.layer_values (layer).sequence_status(),
-                                                                          statuses[(size_t) layer]))
+    {
+        CommonProduct::CommonProductClient::SequencerLaneStatus status;
+
+        if (! CommonProduct::CommonProductClient::fromLaneStatusResponse (response.layer_values (layer).sequence_status(), status))
             return false;
 
-    for (int layer = 0; layer < numLayers; ++layer)
-        setLaneStatus (layer, statuses[(size_t) layer]);
+        setLaneStatus (layer, status);
+    }
 
+    values.assign (answered.object_value().begin(), answered.object_value().end());
     CommonProduct::CommonProductClient::fromPhysicsPositionResponse (response.orrery_physics(), physicsState);
     return true;
 }

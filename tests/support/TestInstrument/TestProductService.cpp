@@ -2,6 +2,7 @@
 
 #include "TestEffect.h"
 #include "TestEffectTables.h"
+#include "SoundingReport.h"
 
 #include "File/FileSystem.h"
 #include "Mixer/EffectAlgorithmBase.h"
@@ -22,31 +23,13 @@ namespace cp = ZubiProtocolMessage::CommonProduct;
 namespace
 {
 constexpr const char* serviceName = "ProductService";
-constexpr std::int32_t numLayers = 4;
-constexpr std::int32_t numValueLanes = 6;
+constexpr std::int32_t numLayers = SoundingReport::numLayers;
 
 float storedFloat (const ParameterBase* parameter, float otherwise)
 {
     return parameter != nullptr ? parameter->getValueForStorage().toFloat() : otherwise;
 }
 
-void fillEmptyLaneStatus (cp::GetPatchSequencerLaneStatusResponse& status)
-{
-    const auto idle = [] (cp::GetPatchSequencerLaneStatusResponse::LaneStatus& lane)
-    {
-        lane.set_current_step (-1);
-        lane.set_start_step (-1);
-        lane.set_end_step (-1);
-        lane.set_loop_start_step (-1);
-        lane.set_loop_end_step (-1);
-        lane.set_current_seq_control_step (-1);
-    };
-    status.set_result (ZubiProtocolMessage::RESULT_OK);
-    for (std::int32_t i = 0; i < numValueLanes; ++i)
-        idle (*status.add_value_lane_status());
-    idle (*status.mutable_master_lane_status());
-    idle (*status.mutable_timing_lane_status());
-}
 /** Answers RESULT_OK and nothing else. */
 template <typename Response>
 void answerOk (rpcz::reply<Response>& reply)
@@ -170,10 +153,11 @@ void TestProductService::GetPatchSequencerLaneStatus (const cp::GetPatchSequence
 {
     record ("GetPatchSequencerLaneStatus", request);
     cp::GetPatchSequencerLaneStatusResponse response;
-    if (request.layer_index() < 0 || request.layer_index() >= numLayers)
-        response.set_result (ZubiProtocolMessage::RESULT_WRONG_PARAMETER);
-    else
-        fillEmptyLaneStatus (response);
+    guardServiceMethod (serviceName, "GetPatchSequencerLaneStatus", response, [&]
+    {
+        if (! SoundingReport::fillLaneStatus (server, request.layer_index(), request.find_newest(), response))
+            response.set_result (ZubiProtocolMessage::RESULT_WRONG_PARAMETER);
+    });
     reply.send (response);
 }
 
@@ -181,14 +165,23 @@ void TestProductService::GetOrreryPhysicsPosition (const cp::GetOrreryPhysicsPos
                                                    rpcz::reply<cp::GetOrreryPhysicsPositionResponse> reply)
 {
     record ("GetOrreryPhysicsPosition", request);
-    answerOk (reply);
+    cp::GetOrreryPhysicsPositionResponse response;
+    guardServiceMethod (serviceName, "GetOrreryPhysicsPosition", response, [&] { SoundingReport::fillPhysicsPosition (server, response); });
+    reply.send (response);
 }
 
 void TestProductService::SetOrreryPhysicsPosition (const cp::SetOrreryPhysicsPositionRequest& request,
                                                    rpcz::reply<cp::SetOrreryPhysicsPositionResponse> reply)
 {
     record ("SetOrreryPhysicsPosition", request);
-    answerOk (reply);
+    cp::SetOrreryPhysicsPositionResponse response;
+    guardServiceMethod (serviceName, "SetOrreryPhysicsPosition", response, [&]
+    {
+        const bool moved = SoundingReport::setPhysicsPosition (server, request.pad_pressed(), request.position_x(), request.position_y(),
+                                                               request.velocity_x(), request.velocity_y());
+        response.set_result (moved ? ZubiProtocolMessage::RESULT_OK : ZubiProtocolMessage::RESULT_NO_OBJECT);
+    });
+    reply.send (response);
 }
 
 void TestProductService::SelectLayer (const cp::SelectLayerRequest& request, rpcz::reply<cp::SelectLayerResponse> reply)
@@ -232,27 +225,8 @@ void TestProductService::GetAnimationValues (const cp::GetAnimationValuesRequest
     cp::GetAnimationValuesResponse response;
     guardServiceMethod (serviceName, "GetAnimationValues", response, [&]
     {
-        for (const auto layer : request.layer_index())
-        {
-            if (layer < 0 || layer >= numLayers)
-            {
-                response.Clear();
-                response.set_result (ZubiProtocolMessage::RESULT_WRONG_PARAMETER);
-                return;
-            }
-            fillEmptyLaneStatus (*response.add_layer_values()->mutable_sequence_status());
-        }
-        auto& values = *response.mutable_modulated_values_and_sources();
-        auto& context = server.getContext();
-        if (auto* engine = context.getEngine(); engine != nullptr && ! engine->isStopping())
-        {
-            RecursiveSharedMutex::ScopedReadLock lock (server.getObjectTreeLock());
-            // Waits for the engine while its periods run, as the object service's own call does.
-            context.getSynchronousCallQueue().callOnEngine ([&] { server.collectModulatedValues (request.modulated_values_and_sources_request(), values); });
-        }
-        values.set_result (ZubiProtocolMessage::RESULT_OK);
-        response.mutable_orrery_physics()->set_result (ZubiProtocolMessage::RESULT_OK);
-        response.set_result (ZubiProtocolMessage::RESULT_OK);
+        if (! SoundingReport::fillAnimationValues (server, request, response))
+            response.set_result (ZubiProtocolMessage::RESULT_WRONG_PARAMETER);
     });
     reply.send (response);
 }

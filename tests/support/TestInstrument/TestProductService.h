@@ -26,8 +26,9 @@ namespace Corvane::TestInstrument
     `GetMasterEQCoeffs` answers the standard biquads of the four bands of the current
     performance's "Parametric EQ" (the main output's pre-fader effect 1): a band that is off, or
     an EQ that is off, passes everything; without such an EQ the answer is `RESULT_NO_OBJECT`.
-    `SelectLayer` keeps the layer `GetSelectedLayer` reports; `Randomize` is `TestRandomizer`'s; the animation poll answers the
-    modulated values of the paths it names and empty lane states. */
+    `SelectLayer` keeps the layer `GetSelectedLayer` reports; `Randomize` is `TestRandomizer`'s. The
+    animation poll, the lane status and the pad's position answer what the current performance
+    sounds (`SoundingReport`); a touch on the pad moves the performance's pad. */
 class TestProductService : public ZubiProtocolMessage::CommonProduct::ProductService
 {
 public:
