@@ -1,4 +1,5 @@
 #include "EditorTestEnvironment.h"
+#include "WindowSystemEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -6,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
@@ -108,6 +110,7 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs)
             return condition();
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        wakeForQueuedWindowSystemEvents();
     }
 
     return true;
@@ -126,7 +129,14 @@ void handlePostedMessages()
 
 void runMessageLoopFor (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) std::max (milliseconds, 0);
+
+    do
+    {
+        const auto left = (int) (end - std::min (end, juce::Time::getMillisecondCounter()));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (std::min (left, 5));
+        wakeForQueuedWindowSystemEvents();
+    } while (juce::Time::getMillisecondCounter() < end);
 }
 
 juce::File getTemporaryHome()
