@@ -27,12 +27,14 @@ const std::string waveSequencePath = "|Current Performance|Object|Tracks|0|Objec
 
 int countBoundConnections (juce::Component& component)
 {
+    // A step counts once, whatever bar or name display it holds.
+    if (auto* step = dynamic_cast<Corvane::Common::SequencerStepComponentBase*> (&component))
+        return step->isBound() ? 1 : 0;
+
     int n = 0;
 
     if (auto* widget = dynamic_cast<Corvane::Common::ParameterWidget*> (&component))
         n += widget->getConnection() != nullptr && widget->getConnection()->getObject() != nullptr ? 1 : 0;
-    else if (auto* step = dynamic_cast<Corvane::Common::SequencerStepComponentBase*> (&component))
-        n += step->isBound() ? 1 : 0;
 
     for (auto* child : component.getChildren())
         n += countBoundConnections (*child);
@@ -51,15 +53,6 @@ void withBoundWaveSequence (benchmark::State& state, const std::function<void (C
     if (client == nullptr)
         return;
 
-    for (int lane = 0; lane < 6; ++lane)
-    {
-        const auto path = waveSequencePath + (lane == 0 ? "|Timing Lane|Step List" : "|Value Lanes|" + std::to_string (lane - 1) + "|Object|Step List");
-        if (auto steps = client->getObject (path))
-            if (steps->getNumChildren() < 64)
-                steps->createChildren ((std::int32_t) steps->getNumChildren(), 64 - (std::int32_t) steps->getNumChildren(),
-                                       Corvane::ChangeType::userAction);
-    }
-
     if (! client->checkpoint (30000))
     {
         state.SkipWithError ("the test instrument did not answer");
@@ -77,8 +70,17 @@ void withBoundWaveSequence (benchmark::State& state, const std::function<void (C
         auto& oscillator = model.getPerformance().getLayerModel (0).getProgram().getPatch().getOscillatorModel();
         oscillator.getConnection ("Type")->setIndex (1);
         context.getClient()->checkpoint (30000);
+        for (int lane = 0; lane < 6; ++lane)
+        {
+            const auto path = waveSequencePath + (lane == 0 ? "|Timing Lane|Step List" : "|Value Lanes|" + std::to_string (lane - 1) + "|Object|Step List");
+            if (auto steps = context.getClient()->getObject (path))
+                if (steps->getNumChildren() < 64)
+                    steps->createChildren ((std::int32_t) steps->getNumChildren(), 64 - (std::int32_t) steps->getNumChildren(),
+                                           Corvane::ChangeType::userAction);
+        }
+        context.getClient()->checkpoint (30000);
         auto& wave = oscillator.getWaveSequenceModel();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2000);
         body (wave);
         model.rebindObjects (nullptr);
         model.setContext (nullptr);
