@@ -86,19 +86,21 @@ void SampleStepComponent::setConnection (Common::ParameterConnection* newConnect
     selector->refreshText();
 }
 
-void SampleStepComponent::showValueMenu()
+juce::PopupMenu SampleStepComponent::createMultisampleMenu (int& currentItemId)
 {
+    currentItemId = 0;
     auto* connection = getConnection();
     if (connection == nullptr)
-        return;
+        return {};
 
+    // Held while the menu is built, so the step's target cannot go half-way.
     const auto target = connection->getObject();
     if (target == nullptr)
-        return;
+        return {};
 
     const auto* categories = ObjectTypeTables::getInstance().findCategoryInfo (multisampleObjectType);
     if (categories == nullptr || (int) categories->categories.size() < numMenuCategories)
-        return;
+        return {};
 
     auto* uuidConnection = dynamic_cast<Common::UuidParameterConnection*> (connection);
     const std::int64_t current = uuidConnection != nullptr ? uuidConnection->getSelectedDatabaseId() : 0;
@@ -106,7 +108,6 @@ void SampleStepComponent::showValueMenu()
 
     juce::PopupMenu menu;
     int nextId = 1;
-    int currentId = 0;
     const juce::Component::SafePointer<SampleStepComponent> safeThis (this);
 
     for (int i = 0; i < numMenuCategories; ++i)
@@ -119,21 +120,32 @@ void SampleStepComponent::showValueMenu()
             {
                 juce::PopupMenu::Item item (name);
                 item.itemID = nextId++;
-                item.isTicked = rowId == current && current != 0;
+                item.isTicked = current != 0 && rowId == current;
                 item.action = [safeThis, id = rowId]
                 {
                     if (safeThis != nullptr)
                         safeThis->selectMultisampleRow (id);
                 };
                 if (item.isTicked)
-                    currentId = item.itemID;
+                    currentItemId = item.itemID;
                 submenu.addItem (std::move (item));
             }
 
         menu.addSubMenu (category, submenu);
     }
 
+    return menu;
+}
+
+void SampleStepComponent::showValueMenu()
+{
+    int currentId = 0;
+    auto menu = createMultisampleMenu (currentId);
+    if (menu.getNumItems() == 0)
+        return;
+
     menuShown = true;
+    const juce::Component::SafePointer<SampleStepComponent> safeThis (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withItemThatMustBeVisible (currentId),
                         [safeThis] (int)
                         {

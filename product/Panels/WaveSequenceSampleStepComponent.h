@@ -30,6 +30,11 @@ public:
     /** The multisample menu: one submenu per main category with that category's multisamples. */
     void showValueMenu() override;
 
+    /** The multisample menu: for each of the first 15 multisample categories a submenu of the
+        library's multisamples of that category and its sub-categories, by name, the step's own
+        ticked (its item id goes to currentItemId); empty when the step is unbound or the
+        vocabulary has fewer categories. */
+    juce::PopupMenu createMultisampleMenu (int& currentItemId);
     /** Writes the UUID of a multisample row to the step while the instrument holds off its own
         activity; row 0, an unknown row or a null UUID change nothing. */
     void selectMultisampleRow (std::int64_t rowId);

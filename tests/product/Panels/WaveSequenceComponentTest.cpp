@@ -14,6 +14,8 @@
 #include "product/Panels/WaveSequenceSampleStepEditComponent.h"
 #include "product/Panels/WaveSequenceStepListsComponent.h"
 
+#include "Database/SoundDatabase.h"
+
 namespace CorvaneEditorTest
 {
 namespace
@@ -153,6 +155,83 @@ TEST_F (WaveSequenceComponentTest, HoldingAnUnselectedSampleStepOpensTheMultisam
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE (eventually ([&] { return ! held.isMultisampleMenuShown(); }));
     EXPECT_FALSE (quick.isSelected());
+}
+
+TEST_F (WaveSequenceComponentTest, ChoosingAMultisampleWritesItsUuidWhileTheInstrumentHoldsOffActivity)
+{
+    // Multisample rows written beside the running instrument into its library's database: two of
+    // "Bass" (one by its sub-category "Ac Bass"), one of "Pad", one sound that is no multisample.
+    const auto uuidBytesOf = [] (char n) { return std::string (15, '\x51') + n; };
+    std::int64_t rowId = 0;
+    {
+        Corvane::SoundDatabase database;
+        database.open (testInstrument.getDataFolder().path().string() + "/Internal/Database/corvane.db", false, false);
+        const auto add = [&] (ZubiProtocolMessage::SoundDatabase::DataType type, const char* name, char n, const char* category)
+        {
+            ZubiProtocolMessage::SoundDatabase::Record record;
+            record.set_data_type (type);
+            record.mutable_info()->set_name (name);
+            record.mutable_info()->set_uuid (uuidBytesOf (n));
+            record.mutable_info()->add_instrument_main_category (category);
+            database.writeRecord (record);
+        };
+        add (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_MULTISAMPLE, "Deep Bass", 1, "Bass");
+        add (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_MULTISAMPLE, "Acoustic Upright", 2, "Ac Bass");
+        add (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_MULTISAMPLE, "Warm Pad", 3, "Pad");
+        add (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE, "Bass Performance", 4, "Bass");
+        ZubiProtocolMessage::SoundDatabase::Record written;
+        const auto bytes = uuidBytesOf (1);
+        ASSERT_TRUE (database.readRecordByUuid (Corvane::Uuid::fromBytes (bytes.data(), bytes.size()), written));
+        rowId = written.id();
+    }
+    const std::string uuidBytes = uuidBytesOf (1);
+    ASSERT_NE (rowId, 0);
+
+    setAllStepCounts (4);
+    makeWaveEditor();
+    auto& step = sampleRow().getSampleStep (1);
+    ASSERT_TRUE (eventually ([&] { return step.isBound(); }));
+    const auto callsBefore = testInstrument.readProductServiceCalls().size();
+
+    step.selectMultisampleRow (rowId);
+
+    EXPECT_TRUE (eventually ([&] {
+        reader->checkpoint (30000);
+        const auto value = stepValue (1, 1, "MultiSample")->getValue();
+        return value.getType() == Corvane::Value::Type::Uuid && value.getUuid() == Corvane::Uuid::fromBytes (uuidBytes.data(), uuidBytes.size());
+    }));
+    const auto calls = testInstrument.readProductServiceCalls();
+    std::vector<std::string> recorded;
+    for (auto i = callsBefore; i < calls.size(); ++i)
+        recorded.push_back (calls[i].method + ": " + calls[i].request);
+    EXPECT_EQ (recorded, (std::vector<std::string> { "PreventActivity: prevent: true", "PreventActivity: " }));
+
+    // The menu: the fifteen main categories in order, each with its multisamples by name, ids
+    // running across the submenus, the step's own ticked.
+    int currentId = -1;
+    const auto menu = step.createMultisampleMenu (currentId);
+    juce::StringArray categories;
+    std::map<juce::String, juce::StringArray> items;
+    juce::String ticked;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& category = it.getItem();
+        categories.add (category.text);
+        if (category.subMenu != nullptr)
+            for (juce::PopupMenu::MenuItemIterator sub (*category.subMenu); sub.next();)
+            {
+                items[category.text].add (sub.getItem().text + " " + juce::String (sub.getItem().itemID));
+                if (sub.getItem().isTicked)
+                    ticked = sub.getItem().text;
+            }
+    }
+    EXPECT_EQ (categories, juce::StringArray ({ "Bass", "Lead", "Pad", "Synth", "Bell/Mallet", "Pluck", "Perc", "Keys", "Brass", "Woodwind",
+                                                "Strings", "Vocal", "Seq/Attack", "SFX/Hits", "User" }));
+    EXPECT_EQ (items["Bass"], juce::StringArray ({ "Acoustic Upright 1", "Deep Bass 2" }));
+    EXPECT_EQ (items["Pad"], juce::StringArray ({ "Warm Pad 3" }));
+    EXPECT_EQ (items.size(), 2u);
+    EXPECT_EQ (ticked, "Deep Bass");
+    EXPECT_EQ (currentId, 2);
 }
 
 TEST_F (WaveSequenceComponentTest, ARowThatCannotBeReadWritesNothingAndHoldsNoActivity)
