@@ -232,6 +232,24 @@ TEST_F (WaveSequenceComponentTest, ChoosingAMultisampleWritesItsUuidWhileTheInst
     EXPECT_EQ (items.size(), 2u);
     EXPECT_EQ (ticked, "Deep Bass");
     EXPECT_EQ (currentId, 2);
+
+    // By real input: holding another step opens the menu; the keys pick "Bass", then its first item.
+    auto& other = sampleRow().getSampleStep (2);
+    ASSERT_TRUE (showOnDesktop (*waveEditor, { 20, 20 }));
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (other, other.getLocalBounds().getCentre())));
+    ASSERT_TRUE (xdotool ("mousedown 1"));
+    ASSERT_TRUE (eventually ([&] { return other.isMultisampleMenuShown() && juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+    ASSERT_TRUE (xdotool ("mouseup 1"));
+    runMessageLoopFor (300);
+    ASSERT_TRUE (xdotool ("key Down Right Return"));
+    const auto upright = uuidBytesOf (2);
+    EXPECT_TRUE (eventually ([&] {
+        reader->checkpoint (30000);
+        const auto value = stepValue (1, 2, "MultiSample")->getValue();
+        return value.getType() == Corvane::Value::Type::Uuid && value.getUuid() == Corvane::Uuid::fromBytes (upright.data(), upright.size());
+    }));
+    EXPECT_FALSE (other.isMultisampleMenuShown());
+    juce::PopupMenu::dismissAllActiveMenus();
 }
 
 TEST_F (WaveSequenceComponentTest, ARowThatCannotBeReadWritesNothingAndHoldsNoActivity)
