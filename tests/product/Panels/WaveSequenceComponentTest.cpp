@@ -307,6 +307,40 @@ TEST_F (WaveSequenceComponentTest, DraggingAGateBarUpChangesTheStepsGateLengthOn
     EXPECT_TRUE (cell.isSelected());
 }
 
+TEST_F (WaveSequenceComponentTest, DraggingTheStepSequenceLaneButtonOntoAControlAddsARoutingFromTheLane)
+{
+    setAllStepCounts (4);
+    auto& e = makeWaveEditor();
+    dragContainer.setSize (e.getWidth(), e.getHeight());
+    dragContainer.addAndMakeVisible (e);
+    ASSERT_TRUE (eventually ([&] { return sampleRow().getNumSteps() == 4; }));
+    lists().clearStepSelectionExcept (-1);
+    sampleRow().selectStep (0);
+    auto& panel = dynamic_cast<WaveSequenceComponent::SampleStepEditComponent&> (*e.getStepEditPanel (1));
+    ASSERT_TRUE (panel.isVisible());
+    auto& trim = panel.getKnob (0);
+    auto* trimConnection = trim.getConnection();
+    ASSERT_NE (trimConnection, nullptr);
+    ASSERT_TRUE (eventually ([&] { return trimConnection->getObject() != nullptr; }));
+    const int before = trimConnection->getNumModulations();
+
+    ASSERT_TRUE (showOnDesktop (dragContainer, { 20, 20 }));
+    auto& button = *row (5).getLaneButton();
+    const auto from = button.getLocalBounds().getCentre();
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (button, from)));
+    ASSERT_TRUE (xdotool ("mousedown 1"));
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (button, from + juce::Point<int> (5, 0))));
+    const auto target = trim.getLocalBounds().getCentre();
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (trim, target + juce::Point<int> (i - 4, 0))));
+    runMessageLoopFor (200);
+    ASSERT_TRUE (xdotool ("mouseup 1"));
+
+    EXPECT_TRUE (eventually ([&] { return trimConnection->getNumModulations() == before + 1; })) << trimConnection->getNumModulations();
+    dragContainer.removeFromDesktop();
+    dragContainer.removeChildComponent (&e);
+}
+
 TEST_F (WaveSequenceComponentTest, AnimationRecordsMarkExactlyThePlayingStepOfEachRow)
 {
     setAllStepCounts (16);
