@@ -7,6 +7,7 @@
 #include "Snapshots.h"
 
 #include "common/Sequencer/SelectLaneButton.h"
+#include "common/Sequencer/SequencerOutlineAddStepButton.h"
 #include "product/Panels/WaveSequenceComponent.h"
 #include "product/Panels/WaveSequenceGateStepEditComponent.h"
 #include "product/Panels/WaveSequenceSampleLaneEditComponent.h"
@@ -426,5 +427,69 @@ TEST (WaveSequenceSampleSelectorText, LongNamesBreakAtASeparatorInTheRightHalfEl
         const float max = width ("ABCDEFG") + 0.5f;
         EXPECT_EQ (SampleSelector::breakIntoLines ("ABCDEFGHIJKLMNOPQRS", font, max), juce::StringArray ("ABCDEFG", "HIJKLMN"));
     }
+}
+} // namespace CorvaneEditorTest
+
+namespace CorvaneEditorTest
+{
+TEST (WaveSequenceSampleStepEditLayout, ANarrowPanelShrinksTheChannelEditFirstThenTheSelectorAndNeverGoesNegative)
+{
+    Corvane::Sonavex::WaveSequenceParameterModel wave (nullptr);
+    Corvane::Common::DatabasePopupOwner owner;
+    auto& lane = wave.getSampleLaneModel();
+    WaveSequenceComponent::SampleStepEditComponent panel (owner, nullptr, lane, lane.getStepModel());
+
+    struct Case
+    {
+        int width, selector, channel, startOffset, fixedPitch, lastKnob;
+    };
+    const Case cases[] {
+        { 400, 142, 82, 114, 180, 61 }, // everything at full size
+        { 260, 142, 43, 114, 141, 16 }, // the channel edit gives way first
+        { 150, 80, 0, 114, 31, 0 },     // then the selector
+        { 0, 0, 0, 0, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        panel.setSize (c.width, 200);
+        EXPECT_EQ (panel.getMultisampleCaption().getWidth(), juce::jmin (c.width, 70)) << c.width;
+        EXPECT_EQ (panel.getMultisampleSelector().getWidth(), c.selector) << c.width;
+        EXPECT_EQ (panel.getChannel().getWidth(), c.channel) << c.width;
+        EXPECT_EQ (panel.getStartOffset().getWidth(), c.startOffset) << c.width;
+        EXPECT_EQ (panel.getFixedPitch().getWidth(), c.fixedPitch) << c.width;
+        EXPECT_EQ (panel.getProbability().getWidth(), c.lastKnob) << c.width;
+    }
+}
+} // namespace CorvaneEditorTest
+
+
+namespace CorvaneEditorTest
+{
+TEST (WaveSequenceAddStepButton, ThePlusIsGreenWhilePointedAtOrPressedElseTheStepTextColour)
+{
+    Corvane::Common::CommonLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    {
+        Corvane::Sonavex::WaveSequenceParameterModel wave (nullptr);
+        Corvane::Common::DatabasePopupOwner owner;
+        Corvane::Common::ModulationManagerComponent manager;
+        WaveSequenceComponent editor (owner, nullptr, &manager, wave, 0);
+        auto button = editor.getWaveSequenceStepLists().createAddStepButton (*editor.getWaveSequenceStepLists().getRow (1));
+        auto& plus = dynamic_cast<Corvane::Common::SequencerOutlineAddStepButton&> (*button);
+        plus.setSize (61, 34);
+
+        for (const auto& [highlighted, down, colour] : { std::tuple { false, false, 0xffb3b3b3u }, std::tuple { true, false, 0xff008000u },
+                                                         std::tuple { false, true, 0xff008000u } })
+        {
+            juce::Image image (juce::Image::ARGB, 61, 34, true);
+            juce::Graphics g (image);
+            plus.paintButton (g, highlighted, down);
+            EXPECT_EQ (image.getPixelAt (30, 17).getARGB(), colour) << highlighted << down;
+            EXPECT_EQ (image.getPixelAt (25, 17).getARGB(), colour);
+            EXPECT_EQ (image.getPixelAt (30, 12).getARGB(), colour);
+            EXPECT_EQ (image.getPixelAt (24, 17).getAlpha(), 0);
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 } // namespace CorvaneEditorTest
