@@ -459,6 +459,21 @@ TEST (WaveSequenceSampleStepEditLayout, ANarrowPanelShrinksTheChannelEditFirstTh
         EXPECT_EQ (panel.getFixedPitch().getWidth(), c.fixedPitch) << c.width;
         EXPECT_EQ (panel.getProbability().getWidth(), c.lastKnob) << c.width;
     }
+
+    // The gate step's panel: gate length, then probability, each 67 px wide; both modulatable.
+    auto& gateLane = wave.getGateLaneModel();
+    WaveSequenceComponent::GateStepEditComponent gate (nullptr, gateLane, gateLane.getStepModel());
+    for (const auto& [width, second] : { std::pair { 400, 67 }, std::pair { 100, 33 }, std::pair { 40, 0 } })
+    {
+        gate.setSize (width, 80);
+        EXPECT_EQ (gate.getGateLength().getBounds(), juce::Rectangle<int> (0, 23, juce::jmin (width, 67), 57)) << width;
+        EXPECT_EQ (gate.getProbability().getBounds(), juce::Rectangle<int> (juce::jmin (width, 67), 23, second, 57)) << width;
+    }
+    juce::Array<Corvane::Common::ParameterConnection*> modulatable;
+    gate.getModulatableConnections (modulatable);
+    ASSERT_EQ (modulatable.size(), 2);
+    EXPECT_EQ (modulatable[0]->getName(), "Gate Length");
+    EXPECT_EQ (modulatable[1]->getName(), "Probability");
 }
 } // namespace CorvaneEditorTest
 
