@@ -10,9 +10,9 @@ SequencerOutlineAddStepButton::SequencerOutlineAddStepButton (SequencerStepLists
     setWantsKeyboardFocus (false);
 }
 
-void SequencerOutlineAddStepButton::paintButton (juce::Graphics& g, bool, bool)
+void SequencerOutlineAddStepButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    g.setColour (container.getValueTextColour (false, false, 0));
+    g.setColour (highlighted || down ? juce::Colour (0xff008000) : container.getValueTextColour (false, false, 0));
     const int w = getWidth() / 2;
     const int h = getHeight() / 2;
     g.fillRect (w - 5, h, 11, 1);

@@ -10,7 +10,7 @@ class SequencerStepListsComponent;
 class SequencerOutlineAddStepButton : public juce::Button
 {
 public:
-    /** A button named "add step" drawn in container's value text colour. */
+    /** A button named "add step" drawn in container's value text colour, green while pointed at or pressed. */
     explicit SequencerOutlineAddStepButton (SequencerStepListsComponent& container);
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;

@@ -56,7 +56,7 @@ OscillatorComponent::OscillatorComponent (Common::DatabasePopupOwner& popupOwner
     addAndMakeVisible (*mode);
     multiSample = std::make_unique<MultiSampleComponent> (popupOwner, manager, oscillator);
     addChildComponent (*multiSample);
-    waveSequence = std::make_unique<WaveSequenceComponent> (&popupOwner, dragContainer, manager, oscillator.getWaveSequenceModel(), layerIndex);
+    waveSequence = std::make_unique<WaveSequenceComponent> (popupOwner, dragContainer, manager, oscillator.getWaveSequenceModel(), layerIndex);
     addChildComponent (*waveSequence);
 
     if ((modeConnection = mode->getConnection()) != nullptr)

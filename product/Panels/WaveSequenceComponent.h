@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Panels/ComponentWithModulationsBase.h"
+#include "common/Sequencer/SequencerComponent.h"
 
 namespace Corvane::Common
 {
@@ -10,23 +10,28 @@ class DatabasePopupOwner;
 namespace Corvane::Sonavex
 {
 class WaveSequenceParameterModel;
+class WaveSequenceStepListsComponent;
 
-/** The wave sequence editor of one layer.
-    Stand-in: an empty panel until the wave sequence editor with its lanes and step lists completes it. */
-class WaveSequenceComponent : public Common::ComponentWithModulationsBase
+/** The wave sequence editor of one layer: the sequencer editor with the six lanes of the
+    instrument's wave sequence, their lane and step panels and the master control's selector. */
+class WaveSequenceComponent : public Common::SequencerComponent
 {
 public:
-    /** The editor of waveSequence for the layer of layerIndex. */
-    WaveSequenceComponent (Common::DatabasePopupOwner* popupOwner, juce::DragAndDropContainer* dragContainer,
+    class SampleLaneEditComponent;
+    class GateLaneEditComponent;
+    class SampleStepEditComponent;
+    class GateStepEditComponent;
+
+    /** The editor of waveSequence for the layer of layerIndex; popupOwner serves the selectors,
+        dragContainer (may be null) runs modulation drags from the step sequence lane's button. */
+    WaveSequenceComponent (Common::DatabasePopupOwner& popupOwner, juce::DragAndDropContainer* dragContainer,
                            Common::ModulationManagerComponent* manager, WaveSequenceParameterModel& waveSequence, int layerIndex);
+    ~WaveSequenceComponent() override;
 
-    /** The wave sequence section. */
-    WaveSequenceParameterModel& getModel() const noexcept { return model; }
-    /** The layer's index. */
-    int getLayerIndex() const noexcept { return layer; }
+    /** The step lists. */
+    WaveSequenceStepListsComponent& getWaveSequenceStepLists() const;
 
-private:
-    WaveSequenceParameterModel& model;
-    int layer;
+    /** The on colour of the toggle buttons: the accent blue lightened by a sixth (0xff2a7adb). */
+    static juce::Colour getLightAccentColour();
 };
 } // namespace Corvane::Sonavex
