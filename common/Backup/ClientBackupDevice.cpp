@@ -3,6 +3,7 @@
 #include "common/Librarian/ScopedDeviceBusy.h"
 
 #include "API/Client/Client.h"
+#include "API/Client/CommonProductClient.h"
 #include "API/Client/RemoteFileSystem.h"
 #include "API/Client/RemoteObject.h"
 
@@ -13,6 +14,11 @@ namespace
 RemoteFileSystem* remoteFiles (Client* client)
 {
     return client != nullptr ? dynamic_cast<RemoteFileSystem*> (client->getFileSystem()) : nullptr;
+}
+
+CommonProduct::CommonProductClient* productClient (Client* client)
+{
+    return dynamic_cast<CommonProduct::CommonProductClient*> (client);
 }
 } // namespace
 
@@ -71,14 +77,16 @@ bool ClientBackupDevice::getAvailableUserStorageSpace (std::uint64_t& bytes)
     return files != nullptr && files->getAvailableUserStorageSpace (bytes, 0);
 }
 
-bool ClientBackupDevice::resetUserSampleBank (const Uuid&)
+bool ClientBackupDevice::resetUserSampleBank (const Uuid& bank)
 {
-    return false;
+    auto* product = productClient (client);
+    return product != nullptr && product->resetUserSampleBank (bank);
 }
 
-bool ClientBackupDevice::installUserSampleBank (const Uuid&)
+bool ClientBackupDevice::installUserSampleBank (const Uuid& bank)
 {
-    return false;
+    auto* product = productClient (client);
+    return product != nullptr && product->installUserSampleBank (bank);
 }
 
 void ClientBackupDevice::setBusy (bool busy, const std::string& popupText)

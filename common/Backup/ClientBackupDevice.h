@@ -30,9 +30,9 @@ public:
     bool getCalibrationData (std::string& bytes) override;
     bool setCalibrationData (const std::string& bytes) override;
     bool getAvailableUserStorageSpace (std::uint64_t& bytes) override;
-    /** Stand-in: false until the product service carries the bank's reset. */
+    /** The product service's reset; false without a product connection. */
     bool resetUserSampleBank (const Uuid& bank) override;
-    /** Stand-in: false until the product service carries the bank's install. */
+    /** The product service's install (it may take an hour); false without a product connection. */
     bool installUserSampleBank (const Uuid& bank) override;
     void setBusy (bool busy, const std::string& popupText) override;
 

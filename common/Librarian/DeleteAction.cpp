@@ -65,6 +65,12 @@ bool DeleteAction::doPerform()
     if (! rowIdsOf (uuids, ids))
         return false;
 
+    std::vector<Uuid> deletedUuids;
+
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] != 0)
+            deletedUuids.push_back (i < uuids.size() ? uuids[i] : Uuid());
+
     ids.erase (std::remove (ids.begin(), ids.end(), 0), ids.end());
 
     if (! setListsRemainAfterDeleting (context, ids))
@@ -78,8 +84,9 @@ bool DeleteAction::doPerform()
             activeSetList = value.toInt64();
 
     const bool activeDeleted = activeSetList != 0 && std::find (ids.begin(), ids.end(), activeSetList) != ids.end();
-    for (auto id : ids)
-        closeSetListWindow (id);
+    if (auto* list = owner.getComponent())
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            list->getSetListWindowManager().itemDeleted (ids[i], deletedUuids[i]);
 
     if (! exportItems (ids, savedItems))
     {

@@ -40,13 +40,9 @@ void LibrarianItemAction::checkpoint()
 
 void LibrarianItemAction::closeSetListWindow (std::int64_t rowId)
 {
+    // Found and queued under the manager's lock, so a window closing meanwhile is not touched.
     if (auto* list = owner.getComponent())
-    {
-        auto& windows = list->getSetListWindowManager();
-
-        if (auto* window = windows.findWindowForSetList (rowId))
-            windows.closeWindow (window);
-    }
+        list->getSetListWindowManager().itemDeleted (rowId, Uuid());
 }
 
 void LibrarianItemAction::selectInOwner (const RowIdSet& ids)

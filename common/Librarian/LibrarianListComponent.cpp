@@ -67,6 +67,9 @@ LibrarianListComponent::LibrarianListComponent (ApplicationContext& owningContex
         return answer->given.wait (600000) && answer->enough.load();
     };
 
+    // An undone import runs on its own thread; the manager closes windows under its own lock.
+    exchangeCommands->closeSetListWindow = [&windows = setListWindowManager] (std::int64_t rowId) { windows.itemDeleted (rowId, Uuid()); };
+
     if (auto* commands = context.getCommandManager())
     {
         commands->registerAllCommandsForTarget (this);

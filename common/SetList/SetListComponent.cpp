@@ -469,6 +469,24 @@ void SetListComponent::updateTitle()
 void SetListComponent::setSlotContents (int index, const SlotContents& contents)
 {
     cells[(size_t) index]->setContents (contents);
+    const std::lock_guard lock (refreshLock);
+    lockedSlotUuids[(size_t) index] = contents.uuid;
+}
+
+void SetListComponent::queueNameForSlotsHolding (const Uuid& uuid, const juce::String& name)
+{
+    bool queued = false;
+    {
+        const std::lock_guard lock (refreshLock);
+        for (int i = 0; i < numSetListSlots; ++i)
+            if (lockedSlotUuids[(size_t) i] == uuid)
+            {
+                pendingSlotNames.push_back ({ name, uuid, i });
+                queued = true;
+            }
+    }
+    if (queued)
+        triggerAsyncUpdate();
 }
 
 const SlotContents& SetListComponent::getSlotContents (int index) const
@@ -840,16 +858,25 @@ void SetListComponent::soundLibraryDeleted (SoundLibraryBase&)
 void SetListComponent::handleAsyncUpdate()
 {
     SoundLibraryBase::RowIdSet rows;
+    std::vector<PendingSlotName> names;
     bool reload = false;
     {
         const std::lock_guard lock (refreshLock);
         std::swap (rows, pendingChangedRows);
+        std::swap (names, pendingSlotNames);
         reload = reloadPending;
         reloadPending = false;
     }
     if (reload)
+    {
         loadSetList();
-    else if (! rows.isEmpty())
+        return;
+    }
+    for (const auto& pending : names)
+        // A slot given other contents since keeps them.
+        if (getSlotContents (pending.index).uuid == pending.uuid)
+            setSlotContents (pending.index, { pending.name, pending.uuid });
+    if (! rows.isEmpty())
         refreshChangedSlots (rows);
 }
 

@@ -100,6 +100,9 @@ public:
     void setSlotContents (int index, const SlotContents& contents);
     /** A slot's contents. */
     const SlotContents& getSlotContents (int index) const;
+    /** Queues, from any thread, `name` for every slot that holds `uuid` (the slots keep the
+        UUID); the editor shows it on the message thread. A deleted performance uses this. */
+    void queueNameForSlotsHolding (const Uuid& uuid, const juce::String& name);
     /** All 64 slots. */
     SetListSlots getAllSlotContents() const;
     /** Selects or deselects a slot; selecting makes it the anchor. */
@@ -171,9 +174,19 @@ private:
     juce::Label nameLabel { "Name", "Name" };
     juce::TextEditor nameEditor { "Name" };
     juce::String currentName;
+    struct PendingSlotName
+    {
+        juce::String name;
+        Uuid uuid;
+        int index = 0;
+    };
+
     std::mutex refreshLock;
     SoundLibraryBase::RowIdSet pendingChangedRows;
     bool reloadPending = false;
+    // The slots' UUIDs as other threads may read them, under refreshLock.
+    std::array<Uuid, numSetListSlots> lockedSlotUuids;
+    std::vector<PendingSlotName> pendingSlotNames;
     bool followingLibrary = false;
     int anchorIndex = -1;
     Uuid setListUuid;

@@ -105,6 +105,20 @@ void SetListWindowManager::closeWindow (SetListWindow* window)
     triggerAsyncUpdate();
 }
 
+void SetListWindowManager::itemDeleted (std::int64_t rowId, const Uuid& uuid)
+{
+    // Windows leave the list only under the mutex, so each one found here stays alive meanwhile.
+    const std::lock_guard lock (windowMutex);
+    for (auto& window : windows)
+    {
+        auto& editor = window->getEditor();
+        if (editor.getSetListRowId() == rowId)
+            closeWindow (window.get());
+        else if (! uuid.isNull())
+            editor.queueNameForSlotsHolding (uuid, initPerformanceName);
+    }
+}
+
 int SetListWindowManager::getNumWindows() const
 {
     const std::lock_guard lock (windowMutex);

@@ -55,6 +55,9 @@ public:
     SetListWindow* findWindowForSetList (std::int64_t rowId) const;
     /** Closes a window after the current event has been handled; twice closes it once. */
     void closeWindow (SetListWindow* window);
+    /** Any thread, after an item was deleted: queues the window of the set list `rowId` for
+        closing, and other editors show " Init Performance" in the slots that held `uuid`. */
+    void itemDeleted (std::int64_t rowId, const Uuid& uuid);
 
     /** The number of open windows. */
     int getNumWindows() const;

@@ -18,7 +18,7 @@ SonavexEditorLibrarianMainComponent::SonavexEditorLibrarianMainComponent (Common
 
 std::unique_ptr<Common::LibrarianComponent> SonavexEditorLibrarianMainComponent::createLibrarianPage()
 {
-    return std::make_unique<SonavexLibrarianComponent> (getContext(), getSetListWindowManager());
+    return std::make_unique<SonavexLibrarianComponent> (getContext(), getSetListWindowManager(), getBackupRestorePage());
 }
 
 std::unique_ptr<juce::Component> SonavexEditorLibrarianMainComponent::createEditorSidePanel (juce::DragAndDropContainer& container,

@@ -1,11 +1,12 @@
 #include "product/Librarian/SonavexLibrarianComponent.h"
 
-#include "common/Librarian/LibrarianListComponent.h"
+#include "common/Librarian/ClientLibrarianListComponent.h"
 
 namespace Corvane::Sonavex
 {
-SonavexLibrarianComponent::SonavexLibrarianComponent (Common::ApplicationContext& context, Common::SetListWindowManager& windowManager)
-    : LibrarianComponent (context, std::make_unique<Common::LibrarianListComponent> (context, windowManager, "WSeq", "Select On Synth"),
+SonavexLibrarianComponent::SonavexLibrarianComponent (Common::ApplicationContext& context, Common::SetListWindowManager& windowManager,
+                                                      Common::BackupRestoreComponent* backupRestorePage)
+    : LibrarianComponent (context, std::make_unique<Common::ClientLibrarianListComponent> (context, windowManager, backupRestorePage, "WSeq"),
                           juce::Font (14.0f))
 {
 }

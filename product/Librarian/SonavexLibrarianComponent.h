@@ -4,8 +4,9 @@
 
 namespace Corvane::Common
 {
+class BackupRestoreComponent;
 class SetListWindowManager;
-}
+} // namespace Corvane::Common
 
 namespace Corvane::Sonavex
 {
@@ -14,7 +15,9 @@ namespace Corvane::Sonavex
 class SonavexLibrarianComponent : public Common::LibrarianComponent
 {
 public:
-    /** The page of `context`, opening set-list editors through `windowManager`. */
-    SonavexLibrarianComponent (Common::ApplicationContext& context, Common::SetListWindowManager& windowManager);
+    /** The page of `context`, opening set-list editors through `windowManager` and backups and
+        restores on `backupRestorePage`. */
+    SonavexLibrarianComponent (Common::ApplicationContext& context, Common::SetListWindowManager& windowManager,
+                               Common::BackupRestoreComponent* backupRestorePage);
 };
 } // namespace Corvane::Sonavex

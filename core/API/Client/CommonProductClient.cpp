@@ -22,6 +22,10 @@ void copyLane (const Msg::GetPatchSequencerLaneStatusResponse::LaneStatus& from,
     to.loopEndStep = from.loop_end_step();
 }
 
+std::string uuidBytes (const Uuid& uuid)
+{
+    return { reinterpret_cast<const char*> (uuid.getBytes().data()), uuid.getBytes().size() };
+}
 } // namespace
 
 CommonProductClient::CommonProductClient() = default;
@@ -177,6 +181,24 @@ bool CommonProductClient::getMasterEqCoefficients (MasterEqCoefficients& coeffic
     }
 
     return true;
+}
+
+bool CommonProductClient::resetUserSampleBank (const Uuid& bank)
+{
+    Msg::ResetUserSampleBankRequest request;
+    request.set_bank_uuid (uuidBytes (bank));
+    Msg::ResetUserSampleBankResponse response;
+    return callBlocking (productService.get(), getDefaultDeadline(), [&] (auto& stub, auto deadline) { stub.ResetUserSampleBank (request, &response, deadline); })
+        && response.result() == ZubiProtocolMessage::RESULT_OK;
+}
+
+bool CommonProductClient::installUserSampleBank (const Uuid& bank)
+{
+    Msg::InstallUserSampleBankRequest request;
+    request.set_bank_uuid (uuidBytes (bank));
+    Msg::InstallUserSampleBankResponse response;
+    return callBlocking (productService.get(), installDeadlineMs, [&] (auto& stub, auto deadline) { stub.InstallUserSampleBank (request, &response, deadline); })
+        && response.result() == ZubiProtocolMessage::RESULT_OK;
 }
 
 bool CommonProductClient::sendRandomize (std::int32_t layerIndex, std::int32_t scope, std::int32_t scopeIndex, float fxModKnobValuesScalePercent,

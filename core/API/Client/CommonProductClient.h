@@ -2,6 +2,7 @@
 
 #include "API/Client/QztClient.h"
 #include "API/Client/RandomizerBase.h"
+#include "Utility/Uuid.h"
 
 #include <array>
 #include <cstdint>
@@ -102,6 +103,14 @@ public:
                              ZubiProtocolMessage::CommonProduct::GetAnimationValuesResponse& response);
     /** The master EQ's coefficients; false also when fewer than four bands come back. */
     bool getMasterEqCoefficients (MasterEqCoefficients& coefficients);
+    /** Empties the user sample bank of this reserved UUID; true when the instrument did. */
+    bool resetUserSampleBank (const Uuid& bank);
+    /** Verifies and registers the user sample bank of this reserved UUID from the files in its
+        folder; waits up to `installDeadlineMs`. True when the instrument installed it. */
+    bool installUserSampleBank (const Uuid& bank);
+    /** How long an install may take: an hour. */
+    static constexpr std::int32_t installDeadlineMs = 3600000;
+
     /** Sends one randomize request; true when accepted. */
     bool sendRandomize (std::int32_t layerIndex, std::int32_t scope, std::int32_t scopeIndex, float fxModKnobValuesScalePercent,
                         float modulationIntensitiesScalePercent, bool randomizeFxEnables, float speedScalePercent);

@@ -3,6 +3,7 @@
 
 #include "../Exchange/ExchangeTestSupport.h"
 #include "FakeBackupDevice.h"
+#include "TwoCategoryPage.h"
 #include "StoredSoundLibrary.h"
 #include "WaitFor.h"
 
@@ -13,37 +14,8 @@ namespace
 namespace SD = ZubiProtocolMessage::SoundDatabase;
 using Page = Corvane::Common::BackupRestoreComponent;
 
-class RecordingDelegate : public Page::Delegate
-{
-public:
-    void backupRestoreOpened() override { ++opened; }
-    void backupRestoreClosed() override { ++closed; }
-    int opened = 0, closed = 0;
-};
-
-/** The page with two product categories. */
-class TwoCategoryPage : public Page
-{
-public:
-    TwoCategoryPage (Corvane::Common::ApplicationContext& context, Corvane::Common::SetListWindowManager& windows,
-                     Delegate& delegate, std::unique_ptr<Corvane::Common::BackupDevice> device)
-        : Page (context, windows, delegate, 2, std::move (device))
-    {
-    }
-
-    juce::String getCategoryName (int index) const override
-    {
-        return index == 0 ? "Performances" : index == 1 ? "Programs" : "";
-    }
-
-    bool getCategoryTypes (int index, juce::Array<int>& types) const override
-    {
-        if (index < 0 || index > 1)
-            return false;
-        types.add (index == 0 ? SD::DATA_TYPE_PERFORMANCE : SD::DATA_TYPE_PROGRAM);
-        return true;
-    }
-};
+using CorvaneEditorTest::RecordingDelegate;
+using CorvaneEditorTest::TwoCategoryPage;
 
 class BackupRestoreComponentTest : public CorvaneTest::StoredSoundLibrary
 {

@@ -2,7 +2,12 @@
 // instrument over 127.0.0.1.
 #include "LibrarianInstrument.h"
 
+#include "common/Exchange/ExchangeCommands.h"
 #include "common/Librarian/NewSetListAction.h"
+#include "common/SetList/SetListComponent.h"
+#include "common/SetList/SetListWindow.h"
+
+#include <thread>
 
 namespace CorvaneEditorTest
 {
@@ -182,6 +187,57 @@ TEST_F (LibrarianItemOperations, NewSetListsAreNumberedAndUndoAndRedoKeepTheirUu
     ASSERT_TRUE (settle (4));
     EXPECT_EQ (recordNamed ("New Set List_2").info().uuid(), second.info().uuid());
     EXPECT_TRUE (first.has_info());
+    EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+}
+TEST_F (LibrarianItemOperations, ADeletedPerformanceShowsInitPerformanceInOpenEditorsAndADeletedSetListClosesItsEditor)
+{
+    showScope (7, 2);
+    list->DoNewSetList();
+    ASSERT_TRUE (settle (3));
+    const auto setList = recordNamed ("New Set List");
+    ASSERT_TRUE (setList.has_info());
+    auto* window = windows->showWindowForSetList (setList.id());
+    ASSERT_NE (window, nullptr);
+    auto& editor = window->getEditor();
+    ASSERT_FALSE (editor.getSetListUuid().isNull());
+
+    const auto uuidOf = [] (const SD::Record& record)
+    {
+        return Corvane::Uuid::fromBytes (record.info().uuid().data(), record.info().uuid().size());
+    };
+    const auto pad = uuidOf (recordNamed ("Pad"));
+    const auto lead = uuidOf (recordNamed ("Lead"));
+    ASSERT_FALSE (pad.isNull());
+    editor.setSlotContents (5, { "Pad", pad });
+    editor.setSlotContents (6, { "Lead", lead });
+    editor.setSlotContents (40, { "Pad", pad });
+
+    showScope (1, 3);
+    selectRecords ({ padRow });
+    list->DoDelete();
+    ASSERT_TRUE (settle (2));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.getSlotContents (5).name == " Init Performance"; }))
+        << editor.getSlotContents (5).name;
+    // The slots keep the deleted performance's UUID, so its undo names them again.
+    for (const int slot : { 5, 40 })
+        EXPECT_EQ (editor.getSlotContents (slot), (Corvane::Common::SlotContents { " Init Performance", pad })) << slot;
+    EXPECT_EQ (editor.getSlotContents (6), (Corvane::Common::SlotContents { "Lead", lead }));
+    EXPECT_EQ (windows->getNumWindows(), 1);
+
+    ASSERT_TRUE (context->getLibrarianUndoManager()->undo());
+    ASSERT_TRUE (settle (3));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.getSlotContents (40).name == "Pad"; })) << editor.getSlotContents (40).name;
+
+    // An undone import closes the windows of the set lists it removes, from its own thread.
+    std::thread ([&] { list->getExchangeCommands().closeSetListWindow (setList.id()); }).join();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return windows->getNumWindows() == 0; }));
+    ASSERT_NE (windows->showWindowForSetList (setList.id()), nullptr);
+
+    showScope (7, 3);
+    selectRecords ({ setList.id() });
+    list->DoDelete();
+    ASSERT_TRUE (settle (2));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return windows->getNumWindows() == 0; }));
     EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
 }
 } // namespace CorvaneEditorTest

@@ -79,6 +79,13 @@ public:
     void Randomize (const ZubiProtocolMessage::CommonProduct::RandomizeRequest& request,
                     rpcz::reply<ZubiProtocolMessage::CommonProduct::RandomizeResponse> reply) override;
 
+    // The user sample bank (TestUserSampleBank.cpp): the reset deletes the bank's files, rows and
+    // loaded bank; the install imports the metadata file in its folder through the sound library.
+    void ResetUserSampleBank (const ZubiProtocolMessage::CommonProduct::ResetUserSampleBankRequest& request,
+                              rpcz::reply<ZubiProtocolMessage::CommonProduct::ResetUserSampleBankResponse> reply) override;
+    void InstallUserSampleBank (const ZubiProtocolMessage::CommonProduct::InstallUserSampleBankRequest& request,
+                                rpcz::reply<ZubiProtocolMessage::CommonProduct::InstallUserSampleBankResponse> reply) override;
+
 private:
     void record (const char* method, const google::protobuf::Message& request);
 

@@ -1,0 +1,6 @@
+if(TARGET corvane_common AND TARGET zubi-instrument)
+  corvane_add_benchmark(LibrarianItems LIBS corvane_common corvane_library corvane_test_support)
+  target_include_directories(bench_LibrarianItems PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  # The program it runs is built with it.
+  add_dependencies(bench_LibrarianItems zubi-instrument)
+endif()
