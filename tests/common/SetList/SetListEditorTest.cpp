@@ -471,6 +471,25 @@ TEST_F (SetListEditorAgainstInstrument, SelectOnSynthAndTheActiveSetListFollowTh
     EXPECT_EQ (value ("|sonavex|Set List Slot").getInt(), -1);
     EXPECT_EQ (value ("|sonavex|Set List|Name").toString(), "Gig One");
 
+    // A write that leaves the current slot's performance keeps the slot.
+    gigOne.setAllSelected (false);
+    gigOne.setSlotSelected (2, true);
+    gigOne.selectOnSynth();
+    ASSERT_TRUE (clientPointer->checkpoint (30000));
+    ASSERT_EQ (value ("|sonavex|Set List Slot").getInt(), 2);
+    gigOne.setAllSelected (false);
+    gigOne.setSlotSelected (0, true);
+    ASSERT_TRUE (run (gigOne, juce::StandardApplicationCommandIDs::copy));
+    gigOne.setAllSelected (false);
+    gigOne.setSlotSelected (5, true);
+    ASSERT_TRUE (run (gigOne, juce::StandardApplicationCommandIDs::paste));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! gigOne.isWritePending(); }));
+    ASSERT_TRUE (clientPointer->checkpoint (30000));
+    EXPECT_EQ (value ("|sonavex|Set List|Items|A6").toInt64(), performanceRow (0));
+    EXPECT_EQ (value ("|sonavex|Set List|Items|A3").toInt64(), performanceRow (0));
+    EXPECT_EQ (value ("|sonavex|Set List Slot").getInt(), 2);
+
+
     // The active mark moves to Gig Two.
     selector->setValue (Corvane::Value::makeInt64 (setListRow (1)), Corvane::ChangeType::userAction);
     ASSERT_TRUE (reader->checkpoint (30000));
