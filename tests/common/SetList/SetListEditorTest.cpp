@@ -540,7 +540,11 @@ TEST_F (SetListEditorAgainstInstrument, TheContextMenuAndThePerformanceSelection
         texts.add (item.text);
         EXPECT_TRUE (item.enabled) << item.text;
     }
-    EXPECT_EQ (texts.joinIntoString ("|"), "Delete|Cut|Cut and Shift Slots|Copy|Insert Before|Select On Synth") << "Paste only with a clipboard";
+    // The menu's reader sees enabled items only: Paste is there, disabled without a clipboard.
+    EXPECT_EQ (texts.joinIntoString ("|"), "Delete|Cut|Cut and Shift Slots|Copy|Insert Before|Select On Synth");
+    juce::ApplicationCommandInfo paste (juce::StandardApplicationCommandIDs::paste);
+    editor.getCommandInfo (paste.commandID, paste);
+    EXPECT_NE (paste.flags & juce::ApplicationCommandInfo::isDisabled, 0);
     ASSERT_TRUE (click (*findOpenMenuItem ("Select On Synth"), "1"));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return readOpenMenu().empty(); }));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == performanceRow (4); })) << selectedOnInstrument();
