@@ -1,6 +1,7 @@
 // A set list of 64 performances in the test instrument's library, over loopback TCP: loading it
 // with its 64 names (goal under 20 ms), and writing it while it is the instrument's active set
-// list, with the live set list updated (goal under 30 ms). Run it under a display (xvfb-run -a).
+// list, with the live set list updated (goal under 30 ms). The write's arguments: active or not,
+// and whether each write stores an edit. Run it under a display (xvfb-run -a).
 
 #include "common/Application/ApplicationContext.h"
 #include "common/SetList/SetListComponent.h"
@@ -155,6 +156,14 @@ void BM_WriteActiveSetListWithLiveUpdate (benchmark::State& state)
     editor.setActive (state.range (0) != 0);
     for (auto _ : state)
     {
+        // With the second argument each write stores an edit (the first two slots change places);
+        // without it the stored content stays the same.
+        if (state.range (1) != 0)
+        {
+            const auto first = editor.getSlotContents (0);
+            editor.setSlotContents (0, editor.getSlotContents (1));
+            editor.setSlotContents (1, first);
+        }
         if (! editor.writeSetList())
             state.SkipWithError ("the set list could not be written");
         // The write is done when the instrument has applied every change of it.
@@ -162,5 +171,5 @@ void BM_WriteActiveSetListWithLiveUpdate (benchmark::State& state)
     }
     bench->manager->closeAllWindows();
 }
-BENCHMARK (BM_WriteActiveSetListWithLiveUpdate)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_WriteActiveSetListWithLiveUpdate)->Args ({ 1, 1 })->Args ({ 0, 1 })->Args ({ 1, 0 })->Args ({ 0, 0 })->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -649,37 +649,76 @@ void DatabaseListModel::updateWithSelection (std::optional<juce::SparseSet<int>>
         triggerAsyncUpdate();
 }
 
+namespace
+{
+/** The rows (index, id) of the first block of `view` holding a name that starts with `prefix`
+    once leading blanks are removed, ignoring case; empty when no row does. */
+std::vector<std::pair<int, std::int64_t>> firstBlockOfNamePrefixMatches (SoundDatabaseViewBase& view, const juce::String& prefix)
+{
+    std::vector<std::pair<int, std::int64_t>> matches;
+    const auto rowCount = view.countResults();
+    SoundDatabaseViewBase::Records records;
+
+    for (int start = 0; start < rowCount && matches.empty(); start += typeAheadBlockRows)
+    {
+        view.readRecords (records, juce::jmin (typeAheadBlockRows, rowCount - start), start);
+
+        if (records.empty())
+            break;
+
+        for (int i = 0; i < records.size(); ++i)
+        {
+            const auto& record = records.Get (i);
+            if (record.id() != 0 && fromUtf8 (record.info().name()).trimStart().startsWithIgnoreCase (prefix))
+                matches.emplace_back (start + i, record.id());
+        }
+    }
+
+    return matches;
+}
+} // namespace
+
 int DatabaseListModel::findFirstRowWithNamePrefix (const juce::String& prefix)
 {
     if (view == nullptr || prefix.isEmpty())
         return -1;
 
-    const auto rowCount = getNumRows();
+    auto* directory = context.getObjectDirectory();
+    auto* library = directory != nullptr ? directory->getSoundLibrary() : nullptr;
+
+    // A name that starts with the prefix also contains it. Unless the user's search text already
+    // holds the keyword, a second view of the rows whose name contains the prefix, in the same
+    // order, holds every candidate: a miss costs one query instead of a read of every row.
+    if (library != nullptr && view->getSearchCondition().keyword().empty())
+    {
+        auto search = view->getSearchCondition();
+        search.set_keyword (prefix.toStdString());
+        search.set_column_to_search (SD::COLUMN_NAME);
+        search.set_keyword_search_option (SD::SearchCondition::KEYWORD_SEARCH_OPTION_CONTAINS);
+
+        if (auto candidates = library->createView ({ SD::COLUMN_ID, SD::COLUMN_NAME }, view->getSortCondition(), search))
+        {
+            SoundDatabaseViewBase::RowIdSet ids;
+            for (const auto& match : firstBlockOfNamePrefixMatches (*candidates, prefix))
+                ids.addValue (match.second);
+
+            if (ids.isEmpty())
+                return -1;
+
+            // Rows of equal sort keys may stand in another order in this view: the earliest wins.
+            SoundDatabaseViewBase::IndexSet indices;
+            view->getIndicesOfRowIds (ids, indices);
+            return indices.isEmpty() ? -1 : indices.getRangeStart (0);
+        }
+    }
 
     // Only ids and names travel during the scan, in large blocks; the rows shown are read again
     // with every column afterwards.
     const auto shownColumns = view->getReadColumns();
     view->setReadColumns ({ SD::COLUMN_ID, SD::COLUMN_NAME });
-    SoundDatabaseViewBase::Records records;
-    int found = -1;
-
-    for (int start = 0; start < rowCount && found < 0; start += typeAheadBlockRows)
-    {
-        view->readRecords (records, juce::jmin (typeAheadBlockRows, rowCount - start), start);
-
-        if (records.empty())
-            break;
-
-        for (int i = 0; i < records.size() && found < 0; ++i)
-        {
-            const auto& record = records.Get (i);
-            if (record.id() != 0 && fromUtf8 (record.info().name()).trimStart().startsWithIgnoreCase (prefix))
-                found = start + i;
-        }
-    }
-
+    const auto matches = firstBlockOfNamePrefixMatches (*view, prefix);
     view->setReadColumns (shownColumns);
-    return found;
+    return matches.empty() ? -1 : matches.front().first;
 }
 
 //==============================================================================

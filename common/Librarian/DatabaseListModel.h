@@ -177,7 +177,8 @@ public:
     void updateWithSelection (std::optional<juce::SparseSet<int>> selection = std::nullopt);
 
     /** The first row, in the current order, whose name without leading blanks starts with `prefix`
-        ignoring case; -1 when none. Reads the view in large blocks, not row by row. */
+        ignoring case; -1 when none. Without a search text it reads only the rows whose name
+        contains the prefix (a second view); otherwise the view's ids and names in large blocks. */
     int findFirstRowWithNamePrefix (const juce::String& prefix);
 
     //==============================================================================

@@ -1,6 +1,7 @@
 #include "common/Librarian/DatabaseSelectComponent.h"
 
 #include "common/Parameter/DatabaseSelectableObject.h"
+#include "common/Widgets/CommonLookAndFeel.h"
 
 #include <stdexcept>
 
@@ -56,6 +57,8 @@ DatabaseSelectComponent::DatabaseSelectComponent (DatabaseSelectableObject& sele
 
     list->getListBox().addKeyListener (this);
     searchBox->getEditor().addKeyListener (this);
+    // Escape in the field must reach the dialog window, which closes on it.
+    searchBox->getEditor().setEscapeAndReturnKeysConsumed (false);
 
     setSize (componentWidth, componentHeight);
 }
@@ -168,18 +171,16 @@ void DatabaseSelectComponent::selectedRowsChanged (int)
     }
 }
 
-void DatabaseSelectComponent::paintCell (juce::Graphics& g, int, int, const juce::String&, int width, int height, bool rowIsSelected,
-                                         juce::var value)
+void DatabaseSelectComponent::paintCell (juce::Graphics& g, int row, int columnId, const juce::String& title, int width, int height,
+                                         bool rowIsSelected, juce::var value)
 {
-    // Stand-in for the common look-and-feel's database cell painting.
-    g.setColour (rowIsSelected ? juce::Colours::white : juce::Colour (0xffd9d9d9));
-    g.setFont (13.0f);
-    g.drawText (value.toString(), 4, 0, juce::jmax (width - 8, 0), height, juce::Justification::centredLeft, true);
+    if (auto* look = dynamic_cast<CommonLookAndFeel*> (&getLookAndFeel()))
+        look->paintListCell (g, row, columnId, title, width, height, rowIsSelected, value);
 }
 
-void DatabaseSelectComponent::paintRowBackground (juce::Graphics& g, int row, int, int, bool rowIsSelected)
+void DatabaseSelectComponent::paintRowBackground (juce::Graphics& g, int row, int width, int height, bool rowIsSelected)
 {
-    // Stand-in for the common look-and-feel's database row painting.
-    g.fillAll (rowIsSelected ? juce::Colour (0xff4a6c8c) : (row % 2 == 0 ? juce::Colour (0xff2d2d2d) : juce::Colour (0xff333333)));
+    if (auto* look = dynamic_cast<CommonLookAndFeel*> (&getLookAndFeel()))
+        look->paintListRowBackground (g, row, width, height, rowIsSelected);
 }
 } // namespace Corvane::Common

@@ -42,10 +42,10 @@ public:
     void rowDoubleClicked (int row, int columnId, const juce::MouseEvent& event) override;
     /** Loads the one selected row into the target (once per row). */
     void selectedRowsChanged (int lastRowSelected) override;
-    /** Draws the cell's text. */
+    /** Drawn by the look-and-feel's database list cell painting: icons or the cell's text. */
     void paintCell (juce::Graphics& g, int row, int columnId, const juce::String& title, int width, int height,
                     bool rowIsSelected, juce::var value) override;
-    /** Fills the row, highlighted when selected. */
+    /** Drawn by the look-and-feel's list row painting: alternating, or the selection colour. */
     void paintRowBackground (juce::Graphics& g, int row, int width, int height, bool rowIsSelected) override;
 
     /** The list. */

@@ -347,6 +347,8 @@ bool SetListComponent::loadSetList()
         const auto selector = findObject (context, productPath (context, "|Set List Select"));
         const auto value = selector != nullptr ? selector->getValue() : Value();
         isActive = value.getType() == Value::Type::Int64 && value.toInt64() == setListRowId;
+        if (! isActive)
+            liveItems = nullptr;
     }
     updateTitle();
     return true;
@@ -405,7 +407,9 @@ bool SetListComponent::writeSetList()
     if (const auto liveName = findObject (context, productPath (context, "|Set List|Name")))
         liveName->setValue (Value::makeText (nameEditor.getText().toStdString()), ChangeType::direct);
 
-    const auto items = findObject (context, productPath (context, "|Set List|Items"));
+    if (liveItems == nullptr)
+        liveItems = findObject (context, productPath (context, "|Set List|Items"));
+    const auto& items = liveItems;
     std::vector<std::int64_t> rowIds;
     if (items == nullptr || ! rowIdsOf (*soundLibrary, slots, rowIds))
         return true;
@@ -413,9 +417,10 @@ bool SetListComponent::writeSetList()
     {
         const auto rowId = rowIds[(size_t) k];
         auto* item = items->getChild (k);
-        if (rowId == 0 || item == nullptr)
+        // An item that already holds its row costs the instrument an edit for nothing.
+        if (rowId == 0 || item == nullptr || item->getValue().toInt64() == rowId)
             continue;
-        if (k == currentSlot && item->getValue().toInt64() != rowId && slotObject != nullptr)
+        if (k == currentSlot && slotObject != nullptr)
             slotObject->setValue (Value::makeInt (-1), ChangeType::direct);
         item->setValue (Value::makeInt64 (rowId), ChangeType::direct);
     }
@@ -539,6 +544,8 @@ void SetListComponent::startWriteTimer()
 void SetListComponent::setActive (bool active)
 {
     isActive = active;
+    if (! isActive)
+        liveItems = nullptr;
     updateTitle();
 }
 

@@ -4,6 +4,7 @@
 #include "common/SetList/SlotContents.h"
 
 #include "Library/SoundLibraryBase.h"
+#include "Object/Object.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -191,6 +192,9 @@ private:
     int anchorIndex = -1;
     Uuid setListUuid;
     bool isActive = false;
+    /** The live set list's items while this set list is active, held so that their 64 proxies
+        are fetched from the instrument once, not at every write. */
+    ObjectReference<Object> liveItems;
     std::int64_t setListRowId;
     juce::String selectOnSynthName;
     std::int64_t editorId;

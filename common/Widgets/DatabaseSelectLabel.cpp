@@ -1,5 +1,7 @@
 #include "common/Widgets/DatabaseSelectLabel.h"
 
+#include "common/Librarian/DatabaseSelectComponent.h"
+
 namespace Corvane::Common
 {
 DatabaseSelectLabel::DatabaseSelectLabel (ModulationManagerComponent* manager, DatabaseSelectableObject& selectableObject,
@@ -23,11 +25,18 @@ DatabaseSelectLabel::DatabaseSelectLabel (ModulationManagerComponent* manager, D
 
 DatabaseSelectLabel::~DatabaseSelectLabel() = default;
 
-// The chooser, save and rename components of the database browser open here; every selector of
-// the editor is a load button, which hands these to the popup owner instead.
 void DatabaseSelectLabel::showSelector()
 {
+    if (selectable.getContext() == nullptr)
+        return;
+
+    // The chooser owns itself once shown: its dialog window deletes it.
+    auto* chooser = new DatabaseSelectComponent (selectable, tableLayoutKey, showsTypes, showsCategories);
+    chooser->show();
 }
+
+// The save and rename components of the database browser open here; every selector of the
+// editor is a load button, which hands these to the popup owner instead.
 
 void DatabaseSelectLabel::showRenameDialog()
 {

@@ -194,6 +194,23 @@ TEST_F (DatabaseListAgainstInstrument, TypeAheadSelectsTheFirstNameStartingWithT
     const auto typed = box.getTypeAheadText();
     EXPECT_FALSE (box.keyPressed (juce::KeyPress (0, {}, (juce::juce_wchar) 0xe9)));
     EXPECT_EQ (box.getTypeAheadText(), typed);
+
+    // The search finds the row a pass over every name finds: names that only contain the letters
+    // do not count, with and without a search text of the user's.
+    const auto firstByPass = [&] (const juce::String& prefix)
+    {
+        for (int row = 0; row < model.getNumRows(); ++row)
+            if (name (row).startsWithIgnoreCase (prefix))
+                return row;
+        return -1;
+    };
+    for (const auto* searchText : { "", "sound" })
+    {
+        model.setSearchText (searchText);
+        ASSERT_GT (model.getNumRows(), 0) << searchText;
+        for (const auto* prefix : { "wa", "d", "s", "ar", "ound", "SOUND", "zq" })
+            EXPECT_EQ (model.findFirstRowWithNamePrefix (prefix), firstByPass (prefix)) << "'" << searchText << "' " << prefix;
+    }
 }
 
 TEST_F (DatabaseListAgainstInstrument, TheLayoutIsSavedOnceAfterABurstAndAHiddenColumnShowsAgain)

@@ -1,6 +1,9 @@
 // The select component against the test instrument, driven by xdotool.
 #include "common/Librarian/DatabaseSelectComponent.h"
 #include "common/Parameter/DatabaseIdParameterConnection.h"
+#include "common/Parameter/NonNumericParameterConnection.h"
+#include "common/Widgets/CommonLookAndFeel.h"
+#include "common/Widgets/DatabaseSelectLabel.h"
 
 #include "SeededInstrument.h"
 
@@ -12,6 +15,7 @@
 namespace CorvaneEditorTest
 {
 using Corvane::Common::DatabaseListModel;
+using Corvane::Common::CommonLookAndFeel;
 using Corvane::Common::DatabaseSelectComponent;
 
 namespace
@@ -20,8 +24,8 @@ namespace
 class PerformanceSelection : public Corvane::Common::DatabaseIdParameterConnection
 {
 public:
-    explicit PerformanceSelection (Corvane::Common::ApplicationContext& owner)
-        : DatabaseIdParameterConnection ("Object", nullptr, SD::DATA_TYPE_PERFORMANCE, "Performance"), context (owner)
+    PerformanceSelection (Corvane::Common::ApplicationContext& owner, Corvane::Common::ParameterConnection* name)
+        : DatabaseIdParameterConnection ("Object", name, SD::DATA_TYPE_PERFORMANCE, "Performance"), context (owner)
     {
     }
 
@@ -54,6 +58,14 @@ struct SelectWindowCloser
     }
 };
 
+/** The application's look-and-feel as the default while a test runs. */
+struct DefaultCommonLookAndFeel
+{
+    DefaultCommonLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
+    ~DefaultCommonLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+    CommonLookAndFeel look;
+};
+
 bool clickOn (juce::Component& component)
 {
     return xdotool ("mousemove --sync " + screenArguments (component, component.getLocalBounds().getCentre())) && xdotool ("click 1");
@@ -65,6 +77,7 @@ using DatabaseSelectAgainstInstrument = SeededInstrumentTest;
 TEST_F (DatabaseSelectAgainstInstrument, TheSelectComponentPreviewsRowsAndSelectOrCancelDecide)
 {
     const PointerLock pointer;
+    const DefaultCommonLookAndFeel lookAndFeel;
     auto& client = *clientPointer;
 
     // Four stored performances "Pick A" to "Pick D", written through the instrument.
@@ -89,7 +102,10 @@ TEST_F (DatabaseSelectAgainstInstrument, TheSelectComponentPreviewsRowsAndSelect
         return select != nullptr ? select->getValue().toInt64() : -1;
     };
 
-    PerformanceSelection selection (*context);
+    // The selection shows the performance's name, as the label of an editor section does.
+    Corvane::Common::NonNumericParameterConnection performanceName;
+    performanceName.setObject (client.getObject ("|Current Performance|Object|Name"), false);
+    PerformanceSelection selection (*context, &performanceName);
     selection.setObject (client.getObject ("|Current Performance|Select"), false);
     ASSERT_TRUE (selection.selectDatabaseId (picks[0]));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == picks[0]; }));
@@ -145,7 +161,18 @@ TEST_F (DatabaseSelectAgainstInstrument, TheSelectComponentPreviewsRowsAndSelect
             ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == picks[(std::size_t) step]; })) << step;
             EXPECT_TRUE (chooser->getSearchBox().getEditor().hasKeyboardFocus (false)) << "the focus stays in the field";
         }
-        snapshot (*chooser, "DatabaseSelect-previewing");
+        // Rows are painted by the look-and-feel: even and odd colours, the selection colour.
+        const auto image = snapshot (*chooser, "DatabaseSelect-previewing");
+        auto& listBox = chooser->getList().getListBox();
+        const auto rowColourAt = [&] (int row)
+        {
+            const auto area = listBox.getRowPosition (row, true);
+            const auto inChooser = chooser->getLocalPoint (&listBox, juce::Point<int> (area.getRight() - 3, area.getCentreY()));
+            return image.getPixelAt (inChooser.x, inChooser.y).getARGB();
+        };
+        EXPECT_EQ (rowColourAt (3), lookAndFeel.look.findColour (CommonLookAndFeel::selectedRowColourId).getARGB());
+        EXPECT_EQ (rowColourAt (0), lookAndFeel.look.findColour (CommonLookAndFeel::evenRowColourId).getARGB());
+        EXPECT_EQ (rowColourAt (1), lookAndFeel.look.findColour (CommonLookAndFeel::oddRowColourId).getARGB());
 
         // "Select" with two rows selected does nothing.
         chooser->getList().getListBox().deselectAllRows();
@@ -179,6 +206,35 @@ TEST_F (DatabaseSelectAgainstInstrument, TheSelectComponentPreviewsRowsAndSelect
         ASSERT_TRUE (runMessageLoopUntil ([&] { return selectWindow() == nullptr && chooser == nullptr; }));
         runMessageLoopFor (300);
         EXPECT_EQ (selectedOnInstrument(), picks[2]);
+    }
+
+    // A click on a database select label opens the chooser for its target; Escape in the field cancels.
+    {
+        const SelectWindowCloser closer;
+        Corvane::Common::DatabaseSelectLabel label (nullptr, selection, juce::Justification::centred);
+        label.setSize (160, 20);
+        ASSERT_TRUE (showOnDesktop (label, { 40, 40 }));
+        ASSERT_TRUE (clickOn (label));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return selectWindow() != nullptr; }));
+        auto* chooser = dynamic_cast<DatabaseSelectComponent*> (static_cast<juce::DialogWindow*> (selectWindow())->getContentComponent());
+        ASSERT_NE (chooser, nullptr);
+        juce::Component::SafePointer<DatabaseSelectComponent> opened (chooser);
+        EXPECT_EQ (chooser->getCurrentId(), picks[2]);
+        EXPECT_EQ (chooser->getList().getModel().getDataTypes(), juce::Array<int> ({ (int) SD::DATA_TYPE_PERFORMANCE }));
+        auto& header = chooser->getList().getListBox().getHeader();
+        EXPECT_FALSE (header.isColumnVisible (DatabaseListModel::typeColumn)) << "a label hides types unless asked";
+        EXPECT_TRUE (header.isColumnVisible (DatabaseListModel::categoryColumn));
+        ASSERT_TRUE (clickIntoField (*chooser));
+        ASSERT_TRUE (xdotool ("type --delay 60 pick"));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return opened != nullptr && opened->getList().getModel().getNumRows() == 4; }));
+        opened->getList().selectId (picks[2]);
+        ASSERT_TRUE (xdotool ("key Down"));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == picks[3]; }));
+        ASSERT_TRUE (opened->getSearchBox().getEditor().hasKeyboardFocus (false));
+        ASSERT_TRUE (xdotool ("key Escape"));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return selectWindow() == nullptr && opened == nullptr; }));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == picks[2]; }));
+        label.removeFromDesktop();
     }
 }
 } // namespace CorvaneEditorTest

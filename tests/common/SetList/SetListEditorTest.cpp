@@ -4,6 +4,7 @@
 #include "SetListInstrument.h"
 
 #include "DesktopInput.h"
+#include "OpenMenu.h"
 #include "PointerLock.h"
 #include "Snapshots.h"
 
@@ -470,6 +471,25 @@ TEST_F (SetListEditorAgainstInstrument, SelectOnSynthAndTheActiveSetListFollowTh
     EXPECT_EQ (value ("|sonavex|Set List Slot").getInt(), -1);
     EXPECT_EQ (value ("|sonavex|Set List|Name").toString(), "Gig One");
 
+    // A write that leaves the current slot's performance keeps the slot.
+    gigOne.setAllSelected (false);
+    gigOne.setSlotSelected (2, true);
+    gigOne.selectOnSynth();
+    ASSERT_TRUE (clientPointer->checkpoint (30000));
+    ASSERT_EQ (value ("|sonavex|Set List Slot").getInt(), 2);
+    gigOne.setAllSelected (false);
+    gigOne.setSlotSelected (0, true);
+    ASSERT_TRUE (run (gigOne, juce::StandardApplicationCommandIDs::copy));
+    gigOne.setAllSelected (false);
+    gigOne.setSlotSelected (5, true);
+    ASSERT_TRUE (run (gigOne, juce::StandardApplicationCommandIDs::paste));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! gigOne.isWritePending(); }));
+    ASSERT_TRUE (clientPointer->checkpoint (30000));
+    EXPECT_EQ (value ("|sonavex|Set List|Items|A6").toInt64(), performanceRow (0));
+    EXPECT_EQ (value ("|sonavex|Set List|Items|A3").toInt64(), performanceRow (0));
+    EXPECT_EQ (value ("|sonavex|Set List Slot").getInt(), 2);
+
+
     // The active mark moves to Gig Two.
     selector->setValue (Corvane::Value::makeInt64 (setListRow (1)), Corvane::ChangeType::userAction);
     ASSERT_TRUE (reader->checkpoint (30000));
@@ -486,6 +506,74 @@ TEST_F (SetListEditorAgainstInstrument, SelectOnSynthAndTheActiveSetListFollowTh
     handlePostedMessages();
     EXPECT_EQ (listener.told.size(), toldBefore);
     manager->removeListener (&listener);
+    EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+}
+
+TEST_F (SetListEditorAgainstInstrument, TheContextMenuAndThePerformanceSelectionChoiceSelectOnSynth)
+{
+    const PointerLock pointer;
+    auto* window = manager->showWindowForSetList (setListRow (0));
+    window->setAlwaysOnTop (true);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window->isShowing(); }));
+    auto& editor = window->getEditor();
+    auto* settings = context->getSettings();
+    const auto click = [&] (juce::Component& c, const juce::String& button)
+    {
+        return xdotool ("mousemove --sync " + screenArguments (c, centreOf (c))) && xdotool ("click " + button);
+    };
+    const auto selectedOnInstrument = [&]
+    {
+        EXPECT_TRUE (reader->checkpoint (30000));
+        auto select = reader->getObject ("|Current Performance|Select");
+        return select != nullptr ? select->getValue().toInt64() : -1;
+    };
+
+    // A right click on an unselected slot selects it alone and opens the command menu.
+    editor.setSlotSelected (1, true);
+    ASSERT_TRUE (click (editor.getCell (4), "3"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return findOpenMenuItem ("Select On Synth") != nullptr; }));
+    EXPECT_EQ (editor.getNumSelected(), 1);
+    EXPECT_TRUE (editor.isSlotSelected (4));
+    juce::StringArray texts;
+    for (const auto& item : readOpenMenu())
+    {
+        texts.add (item.text);
+        EXPECT_TRUE (item.enabled) << item.text;
+    }
+    // The menu's reader sees enabled items only: Paste is there, disabled without a clipboard.
+    EXPECT_EQ (texts.joinIntoString ("|"), "Delete|Cut|Cut and Shift Slots|Copy|Insert Before|Select On Synth");
+    juce::ApplicationCommandInfo paste (juce::StandardApplicationCommandIDs::paste);
+    editor.getCommandInfo (paste.commandID, paste);
+    EXPECT_NE (paste.flags & juce::ApplicationCommandInfo::isDisabled, 0);
+    ASSERT_TRUE (click (*findOpenMenuItem ("Select On Synth"), "1"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return readOpenMenu().empty(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == performanceRow (4); })) << selectedOnInstrument();
+
+    // The "PerformanceSelection" choice decides what a click and a double click do.
+    struct Case
+    {
+        const char* choice;
+        int slot;
+        const char* clicks;
+        bool selects;
+    };
+    auto expected = performanceRow (4);
+    for (const auto& c : { Case { "Select in list also selects on synth", 6, "1", true },
+                           Case { "Double-click in list selects on synth", 7, "1", false },
+                           Case { "Double-click in list selects on synth", 7, "--repeat 2 1", true },
+                           Case { "", 8, "--repeat 2 1", true },
+                           Case { "Use menu to select on synth", 9, "1", false },
+                           Case { "Use menu to select on synth", 9, "--repeat 2 1", false } })
+    {
+        settings->setValue ("PerformanceSelection", c.choice);
+        ASSERT_TRUE (click (editor.getCell (c.slot), c.clicks)) << c.choice;
+        if (c.selects)
+            expected = performanceRow (c.slot);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.isSlotSelected (c.slot); })) << c.choice;
+        ASSERT_TRUE (clientPointer->checkpoint (30000));
+        ASSERT_TRUE (reader->checkpoint (30000));
+        EXPECT_EQ (selectedOnInstrument(), expected) << c.choice << " " << c.clicks;
+    }
     EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
 }
 
