@@ -131,7 +131,7 @@ void rebuildParameterList (benchmark::State& state)
 
     int parameters = 0;
     for (int i = 0; i < list.getNumRows(); ++i)
-        parameters += list.getRow (i).isHeading() ? 0 : 1;
+        parameters += list.getRow (i).startsGroup() ? 0 : 1;
     state.counters["parameters"] = parameters;
     state.counters["rows"] = list.getNumRows();
 }
