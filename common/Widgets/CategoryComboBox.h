@@ -6,8 +6,7 @@ namespace Corvane::Common
 {
 class ApplicationContext;
 
-/** A combo box of sound categories, its text shown through the look-and-feel's cached-glyph label.
-    Stand-in: the category chooser of the editor panels completes it. */
+/** A combo box of sound categories, its text shown through the look-and-feel's cached-glyph label. */
 class CategoryComboBox : public juce::ComboBox
 {
 public:

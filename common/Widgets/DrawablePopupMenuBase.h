@@ -8,8 +8,8 @@ namespace Corvane::Common
 {
 class ParameterConnection;
 
-/** Offers the values of a parameter as pictures in a pop-up menu, one drawable per value.
-    Stand-in: the drawables and the menu filling only; the widget that shows the menu comes later. */
+/** Offers the values of a parameter as pictures in a pop-up menu, one drawable per value: the
+    owner keeps the drawables and fills the menu; whoever shows it decides when. */
 class DrawablePopupMenuBase
 {
 public:
