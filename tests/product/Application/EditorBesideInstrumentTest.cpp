@@ -123,6 +123,16 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     getTemporaryHome().getChildFile (".config").deleteRecursively();
     const auto started = std::chrono::steady_clock::now();
     auto application = std::make_unique<RecordingApplication>();
+    // A failed assertion returns early: the application still shuts down before it is deleted.
+    struct ShutDownOnReturn
+    {
+        std::unique_ptr<RecordingApplication>& application;
+        ~ShutDownOnReturn()
+        {
+            if (application != nullptr)
+                application->shutdown();
+        }
+    } shutDownOnReturn { application };
     const auto constructed = std::chrono::steady_clock::now();
     application->setPort (port);
     application->initialise ({});
@@ -232,10 +242,28 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     // A reconnection keeps the EDITOR page; it is timed from the first attempt to the bound page.
     const auto host = context.getCurrentHost();
     const auto serviceName = context.getCurrentServiceName();
+    // Another test's instrument coming or going on the shared DNS-SD daemon reports this one
+    // again, and the disconnected editor then connects to it by itself: the overlay counts once
+    // it has shown while disconnected.
+    struct OverlayWatch : juce::ComponentListener
+    {
+        explicit OverlayWatch (Corvane::Common::ApplicationContext& c) : context (c) {}
+        void componentVisibilityChanged (juce::Component& component) override
+        {
+            shownDisconnected = shownDisconnected || (component.isVisible() && ! context.isConnected());
+        }
+        Corvane::Common::ApplicationContext& context;
+        bool shownDisconnected = false;
+    } overlay (context);
+    main.getConnectionComponent().addComponentListener (&overlay);
     context.getClient()->disconnect();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! context.isConnected() && main.getConnectionComponent().isVisible(); }));
+    const bool overlayShown = runMessageLoopUntil ([&] { return overlay.shownDisconnected || (! context.isConnected() && main.getConnectionComponent().isVisible()); });
+    main.getConnectionComponent().removeComponentListener (&overlay);
+    ASSERT_TRUE (overlayShown);
     const auto connecting = std::chrono::steady_clock::now();
-    ASSERT_TRUE (application->connectToDevice (host, serviceName));
+    if (! context.isConnected())
+        ASSERT_TRUE (application->connectToDevice (host, serviceName));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return context.isConnected() && main.getEditorPage() != nullptr; }));
     const auto bound = std::chrono::steady_clock::now();
     ASSERT_NE (main.getEditorPage(), nullptr);
     EXPECT_TRUE (main.getEditorPage()->isShowing());
@@ -258,6 +286,7 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0);
 
     application->shutdown();
+    application.reset();
 }
 
 //==============================================================================
