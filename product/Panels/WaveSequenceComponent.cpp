@@ -1,6 +1,10 @@
 #include "product/Panels/WaveSequenceComponent.h"
 
 #include "common/Sequencer/LaneEditComponent.h"
+#include "common/Sequencer/PitchLaneEditComponent.h"
+#include "common/Sequencer/ShapeLaneEditComponent.h"
+#include "common/Sequencer/StepSeqLaneEditComponent.h"
+#include "common/Sequencer/TimingLaneEditComponent.h"
 #include "common/Sequencer/PitchStepEditComponent.h"
 #include "common/Sequencer/ShapeStepEditComponent.h"
 #include "common/Sequencer/StepSeqStepEditComponent.h"
