@@ -24,7 +24,9 @@ TEST (CommonProductMessages, Schema)
                 "GetUserSampleBankMemoryResponse", "GetOrreryPhysicsPositionRequest", "GetOrreryPhysicsPositionResponse",
                 "SetOrreryPhysicsPositionRequest", "SetOrreryPhysicsPositionResponse", "GetPatchSequencerLaneStatusRequest",
                 "GetPatchSequencerLaneStatusResponse", "GetAnimationValuesRequest", "GetAnimationValuesResponse", "SelectLayerRequest",
-                "SelectLayerResponse", "GetSelectedLayerRequest", "GetSelectedLayerResponse", "RandomizeRequest", "RandomizeResponse" });
+                "SelectLayerResponse", "GetSelectedLayerRequest", "GetSelectedLayerResponse", "RandomizeRequest", "RandomizeResponse",
+                "ResetUserSampleBankRequest", "ResetUserSampleBankResponse", "InstallUserSampleBankRequest",
+                "InstallUserSampleBankResponse" });
 
     const auto f32 = [] (int n, const char* name) { return scalar (n, name, Type::TYPE_FLOAT); };
     const auto i32 = [] (int n, const char* name) { return scalar (n, name, Type::TYPE_INT32); };
@@ -34,7 +36,8 @@ TEST (CommonProductMessages, Schema)
                                "GetOrreryPhysicsPositionRequest", "GetSelectedLayerRequest" })
         CorvaneTest::expectMessage (pfx + empty, {});
     for (const char* resultOnly : { "ShowPopupMessageResponse", "PreventActivityResponse", "RebootResponse",
-                                    "SetOrreryPhysicsPositionResponse", "SelectLayerResponse", "RandomizeResponse" })
+                                    "SetOrreryPhysicsPositionResponse", "SelectLayerResponse", "RandomizeResponse",
+                                    "ResetUserSampleBankResponse", "InstallUserSampleBankResponse" })
         CorvaneTest::expectMessage (pfx + resultOnly, { result() });
 
     CorvaneTest::expectMessage (pfx + "ShowPopupMessageRequest", { scalar (1, "text", Type::TYPE_STRING), i32 (2, "time_ms") });
@@ -91,7 +94,11 @@ TEST (CommonProductMessages, Schema)
     CorvaneTest::expectService (pfx + "ProductService",
                                 { m ("ShowPopupMessage"), m ("PreventActivity"), m ("Reboot"), m ("GetMasterEQCoeffs"), m ("GetUserSampleBankMemory"),
                                   m ("GetPatchSequencerLaneStatus"), m ("GetOrreryPhysicsPosition"), m ("SetOrreryPhysicsPosition"),
-                                  m ("SelectLayer"), m ("GetSelectedLayer"), m ("GetAnimationValues"), m ("Randomize") });
+                                  m ("SelectLayer"), m ("GetSelectedLayer"), m ("GetAnimationValues"), m ("Randomize"),
+                                  // The restore's two calls on the user sample bank come after the others.
+                                  m ("ResetUserSampleBank"), m ("InstallUserSampleBank") });
+    for (const char* bank : { "ResetUserSampleBankRequest", "InstallUserSampleBankRequest" })
+        CorvaneTest::expectMessage (pfx + bank, { scalar (1, "bank_uuid", Type::TYPE_BYTES) });
 }
 
 TEST (CommonProductMessages, WireForms)

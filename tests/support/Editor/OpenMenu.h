@@ -3,6 +3,8 @@
 // The pop-up menu open on the test's display, read through the items' accessibility handlers, so
 // that tests can click an item by its text.
 
+#include "EditorTestEnvironment.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -43,12 +45,34 @@ inline std::vector<OpenMenuItem> readOpenMenu()
     return items;
 }
 
-/** The component of the open menu's item with this text, or null. */
+/** The component of the open menu's item with this text, or null. A menu takes no click in its
+    first 250 ms, so that the release of the click that opened it picks nothing: an item is
+    returned only once its menu has been seen open for longer, the message loop running meanwhile. */
 inline juce::Component* findOpenMenuItem (const juce::String& text)
 {
+    static juce::Component* lastMenu = nullptr;
+    static juce::uint32 firstSeen = 0;
+
     for (auto& item : readOpenMenu())
-        if (item.text == text)
-            return item.component.getComponent();
+    {
+        if (item.text != text || item.component == nullptr)
+            continue;
+
+        auto* menu = item.component->getParentComponent();
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (menu != lastMenu)
+        {
+            lastMenu = menu;
+            firstSeen = now;
+        }
+
+        if (const auto age = now - firstSeen; age < 300)
+            runMessageLoopFor ((int) (300 - age));
+
+        return item.component.getComponent();
+    }
+
     return nullptr;
 }
 } // namespace CorvaneEditorTest
