@@ -4,7 +4,7 @@
 // test instrument.
 // Run it under a display (xvfb-run -a).
 
-#include "BenchEditorContext.h"
+#include "BenchBoundProductModel.h"
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Modulation/ModulationManagerComponent.h"
@@ -108,27 +108,7 @@ BENCHMARK (buildModulatorPages)->Unit (benchmark::kMillisecond)->Iterations (20)
 // connections and read the values the instrument sent.
 void buildModulatorPagesBound (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    CorvaneTest::TestInstrumentFixture testInstrument;
-    auto client = connectToTestInstrument (state, testInstrument, "Drawn Editors");
-
-    if (client == nullptr)
-        return;
-
-    Corvane::Common::CommonLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-
-    {
-        BenchEditorContext context (std::move (client));
-        Corvane::Sonavex::SonavexParameterModel model;
-        model.setContext (&context);
-        model.rebindObjects (context.getClient()->getObject ("|"));
-        buildPages (state, model);
-        model.rebindObjects (nullptr);
-        model.setContext (nullptr);
-    }
-
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    withBoundProductModel (state, "Drawn Editors", [&] (auto& model, auto&) { buildPages (state, model); });
 }
 BENCHMARK (buildModulatorPagesBound)->Unit (benchmark::kMillisecond)->Iterations (20);
 } // namespace

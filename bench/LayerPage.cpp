@@ -3,7 +3,7 @@
 // then painting the whole page into an image. The count of bound widget connections is reported.
 // Run it under a display (xvfb-run -a).
 
-#include "BenchEditorContext.h"
+#include "BenchBoundProductModel.h"
 
 #include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Application/ApplicationContext.h"
@@ -39,33 +39,7 @@ int countBoundWidgets (juce::Component& component)
     benchmark when the instrument does not answer. */
 void withBoundLayer (benchmark::State& state, const std::function<void (Corvane::Sonavex::SonavexParameterModel::Layer&)>& body)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    CorvaneTest::TestInstrumentFixture testInstrument;
-    auto client = connectToTestInstrument (state, testInstrument, "Layer Page");
-
-    if (client == nullptr)
-        return;
-
-    if (! client->checkpoint (30000))
-    {
-        state.SkipWithError ("the test instrument did not answer");
-        return;
-    }
-
-    Corvane::Common::CommonLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-
-    {
-        BenchEditorContext context (std::move (client));
-        Corvane::Sonavex::SonavexParameterModel model;
-        model.setContext (&context);
-        model.rebindObjects (context.getClient()->getObject ("|"));
-        body (model.getPerformance().getLayerModel (0));
-        model.rebindObjects (nullptr);
-        model.setContext (nullptr);
-    }
-
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    withBoundProductModel (state, "Layer Page", [&] (auto& model, auto&) { body (model.getPerformance().getLayerModel (0)); });
 }
 
 void buildAndBindLayerPage (benchmark::State& state)

@@ -2,7 +2,7 @@
 // holding 64 steps: building and binding the editor (six rows of 64 steps), one animation update
 // of all rows, and repainting the step lists at zoom 4. Run it under a display (xvfb-run -a).
 
-#include "BenchEditorContext.h"
+#include "BenchBoundProductModel.h"
 
 #include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Modulation/ModulationManagerComponent.h"
@@ -46,47 +46,25 @@ int countBoundConnections (juce::Component& component)
     the test instrument; skips the benchmark when the instrument does not answer. */
 void withBoundWaveSequence (benchmark::State& state, const std::function<void (Corvane::Sonavex::WaveSequenceParameterModel&)>& body)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    CorvaneTest::TestInstrumentFixture testInstrument;
-    auto client = connectToTestInstrument (state, testInstrument, "Wave Sequence Editor");
-
-    if (client == nullptr)
-        return;
-
-    if (! client->checkpoint (30000))
-    {
-        state.SkipWithError ("the test instrument did not answer");
-        return;
-    }
-
-    Corvane::Common::CommonLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-
-    {
-        BenchEditorContext context (std::move (client));
-        Corvane::Sonavex::SonavexParameterModel model;
-        model.setContext (&context);
-        model.rebindObjects (context.getClient()->getObject ("|"));
-        auto& oscillator = model.getPerformance().getLayerModel (0).getProgram().getPatch().getOscillatorModel();
-        oscillator.getConnection ("Type")->setIndex (1);
-        context.getClient()->checkpoint (30000);
-        for (int lane = 0; lane < 6; ++lane)
-        {
-            const auto path = waveSequencePath + (lane == 0 ? "|Timing Lane|Step List" : "|Value Lanes|" + std::to_string (lane - 1) + "|Object|Step List");
-            if (auto steps = context.getClient()->getObject (path))
-                if (steps->getNumChildren() < 64)
-                    steps->createChildren ((std::int32_t) steps->getNumChildren(), 64 - (std::int32_t) steps->getNumChildren(),
-                                           Corvane::ChangeType::userAction);
-        }
-        context.getClient()->checkpoint (30000);
-        auto& wave = oscillator.getWaveSequenceModel();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2000);
-        body (wave);
-        model.rebindObjects (nullptr);
-        model.setContext (nullptr);
-    }
-
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    withBoundProductModel (state, "Wave Sequence Editor",
+                           [&] (auto& model, auto& context)
+                           {
+                               auto& oscillator = model.getPerformance().getLayerModel (0).getProgram().getPatch().getOscillatorModel();
+                               oscillator.getConnection ("Type")->setIndex (1);
+                               context.getClient()->checkpoint (30000);
+                               for (int lane = 0; lane < 6; ++lane)
+                               {
+                                   const auto path = waveSequencePath
+                                                     + (lane == 0 ? "|Timing Lane|Step List" : "|Value Lanes|" + std::to_string (lane - 1) + "|Object|Step List");
+                                   if (auto steps = context.getClient()->getObject (path))
+                                       if (steps->getNumChildren() < 64)
+                                           steps->createChildren ((std::int32_t) steps->getNumChildren(), 64 - (std::int32_t) steps->getNumChildren(),
+                                                                  Corvane::ChangeType::userAction);
+                               }
+                               context.getClient()->checkpoint (30000);
+                               juce::MessageManager::getInstance()->runDispatchLoopUntil (2000);
+                               body (oscillator.getWaveSequenceModel());
+                           });
 }
 
 void buildAndBindWaveSequenceEditor (benchmark::State& state)
