@@ -141,6 +141,16 @@ std::array<std::int32_t, 4> ModulatableIntParameterBase::getModulatedIntValues (
     return intValuesWith (sumModulationAmounts (data));
 }
 
+std::array<std::int32_t, 4> ModulatableIntParameterBase::getModulatedIntValuesWith (const Float4& amounts) const
+{
+    if (owner.getNumChildren() == 0)
+    {
+        const auto v = getStoredInt();
+        return { v, v, v, v };
+    }
+    return intValuesWith (amounts);
+}
+
 Float4 ModulatableIntParameterBase::getModulatedFloatValues (const ModulationSourceData& data, const Float4& scales) const
 {
     return floatValuesWith (owner.getNumChildren() != 0 ? sumModulationAmounts (data) : Float4 {}, scales);

@@ -52,6 +52,8 @@ public:
     Float4 getModulatedFloatValuesWithOffset (const ModulationSourceData& data, float offset) const;
     /** The sum of all routings' contributions per lane for any modulation data. */
     Float4 sumModulationAmounts (const ModulationSourceData& data) const;
+    /** The int per lane with routing amounts already summed (the stored int without routings). */
+    std::array<std::int32_t, 4> getModulatedIntValuesWith (const Float4& amounts) const;
     /** True when some routing's source is active for the voices. */
     bool isModulatedFor (const SoundingVoiceVector* voices) const;
     /** True when some routing has a source and a non-zero intensity. */

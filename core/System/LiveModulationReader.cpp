@@ -31,7 +31,7 @@ LiveModulationReader::VoiceContext LiveModulationReader::findVoiceContext (Objec
     if (performance == nullptr)
         return {};
 
-    VoiceContext common { &performance->getFirstChannelValues(), nullptr, 0 };
+    VoiceContext common { &performance->getFirstChannelValues(), nullptr, 0, true };
     auto* serverObject = dynamic_cast<ServerObject*> (&object);
     auto* patch = serverObject != nullptr ? serverObject->getProgramPatch() : nullptr;
     if (patch == nullptr || ! patch->isActiveOrDeactivating())
@@ -59,6 +59,10 @@ float LiveModulationReader::getControlPosition (Object& object) const
             if (auto* ints = dynamic_cast<const IntParameterDescriptor*> (descriptor))
             {
                 const auto context = findVoiceContext (object);
+                // Knobs, macros and common modulators reach the performance's own parameters
+                // through its channel data; no voice carries them there.
+                if (context.common)
+                    return ints->getModulatedControlPosition (*parameter, *context.data, context.lane);
                 return ints->getModulatedControlPosition (*parameter, context.voices, context.lane);
             }
     return descriptor->getControlPosition (object.getValue());

@@ -24,6 +24,7 @@ public:
         const ModulationSourceData* data = nullptr; ///< what sources read; null: nothing sounds
         const SoundingVoiceVector* voices = nullptr; ///< the voice's vector, or null
         std::int32_t lane = 0;                       ///< the voice's lane in it
+        bool common = false;                         ///< the performance's channel data: no live patch
     };
 
     /** A reader of the root's sound. */
@@ -35,8 +36,9 @@ public:
         done, in its track's timbre; without one, the track's channel data. Any other object: the
         live performance's channel data. */
     VoiceContext findVoiceContext (Object& object) const;
-    /** A modulatable int parameter's control position modulated for its voice context (the stored
-        value's without a voice); anything else, its current value's position. */
+    /** A modulatable int parameter's control position modulated for its voice context: by the
+        voice, or outside any patch by the performance's channel data; a live patch without a voice
+        gives the stored value's. Anything else, its current value's position. */
     float getControlPosition (Object& object) const;
     /** Source `sourceId` of the object's modulation context, in the lane of the object's voice
         context (output 0 below id 312, else (id + 1) & 3); 0 when the context does not know it. */

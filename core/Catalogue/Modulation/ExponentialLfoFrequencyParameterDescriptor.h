@@ -44,10 +44,10 @@ public:
     }
 
     /** The control position of one lane's modulated rate. */
-    float getModulatedControlPosition (const ModulatableIntParameterBase& parameter, const SoundingVoiceVector* voices,
-                                       std::int32_t lane) const override
+    float getControlPositionWithAmounts (const ModulatableIntParameterBase& parameter, const Float4& amounts,
+                                         std::int32_t lane) const override
     {
-        const auto rates = modulatedFrequency (parameter.getStoredInt(), parameter.sumModulationAmounts (voices), 0.0f);
+        const auto rates = modulatedFrequency (parameter.getStoredInt(), amounts, 0.0f);
         const auto v = rates[static_cast<std::size_t> (std::clamp (lane, 0, 3))];
         return this->getControlPosition (Value::makeInt (static_cast<std::int32_t> (std::lround (v))));
     }

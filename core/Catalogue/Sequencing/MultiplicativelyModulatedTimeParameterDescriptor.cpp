@@ -117,11 +117,10 @@ std::int32_t MultiplicativelyModulatedTimeParameterDescriptor::evaluateModulated
     return static_cast<std::int32_t> (std::lround (result));
 }
 
-float MultiplicativelyModulatedTimeParameterDescriptor::getModulatedControlPosition (const ModulatableIntParameterBase& parameter,
-                                                                                   const SoundingVoiceVector* voices,
-                                                                                   std::int32_t lane) const
+float MultiplicativelyModulatedTimeParameterDescriptor::getControlPositionWithAmounts (const ModulatableIntParameterBase& parameter,
+                                                                                     const Float4& amounts,
+                                                                                     std::int32_t lane) const
 {
-    const auto amounts = parameter.sumModulationAmounts (voices);
     const auto time = getModulatedTime (parameter.getStoredInt(), amounts[static_cast<std::size_t> (std::clamp (lane, 0, 3))]);
     const auto value = roundsModulatedPositions() ? std::lround (time) : static_cast<long> (std::trunc (time));
     return getControlPosition (Value::makeInt (static_cast<std::int32_t> (value)));

@@ -28,8 +28,8 @@ public:
     /** Hundredths of a doubling of the highest time in seconds, rounded up. */
     std::int32_t getModulationMaxInt() const override;
     /** The control position of one lane's modulated time, truncated. */
-    float getModulatedControlPosition (const ModulatableIntParameterBase& parameter, const SoundingVoiceVector* voices,
-                                       std::int32_t lane) const override;
+    float getControlPositionWithAmounts (const ModulatableIntParameterBase& parameter, const Float4& amounts,
+                                         std::int32_t lane) const override;
 
     /** The time `value` scaled by its routings' sum `amount` (normalised), unrounded and inside the range. */
     float getModulatedTime (std::int32_t value, float amount) const;

@@ -90,7 +90,21 @@ float IntParameterDescriptor::getModulatedControlPosition (const ModulatableIntP
                                                            const SoundingVoiceVector* voices,
                                                            std::int32_t lane) const
 {
-    const auto values = parameter.getModulatedIntValues (voices);
+    return getControlPositionWithAmounts (parameter, voices != nullptr ? parameter.sumModulationAmounts (voices) : Float4 {}, lane);
+}
+
+float IntParameterDescriptor::getModulatedControlPosition (const ModulatableIntParameterBase& parameter,
+                                                           const ModulationSourceData& data,
+                                                           std::int32_t lane) const
+{
+    return getControlPositionWithAmounts (parameter, parameter.sumModulationAmounts (data), lane);
+}
+
+float IntParameterDescriptor::getControlPositionWithAmounts (const ModulatableIntParameterBase& parameter,
+                                                             const Float4& amounts,
+                                                             std::int32_t lane) const
+{
+    const auto values = parameter.getModulatedIntValuesWith (amounts);
     return getControlPosition (Value::makeInt (values[static_cast<std::size_t> (std::clamp (lane, 0, 3))]));
 }
 

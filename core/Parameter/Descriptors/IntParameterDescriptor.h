@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Parameter/Descriptors/FourLaneApproximations.h"
 #include "Parameter/ServerParameterDescriptor.h"
 
 namespace Corvane
@@ -7,6 +8,7 @@ namespace Corvane
 class ParameterTextConverter;
 class ParameterStorageConverter;
 class ModulatableIntParameterBase;
+class ModulationSourceData;
 class SoundingVoiceVector;
 
 /** A descriptor whose values are ints; what the int means to the user comes from its text and
@@ -39,10 +41,20 @@ public:
     /** NUMERIC_INT unless a subclass says otherwise. */
     ParameterType getType() const override;
 
-    /** The control position of the modulated int that a parameter has in one voice lane. */
-    virtual float getModulatedControlPosition (const ModulatableIntParameterBase& parameter,
-                                               const SoundingVoiceVector* voices,
-                                               std::int32_t lane) const;
+    /** The control position of the modulated int that a parameter has in one voice lane (no
+        voices: its routings add nothing). */
+    float getModulatedControlPosition (const ModulatableIntParameterBase& parameter,
+                                       const SoundingVoiceVector* voices,
+                                       std::int32_t lane) const;
+    /** The same for any modulation data, such as a performance's channel values, whose knobs,
+        macros and common modulators move the parameters outside a voice. */
+    float getModulatedControlPosition (const ModulatableIntParameterBase& parameter,
+                                       const ModulationSourceData& data,
+                                       std::int32_t lane) const;
+    /** The control position of one lane of the parameter moved by its routings' summed amounts. */
+    virtual float getControlPositionWithAmounts (const ModulatableIntParameterBase& parameter,
+                                                 const Float4& amounts,
+                                                 std::int32_t lane) const;
 
     /** The converter that gives the texts. */
     const ParameterTextConverter& getTextConverter() const noexcept { return *textConverter; }

@@ -29,6 +29,7 @@ namespace
 {
 constexpr std::int32_t voiceCountSource = 3;
 constexpr std::int32_t firstModulatorSource = 311;
+constexpr std::int32_t firstMacroSource = 256;
 
 ModulationSource::Lanes lanesOf (float value) { return { value, value, value, value }; }
 
@@ -150,6 +151,41 @@ TEST_F (RunningPerformance, TheVoiceCountSourceReadsTheVoicesItsTracksSound)
 
     stopEngine();
     EXPECT_EQ (performance->getPublishedVoiceCount(), 0) << "nothing sounds outside a slot";
+}
+
+// What the object server reports for the editor's animation of a parameter outside any patch.
+TEST_F (RunningPerformance, AMacroKnobRoutedToTheTempoMovesTheTempoTheServerReports)
+{
+    IntParameter* knob = nullptr;
+    IntParameter* tempo = &performance->getTempo();
+    {
+        Lock lock (context->getObjectTreeLock());
+        auto& macros = performance->getMacros();
+        if (macros.getNumChildren() == 0)
+            macros.createChildren (0, 1, ChangeType::direct);
+        knob = &macros.getMacro (0)->getValueParameter();
+        tempo->setValue (Value::makeInt (12000), ChangeType::direct);
+        tempo->createChildren (tempo->getNumChildren(), 1, ChangeType::direct);
+        auto& routing = dynamic_cast<Modulation&> (*tempo->getRouting (tempo->getNumChildren() - 1));
+        routing.getSourceSelector().setValue (Value::makeInt (firstMacroSource), ChangeType::direct);
+        auto& intensity = routing.getIntensityParameter();
+        intensity.setValue (Value::makeInt (intensity.getParameterDescriptor()->getMaxInt()), ChangeType::direct);
+    }
+    const auto stored = tempo->getParameterDescriptor()->getControlPosition (tempo->getValue());
+    EXPECT_EQ (context->getSoundingControlPosition (*tempo), stored) << "nothing sounds yet";
+    play();
+
+    const auto reportedWith = [&] (std::int32_t knobValue) {
+        editLocked ([&] { knob->setValue (Value::makeInt (knobValue), ChangeType::direct); });
+        driver->renderPeriods (2);
+        return context->getSoundingControlPosition (*tempo);
+    };
+    EXPECT_FLOAT_EQ (reportedWith (0), stored);
+    const auto up = reportedWith (1000);
+    EXPECT_GT (up, stored) << "the knob turned up raises the tempo";
+    EXPECT_LT (reportedWith (-500), stored) << "and turned down lowers it";
+    EXPECT_FLOAT_EQ (reportedWith (1000), up) << "the same turn, the same tempo";
+    EXPECT_EQ (tempo->getStoredInt(), 12000) << "the stored tempo stays";
 }
 
 // Activation and deactivation do their engine part through the call queue; here the test thread

@@ -121,6 +121,7 @@ TEST_F (ModulationAnimationTest, ARoutedTempoDrawsWhatTheInstrumentReportsWithin
     expectDrawnReachesReported (atRest);
     setKnob (100.0f);
     expectDrawnReachesReported (turned);
+    EXPECT_GT (turned, atRest) << "the turned knob raises the tempo the instrument reports";
     setValueAndWait (*reader, performancePath + "|Tempo", 6000);
     expectDrawnReachesReported (moved);
     EXPECT_NE (moved, turned);
