@@ -310,9 +310,13 @@ public:
     /** Lets the product prepare for the end of the process-wide objects. */
     void prepareProductForShutdown() override;
 
+protected:
+    /** Takes the root down; a second call finds nothing left. A class deriving from the root
+        calls it first in its own destructor: the root's threads call into it until they stop. */
+    void tearDown();
+
 private:
     void build();
-    void tearDown();
 
     /** The meters' sources: the mixer's slots, the sample memory, the effect and patch slots,
         the voice pool and the streaming manager. */

@@ -44,6 +44,8 @@ enum : std::uint32_t
 class RootWithRows : public Context
 {
 public:
+    ~RootWithRows() override { tearDown(); }
+
     bool readSoundRecord (std::int64_t rowId, std::int32_t& dataType, Uuid& uuid, std::string& name) override
     {
         const auto row = rows.find (rowId);
