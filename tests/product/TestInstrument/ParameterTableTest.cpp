@@ -56,6 +56,18 @@ TEST (ParameterTableTest, BuildsNestedGroupsOnceAndHoldsShownValuesScaled)
     EXPECT_EQ (&ParameterTable::descriptorFor (number (-12, 12, 10)), table.find ("Band 1|Gain")->getParameterDescriptor());
 }
 
+TEST (ParameterTableTest, ANumbersUnitIsPartOfItsDescriptor)
+{
+    auto& plain = ParameterTable::descriptorFor (number (0, 50, 100));
+    auto& seconds = ParameterTable::descriptorFor (number (0, 50, 100, true, "s"));
+    auto& perOctave = ParameterTable::descriptorFor (number (0, 50, 100, true, "s/oct"));
+    EXPECT_EQ (plain.getUnitText(), "");
+    EXPECT_EQ (seconds.getUnitText(), "s");
+    EXPECT_EQ (perOctave.getUnitText(), "s/oct");
+    EXPECT_NE (&seconds, &perOctave);
+    EXPECT_EQ (&seconds, &ParameterTable::descriptorFor (number (0, 50, 100, true, "s")));
+}
+
 TEST (ParameterTableTest, ReadsBackWhatItStoredAndResetsWhatTheDataLacks)
 {
     ServerObject owner ("Object");

@@ -25,25 +25,26 @@ struct RowRange
     bool modulatable = true;             ///< whether routings may drive it
     const char* const* choices = nullptr; ///< choices: the texts, which outlive the process's descriptors
     std::int32_t numChoices = 0;         ///< choices: how many texts
+    const char* unit = nullptr;          ///< numbers: the unit shown after the value, none when null
 };
 
-/** A number from `minimum` to `maximum` in steps of 1 / `scale`. */
-constexpr RowRange number (float minimum, float maximum, std::int32_t scale = 1, bool modulatable = true)
+/** A number from `minimum` to `maximum` in steps of 1 / `scale`, shown with `unit` when given. */
+constexpr RowRange number (float minimum, float maximum, std::int32_t scale = 1, bool modulatable = true, const char* unit = nullptr)
 {
-    return { RowRange::Kind::number, scale, minimum, maximum, modulatable, nullptr, 0 };
+    return { RowRange::Kind::number, scale, minimum, maximum, modulatable, nullptr, 0, unit };
 }
 
 /** A switch. */
 constexpr RowRange toggle (bool modulatable = true)
 {
-    return { RowRange::Kind::toggle, 1, 0.0f, 1.0f, modulatable, nullptr, 0 };
+    return { RowRange::Kind::toggle, 1, 0.0f, 1.0f, modulatable, nullptr, 0, nullptr };
 }
 
 /** A choice of the texts. */
 template <std::size_t N>
 constexpr RowRange choice (const char* const (&texts)[N], bool modulatable = false)
 {
-    return { RowRange::Kind::choice, 1, 0.0f, static_cast<float> (N - 1), modulatable, texts, static_cast<std::int32_t> (N) };
+    return { RowRange::Kind::choice, 1, 0.0f, static_cast<float> (N - 1), modulatable, texts, static_cast<std::int32_t> (N), nullptr };
 }
 
 /** One parameter of an object built from a table: where it lives, how it keeps its value and

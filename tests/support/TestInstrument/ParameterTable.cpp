@@ -20,7 +20,7 @@ namespace Corvane::TestInstrument
 {
 namespace
 {
-using Key = std::tuple<RowRange::Kind, std::int32_t, float, float, bool, const char* const*>;
+using Key = std::tuple<RowRange::Kind, std::int32_t, float, float, bool, const char* const*, std::string>;
 
 struct DescriptorStore
 {
@@ -36,14 +36,31 @@ DescriptorStore& store()
     return *instance;
 }
 
+/** A number of 1/N steps shown with the row's unit. */
+template <int N>
+class NumberDescriptor : public ScaledValueParameterDescriptor<N>
+{
+public:
+    NumberDescriptor (const char* name, const RowRange& range)
+        : ScaledValueParameterDescriptor<N> (name, range.minimum, range.maximum, range.modulatable, false),
+          unit (range.unit != nullptr ? range.unit : "")
+    {
+    }
+
+    std::string getUnitText() const override { return unit; }
+
+private:
+    std::string unit;
+};
+
 std::unique_ptr<ParameterDescriptor> makeNumber (const char* name, const RowRange& range)
 {
     switch (range.scale)
     {
-        case 1: return std::make_unique<ScaledValueParameterDescriptor<1>> (name, range.minimum, range.maximum, range.modulatable, false);
-        case 10: return std::make_unique<ScaledValueParameterDescriptor<10>> (name, range.minimum, range.maximum, range.modulatable, false);
-        case 100: return std::make_unique<ScaledValueParameterDescriptor<100>> (name, range.minimum, range.maximum, range.modulatable, false);
-        case 1000: return std::make_unique<ScaledValueParameterDescriptor<1000>> (name, range.minimum, range.maximum, range.modulatable, false);
+        case 1: return std::make_unique<NumberDescriptor<1>> (name, range);
+        case 10: return std::make_unique<NumberDescriptor<10>> (name, range);
+        case 100: return std::make_unique<NumberDescriptor<100>> (name, range);
+        case 1000: return std::make_unique<NumberDescriptor<1000>> (name, range);
         default: throw std::invalid_argument ("a test parameter's scale is 1, 10, 100 or 1000");
     }
 }
@@ -66,7 +83,8 @@ ParameterDescriptor& ParameterTable::descriptorFor (const RowRange& range)
 
     auto& shared = store();
     const std::lock_guard lock (shared.mutex);
-    const Key key { range.kind, range.scale, range.minimum, range.maximum, range.modulatable, range.choices };
+    const Key key { range.kind, range.scale, range.minimum, range.maximum, range.modulatable, range.choices,
+                    range.unit != nullptr ? range.unit : "" };
     auto& descriptor = shared.descriptors[key];
 
     if (descriptor == nullptr)

@@ -25,6 +25,7 @@ const std::array<std::int32_t, 10> TestVoice::modulatorKinds {
 TestVoice::TestVoice (ProgramPatchBase& owner, const VoiceModelModulatorSet& voiceModelModulators)
     : ServerObject ("Voice"), VoiceModulators (*this, owner.getModulationContext(), true), patch (owner),
       pitch ("Pitch", static_cast<VoiceModulators*> (this), maximumPitch, true), pitchTable (pitch, getPitchRows()),
+      portamentoTimeUnit (*pitchTable.find ("Portamento Type"), *pitchTable.find ("Portamento Time")),
       filter (static_cast<VoiceModulators*> (this)), amp (static_cast<VoiceModulators*> (this), "Amp", 100, true),
       ampEG (static_cast<VoiceModulators*> (this), getModulators().getTickCount(), "Amp EG")
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterTable.h"
+#include "PortamentoTimeUnit.h"
 #include "TestFilter.h"
 
 #include "Object/ServerObject.h"
@@ -26,7 +27,7 @@ namespace Corvane::TestInstrument
 {
 /** "Voice", what a patch of the test voice model plays with, made of the model's own components:
     "Oscillator" (the sample oscillator, velocity layer 0 made), "Pitch" (the pitch component and
-    the portamento), "Filter" (its type and the filter of that type), "Amp", the patch's "Output"
+    the portamento, whose time reads in seconds or seconds per octave by its type), "Filter" (its type and the filter of that type), "Amp", the patch's "Output"
     (whose "Pan" has the pan LFO as its first modulation), "Modulators" (slots 0 to 9: two key
     tracks, two ADSR envelopes, four LFOs, two modulation processors with one process each) and
     "Amp EG". It is the voice-scope modulation context of the patch: its modulators answer 703 to
@@ -73,6 +74,7 @@ private:
     PcmOsc oscillator { "Oscillator" };
     VoicePitchMod pitch;
     ParameterTable pitchTable;
+    PortamentoTimeUnit portamentoTimeUnit;
     TestFilter filter;
     VoiceAmp amp;
     GeneralAmpEGBase ampEG;

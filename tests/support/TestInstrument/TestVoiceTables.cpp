@@ -79,9 +79,18 @@ const RowTable& getPitchRows()
         { "Portamento", toggle(), 0 },
         { "Portamento Fingered", toggle(), 0 },
         { "Portamento Type", choice (portamentoTypeTexts), 0 },
-        { "Portamento Time", number (0, 50, 100), 0 },
+        { "Portamento Time", getPortamentoTimeRange (0), 0 },
     };
     return rows;
+}
+
+const RowRange& getPortamentoTimeRange (std::int32_t type)
+{
+    // A constant time glides every interval in the same time; the other types glide at a rate,
+    // the time an octave takes.
+    static const RowRange time = number (0, 50, 100, true, "s");
+    static const RowRange rate = number (0, 50, 100, true, "s/oct");
+    return type == constantTimeType ? time : rate;
 }
 
 const RowTable& getFilterRows (std::int32_t type)
@@ -98,6 +107,7 @@ ParameterDescriptor& getFilterTypeDescriptor()
 void prepareTestVoiceDescriptors()
 {
     ParameterTable::prepareDescriptors (getPitchRows());
+    ParameterTable::descriptorFor (getPortamentoTimeRange (constantTimeType));
     for (const auto& rows : filterTables())
         ParameterTable::prepareDescriptors (rows);
     getFilterTypeDescriptor();
