@@ -14,6 +14,7 @@
 #include "common/Parameter/ModulationParameters.h"
 #include "product/Parameter/SonavexParameterModel.h"
 
+#include "API/Client/RemoteFileSystem.h"
 #include "API/Client/RemoteObject.h"
 #include "API/Client/RemoteUndoManager.h"
 #include "API/Client/SonavexClient.h"
@@ -31,6 +32,8 @@
 #include <array>
 #include <csignal>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
@@ -170,6 +173,40 @@ TEST (TestInstrumentTest, TheProductObjectHoldsTheLiveSetListWithSixtyFourEmptyS
         ASSERT_NE (item->getParameterDescriptor(), nullptr) << slot;
         EXPECT_EQ (item->getParameterDescriptor()->getName(), std::string ("Sound List Item")) << slot;
     }
+}
+
+TEST (TestInstrumentTest, TheProductObjectIsStorableAndTheCalibrationBlockIsKeptInTheDataFolder)
+{
+    TestInstrumentFixture testInstrument;
+    ASSERT_TRUE (testInstrument.isRunning()) << testInstrument.getOutput();
+    auto client = connect (testInstrument.getPort(), "Settings Reader");
+    ASSERT_NE (client, nullptr);
+
+    // The stored form takes the slot back; a set list that is not in the library selects none.
+    setValueAndWait (*client, "|sonavex|Set List Slot", 5);
+    auto product = client->getObject ("|sonavex");
+    ASSERT_NE (product, nullptr);
+    std::string stored;
+    ASSERT_TRUE (product->writeToBuffer (stored));
+    EXPECT_FALSE (stored.empty());
+    setValueAndWait (*client, "|sonavex|Set List Slot", 7);
+    ASSERT_TRUE (product->readFromBuffer (stored));
+    ASSERT_TRUE (client->checkpoint (30000));
+    EXPECT_EQ (client->getObject ("|sonavex|Set List Slot")->getValue(), Corvane::Value::makeInt (5));
+    EXPECT_EQ (client->getObject ("|sonavex|Set List Select")->getValue(), Corvane::Value::makeInt64 (0));
+    EXPECT_FALSE (product->readFromBuffer ("\xff\xff not a message"));
+
+    // No block until one is sent; then the file holds it, also for the next start.
+    auto& files = dynamic_cast<Corvane::RemoteFileSystem&> (*client->getFileSystem());
+    std::string calibration = "left over";
+    ASSERT_TRUE (files.getCalibrationData (calibration));
+    EXPECT_EQ (calibration, "");
+    const std::string block ("\x01\0calibration\xfe", 14);
+    ASSERT_TRUE (files.setCalibrationData (block));
+    ASSERT_TRUE (files.getCalibrationData (calibration));
+    EXPECT_EQ (calibration, block);
+    std::ifstream file (testInstrument.getDataFolder().path() / "CalibrationData.bin", std::ios::binary);
+    EXPECT_EQ (std::string (std::istreambuf_iterator<char> (file), {}), block);
 }
 
 TEST (TestInstrumentTest, EveryPathTheProductModelFilesUnderThePerformanceResolves)

@@ -6,6 +6,9 @@
 #include "Object/ServerObject.h"
 #include "Parameter/IntParameter.h"
 #include "Parameter/ParameterBaseWithValue.h"
+#include "Storage/StorableServerObject.h"
+
+#include "TestInstrument.pb.h"
 
 #include <memory>
 
@@ -38,12 +41,23 @@ public:
     /** The service the server serves, or null before the server started. */
     TestProductService* getProductService() const noexcept { return productService; }
 
+    /** The file of the data folder that holds the calibration block. */
+    static constexpr const char* calibrationFileName = "CalibrationData.bin";
+    /** The block of the calibration file; no bytes while there is none. Throws when the file
+        exists but cannot be read. */
+    void getCalibrationData (std::string& bytes) override;
+    /** Replaces the calibration file whole (written beside it, then renamed over it); throws
+        when that fails or the instrument has no data folder. */
+    void setCalibrationData (const std::string& bytes) override;
+
 private:
     TestProductService* productService = nullptr;
     /** The product object: it names its parameters when it is made. */
-    struct ProductObject : ServerObject
+    struct ProductObject : StorableServerObject<ZubiProtocolMessage::TestProductSettings, ServerObject, 0>
     {
         ProductObject();
+        void writeToMessage (ZubiProtocolMessage::TestProductSettings& message) override;
+        void readFromMessage (const ZubiProtocolMessage::TestProductSettings& message) override;
         ParameterBaseWithValue<std::int64_t> setListSelect;
         IntParameter setListSlot;
     };
