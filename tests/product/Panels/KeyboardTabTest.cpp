@@ -2,8 +2,7 @@
 // running test instrument, the xdotool gestures that must reach the instrument (read back by a
 // second client).
 
-#include "DesktopInput.h"
-#include "EditorTestEnvironment.h"
+#include "KeyboardTabInput.h"
 #include "PointerLock.h"
 #include "Snapshots.h"
 #include "BoundProductModelTest.h"
@@ -29,8 +28,6 @@ using Corvane::Sonavex::SonavexModKnobsComponent;
 using Corvane::Sonavex::SonavexParameterModel;
 using R = juce::Rectangle<int>;
 
-const std::string performancePath = "|Current Performance|Object|";
-
 /** The tab and the strip need the common look as the default one. */
 class LookAndFeelScope
 {
@@ -40,30 +37,6 @@ public:
 
     Corvane::Common::CommonLookAndFeel lookAndFeel;
 };
-
-/** Presses at a local point of component, moves by (dx, dy) in four steps and releases; with a
-    key name the key is held throughout. */
-void dragBy (juce::Component& component, juce::Point<int> from, int dx, int dy, const juce::String& key = {})
-{
-    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (component, from)));
-
-    if (key.isNotEmpty())
-    {
-        ASSERT_TRUE (xdotool ("keydown " + key));
-    }
-
-    ASSERT_TRUE (xdotool ("mousedown 1"));
-
-    for (int step = 1; step <= 4; ++step)
-        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (component, from + juce::Point<int> (dx * step / 4, dy * step / 4))));
-
-    ASSERT_TRUE (xdotool ("mouseup 1"));
-
-    if (key.isNotEmpty())
-    {
-        ASSERT_TRUE (xdotool ("keyup " + key));
-    }
-}
 
 /** A window that runs the drags of the strip's captions. */
 class DragHost : public juce::Component, public juce::DragAndDropContainer
@@ -258,22 +231,10 @@ protected:
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
-    static bool eventually (const std::function<bool()>& condition) { return runMessageLoopUntil (condition, 60000); }
-
-    /** The reader's proxy of a path, once its value arrived. */
-    Corvane::ObjectReference<Corvane::RemoteObject> read (const std::string& path)
-    {
-        auto object = reader->getObject (path);
-        EXPECT_NE (object, nullptr) << path;
-        EXPECT_TRUE (reader->checkpoint (30000));
-        return object;
-    }
-
     /** The reader's proxy of the object a bound connection edits. */
     Corvane::ObjectReference<Corvane::RemoteObject> readBound (ParameterConnection& connection)
     {
-        EXPECT_TRUE (eventually ([&] { return connection.getObject() != nullptr; }));
-        return connection.getObject() != nullptr ? read (connection.getObject()->getFullPath()) : nullptr;
+        return CorvaneEditorTest::readBound (*reader, connection);
     }
 
     Corvane::Common::CommonLookAndFeel lookAndFeel;
@@ -308,39 +269,7 @@ TEST_F (KeyboardTabTest, OctaveDragsAndTheLayerTogglesReachTheInstrument)
     tab.setSize (1400, 285);
     ASSERT_TRUE (showOnDesktop (tab, { 40, 40 }));
 
-    // "Octave" of the performance.
-    auto& octaveKnob = tab.getPerformanceSetup().getOctaveKnob();
-    auto octave = read (performancePath + "Octave Shift");
-    ASSERT_NE (octave, nullptr);
-    ASSERT_TRUE (eventually ([&] { return octaveKnob.getConnection()->getObject() != nullptr; }));
-    const auto octaveBefore = octave->getValue().toInt64();
-    auto& dial = octaveKnob.getWidget();
-    ASSERT_NO_FATAL_FAILURE (dragBy (dial, dial.getLocalBounds().getCentre(), 0, octaveBefore > 0 ? 60 : -60));
-    EXPECT_TRUE (eventually ([&] { return octave->getValue().toInt64() != octaveBefore; })) << octaveBefore;
-
-    // Layer B's "Receive Damper".
-    auto& damperToggle = tab.getLayerSetup().getDamperToggle();
-    auto damper = readBound (*damperToggle.getConnection());
-    ASSERT_NE (damper, nullptr);
-    EXPECT_NE (juce::String (damper->getFullPath()).indexOf ("Tracks|1|Object|Enable Damper"), -1) << damper->getFullPath();
-    const auto damperBefore = damper->getValue().toInt64();
-    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (damperToggle, damperToggle.getLocalBounds().getCentre()) + " click 1"));
-    EXPECT_TRUE (eventually ([&] { return damper->getValue().toInt64() != damperBefore; })) << damperBefore;
-
-    // "Use Global MIDI Channel", on by default: a click turns it off and the button turns green.
-    auto& channelToggle = tab.getLayerSetup().getMidiChannelToggle();
-    auto useGlobal = readBound (*channelToggle.getConnection());
-    ASSERT_NE (useGlobal, nullptr);
-    ASSERT_TRUE (eventually ([&] { return channelToggle.getToggleState(); }));
-    EXPECT_EQ (channelToggle.getButtonText(), "Use Global MIDI Channel");
-    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (channelToggle, channelToggle.getLocalBounds().getCentre()) + " click 1"));
-    EXPECT_TRUE (eventually ([&] { return useGlobal->getValue().toInt64() == 0; }));
-    EXPECT_TRUE (eventually ([&] { return channelToggle.getButtonText() == "Use Layer MIDI Channel"; }));
-    EXPECT_FALSE (channelToggle.getToggleState());
-    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (tab, { 700, 200 })));
-    runMessageLoopFor (100);
-    const auto image = snapshot (channelToggle, "layer-midi-channel-off");
-    EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, 2), juce::Colour (0xff3c9a54));
+    ASSERT_NO_FATAL_FAILURE (expectSetupInputReadBack (tab, *reader, "layer-midi-channel-off"));
 
     // The instrument's scale 2 shows as "Scale 2" in the on state.
     auto& scaleButton = tab.getPerformanceSetup().getScaleSelect().getWidget();
@@ -362,32 +291,7 @@ TEST_F (KeyboardTabTest, DraggingLayerAsTopLineLowersItsTopKeyAndWithAltWidensIt
     tab.setSize (1400, 285);
     ASSERT_TRUE (showOnDesktop (tab, { 40, 40 }));
 
-    auto& graphic = tab.getKeyZones().getGraphic();
-    auto& zone = graphic.getZone (0);
-    auto top = readBound (*zone[2]);
-    auto topFade = readBound (*zone[3]);
-    ASSERT_NE (top, nullptr);
-    ASSERT_NE (topFade, nullptr);
-    EXPECT_NE (juce::String (top->getFullPath()).indexOf ("Tracks|0|Object|Key Zone|Top Key"), -1) << top->getFullPath();
-    ASSERT_TRUE (eventually ([&] { return zone[2]->getIndex() == top->getValue().toInt(); }));
-
-    const auto topLine = [&]
-    {
-        const auto column = graphic.getColumnBounds (0);
-        return juce::Point<int> (column.getCentreX(), graphic.valueToY (zone[2]->getIndex()));
-    };
-
-    const auto topBefore = top->getValue().toInt64();
-    ASSERT_NO_FATAL_FAILURE (dragBy (graphic, topLine(), 0, 20));
-    EXPECT_TRUE (eventually ([&] { return top->getValue().toInt64() < topBefore; })) << topBefore;
-    ASSERT_TRUE (eventually ([&] { return zone[2]->getIndex() == top->getValue().toInt(); }));
-
-    const auto fadeBefore = topFade->getValue().toInt64();
-    const auto topNow = top->getValue().toInt64();
-    ASSERT_NO_FATAL_FAILURE (dragBy (graphic, topLine(), 0, 20, "alt"));
-    EXPECT_TRUE (eventually ([&] { return topFade->getValue().toInt64() > fadeBefore; })) << fadeBefore;
-    EXPECT_EQ (top->getValue().toInt64(), topNow);
-
+    ASSERT_NO_FATAL_FAILURE (expectKeyZoneDragsReadBack (tab, *reader));
     snapshot (tab.getKeyZones(), "key-zones-bound");
     tab.removeFromDesktop();
 }
@@ -417,7 +321,7 @@ TEST_F (KeyboardTabTest, ModKnobsDriveThePerformanceThenLayerCAndTheirCaptionsDr
     ASSERT_NE (performanceKnob, nullptr);
     const auto before = performanceKnob->getValue().toString();
     auto& dial = first.getWidget();
-    ASSERT_NO_FATAL_FAILURE (dragBy (dial, dial.getLocalBounds().getCentre(), 0, -40));
+    ASSERT_NO_FATAL_FAILURE (drag (dial, dial.getLocalBounds().getCentre(), { 0, -40 }));
     EXPECT_TRUE (eventually ([&] { return performanceKnob->getValue().toString() != before; })) << before;
 
     // A caption drag of 4 px starts nothing; 5 px starts a drag of the knob's source, and dropped
@@ -454,7 +358,7 @@ TEST_F (KeyboardTabTest, ModKnobsDriveThePerformanceThenLayerCAndTheirCaptionsDr
     ASSERT_NE (layerKnob, nullptr);
     const auto layerBefore = layerKnob->getValue().toString();
     const auto performanceNow = performanceKnob->getValue().toString();
-    ASSERT_NO_FATAL_FAILURE (dragBy (dial, dial.getLocalBounds().getCentre(), 0, -40));
+    ASSERT_NO_FATAL_FAILURE (drag (dial, dial.getLocalBounds().getCentre(), { 0, -40 }));
     EXPECT_TRUE (eventually ([&] { return layerKnob->getValue().toString() != layerBefore; })) << layerBefore;
     EXPECT_EQ (performanceKnob->getValue().toString(), performanceNow);
 

@@ -3,8 +3,7 @@
 // Real input on a layer page shown on the test's display, read back by a second client: what the
 // layer page tests against the test instrument and against the instrument program share.
 
-#include "DesktopInput.h"
-#include "EditorTestEnvironment.h"
+#include "ReadBackInput.h"
 
 #include "common/Panels/ArpeggiatorComponent.h"
 #include "common/Panels/PitchComponent.h"
@@ -26,37 +25,6 @@ namespace CorvaneEditorTest
 inline std::string layerPath (int layer) { return "|Current Performance|Object|Tracks|" + std::to_string (layer) + "|Object"; }
 /** The program of a layer. */
 inline std::string programPath (int layer) { return layerPath (layer) + "|Program"; }
-
-/** Waits for a condition with the deadline of the editor's tests. */
-inline bool eventually (const std::function<bool()>& condition) { return runMessageLoopUntil (condition, 60000); }
-
-/** Presses at a local point of component, moves by delta in steps, and releases. */
-inline void drag (juce::Component& component, juce::Point<int> from, juce::Point<int> delta)
-{
-    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (component, from)));
-    ASSERT_TRUE (xdotool ("mousedown 1"));
-
-    for (int step = 1; step <= 4; ++step)
-        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (component, from + delta * step / 4)));
-
-    ASSERT_TRUE (xdotool ("mouseup 1"));
-}
-
-/** Clicks button (1 left, 3 right) at the centre of component. */
-inline void click (juce::Component& component, int button)
-{
-    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (component, component.getLocalBounds().getCentre())));
-    ASSERT_TRUE (xdotool ("click " + juce::String (button)));
-}
-
-/** The reader's proxy of a path, once its value arrived. */
-inline Corvane::ObjectReference<Corvane::RemoteObject> readBack (Corvane::Client& reader, const std::string& path)
-{
-    auto object = reader.getObject (path);
-    EXPECT_NE (object, nullptr) << path;
-    EXPECT_TRUE (reader.checkpoint (30000));
-    return object;
-}
 
 /** On the page of layer `layer`, shown on the desktop: a click on "Poly" makes the layer mono, a
     drag of Program Level changes the program's volume in one undo entry, a click on "Latch" toggles

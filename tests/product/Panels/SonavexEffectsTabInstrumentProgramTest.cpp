@@ -1,7 +1,9 @@
 // The Effects tab bound to the instrument program, which answers no master EQ coefficients: the
 // EQ curve is the flat 0 dB line with every handle on it, the unbound band types show their Q
-// knobs, and the tab is kept as a snapshot.
+// knobs, and the tab is kept as a snapshot. Its only effect type, "Off", has neither a switch nor
+// a wet/dry balance: its slots show "Off" and leave both unbound.
 
+#include "BoundInstrumentProgramTest.h"
 #include "EditorTestEnvironment.h"
 #include "InstrumentProcess.h"
 #include "Snapshots.h"
@@ -10,7 +12,10 @@
 
 #include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Modulation/ModulationManagerComponent.h"
+#include "common/Panels/EffectComponent.h"
+#include "common/Parameter/EffectParameterModel.h"
 #include "common/Widgets/CommonLookAndFeel.h"
+#include "common/Widgets/EnableButton.h"
 #include "product/Panels/SonavexEffectsComponent.h"
 #include "product/Parameter/SonavexParameterModel.h"
 
@@ -69,5 +74,64 @@ TEST (SonavexEffectsTabInstrumentProgramTest, WithoutCoefficientsFromTheInstrume
         model.setContext (nullptr);
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+namespace
+{
+class SonavexEffectsTabOffSlotsTest : public BoundInstrumentProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        BoundInstrumentProgramTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        BoundInstrumentProgramTest::TearDown();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    Corvane::Common::CommonLookAndFeel lookAndFeel;
+    Corvane::Common::ModulationManagerComponent manager;
+    Corvane::Common::DatabasePopupOwner owner;
+};
+} // namespace
+
+// The seeded sounds give layer A's program three insert effects and the main output a reverb slot,
+// all of the type "Off" here: each panel binds its slot's type and nothing else, so no switch or
+// knob reaches a neighbouring object's "Enable" or "Wet/Dry".
+TEST_F (SonavexEffectsTabOffSlotsTest, OffSlotsShowTheirTypeAndLeaveTheSwitchAndWetDryUnbound)
+{
+    using Corvane::Common::EffectComponent;
+    const std::string preFxPath = "|Current Performance|Object|Tracks|0|Object|Program|Effect Rack|Insert Effects|0|Object";
+    const std::string reverbPath = "|Current Performance|Object|Audio Outputs|Main|Pre-Fader Effects|Insert Effects|0|Object";
+    for (const auto& path : { preFxPath, reverbPath })
+    {
+        auto slot = reader->getObject (path);
+        ASSERT_NE (slot, nullptr) << path;
+        EXPECT_EQ (slot->getChildByName ("Enable"), nullptr) << path;
+        EXPECT_EQ (slot->getChildByName ("Wet/Dry"), nullptr) << path;
+    }
+
+    auto& performance = model.getPerformance();
+    auto& program = performance.getLayerModel (0).getProgram();
+    Corvane::Sonavex::SonavexEffectsComponent tab (owner, &manager, program.getSubsection ("Pre FX"), program.getSubsection ("Mod FX"),
+                                                   program.getSubsection ("Delay"), &performance.getReverbModel(), &performance.getEqModel());
+    tab.setSize (1126, 285);
+
+    for (int panel : { 0, 3 })
+    {
+        auto& effect = tab.getEffectPanel (panel);
+        auto& type = effect.getModel().getTypeConnection();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return type.getObject() != nullptr; }, 60000)) << panel;
+        EXPECT_EQ (type.getText (false), "Off") << panel;
+        EXPECT_EQ (effect.getEnableButton()->getConnection()->getObject(), nullptr) << panel;
+        EXPECT_EQ (effect.getKnob (EffectComponent::wetDryKnob).getConnection()->getObject(), nullptr) << panel;
+    }
+
+    runMessageLoopFor (200);
+    snapshot (tab, "EffectsTabInstrumentProgramOffSlots");
 }
 } // namespace CorvaneEditorTest

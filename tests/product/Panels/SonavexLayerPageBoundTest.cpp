@@ -181,11 +181,25 @@ TEST_F (SonavexLayerPageBoundTest, PortamentoShowsItsControlsAndItsTypeSwitchesR
     EXPECT_EQ (pitch.getTypeButton().getButtonText(), "Rate");
     snapshot (pitch, "pitch-panel-portamento-on");
 
-    // The type changes the text, the value keeps its place.
+    // A rate reads in seconds per octave, a constant time in seconds: the type changes the
+    // button's text and the value's unit, and nothing moves.
+    auto& value = pitch.getTimeEdit();
+    ASSERT_TRUE (eventually ([&] { return value.getText().endsWith (" s/oct"); })) << value.getText();
+    const auto number = value.getText().upToFirstOccurrenceOf (" ", false, false);
+    std::vector<R> before;
+    for (auto* child : pitch.getChildren())
+        before.push_back (child->getBounds());
+
     write (voicePath (0) + "|Pitch|Portamento Type", 1);
     ASSERT_TRUE (eventually ([&] { return pitch.getTypeButton().getButtonText() == "Time"; }));
-    EXPECT_EQ (pitch.getTimeEdit().getBounds(), R (218, 84, 177, 20));
-    EXPECT_EQ (pitch.getTimeEdit().getText(), pitch.getTimeEdit().getConnection()->getText (true));
+    EXPECT_TRUE (eventually ([&] { return value.getText() == number + " s"; })) << value.getText();
+    for (int i = 0; i < pitch.getNumChildComponents(); ++i)
+        EXPECT_EQ (pitch.getChildComponent (i)->getBounds(), before[(size_t) i]) << "child " << i;
+    snapshot (pitch, "pitch-panel-portamento-time");
+
+    write (voicePath (0) + "|Pitch|Portamento Type", 0);
+    EXPECT_TRUE (eventually ([&] { return pitch.getTypeButton().getButtonText() == "Rate" && value.getText() == number + " s/oct"; }))
+        << value.getText();
 
     write (portamento, 0);
     ASSERT_TRUE (eventually ([&] { return ! pitch.getFingeredButton().isVisible(); }));

@@ -2,15 +2,11 @@
 // what it holds, by real input read back by a second client; the voice's panels stay unbound,
 // since the program holds no voice model.
 
+#include "BoundInstrumentProgramTest.h"
 #include "LayerPageInput.h"
 #include "OpenMenu.h"
 #include "PointerLock.h"
 #include "Snapshots.h"
-#include "TestInstrumentSession.h"
-
-#include "InstrumentProcess.h"
-#include "TemporaryFolder.h"
-#include "TestInstrumentFixture.h"
 
 #include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Modulation/ModulationManagerComponent.h"
@@ -22,59 +18,31 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <filesystem>
-
 namespace CorvaneEditorTest
 {
 namespace
 {
 using Corvane::Sonavex::SonavexLayerComponent;
 
-class SonavexLayerPageInstrumentProgramTest : public ::testing::Test
+class SonavexLayerPageInstrumentProgramTest : public BoundInstrumentProgramTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE (CorvaneTest::InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
+        BoundInstrumentProgramTest::SetUp();
 
-        // The data folder is seeded with the new sounds the hardware makes (four layers, each a
-        // program and a standard arpeggiator): the test instrument writes them as factory defaults.
-        {
-            CorvaneTest::TestInstrumentFixture seeding;
-            ASSERT_TRUE (seeding.isRunning()) << seeding.getOutput();
-            ASSERT_EQ (seeding.stop(), 0);
-            std::filesystem::copy (seeding.getDataFolder().path(), data.path(), std::filesystem::copy_options::recursive);
-        }
+        // The clipboard comes with the application's own set-up, which installs its own look-and-feel.
+        if (context != nullptr)
+            context->initialise ("Layer Page Tests", "1.0");
 
-        instrument = CorvaneTest::InstrumentProcess::startOnFreePort (data.path().string(), port);
-        ASSERT_NE (instrument, nullptr) << "zubi-instrument did not start";
-        auto editorClient = connectProductClient (port, "Editor");
-        reader = connectProductClient (port, "Reader");
-        ASSERT_NE (editorClient, nullptr);
-        ASSERT_NE (reader, nullptr);
-
-        context = std::make_unique<TestInstrumentContext> (std::move (editorClient));
-        context->initialise ("Layer Page Tests", "1.0");
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        model.setContext (context.get());
-        model.rebindObjects (context->getClient()->getObject ("|"));
     }
 
     void TearDown() override
     {
         page.reset();
-        model.rebindObjects (nullptr);
-        model.setContext (nullptr);
-        context.reset();
-        reader.reset();
+        BoundInstrumentProgramTest::TearDown();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-
-        if (instrument != nullptr)
-        {
-            instrument->signal (SIGTERM);
-            EXPECT_EQ (instrument->waitForExit (std::chrono::seconds (60)), 0) << instrument->getOutput();
-        }
     }
 
     /** The page of a layer at 1126 x 572, once its program panel is bound. */
@@ -86,12 +54,6 @@ protected:
         return *page;
     }
 
-    CorvaneTest::TemporaryFolder data;
-    int port = 0;
-    std::unique_ptr<CorvaneTest::InstrumentProcess> instrument;
-    std::unique_ptr<Corvane::Sonav8::SonavexClient> reader;
-    std::unique_ptr<TestInstrumentContext> context;
-    Corvane::Sonavex::SonavexParameterModel model;
     Corvane::Common::CommonLookAndFeel lookAndFeel;
     Corvane::Common::ModulationManagerComponent manager;
     Corvane::Common::DatabasePopupOwner owner;

@@ -1,0 +1,281 @@
+// The librarian's files against an instrument over loopback TCP. Against the instrument program:
+// importing 1,000 exchange files (read, dry run, import; goal under 2 s) and exporting a bundle
+// of 1,000 items (under 1 s). Against the test instrument: a full backup of 10,000 sounds (over
+// 50 MiB/s) and its restore (over 25 MiB/s); the backup holds the instrument busy through the
+// product service and stores the product object, neither of which the instrument program has.
+// The page's pauses between phases are left out of the rates. Run it under a display
+// (xvfb-run -a).
+
+#include "BenchEditorContext.h"
+
+#include "common/Exchange/ExchangePrompts.h"
+#include "common/Exchange/ItemExporter.h"
+#include "common/Exchange/ItemImporter.h"
+#include "common/SetList/SetListWindowManager.h"
+#include "product/Backup/SonavexBackupRestoreComponent.h"
+
+#include "API/Client/QztClient.h"
+#include "Library/SoundLibrary.h"
+#include "Storage/MessageFile.h"
+
+#include "Database/SoundList.pb.h"
+
+#include "InstrumentProcess.h"
+#include "TemporaryFolder.h"
+#include "ThousandSounds.h"
+
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+namespace fs = std::filesystem;
+using Page = Corvane::Common::BackupRestoreComponent;
+
+constexpr int exchangedCount = 1000;
+constexpr int backedUpCount = 10000;
+constexpr std::size_t soundBytes = 8192;
+
+/** Runs the message loop until the condition holds; false after two minutes. */
+bool waitFor (const std::function<bool()>& condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 120000;
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    return condition();
+}
+
+/** Stores count performances of about `soundBytes` bytes each into the library of a data folder. */
+bool seed (const fs::path& folder, int count)
+{
+    auto* library = Corvane::SoundLibrary::getInstance();
+    if (! library->open (folder.string()))
+        return false;
+    ZubiProtocolMessage::SoundList list;
+    list.set_name (std::string (soundBytes, 'x'));
+    for (int i = 0; i < count; ++i)
+    {
+        ZubiProtocolMessage::ObjectInfo info;
+        info.set_name ("Sound " + std::to_string (i));
+        info.set_rating (2);
+        info.set_uuid (CorvaneTest::ThousandSounds::uuidBytesOf (i));
+        std::string image;
+        Corvane::SoundLibraryBase::ImportOptions options;
+        Corvane::SoundLibraryBase::ImportResult result;
+        if (! Corvane::writeMessageToBuffer (image, list, "Performance", 0, &info) || ! library->importFromBuffer (image, options, result))
+            return false;
+    }
+    library->close();
+    return true;
+}
+
+struct QuietDelegate : Page::Delegate
+{
+    void backupRestoreOpened() override {}
+    void backupRestoreClosed() override {}
+};
+
+/** An instrument (program) on a seeded data folder and a context connected to it whose alerts
+    are counted instead of shown; made once per program. */
+struct Instrument
+{
+    Instrument (const std::string& program, int count)
+    {
+        if (! seed (folder.path(), count))
+            return;
+        int port = 0;
+        process = CorvaneTest::InstrumentProcess::startOnFreePort (program, folder.path().string(), port);
+        if (process == nullptr)
+            return;
+        auto client = std::make_unique<Corvane::QztClient>();
+        if (client->connectTo ("Librarian Files Bench", "1.0", "127.0.0.1", port) != Corvane::Client::connected)
+            return;
+        auto connected = std::make_unique<BenchEditorContext> (std::move (client));
+        connected->initialise ("LibrarianFilesBench", "1.0");
+        connected->setCurrentServiceName ("Bench");
+        connected->setAlertPresenter ([this] (auto, const juce::String& title, const juce::String& message)
+                                      { lastAlert = title + ": " + message; });
+        context = std::move (connected);
+    }
+
+    ~Instrument()
+    {
+        context.reset();
+        if (process != nullptr)
+        {
+            process->signal (SIGTERM);
+            process->waitForExit (std::chrono::seconds (60));
+        }
+    }
+
+    Corvane::SoundLibraryBase& library() const { return *context->getClient()->getSoundLibrary(); }
+
+    CorvaneTest::TemporaryFolder folder;
+    std::unique_ptr<CorvaneTest::InstrumentProcess> process;
+    std::unique_ptr<BenchEditorContext> context;
+    juce::String lastAlert;
+};
+
+void startJuce()
+{
+    // JUCE stays up until the process ends: shutting it down from a static destructor would
+    // delete its singletons after their own statics are gone.
+    static auto* gui = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (gui);
+}
+
+Instrument* instrumentProgram()
+{
+    startJuce();
+    static Instrument shared (CorvaneTest::InstrumentProcess::programPath(), exchangedCount);
+    return shared.context != nullptr ? &shared : nullptr;
+}
+
+Instrument* testInstrument()
+{
+    startJuce();
+    static Instrument shared (CorvaneTest::InstrumentProcess::testInstrumentPath(), backedUpCount);
+    return shared.context != nullptr ? &shared : nullptr;
+}
+
+std::vector<std::int64_t> userSounds (Instrument& instrument)
+{
+    std::vector<std::int64_t> ids;
+    Corvane::Common::ItemExporter::getAllUserSoundIds (instrument.library(), false, ids);
+    return ids;
+}
+
+void importOf1000Files (benchmark::State& state)
+{
+    auto* shared = instrumentProgram();
+    if (shared == nullptr)
+        return state.SkipWithError ("no instrument program");
+
+    // The files: each sound exported on its own, as "Export..." writes them.
+    CorvaneTest::TemporaryFolder files;
+    Corvane::Common::ExchangePrompts prompts (*shared->context);
+    Corvane::Common::ItemExporter exporter (*shared->context, shared->library(), prompts);
+    Corvane::SoundLibraryBase::RowIdSet all;
+    for (auto id : userSounds (*shared))
+        all.addRange (id, id + 1);
+    if (exporter.exportItems (all, juce::String (files.path().string())) != exchangedCount)
+        return state.SkipWithError ("the export failed");
+    juce::StringArray paths;
+    for (const auto& entry : fs::directory_iterator (files.path()))
+        paths.add (juce::String (entry.path().string()));
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (! shared->library().deleteSound (userSounds (*shared)))
+            return state.SkipWithError ("the sounds were not deleted");
+        state.ResumeTiming();
+
+        Corvane::Common::ItemImporter importer (*shared->context, shared->library(), prompts);
+        Corvane::Common::ItemImporter::Entries entries;
+        juce::String report;
+        if (! importer.prepare (paths, entries) || ! importer.runImport (entries, report, [] (std::uint64_t) { return true; }))
+            return state.SkipWithError (("the import failed: " + shared->lastAlert).toRawUTF8());
+    }
+
+    if (userSounds (*shared).size() != static_cast<std::size_t> (exchangedCount))
+        state.SkipWithError ("not every sound was imported");
+}
+BENCHMARK (importOf1000Files)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+
+void exportOfA1000ItemBundle (benchmark::State& state)
+{
+    auto* shared = instrumentProgram();
+    if (shared == nullptr)
+        return state.SkipWithError ("no instrument program");
+
+    CorvaneTest::TemporaryFolder files;
+    const auto bundle = juce::String ((files.path() / "all.qxbundle").string());
+    const auto ids = userSounds (*shared);
+    Corvane::Common::ExchangePrompts prompts (*shared->context);
+    Corvane::Common::ItemExporter exporter (*shared->context, shared->library(), prompts);
+
+    for (auto _ : state)
+        if (exporter.exportChosenBundle (ids, bundle) != exchangedCount)
+            return state.SkipWithError ("the export failed");
+
+    state.SetBytesProcessed (static_cast<std::int64_t> (state.iterations()) * static_cast<std::int64_t> (fs::file_size (bundle.toStdString())));
+}
+BENCHMARK (exportOfA1000ItemBundle)->Unit (benchmark::kMillisecond)->Iterations (5)->UseRealTime();
+
+/** The product's page on the test instrument, without the pauses between phases. */
+struct BackupPage
+{
+    explicit BackupPage (Instrument& instrument) : windows (*instrument.context, nullptr), page (*instrument.context, windows, delegate, 7)
+    {
+        page.getThread (0).pauseScalePercent = 0;
+        page.getThread (1).pauseScalePercent = 0;
+        page.setSize (900, 700);
+    }
+
+    /** Runs one backup (mode 0) or restore (mode 1) of file through Start; false when it did not succeed. */
+    bool run (int mode, const juce::String& file)
+    {
+        if (! page.loadRestoreFileInfo (mode, file) || ! waitFor ([&] { return page.getMessageLabel().getText().startsWith ("Press Start"); }))
+            return false;
+        page.buttonClicked (&page.getStartButton());
+        waitFor ([&] { return page.getState() >= Page::canceledState; });
+        const auto succeeded = page.getState() == Page::succeededState;
+        page.buttonClicked (&page.getCancelButton());
+        return succeeded;
+    }
+
+    QuietDelegate delegate;
+    Corvane::Common::SetListWindowManager windows;
+    Corvane::Sonavex::SonavexBackupRestoreComponent page;
+};
+
+CorvaneTest::TemporaryFolder& backupFolder()
+{
+    static CorvaneTest::TemporaryFolder folder;
+    return folder;
+}
+
+juce::String backupFile()
+{
+    return juce::String ((backupFolder().path() / "bench.qxbackup").string());
+}
+
+void fullBackupOf10000Sounds (benchmark::State& state)
+{
+    auto* shared = testInstrument();
+    if (shared == nullptr)
+        return state.SkipWithError ("no test instrument");
+
+    BackupPage backup (*shared);
+    for (auto _ : state)
+        if (! backup.run (0, backupFile()))
+            return state.SkipWithError (("the backup failed: " + shared->lastAlert).toRawUTF8());
+
+    state.SetBytesProcessed (static_cast<std::int64_t> (state.iterations()) * static_cast<std::int64_t> (fs::file_size (backupFile().toStdString())));
+}
+BENCHMARK (fullBackupOf10000Sounds)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+
+void restoreOf10000Sounds (benchmark::State& state)
+{
+    auto* shared = testInstrument();
+    if (shared == nullptr)
+        return state.SkipWithError ("no test instrument");
+
+    BackupPage restore (*shared);
+    if (! fs::exists (backupFile().toStdString()) && ! restore.run (0, backupFile()))
+        return state.SkipWithError ("no backup to restore");
+
+    for (auto _ : state)
+        if (! restore.run (1, backupFile()))
+            return state.SkipWithError (("the restore failed: " + shared->lastAlert).toRawUTF8());
+
+    state.SetBytesProcessed (static_cast<std::int64_t> (state.iterations()) * static_cast<std::int64_t> (fs::file_size (backupFile().toStdString())));
+    if (userSounds (*shared).size() != static_cast<std::size_t> (backedUpCount))
+        state.SkipWithError ("not every sound was restored");
+}
+BENCHMARK (restoreOf10000Sounds)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+} // namespace
