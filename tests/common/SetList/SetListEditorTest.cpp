@@ -509,6 +509,47 @@ TEST_F (SetListEditorAgainstInstrument, SelectOnSynthAndTheActiveSetListFollowTh
     EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
 }
 
+TEST_F (SetListEditorAgainstInstrument, SelectOnSynthFallsBackToTheFactoryDefaultPerformance)
+{
+    auto& gigOne = manager->showWindowForSetList (setListRow (0))->getEditor();
+    const auto current = [&]
+    {
+        EXPECT_TRUE (clientPointer->checkpoint (30000));
+        EXPECT_TRUE (reader->checkpoint (30000));
+        auto object = reader->getObject ("|Current Performance|Select");
+        return object != nullptr ? object->getValue().toInt64() : -1;
+    };
+    const auto selectOnSynth = [&] (int slot)
+    {
+        gigOne.setAllSelected (false);
+        gigOne.setSlotSelected (slot, true);
+        gigOne.selectOnSynth();
+        return current();
+    };
+    ASSERT_NE (defaultPerformanceRow(), 0);
+
+    // A slot whose performance is gone loads the default performance and keeps its own UUID.
+    ASSERT_EQ (selectOnSynth (1), performanceRow (1));
+    EXPECT_EQ (selectOnSynth (goneSlot), defaultPerformanceRow());
+    EXPECT_EQ (gigOne.getSlotContents (goneSlot).name, " Init Performance");
+    EXPECT_EQ (gigOne.getSlotContents (goneSlot).uuid, performanceUuid (999));
+
+    // An emptied slot names the instrument's default performance itself.
+    ASSERT_EQ (selectOnSynth (1), performanceRow (1));
+    gigOne.setAllSelected (false);
+    gigOne.setSlotSelected (3, true);
+    ASSERT_TRUE (run (gigOne, juce::StandardApplicationCommandIDs::del));
+    ASSERT_EQ (gigOne.getSlotContents (3).uuid, defaultPerformanceUuid());
+    EXPECT_EQ (selectOnSynth (3), defaultPerformanceRow());
+
+    // Without the default performance the gone slot loads nothing.
+    ASSERT_EQ (selectOnSynth (1), performanceRow (1));
+    ASSERT_TRUE (reader->getSoundLibrary()->deleteSound (std::vector<std::int64_t> { defaultPerformanceRow() }));
+    EXPECT_EQ (selectOnSynth (goneSlot), performanceRow (1));
+    EXPECT_EQ (reader->getObject ("|sonavex|Set List Slot")->getValue().getInt(), -1);
+    EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+}
+
 TEST_F (SetListEditorAgainstInstrument, TheContextMenuAndThePerformanceSelectionChoiceSelectOnSynth)
 {
     const PointerLock pointer;

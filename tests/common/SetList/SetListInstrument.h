@@ -1,7 +1,8 @@
 #pragma once
 
-// The test instrument on a data folder whose library holds 70 performances and a few set lists
-// (imported through the library as the instrument stores them), an application context
+// The test instrument on a data folder whose library holds 70 performances, the factory default
+// performance and a few set lists (imported through the library as the instrument stores them),
+// an application context
 // connected to it with a set-list window manager, and a second client that reads back.
 
 #include "common/SetList/SetListComponent.h"
@@ -11,6 +12,7 @@
 #include "Database/SoundList.pb.h"
 #include "Library/SoundLibrary.h"
 #include "Storage/MessageFile.h"
+#include "Utility/ProductIdentity.h"
 
 #include "EditorTestEnvironment.h"
 #include "InstrumentProcess.h"
@@ -46,6 +48,25 @@ protected:
     }
     static juce::String performanceName (int i) { return "Perf " + juce::String (i).paddedLeft ('0', 2); }
 
+    /** The instrument's factory default performance, which empty slots name. */
+    static Uuid defaultPerformanceUuid() { return Uuid::parseOrNull (Corvane::ProductIdentity::defaultPerformanceUuid); }
+
+    static std::string performanceBytes (const Uuid& uuid, const std::string& name, bool factory)
+    {
+        Info info;
+        info.set_name (name);
+        info.set_uuid (std::string (reinterpret_cast<const char*> (uuid.getBytes().data()), Uuid::size));
+        if (factory)
+        {
+            info.set_author ("Zubi");
+            info.set_write_protected (true);
+        }
+        ZubiProtocolMessage::SoundList unused;
+        std::string bytes;
+        EXPECT_TRUE (Corvane::writeMessageToBuffer (bytes, unused, "Performance", 0, &info));
+        return bytes;
+    }
+
     static std::string setListBytes (const Uuid& uuid, const std::string& name, const std::vector<Uuid>& slots)
     {
         Info info;
@@ -73,16 +94,8 @@ protected:
         ASSERT_TRUE (seeding->open (data.path().string()));
         std::vector<std::string> buffers;
         for (int i = 0; i < numPerformances; ++i)
-        {
-            Info info;
-            info.set_name (performanceName (i).toStdString());
-            const auto uuid = performanceUuid (i);
-            info.set_uuid (std::string (reinterpret_cast<const char*> (uuid.getBytes().data()), Uuid::size));
-            ZubiProtocolMessage::SoundList unused;
-            std::string bytes;
-            ASSERT_TRUE (Corvane::writeMessageToBuffer (bytes, unused, "Performance", 0, &info));
-            buffers.push_back (bytes);
-        }
+            buffers.push_back (performanceBytes (performanceUuid (i), performanceName (i).toStdString(), false));
+        buffers.push_back (performanceBytes (defaultPerformanceUuid(), "Init Performance", true));
         buffers.push_back (setListBytes (setListUuid (0), "Gig One", orderedSlots (false)));
         buffers.push_back (setListBytes (setListUuid (1), "Gig Two", orderedSlots (true)));
         auto shortList = orderedSlots (true);
@@ -140,6 +153,7 @@ protected:
 
     std::int64_t setListRow (int i) { return rowOf[setListUuid (i)]; }
     std::int64_t performanceRow (int i) { return rowOf[performanceUuid (i)]; }
+    std::int64_t defaultPerformanceRow() { return rowOf[defaultPerformanceUuid()]; }
 
     /** The slot UUIDs and the name of a set list as a second client reads its stored content. */
     bool readBack (std::int64_t rowId, std::array<Uuid, 64>& uuids, std::string& name)

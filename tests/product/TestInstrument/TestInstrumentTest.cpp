@@ -20,6 +20,8 @@
 #include "API/Client/SonavexClient.h"
 #include "API/Message/ObjectMessages.rpcz.h"
 #include "Catalogue/Mixer/EffectTypeList.h"
+#include "Database/SoundDatabase.h"
+#include "Library/SoundLibrary.h"
 #include "Parameter/ParameterDescriptor.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +209,78 @@ TEST (TestInstrumentTest, TheProductObjectIsStorableAndTheCalibrationBlockIsKept
     EXPECT_EQ (calibration, block);
     std::ifstream file (testInstrument.getDataFolder().path() / "CalibrationData.bin", std::ios::binary);
     EXPECT_EQ (std::string (std::istreambuf_iterator<char> (file), {}), block);
+}
+
+TEST (TestInstrumentTest, TheActiveSetListIsKeptAcrossARestartUntilItsRowIsGone)
+{
+    // Two set lists, stored before the first start.
+    CorvaneTest::TemporaryFolder data;
+    std::vector<Corvane::Uuid> setLists;
+    {
+        auto* seeding = Corvane::SoundLibrary::getInstance();
+        ASSERT_TRUE (seeding->open (data.path().string()));
+        for (std::uint8_t i = 1; i <= 2; ++i)
+        {
+            Corvane::Uuid::Bytes bytes {};
+            bytes[0] = 0x5e;
+            bytes[6] = 0x40;
+            bytes[15] = i;
+            setLists.emplace_back (bytes);
+            ZubiProtocolMessage::SoundDatabase::Record record;
+            record.set_data_type (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_SOUND_LIST);
+            record.mutable_info()->set_name ("Gig " + std::to_string (i));
+            record.mutable_info()->set_uuid (std::string (reinterpret_cast<const char*> (bytes.data()), bytes.size()));
+            seeding->getDatabase()->writeRecord (record);
+        }
+        seeding->close();
+    }
+
+    const std::string select = "|sonavex|Set List Select";
+    std::vector<std::int64_t> rows;
+    // Each start hands the running instrument's client to `during`, then stops the instrument.
+    const auto run = [&] (int start, const std::function<void (Corvane::Sonav8::SonavexClient&)>& during)
+    {
+        int port = 0;
+        auto instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(),
+                                                                         data.path().string(), port);
+        ASSERT_NE (instrument, nullptr) << start;
+        {
+            auto client = connect (port, "Set List Keeper");
+            ASSERT_NE (client, nullptr) << start;
+            during (*client);
+            EXPECT_TRUE (client->checkpoint (30000)) << start;
+        }
+        instrument->signal (SIGTERM);
+        EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
+    };
+    const auto valueOf = [] (Corvane::Sonav8::SonavexClient& client, const std::string& path)
+    {
+        auto object = client.getObject (path);
+        return object != nullptr ? object->getValue() : Corvane::Value();
+    };
+    const auto selected = [&] (Corvane::Sonav8::SonavexClient& client) { return valueOf (client, select).toInt64(); };
+
+    run (1, [&] (auto& client)
+         {
+             ASSERT_TRUE (client.getSoundLibrary()->getRowIdsForUuids (setLists, rows));
+             ASSERT_EQ (rows.size(), 2u);
+             EXPECT_EQ (selected (client), 0) << "a first start has no active set list";
+             auto object = client.getObject (select);
+             ASSERT_NE (object, nullptr);
+             object->setValue (Corvane::Value::makeInt64 (rows[1]), Corvane::ChangeType::userAction);
+         });
+    EXPECT_TRUE (std::filesystem::exists (data.path() / "Internal" / "sonavex.settings"));
+
+    // Back after a restart; the set list is then deleted while it is the active one.
+    run (2, [&] (auto& client)
+         {
+             EXPECT_EQ (selected (client), rows[1]);
+             EXPECT_EQ (valueOf (client, "|sonavex|Set List Slot"), Corvane::Value::makeInt (-1));
+             EXPECT_TRUE (client.getSoundLibrary()->deleteSound (std::vector<std::int64_t> { rows[1] }));
+         });
+
+    // No row holds the stored UUID any more: no set list is active.
+    run (3, [&] (auto& client) { EXPECT_EQ (selected (client), 0); });
 }
 
 TEST (TestInstrumentTest, EveryPathTheProductModelFilesUnderThePerformanceResolves)

@@ -2,15 +2,8 @@
 
 #include "InstrumentProduct.h"
 
-#include "Database/SetList.h"
-#include "Object/ServerObject.h"
-#include "Parameter/IntParameter.h"
-#include "Parameter/ParameterBaseWithValue.h"
-#include "Storage/StorableServerObject.h"
-
-#include "TestInstrument.pb.h"
-
 #include <memory>
+#include <string>
 
 namespace Corvane::TestInstrument
 {
@@ -19,22 +12,19 @@ class TestProductService;
 /** The test instrument's product: the instrument program's product with the product's own
     objects added. It registers the test voice model after "Off" and one test effect algorithm
     per effect type the editor's effect models edit, gives new programs and performances the
-    product's layout, serves the test product service, and puts the product object "sonavex"
-    with the live "Set List" at the root of the object tree. */
+    product's layout, serves the test product service, and gives the engine the product object
+    "sonavex" with the live "Set List" as its settings object, which the engine puts at the root
+    of the object tree and keeps in the internal folder. */
 class TestInstrumentProduct : public InstrumentProduct
 {
 public:
     /** The voice model and the effect types join the registries the system root has just made. */
     void initialiseSingletons() override;
-    /** The product object's name at the root of the object tree. */
-    static constexpr const char* productObjectName = "sonavex";
 
-    /** Detaches the product object from the tree when the tree still holds it. */
-    ~TestInstrumentProduct() override;
-
-    /** New programs and performances get the product's layout; the product object joins the
-        server's root. */
+    /** New programs and performances get the product's layout. */
     void contextCreated (Context& context) override;
+    /** The product object "sonavex" (`ProductObject`). */
+    std::unique_ptr<ServerObject> createProductSettings (Context& context) override;
     /** A `TestProductService` of the server (kept for `getProductService`). */
     std::unique_ptr<rpcz::service> createProductService (Server& server) override;
 
@@ -52,17 +42,5 @@ public:
 
 private:
     TestProductService* productService = nullptr;
-    /** The product object: it names its parameters when it is made. */
-    struct ProductObject : StorableServerObject<ZubiProtocolMessage::TestProductSettings, ServerObject, 0>
-    {
-        ProductObject();
-        void writeToMessage (ZubiProtocolMessage::TestProductSettings& message) override;
-        void readFromMessage (const ZubiProtocolMessage::TestProductSettings& message) override;
-        ParameterBaseWithValue<std::int64_t> setListSelect;
-        IntParameter setListSlot;
-    };
-
-    ProductObject productObject;
-    SetList setList;
 };
 } // namespace Corvane::TestInstrument
