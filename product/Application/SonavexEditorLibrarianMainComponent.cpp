@@ -52,6 +52,15 @@ std::unique_ptr<Common::DatabaseLoadDialog> SonavexEditorLibrarianMainComponent:
                                                          juce::Justification::centred, "Info", "Wseq");
 }
 
+void SonavexEditorLibrarianMainComponent::prepareRandomizeDialog()
+{
+    auto* dialog = dynamic_cast<SonavexRandomizeDialog*> (getRandomizeDialog());
+    auto* page = dynamic_cast<Common::EditorComponent*> (getEditorPage());
+
+    if (dialog != nullptr)
+        dialog->selectLayer (page != nullptr ? page->getSelectedLayer() : 0);
+}
+
 void SonavexEditorLibrarianMainComponent::resized()
 {
     EditorLibrarianMainComponent::resized();

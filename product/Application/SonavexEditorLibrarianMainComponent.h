@@ -27,6 +27,8 @@ public:
     std::unique_ptr<Common::OverlayDialogComponent> createRandomizeDialog() override;
     /** A `DatabaseLoadDialog`. */
     std::unique_ptr<Common::DatabaseLoadDialog> createLoadDialog() override;
+    /** Points the randomize dialog at the editor page's selected layer. */
+    void prepareRandomizeDialog() override;
 
     /** The base layout, then the mod-knobs panel 6 pixels to the right. */
     void resized() override;

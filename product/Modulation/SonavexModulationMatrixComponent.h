@@ -7,8 +7,8 @@ namespace Corvane::Sonavex
 class SonavexParameterModel;
 
 /** The product's modulation matrix: the vector envelope, the mod knobs, the LFOs, the envelopes
-    and the wave-sequence lanes as destinations and types beside the common ones. No page hosts it
-    yet; the product's destination-name hooks complete it. */
+    and the wave-sequence lanes as destinations and types beside the common ones. The product's
+    editor builds no matrix view; these tables serve wherever one is built. */
 class SonavexModulationMatrixComponent : public Common::ModulationMatrixComponent
 {
 public:

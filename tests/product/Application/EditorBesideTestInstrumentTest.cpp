@@ -1,6 +1,6 @@
 // The editor application beside the test instrument, connected to it directly: its EDITOR page
-// comes up and the layers' patch controls bind to the test voice, which the instrument program
-// does not carry.
+// comes up, the layers' patch controls bind to the test voice, which the instrument program
+// does not carry, and the header's randomize dialog opens on the page's layer.
 #include "EditorApplicationFixture.h"
 
 #include "TestInstrumentFixture.h"
@@ -9,6 +9,7 @@
 #include "common/Parameter/ParameterConnection.h"
 #include "product/Panels/MixerComponent.h"
 #include "product/Panels/SonavexLayerComponent.h"
+#include "product/Panels/SonavexRandomizeDialog.h"
 #include "product/Parameter/SonavexParameterModel.h"
 #include "common/Panels/FilterComponent.h"
 #include "common/Panels/PitchComponent.h"
@@ -45,6 +46,22 @@ TEST_F (EditorApplicationTest, ShowsItsEditorPageBesideTheTestInstrumentWithTheL
     for (auto* knob : { &layerA->getPitchPanel().getKnob (0), &layerA->getFilterPanel().getKnob (0), &layerA->getMixerPanel().getAmp().getLevelKnob() })
         EXPECT_TRUE (runMessageLoopUntil ([&] { return knob->getWidget().isEnabled() && knob->getConnection()->getObject() != nullptr; }, 30000))
             << knob->getName();
+
+    // The header's "Randomize" opens the dialog on the page's layer, its scopes for that layer's
+    // oscillator as it is now.
+    auto& typeC = *model->getPerformance().getLayerModel (2).getProgram().getPatch().getOscillatorModel().getConnection ("Type");
+    typeC.setIndex (1);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return typeC.getIndex() == 1; }, 30000));
+    page.getLayerTabs()->setCurrentTabIndex (2);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return page.getSelectedLayer() == 2; }, 30000));
+    auto* dialog = dynamic_cast<Corvane::Sonavex::SonavexRandomizeDialog*> (mainComponent().getRandomizeDialog());
+    ASSERT_NE (dialog, nullptr);
+    mainComponent().showRandomizeDialog();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return dialog->isShowing(); }, 30000));
+    EXPECT_EQ (dialog->getLayerCombo().getSelectedId(), 3);
+    EXPECT_GE (dialog->getScopeCombo().indexOfItemId (25), 0) << "layer C's gate lane";
+    dialog->closeDialog (0);
+    page.getLayerTabs()->setCurrentTabIndex (0);
 
     page.setSize (1400, 983);
     const auto image = page.createComponentSnapshot (page.getLocalBounds(), true, 1.0f);

@@ -20,6 +20,9 @@
 #include "API/Client/RemoteObject.h"
 #include "Undo/UndoManagerBase.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace CorvaneEditorTest
 {
 namespace
@@ -42,6 +45,8 @@ class TestMatrix : public Corvane::Sonavex::SonavexModulationMatrixComponent
 {
 public:
     explicit TestMatrix (Corvane::Sonavex::SonavexParameterModel& model) : SonavexModulationMatrixComponent (nullptr, model) {}
+
+    using SonavexModulationMatrixComponent::getCategoryTypes;
 
     ModulationMatrixRowComponent* createModulationRow (const juce::String& name, ParameterConnection& destination, int index, bool editable) override
     {
@@ -143,6 +148,15 @@ protected:
         ASSERT_NE (button, nullptr) << text;
         button->triggerClick();
         ASSERT_TRUE (eventually ([&] { return button->getToggleState(); })) << text;
+    }
+
+    /** The routed row whose source is source. */
+    ModulationMatrixRowComponent* routedRowFrom (int source)
+    {
+        for (auto* row : matrix->getRows())
+            if (row->getBuiltInSource() == -1 && row->getSourceWidget()->getConnection()->getIndex() == source)
+                return row;
+        return nullptr;
     }
 
     juce::StringArray shownRoutedNames()
@@ -393,5 +407,143 @@ TEST_F (ModulationMatrixViewTest, ARoutingFromAnLfoIsOfferedUnderThatLfosType)
     EXPECT_EQ (shownRoutedNames(), juce::StringArray ("A: Filter Cutoff"));
     for (auto* row : matrix->getShownRows())
         EXPECT_TRUE (row->usesSourceInRange ({ 719, 720 }) || row->getName().contains ("Filter LFO")) << row->getName();
+}
+
+TEST_F (ModulationMatrixViewTest, TheProductsTypesCarryTheirGroupsSourcesAndPerformanceFlags)
+{
+    ASSERT_NO_FATAL_FAILURE (makeMatrix());
+
+    // The mod knobs: the performance's eight, then a layer's eight, each its own source.
+    const auto& knobs = matrix->getCategoryTypes (ModulationMatrixComponent::modKnobsCategory);
+    const char* const knobNames[] = { "Master PrfKnob", "Timing PrfKnob", "Sample PrfKnob", "Pitch PrfKnob", "Shape PrfKnob", "Gate PrfKnob",
+                                      "StpSq PrfKnob",  "Speed PrfKnob",  "Master Knob",    "Timing Knob",   "Sample Knob",   "Pitch Knob",
+                                      "Shape Knob",     "Gate Knob",      "StepSeq Knob",   "Speed Knob" };
+    ASSERT_EQ (knobs.size(), 16u);
+    for (int k = 0; k < 16; ++k)
+    {
+        const auto& type = knobs[(size_t) k];
+        EXPECT_EQ (type.name, knobNames[k]);
+        EXPECT_EQ (type.performanceLevel, k < 8) << k;
+        EXPECT_EQ (type.typeId, k < 8 ? 5 + k : 124 + k - 8) << k;
+        EXPECT_EQ (type.typeArgument, k < 8 ? 259 + k : 277 + k - 8) << k;
+    }
+
+    // The lanes lead the synth types; "Vector Env" follows the envelopes among the generators.
+    const auto& synth = matrix->getCategoryTypes (ModulationMatrixComponent::synthCategory);
+    const char* const lanes[] = { "Master Lane", "Timing Lane", "Sample Lane", "Pitch Lane", "Shape Lane", "Gate Lane", "Step Seq Lane" };
+    ASSERT_GT (synth.size(), 7u);
+    for (int k = 0; k < 7; ++k)
+    {
+        EXPECT_EQ (synth[(size_t) k].name, lanes[k]);
+        EXPECT_EQ (synth[(size_t) k].typeId, 110 + k);
+        EXPECT_FALSE (synth[(size_t) k].performanceLevel);
+        EXPECT_EQ (synth[(size_t) k].typeArgument, 0);
+    }
+
+    juce::StringArray generators;
+    for (const auto& type : matrix->getCategoryTypes (ModulationMatrixComponent::generatorsCategory))
+        generators.add (type.name);
+    const int vector = generators.indexOf ("Vector Env");
+    ASSERT_GE (vector, 1) << generators.joinIntoString (", ");
+    EXPECT_EQ (generators[vector - 1], "Pitch Env") << generators.joinIntoString (", ");
+    EXPECT_EQ (generators[vector + 1], "Filter LFO") << generators.joinIntoString (", ");
+    const auto& vectorType = matrix->getCategoryTypes (ModulationMatrixComponent::generatorsCategory)[(size_t) vector];
+    EXPECT_TRUE (vectorType.performanceLevel);
+    EXPECT_EQ (vectorType.typeId, 4);
+    EXPECT_EQ (vectorType.typeArgument, 0);
+
+    // "Master Lane" is the three master durations of each layer's wave sequence.
+    for (int l = 0; l < 4; ++l)
+    {
+        auto& sequence = performance().getLayerModel (l).getProgram().getPatch().getOscillatorModel().getWaveSequenceModel();
+        const auto& master = matrix->getLayerDestinations (l, 110);
+        ASSERT_EQ (master.size(), 3u) << l;
+        const std::pair<const char*, const char*> rows[] = { { "Master Dur. Time", "Master Control|Master Duration Time" },
+                                                             { "Master Dur. Note", "Master Control|Master Duration Note" },
+                                                             { "Master Dur. Mult", "Master Control|Master Duration Note Multiplier" } };
+        auto atPath = [&sequence] (const juce::String& path) -> ParameterConnection*
+        {
+            for (const auto& entry : sequence.getConnectionEntries())
+                if (entry.paths[0] == path)
+                    return entry.connection;
+            return nullptr;
+        };
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ (master[i].name, rows[i].first);
+            EXPECT_NE (master[i].connection, nullptr);
+            EXPECT_EQ (master[i].connection, atPath (rows[i].second)) << rows[i].second;
+        }
+    }
+
+    // A connection the model does not have is not filed, so it can make no row.
+    matrix->addGlobalDestination (4, "Vector Env Nowhere", nullptr);
+    matrix->addLayerDestination (0, 110, "Master Nowhere", nullptr);
+    EXPECT_EQ (matrix->getGlobalDestinations (4).size(), 29u);
+    EXPECT_EQ (matrix->getLayerDestinations (0, 110).size(), 3u);
+}
+
+TEST_F (ModulationMatrixViewTest, ARowBelongsToAProductTypeByItsSource)
+{
+    // Routings from the product's sources onto the layers' cutoffs and the performance's volume.
+    const int layerSources[] = { 277, 278, 259, 835, 837, 839, 719, 723, 711, 831, 715 };
+    for (size_t i = 0; i < std::size (layerSources); ++i)
+        ASSERT_NO_FATAL_FAILURE (addRoutingElsewhere (cutoff ((int) i % 4), layerSources[i]));
+    for (int source : { 439, 260, 279, 727 })
+        ASSERT_NO_FATAL_FAILURE (addRoutingElsewhere (perfVolume(), source));
+    ASSERT_NO_FATAL_FAILURE (makeMatrix());
+
+    const struct
+    {
+        int group, argument;
+        std::vector<int> sources; // the routed sources the type claims
+    } cases[] = {
+        { 4, 0, { 439 } },                // the vector envelope, 439 to 442
+        { 5, 259, { 259 } },              // a performance knob: its own source only
+        { 124, 277, { 277 } },            // a layer knob: its own source only
+        { 110, 0, {} },                   // the master lane has no source
+        { 111, 0, {} },                   // nor has the timing lane
+        { 116, 0, { 835, 837, 839 } },    // the step sequence lane, 835 to 839
+        { 117, 0, { 719 } },              // "Filter LFO"
+        { 120, 0, {} },                   // "Pan LFO" (731), unrouted here
+        { 121, 0, { 711 } },              // "Filter Env"
+        { 122, 0, { 831 } },              // "Amp Env"
+        { 123, 0, { 715 } },              // "Pitch Env"
+        { 3, 0, {} },                     // a common type claims nothing by source
+    };
+
+    std::vector<int> allSources (std::begin (layerSources), std::end (layerSources));
+    allSources.insert (allSources.end(), { 439, 260, 279, 727 });
+
+    for (const auto& c : cases)
+    {
+        for (int source : allSources)
+        {
+            auto* row = routedRowFrom (source);
+            ASSERT_NE (row, nullptr) << source;
+            const bool claimed = std::find (c.sources.begin(), c.sources.end(), source) != c.sources.end();
+            EXPECT_EQ (matrix->matchesExtraType (*row, 0, c.group, c.argument), claimed) << "group " << c.group << " source " << source;
+        }
+    }
+
+    // Under "Step Seq Lane" the routing from 837, which has no name of its own, is listed.
+    ASSERT_NO_FATAL_FAILURE (click (matrix->getCategoryButtons(), "Synth"));
+    ASSERT_NO_FATAL_FAILURE (click (matrix->getTypeButtons(), "Step Seq Lane"));
+    EXPECT_TRUE (matrix->getShownRows().contains (routedRowFrom (837)));
+    EXPECT_FALSE (matrix->getShownRows().contains (routedRowFrom (277)));
+
+    // "Perf Only" offers the vector envelope and the performance knobs, though the performance's
+    // volume is routed from a layer knob and an LFO too; "All" offers those as well.
+    ASSERT_NO_FATAL_FAILURE (click (matrix->getCategoryButtons(), "All"));
+    ASSERT_NO_FATAL_FAILURE (click (matrix->getScopeButtons(), "Perf Only"));
+    const auto perfTypes = textsOf (matrix->getTypeButtons());
+    EXPECT_TRUE (perfTypes.contains ("Vector Env") && perfTypes.contains ("Timing PrfKnob")) << perfTypes.joinIntoString (", ");
+    for (const auto* layerType : { "Sample Knob", "Pitch LFO" })
+        EXPECT_FALSE (perfTypes.contains (layerType)) << layerType << " in " << perfTypes.joinIntoString (", ");
+
+    ASSERT_NO_FATAL_FAILURE (click (matrix->getScopeButtons(), "All"));
+    const auto allTypes = textsOf (matrix->getTypeButtons());
+    for (const auto* type : { "Vector Env", "Timing PrfKnob", "Sample Knob", "Pitch LFO", "Step Seq Lane" })
+        EXPECT_TRUE (allTypes.contains (type)) << type << " not in " << allTypes.joinIntoString (", ");
 }
 } // namespace CorvaneEditorTest
