@@ -1,22 +1,31 @@
 // The database list of the editor against the instrument program holding 100,000 stored sounds,
 // over loopback TCP: opening a list (view created, counted, first 20-row block read; goal under
 // 20 ms), re-sorting with 1,000 selected records restored by id (under 100 ms), reading a block
-// at a random offset (under 5 ms) and a type-ahead miss over every row (under 250 ms).
-// Run it under a display (xvfb-run -a).
+// at a random offset (under 5 ms) and a type-ahead miss over every row (under 250 ms); the load
+// dialog of the header's performance selection opening and painting its first page (under
+// 50 ms), and its preview of a stored default performance, from the row's selection to the
+// inspector showing the record (under 100 ms). Run it under a display (xvfb-run -a).
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Librarian/DatabaseListModel.h"
+#include "common/Librarian/DatabaseLoadDialog.h"
+#include "common/Parameter/NonNumericParameterConnection.h"
+#include "common/Widgets/CommonLookAndFeel.h"
 
 #include "API/Client/QztClient.h"
+#include "API/Client/RemoteObject.h"
 #include "Library/SoundDatabaseViewBase.h"
 #include "Library/SoundLibrary.h"
 
 #include "InstrumentProcess.h"
+#include "PerformanceSelection.h"
 #include "TemporaryFolder.h"
 #include "ThousandSounds.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -185,4 +194,156 @@ void typeAheadMissOverEveryRow (benchmark::State& state)
             state.SkipWithError ("a row matched");
 }
 BENCHMARK (typeAheadMissOverEveryRow)->Unit (benchmark::kMillisecond)->Iterations (10);
+} // namespace
+
+namespace
+{
+/** Runs the message loop until the condition holds; false after a minute. */
+bool waitFor (const std::function<bool()>& condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 60000;
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    return condition();
+}
+
+/** The header's performance selection bound to the shared instrument, and the load dialog over a
+    1400 × 900 parent, as the main component makes it. */
+struct LoadDialogOverInstrument
+{
+    explicit LoadDialogOverInstrument (Corvane::Common::ApplicationContext& context)
+        : selection (context, &name),
+          dialog (context, juce::Font (15.0f, juce::Font::plain), juce::Justification::centred, "Info", "Wseq")
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        auto* client = context.getClient();
+        name.setObject (client->getObject ("|Current Performance|Object|Name"));
+        selection.setObject (client->getObject ("|Current Performance|Select"), false);
+        parent.setSize (1400, 900);
+        dialog.setBounds (parent.getLocalBounds());
+        state.dataTypes.add (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE);
+    }
+
+    ~LoadDialogOverInstrument()
+    {
+        close();
+        selection.setObject (nullptr);
+        name.setObject (nullptr);
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    bool isBound() { return selection.getObject() != nullptr && name.getObject() != nullptr; }
+
+    /** Opens the dialog and paints it, which reads the list's first page. */
+    void open()
+    {
+        dialog.show (parent, selection, state);
+        benchmark::DoNotOptimize (dialog.createComponentSnapshot (dialog.getLocalBounds()));
+    }
+
+    /** Cancels the dialog and lets its callback run. */
+    void close()
+    {
+        if (! dialog.isShowing() && dialog.getParentComponent() == nullptr)
+            return;
+        dialog.closeDialog (0);
+        waitFor ([this] { return dialog.getParentComponent() == nullptr; });
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    Corvane::Common::CommonLookAndFeel lookAndFeel;
+    Corvane::Common::NonNumericParameterConnection name;
+    CorvaneEditorTest::PerformanceSelection selection;
+    juce::Component parent;
+    Corvane::Common::DatabaseLoadDialog dialog;
+    Corvane::Common::DatabaseListModel::SearchAndSort state;
+};
+
+void loadDialogOpensOverAHundredThousandSounds (benchmark::State& state)
+{
+    auto* shared = instrument();
+    if (shared == nullptr)
+    {
+        state.SkipWithError ("no instrument");
+        return;
+    }
+
+    LoadDialogOverInstrument load (*shared->context);
+    if (! load.isBound())
+    {
+        state.SkipWithError ("the performance selection did not bind");
+        return;
+    }
+
+    for (auto _ : state)
+    {
+        load.open();
+        state.PauseTiming();
+        const bool full = load.dialog.getList().getModel().getNumRows() >= soundCount / 2;
+        load.close();
+        state.ResumeTiming();
+
+        if (! full)
+        {
+            state.SkipWithError ("the list does not hold the stored performances");
+            break;
+        }
+    }
+}
+BENCHMARK (loadDialogOpensOverAHundredThousandSounds)->Unit (benchmark::kMillisecond)->Iterations (20);
+
+void previewOfADefaultPerformance (benchmark::State& state)
+{
+    auto* shared = instrument();
+    if (shared == nullptr)
+    {
+        state.SkipWithError ("no instrument");
+        return;
+    }
+
+    // Two stored copies of the instrument's default performance, under names no other row has.
+    auto* client = shared->context->getClient();
+    auto performance = client->getObject ("|Current Performance|Object");
+    auto nameObject = client->getObject ("|Current Performance|Object|Name");
+    if (performance == nullptr || nameObject == nullptr)
+    {
+        state.SkipWithError ("no current performance");
+        return;
+    }
+
+    const std::array<std::string, 2> names { "Bench Default One", "Bench Default Two" };
+    for (const auto& text : names)
+    {
+        nameObject->setValue (Corvane::Value::makeText (text), Corvane::ChangeType::userAction);
+        if (! client->checkpoint (30000) || performance->writeToDatabase (0, nullptr) <= 0)
+        {
+            state.SkipWithError ("the default performance was not stored");
+            return;
+        }
+    }
+
+    LoadDialogOverInstrument load (*shared->context);
+    load.state.searchText = "Bench Default";
+    load.open();
+    auto& box = load.dialog.getList().getListBox();
+    auto& title = load.dialog.getInspector().getTitleLabel();
+    if (! waitFor ([&] { return box.getNumRows() == 2; }))
+    {
+        state.SkipWithError ("the stored defaults are not listed");
+        return;
+    }
+
+    box.selectRow (0);
+    int row = 0;
+    for (auto _ : state)
+    {
+        row = 1 - row;
+        // What a click on the row does: the list box selects it and tells the dialog.
+        box.selectRow (row);
+        const auto shown = load.dialog.getList().getModel().getCellValue (row, Corvane::Common::DatabaseListModel::nameColumn).toString();
+        if (shown.isEmpty() || title.getText() != shown)
+            state.SkipWithError ("the inspector does not show the previewed record");
+    }
+}
+BENCHMARK (previewOfADefaultPerformance)->Unit (benchmark::kMillisecond)->Iterations (30);
 } // namespace

@@ -423,9 +423,14 @@ void ParameterConnection::resetToDefault()
         return;
 
     if (! defaultValuePresent)
+    {
         setNormalisedValue (0.5f);
-    else if (descriptor != nullptr)
-        setIndex (descriptor->convertValueFromStorage (defaultValue).getInt());
+        return;
+    }
+
+    // A default that does not convert to an int32, or cannot be converted at all, resets to index 0.
+    const auto converted = descriptor != nullptr ? descriptor->convertValueFromStorage (defaultValue) : Value();
+    setIndex (converted.getInt());
 }
 
 void ParameterConnection::setModulatedPosition (float position)

@@ -62,7 +62,7 @@ void SequencerComponentBase::StepListViewport::paint (juce::Graphics& g)
     if (lists == nullptr)
         return;
 
-    const int zoom = lists->getZoom();
+    const int zoom = lists->getZoomFactor();
     const int pitch = lists->getRowTopGap (zoom) + lists->getRowHeight (zoom) + lists->getRowBottomGap (zoom);
     int y = 0;
 
@@ -145,7 +145,7 @@ void SequencerComponentBase::setZoom (int zoom)
     }
 
     if (stepLists != nullptr)
-        stepLists->setZoom (zoom);
+        stepLists->setZoomFactor (zoom);
 }
 
 void SequencerComponentBase::layoutChanged()

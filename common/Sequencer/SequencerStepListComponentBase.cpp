@@ -402,7 +402,7 @@ void SequencerStepListComponentBase::resized()
         x0 = bw;
     }
 
-    const int zoom = container.getZoom();
+    const int zoom = container.getZoomFactor();
     const int stepWidth = container.getStepWidth (zoom);
     const int gap = container.getStepGap (zoom);
     const int numSteps = container.canAddSteps() ? getNumSteps() : -1;

@@ -82,7 +82,7 @@ int SequencerStepListsComponent::getRequiredWidth (int z, bool fixedWidth)
 
 int SequencerStepListsComponent::getRequiredHeight()
 {
-    return (getRowTopGap (zoom) + getRowHeight (zoom) + getRowBottomGap (zoom)) * rows.size() + 2;
+    return (getRowTopGap (zoomFactor) + getRowHeight (zoomFactor) + getRowBottomGap (zoomFactor)) * rows.size() + 2;
 }
 
 void SequencerStepListsComponent::addRow (SequencerStepListComponentBase* row)
@@ -122,7 +122,7 @@ void SequencerStepListsComponent::clearAllSoloSteps()
 
 void SequencerStepListsComponent::updateSize()
 {
-    const int width = getRequiredWidth (zoom, false);
+    const int width = getRequiredWidth (zoomFactor, false);
     const int height = getRequiredHeight();
 
     if (width == getWidth() && height == getHeight())
@@ -131,9 +131,9 @@ void SequencerStepListsComponent::updateSize()
         setBounds (getX(), getY(), width, height);
 }
 
-void SequencerStepListsComponent::setZoom (int newZoom)
+void SequencerStepListsComponent::setZoomFactor (int factor)
 {
-    zoom = newZoom;
+    zoomFactor = factor;
     updateSize();
 }
 
@@ -150,8 +150,8 @@ void SequencerStepListsComponent::resized()
 
     for (auto* row : rows)
     {
-        advance (getRowTopGap (zoom));
-        const int height = juce::jmax (0, juce::jmin (remaining, getRowHeight (zoom)));
+        advance (getRowTopGap (zoomFactor));
+        const int height = juce::jmax (0, juce::jmin (remaining, getRowHeight (zoomFactor)));
         const juce::Rectangle<int> bounds (0, y, getWidth(), height);
 
         if (row->getBounds() == bounds)
@@ -159,8 +159,8 @@ void SequencerStepListsComponent::resized()
         else
             row->setBounds (bounds);
 
-        advance (getRowHeight (zoom));
-        advance (getRowBottomGap (zoom));
+        advance (getRowHeight (zoomFactor));
+        advance (getRowBottomGap (zoomFactor));
     }
 }
 

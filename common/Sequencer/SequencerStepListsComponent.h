@@ -80,10 +80,10 @@ public:
     void clearAllSoloSteps();
     /** Sizes the container to what it needs, or lays it out again. */
     void updateSize();
-    /** Stores the zoom and updates the size. */
-    void setZoom (int newZoom);
-    /** The zoom level (1, 2 or 4). */
-    int getZoom() const noexcept { return zoom; }
+    /** Stores the zoom factor and updates the size, which lays the rows out again even when the factor is unchanged. */
+    void setZoomFactor (int factor);
+    /** The zoom factor (1, 2 or 4). */
+    int getZoomFactor() const noexcept { return zoomFactor; }
     /** The lane editor that hosts the rows, or null. */
     SequencerComponentBase* getHost() const noexcept { return host; }
     /** The command target after the rows', or null for the application. */
@@ -103,7 +103,7 @@ protected:
     juce::Array<SequencerStepListComponentBase*> rows;
 
 private:
-    int zoom = 1;
+    int zoomFactor = 1;
     SequencerComponentBase* host = nullptr;
     juce::ApplicationCommandTarget* nextCommandTarget = nullptr;
     int laneButtonWidth = 0;

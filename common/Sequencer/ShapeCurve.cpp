@@ -9,6 +9,7 @@ juce::Path makeShapeCurvePath (juce::Rectangle<float> area, int shape, float pha
     const int n = juce::jlimit (0, ShapeTables::numShapes - 1, shape);
     const int points = ShapeTables::numPoints;
     const int start = (int) (phase >= 0.0f ? phase * (float) points : phase * (float) points + (float) points);
+    const float step = area.getWidth() * (1.0f / (float) points);
     juce::Path path;
 
     for (int i = 0; i < points; ++i)
@@ -17,7 +18,7 @@ juce::Path makeShapeCurvePath (juce::Rectangle<float> area, int shape, float pha
         if (n == ShapeTables::sine)
             v = (v + 1.0f) * 0.5f;
 
-        const float x = area.getX() + area.getWidth() * (float) i / (float) points;
+        const float x = (float) i * step + area.getX();
         const float y = area.getY() + area.getHeight() - area.getHeight() * v;
 
         if (i == 0)

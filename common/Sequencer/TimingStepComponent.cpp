@@ -45,6 +45,6 @@ bool TimingStepComponent::hasValueMenu (const juce::MouseEvent&)
 
 bool TimingStepComponent::showsValuePopup()
 {
-    return isBound() && valuePopup != nullptr && (timingRow.isTempoMode() || getContainer().getZoom() == 1);
+    return isBound() && valuePopup != nullptr && (timingRow.isTempoMode() || getContainer().getZoomFactor() == 1);
 }
 } // namespace Corvane::Common

@@ -120,7 +120,7 @@ void ValueSliderStepComponent::setConnection (ParameterConnection* newConnection
 
 bool ValueSliderStepComponent::showsValuePopup()
 {
-    return isBound() && valuePopup != nullptr && getContainer().getZoom() == 1;
+    return isBound() && valuePopup != nullptr && getContainer().getZoomFactor() == 1;
 }
 
 void ValueSliderStepComponent::resized()

@@ -1,42 +1,39 @@
-// The popup owner's load, save and rename overlays against the test instrument, driven by xdotool.
+// The popup owner's load, save and rename overlays and the rename window against the test
+// instrument, driven by xdotool; the save window's free-storage check against an in-process
+// instrument whose product reports the bytes the test sets.
+#include "common/Librarian/DatabaseCategoriesComponent.h"
+#include "common/Librarian/DatabaseCollectionsComponent.h"
 #include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Librarian/DatabaseSearchComponent.h"
 #include "common/Librarian/SaveToDatabaseComponent.h"
 #include "common/Parameter/DatabaseIdParameterConnection.h"
+#include "common/Parameter/EffectParameterModelBase.h"
 #include "common/Parameter/NonNumericParameterConnection.h"
 #include "common/Widgets/CommonLookAndFeel.h"
 
 #include "SeededInstrument.h"
 
+#include "ConnectedContext.h"
 #include "DesktopInput.h"
 #include "EditorTestEnvironment.h"
+#include "PerformanceSelection.h"
 #include "PointerLock.h"
 #include "Snapshots.h"
 
+#include "Object/FrameworkProduct.h"
 #include "Undo/UndoManagerBase.h"
+#include "Utility/ReservedUuid.h"
+
+#include <atomic>
 
 namespace CorvaneEditorTest
 {
 using Corvane::Common::DatabaseListModel;
 using Corvane::Common::DatabasePopupOwner;
+using Corvane::Common::SaveToDatabaseComponent;
 
 namespace
 {
-/** The performance selection of the header, named by the performance's name parameter. */
-class PerformanceSelection : public Corvane::Common::DatabaseIdParameterConnection
-{
-public:
-    PerformanceSelection (Corvane::Common::ApplicationContext& owner, Corvane::Common::ParameterConnection* name)
-        : DatabaseIdParameterConnection ("..|Object", name, SD::DATA_TYPE_PERFORMANCE, "Performance"), context (owner)
-    {
-    }
-
-    Corvane::Common::ApplicationContext* getContext() override { return &context; }
-
-private:
-    Corvane::Common::ApplicationContext& context;
-};
-
 /** The main content the dialogs show over, with the application's dialogs made as the main component makes them. */
 class MainContent : public juce::Component, public DatabasePopupOwner
 {
@@ -97,6 +94,32 @@ bool clickRow (Corvane::Common::DatabaseListComponent& list, int row, int clicks
     const auto area = box.getRowPosition (row, true);
     return clickAt (box, area.getCentre().withX (area.getX() + 60), clicks);
 }
+
+/** The showing top-level window (dialog or alert) titled title, or null. */
+juce::TopLevelWindow* windowTitled (const juce::String& title)
+{
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* window = dynamic_cast<juce::TopLevelWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            if (window->getName() == title && window->isShowing())
+                return window;
+    return nullptr;
+}
+
+/** Dismisses the windows titled so that a failed test leaves none for the next one. */
+struct WindowCloser
+{
+    ~WindowCloser()
+    {
+        for (const auto& title : titles)
+            if (auto* window = windowTitled (title))
+            {
+                window->exitModalState (0); // the window deletes itself once dismissed
+                handlePostedMessages();
+            }
+    }
+
+    juce::StringArray titles;
+};
 } // namespace
 
 class DatabaseDialogsAgainstInstrument : public SeededInstrumentTest
@@ -321,6 +344,182 @@ TEST_F (DatabaseDialogsAgainstInstrument, TheRenameOverlaySetsTheNameAsOneUndoSt
     EXPECT_EQ (nameOnInstrument(), oldName);
 }
 
+TEST_F (DatabaseDialogsAgainstInstrument, AWriteProtectedSoundOffersNoOverwriteAndReturnSavesItAsNew)
+{
+    const PointerLock pointer;
+    auto performance = clientPointer->getObject ("|Current Performance|Object");
+    ASSERT_NE (performance, nullptr);
+    ASSERT_NE (performance->getObjectInfo(), nullptr);
+    auto info = *performance->getObjectInfo();
+    info.set_write_protected (true);
+    ASSERT_TRUE (performance->sendObjectInfo (info));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! selection->canSave(); }));
+
+    auto& dialog = *content->getSaveDialog();
+    content->showSaveDialog (*selection);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return dialog.isShowing() && dialog.getMetadata().nameEditor->hasKeyboardFocus (false); }));
+    EXPECT_FALSE (dialog.getOverwriteButton().isVisible());
+    EXPECT_TRUE (dialog.getSaveAsNewButton().isVisible());
+    snapshot (*content, "SaveDialog-write-protected");
+
+    ASSERT_TRUE (xdotool ("key ctrl+a BackSpace"));
+    ASSERT_TRUE (typeText ("Factory Copy"));
+    ASSERT_TRUE (xdotool ("key Return"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isShowing(); }));
+
+    // A new record that is the user's own; the protected one stays as it was.
+    const auto newRow = picks.back() + 1;
+    SD::Record record;
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return reader->getSoundLibrary()->readRecord (newRow, record); }));
+    EXPECT_EQ (record.info().name(), "Factory Copy");
+    EXPECT_FALSE (record.info().write_protected());
+    SD::Record stored;
+    ASSERT_TRUE (reader->getSoundLibrary()->readRecord (picks.back(), stored));
+    EXPECT_EQ (stored.info().name(), "Pick D");
+}
+
+TEST_F (DatabaseDialogsAgainstInstrument, TheRenameWindowSetsTheNameWithoutAnUndoStep)
+{
+    const PointerLock pointer;
+    const WindowCloser closer { { "Rename Performance" } };
+    const auto nameOnReader = reader->getObject ("|Current Performance|Object|Name"); // keeps its undo manager
+    ASSERT_NE (nameOnReader, nullptr);
+    auto* undo = nameOnReader->getUndoManager();
+    ASSERT_NE (undo, nullptr);
+    ASSERT_TRUE (reader->checkpoint (30000));
+    runMessageLoopFor (300);
+    const auto undoBefore = undo->getUndoDescription();
+    const auto oldName = nameOnInstrument();
+
+    Corvane::Common::RenameDatabaseObjectComponent::rename (std::make_unique<Corvane::Common::RenameDatabaseObjectComponent> (*context),
+                                                            selection->getDisplayTypeName(), name);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return windowTitled ("Rename Performance") != nullptr; }));
+    auto* window = windowTitled ("Rename Performance");
+    auto* renameContent = dynamic_cast<Corvane::Common::RenameDatabaseObjectComponent*> (dynamic_cast<juce::DialogWindow&> (*window).getContentComponent());
+    ASSERT_NE (renameContent, nullptr);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return renameContent->getNameEditor().hasKeyboardFocus (false); }));
+    EXPECT_EQ (renameContent->getNameEditor().getText(), oldName);
+    EXPECT_LT (renameContent->getOkButton().getX(), renameContent->getCancelButton().getX()); // the window keeps "OK" left
+    snapshot (*window, "RenameWindow");
+
+    ASSERT_TRUE (xdotool ("key ctrl+a BackSpace"));
+    ASSERT_TRUE (typeText ("Window Name"));
+    ASSERT_TRUE (xdotool ("key Return"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return windowTitled ("Rename Performance") == nullptr; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return nameOnInstrument() == "Window Name"; })) << nameOnInstrument();
+
+    ASSERT_TRUE (reader->checkpoint (30000));
+    runMessageLoopFor (300);
+    EXPECT_NE (undo->getUndoDescription(), "Rename");
+    EXPECT_EQ (undo->getUndoDescription(), undoBefore);
+}
+
+TEST_F (DatabaseDialogsAgainstInstrument, AnEffectListsItsTypeAndItsSelectionIsOneUndoStep)
+{
+    using Corvane::Common::EffectParameterModelBase;
+    using Corvane::Common::ParameterModelSection;
+    const PointerLock pointer;
+    const std::string slotPath = "|Current Performance|Object|Tracks|0|Object|Program|Effect Rack|Insert Effects|1";
+
+    // The program's modulation effect slot, as its panel's section binds it.
+    struct BoundRack
+    {
+        BoundRack (Corvane::Common::ApplicationContext& context, const std::string& path)
+        {
+            rack.addSubsection (&effect, juce::String (path.substr (1)));
+            rack.setContext (&context);
+            rack.rebindObjects (context.getClient()->getObject ("|"));
+        }
+
+        ~BoundRack()
+        {
+            rack.rebindObjects (nullptr);
+            rack.setContext (nullptr);
+        }
+
+        ParameterModelSection rack { nullptr, "Rack" };
+        EffectParameterModelBase effect { &rack, "Mod FX", EffectParameterModelBase::modulationEffect };
+    } bound (*context, slotPath);
+    auto& effect = bound.effect;
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return effect.getSelectedObject() != nullptr; }));
+
+    // Two stored effects to choose from; the slot holds the second.
+    auto slot = clientPointer->getObject (slotPath);
+    auto slotName = clientPointer->getObject (slotPath + "|Name");
+    ASSERT_NE (slot, nullptr);
+    ASSERT_NE (slotName, nullptr);
+    for (const char* stored : { "Fx Pick A", "Fx Pick B" })
+    {
+        slotName->setValue (Corvane::Value::makeText (stored), Corvane::ChangeType::userAction);
+        ASSERT_TRUE (clientPointer->checkpoint (30000));
+        ASSERT_GT (slot->writeToDatabase (0, nullptr), 0) << stored;
+    }
+    const auto slotNameOnInstrument = [&]
+    {
+        auto object = reader->getObject (slotPath + "|Name");
+        return object != nullptr ? juce::String (object->getValue().toString()) : juce::String ("<none>");
+    };
+    const auto slotOnReader = reader->getObject (slotPath); // keeps its undo manager
+    ASSERT_NE (slotOnReader, nullptr);
+    auto* undo = slotOnReader->getUndoManager();
+    ASSERT_NE (undo, nullptr);
+    undo->clearUndoHistory();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! undo->canUndo(); }));
+
+    auto& dialog = *content->getLoadDialog();
+    Corvane::Common::DatabaseSearchAndSort state;
+    state.dataTypes.add (SD::DATA_TYPE_EFFECT);
+    state.searchText = "Fx Pick";
+    const auto open = [&]
+    {
+        content->showLoadDialog (effect, state);
+        return runMessageLoopUntil ([&] { return dialog.isShowing() && dialog.getList().getModel().getNumRows() == 2; });
+    };
+    const auto rowNamed = [&] (const juce::String& wanted)
+    {
+        for (int row = 0; row < dialog.getList().getModel().getNumRows(); ++row)
+            if (dialog.getList().getModel().getCellValue (row, DatabaseListModel::nameColumn).toString() == wanted)
+                return row;
+        return -1;
+    };
+
+    ASSERT_TRUE (open());
+    EXPECT_EQ (dialog.getTitleLabel()->getText(), "Select Effect");
+    auto& header = dialog.getList().getListBox().getHeader();
+    EXPECT_TRUE (header.isColumnVisible (DatabaseListModel::typeColumn));
+    EXPECT_FALSE (header.isColumnVisible (DatabaseListModel::categoryColumn));
+    EXPECT_FALSE (dialog.getFilters().getCategories().isVisible());
+    EXPECT_TRUE (dialog.getFilters().getCollections().isVisible());
+
+    // Previews, then Cancel: the slot holds its effect again and the history no "Select " entry.
+    ASSERT_TRUE (clickRow (dialog.getList(), rowNamed ("Fx Pick A")));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return slotNameOnInstrument() == "Fx Pick A"; })) << slotNameOnInstrument();
+    EXPECT_EQ (dialog.getInspector().getTitleLabel().getText(), "Fx Pick A");
+    snapshot (*content, "LoadDialog-effect");
+    ASSERT_TRUE (clickRow (dialog.getList(), rowNamed ("Fx Pick B")));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return dialog.getInspector().getTitleLabel().getText() == "Fx Pick B"; }));
+    ASSERT_TRUE (clickRow (dialog.getList(), rowNamed ("Fx Pick A")));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return slotNameOnInstrument() == "Fx Pick A"; }));
+    ASSERT_TRUE (clickOn (dialog.getCancelButton()));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return slotNameOnInstrument() == "Fx Pick B"; })) << slotNameOnInstrument();
+    ASSERT_TRUE (reader->checkpoint (30000));
+    runMessageLoopFor (300);
+    EXPECT_FALSE (undo->canUndo()) << undo->getUndoDescription();
+
+    // A row and OK: one "Select Effect" entry, whose undo brings the earlier effect back.
+    ASSERT_TRUE (open());
+    ASSERT_TRUE (clickRow (dialog.getList(), rowNamed ("Fx Pick A")));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return slotNameOnInstrument() == "Fx Pick A"; }));
+    ASSERT_TRUE (clickOn (dialog.getOkButton()));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return undo->getUndoDescription() == "Select Effect"; })) << undo->getUndoDescription();
+    EXPECT_EQ (slotNameOnInstrument(), "Fx Pick A");
+    ASSERT_TRUE (undo->undo());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return slotNameOnInstrument() == "Fx Pick B"; })) << slotNameOnInstrument();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! undo->canUndo(); })) << undo->getUndoDescription();
+}
+
 TEST (DatabasePopupOwner, DisablingSaveButtonsSkipsDestroyedOnes)
 {
     DatabasePopupOwner owner;
@@ -349,7 +548,71 @@ class PlainContext : public Corvane::Common::ApplicationContext
 public:
     juce::String getProductName() const override { return "test"; }
 };
+
+/** The process's product while it lives, reporting the free user storage the test sets. */
+class StorageReportingProduct : public Corvane::FrameworkProduct
+{
+public:
+    std::string getProductName() override { return "test"; }
+    std::string getProductNameCode() override { return "test"; }
+    std::string getProductVersion() override { return "1.0"; }
+    std::string getSystemArchitecture() override { return {}; }
+    bool acceptClient (const std::string&, const std::string&, std::string&) override { return true; }
+    bool isEngineRunning() override { return false; }
+    std::uint64_t getAvailableUserStorageSpace (std::int32_t) override { return freeBytes.load(); }
+    void getCalibrationData (std::string&) override {}
+    void setCalibrationData (const std::string&) override {}
+
+    std::atomic<std::uint64_t> freeBytes { 0 };
+};
+
+/** The in-process instrument's "Patch" as a sound that can be saved, never stored yet. */
+class SavablePatch : public Corvane::Common::DatabaseSelectableObject
+{
+public:
+    bool supportsSaving() override { return true; }
+    juce::String getDisplayTypeName() override { return "Patch"; }
+};
 } // namespace
+
+TEST (SaveToDatabaseComponent, ANewRecordNeedsTwoHundredKibibytesOfFreeUserStorage)
+{
+    InstrumentFixture instrument;
+    ASSERT_TRUE (instrument.isReady());
+    StorageReportingProduct product; // made after the instrument, so that the server asks it
+    ConnectedContext context (instrument);
+    SavablePatch target;
+    target.setObject (context.getClient()->getObject ("|Patch"), false);
+    ASSERT_NE (target.getSelectedObject(), nullptr);
+    ASSERT_FALSE (target.canSave()); // never stored: every save is a new record
+
+    struct Case
+    {
+        std::uint64_t freeBytes;
+        const char* window; // what shows instead of nothing
+    };
+    const Case cases[] = {
+        { SaveToDatabaseComponent::minimumFreeBytes - 1, "Save Error" },
+        { SaveToDatabaseComponent::minimumFreeBytes, "Save As New Patch" },
+    };
+
+    for (const auto& c : cases)
+    {
+        product.freeBytes = c.freeBytes;
+        auto component = std::make_unique<SaveToDatabaseComponent> (context, false);
+        const bool opened = component->show (target, true);
+        EXPECT_EQ (opened, juce::String (c.window) != "Save Error") << c.freeBytes;
+        if (opened)
+            component.release(); // its window owns it
+
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return windowTitled (c.window) != nullptr; })) << c.freeBytes;
+        if (auto* window = windowTitled (c.window))
+        {
+            window->exitModalState (0);
+            handlePostedMessages();
+        }
+    }
+}
 
 TEST (RenameDatabaseObjectComponent, KeepsTwentyFourInstrumentCharactersAndAnswersReturnAndEscape)
 {
@@ -388,6 +651,61 @@ TEST (RenameDatabaseObjectComponent, KeepsTwentyFourInstrumentCharactersAndAnswe
     handlePostedMessages();
     EXPECT_EQ (ok, 1);
     EXPECT_EQ (cancel, 1);
+}
+
+TEST (DatabaseLoadDialog, TheInspectorShowsTheBankFileOfAUserMultisampleOnly)
+{
+    PlainContext context;
+    Corvane::Common::DatabaseLoadDialog dialog (context, juce::Font (15.0f, juce::Font::plain), juce::Justification::centred, "Info", "Wseq");
+    auto& metadata = *dialog.getInspector().metadata;
+    metadata.setSize (188, 500);
+
+    struct TypedTarget : public Corvane::Common::DatabaseSelectableObject
+    {
+        int getDatabaseDataType() override { return type; }
+        int type = 0;
+    } target;
+
+    const auto bytesOf = [] (const Corvane::Uuid& uuid) { return std::string ((const char*) uuid.getBytes().data(), Corvane::Uuid::size); };
+    const std::string user = CorvaneTest::ThousandSounds::uuidBytesOf (7);
+    const std::string factory = bytesOf (Corvane::ReservedUuid (Corvane::ReservedUuid::maker, Corvane::ReservedUuid::multiSample, 3, 1).toUuid());
+    ASSERT_TRUE (Corvane::isReservedUuid (Corvane::ReservedUuid (Corvane::ReservedUuid::maker, Corvane::ReservedUuid::multiSample, 3, 1).toUuid()));
+
+    struct Case
+    {
+        const char* what;
+        int type;
+        std::string uuid;
+        bool shows;
+    };
+    const Case cases[] = {
+        { "a user multisample", SD::DATA_TYPE_MULTISAMPLE, user, true },
+        { "a factory multisample", SD::DATA_TYPE_MULTISAMPLE, factory, false },
+        { "a multisample without a UUID", SD::DATA_TYPE_MULTISAMPLE, {}, false },
+        { "a user multisample set", SD::DATA_TYPE_MULTISAMPLE_SET, user, false },
+        { "a user performance", SD::DATA_TYPE_PERFORMANCE, user, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        ZubiProtocolMessage::ObjectInfo info;
+        info.set_name ("Strings");
+        info.set_uuid (c.uuid);
+        info.set_original_file_path ("/Imports/Strings/Strings Bank.bnk");
+        juce::PropertySet properties;
+        Corvane::Common::DatabaseSelectableObject::fillMetadataProperties (properties, "Strings", info);
+        target.type = c.type;
+        metadata.loadProperties (target, properties);
+
+        EXPECT_EQ (metadata.bankFileLabel->isVisible(), c.shows) << c.what;
+        EXPECT_EQ (metadata.bankPathEditor->isVisible(), c.shows) << c.what;
+        if (c.shows)
+        {
+            EXPECT_EQ (metadata.bankFileLabel->getText(), "Bank File");
+            EXPECT_EQ (metadata.bankPathEditor->getText(), "/Imports/Strings/Strings Bank.bnk");
+            EXPECT_LE (metadata.notesEditor->getBottom(), metadata.bankFileLabel->getY()) << "the notes end above the bank rows";
+        }
+    }
 }
 
 TEST (SaveToDatabaseComponent, LaysOutItsFormAndShowsNothingForAnUnsavableTarget)

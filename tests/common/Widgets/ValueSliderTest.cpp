@@ -3,6 +3,8 @@
 #include "common/Widgets/Knob.h"
 #include "common/Widgets/ValueSlider.h"
 
+#include <optional>
+
 using namespace CorvaneEditorTest;
 using Corvane::Common::Knob;
 using Corvane::Common::ValueSlider;
@@ -115,6 +117,51 @@ TEST_F (ValueSliderTest, RangeDoubleClickAndAnotherClientsChange)
     ValueSlider empty (&manager, &single, juce::Slider::LinearHorizontal);
     EXPECT_EQ (empty.getMaximum(), 0.1);
     EXPECT_EQ (empty.getInterval(), 0.1);
+}
+
+TEST_F (ValueSliderTest, ADoubleClickResetsToTheConvertedDefaultElseTheMiddle)
+{
+    ValueSlider slider (&manager, &section->level, juce::Slider::LinearHorizontal);
+    slider.setSize (100, 20);
+    const int middle = section->level.valueForNormalised (0.5f);
+
+    struct Case
+    {
+        const char* what;
+        std::optional<Corvane::Value> defaultValue;
+        int expected;
+    };
+    const Case cases[] = {
+        { "no default: the middle of the range", std::nullopt, middle },
+        { "a default converting to the int32 7: index 7", Corvane::Value::makeInt (7), 7 },
+        { "a default converting to a text: index 0", Corvane::Value::makeText ("seven"), 0 },
+        { "a default whose conversion gives nothing: index 0", Corvane::Value(), 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        setOnServer (instrument.level(), 100);
+        settle();
+
+        if (c.defaultValue.has_value())
+            section->level.setDefaultValue (*c.defaultValue);
+        else
+            section->level.clearDefaultValue();
+
+        slider.mouseDoubleClick (mouseEventAt (slider, { 5.0f, 5.0f }, {}));
+        settle();
+        EXPECT_EQ (serverValue (instrument.level()), c.expected) << c.what;
+    }
+
+    // Unbound, a double click writes nowhere, whatever the default.
+    Corvane::Common::ParameterConnection unbound (false, true);
+    unbound.setDefaultValue (Corvane::Value::makeInt (7));
+    ValueSlider loose (&manager, &unbound, juce::Slider::LinearHorizontal);
+    setOnServer (instrument.level(), 100);
+    loose.mouseDoubleClick (mouseEventAt (loose, { 5.0f, 5.0f }, {}));
+    settle();
+    EXPECT_EQ (serverValue (instrument.level()), 100);
+    EXPECT_EQ (unbound.getIndex(), 0);
 }
 
 TEST_F (ValueSliderTest, Snapshots)

@@ -100,7 +100,7 @@ TEST_F (WaveSequenceComponentTest, AfterConstructionTheTimingLaneIsSelectedAtZoo
     EXPECT_TRUE (e.getZoomButton (0)->getToggleState());
     EXPECT_FALSE (e.getZoomButton (1)->getToggleState());
     EXPECT_FALSE (e.getZoomButton (2)->getToggleState());
-    EXPECT_EQ (lists().getZoom(), 4);
+    EXPECT_EQ (lists().getZoomFactor(), 4);
     EXPECT_EQ (lists().getHeight(), 236);
     EXPECT_EQ (lists().getWidth(), 1076); // sixteen slots: 16 x 61 + 15 x 3 + 55
     EXPECT_EQ (row (4).getBounds(), juce::Rectangle<int> (0, 4 * 39 + 3, 1076, 34));

@@ -30,15 +30,25 @@ TEST_F (SequencerLaneEditorTest, StartsOnTheTimingLaneAtZoomFourAndFollowsTheZoo
     EXPECT_TRUE (e.getZoomButton (0)->getToggleState());
     EXPECT_FALSE (e.getZoomButton (1)->getToggleState());
     EXPECT_FALSE (e.getZoomButton (2)->getToggleState());
-    EXPECT_EQ (e.getStepLists()->getZoom(), 4);
+    EXPECT_EQ (e.getStepLists()->getZoomFactor(), 4);
     EXPECT_EQ (e.getDivider().findColour (Corvane::Common::DividerComponent::lineColourId), juce::Colour (0xff8b6bc0));
 
     e.buttonClicked (e.getZoomButton (1));
     e.buttonClicked (e.getZoomButton (1));
-    EXPECT_EQ (e.getStepLists()->getZoom(), 2);
+    EXPECT_EQ (e.getStepLists()->getZoomFactor(), 2);
     EXPECT_FALSE (e.getZoomButton (0)->getToggleState());
     EXPECT_TRUE (e.getZoomButton (1)->getToggleState());
     EXPECT_FALSE (e.getZoomButton (2)->getToggleState());
+
+    // The factor already set keeps the size and only lays the rows out again.
+    auto& lists = *e.getStepLists();
+    const auto listsBounds = lists.getBounds();
+    auto* firstRow = lists.getRows()[0];
+    const auto rowBounds = firstRow->getBounds();
+    firstRow->setBounds (rowBounds.translated (0, 7));
+    lists.setZoomFactor (2);
+    EXPECT_EQ (lists.getBounds(), listsBounds);
+    EXPECT_EQ (firstRow->getBounds(), rowBounds);
 
     // At zoom 2 with short lanes the rows still cover 32 slots; at zoom 1 always 64.
     EXPECT_EQ (e.getStepLists()->getRequiredWidth (2, false), 32 * 31 + 31 * 1 + 55);
@@ -274,6 +284,6 @@ TEST_F (SequencerLaneEditorTest, SnapshotsOfTheRowsAtZoomFourAndOne)
     e.buttonClicked (e.getZoomButton (2));
     runMessageLoopFor (200);
     snapshot (e, "sequencer-zoom1");
-    EXPECT_EQ (e.getStepLists()->getZoom(), 1);
+    EXPECT_EQ (e.getStepLists()->getZoomFactor(), 1);
 }
 } // namespace CorvaneEditorTest

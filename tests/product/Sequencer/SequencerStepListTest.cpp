@@ -475,4 +475,47 @@ TEST_F (SequencerStepListTest, TheStepSeqLaneButtonDraggedOntoAKnobAddsARoutingF
     e.removeChildComponent (&knob);
     e.removeFromDesktop();
 }
+
+TEST_F (SequencerStepListTest, OnlyTheLanesOwnStepsCountAsSelected)
+{
+    // Steps 3, 5 and 12 carry the selected flag; a growable lane of ten steps counts two of them,
+    // a fixed-length row (all 64 steps exist) counts all three.
+    setStepCount (2, 10);
+    auto& e = makeEditor();
+    auto& growable = e.row (2);
+    ASSERT_TRUE (eventually ([&] { return growable.getNumSteps() == 10; }));
+    runMessageLoopFor (500); // the lane's last change notification clears the selection
+
+    SequencerStepListsComponent fixed (nullptr, 0, false);
+    Corvane::Common::PitchStepListComponent fixedRow (&manager, fixed, wave().getPitchLaneModel());
+    fixed.addRow (&fixedRow);
+    fixed.addAndMakeVisible (fixedRow);
+    fixed.setSize (1100, 40);
+
+    struct Case
+    {
+        const char* what;
+        SequencerStepListComponentBase& row;
+        int steps, selected;
+        const char* copyNameWithoutStepFive; // step 12 counts only in the fixed row
+    };
+    const Case cases[] = {
+        { "variable length", growable, 10, 2, "Copy Step" },
+        { "fixed length", fixedRow, 64, 3, "Copy Steps" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const int step : { 3, 5, 12 })
+            c.row.getStep (step).setSelected (true);
+
+        EXPECT_EQ (c.row.getNumSteps(), c.steps) << c.what;
+        EXPECT_EQ (c.row.getNumSelectedSteps(), c.selected) << c.what;
+        EXPECT_EQ (info (c.row, SequencerStepListComponentBase::cutCommand).second, "Cut Steps") << c.what;
+
+        c.row.getStep (5).setSelected (false);
+        EXPECT_EQ (info (c.row, SequencerStepListComponentBase::copyCommand).second, c.copyNameWithoutStepFive) << c.what;
+        c.row.clearStepSelection();
+    }
+}
 } // namespace CorvaneEditorTest
