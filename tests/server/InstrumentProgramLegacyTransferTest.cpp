@@ -1,3 +1,4 @@
+#include "LegacyTransferClient.h"
 #include "RunningInstrument.h"
 
 #include "API/Message/ServerMessages.pb.h"
@@ -5,82 +6,21 @@
 #include "SampleBank/SampleBankMetadata.h"
 #include "Utility/ReservedUuid.h"
 
-#include <Poco/Net/SocketAddress.h>
-#include <Poco/Net/StreamSocket.h>
-
-#include <array>
 #include <csignal>
-#include <cstring>
 #include <future>
-#include <regex>
 
 using namespace Corvane;
 using CorvaneServerTest::InstrumentConnection;
 
 namespace
 {
-/** A client of the legacy sample-transfer service on 127.0.0.1. */
-class LegacyClient
-{
-public:
-    explicit LegacyClient (int port) : socket (Poco::Net::SocketAddress ("127.0.0.1", std::uint16_t (port)))
-    {
-        socket.setReceiveTimeout (Poco::Timespan (60, 0));
-        socket.setSendTimeout (Poco::Timespan (60, 0));
-    }
-
-    /** Sends the bytes as they are. */
-    void send (const std::string& bytes) { socket.sendBytes (bytes.data(), int (bytes.size())); }
-
-    /** The next reply line without its line end; empty when the connection closed. */
-    std::string reply()
-    {
-        std::string line;
-        char c = 0;
-        while (socket.receiveBytes (&c, 1) == 1)
-        {
-            line += c;
-            if (line.ends_with ("\r\n"))
-                return line.substr (0, line.size() - 2);
-        }
-        return line;
-    }
-
-    /** Sends a command line and answers its reply. */
-    std::string command (const std::string& line)
-    {
-        send (line + "\r\n");
-        return reply();
-    }
-
-    Poco::Net::StreamSocket socket;
-};
-
-template <std::size_t N>
-struct Image
-{
-    std::array<char, N> bytes {};
-    Image& u8 (std::size_t at, std::uint8_t v) { return bytes[at] = char (v), *this; }
-    Image& u16 (std::size_t at, std::uint16_t v) { return u8 (at, std::uint8_t (v >> 8)).u8 (at + 1, std::uint8_t (v)); }
-    Image& u32 (std::size_t at, std::uint32_t v) { return u16 (at, std::uint16_t (v >> 16)).u16 (at + 2, std::uint16_t (v)); }
-    Image& text (std::size_t at, const std::string& s) { return std::memcpy (bytes.data() + at, s.data(), s.size()), *this; }
-    std::string str() const { return { bytes.data(), N }; }
-};
-
-std::string multiSample (std::uint16_t zone, const std::string& name) { return Image<28>().u16 (0, zone).u8 (2, 1).text (4, name).str(); }
-std::string keyZone (std::uint16_t sample) { return Image<22>().u16 (0, sample).u8 (3, 127).u8 (4, 60).u8 (9, 64).str(); }
-std::string sample (std::uint32_t dataStart) { return Image<86>().u32 (0, 48000).u8 (6, 1).u8 (7, 2).u32 (20, 1000).u32 (60, dataStart).u16 (84, 0xFFFF).str(); }
+using CorvaneTest::legacyMultiSample;
+using LegacyClient = CorvaneTest::LegacyTransferClient;
 
 class InstrumentProgramLegacyTransfer : public CorvaneServerTest::RunningInstrument
 {
 protected:
-    int legacyPort()
-    {
-        std::smatch match;
-        const auto& output = instrument->getOutput();
-        const std::regex line ("legacy sample transfer on port ([0-9]+)");
-        return std::regex_search (output, match, line) ? std::stoi (match[1]) : 0;
-    }
+    int legacyPort() { return LegacyClient::portFromOutput (instrument->getOutput()); }
 };
 } // namespace
 
@@ -89,36 +29,7 @@ TEST_F (InstrumentProgramLegacyTransfer, AScriptedClientSendsABankThatIsSavedAnd
     const int port = legacyPort();
     ASSERT_GT (port, 0) << instrument->getOutput();
     LegacyClient client (port);
-    EXPECT_EQ (client.command ("VERS 102"), "200 OK");
-    EXPECT_EQ (client.command ("BANK 32769 1"), "200 OK");
-    EXPECT_EQ (client.command ("NAME Wire Bank"), "200 OK");
-    EXPECT_EQ (client.command ("ALOC 0 172 44 56 28"), "200 OK");
-
-    const std::pair<std::string, std::string> images[] = {
-        { "WMLT 56 0", multiSample (0, "Bass") + multiSample (1, "Piano") },
-        { "WREL 44 0", keyZone (0) + keyZone (1) },
-        { "WSMP 172 0", sample (0) + sample (2000) },
-        { "WDRM 28 0", Image<28>().u16 (0, 1).text (4, "Kick").str() },
-    };
-    const char* done[] = { "204 CMultisample image update complete", "203 CSample keyZone image update complete",
-                           "202 CSample image update complete", "205 CDrum sample image update complete" };
-    for (std::size_t i = 0; i < std::size (images); ++i)
-    {
-        EXPECT_EQ (client.command (images[i].first), "200 OK") << images[i].first;
-        client.send (images[i].second);
-        EXPECT_EQ (client.reply(), done[i]) << images[i].first;
-    }
-
-    // 4,000 bytes of 16-bit PCM in three chunks.
-    std::string pcm (4000, '\0');
-    for (std::size_t i = 0; i < pcm.size(); ++i)
-        pcm[i] = char (i * 7);
-    for (const auto& [offset, length] : { std::pair { 0, 1500 }, std::pair { 1500, 1500 }, std::pair { 3000, 1000 } })
-    {
-        EXPECT_EQ (client.command ("WPCM " + std::to_string (length) + " " + std::to_string (offset) + " 0 2 4000"), "200 OK");
-        client.send (pcm.substr (std::size_t (offset), std::size_t (length)));
-        EXPECT_EQ (client.reply(), "201 PCM image update complete");
-    }
+    CorvaneTest::sendLegacyTestBank (client, "Wire Bank");
     EXPECT_EQ (client.command ("SLMS 1"), "200 OK");
     EXPECT_EQ (client.command ("SAVE"), "221 All images saved");
     EXPECT_EQ (client.command ("QUIT"), "225 Quit complete");
@@ -226,7 +137,7 @@ TEST_F (InstrumentProgramLegacyTransfer, AKillBeforeSaveLeavesNoRowsOfTheUnsaved
         EXPECT_EQ (client.command ("NAME Cut Bank"), "200 OK");
         EXPECT_EQ (client.command ("ALOC 0 172 44 56 28"), "200 OK");
         EXPECT_EQ (client.command ("WMLT 56 0"), "200 OK");
-        client.send (multiSample (0, "Bass") + multiSample (1, "Piano"));
+        client.send (legacyMultiSample (0, "Bass") + legacyMultiSample (1, "Piano"));
         EXPECT_EQ (client.reply(), "204 CMultisample image update complete");
         ASSERT_EQ (multiSampleRows(), 2) << "the records are written as the images arrive";
 

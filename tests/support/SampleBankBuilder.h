@@ -83,6 +83,7 @@ struct MultiSample
     std::string name = "Piano";
     std::vector<KeyZone> zones { KeyZone {} };
     std::int8_t typeCode = 0;
+    Corvane::Uuid uuid {}; // nil: none written, so the bank gives the multisample its reserved UUID
 };
 
 /** A bank description that builds its metadata buffer and writes its files. */
@@ -104,7 +105,10 @@ struct BankBuilder
             std::vector<flatbuffers::Offset<M::MultiSampleKeyZone>> zones;
             for (const auto& z : m.zones)
                 zones.push_back (M::CreateMultiSampleKeyZone (b, M::CreateSampleLink (b, z.sample, z.channel), z.bottomKey, z.topKey, z.rootKey));
-            ms.push_back (M::CreateMultiSample (b, b.CreateString (m.name), b.CreateVector (zones), std::uint8_t (m.typeCode)));
+            flatbuffers::Offset<flatbuffers::Vector<std::uint8_t>> uuid;
+            if (! m.uuid.isNull())
+                uuid = b.CreateVector (m.uuid.getBytes().data(), m.uuid.getBytes().size());
+            ms.push_back (M::CreateMultiSample (b, b.CreateString (m.name), b.CreateVector (zones), std::uint8_t (m.typeCode), 0, uuid));
         }
         std::vector<flatbuffers::Offset<M::Sample>> ss;
         for (const auto& s : samples)

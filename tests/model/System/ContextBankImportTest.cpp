@@ -141,6 +141,50 @@ TEST_F (ContextBankImportTest, ImportingABankAgainReplacesExactlyItsRows)
     EXPECT_EQ (registered->getNumMultiSamples(), 1);
 }
 
+TEST_F (ContextBankImportTest, ABankWhoseMultiSamplesCarryTheirOwnUuidsIsReplacedRowByRow)
+{
+    // Own UUIDs share no prefix with the bank, so only the registered bank can name the old rows.
+    const auto keys = Uuid::parseOrNull ("3f2a8c10-0b6e-4d1a-9c55-5a1e2b7c9d01");
+    const auto bass = Uuid::parseOrNull ("81d4e7a2-66f0-4b3c-a0e9-c47f12d8b302");
+    const auto piano = Uuid::parseOrNull ("c05b9e3d-2a71-4f86-8b1c-e9d36a40f503");
+    bank.multiSamples[0].uuid = keys;
+    bank.multiSamples[1].uuid = bass;
+    SoundLibraryBase::ImportResult first;
+    ASSERT_TRUE (importBank (first));
+    ASSERT_EQ (first.numRecordsImported, 2);
+
+    // Another registered bank of own UUIDs keeps its row.
+    SampleBankTest::BankBuilder other = bank;
+    other.index = 6;
+    other.name = "Other Bank";
+    const auto otherKeys = Uuid::parseOrNull ("5e0c7b41-9d28-4a6f-b3e2-18f4c6a7d904");
+    other.multiSamples = { { "Other Keys", { {} }, 0, otherKeys } };
+    const auto otherDrop = (folder.path / "other").string();
+    other.write (otherDrop);
+    SoundLibraryBase::ImportResult otherResult;
+    ASSERT_TRUE (importFile (other.metadataPath (otherDrop), otherResult));
+    ASSERT_EQ (rowCount(), 3);
+
+    bank.multiSamples = { { "Piano", { {} }, 0, piano } };
+    removed = 0;
+    SoundLibraryBase::ImportResult second;
+    ASSERT_TRUE (importBank (second));
+    EXPECT_EQ (removed, 2u);
+    EXPECT_EQ (second.numRecordsImported, 1);
+    EXPECT_EQ (rowCount(), 2);
+
+    const auto rowOfUuid = [this] (const Uuid& uuid)
+    {
+        SoundLibraryBase::Record record;
+        library.getDatabase()->readRecordByUuid (uuid, record);
+        return record;
+    };
+    EXPECT_EQ (rowOfUuid (keys).id(), 0);
+    EXPECT_EQ (rowOfUuid (bass).id(), 0);
+    EXPECT_EQ (rowOfUuid (piano).info().name(), "Piano");
+    EXPECT_EQ (rowOfUuid (otherKeys).info().name(), "Other Keys");
+}
+
 TEST_F (ContextBankImportTest, DamagedBankFilesAreSkippedWithoutRowsOrRegistration)
 {
     const auto drop = (folder.path / "good").string();
