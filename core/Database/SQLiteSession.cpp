@@ -1,6 +1,7 @@
 #include "Database/SQLiteSession.h"
 
 #include "Database/KeywordMatchFunction.h"
+#include "Database/SQLiteRows.h"
 #include "Database/SqlText.h"
 
 #include <Poco/Data/RecordSet.h>
@@ -76,29 +77,6 @@ std::string columnText (sqlite3_stmt* statement)
 {
     const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (statement, 0));
     return text != nullptr ? std::string (text, static_cast<std::size_t> (sqlite3_column_bytes (statement, 0))) : std::string();
-}
-
-/** Runs a query and calls `row` with the statement at every row until it answers false. Queries
-    that only gather values run on the connection directly: the database library's statement
-    machinery costs more per row than SQLite does. */
-template <typename Row>
-void forEachRow (Poco::Data::Session& connection, const std::string& sql, Row&& row)
-{
-    auto* db = Poco::Data::SQLite::Utility::dbHandle (connection);
-    sqlite3_stmt* statement = nullptr;
-    auto rc = sqlite3_prepare_v2 (db, sql.c_str(), static_cast<int> (sql.size()), &statement, nullptr);
-    if (rc == SQLITE_OK)
-    {
-        while ((rc = sqlite3_step (statement)) == SQLITE_ROW)
-            if (! row (statement))
-            {
-                rc = SQLITE_DONE;
-                break;
-            }
-    }
-    sqlite3_finalize (statement);
-    if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        Poco::Data::SQLite::Utility::throwException (db, rc, sql);
 }
 
 std::string cellText (const Poco::Dynamic::Var& cell)

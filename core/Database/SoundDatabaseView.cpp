@@ -1,10 +1,10 @@
 #include "Database/SoundDatabaseView.h"
 
+#include "Database/SQLiteRows.h"
 #include "Database/SoundDatabaseQueryText.h"
 #include "Parameter/Value.h"
 
 #include <Poco/Data/AbstractPreparator.h>
-#include <Poco/Data/Extraction.h>
 #include <Poco/Data/Limit.h>
 
 #include <algorithm>
@@ -156,9 +156,12 @@ void SoundDatabaseView::refreshLocked()
             rowIds.push_back (rowIdOfItem (itemsGroup->getChild (i)));
         return;
     }
-    std::vector<Poco::Int64> ids;
-    database.getSession()->execute (rowIdQuery, new Poco::Data::Extraction<std::vector<Poco::Int64>> (ids));
-    rowIds.assign (ids.begin(), ids.end());
+    // Straight from SQLite: through the database library's extraction, listing 100,000 ids cost
+    // several times the statement itself.
+    forEachRow (database.getSession()->getConnection(), rowIdQuery, [this] (sqlite3_stmt* statement) {
+        rowIds.push_back (sqlite3_column_int64 (statement, 0));
+        return true;
+    });
     dirty = false;
 }
 

@@ -20,11 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <thread>
 
 namespace CorvaneClientTest
 {
@@ -99,6 +101,49 @@ struct AddedRows : SoundLibraryBase::Listener
 
 /** Where the asynchronous import's completion leaves its answer (the completion is a plain function). */
 std::promise<bool>* importFinished = nullptr;
+
+/** What the asynchronous imports of a test have answered, in completion order. */
+struct ImportAnswers
+{
+    std::mutex mutex;
+    std::vector<std::pair<bool, std::string>> answers; // success, imported path
+    int filesImported = 0;
+
+    static void completed (bool success, const Poco::Path& path, const SoundLibraryBase::ImportResult& result)
+    {
+        auto& self = shared();
+        const std::lock_guard<std::mutex> lock (self.mutex);
+        self.answers.emplace_back (success, path.toString (Poco::Path::PATH_UNIX));
+        self.filesImported += result.numFilesImported;
+    }
+
+    static ImportAnswers& shared()
+    {
+        static ImportAnswers instance;
+        return instance;
+    }
+
+    std::size_t count()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return answers.size();
+    }
+
+    void clear()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        answers.clear();
+        filesImported = 0;
+    }
+};
+
+/** Whether the instrument has begun placing the stored files of an import. */
+bool placingFiles (const fs::path& dataFolder)
+{
+    const auto stored = dataFolder / "Internal" / "Database" / "Data";
+    std::error_code error;
+    return fs::is_directory (stored, error) && ! fs::is_empty (stored, error);
+}
 
 bool startsOnFreePort (std::unique_ptr<InstrumentProcess>& instrument, const fs::path& folder, int& port)
 {
@@ -202,12 +247,7 @@ TEST (InstrumentProgramImport, AKillDuringAFolderImportLeavesAWholeLibraryAndThe
         });
 
         // Killed once the import has begun placing files.
-        const auto stored = folder / "Internal" / "Database" / "Data";
-        const auto placing = [&] {
-            std::error_code error;
-            return fs::is_directory (stored, error) && ! fs::is_empty (stored, error);
-        };
-        EXPECT_TRUE (CorvaneTest::waitFor (placing, 60000));
+        EXPECT_TRUE (CorvaneTest::waitFor ([&] { return placingFiles (folder); }, 60000));
         instrument->signal (SIGKILL);
         instrument->waitForExit (30s);
         auto answer = finished.get_future();
@@ -234,6 +274,91 @@ TEST (InstrumentProgramImport, AKillDuringAFolderImportLeavesAWholeLibraryAndThe
     instrument->signal (SIGTERM);
     EXPECT_EQ (instrument->waitForExit (30s), 0) << instrument->getOutput();
 }
+// The window that asked for the import is gone, with its options and its reference to the
+// library, long before the answer: the completion still gets the whole result, once.
+TEST (InstrumentProgramImport, AnImportWhoseWindowIsGoneBeforeTheAnswerCompletesWithItsResult)
+{
+    ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
+    CorvaneTest::TemporaryFolder data;
+    const auto folder = data.path() / "Instrument";
+    constexpr int soundCount = 300;
+    putSounds (folder / "External" / "many", soundCount);
+
+    int port = 0;
+    std::unique_ptr<InstrumentProcess> instrument;
+    ASSERT_TRUE (startsOnFreePort (instrument, folder, port));
+    QztClient client;
+    ASSERT_EQ (client.connectTo ("Importer", "1.0", "127.0.0.1", port), Client::connected);
+
+    auto& answers = ImportAnswers::shared();
+    answers.clear();
+    {
+        struct ImportWindow
+        {
+            std::shared_ptr<Corvane::RemoteSoundLibrary> library;
+            SoundLibraryBase::ImportOptions options;
+        };
+        auto window = std::make_unique<ImportWindow>();
+        window->library = client.getRemoteSoundLibrary();
+        ASSERT_NE (window->library, nullptr);
+        window->options.path = Poco::Path ("External/many");
+        window->library->importFolderAsync (window->options, ImportAnswers::completed);
+        window.reset();
+    }
+    EXPECT_EQ (answers.count(), 0u) << "answered before the window went";
+
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return answers.count() == 1; }, 120000));
+    std::this_thread::sleep_for (100ms);
+    const std::lock_guard<std::mutex> lock (answers.mutex);
+    ASSERT_EQ (answers.answers.size(), 1u) << "completed once";
+    EXPECT_TRUE (answers.answers[0].first);
+    EXPECT_EQ (answers.answers[0].second, "External/many");
+    EXPECT_EQ (answers.filesImported, soundCount);
+}
+
+// Two imports wait when the instrument is killed: each completes once, with false.
+TEST (InstrumentProgramImport, KillingTheInstrumentCompletesEveryPendingImportWithFalse)
+{
+    ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
+    CorvaneTest::TemporaryFolder data;
+    const auto folder = data.path() / "Instrument";
+    putSounds (folder / "External" / "first", 1000);
+    putSounds (folder / "External" / "second", 1000);
+
+    int port = 0;
+    std::unique_ptr<InstrumentProcess> instrument;
+    ASSERT_TRUE (startsOnFreePort (instrument, folder, port));
+    QztClient client;
+    ASSERT_EQ (client.connectTo ("Importer", "1.0", "127.0.0.1", port), Client::connected);
+    auto library = client.getRemoteSoundLibrary();
+    ASSERT_NE (library, nullptr);
+
+    auto& answers = ImportAnswers::shared();
+    answers.clear();
+    for (const auto* name : { "External/first", "External/second" })
+    {
+        SoundLibraryBase::ImportOptions options;
+        options.path = Poco::Path (name);
+        library->importFolderAsync (options, ImportAnswers::completed);
+    }
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return placingFiles (folder); }, 60000));
+    instrument->signal (SIGKILL);
+    instrument->waitForExit (30s);
+
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return answers.count() == 2; }, 120000)) << answers.count();
+    std::this_thread::sleep_for (100ms);
+    const std::lock_guard<std::mutex> lock (answers.mutex);
+    ASSERT_EQ (answers.answers.size(), 2u) << "each completed once";
+    std::vector<std::string> paths;
+    for (const auto& [success, path] : answers.answers)
+    {
+        EXPECT_FALSE (success) << path;
+        paths.push_back (path);
+    }
+    std::sort (paths.begin(), paths.end());
+    EXPECT_EQ (paths, (std::vector<std::string> { "External/first", "External/second" }));
+}
+
 TEST (InstrumentProgramImport, PathsOutsideTheDataFolderOrInsideItsInternalFolderAreRefusedAndExportsAreChecked)
 {
     ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
