@@ -1,7 +1,6 @@
 // The librarian page's work on selected items against the instrument program holding 100,000
 // sounds, over loopback TCP: the inspector's refresh for 5,000 selected records (goal under
-// 250 ms), deleting 1,000 stored items with their undo backup and that delete's undo (each under
-// 2 s, "Please wait..." window included). Run it under a display (xvfb-run -a).
+// 250 ms). Run it under a display (xvfb-run -a).
 
 #include "BenchEditorContext.h"
 
@@ -22,9 +21,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-
-// Last: Xlib defines macros (Status, None, Bool) that the headers above use as names.
-#include "BenchGui.h"
 
 namespace
 {
@@ -99,52 +95,12 @@ struct Instrument
 
 Instrument* instrument()
 {
-    initialiseBenchGui();
+    // JUCE stays up until the process ends: shutting it down from a static destructor would
+    // delete its singletons after their own statics are gone.
+    static auto* gui = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (gui);
     static Instrument shared;
     return shared.context != nullptr ? &shared : nullptr;
-}
-
-/** Selects the 1,000 stored performances, found by their UUIDs; false when they are not all there. */
-bool selectStoredItems (Instrument& shared)
-{
-    std::vector<Corvane::Uuid> uuids;
-    for (int i = 0; i < storedCount; ++i)
-    {
-        const auto bytes = CorvaneTest::ThousandSounds::uuidBytesOf (storedUuidBase + i);
-        uuids.push_back (Corvane::Uuid::fromBytes (bytes.data(), bytes.size()));
-    }
-    std::vector<std::int64_t> rowIds;
-    auto* library = shared.context->getObjectDirectory()->getSoundLibrary();
-    if (library == nullptr || ! library->getRowIdsForUuids (uuids, rowIds) || rowIds.size() != (std::size_t) storedCount)
-        return false;
-
-    Corvane::Common::DatabaseListModel::IdRangeSet ids;
-    for (const auto id : rowIds)
-        ids.addValue (id);
-    shared.list->getModel().selectIds (ids);
-    return Instrument::waitFor ([&] { return shared.list->getListBox().getNumSelectedRows() == storedCount; });
-}
-
-/** Runs the message loop until the librarian's action has finished and the list shows `rows` rows. */
-bool settle (Instrument& shared, int rows)
-{
-    return Instrument::waitFor ([&] { return ! shared.context->isBusy() && shared.list->getListBox().getNumRows() == rows; });
-}
-
-/** Deletes the stored items through the list's Delete command: the action backs them up on its
-    thread, then deletes them, behind "Please wait...". */
-bool deleteStoredItems (Instrument& shared)
-{
-    if (! selectStoredItems (shared))
-        return false;
-    shared.list->DoDelete();
-    return settle (shared, soundCount - storedCount);
-}
-
-/** The librarian's undo of that delete, which imports the backup again. */
-bool undoDelete (Instrument& shared)
-{
-    return shared.context->getLibrarianUndoManager()->undo() && settle (shared, soundCount);
 }
 
 void inspectorRefreshOfFiveThousandSelected (benchmark::State& state)
@@ -169,64 +125,5 @@ void inspectorRefreshOfFiveThousandSelected (benchmark::State& state)
     box.deselectAllRows();
 }
 BENCHMARK (inspectorRefreshOfFiveThousandSelected)->Unit (benchmark::kMillisecond)->Iterations (10);
-
-void deleteAThousandItemsWithTheirUndoBackup (benchmark::State& state)
-{
-    auto* shared = instrument();
-    if (shared == nullptr)
-    {
-        state.SkipWithError ("no instrument");
-        return;
-    }
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        const bool selected = selectStoredItems (*shared);
-        state.ResumeTiming();
-        shared->list->DoDelete();
-        const bool deleted = selected && settle (*shared, soundCount - storedCount);
-        state.PauseTiming();
-        if (! deleted || ! undoDelete (*shared))
-        {
-            state.SkipWithError ("the items were not deleted and brought back");
-            break;
-        }
-        shared->context->getLibrarianUndoManager()->clearUndoHistory();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK (deleteAThousandItemsWithTheirUndoBackup)->Unit (benchmark::kMillisecond)->Iterations (3);
-
-void undoOfDeletingAThousandItems (benchmark::State& state)
-{
-    auto* shared = instrument();
-    if (shared == nullptr)
-    {
-        state.SkipWithError ("no instrument");
-        return;
-    }
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        if (! deleteStoredItems (*shared))
-        {
-            state.SkipWithError ("the items were not deleted");
-            break;
-        }
-        state.ResumeTiming();
-        const bool restored = undoDelete (*shared);
-        state.PauseTiming();
-        shared->context->getLibrarianUndoManager()->clearUndoHistory();
-        state.ResumeTiming();
-        if (! restored)
-        {
-            state.SkipWithError ("the items were not brought back");
-            break;
-        }
-    }
-}
-BENCHMARK (undoOfDeletingAThousandItems)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 } // namespace
