@@ -64,8 +64,8 @@ inline void expectSetupInputReadBack (Corvane::Common::KeyboardComponent& tab, C
 }
 
 /** On the tab of layer A, shown on the desktop: dragging layer A's top line on the key zone
-    graphic down lowers its "Key Zone|Top Key"; with Alt held the same drag widens its "Top Key
-    Fade Range" and leaves the top key. */
+    graphic down lowers its "Key Zone|Top Key"; with Alt held the same drag widens its "Top Fade
+    Range" and leaves the top key. */
 inline void expectKeyZoneDragsReadBack (Corvane::Common::KeyboardComponent& tab, Corvane::Client& reader)
 {
     auto& graphic = tab.getKeyZones().getGraphic();
@@ -75,7 +75,7 @@ inline void expectKeyZoneDragsReadBack (Corvane::Common::KeyboardComponent& tab,
     ASSERT_NE (top, nullptr);
     ASSERT_NE (topFade, nullptr);
     EXPECT_NE (juce::String (top->getFullPath()).indexOf ("Tracks|0|Object|Key Zone|Top Key"), -1) << top->getFullPath();
-    EXPECT_NE (juce::String (topFade->getFullPath()).indexOf ("Tracks|0|Object|Key Zone|Top Key Fade Range"), -1) << topFade->getFullPath();
+    EXPECT_NE (juce::String (topFade->getFullPath()).indexOf ("Tracks|0|Object|Key Zone|Top Fade Range"), -1) << topFade->getFullPath();
     ASSERT_TRUE (eventually ([&] { return zone[2]->getIndex() == top->getValue().toInt(); }));
 
     const auto topLine = [&]

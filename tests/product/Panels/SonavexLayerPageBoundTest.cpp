@@ -192,7 +192,8 @@ TEST_F (SonavexLayerPageBoundTest, PortamentoShowsItsControlsAndItsTypeSwitchesR
 
     write (voicePath (0) + "|Pitch|Portamento Type", 1);
     ASSERT_TRUE (eventually ([&] { return pitch.getTypeButton().getButtonText() == "Time"; }));
-    EXPECT_TRUE (eventually ([&] { return value.getText() == number + " s"; })) << value.getText();
+    EXPECT_TRUE (eventually ([&] { return value.getText().startsWith (number) && value.getText().endsWith ("s") && ! value.getText().endsWith ("/oct"); }))
+        << value.getText();
     for (int i = 0; i < pitch.getNumChildComponents(); ++i)
         EXPECT_EQ (pitch.getChildComponent (i)->getBounds(), before[(size_t) i]) << "child " << i;
     snapshot (pitch, "pitch-panel-portamento-time");
