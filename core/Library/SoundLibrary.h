@@ -46,20 +46,6 @@ public:
         move = 2
     };
 
-    /** What an export to a folder takes. */
-    struct ExportOptions
-    {
-        /** Parent of the progress items; may be null. */
-        ProductContext* systemRoot = nullptr;
-        /** The destination folder; one without a folder component gives the dated default folder
-            "External/Export/YYYYMMDD_hhmmss". */
-        std::string folderPath;
-        /** The copies carry only the sound's identity as object information. */
-        bool identityInfoOnly = false;
-        /** Only the object information is written, as a ".ObjectInfo" file. */
-        bool objectInfoOnly = false;
-    };
-
     /** Data moves in blocks of this many bytes. */
     static constexpr std::int64_t blockSize = 131072;
     /** Files and buffers of this many bytes or more get a progress item of their own. */

@@ -56,6 +56,20 @@ public:
         bool preload = false;
     };
 
+    /** What an export to a folder takes. */
+    struct ExportOptions
+    {
+        /** Parent of the progress items; may be null. */
+        ProductContext* systemRoot = nullptr;
+        /** The destination folder; one without a folder component gives the dated default folder
+            "External/Export/YYYYMMDD_hhmmss". */
+        std::string folderPath;
+        /** The copies carry only the sound's identity as object information. */
+        bool identityInfoOnly = false;
+        /** Only the object information is written, as a ".ObjectInfo" file. */
+        bool objectInfoOnly = false;
+    };
+
     /** What an import takes. */
     struct ImportOptions
     {

@@ -328,6 +328,15 @@ struct FakeInstrument::Services
 
         void ImportFolder (const ImportFolderRequest&, rpcz::reply<ImportFolderResponse>) override {}
 
+        // A refusal that still carries a text, which the editor must not take.
+        void GenerateReport (const GenerateReportRequest&, rpcz::reply<GenerateReportResponse> reply) override
+        {
+            GenerateReportResponse response;
+            response.set_result (RESULT_GENERIC_FAILURE);
+            response.set_generated_report ("refused");
+            reply.send (response);
+        }
+
         void DeleteSound (const DeleteSoundRequest& request, rpcz::reply<DeleteSoundResponse> reply) override
         {
             {

@@ -53,6 +53,34 @@ TEST (RemoteSoundLibrary, BatchesDeletesAndRefusesShortAnswersAndBadCollectionUu
 }
 namespace
 {
+std::atomic<int> reportCompletions { 0 };
+std::atomic<bool> reportSucceeded { false };
+
+void reportCompleted (bool success, std::string*)
+{
+    reportSucceeded = success;
+    ++reportCompletions;
+}
+} // namespace
+
+// A report refused with a text: false, and the caller's text stays.
+TEST (RemoteSoundLibrary, ARefusedReportLeavesTheCallersText)
+{
+    FakeInstrument fake ({});
+    Corvane::Sonav8::SonavexClient client;
+    ASSERT_EQ (client.connectTo ("Librarian", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
+    auto library = client.getRemoteSoundLibrary();
+    ASSERT_NE (library, nullptr);
+
+    std::string report = "mine";
+    library->generateReport (&report, 3, reportCompleted);
+    ASSERT_TRUE (CorvaneTest::waitFor ([] { return reportCompletions.load() == 1; }));
+    EXPECT_FALSE (reportSucceeded.load());
+    EXPECT_EQ (report, "mine");
+}
+
+namespace
+{
 std::atomic<int> failedImports { 0 };
 std::atomic<int> importCompletions { 0 };
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <utility>
 
 namespace CorvaneClientTest
 {
@@ -315,6 +316,121 @@ TEST_F (InstrumentProgramSoundLibrary, AnAsynchronousImportCompletesOnceWithFals
     library->importFolderAsync (options, importCompleted);
     EXPECT_EQ (importsCompleted.load(), 2) << "not sent: completed at once";
     EXPECT_EQ (importsSucceeded.load(), 0);
+}
+
+namespace
+{
+// What the asynchronous calls' completions were told, one line each.
+std::mutex asyncMutex;
+std::vector<std::string> asyncCompletions;
+
+void told (std::string line)
+{
+    const std::lock_guard<std::mutex> lock (asyncMutex);
+    asyncCompletions.push_back (std::move (line));
+}
+
+std::vector<std::string> takeTold()
+{
+    const std::lock_guard<std::mutex> lock (asyncMutex);
+    return std::exchange (asyncCompletions, {});
+}
+
+std::size_t countTold()
+{
+    const std::lock_guard<std::mutex> lock (asyncMutex);
+    return asyncCompletions.size();
+}
+
+std::string flag (bool success) { return success ? "ok" : "failed"; }
+
+void exportAllDone (bool success, int n) { told ("exportAll " + flag (success) + " " + std::to_string (n)); }
+void exportLibraryDone (bool success, const SoundLibraryBase::RowIdSet& ids, int n)
+{
+    told ("exportLibrary " + flag (success) + " " + std::to_string (n) + " ids " + std::to_string (ids.size()));
+}
+void exportSoundListDone (bool success, const std::vector<Corvane::ObjectReference<Corvane::Object>>& lists, int n)
+{
+    told ("exportSoundList " + flag (success) + " " + std::to_string (n) + " lists " + std::to_string (lists.size()));
+}
+void exportBundleDone (bool success, Corvane::ObjectReference<Corvane::Object> list, int n)
+{
+    told ("exportSoundListBundle " + flag (success) + " " + std::to_string (n) + (list == nullptr ? " null" : " list"));
+}
+void updateProgramDone (bool success, const SoundLibraryBase::UpdateProgramInPerformanceResult& result)
+{
+    told ("updateProgramInPerformance " + flag (success) + " " + std::to_string (result.entries.size()));
+}
+void conversionDone (bool success, SoundLibraryBase::RowIdSet*) { told ("performSoundConversionTasks " + flag (success)); }
+void reportDone (bool success, std::string* report) { told ("generateReport " + flag (success) + " [" + *report + "]"); }
+void multiSampleListDone (bool success, std::vector<std::pair<Uuid, std::string>>* list)
+{
+    told ("getCollectionMultiSampleListAsync " + flag (success) + " " + std::to_string (list->size()));
+}
+void remapTableDone (bool success, std::map<Uuid, Uuid>* table, std::string* log)
+{
+    told ("getMultiSampleRemapTableAsync " + flag (success) + " " + std::to_string (table->size()) + " [" + *log + "]");
+}
+void remapReferencesDone (bool success, std::string* log) { told ("remapMultiSampleReferencesAsync " + flag (success) + " [" + *log + "]"); }
+} // namespace
+
+// Every asynchronous call completes once, off the caller's thread, with what the program answered;
+// once the session has ended, each completes at once with false and leaves the caller's outputs.
+TEST_F (InstrumentProgramSoundLibrary, EveryAsynchronousCallCompletesOnceWithTheAnswer)
+{
+    takeTold();
+    SoundLibraryBase::RowIdSet three;
+    three.addRange (1, 4);
+    SoundLibraryBase::ExportOptions toFolder;
+    toFolder.folderPath = "External/Export/Async";
+    // The rows have no content files: only their object information can be written.
+    toFolder.objectInfoOnly = true;
+    const std::vector<Corvane::ObjectReference<Corvane::Object>> listsWithANull { nullptr };
+    std::string report = "untouched", log = "untouched";
+    SoundLibraryBase::RowIdSet converted;
+    std::vector<std::pair<Uuid, std::string>> multiSamples;
+    std::map<Uuid, Uuid> table;
+
+    // One call at a time, so that the lines come in a known order.
+    const auto runOne = [] (auto&& send) {
+        send();
+        EXPECT_TRUE (CorvaneTest::waitFor ([] { return countTold() == 1; }));
+        const auto lines = takeTold();
+        return lines.empty() ? std::string() : lines.front();
+    };
+    EXPECT_EQ (runOne ([&] { library->exportLibrary (three, toFolder, exportLibraryDone); }), "exportLibrary ok 3 ids 3");
+    EXPECT_EQ (runOne ([&] { library->exportAll (toFolder, exportAllDone); }), "exportAll failed 0") << "no content files to copy";
+    // The program serves no set-list exports: false, with the whole vector (null entry included) handed back.
+    EXPECT_EQ (runOne ([&] { library->exportSoundList (listsWithANull, toFolder, exportSoundListDone); }), "exportSoundList failed 0 lists 1");
+    EXPECT_EQ (runOne ([&] { library->updateProgramInPerformance ({}, false, updateProgramDone); }), "updateProgramInPerformance ok 0");
+    EXPECT_EQ (runOne ([&] { library->performSoundConversionTasks (&converted, 0, conversionDone); }), "performSoundConversionTasks ok");
+    EXPECT_EQ (runOne ([&] { library->getCollectionMultiSampleListAsync (&multiSamples, { "No Such Bank" }, multiSampleListDone); }),
+               "getCollectionMultiSampleListAsync ok 0");
+    EXPECT_EQ (runOne ([&] { library->getMultiSampleRemapTableAsync ({}, {}, &table, &log, remapTableDone); }),
+               "getMultiSampleRemapTableAsync ok 0 []");
+    log = "untouched";
+    EXPECT_EQ (runOne ([&] { library->remapMultiSampleReferencesAsync ({}, {}, &log, remapReferencesDone); }).rfind ("remapMultiSampleReferencesAsync ok", 0), 0u);
+    const auto reportLine = runOne ([&] { library->generateReport (&report, 0, reportDone); });
+    EXPECT_EQ (reportLine.rfind ("generateReport ok", 0), 0u) << reportLine;
+
+    client.disconnect();
+    report = log = "untouched";
+    library->exportAll (toFolder, exportAllDone);
+    library->exportLibrary (three, toFolder, exportLibraryDone);
+    library->exportSoundList (listsWithANull, toFolder, exportSoundListDone);
+    library->exportSoundListBundle (nullptr, toFolder, exportBundleDone);
+    library->updateProgramInPerformance (three, true, updateProgramDone);
+    library->performSoundConversionTasks (&converted, 1, conversionDone);
+    library->generateReport (&report, 0, reportDone);
+    library->getCollectionMultiSampleListAsync (&multiSamples, {}, multiSampleListDone);
+    library->getMultiSampleRemapTableAsync ({}, {}, &table, &log, remapTableDone);
+    library->remapMultiSampleReferencesAsync ({}, {}, &log, remapReferencesDone);
+    EXPECT_EQ (takeTold(), (std::vector<std::string> { "exportAll failed 0", "exportLibrary failed 0 ids 3", "exportSoundList failed 0 lists 1",
+                                                       "exportSoundListBundle failed 0 null", "updateProgramInPerformance failed 0",
+                                                       "performSoundConversionTasks failed", "generateReport failed [untouched]",
+                                                       "getCollectionMultiSampleListAsync failed 0", "getMultiSampleRemapTableAsync failed 0 [untouched]",
+                                                       "remapMultiSampleReferencesAsync failed [untouched]" }))
+        << "not sent: each completed at once, in order";
 }
 
 TEST_F (InstrumentProgramSoundLibrary, TheLibraryOutlivesTheSessionItsUserHolds)

@@ -6,12 +6,15 @@
 #include "API/Message/ServerMessages.pb.h"
 #include "API/Message/SoundLibraryMessages.rpcz.h"
 #include "Library/SoundTypes.h"
+#include "Object/Object.h"
 
 #include "rpcz/closure.h"
 #include "rpcz/rpc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <type_traits>
 
 namespace Corvane
 {
@@ -181,34 +184,36 @@ bool RemoteSoundLibrary::importFolder (const ImportOptions& options, ImportResul
     return true;
 }
 
-void RemoteSoundLibrary::importFolderAsync (const ImportOptions& options, ImportFolderCompletion completion)
+template <typename Response, typename Send, typename Finish>
+void RemoteSoundLibrary::sendAsync (Send&& send, Finish&& finish)
 {
-    if (completion == nullptr)
-        return;
-
     // Everything the completion reads lives here, owned by the callback, never by the caller.
     struct Pending : PendingCall
     {
+        explicit Pending (Finish&& f) : finish (std::forward<Finish> (f)) {}
+
         rpcz::rpc call;
-        ImportFolderResponse response;
-        Poco::Path path;
-        ImportFolderCompletion completion = nullptr;
+        Response response;
+        std::decay_t<Finish> finish;
         std::atomic<bool> completed { false };
 
-        void complete (bool success, const ImportResult& result)
+        void complete()
+        {
+            if (completed.exchange (true))
+                return;
+            if (call.ok())
+                finish (true, response);
+            else
+                finish (false, Response {});
+        }
+        void fail() override
         {
             if (! completed.exchange (true))
-                completion (success, path, result);
+                finish (false, Response {});
         }
-        void fail() override { complete (false, {}); }
     };
-    auto pending = std::make_shared<Pending>();
-    pending->completion = completion;
-    pending->path = options.path;
+    auto pending = std::make_shared<Pending> (std::forward<Finish> (finish));
     pending->call.set_deadline_ms (client.getLongDeadline());
-
-    ImportFolderRequest request;
-    fillImportRequest (request, options);
 
     auto* stub = client.isDisconnected() ? nullptr : client.getSoundLibraryService();
     if (stub != nullptr)
@@ -220,18 +225,7 @@ void RemoteSoundLibrary::importFolderAsync (const ImportOptions& options, Import
         }
         try
         {
-            stub->ImportFolder (request, &pending->response, &pending->call, rpcz::new_callback ([pending]
-            {
-                ImportResult result;
-                const bool success = pending->call.ok() && pending->response.result() == RESULT_OK;
-                if (success)
-                {
-                    fillImportResult (pending->response, result);
-                    result.numFilesImported = pending->response.num_files_imported();
-                    result.skippedFiles.assign (pending->response.skipped_file().begin(), pending->response.skipped_file().end());
-                }
-                pending->complete (success, result);
-            }));
+            send (*stub, &pending->response, &pending->call, rpcz::new_callback ([pending] { pending->complete(); }));
             return;
         }
         catch (const std::exception&)
@@ -240,6 +234,217 @@ void RemoteSoundLibrary::importFolderAsync (const ImportOptions& options, Import
     }
 
     pending->fail();
+}
+
+void RemoteSoundLibrary::importFolderAsync (const ImportOptions& options, ImportFolderCompletion completion)
+{
+    if (completion == nullptr)
+        return;
+
+    ImportFolderRequest request;
+    fillImportRequest (request, options);
+    sendAsync<ImportFolderResponse> ([&] (auto& stub, auto* response, auto* call, auto* done) { stub.ImportFolder (request, response, call, done); },
+                                     [completion, path = options.path] (bool answered, const ImportFolderResponse& response)
+                                     {
+                                         ImportResult result;
+                                         const bool success = answered && response.result() == RESULT_OK;
+                                         if (success)
+                                         {
+                                             fillImportResult (response, result);
+                                             result.numFilesImported = response.num_files_imported();
+                                             result.skippedFiles.assign (response.skipped_file().begin(), response.skipped_file().end());
+                                         }
+                                         completion (success, path, result);
+                                     });
+}
+
+void RemoteSoundLibrary::exportAll (const ExportOptions& options, ExportCompletion completion)
+{
+    if (completion == nullptr)
+        return;
+
+    ExportAllRequest request;
+    request.set_folder_path (Poco::Path (options.folderPath).toString (Poco::Path::PATH_UNIX));
+    sendAsync<ExportAllResponse> ([&] (auto& stub, auto* response, auto* call, auto* done) { stub.ExportAll (request, response, call, done); },
+                                  [completion] (bool answered, const ExportAllResponse& response)
+                                  { completion (answered && response.result() == RESULT_OK, response.num_files_exported()); });
+}
+
+void RemoteSoundLibrary::exportLibrary (const RowIdSet& rowIds, const ExportOptions& options, ExportLibraryCompletion completion)
+{
+    if (completion == nullptr)
+        return;
+
+    ExportLibraryRequest request;
+    rowIds.toRepeatedField (request.mutable_row_id_sparse_set());
+    request.set_folder_path (Poco::Path (options.folderPath).toString (Poco::Path::PATH_UNIX));
+    request.set_write_object_info_only (options.objectInfoOnly);
+    sendAsync<ExportLibraryResponse> ([&] (auto& stub, auto* response, auto* call, auto* done) { stub.ExportLibrary (request, response, call, done); },
+                                      [completion, ids = rowIds] (bool answered, const ExportLibraryResponse& response)
+                                      { completion (answered && response.result() == RESULT_OK, ids, response.num_files_exported()); });
+}
+
+void RemoteSoundLibrary::exportSoundList (const std::vector<ObjectReference<Object>>& soundLists, const ExportOptions& options,
+                                          ExportSoundListCompletion completion)
+{
+    if (completion == nullptr)
+        return;
+
+    ExportSoundListRequest request;
+    for (const auto& list : soundLists)
+        if (list != nullptr)
+            request.add_sound_list_object_id (list->getId());
+    request.set_folder_path (Poco::Path (options.folderPath).toString (Poco::Path::PATH_UNIX));
+    sendAsync<ExportSoundListResponse> ([&] (auto& stub, auto* response, auto* call, auto* done) { stub.ExportSoundList (request, response, call, done); },
+                                        [completion, lists = soundLists] (bool answered, const ExportSoundListResponse& response)
+                                        { completion (answered && response.result() == RESULT_OK, lists, response.num_files_exported()); });
+}
+
+void RemoteSoundLibrary::exportSoundListBundle (ObjectReference<Object> soundList, const ExportOptions& options,
+                                                ExportSoundListBundleCompletion completion)
+{
+    if (completion == nullptr)
+        return;
+    if (soundList == nullptr)
+    {
+        completion (false, soundList, 0);
+        return;
+    }
+
+    ExportSoundListBundleRequest request;
+    request.set_sound_list_object_id (soundList->getId());
+    request.set_file_path (Poco::Path (options.folderPath).toString (Poco::Path::PATH_UNIX));
+    sendAsync<ExportSoundListBundleResponse> (
+        [&] (auto& stub, auto* response, auto* call, auto* done) { stub.ExportSoundListBundle (request, response, call, done); },
+        [completion, soundList] (bool answered, const ExportSoundListBundleResponse& response)
+        { completion (answered && response.result() == RESULT_OK, soundList, response.num_files_exported()); });
+}
+
+void RemoteSoundLibrary::updateProgramInPerformance (const RowIdSet& rowIds, bool makeBackup, UpdateProgramInPerformanceCompletion completion)
+{
+    if (completion == nullptr)
+        return;
+
+    UpdateProgramInPerformanceRequest request;
+    rowIds.toRepeatedField (request.mutable_id_range());
+    request.set_make_backup (makeBackup);
+    sendAsync<UpdateProgramInPerformanceResponse> (
+        [&] (auto& stub, auto* response, auto* call, auto* done) { stub.UpdateProgramInPerformance (request, response, call, done); },
+        [completion] (bool answered, const UpdateProgramInPerformanceResponse& response)
+        {
+            UpdateProgramInPerformanceResult result;
+            for (const auto& record : response.record())
+            {
+                auto& entry = result.entries.emplace_back();
+                entry.performanceRowId = record.performance_row_id();
+                entry.backupRowId = record.backup_row_id();
+                entry.oldProgramNames.assign (record.old_program_name().begin(), record.old_program_name().end());
+                entry.newProgramNames.assign (record.new_program_name().begin(), record.new_program_name().end());
+            }
+            completion (answered && response.result() == RESULT_OK, result);
+        });
+}
+
+void RemoteSoundLibrary::performSoundConversionTasks (RowIdSet* rowIds, std::int32_t conversionType, SoundConversionCompletion completion)
+{
+    if (completion == nullptr)
+        return;
+
+    PerformSoundConversionTasksRequest request;
+    request.set_type (static_cast<PerformSoundConversionTasksRequest::Type> (conversionType));
+    sendAsync<PerformSoundConversionTasksResponse> (
+        [&] (auto& stub, auto* response, auto* call, auto* done) { stub.PerformSoundConversionTasks (request, response, call, done); },
+        [completion, rowIds] (bool answered, const PerformSoundConversionTasksResponse& response)
+        {
+            const bool success = answered && response.result() == RESULT_OK;
+            if (success && rowIds != nullptr)
+                rowIds->fromRepeatedField (response.id_range());
+            completion (success, rowIds);
+        });
+}
+
+void RemoteSoundLibrary::generateReport (std::string* report, std::int32_t reportType, GenerateReportCompletion completion)
+{
+    if (completion == nullptr)
+        return;
+
+    GenerateReportRequest request;
+    request.set_report_type (reportType);
+    sendAsync<GenerateReportResponse> ([&] (auto& stub, auto* response, auto* call, auto* done) { stub.GenerateReport (request, response, call, done); },
+                                       [completion, report] (bool answered, const GenerateReportResponse& response)
+                                       {
+                                           const bool success = answered && response.result() == RESULT_OK;
+                                           if (success && report != nullptr)
+                                               *report = response.generated_report();
+                                           completion (success, report);
+                                       });
+}
+
+void RemoteSoundLibrary::getCollectionMultiSampleListAsync (std::vector<std::pair<Uuid, std::string>>* multiSamples,
+                                                            const std::set<std::string>& bankNames, MultiSampleListCompletion completion)
+{
+    if (completion == nullptr)
+        return;
+
+    GetCollectionMultiSampleListRequest request;
+    for (const auto& bank : bankNames)
+        request.add_from_bank_name (bank);
+    sendAsync<GetCollectionMultiSampleListResponse> (
+        [&] (auto& stub, auto* response, auto* call, auto* done) { stub.GetCollectionMultiSampleList (request, response, call, done); },
+        [completion, multiSamples] (bool answered, const GetCollectionMultiSampleListResponse& response)
+        {
+            const bool success = answered && response.result() == RESULT_OK;
+            if (success && multiSamples != nullptr)
+                for (const auto& entry : response.uuid_name())
+                    if (Uuid uuid; uuidFromBytes (entry.uuid(), uuid))
+                        multiSamples->emplace_back (uuid, entry.name());
+            completion (success, multiSamples);
+        });
+}
+
+void RemoteSoundLibrary::getMultiSampleRemapTableAsync (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
+                                                        std::map<Uuid, Uuid>* table, std::string* log, RemapTableCompletion completion)
+{
+    if (completion == nullptr)
+        return;
+
+    GetMultiSampleRemapTableRequest request;
+    fillRemapRequest (request, sources, targetBankNames);
+    sendAsync<GetMultiSampleRemapTableResponse> (
+        [&] (auto& stub, auto* response, auto* call, auto* done) { stub.GetMultiSampleRemapTable (request, response, call, done); },
+        [completion, table, log] (bool answered, const GetMultiSampleRemapTableResponse& response)
+        {
+            const bool success = answered && response.result() == RESULT_OK;
+            if (success)
+            {
+                if (table != nullptr)
+                    for (const auto& remap : response.remap_uuid())
+                        if (Uuid from, to; uuidFromBytes (remap.from_uuid(), from) && uuidFromBytes (remap.to_uuid(), to))
+                            (*table)[from] = to;
+                if (log != nullptr)
+                    *log = response.result_log();
+            }
+            completion (success, table, log);
+        });
+}
+
+void RemoteSoundLibrary::remapMultiSampleReferencesAsync (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
+                                                          std::string* log, RemapReferencesCompletion completion)
+{
+    if (completion == nullptr)
+        return;
+
+    RemapMultiSampleReferencesRequest request;
+    fillRemapRequest (request, sources, targetBankNames);
+    sendAsync<RemapMultiSampleReferencesResponse> (
+        [&] (auto& stub, auto* response, auto* call, auto* done) { stub.RemapMultiSampleReferences (request, response, call, done); },
+        [completion, log] (bool answered, const RemapMultiSampleReferencesResponse& response)
+        {
+            const bool success = answered && response.result() == RESULT_OK;
+            if (success && log != nullptr)
+                *log = response.result_log();
+            completion (success, log);
+        });
 }
 
 void RemoteSoundLibrary::failPendingCalls()

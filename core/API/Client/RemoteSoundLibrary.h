@@ -2,6 +2,7 @@
 
 #include "API/Client/ServerMessageListener.h"
 #include "Library/SoundLibraryBase.h"
+#include "Object/ObjectReference.h"
 
 #include <cstdint>
 #include <map>
@@ -21,6 +22,7 @@ class ReadRecordRequest;
 namespace Corvane
 {
 class Client;
+class Object;
 
 /** The editor's proxy of the instrument's sound library: every operation is one or more blocking
     calls of the sound-library service, and the library's pushed notifications (object id 1)
@@ -127,6 +129,58 @@ public:
         sending fails. Nothing it reads belongs to the caller. */
     void importFolderAsync (const ImportOptions& options, ImportFolderCompletion completion);
 
+    // The asynchronous forms below send and return at once. Each completion runs exactly once, on
+    // an RPC worker thread (or on the caller's when sending failed): with success when the
+    // instrument answered RESULT_OK, with false when the call failed, the long deadline passed,
+    // the connection ended or sending failed. Outputs given as pointers belong to the caller and
+    // must outlive the completion; they are written only on success.
+
+    /** Told the number of files exported (the instrument's count whatever the result; 0 without an answer). */
+    using ExportCompletion = void (*) (bool success, int numFilesExported);
+    /** Also told the exported ids, a copy made at the send. */
+    using ExportLibraryCompletion = void (*) (bool success, const RowIdSet& rowIds, int numFilesExported);
+    /** Also told the sound lists, held (one more reference each) until the completion ran. */
+    using ExportSoundListCompletion = void (*) (bool success, const std::vector<ObjectReference<Object>>& soundLists, int numFilesExported);
+    /** Also told the sound list, held until the completion ran. */
+    using ExportSoundListBundleCompletion = void (*) (bool success, ObjectReference<Object> soundList, int numFilesExported);
+    /** Told what the update did to each performance (whatever records the answer holds). */
+    using UpdateProgramInPerformanceCompletion = void (*) (bool success, const UpdateProgramInPerformanceResult& result);
+    /** Told the caller's set, rebuilt from the answer on success. */
+    using SoundConversionCompletion = void (*) (bool success, RowIdSet* rowIds);
+    /** Told the caller's text, the report on success. */
+    using GenerateReportCompletion = void (*) (bool success, std::string* report);
+    /** Told the caller's list, with one pair appended per answered multisample on success. */
+    using MultiSampleListCompletion = void (*) (bool success, std::vector<std::pair<Uuid, std::string>>* multiSamples);
+    /** Told the caller's table and log, filled on success. */
+    using RemapTableCompletion = void (*) (bool success, std::map<Uuid, Uuid>* table, std::string* log);
+    /** Told the caller's log, the instrument's on success (the changed count is not passed on). */
+    using RemapReferencesCompletion = void (*) (bool success, std::string* log);
+
+    /** Exports every sound to the options' folder. */
+    void exportAll (const ExportOptions& options, ExportCompletion completion);
+    /** Exports the rows to the options' folder, optionally their object information only. */
+    void exportLibrary (const RowIdSet& rowIds, const ExportOptions& options, ExportLibraryCompletion completion);
+    /** Exports the non-null sound lists, each with its sounds, to the options' folder. */
+    void exportSoundList (const std::vector<ObjectReference<Object>>& soundLists, const ExportOptions& options,
+                          ExportSoundListCompletion completion);
+    /** Exports one sound list (not null) with its sounds as one bundle file, the options' path. */
+    void exportSoundListBundle (ObjectReference<Object> soundList, const ExportOptions& options, ExportSoundListBundleCompletion completion);
+    /** Points the performances of the rows at the current programs, optionally backing each up first. */
+    void updateProgramInPerformance (const RowIdSet& rowIds, bool makeBackup, UpdateProgramInPerformanceCompletion completion);
+    /** Runs the instrument's sound conversion of a type (0 general, 1 create derived, 2 update derived). */
+    void performSoundConversionTasks (RowIdSet* rowIds, std::int32_t conversionType, SoundConversionCompletion completion);
+    /** Has the instrument write a report of a type. */
+    void generateReport (std::string* report, std::int32_t reportType, GenerateReportCompletion completion);
+    /** Appends the multisamples of the named banks. */
+    void getCollectionMultiSampleListAsync (std::vector<std::pair<Uuid, std::string>>* multiSamples, const std::set<std::string>& bankNames,
+                                            MultiSampleListCompletion completion);
+    /** The remap table from the sources onto the target banks. */
+    void getMultiSampleRemapTableAsync (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
+                                        std::map<Uuid, Uuid>* table, std::string* log, RemapTableCompletion completion);
+    /** Remaps the sources' references onto the target banks. */
+    virtual void remapMultiSampleReferencesAsync (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
+                                                  std::string* log, RemapReferencesCompletion completion);
+
     /** Completes every asynchronous call still waiting with false; the connection calls it when
         its session ends, since the RPC layer would only end them at their deadline. */
     void failPendingCalls();
@@ -153,6 +207,12 @@ private:
     std::mutex pendingMutex;
     std::vector<std::weak_ptr<PendingCall>> pendingCalls;
     mutable std::mutex collectionMutex;
+
+    /** Sends one asynchronous call: `send (stub, response, call, closure)` makes the stub call;
+        `finish (answered, response)` runs once, `answered` false (and the response empty) when no
+        answer came. */
+    template <typename Response, typename Send, typename Finish>
+    void sendAsync (Send&& send, Finish&& finish);
 
     bool readRecord (const ZubiProtocolMessage::ReadRecordRequest& request, Record& record);
     void fillCollections (const ZubiProtocolMessage::GetAllSampleCollectionInfoResponse& response);
