@@ -26,6 +26,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <random>
 #include <thread>
 
 namespace CorvaneClientTest
@@ -430,6 +431,63 @@ TEST (InstrumentProgramImport, PathsOutsideTheDataFolderOrInsideItsInternalFolde
     instrument->signal (SIGTERM);
     EXPECT_EQ (instrument->waitForExit (30s), 0) << instrument->getOutput();
 }
+// Damaged stored files reach the instrument's own reader one by one: each is taken whole or refused,
+// and the instrument goes on serving and stops cleanly (a sanitizer build ends it otherwise).
+TEST (InstrumentProgramImport, AThousandMutatedFilesImportedOneByOneLeaveTheInstrumentServingAndItsLibraryWhole)
+{
+    ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
+    CorvaneTest::TemporaryFolder data;
+    const auto folder = data.path() / "Instrument";
+    constexpr int fileCount = 1000;
+    std::mt19937 random (57);
+    for (int i = 0; i < fileCount; ++i)
+    {
+        auto bytes = soundBytes ("Sound " + std::to_string (i));
+        if (i % 10 == 9)
+            bytes.resize (random() % bytes.size());
+        else
+            for (auto flips = 1 + random() % 4; flips > 0; --flips)
+                bytes[random() % bytes.size()] = static_cast<char> (random());
+        put (folder / "External" / "mutated" / (std::to_string (i) + ".scale"), bytes);
+    }
+    put (folder / "External" / "good.scale", soundBytes ("Good"));
+
+    int port = 0;
+    std::unique_ptr<InstrumentProcess> instrument;
+    ASSERT_TRUE (startsOnFreePort (instrument, folder, port));
+    QztClient client;
+    ASSERT_EQ (client.connectTo ("Librarian", "1.0", "127.0.0.1", port), Client::connected);
+    auto library = client.getRemoteSoundLibrary();
+    ASSERT_NE (library, nullptr);
+
+    std::size_t taken = 0;
+    for (int i = 0; i < fileCount; ++i)
+    {
+        SoundLibraryBase::ImportOptions options;
+        options.path = Poco::Path ("External/mutated/" + std::to_string (i) + ".scale");
+        SoundLibraryBase::ImportResult result;
+        if (library->importFile (options, result))
+            taken += result.importedRecords.size();
+    }
+    // The damage reaches both ways: some files are refused, some still read.
+    EXPECT_GT (taken, 0u);
+    EXPECT_LT (taken, std::size_t (fileCount));
+    SoundLibraryBase::ImportOptions options;
+    options.path = Poco::Path ("External/good.scale");
+    SoundLibraryBase::ImportResult result;
+    ASSERT_TRUE (library->importFile (options, result)) << "the instrument still serves";
+    EXPECT_EQ (result.importedRecords.size(), 1u);
+
+    instrument->signal (SIGTERM);
+    ASSERT_EQ (instrument->waitForExit (30s), 0) << instrument->getOutput();
+    DatabaseFile database (folder);
+    EXPECT_EQ (database.strings ("PRAGMA integrity_check"), std::vector<std::string> { "ok" });
+    const auto uuids = database.strings ("SELECT UUID FROM SoundDatabase");
+    EXPECT_EQ (uuids.size(), taken + 1);
+    for (const auto& text : uuids)
+        EXPECT_TRUE (fs::exists (storedFilePath (folder, Corvane::base64ToUuid (text)))) << text;
+}
+
 TEST (InstrumentProgramImport, ARebuildAfterTheDatabaseFileWasDeletedBringsEveryRowBackForGood)
 {
     ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
