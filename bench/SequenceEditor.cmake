@@ -1,5 +1,5 @@
 if(TARGET corvane_product AND TARGET zubi-test-instrument)
-  find_package(X11 REQUIRED)
-  corvane_add_benchmark(SequenceEditor LIBS corvane_product corvane_test_support X11::X11)
+  corvane_add_benchmark(SequenceEditor LIBS corvane_product corvane_test_support)
+  corvane_bench_opens_windows(SequenceEditor)
   add_dependencies(bench_SequenceEditor zubi-test-instrument)
 endif()

@@ -6,6 +6,7 @@
 // them over the same lanes, so that six rows of cells are drawn. Run it under a display (xvfb-run -a).
 
 #include "BenchEditorContext.h"
+#include "BenchGui.h"
 
 #include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Modulation/EditorLibrarianModulationManagerComponent.h"
@@ -22,7 +23,6 @@
 
 #include "API/Client/RemoteObject.h"
 
-#include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -52,32 +52,6 @@ bool runUntil (const std::function<bool()>& condition, int timeoutMs = 30000)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     }
     return true;
-}
-
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
-
-/** JUCE's GUI, once for the whole run, on a bare X server: the window-manager atoms JUCE looks up
-    are made first (on a connection kept open), as the editor's GUI tests do. */
-void initialiseGui()
-{
-    static const bool once = []
-    {
-        XInitThreads();
-        XSetErrorHandler (ignoreXError);
-        if (auto* display = XOpenDisplay (nullptr))
-        {
-            for (const char* name : { "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE",
-                                      "_NET_WM_PID", "_NET_WM_PING", "_NET_WM_ICON", "_NET_WM_USER_TIME", "_NET_WM_ALLOWED_ACTIONS",
-                                      "_NET_ACTIVE_WINDOW", "_NET_FRAME_EXTENTS", "_XEMBED", "_XEMBED_INFO", "WM_STATE",
-                                      "WM_CHANGE_STATE", "WM_TAKE_FOCUS", "WM_PROTOCOLS", "WM_DELETE_WINDOW" })
-                XInternAtom (display, name, False);
-            XSync (display, False);
-        }
-        return true;
-    }();
-    // Kept to the end of the process: shutting JUCE down among the other statics' destructors crashes.
-    static auto* gui = new juce::ScopedJuceInitialiser_GUI();
-    juce::ignoreUnused (once, gui);
 }
 
 /** The lane editor with six rows of cells. */
@@ -246,7 +220,7 @@ struct Fixture
 
 void animationFrame (benchmark::State& state)
 {
-    initialiseGui();
+    initialiseBenchGui();
     Fixture f (state);
     if (! f.ready)
         return;
@@ -272,7 +246,7 @@ BENCHMARK (animationFrame)->Unit (benchmark::kMillisecond)->UseRealTime()->Itera
 
 void repaintAfterRemoteStepChange (benchmark::State& state)
 {
-    initialiseGui();
+    initialiseBenchGui();
     Fixture f (state);
     if (! f.ready)
         return;
@@ -299,7 +273,7 @@ BENCHMARK (repaintAfterRemoteStepChange)->Unit (benchmark::kMillisecond)->UseRea
 
 void paintSixRowsAtZoomOne (benchmark::State& state)
 {
-    initialiseGui();
+    initialiseBenchGui();
     Fixture f (state);
     if (! f.ready)
         return;

@@ -359,7 +359,8 @@ std::uint64_t SQLiteDatabase::getNumRows()
 void SQLiteDatabase::getRowIds (std::vector<std::int64_t>& rowIds)
 {
     std::vector<Poco::Int64> ids;
-    requireSession().execute ("SELECT rowid FROM " + sqlTableName, new Poco::Data::Extraction<std::vector<Poco::Int64>> (ids));
+    // Without the order SQLite may read a covering index, in that index's order.
+    requireSession().execute ("SELECT rowid FROM " + sqlTableName + " ORDER BY rowid", new Poco::Data::Extraction<std::vector<Poco::Int64>> (ids));
     rowIds.assign (ids.begin(), ids.end());
 }
 

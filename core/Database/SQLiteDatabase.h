@@ -164,7 +164,7 @@ public:
     void updateRows (const SparseSet<std::int64_t>& rowIds, const std::map<int, Poco::Dynamic::Var>& values);
     /** The number of rows. */
     std::uint64_t getNumRows();
-    /** The row ids in SQLite's order (the list is emptied first). */
+    /** The row ids in ascending order (the list is emptied first). */
     void getRowIds (std::vector<std::int64_t>& rowIds);
     /** The row ids (the set is emptied first). */
     void getRowIds (SparseSet<std::int64_t>& rowIds);

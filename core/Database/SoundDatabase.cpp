@@ -69,6 +69,10 @@ const std::vector<Index>& indexes()
         { "Rating", { { SD::COLUMN_RATING, 0 } } },
         { "Color", { { SD::COLUMN_COLOR, 0 } } },
         { "BankAndProgram", { { SD::COLUMN_IS_IN_PROGRAM_BANK, 0 }, { SD::COLUMN_BANK_AND_PROGRAM, 0 } } },
+        // Its entries run by name descending and, within a name, by row id ascending: the order of
+        // a list sorted by name descending, read from the index alone. The ascending index would
+        // leave SQLite to sort every run of equal names again, several times the whole scan.
+        { "NameDescending", { { SD::COLUMN_NAME, 1 } } },
     };
     return list;
 }

@@ -16,6 +16,9 @@ namespace
 {
 constexpr int numColumns = 29;
 constexpr const char* itemsName = "Items";
+// The rows at the top of a list that are read without listing every row first: a list's first
+// page and the page read ahead of it, with some room.
+constexpr int firstRowsWithoutListing = 100;
 
 bool isColumn (int column) { return column >= 0 && column < numColumns; }
 } // namespace
@@ -66,7 +69,9 @@ SoundDatabaseView::SoundDatabaseView (SoundDatabase& table, SoundLibraryBase& so
     : database (table),
       library (&soundLibrary)
 {
-    rowIdQuery = "SELECT rowid FROM " + database.getSqlTableName();
+    // Ordered: without it SQLite may read a covering index, in that index's order.
+    rowIdQuery = "SELECT rowid FROM " + database.getSqlTableName() + " ORDER BY rowid";
+    countQuery = "SELECT count(*) FROM " + database.getSqlTableName();
     recordQuery = "SELECT * FROM " + database.getSqlTableName() + " WHERE rowid IN ";
     buildColumnHandlers();
     library->addListener (this);
@@ -131,6 +136,8 @@ void SoundDatabaseView::buildQueries()
 {
     const auto& table = database.getSqlTableName();
     rowIdQuery = SoundDatabaseQueryText::rowStatement (table, getSearchCondition(), getSortCondition());
+    const auto where = SoundDatabaseQueryText::whereText (getSearchCondition());
+    countQuery = "SELECT count(*) FROM " + table + (where.empty() ? "" : " WHERE " + where);
     recordQuery = SoundDatabaseQueryText::recordStatement (table, getReadColumns());
     orderClause = SoundDatabaseQueryText::orderByText (getSortCondition());
 }
@@ -163,12 +170,29 @@ void SoundDatabaseView::refreshLocked()
         return true;
     });
     dirty = false;
+    staleCount = -1;
+}
+
+bool SoundDatabaseView::takeFirstRowsLocked (int count, int startIndex, std::vector<std::int64_t>& taken)
+{
+    // A new list shows its count and first page: both come from the database without listing
+    // every row (a count, and the ordered query cut short), which waits for a call that needs
+    // positions further down.
+    if (! dirty || itemsGroup != nullptr || startIndex < 0 || count <= 0 || count > firstRowsWithoutListing - startIndex)
+        return false;
+    forEachRow (database.getSession()->getConnection(),
+                rowIdQuery + " LIMIT " + std::to_string (count) + " OFFSET " + std::to_string (startIndex), [&] (sqlite3_stmt* statement) {
+                    taken.push_back (sqlite3_column_int64 (statement, 0));
+                    return true;
+                });
+    return true;
 }
 
 void SoundDatabaseView::markDirty()
 {
     std::lock_guard lock (viewMutex);
     dirty = true;
+    staleCount = -1;
     indexTableCurrent = false;
 }
 
@@ -188,6 +212,16 @@ Object* SoundDatabaseView::getSoundListObject() { return soundListObject; }
 int SoundDatabaseView::countResults()
 {
     std::lock_guard lock (viewMutex);
+    if (dirty && itemsGroup == nullptr)
+    {
+        if (staleCount < 0)
+        {
+            std::int64_t counted = 0;
+            database.getSession()->selectInt64 (countQuery, counted);
+            staleCount = static_cast<int> (counted);
+        }
+        return staleCount;
+    }
     refreshLocked();
     return static_cast<int> (rowIds.size());
 }
@@ -198,10 +232,13 @@ void SoundDatabaseView::readRecords (Records& records, int count, int startIndex
     bool fromItems = false;
     {
         std::lock_guard lock (viewMutex);
-        refreshLocked();
         fromItems = itemsGroup != nullptr;
-        for (int i = startIndex; i >= 0 && static_cast<int> (taken.size()) < count && i < static_cast<int> (rowIds.size()); ++i)
-            taken.push_back (rowIds[static_cast<std::size_t> (i)]);
+        if (! takeFirstRowsLocked (count, startIndex, taken))
+        {
+            refreshLocked();
+            for (int i = startIndex; i >= 0 && static_cast<int> (taken.size()) < count && i < static_cast<int> (rowIds.size()); ++i)
+                taken.push_back (rowIds[static_cast<std::size_t> (i)]);
+        }
     }
     records.Clear();
     if (fromItems)

@@ -132,6 +132,7 @@ private:
     Object* soundListObject = nullptr;
     Object* itemsGroup = nullptr;
     std::string rowIdQuery;
+    std::string countQuery;
     std::string recordQuery;
     std::string orderClause;
     std::vector<const SoundDatabase::ColumnTypeHandler*> columnHandlers;
@@ -139,6 +140,8 @@ private:
     std::mutex viewMutex;
     std::vector<std::int64_t> rowIds;
     bool dirty = true;
+    // The row count while the rows are not read yet; -1 when not counted either.
+    int staleCount = -1;
     // Look-up of the first index of each row id, built on demand for getIndicesOfRowIds.
     std::unordered_map<std::int64_t, int> indexOfRowId;
     std::vector<int> indexByOffset;
@@ -148,6 +151,7 @@ private:
     void buildColumnHandlers();
     void buildQueries();
     void refreshLocked();
+    bool takeFirstRowsLocked (int count, int startIndex, std::vector<std::int64_t>& taken);
     void buildIndexTableLocked();
     void markDirty();
     void changeRows (const std::function<void()>& change);

@@ -3,6 +3,8 @@
 // over 127.0.0.1.
 #include "LibrarianInstrument.h"
 
+#include "FindAndClick.h"
+
 #include "../Backup/TwoCategoryPage.h"
 
 #include "common/Librarian/ClientLibrarianListComponent.h"
@@ -13,27 +15,6 @@ namespace
 {
 using List = Corvane::Common::ClientLibrarianListComponent;
 using Page = Corvane::Common::BackupRestoreComponent;
-
-template <typename Type>
-Type* findChild (juce::Component& parent, const std::function<bool (Type&)>& matches = nullptr)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child); found != nullptr && (matches == nullptr || matches (*found)))
-            return found;
-        if (auto* inner = findChild<Type> (*child, matches))
-            return inner;
-    }
-    return nullptr;
-}
-
-juce::FileChooserDialogBox* findOpenChooser()
-{
-    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-            return box;
-    return nullptr;
-}
 
 /** Waits for the open file chooser, checks its title, enters `path` as its file name and
     presses its action button (`verb`). */

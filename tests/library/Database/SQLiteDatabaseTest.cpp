@@ -87,8 +87,8 @@ TEST_F (TableFixture, ANewFileHasEveryColumnInOrderAndEveryIndexInWriteAheadLogM
         EXPECT_EQ (names[static_cast<std::size_t> (i)], table->getColumn (i)->getName());
 
     auto indexes = column ("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='SoundDatabase' ORDER BY name");
-    ASSERT_EQ (indexes.size(), 7u);
-    const std::regex unique ("(UUID|Name|DataType|BankAndIndex|Rating|Color|BankAndProgram)_[0-9a-f]{32}");
+    ASSERT_EQ (indexes.size(), 8u);
+    const std::regex unique ("(UUID|Name|DataType|BankAndIndex|Rating|Color|BankAndProgram|NameDescending)_[0-9a-f]{32}");
     for (const auto& name : indexes)
         EXPECT_TRUE (std::regex_match (name, unique)) << name;
     const auto bankAndIndex = column ("SELECT sql FROM sqlite_master WHERE name LIKE 'BankAndIndex%'").front();
@@ -110,7 +110,7 @@ TEST_F (TableFixture, ANewFileHasEveryColumnInOrderAndEveryIndexInWriteAheadLogM
     // A missing index is made again under a new name; recreating empties the table.
     table->getSession()->execute ("DROP INDEX " + indexes.front());
     open();
-    EXPECT_EQ (column ("SELECT name FROM sqlite_master WHERE type='index'").size(), 7u);
+    EXPECT_EQ (column ("SELECT name FROM sqlite_master WHERE type='index'").size(), 8u);
     open (true);
     EXPECT_EQ (count(), 0);
 }
@@ -130,7 +130,7 @@ TEST_F (TableFixture, AStoredTableWithFewerColumnsIsExtendedAndKeepsItsRows)
     ASSERT_TRUE (table->readRecordWhereInt (0, 1, back));
     EXPECT_EQ (back.info().name(), "Old Lead");
     EXPECT_EQ (back.data_type(), SD::DATA_TYPE_PROGRAM);
-    EXPECT_EQ (column ("SELECT name FROM sqlite_master WHERE name LIKE 'Name%'"), std::vector<std::string> { "Name_0123" })
+    EXPECT_EQ (column ("SELECT name FROM sqlite_master WHERE name LIKE 'Name!_%' ESCAPE '!'"), std::vector<std::string> { "Name_0123" })
         << "an index of the same base name stays the only one";
 
     // The extended table takes whole records.

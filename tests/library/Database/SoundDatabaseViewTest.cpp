@@ -1,3 +1,4 @@
+#include "Database/SQLiteRows.h"
 #include "Database/SoundDatabaseView.h"
 #include "Library/SoundDatabaseViewCache.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,18 +102,20 @@ protected:
 
 TEST_F (SoundDatabaseViewFixture, ThePlainViewReadsEveryRowInRowIdOrder)
 {
+    // Neither name order, so that a read of a name index would show.
     const auto b = add (SD::DATA_TYPE_PROGRAM, "b");
     const auto a = add (SD::DATA_TYPE_PERFORMANCE, "a");
+    const auto c = add (SD::DATA_TYPE_PROGRAM, "c");
     SoundDatabaseView view (database, library);
-    EXPECT_EQ (view.getRowIdQuery(), "SELECT rowid FROM SoundDatabase");
+    EXPECT_EQ (view.getRowIdQuery(), "SELECT rowid FROM SoundDatabase ORDER BY rowid");
     EXPECT_EQ (view.getRecordQuery(), "SELECT * FROM SoundDatabase WHERE rowid IN ");
     EXPECT_EQ (view.getOrderClause(), "");
-    EXPECT_EQ (view.countResults(), 2);
-    EXPECT_EQ (allRowIds (view), (std::vector<std::int64_t> { b, a }));
+    EXPECT_EQ (view.countResults(), 3);
+    EXPECT_EQ (allRowIds (view), (std::vector<std::int64_t> { b, a, c }));
 
     Records records;
     view.readRecords (records, 5, 0);
-    EXPECT_EQ (names (records), (std::vector<std::string> { "b", "a" }));
+    EXPECT_EQ (names (records), (std::vector<std::string> { "b", "a", "c" }));
     EXPECT_EQ (records.Get (1).data_type(), SD::DATA_TYPE_PERFORMANCE);
     EXPECT_EQ (view.getSoundListObject(), nullptr);
 }
@@ -158,6 +162,81 @@ TEST_F (SoundDatabaseViewFixture, AQueryViewReadsPagesInItsOrder)
     SoundDatabaseViewBase::IndexSet indices;
     view.getIndicesOfRowIds (wanted, indices);
     EXPECT_EQ (indices.getBoundaries(), (std::vector<std::int32_t> { 0, 1, 2, 4 })) << "Alpha at 0, charlie at 2, delta at 3";
+}
+
+TEST_F (SoundDatabaseViewFixture, ByNameDescendingEqualNamesKeepRowIdOrderAndNothingIsSortedAfterTheIndex)
+{
+    const auto a1 = add (SD::DATA_TYPE_PROGRAM, "same");
+    const auto z = add (SD::DATA_TYPE_PROGRAM, "Zed");
+    const auto a2 = add (SD::DATA_TYPE_PERFORMANCE, "SAME");
+    const auto b = add (SD::DATA_TYPE_PROGRAM, "alpha");
+    const auto a3 = add (SD::DATA_TYPE_PROGRAM, "Same");
+
+    auto sort = byName();
+    sort.mutable_sort_key_order (0)->set_order (SortCondition::ORDER_DESCENDING);
+    SoundDatabaseView view (database, library, nullptr, {}, sort, {});
+    EXPECT_EQ (allRowIds (view), (std::vector<std::int64_t> { z, a1, a2, a3, b }));
+
+    // A temporary B-tree would mean a sort of every row after the index scan, at each re-sort.
+    std::vector<std::string> plan;
+    forEachRow (database.getSession()->getConnection(), "EXPLAIN QUERY PLAN " + view.getRowIdQuery(), [&] (sqlite3_stmt* row) {
+        plan.emplace_back (reinterpret_cast<const char*> (sqlite3_column_text (row, 3)));
+        return true;
+    });
+    ASSERT_EQ (plan.size(), 1u) << (plan.empty() ? "" : plan.back());
+    EXPECT_NE (plan[0].find ("COVERING INDEX NameDescending"), std::string::npos) << plan[0];
+}
+
+TEST_F (SoundDatabaseViewFixture, ANewListCountsAndReadsItsTopRowsWithoutListingEveryRow)
+{
+    std::vector<std::int64_t> programs;
+    for (int i = 0; i < 150; ++i)
+    {
+        add (SD::DATA_TYPE_PERFORMANCE, "p" + std::to_string (i));
+        programs.push_back (add (SD::DATA_TYPE_PROGRAM, "n" + std::to_string (500 - i)));
+    }
+    std::reverse (programs.begin(), programs.end()); // by name: n351 first
+    const auto byNameOfPrograms = [&] (int start, int count) {
+        return std::vector<std::int64_t> (programs.begin() + start, programs.begin() + start + count);
+    };
+    const auto ids = [] (const Records& records) {
+        std::vector<std::int64_t> list;
+        for (const auto& record : records)
+            list.push_back (record.id());
+        return list;
+    };
+
+    SoundDatabaseView view (database, library, nullptr, { SD::COLUMN_ID }, byName(), ofType (SD::DATA_TYPE_PROGRAM));
+    StatementTrace trace (*database.getSession());
+    Records records;
+    EXPECT_EQ (view.countResults(), 150);
+    view.readRecords (records, 20, 0);
+    EXPECT_EQ (ids (records), byNameOfPrograms (0, 20));
+    view.readRecords (records, 20, 80);
+    EXPECT_EQ (ids (records), byNameOfPrograms (80, 20));
+    const auto statements = trace.take();
+    ASSERT_EQ (statements.size(), 5u);
+    EXPECT_EQ (statements[0], "SELECT count(*) FROM SoundDatabase WHERE DataType IN (4)");
+    EXPECT_EQ (statements[1], view.getRowIdQuery() + " LIMIT 20 OFFSET 0");
+    EXPECT_EQ (statements[3], view.getRowIdQuery() + " LIMIT 20 OFFSET 80");
+
+    // Further down, and for positions, every row is listed once; the answers agree.
+    view.readRecords (records, 20, 90);
+    EXPECT_EQ (ids (records), byNameOfPrograms (90, 20));
+    EXPECT_EQ (trace.take().front(), view.getRowIdQuery());
+    EXPECT_EQ (view.getIndexOfRowId (programs[95]), 95);
+    view.readRecords (records, 20, 0);
+    EXPECT_EQ (ids (records), byNameOfPrograms (0, 20));
+    EXPECT_EQ (trace.take().size(), 1u) << "the listed rows serve the top rows too";
+
+    // A change is counted again, and a count never answers from an older state.
+    add (SD::DATA_TYPE_PROGRAM, "a");
+    library.announceAdded();
+    EXPECT_EQ (view.countResults(), 151);
+    view.readRecords (records, 1, 0);
+    ASSERT_EQ (records.size(), 1);
+    EXPECT_EQ (records.Get (0).id(), database.getLastInsertRowId());
+    EXPECT_EQ (view.getRowIdOfIndex (150), programs.back());
 }
 
 TEST_F (SoundDatabaseViewFixture, ChangesMakeTheViewReadItsRowsAgain)

@@ -1,7 +1,7 @@
 // A backup of a seeded test instrument and its restore into a fresh one, both through the
 // librarian list's commands, JUCE's file chooser and the product's page, driven with xdotool;
 // a second client reads what arrived. Over 127.0.0.1.
-#include "DesktopInput.h"
+#include "FindAndClick.h"
 #include "InstrumentProcess.h"
 #include "PointerLock.h"
 #include "SampleBankBuilder.h"
@@ -129,32 +129,6 @@ juce::String labelText (juce::Component& parent, const juce::String& name)
         if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getName() == name)
             return label->getText();
     return "(no label " + name + ")";
-}
-
-template <typename Type>
-Type* findChild (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child))
-            return found;
-        if (auto* inner = findChild<Type> (*child))
-            return inner;
-    }
-    return nullptr;
-}
-
-juce::FileChooserDialogBox* findOpenChooser()
-{
-    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-            return box;
-    return nullptr;
-}
-
-bool clickOn (juce::Component& component)
-{
-    return xdotool ("mousemove --sync " + screenArguments (component, component.getLocalBounds().getCentre())) && xdotool ("click 1");
 }
 
 /** Waits for the open file chooser titled title, clicks into its file name, types path as a user
