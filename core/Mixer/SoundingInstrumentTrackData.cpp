@@ -262,6 +262,10 @@ void SoundingInstrumentTrackData::releaseVoices (StealRequest& request)
         allocator->stealAll (request);
 }
 
+void SoundingInstrumentTrackData::detachSampleData() { program->detachSampleData(); }
+
+void SoundingInstrumentTrackData::reattachSampleData() { program->reattachSampleData(); }
+
 //==============================================================================
 void SoundingInstrumentTrackData::releaseAllVoices()
 {

@@ -99,6 +99,10 @@ public:
     void renderPhase (std::int32_t phase, std::int32_t synthesisThread) override;
     /** While sounding: every active, unpaused patch hands its finished voices back and repacks. */
     void checkPatchVoices() override;
+    /** The program's patches let go of their sample data. */
+    void detachSampleData() override;
+    /** The program's patches take their sample data again. */
+    void reattachSampleData() override;
     /** Called by the allocator when voices end: an inactive sound starts its hold countdown. */
     void startHoldIfInactive();
     /** All voices allocated, or (not `all`) those not yet released. */

@@ -67,6 +67,10 @@ public:
     virtual void renderPhase (std::int32_t phase, std::int32_t synthesisThread) { (void) phase; (void) synthesisThread; }
     /** The per-tick voice check of the sound's patches; nothing here. */
     virtual void checkPatchVoices() {}
+    /** The sound's patches let go of their sample data before a sample bank goes; nothing here. */
+    virtual void detachSampleData() {}
+    /** The sound's patches take their sample data again; nothing here. */
+    virtual void reattachSampleData() {}
 
     /** (0, 0, the mixer cost held with the rack's). */
     CostVector getHeldCost() const override;

@@ -17,6 +17,7 @@
 #include "Parameter/Descriptors/PanParameterDescriptor.h"
 #include "Parameter/Descriptors/VelocityParameterDescriptor.h"
 #include "Performance/Performance.h"
+#include "Voice/StealRequest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -389,6 +390,33 @@ void Track::checkSoundingVoices()
         current->checkPatchVoices();
     for (auto& sound : held)
         sound->checkPatchVoices();
+}
+
+template <typename Function>
+void Track::forEachSoundingData (Function&& function)
+{
+    if (current != nullptr)
+        function (*current);
+    for (auto& sound : held)
+        function (*sound);
+}
+
+void Track::releaseSoundingVoices()
+{
+    forEachSoundingData ([] (SoundingTrackData& sound) {
+        StealRequest request;
+        sound.releaseVoices (request);
+    });
+}
+
+void Track::detachSampleData()
+{
+    forEachSoundingData ([] (SoundingTrackData& sound) { sound.detachSampleData(); });
+}
+
+void Track::reattachSampleData()
+{
+    forEachSoundingData ([] (SoundingTrackData& sound) { sound.reattachSampleData(); });
 }
 
 void Track::allSoundOff()

@@ -240,6 +240,13 @@ public:
     void checkSoundingVoices();
     /** True when every sound is releasable. */
     bool allSoundingDataReleasable() const;
+    /** Every sound hands its voices to a stealing run of its own (for the dummy note): the
+        current one, then the held ones. Engine side. */
+    void releaseSoundingVoices();
+    /** Every sound's patches let go of their sample data before a sample bank goes. */
+    void detachSampleData();
+    /** Every sound's patches take their sample data again once the bank has gone. */
+    void reattachSampleData();
     /** The current sound, or null. */
     SoundingTrackData* getCurrentSoundingData() const noexcept { return current.get(); }
     /** The held sounds, oldest first. */
@@ -298,6 +305,9 @@ public:
     TrackChannelValues& getChannelValues() noexcept { return channelValues; }
 
 private:
+    template <typename Function>
+    void forEachSoundingData (Function&& function);
+
     const DynamicTrack* owningSlot = nullptr;
     ProductContext* selectorProduct;
     Performance* performance = nullptr;

@@ -1077,6 +1077,29 @@ bool Performance::collectPatchStates (LoadBalancer::PatchAccumulator& record)
     return allPlaced;
 }
 
+void Performance::releaseAllVoices()
+{
+    for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
+        if (auto* track = getTrackAt (i))
+            track->releaseSoundingVoices();
+}
+
+// Unlike the engine passes, these visit paused tracks too: a sound that kept a pointer into the
+// bank would read freed memory once it plays again.
+void Performance::detachSampleData()
+{
+    for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
+        if (auto* track = getTrackAt (i))
+            track->detachSampleData();
+}
+
+void Performance::reattachSampleData()
+{
+    for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
+        if (auto* track = getTrackAt (i))
+            track->reattachSampleData();
+}
+
 void Performance::transitionHousekeeping (HvtStateMachine::State) { flushAndPublish(); }
 
 bool Performance::flushAndPublish()

@@ -242,6 +242,12 @@ public:
     CostVector sumHeldCosts() const;
     /** The mixer slots, insert-effect slots or patch slots the tracks' sounds hold. */
     std::int32_t sumHeldSlots (std::int32_t (HvtStateMachine::*count)() const) const;
+    /** Every track's sounds hand their voices to a stealing run. Engine side. */
+    void releaseAllVoices() override;
+    /** Every track's sounds' patches let go of their sample data before a sample bank goes. */
+    void detachSampleData() override;
+    /** Every track's sounds' patches take their sample data again once the bank has gone. */
+    void reattachSampleData() override;
     /** The timer's work while sounding: `flushAndPublish`. */
     void transitionHousekeeping (HvtStateMachine::State state) override;
 

@@ -741,6 +741,20 @@ void Program::checkPatchVoices()
                 patch->checkVoices();
 }
 
+void Program::detachSampleData()
+{
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+        if (auto* slot = patches.getSlot (i); slot != nullptr && slot->getPatch() != nullptr)
+            slot->getPatch()->detachSampleData();
+}
+
+void Program::reattachSampleData()
+{
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+        if (auto* slot = patches.getSlot (i); slot != nullptr && slot->getPatch() != nullptr)
+            slot->getPatch()->reattachSampleData();
+}
+
 float Program::getRandomPitchRangeSemitones() const
 {
     const auto* performance = getPerformance();

@@ -226,6 +226,11 @@ public:
     void processAfterVoices (std::int32_t threadIndex);
     /** Once per tick: every active patch whose slot is not paused checks its voices. */
     void checkPatchVoices();
+    /** Every patch lets go of the multisamples it plays before a sample bank goes, whatever its
+        activation state: one still activating would otherwise start voices in the bank. */
+    void detachSampleData();
+    /** Every patch finds its multisamples again once the bank has gone. */
+    void reattachSampleData();
     /** The performance's and the program's random pitch range, in semitones. */
     float getRandomPitchRangeSemitones() const;
 

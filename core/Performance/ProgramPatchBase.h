@@ -142,6 +142,12 @@ public:
     virtual bool hasSoundingOrPendingVoices() const { return false; }
     /** On the engine side: stops the patch's voices in the voice allocator. */
     virtual void stopVoices() {}
+    /** The model's sample players let go of the multisamples they play, whose bank is about to
+        be deleted; the patch's voices have been released. Nothing in the base. */
+    virtual void detachSampleData() {}
+    /** The model's sample players find their multisamples again by UUID once the bank has gone.
+        Nothing in the base. */
+    virtual void reattachSampleData() {}
 
     //==============================================================================
     // Stored form of the common parts, inside a voice model's patch message.

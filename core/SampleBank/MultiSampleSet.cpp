@@ -65,6 +65,21 @@ void MultiSampleSet::deactivate()
             zone->deactivate();
 }
 
+void MultiSampleSet::detachSampleData()
+{
+    for (std::int32_t i = 0; i < getNumZones(); ++i)
+        if (auto* zone = getZone (i))
+            zone->detachSampleData();
+}
+
+void MultiSampleSet::reattachSampleData()
+{
+    for (std::int32_t i = 0; i < getNumZones(); ++i)
+        if (auto* zone = getZone (i))
+            zone->reattachSampleData();
+    refreshAvailability();
+}
+
 void MultiSampleSet::runWithEngineSafety (const std::function<void()>& function)
 {
     if (canApplyDirectly())

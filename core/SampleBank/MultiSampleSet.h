@@ -59,6 +59,10 @@ public:
     void activate (PoolObject::LoadStatusListener* tracker, bool force = false);
     /** When a zone needs start caches, deactivates every zone that needs them. */
     void deactivate();
+    /** Every zone lets go of its multisample before a bank goes. */
+    void detachSampleData();
+    /** Every zone finds its multisample again once the bank has gone. */
+    void reattachSampleData();
 
     /** How long the set waits for the patch's voices to stop before it checks again. */
     static constexpr std::chrono::milliseconds voiceStopPollInterval { 24 };

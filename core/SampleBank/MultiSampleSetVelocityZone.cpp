@@ -95,6 +95,32 @@ void MultiSampleSetVelocityZone::deactivate()
     release (false);
 }
 
+void MultiSampleSetVelocityZone::detachSampleData()
+{
+    // Runs on the engine thread while the bank's remover holds the tree lock, which giving caches
+    // back takes: the holds stay with the caches, which a deleted bank takes with it.
+    std::lock_guard lock (mutex);
+    if (resolved == nullptr)
+        return;
+    detachedFrom = resolved;
+    holdsWhileDetached = activationCount;
+    activationCount = 0;
+    resolved = nullptr;
+}
+
+void MultiSampleSetVelocityZone::reattachSampleData()
+{
+    std::lock_guard lock (mutex);
+    resolve();
+    // Found the same multisample: its bank stayed, and so did the holds. A bank that went was
+    // told to every detached zone before it went, so its address is never met again here.
+    const bool kept = resolved != nullptr && resolved == std::exchange (detachedFrom, nullptr);
+    if (kept)
+        activationCount = std::exchange (holdsWhileDetached, 0);
+    holdsWhileDetached = 0;
+    refresh (! kept);
+}
+
 bool MultiSampleSetVelocityZone::isChoiceParameter (const Object* child) const
 {
     return child == &multiSample || child == &startOffset || child == &alternateStartOffset || child == &reverseOneShot;
@@ -111,7 +137,7 @@ void MultiSampleSetVelocityZone::resolve()
     startOffsetDescriptor.setTypeCode (resolved != nullptr ? resolved->getTypeCode() : -1);
 }
 
-void MultiSampleSetVelocityZone::refresh()
+void MultiSampleSetVelocityZone::refresh (bool takeCaches)
 {
     std::lock_guard lock (mutex);
     const ScopedFlag suppress (suppressChanges);
@@ -151,7 +177,7 @@ void MultiSampleSetVelocityZone::refresh()
     channelSelect.setEnabled (anyFreeStereo);
     hasReverse.setValue (Value::makeInt (anyReverse ? 1 : 0), ChangeType::direct);
 
-    if (auto* tracker = SampleUsageTracker::findLiveTracker (*this))
+    if (auto* tracker = SampleUsageTracker::findLiveTracker (*this); tracker != nullptr && takeCaches)
         precache (tracker);
 }
 

@@ -54,6 +54,11 @@ public:
     void activate (PoolObject::LoadStatusListener* tracker, bool force) override;
     /** Gives the start caches back (not immediately). */
     void deactivate() override;
+    /** Forgets the multisample and its start-cache holds, which stay with the bank's caches. */
+    void detachSampleData() override;
+    /** Resolves and refreshes: the same multisample found again keeps its holds, another one
+        is precached when the zone is live. */
+    void reattachSampleData() override;
 
     /** Writes the base part, the multisample reference, both start offsets and "Reverse One-Shot". */
     void writeToMessage (ZubiProtocolMessage::MultiSampleSet_VelocityZone& message) override;
@@ -88,7 +93,7 @@ public:
 private:
     bool isChoiceParameter (const Object* child) const;
     void resolve();
-    void refresh();
+    void refresh (bool takeCaches = true);
     void precache (PoolObject::LoadStatusListener* tracker);
     void release (bool immediate);
     void touch();
@@ -109,6 +114,8 @@ private:
     MultiSampleBase* resolved = nullptr;
     bool needsCaches = false;
     std::int32_t activationCount = 0;
+    MultiSampleBase* detachedFrom = nullptr; // compared only, never read
+    std::int32_t holdsWhileDetached = 0;
     bool suppressChanges = false;
 };
 } // namespace Corvane

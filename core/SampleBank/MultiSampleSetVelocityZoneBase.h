@@ -50,6 +50,10 @@ public:
     virtual void activate (PoolObject::LoadStatusListener* tracker, bool force) { (void) tracker; (void) force; }
     /** Gives the start caches back. */
     virtual void deactivate() {}
+    /** Lets go of the multisample it plays, whose bank is about to be deleted. */
+    virtual void detachSampleData() {}
+    /** Finds its multisample again by UUID once the bank has gone. */
+    virtual void reattachSampleData() {}
 
     /** The range's fade gain times Level / 100. */
     float getGain (std::int32_t velocity) const;

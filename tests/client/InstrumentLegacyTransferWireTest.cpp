@@ -171,10 +171,7 @@ TEST (InstrumentProgramLegacyTransferWire, ASelectedMultiSampleIsAuditionedInEve
     client.disconnect();
 }
 
-// Disabled until mended: the zones that SLMS pointed at the bank being sent keep pointers into it
-// when QUIT replaces it by the bank loaded from the saved files, and the stop then crashes in the
-// zones' start-cache release (SIGSEGV, exit 139).
-TEST (InstrumentProgramLegacyTransferWire, DISABLED_AnInstrumentThatAuditionedATransferStopsCleanly)
+TEST (InstrumentProgramLegacyTransferWire, AnInstrumentThatAuditionedATransferStopsCleanly)
 {
     ASSERT_FALSE (InstrumentProcess::testInstrumentPath().empty()) << "zubi-test-instrument was not built beside the tests";
     CorvaneTest::TemporaryFolder data;

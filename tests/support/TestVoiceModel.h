@@ -61,6 +61,14 @@ public:
     /** Whether a released voice has sounded on for the model's `releaseStamps`. */
     bool hasReleaseRunOut (const Voice& voice) const;
 
+    /** Counts the calls, and notes the voices being stolen at the detach. */
+    void detachSampleData() override
+    {
+        ++sampleDetaches;
+        voicesStolenAtDetach = getVectorLists().voicesBeingStolen;
+    }
+    void reattachSampleData() override { ++sampleReattaches; }
+
     bool supportsUnison() const override { return unison; }
     bool supportsChordProcessor() const override { return chord; }
     bool supportsDuoPriority() const override { return duo; }
@@ -84,6 +92,10 @@ public:
     /** A voice the model places its record in itself, as a model that opens its own vector does;
         null: the pool places it. */
     Voice* placedVoice = nullptr;
+    /** Calls of `detachSampleData` and `reattachSampleData`. */
+    std::int32_t sampleDetaches = 0, sampleReattaches = 0;
+    /** The patch's voices being stolen at the last detach (-1 before one). */
+    std::int32_t voicesStolenAtDetach = -1;
 };
 
 /** The test model: type number 99, named "Test Voices", fixed cost `fixedCost`. */

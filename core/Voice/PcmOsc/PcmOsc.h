@@ -74,6 +74,10 @@ public:
     virtual void activate (PoolObject::LoadStatusListener* tracker, bool force);
     /** Gives the zones' start caches back when active. */
     virtual void deactivate();
+    /** The zones let go of their multisamples before a bank goes. */
+    virtual void detachSampleData() { multiSampleSet.detachSampleData(); }
+    /** The zones find their multisamples again once the bank has gone. */
+    virtual void reattachSampleData() { multiSampleSet.reattachSampleData(); }
     /** The zone slot at the lane's zone index, or null. */
     virtual DynamicMultiSampleSetVelocityZone* zoneForLane (const PcmVoiceState& state, std::int32_t lane);
 

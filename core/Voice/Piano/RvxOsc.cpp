@@ -42,6 +42,18 @@ void RvxOsc::deactivateSet (MultiSampleSet& set)
             zone->deactivate();
 }
 
+void RvxOsc::detachSampleData()
+{
+    unaCordaSet.detachSampleData();
+    PcmOsc::detachSampleData();
+}
+
+void RvxOsc::reattachSampleData()
+{
+    unaCordaSet.reattachSampleData();
+    PcmOsc::reattachSampleData();
+}
+
 void RvxOsc::activate (PoolObject::LoadStatusListener* tracker, bool force)
 {
     if (pianoActive)

@@ -24,6 +24,10 @@ public:
     void activate (PoolObject::LoadStatusListener* tracker, bool force) override;
     /** When active: deactivates the una-corda set, then the main set, and becomes inactive. */
     void deactivate() override;
+    /** Both sets' zones let go of their multisamples. */
+    void detachSampleData() override;
+    /** Both sets' zones find their multisamples again. */
+    void reattachSampleData() override;
     /** The zone slot at the lane's zone index, from the una-corda set when the lane's una-corda
         flag is set, else from the main set; null when there is none. */
     DynamicMultiSampleSetVelocityZone* zoneForLane (const PcmVoiceState& state, std::int32_t lane) override;

@@ -7,11 +7,13 @@
 #include "RunningRoot.h"
 #include "TestVoiceModel.h"
 
+#include "Engine/HvtManager.h"
 #include "Mixer/MixerCore.h"
 #include "Performance/ChannelValues.h"
 #include "Performance/PerformanceSelect.h"
 #include "Performance/Program.h"
 #include "Performance/ProgramContainer.h"
+#include "SampleBank/SampleBankManager.h"
 #include "Voice/TimbreVoiceAllocator.h"
 #include "Voice/VoiceAllocatorRegistry.h"
 #include "Voice/VoiceCluster.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -383,6 +386,56 @@ TEST_F (VoiceAllocationPeriodTest, EngineSafetyStopsTheSoundingVoicesThenSuspend
     noteOn (64);
     renderUntilStarted();
     EXPECT_EQ (voiceStates(), (std::vector<std::int32_t> { Voice::sounding, Voice::sounding }));
+}
+
+// Both ways a sample bank goes (the bank manager's two notices, and a change run with the sample
+// data detached) reach the sounding patch: its voices are handed to stealing before it lets go of
+// its samples, and it takes them again only after the bank went.
+TEST_F (VoiceAllocationPeriodTest, ABankThatGoesStealsTheVoicesBeforeTheSoundingPatchLetsGoOfItsSamples)
+{
+    playInstrumentTrack (2);
+    auto& patch = static_cast<OneVoiceTestPatch&> (*sound()->getSoundingProgram()->getPatches().getSlot (0)->getPatch());
+    auto& transitions = context->getHvtManager();
+    auto& banks = *context->getSampleBankManager();
+
+    const std::vector<std::pair<const char*, std::function<void (std::int32_t&, std::int32_t&)>>> ways {
+        { "bank manager notices",
+          [&] (std::int32_t& detachesBetween, std::int32_t& reattachesBetween) {
+              transitions.sampleBankWillBeRemoved (banks, Uuid());
+              detachesBetween = patch.sampleDetaches;
+              reattachesBetween = patch.sampleReattaches;
+              transitions.sampleBankRemoved (banks, Uuid());
+          } },
+        { "change with the sample data detached",
+          [&] (std::int32_t& detachesBetween, std::int32_t& reattachesBetween) {
+              EXPECT_TRUE (transitions.runWithSampleDataDetached (
+                  [&] {
+                      detachesBetween = patch.sampleDetaches;
+                      reattachesBetween = patch.sampleReattaches;
+                  },
+                  [] { return true; }));
+          } },
+    };
+    for (const auto& [name, goes] : ways)
+    {
+        SCOPED_TRACE (name);
+        patch.sampleDetaches = patch.sampleReattaches = 0;
+        patch.voicesStolenAtDetach = -1;
+        noteOn (60);
+        renderUntilStarted();
+        ASSERT_EQ (voicesInUse(), 2);
+
+        std::int32_t detachesBetween = -1, reattachesBetween = -1;
+        editWhileRendering ([&] { goes (detachesBetween, reattachesBetween); });
+        EXPECT_EQ (detachesBetween, 1);
+        EXPECT_EQ (reattachesBetween, 0) << "nothing resolves while the bank is still going";
+        EXPECT_EQ (patch.sampleReattaches, 1);
+        EXPECT_EQ (patch.voicesStolenAtDetach, 2) << "a held note's voices were still playing";
+        EXPECT_EQ (voicesInUse(), 0);
+
+        noteOff (60);
+        ASSERT_TRUE (renderUntil ([this] { return voicesStolen() == 0; }));
+    }
 }
 
 TEST_F (VoiceAllocationPeriodTest, NotesWaitWhileThePerformanceIsInUseAndPlayOnceItIsNot)

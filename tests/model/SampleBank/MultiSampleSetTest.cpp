@@ -374,6 +374,89 @@ TEST_F (MultiSampleSetTest, AZoneOfALivePatchTakesItsStartCachesForThePatchTrack
     EXPECT_TRUE (patch.tracker.isReady());
 }
 
+namespace
+{
+/** Has a set let go of its multisamples in a bank's first notice and find them again in the
+    second, as a sounding patch does, and notes what the zone holds in between. */
+struct DetachingSet : SampleBankManager::Listener
+{
+    DetachingSet (MultiSampleSet& s, MultiSampleSetVelocityZone& z) : set (s), zone (z) {}
+    void sampleBankWillBeRemoved (SampleBankManager&, const Uuid&) override
+    {
+        set.detachSampleData();
+        multiSampleLeft = zone.getMultiSample() != nullptr;
+        playsWhileDetached = zone.acceptsVelocity (100);
+        holdsLeft = zone.getActivationCount();
+    }
+    void sampleBankRemoved (SampleBankManager&, const Uuid&) override { set.reattachSampleData(); }
+
+    MultiSampleSet& set;
+    MultiSampleSetVelocityZone& zone;
+    bool multiSampleLeft = true;
+    bool playsWhileDetached = true;
+    std::int32_t holdsLeft = -1;
+};
+} // namespace
+
+TEST_F (MultiSampleSetTest, AZoneLetsGoOfAGoingBankAndPlaysTheBankThatReplacesIt)
+{
+    TrackingPatch patch;
+    patch.live = true;
+    root->getServer().addChild (&patch);
+    MultiSampleSet played ("MultiSample Set");
+    patch.addChild (&played);
+    played.getZones().createChildren (0, 1, ChangeType::direct);
+    auto& z = dynamic_cast<MultiSampleSetVelocityZone&> (*played.getZone (0));
+    z.getMultiSampleParameter().setValue (Value::makeUuid (multiSampleUuid (eightStarts)), ChangeType::direct);
+    ASSERT_EQ (z.getActivationCount(), 1);
+    ASSERT_EQ (forwardCache()->getUseCount(), 1);
+    auto& manager = *root->getSampleBankManager();
+
+    // Detached and re-attached while the bank stays: the zone keeps its one hold.
+    played.detachSampleData();
+    EXPECT_EQ (z.getMultiSample(), nullptr);
+    played.reattachSampleData();
+    ASSERT_NE (z.getMultiSample(), nullptr);
+    EXPECT_EQ (z.getActivationCount(), 1);
+    EXPECT_EQ (forwardCache()->getUseCount(), 1);
+
+    // The same bank loaded again from its files replaces the registered one.
+    {
+        DetachingSet check (played, z);
+        manager.addListener (&check);
+        ASSERT_TRUE (manager.loadSampleBank (0, 5));
+        manager.removeListener (&check);
+        EXPECT_FALSE (check.multiSampleLeft);
+        EXPECT_FALSE (check.playsWhileDetached);
+        EXPECT_EQ (check.holdsLeft, 0) << "its holds went with the old bank's caches";
+    }
+    // The new bank is registered only once both notices are over; the next re-attach (the
+    // transfer's end has one) finds the multisample in it.
+    EXPECT_EQ (z.getMultiSample(), nullptr);
+    EXPECT_EQ (z.getActivationCount(), 0);
+    played.detachSampleData();
+    played.reattachSampleData();
+    ASSERT_NE (z.getMultiSample(), nullptr);
+    EXPECT_EQ (z.getMultiSample(), manager.findMultiSample (multiSampleUuid (eightStarts)));
+    EXPECT_EQ (z.getMultiSample()->getBank(), manager.findSampleBank (multiSampleUuid (eightStarts)));
+    EXPECT_TRUE (z.acceptsVelocity (100));
+    EXPECT_EQ (z.getActivationCount(), 1);
+    EXPECT_EQ (forwardCache()->getUseCount(), 1) << "the new bank's cache is held instead";
+
+    // Removed for good: nothing is found again, and nothing is given back later.
+    {
+        DetachingSet check (played, z);
+        manager.addListener (&check);
+        manager.removeSampleBank (manager.getKeys().front());
+        manager.removeListener (&check);
+    }
+    EXPECT_EQ (z.getMultiSample(), nullptr);
+    EXPECT_FALSE (z.acceptsVelocity (100));
+    EXPECT_EQ (z.getActivationCount(), 0);
+    z.deactivate();
+    EXPECT_EQ (z.getActivationCount(), 0);
+}
+
 TEST_F (MultiSampleSetTest, ASetRowOfTheSoundLibraryLoadsAsStored)
 {
     auto& library = *SoundLibrary::getInstance();

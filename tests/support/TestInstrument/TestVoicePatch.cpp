@@ -30,6 +30,18 @@ void TestVoicePatch::initialise()
     addChild (voice.get());
 }
 
+void TestVoicePatch::detachSampleData()
+{
+    if (voice != nullptr)
+        voice->getOscillator().detachSampleData();
+}
+
+void TestVoicePatch::reattachSampleData()
+{
+    if (voice != nullptr)
+        voice->getOscillator().reattachSampleData();
+}
+
 std::int32_t TestVoicePatch::getNumVoiceModelModulators() const
 {
     return static_cast<std::int32_t> (voiceModelSources.size());

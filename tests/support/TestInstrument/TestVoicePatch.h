@@ -35,6 +35,11 @@ public:
     /** Reads data written by `writeToBuffer`; false (nothing changed) when it does not parse. */
     bool readFromBuffer (const std::string& bytes) override;
 
+    /** The voice's oscillator lets go of its multisamples. */
+    void detachSampleData() override;
+    /** The voice's oscillator finds its multisamples again. */
+    void reattachSampleData() override;
+
     /** "Voice" (null before `initialise`). */
     TestVoice* getVoice() const noexcept { return voice.get(); }
 
