@@ -28,7 +28,7 @@ ModulationRowComponent::~ModulationRowComponent()
 
 void ModulationRowComponent::makeIntensityKnob (ModulationManagerComponent* manager, ParameterConnection* intensity)
 {
-    builtInLookAndFeel->setFont (juce::Font (11.0f));
+    setBuiltInFont (juce::Font (11.0f));
     intensityKnob = std::make_unique<KnobWithValueEdit> (manager, intensity);
     intensityKnob->setModulationTargetEnabled (false);
     intensityKnob->getWidget().setWheelStepsValue (false);

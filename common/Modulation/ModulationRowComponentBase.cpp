@@ -50,10 +50,6 @@ void ModulationRowComponentBase::BuiltInModSourceLookAndFeel::drawPopupMenuLabel
 ModulationRowComponentBase::ModulationRowComponentBase (ParameterConnection* root, int index, int sourceId, const juce::String& name)
     : connection (root), modulationIndex (index), builtInSource (sourceId)
 {
-    auto& lookAndFeel = getLookAndFeel();
-    builtInLookAndFeel = std::make_unique<BuiltInModSourceLookAndFeel> (juce::Font (13.0f), lookAndFeel.findColour (juce::ComboBox::backgroundColourId),
-                                                                        lookAndFeel.findColour (juce::Label::textColourId));
-
     if (sourceId == -1)
         return;
 
@@ -69,10 +65,10 @@ ModulationRowComponentBase::ModulationRowComponentBase (ParameterConnection* roo
     sourceWidget->setFollowsTargetEnablement (false);
     sourceWidget->setEnabled (false);
     sourceWidget->setModulationTargetEnabled (false);
-    sourceWidget->setLookAndFeel (builtInLookAndFeel.get());
+    sourceWidget->setLookAndFeel (&getBuiltInLookAndFeel());
     addAndMakeVisible (*sourceWidget);
 
-    const auto lockColour = CommonLookAndFeel::scaled (lookAndFeel.findColour (juce::Label::textColourId), 0.71428573f);
+    const auto lockColour = CommonLookAndFeel::scaled (getLookAndFeel().findColour (juce::Label::textColourId), 0.71428573f);
     iconOrButton = std::make_unique<LockIcon> (createIconDrawable ("iconLock_svg", lockColour));
     addAndMakeVisible (*iconOrButton);
 }
@@ -104,6 +100,26 @@ std::unique_ptr<juce::DrawableButton> ModulationRowComponentBase::makeImageButto
     return button;
 }
 
+void ModulationRowComponentBase::setBuiltInFont (const juce::Font& font)
+{
+    builtInFont = font;
+
+    if (builtInLookAndFeel != nullptr)
+        builtInLookAndFeel->setFont (font);
+}
+
+ModulationRowComponentBase::BuiltInModSourceLookAndFeel& ModulationRowComponentBase::getBuiltInLookAndFeel()
+{
+    if (builtInLookAndFeel == nullptr)
+    {
+        auto& lookAndFeel = getLookAndFeel();
+        builtInLookAndFeel = std::make_unique<BuiltInModSourceLookAndFeel> (builtInFont, lookAndFeel.findColour (juce::ComboBox::backgroundColourId),
+                                                                            lookAndFeel.findColour (juce::Label::textColourId));
+    }
+
+    return *builtInLookAndFeel;
+}
+
 void ModulationRowComponentBase::makeRoutingWidgets (ModulationManagerComponent* manager, ModulationParameters* routing, bool sourceEditable)
 {
     auto makeSelector = [&] (ParameterConnection* selected)
@@ -120,7 +136,7 @@ void ModulationRowComponentBase::makeRoutingWidgets (ModulationManagerComponent*
     if (! sourceEditable)
     {
         sourceWidget->setFollowsTargetEnablement (false);
-        sourceWidget->setLookAndFeel (builtInLookAndFeel.get());
+        sourceWidget->setLookAndFeel (&getBuiltInLookAndFeel());
     }
 
     intensitySourceWidget = makeSelector (routing != nullptr ? &routing->getIntensityModSource() : nullptr);

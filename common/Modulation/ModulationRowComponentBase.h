@@ -66,6 +66,10 @@ protected:
     /** Fills a routed row's source and intensity-source selectors (the source one enabled only
         when sourceEditable) and its remove button, which deletes the routing on the instrument. */
     void makeRoutingWidgets (ModulationManagerComponent* manager, ModulationParameters* routing, bool sourceEditable);
+    /** Sets the font of a fixed source's text, for the look made now or later. */
+    void setBuiltInFont (const juce::Font& font);
+    /** The look of a fixed source, made on first use: most rows show none. */
+    BuiltInModSourceLookAndFeel& getBuiltInLookAndFeel();
 
     ParameterConnection* connection;
     int modulationIndex;
@@ -73,6 +77,9 @@ protected:
     std::unique_ptr<PopupMenuLabelBase> sourceWidget;
     std::unique_ptr<PopupMenuLabelBase> intensitySourceWidget;
     std::unique_ptr<juce::Component> iconOrButton;
+
+private:
+    juce::Font builtInFont { 13.0f };
     std::unique_ptr<BuiltInModSourceLookAndFeel> builtInLookAndFeel;
 };
 } // namespace Corvane::Common

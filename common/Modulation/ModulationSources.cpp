@@ -63,6 +63,27 @@ void ModulationSources::addPhysicsSourceNames()
     addNames ({ { 16, "Orrery Btn CC 12" }, { 443, "Orrery X" }, { 444, "Orrery Y" }, { 445, "Orrery Distance" }, { 446, "Orrery Angle" } });
 }
 
+const std::vector<ModulationSources::MenuGroup>& ModulationSources::getMenuGroups()
+{
+    if (! menuGroups.empty())
+        return menuGroups;
+
+    menuGroups.resize (6);
+    menuGroups[0].title = "Controllers";
+    addControllerSources (menuGroups[0].sources, true);
+    menuGroups[1].title = "Mod Knobs";
+    addKnobSources (menuGroups[1].sources, true);
+    menuGroups[2].title = "Generators";
+    addGeneratorSources (menuGroups[2].sources, true, true, true);
+    menuGroups[3].title = "FX";
+    addEffectEditSources (menuGroups[3].sources, true);
+    menuGroups[4].title = "CC +";
+    addUnipolarCcSources (menuGroups[4].sources, true);
+    menuGroups[5].title = "CC +/-";
+    addBipolarCcSources (menuGroups[5].sources, true);
+    return menuGroups;
+}
+
 ModulationSources::Entry ModulationSources::makeSourceEntry (int id) const
 {
     return { id, getSourceName (id) };

@@ -59,6 +59,17 @@ public:
     /** Registers the physics pad's names. */
     void addPhysicsSourceNames();
 
+    /** A group of the source menus: its title and its sources in menu order. */
+    struct MenuGroup
+    {
+        juce::String title;
+        SourceList sources;
+    };
+    /** The source menus' groups: "Controllers", "Mod Knobs", "Generators" (voice level, with the
+        program counts), "FX", "CC +" and "CC +/-". Listed on first use and kept, so that the many
+        source menus of a modulation list share one naming of every source. */
+    const std::vector<MenuGroup>& getMenuGroups();
+
     /** The id and its name. */
     Entry makeSourceEntry (int id) const;
     /** The registered name; else the CC text of ids 4 to 242; else unnamedSourceText. */
@@ -74,5 +85,6 @@ protected:
 
 private:
     std::map<int, juce::String> names;
+    std::vector<MenuGroup> menuGroups;
 };
 } // namespace Corvane::CommonPanel

@@ -78,6 +78,7 @@ void PopupMenuLabelBase::refreshText()
 
 void PopupMenuLabelBase::showMenu()
 {
+    prepareMenu();
     const int index = connection != nullptr ? connection->getIndex() : 0;
     tickOnly (menu, index + 1);
     juce::Component::SafePointer<PopupMenuLabelBase> safeThis (this);

@@ -33,11 +33,15 @@ public:
     /** Shows the text of the current item, or "n/a". */
     void refreshText();
     /** The text of the item of index, searched in submenus too; "n/a" when there is none. */
-    juce::String getItemText (int index);
+    virtual juce::String getItemText (int index);
     /** Ticks the current item and shows the menu. */
     void showMenu();
-    /** The menu. */
-    juce::PopupMenu& getMenu() noexcept { return menu; }
+    /** The menu, readied first. */
+    juce::PopupMenu& getMenu()
+    {
+        prepareMenu();
+        return menu;
+    }
 
     /** Whether the owner fills the menu. */
     void setHasCustomItems (bool custom) noexcept { hasCustomItems = custom; }
@@ -58,6 +62,10 @@ public:
     void paint (juce::Graphics& g) override;
 
 protected:
+    /** Readies the menu before it is shown or handed out, for labels that fill it only then;
+        nothing here. */
+    virtual void prepareMenu() {}
+
     juce::PopupMenu menu;
     bool hasCustomItems = false;
     bool refreshOnTargetChange = true;

@@ -8,12 +8,19 @@ PopupMenuLabelModSource::PopupMenuLabelModSource (ModulationManagerComponent* ma
                                                   int fontHeight, juce::Justification justification)
     : PopupMenuLabelBase (manager, boundConnection, juce::Font ((float) fontHeight), justification)
 {
+    // A modulation list holds many of these labels and few menus are ever opened: the menu is
+    // filled when shown.
     setWheelChangesValue (false);
-    buildMenu();
     refreshText();
 
     if (connection != nullptr)
         connectionValueChanged (*connection);
+}
+
+CommonPanel::ModulationSources* PopupMenuLabelModSource::getSources()
+{
+    auto* context = connection != nullptr ? connection->getContext() : nullptr;
+    return context != nullptr ? context->getModulationSources() : nullptr;
 }
 
 void PopupMenuLabelModSource::buildMenu()
@@ -24,36 +31,44 @@ void PopupMenuLabelModSource::buildMenu()
     menu.clear();
     menu.addItem (1, "Off", true, false);
 
-    auto* context = connection->getContext();
-    auto* sources = context != nullptr ? context->getModulationSources() : nullptr;
+    auto* sources = getSources();
 
     if (sources == nullptr)
         return;
 
-    using SourceList = CommonPanel::ModulationSources::SourceList;
-    const std::pair<const char*, std::function<void (SourceList&)>> groups[] = {
-        { "Controllers", [&] (SourceList& list) { sources->addControllerSources (list, true); } },
-        { "Mod Knobs", [&] (SourceList& list) { sources->addKnobSources (list, true); } },
-        { "Generators", [&] (SourceList& list) { sources->addGeneratorSources (list, true, true, true); } },
-        { "FX", [&] (SourceList& list) { sources->addEffectEditSources (list, true); } },
-        { "CC +", [&] (SourceList& list) { sources->addUnipolarCcSources (list, true); } },
-        { "CC +/-", [&] (SourceList& list) { sources->addBipolarCcSources (list, true); } },
-    };
-
-    SourceList list;
-
-    for (const auto& [title, fill] : groups)
+    for (const auto& group : sources->getMenuGroups())
     {
-        fill (list);
         juce::PopupMenu submenu;
 
-        for (const auto& [id, name] : list)
+        for (const auto& [id, name] : group.sources)
             if (id != 0 && connection->canModulateFrom (id)) // "Off" is the menu's own first item
                 submenu.addItem (id + 1, name, true, false);
 
         if (submenu.containsAnyActiveItems())
-            menu.addSubMenu (title, submenu);
+            menu.addSubMenu (group.title, submenu);
     }
+}
+
+void PopupMenuLabelModSource::prepareMenu()
+{
+    buildMenu();
+}
+
+juce::String PopupMenuLabelModSource::getItemText (int index)
+{
+    if (connection == nullptr || connection->getObject() == nullptr)
+        return PopupMenuLabelBase::getItemText (index);
+
+    if (index == 0)
+        return "Off";
+
+    if (auto* sources = getSources(); sources != nullptr && connection->canModulateFrom (index))
+        for (const auto& group : sources->getMenuGroups())
+            for (const auto& [id, name] : group.sources)
+                if (id == index)
+                    return name;
+
+    return "n/a";
 }
 
 bool PopupMenuLabelModSource::isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails& details)

@@ -3,6 +3,8 @@
 #include "common/Modulation/ModulationSources.h"
 #include "common/Widgets/PopupMenuLabelModSource.h"
 
+#include <map>
+
 using namespace CorvaneEditorTest;
 using Corvane::Common::PopupMenuLabelModSource;
 
@@ -86,6 +88,15 @@ TEST_F (PopupMenuLabelModSourceTest, OffThenTheGroupsOfAcceptedSources)
     EXPECT_EQ (groups[2].first, "CC +");
     EXPECT_EQ (groups[2].second.size(), 65u); // 5 to 69
     EXPECT_EQ (label.getText(), "Damper CC 64");
+
+    // The label names a source without filling its menu; both must agree on every id, an
+    // accepted id that no group holds (4) included.
+    std::map<int, juce::String> offered;
+    for (juce::PopupMenu::MenuItemIterator it (label.getMenu(), true); it.next();)
+        if (it.getItem().subMenu == nullptr)
+            offered[it.getItem().itemID - 1] = it.getItem().text;
+    for (int id = 0; id <= 72; ++id)
+        EXPECT_EQ (label.getItemText (id), offered.count (id) != 0 ? offered[id] : juce::String ("n/a")) << id;
 
     label.menuItemChosen (3); // "Perf #of Notes"
     settle();

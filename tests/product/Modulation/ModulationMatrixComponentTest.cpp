@@ -114,6 +114,9 @@ protected:
         ASSERT_NE (created, nullptr);
         created->getChildByName ("Source")->setValue (Corvane::Value::makeInt (source), 0);
         ASSERT_TRUE (reader->checkpoint (30000));
+        // The instrument keeps only sources its context resolves for that parameter; say so at once.
+        ASSERT_TRUE (eventually ([&] { return created->getChildByName ("Source")->getValue().getInt() == source; }))
+            << "the instrument refused source " << source << " on " << connection.getName();
         ASSERT_TRUE (eventually ([&] {
             auto* routing = connection.getNumModulations() == before + 1 ? connection.getModulationParameters (before) : nullptr;
             return routing != nullptr && routing->getSource().getIndex() == source;
@@ -483,14 +486,15 @@ TEST_F (ModulationMatrixViewTest, TheProductsTypesCarryTheirGroupsSourcesAndPerf
     EXPECT_EQ (matrix->getLayerDestinations (0, 110).size(), 3u);
 }
 
-// Disabled: a routing from one of these sources onto a layer's cutoff does not arrive as written.
-TEST_F (ModulationMatrixViewTest, DISABLED_ARowBelongsToAProductTypeByItsSource)
+TEST_F (ModulationMatrixViewTest, ARowBelongsToAProductTypeByItsSource)
 {
     // Routings from the product's sources onto the layers' cutoffs and the performance's volume.
-    const int layerSources[] = { 277, 278, 259, 835, 837, 839, 719, 723, 711, 831, 715 };
+    // Each parameter takes only the sources its context has: the performance no layer source, and
+    // the test voice's step sequence lane has one output (835), not the four of its block.
+    const int layerSources[] = { 277, 278, 279, 259, 835, 839, 719, 723, 727, 711, 831, 715 };
     for (size_t i = 0; i < std::size (layerSources); ++i)
         ASSERT_NO_FATAL_FAILURE (addRoutingElsewhere (cutoff ((int) i % 4), layerSources[i]));
-    for (int source : { 439, 260, 279, 727 })
+    for (int source : { 439, 260 })
         ASSERT_NO_FATAL_FAILURE (addRoutingElsewhere (perfVolume(), source));
     ASSERT_NO_FATAL_FAILURE (makeMatrix());
 
@@ -504,7 +508,7 @@ TEST_F (ModulationMatrixViewTest, DISABLED_ARowBelongsToAProductTypeByItsSource)
         { 124, 277, { 277 } },            // a layer knob: its own source only
         { 110, 0, {} },                   // the master lane has no source
         { 111, 0, {} },                   // nor has the timing lane
-        { 116, 0, { 835, 837, 839 } },    // the step sequence lane, 835 to 839
+        { 116, 0, { 835, 839 } },         // the step sequence lane, 835 to 839
         { 117, 0, { 719 } },              // "Filter LFO"
         { 120, 0, {} },                   // "Pan LFO" (731), unrouted here
         { 121, 0, { 711 } },              // "Filter Env"
@@ -514,7 +518,7 @@ TEST_F (ModulationMatrixViewTest, DISABLED_ARowBelongsToAProductTypeByItsSource)
     };
 
     std::vector<int> allSources (std::begin (layerSources), std::end (layerSources));
-    allSources.insert (allSources.end(), { 439, 260, 279, 727 });
+    allSources.insert (allSources.end(), { 439, 260 });
 
     for (const auto& c : cases)
     {
@@ -527,14 +531,20 @@ TEST_F (ModulationMatrixViewTest, DISABLED_ARowBelongsToAProductTypeByItsSource)
         }
     }
 
-    // Under "Step Seq Lane" the routing from 837, which has no name of its own, is listed.
+    // Any output of the lane's block counts, though only 835 has a name: a row from 837 (which the
+    // test voice cannot be routed from) belongs to "Step Seq Lane" alone.
+    const std::unique_ptr<ModulationMatrixRowComponent> fromOutputTwo (matrix->createBuiltInModulationRow ("A: Filter Cutoff", cutoff (0), 0, nullptr, 837, {}));
+    for (const auto& c : cases)
+        EXPECT_EQ (matrix->matchesExtraType (*fromOutputTwo, 0, c.group, c.argument), c.group == 116) << "group " << c.group;
+
     ASSERT_NO_FATAL_FAILURE (click (matrix->getCategoryButtons(), "Synth"));
     ASSERT_NO_FATAL_FAILURE (click (matrix->getTypeButtons(), "Step Seq Lane"));
-    EXPECT_TRUE (matrix->getShownRows().contains (routedRowFrom (837)));
+    EXPECT_TRUE (matrix->getShownRows().contains (routedRowFrom (835)));
+    EXPECT_TRUE (matrix->getShownRows().contains (routedRowFrom (839)));
     EXPECT_FALSE (matrix->getShownRows().contains (routedRowFrom (277)));
 
-    // "Perf Only" offers the vector envelope and the performance knobs, though the performance's
-    // volume is routed from a layer knob and an LFO too; "All" offers those as well.
+    // "Perf Only" offers the vector envelope and the performance knobs, never a layer's knob or
+    // LFO; "All" offers those as well.
     ASSERT_NO_FATAL_FAILURE (click (matrix->getCategoryButtons(), "All"));
     ASSERT_NO_FATAL_FAILURE (click (matrix->getScopeButtons(), "Perf Only"));
     const auto perfTypes = textsOf (matrix->getTypeButtons());

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace CorvaneEditorTest
@@ -103,19 +104,31 @@ protected:
         ASSERT_TRUE (eventually ([&] { return box.getText() == text; })) << text;
     }
 
-    /** Clicks "Randomize" for real and waits until it is back; returns how long it read "Randomizing...". */
+    /** Clicks "Randomize" for real and waits until it is back; returns how long it read
+        "Randomizing...", counted from the click's handler: the message loop runs while xdotool
+        does, so the click is handled before xdotool returns. The end is seen by polling, which can
+        only make the time longer. */
     std::chrono::milliseconds clickRandomizeAndWait()
     {
         auto& button = dialog->getRandomizeButton();
         EXPECT_EQ (button.getButtonText(), "Randomize");
+        std::optional<std::chrono::steady_clock::time_point> clicked;
+        const auto handler = button.onClick;
+        button.onClick = [&clicked, handler]
+        {
+            clicked = std::chrono::steady_clock::now();
+            handler();
+        };
         click (button);
-        const auto clicked = std::chrono::steady_clock::now();
-        EXPECT_TRUE (eventually ([&] { return button.getButtonText() == "Randomizing..."; }));
+        EXPECT_TRUE (eventually ([&] { return clicked.has_value(); }));
+        button.onClick = handler;
+        EXPECT_EQ (button.getButtonText(), "Randomizing...");
         EXPECT_FALSE (button.isEnabled());
         EXPECT_TRUE (eventually ([&] { return button.getButtonText() != "Randomizing..."; }));
+        const auto back = std::chrono::steady_clock::now();
         EXPECT_EQ (button.getButtonText(), "Randomize");
         EXPECT_TRUE (button.isEnabled());
-        return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - clicked);
+        return clicked ? std::chrono::duration_cast<std::chrono::milliseconds> (back - *clicked) : std::chrono::milliseconds (0);
     }
 
     /** The randomize requests the instrument received, oldest first. */
@@ -232,9 +245,7 @@ TEST_F (SonavexRandomizeDialogTest, EachScopeShowsItsRowsAndTheLayerBoxWheneverI
     EXPECT_TRUE (speedText.startsWith ("10") && speedText.endsWith ("%")) << speedText;
 }
 
-// Disabled: "Randomizing..." is seen for less than the second it stays up, and the layer box's
-// menu click does not pick "Layer B" yet.
-TEST_F (SonavexRandomizeDialogTest, DISABLED_RealClicksRandomizeThePerformanceWithTheFirstSettingsAndALaneOfTheChosenLayer)
+TEST_F (SonavexRandomizeDialogTest, RealClicksRandomizeThePerformanceWithTheFirstSettingsAndALaneOfTheChosenLayer)
 {
     const PointerLock pointer;
     ASSERT_TRUE (showOnDesktop (*dialog, { 60, 60 }));

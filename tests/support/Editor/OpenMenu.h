@@ -50,7 +50,8 @@ inline std::vector<OpenMenuItem> readOpenMenu()
     returned only once its menu has been seen open for longer, the message loop running meanwhile. */
 inline juce::Component* findOpenMenuItem (const juce::String& text)
 {
-    static juce::Component* lastMenu = nullptr;
+    // Held safely: a menu opened after the last one closed may be made at the same address.
+    static juce::Component::SafePointer<juce::Component> lastMenu;
     static juce::uint32 firstSeen = 0;
 
     for (auto& item : readOpenMenu())
@@ -61,7 +62,7 @@ inline juce::Component* findOpenMenuItem (const juce::String& text)
         auto* menu = item.component->getParentComponent();
         const auto now = juce::Time::getMillisecondCounter();
 
-        if (menu != lastMenu)
+        if (menu != lastMenu.getComponent())
         {
             lastMenu = menu;
             firstSeen = now;
