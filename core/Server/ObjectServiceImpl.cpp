@@ -20,6 +20,7 @@
 
 #include <google/protobuf/arena.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <mutex>
 #include <optional>
@@ -107,6 +108,19 @@ google::protobuf::ArenaOptions digestArenaOptions (char* initialBlock, std::size
     options.max_block_size = 8192;
     options.initial_block = initialBlock;
     options.initial_block_size = initialBlockSize;
+    return options;
+}
+
+// A bulk digest of thousands of objects: blocks sized by the count keep the arena off the heap's
+// slow path (a digest takes a few hundred bytes).
+google::protobuf::ArenaOptions bulkDigestArenaOptions (int numObjects)
+{
+    constexpr std::size_t bytesPerDigest = 256;
+    constexpr std::size_t largestBlock = 1024 * 1024;
+    auto options = digestArenaOptions (nullptr, 0);
+    const auto expected = std::min (static_cast<std::size_t> (std::max (numObjects, 1)) * bytesPerDigest, largestBlock);
+    options.start_block_size = std::max (options.start_block_size, expected);
+    options.max_block_size = std::max (options.max_block_size, expected);
     return options;
 }
 } // namespace
@@ -221,7 +235,7 @@ void ObjectServiceImpl::GetDigest (const GetDigestRequest& request, rpcz::reply<
 
 void ObjectServiceImpl::GetMultipleDigests (const GetMultipleDigestsRequest& request, rpcz::reply<GetMultipleDigestsResponse> reply)
 {
-    google::protobuf::Arena arena (digestArenaOptions (nullptr, 0));
+    google::protobuf::Arena arena (bulkDigestArenaOptions (request.object_path_size()));
     auto& response = *google::protobuf::Arena::CreateMessage<GetMultipleDigestsResponse> (&arena);
 
     guardServiceMethod (serviceName, "GetMultipleDigests", response, [&]

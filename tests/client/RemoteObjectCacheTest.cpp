@@ -65,11 +65,14 @@ TEST (RemoteObjects, StringListTextsAndBulkBindingNeedNoExtraCalls)
     auto paths = knobPaths (10);
     paths.push_back ("|Knob 4");
     paths.push_back ("|Mode");
+    paths.push_back ("|Knob 4"); // a third time, apart from the others
     std::vector<ObjectReference<Corvane::Object>> objects;
     ASSERT_TRUE (client.fetchObjectsByPaths (paths, objects));
     ASSERT_EQ (objects.size(), paths.size());
     EXPECT_EQ (objects[4], objects[10]);
-    EXPECT_EQ (objects[4]->getReferenceCount(), 2);
+    EXPECT_EQ (objects[4], objects[12]);
+    EXPECT_NE (objects[4], objects[5]);
+    EXPECT_EQ (objects[4]->getReferenceCount(), 3);
     EXPECT_EQ (fake.counts.objectMultipleDigests.load(), 1);
     EXPECT_EQ (fake.counts.descriptorMultipleDigests.load(), 1);
     EXPECT_EQ (fake.counts.descriptorDigest.load(), 0);

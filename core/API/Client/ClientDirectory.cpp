@@ -15,14 +15,18 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace Corvane
 {
 namespace
 {
-std::string pathKey (const std::string& path)
+const std::string& pathKey (const std::string& path)
 {
-    return path.empty() ? std::string ("|") : path;
+    static const std::string root ("|");
+    return path.empty() ? root : path;
 }
 
 /** The descriptor ids named by digests, without zeros. */
@@ -158,31 +162,38 @@ void Client::registerObject (const std::string& path, RemoteObject* object)
     if (sessionClosed)
         return;
 
-    const auto key = pathKey (path);
+    const auto& key = pathKey (path);
 
-    if (auto taken = objectsByPath.find (key); taken != objectsByPath.end())
+    // One search per map for a proxy new to the directory, which a bulk lookup makes thousands of.
+    const auto own = pathsByObject.find (object);
+
+    if (own == pathsByObject.end() || own->second != key)
     {
-        pathsByObject.erase (taken->second);
-        objectsByPath.erase (taken);
+        if (own != pathsByObject.end())
+        {
+            objectsByPath.erase (own->second);
+            pathsByObject.erase (own);
+        }
+
+        if (auto [taken, isNewPath] = objectsByPath.try_emplace (key, object); ! isNewPath)
+        {
+            pathsByObject.erase (taken->second);
+            taken->second = object;
+        }
+
+        pathsByObject.emplace (object, key);
     }
 
-    if (auto own = pathsByObject.find (object); own != pathsByObject.end())
-    {
-        objectsByPath.erase (own->second);
-        pathsByObject.erase (own);
-    }
+    auto [entry, isNew] = registrations.try_emplace (object);
+    auto& registration = entry->second;
 
-    objectsByPath[key] = object;
-    pathsByObject[object] = key;
-
-    auto& registration = registrations[object];
-
-    for (const auto ancestor : registration.ancestors)
-        objectsByAncestor.erase ({ ancestor, object });
+    if (! isNew)
+        for (const auto ancestor : registration.ancestors)
+            objectsByAncestor.erase ({ ancestor, object });
 
     registration.id = object->getId();
     registration.ancestors = object->getParentIds();
-    objectsById[registration.id] = object;
+    objectsById.insert_or_assign (registration.id, object);
 
     for (const auto ancestor : registration.ancestors)
         objectsByAncestor.insert ({ ancestor, object });
@@ -379,11 +390,21 @@ bool Client::fetchObjectsByPaths (const std::vector<std::string>& paths, std::ve
 
     objects.resize (paths.size());
 
-    // Thousands of digests at a time: one arena instead of a heap block per field.
-    google::protobuf::Arena arena;
+    // Thousands of digests at a time: one arena instead of a heap block per field, its blocks sized
+    // by the count (a path and its digest take a few hundred bytes).
+    google::protobuf::ArenaOptions arenaOptions;
+    arenaOptions.start_block_size = std::clamp<std::size_t> (paths.size() * 256, arenaOptions.start_block_size, 1024 * 1024);
+    arenaOptions.max_block_size = std::max (arenaOptions.max_block_size, arenaOptions.start_block_size);
+    google::protobuf::Arena arena (arenaOptions);
     auto& request = *google::protobuf::Arena::CreateMessage<ZubiProtocolMessage::GetMultipleDigestsRequest> (&arena);
-    std::vector<std::vector<std::size_t>> indicesOfRequested;
-    std::map<std::string, std::size_t> requested;
+    request.mutable_object_path()->Reserve (static_cast<int> (paths.size()));
+
+    // A path asked for twice is requested once; its places in `objects` form a chain.
+    constexpr auto none = std::numeric_limits<std::size_t>::max();
+    std::unordered_map<std::string_view, std::size_t> requested;
+    std::vector<std::size_t> firstOfRequested;
+    std::vector<std::size_t> lastOfRequested;
+    std::vector<std::size_t> nextOfSamePath (paths.size(), none);
 
     for (std::size_t i = 0; i < paths.size(); ++i)
     {
@@ -394,18 +415,26 @@ bool Client::fetchObjectsByPaths (const std::vector<std::string>& paths, std::ve
         }
 
         objects[i] = nullptr;
-        const auto [entry, isNew] = requested.emplace (paths[i], indicesOfRequested.size());
+
+        if (requested.empty())
+            requested.reserve (paths.size() - i);
+
+        const auto [entry, isNew] = requested.try_emplace (paths[i], firstOfRequested.size());
 
         if (isNew)
         {
             request.add_object_path()->set_path (paths[i]);
-            indicesOfRequested.emplace_back();
+            firstOfRequested.push_back (i);
+            lastOfRequested.push_back (i);
         }
-
-        indicesOfRequested[entry->second].push_back (i);
+        else
+        {
+            nextOfSamePath[lastOfRequested[entry->second]] = i;
+            lastOfRequested[entry->second] = i;
+        }
     }
 
-    if (indicesOfRequested.empty())
+    if (firstOfRequested.empty())
         return true;
 
     auto& response = *google::protobuf::Arena::CreateMessage<ZubiProtocolMessage::GetMultipleDigestsResponse> (&arena);
@@ -422,7 +451,7 @@ bool Client::fetchObjectsByPaths (const std::vector<std::string>& paths, std::ve
     prefetchDescriptorsOfDigests (descriptorIdsOf (response.digest()), keepAlive);
 
     const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
-    const auto count = std::min<std::size_t> (static_cast<std::size_t> (response.digest_size()), indicesOfRequested.size());
+    const auto count = std::min<std::size_t> (static_cast<std::size_t> (response.digest_size()), firstOfRequested.size());
 
     for (std::size_t j = 0; j < count; ++j)
     {
@@ -438,7 +467,7 @@ bool Client::fetchObjectsByPaths (const std::vector<std::string>& paths, std::ve
 
         registerObject (request.object_path (static_cast<int> (j)).path(), proxy.get());
 
-        for (const auto index : indicesOfRequested[j])
+        for (auto index = firstOfRequested[j]; index != none; index = nextOfSamePath[index])
             objects[index] = proxy;
     }
 
