@@ -115,9 +115,15 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
 
     SoundImporter importer (*this, options, result);
     bool imported = true;
-    for (const auto& buffer : buffers)
-        if (! (imported = importer.importBuffer (buffer)))
-            break;
+    {
+        // One commit (one sync of the journal) for the whole request: each buffer is a savepoint
+        // of its own, so a failing one is rolled back alone and those before it stay imported.
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        for (const auto& buffer : buffers)
+            if (! (imported = importer.importBuffer (buffer)))
+                break;
+        transaction.commit = true;
+    }
     if (! options.dryRun)
         importer.notifyImportChanges();
     return imported;

@@ -200,6 +200,26 @@ TEST_F (SoundImporterTest, ASoundWhoseFileCannotBePlacedLeavesNoRowAndNoBooking)
     EXPECT_EQ (fromFile.numFilesImported, 0);
 }
 
+TEST_F (SoundImporterTest, AFailingBufferEndsItsRequestAndKeepsTheBuffersBeforeIt)
+{
+    const auto first = makeInfo ("First"), blocked = makeInfo ("Blocked"), last = makeInfo ("Last");
+    fs::create_directories (pathOf (blocked) + "/in-the-way");
+
+    Result result;
+    EXPECT_FALSE (library.importFromBuffer (std::vector<std::string> { soundBytes (first), soundBytes (blocked), soundBytes (last) }, {}, result));
+    ASSERT_EQ (result.importedRecords.size(), 1u);
+    EXPECT_EQ (result.importedRecords[0].name, "First");
+    EXPECT_EQ (result.numRecordsImported, 1);
+    EXPECT_EQ (rowCount(), 1);
+    EXPECT_TRUE (fs::exists (pathOf (first)));
+    EXPECT_FALSE (fs::exists (pathOf (last)));
+    EXPECT_EQ (added, (std::vector<std::vector<std::int64_t>> { { result.importedRecords[0].rowId } }));
+
+    Result next;
+    ASSERT_TRUE (library.importFromBuffer (soundBytes (last), {}, next));
+    EXPECT_EQ (rowCount(), 2);
+}
+
 TEST_F (SoundImporterTest, DamagedFilesAreRefusedWithoutHarm)
 {
     const auto good = soundBytes (makeInfo ("Good"));
