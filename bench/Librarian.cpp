@@ -4,7 +4,8 @@
 // at a random offset (under 5 ms) and a type-ahead miss over every row (under 250 ms); the load
 // dialog of the header's performance selection opening and painting its first page (under
 // 50 ms), and its preview of a stored default performance, from the row's selection to the
-// inspector showing the record (under 100 ms). Run it under a display (xvfb-run -a).
+// instrument holding that performance and the inspector showing its record (under 100 ms). Run it
+// under a display (xvfb-run -a).
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Librarian/DatabaseListModel.h"
@@ -311,9 +312,13 @@ void previewOfADefaultPerformance (benchmark::State& state)
         return;
     }
 
+    // Stored once: the instrument keeps them for the repetitions.
+    static bool stored = false;
     const std::array<std::string, 2> names { "Bench Default One", "Bench Default Two" };
     for (const auto& text : names)
     {
+        if (stored)
+            break;
         nameObject->setValue (Corvane::Value::makeText (text), Corvane::ChangeType::userAction);
         if (! client->checkpoint (30000) || performance->writeToDatabase (0, nullptr) <= 0)
         {
@@ -321,6 +326,7 @@ void previewOfADefaultPerformance (benchmark::State& state)
             return;
         }
     }
+    stored = true;
 
     LoadDialogOverInstrument load (*shared->context);
     load.state.searchText = "Bench Default";
@@ -341,8 +347,17 @@ void previewOfADefaultPerformance (benchmark::State& state)
         // What a click on the row does: the list box selects it and tells the dialog.
         box.selectRow (row);
         const auto shown = load.dialog.getList().getModel().getCellValue (row, Corvane::Common::DatabaseListModel::nameColumn).toString();
-        if (shown.isEmpty() || title.getText() != shown)
-            state.SkipWithError ("the inspector does not show the previewed record");
+        // The selection only asks for the performance; the instrument loads it a little later.
+        const bool held = waitFor ([&]
+        {
+            auto current = client->getObject ("|Current Performance|Object|Name");
+            return current != nullptr && juce::String::fromUTF8 (current->getValue().toString().c_str()) == shown;
+        });
+        if (shown.isEmpty() || ! held || title.getText() != shown)
+        {
+            state.SkipWithError ("the instrument or the inspector does not hold the previewed record");
+            break;
+        }
     }
 }
 BENCHMARK (previewOfADefaultPerformance)->Unit (benchmark::kMillisecond)->Iterations (30);

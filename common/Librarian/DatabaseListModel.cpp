@@ -196,8 +196,15 @@ void DatabaseListModel::SearchAndSort::applyTo (SoundDatabaseViewBase& view) con
     assignStrings (*search.mutable_collection_name(), collections);
 
     applyCategories (categories, search);
-    view.setSearchCondition (search);
-    view.setSortCondition (makeSortCondition (sortColumnId, sortForwards));
+
+    // A condition the view holds already would only run its query again and drop its pages: the
+    // view follows the library's changes by itself.
+    if (search.SerializeAsString() != view.getSearchCondition().SerializeAsString())
+        view.setSearchCondition (search);
+
+    const auto sort = makeSortCondition (sortColumnId, sortForwards);
+    if (sort.SerializeAsString() != view.getSortCondition().SerializeAsString())
+        view.setSortCondition (sort);
 }
 
 //==============================================================================

@@ -111,6 +111,8 @@ void RenameDatabaseObjectComponent::rename (std::unique_ptr<RenameDatabaseObject
     options.useNativeTitleBar = true;
     options.resizable = false;
     auto* window = options.launchAsync();
+    // A window that wanted the focus would take it from the name field once the desktop focuses it.
+    window->setWantsKeyboardFocus (false);
 
     juce::Component::SafePointer<RenameDatabaseObjectComponent> self (raw);
     juce::ModalComponentManager::getInstance()->attachCallback (window, juce::ModalCallbackFunction::create ([self, nameObject] (int result)

@@ -16,16 +16,18 @@ namespace
 // notification registration with the teardown and must not be handed out again.
 using RegistryKey = std::tuple<const Client*, std::uint64_t, std::int64_t>;
 
+// Never destroyed: a client that a static object owns closes its proxies after this file's
+// statics would be gone.
 std::mutex& registryMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex();
+    return *mutex;
 }
 
 std::map<RegistryKey, std::weak_ptr<RemoteUndoManager>>& registry()
 {
-    static std::map<RegistryKey, std::weak_ptr<RemoteUndoManager>> managers;
-    return managers;
+    static auto* managers = new std::map<RegistryKey, std::weak_ptr<RemoteUndoManager>>();
+    return *managers;
 }
 
 /** Runs a blocking undo-service call with the given deadline. */

@@ -378,8 +378,7 @@ TEST_F (DatabaseDialogsAgainstInstrument, AWriteProtectedSoundOffersNoOverwriteA
     EXPECT_EQ (stored.info().name(), "Pick D");
 }
 
-// Disabled: Return typed into the rename window does not close it yet.
-TEST_F (DatabaseDialogsAgainstInstrument, DISABLED_TheRenameWindowSetsTheNameWithoutAnUndoStep)
+TEST_F (DatabaseDialogsAgainstInstrument, TheRenameWindowSetsTheNameWithoutAnUndoStep)
 {
     const PointerLock pointer;
     const WindowCloser closer { { "Rename Performance" } };
