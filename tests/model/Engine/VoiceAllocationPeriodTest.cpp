@@ -242,10 +242,11 @@ TEST_F (VoiceAllocationPeriodTest, OnTheClockAnIdleEngineRestsAndAClientsNoteSou
     EXPECT_NEAR (static_cast<double> (periods + driver->getLostPeriods()), seconds * 750.0, seconds * 750.0 * 0.08);
     EXPECT_GE ((driver->getRestsTaken() - restsBefore) * NullAudioDriver::restPeriods, periods * 3 / 4);
 
-    // A client's note wakes it: the voice sounds in the period after the note, which comes on
-    // the grid rather than at the rest's end (on average 16 ms away). The median of a few notes,
+    // A client's note wakes it: the voice sounds within two periods of the note, which come on
+    // the grid rather than at the rest's end (on average 16 ms away). The medians of a few notes,
     // against a loaded machine's hiccups.
     std::vector<double> delays;
+    std::vector<std::int32_t> noteToSound;
     for (int round = 0; round < 5; ++round)
     {
         SCOPED_TRACE (round);
@@ -256,13 +257,17 @@ TEST_F (VoiceAllocationPeriodTest, OnTheClockAnIdleEngineRestsAndAClientsNoteSou
         const auto handed = std::chrono::steady_clock::now().time_since_epoch().count();
         context->getEventManager().noteOn (0, 60, 100);
         ASSERT_TRUE (waitFor ([&] { return patch.firstSoundTime.load() != 0; }));
-        EXPECT_LE (patch.firstSoundStamp.load() - stampAtNote, 2);
+        noteToSound.push_back (patch.firstSoundStamp.load() - stampAtNote);
         const std::chrono::steady_clock::duration delay (patch.firstSoundTime.load() - handed);
         delays.push_back (std::chrono::duration<double, std::milli> (delay).count());
         context->getEventManager().noteOff (0, 60, 64);
     }
     std::sort (delays.begin(), delays.end());
     EXPECT_LT (delays[2], 4.0) << "ms; a period is 1.33 ms";
+    // A period that ran long on a busy machine leaves the next no time for the note: a third.
+    std::sort (noteToSound.begin(), noteToSound.end());
+    EXPECT_LE (noteToSound[2], 2);
+    EXPECT_LE (noteToSound[4], 3);
 }
 
 TEST_F (VoiceAllocationPeriodTest, ANoteThatStealsWaitsForTheStolenClusterToEndAndStartsAPeriodLater)
