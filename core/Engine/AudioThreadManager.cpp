@@ -2,6 +2,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/StreamingManager.h"
+#include "Object/ProductContext.h"
 #include "Thread/AudioThreadRegistry.h"
 #include "Thread/CpuInfo.h"
 #include "Thread/TimeCounters.h"
@@ -115,6 +116,17 @@ void AudioThreadManager::setStepped (bool isStepped, bool holdsEngine)
         registry->holdSteppedEngine();
     else
         registry->releaseSteppedEngine();
+}
+
+EngineWakeSignal& AudioThreadManager::getWakeSignal() noexcept
+{
+    return engine.getWakeSignal();
+}
+
+bool AudioThreadManager::mayRest()
+{
+    // Work is handed over through the context's engine, which wakes only itself.
+    return engine.getContext().getEngine() == &engine && renderer.mayRest();
 }
 
 void AudioThreadManager::pauseTiming() noexcept

@@ -14,6 +14,7 @@ namespace Corvane
 {
 class AudioThreadRegistry;
 class Engine;
+class EngineWakeSignal;
 class StreamingManager;
 
 /** Renders each audio period with five threads in step: the driver's period thread, three
@@ -58,6 +59,9 @@ public:
             it answers false the period thread runs them alone and the workers stay parked at the
             start barrier, costing nothing; the next period that answers true wakes them. */
         virtual bool needsWorkers() { return true; }
+        /** Asked after a period: whether the coming periods may be rendered late, in a batch,
+            because nothing they would do is heard or seen until someone hands the engine work. */
+        virtual bool mayRest() { return false; }
     };
 
     /** Builds the workers (not started) and the balancer. With `multiThreaded` false every period
@@ -94,6 +98,13 @@ public:
     /** The streaming manager whose thread starts and stops with the workers and is woken each
         period when it has news (null: none). */
     void setStreamingManager (StreamingManager* manager) noexcept { streamingManager = manager; }
+
+    /** What a resting period thread sleeps on: the engine's, which whoever hands it work wakes. */
+    EngineWakeSignal& getWakeSignal() noexcept;
+
+    /** Period thread, after a period: the renderer lets the period thread rest, and whoever
+        hands the engine work will wake it (the engine is its context's). */
+    bool mayRest();
 
     /** The load balancer. */
     LoadBalancer& getLoadBalancer() noexcept { return loadBalancer; }

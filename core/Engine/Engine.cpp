@@ -10,14 +10,18 @@
 #include "Library/SoundLibrary.h"
 #include "MIDI/MidiCiMessageHandler.h"
 #include "MIDI/MidiCiPropertyExchangeMessagePayloadBase.h"
+#include "MIDI/MidiSyncManager.h"
 #include "Mixer/MainOutputBase.h"
 #include "Object/ParameterSmoother.h"
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
+#include "Object/SynchronousCallQueue.h"
 #include "Performance/MidiHook.h"
+#include "Performance/Performance.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ProductPanel.h"
 #include "Performance/ProgramPatchBase.h"
+#include "Sequencing/DynamicArpeggiator.h"
 #include "Server/Server.h"
 #include "Storage/ObjectFile.h"
 #include "System/Context.h"
@@ -464,6 +468,11 @@ bool Engine::MidiHost::buildIdentityReply (std::vector<std::uint8_t>& body)
     return product->answerIdentityRequest (*engine.systemRoot, body) && ! body.empty();
 }
 
+void Engine::MidiHost::wakeEngine()
+{
+    engine.wakePeriodThread();
+}
+
 void Engine::MidiHost::handleProgramChange (const MidiMessage& message)
 {
     if (auto* handler = engine.productMidiHandler.load())
@@ -588,6 +597,27 @@ void Engine::processPeriod (float loadRatio)
 bool Engine::hasVoicesToRender() const noexcept
 {
     return voicePool != nullptr && ! voicePool->isSilent();
+}
+
+bool Engine::mayRest() noexcept
+{
+    if (hasVoicesToRender() || getParameterSmoother().isBusy() || getContext().getSynchronousCallQueue().hasPendingCalls())
+        return false;
+    if (midiInput != nullptr && midiInput->hasQueuedMessages())
+        return false;
+    if (auto* sync = syncManager.load(); sync != nullptr && sync->getClockBroadcaster() != nullptr)
+        return false;
+    if (voiceAllocators != nullptr)
+        for (const auto* allocator : voiceAllocators->getAllocators())
+            if (allocator->getNumQueuedEvents() > 0)
+                return false;
+    // A running arpeggiator's next note is due at its own time, between sounding ones.
+    if (hvtManager != nullptr)
+        for (std::int32_t slot = 0; slot < HvtManager::numSlots; ++slot)
+            if (auto* performance = dynamic_cast<Performance*> (hvtManager->getSlot (slot)))
+                if (auto& arpeggiator = performance->getArpeggiator(); ! arpeggiator.isPaused() && arpeggiator.getArpeggiator().isRunning())
+                    return false;
+    return true;
 }
 
 void Engine::stealForCycles (std::int32_t cycles)

@@ -157,6 +157,13 @@ public:
     /** Whether the root's voice pool holds a voice in use or waiting to start (engine thread). */
     bool hasVoicesToRender() const noexcept;
 
+    /** Period thread, after a period: whether the next periods may be rendered late, in a batch,
+        without anyone telling: no voice sounds or waits, no note event, MIDI message, engine call
+        or automation value waits, no parameter is being smoothed, no arpeggiator runs and no MIDI
+        clock goes out.
+        Whoever hands the engine work meanwhile wakes the period thread (`wakePeriodThread`). */
+    bool mayRest() noexcept;
+
     /** The queue of the background-task thread. */
     TaskQueue& getTaskQueue() noexcept { return taskQueue; }
 
@@ -253,6 +260,8 @@ public:
         void handleProgramChange (const MidiMessage& message) override;
         /** The main output hears the message. */
         void handleSettingsSystemExclusive (const MidiMessage& message) override;
+        /** Wakes a resting period thread for the queued message. */
+        void wakeEngine() override;
         /** The system root's MIDI-CI handler answers; none without a system root. */
         std::vector<MidiMessage> handleMidiCiMessage (const std::uint8_t* body, std::int32_t size) override;
 

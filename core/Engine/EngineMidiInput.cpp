@@ -148,15 +148,18 @@ void EngineMidiInput::handleSystemExclusive (const MidiMessage& message)
 
 bool EngineMidiInput::queueMidiMessage (MidiInputDevice* source, const MidiMessage& message)
 {
-    const std::lock_guard lock (queueMutex);
-    const auto write = writeIndex.load();
-    const auto next = (write + 1) % static_cast<std::int32_t> (queue.size());
-    if (next == readIndex.load())
-        return false;
-    auto& entry = queue[static_cast<std::size_t> (write)];
-    entry.source = source;
-    entry.message = message;
-    writeIndex.store (next);
+    {
+        const std::lock_guard lock (queueMutex);
+        const auto write = writeIndex.load();
+        const auto next = (write + 1) % static_cast<std::int32_t> (queue.size());
+        if (next == readIndex.load())
+            return false;
+        auto& entry = queue[static_cast<std::size_t> (write)];
+        entry.source = source;
+        entry.message = message;
+        writeIndex.store (next);
+    }
+    host.wakeEngine();
     return true;
 }
 

@@ -69,6 +69,8 @@ public:
         virtual std::vector<MidiMessage> handleMidiCiMessage (const std::uint8_t* /*body*/, std::int32_t /*size*/) { return {}; }
         /** The product's MIDI handler hears a program change. */
         virtual void handleProgramChange (const MidiMessage& /*message*/) {}
+        /** A message waits for the period: an idle period thread must render it now. */
+        virtual void wakeEngine() {}
     };
 
     /** Messages that may wait for the period. */
@@ -99,6 +101,8 @@ public:
     void handleSystemExclusive (const MidiMessage& message);
     /** Queues a message for the period; dropped (false) when 128 wait. */
     bool queueMidiMessage (MidiInputDevice* source, const MidiMessage& message);
+    /** True while a queued message waits for a period. */
+    bool hasQueuedMessages() const noexcept { return readIndex.load() != writeIndex.load(); }
     /** Works off the next queued message; false when none waits. Period thread only. */
     bool processNextMidiMessage();
     /** The second stage: curves, then the performances and the product. */

@@ -4,6 +4,9 @@
 #include "Engine/HvtManager.h"
 #include "Mixer/MainOutputBase.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Corvane
 {
 EngineRenderer::EngineRenderer (Engine& owner, MixerCore& mixerCore) : engine (owner), mixer (mixerCore) {}
@@ -67,6 +70,8 @@ void EngineRenderer::processMainOutput()
     auto& main = mixer.getMainOutputBuffer();
     if (auto* output = engine.getMainOutput())
         output->process (main);
+    // A performance's output stage flags its bus even while it passes silence.
+    outputSounded = main.flag && std::any_of (std::begin (main.block.samples), std::end (main.block.samples), [] (float sample) { return sample != 0.0f; });
 
     if (driverOutput == nullptr)
         return;
@@ -91,6 +96,11 @@ void EngineRenderer::finishTransitionSlots()
 bool EngineRenderer::needsWorkers()
 {
     return engine.hasVoicesToRender();
+}
+
+bool EngineRenderer::mayRest()
+{
+    return ! outputSounded && engine.mayRest();
 }
 
 bool EngineRenderer::collectPatchStates (LoadBalancer::PatchAccumulator& record)

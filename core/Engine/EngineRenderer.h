@@ -45,6 +45,10 @@ public:
         that step itself. */
     bool needsWorkers() override;
 
+    /** True when the last period put only silence on the main output and the engine has nothing due:
+        its periods may wait for a batch until work arrives. */
+    bool mayRest() override;
+
     /** The mixer core. */
     MixerCore& getMixer() noexcept { return mixer; }
     /** The output stage of sounding slot 0 or 1. */
@@ -56,6 +60,7 @@ private:
     AudioBlock periodInputs[MixerCore::numBuses] {};
     MixerCore::OutputBuses periodOutputs {};
     float* const* driverOutput = nullptr;
+    bool outputSounded = false; // written by the mixer's step, read after the period
     PerformanceSlotOutputState stages[2] { { mixer, 0 }, { mixer, 1 } };
 };
 } // namespace Corvane

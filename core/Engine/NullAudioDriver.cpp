@@ -1,5 +1,7 @@
 #include "Engine/NullAudioDriver.h"
 
+#include "Thread/EngineWakeSignal.h"
+
 #include <sys/prctl.h>
 #include <time.h>
 
@@ -25,6 +27,12 @@ std::int64_t monotonicNanoseconds() noexcept
 void prepareForDeadlines() noexcept
 {
     ::prctl (PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
+
+// The number of periods whose deadline has come by `now`.
+std::int64_t periodsDueBy (std::int64_t start, std::int64_t now) noexcept
+{
+    return now < start ? 0 : (now - start) * 3 / NullAudioDriver::periodNanosecondsTimesThree + 1;
 }
 
 void sleepUntil (std::int64_t nanoseconds) noexcept
@@ -71,6 +79,11 @@ void NullAudioDriver::startDriver()
 void NullAudioDriver::stopDriver()
 {
     const bool clocked = isThreadRunning();
+    if (clocked)
+    {
+        signalThreadShouldExit();
+        manager.getWakeSignal().wake();
+    }
     stopThread (5000);
     // A second stop (the destructor's) may come after the manager has gone: it touches nothing.
     if (! clocked && ! threadsPrepared)
@@ -138,16 +151,43 @@ void NullAudioDriver::run()
 {
     prepareForDeadlines();
     prepareThreads();
+    auto& wakeSignal = manager.getWakeSignal();
 
     const auto start = monotonicNanoseconds();
     std::int64_t period = 0;
+    std::uint32_t seen = 0;
+    bool resting = false;
 
     while (! threadShouldExit())
     {
         const auto deadline = deadlineOf (start, period);
-        sleepUntil (deadline);
+        std::int64_t batch = 1;
+        double lateness = 0.0;
 
-        const auto lateness = static_cast<double> (monotonicNanoseconds() - deadline) / periodNanoseconds;
+        if (resting)
+        {
+            // Nobody hears an idle engine's periods come late: the thread sleeps through them and
+            // renders them together, and whoever hands the engine work ends the rest at once.
+            const auto restEnd = deadlineOf (start, period + restPeriods - 1);
+            const bool woken = wakeSignal.sleepUntil (restEnd, seen);
+            if (threadShouldExit())
+                break;
+            restsTaken.fetch_add (1);
+            // Work that came before this period's time waits for it, as without the rest.
+            if (woken)
+                sleepUntil (deadline);
+            const auto now = monotonicNanoseconds();
+            batch = std::max<std::int64_t> (1, periodsDueBy (start, now) - period);
+            // The periods that passed while resting count as on time; a rest that ends late is late.
+            lateness = woken ? 0.0 : static_cast<double> (now - restEnd) / periodNanoseconds;
+        }
+        else
+        {
+            sleepUntil (deadline);
+            lateness = static_cast<double> (monotonicNanoseconds() - deadline) / periodNanoseconds;
+        }
+
+        lateness = std::max (lateness, 0.0);
         if (lateness > largestLateness.load())
             largestLateness.store (lateness);
 
@@ -158,12 +198,19 @@ void NullAudioDriver::run()
             // The whole periods missed are dropped; the rest stays on the original grid, so that
             // no fraction of a period is lost with them.
             period += lost;
-            renderOne (static_cast<float> (lateness - static_cast<double> (lost)));
+            batch = std::max<std::int64_t> (1, batch - lost);
+            lateness -= static_cast<double> (lost);
         }
-        else
-            renderOne (static_cast<float> (lateness));
 
-        ++period;
+        for (std::int64_t i = 0; i < batch && ! threadShouldExit(); ++i)
+        {
+            // Read before the period: a wake while it runs ends the rest that may follow.
+            seen = wakeSignal.getSequence();
+            renderOne (static_cast<float> (lateness));
+            ++period;
+        }
+
+        resting = manager.mayRest();
     }
 }
 } // namespace Corvane

@@ -19,6 +19,11 @@ namespace Corvane
     six periods. A call more than five periods late re-bases the deadlines and logs the loss, at
     most one line every 10 s.
 
+    While the engine may rest (nothing sounds and nothing is due) the thread sleeps through up to
+    `restPeriods` periods and renders the ones that passed back to back when it wakes: at the
+    rest's end, or at once when someone hands the engine work, which then starts in the next
+    period on the grid. The periods keep their count, their order and their rate on average.
+
     Step mode renders periods back to back on the calling thread, for tests and benchmarks. */
 class NullAudioDriver : public Thread
 {
@@ -29,6 +34,8 @@ public:
     static constexpr std::int64_t periodNanosecondsTimesThree = 4000000;
     /** Periods of device buffer beyond the one being rendered. */
     static constexpr float bufferPeriods = 5.0f;
+    /** The most periods one rest of an idle engine sleeps through (32 ms). */
+    static constexpr std::int64_t restPeriods = 24;
 
     /** A driver of the manager's periods; nothing runs yet. */
     explicit NullAudioDriver (AudioThreadManager& manager);
@@ -67,6 +74,9 @@ public:
     /** The largest lateness of a period's start seen, in periods. */
     double getLargestLateness() const noexcept { return largestLateness.load(); }
 
+    /** The rests taken while the engine was idle (clocked mode). */
+    std::int64_t getRestsTaken() const noexcept { return restsTaken.load(); }
+
     /** Periods given up by re-basing after falling too far behind. */
     std::int64_t getLostPeriods() const noexcept { return lostPeriods.load(); }
 
@@ -103,6 +113,7 @@ private:
     float lastLoadRatio = 0.0f;
     std::atomic<std::int64_t> periodsRendered { 0 };
     std::atomic<std::int64_t> lostPeriods { 0 };
+    std::atomic<std::int64_t> restsTaken { 0 };
     std::atomic<double> largestLateness { 0.0 };
     bool threadsPrepared = false;
     // A starved machine would otherwise fill the log with one line a second.

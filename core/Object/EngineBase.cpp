@@ -17,6 +17,12 @@ EngineBase::EngineBase (ProductContext& owner)
 
 EngineBase::~EngineBase() = default;
 
+void EngineBase::wakePeriodThreadOf (ProductContext& owner)
+{
+    if (auto* engine = owner.getEngine())
+        engine->wakePeriodThread();
+}
+
 void EngineBase::processControlTick()
 {
     notYetProcessing.store (false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Thread/EngineWakeSignal.h"
 #include "Thread/Thread.h"
 
 #include <atomic>
@@ -53,6 +54,16 @@ public:
     /** The product context the engine belongs to. */
     ProductContext& getContext() const noexcept { return context; }
 
+    /** What the period thread sleeps on while the engine rests; see `wakePeriodThread`. */
+    EngineWakeSignal& getWakeSignal() noexcept { return wakeSignal; }
+
+    /** Work was handed to the engine: a period thread resting through idle periods renders them
+        now, so that the work starts within a period. Any thread; cheap while nobody rests. */
+    void wakePeriodThread() noexcept { wakeSignal.wake(); }
+
+    /** `wakePeriodThread` of the context's engine, if it has one. */
+    static void wakePeriodThreadOf (ProductContext& context);
+
     /** Drains the edit transaction FIFO whenever something is pushed, until stopped, and once
         more after. */
     class EditTransactionThread : public Thread
@@ -80,5 +91,6 @@ private:
     std::atomic<bool> stopping { false };
     std::atomic<bool> notYetProcessing { true };
     std::atomic<std::int32_t> subRateTicks { 0 };
+    EngineWakeSignal wakeSignal;
 };
 } // namespace Corvane

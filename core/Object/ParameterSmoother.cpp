@@ -1,5 +1,6 @@
 #include "Object/ParameterSmoother.h"
 
+#include "Object/EngineBase.h"
 #include "Object/ProductContext.h"
 #include "Object/CurrentObjectMap.h"
 #include "Object/ServerObject.h"
@@ -252,6 +253,7 @@ void ParameterSmoother::queueAutomationValue (ServerObject* object, std::int32_t
     automationFilled[position].store (1);
     object->pendingAutomationEntry.store (&entry);
     object->objectMutex.unlock();
+    EngineBase::wakePeriodThreadOf (context);
 }
 
 void ParameterSmoother::endSlot (std::size_t activePosition)

@@ -62,6 +62,10 @@ public:
     /** The number of running smoothings; read by other threads to skip flushing. */
     std::int32_t getNumActiveSmoothings() const noexcept { return activeCount.load(); }
 
+    /** True while a smoothing runs or an automation value waits for the next tick: the engine
+        has work in the coming ticks. */
+    bool isBusy() const noexcept { return activeCount.load() > 0 || automationCount.load() > 0; }
+
 private:
     struct Slot
     {

@@ -73,6 +73,7 @@ void SynchronousCallQueue::callAndWait (const std::function<void()>& function)
         slots[static_cast<std::size_t> (write)].exchange (&call);
         writeIndex.exchange (next);
     }
+    EngineBase::wakePeriodThreadOf (context);
 
     // A stepped engine whose stepping thread waits (perhaps for a lock that this caller holds),
     // or whose driver has stopped, serves nobody: this caller serves the queue itself then.
@@ -173,6 +174,7 @@ void SynchronousCallQueue::enqueue (PendingCall* call)
 
     slots[static_cast<std::size_t> (write)].exchange (call);
     writeIndex.exchange (next);
+    EngineBase::wakePeriodThreadOf (context);
 }
 
 bool SynchronousCallQueue::tryDequeue (PendingCall*& call)

@@ -14,6 +14,9 @@
 #include "Voice/Voice.h"
 #include "Voice/VoicePoolServices.h"
 
+#include <atomic>
+#include <chrono>
+
 namespace CorvaneTest
 {
 using namespace Corvane;
@@ -51,7 +54,14 @@ public:
             float sum = 0.0f;
             for (auto* voice : vector.voices)
                 if (voice->getState() == Voice::sounding || voice->getState() == Voice::released)
+                {
                     sum += level;
+                    if (firstSoundTime.load() == 0 && voice->getSystem() != nullptr)
+                    {
+                        firstSoundStamp.store (voice->getSystem()->getStamp());
+                        firstSoundTime.store (std::chrono::steady_clock::now().time_since_epoch().count());
+                    }
+                }
             AudioBlock block;
             for (auto& sample : block.samples)
                 sample = sum;
@@ -96,6 +106,10 @@ public:
     std::int32_t sampleDetaches = 0, sampleReattaches = 0;
     /** The patch's voices being stolen at the last detach (-1 before one). */
     std::int32_t voicesStolenAtDetach = -1;
+    /** The stamp of the period in which a voice first sounded since `firstSoundTime` was last
+        set to 0, and the steady clock's count then (0: none yet). */
+    std::atomic<std::int32_t> firstSoundStamp { 0 };
+    std::atomic<std::chrono::steady_clock::rep> firstSoundTime { 0 };
 };
 
 /** The test model: type number 99, named "Test Voices", fixed cost `fixedCost`. */

@@ -77,6 +77,23 @@ struct EngineFixture
     SharedTimerThreadManager timers;
     Engine engine { context, timers };
 };
+
+// A context whose engine is the one that work is handed to, so that its period thread may rest.
+struct WakingContext : ProductContext
+{
+    EngineBase* getEngine() override { return engine; }
+    EngineBase* engine = nullptr;
+};
+
+// Says whether the period thread may rest, and notes when each period ran.
+struct RestingRenderer : AudioThreadManager::Renderer
+{
+    void mixPerformances() override { lastPeriod.store (std::chrono::steady_clock::now().time_since_epoch().count()); }
+    bool mayRest() override { return resting.load(); }
+
+    std::atomic<bool> resting { true };
+    std::atomic<std::chrono::steady_clock::rep> lastPeriod { 0 };
+};
 } // namespace
 
 TEST (LoadBalancer, RebalanceMovesCheapVectorsAndEndsWhenNothingMoves)
@@ -298,7 +315,62 @@ TEST (NullAudioDriver, DeadlinesAreAbsoluteAndTheDriverKeepsTheRate)
         EXPECT_NEAR (static_cast<double> (rendered), seconds * 750.0, seconds * 750.0 * 0.08);
         EXPECT_TRUE (fixture.engine.isFirstPeriod() == false);
         EXPECT_EQ (manager.getParkedPeriods() > 0, ! working);
+        EXPECT_EQ (driver.getRestsTaken(), 0) << "a renderer that does not say so never rests";
     }
+}
+
+TEST (NullAudioDriver, AnIdleEngineRestsThroughPeriodsKeepsTheirRateAndAWakeEndsTheRestWithinAPeriod)
+{
+    WakingContext context;
+    SharedTimerThreadManager timers;
+    Engine engine { context, timers };
+    context.engine = &engine;
+    RestingRenderer renderer;
+    AudioThreadManager manager (engine, renderer, false);
+    NullAudioDriver driver (manager);
+    std::atomic<bool> first { false };
+    driver.setFirstPeriodCallback ([&] { first.store (true); });
+    driver.startDriver();
+    while (! first.load())
+        std::this_thread::sleep_for (1ms);
+
+    // Resting: the periods still come 750 a second, a batch at each wake-up.
+    const auto start = std::chrono::steady_clock::now();
+    const auto renderedBefore = driver.getPeriodsRendered() + driver.getLostPeriods();
+    const auto restsBefore = driver.getRestsTaken();
+    const auto switchesBefore = contextSwitchesOf (driver.getThreadId());
+    std::this_thread::sleep_for (600ms);
+    const auto rendered = driver.getPeriodsRendered() + driver.getLostPeriods() - renderedBefore;
+    const auto switches = contextSwitchesOf (driver.getThreadId()) - switchesBefore;
+    const auto rests = driver.getRestsTaken() - restsBefore;
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    EXPECT_NEAR (static_cast<double> (rendered), seconds * 750.0, seconds * 750.0 * 0.08);
+    EXPECT_GE (rests * NullAudioDriver::restPeriods, rendered * 3 / 4) << "most periods were slept through";
+    EXPECT_LT (switches, rendered / 4) << "the thread woke far less often than once a period";
+
+    // Work handed to the engine ends the rest: its period comes on the grid, not at the rest's end
+    // (on average 16 ms away). The median of a few hand-overs, against a machine's hiccups.
+    std::vector<double> delays;
+    for (int round = 0; round < 7; ++round)
+    {
+        std::this_thread::sleep_for (50ms);
+        const auto handed = std::chrono::steady_clock::now().time_since_epoch().count();
+        engine.wakePeriodThread();
+        while (renderer.lastPeriod.load() < handed)
+            std::this_thread::yield();
+        const std::chrono::steady_clock::duration delay (renderer.lastPeriod.load() - handed);
+        delays.push_back (std::chrono::duration<double, std::milli> (delay).count());
+    }
+    std::sort (delays.begin(), delays.end());
+    EXPECT_LT (delays[3], 4.0) << "ms; a period is 1.33 ms";
+
+    // Busy again: every period on its deadline, no rest.
+    renderer.resting = false;
+    std::this_thread::sleep_for (60ms); // a rest begun before is over (32 ms)
+    const auto restsWhenBusy = driver.getRestsTaken();
+    std::this_thread::sleep_for (100ms);
+    EXPECT_EQ (driver.getRestsTaken(), restsWhenBusy);
+    driver.stopDriver();
 }
 
 TEST (NullAudioDriver, AFloodOfLossesLogsOneLineEveryTenSecondsWithWhatItHeldBack)

@@ -14,6 +14,7 @@
 #include "Performance/Program.h"
 #include "Performance/ProgramContainer.h"
 #include "SampleBank/SampleBankManager.h"
+#include "Server/EventManager.h"
 #include "Voice/TimbreVoiceAllocator.h"
 #include "Voice/VoiceAllocatorRegistry.h"
 #include "Voice/VoiceCluster.h"
@@ -219,6 +220,57 @@ TEST_F (VoiceAllocationPeriodTest, AfterTenSecondsOfSilenceANoteWakesTheParkedWo
     const auto parkedAfterRelease = threads.getParkedPeriods();
     driver->renderPeriods (3);
     EXPECT_EQ (threads.getParkedPeriods() - parkedAfterRelease, 3);
+}
+
+TEST_F (VoiceAllocationPeriodTest, OnTheClockAnIdleEngineRestsAndAClientsNoteSoundsWithinTwoPeriods)
+{
+    playInstrumentTrack (1);
+    ASSERT_TRUE (renderUntil ([this] { return voicesInUse() == 0; }));
+    auto& patch = static_cast<OneVoiceTestPatch&> (*track().getProgramContainer().getProgram().getPatches().getSlot (0)->getPatch());
+    auto& threads = *context->getAudioThreadManager();
+    const auto& stamp = context->getVoiceStampCounter();
+
+    // The clock takes over from the steps.
+    driver = std::make_unique<NullAudioDriver> (threads);
+    driver->startDriver();
+
+    // Nothing sounds: the period thread sleeps through most periods, which still all come.
+    ASSERT_TRUE (waitFor ([&] { return driver->getRestsTaken() > 2; }));
+    const auto start = std::chrono::steady_clock::now();
+    const auto countBefore = threads.getPeriodCount();
+    const auto restsBefore = driver->getRestsTaken();
+    std::this_thread::sleep_for (std::chrono::seconds (2));
+    const auto periods = threads.getPeriodCount() - countBefore;
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    EXPECT_NEAR (static_cast<double> (periods + driver->getLostPeriods()), seconds * 750.0, seconds * 750.0 * 0.08);
+    EXPECT_GE ((driver->getRestsTaken() - restsBefore) * NullAudioDriver::restPeriods, periods * 3 / 4);
+
+    // A client's note wakes it: the voice sounds within two periods of the note, which come on
+    // the grid rather than at the rest's end (on average 16 ms away). The medians of a few notes,
+    // against a loaded machine's hiccups.
+    std::vector<double> delays;
+    std::vector<std::int32_t> noteToSound;
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE (round);
+        const auto rests = driver->getRestsTaken();
+        ASSERT_TRUE (waitFor ([&] { return driver->getRestsTaken() > rests + 1; })) << "resting again once the voice has gone";
+        patch.firstSoundTime = 0;
+        const auto stampAtNote = stamp.load();
+        const auto handed = std::chrono::steady_clock::now().time_since_epoch().count();
+        context->getEventManager().noteOn (0, 60, 100);
+        ASSERT_TRUE (waitFor ([&] { return patch.firstSoundTime.load() != 0; }));
+        noteToSound.push_back (patch.firstSoundStamp.load() - stampAtNote);
+        const std::chrono::steady_clock::duration delay (patch.firstSoundTime.load() - handed);
+        delays.push_back (std::chrono::duration<double, std::milli> (delay).count());
+        context->getEventManager().noteOff (0, 60, 64);
+    }
+    std::sort (delays.begin(), delays.end());
+    EXPECT_LT (delays[2], 4.0) << "ms; a period is 1.33 ms";
+    // A period that ran long on a busy machine leaves the next no time for the note: a third.
+    std::sort (noteToSound.begin(), noteToSound.end());
+    EXPECT_LE (noteToSound[2], 2);
+    EXPECT_LE (noteToSound[4], 3);
 }
 
 TEST_F (VoiceAllocationPeriodTest, ANoteThatStealsWaitsForTheStolenClusterToEndAndStartsAPeriodLater)
