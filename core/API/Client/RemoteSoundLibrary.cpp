@@ -103,6 +103,12 @@ bool changeTags (Client& client, const SoundLibraryBase::RowIdSet& rowIds, const
         && response.result() == RESULT_OK;
 }
 
+/** A client's path as the instrument reads it. */
+std::string unixPath (const std::string& path)
+{
+    return Poco::Path (path).toString (Poco::Path::PATH_UNIX);
+}
+
 template <typename Request>
 void fillRemapRequest (Request& request, const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames)
 {
@@ -199,12 +205,10 @@ void RemoteSoundLibrary::sendAsync (Send&& send, Finish&& finish)
 
         void complete()
         {
-            if (completed.exchange (true))
-                return;
-            if (call.ok())
+            if (! call.ok())
+                fail();
+            else if (! completed.exchange (true))
                 finish (true, response);
-            else
-                finish (false, Response {});
         }
         void fail() override
         {
@@ -264,7 +268,7 @@ void RemoteSoundLibrary::exportAll (const ExportOptions& options, ExportCompleti
         return;
 
     ExportAllRequest request;
-    request.set_folder_path (Poco::Path (options.folderPath).toString (Poco::Path::PATH_UNIX));
+    request.set_folder_path (unixPath (options.folderPath));
     sendAsync<ExportAllResponse> ([&] (auto& stub, auto* response, auto* call, auto* done) { stub.ExportAll (request, response, call, done); },
                                   [completion] (bool answered, const ExportAllResponse& response)
                                   { completion (answered && response.result() == RESULT_OK, response.num_files_exported()); });
@@ -277,7 +281,7 @@ void RemoteSoundLibrary::exportLibrary (const RowIdSet& rowIds, const ExportOpti
 
     ExportLibraryRequest request;
     rowIds.toRepeatedField (request.mutable_row_id_sparse_set());
-    request.set_folder_path (Poco::Path (options.folderPath).toString (Poco::Path::PATH_UNIX));
+    request.set_folder_path (unixPath (options.folderPath));
     request.set_write_object_info_only (options.objectInfoOnly);
     sendAsync<ExportLibraryResponse> ([&] (auto& stub, auto* response, auto* call, auto* done) { stub.ExportLibrary (request, response, call, done); },
                                       [completion, ids = rowIds] (bool answered, const ExportLibraryResponse& response)
@@ -294,7 +298,7 @@ void RemoteSoundLibrary::exportSoundList (const std::vector<ObjectReference<Obje
     for (const auto& list : soundLists)
         if (list != nullptr)
             request.add_sound_list_object_id (list->getId());
-    request.set_folder_path (Poco::Path (options.folderPath).toString (Poco::Path::PATH_UNIX));
+    request.set_folder_path (unixPath (options.folderPath));
     sendAsync<ExportSoundListResponse> ([&] (auto& stub, auto* response, auto* call, auto* done) { stub.ExportSoundList (request, response, call, done); },
                                         [completion, lists = soundLists] (bool answered, const ExportSoundListResponse& response)
                                         { completion (answered && response.result() == RESULT_OK, lists, response.num_files_exported()); });
@@ -313,7 +317,7 @@ void RemoteSoundLibrary::exportSoundListBundle (ObjectReference<Object> soundLis
 
     ExportSoundListBundleRequest request;
     request.set_sound_list_object_id (soundList->getId());
-    request.set_file_path (Poco::Path (options.folderPath).toString (Poco::Path::PATH_UNIX));
+    request.set_file_path (unixPath (options.folderPath));
     sendAsync<ExportSoundListBundleResponse> (
         [&] (auto& stub, auto* response, auto* call, auto* done) { stub.ExportSoundListBundle (request, response, call, done); },
         [completion, soundList] (bool answered, const ExportSoundListBundleResponse& response)
