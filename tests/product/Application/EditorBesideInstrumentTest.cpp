@@ -193,9 +193,18 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     auto tempo = reader.getObject ("|Current Performance|Object|Tempo");
     ASSERT_NE (tempo, nullptr);
     const auto before = tempo->getValue().toInt64();
-    ASSERT_TRUE (xdotool ("windowraise " + windowId));
-    runMessageLoopFor (100);
-    ASSERT_TRUE (dragUp (knob, 40));
+    // As with the click above, another test's window can take the drag: the knob itself then has
+    // not moved, and the drag is made again. A drag that moved the knob is never repeated, so the
+    // history still holds one entry.
+    const auto knobAtStart = knob.getValue();
+    for (int attempt = 0; attempt < 3 && knob.getValue() == knobAtStart; ++attempt)
+    {
+        ASSERT_TRUE (xdotool ("windowraise " + windowId));
+        runMessageLoopFor (100);
+        ASSERT_TRUE (dragUp (knob, 40));
+        runMessageLoopUntil ([&] { return knob.getValue() != knobAtStart; }, 5000);
+    }
+    ASSERT_NE (knob.getValue(), knobAtStart);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return tempo->getValue().toInt64() != before; })) << before;
     ASSERT_NE (tempo->getUndoManager(), nullptr);
     // The undo history's notification travels apart from the value's and may come after it.
