@@ -14,6 +14,7 @@ namespace Corvane
 namespace
 {
 constexpr std::uint8_t descendingEntry = 1;
+constexpr std::uint8_t asStoredEntry = 2;
 
 std::string valueText (const Poco::Dynamic::Var& value)
 {
@@ -247,7 +248,7 @@ void SQLiteDatabase::createIndex (int position)
             text += ", ";
         first = false;
         text += column->name;
-        if (column->hasFlag (Column::CaseInsensitive))
+        if (column->hasFlag (Column::CaseInsensitive) && (entry.flags & asStoredEntry) == 0)
             text += " COLLATE NOCASE";
         if ((entry.flags & descendingEntry) != 0)
             text += " DESC";

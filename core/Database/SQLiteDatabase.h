@@ -67,7 +67,8 @@ public:
         {
             /** The column's position in the definitions. */
             std::uint32_t column;
-            /** Bit 1: descending. */
+            /** Bit 1: descending. Bit 2: compared as stored, also in a case-insensitive column,
+                for queries that compare that column as stored. */
             std::uint8_t flags;
         };
 

@@ -73,6 +73,9 @@ const std::vector<Index>& indexes()
         // a list sorted by name descending, read from the index alone. The ascending index would
         // leave SQLite to sort every run of equal names again, several times the whole scan.
         { "NameDescending", { { SD::COLUMN_NAME, 1 } } },
+        // The collections of a data type, one index entry each, for the load dialog's filters. The
+        // names compare as stored there, as collection folders do.
+        { "DataTypeAndCollection", { { SD::COLUMN_DATA_TYPE, 0 }, { SD::COLUMN_COLLECTION_NAME, 2 } } },
     };
     return list;
 }

@@ -12,6 +12,7 @@
 #include <Poco/Data/Statement.h>
 
 #include <algorithm>
+#include <set>
 
 using namespace Poco::Data::Keywords;
 
@@ -183,12 +184,45 @@ void SoundDatabase::updateColumns (const RowIdSet& rowIds, const std::set<int>& 
 
 void SoundDatabase::getCollectionNames (const std::vector<std::int32_t>& dataTypes, std::vector<std::string>& names)
 {
-    const auto collection = columnName (SD::COLUMN_COLLECTION_NAME);
-    auto sql = "SELECT DISTINCT " + collection + " FROM " + getSqlTableName();
-    if (! dataTypes.empty())
-        sql += " WHERE DataType IN(" + joined (dataTypes, decimal) + ")";
-    appendOrderBy (sql, { collection }, true);
-    requireSession().selectStrings (sql, names);
+    // A DISTINCT over 100,000 rows visits every row and sorts them, though a library holds a few
+    // dozen collections. Stepping from each value to the next one in an index that starts with the
+    // data type touches one index entry per collection instead.
+    auto& session = requireSession();
+    const auto distinct = [&] (const std::string& column, const std::string& condition, std::vector<std::string>& values) {
+        const auto nextAfter = [&] (const std::string& bound) {
+            return "SELECT " + column + " FROM " + getSqlTableName() + " WHERE " + condition + column + bound + " ORDER BY " + column + " LIMIT 1";
+        };
+        session.selectStrings ("WITH RECURSIVE c(x) AS (SELECT (" + nextAfter (" IS NOT NULL") + ") UNION ALL SELECT (" + nextAfter (">c.x")
+                                   + ") FROM c WHERE c.x IS NOT NULL) SELECT x FROM c WHERE x IS NOT NULL",
+                               values);
+        std::int64_t null = 0;
+        session.selectInt64 ("SELECT EXISTS(SELECT 1 FROM " + getSqlTableName() + " WHERE " + condition + column + " IS NULL)", null);
+        return null != 0;
+    };
+
+    const auto dataType = columnName (SD::COLUMN_DATA_TYPE);
+    std::vector<std::string> conditions;
+    if (dataTypes.empty())
+    {
+        std::vector<std::string> present;
+        if (distinct (dataType, {}, present))
+            conditions.push_back (dataType + " IS NULL AND ");
+        for (const auto& type : present)
+            conditions.push_back (dataType + "=" + type + " AND ");
+    }
+    for (const auto type : std::set<std::int32_t> (dataTypes.begin(), dataTypes.end()))
+        conditions.push_back (dataType + "=" + decimal (type) + " AND ");
+
+    // A missing collection reads as an empty name, as it always has.
+    std::set<std::string> found;
+    std::vector<std::string> step;
+    for (const auto& condition : conditions)
+    {
+        if (distinct (columnName (SD::COLUMN_COLLECTION_NAME), condition, step))
+            found.insert (std::string());
+        found.insert (step.begin(), step.end());
+    }
+    names.assign (found.begin(), found.end());
 }
 
 void SoundDatabase::getInstruments (std::int32_t dataType, std::vector<InstrumentPair>& instruments, int& presetCount)

@@ -87,12 +87,14 @@ TEST_F (TableFixture, ANewFileHasEveryColumnInOrderAndEveryIndexInWriteAheadLogM
         EXPECT_EQ (names[static_cast<std::size_t> (i)], table->getColumn (i)->getName());
 
     auto indexes = column ("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='SoundDatabase' ORDER BY name");
-    ASSERT_EQ (indexes.size(), 8u);
-    const std::regex unique ("(UUID|Name|DataType|BankAndIndex|Rating|Color|BankAndProgram|NameDescending)_[0-9a-f]{32}");
+    ASSERT_EQ (indexes.size(), 9u);
+    const std::regex unique ("(UUID|Name|DataType|BankAndIndex|Rating|Color|BankAndProgram|NameDescending|DataTypeAndCollection)_[0-9a-f]{32}");
     for (const auto& name : indexes)
         EXPECT_TRUE (std::regex_match (name, unique)) << name;
     const auto bankAndIndex = column ("SELECT sql FROM sqlite_master WHERE name LIKE 'BankAndIndex%'").front();
     EXPECT_EQ (bankAndIndex.substr (bankAndIndex.find (" ON ")), " ON SoundDatabase(Collection COLLATE NOCASE, IndexInCollection)");
+    const auto byTypeAndCollection = column ("SELECT sql FROM sqlite_master WHERE name LIKE 'DataTypeAndCollection%'").front();
+    EXPECT_EQ (byTypeAndCollection.substr (byTypeAndCollection.find (" ON ")), " ON SoundDatabase(DataType, Collection)") << "as stored";
 
     EXPECT_EQ (column ("PRAGMA journal_mode"), std::vector<std::string> { "wal" });
 
@@ -110,7 +112,7 @@ TEST_F (TableFixture, ANewFileHasEveryColumnInOrderAndEveryIndexInWriteAheadLogM
     // A missing index is made again under a new name; recreating empties the table.
     table->getSession()->execute ("DROP INDEX " + indexes.front());
     open();
-    EXPECT_EQ (column ("SELECT name FROM sqlite_master WHERE type='index'").size(), 8u);
+    EXPECT_EQ (column ("SELECT name FROM sqlite_master WHERE type='index'").size(), 9u);
     open (true);
     EXPECT_EQ (count(), 0);
 }

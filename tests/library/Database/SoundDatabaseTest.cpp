@@ -1,4 +1,5 @@
 #include "Database/SoundDatabase.h"
+#include "Database/SQLiteRows.h"
 #include "Database/SqlText.h"
 
 #include "StatementTrace.h"
@@ -339,7 +340,7 @@ TEST_F (SoundDatabaseFixture, QueriesOverTypesCollectionsAndNames)
     std::vector<std::string> names;
     database.getCollectionNames ({ SD::DATA_TYPE_MULTISAMPLE }, names);
     EXPECT_EQ (names, (std::vector<std::string> { "Bank A", "Bank B" }));
-    EXPECT_EQ (trace.take(), std::vector<std::string> { "SELECT DISTINCT Collection FROM SoundDatabase WHERE DataType IN(2) ORDER BY Collection ASC" });
+    trace.take();
 
     Uuid found = uuidNumber (99);
     bool unique = true;
@@ -386,6 +387,50 @@ TEST_F (SoundDatabaseFixture, QueriesOverTypesCollectionsAndNames)
     database.getNamesLike (SD::DATA_TYPE_MULTISAMPLE, "", "Pia$%", '$', names);
     EXPECT_TRUE (names.empty()) << "an escaped % is a literal";
     (void) lane;
+}
+
+TEST_F (SoundDatabaseFixture, CollectionNamesMergeTypesKeepCaseAndReadOneIndexEntryEach)
+{
+    add (SD::DATA_TYPE_PROGRAM, "a", {}, "Bank B");
+    add (SD::DATA_TYPE_PROGRAM, "b", {}, "bank b");
+    add (SD::DATA_TYPE_PERFORMANCE, "c", {}, "Alpha");
+    add (SD::DATA_TYPE_PERFORMANCE, "d", {}, "Bank B");
+    add (SD::DATA_TYPE_PROGRAM, "e", {}, "");
+    const auto unnamed = add (SD::DATA_TYPE_PERFORMANCE, "f", {}, "x");
+    add (SD::DATA_TYPE_MULTISAMPLE, "g", {}, "Zeta");
+    database.getSession()->execute ("UPDATE SoundDatabase SET Collection=NULL WHERE ID=" + std::to_string (unnamed));
+
+    struct Case
+    {
+        std::vector<std::int32_t> types;
+        std::vector<std::string> names;
+    };
+    const Case cases[] {
+        { { SD::DATA_TYPE_PROGRAM }, { "", "Bank B", "bank b" } },
+        { { SD::DATA_TYPE_PERFORMANCE }, { "", "Alpha", "Bank B" } },
+        { { SD::DATA_TYPE_PERFORMANCE, SD::DATA_TYPE_PROGRAM, SD::DATA_TYPE_PERFORMANCE }, { "", "Alpha", "Bank B", "bank b" } },
+        { {}, { "", "Alpha", "Bank B", "Zeta", "bank b" } },
+        { { SD::DATA_TYPE_SCALE }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> names { "kept?" };
+        StatementTrace trace (*database.getSession());
+        database.getCollectionNames (c.types, names);
+        EXPECT_EQ (names, c.names) << c.types.size();
+
+        // No statement may visit every row or sort them: each steps through an index.
+        for (const auto& sql : trace.take())
+            forEachRow (database.getSession()->getConnection(), "EXPLAIN QUERY PLAN " + sql, [&] (sqlite3_stmt* row) {
+                const std::string step (reinterpret_cast<const char*> (sqlite3_column_text (row, 3)));
+                EXPECT_EQ (step.find ("TEMP B-TREE"), std::string::npos) << step;
+                if (step.find ("SoundDatabase") != std::string::npos)
+                {
+                    EXPECT_NE (step.find ("SEARCH SoundDatabase USING COVERING INDEX"), std::string::npos) << step << "\n" << sql;
+                }
+                return true;
+            });
+    }
 }
 
 TEST_F (SoundDatabaseFixture, ColumnsOfManyRowsChangeFromAnExampleRecord)

@@ -73,8 +73,8 @@ TEST (SoundDatabaseColumns, NamesTypesFlagsAndIndexes)
     EXPECT_FALSE (id->matchesDefinition ("ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL"));
     EXPECT_FALSE (table.getColumn (SD::COLUMN_NAME)->matchesDefinition ("Name INTEGER"));
 
-    ASSERT_EQ (table.getNumIndexes(), 8);
-    EXPECT_EQ (table.getIndex (8), nullptr);
+    ASSERT_EQ (table.getNumIndexes(), 9);
+    EXPECT_EQ (table.getIndex (9), nullptr);
     EXPECT_EQ (table.getIndex (-1), nullptr);
     EXPECT_EQ (table.getIndex (3)->name, "BankAndIndex");
     ASSERT_EQ (table.getIndex (3)->columns.size(), 2u);
@@ -82,6 +82,7 @@ TEST (SoundDatabaseColumns, NamesTypesFlagsAndIndexes)
     EXPECT_EQ (table.getIndex (7)->name, "NameDescending");
     ASSERT_EQ (table.getIndex (7)->columns.size(), 1u);
     EXPECT_EQ (table.getIndex (7)->columns[0].flags, 1) << "descending";
+    EXPECT_EQ (table.getIndex (8)->name, "DataTypeAndCollection");
 
     std::vector<std::string> searchColumns { "first" };
     table.getSearchColumnNames (searchColumns);

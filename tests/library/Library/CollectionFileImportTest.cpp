@@ -171,7 +171,9 @@ TEST_F (CollectionFileImportTest, DamagedCollectionFilesAreRefusedWithoutHarm)
         {
             Record record;
             if (library.readRecord (id, record))
+            {
                 EXPECT_EQ (record.data_type(), SD::DATA_TYPE_PERFORMANCE);
+            }
         }
     }
     // A truncated file is not a collection: its import fails and lists it as skipped in a folder.
