@@ -9,7 +9,9 @@ namespace Corvane::Common
 namespace
 {
 const juce::Colour offGrey (0xff626262), onBlue (0xff2a7adb);
-const juce::Font smallFont (11.0f, juce::Font::plain);
+// Made when used: a font built at static start-up makes JUCE's typeface cache, which then
+// outlives the shutdown that deletes it.
+juce::Font smallFont() { return juce::Font (11.0f, juce::Font::plain); }
 
 DatabaseSelectableObject& connectionOf (ParameterModelSection& section, const char* name)
 {
@@ -28,11 +30,11 @@ PerformanceSetupComponent::PerformanceSetupComponent (DatabasePopupOwner& popupO
       tempo (manager, performance.getConnection ("Tempo"), {}),
       useScale (manager, performance.getScaleModel().getConnection ("Use Performance Scale"), offGrey, onBlue, {}, {}),
       scaleSelect (manager, performance.getScaleModel().getConnection ("Scale Select"), WidgetWithLabel<SimpleParameterTextButton>::left, {}),
-      scale1Label ("1:", smallFont, juce::Justification::centredRight),
-      scale1Selector (manager, popupOwner, connectionOf (performance.getScaleModel(), "Scale 1 Select"), smallFont, false, {}),
+      scale1Label ("1:", smallFont(), juce::Justification::centredRight),
+      scale1Selector (manager, popupOwner, connectionOf (performance.getScaleModel(), "Scale 1 Select"), smallFont(), false, {}),
       scale1Key (manager, performance.getScaleModel().getConnection ("Scale 1 Key"), 11, juce::Justification::centredLeft),
-      scale2Label ("2:", smallFont, juce::Justification::centredRight),
-      scale2Selector (manager, popupOwner, connectionOf (performance.getScaleModel(), "Scale 2 Select"), smallFont, false, {}),
+      scale2Label ("2:", smallFont(), juce::Justification::centredRight),
+      scale2Selector (manager, popupOwner, connectionOf (performance.getScaleModel(), "Scale 2 Select"), smallFont(), false, {}),
       scale2Key (manager, performance.getScaleModel().getConnection ("Scale 2 Key"), 11, juce::Justification::centredLeft),
       hold (manager, performance.getConnection ("Hold"), offGrey, onBlue, {}, {})
 {
