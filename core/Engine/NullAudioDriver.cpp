@@ -175,7 +175,10 @@ void NullAudioDriver::run()
             restsTaken.fetch_add (1);
             // Work that came before this period's time waits for it, as without the rest.
             if (woken)
+            {
+                restsEndedByWake.fetch_add (1);
                 sleepUntil (deadline);
+            }
             const auto now = monotonicNanoseconds();
             batch = std::max<std::int64_t> (1, periodsDueBy (start, now) - period);
             // The periods that passed while resting count as on time; a rest that ends late is late.

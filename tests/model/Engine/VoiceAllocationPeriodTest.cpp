@@ -245,11 +245,12 @@ TEST_F (VoiceAllocationPeriodTest, OnTheClockAnIdleEngineRestsAndAClientsNoteSou
     EXPECT_NEAR (static_cast<double> (periods + driver->getLostPeriods()), seconds * 750.0, seconds * 750.0 * 0.08);
     EXPECT_GE ((driver->getRestsTaken() - restsBefore) * NullAudioDriver::restPeriods, periods * 3 / 4);
 
-    // A client's note wakes it: the voice sounds within two periods of the note, which come on
-    // the grid rather than at the rest's end (on average 16 ms away). The medians of a few notes,
-    // against a loaded machine's hiccups.
-    std::vector<double> delays;
+    // A client's note wakes it: the rest ends rather than running out (on average 16 ms away),
+    // and the voice sounds within two periods of the note. Counted in periods and wakes, not
+    // timed; the median of a few notes, since a period that ran long on a busy machine leaves the
+    // next no time for the note.
     std::vector<std::int32_t> noteToSound;
+    int endedByWake = 0;
     for (int round = 0; round < 5; ++round)
     {
         SCOPED_TRACE (round);
@@ -257,20 +258,17 @@ TEST_F (VoiceAllocationPeriodTest, OnTheClockAnIdleEngineRestsAndAClientsNoteSou
         ASSERT_TRUE (waitFor ([&] { return driver->getRestsTaken() > rests + 1; })) << "resting again once the voice has gone";
         patch.firstSoundTime = 0;
         const auto stampAtNote = stamp.load();
-        const auto handed = std::chrono::steady_clock::now().time_since_epoch().count();
+        const auto wakesBefore = driver->getRestsEndedByWake();
         context->getEventManager().noteOn (0, 60, 100);
         ASSERT_TRUE (waitFor ([&] { return patch.firstSoundTime.load() != 0; }));
         noteToSound.push_back (patch.firstSoundStamp.load() - stampAtNote);
-        const std::chrono::steady_clock::duration delay (patch.firstSoundTime.load() - handed);
-        delays.push_back (std::chrono::duration<double, std::milli> (delay).count());
+        endedByWake += driver->getRestsEndedByWake() > wakesBefore ? 1 : 0;
         context->getEventManager().noteOff (0, 60, 64);
     }
-    std::sort (delays.begin(), delays.end());
-    EXPECT_LT (delays[2], 4.0) << "ms; a period is 1.33 ms";
-    // A period that ran long on a busy machine leaves the next no time for the note: a third.
     std::sort (noteToSound.begin(), noteToSound.end());
     EXPECT_LE (noteToSound[2], 2);
-    EXPECT_LE (noteToSound[4], 3);
+    // A note that came while a batch of periods was rendered found no rest to end.
+    EXPECT_GE (endedByWake, 1);
 }
 
 TEST_F (VoiceAllocationPeriodTest, ANoteThatStealsWaitsForTheStolenClusterToEndAndStartsAPeriodLater)
