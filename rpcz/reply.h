@@ -9,7 +9,7 @@ namespace rpcz
 {
 /** The handle through which a service method answers one call. Use it once: send or send_error
     answers the caller and frees the call's server channel (and the request it owns). A reply that
-    is never used keeps both alive; it may be answered later and from any thread. */
+    is never used keeps both alive; it may be answered later and from any thread, or abandoned. */
 template <typename MessageType>
 class reply
 {
@@ -31,6 +31,14 @@ public:
         std::unique_ptr<server_channel> spent (channel_);
         channel_ = nullptr;
         spent->send_error (application_error, error_message);
+    }
+
+    /** Gives the call up unanswered and frees its channel; for a server that goes away with calls
+        it never answered. The caller learns of it only when its session ends. */
+    void abandon() noexcept
+    {
+        delete channel_;
+        channel_ = nullptr;
     }
 
 private:

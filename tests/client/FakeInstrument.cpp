@@ -326,7 +326,21 @@ struct FakeInstrument::Services
             reply.send (response);
         }
 
-        void ImportFolder (const ImportFolderRequest&, rpcz::reply<ImportFolderResponse>) override {}
+        // Held unanswered for as long as the instrument lives, then given up with it.
+        void ImportFolder (const ImportFolderRequest&, rpcz::reply<ImportFolderResponse> reply) override
+        {
+            const std::lock_guard<std::mutex> lock (unansweredMutex);
+            unanswered.push_back (reply);
+        }
+
+        ~Sounds() override
+        {
+            for (auto& reply : unanswered)
+                reply.abandon();
+        }
+
+        std::mutex unansweredMutex;
+        std::vector<rpcz::reply<ImportFolderResponse>> unanswered;
 
         // A refusal that still carries a text, which the editor must not take.
         void GenerateReport (const GenerateReportRequest&, rpcz::reply<GenerateReportResponse> reply) override
