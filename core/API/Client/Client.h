@@ -14,6 +14,8 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zmq
@@ -369,7 +371,7 @@ private:
     mutable std::mutex connectionListenerMutex;
     std::vector<ConnectionListener*> connectionListeners;
     std::mutex listenerMutex;
-    std::map<std::int64_t, std::vector<ServerMessageListener*>> listenerMap;
+    std::unordered_map<std::int64_t, std::vector<ServerMessageListener*>> listenerMap;
     std::set<std::int64_t> pendingCompaction;
     std::int32_t dispatchDepth = 0;
     // Listeners whose callback runs now (nested dispatches stack), and the thread running them.
@@ -382,17 +384,19 @@ private:
 
     // Directory.
     std::recursive_mutex directoryMutex;
+    // Ordered: the teardown cuts links in id order.
     std::map<std::int64_t, RemoteObject*> objectsById;
-    std::set<std::pair<std::int64_t, RemoteObject*>> objectsByAncestor; // (ancestor id, proxy)
-    std::map<std::string, RemoteObject*> objectsByPath;
-    std::map<RemoteObject*, std::string> pathsByObject;
+    std::unordered_map<std::int64_t, std::unordered_set<RemoteObject*>> objectsByAncestor;
+    std::unordered_map<std::string, RemoteObject*> objectsByPath;
+    std::unordered_map<RemoteObject*, std::string> pathsByObject;
     struct Registration
     {
         std::int64_t id = 0;
         std::vector<std::int64_t> ancestors;
     };
-    std::map<RemoteObject*, Registration> registrations; // what each proxy was entered under
+    std::unordered_map<RemoteObject*, Registration> registrations; // what each proxy was entered under
     std::vector<RemoteObject*> proxiesBelow (std::int64_t ancestorId) const;
+    void forgetAncestors (RemoteObject* object, const std::vector<std::int64_t>& ancestors);
     void dispatchToListeners (const ZubiProtocolMessage::ServerPublishMessage& message);
     /** Cuts the parent and child links of proxies whose objects are gone, so that a fetched
         pair holding each other is freed. */

@@ -188,15 +188,28 @@ void Client::registerObject (const std::string& path, RemoteObject* object)
     auto& registration = entry->second;
 
     if (! isNew)
-        for (const auto ancestor : registration.ancestors)
-            objectsByAncestor.erase ({ ancestor, object });
+        forgetAncestors (object, registration.ancestors);
 
     registration.id = object->getId();
     registration.ancestors = object->getParentIds();
     objectsById.insert_or_assign (registration.id, object);
 
     for (const auto ancestor : registration.ancestors)
-        objectsByAncestor.insert ({ ancestor, object });
+        objectsByAncestor[ancestor].insert (object);
+}
+
+void Client::forgetAncestors (RemoteObject* object, const std::vector<std::int64_t>& ancestors)
+{
+    for (const auto ancestor : ancestors)
+    {
+        if (auto below = objectsByAncestor.find (ancestor); below != objectsByAncestor.end())
+        {
+            below->second.erase (object);
+
+            if (below->second.empty())
+                objectsByAncestor.erase (below);
+        }
+    }
 }
 
 void Client::unregisterObject (RemoteObject* object)
@@ -218,20 +231,18 @@ void Client::unregisterObject (RemoteObject* object)
     if (auto entry = objectsById.find (registration->second.id); entry != objectsById.end() && entry->second == object)
         objectsById.erase (entry);
 
-    for (const auto ancestor : registration->second.ancestors)
-        objectsByAncestor.erase ({ ancestor, object });
-
+    forgetAncestors (object, registration->second.ancestors);
     registrations.erase (registration);
 }
 
 std::vector<RemoteObject*> Client::proxiesBelow (std::int64_t ancestorId) const
 {
-    std::vector<RemoteObject*> below;
+    const auto below = objectsByAncestor.find (ancestorId);
 
-    for (auto entry = objectsByAncestor.lower_bound ({ ancestorId, nullptr }); entry != objectsByAncestor.end() && entry->first == ancestorId; ++entry)
-        below.push_back (entry->second);
+    if (below == objectsByAncestor.end())
+        return {};
 
-    return below;
+    return { below->second.begin(), below->second.end() };
 }
 
 void Client::unregisterObjectsBelow (std::int64_t ancestorId)

@@ -132,6 +132,12 @@ RemoteObject::RemoteObject (Client& c, const ZubiProtocolMessage::GetDigestRespo
     : client (&c)
 {
     setDefaults();
+
+    // Nobody can hold this proxy's texts yet, so the digest's are taken in place instead of
+    // retiring the empty ones, which a bulk lookup would do thousands of times.
+    *name = digest.name();
+    *storageTypeName = digest.storage_type_name();
+    *childStorageTypeName = digest.child_storage_type_name();
     applyDigest (digest);
 }
 
