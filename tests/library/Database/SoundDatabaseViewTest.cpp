@@ -214,10 +214,11 @@ TEST_F (SoundDatabaseViewFixture, ANewListCountsAndReadsItsTopRowsWithoutListing
     view.readRecords (records, 20, 80);
     EXPECT_EQ (ids (records), byNameOfPrograms (80, 20));
     const auto statements = trace.take();
-    ASSERT_EQ (statements.size(), 5u);
+    ASSERT_EQ (statements.size(), 6u);
     EXPECT_EQ (statements[0], "SELECT count(*) FROM SoundDatabase WHERE DataType IN (4)");
-    EXPECT_EQ (statements[1], view.getRowIdQuery() + " LIMIT 20 OFFSET 0");
-    EXPECT_EQ (statements[3], view.getRowIdQuery() + " LIMIT 20 OFFSET 80");
+    EXPECT_EQ (statements[1], "SELECT IFNULL(max(rowid),0) FROM SoundDatabase") << "what the count holds";
+    EXPECT_EQ (statements[2], view.getRowIdQuery() + " LIMIT 20 OFFSET 0");
+    EXPECT_EQ (statements[4], view.getRowIdQuery() + " LIMIT 20 OFFSET 80");
 
     // Further down, and for positions, every row is listed once; the answers agree.
     view.readRecords (records, 20, 90);
