@@ -16,7 +16,7 @@ namespace Corvane::Common
 {
 namespace
 {
-constexpr std::size_t undoChunkSize = 10;
+constexpr std::size_t groupSize = 10;
 
 void warn (ExchangePrompts& prompts, const juce::String& title, const juce::String& message)
 {
@@ -26,6 +26,27 @@ void warn (ExchangePrompts& prompts, const juce::String& title, const juce::Stri
 juce::String joined (const juce::StringArray& names)
 {
     return names.joinIntoString (", ");
+}
+
+/** Whether entry may join group in one library request: the library answers a request as it
+    would answer its images one by one only while no UUID comes twice in it. */
+bool fitsGroup (const std::vector<ItemImporter::Entry*>& group, const ItemImporter::Entry& entry)
+{
+    if (group.size() >= groupSize || entry.alone)
+        return false;
+    for (const auto* member : group)
+        if (member->alone || member->info.uuid() == entry.info.uuid())
+            return false;
+    return true;
+}
+
+std::vector<std::string> imagesOf (const std::vector<ItemImporter::Entry*>& group)
+{
+    std::vector<std::string> images;
+    images.reserve (group.size());
+    for (const auto* entry : group)
+        images.push_back (entry->image);
+    return images;
 }
 } // namespace
 
@@ -106,72 +127,136 @@ bool ItemImporter::readFile (const juce::String& path, std::vector<Entry>& entri
     return true;
 }
 
+bool ItemImporter::dryRun (const std::vector<Entry*>& group, std::vector<SoundLibraryBase::ImportResult>& answers)
+{
+    SoundLibraryBase::ImportOptions options;
+    options.dryRun = true;
+    options.ignoreRating = true;
+    answers.assign (group.size(), {});
+    const auto images = imagesOf (group);
+
+    if (group.size() > 1)
+    {
+        SoundLibraryBase::ImportResult result;
+
+        if (library.importFromBuffer (images, options, result) && result.importedRecords.size() == group.size())
+        {
+            // One record per image: each image's counts are those its record tells.
+            for (std::size_t i = 0; i < group.size(); ++i)
+            {
+                const auto& record = result.importedRecords[i];
+                answers[i].numRecordsImported = record.alreadyExisted ? 0 : 1;
+                answers[i].numRecordsUpdated = record.alreadyExisted && record.isUpdated ? 1 : 0;
+                answers[i].importedRecords.push_back (record);
+            }
+
+            return true;
+        }
+    }
+
+    // A dry run changes nothing, so a group answered otherwise is simply asked again image by image.
+    for (std::size_t i = 0; i < group.size(); ++i)
+    {
+        if (! library.importFromBuffer (images[i], options, answers[i]))
+            return false;
+
+        group[i]->alone = answers[i].importedRecords.size() != 1;
+    }
+
+    return true;
+}
+
+bool ItemImporter::settleConflict (Entry& entry, const SoundLibraryBase::ImportResult& answer,
+                                   std::int32_t& standingAnswer, bool& anythingToDo)
+{
+    if (answer.numRecordsUpdated == 0 && answer.numRecordsImported == 0)
+    {
+        entry.noChange = true;
+        return true;
+    }
+
+    anythingToDo = true;
+
+    if (answer.numRecordsUpdated != 1)
+        return true;
+
+    auto choice = standingAnswer;
+
+    if (choice < 0)
+    {
+        bool applyToAll = false;
+        choice = prompts.askOverwriteOrMakeUnique (
+            "Import File",
+            "A different or changed item already exists in the database for '" +
+                juce::String::fromUTF8 (entry.info.name().c_str()) + "'",
+            applyToAll, ! entry.info.write_protected());
+        if (choice == ExchangePrompts::cancel)
+            return false;
+
+        if (applyToAll)
+            standingAnswer = choice;
+    }
+
+    if (choice == ExchangePrompts::makeUnique && ! entry.info.write_protected())
+    {
+        entry.makeUnique = true;
+        return true;
+    }
+
+    entry.overwrite = true;
+    const auto rowId = answer.importedRecords.empty() ? 0 : answer.importedRecords.front().rowId;
+
+    // The undo puts this copy back as it was, rating included; without it the import
+    // could not be undone, so it does not start.
+    if (rowId == 0 || ! library.exportToBuffer (rowId, entry.previousImage, false))
+    {
+        warn (prompts, "Export Error", "Unable to export selected row");
+        return false;
+    }
+
+    return true;
+}
+
 bool ItemImporter::checkEntries (Entries& entries)
 {
     bool anythingToDo = false;
     std::int32_t standingAnswer = -1;
+    std::vector<Entry*> group;
+    std::vector<SoundLibraryBase::ImportResult> answers;
+
+    // Dry runs go in groups (each one round trip); the questions still come item by item.
+    const auto settleGroup = [&]
+    {
+        if (group.empty())
+            return true;
+
+        if (! dryRun (group, answers))
+        {
+            warn (prompts, "Import Error", "Import failed");
+            return false;
+        }
+
+        for (std::size_t i = 0; i < group.size(); ++i)
+            if (! settleConflict (*group[i], answers[i], standingAnswer, anythingToDo))
+                return false;
+
+        group.clear();
+        return true;
+    };
 
     for (auto& file : entries)
     {
         for (auto& entry : file)
         {
-            SoundLibraryBase::ImportOptions options;
-            options.dryRun = true;
-            options.ignoreRating = true;
-            SoundLibraryBase::ImportResult result;
-
-            if (! library.importFromBuffer (entry.image, options, result))
-            {
-                warn (prompts, "Import Error", "Import failed");
+            if (! fitsGroup (group, entry) && ! settleGroup())
                 return false;
-            }
 
-            if (result.numRecordsUpdated == 0 && result.numRecordsImported == 0)
-            {
-                entry.noChange = true;
-                continue;
-            }
-
-            anythingToDo = true;
-
-            if (result.numRecordsUpdated != 1)
-                continue;
-
-            auto answer = standingAnswer;
-
-            if (answer < 0)
-            {
-                bool applyToAll = false;
-                answer = prompts.askOverwriteOrMakeUnique (
-                    "Import File",
-                    "A different or changed item already exists in the database for '" +
-                        juce::String::fromUTF8 (entry.info.name().c_str()) + "'",
-                    applyToAll, ! entry.info.write_protected());
-                if (answer == ExchangePrompts::cancel)
-                    return false;
-
-                if (applyToAll)
-                    standingAnswer = answer;
-            }
-
-            if (answer == ExchangePrompts::makeUnique && ! entry.info.write_protected())
-            {
-                entry.makeUnique = true;
-                continue;
-            }
-
-            entry.overwrite = true;
-            const auto rowId = result.importedRecords.empty() ? 0 : result.importedRecords.front().rowId;
-
-            // The undo puts this copy back as it was, rating included; without it the import
-            // could not be undone, so it does not start.
-            if (rowId == 0 || ! library.exportToBuffer (rowId, entry.previousImage, false))
-            {
-                warn (prompts, "Export Error", "Unable to export selected row");
-                return false;
-            }
+            group.push_back (&entry);
         }
     }
+
+    if (! settleGroup())
+        return false;
 
     if (! anythingToDo)
     {
@@ -224,12 +309,19 @@ bool ItemImporter::runImport (Entries& entries, juce::String& report, const Stor
 
     std::map<std::string, std::string> renamed;
     juce::StringArray imported, updated, unchanged;
+    std::vector<Entry*> group;
+    bool groupMakeUnique = false;
 
     for (auto& file : entries)
     {
         for (auto& entry : file)
         {
             bool revised = false;
+
+            // A set list is revised with the new identities of every performance before it.
+            if (entry.typeName == "SoundList" && ! group.empty() &&
+                ! importGroup (group, groupMakeUnique, renamed, imported, updated))
+                return false;
 
             if (entry.typeName == "SoundList" && ! renamed.empty())
             {
@@ -265,34 +357,23 @@ bool ItemImporter::runImport (Entries& entries, juce::String& report, const Stor
                 }
             }
 
-            const auto name = juce::String::fromUTF8 (entry.info.name().c_str());
-
             if (entry.noChange && ! revised)
             {
-                unchanged.add (name);
+                unchanged.add (juce::String::fromUTF8 (entry.info.name().c_str()));
                 continue;
             }
 
-            SoundLibraryBase::ImportOptions options;
-            options.makeUnique = entry.makeUnique;
-            options.ignoreRating = true;
-            SoundLibraryBase::ImportResult result;
-
-            if (! library.importFromBuffer (entry.image, options, result) || result.importedRecords.empty())
-            {
-                warn (prompts, "Import Error", "Import failed");
+            if (! group.empty() && (entry.makeUnique != groupMakeUnique || ! fitsGroup (group, entry)) &&
+                ! importGroup (group, groupMakeUnique, renamed, imported, updated))
                 return false;
-            }
 
-            const auto& record = result.importedRecords.front();
-            (record.isUpdated ? updated : imported).add (juce::String::fromUTF8 (record.name.c_str()));
-
-            if (entry.typeName == "Performance" && (record.isUpdated || entry.makeUnique))
-                renamed[entry.info.uuid()] = uuidToBinaryString (record.uuid);
-
-            entry.importedUuid = record.uuid;
+            groupMakeUnique = entry.makeUnique;
+            group.push_back (&entry);
         }
     }
+
+    if (! group.empty() && ! importGroup (group, groupMakeUnique, renamed, imported, updated))
+        return false;
 
     if (! imported.isEmpty())
         report << "Imported: " << joined (imported) << "\n\n";
@@ -301,6 +382,38 @@ bool ItemImporter::runImport (Entries& entries, juce::String& report, const Stor
     if (! unchanged.isEmpty())
         report << "No update required: " << joined (unchanged) << "\n\n";
 
+    return true;
+}
+
+bool ItemImporter::importGroup (std::vector<Entry*>& group, bool makeUnique, std::map<std::string, std::string>& renamed,
+                                juce::StringArray& imported, juce::StringArray& updated)
+{
+    SoundLibraryBase::ImportOptions options;
+    options.makeUnique = makeUnique;
+    options.ignoreRating = true;
+    SoundLibraryBase::ImportResult result;
+    const auto& records = result.importedRecords;
+
+    if (! library.importFromBuffer (imagesOf (group), options, result) || records.empty() ||
+        (group.size() > 1 && records.size() != group.size()))
+    {
+        warn (prompts, "Import Error", "Import failed");
+        return false;
+    }
+
+    for (std::size_t i = 0; i < group.size(); ++i)
+    {
+        auto& entry = *group[i];
+        const auto& record = records[i];
+        (record.isUpdated ? updated : imported).add (juce::String::fromUTF8 (record.name.c_str()));
+
+        if (entry.typeName == "Performance" && (record.isUpdated || entry.makeUnique))
+            renamed[entry.info.uuid()] = uuidToBinaryString (record.uuid);
+
+        entry.importedUuid = record.uuid;
+    }
+
+    group.clear();
     return true;
 }
 
@@ -320,11 +433,11 @@ bool ItemImporter::runUndoImport (Entries& entries, const std::function<void (st
         }
     }
 
-    for (std::size_t start = 0; start < previous.size(); start += undoChunkSize)
+    for (std::size_t start = 0; start < previous.size(); start += groupSize)
     {
         const std::vector<std::string> chunk (
             previous.begin() + static_cast<std::ptrdiff_t> (start),
-            previous.begin() + static_cast<std::ptrdiff_t> (std::min (start + undoChunkSize, previous.size())));
+            previous.begin() + static_cast<std::ptrdiff_t> (std::min (start + groupSize, previous.size())));
         SoundLibraryBase::ImportResult result;
 
         if (! library.importFromBuffer (chunk, SoundLibraryBase::ImportOptions(), result))

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ public:
         bool noChange = false;                ///< the dry run found nothing to change
         bool makeUnique = false;              ///< import as a new copy
         bool overwrite = false;               ///< replace the existing item
+        bool alone = false;                   ///< the library answers it without a record: sent on its own
     };
 
     /** The entries of each file, in file order. */
@@ -68,6 +70,11 @@ public:
 private:
     bool readFile (const juce::String& path, std::vector<Entry>& entries, int& skipFactory);
     bool checkEntries (Entries& entries);
+    bool dryRun (const std::vector<Entry*>& group, std::vector<SoundLibraryBase::ImportResult>& answers);
+    bool settleConflict (Entry& entry, const SoundLibraryBase::ImportResult& answer, std::int32_t& standingAnswer,
+                         bool& anythingToDo);
+    bool importGroup (std::vector<Entry*>& group, bool makeUnique, std::map<std::string, std::string>& renamed,
+                      juce::StringArray& imported, juce::StringArray& updated);
 
     ApplicationContext& context;
     SoundLibraryBase& library;

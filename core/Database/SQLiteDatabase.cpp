@@ -71,7 +71,17 @@ SQLiteDatabase::ScopedTransaction::ScopedTransaction (SQLiteDatabase& db) : data
 
 SQLiteDatabase::ScopedTransaction::~ScopedTransaction()
 {
+    if (! ended)
+        finish();
+}
+
+bool SQLiteDatabase::ScopedTransaction::finish()
+{
+    if (ended)
+        return false;
+    ended = true;
     --session->transactionDepth();
+    bool kept = false;
     try
     {
         if (depth == 0)
@@ -83,6 +93,7 @@ SQLiteDatabase::ScopedTransaction::~ScopedTransaction()
             session->execute ("ROLLBACK TO " + savepointName (depth));
             session->execute ("RELEASE " + savepointName (depth));
         }
+        kept = commit;
     }
     catch (const std::exception& error)
     {
@@ -98,6 +109,8 @@ SQLiteDatabase::ScopedTransaction::~ScopedTransaction()
             }
         }
     }
+    writeLock.unlock();
+    return kept;
 }
 
 //==============================================================================

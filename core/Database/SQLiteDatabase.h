@@ -101,8 +101,14 @@ public:
     public:
         /** Begins the transaction (or the savepoint). A failing begin throws and leaves none open. */
         explicit ScopedTransaction (SQLiteDatabase& database);
-        /** Commits when `commit` is set, else rolls back; lets no error out. */
+        /** Ends the transaction unless `finish` did: commits when `commit` is set, else rolls
+            back; a failing commit is logged and rolled back, and no error gets out. */
         virtual ~ScopedTransaction();
+
+        /** Ends the transaction now, as the destructor would, and answers whether the work was
+            kept: false when `commit` is not set or when the commit failed (its work is then rolled
+            back). For a savepoint "kept" means joined to the outer transaction. Once only. */
+        bool finish();
 
         ScopedTransaction (const ScopedTransaction&) = delete;
         ScopedTransaction& operator= (const ScopedTransaction&) = delete;
@@ -116,6 +122,7 @@ public:
         std::shared_ptr<SQLiteSession> session;
         std::unique_lock<std::recursive_mutex> writeLock;
         int depth = 0;
+        bool ended = false;
     };
 
     /** A table of this name (without blanks and double quotes); not open yet. */

@@ -138,6 +138,7 @@ void SoundDatabaseView::buildQueries()
     rowIdQuery = SoundDatabaseQueryText::rowStatement (table, getSearchCondition(), getSortCondition());
     const auto where = SoundDatabaseQueryText::whereText (getSearchCondition());
     countQuery = "SELECT count(*) FROM " + table + (where.empty() ? "" : " WHERE " + where);
+    whereClause = where;
     recordQuery = SoundDatabaseQueryText::recordStatement (table, getReadColumns());
     orderClause = SoundDatabaseQueryText::orderByText (getSortCondition());
 }
@@ -171,6 +172,37 @@ void SoundDatabaseView::refreshLocked()
     });
     dirty = false;
     staleCount = -1;
+    countedThrough = highestRowIdLocked();
+}
+
+std::int64_t SoundDatabaseView::highestRowIdLocked()
+{
+    std::int64_t highest = 0;
+    database.getSession()->selectInt64 ("SELECT IFNULL(max(rowid),0) FROM " + database.getSqlTableName(), highest);
+    return highest;
+}
+
+int SoundDatabaseView::countAfterAddingLocked (const RowIdSet& added)
+{
+    constexpr std::size_t maxRanges = 200;
+    const int known = dirty ? staleCount : static_cast<int> (rowIds.size());
+    // Only new rows above the counted ones carry the count forward, and only outside a transaction
+    // (an announced row could still be taken back); otherwise the view counts again.
+    if (itemsGroup != nullptr || known < 0 || countedThrough < 0 || added.isEmpty() || added.getNumRanges() > maxRanges
+        || added.getRangeStart (0) <= countedThrough
+        || sqlite3_get_autocommit (Poco::Data::SQLite::Utility::dbHandle (database.getSession()->getConnection())) == 0)
+        return -1;
+
+    std::string ranges;
+    for (std::size_t r = 0; r < added.getNumRanges(); ++r)
+        ranges += (r == 0 ? "" : " OR ") + std::string ("rowid BETWEEN ") + std::to_string (added.getRangeStart (r)) + " AND "
+                  + std::to_string (added.getRangeEnd (r) - 1);
+    std::int64_t matching = 0;
+    database.getSession()->selectInt64 ("SELECT count(*) FROM " + database.getSqlTableName() + " WHERE (" + ranges + ")"
+                                            + (whereClause.empty() ? "" : " AND (" + whereClause + ")"),
+                                        matching);
+    countedThrough = std::max (countedThrough, added.getRangeEnd (added.getNumRanges() - 1) - 1);
+    return known + static_cast<int> (matching);
 }
 
 bool SoundDatabaseView::takeFirstRowsLocked (int count, int startIndex, std::vector<std::int64_t>& taken)
@@ -193,6 +225,7 @@ void SoundDatabaseView::markDirty()
     std::lock_guard lock (viewMutex);
     dirty = true;
     staleCount = -1;
+    countedThrough = -1;
     indexTableCurrent = false;
 }
 
@@ -219,6 +252,7 @@ int SoundDatabaseView::countResults()
             std::int64_t counted = 0;
             database.getSession()->selectInt64 (countQuery, counted);
             staleCount = static_cast<int> (counted);
+            countedThrough = highestRowIdLocked();
         }
         return staleCount;
     }
@@ -368,9 +402,18 @@ void SoundDatabaseView::applySortCondition()
 void SoundDatabaseView::applySearchCondition() { applySortCondition(); }
 
 //==============================================================================
-void SoundDatabaseView::soundsAdded (SoundLibraryBase&, const RowIdSet&)
+void SoundDatabaseView::soundsAdded (SoundLibraryBase&, const RowIdSet& added)
 {
-    markDirty();
+    {
+        // A new count of the whole view reads every row it holds: on a large library, during an
+        // import in many requests, that would be the import's main cost.
+        std::lock_guard lock (viewMutex);
+        const auto count = countAfterAddingLocked (added);
+        dirty = true;
+        staleCount = count;
+        countedThrough = count < 0 ? -1 : countedThrough;
+        indexTableCurrent = false;
+    }
     if (soundListObject == nullptr)
         notifyViewUpdated();
 }

@@ -104,7 +104,8 @@ public:
     /** " ORDER BY ..." or empty. */
     const std::string& getOrderClause() const noexcept { return orderClause; }
 
-    /** Marks the rows for reading again and tells the listeners, unless the view follows a set list. */
+    /** Marks the rows for reading again and tells the listeners, unless the view follows a set list.
+        A known count is carried forward by counting only the added rows. */
     void soundsAdded (SoundLibraryBase& library, const RowIdSet& rowIds) override;
     /** Marks the rows for reading again and tells the listeners. */
     void soundsRemoved (SoundLibraryBase& library, const RowIdSet& rowIds) override;
@@ -133,6 +134,7 @@ private:
     Object* itemsGroup = nullptr;
     std::string rowIdQuery;
     std::string countQuery;
+    std::string whereClause;
     std::string recordQuery;
     std::string orderClause;
     std::vector<const SoundDatabase::ColumnTypeHandler*> columnHandlers;
@@ -142,6 +144,9 @@ private:
     bool dirty = true;
     // The row count while the rows are not read yet; -1 when not counted either.
     int staleCount = -1;
+    // The table's highest row id when the known count (`staleCount`, or the listed rows) was
+    // taken, read after it; -1 when none. Rows added above it are not in that count.
+    std::int64_t countedThrough = -1;
     // Look-up of the first index of each row id, built on demand for getIndicesOfRowIds.
     std::unordered_map<std::int64_t, int> indexOfRowId;
     std::vector<int> indexByOffset;
@@ -154,6 +159,8 @@ private:
     bool takeFirstRowsLocked (int count, int startIndex, std::vector<std::int64_t>& taken);
     void buildIndexTableLocked();
     void markDirty();
+    std::int64_t highestRowIdLocked();
+    int countAfterAddingLocked (const RowIdSet& added);
     void changeRows (const std::function<void()>& change);
     static std::int64_t rowIdOfItem (const Object* item);
     void stopObserving();

@@ -54,6 +54,7 @@ bool SoundLibrary::importFolder (const ImportOptions& options, ImportResult& res
         addedCollections.clear();
         imported = importer.importFolderContents (path, options.moveFiles ? Placement::move : Placement::copy);
         transaction.commit = imported;
+        imported = transaction.finish();
     }
     if (imported)
         for (const auto& collection : addedCollections)
@@ -77,6 +78,7 @@ bool SoundLibrary::indexFolder (const std::string& path, ImportResult& result)
         SQLiteDatabase::ScopedTransaction transaction (*database);
         imported = importer.importFolderContents (path, Placement::leave);
         transaction.commit = imported;
+        imported = transaction.finish();
     }
     if (imported)
         importer.notifyImportChanges();
@@ -98,6 +100,7 @@ bool SoundLibrary::rebuildDatabase (const ImportOptions& options, ImportResult& 
         rebuilt = importer.importFolderContents (databaseFolder, Placement::leave)
                && (! fs::exists (collectionsFolder, error) || importer.importFolderContents (collectionsFolder, Placement::leave));
         transaction.commit = rebuilt;
+        rebuilt = transaction.finish();
     }
     synchronizeFiles();
     // Only committed rows are announced; a failed rebuild is reported as such.

@@ -97,6 +97,7 @@ bool SoundLibrary::importInternalFile (const ImportOptions& options, ImportResul
             result.numFilesImported = 1;
         transaction.commit = imported;
         finalizeLibrary (options.systemRoot);
+        imported = transaction.finish();
     }
     if (imported && ! options.dryRun)
         importer.notifyImportChanges();
@@ -115,6 +116,7 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
 
     SoundImporter importer (*this, options, result);
     bool imported = true;
+    bool committed = false;
     {
         // One commit (one sync of the journal) for the whole request: each buffer is a savepoint
         // of its own, so a failing one is rolled back alone and those before it stay imported.
@@ -123,10 +125,12 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
             if (! (imported = importer.importBuffer (buffer)))
                 break;
         transaction.commit = true;
+        committed = transaction.finish();
     }
-    if (! options.dryRun)
+    // Rows a failed commit took back are neither announced nor reported as imported.
+    if (committed && ! options.dryRun)
         importer.notifyImportChanges();
-    return imported;
+    return imported && committed;
 }
 
 //==============================================================================

@@ -242,6 +242,45 @@ TEST_F (ItemExchangeTest, OverwriteIsUndoneWithTheRatingAndAddedItemsAreDeleted)
     EXPECT_EQ (bassRow, 0);
 }
 
+TEST_F (ItemExchangeTest, EachItemKeepsItsOwnAnswerAndOrderWhenItemsTravelTogether)
+{
+    // Make unique, overwrite and new in one bundle: the copy alone gets a new identity.
+    const auto copied = makeInfo ("Copied"), replaced = makeInfo ("Replaced"), added = makeInfo ("Added");
+    const auto copiedId = addPerformance (copied, "file"), replacedId = addPerformance (replaced, "file"),
+               addedId = addPerformance (added, "file");
+    const auto bundle = path ("three.qxbundle");
+    ASSERT_EQ (exporter.exportBundle ({ copiedId, replacedId, addedId }, bundle, "Bundle", false), 3);
+    ASSERT_TRUE (library.deleteSound (std::vector<std::int64_t> { addedId }));
+    rewrite (copied, soundBytes (copied, "instrument", "Performance"));
+    rewrite (replaced, soundBytes (replaced, "instrument", "Performance"));
+
+    prompts.overwriteAnswers = { { Corvane::Common::ExchangePrompts::makeUnique, false },
+                                 { Corvane::Common::ExchangePrompts::overwrite, false } };
+    juce::String report;
+    ASSERT_TRUE (importFiles ({ bundle }, report));
+    ASSERT_EQ (prompts.questions.size(), 2u);
+    EXPECT_TRUE (prompts.questions[0].second.endsWith ("'Copied'"));
+    ASSERT_EQ (entries[0].size(), 3u);
+    EXPECT_NE (entries[0][0].importedUuid, uuidOf (copied));
+    EXPECT_EQ (contentOf (copied), "instrument");
+    EXPECT_EQ (entries[0][1].importedUuid, uuidOf (replaced));
+    EXPECT_EQ (contentOf (replaced), "file");
+    EXPECT_EQ (entries[0][2].importedUuid, uuidOf (added));
+    EXPECT_EQ (contentOf (added), "file");
+
+    // One sound in two files: the first adds it and the second, later in the order, updates it.
+    const auto twice = makeInfo ("Twice");
+    const auto twiceId = addPerformance (twice, "first");
+    ASSERT_EQ (exporter.exportBundle ({ twiceId }, path ("1.qxbundle"), "Bundle", false), 1);
+    rewrite (twice, soundBytes (twice, "second", "Performance"));
+    ASSERT_EQ (exporter.exportBundle ({ twiceId }, path ("2.qxbundle"), "Bundle", false), 1);
+    ASSERT_TRUE (library.deleteSound (std::vector<std::int64_t> { twiceId }));
+
+    ASSERT_TRUE (importFiles ({ path ("1.qxbundle"), path ("2.qxbundle") }, report));
+    EXPECT_EQ (report, "Imported: Twice\n\nUpdated: Twice\n\n");
+    EXPECT_EQ (contentOf (twice), "second");
+}
+
 TEST_F (ItemExchangeTest, FactorySoundsAreAskedAboutOnceAndCanBeSkipped)
 {
     auto factoryA = makeInfo ("Factory A");

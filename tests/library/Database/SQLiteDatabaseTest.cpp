@@ -232,6 +232,45 @@ TEST_F (TableFixture, TransactionsRollBackUnlessCommittedAndNestedOnesJoinTheOut
     EXPECT_EQ (column ("SELECT Name FROM SoundDatabase ORDER BY ID"), (std::vector<std::string> { "outer", "inner, kept" }));
 }
 
+TEST_F (TableFixture, FinishTellsWhetherTheWorkWasKept)
+{
+    open();
+    auto session = table->getSession();
+    session->execute ("PRAGMA foreign_keys=ON");
+    session->execute ("CREATE TABLE Owner (id INTEGER PRIMARY KEY)");
+    session->execute ("CREATE TABLE Owned (owner INTEGER REFERENCES Owner(id) DEFERRABLE INITIALLY DEFERRED)");
+    {
+        SQLiteDatabase::ScopedTransaction transaction (*table);
+        table->writeRecord (named ("lost"));
+        session->execute ("INSERT INTO Owned VALUES (7)"); // refused only by the COMMIT
+        transaction.commit = true;
+        EXPECT_FALSE (transaction.finish()) << "a failed commit is reported";
+    }
+    session->execute ("PRAGMA foreign_keys=OFF");
+    EXPECT_EQ (count(), 0) << "and its work is rolled back";
+
+    {
+        SQLiteDatabase::ScopedTransaction outer (*table);
+        table->writeRecord (named ("outer"));
+        {
+            SQLiteDatabase::ScopedTransaction dropped (*table);
+            table->writeRecord (named ("dropped"));
+            EXPECT_FALSE (dropped.finish());
+        }
+        {
+            SQLiteDatabase::ScopedTransaction joined (*table);
+            table->writeRecord (named ("joined"));
+            joined.commit = true;
+            EXPECT_TRUE (joined.finish());
+            EXPECT_FALSE (joined.finish()) << "only once";
+        }
+        outer.commit = true;
+        EXPECT_TRUE (outer.finish());
+        EXPECT_EQ (committedRows(), 2) << "committed before the scope ends";
+    }
+    EXPECT_EQ (column ("SELECT Name FROM SoundDatabase ORDER BY ID"), (std::vector<std::string> { "outer", "joined" }));
+}
+
 // Transactions belong to the connection that every thread shares: each thread's work must stay its
 // own, whole or not at all, while the others write and read.
 TEST_F (TableFixture, ThreadsWritingInTransactionsLeaveExactlyTheCommittedWrites)

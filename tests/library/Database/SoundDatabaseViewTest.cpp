@@ -25,9 +25,8 @@ namespace
 class AnnouncingLibrary : public CorvaneTest::SoundLibraryStub
 {
 public:
-    void announceAdded()
+    void announceAdded (const RowIdSet& rows = {})
     {
-        const RowIdSet rows;
         callListeners ([this, &rows] (Listener& listener) { listener.soundsAdded (*this, rows); });
     }
 };
@@ -215,10 +214,11 @@ TEST_F (SoundDatabaseViewFixture, ANewListCountsAndReadsItsTopRowsWithoutListing
     view.readRecords (records, 20, 80);
     EXPECT_EQ (ids (records), byNameOfPrograms (80, 20));
     const auto statements = trace.take();
-    ASSERT_EQ (statements.size(), 5u);
+    ASSERT_EQ (statements.size(), 6u);
     EXPECT_EQ (statements[0], "SELECT count(*) FROM SoundDatabase WHERE DataType IN (4)");
-    EXPECT_EQ (statements[1], view.getRowIdQuery() + " LIMIT 20 OFFSET 0");
-    EXPECT_EQ (statements[3], view.getRowIdQuery() + " LIMIT 20 OFFSET 80");
+    EXPECT_EQ (statements[1], "SELECT IFNULL(max(rowid),0) FROM SoundDatabase") << "what the count holds";
+    EXPECT_EQ (statements[2], view.getRowIdQuery() + " LIMIT 20 OFFSET 0");
+    EXPECT_EQ (statements[4], view.getRowIdQuery() + " LIMIT 20 OFFSET 80");
 
     // Further down, and for positions, every row is listed once; the answers agree.
     view.readRecords (records, 20, 90);
@@ -237,6 +237,53 @@ TEST_F (SoundDatabaseViewFixture, ANewListCountsAndReadsItsTopRowsWithoutListing
     ASSERT_EQ (records.size(), 1);
     EXPECT_EQ (records.Get (0).id(), database.getLastInsertRowId());
     EXPECT_EQ (view.getRowIdOfIndex (150), programs.back());
+}
+
+TEST_F (SoundDatabaseViewFixture, AddedRowsCarryAKnownCountForwardWithoutCountingEveryRowAgain)
+{
+    for (int i = 0; i < 5; ++i)
+        add (SD::DATA_TYPE_PROGRAM, "p" + std::to_string (i));
+    SoundDatabaseView view (database, library, nullptr, { SD::COLUMN_ID }, byName(), ofType (SD::DATA_TYPE_PROGRAM));
+    const auto wholeCount = std::string ("SELECT count(*) FROM SoundDatabase WHERE DataType IN (4)");
+    StatementTrace trace (*database.getSession());
+    ASSERT_EQ (view.countResults(), 5);
+    const auto addAndAnnounce = [&] (std::vector<SD::DataType> types) {
+        SoundDatabaseViewBase::RowIdSet rows;
+        for (const auto type : types)
+            rows.addValue (add (type, "new"));
+        library.announceAdded (rows);
+    };
+    const auto countedWhole = [&] {
+        const auto statements = trace.take();
+        return std::count (statements.begin(), statements.end(), wholeCount);
+    };
+    countedWhole();
+
+    // Rows of other types in the same announcement are left out; the view still reads its rows again.
+    addAndAnnounce ({ SD::DATA_TYPE_PROGRAM, SD::DATA_TYPE_PERFORMANCE, SD::DATA_TYPE_PROGRAM });
+    EXPECT_EQ (view.countResults(), 7);
+    EXPECT_EQ (countedWhole(), 0);
+    EXPECT_EQ (allRowIds (view).size(), 7u);
+
+    // From listed rows too.
+    addAndAnnounce ({ SD::DATA_TYPE_PERFORMANCE, SD::DATA_TYPE_PROGRAM });
+    EXPECT_EQ (view.countResults(), 8);
+    EXPECT_EQ (countedWhole(), 0);
+
+    // A row announced that may be counted already (not above the counted ones) is counted afresh,
+    // and so is a row announced while a transaction could still take it back.
+    add (SD::DATA_TYPE_PROGRAM, "unannounced");
+    SoundDatabaseViewBase::RowIdSet old;
+    old.addValue (1);
+    library.announceAdded (old);
+    EXPECT_EQ (view.countResults(), 9);
+    EXPECT_EQ (countedWhole(), 1);
+    {
+        SQLiteDatabase::ScopedTransaction transaction (database);
+        addAndAnnounce ({ SD::DATA_TYPE_PROGRAM });
+    }
+    EXPECT_EQ (view.countResults(), 9);
+    EXPECT_EQ (countedWhole(), 1);
 }
 
 TEST_F (SoundDatabaseViewFixture, ChangesMakeTheViewReadItsRowsAgain)

@@ -1,5 +1,7 @@
 #include "StoredSoundLibrary.h"
 
+#include "Database/SQLiteSession.h"
+
 #include <Poco/Path.h>
 
 #include <random>
@@ -218,6 +220,33 @@ TEST_F (SoundImporterTest, AFailingBufferEndsItsRequestAndKeepsTheBuffersBeforeI
     Result next;
     ASSERT_TRUE (library.importFromBuffer (soundBytes (last), {}, next));
     EXPECT_EQ (rowCount(), 2);
+}
+
+TEST_F (SoundImporterTest, AnImportWhoseCommitFailsAnswersFalseAndAnnouncesNothing)
+{
+    // A deferred constraint broken inside the import's transaction makes its COMMIT fail.
+    auto session = library.getDatabase()->getSession();
+    session->execute ("PRAGMA foreign_keys=ON");
+    session->execute ("CREATE TABLE Owner (id INTEGER PRIMARY KEY)");
+    session->execute ("CREATE TABLE Owned (owner INTEGER REFERENCES Owner(id) DEFERRABLE INITIALLY DEFERRED)");
+    struct BreakCommit : Corvane::SoundLibraryBase::Listener
+    {
+        std::shared_ptr<Corvane::SQLiteSession> session;
+        void storedObjectChanged (Corvane::SoundLibraryBase&, std::int64_t, bool) override { session->execute ("INSERT INTO Owned VALUES (7)"); }
+    } breaker;
+    breaker.session = session;
+    library.addListener (&breaker);
+
+    Result result;
+    EXPECT_FALSE (library.importFromBuffer (std::vector<std::string> { soundBytes (makeInfo ("A")), soundBytes (makeInfo ("B")) }, {}, result));
+    library.removeListener (&breaker);
+    session->execute ("PRAGMA foreign_keys=OFF");
+    EXPECT_EQ (rowCount(), 0);
+    EXPECT_TRUE (added.empty()) << "rows the failed commit took back are not announced";
+
+    Result next;
+    ASSERT_TRUE (library.importFromBuffer (soundBytes (makeInfo ("C")), {}, next)) << "no transaction is left open";
+    EXPECT_EQ (rowCount(), 1);
 }
 
 TEST_F (SoundImporterTest, DamagedFilesAreRefusedWithoutHarm)
