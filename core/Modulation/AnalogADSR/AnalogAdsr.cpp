@@ -158,20 +158,20 @@ float AnalogAdsr::variationAmount (const ModulationSourceData& data)
     return variation.master * variation.envelope;
 }
 
-std::array<Lanes, 3> AnalogAdsr::curveAmounts (const ModulationSourceData& voices) const
+Lanes AnalogAdsr::curveAmount (std::size_t curve, const ModulationSourceData& voices) const
 {
     const auto p = std::clamp (preset.getStoredInt(), 0, 8);
     if (p == customPreset)
     {
-        std::array<Lanes, 3> amounts { ownUnits (attackCurve, voices), ownUnits (decayCurve, voices), ownUnits (releaseCurve, voices) };
-        for (auto& lanes : amounts)
-            for (auto& lane : lanes)
-                lane *= 0.1f;
+        const IntParameter* parameters[3] { &attackCurve, &decayCurve, &releaseCurve };
+        auto amounts = ownUnits (*parameters[curve], voices);
+        for (auto& lane : amounts)
+            lane *= 0.1f;
         return amounts;
     }
     const float attack = p == plennPreset && unipolarLevels ? 1.8f : presetAttack[p];
-    const float rest = p == linearPreset ? 0.0f : 10.0f;
-    return { Lanes { attack, attack, attack, attack }, Lanes { rest, rest, rest, rest }, Lanes { rest, rest, rest, rest } };
+    const float amount = curve == 0 ? attack : p == linearPreset ? 0.0f : 10.0f;
+    return { amount, amount, amount, amount };
 }
 
 //==============================================================================
@@ -298,7 +298,6 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
             starts[i] = (b.gate[i] != 0 || startsWithoutGate()) ? crossings.triggers[i] : 0;
     }
 
-    const auto releaseTargetImages = ModulatorParameterLanes::images (releaseLevel, voices);
     for (std::size_t i = 0; i < 4; ++i)
     {
         if (mask[i] == 0)
@@ -315,13 +314,26 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
         b.lastLoop[i] = looping[i];
     }
 
+    // Each parameter is read only when a lane's stage or running timer uses it: most steps of a
+    // held note need the decay's three and nothing else. Every read still comes before any lane
+    // moves, so a routing from this envelope's own output sees the previous step in every lane.
     const bool releaseIsChild = ! unipolarLevels;
+    Lanes releaseTargets {};
+    bool releaseTargetsRead = false;
+    const auto readReleaseTargets = [&]
+    {
+        if (! releaseTargetsRead && releaseIsChild)
+            releaseTargets = ModulatorParameterLanes::images (releaseLevel, voices);
+        releaseTargetsRead = true;
+    };
     for (std::size_t i = 0; i < 4; ++i)
     {
-        const float releaseTarget = releaseIsChild ? releaseTargetImages[i] : 0.0f;
-        if (releaseReady[i] != 0 && b.triggeredLanes[i] != 0 && mask[i] != 0 && b.gate[i] != 0 && looping[i] != 0
-            && static_cast<float> (b.value[i]) == releaseTarget)
-            starts[i] = allOnes;
+        if (releaseReady[i] != 0 && b.triggeredLanes[i] != 0 && mask[i] != 0 && b.gate[i] != 0 && looping[i] != 0)
+        {
+            readReleaseTargets();
+            if (static_cast<float> (b.value[i]) == releaseTargets[i])
+                starts[i] = allOnes;
+        }
     }
 
     for (std::int32_t lane = 0; lane < 4; ++lane)
@@ -334,17 +346,50 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
             b.stage[i] = Stage::release;
         }
 
-    // Targets, coefficients and times of every stage.
+    // Targets, coefficients and times of the stages and timers some lane runs.
+    bool inAttack = false, inDecay = false, inRelease = false, usesReleaseCurve = false, delaying = false, holding = false;
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        if (mask[i] == 0)
+            continue;
+        const auto stage = b.stage[i];
+        inAttack = inAttack || stage == Stage::attack || stage == Stage::hold;
+        inDecay = inDecay || stage == Stage::decay;
+        inRelease = inRelease || stage == Stage::release;
+        usesReleaseCurve = usesReleaseCurve || stage == Stage::release || stage == Stage::toZero;
+        delaying = delaying || b.delayTimer[i] != 0.0f;
+        holding = holding || stage == Stage::attack || b.holdTimer[i] != 0.0f;
+    }
     const float variation = variationAmount (data);
-    const auto curves = curveAmounts (voices);
-    const auto overshoot = ownUnits (attackOvershoot, voices);
-    const auto sustain = ModulatorParameterLanes::images (sustainLevel, voices);
-    const auto attackSeconds = seconds (attackTime, voices);
-    const auto decaySeconds = seconds (decayTime, voices);
-    const auto releaseSeconds = seconds (releaseTime, voices);
-    const auto delaySeconds = seconds (delayTime, voices);
-    const auto holdSeconds = seconds (holdTime, voices);
-    const auto fromZero = startFrom.getModulatedIntValues (voices);
+    std::array<Lanes, 3> curves {};
+    Lanes overshoot {}, sustain {}, attackSeconds {}, decaySeconds {}, releaseSeconds {}, delaySeconds {}, holdSeconds {};
+    std::array<std::int32_t, 4> fromZero {};
+    if (inAttack)
+    {
+        curves[0] = curveAmount (0, voices);
+        overshoot = ownUnits (attackOvershoot, voices);
+        attackSeconds = seconds (attackTime, voices);
+    }
+    if (inDecay)
+    {
+        curves[1] = curveAmount (1, voices);
+        sustain = ModulatorParameterLanes::images (sustainLevel, voices);
+        decaySeconds = seconds (decayTime, voices);
+    }
+    if (usesReleaseCurve)
+        curves[2] = curveAmount (2, voices);
+    if (inRelease)
+    {
+        readReleaseTargets();
+        releaseSeconds = seconds (releaseTime, voices);
+    }
+    if (delaying)
+    {
+        delaySeconds = seconds (delayTime, voices);
+        fromZero = startFrom.getModulatedIntValues (voices);
+    }
+    if (holding)
+        holdSeconds = seconds (holdTime, voices);
 
     double lastAmount = -1.0, lastCoefficient = 0.0;
     for (std::size_t i = 0; i < 4; ++i)
@@ -373,7 +418,7 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
                     floor = 0.0;
                 break;
             case Stage::release:
-                target = releaseIsChild ? releaseTargetImages[i] : 0.0f;
+                target = releaseIsChild ? releaseTargets[i] : 0.0f;
                 amount = curves[2][i];
                 time = releaseSeconds[i] * (1.0 + 0.4 * variation * b.releaseSpread[i]);
                 break;
@@ -419,22 +464,28 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
         b.outputs[0].value[i] = static_cast<float> (std::min (next, 1.0));
         b.outputs[0].companion[i] = 0.0f;
 
-        // Delay and hold timers, then the next stage.
-        const double delaySec = delaySeconds[i] * (1.0 + 0.4 * variation * b.delaySpread[i]);
+        // Delay and hold timers, then the next stage. A timer at rest stays at 0 whatever its time.
         const float oldDelay = b.delayTimer[i];
-        b.delayTimer[i] = delaySec > 0.0 ? static_cast<float> (std::max (oldDelay - stepSeconds / delaySec, 0.0)) : 0.0f;
+        if (oldDelay != 0.0f)
+        {
+            const double delaySec = delaySeconds[i] * (1.0 + 0.4 * variation * b.delaySpread[i]);
+            b.delayTimer[i] = delaySec > 0.0 ? static_cast<float> (std::max (oldDelay - stepSeconds / delaySec, 0.0)) : 0.0f;
+        }
         const bool delayEnded = oldDelay > 0.0f && b.delayTimer[i] == 0.0f;
         const bool startsFromZero = fromZero[i] == 0;
         const bool toZero = delayEnded && startsFromZero;
         const bool toAttack = (delayEnded && ! startsFromZero) || ((stage == Stage::toZero || toZero) && next == 0.0);
         const bool attackDone = stage == Stage::attack && next == target;
 
-        const double holdSec = holdSeconds[i] * (1.0 + 0.4 * variation * b.holdSpread[i]);
         const float oldHold = b.holdTimer[i];
-        if (attackDone)
-            b.holdTimer[i] = holdSec < stepSeconds / 2.0 ? 0.0f : 1.0f;
-        else
-            b.holdTimer[i] = holdSec > 0.0 ? static_cast<float> (std::max (oldHold - stepSeconds / holdSec, 0.0)) : 0.0f;
+        if (attackDone || oldHold != 0.0f)
+        {
+            const double holdSec = holdSeconds[i] * (1.0 + 0.4 * variation * b.holdSpread[i]);
+            if (attackDone)
+                b.holdTimer[i] = holdSec < stepSeconds / 2.0 ? 0.0f : 1.0f;
+            else
+                b.holdTimer[i] = holdSec > 0.0 ? static_cast<float> (std::max (oldHold - stepSeconds / holdSec, 0.0)) : 0.0f;
+        }
         const bool holdDone = b.holdTimer[i] == 0.0f && (oldHold > 0.0f || attackDone);
         const bool toDecay = (stage == Stage::hold || attackDone) && holdDone;
         const bool toRelease = stage == Stage::decay && noSustain[i] != 0 && next == target;

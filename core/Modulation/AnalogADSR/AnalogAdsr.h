@@ -95,7 +95,8 @@ private:
     void startEnvelope (const ModulationSourceData& data, AnalogAdsrSubRateParams& block, std::int32_t lane, bool retrigger);
     bool triggersAtNoteOn() const;
     void updateCurveEnablement();
-    std::array<Lanes, 3> curveAmounts (const ModulationSourceData& data) const;
+    /** The curve amount of the attack (0), decay (1) or release (2). */
+    Lanes curveAmount (std::size_t curve, const ModulationSourceData& data) const;
     static float variationAmount (const ModulationSourceData& data);
 
     // The logarithm of each stage's last curve coefficient; engine side only.

@@ -5,10 +5,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace Corvane
 {
+namespace
+{
+std::uint64_t packCoefficient (std::int32_t ticks, float coefficient) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &coefficient, sizeof bits);
+    return (std::uint64_t { static_cast<std::uint32_t> (ticks) } << 32) | bits;
+}
+
+std::int32_t timeOf (std::uint64_t word) noexcept { return static_cast<std::int32_t> (static_cast<std::uint32_t> (word >> 32)); }
+
+float coefficientOf (std::uint64_t word) noexcept
+{
+    const auto bits = static_cast<std::uint32_t> (word);
+    float coefficient;
+    std::memcpy (&coefficient, &bits, sizeof coefficient);
+    return coefficient;
+}
+} // namespace
+
 ModulationProcessSmooth::ModulationProcessSmooth (std::int32_t tickCount)
     : StorableServerObject (""), timeDescriptor (48000.0f / (64.0f * static_cast<float> (std::max (tickCount, 1))))
 {
@@ -32,11 +53,22 @@ void ModulationProcessSmooth::startLanes (const Lanes& input, const ModulationSo
 ModulationProcessBase::Lanes ModulationProcessSmooth::process (const Lanes& input, const ModulationSourceData&, ModulationProcessBaseSubRateParams& state,
                                                                const Mask&)
 {
-    // A time of 0 gives -inf, which the fast 2^x clamps to a coefficient of exactly 1.
-    Float4 exponents { -4.6051702f / static_cast<float> (attack.getStoredInt()), -4.6051702f / static_cast<float> (decay.getStoredInt()), 0.0f, 0.0f };
-    const auto powers = fastExp2x4 (exponents);
-    const auto rising = static_cast<double> (1.0f - powers[0]);
-    const auto falling = static_cast<double> (1.0f - powers[1]);
+    const auto attackTicks = attack.getStoredInt();
+    const auto decayTicks = decay.getStoredInt();
+    auto risingWord = risingCache.load (std::memory_order_relaxed);
+    auto fallingWord = fallingCache.load (std::memory_order_relaxed);
+    if (timeOf (risingWord) != attackTicks || timeOf (fallingWord) != decayTicks)
+    {
+        // A time of 0 gives -inf, which the fast 2^x clamps to a coefficient of exactly 1.
+        Float4 exponents { -4.6051702f / static_cast<float> (attackTicks), -4.6051702f / static_cast<float> (decayTicks), 0.0f, 0.0f };
+        const auto powers = fastExp2x4 (exponents);
+        risingWord = packCoefficient (attackTicks, 1.0f - powers[0]);
+        fallingWord = packCoefficient (decayTicks, 1.0f - powers[1]);
+        risingCache.store (risingWord, std::memory_order_relaxed);
+        fallingCache.store (fallingWord, std::memory_order_relaxed);
+    }
+    const auto rising = static_cast<double> (coefficientOf (risingWord));
+    const auto falling = static_cast<double> (coefficientOf (fallingWord));
 
     auto& smooth = static_cast<ModulationProcessSmoothSubRateParams&> (state);
     Lanes out;

@@ -6,6 +6,9 @@
 #include "Storage/StorableServerObject.h"
 #include "SubRate/Components/Modulator/ModulationProcessor/ModulationProcess/ModulationProcessSmooth.pb.h"
 
+#include <atomic>
+#include <cstdint>
+
 namespace Corvane
 {
 /** One-pole smoothing with separate rising (attack) and falling (decay) times in ticks. */
@@ -38,5 +41,10 @@ private:
 
     AttackDecayTimeParameterDescriptor timeDescriptor;
     IntParameter attack, decay;
+    // The rising and falling coefficients, each in the low half beside the time it was computed
+    // for in the high half: one word, so synthesis threads sharing the smoother never read a
+    // coefficient with another time.
+    std::atomic<std::uint64_t> risingCache { unsetCoefficient }, fallingCache { unsetCoefficient };
+    static constexpr std::uint64_t unsetCoefficient = std::uint64_t { 0x80000000u } << 32;
 };
 } // namespace Corvane
