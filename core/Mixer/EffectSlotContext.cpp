@@ -43,10 +43,15 @@ void EffectSlotContext::processSlot (MixerCore& mixer, const EffectSlotRequest& 
         return;
     }
 
-    (this->*states[state].select) (request);
+    // The member pointers are taken out of the table before the call: GCC 12's bounds checking
+    // (-fsanitize=undefined) miscompiles a call through `(this->*table[index].member)`, reading the
+    // index from a register it set only when the pointer is virtual.
+    const auto select = states[state].select;
+    (this->*select) (request);
     if (states[state].copiesParameters && (! parametersApplied || request.serial != appliedSerial))
         applyParameters (request);
-    (this->*states[state].process) (mixer, input, output);
+    const auto process = states[state].process;
+    (this->*process) (mixer, input, output);
 
     if ((state == On && request.enabled) || (state == Off && ! request.enabled))
         acknowledgedCount = request.changeCount;
