@@ -397,7 +397,10 @@ std::string MidiMessage::getMidiNoteName (std::int32_t note, bool useSharps, boo
     static const char* const flatNames[] = { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" };
     if (note < 0 || note > 127)
         return {};
-    std::string name = (useSharps ? sharpNames : flatNames)[note % 12];
+    // The table is chosen before indexing: GCC 12's bounds checking computes the index of
+    // `(c ? a : b)[i]` in one branch only.
+    const auto* const names = useSharps ? sharpNames : flatNames;
+    std::string name = names[note % 12];
     if (includeOctave)
         name += std::to_string (note / 12 + octaveForMiddleC - 5);
     return name;

@@ -679,7 +679,12 @@ void FixedPointKernels::biquadFilterBlock (std::int32_t* samples, std::int32_t c
         }
         const std::int32_t y = sum.toInt32();
         if (tap >= 8 && tap <= 17)
-            exportTraceAt (trace, tap, ((tap - 8) % 2 == 0 ? products : shifted)[(tap - 8) / 2], n);
+        {
+            // Chosen before indexing: GCC 12's bounds checking computes the index of `(c ? a : b)[i]`
+            // in one branch only.
+            const auto* const stage = (tap - 8) % 2 == 0 ? products : shifted;
+            exportTraceAt (trace, tap, stage[(tap - 8) / 2], n);
+        }
         else if (tap == 18)
             exportTraceAt (trace, tap, ExtendedValue::make (y, 31), n);
         samples[n] = y;
