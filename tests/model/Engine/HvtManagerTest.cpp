@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,8 +120,13 @@ protected:
     TestContext context;
     SharedTimerThreadManager timers;
     FakeOwner owner;
-    HvtManager manager { owner, context, timers, nullptr, 4 };
+    // Gone before the performances: it lets go of those it still holds when it goes.
+    std::optional<HvtManager> managed { std::in_place, owner, context, timers, nullptr, 4 };
+    HvtManager& manager = *managed;
     FakePerformance a { manager, "A" }, b { manager, "B" }, c { manager, "C" }, d { manager, "D" };
+
+public:
+    ~HvtManagerTest() override { managed.reset(); }
 };
 
 TEST_F (HvtManagerTest, ANewPerformanceTakesTheEmptySlotWhileThePreviousFadesAndIsFreedOnceStopped)
