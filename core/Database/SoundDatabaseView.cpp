@@ -223,9 +223,15 @@ bool SoundDatabaseView::takeFirstRowsLocked (int count, int startIndex, std::vec
 void SoundDatabaseView::markDirty()
 {
     std::lock_guard lock (viewMutex);
+    markDirtyLocked (-1);
+}
+
+void SoundDatabaseView::markDirtyLocked (int knownCount)
+{
     dirty = true;
-    staleCount = -1;
-    countedThrough = -1;
+    staleCount = knownCount;
+    if (knownCount < 0)
+        countedThrough = -1;
     indexTableCurrent = false;
 }
 
@@ -408,11 +414,7 @@ void SoundDatabaseView::soundsAdded (SoundLibraryBase&, const RowIdSet& added)
         // A new count of the whole view reads every row it holds: on a large library, during an
         // import in many requests, that would be the import's main cost.
         std::lock_guard lock (viewMutex);
-        const auto count = countAfterAddingLocked (added);
-        dirty = true;
-        staleCount = count;
-        countedThrough = count < 0 ? -1 : countedThrough;
-        indexTableCurrent = false;
+        markDirtyLocked (countAfterAddingLocked (added));
     }
     if (soundListObject == nullptr)
         notifyViewUpdated();

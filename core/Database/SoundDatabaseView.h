@@ -159,6 +159,8 @@ private:
     bool takeFirstRowsLocked (int count, int startIndex, std::vector<std::int64_t>& taken);
     void buildIndexTableLocked();
     void markDirty();
+    /** Marks the rows out of date, keeping a count known without reading them (-1: unknown). */
+    void markDirtyLocked (int knownCount);
     std::int64_t highestRowIdLocked();
     int countAfterAddingLocked (const RowIdSet& added);
     void changeRows (const std::function<void()>& change);
