@@ -16,14 +16,14 @@ SoundDatabaseViewBase::Cache::Cache (SoundLibraryBase* owningLibrary, SoundDatab
     if (! isValidShape (rowsPerPage, pageCount))
         throw std::invalid_argument ("a view cache needs pages of at least 1 row and at least 2 buffers");
     resetLocked (rowsPerPage, pageCount);
-    if (library != nullptr)
-        library->addListener (this);
+    if (owningLibrary != nullptr)
+        owningLibrary->addListener (this);
 }
 
 SoundDatabaseViewBase::Cache::~Cache()
 {
-    if (library != nullptr)
-        library->removeListener (this);
+    if (auto* owner = library.exchange (nullptr))
+        owner->removeListener (this);
 }
 
 bool SoundDatabaseViewBase::Cache::reset (int newPageSize, int newPageCount)
@@ -116,12 +116,12 @@ void SoundDatabaseViewBase::Cache::soundsAdded (SoundLibraryBase&, const RowIdSe
 void SoundDatabaseViewBase::Cache::soundsRemoved (SoundLibraryBase&, const RowIdSet&) { dropPages(); }
 void SoundDatabaseViewBase::Cache::soundsChanged (SoundLibraryBase&, const RowIdSet&) { dropPages(); }
 
-void SoundDatabaseViewBase::Cache::soundLibraryDeleted (SoundLibraryBase&)
+void SoundDatabaseViewBase::Cache::soundLibraryDeleted (SoundLibraryBase& gone)
 {
-    // The library is going: forget it so the destructor does not reach it, then let the view
-    // delete this cache. Nothing of this object is touched afterwards.
-    library->removeListener (this);
-    library = nullptr;
-    view.deleteCache();
+    // The library may go on its own thread (a client's, when the session ends) while a list
+    // reads this cache on another: the cache stays, forgets the library and its rows.
+    if (library.exchange (nullptr) != nullptr)
+        gone.removeListener (this);
+    dropPages();
 }
 } // namespace Corvane

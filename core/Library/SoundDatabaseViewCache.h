@@ -48,11 +48,11 @@ public:
     void soundsRemoved (SoundLibraryBase& library, const RowIdSet& rowIds) override;
     /** Drops what is cached. */
     void soundsChanged (SoundLibraryBase& library, const RowIdSet& rowIds) override;
-    /** Makes the view delete this cache. */
+    /** Forgets the library and drops what is cached; the view still owns this cache. */
     void soundLibraryDeleted (SoundLibraryBase& library) override;
 
 private:
-    SoundLibraryBase* library;
+    std::atomic<SoundLibraryBase*> library;
     SoundDatabaseViewBase& view;
     int pageSize = 1;
     std::atomic<int> rowCount { -1 };

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using Corvane::SoundDatabaseViewBase;
@@ -206,4 +207,21 @@ TEST (SoundDatabaseViewBase, ListenersMayLeaveOrJoinDuringANotification)
     EXPECT_EQ (leaving.calls, 1);
     EXPECT_EQ (staying.calls, 2);
     EXPECT_EQ (joining.calls, 1);
+}
+
+TEST (SoundDatabaseViewCache, OutlivesItsLibraryWhichMayGoOnAnotherThread)
+{
+    // A client's library goes on the client's thread when the session ends, while the list
+    // still holds the view's cache on the message thread.
+    auto library = std::make_unique<AnnouncingLibrary>();
+    ListView view (library.get(), 50);
+    auto* cache = view.getCache (20, 10);
+    EXPECT_EQ (idOf (cache->getRecord (0)), 1000);
+
+    view.setRows (30, 5000);
+    std::thread ([&library] { library.reset(); }).join();
+    view.library = nullptr;
+    EXPECT_EQ (view.getCache (20, 10), cache) << "the list's cache is still the view's";
+    EXPECT_EQ (idOf (cache->getRecord (0)), 5000) << "the rows cached from the library are gone";
+    EXPECT_EQ (cache->getNumRows(), 30);
 }
