@@ -180,8 +180,8 @@ TEST (EnvelopeGraphic, DragsMoveCornersSidewaysSustainUpAndCurvesLeftwards)
 
 TEST (EnvelopeGraphic, RebindingLeavesTheOldConnections)
 {
+    LocalNumericParameterConnection other { "Attack", 69, 0, {} }; // outlives the graphic bound to it
     LocalEnvelope e;
-    LocalNumericParameterConnection other { "Attack", 69, 0, {} };
 
     // Rebinding in the middle of a drag closes it: the release and a later drag touch nothing.
     e.graphic.mouseDown (mouseEventAt (e.graphic, { 26, 4 }, juce::ModifierKeys::leftButtonModifier, {}, { 26, 4 }));

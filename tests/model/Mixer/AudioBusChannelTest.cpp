@@ -336,8 +336,8 @@ TEST (AudioBusChannel, MessagesReachAChannelByTheirSourceAndChannel)
 
 TEST (AudioBusChannel, ReceivedVolumeAndExpressionControllersScaleTheOutputGain)
 {
+    EngineShares shares; // outlives the tree: its meters stop on the shared timer thread
     PerformanceTree tree;
-    EngineShares shares;
     auto& channel = mainOutput (tree.performance);
     auto& control = channel.getMixerMidiControl();
     channel.getVolume().setValue (Value::makeInt (-60), 2); // -6 dB
@@ -373,8 +373,8 @@ TEST (AudioBusChannel, ReceivedVolumeAndExpressionControllersScaleTheOutputGain)
 
 TEST (AudioBusChannel, PreparingAndReleasingTheEngineRecord)
 {
+    EngineShares shares; // outlives the tree: its meters stop on the shared timer thread
     PerformanceTree tree;
-    EngineShares shares;
     auto& channel = mainOutput (tree.performance);
     auto& eq = channel.getPreFaderEffects().getEQ();
     eq.getEnable().setValue (Value::makeInt (1), 2);

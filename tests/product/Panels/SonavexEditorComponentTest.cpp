@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -261,8 +262,9 @@ TEST_F (SonavexEditorComponentTest, TheInstrumentsLayerSelectionIsFollowedAndAns
 {
     makePage();
     settle();
-    Corvane::Sonavex::SonavexModKnobsComponent modKnobs (nullptr, page.get(), model, page->getSelectedLayer());
-    page->setModKnobsComponent (&modKnobs);
+    // Its knobs hold the page as their modulation manager: it goes before the page.
+    auto modKnobs = std::make_unique<Corvane::Sonavex::SonavexModKnobsComponent> (nullptr, page.get(), model, page->getSelectedLayer());
+    page->setModKnobsComponent (modKnobs.get());
     bottom().setCurrentTabIndex (4);
 
     announceLayer (1);
@@ -271,7 +273,7 @@ TEST_F (SonavexEditorComponentTest, TheInstrumentsLayerSelectionIsFollowedAndAns
     EXPECT_EQ (service->getSelections(), std::vector<int> { 1 });
     EXPECT_EQ (bottom().getLayer(), 1);
     EXPECT_EQ (bottom().getCurrentTabIndex(), 4);
-    EXPECT_EQ (modKnobs.getLayer(), 1);
+    EXPECT_EQ (modKnobs->getLayer(), 1);
 
     // The tab already shown, and layers outside 0 to 3, change nothing and send nothing.
     for (int layer : { 1, 4, -1 })
@@ -282,7 +284,8 @@ TEST_F (SonavexEditorComponentTest, TheInstrumentsLayerSelectionIsFollowedAndAns
     EXPECT_EQ (service->getSelections(), std::vector<int> { 1 });
 
     // A notification that arrives after the page is gone finds nothing.
-    modKnobs.setModulationManager (nullptr);
+    page->setModKnobsComponent (nullptr);
+    modKnobs.reset();
     announceLayer (3);
     page.reset();
     settle();
