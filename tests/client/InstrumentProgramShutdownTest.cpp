@@ -75,7 +75,7 @@ TEST (InstrumentProgramShutdown, ASigtermWhileTrackTypesChangeEndsTheProgramWith
         changer.join();
 
         EXPECT_EQ (status, 0) << "after change " << signalAfter << "\n" << instrument->getOutput();
-        EXPECT_LT (took, 2s) << "after change " << signalAfter << ": "
+        EXPECT_LT (took, 2s * InstrumentProcess::sanitizerSlowdown()) << "after change " << signalAfter << ": "
                              << std::chrono::duration_cast<std::chrono::milliseconds> (took).count() << " ms";
         if (::testing::Test::HasFailure())
             return;

@@ -577,7 +577,7 @@ TEST_F (ClientTestFixture, LookupsByNameRunBesideBulkLookupsAndRefreshes)
         --running;
     });
 
-    eventually ([&] { return rounds.load() >= 200; }, 1500ms);
+    eventually ([&] { return rounds.load() >= 200; }, CorvaneTest::eventDeadline);
     stop.store (true);
 
     // A deadlock never ends: report it rather than hang the suite.

@@ -9,6 +9,7 @@
 #include "RecordingDelegate.h"
 #include "ScriptedDnsSd.h"
 #include "TemporaryFolder.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST_F (DnsSdDaemon, AServicePublishedHereIsFoundResolvedToTheLoopbackAddressAnd
                     resolved = event;
             return ! resolved.empty();
         },
-        15s))
+        CorvaneTest::eventDeadline))
         << ::testing::PrintToString (delegate.events());
     EXPECT_EQ (1, delegate.count ("found " + name));
 

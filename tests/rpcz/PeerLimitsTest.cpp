@@ -5,6 +5,7 @@
 #include "rpcz/rpc.h"
 #include "rpcz/rpc_error.h"
 #include "rpcz/status.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST (PeerLimits, APeerThatDoesNotReadIsHeldBackAndLosesNoReplyOnceItReads)
     // Once it reads, every reply comes, in order.
     for (int i = 0; i < calls; ++i)
     {
-        const auto reply = reader.receive (5s);
+        const auto reply = reader.receive (CorvaneTest::eventDeadline);
         ASSERT_TRUE (reply) << "reply " << i << " of " << calls << " missing; " << servedWhileHeld << " served while held";
         EXPECT_EQ (reply->first, static_cast<std::uint64_t> (i));
         EXPECT_EQ (reply->second, text + std::to_string (i));
@@ -115,8 +116,14 @@ TEST (PeerLimits, RequestsBeyondAPeersQueueAreDroppedWhileOthersAreServed)
         sender.send ("Sleep", echoRequest ("sleep", 100), static_cast<std::uint64_t> (i));
     EXPECT_TRUE (echoAnswersWithin (peers, 1s));
 
+    // The five queued come, however slowly; then nothing more within a short look.
     std::vector<std::uint64_t> answered;
-    while (const auto reply = sender.receive (1s))
+    while (answered.size() < 5)
+        if (const auto reply = sender.receive (CorvaneTest::eventDeadline))
+            answered.push_back (reply->first);
+        else
+            break;
+    if (const auto reply = sender.receive (1s))
         answered.push_back (reply->first);
     EXPECT_EQ (answered, (std::vector<std::uint64_t> { 0, 1, 2, 3, 4 }));
 }

@@ -342,7 +342,7 @@ TEST_F (InstrumentProgramTest, SessionsEndingWithoutRemoveFreeTheirAdmissionsAnd
         }
         for (auto& client : open)
         {
-            const auto reply = client->receive (5s);
+            const auto reply = client->receive (CorvaneTest::eventDeadline);
             ZubiProtocolMessage::ClientAddResponse response;
             if (! reply || ! response.ParseFromString (reply->payload) || response.client_id() < 1)
                 ++unanswered;
@@ -355,7 +355,7 @@ TEST_F (InstrumentProgramTest, SessionsEndingWithoutRemoveFreeTheirAdmissionsAnd
     const auto signalled = std::chrono::steady_clock::now();
     instrument->signal (SIGTERM);
     EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
-    EXPECT_LT (std::chrono::steady_clock::now() - signalled, 2s);
+    EXPECT_LT (std::chrono::steady_clock::now() - signalled, 2s * InstrumentProcess::sanitizerSlowdown());
 }
 
 TEST_F (InstrumentProgramTest, RepeatedAddsOnOneConnectionHoldOneAdmission)
@@ -381,7 +381,7 @@ TEST_F (InstrumentProgramTest, RepeatedAddsOnOneConnectionHoldOneAdmission)
             client.send ("ClientService", "Add", payload, static_cast<std::uint64_t> (sent + i));
         for (int i = 0; i < window; ++i)
         {
-            const auto reply = client.receive (5s);
+            const auto reply = client.receive (CorvaneTest::eventDeadline);
             ASSERT_TRUE (reply) << "after " << sent + i << " Adds";
             ZubiProtocolMessage::ClientAddResponse response;
             if (response.ParseFromString (reply->payload) && response.client_id() == id)
@@ -435,7 +435,8 @@ TEST_F (InstrumentProgramTest, OversizedBulkRequestsAreRefusedWithinBoundedMemor
         client.send (c.service, "GetMultipleDigests", c.payload, 7);
 
         EXPECT_TRUE (newClientIsAdmitted (clients, port)) << c.name;
-        const auto reply = client.receive (3s);
+        // An answer may be slow to come on a loaded machine; a missing one needs only a short look.
+        const auto reply = client.receive (c.answered ? CorvaneTest::eventDeadline : 3s);
         EXPECT_EQ (reply.has_value(), c.answered) << c.name;
         if (reply && c.answered)
         {
@@ -491,7 +492,7 @@ TEST_F (InstrumentProgramTest, InvalidTextInRequestsIsLoggedAtALimitedRate)
         stranger.send ("ClientService", "Add", payload, static_cast<std::uint64_t> (i));
     int refused = 0;
     for (int i = 0; i < requests; ++i)
-        if (const auto reply = stranger.receive (5s); reply && reply->applicationError == rpcz::application_error::INVALID_MESSAGE)
+        if (const auto reply = stranger.receive (CorvaneTest::eventDeadline); reply && reply->applicationError == rpcz::application_error::INVALID_MESSAGE)
             ++refused;
     EXPECT_EQ (refused, requests);
 

@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 using namespace ZubiProtocolMessage;
 using CorvaneTest::InstrumentProcess;
 
-constexpr std::int32_t deadlineMs = 10000;
+constexpr std::int32_t deadlineMs = CorvaneTest::eventDeadlineMs;
 
 ObjectPath pathTo (const std::string& text)
 {

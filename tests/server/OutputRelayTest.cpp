@@ -1,5 +1,6 @@
 #include "Server/LogRateLimiter.h"
 #include "Server/OutputRelay.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST (OutputRelay, WritersNeverWaitForAnAbsentReaderAndDroppedLinesAreCounted)
 
         // Once the reader is back, the next line comes after the count of those dropped.
         writeText (relay.getInput(), "last\n");
-        EXPECT_TRUE (relay.drain (2s));
+        EXPECT_TRUE (relay.drain (CorvaneTest::eventDeadline));
         const auto second = readAvailable (destination[0]);
         const auto dropped = relay.getDroppedLines();
         EXPECT_GT (dropped, 0u);

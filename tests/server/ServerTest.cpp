@@ -247,8 +247,14 @@ TEST_F (ServerTest, QuittingIsTheLastNoticeAndNothingIsPublishedAfterStop)
     server().publish (notice);
 
     std::optional<Notification> last;
-    while (auto next = receiveNotification (1500ms))
+    // Everything published before the quit comes first, however slowly.
+    while (auto next = receiveNotification (CorvaneTest::eventDeadline))
+    {
         last = next;
+        if (next->has_server_quitting())
+            break;
+    }
+    EXPECT_FALSE (receiveNotification (300ms)) << "nothing after the quit notice";
 
     ASSERT_TRUE (last);
     EXPECT_TRUE (last->has_server_quitting());

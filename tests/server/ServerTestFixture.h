@@ -30,8 +30,9 @@ namespace CorvaneServerTest
 using namespace std::chrono_literals;
 using Notification = ZubiProtocolMessage::ServerPublishMessage;
 
-/** Deadline of the fixture's blocking calls, in milliseconds. */
-constexpr std::int32_t callDeadlineMs = 5000;
+/** Deadline of the fixture's blocking calls, in milliseconds: a guard against a hang, never met
+    by a call that is only slow on a loaded machine or in a sanitizer build. */
+constexpr std::int32_t callDeadlineMs = CorvaneTest::eventDeadlineMs;
 
 /** The server, its tree and a client.
 

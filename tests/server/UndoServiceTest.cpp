@@ -1,6 +1,7 @@
 #include "ServiceTestTree.h"
 
 #include "Object/RecursiveSharedMutex.h"
+#include "WaitFor.h"
 
 namespace CorvaneServerTest
 {
@@ -57,7 +58,7 @@ protected:
     {
         return waitForNotification ([&] (const Notification& n)
                                     { return n.has_undo_status_changed() && n.object_id() == id && matches (n.undo_status_changed().status()); },
-                                    2s);
+                                    CorvaneTest::eventDeadline);
     }
 };
 

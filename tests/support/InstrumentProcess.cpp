@@ -108,6 +108,17 @@ std::int64_t InstrumentProcess::sanitizerQuarantineBytes()
 #endif
 }
 
+int InstrumentProcess::sanitizerSlowdown()
+{
+#if defined(__SANITIZE_THREAD__)
+    return 10;
+#elif defined(__SANITIZE_ADDRESS__)
+    return 3;
+#else
+    return 1;
+#endif
+}
+
 InstrumentProcess::~InstrumentProcess()
 {
     if (pid > 0 && ! status)

@@ -62,6 +62,10 @@ public:
         MiB unless ASAN_OPTIONS sets quarantine_size_mb). 0 in the other builds. */
     static std::int64_t sanitizerQuarantineBytes();
 
+    /** How many times slower a sanitizer build runs the program, for a bound on how long it takes
+        (its shutdown, with the leak check at exit): 1 in the other builds. */
+    static int sanitizerSlowdown();
+
     /** Everything the process wrote so far. */
     const std::string& getOutput();
 

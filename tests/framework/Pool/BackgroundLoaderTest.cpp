@@ -312,7 +312,7 @@ TEST (LoadStatusListener, AWatcherHoldingTheLockThatProgressTakesIsNeverBlockedB
         }
         void take()
         {
-            if (treeLock.try_lock_for (std::chrono::seconds (2)))
+            if (treeLock.try_lock_for (std::chrono::seconds (30)))
                 treeLock.unlock();
             else
                 blocked = true;
