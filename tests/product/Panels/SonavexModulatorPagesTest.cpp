@@ -166,7 +166,8 @@ TEST_F (SonavexModulatorPagesTest, DraggingAnLfoWaveformSidewaysChangesItsStartP
     const auto before = readBack->getValue().toInt64();
 
     // Grab the waveform at its highest point, away from the offset line.
-    juce::Path::Iterator it (graphic.getWaveformPath());
+    const auto waveform = graphic.getWaveformPath(); // the iterator keeps a reference to it
+    juce::Path::Iterator it (waveform);
     juce::Point<float> top { 0.0f, 1.0e9f };
 
     while (it.next())
