@@ -10,12 +10,14 @@
 
 #include "API/Message/QueryResult.pb.h"
 
+#include <google/protobuf/arena.h>
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 #include <zmq.hpp>
 
 #include <atomic>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <shared_mutex>
@@ -58,13 +60,40 @@ std::string peerName (std::uint64_t socketIndex, const std::string& sender)
     return std::to_string (socketIndex) + "/" + sender;
 }
 
+// The arena a request is parsed on: a bulk request of thousands of paths is then freed in a few
+// blocks instead of string by string, and a small request fits in the first block, which comes
+// with the arena.
+class RequestArena
+{
+public:
+    RequestArena() : arena (optionsFor (firstBlock, sizeof (firstBlock))) {}
+
+    RequestArena (const RequestArena&) = delete;
+    RequestArena& operator= (const RequestArena&) = delete;
+
+    google::protobuf::Arena* get() { return &arena; }
+
+private:
+    static google::protobuf::ArenaOptions optionsFor (char* block, std::size_t size)
+    {
+        google::protobuf::ArenaOptions options;
+        options.initial_block = block;
+        options.initial_block_size = size;
+        return options;
+    }
+
+    alignas (std::max_align_t) char firstBlock[1024];
+    google::protobuf::Arena arena;
+};
+
 // The channel handed to a method: remembers whether the method answered, so that the dispatcher
-// can answer for a method that threw before it did.
+// can answer for a method that threw before it did. The request's arena goes with it.
 class GuardedChannel : public rpcz::server_channel
 {
 public:
-    GuardedChannel (std::unique_ptr<rpcz::server_channel_impl> channel, std::shared_ptr<std::atomic<bool>> answeredFlag)
-        : inner (std::move (channel)), answered (std::move (answeredFlag))
+    GuardedChannel (std::unique_ptr<RequestArena> requestArena, std::unique_ptr<rpcz::server_channel_impl> channel,
+                    std::shared_ptr<std::atomic<bool>> answeredFlag)
+        : arena (std::move (requestArena)), inner (std::move (channel)), answered (std::move (answeredFlag))
     {
     }
 
@@ -87,6 +116,7 @@ public:
     }
 
 private:
+    std::unique_ptr<RequestArena> arena; // outlives the request's users, declared first
     std::unique_ptr<rpcz::server_channel_impl> inner;
     std::shared_ptr<std::atomic<bool>> answered;
 };
@@ -219,8 +249,8 @@ void ServiceDispatcher::Table::handle (const rpcz::client_connection& connection
         return;
     }
 
-    auto* request = service.GetRequestPrototype (method).New();
-    channel->set_request (request);
+    auto arena = std::make_unique<RequestArena>();
+    auto* request = service.GetRequestPrototype (method).New (arena->get());
     if (payload.size() > INT_MAX || ! request->ParseFromArray (payload.data(), static_cast<int> (payload.size())))
     {
         channel->send_error (rpcz::application_error::INVALID_MESSAGE);
@@ -228,7 +258,7 @@ void ServiceDispatcher::Table::handle (const rpcz::client_connection& connection
     }
 
     auto answered = std::make_shared<std::atomic<bool>> (false);
-    auto* guarded = new GuardedChannel (std::move (channel), answered);
+    auto* guarded = new GuardedChannel (std::move (arena), std::move (channel), answered);
     const CallingPeerScope peerScope (peer, connection);
 
     std::string failure;

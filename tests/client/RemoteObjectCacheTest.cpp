@@ -69,6 +69,8 @@ TEST (RemoteObjects, StringListTextsAndBulkBindingNeedNoExtraCalls)
     std::vector<ObjectReference<Corvane::Object>> objects;
     ASSERT_TRUE (client.fetchObjectsByPaths (paths, objects));
     ASSERT_EQ (objects.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ (objects[i]->getFullPath(), paths[i]) << "place " << i;
     EXPECT_EQ (objects[4], objects[10]);
     EXPECT_EQ (objects[4], objects[12]);
     EXPECT_NE (objects[4], objects[5]);

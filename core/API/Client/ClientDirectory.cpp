@@ -14,6 +14,7 @@
 #include <google/protobuf/arena.h>
 
 #include <algorithm>
+#include <bit>
 #include <ctime>
 #include <limits>
 #include <string_view>
@@ -410,9 +411,10 @@ bool Client::fetchObjectsByPaths (const std::vector<std::string>& paths, std::ve
     auto& request = *google::protobuf::Arena::CreateMessage<ZubiProtocolMessage::GetMultipleDigestsRequest> (&arena);
     request.mutable_object_path()->Reserve (static_cast<int> (paths.size()));
 
-    // A path asked for twice is requested once; its places in `objects` form a chain.
+    // A path asked for twice is requested once; its places in `objects` form a chain. The paths
+    // requested so far are found in an open table at most half full, with no heap block per path.
     constexpr auto none = std::numeric_limits<std::size_t>::max();
-    std::unordered_map<std::string_view, std::size_t> requested;
+    std::vector<std::size_t> requested; // a slot holds an index into firstOfRequested, or none
     std::vector<std::size_t> firstOfRequested;
     std::vector<std::size_t> lastOfRequested;
     std::vector<std::size_t> nextOfSamePath (paths.size(), none);
@@ -428,20 +430,25 @@ bool Client::fetchObjectsByPaths (const std::vector<std::string>& paths, std::ve
         objects[i] = nullptr;
 
         if (requested.empty())
-            requested.reserve (paths.size() - i);
+            requested.assign (std::bit_ceil ((paths.size() - i) * 2), none);
 
-        const auto [entry, isNew] = requested.try_emplace (paths[i], firstOfRequested.size());
+        const auto mask = requested.size() - 1;
+        auto slot = std::hash<std::string_view> {} (paths[i]) & mask;
 
-        if (isNew)
+        while (requested[slot] != none && paths[firstOfRequested[requested[slot]]] != paths[i])
+            slot = (slot + 1) & mask;
+
+        if (const auto entry = requested[slot]; entry == none)
         {
+            requested[slot] = firstOfRequested.size();
             request.add_object_path()->set_path (paths[i]);
             firstOfRequested.push_back (i);
             lastOfRequested.push_back (i);
         }
         else
         {
-            nextOfSamePath[lastOfRequested[entry->second]] = i;
-            lastOfRequested[entry->second] = i;
+            nextOfSamePath[lastOfRequested[entry]] = i;
+            lastOfRequested[entry] = i;
         }
     }
 
