@@ -216,8 +216,9 @@ TEST_F (ModulationListTest, AnIntensityKnobListsOnlyItsSourcesRoutingsAndAddsTha
     }
 
     dynamic_cast<juce::Button*> (list->getList().getAddButton())->triggerClick();
-    ASSERT_TRUE (eventually ([&] { return rows().size() == 3; }));
+    EXPECT_TRUE (eventually ([&] { return rows().size() == 3; }));
     EXPECT_EQ (section->cutoff.getModulationParameters (3)->getSource().getIndex(), 7);
+    manager.setSelectedConnection (nullptr, nullptr); // the list lets go of the knob before it goes
 }
 
 TEST_F (ModulationListTest, UnmodulatableAndEmptySelectionsAndRefusedSources)

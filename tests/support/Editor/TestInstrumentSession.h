@@ -8,6 +8,7 @@
 #include "API/Client/RemoteObject.h"
 #include "API/Client/SonavexClient.h"
 #include "Parameter/ParameterDescriptor.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,13 @@
 namespace CorvaneEditorTest
 {
 /** A client of the product connected to a loopback port and past its first checkpoint; null when
-    it could not connect. */
+    it could not connect. Its calls wait as long as a test waits for an event: a bulk bind may take
+    seconds on a loaded machine or in a sanitizer build. */
 inline std::unique_ptr<Corvane::Sonav8::SonavexClient> connectProductClient (int port, const char* name)
 {
     auto client = std::make_unique<Corvane::Sonav8::SonavexClient>();
-    if (client->connectTo (name, "1.0", "127.0.0.1", port) != Corvane::Client::connected || ! client->checkpoint (10000))
+    client->setDefaultDeadline (CorvaneTest::eventDeadlineMs);
+    if (client->connectTo (name, "1.0", "127.0.0.1", port) != Corvane::Client::connected || ! client->checkpoint (CorvaneTest::eventDeadlineMs))
         return nullptr;
     return client;
 }
