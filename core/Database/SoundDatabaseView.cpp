@@ -198,7 +198,9 @@ int SoundDatabaseView::countAfterAddingLocked (const RowIdSet& added)
         ranges += (r == 0 ? "" : " OR ") + std::string ("rowid BETWEEN ") + std::to_string (added.getRangeStart (r)) + " AND "
                   + std::to_string (added.getRangeEnd (r) - 1);
     std::int64_t matching = 0;
-    database.getSession()->selectInt64 ("SELECT count(*) FROM " + database.getSqlTableName() + " WHERE (" + ranges + ")"
+    // Without NOT INDEXED SQLite prefers an index on the view's own terms (the data types) over
+    // the row id ranges, and walks every row of those types for a handful of new ones.
+    database.getSession()->selectInt64 ("SELECT count(*) FROM " + database.getSqlTableName() + " NOT INDEXED WHERE (" + ranges + ")"
                                             + (whereClause.empty() ? "" : " AND (" + whereClause + ")"),
                                         matching);
     countedThrough = std::max (countedThrough, added.getRangeEnd (added.getNumRanges() - 1) - 1);

@@ -253,8 +253,12 @@ TEST_F (SoundDatabaseViewFixture, AddedRowsCarryAKnownCountForwardWithoutCountin
             rows.addValue (add (type, "new"));
         library.announceAdded (rows);
     };
+    std::vector<std::string> addedCounts;
     const auto countedWhole = [&] {
         const auto statements = trace.take();
+        for (const auto& statement : statements)
+            if (statement.find ("rowid BETWEEN") != std::string::npos)
+                addedCounts.push_back (statement);
         return std::count (statements.begin(), statements.end(), wholeCount);
     };
     countedWhole();
@@ -263,6 +267,18 @@ TEST_F (SoundDatabaseViewFixture, AddedRowsCarryAKnownCountForwardWithoutCountin
     addAndAnnounce ({ SD::DATA_TYPE_PROGRAM, SD::DATA_TYPE_PERFORMANCE, SD::DATA_TYPE_PROGRAM });
     EXPECT_EQ (view.countResults(), 7);
     EXPECT_EQ (countedWhole(), 0);
+
+    // The new rows are found by their row ids: through the data type's index the count would walk
+    // every row of the type, on a large library most of an import's time.
+    ASSERT_EQ (addedCounts.size(), 1u);
+    std::string plan;
+    forEachRow (database.getSession()->getConnection(), "EXPLAIN QUERY PLAN " + addedCounts[0], [&] (sqlite3_stmt* row) {
+        plan += reinterpret_cast<const char*> (sqlite3_column_text (row, 3)) + std::string ("\n");
+        return true;
+    });
+    EXPECT_NE (plan.find ("USING INTEGER PRIMARY KEY"), std::string::npos) << plan;
+    EXPECT_EQ (plan.find ("USING INDEX"), std::string::npos) << plan;
+    EXPECT_EQ (plan.find ("COVERING INDEX"), std::string::npos) << plan;
     EXPECT_EQ (allRowIds (view).size(), 7u);
 
     // From listed rows too.
