@@ -422,10 +422,28 @@ void SoundDatabaseView::soundsAdded (SoundLibraryBase&, const RowIdSet& added)
         notifyViewUpdated();
 }
 
-void SoundDatabaseView::soundsRemoved (SoundLibraryBase&, const RowIdSet&)
+void SoundDatabaseView::soundsRemoved (SoundLibraryBase&, const RowIdSet& removed)
 {
-    markDirty();
+    {
+        std::lock_guard lock (viewMutex);
+        if (! removeListedLocked (removed))
+            markDirtyLocked (-1);
+    }
     notifyViewUpdated();
+}
+
+bool SoundDatabaseView::removeListedLocked (const RowIdSet& removed)
+{
+    // The rows left keep their order, so a listed view drops the removed ones where they stand:
+    // listing every row again after each request of a large delete was most of its time. Inside
+    // a transaction the removal could still be taken back; then the view lists again.
+    if (dirty || itemsGroup != nullptr || removed.isEmpty()
+        || sqlite3_get_autocommit (Poco::Data::SQLite::Utility::dbHandle (database.getSession()->getConnection())) == 0)
+        return false;
+    rowIds.erase (std::remove_if (rowIds.begin(), rowIds.end(), [&removed] (std::int64_t rowId) { return removed.contains (rowId); }),
+                  rowIds.end());
+    indexTableCurrent = false;
+    return true;
 }
 
 void SoundDatabaseView::soundsChanged (SoundLibraryBase&, const RowIdSet&)

@@ -29,6 +29,11 @@ public:
     {
         callListeners ([this, &rows] (Listener& listener) { listener.soundsAdded (*this, rows); });
     }
+
+    void announceRemoved (const RowIdSet& rows)
+    {
+        callListeners ([this, &rows] (Listener& listener) { listener.soundsRemoved (*this, rows); });
+    }
 };
 
 struct CountingListener : SoundDatabaseViewBase::Listener
@@ -300,6 +305,49 @@ TEST_F (SoundDatabaseViewFixture, AddedRowsCarryAKnownCountForwardWithoutCountin
     }
     EXPECT_EQ (view.countResults(), 9);
     EXPECT_EQ (countedWhole(), 1);
+}
+
+TEST_F (SoundDatabaseViewFixture, RemovedRowsLeaveAListedViewInOrderWithoutListingItAgain)
+{
+    const auto c = add (SD::DATA_TYPE_PROGRAM, "c");
+    const auto a = add (SD::DATA_TYPE_PROGRAM, "a");
+    const auto other = add (SD::DATA_TYPE_PERFORMANCE, "b");
+    const auto d = add (SD::DATA_TYPE_PROGRAM, "d");
+    const auto b = add (SD::DATA_TYPE_PROGRAM, "b");
+    SoundDatabaseView view (database, library, nullptr, { SD::COLUMN_ID }, byName(), ofType (SD::DATA_TYPE_PROGRAM));
+    ASSERT_EQ (allRowIds (view), (std::vector<std::int64_t> { a, b, c, d }));
+    const auto removeAndAnnounce = [&] (std::vector<std::int64_t> ids) {
+        SoundDatabaseViewBase::RowIdSet rows;
+        for (const auto id : ids)
+            rows.addValue (id);
+        database.deleteRows (rows);
+        library.announceRemoved (rows);
+    };
+
+    // Rows of other types in the same announcement change nothing; positions follow the removal.
+    StatementTrace trace (*database.getSession());
+    removeAndAnnounce ({ b, other });
+    EXPECT_EQ (view.countResults(), 3);
+    EXPECT_EQ (allRowIds (view), (std::vector<std::int64_t> { a, c, d }));
+    EXPECT_EQ (view.getIndexOfRowId (d), 2);
+    SoundDatabaseViewBase::RowIdSet wanted;
+    wanted.addValue (d);
+    SoundDatabaseViewBase::IndexSet indices;
+    view.getIndicesOfRowIds (wanted, indices);
+    EXPECT_EQ (indices.getBoundaries(), (std::vector<std::int32_t> { 2, 3 }));
+    Records records;
+    view.readRecords (records, 3, 0);
+    ASSERT_EQ (records.size(), 3);
+    EXPECT_EQ (records.Get (2).id(), d);
+    for (const auto& statement : trace.take())
+        EXPECT_NE (statement.rfind ("SELECT rowid", 0), 0u) << statement;
+
+    // A removal a transaction takes back is not believed: the view reads its rows again.
+    {
+        SQLiteDatabase::ScopedTransaction transaction (database);
+        removeAndAnnounce ({ a });
+    }
+    EXPECT_EQ (allRowIds (view), (std::vector<std::int64_t> { a, c, d }));
 }
 
 TEST_F (SoundDatabaseViewFixture, ChangesMakeTheViewReadItsRowsAgain)
