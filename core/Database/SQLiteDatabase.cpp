@@ -3,9 +3,12 @@
 #include "Database/SqlText.h"
 
 #include <Poco/Data/Extraction.h>
+#include <Poco/Data/SQLite/Utility.h>
 #include <Poco/Data/Session.h>
 #include <Poco/Exception.h>
 #include <Poco/String.h>
+
+#include <sqlite3.h>
 
 #include <iostream>
 
@@ -416,9 +419,8 @@ void SQLiteDatabase::getDistinctValuesLike (int column, const std::string& patte
 
 std::int64_t SQLiteDatabase::getLastInsertRowId()
 {
-    std::int64_t rowId = 0;
-    requireSession().selectInt64 ("select last_insert_rowid()", rowId);
-    return rowId;
+    // Asked for at every imported row: no statement to prepare.
+    return sqlite3_last_insert_rowid (Poco::Data::SQLite::Utility::dbHandle (requireSession().getConnection()));
 }
 
 void SQLiteDatabase::getSearchColumnNames (std::vector<std::string>& names) const

@@ -1,5 +1,6 @@
 #include "Database/SoundDatabase.h"
 
+#include "Database/SQLiteRows.h"
 #include "Database/SoundDatabaseRecordTypeHandler.h"
 #include "Database/SoundDatabaseVocabulary.h"
 #include "Database/SqlText.h"
@@ -423,7 +424,17 @@ bool SoundDatabase::readRecordWhereString (int column, const std::string& value,
 
 bool SoundDatabase::readRecordByUuid (const Uuid& uuid, Record& record)
 {
-    return readRecordWhereString (SD::COLUMN_UUID, uuidToBase64 (uuid), record);
+    const auto text = uuidToBase64 (uuid);
+    // Imports ask for mostly new UUIDs: the index answers those without the statement that reads
+    // every column, which costs several times as much to prepare.
+    bool found = false;
+    forEachRow (requireSession().getConnection(),
+                "SELECT rowid FROM " + getSqlTableName() + " WHERE " + columnName (SD::COLUMN_UUID) + "=" + quoteSqlString (text),
+                [&found] (sqlite3_stmt*) {
+                    found = true;
+                    return false;
+                });
+    return found && readRecordWhereString (SD::COLUMN_UUID, text, record);
 }
 
 std::string SoundDatabase::firstRowText (int selectColumn, int whereColumn, const std::string& literal, int orderColumn, int limit) const

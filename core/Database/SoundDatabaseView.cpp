@@ -198,7 +198,9 @@ int SoundDatabaseView::countAfterAddingLocked (const RowIdSet& added)
         ranges += (r == 0 ? "" : " OR ") + std::string ("rowid BETWEEN ") + std::to_string (added.getRangeStart (r)) + " AND "
                   + std::to_string (added.getRangeEnd (r) - 1);
     std::int64_t matching = 0;
-    database.getSession()->selectInt64 ("SELECT count(*) FROM " + database.getSqlTableName() + " WHERE (" + ranges + ")"
+    // Without NOT INDEXED SQLite prefers an index on the view's own terms (the data types) over
+    // the row id ranges, and walks every row of those types for a handful of new ones.
+    database.getSession()->selectInt64 ("SELECT count(*) FROM " + database.getSqlTableName() + " NOT INDEXED WHERE (" + ranges + ")"
                                             + (whereClause.empty() ? "" : " AND (" + whereClause + ")"),
                                         matching);
     countedThrough = std::max (countedThrough, added.getRangeEnd (added.getNumRanges() - 1) - 1);
@@ -420,10 +422,28 @@ void SoundDatabaseView::soundsAdded (SoundLibraryBase&, const RowIdSet& added)
         notifyViewUpdated();
 }
 
-void SoundDatabaseView::soundsRemoved (SoundLibraryBase&, const RowIdSet&)
+void SoundDatabaseView::soundsRemoved (SoundLibraryBase&, const RowIdSet& removed)
 {
-    markDirty();
+    {
+        std::lock_guard lock (viewMutex);
+        if (! removeListedLocked (removed))
+            markDirtyLocked (-1);
+    }
     notifyViewUpdated();
+}
+
+bool SoundDatabaseView::removeListedLocked (const RowIdSet& removed)
+{
+    // The rows left keep their order, so a listed view drops the removed ones where they stand:
+    // listing every row again after each request of a large delete was most of its time. Inside
+    // a transaction the removal could still be taken back; then the view lists again.
+    if (dirty || itemsGroup != nullptr || removed.isEmpty()
+        || sqlite3_get_autocommit (Poco::Data::SQLite::Utility::dbHandle (database.getSession()->getConnection())) == 0)
+        return false;
+    rowIds.erase (std::remove_if (rowIds.begin(), rowIds.end(), [&removed] (std::int64_t rowId) { return removed.contains (rowId); }),
+                  rowIds.end());
+    indexTableCurrent = false;
+    return true;
 }
 
 void SoundDatabaseView::soundsChanged (SoundLibraryBase&, const RowIdSet&)

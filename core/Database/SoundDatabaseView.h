@@ -163,6 +163,9 @@ private:
     void markDirtyLocked (int knownCount);
     std::int64_t highestRowIdLocked();
     int countAfterAddingLocked (const RowIdSet& added);
+    /** Drops removed rows from a current listing; false, with nothing changed, when the view
+        must list its rows again instead. */
+    bool removeListedLocked (const RowIdSet& removed);
     void changeRows (const std::function<void()>& change);
     static std::int64_t rowIdOfItem (const Object* item);
     void stopObserving();

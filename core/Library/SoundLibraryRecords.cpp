@@ -278,6 +278,9 @@ bool SoundLibrary::deleteSound (const RowIdSet& rowIds)
         database->getUuidsForRowIds (rowIds, uuids);
         database->deleteRows (rowIds);
         transaction.commit = true;
+        // A refused commit leaves every row and file in place, and nobody is told otherwise.
+        if (! transaction.finish())
+            return false;
     }
     callListeners ([this, &rowIds] (Listener& listener) { listener.soundsRemoved (*this, rowIds); });
 

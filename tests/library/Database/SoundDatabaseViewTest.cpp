@@ -29,6 +29,11 @@ public:
     {
         callListeners ([this, &rows] (Listener& listener) { listener.soundsAdded (*this, rows); });
     }
+
+    void announceRemoved (const RowIdSet& rows)
+    {
+        callListeners ([this, &rows] (Listener& listener) { listener.soundsRemoved (*this, rows); });
+    }
 };
 
 struct CountingListener : SoundDatabaseViewBase::Listener
@@ -253,8 +258,12 @@ TEST_F (SoundDatabaseViewFixture, AddedRowsCarryAKnownCountForwardWithoutCountin
             rows.addValue (add (type, "new"));
         library.announceAdded (rows);
     };
+    std::vector<std::string> addedCounts;
     const auto countedWhole = [&] {
         const auto statements = trace.take();
+        for (const auto& statement : statements)
+            if (statement.find ("rowid BETWEEN") != std::string::npos)
+                addedCounts.push_back (statement);
         return std::count (statements.begin(), statements.end(), wholeCount);
     };
     countedWhole();
@@ -263,6 +272,18 @@ TEST_F (SoundDatabaseViewFixture, AddedRowsCarryAKnownCountForwardWithoutCountin
     addAndAnnounce ({ SD::DATA_TYPE_PROGRAM, SD::DATA_TYPE_PERFORMANCE, SD::DATA_TYPE_PROGRAM });
     EXPECT_EQ (view.countResults(), 7);
     EXPECT_EQ (countedWhole(), 0);
+
+    // The new rows are found by their row ids: through the data type's index the count would walk
+    // every row of the type, on a large library most of an import's time.
+    ASSERT_EQ (addedCounts.size(), 1u);
+    std::string plan;
+    forEachRow (database.getSession()->getConnection(), "EXPLAIN QUERY PLAN " + addedCounts[0], [&] (sqlite3_stmt* row) {
+        plan += reinterpret_cast<const char*> (sqlite3_column_text (row, 3)) + std::string ("\n");
+        return true;
+    });
+    EXPECT_NE (plan.find ("USING INTEGER PRIMARY KEY"), std::string::npos) << plan;
+    EXPECT_EQ (plan.find ("USING INDEX"), std::string::npos) << plan;
+    EXPECT_EQ (plan.find ("COVERING INDEX"), std::string::npos) << plan;
     EXPECT_EQ (allRowIds (view).size(), 7u);
 
     // From listed rows too.
@@ -284,6 +305,49 @@ TEST_F (SoundDatabaseViewFixture, AddedRowsCarryAKnownCountForwardWithoutCountin
     }
     EXPECT_EQ (view.countResults(), 9);
     EXPECT_EQ (countedWhole(), 1);
+}
+
+TEST_F (SoundDatabaseViewFixture, RemovedRowsLeaveAListedViewInOrderWithoutListingItAgain)
+{
+    const auto c = add (SD::DATA_TYPE_PROGRAM, "c");
+    const auto a = add (SD::DATA_TYPE_PROGRAM, "a");
+    const auto other = add (SD::DATA_TYPE_PERFORMANCE, "b");
+    const auto d = add (SD::DATA_TYPE_PROGRAM, "d");
+    const auto b = add (SD::DATA_TYPE_PROGRAM, "b");
+    SoundDatabaseView view (database, library, nullptr, { SD::COLUMN_ID }, byName(), ofType (SD::DATA_TYPE_PROGRAM));
+    ASSERT_EQ (allRowIds (view), (std::vector<std::int64_t> { a, b, c, d }));
+    const auto removeAndAnnounce = [&] (std::vector<std::int64_t> ids) {
+        SoundDatabaseViewBase::RowIdSet rows;
+        for (const auto id : ids)
+            rows.addValue (id);
+        database.deleteRows (rows);
+        library.announceRemoved (rows);
+    };
+
+    // Rows of other types in the same announcement change nothing; positions follow the removal.
+    StatementTrace trace (*database.getSession());
+    removeAndAnnounce ({ b, other });
+    EXPECT_EQ (view.countResults(), 3);
+    EXPECT_EQ (allRowIds (view), (std::vector<std::int64_t> { a, c, d }));
+    EXPECT_EQ (view.getIndexOfRowId (d), 2);
+    SoundDatabaseViewBase::RowIdSet wanted;
+    wanted.addValue (d);
+    SoundDatabaseViewBase::IndexSet indices;
+    view.getIndicesOfRowIds (wanted, indices);
+    EXPECT_EQ (indices.getBoundaries(), (std::vector<std::int32_t> { 2, 3 }));
+    Records records;
+    view.readRecords (records, 3, 0);
+    ASSERT_EQ (records.size(), 3);
+    EXPECT_EQ (records.Get (2).id(), d);
+    for (const auto& statement : trace.take())
+        EXPECT_NE (statement.rfind ("SELECT rowid", 0), 0u) << statement;
+
+    // A removal a transaction takes back is not believed: the view reads its rows again.
+    {
+        SQLiteDatabase::ScopedTransaction transaction (database);
+        removeAndAnnounce ({ a });
+    }
+    EXPECT_EQ (allRowIds (view), (std::vector<std::int64_t> { a, c, d }));
 }
 
 TEST_F (SoundDatabaseViewFixture, ChangesMakeTheViewReadItsRowsAgain)

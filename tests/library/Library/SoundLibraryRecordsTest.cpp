@@ -118,6 +118,30 @@ TEST_F (SoundLibraryRecordsTest, DeletesRemoveRowsThenFiles)
     EXPECT_TRUE (library.readRecord (b, gone));
 }
 
+TEST_F (SoundLibraryRecordsTest, ADeleteWhoseCommitFailsKeepsRowsAndFilesAndAnnouncesNothing)
+{
+    const auto a = addSound ("A");
+    const auto pathA = pathOf (row (a).info());
+    // A deferred constraint broken by the delete itself makes its COMMIT fail.
+    auto session = library.getDatabase()->getSession();
+    session->execute ("PRAGMA foreign_keys=ON");
+    session->execute ("CREATE TABLE Owner (id INTEGER PRIMARY KEY)");
+    session->execute ("CREATE TABLE Owned (owner INTEGER REFERENCES Owner(id) DEFERRABLE INITIALLY DEFERRED)");
+    session->execute ("CREATE TRIGGER BreakCommit AFTER DELETE ON " + library.getDatabase()->getSqlTableName()
+                      + " BEGIN INSERT INTO Owned VALUES (7); END");
+
+    EXPECT_FALSE (library.deleteSound (std::vector<std::int64_t> { a }));
+    Record kept;
+    EXPECT_TRUE (library.readRecord (a, kept));
+    EXPECT_TRUE (fs::exists (pathA));
+    EXPECT_TRUE (removed.empty()) << "rows the failed commit kept are not announced as gone";
+
+    session->execute ("DROP TRIGGER BreakCommit");
+    session->execute ("PRAGMA foreign_keys=OFF");
+    EXPECT_TRUE (library.deleteSound (std::vector<std::int64_t> { a })) << "no transaction is left open";
+    EXPECT_FALSE (fs::exists (pathA));
+}
+
 TEST_F (SoundLibraryRecordsTest, TagsChangeInRowAndFile)
 {
     auto info = makeInfo ("T");
