@@ -271,7 +271,8 @@ TEST_F (VoiceAllocationPeriodTest, OnTheClockAnIdleEngineRestsAndAClientsNoteSou
     {
         SCOPED_TRACE (round);
         const auto rests = driver->getRestsTaken();
-        ASSERT_TRUE (waitFor ([&] { return driver->getRestsTaken() > rests + 1; })) << "resting again once the voice has gone";
+        ASSERT_TRUE (waitFor ([&] { return driver->getRestsTaken() > rests + 1 && driver->isResting(); }))
+            << "resting again once the voice has gone";
         patch.firstSoundTime = 0;
         const auto stampAtNote = stamp.load();
         const auto wakesBefore = driver->getRestsEndedByWake();
@@ -283,7 +284,7 @@ TEST_F (VoiceAllocationPeriodTest, OnTheClockAnIdleEngineRestsAndAClientsNoteSou
     }
     std::sort (noteToSound.begin(), noteToSound.end());
     EXPECT_LE (noteToSound[2], 2);
-    // A note that came while a batch of periods was rendered found no rest to end.
+    // A note that came as a rest ran out found none to end.
     EXPECT_GE (endedByWake, 1);
 }
 
