@@ -209,14 +209,14 @@ TEST_F (AnalogEnvelope, VectorsOnTwoThreadsFollowTheCurveTheyFollowAlone)
         }
         return values;
     };
-    const auto alone = render();
-    ASSERT_EQ (alone.back(), 0.4f) << "attack and decay both ran";
-
+    // The threads first, so that what they keep is not already kept by the test's thread.
     std::vector<float> first, second;
     std::thread one ([&] { first = render(); });
     std::thread two ([&] { second = render(); });
     one.join();
     two.join();
+    const auto alone = render();
+    ASSERT_EQ (alone.back(), 0.4f) << "attack and decay both ran";
     EXPECT_EQ (first, alone);
     EXPECT_EQ (second, alone);
 }
