@@ -169,7 +169,9 @@ void NullAudioDriver::run()
             // Nobody hears an idle engine's periods come late: the thread sleeps through them and
             // renders them together, and whoever hands the engine work ends the rest at once.
             const auto restEnd = deadlineOf (start, period + restPeriods - 1);
+            inRest.store (true);
             const bool woken = wakeSignal.sleepUntil (restEnd, seen);
+            inRest.store (false);
             if (threadShouldExit())
                 break;
             restsTaken.fetch_add (1);

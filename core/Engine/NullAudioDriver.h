@@ -77,6 +77,9 @@ public:
     /** The rests taken while the engine was idle (clocked mode). */
     std::int64_t getRestsTaken() const noexcept { return restsTaken.load(); }
 
+    /** True while the thread sleeps through an idle engine's periods (clocked mode). */
+    bool isResting() const noexcept { return inRest.load(); }
+
     /** Of those, the rests that work handed to the engine ended before their time. */
     std::int64_t getRestsEndedByWake() const noexcept { return restsEndedByWake.load(); }
 
@@ -118,6 +121,7 @@ private:
     std::atomic<std::int64_t> lostPeriods { 0 };
     std::atomic<std::int64_t> restsTaken { 0 };
     std::atomic<std::int64_t> restsEndedByWake { 0 };
+    std::atomic<bool> inRest { false };
     std::atomic<double> largestLateness { 0.0 };
     bool threadsPrepared = false;
     // A starved machine would otherwise fill the log with one line a second.

@@ -213,11 +213,8 @@ void SharedTimerThreadManager::run()
     if (editFifo != nullptr)
         editFifo->createThreadLocalFifo();
 
-    {
-        const std::lock_guard<std::recursive_mutex> lock (timerLock);
-        lastTick.store (readCounter());
-    }
-
+    // The countdowns of timers started before this thread ran are measured from the tick taken
+    // at construction: taking a new one here would make them late by the thread's start-up.
     while (! threadShouldExit())
     {
         std::int32_t countdown = idleCountdown;

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace Corvane
@@ -41,6 +43,28 @@ const std::array<double, 102>& coefficients()
         return c;
     }();
     return table;
+}
+
+// log2 (c / (1 + c)) of a curve coefficient, remembered per thread: the vectors of one patch
+// tick on different synthesis threads, and a stage's coefficient seldom changes.
+double logOfCoefficient (double c) noexcept
+{
+    struct Entry
+    {
+        double coefficient = -1.0;
+        double log = 0.0;
+    };
+    thread_local std::array<Entry, 64> cache {};
+    std::uint64_t bits;
+    std::memcpy (&bits, &c, sizeof bits);
+    const auto folded = static_cast<std::uint32_t> (bits ^ (bits >> 32));
+    auto& entry = cache[(folded * 0x9E3779B1u) >> 26];
+    if (entry.coefficient != c)
+    {
+        entry.coefficient = c;
+        entry.log = std::log2 (std::max (0.01, c) / (1.0 + c));
+    }
+    return entry.log;
 }
 
 // The voice spread of the analog envelope's times: evenly spread over 0.03 +/- 0.639 (mean 0.03,
@@ -441,13 +465,7 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
         double k = 0.0;
         if (time > 0.0)
         {
-            auto& cached = logCache[static_cast<std::size_t> (std::clamp (stage, 0, 5))];
-            if (c != cached.coefficient)
-            {
-                cached.coefficient = c;
-                cached.log = std::log2 (std::max (0.01, c) / (1.0 + c));
-            }
-            const double exponent = cached.log / (stepsPerSecond * time);
+            const double exponent = logOfCoefficient (c) / (stepsPerSecond * time);
             const auto key = static_cast<float> (exponent);
             if (key != b.rateExponent[i])
             {

@@ -99,15 +99,7 @@ private:
     Lanes curveAmount (std::size_t curve, const ModulationSourceData& data) const;
     static float variationAmount (const ModulationSourceData& data);
 
-    // The logarithm of each stage's last curve coefficient; engine side only.
-    struct LogOfCoefficient
-    {
-        double coefficient = -1.0;
-        double log = 0.0;
-    };
-
     const bool unipolarLevels;
-    std::array<LogOfCoefficient, 6> logCache {};
     IntParameter preset;
     BoolParameter loop;
     IntParameter startFrom;

@@ -186,10 +186,11 @@ TEST_F (VoiceAllocationPeriodTest, ANoteStartsItsVoicesAtTheNextPeriodAndItsRele
     }
 }
 
-TEST_F (VoiceAllocationPeriodTest, AfterTenSecondsOfSilenceANoteWakesTheParkedWorkersAndSoundsWithinTwoPeriods)
+TEST_F (VoiceAllocationPeriodTest, AfterTenSecondsOfSilenceANoteWakesTheParkedWorkersAndSoundsFromTheFirstPeriodWithTime)
 {
     playInstrumentTrack (1);
     auto& threads = *context->getAudioThreadManager();
+    auto& budgets = *static_cast<Engine*> (context->getEngine())->getSubrateEventProcessor();
     ASSERT_TRUE (renderUntil ([this] { return voicesInUse() == 0; }));
 
     // Ten seconds of periods with nothing sounding: the period thread renders them alone. The
@@ -203,11 +204,26 @@ TEST_F (VoiceAllocationPeriodTest, AfterTenSecondsOfSilenceANoteWakesTheParkedWo
         threads.getSynthesisThread (thread).takeReportedLoad();
     threads.getMixerThread().takeReportedLoad();
 
+    // The note wakes the workers at the next period, and the first period with time for voice
+    // starts starts its voice. A stepped period's load is its wall time, so on a busy machine a
+    // stretched period (the wake of four threads among them) leaves the next one no time: the
+    // order of events is the engine's, the number of periods it takes is the machine's.
     noteOn (60);
     const auto parkedAtNote = threads.getParkedPeriods();
-    driver->renderPeriods (2);
-    EXPECT_EQ (voiceStates(), (std::vector<std::int32_t> { Voice::sounding }));
-    EXPECT_EQ (threads.getParkedPeriods(), parkedAtNote) << "the workers rendered both periods";
+    int periods = 0, periodsWithTime = 0;
+    while (periods < 100 && periodsWithTime == 0)
+    {
+        driver->renderPeriods (1);
+        ++periods;
+        if (budgets.getVoiceStartBudget() > 0 && ! ledger().isRecovering())
+            ++periodsWithTime;
+        EXPECT_EQ (threads.getParkedPeriods(), parkedAtNote) << "period " << periods << " after the note ran on the workers";
+    }
+    EXPECT_EQ (periodsWithTime, 1) << "no period had time";
+    EXPECT_EQ (voiceStates(), (std::vector<std::int32_t> { Voice::sounding })) << "started by the first period with time, after " << periods;
+    // And the workers render it.
+    driver->renderPeriods (1);
+    EXPECT_EQ (threads.getParkedPeriods(), parkedAtNote);
     EXPECT_GT (threads.getMixerThread().takeReportedLoad(), 0u);
     std::uint32_t synthesisLoad = 0;
     for (std::int32_t thread = 0; thread < 3; ++thread)
@@ -255,7 +271,8 @@ TEST_F (VoiceAllocationPeriodTest, OnTheClockAnIdleEngineRestsAndAClientsNoteSou
     {
         SCOPED_TRACE (round);
         const auto rests = driver->getRestsTaken();
-        ASSERT_TRUE (waitFor ([&] { return driver->getRestsTaken() > rests + 1; })) << "resting again once the voice has gone";
+        ASSERT_TRUE (waitFor ([&] { return driver->getRestsTaken() > rests + 1 && driver->isResting(); }))
+            << "resting again once the voice has gone";
         patch.firstSoundTime = 0;
         const auto stampAtNote = stamp.load();
         const auto wakesBefore = driver->getRestsEndedByWake();
@@ -267,7 +284,7 @@ TEST_F (VoiceAllocationPeriodTest, OnTheClockAnIdleEngineRestsAndAClientsNoteSou
     }
     std::sort (noteToSound.begin(), noteToSound.end());
     EXPECT_LE (noteToSound[2], 2);
-    // A note that came while a batch of periods was rendered found no rest to end.
+    // A note that came as a rest ran out found none to end.
     EXPECT_GE (endedByWake, 1);
 }
 

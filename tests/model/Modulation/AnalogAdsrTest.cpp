@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace CorvaneTest
 {
 namespace
@@ -181,5 +184,40 @@ TEST_F (AnalogEnvelope, CurveCoefficientsFollowTheirTable)
     EXPECT_NEAR (AnalogAdsr::curveCoefficient (2.0), 1.0 / 3.0, 1e-12);
     EXPECT_NEAR (AnalogAdsr::curveCoefficient (9.9), 0.0010478, 1e-7);
     EXPECT_DOUBLE_EQ (AnalogAdsr::curveCoefficient (10.0), 0.0);
+}
+
+// The vectors of one patch tick on different synthesis threads: each thread's envelopes follow
+// the same curve as they do alone (and, under the thread sanitizer, share no memory unguarded).
+TEST_F (AnalogEnvelope, VectorsOnTwoThreadsFollowTheCurveTheyFollowAlone)
+{
+    set (adsr.getAttackTimeParameter(), 400);
+    set (adsr.getAttackCurveParameter(), 80);
+    set (adsr.getDecayTimeParameter(), 300);
+    set (adsr.getDecayCurveParameter(), 20);
+    set (adsr.getSustainLevelParameter(), 40);
+    const auto render = [this]
+    {
+        FakeVoices ownVoices;
+        BlockStorage ownStorage;
+        auto& ownBlock = *static_cast<AnalogAdsrSubRateParams*> (adsr.createSubRateParams (ownStorage.bytes));
+        adsr.startLane (ownVoices, ownBlock, 0);
+        std::vector<float> values;
+        for (int i = 0; i < 600; ++i)
+        {
+            adsr.process (ownVoices, ownBlock, laneZero);
+            values.push_back (ownBlock.outputs[0].value[0]);
+        }
+        return values;
+    };
+    // The threads first, so that what they keep is not already kept by the test's thread.
+    std::vector<float> first, second;
+    std::thread one ([&] { first = render(); });
+    std::thread two ([&] { second = render(); });
+    one.join();
+    two.join();
+    const auto alone = render();
+    ASSERT_EQ (alone.back(), 0.4f) << "attack and decay both ran";
+    EXPECT_EQ (first, alone);
+    EXPECT_EQ (second, alone);
 }
 } // namespace CorvaneTest
