@@ -8,6 +8,9 @@
 
 namespace Corvane
 {
+// A cache's destructor waits for its load, which reads this source's overrides.
+SampleDataSourceFlat::~SampleDataSourceFlat() { dropStartCaches(); }
+
 void SampleDataSourceFlat::init (const ZubiBankMetadata::SampleDataSource* dataTable, SampleBankBase* owningBank, bool precacheAvailable)
 {
     table = dataTable;

@@ -15,6 +15,8 @@ class SampleDataSourceFlat : public SampleDataSourceBase
 {
 public:
     SampleDataSourceFlat() = default;
+    /** Deletes the start caches while this source can still answer a load they have running. */
+    ~SampleDataSourceFlat() override;
 
     /** Binds the table and bank; without precache data, makes the on-demand caches at once. */
     void init (const ZubiBankMetadata::SampleDataSource* table, SampleBankBase* bank, bool precacheAvailable);

@@ -11,6 +11,9 @@ SampleDataSourceLumbrel::SampleDataSourceLumbrel (SampleLumbrel& owner, SampleBa
     bank = owningBank;
 }
 
+// A cache's destructor waits for its load, which reads this source's overrides.
+SampleDataSourceLumbrel::~SampleDataSourceLumbrel() { dropStartCaches(); }
+
 int SampleDataSourceLumbrel::getFileIndex() const { return sample.getImage().fileIndex; }
 std::uint32_t SampleDataSourceLumbrel::getDataStart() const { return sample.getImage().dataStart; }
 std::uint32_t SampleDataSourceLumbrel::getNumFrames() const { return sample.getFrameCount(); }

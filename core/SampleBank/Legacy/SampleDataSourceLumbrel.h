@@ -12,6 +12,8 @@ class SampleDataSourceLumbrel : public SampleDataSourceBase
 public:
     /** A data source of this sample in this bank. */
     SampleDataSourceLumbrel (SampleLumbrel& sample, SampleBankBase* bank);
+    /** Deletes the start caches while this source can still answer a load they have running. */
+    ~SampleDataSourceLumbrel() override;
 
     /** 0: legacy PCM files are never combined. */
     std::uint64_t getFileBaseOffset (int) const override { return 0; }
