@@ -31,4 +31,10 @@ void forEachRow (Poco::Data::Session& connection, const std::string& sql, Row&& 
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
         Poco::Data::SQLite::Utility::throwException (db, rc, sql);
 }
+
+/** Whether a transaction is open on the connection, whoever began it. */
+inline bool isInTransaction (Poco::Data::Session& connection)
+{
+    return sqlite3_get_autocommit (Poco::Data::SQLite::Utility::dbHandle (connection)) == 0;
+}
 } // namespace Corvane

@@ -190,7 +190,7 @@ int SoundDatabaseView::countAfterAddingLocked (const RowIdSet& added)
     // (an announced row could still be taken back); otherwise the view counts again.
     if (itemsGroup != nullptr || known < 0 || countedThrough < 0 || added.isEmpty() || added.getNumRanges() > maxRanges
         || added.getRangeStart (0) <= countedThrough
-        || sqlite3_get_autocommit (Poco::Data::SQLite::Utility::dbHandle (database.getSession()->getConnection())) == 0)
+        || isInTransaction (database.getSession()->getConnection()))
         return -1;
 
     std::string ranges;
@@ -438,7 +438,7 @@ bool SoundDatabaseView::removeListedLocked (const RowIdSet& removed)
     // listing every row again after each request of a large delete was most of its time. Inside
     // a transaction the removal could still be taken back; then the view lists again.
     if (dirty || itemsGroup != nullptr || removed.isEmpty()
-        || sqlite3_get_autocommit (Poco::Data::SQLite::Utility::dbHandle (database.getSession()->getConnection())) == 0)
+        || isInTransaction (database.getSession()->getConnection()))
         return false;
     rowIds.erase (std::remove_if (rowIds.begin(), rowIds.end(), [&removed] (std::int64_t rowId) { return removed.contains (rowId); }),
                   rowIds.end());

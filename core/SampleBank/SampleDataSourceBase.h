@@ -19,7 +19,8 @@ class SampleDataSourceBase
 {
 public:
     SampleDataSourceBase();
-    /** Deletes the start caches. */
+    /** Deletes the start caches; a derived source deletes them first (`dropStartCaches`), while
+        the overrides a running load reads are still there. */
     virtual ~SampleDataSourceBase();
 
     SampleDataSourceBase (const SampleDataSourceBase&) = delete;
