@@ -145,11 +145,8 @@ void ParameterDescriptor::callOwnListeners (const ListenerCallback& callback)
         {
             if (! lock.owns_lock())
                 lock.lock();
-            if (--list.depth == 0 && list.needsCompaction)
-            {
-                std::erase (list.entries, nullptr);
-                list.needsCompaction = false;
-            }
+            --list.depth;
+            list.compactUnlessNotifying();
         }
     } guard { listeners, lock };
 
@@ -172,7 +169,7 @@ void ParameterDescriptor::addListener (Listener* listener)
     if (listener == nullptr)
         return;
     std::lock_guard lock (listeners.mutex);
-    if (std::find (listeners.entries.begin(), listeners.entries.end(), listener) == listeners.entries.end())
+    if (listeners.positions.try_emplace (listener, listeners.entries.size()).second)
         listeners.entries.push_back (listener);
 }
 
@@ -181,25 +178,30 @@ void ParameterDescriptor::removeListener (Listener* listener)
     if (listener == nullptr)
         return;
     std::lock_guard lock (listeners.mutex);
-    auto it = std::find (listeners.entries.begin(), listeners.entries.end(), listener);
-    if (it == listeners.entries.end())
+    const auto found = listeners.positions.find (listener);
+    if (found == listeners.positions.end())
         return;
-    if (listeners.depth == 0)
-    {
-        listeners.entries.erase (it);
-    }
-    else
-    {
-        *it = nullptr;
-        listeners.needsCompaction = true;
-    }
+    listeners.entries[found->second] = nullptr;
+    listeners.positions.erase (found);
+    listeners.compactUnlessNotifying();
+}
+
+void ParameterDescriptor::ListenerList::compactUnlessNotifying()
+{
+    // Closing the holes once they are half the list keeps a removal constant on average; a running
+    // notification walks the entries by index, so they stay in place until it ends.
+    const auto holes = entries.size() - positions.size();
+    if (depth != 0 || holes == 0 || holes * 2 < entries.size())
+        return;
+    std::erase (entries, nullptr);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        positions[entries[i]] = i;
 }
 
 std::size_t ParameterDescriptor::getNumListeners() const
 {
     std::lock_guard lock (listeners.mutex);
-    return static_cast<std::size_t> (std::count_if (listeners.entries.begin(), listeners.entries.end(),
-                                                    [] (const Listener* l) { return l != nullptr; }));
+    return listeners.positions.size();
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ZubiProtocolMessage
@@ -171,12 +172,16 @@ private:
     std::int64_t id = 0;
     const char* name;
 
+    // In the order added; a removed listener leaves a hole that a later compaction closes, so that
+    // thousands of proxies sharing one descriptor come and go without a linear search each.
     struct ListenerList
     {
         std::vector<Listener*> entries;
+        std::unordered_map<Listener*, std::size_t> positions;
         std::int32_t depth = 0;
-        bool needsCompaction = false;
         mutable std::mutex mutex;
+
+        void compactUnlessNotifying();
     };
 
     ListenerList listeners;

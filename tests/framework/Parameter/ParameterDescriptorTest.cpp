@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 
 using namespace Corvane;
 
@@ -279,6 +280,49 @@ TEST (ParameterDescriptorListeners, CompactionWaitsForTheOutermostNotification)
     outer.onChange = nullptr;
     notifyChanged (d);
     EXPECT_EQ (log, (std::vector<std::string> { "outer", "inner", "removed" }));
+}
+
+TEST (ParameterDescriptorListeners, AddOrderSurvivesRemovalsOutsideANotification)
+{
+    std::vector<std::string> log;
+    TestDescriptor d (0, 1);
+    std::map<std::string, RecordingListener> listeners; // "x" is never added
+    for (const auto* name : { "a", "b", "c", "d", "e", "f", "x" })
+    {
+        listeners[name].log = &log;
+        listeners[name].name = name;
+    }
+    for (const auto* name : { "a", "b", "c", "d", "e", "f" })
+        d.addListener (&listeners[name]);
+
+    // Each step's removals and additions, then who is called, in which order. The removals cross the
+    // points where removed entries are closed up, and the later steps must still find the survivors.
+    struct Step
+    {
+        std::vector<std::string> remove, add, called;
+    };
+    const std::vector<Step> steps {
+        { { "b" }, {}, { "a", "c", "d", "e", "f" } },
+        { { "e", "x" }, {}, { "a", "c", "d", "f" } },
+        { { "a" }, {}, { "c", "d", "f" } },
+        { { "f" }, { "b", "c" }, { "c", "d", "b" } }, // c is there already and keeps its place
+        { { "c", "e" }, { "a" }, { "d", "b", "a" } },
+        { { "b", "a", "e" }, { "f", "e" }, { "d", "f", "e" } },
+    };
+
+    for (std::size_t s = 0; s < steps.size(); ++s)
+    {
+        for (const auto& name : steps[s].remove)
+            d.removeListener (&listeners[name]);
+        for (const auto& name : steps[s].add)
+            d.addListener (&listeners[name]);
+        log.clear();
+        notifyChanged (d);
+        EXPECT_EQ (log, steps[s].called) << "step " << s;
+        EXPECT_EQ (d.getNumListeners(), steps[s].called.size()) << "step " << s;
+    }
+    for (auto& [name, listener] : listeners)
+        d.removeListener (&listener);
 }
 
 //==============================================================================
