@@ -11,6 +11,8 @@
 #include "API/Client/RemoteObject.h"
 #include "Parameter/Value.h"
 
+#include <optional>
+
 namespace CorvaneEditorTest
 {
 using Corvane::Common::SetListComponent;
@@ -55,8 +57,12 @@ bool dragWithMouse (juce::Component& from, juce::Component& to, bool alt = false
 {
     const auto target = to.localPointToGlobal (centreOf (to));
     const auto start = from.localPointToGlobal (centreOf (from));
-    if (! xdotool ("mousemove --sync " + screenArguments (from, centreOf (from))) || (alt && ! xdotool ("keydown alt"))
-        || ! xdotool ("mousedown 1"))
+    if (! xdotool ("mousemove --sync " + screenArguments (from, centreOf (from))))
+        return false;
+    std::optional<HeldKey> heldAlt;
+    if (alt && ! heldAlt.emplace ("alt").isDown())
+        return false;
+    if (! xdotool ("mousedown 1"))
         return false;
     for (int step = 1; step <= 8; ++step)
     {
@@ -68,8 +74,7 @@ bool dragWithMouse (juce::Component& from, juce::Component& to, bool alt = false
     if (whileHovering)
         whileHovering();
     const auto released = xdotool ("mouseup 1");
-    if (alt)
-        xdotool ("keyup alt");
+    heldAlt.reset();
     handlePostedMessages();
     return released;
 }
@@ -378,18 +383,17 @@ TEST_F (SetListEditorAgainstInstrument, ClicksKeysAndTheNameFieldAsAUserTypesThe
     };
 
     // Shift before any selection selects the clicked slot; then Shift extends from the anchor.
-    ASSERT_TRUE (xdotool ("keydown shift"));
-    ASSERT_TRUE (click (editor.getCell (5)));
-    ASSERT_TRUE (xdotool ("keyup shift"));
+    const auto clickHolding = [&] (const juce::String& key, juce::Component& c)
+    {
+        const HeldKey held (key);
+        return held.isDown() && click (c);
+    };
+    ASSERT_TRUE (clickHolding ("shift", editor.getCell (5)));
     handlePostedMessages();
     EXPECT_EQ (editor.getNumSelected(), 1);
     EXPECT_TRUE (editor.isSlotSelected (5));
-    ASSERT_TRUE (xdotool ("keydown shift"));
-    ASSERT_TRUE (click (editor.getCell (2)));
-    ASSERT_TRUE (xdotool ("keyup shift"));
-    ASSERT_TRUE (xdotool ("keydown ctrl"));
-    ASSERT_TRUE (click (editor.getCell (20)));
-    ASSERT_TRUE (xdotool ("keyup ctrl"));
+    ASSERT_TRUE (clickHolding ("shift", editor.getCell (2)));
+    ASSERT_TRUE (clickHolding ("ctrl", editor.getCell (20)));
     handlePostedMessages();
     EXPECT_EQ (editor.getNumSelected(), 5);
     EXPECT_EQ (editor.getAnchorIndex(), 20);

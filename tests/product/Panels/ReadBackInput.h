@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace CorvaneEditorTest
@@ -26,9 +27,12 @@ inline void drag (juce::Component& component, juce::Point<int> from, juce::Point
 {
     ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (component, from)));
 
+    std::optional<HeldKey> held;
+
     if (key.isNotEmpty())
     {
-        ASSERT_TRUE (xdotool ("keydown " + key));
+        held.emplace (key);
+        ASSERT_TRUE (held->isDown());
     }
 
     ASSERT_TRUE (xdotool ("mousedown 1"));
@@ -37,11 +41,6 @@ inline void drag (juce::Component& component, juce::Point<int> from, juce::Point
         ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (component, from + delta * step / 4)));
 
     ASSERT_TRUE (xdotool ("mouseup 1"));
-
-    if (key.isNotEmpty())
-    {
-        ASSERT_TRUE (xdotool ("keyup " + key));
-    }
 }
 
 /** Clicks button (1 left, 3 right) at the centre of component. */

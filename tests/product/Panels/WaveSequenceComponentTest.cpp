@@ -4,6 +4,7 @@
 
 #include "../Sequencer/SequencerEditorTestBase.h"
 #include "DesktopInput.h"
+#include "PointerLock.h"
 #include "Snapshots.h"
 
 #include "common/Sequencer/SelectLaneButton.h"
@@ -134,6 +135,7 @@ TEST_F (WaveSequenceComponentTest, TheSampleLanesButtonTogglesWhetherThePitchLan
 
 TEST_F (WaveSequenceComponentTest, HoldingAnUnselectedSampleStepOpensTheMultisampleMenuAndAQuickClickOnlySelects)
 {
+    const PointerLock pointer;
     setAllStepCounts (8);
     auto& e = makeWaveEditor();
     ASSERT_TRUE (eventually ([&] { return sampleRow().getNumSteps() == 8; }));
@@ -160,6 +162,7 @@ TEST_F (WaveSequenceComponentTest, HoldingAnUnselectedSampleStepOpensTheMultisam
 
 TEST_F (WaveSequenceComponentTest, ChoosingAMultisampleWritesItsUuidWhileTheInstrumentHoldsOffActivity)
 {
+    const PointerLock pointer;
     // Multisample rows written beside the running instrument into its library's database: two of
     // "Bass" (one by its sub-category "Ac Bass"), one of "Pad", one sound that is no multisample.
     const auto uuidBytesOf = [] (char n) { return std::string (15, '\x51') + n; };
@@ -290,6 +293,7 @@ TEST_F (WaveSequenceComponentTest, GateStepsCannotBePastedIntoTheSampleRow)
 
 TEST_F (WaveSequenceComponentTest, DraggingAGateBarUpChangesTheStepsGateLengthOnTheInstrument)
 {
+    const PointerLock pointer;
     setAllStepCounts (8);
     setValueAndWait (*reader, lanePath (4) + "|Step List|2|Step Value", 10);
     auto& e = makeWaveEditor();
@@ -310,6 +314,7 @@ TEST_F (WaveSequenceComponentTest, DraggingAGateBarUpChangesTheStepsGateLengthOn
 
 TEST_F (WaveSequenceComponentTest, DraggingTheStepSequenceLaneButtonOntoAControlAddsARoutingFromTheLane)
 {
+    const PointerLock pointer;
     setAllStepCounts (4);
     auto& e = makeWaveEditor();
     dragContainer.setSize (e.getWidth(), e.getHeight());

@@ -340,6 +340,7 @@ TEST_F (SequencerStepListTest, WhatTheSecondClientChangesShowsAtOnce)
 }
 TEST_F (SequencerStepListTest, DraggingUpOnAPitchBarWritesTheStepsTransposeAsOneUndoStep)
 {
+    const PointerLock pointer;
     setStepCount (2, 8);
     setTranspose (2, 0);
     auto& e = makeEditor();

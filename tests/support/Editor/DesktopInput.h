@@ -4,6 +4,9 @@
 // synthesised mouse events for handlers that are called directly.
 
 #include "EditorTestEnvironment.h"
+#include "PointerLock.h"
+
+#include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,9 +22,25 @@ inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<fl
                              0.0f, &component, &component, time, downPosition, time, 1, false);
 }
 
+/** Whether xdotool arguments press, move or type on the display's one pointer and keyboard, which
+    other test processes share. Keys for a window that has the focus go through the display's
+    keyboard too. */
+inline bool sendsSharedInput (const juce::String& arguments)
+{
+    static const juce::StringArray commands { "mousemove", "mousemove_relative", "click", "mousedown", "mouseup",
+                                              "key", "keydown", "keyup", "type" };
+    return commands.contains (arguments.upToFirstOccurrenceOf (" ", false, false));
+}
+
 /** Runs xdotool with arguments on the test's display, keeping the message loop running. */
 inline bool xdotool (juce::String arguments)
 {
+    if (sendsSharedInput (arguments) && ! PointerLock::isHeld())
+    {
+        ADD_FAILURE() << "input to the shared display without holding PointerLock: xdotool " << arguments;
+        return false;
+    }
+
     // A synchronous move to where the pointer already is waits for a motion that never comes.
     const juce::String syncMove ("mousemove --sync ");
 
@@ -45,6 +64,28 @@ inline bool xdotool (juce::String arguments)
     runMessageLoopFor (30);
     return process.getExitCode() == 0;
 }
+
+/** Holds a key down on the display until it goes out of scope, so that a failed step between press
+    and release leaves no modifier down for what this or another test types next. */
+class HeldKey
+{
+public:
+    explicit HeldKey (const juce::String& keyName) : key (keyName), down (xdotool ("keydown " + key)) {}
+    ~HeldKey()
+    {
+        if (down)
+            xdotool ("keyup " + key);
+    }
+
+    HeldKey (const HeldKey&) = delete;
+    HeldKey& operator= (const HeldKey&) = delete;
+
+    bool isDown() const { return down; }
+
+private:
+    juce::String key;
+    bool down;
+};
 
 /** Puts component on the desktop at a screen position and waits until it shows. */
 inline bool showOnDesktop (juce::Component& component, juce::Point<int> screenPosition)
