@@ -96,6 +96,31 @@ Float4 Modulation::getModulationValue (const ParameterBase&, const SoundingVoice
     return voices != nullptr ? getModulationValue (static_cast<const ModulationSourceData&> (*voices), scales) : Float4 {};
 }
 
+void Modulation::addModulationValue (const ParameterBase&, const ModulationSourceData& data, Float4& sum) const
+{
+    const auto& selector = getSourceSelector();
+    const auto id = selector.getSourceId();
+    const auto* source = id != 0 ? selector.getSource() : nullptr;
+    if (source == nullptr)
+        return;
+    if (getIntensityModSourceSelector().getSourceId() == 0)
+    {
+        // Without an intensity source the factor is one number: the source scales and adds it.
+        source->addScaledValue (data, modulationSourceOutputIndex (id), getIntensityImage(), sum);
+        return;
+    }
+    const Lanes unit { 1.0f, 1.0f, 1.0f, 1.0f };
+    const auto value = getModulationValue (data, unit);
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        sum[lane] += value[lane];
+}
+
+void Modulation::addModulationValue (const ParameterBase& target, const SoundingVoiceVector* voices, Float4& sum) const
+{
+    if (voices != nullptr)
+        addModulationValue (target, static_cast<const ModulationSourceData&> (*voices), sum);
+}
+
 Float4 Modulation::getSourceOutput (const SoundingVoiceVector* voices) const
 {
     const auto id = getSourceSelector().getSourceId();

@@ -39,6 +39,11 @@ public:
     Float4 getModulationValue (const ParameterBase& target, const ModulationSourceData& data, const Float4& scales) const override;
     /** The contribution for the voices (zero without voices). */
     Float4 getModulationValue (const ParameterBase& target, const SoundingVoiceVector* voices, const Float4& scales) const override;
+    /** Adds the contribution at unit scale for any data; a source that is the same in every lane
+        adds it without building the four lanes. */
+    void addModulationValue (const ParameterBase& target, const ModulationSourceData& data, Float4& sum) const override;
+    /** The same for the voices (nothing without voices). */
+    void addModulationValue (const ParameterBase& target, const SoundingVoiceVector* voices, Float4& sum) const override;
     /** The source's value for the voices. */
     Float4 getSourceOutput (const SoundingVoiceVector* voices) const override;
     /** Whether the source resolves and is active for the voices. */

@@ -44,6 +44,9 @@ public:
     virtual Lanes getValue (const ModulationSourceData& data, std::int32_t outputIndex) const = 0;
     /** The value and its companion; the companion is zero here. */
     virtual ValuePair getValuePair (const ModulationSourceData& data, std::int32_t outputIndex) const;
+    /** Adds the output's value times `factor` to `sum` in every lane: what a routing adds to its
+        target's sum, without four lanes passing back through a return. */
+    virtual void addScaledValue (const ModulationSourceData& data, std::int32_t outputIndex, float factor, Lanes& sum) const;
     /** Whether the source yields a meaningful value for the data; true here. */
     virtual bool isActive (const ModulationSourceData& data) const;
     /** Whether the output exists; only output 0 here. */

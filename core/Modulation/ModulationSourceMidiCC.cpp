@@ -21,9 +21,8 @@ int smoothedLane (std::int8_t controller) noexcept
     return controller == 1 ? 0 : controller == 16 ? 1 : controller == 17 ? 2 : -1;
 }
 
-const ChannelValuesBase::Controller* receivedController (const ModulationSourceData& data, std::int8_t controller) noexcept
+const ChannelValuesBase::Controller* receivedController (const ChannelValues* channel, std::int8_t controller) noexcept
 {
-    const auto* channel = data.getChannelValues();
     if (channel == nullptr || controller < 0)
         return nullptr;
     const auto& entry = channel->controllers[static_cast<std::size_t> (controller)];
@@ -36,26 +35,36 @@ ModulationSourceMidiCC::ModulationSourceMidiCC (std::int8_t number, bool isBipol
 {
 }
 
-ModulationSource::Lanes ModulationSourceMidiCC::getValue (const ModulationSourceData& data, std::int32_t) const
+// The same value in every lane: a controller belongs to the channel, not to a voice.
+float ModulationSourceMidiCC::valueFor (const ModulationSourceData& data) const
 {
-    float value;
-    if (const auto* received = receivedController (data, controller))
+    const auto* channel = data.getChannelValues();
+    if (const auto* received = receivedController (channel, controller))
     {
         const auto lane = smoothedLane (controller);
-        const auto raw = lane >= 0 ? static_cast<float> (data.getChannelValues()->smoothedControllers.states[static_cast<std::size_t> (lane)])
+        const auto raw = lane >= 0 ? static_cast<float> (channel->smoothedControllers.states[static_cast<std::size_t> (lane)])
                                    : static_cast<float> (received->value);
-        value = bipolar ? bipolarMidiCurve (raw) : unipolarMidiCurve (raw);
+        return bipolar ? bipolarMidiCurve (raw) : unipolarMidiCurve (raw);
     }
-    else
-    {
-        const auto entry = ControlChangeDescriptorTable::getInstance().getEntry (controller);
-        value = bipolar ? entry.bipolarDefault : entry.unipolarDefault;
-    }
+    const auto entry = ControlChangeDescriptorTable::getInstance().getEntry (controller);
+    return bipolar ? entry.bipolarDefault : entry.unipolarDefault;
+}
+
+ModulationSource::Lanes ModulationSourceMidiCC::getValue (const ModulationSourceData& data, std::int32_t) const
+{
+    const auto value = valueFor (data);
     return { value, value, value, value };
+}
+
+void ModulationSourceMidiCC::addScaledValue (const ModulationSourceData& data, std::int32_t, float factor, Lanes& sum) const
+{
+    const auto value = valueFor (data) * factor;
+    for (auto& lane : sum)
+        lane += value;
 }
 
 bool ModulationSourceMidiCC::isActive (const ModulationSourceData& data) const
 {
-    return receivedController (data, controller) != nullptr;
+    return receivedController (data.getChannelValues(), controller) != nullptr;
 }
 } // namespace Corvane

@@ -14,6 +14,8 @@ public:
 
     /** The curve of the controller's value (smoothed for 1, 16 and 17), or its default. */
     Lanes getValue (const ModulationSourceData& data, std::int32_t outputIndex) const override;
+    /** Adds that value times `factor` to every lane of `sum`. */
+    void addScaledValue (const ModulationSourceData& data, std::int32_t outputIndex, float factor, Lanes& sum) const override;
     /** Whether the channel holds a received value for the controller. */
     bool isActive (const ModulationSourceData& data) const override;
     /** The controller number. */
@@ -22,6 +24,8 @@ public:
     bool isBipolar() const noexcept { return bipolar; }
 
 private:
+    float valueFor (const ModulationSourceData& data) const;
+
     const std::int8_t controller;
     const bool bipolar;
 };

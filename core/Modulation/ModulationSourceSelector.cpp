@@ -91,7 +91,7 @@ void ModulationSourceSelector::ensureSourceResolved() const
         pending.store (false);
 }
 
-ModulationSource* ModulationSourceSelector::getSource() const
+ModulationSource* ModulationSourceSelector::resolveSource() const
 {
     ensureSourceResolved();
     if (auto* source = cached.load())

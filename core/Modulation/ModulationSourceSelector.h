@@ -36,7 +36,13 @@ public:
     std::int32_t getSourceId() const noexcept { return getStoredValue(); }
     /** The cached source, else the source the id resolves to now (null when none); a newly
         resolving id queues the cache's refresh. */
-    ModulationSource* getSource() const;
+    ModulationSource* getSource() const
+    {
+        // Inline: routings ask this for every tick, and the cache is almost always filled.
+        if (auto* source = cached.load())
+            return source;
+        return resolveSource();
+    }
     /** Queues a refresh of the cache on the engine thread when the cache is empty, the id now
         resolves and no refresh is pending. When the refresh cannot be queued it is retried at
         the next use. */
@@ -58,6 +64,7 @@ private:
     friend class ModulationSourceSelectorList;
 
     void refreshSource() const;
+    ModulationSource* resolveSource() const;
 
     ModulationContext* const context;
     mutable std::atomic<ModulationSource*> cached { nullptr };

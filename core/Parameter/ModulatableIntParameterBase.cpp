@@ -22,6 +22,9 @@ bool isVoiceScopeSource (std::int32_t id) noexcept
 }
 
 inline float clampLane (float v, float lo, float hi) noexcept { return std::min (std::max (v, lo), hi); }
+
+float lowerLimitOf (const ModulationIntensityParameterDescriptor* d) { return d != nullptr ? d->getTargetMinimumNormalised() : 0.0f; }
+float upperLimitOf (const ModulationIntensityParameterDescriptor* d) { return d != nullptr ? d->getTargetMaximumNormalised() : 0.0f; }
 } // namespace
 
 const ModulationIntensityParameterDescriptor* ModulatableIntParameterBase::intensityDescriptor() const
@@ -29,17 +32,8 @@ const ModulationIntensityParameterDescriptor* ModulatableIntParameterBase::inten
     return dynamic_cast<const ModulationIntensityParameterDescriptor*> (owner.getParameterDescriptor()->getModulationIntensityDescriptor());
 }
 
-float ModulatableIntParameterBase::lowerLimit() const
-{
-    const auto* d = intensityDescriptor();
-    return d != nullptr ? d->getTargetMinimumNormalised() : 0.0f;
-}
-
-float ModulatableIntParameterBase::upperLimit() const
-{
-    const auto* d = intensityDescriptor();
-    return d != nullptr ? d->getTargetMaximumNormalised() : 0.0f;
-}
+float ModulatableIntParameterBase::lowerLimit() const { return lowerLimitOf (intensityDescriptor()); }
+float ModulatableIntParameterBase::upperLimit() const { return upperLimitOf (intensityDescriptor()); }
 
 void ModulatableIntParameterBase::updateImage (std::int32_t storedValue)
 {
@@ -50,25 +44,21 @@ void ModulatableIntParameterBase::updateImage (std::int32_t storedValue)
 Float4 ModulatableIntParameterBase::sumModulationAmounts (const SoundingVoiceVector* voices) const
 {
     Float4 sum {};
-    const Float4 unity { 1.0f, 1.0f, 1.0f, 1.0f };
     const auto n = owner.getNumChildren();
     // A parameter's children are only ever its routings, so the tick skips the checked cast.
     for (std::int32_t i = 0; i < n; ++i)
         if (const auto* routing = static_cast<const ModulationBase*> (owner.getChild (i)))
-        {
-            const auto lanes = routing->getModulationValue (owner, voices, unity);
-            for (std::size_t lane = 0; lane < 4; ++lane)
-                sum[lane] += lanes[lane];
-        }
+            routing->addModulationValue (owner, voices, sum);
     return sum;
 }
 
 std::array<std::int32_t, 4> ModulatableIntParameterBase::intValuesWith (const Float4& amounts) const
 {
+    // One checked cast per call, not one per limit.
     const auto* d = intensityDescriptor();
     const auto magnitude = d != nullptr ? static_cast<float> (d->getMagnitude()) : 0.0f;
-    const auto lo = lowerLimit();
-    const auto hi = upperLimit();
+    const auto lo = lowerLimitOf (d);
+    const auto hi = upperLimitOf (d);
     std::array<std::int32_t, 4> result {};
     for (std::size_t lane = 0; lane < 4; ++lane)
         result[lane] = static_cast<std::int32_t> (std::floor (clampLane (image + amounts[lane], lo, hi) * magnitude + 0.5f));
@@ -77,8 +67,9 @@ std::array<std::int32_t, 4> ModulatableIntParameterBase::intValuesWith (const Fl
 
 Float4 ModulatableIntParameterBase::floatValuesWith (const Float4& amounts, const Float4& scales) const
 {
-    const auto lo = lowerLimit();
-    const auto hi = upperLimit();
+    const auto* d = intensityDescriptor();
+    const auto lo = lowerLimitOf (d);
+    const auto hi = upperLimitOf (d);
     Float4 result;
     for (std::size_t lane = 0; lane < 4; ++lane)
         result[lane] = clampLane (image + amounts[lane] * scales[lane], lo, hi);
@@ -119,15 +110,10 @@ Float4 ModulatableIntParameterBase::getModulatedFloatValuesWithOffset (const Sou
 Float4 ModulatableIntParameterBase::sumModulationAmounts (const ModulationSourceData& data) const
 {
     Float4 sum {};
-    const Float4 unity { 1.0f, 1.0f, 1.0f, 1.0f };
     const auto n = owner.getNumChildren();
     for (std::int32_t i = 0; i < n; ++i)
         if (const auto* routing = static_cast<const ModulationBase*> (owner.getChild (i)))
-        {
-            const auto lanes = routing->getModulationValue (owner, data, unity);
-            for (std::size_t lane = 0; lane < 4; ++lane)
-                sum[lane] += lanes[lane];
-        }
+            routing->addModulationValue (owner, data, sum);
     return sum;
 }
 

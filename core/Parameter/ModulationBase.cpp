@@ -131,6 +131,27 @@ Float4 ModulationBase::getModulationValue (const ParameterBase&, const SoundingV
 
 Float4 ModulationBase::getModulationValue (const ParameterBase&, const ModulationSourceData&, const Float4&) const { return {}; }
 
+namespace
+{
+constexpr Float4 unitScale { 1.0f, 1.0f, 1.0f, 1.0f };
+
+void addLanes (Float4& sum, const Float4& lanes) noexcept
+{
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        sum[lane] += lanes[lane];
+}
+} // namespace
+
+void ModulationBase::addModulationValue (const ParameterBase& target, const SoundingVoiceVector* voices, Float4& sum) const
+{
+    addLanes (sum, getModulationValue (target, voices, unitScale));
+}
+
+void ModulationBase::addModulationValue (const ParameterBase& target, const ModulationSourceData& data, Float4& sum) const
+{
+    addLanes (sum, getModulationValue (target, data, unitScale));
+}
+
 //==============================================================================
 // The internal source ids are written as the wire type unchanged; the modulation subsystem
 // owns any translation between the two numbering plans.

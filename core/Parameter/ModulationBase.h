@@ -38,6 +38,10 @@ public:
     /** The routing's contribution per lane for any modulation data: a voice vector or, in common
         scope, a channel's state. 0 here, until a modulation context resolves sources. */
     virtual Float4 getModulationValue (const ParameterBase& target, const ModulationSourceData& data, const Float4& scales) const;
+    /** Adds the contribution at unit scale to `sum` lane by lane, as a target sums its routings. */
+    virtual void addModulationValue (const ParameterBase& target, const SoundingVoiceVector* voices, Float4& sum) const;
+    /** The same for any modulation data. */
+    virtual void addModulationValue (const ParameterBase& target, const ModulationSourceData& data, Float4& sum) const;
     /** The source's output per voice lane; 0 until a modulation context resolves sources. */
     virtual Float4 getSourceOutput (const SoundingVoiceVector* voices) const;
     /** True when the source is active for the voices; here, when a source is selected. */

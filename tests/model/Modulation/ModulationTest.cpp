@@ -159,6 +159,57 @@ TEST_F (Routing, InCommonScopeRoutingsReadTheChannelsState)
     owner.removeChildren (owner.getNumChildren() - 1, 1, false);
 }
 
+TEST_F (Routing, AParameterSumsExactlyWhatEachRoutingGives)
+{
+    // Controllers received, smoothed, bipolar and not received; a computed channel source; a
+    // source whose lanes differ; intensity sources; a routing set to Off.
+    struct Case
+    {
+        std::int32_t source, intensity, intensitySource;
+    };
+    const Case cases[] = { { 14, 733, 0 },   { 5, -417, 0 },  { 133, 291, 0 }, { 11, 999, 0 }, { 252, 123, 0 },
+                           { 313, -871, 0 }, { 14, 555, 133 }, { 0, 1000, 0 }, { 313, 377, 5 } };
+    const auto count = static_cast<std::int32_t> (std::size (cases));
+    parameter.createChildren (1, count - 1, ChangeType::direct);
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        auto& each = dynamic_cast<Modulation&> (*parameter.getRouting (i));
+        each.getSourceSelector().setValue (Value::makeInt (cases[i].source), ChangeType::direct);
+        each.getIntensityParameter().setValue (Value::makeInt (cases[i].intensity), ChangeType::direct);
+        each.getIntensityModSourceSelector().setValue (Value::makeInt (cases[i].intensitySource), ChangeType::direct);
+    }
+
+    struct Channel : ChannelValues
+    {
+        explicit Channel (ProductContext& context) : ChannelValues (&context, 0) {}
+        Performance* getPerformance() const override { return nullptr; }
+    };
+    ProductContext product;
+    Channel channel (product);
+    channel.controllers[10] = { 97, 1 };
+    channel.controllers[1] = { 33, 1 };
+    channel.smoothedControllers.states[0] = 41.37;
+    channel.lastNoteNumber = 71;
+
+    const auto eachAdded = [&] (const ModulationSourceData& data)
+    {
+        Lanes sum {};
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            const auto value = dynamic_cast<Modulation&> (*parameter.getRouting (i)).getModulationValue (data, unity);
+            for (std::size_t lane = 0; lane < 4; ++lane)
+                sum[lane] += value[lane];
+        }
+        return sum;
+    };
+    const auto expected = eachAdded (channel);
+    ASSERT_NE (expected, Lanes {});
+    EXPECT_EQ (parameter.sumModulationAmounts (channel), expected);
+    EXPECT_EQ (parameter.sumModulationAmounts (&voices), eachAdded (voices));
+    EXPECT_NE (eachAdded (voices), expected) << "voices without a channel read the controllers' defaults";
+    EXPECT_EQ (parameter.sumModulationAmounts (nullptr), Lanes {});
+}
+
 TEST_F (Routing, StoredSourcesUseTheStoredTypesAndOutputs)
 {
     struct Case
