@@ -38,52 +38,18 @@ void ChannelValuesBase::Smoother::jumpTo (float value) noexcept
 
 ChannelValuesBase::ChannelValuesBase() = default;
 
-void ChannelValuesBase::processMidiMessage (std::int32_t tick, const MidiMessage& message)
+// The private note paths are declared inline here, where their only caller is: the library is
+// position independent, and a call to an interposable function is never inlined.
+inline void ChannelValuesBase::followCurrentNote() noexcept
 {
-    processMidiBytes (tick, message.getByte (0), message.getByte (1), message.getByte (2));
-}
-
-void ChannelValuesBase::processMidiBytes (std::int32_t tick, std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
-{
-    // A data byte above 127 would index past the 128-entry tables.
-    if (data1 > 127 || data2 > 127 || ! accepts (status, data1))
-        return;
-
-    switch (status & 0xF0)
+    if (! heldNotes.empty() && heldNotes.back() != currentNote)
     {
-        case 0x90:
-            if (data2 > 0)
-                noteOn (tick, data1, data2);
-            else
-                noteOff (tick, data1, 64);
-            break;
-        case 0x80:
-            noteOff (tick, data1, data2);
-            break;
-        case 0xE0:
-        {
-            const auto value = static_cast<std::int32_t> (data2) * 128 + data1;
-            const auto target = static_cast<float> (value - 8192) / (value <= 8192 ? 8192.0f : 8191.0f);
-            moveTo (pitchBend, target, 0.1f, 0.2f);
-            break;
-        }
-        case 0xD0:
-            moveTo (channelPressure, data1, 2.0f, 6.0f);
-            break;
-        case 0xA0:
-            polyPressure[data1] = data2;
-            if (data1 == currentNote)
-                moveTo (currentNotePressure, data2, 2.0f, 6.0f);
-            break;
-        case 0xB0:
-            controlChange (tick, data1, data2);
-            break;
-        default:
-            break;
+        currentNote = heldNotes.back();
+        currentNotePressure.jumpTo (polyPressure[currentNote]);
     }
 }
 
-void ChannelValuesBase::noteOn (std::int32_t tick, std::uint8_t note, std::uint8_t velocity)
+inline void ChannelValuesBase::noteOn (std::int32_t tick, std::uint8_t note, std::uint8_t velocity)
 {
     // The room is never outgrown on the engine thread: the oldest held note gives way.
     heldNotes.push_back (note);
@@ -106,7 +72,7 @@ void ChannelValuesBase::noteOn (std::int32_t tick, std::uint8_t note, std::uint8
     triggerHoldOff = triggerHoldOffPeriods;
 }
 
-void ChannelValuesBase::noteOff (std::int32_t tick, std::uint8_t note, std::uint8_t velocity)
+inline void ChannelValuesBase::noteOff (std::int32_t tick, std::uint8_t note, std::uint8_t velocity)
 {
     heldNotes.removeFirst (note);
 
@@ -141,13 +107,55 @@ void ChannelValuesBase::controlChange (std::int32_t tick, std::uint8_t controlle
     }
 }
 
-void ChannelValuesBase::followCurrentNote() noexcept
+void ChannelValuesBase::processMidiBytes (std::int32_t tick, std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {
-    if (! heldNotes.empty() && heldNotes.back() != currentNote)
+    // A data byte above 127 would index past the 128-entry tables.
+    if ((data1 | data2) > 127)
+        return;
+
+    // Notes pass every filter and are most of the traffic: they go first, without the filter.
+    const auto type = status & 0xF0;
+    if (type == 0x90 && data2 > 0)
     {
-        currentNote = heldNotes.back();
-        currentNotePressure.jumpTo (polyPressure[currentNote]);
+        noteOn (tick, data1, data2);
+        return;
     }
+    if (type == 0x80 || type == 0x90)
+    {
+        noteOff (tick, data1, type == 0x80 ? data2 : 64);
+        return;
+    }
+    if (! accepts (status, data1))
+        return;
+
+    switch (type)
+    {
+        case 0xE0:
+        {
+            const auto value = static_cast<std::int32_t> (data2) * 128 + data1;
+            const auto target = static_cast<float> (value - 8192) / (value <= 8192 ? 8192.0f : 8191.0f);
+            moveTo (pitchBend, target, 0.1f, 0.2f);
+            break;
+        }
+        case 0xD0:
+            moveTo (channelPressure, data1, 2.0f, 6.0f);
+            break;
+        case 0xA0:
+            polyPressure[data1] = data2;
+            if (data1 == currentNote)
+                moveTo (currentNotePressure, data2, 2.0f, 6.0f);
+            break;
+        case 0xB0:
+            controlChange (tick, data1, data2);
+            break;
+        default:
+            break;
+    }
+}
+
+void ChannelValuesBase::processMidiMessage (std::int32_t tick, const MidiMessage& message)
+{
+    processMidiBytes (tick, message.getByte (0), message.getByte (1), message.getByte (2));
 }
 
 void ChannelValuesBase::updateHoldState (std::int32_t tick) noexcept

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -62,12 +64,18 @@ public:
     /** Removes the oldest occurrence of `key`; false when it is not held. */
     bool removeFirst (std::uint8_t key) noexcept
     {
-        for (std::size_t i = 0; i < count; ++i)
-            if (keys[i] == key)
+        // Every channel state of every track a note-off reaches looks here: eight keys a word.
+        for (std::size_t first = 0; first < count; first += 8)
+        {
+            std::uint64_t word;
+            std::memcpy (&word, keys.data() + first, sizeof (word));
+            const auto found = matchingBytes (word, key) & heldBytes (count - first);
+            if (found != 0)
             {
-                removeAt (i);
+                removeAt (first + firstByteOf (found));
                 return true;
             }
+        }
         return false;
     }
     /** Lets go of every key. */
@@ -87,6 +95,34 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t lowBits = 0x7F7F7F7F7F7F7F7Full;
+
+    /** The top bit of every byte of `word` that equals `key`, none other. */
+    static std::uint64_t matchingBytes (std::uint64_t word, std::uint8_t key) noexcept
+    {
+        const auto x = word ^ (0x0101010101010101ull * key);
+        return ~(((x & lowBits) + lowBits) | x | lowBits);
+    }
+    /** The bytes of a word that hold the first `held` keys (all when 8 or more). */
+    static std::uint64_t heldBytes (std::size_t held) noexcept
+    {
+        if (held >= 8)
+            return ~std::uint64_t { 0 };
+        const auto bits = static_cast<int> (held * 8);
+        if constexpr (std::endian::native == std::endian::little)
+            return (std::uint64_t { 1 } << bits) - 1;
+        else
+            return ~(~std::uint64_t { 0 } >> bits);
+    }
+    /** The index of the first key marked in `found`, not 0. */
+    static std::size_t firstByteOf (std::uint64_t found) noexcept
+    {
+        if constexpr (std::endian::native == std::endian::little)
+            return static_cast<std::size_t> (std::countr_zero (found) / 8);
+        else
+            return static_cast<std::size_t> (std::countl_zero (found) / 8);
+    }
+
     void removeAt (std::size_t index) noexcept
     {
         for (auto i = index + 1; i < count; ++i)

@@ -50,6 +50,12 @@ bool isTrackActive (const Track& track) noexcept
     return slot != nullptr && slot->isActiveOrDeactivating();
 }
 
+bool listensOn (Track& track, std::int32_t globalChannel)
+{
+    return isTrackActive (track)
+        && (track.getUseGlobalMidiChannel().getStoredInt() != 0 || track.getMidiInputChannel().getStoredInt() == globalChannel);
+}
+
 MidiMessage makeMessage (std::uint8_t status, std::int32_t data1, std::int32_t data2)
 {
     const std::uint8_t bytes[3] = { status, static_cast<std::uint8_t> (data1), static_cast<std::uint8_t> (data2) };
@@ -71,11 +77,21 @@ struct PerformanceMidiInput::Sent
 };
 
 /** One message on its way to the tracks: the transposed copy a track gets is made once for each
-    transposition and output channel in a row, not once for every track. */
+    transposition and output channel in a row, not once for every track. A note-on also carries
+    the key offset and output channel, read once for all its tracks. */
 class PerformanceMidiInput::Outgoing
 {
 public:
     explicit Outgoing (const MidiMessage& message) : received (message) {}
+    Outgoing (const MidiMessage& message, std::int32_t keyOffset, std::int32_t outChannel)
+        : keyOffset (keyOffset), outChannel (outChannel), received (message)
+    {
+    }
+
+    /** The key offset of a note-on. */
+    const std::int32_t keyOffset = 0;
+    /** The output channel of a note-on. */
+    const std::int32_t outChannel = 0;
 
     /** The message as received. */
     const MidiMessage& getReceived() const noexcept { return received; }
@@ -120,11 +136,7 @@ std::int32_t PerformanceMidiInput::trackChannel (Track& track) const
     return track.getUseGlobalMidiChannel().getStoredInt() != 0 ? performance.getGlobalMidiChannel() : track.getMidiInputChannel().getStoredInt();
 }
 
-bool PerformanceMidiInput::listensOnGlobalChannel (Track& track) const
-{
-    return isTrackActive (track)
-        && (track.getUseGlobalMidiChannel().getStoredInt() != 0 || track.getMidiInputChannel().getStoredInt() == performance.getGlobalMidiChannel());
-}
+bool PerformanceMidiInput::listensOnGlobalChannel (Track& track) const { return listensOn (track, performance.getGlobalMidiChannel()); }
 
 std::int32_t PerformanceMidiInput::outputChannel() const
 {
@@ -279,7 +291,9 @@ void PerformanceMidiInput::routeMidi (const MidiMessageContext& origin, const Mi
     performance.startHoldingWhenReleased();
 }
 
-void PerformanceMidiInput::sendToTrack (Track& track, Outgoing& message, std::int32_t transpose, std::int32_t outChannel)
+// Declared inline where its only callers are: the library is position independent, and a call
+// to an interposable function is never inlined.
+inline void PerformanceMidiInput::sendToTrack (Track& track, Outgoing& message, std::int32_t transpose, std::int32_t outChannel)
 {
     track.processMidiMessage (0, message.to (transpose, outChannel));
 }
@@ -293,7 +307,6 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
     }
 
     const auto numTracks = performance.getTracks().getNumChildren();
-    Outgoing outgoing (message);
     if (isNoteOff (message))
     {
         // The key's entries are taken out in one pass, then the tracks hear their note-offs.
@@ -314,6 +327,7 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
             taken[numTaken++] = entry;
             return true;
         });
+        Outgoing outgoing (message);
         for (std::size_t n = 0; n < numTaken; ++n)
             sendToTrack (*taken[n].target, outgoing, taken[n].transpose, taken[n].outChannel);
         return;
@@ -327,6 +341,7 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
     {
         const auto keyOffset = keyOffsetFor (origin);
         const auto outChannel = outputChannel();
+        Outgoing outgoing (message);
         for (std::int32_t i = 0; i < numTracks; ++i)
         {
             auto* track = performance.getTrackAt (i);
@@ -339,11 +354,12 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
         return;
     }
 
+    Outgoing noteOn (message, keyOffsetFor (origin), outputChannel());
     if (origin.kind == 1)
     {
         for (std::int32_t i = 0; i < numTracks; ++i)
             if (auto* track = performance.getTrackAt (i); track != nullptr && trackChannel (*track) == kind1Channel)
-                noteOnToTrack (origin, outgoing, *track);
+                noteOnToTrack (origin, noteOn, *track);
         return;
     }
 
@@ -357,44 +373,46 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
             auto* slot = performance.findTrack (DynamicTrack::instrument, chosen.indices[static_cast<std::size_t> (n)]);
             auto* track = slot != nullptr ? slot->getTypedObject() : nullptr;
             if (track != nullptr && listensOnGlobalChannel (*track))
-                noteOnToTrack (origin, outgoing, *track);
+                noteOnToTrack (origin, noteOn, *track);
         }
         for (std::int32_t i = 0; i < numTracks; ++i)
         {
             auto* slot = static_cast<DynamicTrack*> (performance.getTracks().getChild (i));
             auto* track = performance.getTrackAt (i);
             if (track != nullptr && slot->getType() != DynamicTrack::instrument && listensOnGlobalChannel (*track))
-                noteOnToTrack (origin, outgoing, *track);
+                noteOnToTrack (origin, noteOn, *track);
         }
         return;
     }
 
+    const auto globalChannel = performance.getGlobalMidiChannel();
     for (std::int32_t i = 0; i < numTracks; ++i)
-        if (auto* track = performance.getTrackAt (i); track != nullptr && listensOnGlobalChannel (*track))
-            noteOnToTrack (origin, outgoing, *track);
+        if (auto* track = performance.getTrackAt (i); track != nullptr && listensOn (*track, globalChannel))
+            noteOnToTrack (origin, noteOn, *track);
 }
 
 bool PerformanceMidiInput::noteOnToTrack (const MidiMessageContext& origin, const MidiMessage& message, Track& track)
 {
-    Outgoing outgoing (message);
+    if (! isTrackActive (track))
+        return false;
+    Outgoing outgoing (message, keyOffsetFor (origin), outputChannel());
     return noteOnToTrack (origin, outgoing, track);
 }
 
+// Every caller has seen the track active.
 bool PerformanceMidiInput::noteOnToTrack (const MidiMessageContext& origin, Outgoing& outgoing, Track& track)
 {
     const auto& message = outgoing.getReceived();
-    if (! isTrackActive (track))
-        return false;
     const auto velocity = message.getByte (2) == 0 ? 64 : message.getByte (2);
     if (velocity < track.getVelocityZone().getMin().getStoredInt() || velocity > track.getVelocityZone().getMax().getStoredInt())
         return false;
-    const auto keyOffset = keyOffsetFor (origin);
+    const auto keyOffset = outgoing.keyOffset;
     // The zone sees the key the track will get: a key moved past either end is folded first.
     const auto key = foldKey (message.getByte (1) + keyOffset);
     if (key < track.getKeyZone().getMin().getStoredInt() || key > track.getKeyZone().getMax().getStoredInt())
         return false;
     const auto transpose = keyOffset + track.getTransposeSemitones();
-    const auto outChannel = outputChannel();
+    const auto outChannel = outgoing.outChannel;
     if (! heldNotes.add ({ message.getByte (1), origin.sourceId, channelOf (message), &track, outChannel, transpose }))
         return false; // full: a note that could never be ended is not played
     sendToTrack (track, outgoing, transpose, outChannel);
