@@ -358,7 +358,7 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
     if (origin.kind == 1)
     {
         for (std::int32_t i = 0; i < numTracks; ++i)
-            if (auto* track = performance.getTrackAt (i); track != nullptr && trackChannel (*track) == kind1Channel)
+            if (auto* track = performance.getTrackAt (i); track != nullptr && isTrackActive (*track) && trackChannel (*track) == kind1Channel)
                 noteOnToTrack (origin, noteOn, *track);
         return;
     }

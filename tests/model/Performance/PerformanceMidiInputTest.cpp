@@ -82,6 +82,23 @@ TEST_F (MidiFixture, KindZeroReachesTheGlobalChannelAndKindOneTheTracksOwnChanne
     EXPECT_EQ (heard (1), Notes {});
 }
 
+TEST_F (MidiFixture, ATrackThatIsNotActiveGetsNoNoteOnOfAnyKind)
+{
+    addTracks (2);
+    track (1).getUseGlobalMidiChannel().setValue (Value::makeInt (0), ChangeType::direct);
+    track (1).getMidiInputChannel().setValue (Value::makeInt (3), ChangeType::direct);
+    slot (0).resetActivation();
+    slot (1).resetActivation();
+
+    for (const std::int32_t kind : { 0, 1, 2 })
+    {
+        noteOn (60, from (1, kind), kind == 1 ? 3 : 0);
+        EXPECT_EQ (held(), 0u) << "kind " << kind;
+        EXPECT_EQ (heard (0), Notes {}) << "kind " << kind;
+        EXPECT_EQ (heard (1), Notes {}) << "kind " << kind;
+    }
+}
+
 TEST_F (MidiFixture, EachTrackGetsOneNoteOffPerMessageAndBothEndUnheld)
 {
     addTracks (2);
