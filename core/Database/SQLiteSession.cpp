@@ -5,6 +5,7 @@
 #include "Database/SqlText.h"
 
 #include <Poco/Data/RecordSet.h>
+#include <Poco/Data/SQLite/Binder.h>
 #include <Poco/Data/SQLite/Connector.h>
 #include <Poco/Data/SQLite/SQLiteException.h>
 #include <Poco/Data/SQLite/Utility.h>
@@ -151,6 +152,8 @@ SQLiteSession::~SQLiteSession()
         if (map.empty())
             Poco::Data::SQLite::Connector::unregisterConnector();
     }
+    for (auto& [sql, statement] : preparedStatements)
+        sqlite3_finalize (statement);
     connection.reset();
 }
 
@@ -197,6 +200,55 @@ bool SQLiteSession::execute (const std::string& sql, const Poco::Data::AbstractB
     statement << sql;
     statement.addBind (binding);
     statement.execute();
+    return true;
+}
+
+bool SQLiteSession::executePrepared (const std::string& sql, Poco::Data::AbstractBinding::Ptr binding)
+{
+    auto* db = Poco::Data::SQLite::Utility::dbHandle (*connection);
+    auto& statement = preparedStatements[sql];
+    if (statement == nullptr)
+    {
+        if (const auto rc = sqlite3_prepare_v3 (db, sql.c_str(), static_cast<int> (sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+            rc != SQLITE_OK)
+        {
+            preparedStatements.erase (sql);
+            Poco::Data::SQLite::Utility::throwException (db, rc, sql);
+        }
+    }
+
+    // A kept statement is left reset and without values, so it holds no read lock and no
+    // caller's data between uses.
+    const auto release = [statement]
+    {
+        sqlite3_reset (statement);
+        sqlite3_clear_bindings (statement);
+    };
+    try
+    {
+        binding->setBinder (new Poco::Data::SQLite::Binder (statement));
+        binding->bind (1);
+    }
+    catch (...)
+    {
+        release();
+        throw;
+    }
+    auto rc = sqlite3_step (statement);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step (statement);
+    try
+    {
+        // The error's text is read before the reset.
+        if (rc != SQLITE_DONE)
+            Poco::Data::SQLite::Utility::throwException (db, rc, sql);
+    }
+    catch (...)
+    {
+        release();
+        throw;
+    }
+    release();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <Poco/Path.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -17,6 +18,8 @@ namespace Poco::Data
 {
 class Session;
 }
+
+struct sqlite3_stmt;
 
 namespace Corvane
 {
@@ -59,6 +62,9 @@ public:
     bool execute (const std::string& sql, const Poco::Data::AbstractExtraction::Ptr& extraction);
     /** Runs one statement with bound parameters. */
     bool execute (const std::string& sql, const Poco::Data::AbstractBinding::Ptr& binding);
+    /** Runs one statement with bound parameters, prepared on its first use and kept until the
+        session closes; call it with the write lock held, which guards the kept statements. */
+    bool executePrepared (const std::string& sql, Poco::Data::AbstractBinding::Ptr binding);
 
     /** The first column of every row, in result order (the list is emptied first). */
     bool selectStrings (const std::string& sql, std::vector<std::string>& list);
@@ -119,6 +125,7 @@ private:
     std::unique_ptr<Poco::Data::Session> connection;
     std::recursive_mutex writeMutex;
     int scopedTransactionDepth = 0;
+    std::map<std::string, sqlite3_stmt*> preparedStatements;
 };
 
 /** `prefix` followed by the 32 lower-case hexadecimal digits of a new time-based UUID. */

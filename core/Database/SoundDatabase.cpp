@@ -385,7 +385,7 @@ void SoundDatabase::writeRecord (const Record& record)
     {
         // The insert and the read of its id belong together: no other thread's insert between them.
         const auto lock = db.lockForWriting();
-        db.execute (sql, new Poco::Data::Binding<Record> (const_cast<Record&> (record)));
+        db.executePrepared (sql, new Poco::Data::Binding<Record> (const_cast<Record&> (record)));
         rowId = getLastInsertRowId();
         if (record.id() == 0)
             setHighestRowId (rowId);

@@ -3,7 +3,9 @@
 #include "StatementTrace.h"
 #include "TemporaryFolder.h"
 
+#include <Poco/Data/Binding.h>
 #include <Poco/Data/Extraction.h>
+#include <Poco/Data/SQLite/Utility.h>
 #include <Poco/Exception.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+
+#include <sqlite3.h>
 
 using namespace Corvane;
 using CorvaneTest::StatementTrace;
@@ -152,4 +156,42 @@ TEST_F (SessionFixture, QueriesAsText)
     std::int64_t kept = 42;
     session->selectInt64 ("SELECT x FROM T WHERE x > 100", kept);
     EXPECT_EQ (kept, 42);
+}
+
+TEST_F (SessionFixture, AKeptStatementRunsAgainWithNewValuesAndAFailedRunLeavesNothingOpen)
+{
+    session->execute ("CREATE TABLE U(x INTEGER UNIQUE)");
+    auto* db = Poco::Data::SQLite::Utility::dbHandle (session->getConnection());
+    const auto insert = [this] (int value) { return session->executePrepared ("INSERT INTO U VALUES(?)", new Poco::Data::Binding<int> (value)); };
+    const auto statementsOnTheConnection = [db]
+    {
+        int count = 0;
+        for (auto* statement = sqlite3_next_stmt (db, nullptr); statement != nullptr; statement = sqlite3_next_stmt (db, statement))
+        {
+            EXPECT_EQ (sqlite3_stmt_busy (statement), 0) << sqlite3_sql (statement);
+            ++count;
+        }
+        return count;
+    };
+
+    const auto lock = session->lockForWriting();
+    EXPECT_TRUE (insert (1));
+    EXPECT_TRUE (insert (2));
+    EXPECT_EQ (statementsOnTheConnection(), 1);
+
+    // A refused row throws the library's exception; the transaction around it still rolls back.
+    session->beginTransaction();
+    EXPECT_TRUE (insert (3));
+    EXPECT_THROW (insert (1), Poco::Data::DataException);
+    EXPECT_EQ (statementsOnTheConnection(), 1);
+    session->endTransaction (false);
+
+    EXPECT_TRUE (insert (4));
+    std::vector<std::string> rows;
+    session->selectStrings ("SELECT x FROM U ORDER BY x", rows);
+    EXPECT_EQ (rows, (std::vector<std::string> { "1", "2", "4" }));
+
+    // A kept statement does not hold its table.
+    session->dropTable ("U");
+    EXPECT_THROW (insert (5), Poco::Data::DataException);
 }
