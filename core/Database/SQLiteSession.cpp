@@ -218,37 +218,24 @@ bool SQLiteSession::executePrepared (const std::string& sql, Poco::Data::Abstrac
     }
 
     // A kept statement is left reset and without values, so it holds no read lock and no
-    // caller's data between uses.
-    const auto release = [statement]
+    // caller's data between uses. The reset comes after any error's text was read.
+    struct Release
     {
-        sqlite3_reset (statement);
-        sqlite3_clear_bindings (statement);
-    };
-    try
-    {
-        binding->setBinder (new Poco::Data::SQLite::Binder (statement));
-        binding->bind (1);
-    }
-    catch (...)
-    {
-        release();
-        throw;
-    }
+        sqlite3_stmt* statement;
+        ~Release()
+        {
+            sqlite3_reset (statement);
+            sqlite3_clear_bindings (statement);
+        }
+    } const release { statement };
+
+    binding->setBinder (new Poco::Data::SQLite::Binder (statement));
+    binding->bind (1);
     auto rc = sqlite3_step (statement);
     while (rc == SQLITE_ROW)
         rc = sqlite3_step (statement);
-    try
-    {
-        // The error's text is read before the reset.
-        if (rc != SQLITE_DONE)
-            Poco::Data::SQLite::Utility::throwException (db, rc, sql);
-    }
-    catch (...)
-    {
-        release();
-        throw;
-    }
-    release();
+    if (rc != SQLITE_DONE)
+        Poco::Data::SQLite::Utility::throwException (db, rc, sql);
     return true;
 }
 

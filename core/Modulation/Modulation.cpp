@@ -96,7 +96,7 @@ Float4 Modulation::getModulationValue (const ParameterBase&, const SoundingVoice
     return voices != nullptr ? getModulationValue (static_cast<const ModulationSourceData&> (*voices), scales) : Float4 {};
 }
 
-void Modulation::addModulationValue (const ParameterBase&, const ModulationSourceData& data, Float4& sum) const
+void Modulation::addModulationValue (const ParameterBase& target, const ModulationSourceData& data, Float4& sum) const
 {
     const auto& selector = getSourceSelector();
     const auto id = selector.getSourceId();
@@ -109,10 +109,7 @@ void Modulation::addModulationValue (const ParameterBase&, const ModulationSourc
         source->addScaledValue (data, modulationSourceOutputIndex (id), getIntensityImage(), sum);
         return;
     }
-    const Lanes unit { 1.0f, 1.0f, 1.0f, 1.0f };
-    const auto value = getModulationValue (data, unit);
-    for (std::size_t lane = 0; lane < 4; ++lane)
-        sum[lane] += value[lane];
+    ModulationBase::addModulationValue (target, data, sum);
 }
 
 void Modulation::addModulationValue (const ParameterBase& target, const SoundingVoiceVector* voices, Float4& sum) const
