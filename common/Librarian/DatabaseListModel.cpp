@@ -633,6 +633,11 @@ void DatabaseListModel::selectIds (const IdRangeSet& ids)
     if (view != nullptr && ! ids.isEmpty())
         view->getIndicesOfRowIds (ids, indices);
 
+    // The rows are the view's now; the cached count may still be older, when the change that
+    // made these rows has not been heard of yet, and a selection past it would be cut off.
+    if (cache != nullptr && ! indices.isEmpty())
+        cache->dropPages();
+
     juce::SparseSet<int> rows;
     const auto& boundaries = indices.getBoundaries();
     toJuceSparseSet ({ boundaries.begin(), boundaries.end() }, rows);

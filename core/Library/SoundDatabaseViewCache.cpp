@@ -7,6 +7,9 @@ namespace Corvane
 namespace
 {
 bool isValidShape (int pageSize, int pageCount) { return pageSize >= 1 && pageCount >= 2; }
+
+constexpr std::uint64_t dropStep = std::uint64_t { 1 } << 32;
+constexpr std::uint64_t countMask = dropStep - 1;
 } // namespace
 
 SoundDatabaseViewBase::Cache::Cache (SoundLibraryBase* owningLibrary, SoundDatabaseViewBase& cachedView, int rowsPerPage, int pageCount)
@@ -35,9 +38,17 @@ bool SoundDatabaseViewBase::Cache::reset (int newPageSize, int newPageCount)
     return true;
 }
 
+void SoundDatabaseViewBase::Cache::forgetCount()
+{
+    auto state = countState.load();
+    while (! countState.compare_exchange_weak (state, (state & ~countMask) + dropStep))
+    {
+    }
+}
+
 void SoundDatabaseViewBase::Cache::resetLocked (int newPageSize, int newPageCount)
 {
-    rowCount = -1;
+    forgetCount();
     pageSize = newPageSize;
     buffers.resize (static_cast<std::size_t> (newPageCount));
     pageOfBuffer.assign (static_cast<std::size_t> (newPageCount), -1);
@@ -48,12 +59,15 @@ void SoundDatabaseViewBase::Cache::resetLocked (int newPageSize, int newPageCoun
 
 int SoundDatabaseViewBase::Cache::getNumRows()
 {
-    int count = rowCount;
-    if (count < 0)
-    {
-        count = view.countResults();
-        rowCount = count;
-    }
+    auto state = countState.load();
+    if ((state & countMask) != 0)
+        return static_cast<int> ((state & countMask) - 1);
+
+    // Counted without the lock: a change heard while the count is on its way drops the cache
+    // meanwhile, and the count, older than the change, then answers only this caller.
+    const int count = view.countResults();
+    if (count >= 0)
+        countState.compare_exchange_strong (state, (state & ~countMask) | (static_cast<std::uint64_t> (count) + 1));
     return count;
 }
 
@@ -69,18 +83,18 @@ const SoundDatabaseViewBase::Record* SoundDatabaseViewBase::Cache::getRecord (in
     const int lastPage = (count + pageSize - 1) / pageSize - 1;
     currentPage = page;
 
-    auto* buffer = loadPage (page);
+    auto* buffer = loadPage (page, count);
     if (page > 0)
-        loadPage (page - 1);
+        loadPage (page - 1, count);
     if (page < lastPage)
-        loadPage (page + 1);
+        loadPage (page + 1, count);
 
     if (buffer == nullptr || offset >= buffer->size())
         return nullptr;
     return &buffer->Get (offset);
 }
 
-SoundDatabaseViewBase::Records* SoundDatabaseViewBase::Cache::loadPage (int page)
+SoundDatabaseViewBase::Records* SoundDatabaseViewBase::Cache::loadPage (int page, int rowCount)
 {
     const auto start = static_cast<std::int64_t> (page) * pageSize;
     if (start >= rowCount)

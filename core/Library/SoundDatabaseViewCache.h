@@ -4,6 +4,7 @@
 #include "Library/SoundLibraryBase.h"
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -55,7 +56,9 @@ private:
     std::atomic<SoundLibraryBase*> library;
     SoundDatabaseViewBase& view;
     int pageSize = 1;
-    std::atomic<int> rowCount { -1 };
+    // The row count (plus one; 0 while unknown) in the low half, the number of drops in the high
+    // half: a count asked for before a drop must not be kept after it.
+    std::atomic<std::uint64_t> countState { 0 };
     std::vector<Records> buffers;
     std::map<int, int> bufferOfPage;
     std::vector<int> pageOfBuffer;
@@ -64,6 +67,7 @@ private:
     std::mutex mutex;
 
     void resetLocked (int newPageSize, int newPageCount);
-    Records* loadPage (int page);
+    void forgetCount();
+    Records* loadPage (int page, int rowCount);
 };
 } // namespace Corvane

@@ -1,13 +1,17 @@
 // Duplicating and deleting items of the librarian list, with undo and redo, against the test
 // instrument over 127.0.0.1.
 #include "LibrarianInstrument.h"
+#include "WaitFor.h"
 
 #include "common/Exchange/ExchangeCommands.h"
 #include "common/Librarian/NewSetListAction.h"
 #include "common/SetList/SetListComponent.h"
 #include "common/SetList/SetListWindow.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace CorvaneEditorTest
 {
@@ -105,6 +109,100 @@ TEST_F (LibrarianItemOperations, SetListsAreNeverAllDeletedAndTheActiveOneMovesO
                                           return selector->getValue().toInt64() == secondSetListRow;
                                       }))
         << selector->getValue().toInt64();
+}
+
+namespace
+{
+/** Holds the client's notification thread in the first notice of added sounds after `arm`, so
+    that nothing after it (the lists' own notices among them) is heard until `release`. */
+class HoldingListener : public Corvane::SoundLibraryBase::Listener
+{
+public:
+    void arm()
+    {
+        const std::lock_guard lock (mutex);
+        armed = true;
+    }
+
+    bool waitUntilHolding()
+    {
+        std::unique_lock lock (mutex);
+        return changed.wait_for (lock, CorvaneTest::eventDeadline, [this] { return holding; });
+    }
+
+    void release()
+    {
+        const std::lock_guard lock (mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+    void soundsAdded (Corvane::SoundLibraryBase&, const Corvane::SoundLibraryBase::RowIdSet&) override
+    {
+        std::unique_lock lock (mutex);
+        if (! std::exchange (armed, false))
+            return;
+        holding = true;
+        changed.notify_all();
+        changed.wait (lock, [this] { return released; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = false, holding = false, released = false;
+};
+} // namespace
+
+// The checkpoint before a selection may time out on a busy machine: the selection the view gives
+// must not be cut to the count the list had before the change.
+TEST_F (LibrarianItemOperations, ASelectionOfARowTheListHasNotHeardOfYetIsKept)
+{
+    HoldingListener holder;
+    library->addListener (&holder);
+    // Also on a failed step: a thread left held would hang the teardown.
+    struct Unhold
+    {
+        HoldingListener& holder;
+        Corvane::SoundLibraryBase& library;
+        ~Unhold()
+        {
+            holder.release();
+            library.removeListener (&holder);
+        }
+    } unhold { holder, *library };
+    // Listeners are told in the order they came: this list hears of changes after the holder.
+    Corvane::Common::LibrarianListComponent late (*context, *windows, "WSeqLate", "Select On Synth");
+    late.setSize (1000, 400);
+    late.setScope (1);
+    auto& box = late.getListBox();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return box.getNumRows() == 3; }));
+    using Corvane::Common::DatabaseListModel;
+    // The header's first sort comes later on the message thread; it keeps the selection it finds.
+    const auto byName = DatabaseListModel::SearchAndSort::makeSortCondition (DatabaseListModel::nameColumn, true).SerializeAsString();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return late.getModel().getView()->getSortCondition().SerializeAsString() == byName; }));
+    handlePostedMessages();
+
+    holder.arm();
+    Corvane::SoundLibraryBase::DuplicateOptions options;
+    options.rename = true;
+    Corvane::SoundLibraryBase::DuplicateResult result;
+    ASSERT_TRUE (library->duplicateSound (std::vector<std::int64_t> { padRow }, options, result));
+    ASSERT_EQ (result.resultIds.size(), 1u);
+    ASSERT_TRUE (holder.waitUntilHolding());
+
+    DatabaseListModel::IdRangeSet copy;
+    copy.addValue (result.resultIds.front());
+    late.getModel().selectIds (copy);
+    handlePostedMessages();
+    EXPECT_EQ (box.getNumRows(), 4);
+    EXPECT_TRUE (box.isRowSelected (3)) << "the copy of Pad, last by name";
+
+    holder.release();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return clientPointer->checkpoint (1000); }));
+    handlePostedMessages();
+    EXPECT_EQ (box.getNumRows(), 4);
+    EXPECT_TRUE (box.isRowSelected (3));
 }
 
 TEST_F (LibrarianItemOperations, DuplicatesAreRenamedUnprotectedAndSelectedAndUndoRemovesThem)

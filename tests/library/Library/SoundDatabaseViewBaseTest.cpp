@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using Corvane::SoundDatabaseViewBase;
@@ -42,7 +43,11 @@ public:
     int countResults() override
     {
         ++counts;
-        return static_cast<int> (rowIds.size());
+        const auto count = static_cast<int> (rowIds.size());
+        // What happens between the count and its answer reaching the caller.
+        if (auto meanwhile = std::exchange (whileAnswering, nullptr))
+            meanwhile();
+        return count;
     }
     void readRecords (Records& records, int count, int startIndex) override
     {
@@ -75,6 +80,7 @@ public:
     std::vector<int> reads;
     int counts = 0;
     bool duplicateEveryRow = false;
+    std::function<void()> whileAnswering;
 };
 
 std::int64_t idOf (const SoundDatabaseViewBase::Record* record) { return record != nullptr ? record->id() : -1; }
@@ -141,6 +147,31 @@ TEST (SoundDatabaseViewCache, ChangesDropCachedRows)
     EXPECT_EQ (cache->getPageSize(), 20);
     EXPECT_FALSE (cache->reset (20, 1));
     EXPECT_THROW (SoundDatabaseViewBase::Cache (&library, view, 5, 1), std::invalid_argument);
+}
+
+TEST (SoundDatabaseViewCache, ACountOlderThanAChangeHeardWhileItWasOnItsWayIsNotKept)
+{
+    AnnouncingLibrary library;
+    ListView view (&library, 3);
+    auto* cache = view.getCache (20, 10);
+    for (const bool viaTheView : { false, true })
+    {
+        cache->dropPages();
+        const auto before = static_cast<int> (view.rowIds.size());
+        view.whileAnswering = [&]
+        {
+            view.setRows (before + 1, 1000);
+            if (viaTheView)
+                view.notifyViewUpdated();
+            else
+                library.announceSoundsChanged();
+        };
+        EXPECT_EQ (cache->getNumRows(), before) << "the asker gets what was counted";
+        EXPECT_EQ (cache->getNumRows(), before + 1) << "the next one counts again";
+        EXPECT_EQ (cache->getNumRows(), before + 1);
+        EXPECT_EQ (idOf (cache->getRecord (before)), 1000 + before);
+    }
+    EXPECT_EQ (view.counts, 4);
 }
 
 TEST (SoundDatabaseViewCache, GoesWithTheLibrary)
