@@ -58,7 +58,8 @@ TEST_F (DatabaseListAgainstInstrument, HeaderClicksSortByTheColumnKeysAndKeepThe
     for (const std::int64_t id : { 4, 14, 200, 777 })
         chosen.addValue (id);
     model.selectIds (chosen);
-    ASSERT_EQ (boundariesOf (selectedIds (*list)), boundariesOf (chosen));
+    // Behind an update still pending (the instrument's notice of the first sort) it comes later.
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return boundariesOf (selectedIds (*list)) == boundariesOf (chosen); }));
     EXPECT_GT (delegate.selectionChanges, 0);
 
     auto& header = list->getListBox().getHeader();
