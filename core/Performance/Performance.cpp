@@ -633,8 +633,9 @@ void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::S
     // Called on the engine thread: everything that allocates was done by `prepareActivation`.
     lastActivatedSlot.store (slot);
     transition->activate();
+    // The current performance's slot drives the clock: its beats, the LED and the clock sent out.
     if (syncManager != nullptr)
-        syncManager->setSlotTempo (slot, static_cast<float> (tempo.getStoredInt()) * 0.01f);
+        syncManager->selectPerformanceSlot (slot, static_cast<float> (tempo.getStoredInt()) * 0.01f);
     engineSlot.store (slot);
     vectorEGAndPad.resetPad (slot);
     arpeggiator.setOwnerActive (true);
@@ -1017,7 +1018,15 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     }
     startHoldingWhenReleased();
     if (syncManager != nullptr && engineSlot.load() >= 0)
-        syncManager->setSlotTempo (engineSlot.load(), static_cast<float> (tempo.getStoredInt()) * 0.01f);
+    {
+        const auto slot = engineSlot.load();
+        const auto beatsPerMinute = static_cast<float> (tempo.getStoredInt()) * 0.01f;
+        // Selected again while it still sounded, it is current without a new activation.
+        if (getMachine().getState() == HvtStateMachine::active && syncManager->getSelectedSlot() != slot)
+            syncManager->selectPerformanceSlot (slot, beatsPerMinute);
+        else
+            syncManager->setSlotTempo (slot, beatsPerMinute);
+    }
 
     if (! arpeggiator.isPaused())
         arpeggiator.getArpeggiator().process();

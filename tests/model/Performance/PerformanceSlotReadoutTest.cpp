@@ -167,4 +167,28 @@ TEST_F (SlotReadouts, NoteCountAndTempoFollowTheLiveValuesAndTheLatchedOnesAPeri
     sync.processTick();
     EXPECT_FLOAT_EQ (read (1, latched)[0], 1.0f);
 }
+
+TEST_F (SlotReadouts, TheCurrentPerformancesSlotDrivesTheClockAtItsTempo)
+{
+    auto& sync = context.getMidiSyncManager();
+    ASSERT_EQ (sync.getSelectedSlot(), -1);
+    performance.getTempo().setValue (Value::makeInt (9000), ChangeType::direct);
+    activate (1);
+    EXPECT_EQ (sync.getSelectedSlot(), 1);
+    EXPECT_NEAR (sync.getSlotTempo (1), 90.0, 1.0e-3);
+
+    // Another performance took the clock; this one, selected again while it still sounds, is
+    // active again without a new activation and takes the clock back on its next tick.
+    sync.selectPerformanceSlot (0, 150.0f);
+    performance.tickSubRate (subRate);
+    EXPECT_EQ (sync.getSelectedSlot(), 1);
+    EXPECT_NEAR (sync.getSlotTempo (1), 90.0, 1.0e-3);
+
+    // No longer current, it leaves the clock to the one that is.
+    performance.getMachine().deactivate();
+    sync.selectPerformanceSlot (0, 150.0f);
+    performance.tickSubRate (subRate);
+    EXPECT_EQ (sync.getSelectedSlot(), 0);
+    EXPECT_NEAR (sync.getSlotTempo (0), 150.0, 1.0e-3);
+}
 } // namespace CorvaneTest
