@@ -1,5 +1,5 @@
-// What a client sees of the instrument's engine: the thread meters of the instrument program, and
-// the debug settings' test signal reaching the driver's output.
+// What a client sees of the instrument's engine: the thread meters of the instrument program, its
+// cost and clock while idle, and the debug settings' test signal reaching the driver's output.
 #include "ClientTestFixture.h"
 
 #include "API/Client/QztClient.h"
@@ -15,6 +15,8 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace CorvaneClientTest
 {
@@ -57,6 +59,58 @@ TEST (InstrumentProgramMeters, TheCpuMeterReadsAboveZeroSoonAfterTheClientConnec
         ASSERT_NE (streaming.get(), nullptr);
         EXPECT_EQ (streaming->getValue().toInt(), 0) << "no voice streams";
     }
+
+    instrument->signal (SIGTERM);
+    EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();
+}
+
+TEST (InstrumentProgramMeters, AnIdleProgramSleepsWhileItsClockBeatsSevenHundredFiftyPeriodsASecond)
+{
+    ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
+    CorvaneTest::TemporaryFolder data;
+    int port = 0;
+    auto instrument = InstrumentProcess::startOnFreePort ((data.path() / "Instrument").string(), port);
+    ASSERT_NE (instrument, nullptr);
+    using Clock = std::chrono::steady_clock;
+    const auto secondsSince = [] (Clock::time_point start) { return std::chrono::duration<double> (Clock::now() - start).count(); };
+
+    // No client and nothing sounding: the program's threads sleep between the periods they count.
+    const auto idleStart = Clock::now();
+    const auto cpuAtStart = instrument->cpuSeconds();
+    ASSERT_GE (cpuAtStart, 0.0);
+    std::this_thread::sleep_for (std::chrono::seconds (10));
+    const auto idleShare = (instrument->cpuSeconds() - cpuAtStart) / secondsSince (idleStart);
+    RecordProperty ("IdleCpuPerMilleOfOneCore", static_cast<int> (idleShare * 1000.0));
+    EXPECT_LT (idleShare, 0.05 * InstrumentProcess::sanitizerSlowdown());
+
+    // The tempo LED lights on every beat of the clock that the periods advance: the time between
+    // beats tells how many periods pass in a second.
+    QztClient client;
+    ASSERT_EQ (client.connectTo ("Period Test", "1.0", "127.0.0.1", port), Client::connected);
+    auto led = client.getObject ("|Meters|Tempo LED");
+    auto tempo = client.getObject ("|Meters|Current Tempo");
+    ASSERT_NE (led.get(), nullptr);
+    ASSERT_NE (tempo.get(), nullptr);
+    const auto beatsPerMinute = tempo->getValue().toInt() / 100.0;
+    ASSERT_GT (beatsPerMinute, 0.0);
+
+    std::vector<Clock::time_point> beats;
+    const auto watchStart = Clock::now();
+    for (bool lit = led->getValue().toInt() != 0; secondsSince (watchStart) < 8.0;)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        const bool now = led->getValue().toInt() != 0;
+        if (now && ! lit)
+            beats.push_back (Clock::now());
+        lit = now;
+    }
+    ASSERT_GE (beats.size(), 4u) << "at " << beatsPerMinute << " BPM; led " << led->getValue().toInt() << " enabled " << led->isEnabled() << " type " << (int) led->getValue().getType();
+    const auto secondsPerBeat = std::chrono::duration<double> (beats.back() - beats.front()).count() / static_cast<double> (beats.size() - 1);
+    const auto periodsPerBeat = 750.0 * 60.0 / beatsPerMinute;
+    const auto periodsPerSecond = periodsPerBeat / secondsPerBeat;
+    RecordProperty ("PeriodsPerSecond", static_cast<int> (periodsPerSecond + 0.5));
+    // The meter is read every 20 ms and the idle driver renders up to 32 ms at once.
+    EXPECT_NEAR (periodsPerSecond, 750.0, 750.0 * 0.03) << beats.size() << " beats at " << beatsPerMinute << " BPM";
 
     instrument->signal (SIGTERM);
     EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace CorvaneTest
 {
@@ -92,6 +93,26 @@ std::int64_t InstrumentProcess::residentBytes() const
         if (line.rfind ("VmRSS:", 0) == 0)
             return std::atoll (line.c_str() + 6) * 1024;
     return 0;
+}
+
+double InstrumentProcess::cpuSeconds() const
+{
+    std::ifstream stat ("/proc/" + std::to_string (pid) + "/stat");
+    std::string line;
+    if (! std::getline (stat, line))
+        return -1.0;
+    // The command name in parentheses may hold blanks; the fields counted from after it.
+    const auto close = line.rfind (')');
+    if (close == std::string::npos)
+        return -1.0;
+    std::istringstream fields (line.substr (close + 1));
+    std::string field;
+    double ticks = 0.0;
+    for (int index = 3; index <= 15 && fields >> field; ++index)
+        if (index >= 14)
+            ticks += std::atof (field.c_str());
+    const auto perSecond = ::sysconf (_SC_CLK_TCK);
+    return perSecond > 0 ? ticks / static_cast<double> (perSecond) : -1.0;
 }
 
 std::int64_t InstrumentProcess::sanitizerQuarantineBytes()

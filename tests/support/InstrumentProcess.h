@@ -57,6 +57,10 @@ public:
     /** The resident memory of the process in bytes, 0 when unknown. */
     std::int64_t residentBytes() const;
 
+    /** The processor time the process used so far (user and system), in seconds; a negative
+        number when unknown. */
+    double cpuSeconds() const;
+
     /** What the address sanitizer of a sanitizer build adds to a bound on the program's resident
         memory: its quarantine, which holds freed blocks up to its size before they are reused (256
         MiB unless ASAN_OPTIONS sets quarantine_size_mb). 0 in the other builds. */
