@@ -13,8 +13,7 @@ ChannelValues::ChannelValues (ProductContext* productContext, std::uint8_t isLat
     assign (*ChannelValuesPrototype::getInstance());
 }
 
-// Inline where its only callers are: the library is position independent, and a call to an
-// interposable function is never inlined (every MIDI message of every track asks for it).
+// Inline where its only callers are: every MIDI message of every track asks for it.
 inline std::int32_t ChannelValues::currentTick() const noexcept
 {
     return context != nullptr ? context->getSubRatePeriod() : 0;

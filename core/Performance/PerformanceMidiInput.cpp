@@ -306,8 +306,7 @@ void PerformanceMidiInput::routeMidi (const MidiMessageContext& origin, const Mi
     performance.startHoldingWhenReleased();
 }
 
-// Declared inline where its only callers are: the library is position independent, and a call
-// to an interposable function is never inlined.
+// Inline where its only callers are: every track of every message goes through it.
 inline void PerformanceMidiInput::sendToTrack (Track& track, Outgoing& message, std::int32_t transpose, std::int32_t outChannel)
 {
     track.processMidiMessage (0, message.to (transpose, outChannel));
