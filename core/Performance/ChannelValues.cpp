@@ -1,5 +1,6 @@
 #include "Performance/ChannelValues.h"
 
+#include "MIDI/MidiMessage.h"
 #include "Object/ProductContext.h"
 #include "Performance/ChannelValuesPrototype.h"
 
@@ -12,8 +13,7 @@ ChannelValues::ChannelValues (ProductContext* productContext, std::uint8_t isLat
     assign (*ChannelValuesPrototype::getInstance());
 }
 
-// Inline where its only callers are: the library is position independent, and a call to an
-// interposable function is never inlined (every MIDI message of every track asks for it).
+// Inline where its only callers are: every MIDI message of every track asks for it.
 inline std::int32_t ChannelValues::currentTick() const noexcept
 {
     return context != nullptr ? context->getSubRatePeriod() : 0;
@@ -21,7 +21,9 @@ inline std::int32_t ChannelValues::currentTick() const noexcept
 
 void ChannelValues::processMidiMessage (const MidiMessage& message)
 {
-    ChannelValuesBase::processMidiMessage (currentTick(), message);
+    // Straight to the bytes: every track's channel states take every message, and the base's
+    // message overload would be one more call on the way.
+    processMidiBytes (currentTick(), message.getByte (0), message.getByte (1), message.getByte (2));
 }
 
 void ChannelValues::setMidiFilterFlags (MidiFilterFlags flags, const ChannelValuesBase& source)

@@ -38,8 +38,8 @@ void ChannelValuesBase::Smoother::jumpTo (float value) noexcept
 
 ChannelValuesBase::ChannelValuesBase() = default;
 
-// The private note paths are declared inline here, where their only caller is: the library is
-// position independent, and a call to an interposable function is never inlined.
+// The private note paths are inline, before their only caller: every note of every channel
+// state takes them.
 inline void ChannelValuesBase::followCurrentNote() noexcept
 {
     if (! heldNotes.empty() && heldNotes.back() != currentNote)

@@ -119,16 +119,6 @@ public:
 
     /** The filter flags. */
     MidiFilterFlags filter;
-    /** Held notes in the order of their note-on; duplicates allowed. */
-    HeldKeys heldNotes;
-    /** Note number of the last note-on. */
-    std::uint8_t lastNoteNumber = 60;
-    /** Velocity of the last note-on. */
-    std::uint8_t lastNoteOnVelocity = 100;
-    /** Release velocity of the last note-off. */
-    std::uint8_t lastReleaseVelocity = 0;
-    /** The most recent held note, whose poly pressure is tracked. */
-    std::uint8_t currentNote = 60;
     /** Controllers 0..127. */
     std::array<Controller, 128> controllers {};
     /** Poly pressure per note. */
@@ -139,8 +129,19 @@ public:
     Smoother pitchBend;
     /** Channel pressure, 0 to 127. */
     Smoother channelPressure;
-    /** Poly pressure of the current note, 0 to 127. */
-    Smoother currentNotePressure;
+
+    // What every note touches comes last, next to what a subclass adds (the period it reads), so
+    // that a note reads a line or two of the state rather than one at each end of it.
+    /** Held notes in the order of their note-on; duplicates allowed. */
+    HeldKeys heldNotes;
+    /** Note number of the last note-on. */
+    std::uint8_t lastNoteNumber = 60;
+    /** Velocity of the last note-on. */
+    std::uint8_t lastNoteOnVelocity = 100;
+    /** Release velocity of the last note-off. */
+    std::uint8_t lastReleaseVelocity = 0;
+    /** The most recent held note, whose poly pressure is tracked. */
+    std::uint8_t currentNote = 60;
     /** 1 while notes are held. */
     std::uint8_t gate = 0;
     /** The gate, held on by the damper after the last release. */
@@ -155,6 +156,8 @@ public:
     std::uint8_t gateDelay = 0;
     /** Period at which a release last changed the gate flags. */
     std::int32_t lastGateChangeTick = 0;
+    /** Poly pressure of the current note, 0 to 127. */
+    Smoother currentNotePressure;
 
 private:
     void noteOn (std::int32_t tick, std::uint8_t note, std::uint8_t velocity);

@@ -15,6 +15,13 @@ bool HeldNoteList::add (const HeldNote& note) noexcept
 {
     if (isFull())
         return false;
+    // A key at or above every held one goes to the end without a search: once the first track a
+    // note-on reaches has put its entry there, the other tracks' entries of that note follow it.
+    if (entries.empty() || entries.back().key <= note.key)
+    {
+        entries.push_back (note); // within the capacity: no allocation
+        return true;
+    }
     const auto after = std::upper_bound (entries.begin(), entries.end(), note.key,
                                          [] (std::int32_t key, const HeldNote& entry) { return key < entry.key; });
     entries.insert (after, note); // within the capacity: no allocation

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace Corvane
 {
@@ -63,17 +64,31 @@ MidiMessage makeMessage (std::uint8_t status, std::int32_t data1, std::int32_t d
 }
 } // namespace
 
-/** The tracks one message already went to, so that each gets at most one note-off. */
+/** The tracks one message already went to, so that each gets at most one note-off. A note-off
+    asks this for every entry of its key, one per track it reached: a bit per track address in
+    one word answers most of them without a search. */
 struct PerformanceMidiInput::Sent
 {
-    bool contains (const Track* track) const noexcept { return std::find (tracks.begin(), tracks.begin() + count, track) != tracks.begin() + count; }
+    bool contains (const Track* track) const noexcept
+    {
+        return (seen & bitOf (track)) != 0 && std::find (tracks.begin(), tracks.begin() + count, track) != tracks.begin() + count;
+    }
     void add (const Track* track) noexcept
     {
         if (count < static_cast<std::ptrdiff_t> (tracks.size()))
+        {
             tracks[static_cast<std::size_t> (count++)] = track;
+            seen |= bitOf (track);
+        }
     }
-    std::array<const Track*, 128> tracks {};
+    static std::uint64_t bitOf (const Track* track) noexcept
+    {
+        // Fibonacci hashing: the top six bits of the product mix every bit of the address.
+        return std::uint64_t { 1 } << ((reinterpret_cast<std::uintptr_t> (track) * 0x9E3779B97F4A7C15ull) >> 58);
+    }
+    std::array<const Track*, 128> tracks; // only the first `count` are read
     std::ptrdiff_t count = 0;
+    std::uint64_t seen = 0;
 };
 
 /** One message on its way to the tracks: the transposed copy a track gets is made once for each
@@ -291,8 +306,7 @@ void PerformanceMidiInput::routeMidi (const MidiMessageContext& origin, const Mi
     performance.startHoldingWhenReleased();
 }
 
-// Declared inline where its only callers are: the library is position independent, and a call
-// to an interposable function is never inlined.
+// Inline where its only callers are: every track of every message goes through it.
 inline void PerformanceMidiInput::sendToTrack (Track& track, Outgoing& message, std::int32_t transpose, std::int32_t outChannel)
 {
     track.processMidiMessage (0, message.to (transpose, outChannel));
@@ -310,8 +324,15 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
     if (isNoteOff (message))
     {
         // The key's entries are taken out in one pass, then the tracks hear their note-offs.
+        // Left unset: only what is taken is read, and clearing the room would cost more than the
+        // note-off's own work.
+        struct Taken
+        {
+            Track* target;
+            std::int32_t transpose, outChannel;
+        };
         Sent sent;
-        std::array<HeldNoteList::HeldNote, 128> taken;
+        std::array<Taken, 128> taken;
         std::size_t numTaken = 0;
         const auto key = message.getByte (1);
         const auto first = heldNotes.findFirst (key);
@@ -324,7 +345,7 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
                 || sent.contains (entry.target) || numTaken == taken.size())
                 return false;
             sent.add (entry.target);
-            taken[numTaken++] = entry;
+            taken[numTaken++] = { entry.target, entry.transpose, entry.outChannel };
             return true;
         });
         Outgoing outgoing (message);
