@@ -61,8 +61,8 @@ SQLiteDatabase::ScopedTransaction::ScopedTransaction (SQLiteDatabase& db) : data
     {
         if (depth == 0)
             session->beginTransaction();
-        else
-            session->execute ("SAVEPOINT " + savepointName (depth));
+        else // an import opens one for every sound: the statements are kept
+            session->executePrepared ("SAVEPOINT " + savepointName (depth), nullptr);
     }
     catch (...)
     {
@@ -90,7 +90,7 @@ bool SQLiteDatabase::ScopedTransaction::finish()
         if (depth == 0)
             session->endTransaction (commit);
         else if (commit)
-            session->execute ("RELEASE " + savepointName (depth));
+            session->executePrepared ("RELEASE " + savepointName (depth), nullptr);
         else
         {
             session->execute ("ROLLBACK TO " + savepointName (depth));

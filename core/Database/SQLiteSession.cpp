@@ -203,12 +203,27 @@ bool SQLiteSession::execute (const std::string& sql, const Poco::Data::AbstractB
     return true;
 }
 
-bool SQLiteSession::executePrepared (const std::string& sql, Poco::Data::AbstractBinding::Ptr binding)
+namespace
 {
-    auto* db = Poco::Data::SQLite::Utility::dbHandle (*connection);
+// A kept statement is left reset and without values, so it holds no read lock and no caller's
+// data between uses. The reset comes after any error's text was read.
+struct ReleaseAfterUse
+{
+    sqlite3_stmt* statement;
+    ~ReleaseAfterUse()
+    {
+        sqlite3_reset (statement);
+        sqlite3_clear_bindings (statement);
+    }
+};
+} // namespace
+
+sqlite3_stmt* SQLiteSession::preparedStatement (const std::string& sql)
+{
     auto& statement = preparedStatements[sql];
     if (statement == nullptr)
     {
+        auto* db = Poco::Data::SQLite::Utility::dbHandle (*connection);
         if (const auto rc = sqlite3_prepare_v3 (db, sql.c_str(), static_cast<int> (sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
             rc != SQLITE_OK)
         {
@@ -216,27 +231,46 @@ bool SQLiteSession::executePrepared (const std::string& sql, Poco::Data::Abstrac
             Poco::Data::SQLite::Utility::throwException (db, rc, sql);
         }
     }
+    return statement;
+}
 
-    // A kept statement is left reset and without values, so it holds no read lock and no
-    // caller's data between uses. The reset comes after any error's text was read.
-    struct Release
+bool SQLiteSession::executePrepared (const std::string& sql, Poco::Data::AbstractBinding::Ptr binding)
+{
+    const std::lock_guard lock (preparedStatementsMutex);
+    auto* statement = preparedStatement (sql);
+    const ReleaseAfterUse release { statement };
+
+    if (! binding.isNull())
     {
-        sqlite3_stmt* statement;
-        ~Release()
-        {
-            sqlite3_reset (statement);
-            sqlite3_clear_bindings (statement);
-        }
-    } const release { statement };
-
-    binding->setBinder (new Poco::Data::SQLite::Binder (statement));
-    binding->bind (1);
+        binding->setBinder (new Poco::Data::SQLite::Binder (statement));
+        binding->bind (1);
+    }
     auto rc = sqlite3_step (statement);
     while (rc == SQLITE_ROW)
         rc = sqlite3_step (statement);
     if (rc != SQLITE_DONE)
-        Poco::Data::SQLite::Utility::throwException (db, rc, sql);
+        Poco::Data::SQLite::Utility::throwException (Poco::Data::SQLite::Utility::dbHandle (*connection), rc, sql);
     return true;
+}
+
+bool SQLiteSession::selectPreparedInt64 (const std::string& sql, const std::string& parameter, std::int64_t& value)
+{
+    const std::lock_guard lock (preparedStatementsMutex);
+    auto* statement = preparedStatement (sql);
+    const ReleaseAfterUse release { statement };
+
+    auto* db = Poco::Data::SQLite::Utility::dbHandle (*connection);
+    auto rc = sqlite3_bind_text (statement, 1, parameter.data(), static_cast<int> (parameter.size()), SQLITE_STATIC);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step (statement);
+    if (rc == SQLITE_ROW)
+    {
+        value = sqlite3_column_int64 (statement, 0);
+        return true;
+    }
+    if (rc != SQLITE_DONE)
+        Poco::Data::SQLite::Utility::throwException (db, rc, sql);
+    return false;
 }
 
 bool SQLiteSession::selectStrings (const std::string& sql, std::vector<std::string>& list)

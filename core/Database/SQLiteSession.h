@@ -62,9 +62,13 @@ public:
     bool execute (const std::string& sql, const Poco::Data::AbstractExtraction::Ptr& extraction);
     /** Runs one statement with bound parameters. */
     bool execute (const std::string& sql, const Poco::Data::AbstractBinding::Ptr& binding);
-    /** Runs one statement with bound parameters, prepared on its first use and kept until the
-        session closes; call it with the write lock held, which guards the kept statements. */
+    /** Runs one statement with bound parameters (none when `binding` is null), prepared on its
+        first use and kept until the session closes; a write, so call it with the write lock held. */
     bool executePrepared (const std::string& sql, Poco::Data::AbstractBinding::Ptr binding);
+    /** The first column of the first row of a query whose one parameter takes `parameter` as
+        text, through a statement kept like `executePrepared`'s; false (`value` unchanged) when
+        there is no row. Readers may call it on any thread without the write lock. */
+    bool selectPreparedInt64 (const std::string& sql, const std::string& parameter, std::int64_t& value);
 
     /** The first column of every row, in result order (the list is emptied first). */
     bool selectStrings (const std::string& sql, std::vector<std::string>& list);
@@ -125,7 +129,11 @@ private:
     std::unique_ptr<Poco::Data::Session> connection;
     std::recursive_mutex writeMutex;
     int scopedTransactionDepth = 0;
+    // Readers use kept statements too, outside the write lock: the statements have a lock of their own.
+    std::mutex preparedStatementsMutex;
     std::map<std::string, sqlite3_stmt*> preparedStatements;
+
+    sqlite3_stmt* preparedStatement (const std::string& sql);
 };
 
 /** `prefix` followed by the 32 lower-case hexadecimal digits of a new time-based UUID. */

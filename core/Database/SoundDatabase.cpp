@@ -1,6 +1,5 @@
 #include "Database/SoundDatabase.h"
 
-#include "Database/SQLiteRows.h"
 #include "Database/SoundDatabaseRecordTypeHandler.h"
 #include "Database/SoundDatabaseVocabulary.h"
 #include "Database/SqlText.h"
@@ -425,15 +424,11 @@ bool SoundDatabase::readRecordWhereString (int column, const std::string& value,
 bool SoundDatabase::readRecordByUuid (const Uuid& uuid, Record& record)
 {
     const auto text = uuidToBase64 (uuid);
-    // Imports ask for mostly new UUIDs: the index answers those without the statement that reads
-    // every column, which costs several times as much to prepare.
-    bool found = false;
-    forEachRow (requireSession().getConnection(),
-                "SELECT rowid FROM " + getSqlTableName() + " WHERE " + columnName (SD::COLUMN_UUID) + "=" + quoteSqlString (text),
-                [&found] (sqlite3_stmt*) {
-                    found = true;
-                    return false;
-                });
+    // Imports ask for mostly new UUIDs: a lookup on the index, prepared once, answers those
+    // without the statement that reads every column, which costs several times as much to prepare.
+    std::int64_t rowId = 0;
+    const bool found = requireSession().selectPreparedInt64 (
+        "SELECT rowid FROM " + getSqlTableName() + " WHERE " + columnName (SD::COLUMN_UUID) + "=?", text, rowId);
     return found && readRecordWhereString (SD::COLUMN_UUID, text, record);
 }
 

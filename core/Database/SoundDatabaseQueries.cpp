@@ -77,9 +77,10 @@ void SoundDatabase::selectColumnForRowIds (const RowIdSet& rowIds, int column, s
 void SoundDatabase::getUuidsForRowIds (const RowIdSet& rowIds, std::vector<Uuid>& uuids)
 {
     uuids.clear();
-    uuids.reserve (static_cast<std::size_t> (rowIds.size()));
     std::vector<std::string> texts;
     selectColumnForRowIds (rowIds, SD::COLUMN_UUID, texts);
+    // Sized by the rows found: a selection may run up to the largest id.
+    uuids.reserve (texts.size());
     for (const auto& text : texts)
         uuids.push_back (base64ToUuid (text));
 }

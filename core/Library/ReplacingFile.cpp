@@ -24,10 +24,14 @@ ReplacingFile::ReplacingFile (std::string target) : targetPath (std::move (targe
     const auto path = fs::path (targetPath);
     if (targetPath.empty() || fs::is_directory (path, error))
         return;
-    if (path.has_parent_path())
-        fs::create_directories (path.parent_path(), error);
+    // The folder is mostly there already (a restore writes thousands of files into the same
+    // folders): one look at it then suffices.
     if (path.has_parent_path() && ! fs::is_directory (path.parent_path(), error))
-        return;
+    {
+        fs::create_directories (path.parent_path(), error);
+        if (! fs::is_directory (path.parent_path(), error))
+            return;
+    }
     temporaryPath = temporaryNameFor (path);
 }
 

@@ -23,12 +23,6 @@ namespace SD = ZubiProtocolMessage::SoundDatabase;
 constexpr int numColumns = 29;
 
 bool isColumn (int column) { return column >= 0 && column < numColumns; }
-
-Uuid uuidOfRecord (const SoundLibraryBase::Record& record)
-{
-    const auto& bytes = record.info().uuid();
-    return Uuid::fromBytes (bytes.data(), bytes.size());
-}
 } // namespace
 
 bool SoundLibrary::readMultipleRecords (const RowIdSet& rowIds, google::protobuf::RepeatedPtrField<Record>& records)
@@ -127,20 +121,16 @@ bool SoundLibrary::getStorageSize (const RowIdSet& rowIds, std::uint64_t& totalB
     if (database == nullptr)
         return false;
 
-    const auto prefix = "SELECT * FROM " + database->getSqlTableName();
-    for (std::size_t range = 0; range < rowIds.getNumRanges(); ++range)
+    // Only the UUIDs are read: a restore asks this of every row of a category before it starts.
+    std::vector<Uuid> uuids;
+    database->getUuidsForRowIds (rowIds, uuids);
+    for (const auto& uuid : uuids)
     {
-        std::vector<Record> records;
-        database->getSession()->executeForRowRange (prefix, new Poco::Data::Extraction<std::vector<Record>> (records),
-                                                    rowIds.getRangeStart (range), rowIds.getRangeEnd (range));
-        for (const auto& record : records)
-        {
-            std::error_code error;
-            const auto size = fs::file_size (getFilePathForUuid (uuidOfRecord (record)), error);
-            if (error)
-                return false;
-            totalBytes += static_cast<std::uint64_t> (size);
-        }
+        std::error_code error;
+        const auto size = fs::file_size (getFilePathForUuid (uuid), error);
+        if (error)
+            return false;
+        totalBytes += static_cast<std::uint64_t> (size);
     }
     return true;
 }

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -194,4 +196,65 @@ TEST_F (SessionFixture, AKeptStatementRunsAgainWithNewValuesAndAFailedRunLeavesN
     // A kept statement does not hold its table.
     session->dropTable ("U");
     EXPECT_THROW (insert (5), Poco::Data::DataException);
+}
+
+TEST_F (SessionFixture, AKeptLookupAnswersEveryReaderThreadWhileTheWriterRunsItsOwnKeptStatements)
+{
+    session->execute ("CREATE TABLE K(name TEXT)");
+    const auto insert = [this] (std::string name)
+    { session->executePrepared ("INSERT INTO K VALUES(?)", new Poco::Data::Binding<std::string> (name)); };
+    constexpr int names = 100;
+    {
+        const auto lock = session->lockForWriting();
+        for (int i = 0; i < names; ++i)
+            insert ("k" + std::to_string (i));
+    }
+
+    // Readers share the connection and the kept lookup without the write lock; a writer in its own
+    // transaction keeps inserting and opening savepoints meanwhile.
+    std::atomic<int> wrong { 0 };
+    std::atomic<bool> writing { true };
+    std::thread writer ([&]
+    {
+        const auto lock = session->lockForWriting();
+        session->beginTransaction();
+        for (int i = 0; i < 300; ++i)
+        {
+            session->executePrepared ("SAVEPOINT s", nullptr);
+            insert ("w" + std::to_string (i));
+            session->executePrepared ("RELEASE s", nullptr);
+        }
+        session->endTransaction (true);
+        writing = false;
+    });
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 4; ++r)
+        readers.emplace_back ([&, r]
+        {
+            for (int i = 0; i < 400 || writing; ++i)
+            {
+                const auto n = (i * 7 + r) % names;
+                std::int64_t rowId = -1;
+                if (! session->selectPreparedInt64 ("SELECT rowid FROM K WHERE name=?", "k" + std::to_string (n), rowId) || rowId != n + 1)
+                    ++wrong;
+                rowId = -1;
+                if (session->selectPreparedInt64 ("SELECT rowid FROM K WHERE name=?", "missing", rowId) || rowId != -1)
+                    ++wrong;
+            }
+        });
+    writer.join();
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ (wrong.load(), 0);
+
+    std::int64_t count = 0;
+    session->selectInt64 ("SELECT count(*) FROM K", count);
+    EXPECT_EQ (count, names + 300);
+    // Kept statements are left reset: nothing holds a read lock, and the table can go.
+    auto* db = Poco::Data::SQLite::Utility::dbHandle (session->getConnection());
+    for (auto* statement = sqlite3_next_stmt (db, nullptr); statement != nullptr; statement = sqlite3_next_stmt (db, statement))
+        EXPECT_EQ (sqlite3_stmt_busy (statement), 0) << sqlite3_sql (statement);
+    session->dropTable ("K");
+    std::int64_t rowId = 0;
+    EXPECT_THROW (session->selectPreparedInt64 ("SELECT rowid FROM K WHERE name=?", "k1", rowId), Poco::Data::DataException);
 }
