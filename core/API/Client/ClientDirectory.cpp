@@ -189,6 +189,7 @@ void Client::registerObject (const std::string& path, RemoteObject* object)
 
     registration.id = object->getId();
     registration.ancestors = object->getParentIds();
+    registration.placesBelow.reserve (registration.ancestors.size());
     objectsById.insert_or_assign (registration.id, object);
 
     for (const auto ancestor : registration.ancestors)
