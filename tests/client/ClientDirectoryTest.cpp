@@ -8,7 +8,9 @@
 #include "Object/ServerObject.h"
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace CorvaneClientTest
 {
@@ -93,6 +95,48 @@ TEST_F (ClientTestFixture, ProxiesOfDeletedObjectsThatHoldEachOtherAreFreed)
                     kid.reset();
                     pair.reset();
                 });
+}
+
+TEST_F (ClientTestFixture, ProxiesReleasedInAnyOrderLeaveARenameBelowTheirAncestorToTheRest)
+{
+    // Released proxies leave the list of what lies below "Bank", others moving into their places;
+    // a rename of "Bank" must still reach exactly the proxies that are left.
+    auto bankProxy = client->getObject ("|Bank");
+    ASSERT_NE (bankProxy, nullptr);
+    const std::vector<std::string> paths { "|Bank|A", "|Bank|B", "|Bank|C", "|Bank|A|Level", "|Bank|B|Level", "|Bank|C|Level" };
+    std::vector<Corvane::ObjectReference<Corvane::Object>> objects;
+    ASSERT_TRUE (client->fetchObjectsByPaths (paths, objects));
+    ASSERT_EQ (objects.size(), paths.size());
+
+    // "B" from the middle, then "C|Level", which took its place, then the first, "A".
+    const std::vector<std::size_t> released { 1, 5, 0 };
+    const std::vector<std::size_t> kept { 2, 3, 4 };
+
+    for (const auto index : released)
+        objects[index] = nullptr;
+
+    ASSERT_TRUE (client->checkpoint (CorvaneTest::eventDeadlineMs));
+
+    const auto renamed = [&] (std::size_t index) { return "|Vault" + paths[index].substr (std::string ("|Bank").size()); };
+    changeTree ([&] { bank->rename ("Vault"); });
+    ASSERT_TRUE (eventually ([&] { return bankProxy->getFullPath() == "|Vault"; }));
+    ASSERT_TRUE (client->checkpoint (CorvaneTest::eventDeadlineMs));
+
+    for (const auto index : kept)
+    {
+        EXPECT_EQ (objects[index]->getFullPath(), renamed (index));
+        EXPECT_EQ (client->lookUpObjectByPath (renamed (index)), objects[index].get());
+        EXPECT_EQ (client->lookUpObjectByPath (paths[index]), nullptr);
+    }
+
+    for (const auto index : released)
+        EXPECT_EQ (client->lookUpObjectByPath (renamed (index)), nullptr);
+
+    // What was released comes back as a new proxy under the new path.
+    auto again = client->getObject (renamed (5));
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (again->getFullPath(), renamed (5));
+    EXPECT_EQ (again->getValue().getInt(), 12);
 }
 
 TEST_F (ClientTestFixture, ConnectingAgainReplacesTheRunningSession)

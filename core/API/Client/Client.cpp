@@ -504,7 +504,6 @@ void Client::endSession (bool serverGone)
         objectsByAncestor.clear();
         registrations.clear();
         objectsByPath.clear();
-        pathsByObject.clear();
 
         const std::lock_guard<std::mutex> descriptorLock (descriptorMutex);
         descriptorCache.clear();
@@ -756,18 +755,18 @@ void Client::handleRename (std::int64_t objectId, const std::string& newName)
 
                 if (auto taken = objectsByPath.find (newPath); taken != objectsByPath.end())
                 {
-                    pathsByObject.erase (taken->second);
+                    forgetPathOf (taken->second);
                     objectsByPath.erase (taken);
                 }
 
-                if (auto own = pathsByObject.find (proxy); own != pathsByObject.end())
+                if (auto own = registrations.find (proxy); own != registrations.end())
                 {
-                    objectsByPath.erase (own->second);
-                    pathsByObject.erase (own);
-                }
+                    if (! own->second.path.empty())
+                        objectsByPath.erase (own->second.path);
 
-                objectsByPath[newPath] = proxy;
-                pathsByObject[proxy] = newPath;
+                    objectsByPath[newPath] = proxy;
+                    own->second.path = newPath;
+                }
             }
         }
     }

@@ -386,17 +386,20 @@ private:
     std::recursive_mutex directoryMutex;
     // Ordered: the teardown cuts links in id order.
     std::map<std::int64_t, RemoteObject*> objectsById;
-    std::unordered_map<std::int64_t, std::unordered_set<RemoteObject*>> objectsByAncestor;
+    // The proxies below each ancestor, in no order; each registration knows its places there.
+    std::unordered_map<std::int64_t, std::vector<RemoteObject*>> objectsByAncestor;
     std::unordered_map<std::string, RemoteObject*> objectsByPath;
-    std::unordered_map<RemoteObject*, std::string> pathsByObject;
     struct Registration
     {
         std::int64_t id = 0;
+        std::string path; // its key in objectsByPath; empty while another proxy holds the path
         std::vector<std::int64_t> ancestors;
+        std::vector<std::size_t> placesBelow; // its index in each ancestor's list, as in `ancestors`
     };
     std::unordered_map<RemoteObject*, Registration> registrations; // what each proxy was entered under
     std::vector<RemoteObject*> proxiesBelow (std::int64_t ancestorId) const;
-    void forgetAncestors (RemoteObject* object, const std::vector<std::int64_t>& ancestors);
+    void forgetAncestors (RemoteObject* object, Registration& registration);
+    void forgetPathOf (RemoteObject* object);
     void dispatchToListeners (const ZubiProtocolMessage::ServerPublishMessage& message);
     /** Cuts the parent and child links of proxies whose objects are gone, so that a fetched
         pair holding each other is freed. */

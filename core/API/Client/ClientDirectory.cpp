@@ -166,73 +166,105 @@ void Client::registerObject (const std::string& path, RemoteObject* object)
     const auto& key = pathKey (path);
 
     // One search per map for a proxy new to the directory, which a bulk lookup makes thousands of.
-    const auto own = pathsByObject.find (object);
-
-    if (own == pathsByObject.end() || own->second != key)
-    {
-        if (own != pathsByObject.end())
-        {
-            objectsByPath.erase (own->second);
-            pathsByObject.erase (own);
-        }
-
-        if (auto [taken, isNewPath] = objectsByPath.try_emplace (key, object); ! isNewPath)
-        {
-            pathsByObject.erase (taken->second);
-            taken->second = object;
-        }
-
-        pathsByObject.emplace (object, key);
-    }
-
     auto [entry, isNew] = registrations.try_emplace (object);
     auto& registration = entry->second;
 
+    if (registration.path != key)
+    {
+        if (! registration.path.empty())
+            objectsByPath.erase (registration.path);
+
+        // A path taken by another proxy is this one's now; the other keeps no path.
+        if (auto [taken, isNewPath] = objectsByPath.try_emplace (key, object); ! isNewPath && taken->second != object)
+        {
+            forgetPathOf (taken->second);
+            taken->second = object;
+        }
+
+        registration.path = key;
+    }
+
     if (! isNew)
-        forgetAncestors (object, registration.ancestors);
+        forgetAncestors (object, registration);
 
     registration.id = object->getId();
     registration.ancestors = object->getParentIds();
+    registration.placesBelow.reserve (registration.ancestors.size());
     objectsById.insert_or_assign (registration.id, object);
 
     for (const auto ancestor : registration.ancestors)
-        objectsByAncestor[ancestor].insert (object);
+    {
+        auto& below = objectsByAncestor[ancestor];
+        registration.placesBelow.push_back (below.size());
+        below.push_back (object);
+    }
 }
 
-void Client::forgetAncestors (RemoteObject* object, const std::vector<std::int64_t>& ancestors)
+void Client::forgetAncestors (RemoteObject* object, Registration& registration)
 {
-    for (const auto ancestor : ancestors)
-    {
-        if (auto below = objectsByAncestor.find (ancestor); below != objectsByAncestor.end())
-        {
-            below->second.erase (object);
+    const auto count = std::min (registration.ancestors.size(), registration.placesBelow.size());
 
-            if (below->second.empty())
-                objectsByAncestor.erase (below);
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        const auto ancestor = registration.ancestors[k];
+        const auto place = registration.placesBelow[k];
+        const auto below = objectsByAncestor.find (ancestor);
+
+        if (below == objectsByAncestor.end() || place >= below->second.size() || below->second[place] != object)
+            continue;
+
+        // The list's last proxy takes the place, and its registration learns it.
+        auto& proxies = below->second;
+        auto* moved = proxies.back();
+        proxies[place] = moved;
+        proxies.pop_back();
+
+        if (moved != object)
+        {
+            if (auto other = registrations.find (moved); other != registrations.end())
+            {
+                auto& movedEntry = other->second;
+
+                for (std::size_t m = 0; m < movedEntry.ancestors.size() && m < movedEntry.placesBelow.size(); ++m)
+                {
+                    if (movedEntry.ancestors[m] == ancestor)
+                    {
+                        movedEntry.placesBelow[m] = place;
+                        break;
+                    }
+                }
+            }
         }
+
+        if (proxies.empty())
+            objectsByAncestor.erase (below);
     }
+
+    registration.placesBelow.clear();
+}
+
+void Client::forgetPathOf (RemoteObject* object)
+{
+    if (auto own = registrations.find (object); own != registrations.end())
+        own->second.path.clear();
 }
 
 void Client::unregisterObject (RemoteObject* object)
 {
     const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
-
-    if (auto own = pathsByObject.find (object); own != pathsByObject.end())
-    {
-        objectsByPath.erase (own->second);
-        pathsByObject.erase (own);
-    }
-
     const auto registration = registrations.find (object);
 
     if (registration == registrations.end())
         return;
 
+    if (! registration->second.path.empty())
+        objectsByPath.erase (registration->second.path);
+
     // Only the entry naming this proxy: a newer proxy of the same id keeps its place.
     if (auto entry = objectsById.find (registration->second.id); entry != objectsById.end() && entry->second == object)
         objectsById.erase (entry);
 
-    forgetAncestors (object, registration->second.ancestors);
+    forgetAncestors (object, registration->second);
     registrations.erase (registration);
 }
 
@@ -334,17 +366,17 @@ void Client::renameObjectsBelow (std::int64_t objectId, const std::string& newNa
 
     for (const auto& [proxy, newPath] : renamed)
     {
-        if (auto own = pathsByObject.find (proxy); own != pathsByObject.end())
+        if (auto own = registrations.find (proxy); own != registrations.end() && ! own->second.path.empty())
         {
-            objectsByPath.erase (own->second);
-            pathsByObject.erase (own);
+            objectsByPath.erase (own->second.path);
+            own->second.path.clear();
         }
     }
 
     for (const auto& [proxy, newPath] : renamed)
     {
-        if (objectsByPath.emplace (newPath, proxy).second)
-            pathsByObject[proxy] = newPath;
+        if (auto own = registrations.find (proxy); own != registrations.end() && objectsByPath.emplace (newPath, proxy).second)
+            own->second.path = newPath;
 
         proxy->setFullPath (newPath);
     }

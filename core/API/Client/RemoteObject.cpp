@@ -107,13 +107,22 @@ bool isOk (ZubiProtocolMessage::QueryResult result)
 {
     return result == ZubiProtocolMessage::RESULT_OK;
 }
+
+// The descriptive record is made on first use: most proxies, a bulk lookup's parameters among
+// them, never carry one. Called under the proxy's object mutex.
+ZubiProtocolMessage::ObjectInfo& recordOf (std::unique_ptr<ZubiProtocolMessage::ObjectInfo>& info)
+{
+    if (info == nullptr)
+        info = std::make_unique<ZubiProtocolMessage::ObjectInfo>();
+
+    return *info;
+}
 } // namespace
 
 //==============================================================================
 RemoteObject::RemoteObject (Client& c, std::int64_t id)
     : client (&c)
 {
-    setDefaults();
     ZubiProtocolMessage::ObjectPath path;
     path.set_id (id);
     fetchDigest (path);
@@ -122,7 +131,6 @@ RemoteObject::RemoteObject (Client& c, std::int64_t id)
 RemoteObject::RemoteObject (Client& c, const std::string& path)
     : client (&c)
 {
-    setDefaults();
     ZubiProtocolMessage::ObjectPath objectPath;
     objectPath.set_path (path);
     fetchDigest (objectPath);
@@ -131,19 +139,12 @@ RemoteObject::RemoteObject (Client& c, const std::string& path)
 RemoteObject::RemoteObject (Client& c, const ZubiProtocolMessage::GetDigestResponse& digest)
     : client (&c)
 {
-    setDefaults();
-
     // Nobody can hold this proxy's texts yet, so the digest's are taken in place instead of
     // retiring the empty ones, which a bulk lookup would do thousands of times.
     *name = digest.name();
     *storageTypeName = digest.storage_type_name();
     *childStorageTypeName = digest.child_storage_type_name();
     applyDigest (digest);
-}
-
-void RemoteObject::setDefaults()
-{
-    objectInfo = std::make_unique<ZubiProtocolMessage::ObjectInfo>();
 }
 
 RemoteObject::~RemoteObject()
@@ -287,7 +288,7 @@ void RemoteObject::applyDigest (const ZubiProtocolMessage::GetDigestResponse& di
     copiedFromUuid = Uuid::fromBytes (digest.copied_from_database_uuid().data(), digest.copied_from_database_uuid().size());
 
     if (digest.has_object_info())
-        objectInfo->CopyFrom (digest.object_info());
+        recordOf (objectInfo).CopyFrom (digest.object_info());
 
     setNameWithoutNotification (digest.name().c_str());
     fullPath = digest.full_path();
@@ -378,7 +379,8 @@ std::int32_t RemoteObject::getTypeVersion() const
 
 ZubiProtocolMessage::ObjectInfo* RemoteObject::getObjectInfo()
 {
-    return objectInfo.get();
+    const std::lock_guard<std::recursive_mutex> lock (objectMutex);
+    return &recordOf (objectInfo);
 }
 
 void RemoteObject::setObjectInfo (const ZubiProtocolMessage::ObjectInfo& info)
@@ -591,7 +593,8 @@ const std::int32_t* RemoteObject::getDatabaseDataTypes() const
 Uuid RemoteObject::getObjectUuid() const
 {
     const std::lock_guard<std::recursive_mutex> lock (objectMutex);
-    return Uuid::fromBytes (objectInfo->uuid().data(), objectInfo->uuid().size());
+    const auto& record = objectInfo != nullptr ? *objectInfo : ZubiProtocolMessage::ObjectInfo::default_instance();
+    return Uuid::fromBytes (record.uuid().data(), record.uuid().size());
 }
 
 std::int64_t RemoteObject::getDatabaseId() const
@@ -645,7 +648,7 @@ bool RemoteObject::copyFromDatabase (std::int64_t rowId, bool applyDirectly)
     if (response.has_object_info())
     {
         const std::lock_guard<std::recursive_mutex> lock (objectMutex);
-        objectInfo->CopyFrom (response.object_info());
+        recordOf (objectInfo).CopyFrom (response.object_info());
     }
 
     return true;
@@ -1203,7 +1206,7 @@ void RemoteObject::handleServerMessage (const ServerPublishMessage& message)
         {
             {
                 const std::lock_guard<std::recursive_mutex> lock (objectMutex);
-                objectInfo->CopyFrom (message.object_info_changed().info());
+                recordOf (objectInfo).CopyFrom (message.object_info_changed().info());
             }
             notifyInfoChanged();
             break;
@@ -1214,7 +1217,7 @@ void RemoteObject::handleServerMessage (const ServerPublishMessage& message)
             {
                 const auto& changed = message.object_database_id_changed();
                 const std::lock_guard<std::recursive_mutex> lock (objectMutex);
-                objectInfo->set_uuid (changed.uuid());
+                recordOf (objectInfo).set_uuid (changed.uuid());
                 databaseRowId = changed.row_id();
                 copiedFromUuid = Uuid::fromBytes (changed.copied_from_uuid().data(), changed.copied_from_uuid().size());
                 copiedFromRowId = changed.copied_from_row_id();

@@ -186,7 +186,6 @@ private:
         std::int64_t id = 0;
     };
 
-    void setDefaults();
     ZubiProtocolMessage::ObjectPath makeIdPath() const;
     void replaceText (std::unique_ptr<std::string>& text, const std::string& newText);
     ObjectReference<RemoteObject> fetchChild (std::int32_t index, std::int64_t id) const;
