@@ -95,6 +95,9 @@ HvtStateMachine::Environment& transitionEnvironmentOf (ProductContext& product)
 }
 
 std::int32_t intOf (const ServerObject* object) { return object != nullptr ? object->getValue().getInt() : 0; }
+
+// "Tempo" is kept in hundredths of a beat per minute.
+float beatsPerMinuteOf (const IntParameter& tempo) { return static_cast<float> (tempo.getStoredInt()) * 0.01f; }
 } // namespace
 
 Performance::Performance (const char* name, ProductContext& context)
@@ -635,7 +638,7 @@ void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::S
     transition->activate();
     // The current performance's slot drives the clock: its beats, the LED and the clock sent out.
     if (syncManager != nullptr)
-        syncManager->selectPerformanceSlot (slot, static_cast<float> (tempo.getStoredInt()) * 0.01f);
+        syncManager->selectPerformanceSlot (slot, beatsPerMinuteOf (tempo));
     engineSlot.store (slot);
     vectorEGAndPad.resetPad (slot);
     arpeggiator.setOwnerActive (true);
@@ -667,6 +670,13 @@ void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::S
     midiHook = preparedMidiHook;
     if (auto* productBase = ProductBase::getInstance())
         productBase->performanceActivated (*this);
+}
+
+void Performance::reactivateAsCurrent()
+{
+    HvtManager::Occupant::reactivateAsCurrent();
+    if (syncManager != nullptr && engineSlot.load() >= 0)
+        syncManager->selectPerformanceSlot (engineSlot.load(), beatsPerMinuteOf (tempo));
 }
 
 void Performance::deactivateFromSlot()
@@ -1018,15 +1028,7 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     }
     startHoldingWhenReleased();
     if (syncManager != nullptr && engineSlot.load() >= 0)
-    {
-        const auto slot = engineSlot.load();
-        const auto beatsPerMinute = static_cast<float> (tempo.getStoredInt()) * 0.01f;
-        // Selected again while it still sounded, it is current without a new activation.
-        if (getMachine().getState() == HvtStateMachine::active && syncManager->getSelectedSlot() != slot)
-            syncManager->selectPerformanceSlot (slot, beatsPerMinute);
-        else
-            syncManager->setSlotTempo (slot, beatsPerMinute);
-    }
+        syncManager->setSlotTempo (engineSlot.load(), beatsPerMinuteOf (tempo));
 
     if (! arpeggiator.isPaused())
         arpeggiator.getArpeggiator().process();

@@ -201,6 +201,8 @@ public:
     /** Leaves the slot: the tracks' sounds are released, the slot's mixer chain emptied, its
         output stopped and the machine reset to Idle. */
     void deactivateFromSlot() override;
+    /** On the engine thread: current again in the slot it still sounds in, it takes the clock back. */
+    void reactivateAsCurrent() override;
     /** The engine-thread part of leaving the slot: the held notes, the channel values and the
         suppressed notes are emptied, the tracks lose the engine's shares, the slot's chain is
         emptied, its output stopped, "Modulators" stopped and the machine reset; the held-note

@@ -178,9 +178,10 @@ TEST_F (SlotReadouts, TheCurrentPerformancesSlotDrivesTheClockAtItsTempo)
     EXPECT_NEAR (sync.getSlotTempo (1), 90.0, 1.0e-3);
 
     // Another performance took the clock; this one, selected again while it still sounds, is
-    // active again without a new activation and takes the clock back on its next tick.
+    // current again without a new activation and takes the clock back.
+    performance.getMachine().deactivate();
     sync.selectPerformanceSlot (0, 150.0f);
-    performance.tickSubRate (subRate);
+    performance.reactivateAsCurrent();
     EXPECT_EQ (sync.getSelectedSlot(), 1);
     EXPECT_NEAR (sync.getSlotTempo (1), 90.0, 1.0e-3);
 
