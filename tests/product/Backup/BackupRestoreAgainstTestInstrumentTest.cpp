@@ -145,7 +145,13 @@ void typeIntoChooser (const juce::String& title, const juce::String& path)
     ASSERT_NE (fileName, nullptr);
     ASSERT_TRUE (clickOn (*fileName));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return fileName->hasKeyboardFocus (false); })) << title;
-    ASSERT_TRUE (xdotool ("type --delay 20 " + path));
+    // xdotool may drop a key of a long text on a busy display: the field is emptied and typed again.
+    for (int attempt = 0; attempt < 3 && fileName->getText() != path; ++attempt)
+    {
+        fileName->clear();
+        ASSERT_TRUE (xdotool ("type --delay 20 " + path));
+        runMessageLoopUntil ([&] { return fileName->getText() == path; }, 10000);
+    }
     ASSERT_TRUE (runMessageLoopUntil ([&] { return fileName->getText() == path; })) << fileName->getText();
     ASSERT_TRUE (xdotool ("key Return"));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return findOpenChooser() == nullptr || fileName->getText() == juce::File (path).getFileName(); }));
