@@ -62,7 +62,7 @@ Value GainDescriptor::convertTextToValue (const std::string& text) const
     return Value::makeInt (parsed);
 }
 
-void EngineStandIn::run()
+void EngineCallThread::run()
 {
     product.getAudioThreadRegistry().registerEngineThread();
 
@@ -106,7 +106,7 @@ void ServiceTestFixture::SetUp()
     items->setNumChildren (3);
 
     auto& root = server();
-    engine = std::make_unique<EngineStandIn> (root.getContext());
+    engine = std::make_unique<EngineCallThread> (root.getContext());
     engine->startThread();
 
     const RecursiveSharedMutex::ScopedWriteLock lock (root.getObjectTreeLock());

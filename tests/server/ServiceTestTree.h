@@ -128,11 +128,11 @@ public:
 
 /** Runs the calls queued for the engine, as the engine thread does, about once a millisecond:
     changes of a sounding performance's child lists wait for it. */
-class EngineStandIn : public Corvane::Thread
+class EngineCallThread : public Corvane::Thread
 {
 public:
-    explicit EngineStandIn (Corvane::ProductContext& productContext) : Thread ("Engine Stand-in"), product (productContext) {}
-    ~EngineStandIn() override { stopThread (-1); }
+    explicit EngineCallThread (Corvane::ProductContext& productContext) : Thread ("Engine Calls"), product (productContext) {}
+    ~EngineCallThread() override { stopThread (-1); }
 
     void run() override;
 
@@ -182,6 +182,6 @@ protected:
     std::unique_ptr<Corvane::IntParameter> choice;
     std::unique_ptr<BrokenObject> broken;
     std::unique_ptr<UnsetParameter> unset;
-    std::unique_ptr<EngineStandIn> engine;
+    std::unique_ptr<EngineCallThread> engine;
 };
 } // namespace CorvaneServerTest

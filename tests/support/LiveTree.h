@@ -1,7 +1,7 @@
 #pragma once
 
 // A small instrument-side tree for tests: a product context with an engine, a server root that
-// is the object directory, a performance stand-in with its own undo manager, integer
+// is the object directory, a small performance with its own undo manager, integer
 // parameters, a group that creates numbered children, and a listener that records what it hears.
 
 #include "Object/EngineBase.h"

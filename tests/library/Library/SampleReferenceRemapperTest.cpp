@@ -32,7 +32,7 @@ void addReference (M::MultiSampleSet& set, const std::string& uuid)
     set.add_velocity_zone()->mutable_multisample_reference()->set_uuid (uuid);
 }
 
-// Patch data of the stand-in voice model: a multisample set, as a sampling model might keep.
+// Patch data of the test voice model: a multisample set, as a sampling model might keep.
 std::string patchData (std::initializer_list<std::uint8_t> references)
 {
     M::MultiSampleSet set;

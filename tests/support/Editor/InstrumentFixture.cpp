@@ -28,11 +28,11 @@ public:
 };
 
 /** Runs the calls that the tree hands to the audio thread. */
-class InstrumentFixture::EngineStandIn : public Corvane::Thread
+class InstrumentFixture::EngineCallThread : public Corvane::Thread
 {
 public:
-    explicit EngineStandIn (Corvane::ProductContext& productContext) : Thread ("Engine Stand-in"), product (productContext) {}
-    ~EngineStandIn() override { stopThread (-1); }
+    explicit EngineCallThread (Corvane::ProductContext& productContext) : Thread ("Engine Calls"), product (productContext) {}
+    ~EngineCallThread() override { stopThread (-1); }
 
     void run() override
     {
@@ -105,7 +105,7 @@ InstrumentFixture::InstrumentFixture (int numBankParameters)
         return;
 
     root.getUndoPublisher()->attach (patchObject->undoManager);
-    engine = std::make_unique<EngineStandIn> (root.getContext());
+    engine = std::make_unique<EngineCallThread> (root.getContext());
     engine->startThread();
 
     client = std::make_unique<Corvane::Sonav8::SonavexClient>();

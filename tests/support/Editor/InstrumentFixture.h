@@ -61,7 +61,7 @@ public:
 
 private:
     class UndoScope;
-    class EngineStandIn;
+    class EngineCallThread;
 
     Corvane::IntegerNumberParameterTextConverter<0> plainText;
     Corvane::IntegerNumberParameterTextConverter<1> signedText;
@@ -82,7 +82,7 @@ private:
     std::unique_ptr<Corvane::ServerObject> bank;
     std::vector<std::unique_ptr<Corvane::IntParameter>> bankEntries;
     std::deque<std::string> bankNames; // objects keep their name pointers
-    std::unique_ptr<EngineStandIn> engine;
+    std::unique_ptr<EngineCallThread> engine;
     std::unique_ptr<Corvane::Sonav8::SonavexClient> client;
     std::int32_t port = 0;
     bool ready = false;
