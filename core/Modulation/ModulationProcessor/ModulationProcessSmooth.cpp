@@ -50,8 +50,7 @@ void ModulationProcessSmooth::startLanes (const Lanes& input, const ModulationSo
             smooth.value[lane] = static_cast<double> (input[lane]);
 }
 
-ModulationProcessBase::Lanes ModulationProcessSmooth::process (const Lanes& input, const ModulationSourceData&, ModulationProcessBaseSubRateParams& state,
-                                                               const Mask&)
+void ModulationProcessSmooth::process (Lanes& value, const ModulationSourceData&, ModulationProcessBaseSubRateParams& state, const Mask&)
 {
     const auto attackTicks = attack.getStoredInt();
     const auto decayTicks = decay.getStoredInt();
@@ -71,15 +70,14 @@ ModulationProcessBase::Lanes ModulationProcessSmooth::process (const Lanes& inpu
     const auto falling = static_cast<double> (coefficientOf (fallingWord));
 
     auto& smooth = static_cast<ModulationProcessSmoothSubRateParams&> (state);
-    Lanes out;
     for (std::size_t lane = 0; lane < 4; ++lane)
     {
         auto& v = smooth.value[lane];
-        const auto coefficient = static_cast<float> (v) <= input[lane] ? rising : falling;
-        v += (static_cast<double> (input[lane]) - v) * coefficient;
-        out[lane] = static_cast<float> (v);
+        const auto input = value[lane];
+        const auto coefficient = static_cast<float> (v) <= input ? rising : falling;
+        v += (static_cast<double> (input) - v) * coefficient;
+        value[lane] = static_cast<float> (v);
     }
-    return out;
 }
 
 std::int32_t ModulationProcessSmooth::ticksFromSeconds (float seconds) const noexcept

@@ -105,7 +105,12 @@ struct Single
     {
         state = process.createSubRateParams (storage);
     }
-    Lanes run (const Lanes& input, const ModulationSourceData& data) { return process.process (input, data, *state, allLanes); }
+    Lanes run (const Lanes& input, const ModulationSourceData& data)
+    {
+        auto value = input;
+        process.process (value, data, *state, allLanes);
+        return value;
+    }
 
     P process;
     alignas (16) std::byte storage[ModulationProcessBaseSubRateParams::storageSize] {};
