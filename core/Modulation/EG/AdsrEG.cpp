@@ -36,9 +36,9 @@ void AdsrEG::resetToDefaults()
     resetParameter (records[3].level, 0);
 }
 
-float AdsrEG::getStageLevel (std::int32_t stage, const ModulationSourceData& data, std::int32_t lane)
+Float4 AdsrEG::getStageLevels (std::int32_t stage, const ModulationSourceData& data)
 {
-    return EGBase::getStageLevel (stage == Stage::decay ? Stage::sustain : stage, data, lane);
+    return EGBase::getStageLevels (stage == Stage::decay ? Stage::sustain : stage, data);
 }
 
 void AdsrEG::onStageEnd (const ModulationSourceData& data, EGSubRateParams& block, std::int32_t lane)
@@ -50,8 +50,8 @@ void AdsrEG::onStageEnd (const ModulationSourceData& data, EGSubRateParams& bloc
     enterSustainOrRelease (data, block, lane);
 }
 
-float AdsrEG::getStartLevel (const ModulationSourceData&, std::int32_t) { return 0.0f; }
-float AdsrEG::getAttackLevel (const ModulationSourceData&, std::int32_t) { return 1.0f; }
+Float4 AdsrEG::getStartLevels (const ModulationSourceData&) { return {}; }
+Float4 AdsrEG::getAttackLevels (const ModulationSourceData&) { return { 1.0f, 1.0f, 1.0f, 1.0f }; }
 
 void AdsrEG::writeToMessage (ZubiProtocolMessage::ADSR& message)
 {

@@ -19,13 +19,13 @@ public:
     /** The base's reset, then attack 20, decay 20, release 40 steps, sustain 50, slope 0. */
     void resetToDefaults() override;
     /** The decay moves to "Sustain Level". */
-    float getStageLevel (std::int32_t stage, const ModulationSourceData& data, std::int32_t lane) override;
+    Float4 getStageLevels (std::int32_t stage, const ModulationSourceData& data) override;
     /** At the end of the decay: sustain or release, no slope. */
     void onStageEnd (const ModulationSourceData& data, EGSubRateParams& block, std::int32_t lane) override;
     /** 0. */
-    float getStartLevel (const ModulationSourceData& data, std::int32_t lane) override;
+    Float4 getStartLevels (const ModulationSourceData& data) override;
     /** 1.0. */
-    float getAttackLevel (const ModulationSourceData& data, std::int32_t lane) override;
+    Float4 getAttackLevels (const ModulationSourceData& data) override;
 
     /** The four times, three curves, sustain level and the trigger. */
     void writeToMessage (ZubiProtocolMessage::ADSR& message) override;

@@ -21,12 +21,18 @@ constexpr std::uint32_t fullPhase = 0x80000000u;
 
 float limit (float v) noexcept { return std::clamp (v, -1.0f, 1.0f); }
 
-float levelOf (const IntParameter& parameter, const ModulationSourceData& data, std::int32_t lane, float offset)
+Float4 levelsOf (const IntParameter& parameter, const ModulationSourceData& data, float offset)
 {
-    const auto i = static_cast<std::size_t> (lane & 3);
     if (offset == 0.0f)
-        return ModulatorParameterLanes::images (parameter, data)[i];
-    return parameter.getModulatedFloatValuesWithOffset (data, offset)[i];
+        return ModulatorParameterLanes::images (parameter, data);
+    return parameter.getModulatedFloatValuesWithOffset (data, offset);
+}
+
+EGSubRateParams::IntLanes laneMask (std::int32_t lane) noexcept
+{
+    EGSubRateParams::IntLanes mask {};
+    mask[static_cast<std::size_t> (lane & 3)] = ModulatorBase::allOnes;
+    return mask;
 }
 } // namespace
 
@@ -115,56 +121,86 @@ EGBase::StageRecord& EGBase::recordForStage (std::int32_t stage) noexcept
 //==============================================================================
 std::int32_t EGBase::getStageTicks (std::int32_t stage, const ModulationSourceData& data, EGSubRateParams& block, std::int32_t lane)
 {
-    const auto i = static_cast<std::size_t> (lane & 3);
+    return getStageTicks (stage, data, block, laneMask (lane))[static_cast<std::size_t> (lane & 3)];
+}
+
+EGSubRateParams::IntLanes EGBase::getStageTicks (std::int32_t stage, const ModulationSourceData& data, EGSubRateParams& block, const Mask& lanes)
+{
     auto& parameter = recordForStage (stage).time;
     const auto* descriptor = stage == Stage::attack || stage == Stage::decay || stage == Stage::slope || stage == Stage::sustain
                                  ? &stageTimeDescriptor
                                  : &releaseTimeDescriptor;
     const auto* offsets = applicableOffsets (data);
     const auto which = data.isSecondary() ? 1u : 0u;
-    float offset = 0.0f;
-    bool fade = false;
-    const auto stored = block.stage[i];
-    const bool releasing = stored != Stage::attack && stored != Stage::decay && stored != Stage::slope;
-    if (offsets != nullptr)
+    const auto amounts = parameter.sumModulationAmounts (data);
+    const auto stored = parameter.getStoredInt();
+    // An unmodulated time depends only on the stored time and the offset, so lanes without
+    // routing amounts share one evaluation.
+    bool haveUnmodulated = false;
+    std::int32_t unmodulated = 0;
+    float unmodulatedOffset = 0.0f;
+    EGSubRateParams::IntLanes result {};
+    for (std::size_t i = 0; i < 4; ++i)
     {
-        if (stored == Stage::attack)
+        if (lanes[i] == 0)
+            continue;
+        float offset = 0.0f;
+        bool fade = false;
+        const auto storedStage = block.stage[i];
+        const bool releasing = storedStage != Stage::attack && storedStage != Stage::decay && storedStage != Stage::slope;
+        if (offsets != nullptr)
         {
-            offset = offsets->attackTime[which];
-            fade = fadesAttackModulation();
+            if (storedStage == Stage::attack)
+            {
+                offset = offsets->attackTime[which];
+                fade = fadesAttackModulation();
+            }
+            else if (! releasing)
+                offset = offsets->decayTime[which];
+            else
+                offset = std::clamp (offsets->releaseTime[which], -1.0f, 1.0f);
         }
-        else if (! releasing)
-            offset = offsets->decayTime[which];
+        std::int32_t ticks;
+        if (amounts[i] != 0.0f)
+            ticks = descriptor->evaluateModulatedTime (stored, amounts[i], offset, fade);
         else
-            offset = std::clamp (offsets->releaseTime[which], -1.0f, 1.0f);
+        {
+            if (! haveUnmodulated || unmodulatedOffset != offset)
+            {
+                unmodulated = descriptor->evaluateModulatedTime (stored, 0.0f, offset, fade);
+                unmodulatedOffset = offset;
+                haveUnmodulated = true;
+            }
+            ticks = unmodulated;
+        }
+        result[i] = releasing ? adjustReleaseTicks (data, block, ticks, static_cast<std::int32_t> (i)) : ticks;
     }
-    const auto amount = parameter.sumModulationAmounts (data)[i];
-    const auto ticks = descriptor->evaluateModulatedTime (parameter.getStoredInt(), amount, offset, fade);
-    return releasing ? adjustReleaseTicks (data, block, ticks, lane) : ticks;
+    return result;
 }
 
 std::int32_t EGBase::adjustReleaseTicks (const ModulationSourceData&, EGSubRateParams&, std::int32_t steps, std::int32_t) { return steps; }
 
 float EGBase::getStageLevel (std::int32_t stage, const ModulationSourceData& data, std::int32_t lane)
 {
+    return getStageLevels (stage, data)[static_cast<std::size_t> (lane & 3)];
+}
+
+Float4 EGBase::getStageLevels (std::int32_t stage, const ModulationSourceData& data)
+{
     auto& parameter = recordForStage (stage).level;
-    const ModulationSourceData& voices = data;
     const auto* offsets = applicableOffsets (data);
     if (offsets == nullptr)
-        return levelOf (parameter, voices, lane, 0.0f);
+        return levelsOf (parameter, data, 0.0f);
     if (stage == Stage::attack)
-        return getAttackLevel (data, lane);
+        return getAttackLevels (data);
     if (stage == Stage::slope || stage == Stage::sustain)
-        return levelOf (parameter, voices, lane, offsets->sustainLevel[data.isSecondary() ? 1u : 0u]);
-    return levelOf (parameter, voices, lane, 0.0f);
+        return levelsOf (parameter, data, offsets->sustainLevel[data.isSecondary() ? 1u : 0u]);
+    return levelsOf (parameter, data, 0.0f);
 }
 
-float EGBase::getStartLevel (const ModulationSourceData& data, std::int32_t lane) { return levelOf (startLevel, data, lane, 0.0f); }
+Float4 EGBase::getStartLevels (const ModulationSourceData& data) { return levelsOf (startLevel, data, 0.0f); }
 
-float EGBase::getAttackLevel (const ModulationSourceData& data, std::int32_t lane)
-{
-    return levelOf (records[0].level, data, lane, 0.0f);
-}
+Float4 EGBase::getAttackLevels (const ModulationSourceData& data) { return levelsOf (records[0].level, data, 0.0f); }
 
 //==============================================================================
 void EGBase::setUpSegment (const ModulationSourceData& data, EGSubRateParams& block, std::int32_t lane, IntParameter& curveParameter,
@@ -216,7 +252,7 @@ void EGBase::onLaneTriggered (const ModulationSourceData& data, EGSubRateParams&
         block.stage[i] = Stage::sustain;
 
     const auto stage = block.stage[i];
-    const float start = stage == Stage::attack ? getStartLevel (data, lane) : getStageLevel (stage - 1, data, lane);
+    const float start = stage == Stage::attack ? getStartLevels (data)[i] : getStageLevel (stage - 1, data, lane);
     block.outputs[0].value[i] = limit (start);
     block.outputs[0].companion[i] = 0.0f;
     block.targetLevel[i] = start;
@@ -320,13 +356,20 @@ void EGBase::process (const ModulationSourceData& data, ModulatorBaseSubRatePara
     ModulatorBaseSubRateParams::FloatLanes newTarget {};
     Mask moving {};
     bool anyMoving = false;
-    for (std::int32_t lane = 0; lane < 4; ++lane)
+    // The lanes mostly share a stage: each stage's levels are read once for all of them.
+    std::int32_t levelsStage = -1;
+    Float4 levels {};
+    for (std::size_t i = 0; i < 4; ++i)
     {
-        const auto i = static_cast<std::size_t> (lane);
         if (active[i] == 0)
             continue;
         const auto stage = block.stage[i];
-        newTarget[i] = stage == Stage::done ? block.targetLevel[i] : getStageLevel (stage, data, lane);
+        if (stage != Stage::done && stage != levelsStage)
+        {
+            levels = getStageLevels (stage, data);
+            levelsStage = stage;
+        }
+        newTarget[i] = stage == Stage::done ? block.targetLevel[i] : levels[i];
         if (stage == Stage::sustain || stage == Stage::done)
         {
             output.value[i] = newTarget[i];
@@ -357,15 +400,30 @@ void EGBase::process (const ModulationSourceData& data, ModulatorBaseSubRatePara
 
     Mask timeChanged {};
     if (! allChanged)
-        for (std::int32_t lane = 0; lane < 4; ++lane)
+    {
+        Mask pending = moving;
+        for (std::size_t first = 0; first < 4; ++first)
         {
-            const auto i = static_cast<std::size_t> (lane);
-            if (moving[i] == 0)
+            if (pending[first] == 0)
                 continue;
-            const auto ticks = getStageTicks (block.stage[i], data, block, lane);
-            timeChanged[i] = ticks != block.stageTicks[i] ? allOnes : 0;
-            block.stageTicks[i] = ticks;
+            // Every pending lane in the first one's stage at once.
+            const auto stage = block.stage[first];
+            Mask lanes {};
+            for (std::size_t i = first; i < 4; ++i)
+                if (pending[i] != 0 && block.stage[i] == stage)
+                {
+                    lanes[i] = allOnes;
+                    pending[i] = 0;
+                }
+            const auto ticks = getStageTicks (stage, data, block, lanes);
+            for (std::size_t i = first; i < 4; ++i)
+                if (lanes[i] != 0)
+                {
+                    timeChanged[i] = ticks[i] != block.stageTicks[i] ? allOnes : 0;
+                    block.stageTicks[i] = ticks[i];
+                }
         }
+    }
 
     for (std::size_t i = 0; i < 4; ++i)
     {

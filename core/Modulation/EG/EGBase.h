@@ -3,6 +3,7 @@
 #include "Catalogue/Modulation/EGTimeParameterDescriptor.h"
 #include "Modulation/EG/EGSubRateParams.h"
 #include "Modulation/ModulatorWithTriggerBase.h"
+#include "Parameter/Descriptors/FourLaneApproximations.h"
 #include "Parameter/IntParameter.h"
 
 namespace Corvane
@@ -46,9 +47,15 @@ public:
     /** The trigger's defaults, then the times and curves of a new envelope; routings removed. */
     virtual void resetToDefaults();
     /** The modulated time of a stage for a lane, in steps. */
-    virtual std::int32_t getStageTicks (std::int32_t stage, const ModulationSourceData& data, EGSubRateParams& block, std::int32_t lane);
+    std::int32_t getStageTicks (std::int32_t stage, const ModulationSourceData& data, EGSubRateParams& block, std::int32_t lane);
+    /** The same for the masked lanes at once (0 in the others); each lane's stored stage picks
+        its offset and whether the release adjustment applies. */
+    ModulatorBaseSubRateParams::IntLanes getStageTicks (std::int32_t stage, const ModulationSourceData& data, EGSubRateParams& block,
+                                                        const Mask& lanes);
     /** The modulated level of a stage for a lane. */
-    virtual float getStageLevel (std::int32_t stage, const ModulationSourceData& data, std::int32_t lane);
+    float getStageLevel (std::int32_t stage, const ModulationSourceData& data, std::int32_t lane);
+    /** The modulated level of a stage in every lane. */
+    virtual Float4 getStageLevels (std::int32_t stage, const ModulationSourceData& data);
     /** Whether a trigger restarts lanes that release or are done; true. */
     virtual bool canRestartAfterRelease() const;
     /** A segment ended: the next stage. */
@@ -57,10 +64,10 @@ public:
     virtual void enterSustainOrRelease (const ModulationSourceData& data, EGSubRateParams& block, std::int32_t lane);
     /** The release time after the offsets; unchanged here. */
     virtual std::int32_t adjustReleaseTicks (const ModulationSourceData& data, EGSubRateParams& block, std::int32_t steps, std::int32_t lane);
-    /** The modulated "Start Level". */
-    virtual float getStartLevel (const ModulationSourceData& data, std::int32_t lane);
-    /** The modulated "Attack Level". */
-    virtual float getAttackLevel (const ModulationSourceData& data, std::int32_t lane);
+    /** The modulated "Start Level" in every lane. */
+    virtual Float4 getStartLevels (const ModulationSourceData& data);
+    /** The modulated "Attack Level" in every lane. */
+    virtual Float4 getAttackLevels (const ModulationSourceData& data);
     /** Whether the attack's routings fade with its offset; false. */
     virtual bool fadesAttackModulation() const;
     /** Whether the macro-modifier offsets apply: while the envelope has users. */

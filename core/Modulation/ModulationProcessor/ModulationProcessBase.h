@@ -33,8 +33,9 @@ public:
     virtual ModulationProcessBaseSubRateParams* createSubRateParams (void* storage);
     /** Restarts the masked lanes of the state from the chain input; nothing here. */
     virtual void startLanes (const Lanes& input, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask);
-    /** The output for the input. */
-    virtual Lanes process (const Lanes& input, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) = 0;
+    /** Turns the chain's value at this position into the position's output, in place (a value
+        that stays in memory between positions is read back whole). */
+    virtual void process (Lanes& value, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) = 0;
     /** Whether one of the process's selectors names a voice-scoped source; false here. */
     virtual bool readsVoiceSource() const;
 

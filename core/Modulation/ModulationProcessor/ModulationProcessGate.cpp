@@ -84,16 +84,14 @@ Lanes ModulationProcessGate::branch (const IntParameter& mode, const ModulationS
     }
 }
 
-Lanes ModulationProcessGate::process (const Lanes& input, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask&)
+void ModulationProcessGate::process (Lanes& value, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask&)
 {
-    const auto below = branch (belowMode, belowSource, belowValue, input, data);
-    const auto above = branch (aboveMode, aboveSource, aboveValue, input, data);
-    const auto c = noteOnOnly.getStoredValue() ? static_cast<ModulationProcessGateSubRateParams&> (state).latched : currentControl (input, data);
+    const auto below = branch (belowMode, belowSource, belowValue, value, data);
+    const auto above = branch (aboveMode, aboveSource, aboveValue, value, data);
+    const auto c = noteOnOnly.getStoredValue() ? static_cast<ModulationProcessGateSubRateParams&> (state).latched : currentControl (value, data);
     const auto t = static_cast<float> (threshold.getStoredInt()) * 0.0001f;
-    Lanes out;
     for (std::size_t lane = 0; lane < 4; ++lane)
-        out[lane] = t <= c[lane] ? above[lane] : below[lane]; // a NaN control compares false: below
-    return out;
+        value[lane] = t <= c[lane] ? above[lane] : below[lane]; // a NaN control compares false: below
 }
 
 bool ModulationProcessGate::readsVoiceSource() const

@@ -36,7 +36,7 @@ public:
     /** Latches the control value into the masked lanes. */
     void startLanes (const Lanes& input, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
     /** Above when threshold <= control, else below (a control that is not a number takes below). */
-    Lanes process (const Lanes& input, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
+    void process (Lanes& value, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
     /** Whether the control, below or above source is voice-scoped. */
     bool readsVoiceSource() const override;
 

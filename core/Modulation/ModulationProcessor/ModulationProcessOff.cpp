@@ -4,8 +4,5 @@ namespace Corvane
 {
 ModulationProcessOff::ModulationProcessOff() : ModulationProcessBase ("") {}
 
-ModulationProcessBase::Lanes ModulationProcessOff::process (const Lanes& input, const ModulationSourceData&, ModulationProcessBaseSubRateParams&, const Mask&)
-{
-    return input;
-}
+void ModulationProcessOff::process (Lanes&, const ModulationSourceData&, ModulationProcessBaseSubRateParams&, const Mask&) {}
 } // namespace Corvane

@@ -11,6 +11,6 @@ public:
     /** An Off process. */
     ModulationProcessOff();
     /** The input. */
-    Lanes process (const Lanes& input, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
+    void process (Lanes& value, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
 };
 } // namespace Corvane

@@ -11,14 +11,12 @@ ModulationProcessOffset::ModulationProcessOffset() : StorableServerObject ("")
     addParameter (offset, "Offset", &ModulatorDescriptors::offsetOffset(), Value::makeInt (0), 1);
 }
 
-ModulationProcessBase::Lanes ModulationProcessOffset::process (const Lanes& input, const ModulationSourceData&, ModulationProcessBaseSubRateParams&, const Mask&)
+void ModulationProcessOffset::process (Lanes& value, const ModulationSourceData&, ModulationProcessBaseSubRateParams&, const Mask&)
 {
     const auto l = static_cast<float> (level.getStoredInt()) * 0.0001f;
     const auto o = static_cast<float> (offset.getStoredInt()) * 0.0001f;
-    Lanes out;
     for (std::size_t lane = 0; lane < 4; ++lane)
-        out[lane] = l * input[lane] + o;
-    return out;
+        value[lane] = l * value[lane] + o;
 }
 
 void ModulationProcessOffset::writeToMessage (ZubiProtocolMessage::ModulationProcessOffset& message)

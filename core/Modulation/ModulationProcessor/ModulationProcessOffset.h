@@ -15,7 +15,7 @@ public:
     /** Level 100 %, offset 0. */
     ModulationProcessOffset();
     /** Level × input + offset. */
-    Lanes process (const Lanes& input, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
+    void process (Lanes& value, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
     /** Writes level and offset. */
     void writeToMessage (ZubiProtocolMessage::ModulationProcessOffset& message) override;
     /** Reads level and offset. */

@@ -14,21 +14,19 @@ ModulationProcessQuantize::ModulationProcessQuantize() : StorableServerObject ("
     addParameter (steps, "Steps", &ModulatorDescriptors::quantizeSteps(), Value::makeInt (2), 1);
 }
 
-ModulationProcessBase::Lanes ModulationProcessQuantize::process (const Lanes& input, const ModulationSourceData&, ModulationProcessBaseSubRateParams&, const Mask&)
+void ModulationProcessQuantize::process (Lanes& value, const ModulationSourceData&, ModulationProcessBaseSubRateParams&, const Mask&)
 {
     const auto n = std::clamp (steps.getStoredInt(), 1, 32);
     const auto reciprocal = 1.0f / static_cast<float> (n);
     constexpr auto lowest = static_cast<float> (std::numeric_limits<std::int32_t>::min());
     constexpr auto highest = 2147483520.0f; // the largest float below 2^31
-    Lanes out;
     for (std::size_t lane = 0; lane < 4; ++lane)
     {
-        const auto product = input[lane] * static_cast<float> (n + 1);
+        const auto product = value[lane] * static_cast<float> (n + 1);
         // Saturating truncation; a NaN input lands on 0.
         const auto q = std::isnan (product) ? 0 : static_cast<std::int32_t> (std::clamp (product, lowest, highest));
-        out[lane] = static_cast<float> (std::clamp (q, -n, n)) * reciprocal;
+        value[lane] = static_cast<float> (std::clamp (q, -n, n)) * reciprocal;
     }
-    return out;
 }
 
 void ModulationProcessQuantize::writeToMessage (ZubiProtocolMessage::ModulationProcessQuantize& message) { message.set_steps (steps.getStoredInt()); }

@@ -15,7 +15,7 @@ public:
     /** Two steps. */
     ModulationProcessQuantize();
     /** trunc (x × (N + 1)) clamped to -N..N, over N. */
-    Lanes process (const Lanes& input, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
+    void process (Lanes& value, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
     /** Writes the steps. */
     void writeToMessage (ZubiProtocolMessage::ModulationProcessQuantize& message) override;
     /** Reads the steps, clipped to 1..32. */

@@ -12,15 +12,13 @@ ModulationProcessScale::ModulationProcessScale (ModulationContext* context) : St
     addParameter (sourceAmount, "Scale Source Amount", &ModulatorDescriptors::scaleAmount(), Value::makeInt (10000), 1);
 }
 
-ModulationProcessBase::Lanes ModulationProcessScale::process (const Lanes& input, const ModulationSourceData& data, ModulationProcessBaseSubRateParams&, const Mask&)
+void ModulationProcessScale::process (Lanes& value, const ModulationSourceData& data, ModulationProcessBaseSubRateParams&, const Mask&)
 {
     const auto s = readSource (source, data);
     const auto mainScale = static_cast<float> (mainAmount.getStoredInt()) * 0.0001f;
     const auto sourceScale = static_cast<float> (sourceAmount.getStoredInt()) * 0.0001f;
-    Lanes out;
     for (std::size_t lane = 0; lane < 4; ++lane)
-        out[lane] = (sourceScale * s[lane] + mainScale) * input[lane];
-    return out;
+        value[lane] = (sourceScale * s[lane] + mainScale) * value[lane];
 }
 
 bool ModulationProcessScale::readsVoiceSource() const { return isVoiceSourceId (source.getSourceId()); }

@@ -15,7 +15,7 @@ public:
     /** A scale whose source resolves in `context`. */
     explicit ModulationProcessScale (ModulationContext* context);
     /** (source amount × source + main amount) × input. */
-    Lanes process (const Lanes& input, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
+    void process (Lanes& value, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
     /** Whether the scale source is voice-scoped. */
     bool readsVoiceSource() const override;
     /** Writes the amounts and the source. */

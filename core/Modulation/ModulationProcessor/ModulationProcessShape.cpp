@@ -16,21 +16,19 @@ ModulationProcessShape::ModulationProcessShape() : StorableServerObject ("")
     addParameter (mode, "Mode", &ModulatorDescriptors::shapeMode(), Value::makeInt (symmetric), 1);
 }
 
-ModulationProcessBase::Lanes ModulationProcessShape::process (const Lanes& input, const ModulationSourceData&, ModulationProcessBaseSubRateParams&, const Mask&)
+void ModulationProcessShape::process (Lanes& value, const ModulationSourceData&, ModulationProcessBaseSubRateParams&, const Mask&)
 {
     const auto k = static_cast<float> (shape.getStoredInt()) * 0.0001f;
-    Lanes out;
     if (mode.getStoredInt() == asymmetric)
     {
         const auto half = k * 0.5f;
         for (std::size_t lane = 0; lane < 4; ++lane)
-            out[lane] = input[lane] + half * (1.0f - input[lane] * input[lane]);
-        return out;
+            value[lane] = value[lane] + half * (1.0f - value[lane] * value[lane]);
+        return;
     }
     const auto gain = static_cast<float> (1.0 + static_cast<double> (k));
     for (std::size_t lane = 0; lane < 4; ++lane)
-        out[lane] = gain * input[lane] - k * input[lane] * std::fabs (input[lane]);
-    return out;
+        value[lane] = gain * value[lane] - k * value[lane] * std::fabs (value[lane]);
 }
 
 void ModulationProcessShape::writeToMessage (ZubiProtocolMessage::ModulationProcessShape& message)

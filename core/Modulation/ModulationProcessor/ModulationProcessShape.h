@@ -22,7 +22,7 @@ public:
     /** A flat (identity) shape. */
     ModulationProcessShape();
     /** The curve of the mode at the amount. */
-    Lanes process (const Lanes& input, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
+    void process (Lanes& value, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
     /** Writes mode, amount and the plain copy of the amount. */
     void writeToMessage (ZubiProtocolMessage::ModulationProcessShape& message) override;
     /** Reads the mode, then the amount (or its plain copy). */

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Corvane
 {
 namespace
@@ -50,8 +54,7 @@ void ModulationProcessSmooth::startLanes (const Lanes& input, const ModulationSo
             smooth.value[lane] = static_cast<double> (input[lane]);
 }
 
-ModulationProcessBase::Lanes ModulationProcessSmooth::process (const Lanes& input, const ModulationSourceData&, ModulationProcessBaseSubRateParams& state,
-                                                               const Mask&)
+void ModulationProcessSmooth::process (Lanes& value, const ModulationSourceData&, ModulationProcessBaseSubRateParams& state, const Mask&)
 {
     const auto attackTicks = attack.getStoredInt();
     const auto decayTicks = decay.getStoredInt();
@@ -71,15 +74,36 @@ ModulationProcessBase::Lanes ModulationProcessSmooth::process (const Lanes& inpu
     const auto falling = static_cast<double> (coefficientOf (fallingWord));
 
     auto& smooth = static_cast<ModulationProcessSmoothSubRateParams&> (state);
-    Lanes out;
+#if defined(__SSE2__)
+    // The lanes below as two pairs of doubles: the same operations in the same order, so the
+    // same bits, without a dependent scalar chain and with one whole store of the value.
+    const auto input = _mm_loadu_ps (value.data());
+    const auto inputLow = _mm_cvtps_pd (input);
+    const auto inputHigh = _mm_cvtps_pd (_mm_movehl_ps (input, input));
+    auto low = _mm_loadu_pd (smooth.value.data());
+    auto high = _mm_loadu_pd (smooth.value.data() + 2);
+    const auto rises = _mm_cmple_ps (_mm_movelh_ps (_mm_cvtpd_ps (low), _mm_cvtpd_ps (high)), input); // NaN: falling
+    const auto risesLow = _mm_castps_pd (_mm_unpacklo_ps (rises, rises));
+    const auto risesHigh = _mm_castps_pd (_mm_unpackhi_ps (rises, rises));
+    const auto risingPair = _mm_set1_pd (rising);
+    const auto fallingPair = _mm_set1_pd (falling);
+    const auto coefficientLow = _mm_or_pd (_mm_and_pd (risesLow, risingPair), _mm_andnot_pd (risesLow, fallingPair));
+    const auto coefficientHigh = _mm_or_pd (_mm_and_pd (risesHigh, risingPair), _mm_andnot_pd (risesHigh, fallingPair));
+    low = _mm_add_pd (low, _mm_mul_pd (_mm_sub_pd (inputLow, low), coefficientLow));
+    high = _mm_add_pd (high, _mm_mul_pd (_mm_sub_pd (inputHigh, high), coefficientHigh));
+    _mm_storeu_pd (smooth.value.data(), low);
+    _mm_storeu_pd (smooth.value.data() + 2, high);
+    _mm_storeu_ps (value.data(), _mm_movelh_ps (_mm_cvtpd_ps (low), _mm_cvtpd_ps (high)));
+#else
     for (std::size_t lane = 0; lane < 4; ++lane)
     {
         auto& v = smooth.value[lane];
-        const auto coefficient = static_cast<float> (v) <= input[lane] ? rising : falling;
-        v += (static_cast<double> (input[lane]) - v) * coefficient;
-        out[lane] = static_cast<float> (v);
+        const auto input = value[lane];
+        const auto coefficient = static_cast<float> (v) <= input ? rising : falling;
+        v += (static_cast<double> (input) - v) * coefficient;
+        value[lane] = static_cast<float> (v);
     }
-    return out;
+#endif
 }
 
 std::int32_t ModulationProcessSmooth::ticksFromSeconds (float seconds) const noexcept

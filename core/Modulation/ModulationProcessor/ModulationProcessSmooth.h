@@ -23,7 +23,7 @@ public:
     /** The masked lanes start at the input. */
     void startLanes (const Lanes& input, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
     /** One smoothing step of every lane. */
-    Lanes process (const Lanes& input, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
+    void process (Lanes& value, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
     /** Writes both times in seconds. */
     void writeToMessage (ZubiProtocolMessage::ModulationProcessSmooth& message) override;
     /** Reads both times from seconds. */

@@ -15,7 +15,7 @@ public:
     /** A sum whose source resolves in `context`. */
     explicit ModulationProcessSum (ModulationContext* context);
     /** Source amount × source + main amount × input. */
-    Lanes process (const Lanes& input, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
+    void process (Lanes& value, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask) override;
     /** Whether the sum source is voice-scoped. */
     bool readsVoiceSource() const override;
     /** Writes the amounts and the source. */

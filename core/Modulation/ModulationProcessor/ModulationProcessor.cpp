@@ -7,6 +7,7 @@
 #include "SubRate/Components/Modulator/Modulator.pb.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 namespace Corvane
@@ -46,7 +47,16 @@ bool ModulationProcessor::startLane (const ModulationSourceData& data, Modulator
 
 void ModulationProcessor::processChain (const ModulationSourceData& data, ModulationProcessorSubRateParams& block, const Mask& mask, bool trigger)
 {
-    auto value = ModulationProcessBase::readSource (source, data);
+    // The positions are gathered before any process runs, so that their loads, which miss the
+    // cache on a busy tick, overlap instead of following one another.
+    struct Step
+    {
+        ModulationProcessBase* process;
+        ModulationProcessorSubRateParams::Slot* slot;
+        std::int32_t type;
+    };
+    std::array<Step, ModulationProcessList::maxNumProcesses> steps;
+    std::size_t numSteps = 0;
     const auto n = std::min (processes.getNumChildren(), ModulationProcessList::maxNumProcesses);
     for (std::int32_t i = 0; i < n; ++i)
     {
@@ -57,21 +67,26 @@ void ModulationProcessor::processChain (const ModulationSourceData& data, Modula
         auto* process = position->getTypedObject();
         if (process == nullptr)
             continue;
+        __builtin_prefetch (process);
+        steps[numSteps++] = { process, &block.slots[static_cast<std::size_t> (i)], position->getType() };
+    }
 
-        auto& slot = block.slots[static_cast<std::size_t> (i)];
-        const auto type = position->getType();
-        if (! slot.hasState || slot.cachedType != type)
+    auto value = ModulationProcessBase::readSource (source, data);
+    for (std::size_t s = 0; s < numSteps; ++s)
+    {
+        auto& [process, slot, type] = steps[s];
+        if (! slot->hasState || slot->cachedType != type)
         {
-            process->createSubRateParams (slot.storage);
-            slot.hasState = true;
-            slot.cachedType = type;
-            process->startLanes (value, data, *slot.state(), mask);
+            process->createSubRateParams (slot->storage);
+            slot->hasState = true;
+            slot->cachedType = type;
+            process->startLanes (value, data, *slot->state(), mask);
         }
         else if (trigger)
         {
-            process->startLanes (value, data, *slot.state(), mask);
+            process->startLanes (value, data, *slot->state(), mask);
         }
-        value = process->process (value, data, *slot.state(), mask);
+        process->process (value, data, *slot->state(), mask);
     }
     block.outputs[0].value = value;
     block.outputs[0].companion = {};

@@ -20,9 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace CorvaneTest
 {
@@ -105,7 +108,12 @@ struct Single
     {
         state = process.createSubRateParams (storage);
     }
-    Lanes run (const Lanes& input, const ModulationSourceData& data) { return process.process (input, data, *state, allLanes); }
+    Lanes run (const Lanes& input, const ModulationSourceData& data)
+    {
+        auto value = input;
+        process.process (value, data, *state, allLanes);
+        return value;
+    }
 
     P process;
     alignas (16) std::byte storage[ModulationProcessBaseSubRateParams::storageSize] {};
@@ -208,6 +216,43 @@ TEST_F (Processor, SmoothFollowsARiseSlowlyAndAFallAtOnce)
     const auto& values = static_cast<ModulationProcessSmoothSubRateParams&> (*smooth.state).value;
     EXPECT_EQ (values[1], 0.25);
     EXPECT_DOUBLE_EQ (values[0], -1.0);
+}
+
+TEST_F (Processor, SmoothStepsEveryLaneExactlyAsItWouldAlone)
+{
+    // Rising, falling, settled and not-a-number lanes side by side, with different rise and fall
+    // times: no lane may take another's value or coefficient.
+    const Lanes start { 0.5f, -0.25f, 0.0f, 0.75f };
+    const Lanes input { 1.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 0.75f };
+    auto makeSmoother = [] {
+        auto smoother = std::make_unique<Single<ModulationProcessSmooth>> (1);
+        smoother->process.getAttack().setValue (Value::makeInt (40), ChangeType::direct);
+        smoother->process.getDecay().setValue (Value::makeInt (300), ChangeType::direct);
+        return smoother;
+    };
+    auto mixed = makeSmoother();
+    mixed->process.startLanes (start, voices, *mixed->state, allLanes);
+    std::array<Lanes, 3> steps {};
+    for (auto& step : steps)
+        step = mixed->run (input, voices);
+
+    for (std::size_t lane = 0; lane < 4; ++lane)
+    {
+        auto alone = makeSmoother();
+        alone->process.startLanes (filled (start[lane]), voices, *alone->state, allLanes);
+        for (std::size_t k = 0; k < steps.size(); ++k)
+        {
+            const auto expected = alone->run (filled (input[lane]), voices)[0];
+            std::uint32_t expectedBits, actualBits;
+            std::memcpy (&expectedBits, &expected, sizeof expectedBits);
+            std::memcpy (&actualBits, &steps[k][lane], sizeof actualBits);
+            EXPECT_EQ (actualBits, expectedBits) << "lane " << lane << ", step " << k;
+        }
+    }
+    EXPECT_LT (steps[2][0], 1.0f);
+    EXPECT_GT (steps[2][0], steps[0][0]);
+    EXPECT_LT (steps[2][1], steps[0][1]);
+    EXPECT_EQ (steps[2][3], 0.75f);
 }
 
 TEST_F (Processor, AGateAtNoteOnOnlyComparesTheControlLatchedAtTheNoteStart)
