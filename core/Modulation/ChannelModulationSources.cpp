@@ -74,12 +74,12 @@ Lanes noteNumber (const ModulationSourceData& data, std::int32_t)
 
 Lanes velocity (const ModulationSourceData& data, std::int32_t)
 {
-    return perLane (data.getNoteOnVelocities(), [] (std::int32_t value) { return unipolarMidiCurve (static_cast<float> (value)); });
+    return perLane (data.getNoteOnVelocities(), [] (std::int32_t value) { return unipolarMidiCurve (value); });
 }
 
 Lanes releaseVelocity (const ModulationSourceData& data, std::int32_t)
 {
-    return perLane (data.getReleaseVelocities(), [] (std::int32_t value) { return 2.0f * unipolarMidiCurve (static_cast<float> (value)); });
+    return perLane (data.getReleaseVelocities(), [] (std::int32_t value) { return 2.0f * unipolarMidiCurve (value); });
 }
 
 Lanes expVelocity (const ModulationSourceData& data, std::int32_t)

@@ -37,6 +37,14 @@ float unipolarMidiCurve (float x) noexcept
     return x <= 64.0f ? x * 0.0078125f : (x - 127.0f) * 0.007936508f + 1.0f;
 }
 
+const std::array<float, 129> unipolarMidiCurveOfIntegers = []
+{
+    std::array<float, 129> table {};
+    for (std::size_t x = 0; x < table.size(); ++x)
+        table[x] = unipolarMidiCurve (static_cast<float> (x));
+    return table;
+}();
+
 float bipolarMidiCurve (float x) noexcept
 {
     return std::max (clampMidi (x) - 64.0f, -63.0f) * 0.015873017f;

@@ -9,6 +9,16 @@ namespace Corvane
     127, so 64 gives exactly 0.5. The input is clamped to 0..127. */
 float unipolarMidiCurve (float x) noexcept;
 
+/** unipolarMidiCurve of the integers 0..128, worked out once, so the velocity sources read a
+    table instead of calling the curve per lane. */
+extern const std::array<float, 129> unipolarMidiCurveOfIntegers;
+
+/** unipolarMidiCurve of an integer such as a velocity, read from the table (same bits). */
+inline float unipolarMidiCurve (std::int32_t x) noexcept
+{
+    return unipolarMidiCurveOfIntegers[static_cast<std::size_t> (x < 0 ? 0 : (x > 128 ? 128 : x))];
+}
+
 /** The bipolar curve of 7-bit MIDI values: (x - 64) / 63, with 0 and 1 both giving -1. The input
     is clamped to 0..127. */
 float bipolarMidiCurve (float x) noexcept;

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
 using namespace Corvane;
 
 namespace
@@ -68,6 +73,18 @@ TEST (ModulationCurves, UnipolarBipolarAndExponential)
     EXPECT_EQ (exponentialVelocity (128), 1.0f) << "a voice velocity of 128 stays inside the table";
     EXPECT_EQ (exponentialVelocity (500), 1.0f);
     EXPECT_FLOAT_EQ (exponentialVelocity (-4), 0.00366217f);
+}
+
+TEST (ModulationCurves, IntegerUnipolarCurveHasTheSameBitsAsTheFloatCurve)
+{
+    // Every table entry, the clamped ends, and values far outside.
+    std::vector<std::int32_t> values { std::numeric_limits<std::int32_t>::min(), -1000, std::numeric_limits<std::int32_t>::max(), 1000 };
+    for (std::int32_t x = -3; x <= 131; ++x)
+        values.push_back (x);
+    for (const auto x : values)
+        EXPECT_EQ (std::bit_cast<std::uint32_t> (unipolarMidiCurve (x)),
+                   std::bit_cast<std::uint32_t> (unipolarMidiCurve (static_cast<float> (x))))
+            << "x = " << x;
 }
 
 TEST_F (ChannelSources, ControllersReadTheirDefaultUntilReceived)
