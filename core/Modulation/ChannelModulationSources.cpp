@@ -5,19 +5,26 @@
 #include "Modulation/ModulationSourceMidiCC.h"
 #include "Performance/ChannelValues.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 namespace Corvane
 {
 namespace
 {
 using Lanes = ModulationSource::Lanes;
 
+// The lanes come back in two registers. Read whole, they would be stored as halves and loaded
+// back at once, a load that waits for both stores; read as halves, they stay in registers.
 template <class Function>
 Lanes perLane (const ModulationSourceData::IntLanes& values, Function function)
 {
-    Lanes lanes;
-    for (std::size_t lane = 0; lane < 4; ++lane)
-        lanes[lane] = function (values[lane]);
-    return lanes;
+    std::array<std::uint64_t, 2> halves;
+    std::memcpy (halves.data(), values.data(), sizeof halves);
+    const auto low = [] (std::uint64_t half) { return static_cast<std::int32_t> (static_cast<std::uint32_t> (half)); };
+    const auto high = [] (std::uint64_t half) { return static_cast<std::int32_t> (static_cast<std::uint32_t> (half >> 32)); };
+    return { function (low (halves[0])), function (high (halves[0])), function (low (halves[1])), function (high (halves[1])) };
 }
 
 Lanes unipolarPerLane (const Lanes& values)

@@ -16,7 +16,9 @@ extern const std::array<float, 129> unipolarMidiCurveOfIntegers;
 /** unipolarMidiCurve of an integer such as a velocity, read from the table (same bits). */
 inline float unipolarMidiCurve (std::int32_t x) noexcept
 {
-    return unipolarMidiCurveOfIntegers[static_cast<std::size_t> (x < 0 ? 0 : (x > 128 ? 128 : x))];
+    // One unsigned compare for the usual in-range case.
+    const auto index = static_cast<std::uint32_t> (x) <= 128u ? static_cast<std::uint32_t> (x) : (x < 0 ? 0u : 128u);
+    return unipolarMidiCurveOfIntegers[index];
 }
 
 /** The bipolar curve of 7-bit MIDI values: (x - 64) / 63, with 0 and 1 both giving -1. The input
