@@ -136,6 +136,7 @@ InstrumentTrack::InstrumentTrack (ProductContext* productContext)
     addParameter (vectorEGVolumeControlOutput, "Vector EG Volume Control Output", &PerformanceDescriptors::vegOutputSelect(),
                   Value::makeInt (vectorOff), 1);
     initialise (true);
+    getMidiRoutingToWatch().watchTranspose (octaveShift, 12);
     addParameter (gateLed, "Gate Led", &GenericDescriptors::boolNonModulatable(), Value::makeInt (0), 0);
     progressReference.initialise (progress.getName(), &GenericDescriptors::objectId(), Value::makeInt64 (progress.getId()), 1);
 

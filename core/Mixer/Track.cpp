@@ -149,6 +149,8 @@ void Track::initialise (bool withSolo)
     addParameter (useGlobalMidiChannel, "Use Global MIDI Channel", &GenericDescriptors::boolNonModulatable(), Value::makeInt (1), 1);
     addParameter (midiInputChannel, "MIDI Input Channel", &GenericDescriptors::nullableMidiChannel(), Value::makeInt (-1), 1);
     midiInputChannel.setEnabled (useGlobalMidiChannel.getStoredInt() == 0);
+    midiRouting.watch (useGlobalMidiChannel, midiInputChannel, keyZone.getMin(), keyZone.getMax(), velocityZone.getMin(),
+                       velocityZone.getMax());
 }
 
 void Track::disableForInsufficientCost (const char*)

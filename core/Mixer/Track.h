@@ -3,6 +3,7 @@
 #include "Bank/TrackCommon.pb.h"
 #include "Mixer/MixerChannelRequest.h"
 #include "Mixer/OutputBusSelector.h"
+#include "Mixer/TrackMidiRouting.h"
 #include "Object/ServerObject.h"
 #include "Parameter/BoolParameter.h"
 #include "Parameter/DynamicSizeObjectGroupBase.h"
@@ -303,12 +304,19 @@ public:
     void setOwningSlot (const DynamicTrack* slot) noexcept { owningSlot = slot; }
     /** The track's own MIDI channel state. */
     TrackChannelValues& getChannelValues() noexcept { return channelValues; }
+    /** What the MIDI path reads of the track for every message, kept up to date as it changes. */
+    const TrackMidiRouting& getMidiRouting() const noexcept { return midiRouting; }
+
+protected:
+    /** The record a kind adds its transposition to. */
+    TrackMidiRouting& getMidiRoutingToWatch() noexcept { return midiRouting; }
 
 private:
     template <typename Function>
     void forEachSoundingData (Function&& function);
 
     const DynamicTrack* owningSlot = nullptr;
+    TrackMidiRouting midiRouting; // beside the slot: both are read for every message
     ProductContext* selectorProduct;
     Performance* performance = nullptr;
     TrackOutput output;

@@ -53,8 +53,7 @@ bool isTrackActive (const Track& track) noexcept
 
 bool listensOn (Track& track, std::int32_t globalChannel)
 {
-    return isTrackActive (track)
-        && (track.getUseGlobalMidiChannel().getStoredInt() != 0 || track.getMidiInputChannel().getStoredInt() == globalChannel);
+    return isTrackActive (track) && track.getMidiRouting().get().listensOn (globalChannel);
 }
 
 MidiMessage makeMessage (std::uint8_t status, std::int32_t data1, std::int32_t data2)
@@ -148,7 +147,8 @@ std::int32_t PerformanceMidiInput::trackChannel (Track& track) const
 {
     if (! isTrackActive (track))
         return -1;
-    return track.getUseGlobalMidiChannel().getStoredInt() != 0 ? performance.getGlobalMidiChannel() : track.getMidiInputChannel().getStoredInt();
+    const auto routing = track.getMidiRouting().get();
+    return routing.useGlobalChannel != 0 ? performance.getGlobalMidiChannel() : routing.inputChannel;
 }
 
 bool PerformanceMidiInput::listensOnGlobalChannel (Track& track) const { return listensOn (track, performance.getGlobalMidiChannel()); }
@@ -370,7 +370,7 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
                 continue;
             const bool addressed = origin.kind == 1 ? trackChannel (*track) == kind1Channel : listensOnGlobalChannel (*track);
             if (addressed)
-                sendToTrack (*track, outgoing, typeOf (message) == 0xA0 ? keyOffset + track->getTransposeSemitones() : 0, outChannel);
+                sendToTrack (*track, outgoing, typeOf (message) == 0xA0 ? keyOffset + track->getMidiRouting().get().transpose : 0, outChannel);
         }
         return;
     }
@@ -424,15 +424,13 @@ bool PerformanceMidiInput::noteOnToTrack (const MidiMessageContext& origin, cons
 bool PerformanceMidiInput::noteOnToTrack (const MidiMessageContext& origin, Outgoing& outgoing, Track& track)
 {
     const auto& message = outgoing.getReceived();
+    const auto routing = track.getMidiRouting().get();
     const auto velocity = message.getByte (2) == 0 ? 64 : message.getByte (2);
-    if (velocity < track.getVelocityZone().getMin().getStoredInt() || velocity > track.getVelocityZone().getMax().getStoredInt())
-        return false;
     const auto keyOffset = outgoing.keyOffset;
     // The zone sees the key the track will get: a key moved past either end is folded first.
-    const auto key = foldKey (message.getByte (1) + keyOffset);
-    if (key < track.getKeyZone().getMin().getStoredInt() || key > track.getKeyZone().getMax().getStoredInt())
+    if (! routing.inZones (foldKey (message.getByte (1) + keyOffset), velocity))
         return false;
-    const auto transpose = keyOffset + track.getTransposeSemitones();
+    const auto transpose = keyOffset + routing.transpose;
     const auto outChannel = outgoing.outChannel;
     if (! heldNotes.add ({ message.getByte (1), origin.sourceId, channelOf (message), &track, outChannel, transpose }))
         return false; // full: a note that could never be ended is not played

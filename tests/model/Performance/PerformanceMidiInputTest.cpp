@@ -168,6 +168,71 @@ TEST_F (MidiFixture, ATracksTranspositionMovesItsKeysAndItsNoteOffsButNotItsZone
     EXPECT_EQ (heard (1), Notes {});
 }
 
+// The MIDI path reads a copy of these parameters: each change, and each change back, must reach
+// the routing at once.
+TEST_F (MidiFixture, EveryRoutedParameterOfATrackChangesWhereItsNotesGoAtOnce)
+{
+    using Parameter = ServerObject& (*) (InstrumentTrack&);
+    const Parameter useGlobal = [] (InstrumentTrack& t) -> ServerObject& { return t.getUseGlobalMidiChannel(); };
+    const Parameter inputChannel = [] (InstrumentTrack& t) -> ServerObject& { return t.getMidiInputChannel(); };
+    const Parameter octaveShift = [] (InstrumentTrack& t) -> ServerObject& { return t.getOctaveShift(); };
+    const Parameter bottomKey = [] (InstrumentTrack& t) -> ServerObject& { return t.getKeyZone().getMin(); };
+    const Parameter topKey = [] (InstrumentTrack& t) -> ServerObject& { return t.getKeyZone().getMax(); };
+    const Parameter bottomVelocity = [] (InstrumentTrack& t) -> ServerObject& { return t.getVelocityZone().getMin(); };
+    const Parameter topVelocity = [] (InstrumentTrack& t) -> ServerObject& { return t.getVelocityZone().getMax(); };
+    struct Change
+    {
+        Parameter parameter;
+        std::int32_t value;
+    };
+    struct Row
+    {
+        const char* what;
+        std::vector<Change> changes;
+        Notes globalChannel, channelThreeOfKindOne; // what key 60 at velocity 100 plays
+    };
+    const Row rows[] = {
+        { "as made", {}, { 60 }, {} },
+        { "own channel, none chosen", { { useGlobal, 0 } }, {}, {} },
+        { "own channel 0, the global one", { { useGlobal, 0 }, { inputChannel, 0 } }, { 60 }, {} },
+        { "own channel 3", { { useGlobal, 0 }, { inputChannel, 3 } }, {}, { 60 } },
+        { "own channel 3, an octave up", { { useGlobal, 0 }, { inputChannel, 3 }, { octaveShift, 1 } }, {}, { 72 } },
+        { "an octave up", { { octaveShift, 1 } }, { 72 }, {} },
+        { "two octaves down", { { octaveShift, -2 } }, { 36 }, {} },
+        { "bottom key above", { { bottomKey, 61 } }, {}, {} },
+        { "top key on it", { { topKey, 60 } }, { 60 }, {} },
+        { "top key below", { { topKey, 59 } }, {}, {} },
+        { "bottom velocity on it", { { bottomVelocity, 100 } }, { 60 }, {} },
+        { "bottom velocity above", { { bottomVelocity, 101 } }, {}, {} },
+        { "top velocity below", { { topVelocity, 99 } }, {}, {} },
+    };
+
+    addTracks (1);
+    auto& instrument = dynamic_cast<InstrumentTrack&> (track (0));
+    for (const auto& row : rows)
+    {
+        std::vector<Value> before;
+        for (const auto& change : row.changes)
+        {
+            auto& parameter = change.parameter (instrument);
+            before.push_back (parameter.getValue());
+            parameter.setValue (Value::makeInt (change.value), ChangeType::direct);
+        }
+
+        noteOn (60);
+        EXPECT_EQ (heard (0), row.globalChannel) << row.what;
+        noteOff (60);
+        noteOn (60, from (1, 1), 3);
+        EXPECT_EQ (heard (0), row.channelThreeOfKindOne) << row.what << ", kind 1 on channel 3";
+        noteOff (60, from (1, 1), 3);
+        EXPECT_EQ (heard (0), Notes {}) << row.what;
+        EXPECT_EQ (held(), 0u) << row.what;
+
+        for (auto n = row.changes.size(); n-- > 0;)
+            row.changes[n].parameter (instrument).setValue (before[n], ChangeType::direct);
+    }
+}
+
 TEST_F (MidiFixture, HoldKeepsNoteOffsBackUntilItGoesOffAndANewKeyLetsGoOfThem)
 {
     addTracks (1);
