@@ -8,6 +8,7 @@
 #include "Catalogue/ModulatorDescriptors.h"
 #include "Catalogue/Sequencing/MultiplicativelyModulatedTimeParameterDescriptor.h"
 #include "Modulation/LFO/LfoVoiceSpread.h"
+#include "Modulation/LaneVectors.h"
 #include "Modulation/ModulatorParameterLanes.h"
 #include "Modulation/ModulatorStorageTables.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
@@ -21,9 +22,6 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Corvane
 {
@@ -36,62 +34,8 @@ constexpr Lanes unity { 1.0f, 1.0f, 1.0f, 1.0f };
 constexpr double stepSeconds = 1.0 / 750.0;
 constexpr double stepsPerSecond = 750.0;
 
-// Four lanes as one vector of ints or floats, and as two vectors of two doubles: register-sized
-// vectors, so that they stay in registers.
-using I4 = std::int32_t __attribute__ ((vector_size (16)));
-using F4 = float __attribute__ ((vector_size (16)));
-using L2 = std::int64_t __attribute__ ((vector_size (16)));
-using D2 = double __attribute__ ((vector_size (16)));
+using namespace LaneVectors;
 
-template <typename Vector, typename Row>
-inline Vector load (const Row& row, std::size_t offset = 0) noexcept
-{
-    Vector v;
-    std::memcpy (&v, row.data() + offset, sizeof v);
-    return v;
-}
-inline I4 loadI4 (const std::array<std::int32_t, 4>& row) noexcept { return load<I4> (row); }
-inline F4 loadF4 (const Lanes& row) noexcept { return load<F4> (row); }
-template <typename Row, typename Vector>
-inline void store (Row& row, const Vector& v, std::size_t offset = 0) noexcept
-{
-    std::memcpy (row.data() + offset, &v, sizeof v);
-}
-
-#if defined(__SSE2__)
-inline bool any (const I4& v) noexcept { return _mm_movemask_ps (reinterpret_cast<__m128> (v)) != 0; }
-// Lanes 0 and 1 (half 0) or 2 and 3 (half 1), widened.
-inline D2 widen (const F4& v, int half) noexcept { return _mm_cvtps_pd (half == 0 ? v : _mm_movehl_ps (v, v)); }
-inline L2 widen (const I4& mask, int half) noexcept
-{
-    return reinterpret_cast<L2> (half == 0 ? _mm_unpacklo_epi32 (reinterpret_cast<__m128i> (mask), reinterpret_cast<__m128i> (mask))
-                                           : _mm_unpackhi_epi32 (reinterpret_cast<__m128i> (mask), reinterpret_cast<__m128i> (mask)));
-}
-inline F4 narrow (const D2& low, const D2& high) noexcept { return _mm_movelh_ps (_mm_cvtpd_ps (low), _mm_cvtpd_ps (high)); }
-inline I4 narrow (const L2& low, const L2& high) noexcept
-{
-    return reinterpret_cast<I4> (_mm_shuffle_ps (reinterpret_cast<__m128> (low), reinterpret_cast<__m128> (high), _MM_SHUFFLE (2, 0, 2, 0)));
-}
-#else
-inline bool any (const I4& v) noexcept { return (v[0] | v[1] | v[2] | v[3]) != 0; }
-inline D2 widen (const F4& v, int half) noexcept { return D2 { v[2 * half], v[2 * half + 1] }; }
-inline L2 widen (const I4& mask, int half) noexcept { return L2 { mask[2 * half], mask[2 * half + 1] }; }
-inline F4 narrow (const D2& low, const D2& high) noexcept
-{
-    return F4 { static_cast<float> (low[0]), static_cast<float> (low[1]), static_cast<float> (high[0]), static_cast<float> (high[1]) };
-}
-inline I4 narrow (const L2& low, const L2& high) noexcept
-{
-    return I4 { static_cast<std::int32_t> (low[0]), static_cast<std::int32_t> (low[1]), static_cast<std::int32_t> (high[0]),
-                static_cast<std::int32_t> (high[1]) };
-}
-#endif
-
-// a where the mask is set, else b.
-inline I4 pick (const I4& m, const I4& a, const I4& b) noexcept { return (m & a) | (~m & b); }
-inline F4 pick (const I4& m, const F4& a, const F4& b) noexcept { return reinterpret_cast<F4> (pick (m, reinterpret_cast<I4> (a), reinterpret_cast<I4> (b))); }
-inline L2 pick (const L2& m, const L2& a, const L2& b) noexcept { return (m & a) | (~m & b); }
-inline D2 pick (const L2& m, const D2& a, const D2& b) noexcept { return reinterpret_cast<D2> (pick (m, reinterpret_cast<L2> (a), reinterpret_cast<L2> (b))); }
 inline I4 in (const I4& stages, AnalogAdsrSubRateParams::Stage stage) noexcept { return stages == static_cast<std::int32_t> (stage); }
 
 const std::array<double, 102>& coefficients()

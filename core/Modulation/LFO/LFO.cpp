@@ -10,6 +10,7 @@
 #include "Modulation/LFO/LfoVoiceSpread.h"
 #include "Modulation/LFO/LfoWaveforms.h"
 #include "Modulation/DynamicVoiceModulator.h"
+#include "Modulation/LaneVectors.h"
 #include "Modulation/ModulatorParameterLanes.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "Voice/SoundingVoiceVector.h"
@@ -48,6 +49,7 @@ void clearRoutings (ParameterBase& parameter)
         parameter.deleteChildren (0, parameter.getNumChildren(), ChangeType::direct);
 }
 
+using namespace LaneVectors;
 } // namespace
 
 LFO::LFO (ModulationContext* context, std::int32_t tickCount, bool withSyncNotesChildren)
@@ -166,36 +168,24 @@ void LFO::process (const ModulationSourceData& data, ModulatorBaseSubRateParams&
             active[static_cast<std::size_t> (lane)] = 0;
         }
 
-    bool any = false;
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        active[i] &= block.triggeredLanes[i];
-        any = any || active[i] != 0;
-    }
-    if (! any)
+    // The lanes move together: a delay counts down, then the fade rises, in every triggered lane.
+    I4 moving = (loadI4 (active) != 0) & (loadI4 (block.triggeredLanes) != 0);
+    if (! any (moving))
         return;
-
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        if (active[i] == 0)
-            continue;
-        if (block.delayCounter[i] > 0)
-            --block.delayCounter[i];
-        if (block.delayCounter[i] != 0)
-            active[i] = 0;
-        else
-            block.fadeLevel[i] = std::min (1.0f, block.fadeLevel[i] + block.fadeIncrement[i]);
-    }
+    I4 delays = loadI4 (block.delayCounter);
+    delays += moving & (delays > 0);
+    store (block.delayCounter, delays);
+    moving &= delays == 0;
+    const F4 fade = loadF4 (block.fadeLevel) + loadF4 (block.fadeIncrement);
+    store (block.fadeLevel, pick (moving, pick (fade < 1.0f, fade, F4 {} + 1.0f), loadF4 (block.fadeLevel)));
+    store (active, moving);
 
     advancePhase (data, block, active, wave);
     Lanes value {}, step {};
     computeOutput (data, block, active, wave, value, step);
     auto& output = block.outputs[0];
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        output.value[i] = active[i] != 0 ? value[i] : 0.0f;
-        output.companion[i] = active[i] != 0 ? step[i] : 0.0f;
-    }
+    store (output.value, pick (moving, loadF4 (value), F4 {}));
+    store (output.companion, pick (moving, loadF4 (step), F4 {}));
 }
 
 void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& block, const Mask& mask, std::int32_t wave)
@@ -269,15 +259,12 @@ void LFO::computeOutput (const ModulationSourceData& data, LfoSubRateParams& blo
     const auto d = ModulatorParameterLanes::images (shape, voices);
     const auto o = ModulatorParameterLanes::images (offset, voices);
     const bool symmetric = shapeMode.getStoredInt() == 0;
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        const float v = value[i];
-        const float c = step[i];
-        const float y = symmetric ? v + d[i] * v * (1.0f - std::fabs (v)) : v + 0.5f * d[i] * (1.0f - v * v);
-        const float shapedStep = c - 0.5f * d[i] * (2.0f * v - c) * c;
-        value[i] = (o[i] + y) * block.fadeLevel[i];
-        step[i] = shapedStep * block.fadeLevel[i];
-    }
+    const F4 v = loadF4 (value), c = loadF4 (step), shape = loadF4 (d), fade = loadF4 (block.fadeLevel);
+    const F4 magnitude = reinterpret_cast<F4> (reinterpret_cast<I4> (v) & 0x7fffffff);
+    const F4 y = symmetric ? v + shape * v * (1.0f - magnitude) : v + 0.5f * shape * (1.0f - v * v);
+    const F4 shapedStep = c - 0.5f * shape * (2.0f * v - c) * c;
+    store (value, (loadF4 (o) + y) * fade);
+    store (step, shapedStep * fade);
 }
 
 void LFO::restartLane (const ModulationSourceData& data, LfoSubRateParams& block, std::int32_t lane, const LfoSubRateParams* other,
