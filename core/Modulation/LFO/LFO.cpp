@@ -194,7 +194,11 @@ void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& bloc
     const float shift = frequencyShift (data);
     const float variation = voiceVariation (data);
     const auto& descriptor = ModulatorDescriptors::lfoFrequency();
-    const auto rates = descriptor.modulatedFrequency (frequency.getStoredInt(), frequency.sumModulationAmounts (voices), shift);
+    // Without routings or a shift the rate is the stored one in every lane.
+    const auto stored = frequency.IntParameter::getStoredInt();
+    const bool plain = shift == 0.0f && frequency.getNumChildren() == 0;
+    const auto rates = plain ? Float4 { static_cast<float> (stored), static_cast<float> (stored), static_cast<float> (stored), static_cast<float> (stored) }
+                             : descriptor.modulatedFrequency (stored, frequency.sumModulationAmounts (voices), shift);
     const double evaluationSeconds = getTickCount() / 750.0;
 
     auto& sync = *midiSync;
