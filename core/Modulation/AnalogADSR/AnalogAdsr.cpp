@@ -60,7 +60,7 @@ struct Curve
     double log = 0.0;
 };
 
-Curve curveOf (float amount, bool sustains) noexcept
+inline Curve curveOf (float amount, bool sustains) noexcept
 {
     struct Entry
     {
@@ -98,11 +98,8 @@ const std::array<float, 256>& spreadValues()
 
 // The parameter's modulated value in its own units (percent, tenths): its value without routings,
 // else the modulated image scaled back.
-Lanes ownUnits (const IntParameter& parameter, const ModulationSourceData& voices)
+[[gnu::noinline]] Lanes routedOwnUnits (const IntParameter& parameter, const ModulationSourceData& voices)
 {
-    const auto stored = static_cast<float> (parameter.IntParameter::getStoredInt());
-    if (parameter.getNumChildren() == 0)
-        return { stored, stored, stored, stored };
     const auto* intensity = dynamic_cast<const ModulationIntensityParameterDescriptor*> (
         parameter.getParameterDescriptor()->getModulationIntensityDescriptor());
     const auto magnitude = intensity != nullptr ? static_cast<float> (intensity->getMagnitude()) : 0.0f;
@@ -112,19 +109,30 @@ Lanes ownUnits (const IntParameter& parameter, const ModulationSourceData& voice
     return lanes;
 }
 
-// Time parameter in ms, modulated, in seconds.
-Lanes seconds (const IntParameter& parameter, const ModulationSourceData& voices)
+inline Lanes ownUnits (const IntParameter& parameter, const ModulationSourceData& voices)
 {
-    if (parameter.getNumChildren() == 0)
-    {
-        const float time = static_cast<float> (parameter.IntParameter::getStoredInt()) * 0.001f;
-        return { time, time, time, time };
-    }
+    if (parameter.getNumChildren() != 0)
+        return routedOwnUnits (parameter, voices);
+    const auto stored = static_cast<float> (parameter.IntParameter::getStoredInt());
+    return { stored, stored, stored, stored };
+}
+
+// Time parameter in ms, modulated, in seconds.
+[[gnu::noinline]] Lanes routedSeconds (const IntParameter& parameter, const ModulationSourceData& voices)
+{
     const auto* descriptor = static_cast<const MultiplicativelyModulatedTimeParameterDescriptor*> (parameter.getParameterDescriptor());
     auto times = descriptor->getModulatedTimes (parameter.IntParameter::getStoredInt(), parameter.sumModulationAmounts (voices));
     for (auto& t : times)
         t *= 0.001f;
     return times;
+}
+
+inline Lanes seconds (const IntParameter& parameter, const ModulationSourceData& voices)
+{
+    if (parameter.getNumChildren() != 0)
+        return routedSeconds (parameter, voices);
+    const float time = static_cast<float> (parameter.IntParameter::getStoredInt()) * 0.001f;
+    return { time, time, time, time };
 }
 
 void clearRoutings (ParameterBase& parameter)
@@ -308,7 +316,8 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
 
     // The four lanes share their parameters, so they move as one vector; what only some lanes
     // need (starts, releases, timers, stage changes) runs per lane, and only when a lane needs it.
-    const auto loops = loop.getModulatedIntValues (voices);
+    const auto loopValue = loop.BoolParameter::getStoredInt();
+    const auto loops = loop.getNumChildren() == 0 ? Mask { loopValue, loopValue, loopValue, loopValue } : loop.getModulatedIntValues (voices);
     const bool sourceOnly = trigger.hasTriggerAtNoteOn() && ! trigger.getTriggerAtNoteOnParameter().getStoredValue();
     const bool atNoteOn = triggersAtNoteOn();
 
