@@ -463,33 +463,49 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
     // stage's curve and time stay, so a tick seldom computes it.
     const double spread = 0.4 * variation;
     const D2 zero {}, one = zero + 1.0;
+    const auto uniformStage = ! any (lanes & ~inDecay) ? Stage::decay : ! any (lanes & ~inAttack) ? Stage::attack : Stage::idle;
     D2 targets[2], exponents[2];
     L2 positives[2];
     for (int h = 0; h < 2; ++h)
     {
         const auto scaled = [&] (const Lanes& times, const Lanes& spreads)
         { return widen (loadF4 (times), h) * (1.0 + spread * widen (loadF4 (spreads), h)); };
+        // Lanes outside the mask keep their value whatever their target and time, so where the
+        // others share a stage its target and time serve all four.
         D2 target = zero, time = zero;
-        if (anyAttack)
+        if (uniformStage == Stage::decay)
         {
-            const L2 attack = widen (inAttack, h);
-            target = pick (attack, 1.0 + widen (loadF4 (overshoot), h) / 100.0, target);
-            time = pick (attack, scaled (attackSeconds, b.attackSpread), time);
+            target = widen (loadF4 (sustain), h);
+            time = scaled (decaySeconds, b.decaySpread);
         }
-        if (anyDecay)
+        else if (uniformStage == Stage::attack)
         {
-            const L2 decay = widen (inDecay, h);
-            target = pick (decay, widen (loadF4 (sustain), h), target);
-            time = pick (decay, scaled (decaySeconds, b.decaySpread), time);
+            target = 1.0 + widen (loadF4 (overshoot), h) / 100.0;
+            time = scaled (attackSeconds, b.attackSpread);
         }
-        if (anyRelease)
+        else
         {
-            const L2 release = widen (inRelease, h);
-            if (releaseIsChild)
-                target = pick (release, widen (loadF4 (releaseTargets), h), target);
-            time = pick (release, scaled (releaseSeconds, b.releaseSpread), time);
+            if (anyAttack)
+            {
+                const L2 attack = widen (inAttack, h);
+                target = pick (attack, 1.0 + widen (loadF4 (overshoot), h) / 100.0, target);
+                time = pick (attack, scaled (attackSeconds, b.attackSpread), time);
+            }
+            if (anyDecay)
+            {
+                const L2 decay = widen (inDecay, h);
+                target = pick (decay, widen (loadF4 (sustain), h), target);
+                time = pick (decay, scaled (decaySeconds, b.decaySpread), time);
+            }
+            if (anyRelease)
+            {
+                const L2 release = widen (inRelease, h);
+                if (releaseIsChild)
+                    target = pick (release, widen (loadF4 (releaseTargets), h), target);
+                time = pick (release, scaled (releaseSeconds, b.releaseSpread), time);
+            }
+            time = pick (widen (inToZero, h), zero + 0.001, time);
         }
-        time = pick (widen (inToZero, h), zero + 0.001, time);
         const L2 positive = time > 0.0;
         exponents[h] = load<D2> (logC, static_cast<std::size_t> (2 * h)) / (stepsPerSecond * pick (positive, time, one));
         targets[h] = target;
@@ -505,6 +521,7 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
                 b.rate[i] = std::exp2 (exponents[i / 2][i % 2]);
             }
 
+    const bool allLive = ! any (~lanes);
     D2 outputs[2];
     L2 landedHalves[2], atZeroHalves[2];
     for (int h = 0; h < 2; ++h)
@@ -519,7 +536,8 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
         D2 next = aim + (old - aim) * k;
         next = pick (rising, pick (target < next, target, next), pick (next < target, target, next));
         next = pick (pick (rising, next < old, old < next), old, next);
-        next = pick (widen (lanes, h), next, old);
+        if (! allLive)
+            next = pick (widen (lanes, h), next, old);
         store (b.value, next, o);
         outputs[h] = pick (one < next, one, next);
         landedHalves[h] = next == target;
