@@ -61,6 +61,15 @@ inline I4 narrow (const L2& low, const L2& high) noexcept
 {
     return reinterpret_cast<I4> (_mm_shuffle_ps (reinterpret_cast<__m128> (low), reinterpret_cast<__m128> (high), _MM_SHUFFLE (2, 0, 2, 0)));
 }
+/** Each lane's double cut towards zero to an int: the largest int from 2^31 up (and for NaN), 0
+    from 0 down. */
+inline I4 truncateToCount (const D2& low, const D2& high) noexcept
+{
+    const auto cut = reinterpret_cast<I4> (_mm_unpacklo_epi64 (_mm_cvttpd_epi32 (low), _mm_cvttpd_epi32 (high)));
+    const auto inRange = narrow (reinterpret_cast<L2> (low < 2147483648.0), reinterpret_cast<L2> (high < 2147483648.0));
+    const auto positive = narrow (reinterpret_cast<L2> (low > 0.0), reinterpret_cast<L2> (high > 0.0));
+    return (inRange & positive & cut) | (~inRange & 0x7fffffff);
+}
 #else
 inline bool any (const I4& v) noexcept { return (v[0] | v[1] | v[2] | v[3]) != 0; }
 inline D2 widen (const F4& v, int half) noexcept { return D2 { v[2 * half], v[2 * half + 1] }; }
@@ -73,6 +82,11 @@ inline I4 narrow (const L2& low, const L2& high) noexcept
 {
     return I4 { static_cast<std::int32_t> (low[0]), static_cast<std::int32_t> (low[1]), static_cast<std::int32_t> (high[0]),
                 static_cast<std::int32_t> (high[1]) };
+}
+inline I4 truncateToCount (const D2& low, const D2& high) noexcept
+{
+    const auto cut = [] (double x) { return ! (x < 2147483648.0) ? 0x7fffffff : x > 0.0 ? static_cast<std::int32_t> (x) : 0; };
+    return I4 { cut (low[0]), cut (low[1]), cut (high[0]), cut (high[1]) };
 }
 #endif
 

@@ -2,6 +2,9 @@
 
 #include "Parameter/Descriptors/FourLaneApproximations.h"
 
+#include <array>
+#include <cstdint>
+
 namespace Corvane
 {
 class ModulationSourceData;
@@ -22,6 +25,18 @@ public:
             return { image, image, image, image };
         }
         return parameter.getModulatedFloatValues (voices, Float4 { 1.0f, 1.0f, 1.0f, 1.0f });
+    }
+
+    /** The modulated int per lane of an int or bool parameter: without routings its stored value. */
+    template <typename Parameter>
+    static std::array<std::int32_t, 4> ints (const Parameter& parameter, const ModulationSourceData& data)
+    {
+        if (parameter.getNumChildren() == 0)
+        {
+            const auto v = parameter.Parameter::getStoredInt();
+            return { v, v, v, v };
+        }
+        return parameter.getModulatedIntValues (data);
     }
 
     /** The same for any modulation data: in common scope its routings read the channel's state. */

@@ -316,8 +316,7 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
 
     // The four lanes share their parameters, so they move as one vector; what only some lanes
     // need (starts, releases, timers, stage changes) runs per lane, and only when a lane needs it.
-    const auto loopValue = loop.BoolParameter::getStoredInt();
-    const auto loops = loop.getNumChildren() == 0 ? Mask { loopValue, loopValue, loopValue, loopValue } : loop.getModulatedIntValues (voices);
+    const auto loops = ModulatorParameterLanes::ints (loop, voices);
     const bool sourceOnly = trigger.hasTriggerAtNoteOn() && ! trigger.getTriggerAtNoteOnParameter().getStoredValue();
     const bool atNoteOn = triggersAtNoteOn();
 

@@ -133,7 +133,7 @@ double LFO::noteLengthInClocks (std::int32_t index) noexcept
 
 std::int32_t LFO::currentWaveform (const ModulationSourceData& data) const
 {
-    return std::clamp (waveform.getModulatedIntValues (data)[0], 0, LfoWaveforms::count - 1);
+    return std::clamp (ModulatorParameterLanes::ints (waveform, data)[0], 0, LfoWaveforms::count - 1);
 }
 
 float LFO::frequencyShift (const ModulationSourceData& data) const
@@ -202,7 +202,7 @@ void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& bloc
     const double evaluationSeconds = getTickCount() / 750.0;
 
     auto& sync = *midiSync;
-    const auto tempoSync = sync.getTempoSyncParameter().getModulatedIntValues (voices);
+    const auto tempoSync = ModulatorParameterLanes::ints (sync.getTempoSyncParameter(), voices);
     // The residue of lanes that do not follow the tempo only matters once they do; while no lane
     // does, it is left alone.
     const bool anySynced = tempoSync[0] != 0 || tempoSync[1] != 0 || tempoSync[2] != 0 || tempoSync[3] != 0;
@@ -211,14 +211,17 @@ void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& bloc
     const auto multipliers = anySynced ? sync.getMultiplierParameter().getModulatedIntValues (voices) : Mask {};
     const double unitsPerHertz = evaluationSeconds * twoTo31;
 
-    for (std::size_t i = 0; i < 4; ++i)
+    D2 hertz[2];
+    for (int h = 0; h < 2; ++h)
     {
-        double hertz = static_cast<double> (rates[i]) * 0.001;
+        hertz[h] = widen (loadF4 (rates), h) * 0.001;
         if (variation != 0.0f)
-            hertz *= 1.0 + 0.05 * variation * block.speedVariation[i];
-        std::int32_t increment = truncateIncrement (hertz * unitsPerHertz);
+            hertz[h] *= 1.0 + 0.05 * variation * widen (loadF4 (block.speedVariation), h);
+    }
+    auto increments = truncateToCount (hertz[0] * unitsPerHertz, hertz[1] * unitsPerHertz);
 
-        if (anySynced)
+    if (anySynced)
+        for (std::size_t i = 0; i < 4; ++i)
         {
             auto n = lengths[i];
             if (shift > 0.0f)
@@ -232,26 +235,25 @@ void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& bloc
             const auto synced = truncateIncrement (static_cast<double> (q) * twoTo31);
             block.syncResidue[i] = s - clocksPerCycle * synced * (1.0 / twoTo31);
             if (tempoSync[i] != 0)
-                increment = synced;
+                increments[i] = synced;
         }
+    increments &= loadI4 (mask) != 0;
 
-        if (mask[i] == 0)
-            increment = 0;
-
-        if (LfoWaveforms::hasRandomTime (wave))
+    if (LfoWaveforms::hasRandomTime (wave))
+        for (std::size_t i = 0; i < 4; ++i)
         {
-            increment = truncateIncrement (static_cast<double> (increment) * block.timeFactor[i] * (1.0 / 8192.0));
+            const auto increment = truncateIncrement (static_cast<double> (increments[i]) * block.timeFactor[i] * (1.0 / 8192.0));
             const auto sum = block.phase[i] + static_cast<std::uint32_t> (increment);
             const bool wrapped = (sum & 0x80000000u) != 0;
             block.wrapped[i] = wrapped ? -1 : 0;
             block.phase[i] = wrapped ? 0u : sum;
         }
-        else
-        {
-            const auto sum = block.phase[i] + static_cast<std::uint32_t> (increment);
-            block.wrapped[i] = (sum & 0x80000000u) != 0 ? -1 : 0;
-            block.phase[i] = sum & 0x7fffffffu;
-        }
+    else
+    {
+        using U4 = std::uint32_t __attribute__ ((vector_size (16)));
+        const U4 sum = load<U4> (block.phase) + reinterpret_cast<U4> (increments);
+        store (block.wrapped, reinterpret_cast<I4> (sum) < 0);
+        store (block.phase, sum & 0x7fffffffu);
     }
 }
 
