@@ -70,6 +70,10 @@ inline I4 truncateToCount (const D2& low, const D2& high) noexcept
     const auto positive = narrow (reinterpret_cast<L2> (low > 0.0), reinterpret_cast<L2> (high > 0.0));
     return (inRange & positive & cut) | (~inRange & 0x7fffffff);
 }
+/** Per lane `a < b ? a : b`. */
+inline D2 lesser (const D2& a, const D2& b) noexcept { return _mm_min_pd (a, b); }
+/** Per lane `a > b ? a : b`. */
+inline D2 greater (const D2& a, const D2& b) noexcept { return _mm_max_pd (a, b); }
 #else
 inline bool any (const I4& v) noexcept { return (v[0] | v[1] | v[2] | v[3]) != 0; }
 inline D2 widen (const F4& v, int half) noexcept { return D2 { v[2 * half], v[2 * half + 1] }; }
@@ -95,5 +99,10 @@ inline I4 pick (const I4& m, const I4& a, const I4& b) noexcept { return (m & a)
 inline F4 pick (const I4& m, const F4& a, const F4& b) noexcept { return reinterpret_cast<F4> (pick (m, reinterpret_cast<I4> (a), reinterpret_cast<I4> (b))); }
 inline L2 pick (const L2& m, const L2& a, const L2& b) noexcept { return (m & a) | (~m & b); }
 inline D2 pick (const L2& m, const D2& a, const D2& b) noexcept { return reinterpret_cast<D2> (pick (m, reinterpret_cast<L2> (a), reinterpret_cast<L2> (b))); }
+
+#if ! defined(__SSE2__)
+inline D2 lesser (const D2& a, const D2& b) noexcept { return pick (a < b, a, b); }
+inline D2 greater (const D2& a, const D2& b) noexcept { return pick (a > b, a, b); }
+#endif
 } // namespace LaneVectors
 } // namespace Corvane

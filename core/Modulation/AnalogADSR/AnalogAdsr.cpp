@@ -533,12 +533,12 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
         const D2 aim = pick (rising, target + coefficient, target - coefficient);
         const D2 k = pick (positives[h], load<D2> (b.rate, o), zero);
         D2 next = aim + (old - aim) * k;
-        next = pick (rising, pick (target < next, target, next), pick (next < target, target, next));
-        next = pick (pick (rising, next < old, old < next), old, next);
+        next = pick (rising, lesser (target, next), greater (target, next));
+        next = pick (rising, greater (old, next), lesser (old, next));
         if (! allLive)
             next = pick (widen (lanes, h), next, old);
         store (b.value, next, o);
-        outputs[h] = pick (one < next, one, next);
+        outputs[h] = lesser (one, next);
         landedHalves[h] = next == target;
         atZeroHalves[h] = next == 0.0;
     }
