@@ -30,11 +30,10 @@ static_assert (sizeof (AnalogAdsrSubRateParams) <= ModulatorBaseSubRateParams::m
 namespace
 {
 using Lanes = ModulatorBaseSubRateParams::FloatLanes;
+using namespace LaneVectors;
 constexpr Lanes unity { 1.0f, 1.0f, 1.0f, 1.0f };
 constexpr double stepSeconds = 1.0 / 750.0;
 constexpr double stepsPerSecond = 750.0;
-
-using namespace LaneVectors;
 
 inline I4 in (const I4& stages, AnalogAdsrSubRateParams::Stage stage) noexcept { return stages == static_cast<std::int32_t> (stage); }
 
@@ -109,12 +108,12 @@ const std::array<float, 256>& spreadValues()
     return lanes;
 }
 
-inline Lanes ownUnits (const IntParameter& parameter, const ModulationSourceData& voices)
+// Read as vectors: a parameter without routings is one value in every lane, built in registers.
+inline F4 ownUnits (const IntParameter& parameter, const ModulationSourceData& voices)
 {
     if (parameter.getNumChildren() != 0)
-        return routedOwnUnits (parameter, voices);
-    const auto stored = static_cast<float> (parameter.IntParameter::getStoredInt());
-    return { stored, stored, stored, stored };
+        return loadF4 (routedOwnUnits (parameter, voices));
+    return F4 {} + static_cast<float> (parameter.IntParameter::getStoredInt());
 }
 
 // Time parameter in ms, modulated, in seconds.
@@ -127,12 +126,18 @@ inline Lanes ownUnits (const IntParameter& parameter, const ModulationSourceData
     return times;
 }
 
-inline Lanes seconds (const IntParameter& parameter, const ModulationSourceData& voices)
+inline F4 seconds (const IntParameter& parameter, const ModulationSourceData& voices)
 {
     if (parameter.getNumChildren() != 0)
-        return routedSeconds (parameter, voices);
-    const float time = static_cast<float> (parameter.IntParameter::getStoredInt()) * 0.001f;
-    return { time, time, time, time };
+        return loadF4 (routedSeconds (parameter, voices));
+    return F4 {} + static_cast<float> (parameter.IntParameter::getStoredInt()) * 0.001f;
+}
+
+inline F4 images (const IntParameter& parameter, const ModulationSourceData& voices)
+{
+    if (parameter.getNumChildren() != 0)
+        return loadF4 (ModulatorParameterLanes::images (parameter, voices));
+    return F4 {} + parameter.getImage();
 }
 
 void clearRoutings (ParameterBase& parameter)
@@ -204,20 +209,17 @@ float AnalogAdsr::variationAmount (const ModulationSourceData& data)
     return variation.master * variation.envelope;
 }
 
-Lanes AnalogAdsr::curveAmount (std::size_t curve, const ModulationSourceData& voices) const
+F4 AnalogAdsr::curveAmount (std::size_t curve, const ModulationSourceData& voices) const
 {
-    const auto p = std::clamp (preset.getStoredInt(), 0, 8);
+    const auto p = std::clamp (preset.IntParameter::getStoredInt(), 0, 8);
     if (p == customPreset)
     {
         const IntParameter* parameters[3] { &attackCurve, &decayCurve, &releaseCurve };
-        auto amounts = ownUnits (*parameters[curve], voices);
-        for (auto& lane : amounts)
-            lane *= 0.1f;
-        return amounts;
+        return ownUnits (*parameters[curve], voices) * 0.1f;
     }
     const float attack = p == plennPreset && unipolarLevels ? 1.8f : presetAttack[p];
     const float amount = curve == 0 ? attack : p == linearPreset ? 0.0f : 10.0f;
-    return { amount, amount, amount, amount };
+    return F4 {} + amount;
 }
 
 //==============================================================================
@@ -316,12 +318,13 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
 
     // The four lanes share their parameters, so they move as one vector; what only some lanes
     // need (starts, releases, timers, stage changes) runs per lane, and only when a lane needs it.
-    const auto loops = ModulatorParameterLanes::ints (loop, voices);
+    const auto loopValue = loop.BoolParameter::getStoredInt();
+    const I4 loops = loop.getNumChildren() == 0 ? I4 {} + loopValue : loadI4 (loop.getModulatedIntValues (voices));
     const bool sourceOnly = trigger.hasTriggerAtNoteOn() && ! trigger.getTriggerAtNoteOnParameter().getStoredValue();
     const bool atNoteOn = triggersAtNoteOn();
 
     const I4 lanes = loadI4 (mask) != 0;
-    const I4 looping = loadI4 (loops) != 0;
+    const I4 looping = loops != 0;
     const I4 releasedAtStart = loadI4 (b.releasedAtStart) != 0;
     const I4 noSustain = looping | releasedAtStart | (sourceOnly ? allOnes : 0);
     I4 stage = loadI4 (b.stage);
@@ -354,12 +357,12 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
     // held note need the decay's three and nothing else. Every read still comes before any lane
     // moves, so a routing from this envelope's own output sees the previous step in every lane.
     const bool releaseIsChild = ! unipolarLevels;
-    Lanes releaseTargets {};
+    F4 releaseTargets {};
     bool releaseTargetsRead = false;
     const auto readReleaseTargets = [&]
     {
         if (! releaseTargetsRead && releaseIsChild)
-            releaseTargets = ModulatorParameterLanes::images (releaseLevel, voices);
+            releaseTargets = images (releaseLevel, voices);
         releaseTargetsRead = true;
     };
     const I4 mayRestart = releaseReady & (loadI4 (b.triggeredLanes) != 0) & held & looping;
@@ -394,8 +397,8 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
     const bool anyAttack = any (inAttack), anyDecay = any (inDecay), anyRelease = any (inRelease);
     const bool timed = anyAttack || anyDecay || anyRelease || any (delaying | holding);
     const float variation = timed ? variationAmount (data) : 0.0f;
-    std::array<Lanes, 3> curves {};
-    Lanes overshoot {}, sustain {}, attackSeconds {}, decaySeconds {}, releaseSeconds {}, delaySeconds {}, holdSeconds {};
+    F4 curves[3] {};
+    F4 overshoot {}, sustain {}, attackSeconds {}, decaySeconds {}, releaseSeconds {}, delaySeconds {}, holdSeconds {};
     std::array<std::int32_t, 4> fromZero {};
     if (anyAttack)
     {
@@ -406,7 +409,7 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
     if (anyDecay)
     {
         curves[1] = curveAmount (1, voices);
-        sustain = ModulatorParameterLanes::images (sustainLevel, voices);
+        sustain = images (sustainLevel, voices);
         decaySeconds = seconds (decayTime, voices);
     }
     if (anyRelease || any (inToZero))
@@ -427,15 +430,15 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
     // Per lane: the stage's target, curve amount and time (the time scaled by the voice's spread).
     F4 amount {};
     if (anyAttack)
-        amount = pick (inAttack, loadF4 (curves[0]), amount);
+        amount = pick (inAttack, curves[0], amount);
     if (anyDecay)
-        amount = pick (inDecay, loadF4 (curves[1]), amount);
+        amount = pick (inDecay, curves[1], amount);
     if (anyRelease || any (inToZero))
-        amount = pick (inRelease | inToZero, loadF4 (curves[2]), amount);
+        amount = pick (inRelease | inToZero, curves[2], amount);
     const I4 sustains = inDecay & ~noSustain;
 
     // The coefficient and its logarithm, once for each curve the lanes use (mostly one).
-    std::array<double, 4> c {}, logC {};
+    D2 c[2], logC[2];
     {
         std::size_t first = 0;
         while (first < 3 && lanes[first] == 0)
@@ -443,17 +446,25 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
         const auto curve0 = curveOf (amount[first], sustains[first] != 0);
         if (! any (lanes & ((amount != amount[first]) | (sustains != sustains[first]))))
         {
-            c = { curve0.coefficient, curve0.coefficient, curve0.coefficient, curve0.coefficient };
-            logC = { curve0.log, curve0.log, curve0.log, curve0.log };
+            c[0] = c[1] = D2 {} + curve0.coefficient;
+            logC[0] = logC[1] = D2 {} + curve0.log;
         }
         else
+        {
+            std::array<double, 4> laneC {}, laneLog {};
             for (std::size_t i = 0; i < 4; ++i)
                 if (lanes[i] != 0)
                 {
                     const auto curve = curveOf (amount[i], sustains[i] != 0);
-                    c[i] = curve.coefficient;
-                    logC[i] = curve.log;
+                    laneC[i] = curve.coefficient;
+                    laneLog[i] = curve.log;
                 }
+            for (std::size_t h = 0; h < 2; ++h)
+            {
+                c[h] = load<D2> (laneC, 2 * h);
+                logC[h] = load<D2> (laneLog, 2 * h);
+            }
+        }
     }
 
     // One RC step towards a point c beyond the target, never passing the target, two lanes at a
@@ -467,19 +478,18 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
     L2 positives[2];
     for (int h = 0; h < 2; ++h)
     {
-        const auto scaled = [&] (const Lanes& times, const Lanes& spreads)
-        { return widen (loadF4 (times), h) * (1.0 + spread * widen (loadF4 (spreads), h)); };
+        const auto scaled = [&] (const F4& times, const Lanes& spreads) { return widen (times, h) * (1.0 + spread * widen (loadF4 (spreads), h)); };
         // Lanes outside the mask keep their value whatever their target and time, so where the
         // others share a stage its target and time serve all four.
         D2 target = zero, time = zero;
         if (uniformStage == Stage::decay)
         {
-            target = widen (loadF4 (sustain), h);
+            target = widen (sustain, h);
             time = scaled (decaySeconds, b.decaySpread);
         }
         else if (uniformStage == Stage::attack)
         {
-            target = 1.0 + widen (loadF4 (overshoot), h) / 100.0;
+            target = 1.0 + widen (overshoot, h) / 100.0;
             time = scaled (attackSeconds, b.attackSpread);
         }
         else
@@ -487,26 +497,26 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
             if (anyAttack)
             {
                 const L2 attack = widen (inAttack, h);
-                target = pick (attack, 1.0 + widen (loadF4 (overshoot), h) / 100.0, target);
+                target = pick (attack, 1.0 + widen (overshoot, h) / 100.0, target);
                 time = pick (attack, scaled (attackSeconds, b.attackSpread), time);
             }
             if (anyDecay)
             {
                 const L2 decay = widen (inDecay, h);
-                target = pick (decay, widen (loadF4 (sustain), h), target);
+                target = pick (decay, widen (sustain, h), target);
                 time = pick (decay, scaled (decaySeconds, b.decaySpread), time);
             }
             if (anyRelease)
             {
                 const L2 release = widen (inRelease, h);
                 if (releaseIsChild)
-                    target = pick (release, widen (loadF4 (releaseTargets), h), target);
+                    target = pick (release, widen (releaseTargets, h), target);
                 time = pick (release, scaled (releaseSeconds, b.releaseSpread), time);
             }
             time = pick (widen (inToZero, h), zero + 0.001, time);
         }
         const L2 positive = time > 0.0;
-        exponents[h] = load<D2> (logC, static_cast<std::size_t> (2 * h)) / (stepsPerSecond * pick (positive, time, one));
+        exponents[h] = logC[h] / (stepsPerSecond * pick (positive, time, one));
         targets[h] = target;
         positives[h] = positive;
     }
@@ -527,7 +537,7 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
     {
         const auto o = static_cast<std::size_t> (2 * h);
         const D2 target = targets[h];
-        const D2 coefficient = load<D2> (c, o);
+        const D2 coefficient = c[h];
         const D2 old = load<D2> (b.value, o);
         const L2 rising = widen (reinterpret_cast<I4> (narrow (old, zero) < narrow (target, zero)), 0);
         const D2 aim = pick (rising, target + coefficient, target - coefficient);
