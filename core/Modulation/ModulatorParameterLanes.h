@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modulation/LaneVectors.h"
 #include "Parameter/Descriptors/FourLaneApproximations.h"
 
 #include <array>
@@ -25,6 +26,16 @@ public:
             return { image, image, image, image };
         }
         return parameter.getModulatedFloatValues (voices, Float4 { 1.0f, 1.0f, 1.0f, 1.0f });
+    }
+
+    /** `images` as a vector: without routings built in registers, so that it is not stored lane by
+        lane and loaded back whole. */
+    template <typename Parameter>
+    static LaneVectors::F4 imageVector (const Parameter& parameter, const ModulationSourceData& data)
+    {
+        if (parameter.getNumChildren() == 0)
+            return LaneVectors::F4 {} + parameter.getImage();
+        return LaneVectors::loadF4 (parameter.getModulatedFloatValues (data, Float4 { 1.0f, 1.0f, 1.0f, 1.0f }));
     }
 
     /** The modulated int per lane of an int or bool parameter: without routings its stored value. */

@@ -133,13 +133,6 @@ inline F4 seconds (const IntParameter& parameter, const ModulationSourceData& vo
     return F4 {} + static_cast<float> (parameter.IntParameter::getStoredInt()) * 0.001f;
 }
 
-inline F4 images (const IntParameter& parameter, const ModulationSourceData& voices)
-{
-    if (parameter.getNumChildren() != 0)
-        return loadF4 (ModulatorParameterLanes::images (parameter, voices));
-    return F4 {} + parameter.getImage();
-}
-
 void clearRoutings (ParameterBase& parameter)
 {
     if (parameter.getNumChildren() > 0)
@@ -362,7 +355,7 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
     const auto readReleaseTargets = [&]
     {
         if (! releaseTargetsRead && releaseIsChild)
-            releaseTargets = images (releaseLevel, voices);
+            releaseTargets = ModulatorParameterLanes::imageVector (releaseLevel, voices);
         releaseTargetsRead = true;
     };
     const I4 mayRestart = releaseReady & (loadI4 (b.triggeredLanes) != 0) & held & looping;
@@ -409,7 +402,7 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
     if (anyDecay)
     {
         curves[1] = curveAmount (1, voices);
-        sustain = images (sustainLevel, voices);
+        sustain = ModulatorParameterLanes::imageVector (sustainLevel, voices);
         decaySeconds = seconds (decayTime, voices);
     }
     if (anyRelease || any (inToZero))

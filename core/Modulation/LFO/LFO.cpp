@@ -262,14 +262,14 @@ void LFO::computeOutput (const ModulationSourceData& data, LfoSubRateParams& blo
 {
     const ModulationSourceData& voices = data;
     LfoWaveforms::compute (wave, block, mask, value, step);
-    const auto d = ModulatorParameterLanes::images (shape, voices);
-    const auto o = ModulatorParameterLanes::images (offset, voices);
+    const F4 d = ModulatorParameterLanes::imageVector (shape, voices);
+    const F4 o = ModulatorParameterLanes::imageVector (offset, voices);
     const bool symmetric = shapeMode.getStoredInt() == 0;
-    const F4 v = loadF4 (value), c = loadF4 (step), shape = loadF4 (d), fade = loadF4 (block.fadeLevel);
+    const F4 v = loadF4 (value), c = loadF4 (step), fade = loadF4 (block.fadeLevel);
     const F4 magnitude = reinterpret_cast<F4> (reinterpret_cast<I4> (v) & 0x7fffffff);
-    const F4 y = symmetric ? v + shape * v * (1.0f - magnitude) : v + 0.5f * shape * (1.0f - v * v);
-    const F4 shapedStep = c - 0.5f * shape * (2.0f * v - c) * c;
-    store (value, (loadF4 (o) + y) * fade);
+    const F4 y = symmetric ? v + d * v * (1.0f - magnitude) : v + 0.5f * d * (1.0f - v * v);
+    const F4 shapedStep = c - 0.5f * d * (2.0f * v - c) * c;
+    store (value, (o + y) * fade);
     store (step, shapedStep * fade);
 }
 
