@@ -55,6 +55,7 @@ using namespace LaneVectors;
 LFO::LFO (ModulationContext* context, std::int32_t tickCount, bool withSyncNotesChildren)
     : StorableServerObject ("LFO", tickCount, context, false),
       withSyncNotes (withSyncNotesChildren),
+      unitsPerHertz (tickCount / 750.0 * twoTo31),
       delayDescriptor ("LFO Delay Time", 0.0, 22.0, 0.0, 22.0, 0.001, static_cast<float> (ticksPerSecond (tickCount)), true),
       fadeDescriptor ("LFO Fade Time", 0.0, 9.9, 0.0, 9.9, 0.001, static_cast<float> (ticksPerSecond (tickCount)), true),
       midiSync (std::make_unique<MidiSync>())
@@ -199,7 +200,6 @@ void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& bloc
     const bool plain = shift == 0.0f && frequency.getNumChildren() == 0;
     const auto rates = plain ? Float4 { static_cast<float> (stored), static_cast<float> (stored), static_cast<float> (stored), static_cast<float> (stored) }
                              : descriptor.modulatedFrequency (stored, frequency.sumModulationAmounts (voices), shift);
-    const double evaluationSeconds = getTickCount() / 750.0;
 
     auto& sync = *midiSync;
     const auto tempoSync = ModulatorParameterLanes::ints (sync.getTempoSyncParameter(), voices);
@@ -209,7 +209,6 @@ void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& bloc
     const double advance = anySynced ? static_cast<double> (data.getTempoClockAdvance (clockIndex)) * (1.0 / 4294967296.0) : 0.0;
     const auto lengths = anySynced ? sync.getNoteLengthParameter().getModulatedIntValues (voices) : Mask {};
     const auto multipliers = anySynced ? sync.getMultiplierParameter().getModulatedIntValues (voices) : Mask {};
-    const double unitsPerHertz = evaluationSeconds * twoTo31;
 
     D2 hertz[2];
     for (int h = 0; h < 2; ++h)
