@@ -160,17 +160,18 @@ void LFO::process (const ModulationSourceData& data, ModulatorBaseSubRateParams&
     const auto wave = currentWaveform (data);
     block.previousPhase = block.phase;
 
-    auto active = mask;
+    I4 moving = loadI4 (mask) != 0;
     const auto fired = getTrigger().detectTriggers (data, block, mask);
-    for (std::int32_t lane = 0; lane < 4; ++lane)
-        if (fired[static_cast<std::size_t> (lane)] != 0)
-        {
-            restartLane (data, block, lane, nullptr, 0);
-            active[static_cast<std::size_t> (lane)] = 0;
-        }
+    if ((fired[0] | fired[1] | fired[2] | fired[3]) != 0)
+        for (std::int32_t lane = 0; lane < 4; ++lane)
+            if (fired[static_cast<std::size_t> (lane)] != 0)
+            {
+                restartLane (data, block, lane, nullptr, 0);
+                moving[lane] = 0;
+            }
 
     // The lanes move together: a delay counts down, then the fade rises, in every triggered lane.
-    I4 moving = (loadI4 (active) != 0) & (loadI4 (block.triggeredLanes) != 0);
+    moving &= loadI4 (block.triggeredLanes) != 0;
     if (! any (moving))
         return;
     I4 delays = loadI4 (block.delayCounter);
@@ -179,6 +180,7 @@ void LFO::process (const ModulationSourceData& data, ModulatorBaseSubRateParams&
     moving &= delays == 0;
     const F4 fade = loadF4 (block.fadeLevel) + loadF4 (block.fadeIncrement);
     store (block.fadeLevel, pick (moving, pick (fade < 1.0f, fade, F4 {} + 1.0f), loadF4 (block.fadeLevel)));
+    Mask active;
     store (active, moving);
 
     advancePhase (data, block, active, wave);
