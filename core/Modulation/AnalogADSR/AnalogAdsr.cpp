@@ -8,6 +8,7 @@
 #include "Catalogue/ModulatorDescriptors.h"
 #include "Catalogue/Sequencing/MultiplicativelyModulatedTimeParameterDescriptor.h"
 #include "Modulation/LFO/LfoVoiceSpread.h"
+#include "Modulation/LaneVectors.h"
 #include "Modulation/ModulatorParameterLanes.h"
 #include "Modulation/ModulatorStorageTables.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <new>
 
+
 namespace Corvane
 {
 static_assert (sizeof (AnalogAdsrSubRateParams) <= ModulatorBaseSubRateParams::maxBlockSize);
@@ -28,9 +30,12 @@ static_assert (sizeof (AnalogAdsrSubRateParams) <= ModulatorBaseSubRateParams::m
 namespace
 {
 using Lanes = ModulatorBaseSubRateParams::FloatLanes;
+using namespace LaneVectors;
 constexpr Lanes unity { 1.0f, 1.0f, 1.0f, 1.0f };
 constexpr double stepSeconds = 1.0 / 750.0;
 constexpr double stepsPerSecond = 750.0;
+
+inline I4 in (const I4& stages, AnalogAdsrSubRateParams::Stage stage) noexcept { return stages == static_cast<std::int32_t> (stage); }
 
 const std::array<double, 102>& coefficients()
 {
@@ -45,26 +50,34 @@ const std::array<double, 102>& coefficients()
     return table;
 }
 
-// log2 (c / (1 + c)) of a curve coefficient, remembered per thread: the vectors of one patch
-// tick on different synthesis threads, and a stage's coefficient seldom changes.
-double logOfCoefficient (double c) noexcept
+// A stage's curve: its coefficient (the curve amount's, not below the stage's floor) and
+// log2 (c / (1 + c)), remembered per thread by curve amount and floor: the vectors of one patch
+// tick on different synthesis threads, and a stage's curve seldom changes.
+struct Curve
+{
+    double coefficient = 0.0;
+    double log = 0.0;
+};
+
+inline Curve curveOf (float amount, bool sustains) noexcept
 {
     struct Entry
     {
-        double coefficient = -1.0;
-        double log = 0.0;
+        std::uint64_t key = 0;
+        Curve curve;
     };
     thread_local std::array<Entry, 64> cache {};
-    std::uint64_t bits;
-    std::memcpy (&bits, &c, sizeof bits);
-    const auto folded = static_cast<std::uint32_t> (bits ^ (bits >> 32));
-    auto& entry = cache[(folded * 0x9E3779B1u) >> 26];
-    if (entry.coefficient != c)
+    std::uint32_t bits;
+    std::memcpy (&bits, &amount, sizeof bits);
+    const auto key = (std::uint64_t { bits } << 2) | (sustains ? 2u : 0u) | 1u;
+    auto& entry = cache[((bits ^ (sustains ? 0x55555555u : 0u)) * 0x9E3779B1u) >> 26];
+    if (entry.key != key)
     {
-        entry.coefficient = c;
-        entry.log = std::log2 (std::max (0.01, c) / (1.0 + c));
+        const double c = std::max (AnalogAdsr::curveCoefficient (amount), sustains ? 0.0 : 0.001);
+        entry.key = key;
+        entry.curve = { c, std::log2 (std::max (0.01, c) / (1.0 + c)) };
     }
-    return entry.log;
+    return entry.curve;
 }
 
 // The voice spread of the analog envelope's times: evenly spread over 0.03 +/- 0.639 (mean 0.03,
@@ -84,11 +97,8 @@ const std::array<float, 256>& spreadValues()
 
 // The parameter's modulated value in its own units (percent, tenths): its value without routings,
 // else the modulated image scaled back.
-Lanes ownUnits (const IntParameter& parameter, const ModulationSourceData& voices)
+[[gnu::noinline]] Lanes routedOwnUnits (const IntParameter& parameter, const ModulationSourceData& voices)
 {
-    const auto stored = static_cast<float> (parameter.getStoredInt());
-    if (parameter.getNumChildren() == 0)
-        return { stored, stored, stored, stored };
     const auto* intensity = dynamic_cast<const ModulationIntensityParameterDescriptor*> (
         parameter.getParameterDescriptor()->getModulationIntensityDescriptor());
     const auto magnitude = intensity != nullptr ? static_cast<float> (intensity->getMagnitude()) : 0.0f;
@@ -98,19 +108,29 @@ Lanes ownUnits (const IntParameter& parameter, const ModulationSourceData& voice
     return lanes;
 }
 
-// Time parameter in ms, modulated, in seconds.
-Lanes seconds (const IntParameter& parameter, const ModulationSourceData& voices)
+// Read as vectors: a parameter without routings is one value in every lane, built in registers.
+inline F4 ownUnits (const IntParameter& parameter, const ModulationSourceData& voices)
 {
-    if (parameter.getNumChildren() == 0)
-    {
-        const float time = static_cast<float> (parameter.getStoredInt()) * 0.001f;
-        return { time, time, time, time };
-    }
+    if (parameter.getNumChildren() != 0)
+        return loadF4 (routedOwnUnits (parameter, voices));
+    return F4 {} + static_cast<float> (parameter.IntParameter::getStoredInt());
+}
+
+// Time parameter in ms, modulated, in seconds.
+[[gnu::noinline]] Lanes routedSeconds (const IntParameter& parameter, const ModulationSourceData& voices)
+{
     const auto* descriptor = static_cast<const MultiplicativelyModulatedTimeParameterDescriptor*> (parameter.getParameterDescriptor());
-    auto times = descriptor->getModulatedTimes (parameter.getStoredInt(), parameter.sumModulationAmounts (voices));
+    auto times = descriptor->getModulatedTimes (parameter.IntParameter::getStoredInt(), parameter.sumModulationAmounts (voices));
     for (auto& t : times)
         t *= 0.001f;
     return times;
+}
+
+inline F4 seconds (const IntParameter& parameter, const ModulationSourceData& voices)
+{
+    if (parameter.getNumChildren() != 0)
+        return loadF4 (routedSeconds (parameter, voices));
+    return F4 {} + static_cast<float> (parameter.IntParameter::getStoredInt()) * 0.001f;
 }
 
 void clearRoutings (ParameterBase& parameter)
@@ -182,20 +202,17 @@ float AnalogAdsr::variationAmount (const ModulationSourceData& data)
     return variation.master * variation.envelope;
 }
 
-Lanes AnalogAdsr::curveAmount (std::size_t curve, const ModulationSourceData& voices) const
+F4 AnalogAdsr::curveAmount (std::size_t curve, const ModulationSourceData& voices) const
 {
-    const auto p = std::clamp (preset.getStoredInt(), 0, 8);
+    const auto p = std::clamp (preset.IntParameter::getStoredInt(), 0, 8);
     if (p == customPreset)
     {
         const IntParameter* parameters[3] { &attackCurve, &decayCurve, &releaseCurve };
-        auto amounts = ownUnits (*parameters[curve], voices);
-        for (auto& lane : amounts)
-            lane *= 0.1f;
-        return amounts;
+        return ownUnits (*parameters[curve], voices) * 0.1f;
     }
     const float attack = p == plennPreset && unipolarLevels ? 1.8f : presetAttack[p];
     const float amount = curve == 0 ? attack : p == linearPreset ? 0.0f : 10.0f;
-    return { amount, amount, amount, amount };
+    return F4 {} + amount;
 }
 
 //==============================================================================
@@ -292,197 +309,259 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
     const bool channelData = data.getVoiceVector() == nullptr;
     auto& trigger = getTrigger();
 
-    const auto loops = loop.getModulatedIntValues (voices);
+    // The four lanes share their parameters, so they move as one vector; what only some lanes
+    // need (starts, releases, timers, stage changes) runs per lane, and only when a lane needs it.
+    const auto loopValue = loop.BoolParameter::getStoredInt();
+    const I4 loops = loop.getNumChildren() == 0 ? I4 {} + loopValue : loadI4 (loop.getModulatedIntValues (voices));
     const bool sourceOnly = trigger.hasTriggerAtNoteOn() && ! trigger.getTriggerAtNoteOnParameter().getStoredValue();
     const bool atNoteOn = triggersAtNoteOn();
 
-    Mask looping {}, noSustain {}, idleReady {}, releaseReady {};
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        looping[i] = loops[i] != 0 ? allOnes : 0;
-        noSustain[i] = looping[i] != 0 || sourceOnly || b.releasedAtStart[i] != 0 ? allOnes : 0;
-        idleReady[i] = b.stage[i] == Stage::idle && b.delayTimer[i] == 0.0f ? allOnes : 0;
-        releaseReady[i] = b.stage[i] == Stage::release && b.delayTimer[i] == 0.0f ? allOnes : 0;
-    }
+    const I4 lanes = loadI4 (mask) != 0;
+    const I4 looping = loops != 0;
+    const I4 releasedAtStart = loadI4 (b.releasedAtStart) != 0;
+    const I4 noSustain = looping | releasedAtStart | (sourceOnly ? allOnes : 0);
+    I4 stage = loadI4 (b.stage);
+    const I4 delayAtRest = loadF4 (b.delayTimer) == 0.0f;
+    const I4 idleReady = in (stage, Stage::idle) & delayAtRest;
+    const I4 releaseReady = in (stage, Stage::release) & delayAtRest;
 
     const auto crossings = trigger.detectCrossings (data, b, mask);
-    Mask starts {}, releases {};
-    for (std::size_t i = 0; i < 4; ++i)
+    I4 gate = loadI4 (b.gate);
+    I4 starts = loadI4 (crossings.triggers);
+    I4 releases {};
+    if (channelData)
     {
-        if (channelData)
-        {
-            starts[i] = crossings.triggers[i];
-            if (starts[i] != 0)
-                b.gate[i] = allOnes;
-            if (crossings.releases[i] != 0)
-                b.gate[i] = 0;
-            releases[i] = crossings.releases[i];
-        }
-        else
-            starts[i] = (b.gate[i] != 0 || startsWithoutGate()) ? crossings.triggers[i] : 0;
+        releases = loadI4 (crossings.releases);
+        gate = (gate | (starts != 0)) & (releases == 0);
+        store (b.gate, gate);
     }
+    else if (! startsWithoutGate())
+        starts &= gate != 0;
 
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        if (mask[i] == 0)
-            continue;
-        const bool modeSwitchedOn = (b.lastLoop[i] != 0 && looping[i] == 0) || b.lastAtNoteOn[i] == 0;
-        if (b.gate[i] != 0 && b.releasedAtStart[i] == 0 && atNoteOn && modeSwitchedOn)
-            starts[i] = allOnes;
-        if (noSustain[i] == 0 && b.gate[i] == 0 && releaseReady[i] == 0 && idleReady[i] == 0)
-            releases[i] = allOnes;
-    }
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        b.lastAtNoteOn[i] = atNoteOn ? allOnes : 0;
-        b.lastLoop[i] = looping[i];
-    }
+    const I4 modeSwitchedOn = ((loadI4 (b.lastLoop) != 0) & ~looping) | (loadI4 (b.lastAtNoteOn) == 0);
+    const I4 held = lanes & (gate != 0);
+    if (atNoteOn)
+        starts |= held & ~releasedAtStart & modeSwitchedOn;
+    releases |= lanes & ~noSustain & (gate == 0) & ~releaseReady & ~idleReady;
+    store (b.lastAtNoteOn, I4 {} + (atNoteOn ? allOnes : 0));
+    store (b.lastLoop, looping);
 
     // Each parameter is read only when a lane's stage or running timer uses it: most steps of a
     // held note need the decay's three and nothing else. Every read still comes before any lane
     // moves, so a routing from this envelope's own output sees the previous step in every lane.
     const bool releaseIsChild = ! unipolarLevels;
-    Lanes releaseTargets {};
+    F4 releaseTargets {};
     bool releaseTargetsRead = false;
     const auto readReleaseTargets = [&]
     {
         if (! releaseTargetsRead && releaseIsChild)
-            releaseTargets = ModulatorParameterLanes::images (releaseLevel, voices);
+            releaseTargets = ModulatorParameterLanes::imageVector (releaseLevel, voices);
         releaseTargetsRead = true;
     };
-    for (std::size_t i = 0; i < 4; ++i)
+    const I4 mayRestart = releaseReady & (loadI4 (b.triggeredLanes) != 0) & held & looping;
+    if (any (mayRestart))
     {
-        if (releaseReady[i] != 0 && b.triggeredLanes[i] != 0 && mask[i] != 0 && b.gate[i] != 0 && looping[i] != 0)
-        {
-            readReleaseTargets();
-            if (static_cast<float> (b.value[i]) == releaseTargets[i])
+        readReleaseTargets();
+        for (std::size_t i = 0; i < 4; ++i)
+            if (mayRestart[i] != 0 && static_cast<float> (b.value[i]) == releaseTargets[i])
                 starts[i] = allOnes;
-        }
     }
 
-    for (std::int32_t lane = 0; lane < 4; ++lane)
-        if (starts[static_cast<std::size_t> (lane)] != 0)
-            startEnvelope (data, b, lane, true);
-    for (std::size_t i = 0; i < 4; ++i)
-        if (releases[i] != 0)
-        {
-            b.delayTimer[i] = 0.0f;
-            b.stage[i] = Stage::release;
-        }
+    if (any (starts))
+        for (std::int32_t lane = 0; lane < 4; ++lane)
+            if (starts[lane] != 0)
+                startEnvelope (data, b, lane, true);
+    if (any (releases))
+        for (std::size_t i = 0; i < 4; ++i)
+            if (releases[i] != 0)
+            {
+                b.delayTimer[i] = 0.0f;
+                b.stage[i] = Stage::release;
+            }
 
     // Targets, coefficients and times of the stages and timers some lane runs.
-    bool inAttack = false, inDecay = false, inRelease = false, usesReleaseCurve = false, delaying = false, holding = false;
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        if (mask[i] == 0)
-            continue;
-        const auto stage = b.stage[i];
-        inAttack = inAttack || stage == Stage::attack || stage == Stage::hold;
-        inDecay = inDecay || stage == Stage::decay;
-        inRelease = inRelease || stage == Stage::release;
-        usesReleaseCurve = usesReleaseCurve || stage == Stage::release || stage == Stage::toZero;
-        delaying = delaying || b.delayTimer[i] != 0.0f;
-        holding = holding || stage == Stage::attack || b.holdTimer[i] != 0.0f;
-    }
-    const float variation = variationAmount (data);
-    std::array<Lanes, 3> curves {};
-    Lanes overshoot {}, sustain {}, attackSeconds {}, decaySeconds {}, releaseSeconds {}, delaySeconds {}, holdSeconds {};
+    stage = loadI4 (b.stage);
+    const I4 inToZero = lanes & in (stage, Stage::toZero);
+    const I4 inAttack = lanes & (in (stage, Stage::attack) | in (stage, Stage::hold));
+    const I4 inDecay = lanes & in (stage, Stage::decay);
+    const I4 inRelease = lanes & in (stage, Stage::release);
+    const I4 delaying = lanes & (loadF4 (b.delayTimer) != 0.0f);
+    const I4 holding = lanes & (in (stage, Stage::attack) | (loadF4 (b.holdTimer) != 0.0f));
+    const bool anyAttack = any (inAttack), anyDecay = any (inDecay), anyRelease = any (inRelease);
+    const bool timed = anyAttack || anyDecay || anyRelease || any (delaying | holding);
+    const float variation = timed ? variationAmount (data) : 0.0f;
+    F4 curves[3] {};
+    F4 overshoot {}, sustain {}, attackSeconds {}, decaySeconds {}, releaseSeconds {}, delaySeconds {}, holdSeconds {};
     std::array<std::int32_t, 4> fromZero {};
-    if (inAttack)
+    if (anyAttack)
     {
         curves[0] = curveAmount (0, voices);
         overshoot = ownUnits (attackOvershoot, voices);
         attackSeconds = seconds (attackTime, voices);
     }
-    if (inDecay)
+    if (anyDecay)
     {
         curves[1] = curveAmount (1, voices);
-        sustain = ModulatorParameterLanes::images (sustainLevel, voices);
+        sustain = ModulatorParameterLanes::imageVector (sustainLevel, voices);
         decaySeconds = seconds (decayTime, voices);
     }
-    if (usesReleaseCurve)
+    if (anyRelease || any (inToZero))
         curves[2] = curveAmount (2, voices);
-    if (inRelease)
+    if (anyRelease)
     {
         readReleaseTargets();
         releaseSeconds = seconds (releaseTime, voices);
     }
-    if (delaying)
+    if (any (delaying))
     {
         delaySeconds = seconds (delayTime, voices);
         fromZero = startFrom.getModulatedIntValues (voices);
     }
-    if (holding)
+    if (any (holding))
         holdSeconds = seconds (holdTime, voices);
 
-    double lastAmount = -1.0, lastCoefficient = 0.0;
+    // Per lane: the stage's target, curve amount and time (the time scaled by the voice's spread).
+    F4 amount {};
+    if (anyAttack)
+        amount = pick (inAttack, curves[0], amount);
+    if (anyDecay)
+        amount = pick (inDecay, curves[1], amount);
+    if (anyRelease || any (inToZero))
+        amount = pick (inRelease | inToZero, curves[2], amount);
+    const I4 sustains = inDecay & ~noSustain;
+
+    // The coefficient and its logarithm, once for each curve the lanes use (mostly one).
+    D2 c[2], logC[2];
+    {
+        std::size_t first = 0;
+        while (first < 3 && lanes[first] == 0)
+            ++first;
+        const auto curve0 = curveOf (amount[first], sustains[first] != 0);
+        if (! any (lanes & ((amount != amount[first]) | (sustains != sustains[first]))))
+        {
+            c[0] = c[1] = D2 {} + curve0.coefficient;
+            logC[0] = logC[1] = D2 {} + curve0.log;
+        }
+        else
+        {
+            std::array<double, 4> laneC {}, laneLog {};
+            for (std::size_t i = 0; i < 4; ++i)
+                if (lanes[i] != 0)
+                {
+                    const auto curve = curveOf (amount[i], sustains[i] != 0);
+                    laneC[i] = curve.coefficient;
+                    laneLog[i] = curve.log;
+                }
+            for (std::size_t h = 0; h < 2; ++h)
+            {
+                c[h] = load<D2> (laneC, 2 * h);
+                logC[h] = load<D2> (laneLog, 2 * h);
+            }
+        }
+    }
+
+    // One RC step towards a point c beyond the target, never passing the target, two lanes at a
+    // time. In double precision: a stage must land on its target after exactly its time in steps,
+    // which single-precision approximations of k miss by a step. The factor is kept while the
+    // stage's curve and time stay, so a tick seldom computes it.
+    const double spread = 0.4 * variation;
+    const D2 zero {}, one = zero + 1.0;
+    const auto uniformStage = ! any (lanes & ~inDecay) ? Stage::decay : ! any (lanes & ~inAttack) ? Stage::attack : Stage::idle;
+    D2 targets[2], exponents[2];
+    L2 positives[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        const auto scaled = [&] (const F4& times, const Lanes& spreads) { return widen (times, h) * (1.0 + spread * widen (loadF4 (spreads), h)); };
+        // Lanes outside the mask keep their value whatever their target and time, so where the
+        // others share a stage its target and time serve all four.
+        D2 target = zero, time = zero;
+        if (uniformStage == Stage::decay)
+        {
+            target = widen (sustain, h);
+            time = scaled (decaySeconds, b.decaySpread);
+        }
+        else if (uniformStage == Stage::attack)
+        {
+            target = 1.0 + widen (overshoot, h) / 100.0;
+            time = scaled (attackSeconds, b.attackSpread);
+        }
+        else
+        {
+            if (anyAttack)
+            {
+                const L2 attack = widen (inAttack, h);
+                target = pick (attack, 1.0 + widen (overshoot, h) / 100.0, target);
+                time = pick (attack, scaled (attackSeconds, b.attackSpread), time);
+            }
+            if (anyDecay)
+            {
+                const L2 decay = widen (inDecay, h);
+                target = pick (decay, widen (sustain, h), target);
+                time = pick (decay, scaled (decaySeconds, b.decaySpread), time);
+            }
+            if (anyRelease)
+            {
+                const L2 release = widen (inRelease, h);
+                if (releaseIsChild)
+                    target = pick (release, widen (releaseTargets, h), target);
+                time = pick (release, scaled (releaseSeconds, b.releaseSpread), time);
+            }
+            time = pick (widen (inToZero, h), zero + 0.001, time);
+        }
+        const L2 positive = time > 0.0;
+        exponents[h] = logC[h] / (stepsPerSecond * pick (positive, time, one));
+        targets[h] = target;
+        positives[h] = positive;
+    }
+    const F4 keys = narrow (exponents[0], exponents[1]);
+    const I4 renewed = lanes & narrow (positives[0], positives[1]) & (keys != loadF4 (b.rateExponent));
+    if (any (renewed))
+        for (std::size_t i = 0; i < 4; ++i)
+            if (renewed[i] != 0)
+            {
+                b.rateExponent[i] = keys[i];
+                b.rate[i] = std::exp2 (exponents[i / 2][i % 2]);
+            }
+
+    const bool allLive = ! any (~lanes);
+    D2 outputs[2];
+    L2 landedHalves[2], atZeroHalves[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        const auto o = static_cast<std::size_t> (2 * h);
+        const D2 target = targets[h];
+        const D2 coefficient = c[h];
+        const D2 old = load<D2> (b.value, o);
+        const L2 rising = widen (reinterpret_cast<I4> (narrow (old, zero) < narrow (target, zero)), 0);
+        const D2 aim = pick (rising, target + coefficient, target - coefficient);
+        const D2 k = pick (positives[h], load<D2> (b.rate, o), zero);
+        D2 next = aim + (old - aim) * k;
+        next = pick (rising, lesser (target, next), greater (target, next));
+        next = pick (rising, greater (old, next), lesser (old, next));
+        if (! allLive)
+            next = pick (widen (lanes, h), next, old);
+        store (b.value, next, o);
+        outputs[h] = lesser (one, next);
+        landedHalves[h] = next == target;
+        atZeroHalves[h] = next == 0.0;
+    }
+    auto& output = b.outputs[0];
+    store (output.value, pick (lanes, narrow (outputs[0], outputs[1]), loadF4 (output.value)));
+    store (output.companion, pick (lanes, F4 {}, loadF4 (output.companion)));
+
+    // Delay and hold timers, then the next stage, in the lanes where either may move. A timer at
+    // rest stays at 0 whatever its time.
+    const I4 landed = narrow (landedHalves[0], landedHalves[1]);
+    const I4 moving = lanes
+                    & (delaying | (loadF4 (b.holdTimer) != 0.0f) | (in (stage, Stage::attack) & landed)
+                       | (in (stage, Stage::toZero) & narrow (atZeroHalves[0], atZeroHalves[1])) | (inDecay & noSustain & landed));
+    if (! any (moving))
+        return;
     for (std::size_t i = 0; i < 4; ++i)
     {
-        if (mask[i] == 0)
+        if (moving[i] == 0)
             continue;
-        const auto stage = b.stage[i];
-        double target = 0.0, amount = 0.0, time = 0.0, floor = 0.001;
-        switch (stage)
-        {
-            case Stage::toZero:
-                amount = curves[2][i];
-                time = 0.001;
-                break;
-            case Stage::attack:
-            case Stage::hold:
-                target = 1.0 + overshoot[i] / 100.0;
-                amount = curves[0][i];
-                time = attackSeconds[i] * (1.0 + 0.4 * variation * b.attackSpread[i]);
-                break;
-            case Stage::decay:
-                target = sustain[i];
-                amount = curves[1][i];
-                time = decaySeconds[i] * (1.0 + 0.4 * variation * b.decaySpread[i]);
-                if (noSustain[i] == 0)
-                    floor = 0.0;
-                break;
-            case Stage::release:
-                target = releaseIsChild ? releaseTargets[i] : 0.0f;
-                amount = curves[2][i];
-                time = releaseSeconds[i] * (1.0 + 0.4 * variation * b.releaseSpread[i]);
-                break;
-            default: break;
-        }
-        if (amount != lastAmount)
-        {
-            lastAmount = amount;
-            lastCoefficient = curveCoefficient (amount);
-        }
-        const double c = std::max (lastCoefficient, floor);
-
-        // One RC step towards a point c beyond the target, never passing the target.
-        const double old = b.value[i];
-        const bool rising = static_cast<float> (old) < static_cast<float> (target);
-        const double aim = rising ? target + c : target - c;
-        // In double precision: a stage must land on its target after exactly its time in steps,
-        // which single-precision approximations of k miss by a step. The factor is kept while the
-        // stage's curve and time stay, so a tick seldom computes it.
-        double k = 0.0;
-        if (time > 0.0)
-        {
-            const double exponent = logOfCoefficient (c) / (stepsPerSecond * time);
-            const auto key = static_cast<float> (exponent);
-            if (key != b.rateExponent[i])
-            {
-                b.rateExponent[i] = key;
-                b.rate[i] = std::exp2 (exponent);
-            }
-            k = b.rate[i];
-        }
-        double next = aim + (old - aim) * k;
-        next = rising ? std::min (next, target) : std::max (next, target);
-        if (rising ? next < old : next > old)
-            next = old;
-        b.value[i] = next;
-        b.outputs[0].value[i] = static_cast<float> (std::min (next, 1.0));
-        b.outputs[0].companion[i] = 0.0f;
-
-        // Delay and hold timers, then the next stage. A timer at rest stays at 0 whatever its time.
+        const auto laneStage = stage[i];
         const float oldDelay = b.delayTimer[i];
         if (oldDelay != 0.0f)
         {
@@ -492,8 +571,8 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
         const bool delayEnded = oldDelay > 0.0f && b.delayTimer[i] == 0.0f;
         const bool startsFromZero = fromZero[i] == 0;
         const bool toZero = delayEnded && startsFromZero;
-        const bool toAttack = (delayEnded && ! startsFromZero) || ((stage == Stage::toZero || toZero) && next == 0.0);
-        const bool attackDone = stage == Stage::attack && next == target;
+        const bool toAttack = (delayEnded && ! startsFromZero) || ((laneStage == Stage::toZero || toZero) && b.value[i] == 0.0);
+        const bool attackDone = laneStage == Stage::attack && landed[i] != 0;
 
         const float oldHold = b.holdTimer[i];
         if (attackDone || oldHold != 0.0f)
@@ -505,8 +584,8 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
                 b.holdTimer[i] = holdSec > 0.0 ? static_cast<float> (std::max (oldHold - stepSeconds / holdSec, 0.0)) : 0.0f;
         }
         const bool holdDone = b.holdTimer[i] == 0.0f && (oldHold > 0.0f || attackDone);
-        const bool toDecay = (stage == Stage::hold || attackDone) && holdDone;
-        const bool toRelease = stage == Stage::decay && noSustain[i] != 0 && next == target;
+        const bool toDecay = (laneStage == Stage::hold || attackDone) && holdDone;
+        const bool toRelease = laneStage == Stage::decay && noSustain[i] != 0 && landed[i] != 0;
 
         if (toRelease)
             b.stage[i] = Stage::release;

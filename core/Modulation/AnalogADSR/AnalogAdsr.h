@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modulation/AnalogADSR/AnalogAdsrSubRateParams.h"
+#include "Modulation/LaneVectors.h"
 #include "Modulation/ModulatorWithTriggerBase.h"
 #include "Parameter/BoolParameter.h"
 #include "Parameter/IntParameter.h"
@@ -96,7 +97,7 @@ private:
     bool triggersAtNoteOn() const;
     void updateCurveEnablement();
     /** The curve amount of the attack (0), decay (1) or release (2). */
-    Lanes curveAmount (std::size_t curve, const ModulationSourceData& data) const;
+    LaneVectors::F4 curveAmount (std::size_t curve, const ModulationSourceData& data) const;
     static float variationAmount (const ModulationSourceData& data);
 
     const bool unipolarLevels;

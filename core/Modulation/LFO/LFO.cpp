@@ -10,6 +10,7 @@
 #include "Modulation/LFO/LfoVoiceSpread.h"
 #include "Modulation/LFO/LfoWaveforms.h"
 #include "Modulation/DynamicVoiceModulator.h"
+#include "Modulation/LaneVectors.h"
 #include "Modulation/ModulatorParameterLanes.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "Voice/SoundingVoiceVector.h"
@@ -48,11 +49,13 @@ void clearRoutings (ParameterBase& parameter)
         parameter.deleteChildren (0, parameter.getNumChildren(), ChangeType::direct);
 }
 
+using namespace LaneVectors;
 } // namespace
 
 LFO::LFO (ModulationContext* context, std::int32_t tickCount, bool withSyncNotesChildren)
     : StorableServerObject ("LFO", tickCount, context, false),
       withSyncNotes (withSyncNotesChildren),
+      unitsPerHertz (tickCount / 750.0 * twoTo31),
       delayDescriptor ("LFO Delay Time", 0.0, 22.0, 0.0, 22.0, 0.001, static_cast<float> (ticksPerSecond (tickCount)), true),
       fadeDescriptor ("LFO Fade Time", 0.0, 9.9, 0.0, 9.9, 0.001, static_cast<float> (ticksPerSecond (tickCount)), true),
       midiSync (std::make_unique<MidiSync>())
@@ -131,7 +134,7 @@ double LFO::noteLengthInClocks (std::int32_t index) noexcept
 
 std::int32_t LFO::currentWaveform (const ModulationSourceData& data) const
 {
-    return std::clamp (waveform.getModulatedIntValues (data)[0], 0, LfoWaveforms::count - 1);
+    return std::clamp (ModulatorParameterLanes::ints (waveform, data)[0], 0, LfoWaveforms::count - 1);
 }
 
 float LFO::frequencyShift (const ModulationSourceData& data) const
@@ -157,45 +160,35 @@ void LFO::process (const ModulationSourceData& data, ModulatorBaseSubRateParams&
     const auto wave = currentWaveform (data);
     block.previousPhase = block.phase;
 
-    auto active = mask;
+    I4 moving = loadI4 (mask) != 0;
     const auto fired = getTrigger().detectTriggers (data, block, mask);
-    for (std::int32_t lane = 0; lane < 4; ++lane)
-        if (fired[static_cast<std::size_t> (lane)] != 0)
-        {
-            restartLane (data, block, lane, nullptr, 0);
-            active[static_cast<std::size_t> (lane)] = 0;
-        }
+    if ((fired[0] | fired[1] | fired[2] | fired[3]) != 0)
+        for (std::int32_t lane = 0; lane < 4; ++lane)
+            if (fired[static_cast<std::size_t> (lane)] != 0)
+            {
+                restartLane (data, block, lane, nullptr, 0);
+                moving[lane] = 0;
+            }
 
-    bool any = false;
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        active[i] &= block.triggeredLanes[i];
-        any = any || active[i] != 0;
-    }
-    if (! any)
+    // The lanes move together: a delay counts down, then the fade rises, in every triggered lane.
+    moving &= loadI4 (block.triggeredLanes) != 0;
+    if (! any (moving))
         return;
-
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        if (active[i] == 0)
-            continue;
-        if (block.delayCounter[i] > 0)
-            --block.delayCounter[i];
-        if (block.delayCounter[i] != 0)
-            active[i] = 0;
-        else
-            block.fadeLevel[i] = std::min (1.0f, block.fadeLevel[i] + block.fadeIncrement[i]);
-    }
+    I4 delays = loadI4 (block.delayCounter);
+    delays += moving & (delays > 0);
+    store (block.delayCounter, delays);
+    moving &= delays == 0;
+    const F4 fade = loadF4 (block.fadeLevel) + loadF4 (block.fadeIncrement);
+    store (block.fadeLevel, pick (moving, pick (fade < 1.0f, fade, F4 {} + 1.0f), loadF4 (block.fadeLevel)));
+    Mask active;
+    store (active, moving);
 
     advancePhase (data, block, active, wave);
     Lanes value {}, step {};
     computeOutput (data, block, active, wave, value, step);
     auto& output = block.outputs[0];
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        output.value[i] = active[i] != 0 ? value[i] : 0.0f;
-        output.companion[i] = active[i] != 0 ? step[i] : 0.0f;
-    }
+    store (output.value, pick (moving, loadF4 (value), F4 {}));
+    store (output.companion, pick (moving, loadF4 (step), F4 {}));
 }
 
 void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& block, const Mask& mask, std::int32_t wave)
@@ -204,27 +197,32 @@ void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& bloc
     const float shift = frequencyShift (data);
     const float variation = voiceVariation (data);
     const auto& descriptor = ModulatorDescriptors::lfoFrequency();
-    const auto rates = descriptor.modulatedFrequency (frequency.getStoredInt(), frequency.sumModulationAmounts (voices), shift);
-    const double evaluationSeconds = getTickCount() / 750.0;
+    // Without routings or a shift the rate is the stored one in every lane.
+    const auto stored = frequency.IntParameter::getStoredInt();
+    const bool plain = shift == 0.0f && frequency.getNumChildren() == 0;
+    const auto rates = plain ? Float4 { static_cast<float> (stored), static_cast<float> (stored), static_cast<float> (stored), static_cast<float> (stored) }
+                             : descriptor.modulatedFrequency (stored, frequency.sumModulationAmounts (voices), shift);
 
     auto& sync = *midiSync;
-    const auto tempoSync = sync.getTempoSyncParameter().getModulatedIntValues (voices);
+    const auto tempoSync = ModulatorParameterLanes::ints (sync.getTempoSyncParameter(), voices);
     // The residue of lanes that do not follow the tempo only matters once they do; while no lane
     // does, it is left alone.
     const bool anySynced = tempoSync[0] != 0 || tempoSync[1] != 0 || tempoSync[2] != 0 || tempoSync[3] != 0;
     const double advance = anySynced ? static_cast<double> (data.getTempoClockAdvance (clockIndex)) * (1.0 / 4294967296.0) : 0.0;
     const auto lengths = anySynced ? sync.getNoteLengthParameter().getModulatedIntValues (voices) : Mask {};
     const auto multipliers = anySynced ? sync.getMultiplierParameter().getModulatedIntValues (voices) : Mask {};
-    const double unitsPerHertz = evaluationSeconds * twoTo31;
 
-    for (std::size_t i = 0; i < 4; ++i)
+    D2 hertz[2];
+    for (int h = 0; h < 2; ++h)
     {
-        double hertz = static_cast<double> (rates[i]) * 0.001;
+        hertz[h] = widen (loadF4 (rates), h) * 0.001;
         if (variation != 0.0f)
-            hertz *= 1.0 + 0.05 * variation * block.speedVariation[i];
-        std::int32_t increment = truncateIncrement (hertz * unitsPerHertz);
+            hertz[h] *= 1.0 + 0.05 * variation * widen (loadF4 (block.speedVariation), h);
+    }
+    auto increments = truncateToCount (hertz[0] * unitsPerHertz, hertz[1] * unitsPerHertz);
 
-        if (anySynced)
+    if (anySynced)
+        for (std::size_t i = 0; i < 4; ++i)
         {
             auto n = lengths[i];
             if (shift > 0.0f)
@@ -238,26 +236,25 @@ void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& bloc
             const auto synced = truncateIncrement (static_cast<double> (q) * twoTo31);
             block.syncResidue[i] = s - clocksPerCycle * synced * (1.0 / twoTo31);
             if (tempoSync[i] != 0)
-                increment = synced;
+                increments[i] = synced;
         }
+    increments &= loadI4 (mask) != 0;
 
-        if (mask[i] == 0)
-            increment = 0;
-
-        if (LfoWaveforms::hasRandomTime (wave))
+    if (LfoWaveforms::hasRandomTime (wave))
+        for (std::size_t i = 0; i < 4; ++i)
         {
-            increment = truncateIncrement (static_cast<double> (increment) * block.timeFactor[i] * (1.0 / 8192.0));
+            const auto increment = truncateIncrement (static_cast<double> (increments[i]) * block.timeFactor[i] * (1.0 / 8192.0));
             const auto sum = block.phase[i] + static_cast<std::uint32_t> (increment);
             const bool wrapped = (sum & 0x80000000u) != 0;
             block.wrapped[i] = wrapped ? -1 : 0;
             block.phase[i] = wrapped ? 0u : sum;
         }
-        else
-        {
-            const auto sum = block.phase[i] + static_cast<std::uint32_t> (increment);
-            block.wrapped[i] = (sum & 0x80000000u) != 0 ? -1 : 0;
-            block.phase[i] = sum & 0x7fffffffu;
-        }
+    else
+    {
+        using U4 = std::uint32_t __attribute__ ((vector_size (16)));
+        const U4 sum = load<U4> (block.phase) + reinterpret_cast<U4> (increments);
+        store (block.wrapped, reinterpret_cast<I4> (sum) < 0);
+        store (block.phase, sum & 0x7fffffffu);
     }
 }
 
@@ -266,18 +263,15 @@ void LFO::computeOutput (const ModulationSourceData& data, LfoSubRateParams& blo
 {
     const ModulationSourceData& voices = data;
     LfoWaveforms::compute (wave, block, mask, value, step);
-    const auto d = ModulatorParameterLanes::images (shape, voices);
-    const auto o = ModulatorParameterLanes::images (offset, voices);
+    const F4 d = ModulatorParameterLanes::imageVector (shape, voices);
+    const F4 o = ModulatorParameterLanes::imageVector (offset, voices);
     const bool symmetric = shapeMode.getStoredInt() == 0;
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        const float v = value[i];
-        const float c = step[i];
-        const float y = symmetric ? v + d[i] * v * (1.0f - std::fabs (v)) : v + 0.5f * d[i] * (1.0f - v * v);
-        const float shapedStep = c - 0.5f * d[i] * (2.0f * v - c) * c;
-        value[i] = (o[i] + y) * block.fadeLevel[i];
-        step[i] = shapedStep * block.fadeLevel[i];
-    }
+    const F4 v = loadF4 (value), c = loadF4 (step), fade = loadF4 (block.fadeLevel);
+    const F4 magnitude = reinterpret_cast<F4> (reinterpret_cast<I4> (v) & 0x7fffffff);
+    const F4 y = symmetric ? v + d * v * (1.0f - magnitude) : v + 0.5f * d * (1.0f - v * v);
+    const F4 shapedStep = c - 0.5f * d * (2.0f * v - c) * c;
+    store (value, (o + y) * fade);
+    store (step, shapedStep * fade);
 }
 
 void LFO::restartLane (const ModulationSourceData& data, LfoSubRateParams& block, std::int32_t lane, const LfoSubRateParams* other,

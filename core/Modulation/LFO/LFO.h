@@ -117,6 +117,8 @@ private:
     void updateStartPhaseEnablement();
 
     const bool withSyncNotes;
+    /** Phase units per hertz in one evaluation. */
+    const double unitsPerHertz;
     SubRateMultiplicativelyModulatedQuantizedTimeParameterDescriptor delayDescriptor;
     SubRateMultiplicativelyModulatedQuantizedTimeParameterDescriptor fadeDescriptor;
     IntParameterExcludingVoiceModulation waveform;

@@ -186,6 +186,69 @@ TEST_F (AnalogEnvelope, CurveCoefficientsFollowTheirTable)
     EXPECT_DOUBLE_EQ (AnalogAdsr::curveCoefficient (10.0), 0.0);
 }
 
+// The four lanes step together: whatever stage, timers, spread and mask the other lanes have, a
+// lane follows the curve it follows alone.
+TEST_F (AnalogEnvelope, EachLaneFollowsItsCurveWhateverTheOtherLanesDo)
+{
+    set (adsr.getAttackTimeParameter(), 60);
+    set (adsr.getAttackCurveParameter(), 80);
+    set (adsr.getAttackOvershootParameter(), 10);
+    set (adsr.getHoldTimeParameter(), 8);
+    set (adsr.getDecayTimeParameter(), 90);
+    set (adsr.getDecayCurveParameter(), 20);
+    set (adsr.getSustainLevelParameter(), 40);
+    set (adsr.getReleaseTimeParameter(), 70);
+    set (adsr.getStartFromParameter(), 0);
+    voices.variation = { 1.0f, 0.0f, 1.0f };
+    const float spreads[4] { -0.6f, 0.0f, 0.3f, 0.6f };
+    const auto prepare = [&spreads] (AnalogAdsrSubRateParams& b)
+    {
+        for (std::size_t i = 0; i < 4; ++i)
+            b.attackSpread[i] = b.holdSpread[i] = b.decaySpread[i] = b.releaseSpread[i] = spreads[i];
+    };
+    // Lane 1 is released early, lane 3 late and retriggered, lane 2 skips every third step.
+    const auto run = [&] (AnalogAdsrSubRateParams& b, std::int32_t only)
+    {
+        std::vector<float> outputs;
+        for (int step = 0; step < 400; ++step)
+        {
+            if (step == 40 && (only < 0 || only == 1))
+                adsr.releaseVoice (voices.getVoice (1), b);
+            if (step == 150 && (only < 0 || only == 3))
+                adsr.releaseVoice (voices.getVoice (3), b);
+            if (step == 200 && (only < 0 || only == 3))
+                adsr.retriggerVoice (voices.getVoice (3), b, false);
+            ModulatorBase::Mask mask { -1, -1, step % 3 == 0 ? 0 : -1, -1 };
+            for (std::int32_t lane = 0; lane < 4; ++lane)
+                if (only >= 0 && lane != only)
+                    mask[static_cast<std::size_t> (lane)] = 0;
+            adsr.process (voices, b, mask);
+            for (std::size_t lane = 0; lane < 4; ++lane)
+                outputs.push_back (b.outputs[0].value[lane]);
+        }
+        return outputs;
+    };
+    BlockStorage together;
+    auto& all = *static_cast<AnalogAdsrSubRateParams*> (adsr.createSubRateParams (together.bytes));
+    prepare (all);
+    for (std::int32_t lane = 0; lane < 4; ++lane)
+        adsr.startLane (voices, all, lane);
+    const auto stepped = run (all, -1);
+    for (std::int32_t lane = 0; lane < 4; ++lane)
+    {
+        BlockStorage own;
+        auto& alone = *static_cast<AnalogAdsrSubRateParams*> (adsr.createSubRateParams (own.bytes));
+        prepare (alone);
+        adsr.startLane (voices, alone, lane);
+        const auto single = run (alone, lane);
+        for (std::size_t step = 0; step < 400; ++step)
+            ASSERT_EQ (stepped[4 * step + static_cast<std::size_t> (lane)], single[4 * step + static_cast<std::size_t> (lane)])
+                << "lane " << lane << ", step " << step;
+    }
+    EXPECT_EQ (all.stage[1], AnalogAdsr::Stage::release);
+    EXPECT_EQ (all.stage[0], AnalogAdsr::Stage::decay);
+}
+
 // The vectors of one patch tick on different synthesis threads: each thread's envelopes follow
 // the same curve as they do alone (and, under the thread sanitizer, share no memory unguarded).
 TEST_F (AnalogEnvelope, VectorsOnTwoThreadsFollowTheCurveTheyFollowAlone)
