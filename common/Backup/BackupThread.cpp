@@ -2,6 +2,7 @@
 
 #include "common/Backup/BackupDevice.h"
 #include "common/Backup/BackupFile.h"
+#include "common/Backup/ExportReadAhead.h"
 #include "common/Exchange/ExchangeFile.h"
 
 #include "File/FileSystemBase.h"
@@ -126,44 +127,39 @@ void BackupThread::work()
             return;
 
         host.setStatusTextAsync ("Backing Up " + job.categories[i].name);
-        std::vector<std::int64_t> group;
-
-        const auto flush = [&]
-        {
-            std::vector<std::string> buffers;
-
-            if (library == nullptr || ! library->exportToBuffer (group, buffers, false) ||
-                buffers.size() != group.size())
-                return false;
-
-            for (const auto& buffer : buffers)
-            {
-                output.writeString (buffer);
-                addProgress (static_cast<std::int64_t> (buffer.size()));
-            }
-
-            group.clear();
-            return true;
-        };
-
+        std::vector<ExportReadAhead::Group> groups;
         const auto& set = ids[i];
 
         for (std::size_t r = 0; r < set.getNumRanges(); ++r)
         {
             for (auto id = set.getRangeStart (r); id < set.getRangeEnd (r); ++id)
             {
-                if (group.empty() && (cancelRequested.load() || output.hadError()))
-                    return (void)stopped();
+                if (groups.empty() || groups.back().size() == 10)
+                    groups.emplace_back();
 
-                group.push_back (id);
-
-                if (group.size() == 10 && ! flush())
-                    return showError ("Error retrieving " + job.categories[i].name);
+                groups.back().push_back (id);
             }
         }
 
-        if (! group.empty() && ! flush())
-            return showError ("Error retrieving " + job.categories[i].name);
+        // Declared after the output, so the exports under way end before the temporary file goes.
+        ExportReadAhead exports (library, groups);
+
+        for (const auto& group : groups)
+        {
+            if (cancelRequested.load() || output.hadError())
+                return (void)stopped();
+
+            std::vector<std::string> buffers;
+
+            if (! exports.next (buffers) || buffers.size() != group.size())
+                return showError ("Error retrieving " + job.categories[i].name);
+
+            for (const auto& buffer : buffers)
+            {
+                output.writeString (buffer);
+                addProgress (static_cast<std::int64_t> (buffer.size()));
+            }
+        }
 
         pause (250);
     }

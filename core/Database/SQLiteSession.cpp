@@ -273,6 +273,25 @@ bool SQLiteSession::selectPreparedInt64 (const std::string& sql, const std::stri
     return false;
 }
 
+bool SQLiteSession::selectPreparedText (const std::string& sql, std::int64_t parameter, std::string& value)
+{
+    const std::lock_guard lock (preparedStatementsMutex);
+    auto* statement = preparedStatement (sql);
+    const ReleaseAfterUse release { statement };
+
+    auto rc = sqlite3_bind_int64 (statement, 1, parameter);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step (statement);
+    if (rc == SQLITE_ROW)
+    {
+        value = columnText (statement);
+        return true;
+    }
+    if (rc != SQLITE_DONE)
+        Poco::Data::SQLite::Utility::throwException (Poco::Data::SQLite::Utility::dbHandle (*connection), rc, sql);
+    return false;
+}
+
 bool SQLiteSession::selectStrings (const std::string& sql, std::vector<std::string>& list)
 {
     list.clear();

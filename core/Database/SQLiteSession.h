@@ -69,6 +69,10 @@ public:
         text, through a statement kept like `executePrepared`'s; false (`value` unchanged) when
         there is no row. Readers may call it on any thread without the write lock. */
     bool selectPreparedInt64 (const std::string& sql, const std::string& parameter, std::int64_t& value);
+    /** The first column of the first row as text (NULL as the empty text) of a query whose one
+        parameter takes `parameter`, kept and callable like `selectPreparedInt64`; false (`value`
+        unchanged) when there is no row. */
+    bool selectPreparedText (const std::string& sql, std::int64_t parameter, std::string& value);
 
     /** The first column of every row, in result order (the list is emptied first). */
     bool selectStrings (const std::string& sql, std::vector<std::string>& list);

@@ -351,8 +351,12 @@ std::string SoundDatabase::columnName (int column) const
 
 Uuid SoundDatabase::getUuidForRowId (std::int64_t rowId)
 {
+    const auto keyColumn = getPrimaryKeyColumn() >= 0 ? getPrimaryKeyColumn() : SD::COLUMN_ID;
     std::string text;
-    selectColumnWhere (getPrimaryKeyColumn() >= 0 ? getPrimaryKeyColumn() : SD::COLUMN_ID, rowId, SD::COLUMN_UUID, text);
+    // Exports and backups ask for one row after another: a statement prepared once answers them
+    // without compiling the query again each time.
+    if (getColumn (keyColumn) != nullptr && getColumn (SD::COLUMN_UUID) != nullptr)
+        requireSession().selectPreparedText (firstRowText (SD::COLUMN_UUID, keyColumn, "?", 0, 0), rowId, text);
     return base64ToUuid (text);
 }
 

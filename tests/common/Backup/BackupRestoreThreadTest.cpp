@@ -1,5 +1,6 @@
 #include "common/Backup/BackupDevice.h"
 #include "common/Backup/BackupFile.h"
+#include "common/Backup/BackupRecordReader.h"
 #include "common/Backup/BackupThread.h"
 #include "common/Backup/RestoreThread.h"
 #include "common/Exchange/ExchangeFile.h"
@@ -35,6 +36,8 @@ public:
         statuses.add (text);
         if (text == cancelOn && thread != nullptr)
             thread->cancelRequested = true;
+        if (onStatus)
+            onStatus (text);
     }
     void setProgress (double value) override { progress = value; }
     void setState (int state, bool) override { states.push_back (state); }
@@ -49,6 +52,7 @@ public:
     double progress = 0;
     bool deviceModified = false;
     juce::String cancelOn;
+    std::function<void (const juce::String&)> onStatus;
     BackupRestoreThreadBase* thread = nullptr;
 };
 
@@ -232,6 +236,49 @@ TEST_F (BackupRestoreThreadTest, ACanceledOrFailedBackupLeavesTheEarlierFile)
     run (backup, backupHost, work);
     EXPECT_EQ (backupHost.states.back(), 4);
     EXPECT_EQ (backupHost.errors.joinIntoString ("\n"), "Backup Failed: Unable to retrieve system info");
+    EXPECT_EQ (bytesOf (work.file), earlier);
+    EXPECT_EQ (juce::File (work.file).getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST_F (BackupRestoreThreadTest, ItemRecordsFollowTheRowIdsAcrossGroupsAndAFailedGroupEndsTheBackup)
+{
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < 35; ++i)
+        ids.push_back (addTyped ("Perf " + std::to_string (i), SD::DATA_TYPE_PERFORMANCE, "Performance"));
+    ids.push_back (addTyped ("Prog", SD::DATA_TYPE_PROGRAM, "Program"));
+    const auto work = job ("order.qxbackup");
+    run (backup, backupHost, work);
+    ASSERT_EQ (backupHost.states, std::vector<int> { 5 }) << backupHost.errors.joinIntoString ("\n");
+
+    Corvane::Common::BackupRecordReader reader;
+    ZubiProtocolMessage::FileInfo fileInfo;
+    ASSERT_TRUE (reader.open (work.file.toStdString()));
+    ASSERT_TRUE (reader.readHeaders (fileInfo));
+    for (const auto id : ids)
+    {
+        std::string stored, record;
+        ASSERT_TRUE (library.exportToBuffer (id, stored, false));
+        ASSERT_TRUE (reader.readRecord (record));
+        EXPECT_EQ (record, stored) << id;
+    }
+    std::string preferences;
+    ASSERT_TRUE (reader.readRecord (preferences));
+    EXPECT_EQ (preferences, "preferences");
+
+    // A sound gone once its size was counted ends the backup at its group, the fourth; the
+    // earlier file is kept.
+    const auto earlier = bytesOf (work.file);
+    Corvane::Uuid lost;
+    Corvane::uuidFromBinaryString (uuids[32], lost);
+    backupHost.onStatus = [&] (const juce::String& text)
+    {
+        if (text == "Backing Up Performances")
+            std::filesystem::remove (library.getFilePathForUuid (lost));
+    };
+    backupHost.states.clear();
+    run (backup, backupHost, work);
+    EXPECT_EQ (backupHost.states.back(), 4);
+    EXPECT_EQ (backupHost.errors.joinIntoString ("\n"), "Backup Failed: Error retrieving Performances");
     EXPECT_EQ (bytesOf (work.file), earlier);
     EXPECT_EQ (juce::File (work.file).getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
 }

@@ -240,6 +240,12 @@ TEST_F (SessionFixture, AKeptLookupAnswersEveryReaderThreadWhileTheWriterRunsIts
                 rowId = -1;
                 if (session->selectPreparedInt64 ("SELECT rowid FROM K WHERE name=?", "missing", rowId) || rowId != -1)
                     ++wrong;
+                std::string name = "none";
+                if (! session->selectPreparedText ("SELECT name FROM K WHERE rowid=?", n + 1, name) || name != "k" + std::to_string (n))
+                    ++wrong;
+                name = "none";
+                if (session->selectPreparedText ("SELECT name FROM K WHERE rowid=?", 1000000 + n, name) || name != "none")
+                    ++wrong;
             }
         });
     writer.join();
