@@ -17,6 +17,8 @@ namespace LaneVectors
 {
 /** Four int lanes (masks are all ones or zero); register-sized, so that they stay in registers. */
 using I4 = std::int32_t __attribute__ ((vector_size (16)));
+/** Four unsigned int lanes. */
+using U4 = std::uint32_t __attribute__ ((vector_size (16)));
 /** Four float lanes. */
 using F4 = float __attribute__ ((vector_size (16)));
 /** Masks of two double lanes. */

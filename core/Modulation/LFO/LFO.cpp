@@ -251,7 +251,6 @@ void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& bloc
         }
     else
     {
-        using U4 = std::uint32_t __attribute__ ((vector_size (16)));
         const U4 sum = load<U4> (block.phase) + reinterpret_cast<U4> (increments);
         store (block.wrapped, reinterpret_cast<I4> (sum) < 0);
         store (block.phase, sum & 0x7fffffffu);
@@ -262,11 +261,12 @@ void LFO::computeOutput (const ModulationSourceData& data, LfoSubRateParams& blo
                          Lanes& step)
 {
     const ModulationSourceData& voices = data;
-    LfoWaveforms::compute (wave, block, mask, value, step);
+    F4 v, c;
+    LfoWaveforms::compute (wave, block, mask, v, c);
     const F4 d = ModulatorParameterLanes::imageVector (shape, voices);
     const F4 o = ModulatorParameterLanes::imageVector (offset, voices);
     const bool symmetric = shapeMode.getStoredInt() == 0;
-    const F4 v = loadF4 (value), c = loadF4 (step), fade = loadF4 (block.fadeLevel);
+    const F4 fade = loadF4 (block.fadeLevel);
     const F4 magnitude = reinterpret_cast<F4> (reinterpret_cast<I4> (v) & 0x7fffffff);
     const F4 y = symmetric ? v + d * v * (1.0f - magnitude) : v + 0.5f * d * (1.0f - v * v);
     const F4 shapedStep = c - 0.5f * d * (2.0f * v - c) * c;

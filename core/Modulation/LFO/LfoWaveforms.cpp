@@ -9,47 +9,59 @@ namespace Corvane
 {
 namespace
 {
+using namespace LaneVectors;
 using Lanes = LfoWaveforms::Lanes;
 using Mask = LfoWaveforms::Mask;
 using Table = LfoWaveformTables::Table;
 
 constexpr float phaseScale = 1.0f / 2147483648.0f;
 
-float cyclePosition (std::uint32_t phase) noexcept { return static_cast<float> (phase) * phaseScale; }
+F4 cyclePosition (const U4& phase) noexcept { return __builtin_convertvector (phase, F4) * phaseScale; }
 
-float lookUp (const Table& table, std::uint32_t phase) noexcept
+// Truncation is the floor here: the values are never negative, nor near 2^31.
+F4 floorOfPositive (const F4& x) noexcept { return __builtin_convertvector (__builtin_convertvector (x, I4), F4); }
+
+F4 lookUp (const Table& table, const U4& phase) noexcept
 {
-    const float x = static_cast<float> (phase) * (1.0f / 16777216.0f);
-    const auto b = std::min (static_cast<std::size_t> (x), std::size_t { 128 });
-    const float f = x - static_cast<float> (b);
-    return table[b] + f * (table[b + 1] - table[b]);
+    const F4 x = __builtin_convertvector (phase, F4) * (1.0f / 16777216.0f);
+    I4 b = __builtin_convertvector (x, I4);
+    b = pick (b > 128, I4 {} + 128, b);
+    const F4 f = x - __builtin_convertvector (b, F4);
+    const F4 low { table[static_cast<std::size_t> (b[0])], table[static_cast<std::size_t> (b[1])], table[static_cast<std::size_t> (b[2])],
+                   table[static_cast<std::size_t> (b[3])] };
+    const F4 high { table[static_cast<std::size_t> (b[0]) + 1], table[static_cast<std::size_t> (b[1]) + 1],
+                    table[static_cast<std::size_t> (b[2]) + 1], table[static_cast<std::size_t> (b[3]) + 1] };
+    return low + f * (high - low);
 }
 
-float triangle (std::uint32_t phase) noexcept
+F4 triangle (const U4& phase) noexcept
 {
-    float shifted = cyclePosition (phase) + 0.75f;
-    shifted -= std::floor (shifted);
-    return 2.0f * std::fabs (2.0f * shifted - 1.0f) - 1.0f;
+    F4 shifted = cyclePosition (phase) + 0.75f;
+    shifted -= floorOfPositive (shifted);
+    const F4 rising = 2.0f * shifted - 1.0f;
+    return 2.0f * reinterpret_cast<F4> (reinterpret_cast<I4> (rising) & 0x7fffffff) - 1.0f;
 }
 
-float quarters (std::uint32_t phase, const float (&steps)[4]) noexcept
+/** The step whose first phase `phase` has reached: `edges` rise, and step 0 starts at phase 0. */
+template <std::size_t n>
+F4 stairs (const U4& phase, const std::uint32_t (&edges)[n - 1], const float (&steps)[n]) noexcept
 {
-    const std::size_t i = phase < (1u << 29) ? 0 : phase < (1u << 30) ? 1 : phase < 3u * (1u << 29) ? 2 : 3;
-    return steps[i];
+    F4 value = F4 {} + steps[0];
+    for (std::size_t i = 1; i < n; ++i)
+        value = pick (phase >= edges[i - 1], F4 {} + steps[i], value);
+    return value;
 }
 
-float sixths (std::uint32_t phase, const float (&steps)[6]) noexcept
-{
-    const std::size_t i = phase < 357913941u ? 0 : phase < 715827882u ? 1 : phase < (1u << 30) ? 2 : phase < 1431655765u ? 3
-                        : phase < 1789569706u                      ? 4
-                                                                   : 5;
-    return steps[i];
-}
+constexpr std::uint32_t quarterEdges[3] { 1u << 29, 1u << 30, 3u * (1u << 29) };
+constexpr std::uint32_t sixthEdges[5] { 357913941u, 715827882u, 1u << 30, 1431655765u, 1789569706u };
 
 constexpr float stepTriangle4[4] { -1.0f, 0.0f, 1.0f, 0.0f };
 constexpr float stepTriangle6[6] { -1.0f, -1.0f / 3.0f, 1.0f / 3.0f, 1.0f, 1.0f / 3.0f, -1.0f / 3.0f };
 constexpr float stepSawDown4[4] { 1.0f, 1.0f / 3.0f, -1.0f / 3.0f, -1.0f };
 constexpr float stepSawDown6[6] { 1.0f, 0.6f, 0.2f, -0.2f, -0.6f, -1.0f };
+
+/** Per lane `x < low ? low : high < x ? high : x`, as std::clamp. */
+F4 clamp (const F4& x, float low, float high) noexcept { return pick (x < low, F4 {} + low, pick (high < x, F4 {} + high, x)); }
 
 float draw (std::uint32_t& seed) noexcept
 {
@@ -65,9 +77,9 @@ std::int32_t drawTimeFactor (std::uint32_t& seed) noexcept
 
 void sampleAndHold (std::int32_t waveform, LfoSubRateParams& b, const Mask& mask, Lanes& value, Lanes& step)
 {
+    const F4 old = loadF4 (b.level);
     for (std::size_t i = 0; i < 4; ++i)
     {
-        const float old = b.level[i];
         if (mask[i] != 0)
         {
             const bool wrapped = b.wrapped[i] != 0;
@@ -81,9 +93,9 @@ void sampleAndHold (std::int32_t waveform, LfoSubRateParams& b, const Mask& mask
                     b.timeFactor[i] = factor;
             }
         }
-        value[i] = b.level[i];
-        step[i] = std::clamp (b.level[i] - old, -1.0f, 1.0f);
     }
+    value = loadF4 (b.level);
+    step = clamp (value - old, -1.0f, 1.0f);
 }
 
 void continuous (std::int32_t waveform, LfoSubRateParams& b, const Mask& mask, Lanes& value, Lanes& step)
@@ -115,9 +127,10 @@ void continuous (std::int32_t waveform, LfoSubRateParams& b, const Mask& mask, L
                 }
             }
         }
-        value[i] = b.fromLevel[i] + (b.level[i] - b.fromLevel[i]) * cyclePosition (b.phase[i]);
-        step[i] = 0.0f;
     }
+    const F4 from = loadF4 (b.fromLevel);
+    value = from + (loadF4 (b.level) - from) * cyclePosition (load<U4> (b.phase));
+    step = F4 {};
 }
 } // namespace
 
@@ -129,31 +142,29 @@ void LfoWaveforms::compute (std::int32_t waveform, LfoSubRateParams& block, cons
     if (waveform >= 13)
         return sampleAndHold (waveform, block, mask, value, step);
 
-    // The waveform is chosen once; each shape then runs over the four lanes.
+    // The waveform is chosen once; each shape then runs on the four lanes at once.
+    const U4 phase = load<U4> (block.phase), previous = load<U4> (block.previousPhase);
     const auto run = [&] (auto shape, bool hasStep, float low, float high)
     {
-        for (std::size_t i = 0; i < 4; ++i)
-        {
-            value[i] = shape (block.phase[i]);
-            step[i] = hasStep ? std::clamp (value[i] - shape (block.previousPhase[i]), low, high) : 0.0f;
-        }
+        value = shape (phase);
+        step = hasStep ? clamp (value - shape (previous), low, high) : F4 {};
     };
-    const auto table = [] (const Table& t) { return [&t] (std::uint32_t phase) { return lookUp (t, phase); }; };
+    const auto table = [] (const Table& t) { return [&t] (const U4& p) { return lookUp (t, p); }; };
     switch (waveform)
     {
         case 0: return run (triangle, false, 0.0f, 0.0f);
-        case 1: return run ([] (std::uint32_t p) { return 1.0f - 2.0f * cyclePosition (p); }, true, 0.0f, 1.0f);
-        case 2: return run ([] (std::uint32_t p) { return 2.0f * cyclePosition (p) - 1.0f; }, true, -1.0f, 0.0f);
-        case 3: return run ([] (std::uint32_t p) { return p < (1u << 30) ? 1.0f : -1.0f; }, true, -1.0f, 1.0f);
+        case 1: return run ([] (const U4& p) { return 1.0f - 2.0f * cyclePosition (p); }, true, 0.0f, 1.0f);
+        case 2: return run ([] (const U4& p) { return 2.0f * cyclePosition (p) - 1.0f; }, true, -1.0f, 0.0f);
+        case 3: return run ([] (const U4& p) { return pick (p < (1u << 30), F4 {} + 1.0f, F4 {} - 1.0f); }, true, -1.0f, 1.0f);
         case 4: return run (table (LfoWaveformTables::sine()), false, 0.0f, 0.0f);
         case 5: return run (table (LfoWaveformTables::guitar()), false, 0.0f, 0.0f);
         case 6: return run (table (LfoWaveformTables::exponentialTriangle()), false, 0.0f, 0.0f);
         case 7: return run (table (LfoWaveformTables::exponentialSawDown()), true, 0.0f, 1.0f);
         case 8: return run (table (LfoWaveformTables::exponentialSawUp()), true, -1.0f, 0.0f);
-        case 9: return run ([] (std::uint32_t p) { return quarters (p, stepTriangle4); }, true, -1.0f, 1.0f);
-        case 10: return run ([] (std::uint32_t p) { return sixths (p, stepTriangle6); }, true, -1.0f, 1.0f);
-        case 11: return run ([] (std::uint32_t p) { return quarters (p, stepSawDown4); }, true, -1.0f, 1.0f);
-        default: return run ([] (std::uint32_t p) { return sixths (p, stepSawDown6); }, true, -1.0f, 1.0f);
+        case 9: return run ([] (const U4& p) { return stairs (p, quarterEdges, stepTriangle4); }, true, -1.0f, 1.0f);
+        case 10: return run ([] (const U4& p) { return stairs (p, sixthEdges, stepTriangle6); }, true, -1.0f, 1.0f);
+        case 11: return run ([] (const U4& p) { return stairs (p, quarterEdges, stepSawDown4); }, true, -1.0f, 1.0f);
+        default: return run ([] (const U4& p) { return stairs (p, sixthEdges, stepSawDown6); }, true, -1.0f, 1.0f);
     }
 }
 } // namespace Corvane

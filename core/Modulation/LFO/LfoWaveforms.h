@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modulation/LFO/LfoSubRateParams.h"
+#include "Modulation/LaneVectors.h"
 
 namespace Corvane
 {
@@ -12,8 +13,8 @@ class LfoWaveforms
 public:
     /** Four int32 lanes. */
     using Mask = ModulatorBaseSubRateParams::IntLanes;
-    /** Four float lanes. */
-    using Lanes = ModulatorBaseSubRateParams::FloatLanes;
+    /** Four float lanes, in registers. */
+    using Lanes = LaneVectors::F4;
 
     /** The number of waveforms. */
     static constexpr std::int32_t count = 19;

@@ -224,6 +224,31 @@ TEST (LfoWaveformsTest, ValuesAndStepsAtTheirEdges)
     EXPECT_NEAR (value[0], 1.0f, 1e-3f); // ... to +1 just before the wrap
 }
 
+TEST (LfoWaveformsTest, EachLaneFollowsItsOwnPhase)
+{
+    // Lanes at different places in the cycle, stepping across edges of the stepped and table shapes.
+    const std::array<std::uint32_t, 4> phases { 5u, 715827882u, 1u << 30, 0x7fffffffu };
+    const std::array<std::uint32_t, 4> previous { 0x7ffffff0u, 715827881u, 123456789u, 1u << 30 };
+    for (std::int32_t waveform = 0; waveform < 13; ++waveform)
+    {
+        BlockStorage storage;
+        auto& block = blockAt (storage, 0, 0);
+        block.phase = phases;
+        block.previousPhase = previous;
+        LfoWaveforms::Lanes value {}, step {};
+        LfoWaveforms::compute (waveform, block, allLanes, value, step);
+        for (std::size_t i = 0; i < 4; ++i)
+        {
+            BlockStorage aloneStorage;
+            auto& alone = blockAt (aloneStorage, phases[i], previous[i]);
+            LfoWaveforms::Lanes aloneValue {}, aloneStep {};
+            LfoWaveforms::compute (waveform, alone, allLanes, aloneValue, aloneStep);
+            EXPECT_EQ (value[i], aloneValue[0]) << "waveform " << waveform << " lane " << i;
+            EXPECT_EQ (step[i], aloneStep[0]) << "waveform " << waveform << " lane " << i;
+        }
+    }
+}
+
 TEST (LfoWaveformsTest, SampleAndHoldDrawsOnlyAtTheWrapButStepsEveryEvaluation)
 {
     BlockStorage storage;
