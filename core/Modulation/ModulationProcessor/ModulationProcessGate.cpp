@@ -7,6 +7,7 @@
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "Parameter/Descriptors/PercentHundredthsParameterDescriptor.h"
 
+#include <cstring>
 #include <new>
 
 namespace Corvane
@@ -22,8 +23,10 @@ F4 filled (float value) { return F4 { value, value, value, value }; }
 F4 vectorOf (const Lanes& lanes) noexcept
 {
 #if defined(__SSE2__)
-    const auto* halves = reinterpret_cast<const double*> (lanes.data());
-    return reinterpret_cast<F4> (_mm_loadh_pd (_mm_load_sd (halves), halves + 1));
+    double low, high;
+    std::memcpy (&low, lanes.data(), sizeof low);
+    std::memcpy (&high, lanes.data() + 2, sizeof high);
+    return reinterpret_cast<F4> (_mm_unpacklo_pd (_mm_set_sd (low), _mm_set_sd (high)));
 #else
     return LaneVectors::loadF4 (lanes);
 #endif
