@@ -7,6 +7,7 @@
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "Parameter/Descriptors/PercentHundredthsParameterDescriptor.h"
 
+#include <cstring>
 #include <new>
 
 namespace Corvane
@@ -14,8 +15,22 @@ namespace Corvane
 namespace
 {
 using Lanes = ModulationProcessBase::Lanes;
+using LaneVectors::F4;
 
-Lanes filled (float value) { return { value, value, value, value }; }
+F4 filled (float value) { return F4 { value, value, value, value }; }
+
+// A source's lanes come back in two registers: joined as halves, not stored and read back whole.
+F4 vectorOf (const Lanes& lanes) noexcept
+{
+#if defined(__SSE2__)
+    double low, high;
+    std::memcpy (&low, lanes.data(), sizeof low);
+    std::memcpy (&high, lanes.data() + 2, sizeof high);
+    return reinterpret_cast<F4> (_mm_unpacklo_pd (_mm_set_sd (low), _mm_set_sd (high)));
+#else
+    return LaneVectors::loadF4 (lanes);
+#endif
+}
 
 void writeThreshold (ZubiProtocolMessage::ModulationProcessGate::Threshold& message, const IntParameter& mode,
                      const ModulationSourceSelector& source, const IntParameter& value)
@@ -59,9 +74,9 @@ ModulationProcessBaseSubRateParams* ModulationProcessGate::createSubRateParams (
     return new (storage) ModulationProcessGateSubRateParams();
 }
 
-Lanes ModulationProcessGate::currentControl (const Lanes& input, const ModulationSourceData& data) const
+F4 ModulationProcessGate::currentControl (const Lanes& input, const ModulationSourceData& data) const
 {
-    return controlMode.getStoredInt() == processInput ? input : readSource (control, data);
+    return controlMode.getStoredInt() == processInput ? LaneVectors::loadF4 (input) : vectorOf (readSource (control, data));
 }
 
 void ModulationProcessGate::startLanes (const Lanes& input, const ModulationSourceData& data, ModulationProcessBaseSubRateParams& state, const Mask& mask)
@@ -73,13 +88,13 @@ void ModulationProcessGate::startLanes (const Lanes& input, const ModulationSour
             latch.latched[lane] = c[lane];
 }
 
-Lanes ModulationProcessGate::branch (const IntParameter& mode, const ModulationSourceSelector& source, const IntParameter& value, const Lanes& input,
-                                     const ModulationSourceData& data) const
+F4 ModulationProcessGate::branch (const IntParameter& mode, const ModulationSourceSelector& source, const IntParameter& value, const Lanes& input,
+                                  const ModulationSourceData& data) const
 {
     switch (mode.getStoredInt())
     {
-        case processInputValue: return input;
-        case sourceValue: return readSource (source, data);
+        case processInputValue: return LaneVectors::loadF4 (input);
+        case sourceValue: return vectorOf (readSource (source, data));
         default: return filled (static_cast<float> (value.getStoredInt()) * 0.0001f);
     }
 }
@@ -88,10 +103,11 @@ void ModulationProcessGate::process (Lanes& value, const ModulationSourceData& d
 {
     const auto below = branch (belowMode, belowSource, belowValue, value, data);
     const auto above = branch (aboveMode, aboveSource, aboveValue, value, data);
-    const auto c = noteOnOnly.getStoredValue() ? static_cast<ModulationProcessGateSubRateParams&> (state).latched : currentControl (value, data);
-    const auto t = static_cast<float> (threshold.getStoredInt()) * 0.0001f;
-    for (std::size_t lane = 0; lane < 4; ++lane)
-        value[lane] = t <= c[lane] ? above[lane] : below[lane]; // a NaN control compares false: below
+    const auto c = noteOnOnly.getStoredValue() ? LaneVectors::loadF4 (static_cast<ModulationProcessGateSubRateParams&> (state).latched)
+                                               : currentControl (value, data);
+    const auto t = filled (static_cast<float> (threshold.getStoredInt()) * 0.0001f);
+    // One whole store: the next position reads the value back whole.
+    LaneVectors::store (value, LaneVectors::pick (t <= c, above, below)); // a NaN control compares false: below
 }
 
 bool ModulationProcessGate::readsVoiceSource() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modulation/LaneVectors.h"
 #include "Modulation/ModulationProcessor/ModulationProcessBase.h"
 #include "Modulation/ModulationSourceSelector.h"
 #include "Parameter/BoolParameter.h"
@@ -67,9 +68,9 @@ public:
     IntParameter& getAboveValue() noexcept { return aboveValue; }
 
 private:
-    Lanes branch (const IntParameter& mode, const ModulationSourceSelector& source, const IntParameter& value, const Lanes& input,
-                  const ModulationSourceData& data) const;
-    Lanes currentControl (const Lanes& input, const ModulationSourceData& data) const;
+    LaneVectors::F4 branch (const IntParameter& mode, const ModulationSourceSelector& source, const IntParameter& value, const Lanes& input,
+                            const ModulationSourceData& data) const;
+    LaneVectors::F4 currentControl (const Lanes& input, const ModulationSourceData& data) const;
 
     ModulationSourceSelector control;
     BoolParameter noteOnOnly;

@@ -4,11 +4,24 @@
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 namespace Corvane
 {
+namespace
+{
+// 1 / n for every step count, folded at compile time with the bits the division has at run time.
+constexpr auto reciprocals = []
+{
+    std::array<float, 33> r {};
+    for (std::size_t n = 1; n < r.size(); ++n)
+        r[n] = 1.0f / static_cast<float> (n);
+    return r;
+}();
+} // namespace
+
 ModulationProcessQuantize::ModulationProcessQuantize() : StorableServerObject ("")
 {
     addParameter (steps, "Steps", &ModulatorDescriptors::quantizeSteps(), Value::makeInt (2), 1);
@@ -17,7 +30,7 @@ ModulationProcessQuantize::ModulationProcessQuantize() : StorableServerObject ("
 void ModulationProcessQuantize::process (Lanes& value, const ModulationSourceData&, ModulationProcessBaseSubRateParams&, const Mask&)
 {
     const auto n = std::clamp (steps.getStoredInt(), 1, 32);
-    const auto reciprocal = 1.0f / static_cast<float> (n);
+    const auto reciprocal = reciprocals[static_cast<std::size_t> (n)];
     constexpr auto lowest = static_cast<float> (std::numeric_limits<std::int32_t>::min());
     constexpr auto highest = 2147483520.0f; // the largest float below 2^31
     for (std::size_t lane = 0; lane < 4; ++lane)

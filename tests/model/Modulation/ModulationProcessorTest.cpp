@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -285,6 +287,50 @@ TEST_F (Processor, AGateAtNoteOnOnlyComparesTheControlLatchedAtTheNoteStart)
     gate.getBelowValue().setValue (Value::makeInt (3000), ChangeType::direct);
     gate.getBelowSource().setValue (Value::makeInt (399), ChangeType::direct);
     EXPECT_EQ (tick(), filled (0.0f));
+}
+
+TEST_F (Processor, AGateKeepsEveryLaneOfItsSourcesInItsOwnPlace)
+{
+    // Velocity differs per lane, so a lane taken from its neighbour or a half swapped shows.
+    struct Velocities : ProcessorVoices
+    {
+        using ProcessorVoices::ProcessorVoices;
+        IntLanes getNoteOnVelocities() const override { return { 127, 10, 100, 40 }; }
+    } data { performance };
+    Single<ModulationProcessGate> gate (&performance);
+    gate.process.getControlSource().setValue (Value::makeInt (253), ChangeType::direct);
+    gate.process.getThreshold().setValue (Value::makeInt (5000), ChangeType::direct);
+    gate.process.getBelowMode().setValue (Value::makeInt (ModulationProcessGate::sourceValue), ChangeType::direct);
+    gate.process.getBelowSource().setValue (Value::makeInt (253), ChangeType::direct);
+    gate.process.getAboveMode().setValue (Value::makeInt (ModulationProcessGate::processInputValue), ChangeType::direct);
+
+    const auto velocity = ModulationProcessBase::readSource (gate.process.getControlSource(), data);
+    const Lanes input { 0.125f, -0.25f, 0.375f, -0.5f };
+    const auto out = gate.run (input, data);
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        EXPECT_EQ (out[lane], 0.5f <= velocity[lane] ? input[lane] : velocity[lane]) << "lane " << lane;
+    ASSERT_GE (velocity[0], 0.5f);
+    ASSERT_LT (velocity[1], 0.5f);
+    ASSERT_NE (velocity[1], velocity[3]);
+}
+
+TEST_F (Processor, EveryQuantizeStepCountScalesByItsOwnReciprocal)
+{
+    const Lanes input { 1.0f, -1.0f, 0.3f, -0.7f };
+    for (std::int32_t n = 1; n <= 32; ++n)
+    {
+        SCOPED_TRACE (n);
+        Single<ModulationProcessQuantize> quantize;
+        quantize.process.getSteps().setValue (Value::makeInt (n), ChangeType::direct);
+        const auto out = quantize.run (input, voices);
+        volatile float steps = static_cast<float> (n); // divided at run time
+        const auto reciprocal = 1.0f / steps;
+        for (std::size_t lane = 0; lane < 4; ++lane)
+        {
+            const auto q = std::clamp (static_cast<std::int32_t> (input[lane] * static_cast<float> (n + 1)), -n, n);
+            EXPECT_EQ (std::bit_cast<std::uint32_t> (out[lane]), std::bit_cast<std::uint32_t> (static_cast<float> (q) * reciprocal)) << "lane " << lane;
+        }
+    }
 }
 
 TEST_F (Processor, ATypeChangedWhileBypassedRebuildsItsStateWhenTheBypassIsLifted)
