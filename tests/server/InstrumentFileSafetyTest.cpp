@@ -180,7 +180,7 @@ TEST_F (InstrumentFileSafetyTest, AProgramKilledWhileWritingLeavesThePreviousOrT
         ZubiProtocolMessage::Performance form;
         ASSERT_TRUE (Corvane::readMessageFromFile (file.string(), form, stored.storage_type_name(), stored.storage_version(), nullptr))
             << fs::file_size (file) << " bytes";
-        start();
+        ASSERT_NO_FATAL_FAILURE (start());
     }
     writers.clear();
 }

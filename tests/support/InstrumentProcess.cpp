@@ -10,7 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,10 +64,21 @@ InstrumentProcess::InstrumentProcess (const std::string& path, const std::vector
 
     int out[2];
     if (::pipe2 (out, O_CLOEXEC) != 0)
+    {
+        failToStart (path, errno);
         return;
+    }
 
     const auto parent = ::getpid();
     pid = ::fork();
+    if (pid < 0)
+    {
+        const int error = errno;
+        ::close (out[0]);
+        ::close (out[1]);
+        failToStart (path, error);
+        return;
+    }
     if (pid == 0)
     {
         // A test process that dies without its destructors must not leave an instrument behind
@@ -84,6 +98,14 @@ InstrumentProcess::InstrumentProcess (const std::string& path, const std::vector
     output = out[0];
     if (! readOutput)
         ::fcntl (output, F_SETPIPE_SZ, 4096);
+}
+
+void InstrumentProcess::failToStart (const std::string& path, int error)
+{
+    // No child: nothing may wait for one (waitpid of -1 would reap somebody else's).
+    pid = -1;
+    captured = "cannot start " + path + ": " + std::strerror (error) + "\n";
+    status = 127;
 }
 
 std::int64_t InstrumentProcess::residentBytes() const
@@ -160,20 +182,27 @@ std::unique_ptr<InstrumentProcess> InstrumentProcess::startOnFreePort (const std
 {
     // Both programs print their own name before "ready".
     const auto ready = std::filesystem::path (program).filename().string() + " ready";
-    // The next port may be taken by someone else: try a few.
-    for (int attempt = 0; attempt < 5; ++attempt)
+    // The ports may be taken by someone else before the program binds them: try a few.
+    for (int attempt = 0; attempt < 8; ++attempt)
     {
-        port = freeLoopbackPort();
+        port = freeLoopbackPortPair();
         auto instrument = std::make_unique<InstrumentProcess> (
             program, std::vector<std::string> { "--port", std::to_string (port), "--data-dir", dataFolder, "--legacy-port", "0" });
         if (instrument->waitForText (ready, std::chrono::milliseconds (eventDeadlineMs)))
             return instrument;
+        // What a program that did not get ready said is all there is to tell why.
+        const auto& output = instrument->getOutput();
+        const auto status = instrument->waitForExit (std::chrono::seconds (1));
+        const auto state = status ? "exit status " + std::to_string (*status) : std::string ("still running");
+        std::fprintf (stderr, "%s did not get ready (attempt %d, %s):\n%s\n", program.c_str(), attempt + 1, state.c_str(), output.c_str());
     }
     return nullptr;
 }
 
 bool InstrumentProcess::waitForText (const std::string& text, std::chrono::milliseconds timeout)
 {
+    if (output < 0)
+        return captured.find (text) != std::string::npos;
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (captured.find (text) == std::string::npos)
     {
@@ -181,7 +210,10 @@ bool InstrumentProcess::waitForText (const std::string& text, std::chrono::milli
         if (left <= 0ms)
             return false;
         pollfd item { output, POLLIN, 0 };
-        if (::poll (&item, 1, static_cast<int> (left.count())) <= 0)
+        const auto polled = ::poll (&item, 1, static_cast<int> (left.count()));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
             return false;
         char buffer[512];
         const auto n = ::read (output, buffer, sizeof (buffer));
@@ -195,7 +227,7 @@ bool InstrumentProcess::waitForText (const std::string& text, std::chrono::milli
 std::optional<int> InstrumentProcess::waitForExit (std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (! status && std::chrono::steady_clock::now() < end)
+    while (! status && pid > 0 && std::chrono::steady_clock::now() < end)
     {
         int raw = 0;
         if (::waitpid (pid, &raw, WNOHANG) == pid)
@@ -208,7 +240,9 @@ std::optional<int> InstrumentProcess::waitForExit (std::chrono::milliseconds tim
 
 void InstrumentProcess::signal (int number)
 {
-    ::kill (pid, number);
+    // kill (-1) would reach every process we may signal.
+    if (pid > 0)
+        ::kill (pid, number);
 }
 
 const std::string& InstrumentProcess::getOutput()

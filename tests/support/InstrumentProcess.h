@@ -74,6 +74,8 @@ public:
     const std::string& getOutput();
 
 private:
+    void failToStart (const std::string& path, int error);
+
     pid_t pid = -1;
     int output = -1;
     std::string captured;

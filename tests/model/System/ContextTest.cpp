@@ -55,19 +55,6 @@ struct Sentinel : DeletedAtShutdown
     bool& deleted;
 };
 
-/** True when a TCP socket can bind 127.0.0.1 on the port (nobody listens there). */
-bool canBind (std::int32_t port)
-{
-    const int fd = ::socket (AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-    address.sin_port = htons (static_cast<std::uint16_t> (port));
-    const bool bound = ::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
-    ::close (fd);
-    return bound;
-}
-
 /** A product that fails at one of the root's steps. */
 struct FailingProduct : CorvaneTest::TestProduct
 {
@@ -131,9 +118,7 @@ TEST_F (ContextTest, TheStartedEngineAppendsPreferencesAndProductSettingsButACle
 {
     auto options = startedOptions();
     // Both ports must be free to begin with: other tests bind ports beside the one we pick.
-    for (int attempt = 0; attempt < 20; ++attempt)
-        if ((options.port = CorvaneTest::freeLoopbackPort()) != 0 && canBind (options.port + 1))
-            break;
+    options.port = CorvaneTest::freeLoopbackPortPair();
     ASSERT_NE (options.port, 0);
     options.startFlag = false;
 
@@ -144,8 +129,8 @@ TEST_F (ContextTest, TheStartedEngineAppendsPreferencesAndProductSettingsButACle
                    (std::vector<std::string> { "Meters", "Progress", "Current Performance", "System Preferences", "Test Settings" }));
         EXPECT_FALSE (context.getServer().isRunning());
         EXPECT_TRUE (context.getServer().getPublishedServiceName().empty());
-        EXPECT_TRUE (canBind (options.port));
-        EXPECT_TRUE (canBind (options.port + 1));
+        EXPECT_TRUE (CorvaneTest::canBindLoopbackPort (options.port));
+        EXPECT_TRUE (CorvaneTest::canBindLoopbackPort (options.port + 1));
     }
 
     // The engine's stop saved the preferences though nothing changed.
