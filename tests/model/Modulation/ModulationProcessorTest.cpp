@@ -316,19 +316,31 @@ TEST_F (Processor, AGateKeepsEveryLaneOfItsSourcesInItsOwnPlace)
 
 TEST_F (Processor, EveryQuantizeStepCountScalesByItsOwnReciprocal)
 {
-    const Lanes input { 1.0f, -1.0f, 0.3f, -0.7f };
+    // Ordinary values, then values past the ends, beyond any int, not numbers and a negative zero.
+    const auto inf = std::numeric_limits<float>::infinity();
+    const Lanes inputs[] { { 1.0f, -1.0f, 0.3f, -0.7f },
+                           { 1.5f, -1.0e30f, inf, -0.0f },
+                           { std::numeric_limits<float>::quiet_NaN(), -inf, 0.99999f, -0.5f } };
     for (std::int32_t n = 1; n <= 32; ++n)
     {
         SCOPED_TRACE (n);
         Single<ModulationProcessQuantize> quantize;
         quantize.process.getSteps().setValue (Value::makeInt (n), ChangeType::direct);
-        const auto out = quantize.run (input, voices);
         volatile float steps = static_cast<float> (n); // divided at run time
         const auto reciprocal = 1.0f / steps;
-        for (std::size_t lane = 0; lane < 4; ++lane)
+        for (const auto& input : inputs)
         {
-            const auto q = std::clamp (static_cast<std::int32_t> (input[lane] * static_cast<float> (n + 1)), -n, n);
-            EXPECT_EQ (std::bit_cast<std::uint32_t> (out[lane]), std::bit_cast<std::uint32_t> (static_cast<float> (q) * reciprocal)) << "lane " << lane;
+            const auto out = quantize.run (input, voices);
+            for (std::size_t lane = 0; lane < 4; ++lane)
+            {
+                const auto product = input[lane] * static_cast<float> (n + 1);
+                const auto q = std::isnan (product) ? 0
+                             : product >= static_cast<float> (n) ? n
+                             : product <= static_cast<float> (-n) ? -n
+                                                                   : static_cast<std::int32_t> (product);
+                EXPECT_EQ (std::bit_cast<std::uint32_t> (out[lane]), std::bit_cast<std::uint32_t> (static_cast<float> (q) * reciprocal))
+                    << "input " << input[lane];
+            }
         }
     }
 }
