@@ -49,13 +49,10 @@ void ModulationProcessor::processChain (const ModulationSourceData& data, Modula
 {
     const auto& chain = processes.getChain();
     const auto numSteps = static_cast<std::size_t> (chain.size);
-    // Every step's process and state are asked for before any process runs, so that their loads,
-    // which miss the cache on a busy tick, overlap instead of following one another.
+    // Every step's process is asked for before any process runs, so that their loads, which miss
+    // the cache on a busy tick, overlap instead of following one another.
     for (std::size_t s = 0; s < numSteps; ++s)
-    {
         __builtin_prefetch (chain.steps[s].process);
-        __builtin_prefetch (&block.slots[static_cast<std::size_t> (chain.steps[s].index)]);
-    }
 
     auto value = ModulationProcessBase::readSource (source, data);
     for (std::size_t s = 0; s < numSteps; ++s)
