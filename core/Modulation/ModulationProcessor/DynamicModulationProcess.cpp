@@ -4,6 +4,7 @@
 #include "Catalogue/Modulation/ModulationChoiceLists.h"
 #include "Catalogue/ModulatorDescriptors.h"
 #include "Modulation/ModulationProcessor/ModulationProcessGate.h"
+#include "Modulation/ModulationProcessor/ModulationProcessList.h"
 #include "Modulation/ModulationProcessor/ModulationProcessOff.h"
 #include "Modulation/ModulationProcessor/ModulationProcessOffset.h"
 #include "Modulation/ModulationProcessor/ModulationProcessQuantize.h"
@@ -36,6 +37,13 @@ ModulationProcessBase* DynamicModulationProcess::createTypedObject (std::int32_t
         case quantize: return new ModulationProcessQuantize();
         default: return new ModulationProcessOff();
     }
+}
+
+void DynamicModulationProcess::typedObjectChanged (ModulationProcessBase* newObject)
+{
+    StorableServerObject::typedObjectChanged (newObject);
+    if (auto* list = dynamic_cast<ModulationProcessList*> (getParentObject()))
+        list->positionChanged();
 }
 
 void DynamicModulationProcess::writeToMessage (ZubiProtocolMessage::ModulationProcess& message)

@@ -38,6 +38,9 @@ public:
     /** The process of a type; Off for any value outside 1..7. */
     ModulationProcessBase* createTypedObject (std::int32_t type) override;
 
+    /** The new process takes its place in the chain's running order before the old one goes. */
+    void typedObjectChanged (ModulationProcessBase* newObject) override;
+
     /** "Bypass", then the current type's case (Off as an empty `off`). */
     void writeToMessage (ZubiProtocolMessage::ModulationProcess& message) override;
     /** The type from the case (Off when none or unknown), "Bypass", then the process's settings. */

@@ -8,6 +8,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Corvane
 {
 namespace
@@ -31,6 +35,15 @@ void ModulationProcessQuantize::process (Lanes& value, const ModulationSourceDat
 {
     const auto n = std::clamp (steps.getStoredInt(), 1, 32);
     const auto reciprocal = reciprocals[static_cast<std::size_t> (n)];
+#if defined(__SSE2__)
+    // Clamped to -n..n before the cut instead of after: the same integers, as n is one. A NaN
+    // lane is unordered with itself and lands on 0.
+    const auto product = _mm_mul_ps (_mm_loadu_ps (value.data()), _mm_set1_ps (static_cast<float> (n + 1)));
+    const auto limit = _mm_set1_ps (static_cast<float> (n));
+    const auto numbers = _mm_and_ps (_mm_cmpord_ps (product, product), product);
+    const auto clamped = _mm_min_ps (_mm_max_ps (numbers, _mm_sub_ps (_mm_setzero_ps(), limit)), limit);
+    _mm_storeu_ps (value.data(), _mm_mul_ps (_mm_cvtepi32_ps (_mm_cvttps_epi32 (clamped)), _mm_set1_ps (reciprocal)));
+#else
     constexpr auto lowest = static_cast<float> (std::numeric_limits<std::int32_t>::min());
     constexpr auto highest = 2147483520.0f; // the largest float below 2^31
     for (std::size_t lane = 0; lane < 4; ++lane)
@@ -40,6 +53,7 @@ void ModulationProcessQuantize::process (Lanes& value, const ModulationSourceDat
         const auto q = std::isnan (product) ? 0 : static_cast<std::int32_t> (std::clamp (product, lowest, highest));
         value[lane] = static_cast<float> (std::clamp (q, -n, n)) * reciprocal;
     }
+#endif
 }
 
 void ModulationProcessQuantize::writeToMessage (ZubiProtocolMessage::ModulationProcessQuantize& message) { message.set_steps (steps.getStoredInt()); }

@@ -47,46 +47,33 @@ bool ModulationProcessor::startLane (const ModulationSourceData& data, Modulator
 
 void ModulationProcessor::processChain (const ModulationSourceData& data, ModulationProcessorSubRateParams& block, const Mask& mask, bool trigger)
 {
-    // The positions are gathered before any process runs, so that their loads, which miss the
-    // cache on a busy tick, overlap instead of following one another.
-    struct Step
-    {
-        ModulationProcessBase* process;
-        ModulationProcessorSubRateParams::Slot* slot;
-        std::int32_t type;
-    };
-    std::array<Step, ModulationProcessList::maxNumProcesses> steps;
-    std::size_t numSteps = 0;
-    const auto n = std::min (processes.getNumChildren(), ModulationProcessList::maxNumProcesses);
-    for (std::int32_t i = 0; i < n; ++i)
-    {
-        // The list only ever holds chain positions.
-        auto* position = static_cast<DynamicModulationProcess*> (processes.getChild (i));
-        if (position == nullptr || position->isBypassed() || position->getPauser().isPaused())
-            continue;
-        auto* process = position->getTypedObject();
-        if (process == nullptr)
-            continue;
-        __builtin_prefetch (process);
-        steps[numSteps++] = { process, &block.slots[static_cast<std::size_t> (i)], position->getType() };
-    }
+    const auto& chain = processes.getChain();
+    const auto numSteps = static_cast<std::size_t> (chain.size);
+    // Every step's process is asked for before any process runs, so that their loads, which miss
+    // the cache on a busy tick, overlap instead of following one another.
+    for (std::size_t s = 0; s < numSteps; ++s)
+        __builtin_prefetch (chain.steps[s].process);
 
     auto value = ModulationProcessBase::readSource (source, data);
     for (std::size_t s = 0; s < numSteps; ++s)
     {
-        auto& [process, slot, type] = steps[s];
-        if (! slot->hasState || slot->cachedType != type)
+        const auto& step = chain.steps[s];
+        if (step.position->isBypassed() || step.position->getPauser().isPaused())
+            continue;
+        auto* process = step.process;
+        auto& slot = block.slots[static_cast<std::size_t> (step.index)];
+        if (! slot.hasState || slot.cachedType != step.type)
         {
-            process->createSubRateParams (slot->storage);
-            slot->hasState = true;
-            slot->cachedType = type;
-            process->startLanes (value, data, *slot->state(), mask);
+            process->createSubRateParams (slot.storage);
+            slot.hasState = true;
+            slot.cachedType = step.type;
+            process->startLanes (value, data, *slot.state(), mask);
         }
         else if (trigger)
         {
-            process->startLanes (value, data, *slot->state(), mask);
+            process->startLanes (value, data, *slot.state(), mask);
         }
-        process->process (value, data, *slot->state(), mask);
+        process->process (value, data, *slot.state(), mask);
     }
     block.outputs[0].value = value;
     block.outputs[0].companion = {};

@@ -316,19 +316,31 @@ TEST_F (Processor, AGateKeepsEveryLaneOfItsSourcesInItsOwnPlace)
 
 TEST_F (Processor, EveryQuantizeStepCountScalesByItsOwnReciprocal)
 {
-    const Lanes input { 1.0f, -1.0f, 0.3f, -0.7f };
+    // Ordinary values, then values past the ends, beyond any int, not numbers and a negative zero.
+    const auto inf = std::numeric_limits<float>::infinity();
+    const Lanes inputs[] { { 1.0f, -1.0f, 0.3f, -0.7f },
+                           { 1.5f, -1.0e30f, inf, -0.0f },
+                           { std::numeric_limits<float>::quiet_NaN(), -inf, 0.99999f, -0.5f } };
     for (std::int32_t n = 1; n <= 32; ++n)
     {
         SCOPED_TRACE (n);
         Single<ModulationProcessQuantize> quantize;
         quantize.process.getSteps().setValue (Value::makeInt (n), ChangeType::direct);
-        const auto out = quantize.run (input, voices);
         volatile float steps = static_cast<float> (n); // divided at run time
         const auto reciprocal = 1.0f / steps;
-        for (std::size_t lane = 0; lane < 4; ++lane)
+        for (const auto& input : inputs)
         {
-            const auto q = std::clamp (static_cast<std::int32_t> (input[lane] * static_cast<float> (n + 1)), -n, n);
-            EXPECT_EQ (std::bit_cast<std::uint32_t> (out[lane]), std::bit_cast<std::uint32_t> (static_cast<float> (q) * reciprocal)) << "lane " << lane;
+            const auto out = quantize.run (input, voices);
+            for (std::size_t lane = 0; lane < 4; ++lane)
+            {
+                const auto product = input[lane] * static_cast<float> (n + 1);
+                const auto q = std::isnan (product) ? 0
+                             : product >= static_cast<float> (n) ? n
+                             : product <= static_cast<float> (-n) ? -n
+                                                                   : static_cast<std::int32_t> (product);
+                EXPECT_EQ (std::bit_cast<std::uint32_t> (out[lane]), std::bit_cast<std::uint32_t> (static_cast<float> (q) * reciprocal))
+                    << "input " << input[lane];
+            }
         }
     }
 }
@@ -352,6 +364,97 @@ TEST_F (Processor, ATypeChangedWhileBypassedRebuildsItsStateWhenTheBypassIsLifte
     p.getBypass().setValue (Value::makeInt (0), ChangeType::direct);
     EXPECT_EQ (tick(), filled (0.6f));
     EXPECT_EQ (block->slots[0].cachedType, DynamicModulationProcess::smooth);
+}
+
+TEST_F (Processor, EveryEditOfTheChainReachesTheNextTick)
+{
+    // Two offsets whose order shows in the output: A doubles, B adds 0.1.
+    processor.getSource().setValue (Value::makeInt (311), ChangeType::direct);
+    sourceTo (4000);
+    append (DynamicModulationProcess::offset);
+    process<ModulationProcessOffset> (0).getLevel().setValue (Value::makeInt (20000), ChangeType::direct);
+    append (DynamicModulationProcess::offset);
+    process<ModulationProcessOffset> (1).getOffset().setValue (Value::makeInt (1000), ChangeType::direct);
+    auto& chain = processor.getProcesses();
+
+    struct Edit
+    {
+        const char* what;
+        std::function<void()> apply;
+        float expected;
+    };
+    const Edit edits[] {
+        { "A, B", [] {}, 0.9f },
+        { "moved: B, A",
+          [&] {
+              chain.rearrangeChildren ({ 1, 0 });
+          },
+          1.0f },
+        { "A bypassed", [&] { position (1).getBypass().setValue (Value::makeInt (1), ChangeType::direct); }, 0.5f },
+        { "bypass lifted", [&] { position (1).getBypass().setValue (Value::makeInt (0), ChangeType::direct); }, 1.0f },
+        { "C appended, Off", [&] { chain.createChildren (2, 1, ChangeType::direct); }, 1.0f },
+        { "C made an offset of 0.05",
+          [&]
+          {
+              position (2).getTypeParameter().setValue (Value::makeInt (DynamicModulationProcess::offset),
+                                                        ChangeType::direct);
+              process<ModulationProcessOffset> (2).getOffset().setValue (Value::makeInt (500), ChangeType::direct);
+          },
+          1.05f },
+        { "B deleted: A, C", [&] { chain.deleteChildren (0, 1, ChangeType::direct); }, 0.85f },
+        { "A made a two-step quantize",
+          [&] {
+              position (0).getTypeParameter().setValue (Value::makeInt (DynamicModulationProcess::quantize),
+                                                        ChangeType::direct);
+          },
+          0.55f },
+        { "C deleted from the end", [&] { chain.setNumChildren (1); }, 0.5f },
+        { "inserted before the quantize",
+          [&]
+          {
+              chain.createChildren (0, 1, ChangeType::direct);
+              position (0).getTypeParameter().setValue (Value::makeInt (DynamicModulationProcess::offset),
+                                                        ChangeType::direct);
+              process<ModulationProcessOffset> (0).getOffset().setValue (Value::makeInt (-2000), ChangeType::direct);
+          },
+          0.0f },
+        { "emptied", [&] { chain.setNumChildren (0); }, 0.4f },
+    };
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE (edit.what);
+        edit.apply();
+        const auto out = tick();
+        for (std::size_t lane = 0; lane < 4; ++lane)
+            EXPECT_NEAR (out[lane], edit.expected, 1.0e-6f) << "lane " << lane;
+    }
+}
+
+TEST_F (Processor, AChainReadFromAMessageRunsAtOnce)
+{
+    ModulationProcessor stored { &performance, 1 };
+    stored.getSource().setValue (Value::makeInt (311), ChangeType::direct);
+    auto& storedChain = stored.getProcesses();
+    storedChain.createChildren (0, 2, ChangeType::direct);
+    for (std::int32_t i = 0; i < 2; ++i)
+        dynamic_cast<DynamicModulationProcess&> (*storedChain.getChild (i))
+            .getTypeParameter()
+            .setValue (Value::makeInt (DynamicModulationProcess::offset), ChangeType::direct);
+    dynamic_cast<ModulationProcessOffset&> (
+        *dynamic_cast<DynamicModulationProcess&> (*storedChain.getChild (1)).getTypedObject())
+        .getOffset()
+        .setValue (Value::makeInt (2500), ChangeType::direct);
+    dynamic_cast<DynamicModulationProcess&> (*storedChain.getChild (0))
+        .getBypass()
+        .setValue (Value::makeInt (1), ChangeType::direct);
+    ZubiProtocolMessage::ModulationProcessor message;
+    stored.writeToMessage (message);
+
+    // A quantize in the first position, replaced by the stored bypassed offset.
+    append (DynamicModulationProcess::quantize);
+    sourceTo (4000);
+    processor.readFromMessage (message);
+    EXPECT_EQ (tick(), filled (0.65f));
 }
 
 TEST_F (Processor, ALaneCopyBetweenStatesOfDifferentTypesLeavesTheSlotAlone)
