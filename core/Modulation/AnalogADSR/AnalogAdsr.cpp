@@ -349,7 +349,8 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
     const I4 idleReady = in (stage, Stage::idle) & delayAtRest;
     const I4 releaseReady = in (stage, Stage::release) & delayAtRest;
 
-    const auto crossings = trigger.detectCrossings (data, b, mask);
+    const auto crossings =
+        trigger.hasSource() ? trigger.detectCrossings (data, b, mask) : ModulatorTrigger::Crossings {};
     I4 gate = loadI4 (b.gate);
     I4 starts = loadI4 (crossings.triggers);
     I4 releases {};

@@ -161,7 +161,8 @@ void LFO::process (const ModulationSourceData& data, ModulatorBaseSubRateParams&
     block.previousPhase = block.phase;
 
     I4 moving = loadI4 (mask) != 0;
-    const auto fired = getTrigger().detectTriggers (data, block, mask);
+    auto& trigger = getTrigger();
+    const auto fired = trigger.hasSource() ? trigger.detectTriggers (data, block, mask) : Mask {};
     if ((fired[0] | fired[1] | fired[2] | fired[3]) != 0)
         for (std::int32_t lane = 0; lane < 4; ++lane)
             if (fired[static_cast<std::size_t> (lane)] != 0)
