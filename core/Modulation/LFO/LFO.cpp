@@ -192,6 +192,7 @@ void LFO::process (const ModulationSourceData& data, ModulatorBaseSubRateParams&
     store (output.companion, pick (moving, loadF4 (step), F4 {}));
 }
 
+// Taken inline into `process`, so that the mask and the output rows stay in registers.
 [[gnu::always_inline]] inline void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& block,
                                                       const Mask& mask, std::int32_t wave)
 {
