@@ -58,6 +58,9 @@ public:
     bool detectAnyTrigger (const ModulationSourceData& data, Rows& rows) const;
     /** Crossings of the threshold in both directions. */
     Crossings detectCrossings (const ModulationSourceData& data, Rows& rows, const Mask& mask) const;
+    /** Whether the trigger is on and has a source: without one it detects nothing and keeps its
+        rows as they are. */
+    bool hasSource() const noexcept { return enable.getStoredValue() && source.getSourceId() != 0; }
     /** The source's value; zero when the trigger is off or the source does not resolve. */
     Lanes getSourceValue (const ModulationSourceData& data) const;
 

@@ -301,6 +301,30 @@ void AnalogAdsr::prepareVoice (const Voice& voice, ModulatorBaseSubRateParams& b
         (*rows[k])[i] = t[LfoVoiceSpread::hash (h0, k)];
 }
 
+bool AnalogAdsr::restsAtSustain (AnalogAdsrSubRateParams& b, const I4& lanes, const I4& inDecay, const I4& noSustain,
+                                 const ModulationSourceData& voices) const
+{
+    // A lane that decays towards a sustain it has reached stays exactly there whatever the
+    // curve and time, so a step of such lanes reads neither. While the decay's time or curve has
+    // routings the step still reads them, so that the kept rate follows them step by step.
+    if (any (lanes & (~inDecay | noSustain | (loadF4 (b.delayTimer) != 0.0f) | (loadF4 (b.holdTimer) != 0.0f))))
+        return false;
+    if (decayTime.getNumChildren() != 0 ||
+        (preset.IntParameter::getStoredInt() == customPreset && decayCurve.getNumChildren() != 0))
+        return false;
+    const F4 sustain = ModulatorParameterLanes::imageVector (sustainLevel, voices);
+    const D2 low = load<D2> (b.value), high = load<D2> (b.value, 2);
+    const I4 reached =
+        narrow (reinterpret_cast<L2> (low == widen (sustain, 0)), reinterpret_cast<L2> (high == widen (sustain, 1)));
+    if (any (lanes & ~reached))
+        return false;
+    auto& output = b.outputs[0];
+    const D2 one = D2 {} + 1.0;
+    store (output.value, pick (lanes, narrow (lesser (one, low), lesser (one, high)), loadF4 (output.value)));
+    store (output.companion, pick (lanes, F4 {}, loadF4 (output.companion)));
+    return true;
+}
+
 //==============================================================================
 void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRateParams& base, const Mask& mask)
 {
@@ -325,7 +349,8 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
     const I4 idleReady = in (stage, Stage::idle) & delayAtRest;
     const I4 releaseReady = in (stage, Stage::release) & delayAtRest;
 
-    const auto crossings = trigger.detectCrossings (data, b, mask);
+    const auto crossings =
+        trigger.hasSource() ? trigger.detectCrossings (data, b, mask) : ModulatorTrigger::Crossings {};
     I4 gate = loadI4 (b.gate);
     I4 starts = loadI4 (crossings.triggers);
     I4 releases {};
@@ -388,6 +413,8 @@ void AnalogAdsr::process (const ModulationSourceData& data, ModulatorBaseSubRate
     const I4 delaying = lanes & (loadF4 (b.delayTimer) != 0.0f);
     const I4 holding = lanes & (in (stage, Stage::attack) | (loadF4 (b.holdTimer) != 0.0f));
     const bool anyAttack = any (inAttack), anyDecay = any (inDecay), anyRelease = any (inRelease);
+    if (anyDecay && restsAtSustain (b, lanes, inDecay, noSustain, voices))
+        return;
     const bool timed = anyAttack || anyDecay || anyRelease || any (delaying | holding);
     const float variation = timed ? variationAmount (data) : 0.0f;
     F4 curves[3] {};

@@ -98,6 +98,10 @@ private:
     void updateCurveEnablement();
     /** The curve amount of the attack (0), decay (1) or release (2). */
     LaneVectors::F4 curveAmount (std::size_t curve, const ModulationSourceData& data) const;
+    /** When every lane of the mask holds the sustain it decayed to, with no timer running: shows
+        the lanes' values and answers true, reading no curve or time. */
+    bool restsAtSustain (AnalogAdsrSubRateParams& block, const LaneVectors::I4& lanes, const LaneVectors::I4& inDecay,
+                         const LaneVectors::I4& noSustain, const ModulationSourceData& data) const;
     static float variationAmount (const ModulationSourceData& data);
 
     const bool unipolarLevels;

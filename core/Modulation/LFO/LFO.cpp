@@ -132,7 +132,7 @@ double LFO::noteLengthInClocks (std::int32_t index) noexcept
     return index >= 0 && index <= 24 ? lengths[index] : 0.0;
 }
 
-std::int32_t LFO::currentWaveform (const ModulationSourceData& data) const
+[[gnu::always_inline]] inline std::int32_t LFO::currentWaveform (const ModulationSourceData& data) const
 {
     return std::clamp (ModulatorParameterLanes::ints (waveform, data)[0], 0, LfoWaveforms::count - 1);
 }
@@ -161,7 +161,8 @@ void LFO::process (const ModulationSourceData& data, ModulatorBaseSubRateParams&
     block.previousPhase = block.phase;
 
     I4 moving = loadI4 (mask) != 0;
-    const auto fired = getTrigger().detectTriggers (data, block, mask);
+    auto& trigger = getTrigger();
+    const auto fired = trigger.hasSource() ? trigger.detectTriggers (data, block, mask) : Mask {};
     if ((fired[0] | fired[1] | fired[2] | fired[3]) != 0)
         for (std::int32_t lane = 0; lane < 4; ++lane)
             if (fired[static_cast<std::size_t> (lane)] != 0)
@@ -191,7 +192,9 @@ void LFO::process (const ModulationSourceData& data, ModulatorBaseSubRateParams&
     store (output.companion, pick (moving, loadF4 (step), F4 {}));
 }
 
-void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& block, const Mask& mask, std::int32_t wave)
+// Taken inline into `process`, so that the mask and the output rows stay in registers.
+[[gnu::always_inline]] inline void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& block,
+                                                      const Mask& mask, std::int32_t wave)
 {
     const ModulationSourceData& voices = data;
     const float shift = frequencyShift (data);
@@ -257,8 +260,8 @@ void LFO::advancePhase (const ModulationSourceData& data, LfoSubRateParams& bloc
     }
 }
 
-void LFO::computeOutput (const ModulationSourceData& data, LfoSubRateParams& block, const Mask& mask, std::int32_t wave, Lanes& value,
-                         Lanes& step)
+[[gnu::always_inline]] inline void LFO::computeOutput (const ModulationSourceData& data, LfoSubRateParams& block,
+                                                       const Mask& mask, std::int32_t wave, Lanes& value, Lanes& step)
 {
     const ModulationSourceData& voices = data;
     F4 v, c;

@@ -122,6 +122,35 @@ TEST_F (AnalogEnvelope, ARetriggerFromZeroFallsFirstAndFromCurrentValueAttacksAt
     EXPECT_GT (step(), reached - 0.01f);
 }
 
+// A held note that has reached its sustain rests there; a new sustain level or the loop moves it
+// on, from the step it comes, as if it had just arrived.
+TEST_F (AnalogEnvelope, ARestingSustainMovesOnANewLevelOrTheLoop)
+{
+    set (adsr.getDecayTimeParameter(), 80);
+    set (adsr.getDecayCurveParameter(), 40);
+    const auto riseAfterResting = [this] (int restingSteps)
+    {
+        set (adsr.getSustainLevelParameter(), 40);
+        start();
+        EXPECT_GT (stepsTo (0.4f), 1);
+        EXPECT_EQ (stepsAt (0.4f, restingSteps), restingSteps);
+        set (adsr.getSustainLevelParameter(), 70);
+        std::vector<float> rise;
+        for (int i = 0; i < 200; ++i)
+            rise.push_back (step());
+        return rise;
+    };
+    const auto atOnce = riseAfterResting (0);
+    EXPECT_GT (atOnce.front(), 0.4f);
+    EXPECT_EQ (atOnce.back(), 0.7f);
+    EXPECT_EQ (riseAfterResting (100), atOnce);
+
+    set (adsr.getLoopParameter(), 1);
+    step();
+    EXPECT_EQ (block->stage[0], AnalogAdsr::Stage::release) << "with the loop on, a reached sustain releases";
+    EXPECT_LT (step(), 0.7f);
+}
+
 TEST_F (AnalogEnvelope, ALoopCyclesWhileHeldAndSwitchingItOffRestartsOnce)
 {
     set (adsr.getSustainLevelParameter(), 50);
