@@ -45,7 +45,8 @@ inline void ChannelValuesBase::followCurrentNote() noexcept
     if (! heldNotes.empty() && heldNotes.back() != currentNote)
     {
         currentNote = heldNotes.back();
-        currentNotePressure.jumpTo (polyPressure[currentNote]);
+        // Most streams never send poly pressure: their notes leave the table's lines unread.
+        currentNotePressure.jumpTo (anyPolyPressure != 0 ? polyPressure[currentNote] : 0);
     }
 }
 
@@ -125,9 +126,17 @@ void ChannelValuesBase::processMidiBytes (std::int32_t tick, std::uint8_t status
         noteOff (tick, data1, type == 0x80 ? data2 : 64);
         return;
     }
+    otherMessage (tick, status, data1, data2);
+}
+
+// Out of line, so that the note path every channel state takes stays a few cache lines long.
+[[gnu::noinline]] void ChannelValuesBase::otherMessage (std::int32_t tick, std::uint8_t status, std::uint8_t data1,
+                                                        std::uint8_t data2)
+{
     if (! accepts (status, data1))
         return;
 
+    const auto type = status & 0xF0;
     switch (type)
     {
         case 0xE0:
@@ -142,6 +151,7 @@ void ChannelValuesBase::processMidiBytes (std::int32_t tick, std::uint8_t status
             break;
         case 0xA0:
             polyPressure[data1] = data2;
+            anyPolyPressure |= data2 != 0 ? 1 : 0;
             if (data1 == currentNote)
                 moveTo (currentNotePressure, data2, 2.0f, 6.0f);
             break;
@@ -221,6 +231,7 @@ void ChannelValuesBase::copyControllerValues (const ChannelValuesBase& other) no
 {
     controllers = other.controllers;
     polyPressure = other.polyPressure;
+    anyPolyPressure = other.anyPolyPressure;
 
     for (std::size_t i = 0; i < 4; ++i)
     {

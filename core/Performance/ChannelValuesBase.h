@@ -142,6 +142,9 @@ public:
     std::uint8_t lastReleaseVelocity = 0;
     /** The most recent held note, whose poly pressure is tracked. */
     std::uint8_t currentNote = 60;
+    /** 0 promises that every entry of `polyPressure` is 0; set by a poly pressure above 0 and by
+        copying controller values. Clearing the table may leave it at 1. */
+    std::uint8_t anyPolyPressure = 0;
     /** 1 while notes are held. */
     std::uint8_t gate = 0;
     /** The gate, held on by the damper after the last release. */
@@ -162,6 +165,7 @@ public:
 private:
     void noteOn (std::int32_t tick, std::uint8_t note, std::uint8_t velocity);
     void noteOff (std::int32_t tick, std::uint8_t note, std::uint8_t velocity);
+    void otherMessage (std::int32_t tick, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
     void controlChange (std::int32_t tick, std::uint8_t controller, std::uint8_t value);
     void followCurrentNote() noexcept;
     bool accepts (std::uint8_t status, std::uint8_t data1) const noexcept;

@@ -232,6 +232,51 @@ TEST (ChannelValues, FilteredFollowers)
     EXPECT_EQ (follower.controllers[64].value, 0) << "the damper entry stays";
 }
 
+// The note that becomes the newest takes its key's poly pressure at once, however the pressure
+// reached the state: sent to it, or copied with another state's controllers or whole.
+TEST (ChannelValues, TheNewestNoteTakesItsKeysPolyPressureHoweverItArrived)
+{
+    const auto withPressure = []
+    {
+        Channel pressed;
+        pressed.send (0xA0, 62, 77);
+        return pressed;
+    };
+    struct Case
+    {
+        const char* name;
+        void (*arrive) (Channel& channel, const Channel& pressed);
+    };
+    const Case cases[] = {
+        { "sent", [] (Channel& channel, const Channel&) { channel.send (0xA0, 62, 77); } },
+        { "controller values copied",
+          [] (Channel& channel, const Channel& pressed) { channel.copyControllerValues (pressed); } },
+        { "assigned", [] (Channel& channel, const Channel& pressed) { channel.assign (pressed); } },
+        { "copied whole", [] (Channel& channel, const Channel& pressed) { channel.copyAll (pressed); } },
+    };
+    for (const auto& c : cases)
+    {
+        Channel channel;
+        channel.send (0x90, 60, 100);
+        channel.send (0x80, 60, 0);
+        c.arrive (channel, withPressure());
+        channel.send (0x90, 64, 100);
+        EXPECT_EQ (channel.currentNotePressure.state, 0.0) << c.name << ": key 64 has none";
+        channel.send (0x90, 62, 100);
+        EXPECT_EQ (channel.currentNotePressure.state, 77.0) << c.name << ": a note-on";
+        channel.send (0x90, 64, 100);
+        channel.send (0x80, 64, 0);
+        channel.send (0x80, 64, 0);
+        EXPECT_EQ (channel.currentNote, 62) << c.name;
+        EXPECT_EQ (channel.currentNotePressure.state, 77.0) << c.name << ": the note a note-off leaves newest";
+    }
+
+    Channel cleared = withPressure();
+    cleared.polyPressure.fill (0);
+    cleared.send (0x90, 62, 100);
+    EXPECT_EQ (cleared.currentNotePressure.state, 0.0) << "a cleared table reads 0";
+}
+
 TEST (ChannelValues, DataBytesAbove127AreRefused)
 {
     Channel channel;
