@@ -12,6 +12,7 @@
 #include <Poco/UUIDGenerator.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -284,15 +285,19 @@ bool SoundLibrary::deleteSound (const RowIdSet& rowIds)
     }
     callListeners ([this, &rowIds] (Listener& listener) { listener.soundsRemoved (*this, rowIds); });
 
-    for (const auto& uuid : uuids)
-    {
-        const auto path = getFilePathForUuid (uuid);
-        std::error_code error;
-        if (path.empty() || ! fs::exists (path, error))
-            continue;
-        if (! fs::remove (path, error) && error)
-            return false;
-    }
+    // A category of a restore is thousands of files: they go side by side. A file already gone is no failure.
+    std::atomic<bool> removed { true };
+    storedFileWork.run (uuids.size(),
+                        [&] (std::size_t i)
+                        {
+                            const auto path = getFilePathForUuid (uuids[i]);
+                            std::error_code error;
+                            if (! path.empty() && ! fs::remove (path, error) && error &&
+                                error != std::errc::no_such_file_or_directory)
+                                removed = false;
+                        });
+    if (! removed)
+        return false;
     synchronizeFiles();
     return true;
 }
