@@ -12,7 +12,6 @@
 #include <Poco/UUIDGenerator.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -285,19 +284,14 @@ bool SoundLibrary::deleteSound (const RowIdSet& rowIds)
     }
     callListeners ([this, &rowIds] (Listener& listener) { listener.soundsRemoved (*this, rowIds); });
 
-    // A category of a restore is thousands of files: they go side by side. A file already gone is no failure.
-    std::atomic<bool> removed { true };
-    storedFileWork.run (uuids.size(),
-                        [&] (std::size_t i)
-                        {
-                            const auto path = getFilePathForUuid (uuids[i]);
-                            std::error_code error;
-                            if (! path.empty() && ! fs::remove (path, error) && error &&
-                                error != std::errc::no_such_file_or_directory)
-                                removed = false;
-                        });
-    if (! removed)
-        return false;
+    for (const auto& uuid : uuids)
+    {
+        const auto path = getFilePathForUuid (uuid);
+        std::error_code error;
+        // One unlink: a file already gone is no failure.
+        if (! path.empty() && ! fs::remove (path, error) && error && error != std::errc::no_such_file_or_directory)
+            return false;
+    }
     synchronizeFiles();
     return true;
 }
