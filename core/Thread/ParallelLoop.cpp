@@ -20,7 +20,7 @@ ParallelLoop::~ParallelLoop()
 int ParallelLoop::helpersForFileWork()
 {
     const auto cores = static_cast<int> (std::thread::hardware_concurrency());
-    return std::clamp (cores / 2 - 1, 0, 3);
+    return std::clamp (cores / 2 - 1, 0, 1);
 }
 
 void ParallelLoop::startHelpers()

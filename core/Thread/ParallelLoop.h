@@ -29,8 +29,8 @@ public:
         Loops from several threads take turns. */
     void run (std::size_t count, const std::function<void (std::size_t)>& body);
 
-    /** A helper count for work that reads and writes small files: a few threads, fewer on a
-        small machine. */
+    /** A helper count for work that writes small files: one, none on a machine of two cores.
+        More helpers mostly contended in the file system's locks and raised the CPU time. */
     static int helpersForFileWork();
 
 private:
