@@ -57,17 +57,18 @@ bool ReplacingFile::commit()
 
 namespace Corvane
 {
+bool ReplacingFile::write (const std::string& bytes)
+{
+    if (! isReady() || committed)
+        return false;
+    std::ofstream output (temporaryPath, std::ios::binary | std::ios::trunc);
+    output.write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
+    output.close();
+    return static_cast<bool> (output);
+}
+
 bool ReplacingFile::writeAndCommit (const std::string& bytes)
 {
-    if (! isReady())
-        return false;
-    {
-        std::ofstream output (temporaryPath, std::ios::binary | std::ios::trunc);
-        output.write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
-        output.close();
-        if (! output)
-            return false;
-    }
-    return commit();
+    return write (bytes) && commit();
 }
 } // namespace Corvane

@@ -29,6 +29,9 @@ public:
     /** Puts the temporary file in the target's place (an atomic rename). False when it cannot. */
     bool commit();
 
+    /** Writes the bytes to the temporary file, leaving the target as it is; false when that fails. */
+    bool write (const std::string& bytes);
+
     /** Writes the bytes to the temporary file and commits; false (target as it was) when any step fails. */
     bool writeAndCommit (const std::string& bytes);
 

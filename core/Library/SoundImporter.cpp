@@ -328,6 +328,66 @@ bool SoundImporter::importBuffer (const std::string& buffer)
     });
 }
 
+bool SoundImporter::importBuffers (const std::vector<std::string>& buffers)
+{
+    std::vector<PreparedBuffer> prepared (buffers.size());
+    std::vector<char> ready (buffers.size(), 0);
+    library.storedFileWork.run (buffers.size(),
+                                [&] (std::size_t i) { ready[i] = prepareBuffer (buffers[i], prepared[i]) ? 1 : 0; });
+
+    for (std::size_t i = 0; i < buffers.size(); ++i)
+        if (! (ready[i] != 0 ? importPrepared (prepared[i]) : importBuffer (buffers[i])))
+            return false;
+    return true;
+}
+
+bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& prepared) const
+{
+    try
+    {
+        auto& info = *prepared.record.mutable_info();
+        if (options.ignoreRating || ! readObjectInfoFromBuffer (buffer, info, &prepared.typeName))
+            return false;
+        uuidFromBinaryString (info.uuid(), prepared.uuid);
+        // A new identity needs the database (its name is made unique there).
+        if (prepared.uuid.isNull() || (options.makeUnique && ! info.write_protected()))
+            return false;
+        // Large files show their progress, which belongs to the import's thread.
+        if (options.systemRoot != nullptr &&
+            static_cast<std::int64_t> (buffer.size()) >= SoundLibrary::progressThreshold)
+            return false;
+
+        prepared.digest = digestOfText (buffer);
+        if (! options.dryRun)
+        {
+            auto& file = prepared.file.emplace (library.getFilePathForUuid (prepared.uuid));
+            prepared.written = file.write (buffer);
+        }
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool SoundImporter::importPrepared (PreparedBuffer& prepared)
+{
+    return guarded (
+        [&]
+        {
+            auto& record = prepared.record;
+            if (! importRecord (prepared.typeName, record.info().original_file_path(), record, &prepared.digest) ||
+                options.dryRun)
+                return true;
+            if (! prepared.written || ! prepared.file->commit())
+                return false;
+            if (record.id() != 0)
+                library.notifyStoredObjectChanged (record.id(), false);
+            return true;
+        });
+}
+
 //==============================================================================
 bool SoundImporter::chooseImportUuid (std::int32_t dataType, ObjectInfo& info, Uuid& uuid)
 {

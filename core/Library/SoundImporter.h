@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Library/LibraryRoot.h"
+#include "Library/ReplacingFile.h"
 #include "Library/SoundLibrary.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,11 @@ public:
     bool importFolderContents (const std::string& folder, Placement placement);
     /** Imports one stored sound held in memory; false when it was not taken. */
     bool importBuffer (const std::string& bytes);
+    /** Imports stored sounds held in memory in their order, as `importBuffer` would one after
+        another, up to the first that is not taken (false then). Sounds that keep their UUID and
+        rating are decoded, digested and written to a temporary file beside their stored file on
+        several threads first; each file takes its place only once its row is written. */
+    bool importBuffers (const std::vector<std::string>& buffers);
     /** Writes one row and books it (used by the bank and collection imports too); false when it
         was refused (no UUID, an unknown type, a newer write-protected row). The digest is the
         incoming content's, null for records without content of their own. */
@@ -69,6 +77,25 @@ private:
         RowIdSet changed;
         std::size_t numAddedCollections = 0;
     };
+
+    /** A buffer made ready off the import's thread: decoded, digested and, unless on a dry run,
+        written beside its stored file. */
+    struct PreparedBuffer
+    {
+        Record record;
+        std::string typeName;
+        Uuid uuid;
+        Digest digest {};
+        std::optional<ReplacingFile> file;
+        bool written = false;
+    };
+
+    /** Makes the buffer ready when nothing of it depends on the database (its UUID and rating
+        stay); false when it must go the whole way through `importBuffer`. Touches no state of
+        the import, so buffers are prepared side by side. */
+    bool prepareBuffer (const std::string& buffer, PreparedBuffer& prepared) const;
+    /** `importBuffer` for a prepared buffer. */
+    bool importPrepared (PreparedBuffer& prepared);
 
     template <typename Work>
     bool guarded (Work&& work);

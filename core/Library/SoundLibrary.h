@@ -4,6 +4,7 @@
 #include "Object/StorableObjectBase.h"
 #include "Storage/TypedStorableObjectBase.h"
 #include "Thread/DeletedAtShutdown.h"
+#include "Thread/ParallelLoop.h"
 
 #include "Database/SoundLibraryPreferences.pb.h"
 
@@ -373,6 +374,8 @@ private:
         bool preload = false;
     };
     std::vector<AddedCollection> addedCollections;
+    /** Writes and removes the stored files of one request side by side. */
+    ParallelLoop storedFileWork { ParallelLoop::helpersForFileWork() };
     std::mutex preferencesMutex;
 };
 } // namespace Corvane

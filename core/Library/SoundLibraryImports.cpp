@@ -121,9 +121,7 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
         // One commit (one sync of the journal) for the whole request: each buffer is a savepoint
         // of its own, so a failing one is rolled back alone and those before it stay imported.
         SQLiteDatabase::ScopedTransaction transaction (*database);
-        for (const auto& buffer : buffers)
-            if (! (imported = importer.importBuffer (buffer)))
-                break;
+        imported = importer.importBuffers (buffers);
         transaction.commit = true;
         committed = transaction.finish();
     }

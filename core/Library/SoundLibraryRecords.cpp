@@ -288,9 +288,8 @@ bool SoundLibrary::deleteSound (const RowIdSet& rowIds)
     {
         const auto path = getFilePathForUuid (uuid);
         std::error_code error;
-        if (path.empty() || ! fs::exists (path, error))
-            continue;
-        if (! fs::remove (path, error) && error)
+        // One unlink: a file already gone is no failure.
+        if (! path.empty() && ! fs::remove (path, error) && error && error != std::errc::no_such_file_or_directory)
             return false;
     }
     synchronizeFiles();

@@ -4,6 +4,7 @@
 
 #include <Poco/Path.h>
 
+#include <iterator>
 #include <random>
 
 using namespace Corvane;
@@ -314,4 +315,64 @@ TEST_F (SoundImporterTest, ObjectInformationUpdatesReachRowAndFileOrNeither)
     EXPECT_FALSE (library.updateObjectInfo (std::vector<SoundLibraryBase::ObjectInfo> { info, renamed }, updated));
     EXPECT_EQ (row (otherId).info().name(), "Other");
     EXPECT_EQ (changed, (std::vector<std::vector<std::int64_t>> { { id } }));
+}
+
+TEST_F (SoundImporterTest, ARequestOfManySoundsStoresEachInItsOrderWithItsOwnBytes)
+{
+    // Write-protected sounds keep their UUID under makeUnique, the others get new ones: the two
+    // kinds go different ways through the import and must still come out in request order.
+    Options options;
+    options.makeUnique = true;
+    std::vector<Info> infos;
+    std::vector<std::string> buffers;
+    for (int i = 0; i < 40; ++i)
+    {
+        infos.push_back (makeInfo ("Sound " + std::to_string (i)));
+        infos.back().set_write_protected (i % 3 != 0);
+        buffers.push_back (soundBytes (infos.back(), "List " + std::to_string (i)));
+    }
+
+    Result result;
+    ASSERT_TRUE (library.importFromBuffer (buffers, options, result));
+    ASSERT_EQ (result.importedRecords.size(), buffers.size());
+    EXPECT_EQ (result.numRecordsImported, 40);
+    for (std::size_t i = 0; i < buffers.size(); ++i)
+    {
+        const auto& entry = result.importedRecords[i];
+        EXPECT_EQ (entry.name, infos[i].name());
+        if (i > 0)
+            EXPECT_GT (entry.rowId, result.importedRecords[i - 1].rowId) << "rows are written in request order";
+        EXPECT_EQ (uuidToBinaryString (entry.uuid) == infos[i].uuid(), infos[i].write_protected()) << i;
+        ZubiProtocolMessage::SoundList stored;
+        ASSERT_TRUE (readMessageFromFile (library.getFilePathForUuid (entry.uuid), stored, "SoundList", 0, nullptr))
+            << i;
+        EXPECT_EQ (stored.name(), "List " + std::to_string (i));
+        if (infos[i].write_protected())
+        {
+            std::ifstream file (library.getFilePathForUuid (entry.uuid), std::ios::binary);
+            EXPECT_EQ (std::string (std::istreambuf_iterator<char> (file), {}), buffers[i]) << i;
+        }
+        ASSERT_LT (i, storedChanges.size());
+        EXPECT_EQ (storedChanges[i].first, entry.rowId) << "stored files are announced in request order";
+    }
+}
+
+TEST_F (SoundImporterTest, AFailedRequestLeavesTheStoredFilesAfterItAsTheyWereAndNoTemporaryFile)
+{
+    auto later = makeInfo ("Later");
+    addSound (later);
+    const auto first = makeInfo ("First"), blocked = makeInfo ("Blocked");
+    fs::create_directories (pathOf (blocked) + "/in-the-way");
+
+    Result result;
+    EXPECT_FALSE (library.importFromBuffer (std::vector<std::string> { soundBytes (first), soundBytes (blocked),
+                                                                       soundBytes (later, "Changed"),
+                                                                       soundBytes (makeInfo ("Last")) },
+                                            {}, result));
+    EXPECT_EQ (rowCount(), 2);
+    ZubiProtocolMessage::SoundList stored;
+    ASSERT_TRUE (readMessageFromFile (pathOf (later), stored, "SoundList", 0, nullptr));
+    EXPECT_EQ (stored.name(), "List") << "a sound after the failed one is not applied";
+    for (const auto& entry : fs::recursive_directory_iterator (folder.path()))
+        EXPECT_EQ (entry.path().filename().string().find (".tmp-"), std::string::npos) << entry.path();
 }

@@ -118,6 +118,23 @@ TEST_F (SoundLibraryRecordsTest, DeletesRemoveRowsThenFiles)
     EXPECT_TRUE (library.readRecord (b, gone));
 }
 
+TEST_F (SoundLibraryRecordsTest, DeletingAWholeTypeRemovesEveryFileEvenWithSomeAlreadyGone)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 60; ++i)
+        paths.push_back (pathOf (row (addSound ("Sound " + std::to_string (i))).info()));
+    fs::remove (paths[7]);
+    fs::remove (paths[41]);
+    auto scale = makeInfo ("S");
+    addSound (scale, SD::DATA_TYPE_SCALE);
+
+    ASSERT_TRUE (library.deleteAllSoundsForType ({ SD::DATA_TYPE_SOUND_LIST })) << "a file already gone is no failure";
+    for (const auto& path : paths)
+        EXPECT_FALSE (fs::exists (path)) << path;
+    EXPECT_TRUE (fs::exists (pathOf (scale)));
+    EXPECT_EQ (rowCount(), 1);
+}
+
 TEST_F (SoundLibraryRecordsTest, ADeleteWhoseCommitFailsKeepsRowsAndFilesAndAnnouncesNothing)
 {
     const auto a = addSound ("A");

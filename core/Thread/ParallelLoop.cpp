@@ -1,0 +1,93 @@
+#include "Thread/ParallelLoop.h"
+
+#include <algorithm>
+
+namespace Corvane
+{
+ParallelLoop::ParallelLoop (int helperCount) : numHelpers (std::max (helperCount, 0)) {}
+
+ParallelLoop::~ParallelLoop()
+{
+    {
+        const std::lock_guard lock (mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    for (auto& helper : helpers)
+        helper.join();
+}
+
+int ParallelLoop::helpersForFileWork()
+{
+    const auto cores = static_cast<int> (std::thread::hardware_concurrency());
+    return std::clamp (cores / 2 - 1, 0, 1);
+}
+
+void ParallelLoop::startHelpers()
+{
+    helpers.reserve (static_cast<std::size_t> (numHelpers));
+    for (int i = 0; i < numHelpers; ++i)
+        helpers.emplace_back ([this] { helperLoop(); });
+}
+
+void ParallelLoop::run (std::size_t iterations, const std::function<void (std::size_t)>& loopBody)
+{
+    if (iterations <= 1 || numHelpers == 0)
+    {
+        for (std::size_t i = 0; i < iterations; ++i)
+            loopBody (i);
+        return;
+    }
+
+    const std::lock_guard turn (runMutex);
+    if (helpers.empty())
+        startHelpers();
+    {
+        const std::lock_guard lock (mutex);
+        body = &loopBody;
+        count = iterations;
+        nextIndex = 0;
+        numDone = 0;
+        ++loopNumber;
+    }
+    wake.notify_all();
+    runIterations();
+
+    std::unique_lock lock (mutex);
+    finished.wait (lock, [this] { return numDone == count; });
+    body = nullptr;
+}
+
+bool ParallelLoop::runIterations()
+{
+    std::unique_lock lock (mutex);
+    const auto* loopBody = body;
+    while (nextIndex < count)
+    {
+        const auto index = nextIndex++;
+        lock.unlock();
+        (*loopBody) (index);
+        lock.lock();
+        if (++numDone == count)
+            return true;
+    }
+    return false;
+}
+
+void ParallelLoop::helperLoop()
+{
+    std::uint64_t seen = 0;
+    for (;;)
+    {
+        {
+            std::unique_lock lock (mutex);
+            wake.wait (lock, [&] { return stopping || loopNumber != seen; });
+            if (stopping)
+                return;
+            seen = loopNumber;
+        }
+        if (runIterations())
+            finished.notify_one();
+    }
+}
+} // namespace Corvane
