@@ -19,6 +19,7 @@
 #include <Poco/File.h>
 #include <Poco/UUIDGenerator.h>
 
+#include <atomic>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -453,14 +454,15 @@ private:
     Uuid loadedUuid;
     std::int64_t loadedRowId = 0;
     bool isListening = false;
-    DatabaseState databaseState = databaseIdle;
+    // Set by whichever thread loads or writes, read by the library's notifications on others.
+    std::atomic<DatabaseState> databaseState { databaseIdle };
     std::mutex databaseMutex;
 
     struct StateRestorer
     {
-        StateRestorer (DatabaseState& s, DatabaseState during) : state (s), entry (s) { state = during; }
+        StateRestorer (std::atomic<DatabaseState>& s, DatabaseState during) : state (s), entry (s.load()) { state = during; }
         ~StateRestorer() { state = entry; }
-        DatabaseState& state;
+        std::atomic<DatabaseState>& state;
         DatabaseState entry;
     };
 
