@@ -332,13 +332,10 @@ bool SoundImporter::importBuffers (const std::vector<std::string>& buffers)
 {
     std::vector<PreparedBuffer> prepared (buffers.size());
     std::vector<char> ready (buffers.size(), 0);
-    library.storedFileWork.run (buffers.size(),
-                                [&] (std::size_t i) { ready[i] = prepareBuffer (buffers[i], prepared[i]) ? 1 : 0; });
-
-    for (std::size_t i = 0; i < buffers.size(); ++i)
-        if (! (ready[i] != 0 ? importPrepared (prepared[i]) : importBuffer (buffers[i])))
-            return false;
-    return true;
+    // Rows go in one after another while the helpers prepare the buffers that follow.
+    return library.storedFileWork.runInOrder (
+        buffers.size(), [&] (std::size_t i) { ready[i] = prepareBuffer (buffers[i], prepared[i]) ? 1 : 0; },
+        [&] (std::size_t i) { return ready[i] != 0 ? importPrepared (prepared[i]) : importBuffer (buffers[i]); });
 }
 
 bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& prepared) const

@@ -44,7 +44,8 @@ public:
     /** Imports stored sounds held in memory in their order, as `importBuffer` would one after
         another, up to the first that is not taken (false then). Sounds that keep their UUID and
         rating are decoded, digested and written to a temporary file beside their stored file on
-        several threads first; each file takes its place only once its row is written. */
+        helper threads while the rows before them are written; each file takes its place only
+        once its row is written. */
     bool importBuffers (const std::vector<std::string>& buffers);
     /** Writes one row and books it (used by the bank and collection imports too); false when it
         was refused (no UUID, an unknown type, a newer write-protected row). The digest is the

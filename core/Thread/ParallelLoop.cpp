@@ -30,6 +30,22 @@ void ParallelLoop::startHelpers()
         helpers.emplace_back ([this] { helperLoop(); });
 }
 
+void ParallelLoop::beginLoop (std::size_t iterations, const std::function<void (std::size_t)>& loopBody)
+{
+    if (helpers.empty())
+        startHelpers();
+    {
+        const std::lock_guard lock (mutex);
+        body = &loopBody;
+        count = iterations;
+        nextIndex = 0;
+        numDone = 0;
+        done.assign (iterations, 0);
+        ++loopNumber;
+    }
+    wake.notify_all();
+}
+
 void ParallelLoop::run (std::size_t iterations, const std::function<void (std::size_t)>& loopBody)
 {
     if (iterations <= 1 || numHelpers == 0)
@@ -40,17 +56,7 @@ void ParallelLoop::run (std::size_t iterations, const std::function<void (std::s
     }
 
     const std::lock_guard turn (runMutex);
-    if (helpers.empty())
-        startHelpers();
-    {
-        const std::lock_guard lock (mutex);
-        body = &loopBody;
-        count = iterations;
-        nextIndex = 0;
-        numDone = 0;
-        ++loopNumber;
-    }
-    wake.notify_all();
+    beginLoop (iterations, loopBody);
     runIterations();
 
     std::unique_lock lock (mutex);
@@ -58,20 +64,73 @@ void ParallelLoop::run (std::size_t iterations, const std::function<void (std::s
     body = nullptr;
 }
 
+bool ParallelLoop::runInOrder (std::size_t iterations, const std::function<void (std::size_t)>& prepare,
+                               const std::function<bool (std::size_t)>& consume)
+{
+    if (iterations <= 1 || numHelpers == 0)
+    {
+        for (std::size_t i = 0; i < iterations; ++i)
+        {
+            prepare (i);
+            if (! consume (i))
+                return false;
+        }
+        return true;
+    }
+
+    const std::lock_guard turn (runMutex);
+    beginLoop (iterations, prepare);
+
+    bool consumed = true;
+    std::unique_lock lock (mutex);
+    for (std::size_t i = 0; i < iterations && consumed; ++i)
+    {
+        // Waiting for a helper's iteration, the caller rather runs one of its own.
+        while (done[i] == 0)
+        {
+            if (runNextIteration (lock))
+                continue;
+            callerWaits = true;
+            finished.wait (lock);
+            callerWaits = false;
+        }
+        lock.unlock();
+        consumed = consume (i);
+        lock.lock();
+    }
+    if (! consumed)
+    {
+        numDone += count - nextIndex;
+        nextIndex = count;
+    }
+    finished.wait (lock, [this] { return numDone == count; });
+    body = nullptr;
+    return consumed;
+}
+
 bool ParallelLoop::runIterations()
 {
     std::unique_lock lock (mutex);
-    const auto* loopBody = body;
-    while (nextIndex < count)
-    {
-        const auto index = nextIndex++;
-        lock.unlock();
-        (*loopBody) (index);
-        lock.lock();
-        if (++numDone == count)
+    while (runNextIteration (lock))
+        if (numDone == count)
             return true;
-    }
     return false;
+}
+
+bool ParallelLoop::runNextIteration (std::unique_lock<std::mutex>& lock)
+{
+    if (nextIndex >= count)
+        return false;
+    const auto index = nextIndex++;
+    const auto* loopBody = body;
+    lock.unlock();
+    (*loopBody) (index);
+    lock.lock();
+    done[index] = 1;
+    ++numDone;
+    if (callerWaits)
+        finished.notify_one();
+    return true;
 }
 
 void ParallelLoop::helperLoop()
