@@ -130,11 +130,20 @@ SQLiteSession::SQLiteSession (const Poco::Path& absolutePath) : path (absolutePa
         throw;
     }
     setJournalMode (journalMode);
-    KeywordMatchFunction::registerWith (Poco::Data::SQLite::Utility::dbHandle (*connection));
+    auto* handle = Poco::Data::SQLite::Utility::dbHandle (*connection);
+    KeywordMatchFunction::registerWith (handle);
     try
     {
         // A library of 100,000 sounds keeps its seven indexes in memory while rows change (16 MiB).
         execute ("PRAGMA cache_size=-16384");
+        std::vector<std::string> mode;
+        selectStrings ("PRAGMA journal_mode", mode);
+        if (mode == std::vector<std::string> { "wal" })
+        {
+            // A commit no longer waits for the disk: the syncer's thread syncs it right after.
+            execute ("PRAGMA synchronous=NORMAL");
+            journalSyncer = std::make_unique<JournalSyncer> (handle, path.toString() + "-wal");
+        }
     }
     catch (const Poco::Data::SQLite::SQLiteException&)
     {
@@ -152,6 +161,8 @@ SQLiteSession::~SQLiteSession()
         if (map.empty())
             Poco::Data::SQLite::Connector::unregisterConnector();
     }
+    // Closing the connection removes the log: its last commits are synced first.
+    journalSyncer.reset();
     for (auto& [sql, statement] : preparedStatements)
         sqlite3_finalize (statement);
     connection.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Container/SparseSet.h"
+#include "Database/JournalSyncer.h"
 
 #include <Poco/Data/AbstractBinding.h>
 #include <Poco/Data/AbstractExtraction.h>
@@ -26,6 +27,7 @@ namespace Corvane
 /** The program's one connection to an SQLite database file, shared by every user of the file:
     `getSession` hands out shared references and opens the file on first use, in write-ahead-log
     mode with a busy timeout, so readers and the writer wait for each other instead of failing.
+    Its commits are synced to the disk right after they return (see `JournalSyncer`).
 
     Statements are plain SQL texts; database errors propagate as the database library's
     exceptions. A transaction belongs to the connection, so the session also keeps a recursive
@@ -55,6 +57,9 @@ public:
     /** Sets the busy timeout (10 s) and, unless `mode` is empty, the journal mode. An SQLite error
         of the latter prints three warning lines to standard output and is not passed on. */
     void setJournalMode (const std::string& mode);
+
+    /** What syncs the commits in write-ahead-log mode; null in any other mode. */
+    JournalSyncer* getJournalSyncer() noexcept { return journalSyncer.get(); }
 
     /** Runs one statement. Always true; errors throw. */
     bool execute (const std::string& sql);
@@ -136,6 +141,7 @@ private:
     // Readers use kept statements too, outside the write lock: the statements have a lock of their own.
     std::mutex preparedStatementsMutex;
     std::map<std::string, sqlite3_stmt*> preparedStatements;
+    std::unique_ptr<JournalSyncer> journalSyncer;
 
     sqlite3_stmt* preparedStatement (const std::string& sql);
 };
