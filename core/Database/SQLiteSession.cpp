@@ -136,6 +136,9 @@ SQLiteSession::SQLiteSession (const Poco::Path& absolutePath) : path (absolutePa
     {
         // A library of 100,000 sounds keeps its seven indexes in memory while rows change (16 MiB).
         execute ("PRAGMA cache_size=-16384");
+        // The savepoint of each imported sound keeps its pages' old contents in memory instead
+        // of a temporary file.
+        execute ("PRAGMA temp_store=MEMORY");
         std::vector<std::string> mode;
         selectStrings ("PRAGMA journal_mode", mode);
         if (mode == std::vector<std::string> { "wal" })
