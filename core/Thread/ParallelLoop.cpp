@@ -1,6 +1,7 @@
 #include "Thread/ParallelLoop.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace Corvane
 {
@@ -82,6 +83,7 @@ bool ParallelLoop::runInOrder (std::size_t iterations, const std::function<void 
     beginLoop (iterations, prepare);
 
     bool consumed = true;
+    std::exception_ptr failure;
     std::unique_lock lock (mutex);
     for (std::size_t i = 0; i < iterations && consumed; ++i)
     {
@@ -95,7 +97,16 @@ bool ParallelLoop::runInOrder (std::size_t iterations, const std::function<void 
             callerWaits = false;
         }
         lock.unlock();
-        consumed = consume (i);
+        try
+        {
+            consumed = consume (i);
+        }
+        catch (...)
+        {
+            // The preparations still running use the caller's data: they end first.
+            failure = std::current_exception();
+            consumed = false;
+        }
         lock.lock();
     }
     if (! consumed)
@@ -105,6 +116,8 @@ bool ParallelLoop::runInOrder (std::size_t iterations, const std::function<void 
     }
     finished.wait (lock, [this] { return numDone == count; });
     body = nullptr;
+    if (failure != nullptr)
+        std::rethrow_exception (failure);
     return consumed;
 }
 

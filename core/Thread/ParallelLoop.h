@@ -33,7 +33,8 @@ public:
         in turn on the caller's thread, each once its `prepare` has returned, so that the caller
         consumes while the helpers prepare what follows. The first `consume` that answers false
         ends the loop: indexes not yet begun are never prepared. Returns once no `prepare` runs;
-        true when every `consume` answered true. Neither function may throw. */
+        true when every `consume` answered true. An exception from `consume` ends the loop the
+        same way and is passed on then; `prepare` must not throw. */
     bool runInOrder (std::size_t count, const std::function<void (std::size_t)>& prepare,
                      const std::function<bool (std::size_t)>& consume);
 

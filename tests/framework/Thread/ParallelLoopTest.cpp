@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -139,27 +140,44 @@ TEST (ParallelLoop, TheCallerConsumesWhileAHelperPreparesWhatFollows)
 
 TEST (ParallelLoop, ARefusedIndexEndsTheLoopOnceThePreparationsBegunHaveEnded)
 {
-    for (const int helpers : { 0, 2 })
+    struct Case
+    {
+        int helpers;
+        bool throws;
+    };
+    for (const auto& [helpers, throws] : std::vector<Case> { { 0, false }, { 2, false }, { 2, true } })
     {
         ParallelLoop loop (helpers);
         std::atomic<int> running { 0 };
         std::atomic<int> begun { 0 };
         std::vector<std::size_t> consumed;
-        const bool finished = loop.runInOrder (
-            200,
-            [&] (std::size_t)
-            {
-                ++running;
-                ++begun;
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                --running;
-            },
-            [&] (std::size_t i)
-            {
-                consumed.push_back (i);
-                return i != 3;
-            });
-        EXPECT_FALSE (finished);
+        bool finished = true;
+        bool thrown = false;
+        try
+        {
+            finished = loop.runInOrder (
+                200,
+                [&] (std::size_t)
+                {
+                    ++running;
+                    ++begun;
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                    --running;
+                },
+                [&] (std::size_t i)
+                {
+                    consumed.push_back (i);
+                    if (i == 3 && throws)
+                        throw std::runtime_error ("refused");
+                    return i != 3;
+                });
+        }
+        catch (const std::runtime_error&)
+        {
+            thrown = true;
+        }
+        EXPECT_EQ (thrown, throws) << helpers << " helpers";
+        EXPECT_EQ (finished, throws) << helpers << " helpers"; // a throw leaves it unassigned
         EXPECT_EQ (running.load(), 0) << helpers << " helpers";
         EXPECT_EQ (consumed, (std::vector<std::size_t> { 0, 1, 2, 3 }));
         EXPECT_LT (begun.load(), 200) << helpers << " helpers";
