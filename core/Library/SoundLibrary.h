@@ -374,7 +374,7 @@ private:
         bool preload = false;
     };
     std::vector<AddedCollection> addedCollections;
-    /** Writes and removes the stored files of one request side by side. */
+    /** Prepares the stored files of an import request while its rows are written. */
     ParallelLoop storedFileWork { ParallelLoop::helpersForFileWork() };
     std::mutex preferencesMutex;
 };
