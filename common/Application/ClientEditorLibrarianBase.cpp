@@ -148,7 +148,19 @@ void ClientEditorLibrarianBase::createWindows()
     ClientApplicationBase::createWindows();
 
     auto* settings = getContext()->getSettings();
-    setZoom (settings != nullptr ? settings->getIntValue ("MainWindowScale", 100) : 100);
+
+    if (settings != nullptr && settings->containsKey ("MainWindowScale"))
+    {
+        setZoom (settings->getIntValue ("MainWindowScale", 100));
+    }
+    else
+    {
+        // Chosen for this display, not kept: a start on a larger one shows the full size again.
+        showZoom (getLargestFittingZoom());
+
+        if (mainWindow != nullptr && (settings == nullptr || settings->getValue ("MainWindow").isEmpty()))
+            mainWindow->centreWithSize (mainWindow->getWidth(), mainWindow->getHeight());
+    }
 
     if (auto* mainComponent = getMainComponent())
     {
@@ -298,7 +310,7 @@ void ClientEditorLibrarianBase::getCommandInfo (juce::CommandID commandId, juce:
 
     if (commandId >= firstZoomCommand && commandId <= lastZoomCommand)
     {
-        const int percent = 10 * commandId - 350;
+        const int percent = minimumZoom + zoomStep * (commandId - firstZoomCommand);
         result.setInfo ("Zoom " + juce::String (percent) + "%", "Scales the window display", "Windows", 0);
         result.setTicked (percent == zoom);
         return;
@@ -393,7 +405,7 @@ bool ClientEditorLibrarianBase::perform (const InvocationInfo& info)
 
     if (id >= firstZoomCommand && id <= lastZoomCommand)
     {
-        setZoom (10 * id - 350);
+        setZoom (minimumZoom + zoomStep * (id - firstZoomCommand));
         return true;
     }
 
@@ -911,18 +923,39 @@ void ClientEditorLibrarianBase::synthRunningChanged (Client& client)
 //==============================================================================
 void ClientEditorLibrarianBase::setZoom (int percent)
 {
+    showZoom (percent);
+
+    if (auto* settings = getContext()->getSettings())
+        settings->setValue ("MainWindowScale", percent);
+}
+
+void ClientEditorLibrarianBase::showZoom (int percent)
+{
     zoom = percent;
-    const float factor = (float) percent * 0.01f;
 
     if (mainWindow != nullptr)
-        mainWindow->setContentSize ((int) ((float) baseWidth * factor), (int) ((float) baseHeight * factor));
-
-    // A start without the key stays without it until the zoom changes.
-    if (auto* settings = getContext()->getSettings())
-        if (settings->containsKey ("MainWindowScale") || percent != 100)
-            settings->setValue ("MainWindowScale", percent);
+        mainWindow->setContentSize (getZoomedWidth (percent), getZoomedHeight (percent));
 
     commandStatusChanged();
+}
+
+int ClientEditorLibrarianBase::getLargestFittingZoom() const
+{
+    for (int percent = 100; percent > minimumZoom; percent -= zoomStep)
+        if (mainWindow == nullptr || mainWindow->fitsContentSize (getZoomedWidth (percent), getZoomedHeight (percent)))
+            return percent;
+
+    return minimumZoom;
+}
+
+int ClientEditorLibrarianBase::getZoomedWidth (int percent)
+{
+    return (int) ((float) baseWidth * ((float) percent * 0.01f));
+}
+
+int ClientEditorLibrarianBase::getZoomedHeight (int percent)
+{
+    return (int) ((float) baseHeight * ((float) percent * 0.01f));
 }
 
 bool ClientEditorLibrarianBase::isEditorModeActive()

@@ -51,6 +51,9 @@ public:
     /** The design size of the main content. */
     static constexpr int baseWidth = 1400;
     static constexpr int baseHeight = 983;
+    /** The View menu's zoom steps in percent: from the smallest by the step. */
+    static constexpr int minimumZoom = 50;
+    static constexpr int zoomStep = 10;
 
     /** An application of context; the product then sets its parameter model and instruments. */
     explicit ClientEditorLibrarianBase (std::unique_ptr<ApplicationContext> context);
@@ -150,6 +153,13 @@ public:
     /** Sets the zoom in percent: the content becomes the base size times the zoom, and
         "MainWindowScale" keeps it. */
     void setZoom (int percent);
+    /** The largest zoom step up to 100 % at which the window fits the display; the smallest step
+        when none does. A first start (no "MainWindowScale") shows this zoom. */
+    int getLargestFittingZoom() const;
+    /** The content's width at a zoom in percent (the base width scaled, in single precision). */
+    static int getZoomedWidth (int percent);
+    /** The content's height at a zoom in percent. */
+    static int getZoomedHeight (int percent);
     /** The zoom in percent. */
     int getZoom() const noexcept { return zoom; }
     /** Whether the EDITOR page is showing in the active main window. */
@@ -186,6 +196,7 @@ protected:
 
 private:
     void post (int code, const juce::String& text = {});
+    void showZoom (int percent);
     void commandStatusChanged();
     ParameterConnection* getPerformanceSelectConnection() const;
     void watchUndoManagers();

@@ -144,7 +144,37 @@ void MainWindow::setContentSize (int width, int height)
         content->setSize (width, height);
 
     const auto border = getContentComponentBorder();
-    setSize (width + border.getLeftAndRight(), height + border.getTopAndBottom());
+    auto bounds = getBounds().withSize (width + border.getLeftAndRight(), height + border.getTopAndBottom());
+
+    if (const auto area = getAvailableArea(); ! area.isEmpty())
+        bounds = bounds.withSize (juce::jmin (bounds.getWidth(), area.getWidth()), juce::jmin (bounds.getHeight(), area.getHeight()))
+                     .constrainedWithin (area);
+
+    setBounds (bounds);
+}
+
+bool MainWindow::fitsContentSize (int width, int height)
+{
+    const auto area = getAvailableArea();
+    const auto border = getContentComponentBorder();
+    return area.isEmpty()
+           || (width + border.getLeftAndRight() <= area.getWidth() && height + border.getTopAndBottom() <= area.getHeight());
+}
+
+juce::Rectangle<int> MainWindow::getAvailableArea() const
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getBounds());
+
+    if (display == nullptr)
+        return {};
+
+    juce::BorderSize<int> frame;
+
+    if (auto* peer = getPeer())
+        if (const auto size = peer->getFrameSizeIfPresent())
+            frame = *size;
+
+    return frame.subtractedFrom (display->userArea);
 }
 
 void MainWindow::paint (juce::Graphics& g)

@@ -48,8 +48,14 @@ public:
     /** Writes "MainWindow", then takes the window apart. */
     ~MainWindow() override;
 
-    /** Sets the content to width x height and the window to that plus its borders. */
+    /** Sets the content to width x height and the window to that plus its borders, as far as the
+        display's user area holds it: a smaller window keeps within it and its viewport scrolls. */
     void setContentSize (int width, int height);
+    /** Whether a content of width x height fits the user area with the window's borders. */
+    bool fitsContentSize (int width, int height);
+    /** The user area of the display that holds the window, less the desktop's frame around the
+        window: where the window's own bounds may lie. */
+    juce::Rectangle<int> getAvailableArea() const;
     /** The content shown in the viewport. */
     juce::Component* getContent() const noexcept { return viewport->getViewedComponent(); }
     /** The viewport. */

@@ -1,9 +1,12 @@
 // The editor program itself, started as a user starts it beside the test instrument: one instance
-// per user. The editors browse for instruments, so the tests take the DNS-SD daemon's turn.
+// per user, and a window that fits a small display. The editors browse for instruments, so the
+// tests take the DNS-SD daemon's turn.
 #include "EditorTestEnvironment.h"
 #include "InstrumentProcess.h"
 #include "PointerLock.h"
 #include "ProgramWindows.h"
+#include "SizedXServer.h"
+#include "Snapshots.h"
 #include "TemporaryFolder.h"
 #include "TestInstrumentFixture.h"
 
@@ -112,5 +115,67 @@ TEST (EditorProgramDaemon, ASecondStartOfTheSameUserBringsTheRunningEditorForwar
     auto third = startEditor (display, home, instrument.getPort());
     EXPECT_TRUE (waitForMainWindow (display, *third).has_value()) << third->getOutput();
     EXPECT_EQ (quit (*third), 0) << third->getOutput();
+}
+
+TEST (EditorProgramDaemon, OnA1366x768DisplayTheWindowStaysInsideAndItsContentScrolls)
+{
+    CorvaneTest::TestInstrumentFixture instrument;
+    ASSERT_TRUE (instrument.isRunning()) << instrument.getOutput();
+    ASSERT_FALSE (InstrumentProcess::editorPath().empty());
+    SizedXServer server (1366, 768);
+    ASSERT_TRUE (server.isRunning()) << server.getOutput();
+    const auto& display = server.getDisplay();
+    const auto screen = getScreenArea (display);
+    ASSERT_EQ (screen, juce::Rectangle<int> (1366, 768));
+    CorvaneTest::TemporaryFolder home;
+
+    {
+        // A first start picks the largest zoom that fits: 70 %, whose content is 980 wide.
+        auto editor = startEditor (display, home, instrument.getPort());
+        juce::Rectangle<int> seen;
+        const auto window = waitForMainWindow (display, *editor, [&] (const ProgramWindow& w) { return w.bounds.getWidth() == 980; }, &seen);
+        ASSERT_TRUE (window.has_value()) << seen.toString() << "\n" << editor->getOutput();
+        EXPECT_TRUE (screen.contains (window->bounds)) << window->bounds.toString();
+        EXPECT_EQ (quit (*editor), 0) << editor->getOutput();
+    }
+
+    // The choice is this display's, not the user's: nothing is kept of it.
+    const auto settingsFile = home.path() / ".config" / "ZUBI" / "sonavex" / "sonavex Editor Librarian.preferences";
+    auto settings = juce::parseXML (juce::File (settingsFile.string()));
+    ASSERT_NE (settings, nullptr);
+    EXPECT_EQ (settings->getChildByAttribute ("name", "MainWindowScale"), nullptr);
+
+    // A zoom the user chose on a larger display: the window fills the screen and its viewport scrolls.
+    settings->createNewChildElement ("VALUE")->setAttribute ("name", "MainWindowScale");
+    settings->getChildByAttribute ("name", "MainWindowScale")->setAttribute ("val", 150);
+    ASSERT_TRUE (settings->writeTo (juce::File (settingsFile.string())));
+
+    auto editor = startEditor (display, home, instrument.getPort());
+    juce::Rectangle<int> seen;
+    const auto window = waitForMainWindow (display, *editor, [&] (const ProgramWindow& w) { return w.bounds == screen; }, &seen);
+    ASSERT_TRUE (window.has_value()) << seen.toString() << "\n" << editor->getOutput();
+    CorvaneTest::waitFor ([] { return false; }, 1000); // the first paint
+
+    const auto before = captureScreen (display, screen);
+    ASSERT_TRUE (before.isValid());
+    // A click into the vertical scroll bar's track below its thumb pages the content up.
+    const auto track = window->bounds.getBottomRight() - juce::Point<int> (6, 40);
+    ASSERT_EQ (runOn (display, "xdotool mousemove --sync " + juce::String (track.x) + " " + juce::String (track.y) + " click 1"), 0);
+    juce::Image after;
+    EXPECT_TRUE (CorvaneTest::waitFor ([&]
+                                       {
+                                           after = captureScreen (display, screen);
+                                           const auto top = screen.withHeight (200);
+                                           for (int y = top.getY(); y < top.getBottom(); y += 4)
+                                               for (int x = top.getX(); x < top.getRight(); x += 4)
+                                                   if (after.getPixelAt (x, y) != before.getPixelAt (x, y))
+                                                       return true;
+                                           return false;
+                                       }));
+
+    keepSnapshot (before, "EditorWindowOn1366x768AtZoom150");
+    keepSnapshot (after, "EditorWindowOn1366x768Scrolled");
+
+    EXPECT_EQ (quit (*editor), 0) << editor->getOutput();
 }
 } // namespace CorvaneEditorTest

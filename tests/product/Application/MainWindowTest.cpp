@@ -1,4 +1,5 @@
 #include "EditorApplicationFixture.h"
+#include "Snapshots.h"
 
 #include "common/Application/EditorLibrarianPreferencesComponent.h"
 #include "product/Backup/SonavexBackupRestoreComponent.h"
@@ -79,7 +80,8 @@ TEST_F (EditorApplicationTest, TheMenuBarKeepsItsHeightAtEveryZoomAndTheContentF
     ASSERT_NE (menuBar, nullptr);
     const int barHeight = window.getLookAndFeel().getDefaultMenuBarHeight();
 
-    for (const int percent : { 100, 70, 50, 150 })
+    // Zooms whose window fits the test's display (1920 x 1200).
+    for (const int percent : { 100, 70, 50 })
     {
         SCOPED_TRACE (percent);
         application->setZoom (percent);
@@ -109,6 +111,40 @@ TEST_F (EditorApplicationTest, TheMenuBarKeepsItsHeightAtEveryZoomAndTheContentF
     if (auto stream = file.createOutputStream())
         juce::PNGImageFormat().writeImageToStream (image, *stream);
     EXPECT_EQ (image.getHeight(), 688 + window.getContentComponentBorder().getTopAndBottom());
+}
+
+TEST_F (EditorApplicationTest, AtAZoomLargerThanTheDisplayTheWindowKeepsInsideItAndTheContentScrolls)
+{
+    auto& window = *application->getMainWindow();
+    auto& viewport = window.getViewport();
+    const auto barHeight = window.getLookAndFeel().getDefaultMenuBarHeight();
+    EXPECT_EQ (application->getLargestFittingZoom(), 100);
+
+    application->setZoom (150);
+    runMessageLoopFor (50);
+    const auto area = window.getAvailableArea();
+    ASSERT_FALSE (area.isEmpty());
+    EXPECT_TRUE (area.contains (window.getBounds())) << window.getBounds().toString() << " in " << area.toString();
+    EXPECT_EQ (scaledContent (*application).getWidth(), 2100);
+    EXPECT_EQ (scaledContent (*application).getHeight(), 1474);
+    EXPECT_EQ (window.getMenuBarComponent()->getHeight(), barHeight);
+    EXPECT_TRUE (viewport.getVerticalScrollBar().isVisible());
+    EXPECT_TRUE (viewport.getHorizontalScrollBar().isVisible());
+
+    // The far corner of the content can be scrolled into view.
+    viewport.setViewPosition (10000, 10000);
+    EXPECT_EQ (viewport.getViewArea().getRight(), 2100);
+    EXPECT_EQ (viewport.getViewArea().getBottom(), 1474);
+    runMessageLoopFor (50);
+    snapshot (window, "MainWindowAtZoom150ScrolledToTheEnd");
+
+    // Back at a zoom that fits, the window is the content's size again.
+    application->setZoom (100);
+    runMessageLoopFor (50);
+    EXPECT_EQ (window.getWidth(), 1400 + window.getContentComponentBorder().getLeftAndRight());
+    EXPECT_EQ (window.getHeight(), 983 + window.getContentComponentBorder().getTopAndBottom());
+    EXPECT_FALSE (viewport.getVerticalScrollBar().isVisible());
+    EXPECT_FALSE (viewport.getHorizontalScrollBar().isVisible());
 }
 
 TEST_F (EditorApplicationTest, AWiderWindowShowsTheContentAtTheHeightsScale)

@@ -14,10 +14,9 @@ inline juce::File getSnapshotFolder()
     return folder;
 }
 
-/** Renders component (its size, no transparency lost) and keeps it as name.png. */
-inline juce::Image snapshot (juce::Component& component, const juce::String& name)
+/** Keeps image as name.png. */
+inline void keepSnapshot (const juce::Image& image, const juce::String& name)
 {
-    auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
     auto file = getSnapshotFolder().getChildFile (name + ".png");
     file.deleteFile();
 
@@ -26,7 +25,13 @@ inline juce::Image snapshot (juce::Component& component, const juce::String& nam
         juce::PNGImageFormat png;
         png.writeImageToStream (image, *stream);
     }
+}
 
+/** Renders component (its size, no transparency lost) and keeps it as name.png. */
+inline juce::Image snapshot (juce::Component& component, const juce::String& name)
+{
+    auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    keepSnapshot (image, name);
     return image;
 }
 } // namespace CorvaneEditorTest
