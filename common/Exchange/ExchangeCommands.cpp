@@ -3,6 +3,7 @@
 #include "common/Application/ApplicationContext.h"
 #include "common/Backup/BackupRestoreComponent.h"
 #include "common/Exchange/ExchangeFile.h"
+#include "common/Exchange/ExchangeFileChooser.h"
 #include "common/Exchange/ExchangePrompts.h"
 #include "common/Exchange/ImportAction.h"
 #include "common/Exchange/ItemExporter.h"
@@ -30,9 +31,9 @@ SoundLibraryBase* ExchangeCommands::getLibrary() const
 
 juce::String ExchangeCommands::getStartPath (const char* key) const
 {
+    // Without a remembered place the chooser starts in the documents folder.
     auto* settings = const_cast<ApplicationContext&> (context).getSettings();
-    return settings != nullptr ? settings->getValue (key, ExchangeFile::getDocumentsFolder())
-                               : ExchangeFile::getDocumentsFolder();
+    return settings != nullptr ? settings->getValue (key) : juce::String();
 }
 
 void ExchangeCommands::remember (const char* key, const juce::String& path)
@@ -41,31 +42,26 @@ void ExchangeCommands::remember (const char* key, const juce::String& path)
         settings->setValue (key, path);
 }
 
-void ExchangeCommands::launch (std::unique_ptr<juce::FileChooser> chooser, int flags,
-                               std::function<void (const juce::FileChooser&)> done)
+void ExchangeCommands::launch (std::unique_ptr<ExchangeFileChooser> chooser,
+                               std::function<void (const juce::Array<juce::File>&)> done)
 {
     fileChooser = std::move (chooser);
-    fileChooser->launchAsync (
-        flags,
-        [safeThis = juce::WeakReference<ExchangeCommands> (this), done] (const juce::FileChooser& result)
-        {
-            if (safeThis != nullptr && ! result.getResults().isEmpty())
-                done (result);
-        });
+    fileChooser->launch ([safeThis = juce::WeakReference<ExchangeCommands> (this), done] (const juce::Array<juce::File>& files)
+                         {
+                             if (safeThis != nullptr)
+                                 done (files);
+                         });
 }
 
 void ExchangeCommands::chooseExportFolder (IdsSource selectedIds)
 {
     const ScopedDeviceBusy busy (context.getClient(), true, ScopedDeviceBusy::transferringDataText);
     const LibrarianBusyBracket bracket (context);
-    const auto start = getStartPath ("LastUsedExportFolder");
-    launch (std::make_unique<juce::FileChooser> (
-                "Choose Folder for Export",
-                start.isEmpty() ? juce::File::getCurrentWorkingDirectory() : juce::File (start), "*", true),
-            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-            [this, selectedIds] (const juce::FileChooser& chooser)
+    launch (std::make_unique<ExchangeFileChooser> ("Choose Folder for Export", getStartPath ("LastUsedExportFolder"), "*",
+                                                   juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories),
+            [this, selectedIds] (const juce::Array<juce::File>& files)
             {
-                const auto folder = chooser.getResult().getFullPathName();
+                const auto folder = files.getFirst().getFullPathName();
                 remember ("LastUsedExportFolder", folder);
 
                 if (auto* library = getLibrary())
@@ -83,14 +79,14 @@ void ExchangeCommands::chooseBundleFile (bool allUserSounds, std::function<std::
     const ScopedDeviceBusy busy (context.getClient(), true, ScopedDeviceBusy::transferringDataText);
     const LibrarianBusyBracket bracket (context);
     const auto extension = context.getBundleExtension();
-    launch (std::make_unique<juce::FileChooser> ("Save Bundle File",
-                                                 juce::File (getStartPath ("LastUsedBundleFileName")),
-                                                 extension.isEmpty() ? juce::String ("*") : "*." + extension, true),
-            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                juce::FileBrowserComponent::warnAboutOverwriting,
-            [this, allUserSounds, selectedIds, includeMasterControlType] (const juce::FileChooser& chooser)
+    launch (std::make_unique<ExchangeFileChooser> ("Save Bundle File", getStartPath ("LastUsedBundleFileName"),
+                                                   extension.isEmpty() ? juce::String ("*") : "*." + extension,
+                                                   juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                                       | juce::FileBrowserComponent::warnAboutOverwriting,
+                                                   extension),
+            [this, allUserSounds, selectedIds, includeMasterControlType] (const juce::Array<juce::File>& files)
             {
-                const auto path = ExchangeFile::makeValidFilePath (chooser.getResult().getFullPathName());
+                const auto path = ExchangeFile::makeValidFilePath (files.getFirst().getFullPathName());
                 remember ("LastUsedBundleFileName", path);
                 auto* library = getLibrary();
 
@@ -114,16 +110,15 @@ void ExchangeCommands::chooseBundleFile (bool allUserSounds, std::function<std::
 void ExchangeCommands::chooseImportFiles()
 {
     const LibrarianBusyBracket bracket (context);
-    launch (std::make_unique<juce::FileChooser> ("Select File(s) For Import",
-                                                 juce::File (getStartPath ("LastUsedImportFileName")),
-                                                 ItemImporter::getImportPattern (context), true),
-            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
-                juce::FileBrowserComponent::canSelectMultipleItems,
-            [this] (const juce::FileChooser& chooser)
+    launch (std::make_unique<ExchangeFileChooser> ("Select File(s) For Import", getStartPath ("LastUsedImportFileName"),
+                                                   ItemImporter::getImportPattern (context),
+                                                   juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                                                       | juce::FileBrowserComponent::canSelectMultipleItems),
+            [this] (const juce::Array<juce::File>& files)
             {
                 juce::StringArray paths;
 
-                for (const auto& file : chooser.getResults())
+                for (const auto& file : files)
                     paths.add (file.getFullPathName());
 
                 remember ("LastUsedImportFileName", paths[0]);
@@ -154,14 +149,15 @@ bool ExchangeCommands::importFiles (const juce::StringArray& paths)
 
 void ExchangeCommands::chooseBackupFile (BackupRestoreComponent& page, std::function<void()> onOpened)
 {
-    launch (std::make_unique<juce::FileChooser> ("Save Backup File", juce::File (getStartPath ("LastUsedBackupFile")),
-                                                 "*." + context.getBackupExtension(), true),
-            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                juce::FileBrowserComponent::warnAboutOverwriting,
+    const auto extension = context.getBackupExtension();
+    launch (std::make_unique<ExchangeFileChooser> ("Save Backup File", getStartPath ("LastUsedBackupFile"), "*." + extension,
+                                                   juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                                       | juce::FileBrowserComponent::warnAboutOverwriting,
+                                                   extension),
             [this, safePage = juce::Component::SafePointer<BackupRestoreComponent> (&page),
-             onOpened] (const juce::FileChooser& chooser)
+             onOpened] (const juce::Array<juce::File>& files)
             {
-                const auto path = ExchangeFile::makeValidFilePath (chooser.getResult().getFullPathName());
+                const auto path = ExchangeFile::makeValidFilePath (files.getFirst().getFullPathName());
                 remember ("LastUsedBackupFile", path);
 
                 if (safePage != nullptr && safePage->loadRestoreFileInfo (0, path) && onOpened)
@@ -171,14 +167,13 @@ void ExchangeCommands::chooseBackupFile (BackupRestoreComponent& page, std::func
 
 void ExchangeCommands::chooseRestoreFile (BackupRestoreComponent& page, std::function<void()> onOpened)
 {
-    launch (std::make_unique<juce::FileChooser> ("Select File To Restore",
-                                                 juce::File (getStartPath ("LastUsedBackupFile")),
-                                                 "*." + context.getBackupExtension(), true),
-            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+    launch (std::make_unique<ExchangeFileChooser> ("Select File To Restore", getStartPath ("LastUsedBackupFile"),
+                                                   "*." + context.getBackupExtension(),
+                                                   juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles),
             [this, safePage = juce::Component::SafePointer<BackupRestoreComponent> (&page),
-             onOpened] (const juce::FileChooser& chooser)
+             onOpened] (const juce::Array<juce::File>& files)
             {
-                const auto file = chooser.getResult();
+                const auto file = files.getFirst();
 
                 if (file.getFullPathName().isEmpty() || file.isDirectory())
                 {

@@ -14,6 +14,7 @@ namespace Corvane::Common
 {
 class ApplicationContext;
 class BackupRestoreComponent;
+class ExchangeFileChooser;
 
 /** The work of the librarian list's file commands: the file choosers of "Import...",
     "Export...", the two bundle exports, "Backup..." and "Restore...", and what each does with
@@ -58,12 +59,11 @@ private:
     SoundLibraryBase* getLibrary() const;
     juce::String getStartPath (const char* key) const;
     void remember (const char* key, const juce::String& path);
-    void launch (std::unique_ptr<juce::FileChooser> chooser, int flags,
-                 std::function<void (const juce::FileChooser&)> done);
+    void launch (std::unique_ptr<ExchangeFileChooser> chooser, std::function<void (const juce::Array<juce::File>&)> done);
 
     ApplicationContext& context;
     std::unique_ptr<ExchangePrompts> prompts;
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<ExchangeFileChooser> fileChooser;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ExchangeCommands)
 };
