@@ -8,6 +8,7 @@
 #include "common/Application/StartupProbe.h"
 #include "common/Librarian/SaveToDatabaseComponent.h"
 #include "common/Parameter/ParameterModelSection.h"
+#include "common/Librarian/LibrarianComponent.h"
 #include "common/Librarian/LibrarianListComponent.h"
 #include "common/SetList/SetListComponent.h"
 #include "common/SetList/SetListWindowManager.h"
@@ -286,6 +287,15 @@ void ClientEditorLibrarianBase::menuItemSelected (int itemId, int)
 }
 
 //==============================================================================
+juce::ApplicationCommandTarget* ClientEditorLibrarianBase::getNextCommandTarget()
+{
+    if (auto* mainComponent = getMainComponent(); mainComponent != nullptr && mainComponent->getMode() == 0)
+        if (auto* page = mainComponent->getLibrarianPage(); page != nullptr && page->isShowing())
+            return &page->getList();
+
+    return nullptr;
+}
+
 void ClientEditorLibrarianBase::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
     ClientApplicationBase::getAllCommands (commands);

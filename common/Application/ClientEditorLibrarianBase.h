@@ -90,6 +90,9 @@ public:
     //==============================================================================
     /** The application's commands in menu order, "Reset Global Utility Settings..." last. */
     void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    /** While the LIBRARIAN page shows, its list: it takes the commands that no focused component
+        takes, so that they stay enabled whatever holds the focus (an alert just closed). */
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
     /** Texts, keys and the enabled rule of each command; undo and redo name their target. */
     void getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& result) override;
     /** Performs a command; false for ids the application does not handle. */

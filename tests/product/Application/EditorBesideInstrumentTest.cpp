@@ -271,7 +271,9 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     ASSERT_TRUE (overlayShown);
     const auto connecting = std::chrono::steady_clock::now();
     if (! context.isConnected())
+    {
         ASSERT_TRUE (application->connectToDevice (host, serviceName));
+    }
     ASSERT_TRUE (runMessageLoopUntil ([&] { return context.isConnected() && main.getEditorPage() != nullptr; }));
     const auto bound = std::chrono::steady_clock::now();
     ASSERT_NE (main.getEditorPage(), nullptr);
