@@ -265,6 +265,9 @@ void EditorLibrarianMainComponent::backupRestoreOpened()
         if (safeThis == nullptr)
             return;
 
+        if (auto* librarian = safeThis->librarianPage.get())
+            safeThis->librarianViewState = librarian->getViewState();
+
         safeThis->destroyPages();
 
         if (auto* page = safeThis->backupRestorePage.get())
@@ -286,7 +289,14 @@ void EditorLibrarianMainComponent::backupRestoreClosed()
             safeThis->backupRestorePage->setVisible (false);
 
         if (safeThis->getContext().hasClient() && safeThis->getContext().isConnected())
+        {
             safeThis->onConnected();
+
+            if (auto* librarian = safeThis->librarianPage.get(); librarian != nullptr && safeThis->librarianViewState.has_value())
+                librarian->setViewState (*safeThis->librarianViewState);
+        }
+
+        safeThis->librarianViewState.reset();
     });
 }
 

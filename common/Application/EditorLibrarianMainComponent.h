@@ -3,13 +3,14 @@
 #include "common/Application/ClientMainWindowComponentBase.h"
 #include "common/Backup/BackupRestoreComponent.h"
 #include "common/Librarian/DatabasePopupOwner.h"
+#include "common/Librarian/LibrarianComponent.h"
 #include "common/Widgets/SimpleTextButton.h"
 
 #include <memory>
+#include <optional>
 
 namespace Corvane::Common
 {
-class LibrarianComponent;
 class OverlayDialogComponent;
 class ParameterModelSection;
 class PerformanceSaveLoadIncDecComponent;
@@ -138,5 +139,7 @@ private:
     ParameterModelSection& parameterModel;
     SetListWindowManager& setListWindowManager;
     int mode = 0;
+    // The LIBRARIAN page's view while the backup and restore page stands in for the pages.
+    std::optional<LibrarianComponent::ViewState> librarianViewState;
 };
 } // namespace Corvane::Common

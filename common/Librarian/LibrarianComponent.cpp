@@ -70,6 +70,46 @@ LibrarianComponent::~LibrarianComponent()
     filtersSide.reset();
 }
 
+LibrarianComponent::ViewState LibrarianComponent::getViewState()
+{
+    ViewState state;
+    state.scopeId = filtersSide->getScopeBox().getSelectedId();
+    state.searchAndSort = list->getModel().getSearchAndSort();
+    list->getModel().getSelectedIdRanges (state.selection);
+    return state;
+}
+
+void LibrarianComponent::setViewState (const ViewState& state)
+{
+    auto& model = list->getModel();
+    model.setSearchAndSort (state.searchAndSort);
+
+    // The scope's own change shows the filters of the state the list now holds.
+    if (state.scopeId != 0)
+        filtersSide->getScopeBox().setSelectedId (state.scopeId, juce::sendNotificationSync);
+
+    filtersSide->refreshFilters (model.getDataTypes(), model.getSearchAndSort());
+    selectOnceSettled (state.selection, maxSettleRounds);
+}
+
+void LibrarianComponent::selectOnceSettled (const DatabaseListModel::IdRangeSet& ids, int roundsLeft)
+{
+    // The new page's own first updates are queued behind this call; each keeps the selection it
+    // finds, so one given before they have run would be dropped.
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<LibrarianComponent> (this), ids, roundsLeft]
+                                     {
+                                         if (safeThis == nullptr)
+                                             return;
+
+                                         auto& model = safeThis->list->getModel();
+
+                                         if (model.isUpdatePending() && roundsLeft > 0)
+                                             safeThis->selectOnceSettled (ids, roundsLeft - 1);
+                                         else
+                                             model.selectIds (ids);
+                                     });
+}
+
 juce::Component& LibrarianComponent::getDatabaseListComponent() noexcept
 {
     return list->getListBox();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Librarian/DatabaseListModel.h"
 #include "common/Librarian/ResizableSideComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,6 +41,15 @@ public:
         std::unique_ptr<DatabaseInspectorComponent> inspector;
     };
 
+    /** What the user chose to see on the page: the scope, the list's search and sort, and the
+        selected records. */
+    struct ViewState
+    {
+        int scopeId = 0; ///< the scope box's item id; 0 for none chosen
+        DatabaseListModel::SearchAndSort searchAndSort;
+        DatabaseListModel::IdRangeSet selection;
+    };
+
     /** The page around `list` (not null), its side titles in `titleFont`. */
     LibrarianComponent (ApplicationContext& context, std::unique_ptr<LibrarianListComponent> list, juce::Font titleFont);
     ~LibrarianComponent() override;
@@ -53,6 +63,13 @@ public:
     /** The "Info" side. */
     ResizableDatabaseInspectorComponent& getInspectorSide() noexcept { return *inspectorSide; }
 
+    /** The page's view state now. */
+    ViewState getViewState();
+    /** Shows a view state taken from a page of the same library: the scope and the search and
+        sort at once, and the selected records that the list still holds once the page's first
+        updates have run. */
+    void setViewState (const ViewState& state);
+
     /** Fills with the list background colour. */
     void paint (juce::Graphics& g) override;
     /** Filters at the left, the inspector at the right, the list between, 10 pixels apart. */
@@ -65,6 +82,9 @@ protected:
     ApplicationContext& context;
 
 private:
+    static constexpr int maxSettleRounds = 50;
+    void selectOnceSettled (const DatabaseListModel::IdRangeSet& ids, int roundsLeft);
+
     std::unique_ptr<LibrarianFiltersComponent> filtersSide;
     std::unique_ptr<LibrarianListComponent> list;
     std::unique_ptr<ResizableDatabaseInspectorComponent> inspectorSide;

@@ -1,6 +1,7 @@
 // The LIBRARIAN page's file commands as a user meets them in the editor beside the test
 // instrument, with the mouse and the keyboard through xdotool: where the choosers start, what
-// they write, and what the File menu offers after an alert.
+// they write, what the File menu offers after an alert, and what the page keeps across the
+// backup and restore page.
 #include "EditorApplicationFixture.h"
 
 #include "FindAndClick.h"
@@ -230,5 +231,48 @@ TEST_F (LibrarianFileCommands, ChoosersStartInTheLastPlaceAndTheFileMenuStaysEna
     ASSERT_NE (cancel, nullptr);
     ASSERT_TRUE (clickOn (*cancel));
     EXPECT_TRUE (runMessageLoopUntil ([] { return findOpenChooser() == nullptr; }));
+}
+
+TEST_F (LibrarianFileCommands, ClosingTheBackupPageKeepsTheLibrariansScopeAndSelection)
+{
+    const PointerLock pointer;
+
+    // Scope "All Data", chosen in the scope box, and the second row clicked.
+    auto& scope = page()->getFiltersSide().getScopeBox();
+    ASSERT_TRUE (clickOn (scope));
+    auto* allData = [&] { juce::Component* item = nullptr; runMessageLoopUntil ([&] { return (item = findOpenMenuItem ("All Data")) != nullptr; }); return item; }();
+    ASSERT_NE (allData, nullptr);
+    ASSERT_TRUE (clickOn (*allData));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return scope.getText() == "All Data" && list().getListBox().getNumRows() >= 2; }));
+    auto& rows = list().getListBox();
+    ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (rows, rows.getRowPosition (1, true).getCentre()) + " click 1"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return list().getModel().getNumSelectedRows() == 1 && rows.isRowSelected (1); }));
+    std::vector<std::int64_t> selected;
+    list().getModel().getSelectedIds (selected);
+
+    // Backup... opens the page in the pages' place; its Cancel closes it again.
+    chooseFromMenu ("File", "Backup...");
+    auto* box = waitForChooser ("Save Backup File");
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (findChild<juce::FileBrowserComponent> (*box)->getRoot(), documents);
+    typeIntoChooser (*box, "TourBackup");
+    auto* backup = mainComponent().getBackupRestorePage();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return backup != nullptr && backup->isShowing() && page() == nullptr; }));
+    EXPECT_EQ (backup->getMessageLabel().getText(), "Press Start to begin backup to 'TourBackup.qxbackup'");
+    ASSERT_TRUE (clickOn (backup->getCancelButton()));
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return page() != nullptr && page()->isShowing(); }));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return page()->getFiltersSide().getScopeBox().getText() == "All Data"; }))
+        << page()->getFiltersSide().getScopeBox().getText();
+    std::vector<std::int64_t> kept;
+    EXPECT_TRUE (runMessageLoopUntil ([&]
+                                      {
+                                          kept.clear();
+                                          list().getModel().getSelectedIds (kept);
+                                          return kept == selected;
+                                      }))
+        << kept.size() << " rows selected";
+    runMessageLoopFor (200);
+    snapshot (*page(), "LibrarianAfterClosingTheBackupPage");
 }
 } // namespace CorvaneEditorTest
