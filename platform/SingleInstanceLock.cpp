@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -26,7 +27,10 @@ SingleInstanceLock::SingleInstanceLock (const juce::File& lockFile,
     lockDescriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 
     if (lockDescriptor < 0)
+    {
+        failure = std::strerror (errno);
         return;
+    }
 
     int result;
 
@@ -36,6 +40,9 @@ SingleInstanceLock::SingleInstanceLock (const juce::File& lockFile,
 
     if (result != 0)
     {
+        if (errno != EWOULDBLOCK)
+            failure = std::strerror (errno);
+
         ::close (lockDescriptor);
         lockDescriptor = -1;
         return;

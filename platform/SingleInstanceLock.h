@@ -24,9 +24,11 @@ public:
     SingleInstanceLock (const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator= (const SingleInstanceLock&) = delete;
 
-    /** Whether this process holds the lock; false when another instance of the user runs (or the
-        lock file cannot be opened: then it is held too, as far as this start can tell). */
+    /** Whether this process holds the lock; false when another instance of the user runs, or
+        when the lock could not be taken at all (see `getFailure`). */
     bool isHeld() const noexcept { return held; }
+    /** Why the lock file could not be opened or locked (not held by another: then empty). */
+    const juce::String& getFailure() const noexcept { return failure; }
 
     /** Hands commandLine to the holder, which then calls its anotherInstanceStarted; false when
         the holder does not listen (it is still starting, or stopped without removing its FIFO). */
@@ -44,6 +46,7 @@ private:
     int lockDescriptor = -1;
     int wakeDescriptor = -1;
     bool held = false;
+    juce::String failure;
     juce::MemoryBlock pending;
 };
 } // namespace Corvane::Platform

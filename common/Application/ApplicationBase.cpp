@@ -76,7 +76,14 @@ bool ApplicationBase::initialiseApp()
                                                                                application->anotherInstanceStarted (commandLine);
                                                                        });
 
-        if (! instanceLock->isHeld())
+        if (instanceLock->getFailure().isNotEmpty())
+        {
+            // Refusing to start would blame an instance that does not run.
+            std::cerr << getApplicationName() << ": cannot take the lock " << lockFile.getFullPathName() << " ("
+                      << instanceLock->getFailure() << "): starting without it." << std::endl;
+            instanceLock.reset();
+        }
+        else if (! instanceLock->isHeld())
         {
             const bool told = instanceLock->tellRunningInstance (getCommandLineParameters());
             std::cerr << getApplicationName() << " is already running for this user"

@@ -72,7 +72,8 @@ public:
     /** Whether a user runs one instance at a time; false here. */
     virtual bool onlyOneInstancePerUser();
     /** With one instance per user: when another runs, tells it of this start (it comes to the
-        front), says so on the standard error and ends this start; otherwise JUCE's start. */
+        front), says so on the standard error and ends this start; otherwise JUCE's start (also,
+        after saying so, when the lock cannot be taken at all). */
     bool initialiseApp() override;
     /** Another start of this user's: the main window comes to the front. */
     void anotherInstanceStarted (const juce::String& commandLine) override;

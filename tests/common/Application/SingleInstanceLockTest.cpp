@@ -74,4 +74,23 @@ TEST (SingleInstanceLock, AHolderThatDoesNotListenIsToldNothingAndTheNextHolderR
     EXPECT_TRUE (later.tellRunningInstance ("x"));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return heard.size() == 1; }));
 }
+
+TEST (SingleInstanceLock, ALockFileThatCannotBeOpenedIsAFailureNotAnotherInstance)
+{
+    CorvaneTest::TemporaryFolder home;
+    // The settings folder's place is taken by a file.
+    const auto blocker = juce::File (home.path().string()).getChildFile ("sonavex");
+    ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+
+    SingleInstanceLock lock (blocker.getChildFile ("Editor.lock"), nullptr);
+    EXPECT_FALSE (lock.isHeld());
+    EXPECT_TRUE (lock.getFailure().isNotEmpty());
+
+    SingleInstanceLock usable (juce::File (home.path().string()).getChildFile ("Editor.lock"), nullptr);
+    EXPECT_TRUE (usable.isHeld());
+    EXPECT_TRUE (usable.getFailure().isEmpty());
+    SingleInstanceLock later (juce::File (home.path().string()).getChildFile ("Editor.lock"), nullptr);
+    EXPECT_FALSE (later.isHeld());
+    EXPECT_TRUE (later.getFailure().isEmpty()) << "held by another is no failure";
+}
 } // namespace CorvaneEditorTest
