@@ -156,7 +156,10 @@ void ExchangeFileChooser::appendExtensionToName()
 
 juce::File ExchangeFileChooser::getStartFile (const juce::String& rememberedPath, int chooserFlags)
 {
-    if (juce::File::isAbsolutePath (rememberedPath))
+    const juce::File documents (ExchangeFile::getDocumentsFolder());
+
+    // A missing documents folder is no file name, which the chooser would offer as "Documents".
+    if (juce::File::isAbsolutePath (rememberedPath) && juce::File (rememberedPath) != documents)
     {
         const juce::File remembered (rememberedPath);
 
@@ -176,7 +179,6 @@ juce::File ExchangeFileChooser::getStartFile (const juce::String& rememberedPath
         }
     }
 
-    const juce::File documents (ExchangeFile::getDocumentsFolder());
     return documents.isDirectory() ? documents : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
