@@ -51,7 +51,7 @@ SoundImporter::Digest digestOfText (const std::string& bytes)
 } // namespace
 
 SoundImporter::SoundImporter (SoundLibrary& lib, const SoundLibraryBase::ImportOptions& importOptions, SoundLibraryBase::ImportResult& importResult)
-    : library (lib), options (importOptions), result (importResult)
+    : library (lib), options (importOptions), result (importResult), generation (lib.getWorkGeneration())
 {
 }
 
@@ -155,6 +155,8 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
 
         for (const auto& file : files)
         {
+            if (library.wasAbandonedSince (generation))
+                return false;
             if (importSingleFile (file.string(), placement))
                 ++result.numFilesImported;
             else
@@ -163,7 +165,8 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
         }
         for (const auto& inner : folders)
         {
-            importFolderContents (inner.string(), placement);
+            if (! importFolderContents (inner.string(), placement) && library.wasAbandonedSince (generation))
+                return false;
             advance();
         }
         return true;
@@ -335,7 +338,11 @@ bool SoundImporter::importBuffers (const std::vector<std::string>& buffers)
     // Rows go in one after another while the helpers prepare the buffers that follow.
     return library.storedFileWork.runInOrder (
         buffers.size(), [&] (std::size_t i) { ready[i] = prepareBuffer (buffers[i], prepared[i]) ? 1 : 0; },
-        [&] (std::size_t i) { return ready[i] != 0 ? importPrepared (prepared[i]) : importBuffer (buffers[i]); });
+        [&] (std::size_t i) {
+            if (library.wasAbandonedSince (generation))
+                return false;
+            return ready[i] != 0 ? importPrepared (prepared[i]) : importBuffer (buffers[i]);
+        });
 }
 
 bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& prepared) const

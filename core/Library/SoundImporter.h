@@ -127,5 +127,7 @@ private:
     std::string rootFolder;
     std::map<Uuid, Digest> referenceDigests;
     Checkpoint* checkpoint = nullptr;
+    // When the import started, to see whether a stopping program abandoned it.
+    std::uint64_t generation = 0;
 };
 } // namespace Corvane

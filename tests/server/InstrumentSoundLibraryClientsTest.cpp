@@ -1,5 +1,6 @@
 // The instrument program's sound library shared by several clients over 127.0.0.1: what one
-// client does to the library never harms another client's views.
+// client does to the library never harms another client's views, and no request, however wide
+// the span of ids it names, holds the others up.
 
 #include "RunningInstrument.h"
 #include "StoredSoundSeeds.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <iostream>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -131,6 +134,120 @@ TEST_F (InstrumentSoundLibraryClients, ViewsDeletedWhileAnImportTellsThemOfItsSo
     bool identifies = false;
     failures.guard ("identification", [&] { identifies = connect ("Last Look", scaled (10000))->identifies(); });
     EXPECT_TRUE (identifies) << instrument->getOutput();
+    expectNoSanitizerReport();
+}
+
+TEST_F (InstrumentSoundLibraryClients, EveryRequestOverIdsUpToTwoToTheSixtyTwoIsAnsweredWithinTwoSecondsWhileOthersAreServed)
+{
+    // 10,000 sounds of every kind the program stores. Each request names a span up to 2^62: from
+    // 1, over every row (edits of so many rows are refused), and from a row near the end, over
+    // fewer rows than one edit may change (64 performances among them). A second client asks
+    // for digests all the while.
+    auto setup = connect ("Setup");
+    const auto seeds = StoredSoundSeeds::collect (*setup);
+    ASSERT_FALSE (seeds.empty());
+    StoredSoundSeeds::fill (*setup, seeds, 10000 - static_cast<int> (seeds.size()), "Sound", random);
+    CreateViewResponse view;
+    setup->sounds().CreateView ({}, &view, InstrumentConnection::deadlineMs);
+    {
+        CountResultsRequest request;
+        request.set_view_id (view.view_id());
+        CountResultsResponse counted;
+        setup->sounds().CountResults (request, &counted, InstrumentConnection::deadlineMs);
+        ASSERT_EQ (counted.count(), 10000);
+    }
+    std::int64_t nearTheEnd = 0;
+    {
+        GetIdsMatchingDataTypesRequest request;
+        request.add_data_type (SD::DATA_TYPE_PERFORMANCE);
+        GetIdsMatchingDataTypesResponse performances;
+        setup->sounds().GetIdsMatchingDataTypes (request, &performances, InstrumentConnection::deadlineMs);
+        std::vector<std::int64_t> ids;
+        for (int r = 0; r + 1 < performances.row_id_sparse_set_size(); r += 2)
+            for (auto id = performances.row_id_sparse_set (r); id < performances.row_id_sparse_set (r + 1); ++id)
+                ids.push_back (id);
+        ASSERT_GE (ids.size(), 64u);
+        nearTheEnd = ids[ids.size() - 64];
+    }
+
+    const auto limitMs = scaled (2000);
+    auto client = connect ("Wide", limitMs);
+    auto& c = *client;
+    std::int64_t first = 1;
+    const auto fill = [&first] (auto* field) {
+        field->Add (first);
+        field->Add (std::int64_t { 1 } << 62);
+    };
+    const struct
+    {
+        const char* method;
+        bool refusedOverEveryRow;
+        std::function<QueryResult()> call;
+    } cases[] = {
+        { "ReadMultipleRecords", false, [&] { ReadMultipleRecordsRequest q; fill (q.mutable_row_id()); ReadMultipleRecordsResponse r;
+                                               c.sounds().ReadMultipleRecords (q, &r, limitMs); return r.result(); } },
+        { "GetExampleRecord", false, [&] { GetExampleRecordRequest q; fill (q.mutable_id_range()); q.add_column (SD::COLUMN_RATING);
+                                            q.add_column (SD::COLUMN_NAME); GetExampleRecordResponse r;
+                                            c.sounds().GetExampleRecord (q, &r, limitMs); return r.result(); } },
+        { "GetStorageSize", false, [&] { GetStorageSizeRequest q; fill (q.mutable_row_id()); GetStorageSizeResponse r;
+                                          c.sounds().GetStorageSize (q, &r, limitMs); return r.result(); } },
+        { "GetIndexOfRowID", false, [&] { GetIndexOfRowIDRequest q; q.set_view_id (view.view_id()); fill (q.mutable_row_id());
+                                           GetIndexOfRowIDResponse r; c.sounds().GetIndexOfRowID (q, &r, limitMs); return r.result(); } },
+        { "UpdateMetadata", true, [&] { UpdateMetadataRequest q; fill (q.mutable_id_range()); q.add_column_to_update (SD::COLUMN_RATING);
+                                         q.mutable_example_record()->mutable_info()->set_rating (4); UpdateMetadataResponse r;
+                                         c.sounds().UpdateMetadata (q, &r, limitMs); return r.result(); } },
+        { "AddTag", true, [&] { AddTagRequest q; fill (q.mutable_id_range()); q.add_tag ("Wide"); AddTagResponse r;
+                                 c.sounds().AddTag (q, &r, limitMs); return r.result(); } },
+        { "RemoveTag", true, [&] { RemoveTagRequest q; fill (q.mutable_id_range()); q.add_tag ("Wide"); RemoveTagResponse r;
+                                    c.sounds().RemoveTag (q, &r, limitMs); return r.result(); } },
+        { "ExportLibrary", true, [&] { ExportLibraryRequest q; fill (q.mutable_row_id_sparse_set()); q.set_folder_path ("External/Wide");
+                                        ExportLibraryResponse r; c.sounds().ExportLibrary (q, &r, limitMs); return r.result(); } },
+        { "UpdateProgramInPerformance", true, [&] { UpdateProgramInPerformanceRequest q; fill (q.mutable_id_range());
+                                                     UpdateProgramInPerformanceResponse r;
+                                                     c.sounds().UpdateProgramInPerformance (q, &r, limitMs); return r.result(); } },
+        { "DeleteSound", true, [&] { DeleteSoundRequest q; fill (q.mutable_id_range()); DeleteSoundResponse r;
+                                      c.sounds().DeleteSound (q, &r, limitMs); return r.result(); } },
+    };
+
+    Failures failures;
+    for (const auto from : { std::int64_t { 1 }, nearTheEnd })
+        for (const auto& each : cases)
+        {
+            first = from;
+            const auto what = std::string (each.method) + " from " + std::to_string (from);
+            // The other client's digests, answered while the request runs.
+            std::atomic<bool> stop { false };
+            std::atomic<int> digests { 0 };
+            std::jthread watcher ([&, watcherClient = std::shared_ptr (connect ("Watcher", limitMs))] {
+                failures.guard (what + ": the other client's digest", [&] {
+                    while (! stop)
+                    {
+                        watcherClient->digest ("|Current Performance");
+                        ++digests;
+                    }
+                });
+            });
+            while (digests == 0 && failures.seen.empty())
+                std::this_thread::sleep_for (1ms);
+            const auto before = digests.load();
+
+            const auto start = Clock::now();
+            QueryResult result = RESULT_GENERIC_FAILURE;
+            failures.guard (what, [&] { result = each.call(); });
+            const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
+            const auto during = digests.load() - before;
+            stop = true;
+            watcher.join();
+
+            EXPECT_EQ (result, from == 1 && each.refusedOverEveryRow ? RESULT_WRONG_PARAMETER : RESULT_OK) << what;
+            EXPECT_LT (tookMs, limitMs) << what;
+            // A request that held every other client out would see no digest answered meanwhile.
+            if (tookMs > 100)
+                EXPECT_GT (during, 0) << what << ": no digest was answered in its " << tookMs << " ms";
+            std::cout << what << ": " << tookMs << " ms, " << during << " digests meanwhile" << std::endl;
+        }
+    for (const auto& failure : failures.seen)
+        ADD_FAILURE() << failure;
     expectNoSanitizerReport();
 }
 } // namespace

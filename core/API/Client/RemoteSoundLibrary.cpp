@@ -606,8 +606,24 @@ bool RemoteSoundLibrary::deleteSound (const RowIdSet& rowIds)
     DeleteSoundRequest request;
     rowIds.toRepeatedField (request.mutable_id_range());
     DeleteSoundResponse response;
-    return callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.DeleteSound (request, &response, deadline); })
-        && response.result() == RESULT_OK;
+    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.DeleteSound (request, &response, deadline); }))
+        return false;
+    // The instrument deletes a limited number of rows per call: a larger set goes in halves.
+    if (response.result() == RESULT_WRONG_PARAMETER && rowIds.size() > 1)
+    {
+        RowIdSet first, second;
+        auto left = rowIds.size() / 2;
+        for (std::size_t r = 0; r < rowIds.getNumRanges(); ++r)
+        {
+            const auto start = rowIds.getRangeStart (r), end = rowIds.getRangeEnd (r);
+            const auto taken = static_cast<std::int64_t> (std::min<std::uint64_t> (left, static_cast<std::uint64_t> (end - start)));
+            first.addRange (start, start + taken);
+            second.addRange (start + taken, end);
+            left -= static_cast<std::uint64_t> (taken);
+        }
+        return deleteSound (first) && deleteSound (second);
+    }
+    return response.result() == RESULT_OK;
 }
 
 bool RemoteSoundLibrary::deleteAllSoundsForType (const std::vector<std::int32_t>& dataTypes)

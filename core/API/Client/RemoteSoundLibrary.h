@@ -67,7 +67,8 @@ public:
     bool duplicateSound (const std::vector<std::int64_t>& sourceIds, const DuplicateOptions& options, DuplicateResult& result) override;
     /** Deletes the sounds in batches of `defaultDeleteBatchSize`. */
     bool deleteSound (const std::vector<std::int64_t>& rowIds) override;
-    /** Deletes the sounds of the set in one call. */
+    /** Deletes the sounds of the set in one call, or in halves when the instrument finds it holds
+        more rows than one call may delete. */
     bool deleteSound (const RowIdSet& rowIds) override;
     /** Deletes every sound of these data types. */
     bool deleteAllSoundsForType (const std::vector<std::int32_t>& dataTypes) override;
