@@ -5,6 +5,7 @@
 #include "File/FileUtilities.h"
 #include "Library/LibraryRoot.h"
 #include "Library/SoundTypes.h"
+#include "Library/StoredSoundCheck.h"
 #include "Storage/CodedStreamInput.h"
 #include "Storage/DefaultsManager.h"
 #include "Storage/MessageFile.h"
@@ -229,7 +230,8 @@ bool SoundImporter::importStoredFile (const std::string& path, const std::string
 {
     Record record;
     auto& info = *record.mutable_info();
-    if (! readObjectInfoFromFile (path, info))
+    // A sound that a load could not read gets no row.
+    if (! readObjectInfoFromFile (path, info) || ! isReadableStoredSoundFile (path))
         return false;
     const auto fileRating = info.rating();
 
@@ -308,7 +310,7 @@ bool SoundImporter::importBuffer (const std::string& buffer)
         Record record;
         auto& info = *record.mutable_info();
         std::string typeName;
-        if (! readObjectInfoFromBuffer (buffer, info, &typeName))
+        if (! readObjectInfoFromBuffer (buffer, info, &typeName) || ! isReadableStoredSound (buffer))
             return false;
 
         Uuid uuid;
@@ -350,7 +352,7 @@ bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& pr
     try
     {
         auto& info = *prepared.record.mutable_info();
-        if (options.ignoreRating || ! readObjectInfoFromBuffer (buffer, info, &prepared.typeName))
+        if (options.ignoreRating || ! readObjectInfoFromBuffer (buffer, info, &prepared.typeName) || ! isReadableStoredSound (buffer))
             return false;
         uuidFromBinaryString (info.uuid(), prepared.uuid);
         // A new identity needs the database (its name is made unique there).
