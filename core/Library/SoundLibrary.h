@@ -272,10 +272,10 @@ public:
     /** Imports one stored sound held in memory. */
     bool importFromBuffer (const std::string& buffer, const ImportOptions& options, ImportResult& result) override;
     /** Exports every sound of the exportable data types below the folder's "Library"; true when
-        a file was written (`count` counts up). */
+        a file was written and none failed (`count` counts up). */
     bool exportAll (const ExportOptions& options, std::int32_t& count);
     /** Exports the rows of the set (sounds of a collection into a subfolder of its name); true
-        when a file was written. */
+        when a file was written and none failed. */
     bool exportLibrary (const RowIdSet& rowIds, const ExportOptions& options, std::int32_t& count, bool finalize);
     /** Replaces the object information of the row of its UUID and of its stored file; a row whose
         file cannot take it keeps its old values. `firstUpdatedRowId` names the row (0 for none). */
