@@ -6,11 +6,14 @@
 #include "StoredSoundSeeds.h"
 
 #include "API/Message/ServerMessages.pb.h"
+#include "WaitFor.h"
 #include "rpcz/rpc_error.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <mutex>
@@ -243,12 +246,55 @@ TEST_F (InstrumentSoundLibraryClients, EveryRequestOverIdsUpToTwoToTheSixtyTwoIs
             EXPECT_LT (tookMs, limitMs) << what;
             // A request that held every other client out would see no digest answered meanwhile.
             if (tookMs > 100)
+            {
                 EXPECT_GT (during, 0) << what << ": no digest was answered in its " << tookMs << " ms";
+            }
             std::cout << what << ": " << tookMs << " ms, " << during << " digests meanwhile" << std::endl;
         }
     for (const auto& failure : failures.seen)
         ADD_FAILURE() << failure;
     expectNoSanitizerReport();
+}
+
+TEST_F (InstrumentSoundLibraryClients, AStoppingProgramEndsALongExportAtOnce)
+{
+    auto setup = connect ("Setup");
+    const auto seeds = StoredSoundSeeds::collect (*setup);
+    ASSERT_FALSE (seeds.empty());
+    StoredSoundSeeds::fill (*setup, seeds, 10000, "Sound", random);
+
+    // Every sound goes out as a file of its own: far longer than a stop may take.
+    std::jthread exporter ([&, client = std::shared_ptr (connect ("Exporter"))] {
+        try
+        {
+            ExportAllRequest request;
+            request.set_folder_path ("External/All");
+            ExportAllResponse response;
+            client->sounds().ExportAll (request, &response, scaled (60000));
+        }
+        catch (const std::exception&)
+        {
+            // The program quits while the export runs: there may be no answer.
+        }
+    });
+    const auto folder = dataFolder() / "External" / "All" / "Library";
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] {
+        std::error_code error;
+        return std::filesystem::is_directory (folder, error) && ! std::filesystem::is_empty (folder, error);
+    }));
+
+    const auto start = Clock::now();
+    instrument->signal (SIGTERM);
+    const auto status = instrument->waitForExit (std::chrono::milliseconds (scaled (60000)));
+    const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
+    EXPECT_EQ (status, 0) << instrument->getOutput();
+    EXPECT_LT (tookMs, scaled (2000)) << "the stop waited for the export";
+    std::size_t exported = 0;
+    for ([[maybe_unused]] const auto& file : std::filesystem::directory_iterator (folder))
+        ++exported;
+    EXPECT_LT (exported, 10000u);
+    expectNoSanitizerReport();
+    instrument.reset();
 }
 } // namespace
 } // namespace CorvaneServerTest
