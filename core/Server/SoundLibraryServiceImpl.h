@@ -49,7 +49,7 @@ public:
     /** The most rows one request may change, delete or export through a set of row ids (each may
         mean a stored file written or removed): a set holding more is answered
         RESULT_WRONG_PARAMETER with nothing done, so that no request holds a worker for long. */
-    static constexpr std::int64_t maxRowsPerRequest = 1000;
+    static constexpr std::int64_t maxRowsPerRequest = 250;
     /** The most stored performances one UpdateProgramInPerformance reloads, in the same way. */
     static constexpr std::int64_t maxPerformancesPerUpdate = 64;
 

@@ -6,6 +6,7 @@
 #include "StoredSoundSeeds.h"
 
 #include "API/Message/ServerMessages.pb.h"
+#include "Server/SoundLibraryServiceImpl.h"
 #include "WaitFor.h"
 #include "rpcz/rpc_error.h"
 
@@ -144,8 +145,8 @@ TEST_F (InstrumentSoundLibraryClients, EveryRequestOverIdsUpToTwoToTheSixtyTwoIs
 {
     // 10,000 sounds of every kind the program stores. Each request names a span up to 2^62: from
     // 1, over every row (edits of so many rows are refused), and from a row near the end, over
-    // fewer rows than one edit may change (64 performances among them). A second client asks
-    // for digests all the while.
+    // as many rows as one edit may change (performances for the program update). A second
+    // client asks for digests all the while.
     auto setup = connect ("Setup");
     const auto seeds = StoredSoundSeeds::collect (*setup);
     ASSERT_FALSE (seeds.empty());
@@ -159,19 +160,26 @@ TEST_F (InstrumentSoundLibraryClients, EveryRequestOverIdsUpToTwoToTheSixtyTwoIs
         setup->sounds().CountResults (request, &counted, InstrumentConnection::deadlineMs);
         ASSERT_EQ (counted.count(), 10000);
     }
-    std::int64_t nearTheEnd = 0;
-    {
+    // The rows of these types (all for none), in ascending order.
+    const auto idsOf = [&setup] (std::vector<SD::DataType> types) {
         GetIdsMatchingDataTypesRequest request;
-        request.add_data_type (SD::DATA_TYPE_PERFORMANCE);
-        GetIdsMatchingDataTypesResponse performances;
-        setup->sounds().GetIdsMatchingDataTypes (request, &performances, InstrumentConnection::deadlineMs);
+        for (const auto type : types)
+            request.add_data_type (type);
+        GetIdsMatchingDataTypesResponse response;
+        setup->sounds().GetIdsMatchingDataTypes (request, &response, InstrumentConnection::deadlineMs);
         std::vector<std::int64_t> ids;
-        for (int r = 0; r + 1 < performances.row_id_sparse_set_size(); r += 2)
-            for (auto id = performances.row_id_sparse_set (r); id < performances.row_id_sparse_set (r + 1); ++id)
+        for (int r = 0; r + 1 < response.row_id_sparse_set_size(); r += 2)
+            for (auto id = response.row_id_sparse_set (r); id < response.row_id_sparse_set (r + 1); ++id)
                 ids.push_back (id);
-        ASSERT_GE (ids.size(), 64u);
-        nearTheEnd = ids[ids.size() - 64];
-    }
+        return ids;
+    };
+    // The second span holds as many rows as one request may take: the most work one answer costs.
+    const auto rows = idsOf ({});
+    const auto performances = idsOf ({ SD::DATA_TYPE_PERFORMANCE });
+    ASSERT_GE (rows.size(), static_cast<std::size_t> (Corvane::SoundLibraryServiceImpl::maxRowsPerRequest));
+    ASSERT_GE (performances.size(), static_cast<std::size_t> (Corvane::SoundLibraryServiceImpl::maxPerformancesPerUpdate));
+    const auto nearTheEnd = rows[rows.size() - Corvane::SoundLibraryServiceImpl::maxRowsPerRequest];
+    const auto nearTheEndOfPerformances = performances[performances.size() - Corvane::SoundLibraryServiceImpl::maxPerformancesPerUpdate];
 
     const auto limitMs = scaled (2000);
     auto client = connect ("Wide", limitMs);
@@ -213,11 +221,11 @@ TEST_F (InstrumentSoundLibraryClients, EveryRequestOverIdsUpToTwoToTheSixtyTwoIs
     };
 
     Failures failures;
-    for (const auto from : { std::int64_t { 1 }, nearTheEnd })
+    for (const std::int64_t from : { std::int64_t { 1 }, nearTheEnd })
         for (const auto& each : cases)
         {
-            first = from;
-            const auto what = std::string (each.method) + " from " + std::to_string (from);
+            first = from == 1 || std::string (each.method) != "UpdateProgramInPerformance" ? from : nearTheEndOfPerformances;
+            const auto what = std::string (each.method) + " from " + std::to_string (first);
             // The other client's digests, answered while the request runs.
             std::atomic<bool> stop { false };
             std::atomic<int> digests { 0 };
