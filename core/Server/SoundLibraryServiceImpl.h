@@ -51,7 +51,7 @@ public:
         RESULT_WRONG_PARAMETER with nothing done, so that no request holds a worker for long. */
     static constexpr std::int64_t maxRowsPerRequest = 250;
     /** The most stored performances one UpdateProgramInPerformance reloads, in the same way. */
-    static constexpr std::int64_t maxPerformancesPerUpdate = 64;
+    static constexpr std::int64_t maxPerformancesPerUpdate = 32;
 
     /** A service of this server over the library; it listens to the library and the server. */
     SoundLibraryServiceImpl (Server& server, SoundLibrary& library);
