@@ -82,7 +82,7 @@ std::string SoundExporter::defaultExportFolder (const std::string& externalFolde
     const auto now = std::time (nullptr);
     std::tm local {};
     localtime_r (&now, &local);
-    char name[32];
+    char name[80];
     std::snprintf (name, sizeof (name), "Export/%04d%02d%02d_%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                    local.tm_hour, local.tm_min, local.tm_sec);
     return (fs::path (externalFolder) / name).string();
@@ -126,6 +126,8 @@ bool SoundExporter::exportFromLibrary (const RowIdSet& rowIds, const Options& op
         return false;
 
     auto progress = progressItem (options.systemRoot, "Export from Library", static_cast<std::int64_t> (rowIds.size()));
+    const auto generation = library.getWorkGeneration();
+    bool failed = false;
     try
     {
         // A bare name or nothing at all gives the dated default folder.
@@ -134,7 +136,7 @@ bool SoundExporter::exportFromLibrary (const RowIdSet& rowIds, const Options& op
             destination = defaultExportFolder ((fs::path (library.getRootFolder()) / "External").string());
         fs::create_directories (destination);
 
-        for (std::size_t range = 0; range < rowIds.getNumRanges(); ++range)
+        for (std::size_t range = 0; range < rowIds.getNumRanges() && ! failed; ++range)
         {
             std::vector<Record> records;
             database->getSession()->executeForRowRange ("SELECT * FROM " + database->getSqlTableName(),
@@ -142,6 +144,11 @@ bool SoundExporter::exportFromLibrary (const RowIdSet& rowIds, const Options& op
                                                         rowIds.getRangeStart (range), rowIds.getRangeEnd (range));
             for (const auto& record : records)
             {
+                if (library.wasAbandonedSince (generation))
+                {
+                    failed = true;
+                    break;
+                }
                 if (progress != nullptr)
                     progress->advance (1);
                 auto folder = destination;
@@ -152,6 +159,13 @@ bool SoundExporter::exportFromLibrary (const RowIdSet& rowIds, const Options& op
                 }
                 if (exportRecordFile (options, folder, record, -1))
                     ++count;
+                else if (options.objectInfoOnly || hasStoredFile (record))
+                {
+                    // A file that could not be written (a full disk): the export is not whole.
+                    std::cerr << "Sound library: an export stopped at \"" << record.info().name() << "\"\n";
+                    failed = true;
+                    break;
+                }
             }
         }
     }
@@ -163,7 +177,16 @@ bool SoundExporter::exportFromLibrary (const RowIdSet& rowIds, const Options& op
 
     if (finalize)
         library.finalizeLibrary (options.systemRoot);
-    return count > 0;
+    return ! failed && count > 0;
+}
+
+bool SoundExporter::hasStoredFile (const Record& record) const
+{
+    Uuid uuid;
+    uuidFromBinaryString (record.info().uuid(), uuid);
+    const auto stored = library.getFilePathForUuid (uuid);
+    std::error_code error;
+    return ! stored.empty() && fs::is_regular_file (stored, error);
 }
 
 bool SoundExporter::exportRecordFile (const Options& options, const std::string& folder, const Record& record, std::int64_t index)

@@ -30,11 +30,12 @@ public:
     explicit SoundExporter (SoundLibrary& library);
 
     /** Exports every sound of the exportable data types below the folder's "Library" (under an
-        "Export All" item); true when at least one file was written. */
+        "Export All" item); true when at least one file was written and none failed. */
     bool exportAll (const Options& options, std::int32_t& count);
     /** Exports the rows of the set (under an "Export from Library" item), sounds of a collection
-        into a subfolder of its name; true when the count is above 0. Errors of the file system
-        end the export with false. */
+        into a subfolder of its name; true when the count is above 0 and every row whose stored
+        file exists was written. A row whose file cannot be written, and any error of the file
+        system, end the export with false (the files written so far stay). */
     bool exportFromLibrary (const RowIdSet& rowIds, const Options& options, std::int32_t& count, bool finalize);
     /** Writes one record's file into the folder under its export name; index -1 takes the
         record's index in its collection. */
@@ -53,6 +54,8 @@ public:
     static std::string defaultExportFolder (const std::string& externalFolder);
 
 private:
+    /** Whether the record's stored file is there to be copied. */
+    bool hasStoredFile (const Record& record) const;
     /** A path of this run not taken yet: the name, or the name with "_2", "_3" ... */
     std::string claimPath (const std::string& folder, const std::string& name, const std::string& extension);
 

@@ -5,6 +5,7 @@
 #include "File/FileUtilities.h"
 #include "Library/LibraryRoot.h"
 #include "Library/SoundTypes.h"
+#include "Library/StoredSoundCheck.h"
 #include "Storage/CodedStreamInput.h"
 #include "Storage/DefaultsManager.h"
 #include "Storage/MessageFile.h"
@@ -51,7 +52,7 @@ SoundImporter::Digest digestOfText (const std::string& bytes)
 } // namespace
 
 SoundImporter::SoundImporter (SoundLibrary& lib, const SoundLibraryBase::ImportOptions& importOptions, SoundLibraryBase::ImportResult& importResult)
-    : library (lib), options (importOptions), result (importResult)
+    : library (lib), options (importOptions), result (importResult), generation (lib.getWorkGeneration())
 {
 }
 
@@ -155,6 +156,8 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
 
         for (const auto& file : files)
         {
+            if (library.wasAbandonedSince (generation))
+                return false;
             if (importSingleFile (file.string(), placement))
                 ++result.numFilesImported;
             else
@@ -163,7 +166,8 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
         }
         for (const auto& inner : folders)
         {
-            importFolderContents (inner.string(), placement);
+            if (! importFolderContents (inner.string(), placement) && library.wasAbandonedSince (generation))
+                return false;
             advance();
         }
         return true;
@@ -226,7 +230,8 @@ bool SoundImporter::importStoredFile (const std::string& path, const std::string
 {
     Record record;
     auto& info = *record.mutable_info();
-    if (! readObjectInfoFromFile (path, info))
+    // A sound that a load could not read gets no row.
+    if (! readObjectInfoFromFile (path, info) || ! isReadableStoredSoundFile (path))
         return false;
     const auto fileRating = info.rating();
 
@@ -305,7 +310,7 @@ bool SoundImporter::importBuffer (const std::string& buffer)
         Record record;
         auto& info = *record.mutable_info();
         std::string typeName;
-        if (! readObjectInfoFromBuffer (buffer, info, &typeName))
+        if (! readObjectInfoFromBuffer (buffer, info, &typeName) || ! isReadableStoredSound (buffer))
             return false;
 
         Uuid uuid;
@@ -335,7 +340,11 @@ bool SoundImporter::importBuffers (const std::vector<std::string>& buffers)
     // Rows go in one after another while the helpers prepare the buffers that follow.
     return library.storedFileWork.runInOrder (
         buffers.size(), [&] (std::size_t i) { ready[i] = prepareBuffer (buffers[i], prepared[i]) ? 1 : 0; },
-        [&] (std::size_t i) { return ready[i] != 0 ? importPrepared (prepared[i]) : importBuffer (buffers[i]); });
+        [&] (std::size_t i) {
+            if (library.wasAbandonedSince (generation))
+                return false;
+            return ready[i] != 0 ? importPrepared (prepared[i]) : importBuffer (buffers[i]);
+        });
 }
 
 bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& prepared) const
@@ -343,7 +352,7 @@ bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& pr
     try
     {
         auto& info = *prepared.record.mutable_info();
-        if (options.ignoreRating || ! readObjectInfoFromBuffer (buffer, info, &prepared.typeName))
+        if (options.ignoreRating || ! readObjectInfoFromBuffer (buffer, info, &prepared.typeName) || ! isReadableStoredSound (buffer))
             return false;
         uuidFromBinaryString (info.uuid(), prepared.uuid);
         // A new identity needs the database (its name is made unique there).

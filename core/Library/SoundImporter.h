@@ -32,13 +32,14 @@ public:
 
     /** Imports one file of any kind: sample banks and collection files by their reserved UUID
         names, defaults files, set lists (always copied), object-information files and stored
-        sounds. False when the file was not taken. */
+        sounds (only those a load could read). False when the file was not taken. */
     bool importSingleFile (const std::string& path, Placement placement);
     /** Imports the files of a folder and, after them, of its folders (entries starting with "."
         left out), under a progress item per level; files not taken are listed relative to the
         root folder. False when an error ended this level's walk. Linked folders are not entered. */
     bool importFolderContents (const std::string& folder, Placement placement);
-    /** Imports one stored sound held in memory; false when it was not taken. */
+    /** Imports one stored sound held in memory; false when it was not taken, also when a load
+        could not read it (a broken container or first record). */
     bool importBuffer (const std::string& bytes);
     /** Imports stored sounds held in memory in their order, as `importBuffer` would one after
         another, up to the first that is not taken (false then). Sounds that keep their UUID and
@@ -127,5 +128,7 @@ private:
     std::string rootFolder;
     std::map<Uuid, Digest> referenceDigests;
     Checkpoint* checkpoint = nullptr;
+    // When the import started, to see whether a stopping program abandoned it.
+    std::uint64_t generation = 0;
 };
 } // namespace Corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Library/ReplacingFile.h"
 #include "Library/SoundLibraryBase.h"
 #include "Object/StorableObjectBase.h"
 #include "Storage/TypedStorableObjectBase.h"
@@ -9,6 +10,7 @@
 #include "Database/SoundLibraryPreferences.pb.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -113,6 +115,15 @@ public:
     /** The data folder the library was opened on; empty when not open. */
     const std::string& getRootFolder() const noexcept { return rootFolder; }
 
+    /** Ends the long operations running now, as a stopping program must: each stops at its next
+        row or file, takes back what it can and answers false. Operations that start afterwards
+        run as usual. */
+    void abandonRunningWork() noexcept { workGeneration.fetch_add (1); }
+    /** Taken when a long operation starts, for `wasAbandonedSince`. */
+    std::uint64_t getWorkGeneration() const noexcept { return workGeneration.load(); }
+    /** Whether `abandonRunningWork` was called since the generation was taken. */
+    bool wasAbandonedSince (std::uint64_t generation) const noexcept { return workGeneration.load (std::memory_order_relaxed) != generation; }
+
     /** Tells the listeners `soundsAdded` with the added rows and then `soundsChanged` with the
         changed ones, each when not empty. */
     void notifySounds (const RowIdSet& added, const RowIdSet& changed);
@@ -205,6 +216,10 @@ public:
     /** Copies the chosen columns of the example into the object information of a stored file,
         replacing the file whole; false (the file as it was) when it cannot be read or written. */
     static bool rewriteStoredObjectInfo (const std::string& path, const Record& example, const std::set<std::int32_t>& columns);
+    /** The same, with the new content written beside the file only: it takes the file's place
+        when the result is committed. Null when the file cannot be read or the content written. */
+    static std::unique_ptr<ReplacingFile> stageStoredObjectInfo (const std::string& path, const Record& example,
+                                                                 const std::set<std::int32_t>& columns);
     /** Replaces the object information of a stored file whole (the file as it was on failure). */
     static bool replaceStoredObjectInfo (const std::string& path, const ObjectInfo& info);
     /** The same on the file's bytes read already. */
@@ -257,10 +272,10 @@ public:
     /** Imports one stored sound held in memory. */
     bool importFromBuffer (const std::string& buffer, const ImportOptions& options, ImportResult& result) override;
     /** Exports every sound of the exportable data types below the folder's "Library"; true when
-        a file was written (`count` counts up). */
+        a file was written and none failed (`count` counts up). */
     bool exportAll (const ExportOptions& options, std::int32_t& count);
     /** Exports the rows of the set (sounds of a collection into a subfolder of its name); true
-        when a file was written. */
+        when a file was written and none failed. */
     bool exportLibrary (const RowIdSet& rowIds, const ExportOptions& options, std::int32_t& count, bool finalize);
     /** Replaces the object information of the row of its UUID and of its stored file; a row whose
         file cannot take it keeps its old values. `firstUpdatedRowId` names the row (0 for none). */
@@ -280,8 +295,8 @@ public:
     bool duplicateSound (const std::vector<std::int64_t>& sourceIds, const DuplicateOptions& options, DuplicateResult& result) override;
     /** The set form on the listed ids. */
     bool deleteSound (const std::vector<std::int64_t>& rowIds) override;
-    /** Deletes the rows (telling `soundsRemoved`), then their stored files; false when a file
-        cannot be deleted (later files stay). */
+    /** Deletes the rows, then their stored files, and tells `soundsRemoved` with the rows there
+        were; false when a file cannot be deleted (later files stay). */
     bool deleteSound (const RowIdSet& rowIds) override;
     /** Deletes every row of these data types with its stored file. */
     bool deleteAllSoundsForType (const std::vector<std::int32_t>& dataTypes) override;
@@ -329,6 +344,8 @@ public:
     bool exportToBuffer (std::int64_t rowId, std::string& buffer, bool excludeRating) override;
     /** The bytes the stored files of the existing rows take; false when a row's file is missing. */
     bool getStorageSize (const RowIdSet& rowIds, std::uint64_t& totalBytes) override;
+    /** How many rows of the set there are (of these data types only, when given). */
+    std::int64_t countRows (const RowIdSet& rowIds, const std::vector<std::int32_t>& dataTypes = {});
 
 private:
     SoundLibrary() = default;
@@ -344,6 +361,25 @@ private:
     std::pair<std::int64_t, Uuid> duplicateOne (std::int64_t sourceId, const DuplicateOptions& options);
     /** Changes the tags of the rows and of their stored files, in one transaction. */
     bool editTags (const RowIdSet& rowIds, const std::function<void (ObjectInfo&)>& edit);
+
+    /** Tells the listeners with the object tree of the root the library was opened on locked for
+        writing: edits of many rows run without that lock, and some listeners change the tree.
+        The caller holds none of the library's locks. */
+    void callListenersWithTreeLocked (const std::function<void (Listener&)>& call);
+
+    /** A row an edit changed: its values before, and its stored file's new content (null for rows
+        without a stored file of their own). */
+    struct EditedRow
+    {
+        Record before;
+        std::unique_ptr<ReplacingFile> file;
+    };
+    /** The records of the rows of the set that exist, in ascending row order. */
+    std::vector<Record> readExistingRecords (const RowIdSet& rowIds);
+    /** Puts the edited rows' new files in place once their rows are committed; a row whose file
+        cannot take its place gets its old values back. `changed` gets the rows that did change,
+        `rewritten` (when given) those whose file was replaced. */
+    bool commitEditedRows (std::vector<EditedRow>& edited, RowIdSet& changed, std::vector<std::int64_t>* rewritten);
     /** Every column number but the row id. */
     static const std::set<std::int32_t>& allColumns();
     /** Flushes the file system (without a progress item). */
@@ -377,5 +413,6 @@ private:
     /** Prepares the stored files of an import request while its rows are written. */
     ParallelLoop storedFileWork { ParallelLoop::helpersForFileWork() };
     std::mutex preferencesMutex;
+    std::atomic<std::uint64_t> workGeneration { 0 };
 };
 } // namespace Corvane

@@ -1,7 +1,5 @@
 #include "Library/SoundLibraryBase.h"
 
-#include <algorithm>
-
 namespace Corvane
 {
 void SoundLibraryBase::Listener::sampleCollectionAdded (SoundLibraryBase&, const std::map<Uuid, std::string>&) {}
@@ -82,29 +80,13 @@ SoundLibraryBase::RowIdSet SoundLibraryBase::toRowIdSet (const std::vector<std::
 //==============================================================================
 void SoundLibraryBase::addListener (Listener* listener)
 {
-    std::lock_guard lock (listenerMutex);
-    if (std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
-        listeners.push_back (listener);
+    if (listener != nullptr)
+        listeners.add (listener);
 }
 
 void SoundLibraryBase::removeListener (Listener* listener)
 {
-    std::lock_guard lock (listenerMutex);
-    const auto found = std::find (listeners.begin(), listeners.end(), listener);
-    if (found == listeners.end() || listener == nullptr)
-        return;
-    if (listenerDepth == 0)
-        listeners.erase (found);
-    else
-    {
-        *found = nullptr;
-        listenersNeedCompaction = true;
-    }
-}
-
-void SoundLibraryBase::compactListeners()
-{
-    listeners.erase (std::remove (listeners.begin(), listeners.end(), nullptr), listeners.end());
-    listenersNeedCompaction = false;
+    if (listener != nullptr)
+        listeners.remove (listener);
 }
 } // namespace Corvane

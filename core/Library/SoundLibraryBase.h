@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Storage/ObjectInfo.pb.h"
+#include "Container/ListenerList.h"
 #include "Container/SparseSet.h"
 #include "Database/SoundDatabaseRecord.pb.h"
 #include "Database/SoundDatabaseSearchCondition.pb.h"
@@ -305,7 +306,9 @@ public:
     /** Appends a listener; nothing when it is listed already. */
     void addListener (Listener* listener);
     /** Takes a listener out; while a notification runs its entry is emptied and dropped when
-        the outermost notification ends. Unknown listeners are ignored. */
+        the outermost notification ends, and the removal returns only once no other thread is
+        inside one of its callbacks (so the listener may then be destroyed). Unknown listeners are
+        ignored. */
     void removeListener (Listener* listener);
 
 protected:
@@ -314,31 +317,13 @@ protected:
     template <typename Call>
     void callListeners (Call&& call)
     {
-        std::unique_lock lock (listenerMutex);
-        ++listenerDepth;
-        const auto count = listeners.size();
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            auto* listener = listeners[i];
-            if (listener == nullptr)
-                continue;
-            lock.unlock();
-            call (*listener);
-            lock.lock();
-        }
-        if (--listenerDepth == 0 && listenersNeedCompaction)
-            compactListeners();
+        listeners.call (std::forward<Call> (call));
     }
 
     /** The sample collections, filled by the implementation. */
     std::map<Uuid, SampleCollectionInfo> sampleCollections;
 
 private:
-    std::mutex listenerMutex;
-    std::vector<Listener*> listeners;
-    std::int32_t listenerDepth = 0;
-    bool listenersNeedCompaction = false;
-
-    void compactListeners();
+    ListenerList<Listener> listeners;
 };
 } // namespace Corvane

@@ -3,6 +3,7 @@
 
 #include "Library/SoundLibrary.h"
 
+#include "Database/SoundDatabase.h"
 #include "Library/LibraryRoot.h"
 
 #include <chrono>
@@ -46,32 +47,48 @@ private:
 bool SoundLibrary::updateProgramInPerformance (ProductContext* systemRoot, const RowIdSet& performanceIds, bool makeBackup,
                                                UpdateProgramInPerformanceResult& result)
 {
+    // Only the stored performances the set names are visited, whatever span of ids it covers.
+    std::vector<std::int64_t> visited;
+    if (database != nullptr && ! performanceIds.isEmpty())
+    {
+        RowIdSet stored;
+        database->getIdsForDataTypes ({ ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE }, stored);
+        for (std::size_t r = 0; r < stored.getNumRanges(); ++r)
+            for (auto id = stored.getRangeStart (r); id < stored.getRangeEnd (r); ++id)
+                if (performanceIds.contains (id))
+                    visited.push_back (id);
+    }
+
+    const auto generation = getWorkGeneration();
     auto* libraryRoot = LibraryRoot::of (systemRoot);
     {
-        const PerformanceOutOfUse outOfUse (libraryRoot, false);
+        // Under the object-tree lock for that moment: the caller holds no lock over the whole update.
+        const PerformanceOutOfUse outOfUse (libraryRoot, true);
         std::unique_ptr<LibraryRoot::Progress> progress;
         if (libraryRoot != nullptr)
-            progress = libraryRoot->createLibraryProgress ("Update program in performance", std::int64_t (performanceIds.size()));
+            progress = libraryRoot->createLibraryProgress ("Update program in performance", std::int64_t (visited.size()));
 
-        for (std::size_t r = 0; r < performanceIds.getNumRanges(); ++r)
-            for (auto id = performanceIds.getRangeStart (r); id < performanceIds.getRangeEnd (r); ++id)
-            {
-                if (progress != nullptr)
-                    progress->advance (1);
-                UpdateProgramInPerformanceResult::Entry entry;
-                entry.performanceRowId = id;
-                if (libraryRoot != nullptr
-                    && libraryRoot->reloadProgramsOfStoredPerformance (id, makeBackup, entry.backupRowId, entry.oldProgramNames,
-                                                                       entry.newProgramNames))
-                    result.entries.push_back (std::move (entry));
-            }
+        for (const auto id : visited)
+        {
+            if (wasAbandonedSince (generation))
+                break;
+            if (progress != nullptr)
+                progress->advance (1);
+            UpdateProgramInPerformanceResult::Entry entry;
+            entry.performanceRowId = id;
+            if (libraryRoot != nullptr
+                && libraryRoot->reloadProgramsOfStoredPerformance (id, makeBackup, entry.backupRowId, entry.oldProgramNames,
+                                                                   entry.newProgramNames))
+                result.entries.push_back (std::move (entry));
+        }
 
         finalizeLibrary (systemRoot);
     }
 
-    if (! performanceIds.isEmpty())
-        callListeners ([this, &performanceIds] (Listener& listener) { listener.soundsChanged (*this, performanceIds); });
-    return true;
+    const auto changed = toRowIdSet (visited);
+    if (! changed.isEmpty())
+        callListenersWithTreeLocked ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
+    return ! wasAbandonedSince (generation);
 }
 
 bool SoundLibrary::performSoundConversionTasks (ProductContext* systemRoot, std::vector<std::int64_t>& rowIds, std::int32_t type)

@@ -134,4 +134,29 @@ bool SoundLibrary::getStorageSize (const RowIdSet& rowIds, std::uint64_t& totalB
     }
     return true;
 }
+
+std::int64_t SoundLibrary::countRows (const RowIdSet& rowIds, const std::vector<std::int32_t>& dataTypes)
+{
+    if (database == nullptr || rowIds.isEmpty())
+        return 0;
+    if (! dataTypes.empty())
+    {
+        // The rows of the types, tested against the set: as many steps as such rows, whatever its span.
+        RowIdSet ofTypes;
+        database->getIdsForDataTypes (dataTypes, ofTypes);
+        std::int64_t count = 0;
+        for (std::size_t r = 0; r < ofTypes.getNumRanges(); ++r)
+            for (auto id = ofTypes.getRangeStart (r); id < ofTypes.getRangeEnd (r); ++id)
+                count += rowIds.contains (id) ? 1 : 0;
+        return count;
+    }
+    std::vector<Poco::Int64> counts;
+    database->getSession()->executeForRowIds ("SELECT count(*) FROM " + database->getSqlTableName(),
+                                              new Poco::Data::Extraction<std::vector<Poco::Int64>> (counts), rowIds,
+                                              database->minRangeForBetween, database->maxIdsPerInList);
+    std::int64_t count = 0;
+    for (const auto part : counts)
+        count += part;
+    return count;
+}
 } // namespace Corvane

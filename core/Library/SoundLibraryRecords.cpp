@@ -2,12 +2,17 @@
 // example record. Each keeps the row, the stored file and the listeners in step.
 
 #include "Database/SoundDatabase.h"
+#include "Database/SoundDatabaseRecordTypeHandler.h"
 #include "File/FileSystem.h"
+#include "Library/LibraryRoot.h"
 #include "Library/ReplacingFile.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
+#include "Object/ProductContext.h"
+#include "Object/RecursiveSharedMutex.h"
 #include "Storage/ObjectDescription.h"
 
+#include <Poco/Data/Extraction.h>
 #include <Poco/NumberParser.h>
 #include <Poco/UUIDGenerator.h>
 
@@ -16,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -26,14 +32,6 @@ namespace
 {
 namespace SD = ZubiProtocolMessage::SoundDatabase;
 
-
-template <typename Visit>
-void forEachRowId (const SoundLibraryBase::RowIdSet& rowIds, Visit&& visit)
-{
-    for (std::size_t range = 0; range < rowIds.getNumRanges(); ++range)
-        for (auto rowId = rowIds.getRangeStart (range); rowId < rowIds.getRangeEnd (range); ++rowId)
-            visit (rowId);
-}
 
 Uuid uuidOfRecord (const SoundDatabase::Record& record)
 {
@@ -59,27 +57,38 @@ bool SoundLibrary::readWholeFile (const std::string& path, std::string& bytes)
 
 Uuid SoundLibrary::makeTimeBasedUuid() { return Uuid::fromPoco (Poco::UUIDGenerator::defaultGenerator().create()); }
 
-bool SoundLibrary::rewriteStoredObjectInfo (const std::string& path, const Record& example, const std::set<std::int32_t>& columns)
+std::unique_ptr<ReplacingFile> SoundLibrary::stageStoredObjectInfo (const std::string& path, const Record& example,
+                                                                    const std::set<std::int32_t>& columns)
 {
     try
     {
         std::string bytes;
         if (! readWholeFile (path, bytes))
-            return false;
+            return nullptr;
 
         Record stored;
         if (! readObjectInfoFromBuffer (bytes, *stored.mutable_info()))
-            return false;
+            return nullptr;
         for (const auto column : columns)
             if (const auto* handler = SoundDatabase::getColumnTypeHandler (column))
                 handler->copy (example, stored);
 
-        return replaceStoredObjectInfo (path, bytes, stored.info());
+        std::string rewritten;
+        auto file = std::make_unique<ReplacingFile> (path);
+        if (! replaceObjectInfoInBuffer (rewritten, bytes, stored.info()) || ! file->write (rewritten))
+            return nullptr;
+        return file;
     }
     catch (const std::exception&)
     {
-        return false;
+        return nullptr;
     }
+}
+
+bool SoundLibrary::rewriteStoredObjectInfo (const std::string& path, const Record& example, const std::set<std::int32_t>& columns)
+{
+    const auto file = stageStoredObjectInfo (path, example, columns);
+    return file != nullptr && file->commit();
 }
 
 bool SoundLibrary::replaceStoredObjectInfo (const std::string& path, const std::string& bytes, const ObjectInfo& info)
@@ -107,6 +116,55 @@ void SoundLibrary::synchronizeFiles()
 {
     if (auto* fileSystem = FileSystem::getInstance())
         fileSystem->synchronize();
+}
+
+std::vector<SoundLibrary::Record> SoundLibrary::readExistingRecords (const RowIdSet& rowIds)
+{
+    // One statement per run (ids alone go in lists): the work follows the rows there are, not
+    // the span of ids the set names.
+    std::vector<Record> records;
+    if (! rowIds.isEmpty())
+        database->getSession()->executeForRowIds ("SELECT * FROM " + database->getSqlTableName(),
+                                                  new Poco::Data::Extraction<std::vector<Record>> (records), rowIds,
+                                                  database->minRangeForBetween, database->maxIdsPerInList);
+    std::sort (records.begin(), records.end(), [] (const Record& a, const Record& b) { return a.id() < b.id(); });
+    return records;
+}
+
+void SoundLibrary::callListenersWithTreeLocked (const std::function<void (Listener&)>& call)
+{
+    std::optional<RecursiveSharedMutex::ScopedWriteLock> treeLock;
+    if (auto* context = dynamic_cast<ProductContext*> (root))
+        treeLock.emplace (context->getObjectTreeLock());
+    callListeners (call);
+}
+
+bool SoundLibrary::commitEditedRows (std::vector<EditedRow>& edited, RowIdSet& changed, std::vector<std::int64_t>* rewritten)
+{
+    // Files take their new content only once the rows are in, so rows taken back leave every
+    // file as it was; a file that cannot take its place gives its row the old values again.
+    std::vector<const Record*> restore;
+    for (auto& row : edited)
+    {
+        if (row.file != nullptr)
+        {
+            if (! row.file->commit())
+            {
+                restore.push_back (&row.before);
+                continue;
+            }
+            if (rewritten != nullptr)
+                rewritten->push_back (row.before.id());
+        }
+        changed.addValue (row.before.id());
+    }
+    if (restore.empty())
+        return true;
+    SQLiteDatabase::ScopedTransaction transaction (*database);
+    for (const auto* record : restore)
+        database->writeRecord (*record);
+    transaction.commit = true;
+    return transaction.finish();
 }
 
 //==============================================================================
@@ -181,14 +239,18 @@ bool SoundLibrary::duplicateSound (const std::vector<std::int64_t>& sourceIds, c
 
     result.resultIds.reserve (result.resultIds.size() + sourceIds.size());
     RowIdSet added;
+    const auto generation = getWorkGeneration();
     SQLiteDatabase::ScopedTransaction transaction (*database);
 
     for (const auto sourceId : sourceIds)
     {
-        if (sourceId == 0)
+        // A stopping program leaves the copies not made yet as failed.
+        if (sourceId == 0 || wasAbandonedSince (generation))
         {
             result.resultIds.push_back (0);
             result.resultUuids.push_back (Uuid());
+            if (sourceId != 0)
+                result.failedIds.push_back (sourceId);
             continue;
         }
 
@@ -272,28 +334,43 @@ bool SoundLibrary::deleteSound (const RowIdSet& rowIds)
     if (database == nullptr)
         return false;
 
+    // Held until the files are gone, so that no import of the same sound comes between row and file.
+    auto writing = database->getSession()->lockForWriting();
     std::vector<Uuid> uuids;
+    RowIdSet present;
     {
         SQLiteDatabase::ScopedTransaction transaction (*database);
-        database->getUuidsForRowIds (rowIds, uuids);
+        // The listeners hear of the rows there were, not of the whole span the set names.
+        for (const auto& record : readExistingRecords (rowIds))
+        {
+            present.addValue (record.id());
+            uuids.push_back (uuidOfRecord (record));
+        }
         database->deleteRows (rowIds);
         transaction.commit = true;
         // A refused commit leaves every row and file in place, and nobody is told otherwise.
         if (! transaction.finish())
             return false;
     }
-    callListeners ([this, &rowIds] (Listener& listener) { listener.soundsRemoved (*this, rowIds); });
 
+    bool removed = true;
     for (const auto& uuid : uuids)
     {
         const auto path = getFilePathForUuid (uuid);
         std::error_code error;
         // One unlink: a file already gone is no failure.
         if (! path.empty() && ! fs::remove (path, error) && error && error != std::errc::no_such_file_or_directory)
-            return false;
+        {
+            removed = false;
+            break;
+        }
     }
-    synchronizeFiles();
-    return true;
+    writing.unlock();
+    if (! present.isEmpty())
+        callListenersWithTreeLocked ([this, &present] (Listener& listener) { listener.soundsRemoved (*this, present); });
+    if (removed)
+        synchronizeFiles();
+    return removed;
 }
 
 bool SoundLibrary::deleteAllSoundsForType (const std::vector<std::int32_t>& dataTypes)
@@ -315,45 +392,46 @@ bool SoundLibrary::updateMetadata (const RowIdSet& rowIds, std::set<std::int32_t
     for (auto it = columns.begin(); it != columns.end();)
         it = SoundDatabase::getColumnTypeHandler (*it) == nullptr ? columns.erase (it) : std::next (it);
 
-    std::vector<Record> before;
-    forEachRowId (rowIds, [this, &before] (std::int64_t rowId) {
-        Record record;
-        if (database->readRecordWhereInt (SD::COLUMN_ID, rowId, record))
-            before.push_back (std::move (record));
-    });
-
-    {
-        SQLiteDatabase::ScopedTransaction transaction (*database);
-        database->updateColumns (rowIds, std::set<int> (columns.begin(), columns.end()), example);
-        transaction.commit = true;
-    }
-
-    // A row whose stored file cannot take the change gets its old values back, so row and file agree.
+    const auto generation = getWorkGeneration();
     RowIdSet changed;
     std::vector<std::int64_t> rewritten;
-    for (const auto& original : before)
     {
-        if (hasOwnStoredFile (original.data_type()))
+        // Held until the files are in place, so no other writer of the library comes between.
+        const auto writing = database->getSession()->lockForWriting();
+        std::vector<EditedRow> edited;
+        RowIdSet taking;
+        for (auto& record : readExistingRecords (rowIds))
         {
-            const auto path = getFilePathForUuid (uuidOfRecord (original));
-            if (! rewriteStoredObjectInfo (path, example, columns))
-            {
-                SQLiteDatabase::ScopedTransaction restore (*database);
-                database->writeRecord (original);
-                restore.commit = true;
+            if (wasAbandonedSince (generation))
+                return false;
+            EditedRow row { std::move (record), nullptr };
+            // A row whose stored file cannot take the change keeps its old values, so row and file agree.
+            if (hasOwnStoredFile (row.before.data_type())
+                && (row.file = stageStoredObjectInfo (getFilePathForUuid (uuidOfRecord (row.before)), example, columns)) == nullptr)
                 continue;
-            }
-            if (columns.count (SD::COLUMN_NAME) != 0)
-                renameStoredObjectByType (original.data_type(), path, example.info().name());
-            rewritten.push_back (original.id());
+            taking.addValue (row.before.id());
+            edited.push_back (std::move (row));
         }
-        changed.addValue (original.id());
+
+        {
+            SQLiteDatabase::ScopedTransaction transaction (*database);
+            if (! taking.isEmpty())
+                database->updateColumns (taking, std::set<int> (columns.begin(), columns.end()), example);
+            transaction.commit = true;
+            if (! transaction.finish())
+                return false;
+        }
+        commitEditedRows (edited, changed, &rewritten);
+        if (columns.count (SD::COLUMN_NAME) != 0)
+            for (const auto& row : edited)
+                if (row.file != nullptr && changed.contains (row.before.id()))
+                    renameStoredObjectByType (row.before.data_type(), row.file->getTargetPath(), example.info().name());
     }
 
     if (! changed.isEmpty())
-        callListeners ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
+        callListenersWithTreeLocked ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
     for (const auto rowId : rewritten)
-        callListeners ([this, rowId] (Listener& listener) { listener.storedObjectChanged (*this, rowId, true); });
+        callListenersWithTreeLocked ([this, rowId] (Listener& listener) { listener.storedObjectChanged (*this, rowId, true); });
     synchronizeFiles();
     return true;
 }
@@ -388,26 +466,36 @@ bool SoundLibrary::editTags (const RowIdSet& rowIds, const std::function<void (O
     if (database == nullptr)
         return false;
 
+    const auto generation = getWorkGeneration();
     RowIdSet changed;
     {
-        SQLiteDatabase::ScopedTransaction transaction (*database);
-        forEachRowId (rowIds, [&] (std::int64_t rowId) {
-            Record record;
-            if (! database->readRecordWhereInt (SD::COLUMN_ID, rowId, record))
-                return;
-            edit (*record.mutable_info());
-            // The file first: a row changes only when its stored file took the change.
-            if (hasOwnStoredFile (record.data_type())
-                && ! rewriteStoredObjectInfo (getFilePathForUuid (uuidOfRecord (record)), record, { SD::COLUMN_TAG }))
-                return;
-            database->writeRecord (record);
-            changed.addValue (rowId);
-        });
-        transaction.commit = true;
+        // Held until the files are in place, so no other writer of the library comes between.
+        const auto writing = database->getSession()->lockForWriting();
+        std::vector<EditedRow> edited;
+        {
+            SQLiteDatabase::ScopedTransaction transaction (*database);
+            for (auto& record : readExistingRecords (rowIds))
+            {
+                if (wasAbandonedSince (generation))
+                    return false;
+                EditedRow row { record, nullptr };
+                edit (*record.mutable_info());
+                // A row changes only when its stored file can take the change.
+                if (hasOwnStoredFile (record.data_type())
+                    && (row.file = stageStoredObjectInfo (getFilePathForUuid (uuidOfRecord (record)), record, { SD::COLUMN_TAG })) == nullptr)
+                    continue;
+                database->writeRecord (record);
+                edited.push_back (std::move (row));
+            }
+            transaction.commit = true;
+            if (! transaction.finish())
+                return false;
+        }
+        commitEditedRows (edited, changed, nullptr);
     }
     synchronizeFiles();
     if (! changed.isEmpty())
-        callListeners ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
+        callListenersWithTreeLocked ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
     return true;
 }
 

@@ -429,16 +429,16 @@ SoundLibraryBase::ImportOptions SoundLibraryServiceImpl::importOptionsOf (const 
 }
 
 template <typename Response, typename Edit>
-void SoundLibraryServiceImpl::editUnderLock (const char* method, rpcz::reply<Response>& reply, Edit&& edit)
+void SoundLibraryServiceImpl::editLibrary (const char* method, rpcz::reply<Response>& reply, const RowIdSet* rowIds, Edit&& edit)
 {
+    // Not under the object-tree lock: the library keeps its writers apart itself, and those of its
+    // listeners that change the tree lock it for that moment, so that an edit of many rows does
+    // not hold up every other client.
     answer (method, reply, [&] (Response& response) {
         auto& lib = requireLibrary();
-        bool done = false;
-        {
-            RecursiveSharedMutex::ScopedWriteLock lock (server.getObjectTreeLock());
-            done = edit (lib);
-        }
-        if (! done)
+        if (rowIds != nullptr && lib.countRows (*rowIds) > maxRowsPerRequest)
+            response.set_result (RESULT_WRONG_PARAMETER);
+        else if (! edit (lib))
             response.set_result (RESULT_FILE_IO_ERROR);
     });
 }
@@ -565,6 +565,11 @@ void SoundLibraryServiceImpl::exportToFolder (const char* method, const Request&
         {
             RowIdSet rowIds;
             rowIds.fromRepeatedField (request.row_id_sparse_set());
+            if (lib.countRows (rowIds) > maxRowsPerRequest)
+            {
+                response.set_result (RESULT_WRONG_PARAMETER);
+                return;
+            }
             options.objectInfoOnly = request.write_object_info_only();
             exported = lib.exportLibrary (rowIds, options, count, true);
         }
@@ -608,7 +613,7 @@ void SoundLibraryServiceImpl::UpdateMetadata (const UpdateMetadataRequest& reque
     RowIdSet rowIds;
     rowIds.fromRepeatedField (request.id_range());
     const std::set<std::int32_t> columns (request.column_to_update().begin(), request.column_to_update().end());
-    editUnderLock ("UpdateMetadata", reply, [&] (SoundLibrary& lib) { return lib.updateMetadata (rowIds, columns, request.example_record()); });
+    editLibrary ("UpdateMetadata", reply, &rowIds, [&] (SoundLibrary& lib) { return lib.updateMetadata (rowIds, columns, request.example_record()); });
 }
 
 void SoundLibraryServiceImpl::AddTag (const AddTagRequest& request, rpcz::reply<AddTagResponse> reply)
@@ -616,7 +621,7 @@ void SoundLibraryServiceImpl::AddTag (const AddTagRequest& request, rpcz::reply<
     RowIdSet rowIds;
     rowIds.fromRepeatedField (request.id_range());
     const std::vector<std::string> tags (request.tag().begin(), request.tag().end());
-    editUnderLock ("AddTag", reply, [&] (SoundLibrary& lib) { return lib.addTag (rowIds, tags); });
+    editLibrary ("AddTag", reply, &rowIds, [&] (SoundLibrary& lib) { return lib.addTag (rowIds, tags); });
 }
 
 void SoundLibraryServiceImpl::RemoveTag (const RemoveTagRequest& request, rpcz::reply<RemoveTagResponse> reply)
@@ -624,21 +629,21 @@ void SoundLibraryServiceImpl::RemoveTag (const RemoveTagRequest& request, rpcz::
     RowIdSet rowIds;
     rowIds.fromRepeatedField (request.id_range());
     const std::vector<std::string> tags (request.tag().begin(), request.tag().end());
-    editUnderLock ("RemoveTag", reply, [&] (SoundLibrary& lib) { return lib.removeTag (rowIds, tags); });
+    editLibrary ("RemoveTag", reply, &rowIds, [&] (SoundLibrary& lib) { return lib.removeTag (rowIds, tags); });
 }
 
 void SoundLibraryServiceImpl::DeleteSound (const DeleteSoundRequest& request, rpcz::reply<DeleteSoundResponse> reply)
 {
     RowIdSet rowIds;
     rowIds.fromRepeatedField (request.id_range());
-    editUnderLock ("DeleteSound", reply, [&] (SoundLibrary& lib) { return lib.deleteSound (rowIds); });
+    editLibrary ("DeleteSound", reply, &rowIds, [&] (SoundLibrary& lib) { return lib.deleteSound (rowIds); });
 }
 
 void SoundLibraryServiceImpl::DeleteAllSoundsForType (const DeleteAllSoundsForTypeRequest& request,
                                                       rpcz::reply<DeleteAllSoundsForTypeResponse> reply)
 {
     const std::vector<std::int32_t> dataTypes (request.data_type().begin(), request.data_type().end());
-    editUnderLock ("DeleteAllSoundsForType", reply, [&] (SoundLibrary& lib) { return lib.deleteAllSoundsForType (dataTypes); });
+    editLibrary ("DeleteAllSoundsForType", reply, nullptr, [&] (SoundLibrary& lib) { return lib.deleteAllSoundsForType (dataTypes); });
 }
 
 void SoundLibraryServiceImpl::DuplicateSound (const DuplicateSoundRequest& request, rpcz::reply<DuplicateSoundResponse> reply)
@@ -779,11 +784,14 @@ void SoundLibraryServiceImpl::UpdateProgramInPerformance (const UpdateProgramInP
         RowIdSet rowIds;
         rowIds.fromRepeatedField (request.id_range());
         auto& lib = requireLibrary();
-        SoundLibraryBase::UpdateProgramInPerformanceResult result;
+        if (lib.countRows (rowIds, { ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE }) > maxPerformancesPerUpdate)
         {
-            RecursiveSharedMutex::ScopedWriteLock lock (server.getObjectTreeLock());
-            lib.updateProgramInPerformance (&server.getContext(), rowIds, request.make_backup(), result);
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
         }
+        SoundLibraryBase::UpdateProgramInPerformanceResult result;
+        // Each performance takes the object-tree lock for its own update only.
+        lib.updateProgramInPerformance (&server.getContext(), rowIds, request.make_backup(), result);
         for (const auto& entry : result.entries)
         {
             auto& record = *response.add_record();

@@ -31,7 +31,10 @@ class SoundLibrary;
     must lie inside it, links resolved; anything else answers RESULT_FILE_IO_ERROR untouched.
 
     Collection and remapping requests whose UUIDs are not 16 bytes answer RESULT_WRONG_PARAMETER
-    and change nothing; a library exception answers RESULT_GENERIC_FAILURE. */
+    and change nothing; a library exception answers RESULT_GENERIC_FAILURE.
+
+    Requests naming a set of row ids cost what the rows there are cost, whatever span of ids the
+    set covers; edits, deletions and exports of more rows than a limit are refused. */
 class SoundLibraryServiceImpl : public ZubiProtocolMessage::SoundLibraryService,
                                 public SoundLibraryBase::Listener,
                                 public SoundDatabaseViewBase::Listener,
@@ -43,6 +46,12 @@ public:
 
     /** The views one client may hold at once. */
     static constexpr std::size_t maxViewsPerClient = 64;
+    /** The most rows one request may change, delete or export through a set of row ids (each may
+        mean a stored file written or removed): a set holding more is answered
+        RESULT_WRONG_PARAMETER with nothing done, so that no request holds a worker for long. */
+    static constexpr std::int64_t maxRowsPerRequest = 250;
+    /** The most stored performances one UpdateProgramInPerformance reloads, in the same way. */
+    static constexpr std::int64_t maxPerformancesPerUpdate = 32;
 
     /** A service of this server over the library; it listens to the library and the server. */
     SoundLibraryServiceImpl (Server& server, SoundLibrary& library);
@@ -115,7 +124,7 @@ public:
                            rpcz::reply<ZubiProtocolMessage::UpdateObjectInfoResponse> reply) override;
     /** Exports every exportable sound below a folder of the data folder. */
     void ExportAll (const ZubiProtocolMessage::ExportAllRequest& request, rpcz::reply<ZubiProtocolMessage::ExportAllResponse> reply) override;
-    /** Exports the rows of a set below a folder of the data folder. */
+    /** Exports the rows of a set (at most `maxRowsPerRequest`) below a folder of the data folder. */
     void ExportLibrary (const ZubiProtocolMessage::ExportLibraryRequest& request,
                         rpcz::reply<ZubiProtocolMessage::ExportLibraryResponse> reply) override;
     /** The stored files of rows, one buffer each, up to and including the first that fails. */
@@ -124,14 +133,14 @@ public:
     /** Rebuilds the database from the library's files and answers the counts. */
     void RebuildDatabase (const ZubiProtocolMessage::RebuildDatabaseRequest& request,
                           rpcz::reply<ZubiProtocolMessage::RebuildDatabaseResponse> reply) override;
-    /** Gives the chosen columns of the rows the example record's values. */
+    /** Gives the chosen columns of the rows the example record's values (at most `maxRowsPerRequest` rows). */
     void UpdateMetadata (const ZubiProtocolMessage::UpdateMetadataRequest& request,
                          rpcz::reply<ZubiProtocolMessage::UpdateMetadataResponse> reply) override;
-    /** Adds tags to the rows. */
+    /** Adds tags to the rows (at most `maxRowsPerRequest`). */
     void AddTag (const ZubiProtocolMessage::AddTagRequest& request, rpcz::reply<ZubiProtocolMessage::AddTagResponse> reply) override;
-    /** Removes tags from the rows. */
+    /** Removes tags from the rows (at most `maxRowsPerRequest`). */
     void RemoveTag (const ZubiProtocolMessage::RemoveTagRequest& request, rpcz::reply<ZubiProtocolMessage::RemoveTagResponse> reply) override;
-    /** Deletes the rows and their stored files. */
+    /** Deletes the rows and their stored files (at most `maxRowsPerRequest`). */
     void DeleteSound (const ZubiProtocolMessage::DeleteSoundRequest& request, rpcz::reply<ZubiProtocolMessage::DeleteSoundResponse> reply) override;
     /** Deletes every sound of the data types. */
     void DeleteAllSoundsForType (const ZubiProtocolMessage::DeleteAllSoundsForTypeRequest& request,
@@ -163,8 +172,8 @@ public:
     void SetSampleCollectionPreload (const ZubiProtocolMessage::SetSampleCollectionPreloadRequest& request,
                                      rpcz::reply<ZubiProtocolMessage::SetSampleCollectionPreloadResponse> reply) override;
 
-    /** Reloads the programs inside stored performances (with backups when asked) under the
-        object-tree lock; one record per performance handled. */
+    /** Reloads the programs inside stored performances (at most `maxPerformancesPerUpdate`, with
+        backups when asked), each under the object-tree lock; one record per performance handled. */
     void UpdateProgramInPerformance (const ZubiProtocolMessage::UpdateProgramInPerformanceRequest& request,
                                      rpcz::reply<ZubiProtocolMessage::UpdateProgramInPerformanceResponse> reply) override;
     /** Runs one of the product's conversion tasks; answers the rows it changed. */
@@ -224,9 +233,10 @@ private:
     /** The import options of a request's common fields. */
     template <typename Request>
     SoundLibraryBase::ImportOptions importOptionsOf (const Request& request);
-    /** Runs a library edit under the object-tree lock; RESULT_FILE_IO_ERROR when it failed. */
+    /** Runs a library edit of the rows of a set (or of no set); RESULT_WRONG_PARAMETER when the set
+        holds more than `maxRowsPerRequest` rows, RESULT_FILE_IO_ERROR when the edit failed. */
     template <typename Response, typename Edit>
-    void editUnderLock (const char* method, rpcz::reply<Response>& reply, Edit&& edit);
+    void editLibrary (const char* method, rpcz::reply<Response>& reply, const RowIdSet* rowIds, Edit&& edit);
     template <typename Response, typename Request>
     void exportToFolder (const char* method, const Request& request, rpcz::reply<Response>& reply, bool exportAll);
 };

@@ -263,6 +263,9 @@ void Context::tearDown()
 {
     // 1. (2, the sync manager, goes once its last reader is gone: see below.)
     ready.store (false);
+    // Library work running for clients ends now rather than holding up every step below.
+    if (auto* library = SoundLibrary::getInstanceIfCreated())
+        library->abandonRunningWork();
 
     // 3. No caller stays blocked on the queue.
     getSynchronousCallQueue().shutdown();

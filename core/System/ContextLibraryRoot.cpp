@@ -173,6 +173,8 @@ void Context::setSelectedPerformanceRow (std::int64_t rowId, bool underLock)
 bool Context::reloadProgramsOfStoredPerformance (std::int64_t rowId, bool makeBackup, std::int64_t& backupRowId,
                                                  std::vector<std::string>& namesBefore, std::vector<std::string>& namesAfter)
 {
+    // One performance at a time holds the tree: other clients are served between them.
+    const RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
     auto* performance = getPerformancePool().acquirePerformance (rowId, BackgroundLoader::loadNow);
     if (performance == nullptr)
         return false;

@@ -353,11 +353,18 @@ struct FakeInstrument::Services
 
         void DeleteSound (const DeleteSoundRequest& request, rpcz::reply<DeleteSoundResponse> reply) override
         {
+            std::int64_t ids = 0;
+            for (int i = 0; i + 1 < request.id_range_size(); i += 2)
+                ids += request.id_range (i + 1) - request.id_range (i);
+            DeleteSoundResponse response;
+            if (ids > maxIdsPerDelete)
+                response.set_result (ZubiProtocolMessage::RESULT_WRONG_PARAMETER);
+            else
             {
                 const std::lock_guard<std::mutex> lock (fake.recordMutex);
                 fake.deletedRanges.emplace_back (request.id_range().begin(), request.id_range().end());
             }
-            reply.send (DeleteSoundResponse());
+            reply.send (response);
         }
 
         FakeInstrument& fake;

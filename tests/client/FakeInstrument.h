@@ -101,11 +101,14 @@ public:
         The sound-library service answers `GetAllSampleCollectionInfo` with a collection whose
         UUID has 15 bytes and one (`collectionUuidText`, "Strings") with 16; `GetRowIdsForUuids`
         with one row id fewer than UUIDs asked; `ReadMultipleRecords` with one record fewer than
-        ids asked; `DeleteSound` with RESULT_OK, keeping the ranges; `ImportFolder` never. */
+        ids asked; `DeleteSound` with RESULT_OK, keeping the ranges, up to `maxIdsPerDelete` ids
+        (more with RESULT_WRONG_PARAMETER, as the instrument refuses too many rows); `ImportFolder`
+        never. */
     static constexpr const char* collectionUuidText = "01234567-89ab-cdef-0123-456789abcdef";
     static constexpr std::int64_t firstKnobId = 100;
     static constexpr std::int64_t modeId = 200;
     static constexpr std::int64_t emptyValidValuesDescriptorId = 501;
+    static constexpr std::int64_t maxIdsPerDelete = 4;
 
     Counts counts;
     Script script;

@@ -38,6 +38,13 @@ TEST (RemoteSoundLibrary, BatchesDeletesAndRefusesShortAnswersAndBadCollectionUu
     EXPECT_TRUE (library->deleteSounds ({}, 2));
     EXPECT_EQ (fake.getDeletedRanges().size(), 2u) << "no ids, no call";
 
+    // A set of more rows than one call may delete goes in halves: 9 ids as 4, then 5 as 2 and 3.
+    SoundLibraryBase::RowIdSet many;
+    many.addRange (30, 35);
+    many.addRange (40, 44);
+    ASSERT_TRUE (library->deleteSound (many));
+    EXPECT_EQ (fake.getDeletedRanges(), (std::vector<std::vector<std::int64_t>> { { 5, 7 }, { 7, 8 }, { 30, 34 }, { 34, 35, 40, 41 }, { 41, 44 } }));
+
     // Three UUIDs answered with two row ids: false, and the caller's list stays.
     std::vector<std::int64_t> rowIds { 42 };
     EXPECT_FALSE (library->getRowIdsForUuids ({ Uuid::parseOrNull (FakeInstrument::collectionUuidText), Uuid(), Uuid() }, rowIds));

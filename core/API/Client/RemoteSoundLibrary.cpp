@@ -91,16 +91,45 @@ void fillImportRequest (Request& request, const SoundLibraryBase::ImportOptions&
     request.set_sound_list_name_to_create (options.soundListNameToCreate);
 }
 
+/** Sends an edit of a set of rows; `send` answers whether the call was answered and its result.
+    The instrument edits a limited number of rows per call and refuses a set holding more with
+    RESULT_WRONG_PARAMETER: such a set goes again in halves. */
+template <typename Send>
+bool editRowsInHalves (const SoundLibraryBase::RowIdSet& rowIds, const Send& send)
+{
+    QueryResult result = RESULT_GENERIC_FAILURE;
+    if (! send (rowIds, result))
+        return false;
+    if (result != RESULT_WRONG_PARAMETER || rowIds.size() < 2)
+        return result == RESULT_OK;
+
+    SoundLibraryBase::RowIdSet first, second;
+    auto left = rowIds.size() / 2;
+    for (std::size_t r = 0; r < rowIds.getNumRanges(); ++r)
+    {
+        const auto start = rowIds.getRangeStart (r), end = rowIds.getRangeEnd (r);
+        const auto taken = static_cast<std::int64_t> (std::min<std::uint64_t> (left, static_cast<std::uint64_t> (end - start)));
+        first.addRange (start, start + taken);
+        second.addRange (start + taken, end);
+        left -= static_cast<std::uint64_t> (taken);
+    }
+    return editRowsInHalves (first, send) && editRowsInHalves (second, send);
+}
+
 template <typename Request, typename Response, typename Method>
 bool changeTags (Client& client, const SoundLibraryBase::RowIdSet& rowIds, const std::vector<std::string>& tags, Method method)
 {
-    Request request;
-    rowIds.toRepeatedField (request.mutable_id_range());
-    for (const auto& tag : tags)
-        request.add_tag (tag);
-    Response response;
-    return callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { method (stub, request, &response, deadline); })
-        && response.result() == RESULT_OK;
+    return editRowsInHalves (rowIds, [&] (const SoundLibraryBase::RowIdSet& rows, QueryResult& result) {
+        Request request;
+        rows.toRepeatedField (request.mutable_id_range());
+        for (const auto& tag : tags)
+            request.add_tag (tag);
+        Response response;
+        const auto answered = callService (client, client.getDefaultDeadline(),
+                                           [&] (auto& stub, std::int32_t deadline) { method (stub, request, &response, deadline); });
+        result = response.result();
+        return answered;
+    });
 }
 
 /** A client's path as the instrument reads it. */
@@ -603,11 +632,15 @@ bool RemoteSoundLibrary::deleteSounds (const std::vector<std::int64_t>& rowIds, 
 
 bool RemoteSoundLibrary::deleteSound (const RowIdSet& rowIds)
 {
-    DeleteSoundRequest request;
-    rowIds.toRepeatedField (request.mutable_id_range());
-    DeleteSoundResponse response;
-    return callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.DeleteSound (request, &response, deadline); })
-        && response.result() == RESULT_OK;
+    return editRowsInHalves (rowIds, [this] (const RowIdSet& rows, QueryResult& result) {
+        DeleteSoundRequest request;
+        rows.toRepeatedField (request.mutable_id_range());
+        DeleteSoundResponse response;
+        const auto answered = callService (client, client.getDefaultDeadline(),
+                                           [&] (auto& stub, std::int32_t deadline) { stub.DeleteSound (request, &response, deadline); });
+        result = response.result();
+        return answered;
+    });
 }
 
 bool RemoteSoundLibrary::deleteAllSoundsForType (const std::vector<std::int32_t>& dataTypes)
@@ -621,14 +654,18 @@ bool RemoteSoundLibrary::deleteAllSoundsForType (const std::vector<std::int32_t>
 
 bool RemoteSoundLibrary::updateMetadata (const RowIdSet& rowIds, std::set<std::int32_t> columns, const Record& example)
 {
-    UpdateMetadataRequest request;
-    rowIds.toRepeatedField (request.mutable_id_range());
-    for (const auto column : columns)
-        request.add_column_to_update (static_cast<Column> (column));
-    *request.mutable_example_record() = example;
-    UpdateMetadataResponse response;
-    return callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.UpdateMetadata (request, &response, deadline); })
-        && response.result() == RESULT_OK;
+    return editRowsInHalves (rowIds, [&] (const RowIdSet& rows, QueryResult& result) {
+        UpdateMetadataRequest request;
+        rows.toRepeatedField (request.mutable_id_range());
+        for (const auto column : columns)
+            request.add_column_to_update (static_cast<Column> (column));
+        *request.mutable_example_record() = example;
+        UpdateMetadataResponse response;
+        const auto answered = callService (client, client.getLongDeadline(),
+                                           [&] (auto& stub, std::int32_t deadline) { stub.UpdateMetadata (request, &response, deadline); });
+        result = response.result();
+        return answered;
+    });
 }
 
 bool RemoteSoundLibrary::addTag (const RowIdSet& rowIds, const std::vector<std::string>& tags)

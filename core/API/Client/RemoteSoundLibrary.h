@@ -67,15 +67,16 @@ public:
     bool duplicateSound (const std::vector<std::int64_t>& sourceIds, const DuplicateOptions& options, DuplicateResult& result) override;
     /** Deletes the sounds in batches of `defaultDeleteBatchSize`. */
     bool deleteSound (const std::vector<std::int64_t>& rowIds) override;
-    /** Deletes the sounds of the set in one call. */
+    /** Deletes the sounds of the set in one call, or in halves when the instrument finds it holds
+        more rows than one call may delete. */
     bool deleteSound (const RowIdSet& rowIds) override;
     /** Deletes every sound of these data types. */
     bool deleteAllSoundsForType (const std::vector<std::int32_t>& dataTypes) override;
-    /** Sets the chosen columns of the rows to the example record's values. */
+    /** Sets the chosen columns of the rows to the example record's values (in halves as deletions go). */
     bool updateMetadata (const RowIdSet& rowIds, std::set<std::int32_t> columns, const Record& example) override;
-    /** Adds tags to the rows. */
+    /** Adds tags to the rows (in halves as deletions go). */
     bool addTag (const RowIdSet& rowIds, const std::vector<std::string>& tags) override;
-    /** Removes tags from the rows. */
+    /** Removes tags from the rows (in halves as deletions go). */
     bool removeTag (const RowIdSet& rowIds, const std::vector<std::string>& tags) override;
     /** Rebuilds the instrument's database; the result is cleared first. */
     bool rebuildDatabase (const ImportOptions& options, ImportResult& result) override;

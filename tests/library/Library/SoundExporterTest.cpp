@@ -1,5 +1,6 @@
 #include "Library/SoundExporter.h"
 
+#include "FileSizeLimit.h"
 #include "StoredSoundLibrary.h"
 
 #include <set>
@@ -113,6 +114,29 @@ TEST_F (SoundExporterTest, MissingStoredFilesAreSkippedAndInformationAloneNeedsN
     ZubiProtocolMessage::ObjectInfo info;
     ASSERT_TRUE (readMessageFromFile ((out() / "007_Bright Pad2.ObjectInfo").string(), info, "ObjectInfo", 0, nullptr));
     EXPECT_EQ (info.name(), "Bright Pad/2");
+}
+
+TEST_F (SoundExporterTest, AnExportThatCannotWriteEveryFileFails)
+{
+    addPerformance ("Small A");
+    const auto big = addPerformance ("Big");
+    addPerformance ("Small B");
+    // The big one's stored file does not fit on the "disk".
+    std::ofstream (pathOf (row (big).info()), std::ios::binary | std::ios::trunc) << soundBytes (row (big).info(), std::string (20000, 'x'));
+
+    SoundExporter::Options options;
+    options.folderPath = out().string();
+    std::int32_t all = 0, some = 0;
+    bool allExported = true, someExported = true;
+    {
+        const CorvaneTest::FileSizeLimit disk (10000);
+        allExported = SoundExporter (library).exportAll (options, all);
+        options.folderPath = (out() / "Some").string();
+        someExported = SoundExporter (library).exportFromLibrary (setOf ({ 1, 2, 3 }), options, some, true);
+    }
+    EXPECT_FALSE (allExported) << all << " of 3 exported";
+    EXPECT_FALSE (someExported) << some << " of 3 exported";
+    EXPECT_EQ (filesBelow (out()).count ("Library/000_Small A.performance"), 1u) << "files written before the failure stay";
 }
 
 TEST_F (SoundExporterTest, BuffersLeaveTheStoredRatingAlone)

@@ -1,6 +1,9 @@
 #include "StoredSoundLibrary.h"
 
 #include "Database/SQLiteSession.h"
+#include "Library/StoredSoundCheck.h"
+
+#include "Bank/Performance.pb.h"
 
 #include <Poco/Path.h>
 
@@ -273,11 +276,46 @@ TEST_F (SoundImporterTest, DamagedFilesAreRefusedWithoutHarm)
         library.importFromBuffer (damaged[i], {}, result);
         importFile (writeOutside ("damaged-" + std::to_string (i), damaged[i]), result);
     }
-    // Whatever was taken has its stored file.
+    // Whatever was taken has its stored file, and a load could read it.
     std::vector<std::int64_t> rowIds;
     library.getDatabase()->getRowIds (rowIds);
     for (const auto id : rowIds)
-        EXPECT_TRUE (fs::exists (pathOf (row (id).info()))) << id;
+        EXPECT_TRUE (isReadableStoredSoundFile (pathOf (row (id).info()))) << id;
+}
+
+TEST_F (SoundImporterTest, SoundsThatALoadCouldNotReadGetNoRow)
+{
+    ZubiProtocolMessage::Performance performance;
+    performance.set_name (std::string (40, 'p'));
+    const auto body = performance.SerializeAsString();
+    const struct
+    {
+        const char* what;
+        std::string typeName, body;
+        bool taken;
+    } cases[] = {
+        { "a whole performance", "Performance", body, true },
+        { "a performance cut in half", "Performance", body.substr (0, body.size() / 2), false },
+        { "a performance of ff ff ff ff", "Performance", "\xff\xff\xff\xff", false },
+        { "a wave table, whose message the library does not read", "WaveTable", "\xff\xff\xff\xff", true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto info = makeInfo (c.what);
+        std::string bytes;
+        ASSERT_TRUE (writeStringToBuffer (bytes, c.body, c.typeName, ZubiProtocolMessage::Performance::CURRENT_VERSION, &info));
+        Result fromBuffer, fromFile;
+        EXPECT_EQ (library.importFromBuffer (bytes, {}, fromBuffer), c.taken) << c.what;
+        EXPECT_EQ (fromBuffer.importedRecords.size(), c.taken ? 1u : 0u) << c.what;
+        auto renamed = makeInfo (c.what);
+        ASSERT_TRUE (writeStringToBuffer (bytes, c.body, c.typeName, ZubiProtocolMessage::Performance::CURRENT_VERSION, &renamed));
+        EXPECT_EQ (importFile (writeOutside ("sound", bytes), fromFile), c.taken) << c.what;
+    }
+    EXPECT_EQ (rowCount(), 4);
+    std::vector<std::int64_t> rowIds;
+    library.getDatabase()->getRowIds (rowIds);
+    for (const auto id : rowIds)
+        EXPECT_TRUE (row (id).info().name().find ("a whole") == 0 || row (id).info().name().find ("a wave") == 0) << row (id).info().name();
 }
 
 TEST_F (SoundImporterTest, ObjectInformationUpdatesReachRowAndFileOrNeither)
@@ -341,7 +379,9 @@ TEST_F (SoundImporterTest, ARequestOfManySoundsStoresEachInItsOrderWithItsOwnByt
         const auto& entry = result.importedRecords[i];
         EXPECT_EQ (entry.name, infos[i].name());
         if (i > 0)
+        {
             EXPECT_GT (entry.rowId, result.importedRecords[i - 1].rowId) << "rows are written in request order";
+        }
         EXPECT_EQ (uuidToBinaryString (entry.uuid) == infos[i].uuid(), infos[i].write_protected()) << i;
         ZubiProtocolMessage::SoundList stored;
         ASSERT_TRUE (readMessageFromFile (library.getFilePathForUuid (entry.uuid), stored, "SoundList", 0, nullptr))

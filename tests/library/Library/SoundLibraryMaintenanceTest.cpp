@@ -63,8 +63,15 @@ protected:
 
 TEST_F (SoundLibraryMaintenanceTest, TheProgramUpdateHandlesThePerformancesThePoolGivesInOrderAndRestoresTheSelection)
 {
+    // Rows 2, 3 and 9 hold performances, the others programs; the pool gives 2 and 9.
+    for (std::int64_t id = 1; id <= 9; ++id)
+        addSound (makeInfo ("Sound " + std::to_string (id)), id == 2 || id == 3 || id == 9 ? ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE
+                                                                                             : ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PROGRAM);
     instrument.performances = { 2, 9 };
-    EXPECT_TRUE (library.updateProgramInPerformance (&instrument, setOf ({ 9, 3, 2 }), true, result));
+    // Only the stored performances among the ids are visited, however far the set reaches.
+    auto ids = setOf ({ 9, 3, 2, 4 });
+    ids.addRange (1000, std::int64_t { 1 } << 62);
+    EXPECT_TRUE (library.updateProgramInPerformance (&instrument, ids, true, result));
 
     EXPECT_EQ (instrument.requested, (std::vector<std::int64_t> { 2, 3, 9 }));
     ASSERT_EQ (result.entries.size(), 2u) << "a row the pool cannot give has no entry";
@@ -74,8 +81,8 @@ TEST_F (SoundLibraryMaintenanceTest, TheProgramUpdateHandlesThePerformancesThePo
     EXPECT_EQ (result.entries[0].newProgramNames, std::vector<std::string> { "New 2" });
     EXPECT_EQ (result.entries[1].performanceRowId, 9);
 
-    // Without the tree lock, 0 first and the previous row at the end.
-    EXPECT_EQ (instrument.selections, (std::vector<std::pair<std::int64_t, bool>> { { 0, false }, { 7, false } }));
+    // Under the tree lock, 0 first and the previous row at the end.
+    EXPECT_EQ (instrument.selections, (std::vector<std::pair<std::int64_t, bool>> { { 0, true }, { 7, true } }));
     ASSERT_EQ (instrument.items.size(), 2u);
     EXPECT_EQ (instrument.items[0].name, "Update program in performance");
     EXPECT_EQ (instrument.items[0].total, 3);

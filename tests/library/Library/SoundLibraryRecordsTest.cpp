@@ -250,3 +250,69 @@ TEST_F (SoundLibraryRecordsTest, TheExampleRecordKeepsOnlySharedColumns)
     EXPECT_FALSE (library.getExampleRecord (RowIdSet(), columns, example));
     EXPECT_TRUE (columns.empty());
 }
+
+TEST_F (SoundLibraryRecordsTest, EditsOverTheWidestSpansVisitOnlyTheRowsThereAre)
+{
+    const auto a = addSound ("A");
+    addSound ("B");
+    RowIdSet wide;
+    wide.addRange (1, std::int64_t { 1 } << 62);
+
+    ASSERT_TRUE (library.addTag (wide, { "Wide" }));
+    EXPECT_EQ (tagsOf (fileInfo (a)), std::vector<std::string> { "Wide" });
+    Record example;
+    example.mutable_info()->set_rating (3);
+    ASSERT_TRUE (library.updateMetadata (wide, { SD::COLUMN_RATING }, example));
+    EXPECT_EQ (fileInfo (a).rating(), 3u);
+    ASSERT_TRUE (library.removeTag (wide, { "Wide" }));
+    EXPECT_TRUE (tagsOf (row (a).info()).empty());
+    EXPECT_EQ (changed.size(), 3u);
+    ASSERT_TRUE (library.deleteSound (wide));
+    EXPECT_EQ (rowCount(), 0);
+}
+
+TEST_F (SoundLibraryRecordsTest, EditsWhoseCommitFailsLeaveEveryStoredFileAsItWas)
+{
+    const auto a = addSound ("A");
+    const auto b = addSound ("B");
+    RowIdSet both;
+    both.addValue (a);
+    both.addValue (b);
+    const auto before = [&] { return std::make_pair (fileInfo (a).SerializeAsString(), fileInfo (b).SerializeAsString()); }();
+
+    // A deferred constraint broken by every row written makes the edit's COMMIT fail.
+    auto session = library.getDatabase()->getSession();
+    session->execute ("PRAGMA foreign_keys=ON");
+    session->execute ("CREATE TABLE Owner (id INTEGER PRIMARY KEY)");
+    session->execute ("CREATE TABLE Owned (owner INTEGER REFERENCES Owner(id) DEFERRABLE INITIALLY DEFERRED)");
+    const auto table = library.getDatabase()->getSqlTableName();
+    session->execute ("CREATE TRIGGER BreakInsert AFTER INSERT ON " + table + " BEGIN INSERT INTO Owned VALUES (7); END");
+    session->execute ("CREATE TRIGGER BreakUpdate AFTER UPDATE ON " + table + " BEGIN INSERT INTO Owned VALUES (7); END");
+
+    Record example;
+    example.mutable_info()->set_name ("New");
+    const struct
+    {
+        const char* edit;
+        std::function<bool()> run;
+    } cases[] = {
+        { "addTag", [&] { return library.addTag (both, { "Gone" }); } },
+        { "removeTag", [&] { return library.removeTag (both, { "List" }); } },
+        { "updateMetadata", [&] { return library.updateMetadata (both, { SD::COLUMN_NAME }, example); } },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE (c.run()) << c.edit;
+        EXPECT_EQ (std::make_pair (fileInfo (a).SerializeAsString(), fileInfo (b).SerializeAsString()), before) << c.edit;
+        EXPECT_EQ (row (a).info().name(), "A") << c.edit;
+    }
+    EXPECT_TRUE (changed.empty()) << "rows the failed commit took back are not announced";
+    for (const auto& entry : fs::recursive_directory_iterator (folder.path() / "Internal" / "Database" / "Data"))
+        EXPECT_EQ (entry.path().string().find (".tmp-"), std::string::npos) << entry.path();
+
+    session->execute ("DROP TRIGGER BreakInsert");
+    session->execute ("DROP TRIGGER BreakUpdate");
+    session->execute ("PRAGMA foreign_keys=OFF");
+    ASSERT_TRUE (library.addTag (both, { "Kept" })) << "no transaction is left open";
+    EXPECT_EQ (tagsOf (fileInfo (a)), std::vector<std::string> { "Kept" });
+}

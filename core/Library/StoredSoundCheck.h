@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace Corvane
+{
+/** Whether bytes in memory hold a stored sound that a load could read: a storage container whose
+    first payload's first record is whole and, for the type names of the library's sound messages,
+    parses as that message. The object information is not looked at here. */
+bool isReadableStoredSound (const std::string& bytes);
+
+/** The same for a file. */
+bool isReadableStoredSoundFile (const std::string& path);
+} // namespace Corvane

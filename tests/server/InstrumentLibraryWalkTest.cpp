@@ -1,0 +1,557 @@
+// Walks the instrument program's sound library with four clients at once over 127.0.0.1: two
+// edit the same sounds (imports, among them damaged copies, duplicates, tags, renames and
+// deletes), a third browses through views and reads records, a fourth backs the library up
+// sound by sound and restores it. The sounds come from the program itself: what its current
+// performance stores. It passes when every call is answered within its deadline, the program
+// still identifies itself, its database is intact and every row's stored file reads whole.
+//
+// ZUBI_WALK_SEED and ZUBI_WALK_SECONDS choose another seed and duration (scripts/walk-library).
+
+#include "RunningInstrument.h"
+#include "StoredSoundSeeds.h"
+
+#include "Database/SoundDatabase.h"
+#include "Library/SoundLibrary.h"
+#include "Library/SoundTypes.h"
+#include "Library/StoredSoundCheck.h"
+#include "Storage/ObjectDescription.h"
+
+#include "Storage/ObjectInfo.pb.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <set>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace CorvaneServerTest
+{
+namespace
+{
+using namespace ZubiProtocolMessage;
+using Clock = std::chrono::steady_clock;
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+
+std::uint64_t fromEnvironment (const char* name, std::uint64_t fallback)
+{
+    const char* text = std::getenv (name);
+    return text != nullptr && *text != 0 ? std::strtoull (text, nullptr, 10) : fallback;
+}
+
+/** Far above any answer of a library this size on a loaded machine, yet far below "never". */
+std::int32_t callDeadlineMs() { return 20000 * CorvaneTest::InstrumentProcess::sanitizerSlowdown(); }
+
+/** What the clients did, for the closing report. */
+struct Tally
+{
+    std::atomic<std::uint64_t> calls { 0 };
+    std::atomic<std::uint64_t> refused { 0 };
+    std::mutex mutex;
+    std::set<std::int64_t> touched;
+    std::vector<std::string> unanswered;
+
+    void touch (std::int64_t rowId)
+    {
+        const std::lock_guard lock (mutex);
+        touched.insert (rowId);
+    }
+    void failed (const std::string& who, const std::exception& error)
+    {
+        const std::lock_guard lock (mutex);
+        unanswered.push_back (who + ": " + error.what());
+    }
+};
+
+/** What every client of the walk shares: its connection, its dice and the tally. */
+class WalkClient
+{
+public:
+    WalkClient (InstrumentConnection& connection, std::uint64_t seed, Tally& counts, const std::vector<std::string>& sounds)
+        : client (connection), random (seed), tally (counts), seeds (sounds)
+    {
+    }
+
+protected:
+    bool chance (double p) { return std::uniform_real_distribution<double> (0.0, 1.0) (random) < p; }
+    std::size_t below (std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t> (random() % n); }
+    void count (QueryResult result)
+    {
+        ++tally.calls;
+        if (result != RESULT_OK)
+            ++tally.refused;
+    }
+
+    /** The rows there are now, or of the seeds' kinds. */
+    std::vector<std::int64_t> rows()
+    {
+        GetIdsMatchingDataTypesRequest request;
+        GetIdsMatchingDataTypesResponse response;
+        client.sounds().GetIdsMatchingDataTypes (request, &response, callDeadlineMs());
+        count (response.result());
+        std::vector<std::int64_t> ids;
+        for (int r = 0; r + 1 < response.row_id_sparse_set_size(); r += 2)
+            for (auto id = response.row_id_sparse_set (r); id < response.row_id_sparse_set (r + 1) && ids.size() < 100000; ++id)
+                ids.push_back (id);
+        return ids;
+    }
+
+    /** A few of the rows, as range boundaries, now and then with a wide span around them. */
+    template <typename Field>
+    void pick (const std::vector<std::int64_t>& ids, Field* field, std::size_t most)
+    {
+        std::set<std::int64_t> chosen;
+        for (std::size_t n = 1 + below (most); n > 0 && ! ids.empty(); --n)
+            chosen.insert (ids[below (ids.size())]);
+        if (chance (0.05))
+        {
+            field->Add (chance (0.5) ? 1 : *chosen.begin());
+            field->Add (std::int64_t { 1 } << 62);
+            return;
+        }
+        for (const auto id : chosen)
+        {
+            field->Add (id);
+            field->Add (id + 1);
+        }
+    }
+
+    InstrumentConnection& client;
+    std::mt19937_64 random;
+    Tally& tally;
+    const std::vector<std::string>& seeds;
+};
+
+/** An editor: imports copies of the program's sounds (some damaged), duplicates, tags, renames
+    and deletes sounds; both editors work on the same rows. */
+class Editor : public WalkClient
+{
+public:
+    using WalkClient::WalkClient;
+
+    void walk (std::stop_token stop)
+    {
+        while (! stop.stop_requested())
+        {
+            const auto dice = below (100);
+            if (dice < 30)
+                import();
+            else
+            {
+                const auto ids = rows();
+                if (ids.size() > 1500 || dice < 40)
+                    remove (ids);
+                else if (dice < 55)
+                    duplicate (ids);
+                else if (dice < 75)
+                    tag (ids);
+                else
+                    rename (ids);
+            }
+        }
+    }
+
+private:
+    void import()
+    {
+        ImportFromBufferRequest request;
+        request.set_make_unique (chance (0.2));
+        request.set_ignore_rating (chance (0.1));
+        for (std::size_t n = 1 + below (8); n > 0; --n)
+        {
+            auto sound = StoredSoundSeeds::copyOf (seeds[below (seeds.size())], "Walk " + std::to_string (below (50)), random);
+            if (chance (0.3))
+                damage (sound);
+            *request.add_buffer() = std::move (sound);
+        }
+        ImportFromBufferResponse response;
+        client.sounds().ImportFromBuffer (request, &response, callDeadlineMs());
+        count (response.result());
+        for (const auto& record : response.imported_record())
+            tally.touch (record.row_id());
+    }
+
+    // Bytes flipped, the end cut off, garbage appended or a record's length word overwritten.
+    void damage (std::string& sound)
+    {
+        switch (below (4))
+        {
+            case 0:
+                for (std::size_t flips = 1 + below (4); flips > 0; --flips)
+                    sound[below (sound.size())] = static_cast<char> (random());
+                break;
+            case 1: sound.resize (below (sound.size())); break;
+            case 2: sound.append (1 + below (64), static_cast<char> (random())); break;
+            default:
+            {
+                const auto at = below (sound.size() > 4 ? sound.size() - 4 : 1);
+                for (std::size_t i = 0; i < 4 && at + i < sound.size(); ++i)
+                    sound[at + i] = '\xff';
+                break;
+            }
+        }
+    }
+
+    void remove (const std::vector<std::int64_t>& ids)
+    {
+        DeleteSoundRequest request;
+        pick (ids, request.mutable_id_range(), ids.size() > 1500 ? 200 : 4);
+        for (int i = 0; i < request.id_range_size(); i += 2)
+            if (request.id_range (i + 1) - request.id_range (i) == 1)
+                tally.touch (request.id_range (i));
+        DeleteSoundResponse response;
+        client.sounds().DeleteSound (request, &response, callDeadlineMs());
+        count (response.result());
+    }
+
+    void duplicate (const std::vector<std::int64_t>& ids)
+    {
+        DuplicateSoundRequest request;
+        for (std::size_t n = 1 + below (4); n > 0 && ! ids.empty(); --n)
+            request.add_source_id (ids[below (ids.size())]);
+        request.set_should_rename (chance (0.5));
+        request.set_should_clear_write_protect (chance (0.5));
+        DuplicateSoundResponse response;
+        client.sounds().DuplicateSound (request, &response, callDeadlineMs());
+        count (response.result());
+        for (const auto id : response.result_id())
+            if (id != 0)
+                tally.touch (id);
+    }
+
+    void tag (const std::vector<std::int64_t>& ids)
+    {
+        static const char* const tags[] = { "Warm", "Cold", "Walk", "Pad", "Lead" };
+        if (chance (0.5))
+        {
+            AddTagRequest request;
+            pick (ids, request.mutable_id_range(), 16);
+            request.add_tag (tags[below (5)]);
+            touchRuns (request.id_range());
+            AddTagResponse response;
+            client.sounds().AddTag (request, &response, callDeadlineMs());
+            count (response.result());
+        }
+        else
+        {
+            RemoveTagRequest request;
+            pick (ids, request.mutable_id_range(), 16);
+            request.add_tag (tags[below (5)]);
+            touchRuns (request.id_range());
+            RemoveTagResponse response;
+            client.sounds().RemoveTag (request, &response, callDeadlineMs());
+            count (response.result());
+        }
+    }
+
+    void rename (const std::vector<std::int64_t>& ids)
+    {
+        UpdateMetadataRequest request;
+        pick (ids, request.mutable_id_range(), 4);
+        request.add_column_to_update (SD::COLUMN_NAME);
+        if (chance (0.5))
+            request.add_column_to_update (SD::COLUMN_RATING);
+        request.mutable_example_record()->mutable_info()->set_name ("Renamed " + std::to_string (below (20)));
+        request.mutable_example_record()->mutable_info()->set_rating (static_cast<std::uint32_t> (below (6)));
+        touchRuns (request.id_range());
+        UpdateMetadataResponse response;
+        client.sounds().UpdateMetadata (request, &response, callDeadlineMs());
+        count (response.result());
+    }
+
+    template <typename Field>
+    void touchRuns (const Field& field)
+    {
+        for (int i = 0; i + 1 < field.size(); i += 2)
+            if (field.Get (i + 1) - field.Get (i) == 1)
+                tally.touch (field.Get (i));
+    }
+};
+
+/** The browser: makes views of several kinds, counts and reads them a page at a time, looks rows
+    up and deletes the views again; reads records by row and by UUID. */
+class Browser : public WalkClient
+{
+public:
+    using WalkClient::WalkClient;
+
+    void walk (std::stop_token stop)
+    {
+        while (! stop.stop_requested())
+        {
+            std::vector<std::int64_t> views;
+            for (std::size_t n = 1 + below (8); n > 0; --n)
+                views.push_back (createView());
+            for (const auto view : views)
+                browse (view);
+            readRecords();
+            std::shuffle (views.begin(), views.end(), random);
+            for (const auto view : views)
+            {
+                DeleteViewRequest request;
+                request.set_view_id (view);
+                DeleteViewResponse response;
+                client.sounds().DeleteView (request, &response, callDeadlineMs());
+                count (response.result());
+            }
+        }
+    }
+
+private:
+    std::int64_t createView()
+    {
+        CreateViewRequest request;
+        auto& search = *request.mutable_search_condition();
+        switch (below (4))
+        {
+            case 0: search.set_keyword (chance (0.5) ? "Walk" : "Renamed"); break;
+            case 1: search.add_tag_group()->add_tag ("Warm"); break;
+            case 2: search.add_data_type (chance (0.5) ? SD::DATA_TYPE_PERFORMANCE : SD::DATA_TYPE_PROGRAM); break;
+            default: break;
+        }
+        if (chance (0.5))
+        {
+            auto* key = request.mutable_sort_condition()->add_sort_key_order();
+            key->set_key (SD::SortCondition::KEY_NAME);
+            key->set_order (chance (0.5) ? SD::SortCondition::ORDER_ASCENDING : SD::SortCondition::ORDER_DESCENDING);
+        }
+        CreateViewResponse response;
+        client.sounds().CreateView (request, &response, callDeadlineMs());
+        count (response.result());
+        return response.view_id();
+    }
+
+    void browse (std::int64_t view)
+    {
+        CountResultsRequest countRequest;
+        countRequest.set_view_id (view);
+        CountResultsResponse counted;
+        client.sounds().CountResults (countRequest, &counted, callDeadlineMs());
+        count (counted.result());
+
+        ReadRecordsRequest read;
+        read.set_view_id (view);
+        read.set_offset (static_cast<std::int64_t> (below (static_cast<std::size_t> (std::max<std::int64_t> (counted.count(), 1)))));
+        read.set_limit (20);
+        ReadRecordsResponse records;
+        client.sounds().ReadRecords (read, &records, callDeadlineMs());
+        count (records.result());
+
+        GetIndexOfRowIDRequest indexRequest;
+        indexRequest.set_view_id (view);
+        for (const auto& record : records.record())
+            indexRequest.add_row_id (record.id()), indexRequest.add_row_id (record.id() + 1);
+        GetIndexOfRowIDResponse indexes;
+        client.sounds().GetIndexOfRowID (indexRequest, &indexes, callDeadlineMs());
+        count (indexes.result());
+
+        GetRowIDOfIndexRequest rowRequest;
+        rowRequest.set_view_id (view);
+        rowRequest.add_index (0);
+        rowRequest.add_index (chance (0.2) ? std::numeric_limits<std::int32_t>::max() : 20);
+        GetRowIDOfIndexResponse rowIds;
+        client.sounds().GetRowIDOfIndex (rowRequest, &rowIds, callDeadlineMs());
+        count (rowIds.result());
+    }
+
+    void readRecords()
+    {
+        const auto ids = rows();
+        if (ids.empty())
+            return;
+        ReadRecordRequest byRow;
+        byRow.set_row_id (ids[below (ids.size())]);
+        ReadRecordResponse record;
+        client.sounds().ReadRecord (byRow, &record, callDeadlineMs());
+        count (record.result());
+        if (record.result() == RESULT_OK)
+        {
+            ReadRecordRequest byUuid;
+            byUuid.set_uuid (record.record().info().uuid());
+            ReadRecordResponse again;
+            client.sounds().ReadRecord (byUuid, &again, callDeadlineMs());
+            count (again.result());
+        }
+
+        ReadMultipleRecordsRequest several;
+        pick (ids, several.mutable_row_id(), 32);
+        ReadMultipleRecordsResponse records;
+        client.sounds().ReadMultipleRecords (several, &records, callDeadlineMs());
+        count (records.result());
+    }
+};
+
+/** The backup: reads every row's stored file, a few rows per request, then imports them all
+    again, as a restore does. */
+class Backup : public WalkClient
+{
+public:
+    using WalkClient::WalkClient;
+
+    void walk (std::stop_token stop)
+    {
+        while (! stop.stop_requested())
+        {
+            std::vector<std::string> saved;
+            const auto ids = rows();
+            for (std::size_t first = 0; first < ids.size() && ! stop.stop_requested(); first += 32)
+            {
+                ExportToBufferRequest request;
+                for (auto i = first; i < std::min (first + 32, ids.size()); ++i)
+                    request.add_row_id (ids[i]);
+                request.set_exclude_rating (chance (0.2));
+                ExportToBufferResponse response;
+                client.sounds().ExportToBuffer (request, &response, callDeadlineMs());
+                count (response.result());
+                // A row deleted meanwhile ends its request; the buffers before it are whole.
+                const auto whole = response.result() == RESULT_OK ? response.buffer_size() : response.buffer_size() - 1;
+                for (int i = 0; i < whole; ++i)
+                    saved.push_back (response.buffer (i));
+            }
+
+            ImportFromBufferRequest restore;
+            std::size_t bytes = 0;
+            const auto send = [&] {
+                ImportFromBufferResponse response;
+                client.sounds().ImportFromBuffer (restore, &response, callDeadlineMs());
+                count (response.result());
+                restore.clear_buffer();
+                bytes = 0;
+            };
+            for (auto& sound : saved)
+            {
+                if (stop.stop_requested())
+                    break;
+                if (bytes + sound.size() > (1u << 20))
+                    send();
+                bytes += sound.size();
+                *restore.add_buffer() = std::move (sound);
+            }
+            if (restore.buffer_size() > 0)
+                send();
+        }
+    }
+};
+
+/** Runs a client of the walk on a thread of its own until the thread is asked to stop. */
+template <typename Walker>
+std::jthread startWalker (const std::string& name, std::unique_ptr<InstrumentConnection> connection, std::uint64_t seed, Tally& tally,
+                          const std::vector<std::string>& seeds)
+{
+    return std::jthread ([name, client = std::shared_ptr (std::move (connection)), seed, &tally, &seeds] (std::stop_token stop) {
+        try
+        {
+            Walker walker (*client, seed, tally, seeds);
+            walker.walk (stop);
+        }
+        catch (const std::exception& error)
+        {
+            tally.failed (name, error);
+        }
+    });
+}
+
+using InstrumentLibraryWalk = RunningInstrument;
+} // namespace
+
+TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesAndOneBacksUp)
+{
+    const auto seed = fromEnvironment ("ZUBI_WALK_SEED", 87);
+    const auto seconds = fromEnvironment ("ZUBI_WALK_SECONDS", 60);
+    Tally tally;
+
+    std::vector<std::string> seeds;
+    {
+        auto setup = connect ("Setup");
+        seeds = StoredSoundSeeds::collect (*setup);
+        ASSERT_FALSE (seeds.empty());
+        std::mt19937_64 random (seed);
+        StoredSoundSeeds::fill (*setup, seeds, 300, "Walk", random);
+    }
+
+    {
+        std::vector<std::jthread> clients;
+        clients.push_back (startWalker<Editor> ("First Editor", connect ("First Editor", callDeadlineMs()), seed + 1, tally, seeds));
+        clients.push_back (startWalker<Editor> ("Second Editor", connect ("Second Editor", callDeadlineMs()), seed + 2, tally, seeds));
+        clients.push_back (startWalker<Browser> ("Browser", connect ("Browser", callDeadlineMs()), seed + 3, tally, seeds));
+        clients.push_back (startWalker<Backup> ("Backup", connect ("Backup", callDeadlineMs()), seed + 4, tally, seeds));
+        std::this_thread::sleep_for (std::chrono::seconds (seconds));
+    }
+
+    const auto guarded = [&tally] (const std::string& who, auto&& work) {
+        try
+        {
+            work();
+        }
+        catch (const std::exception& error)
+        {
+            tally.failed (who, error);
+        }
+    };
+    bool identifies = false;
+    guarded ("identification", [&] { identifies = connect ("Last Look", callDeadlineMs())->identifies(); });
+    const auto output = instrument->getOutput();
+    stop();
+
+    // The database as the program left it, and every row's stored file.
+    const auto databasePath = (dataFolder() / "Internal" / "Database" / "corvane.db").string();
+    std::string integrity;
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2 (databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2 (db, "PRAGMA integrity_check", -1, &statement, nullptr);
+            while (sqlite3_step (statement) == SQLITE_ROW)
+                integrity += reinterpret_cast<const char*> (sqlite3_column_text (statement, 0));
+            sqlite3_finalize (statement);
+        }
+        sqlite3_close (db);
+    }
+    EXPECT_EQ (integrity, "ok");
+
+    auto& library = *Corvane::SoundLibrary::getInstance();
+    ASSERT_TRUE (library.open (dataFolder().string()));
+    std::vector<std::int64_t> rowIds;
+    library.getDatabase()->getRowIds (rowIds);
+    int broken = 0;
+    for (const auto id : rowIds)
+    {
+        SD::Record record;
+        ASSERT_TRUE (library.readRecord (id, record));
+        if (! Corvane::SoundLibrary::hasOwnStoredFile (record.data_type()))
+            continue;
+        Corvane::Uuid uuid;
+        Corvane::uuidFromBinaryString (record.info().uuid(), uuid);
+        const auto path = library.getFilePathForUuid (uuid);
+        ObjectInfo stored;
+        const bool whole = Corvane::isReadableStoredSoundFile (path) && Corvane::readObjectInfoFromFile (path, stored)
+                           && stored.uuid() == record.info().uuid();
+        if (! whole && ++broken <= 10)
+            ADD_FAILURE() << "row " << id << " (" << record.info().name() << "): its stored file " << path << " is not whole";
+    }
+    library.close();
+
+    std::cout << "library walk: seed " << seed << ", " << seconds << " s, " << tally.calls.load() << " calls (" << tally.refused.load()
+              << " answered with an error), " << tally.touched.size() << " rows touched, " << rowIds.size() << " rows at the end" << std::endl;
+    RecordProperty ("seed", std::to_string (seed));
+    RecordProperty ("calls", std::to_string (tally.calls.load()));
+    RecordProperty ("rows", static_cast<int> (tally.touched.size()));
+
+    for (const auto& failure : tally.unanswered)
+        ADD_FAILURE() << failure;
+    EXPECT_EQ (broken, 0);
+    EXPECT_TRUE (identifies) << output;
+    for (const auto* report : { "runtime error:", "AddressSanitizer", "LeakSanitizer" })
+        EXPECT_EQ (output.find (report), std::string::npos) << output;
+}
+} // namespace CorvaneServerTest

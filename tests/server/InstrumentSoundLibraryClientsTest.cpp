@@ -1,0 +1,308 @@
+// The instrument program's sound library shared by several clients over 127.0.0.1: what one
+// client does to the library never harms another client's views, and no request, however wide
+// the span of ids it names, holds the others up.
+
+#include "RunningInstrument.h"
+#include "StoredSoundSeeds.h"
+
+#include "API/Message/ServerMessages.pb.h"
+#include "Server/SoundLibraryServiceImpl.h"
+#include "WaitFor.h"
+#include "rpcz/rpc_error.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace CorvaneServerTest
+{
+namespace
+{
+using namespace ZubiProtocolMessage;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+
+/** The calls that went unanswered, from any thread. */
+struct Failures
+{
+    std::mutex mutex;
+    std::vector<std::string> seen;
+
+    template <typename Work>
+    void guard (const std::string& who, Work&& work)
+    {
+        try
+        {
+            work();
+        }
+        catch (const std::exception& error)
+        {
+            const std::lock_guard lock (mutex);
+            seen.push_back (who + ": " + error.what());
+        }
+    }
+};
+
+std::int32_t scaled (std::int32_t ms) { return ms * CorvaneTest::InstrumentProcess::sanitizerSlowdown(); }
+
+class InstrumentSoundLibraryClients : public RunningInstrument
+{
+protected:
+    void expectNoSanitizerReport()
+    {
+        const auto& output = instrument->getOutput();
+        for (const auto* report : { "runtime error:", "AddressSanitizer", "LeakSanitizer" })
+            EXPECT_EQ (output.find (report), std::string::npos) << output;
+    }
+
+    std::mt19937_64 random { 87 };
+};
+
+TEST_F (InstrumentSoundLibraryClients, ViewsDeletedWhileAnImportTellsThemOfItsSoundsAreLeftAlone)
+{
+    // One client imports sounds request after request; every import tells each view of the new
+    // rows. Another opens views and deletes them again, so some go while they are being told.
+    auto setup = connect ("Setup");
+    const auto seeds = StoredSoundSeeds::collect (*setup);
+    ASSERT_FALSE (seeds.empty());
+
+    const auto end = Clock::now() + 20s;
+    Failures failures;
+    std::atomic<int> imports { 0 }, views { 0 };
+    {
+        std::jthread importer ([&, client = std::shared_ptr (connect ("Importer", scaled (10000)))] {
+            failures.guard ("importer", [&] {
+                std::mt19937_64 own (1);
+                std::vector<std::int64_t> rows;
+                for (int round = 0; Clock::now() < end; ++round)
+                {
+                    const auto added = StoredSoundSeeds::fill (*client, seeds, 4, "Import " + std::to_string (round), own);
+                    rows.insert (rows.end(), added.begin(), added.end());
+                    ++imports;
+                    // The table stays small, so that the views' work stays in the notifications.
+                    if (rows.size() > 200)
+                    {
+                        DeleteSoundRequest request;
+                        for (const auto id : rows)
+                            request.add_id_range (id), request.add_id_range (id + 1);
+                        DeleteSoundResponse response;
+                        client->sounds().DeleteSound (request, &response, scaled (10000));
+                        rows.clear();
+                    }
+                }
+            });
+        });
+
+        auto browser = connect ("Browser", scaled (10000));
+        failures.guard ("browser", [&] {
+            while (Clock::now() < end)
+            {
+                std::vector<std::int64_t> open;
+                for (int n = 0; n < 32; ++n)
+                {
+                    CreateViewRequest request;
+                    if (n % 3 == 1)
+                        request.mutable_search_condition()->set_keyword ("Import");
+                    if (n % 3 == 2)
+                        request.mutable_search_condition()->add_data_type (SD::DATA_TYPE_PERFORMANCE);
+                    CreateViewResponse response;
+                    browser->sounds().CreateView (request, &response, scaled (10000));
+                    open.push_back (response.view_id());
+                    ++views;
+                }
+                std::shuffle (open.begin(), open.end(), random);
+                for (const auto id : open)
+                {
+                    DeleteViewRequest request;
+                    request.set_view_id (id);
+                    DeleteViewResponse response;
+                    browser->sounds().DeleteView (request, &response, scaled (10000));
+                }
+            }
+        });
+    }
+
+    for (const auto& failure : failures.seen)
+        ADD_FAILURE() << failure;
+    EXPECT_GT (imports.load(), 0);
+    EXPECT_GT (views.load(), 0);
+    bool identifies = false;
+    failures.guard ("identification", [&] { identifies = connect ("Last Look", scaled (10000))->identifies(); });
+    EXPECT_TRUE (identifies) << instrument->getOutput();
+    expectNoSanitizerReport();
+}
+
+TEST_F (InstrumentSoundLibraryClients, EveryRequestOverIdsUpToTwoToTheSixtyTwoIsAnsweredWithinTwoSecondsWhileOthersAreServed)
+{
+    // 10,000 sounds of every kind the program stores. Each request names a span up to 2^62: from
+    // 1, over every row (edits of so many rows are refused), and from a row near the end, over
+    // as many rows as one edit may change (performances for the program update). A second
+    // client asks for digests all the while.
+    auto setup = connect ("Setup");
+    const auto seeds = StoredSoundSeeds::collect (*setup);
+    ASSERT_FALSE (seeds.empty());
+    StoredSoundSeeds::fill (*setup, seeds, 10000 - static_cast<int> (seeds.size()), "Sound", random);
+    CreateViewResponse view;
+    setup->sounds().CreateView ({}, &view, InstrumentConnection::deadlineMs);
+    {
+        CountResultsRequest request;
+        request.set_view_id (view.view_id());
+        CountResultsResponse counted;
+        setup->sounds().CountResults (request, &counted, InstrumentConnection::deadlineMs);
+        ASSERT_EQ (counted.count(), 10000);
+    }
+    // The rows of these types (all for none), in ascending order.
+    const auto idsOf = [&setup] (std::vector<SD::DataType> types) {
+        GetIdsMatchingDataTypesRequest request;
+        for (const auto type : types)
+            request.add_data_type (type);
+        GetIdsMatchingDataTypesResponse response;
+        setup->sounds().GetIdsMatchingDataTypes (request, &response, InstrumentConnection::deadlineMs);
+        std::vector<std::int64_t> ids;
+        for (int r = 0; r + 1 < response.row_id_sparse_set_size(); r += 2)
+            for (auto id = response.row_id_sparse_set (r); id < response.row_id_sparse_set (r + 1); ++id)
+                ids.push_back (id);
+        return ids;
+    };
+    // The second span holds as many rows as one request may take: the most work one answer costs.
+    const auto rows = idsOf ({});
+    const auto performances = idsOf ({ SD::DATA_TYPE_PERFORMANCE });
+    ASSERT_GE (rows.size(), static_cast<std::size_t> (Corvane::SoundLibraryServiceImpl::maxRowsPerRequest));
+    ASSERT_GE (performances.size(), static_cast<std::size_t> (Corvane::SoundLibraryServiceImpl::maxPerformancesPerUpdate));
+    const auto nearTheEnd = rows[rows.size() - Corvane::SoundLibraryServiceImpl::maxRowsPerRequest];
+    const auto nearTheEndOfPerformances = performances[performances.size() - Corvane::SoundLibraryServiceImpl::maxPerformancesPerUpdate];
+
+    const auto limitMs = scaled (2000);
+    auto client = connect ("Wide", limitMs);
+    auto& c = *client;
+    std::int64_t first = 1;
+    const auto fill = [&first] (auto* field) {
+        field->Add (first);
+        field->Add (std::int64_t { 1 } << 62);
+    };
+    const struct
+    {
+        const char* method;
+        bool refusedOverEveryRow;
+        std::function<QueryResult()> call;
+    } cases[] = {
+        { "ReadMultipleRecords", false, [&] { ReadMultipleRecordsRequest q; fill (q.mutable_row_id()); ReadMultipleRecordsResponse r;
+                                               c.sounds().ReadMultipleRecords (q, &r, limitMs); return r.result(); } },
+        { "GetExampleRecord", false, [&] { GetExampleRecordRequest q; fill (q.mutable_id_range()); q.add_column (SD::COLUMN_RATING);
+                                            q.add_column (SD::COLUMN_NAME); GetExampleRecordResponse r;
+                                            c.sounds().GetExampleRecord (q, &r, limitMs); return r.result(); } },
+        { "GetStorageSize", false, [&] { GetStorageSizeRequest q; fill (q.mutable_row_id()); GetStorageSizeResponse r;
+                                          c.sounds().GetStorageSize (q, &r, limitMs); return r.result(); } },
+        { "GetIndexOfRowID", false, [&] { GetIndexOfRowIDRequest q; q.set_view_id (view.view_id()); fill (q.mutable_row_id());
+                                           GetIndexOfRowIDResponse r; c.sounds().GetIndexOfRowID (q, &r, limitMs); return r.result(); } },
+        { "UpdateMetadata", true, [&] { UpdateMetadataRequest q; fill (q.mutable_id_range()); q.add_column_to_update (SD::COLUMN_RATING);
+                                         q.mutable_example_record()->mutable_info()->set_rating (4); UpdateMetadataResponse r;
+                                         c.sounds().UpdateMetadata (q, &r, limitMs); return r.result(); } },
+        { "AddTag", true, [&] { AddTagRequest q; fill (q.mutable_id_range()); q.add_tag ("Wide"); AddTagResponse r;
+                                 c.sounds().AddTag (q, &r, limitMs); return r.result(); } },
+        { "RemoveTag", true, [&] { RemoveTagRequest q; fill (q.mutable_id_range()); q.add_tag ("Wide"); RemoveTagResponse r;
+                                    c.sounds().RemoveTag (q, &r, limitMs); return r.result(); } },
+        { "ExportLibrary", true, [&] { ExportLibraryRequest q; fill (q.mutable_row_id_sparse_set()); q.set_folder_path ("External/Wide");
+                                        ExportLibraryResponse r; c.sounds().ExportLibrary (q, &r, limitMs); return r.result(); } },
+        { "UpdateProgramInPerformance", true, [&] { UpdateProgramInPerformanceRequest q; fill (q.mutable_id_range());
+                                                     UpdateProgramInPerformanceResponse r;
+                                                     c.sounds().UpdateProgramInPerformance (q, &r, limitMs); return r.result(); } },
+        { "DeleteSound", true, [&] { DeleteSoundRequest q; fill (q.mutable_id_range()); DeleteSoundResponse r;
+                                      c.sounds().DeleteSound (q, &r, limitMs); return r.result(); } },
+    };
+
+    Failures failures;
+    for (const std::int64_t from : { std::int64_t { 1 }, nearTheEnd })
+        for (const auto& each : cases)
+        {
+            first = from == 1 || std::string (each.method) != "UpdateProgramInPerformance" ? from : nearTheEndOfPerformances;
+            const auto what = std::string (each.method) + " from " + std::to_string (first);
+            // The other client's digests, answered while the request runs.
+            std::atomic<bool> stop { false };
+            std::atomic<int> digests { 0 };
+            std::jthread watcher ([&, watcherClient = std::shared_ptr (connect ("Watcher", limitMs))] {
+                failures.guard (what + ": the other client's digest", [&] {
+                    while (! stop)
+                    {
+                        watcherClient->digest ("|Current Performance");
+                        ++digests;
+                    }
+                });
+            });
+            while (digests == 0 && failures.seen.empty())
+                std::this_thread::sleep_for (1ms);
+            const auto before = digests.load();
+
+            const auto start = Clock::now();
+            QueryResult result = RESULT_GENERIC_FAILURE;
+            failures.guard (what, [&] { result = each.call(); });
+            const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
+            const auto during = digests.load() - before;
+            stop = true;
+            watcher.join();
+
+            EXPECT_EQ (result, from == 1 && each.refusedOverEveryRow ? RESULT_WRONG_PARAMETER : RESULT_OK) << what;
+            EXPECT_LT (tookMs, limitMs) << what;
+            // A request that held every other client out would see no digest answered meanwhile.
+            if (tookMs > 100)
+            {
+                EXPECT_GT (during, 0) << what << ": no digest was answered in its " << tookMs << " ms";
+            }
+            std::cout << what << ": " << tookMs << " ms, " << during << " digests meanwhile" << std::endl;
+        }
+    for (const auto& failure : failures.seen)
+        ADD_FAILURE() << failure;
+    expectNoSanitizerReport();
+}
+
+TEST_F (InstrumentSoundLibraryClients, AStoppingProgramEndsALongExportAtOnce)
+{
+    auto setup = connect ("Setup");
+    const auto seeds = StoredSoundSeeds::collect (*setup);
+    ASSERT_FALSE (seeds.empty());
+    StoredSoundSeeds::fill (*setup, seeds, 10000, "Sound", random);
+
+    // Every sound goes out as a file of its own: far longer than a stop may take.
+    std::jthread exporter ([&, client = std::shared_ptr (connect ("Exporter"))] {
+        try
+        {
+            ExportAllRequest request;
+            request.set_folder_path ("External/All");
+            ExportAllResponse response;
+            client->sounds().ExportAll (request, &response, scaled (60000));
+        }
+        catch (const std::exception&)
+        {
+            // The program quits while the export runs: there may be no answer.
+        }
+    });
+    const auto folder = dataFolder() / "External" / "All" / "Library";
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] {
+        std::error_code error;
+        return std::filesystem::is_directory (folder, error) && ! std::filesystem::is_empty (folder, error);
+    }));
+
+    const auto start = Clock::now();
+    instrument->signal (SIGTERM);
+    const auto status = instrument->waitForExit (std::chrono::milliseconds (scaled (60000)));
+    const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
+    EXPECT_EQ (status, 0) << instrument->getOutput();
+    EXPECT_LT (tookMs, scaled (2000)) << "the stop waited for the export";
+    std::size_t exported = 0;
+    for ([[maybe_unused]] const auto& file : std::filesystem::directory_iterator (folder))
+        ++exported;
+    EXPECT_LT (exported, 10000u);
+    expectNoSanitizerReport();
+    instrument.reset();
+}
+} // namespace
+} // namespace CorvaneServerTest
