@@ -42,12 +42,12 @@ constexpr std::int32_t releaseStamps = 3;
 class VoiceAllocationPeriodTest : public ::testing::Test, protected RunningRoot<>
 {
 protected:
-    VoiceAllocationPeriodTest()
+    explicit VoiceAllocationPeriodTest (Start how = {})
     {
         model = TestVoiceModel::registerOnce();
         TestVoiceModel::get().vectorCost = vectorCost;
         TestVoiceModel::get().releaseStamps = releaseStamps;
-        start();
+        start (how);
     }
 
     ~VoiceAllocationPeriodTest() override
@@ -290,11 +290,15 @@ TEST_F (VoiceAllocationPeriodTest, OnTheClockAnIdleEngineRestsAndAClientsNoteSou
     EXPECT_GE (endedByWake, 1);
 }
 
-TEST_F (VoiceAllocationPeriodTest, OnTheClockTheIdleTimersRestAndThePeriodOfTheFirstVoiceWakesThem)
+/** A root with meters, as a root with a port has: "Voice Count" follows the voices. */
+class VoiceAllocationPeriodWithMetersTest : public VoiceAllocationPeriodTest
 {
-    // A root with meters: "Voice Count" follows the voices.
-    shutDown();
-    start ({ .withMeters = true });
+protected:
+    VoiceAllocationPeriodWithMetersTest() : VoiceAllocationPeriodTest ({ .withMeters = true }) {}
+};
+
+TEST_F (VoiceAllocationPeriodWithMetersTest, OnTheClockTheIdleTimersRestAndThePeriodOfTheFirstVoiceWakesThem)
+{
     playInstrumentTrack (1);
     ASSERT_TRUE (renderUntil ([this] { return voicesInUse() == 0; }));
     auto& transitions = context->getHvtManager();
