@@ -1,19 +1,25 @@
 // Whole periods of a full performance, rendered by the engine's real threads in step mode on the
 // null driver: four instrument tracks whose programs play the test amplifier voice model with its
 // voice modulators, 24 notes held on each so that the 96 voices of the pool sound, the
-// performance's and the programs' modulators of every kind running, and the mixer full: 32 more
-// channels in the sounding performance's chain beside the tracks' four, each with its EQ on,
-// four inserts "On" and a main route and four sends. Reported per period: the wall
-// time, each thread's CPU time, and the share of each stage in the five audio threads' CPU time.
-// A worker's work is what it times itself between barriers; the period thread's is its CPU time,
-// as it sleeps at the barriers; the rest is spent waiting at them. The runs without modulators
-// and without the mixer's extra channels tell their costs by difference.
+// performance's and the programs' modulators of every kind running, and the mixer full: every
+// channel the mixer has in service (two performances' tracks: 10 at the limits in force) in the
+// sounding performance's chain, the tracks' four and the others each with its EQ on, the rack's
+// inserts "On" and a main route and four sends. Reported per period: the wall time, each
+// thread's CPU time, and the share of each stage in the five audio threads' CPU time. A worker's
+// work is what it times itself between barriers; the period thread's is its CPU time, as it
+// sleeps at the barriers; the rest is spent waiting at them. The runs without modulators and
+// without the mixer's extra channels tell their costs by difference.
+//
+// A run that does not hold its whole load when timing starts, or no longer holds it when timing
+// ends, reports what is missing as its error instead of a figure.
 
 #include "AllocationCounter.h"
 #include "RunningRoot.h"
 #include "TestAmpVoiceModel.h"
 
 #include "Catalogue/Mixer/EffectTypeList.h"
+#include "Catalogue/Performance/SynthLimits.h"
+#include "Catalogue/ResourceAccountingMutex.h"
 #include "Engine/AudioThreadManager.h"
 #include "Engine/HvtManager.h"
 #include "Mixer/EffectAlgorithmManager.h"
@@ -39,6 +45,7 @@
 #include <array>
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -54,6 +61,31 @@ constexpr std::array<std::int32_t, 3> voiceModulatorKinds { DynamicModulator::lf
 // The five threads of a period: the period thread, three synthesis threads, the mixer.
 constexpr std::size_t numAudioThreads = 5;
 const std::array<const char*, numAudioThreads> threadNames { "period", "synthesis0", "synthesis1", "synthesis2", "mixer" };
+
+/** What a period renders, counted on the root: the load a run names and the load it holds. */
+struct Load
+{
+    std::int32_t voices = 0;
+    std::int32_t modulators = 0;
+    std::int32_t mixerChannels = 0;
+    std::int32_t insertsOn = 0;
+};
+
+/** What `have` lacks of `want`, in words; empty when nothing is missing. */
+std::string describeShortfall (const Load& have, const Load& want)
+{
+    std::string missing;
+    const auto add = [&] (std::int32_t got, std::int32_t named, const char* what) {
+        if (got >= named)
+            return;
+        missing += (missing.empty() ? "" : "; ") + std::to_string (got) + " of " + std::to_string (named) + " " + what;
+    };
+    add (have.voices, want.voices, "voices sound");
+    add (have.modulators, want.modulators, "modulators run");
+    add (have.mixerChannels, want.mixerChannels, "mixer channels are in the sounding chain");
+    add (have.insertsOn, want.insertsOn, "inserts are \"On\"");
+    return missing;
+}
 
 /** Nanoseconds a thread of this process has run, from the kernel's scheduler statistics. */
 std::int64_t threadCpuNanoseconds (std::uint64_t threadId)
@@ -76,6 +108,7 @@ class FullPerformance : public RunningRoot<>
 {
 public:
     explicit FullPerformance (bool withModulators, bool withMixerLoad)
+        : withModulators (withModulators), withMixerLoad (withMixerLoad)
     {
         model = TestAmpVoiceModel::registerOnce();
         // The ledger sheds no voices when a period runs long: the figures stay those of a full pool.
@@ -92,19 +125,43 @@ public:
                 driver->renderPeriods (1);
             }
         ready = ready && renderUntil ([this] { return countSounding() == numTracks * notesPerTrack; });
-        if (ready && withMixerLoad)
-            editWhileRendering ([this] { addMixerChannels(); });
-        // The holders start on the engine's tick counter; the inserts pass their delay clearing.
+        // The tracks' sounds mark the routing as they start, and the sound transitions' timer
+        // then builds the chain from them alone. It is built here, in the edit that adds the extra
+        // channels, so that no later rebuild drops them.
+        if (ready)
+            editWhileRendering ([this] {
+                performance->flushAndPublish();
+                if (this->withMixerLoad)
+                    addMixerChannels();
+            });
+        // Each insert fades in from "Off" before it runs "On".
+        ready = ready && renderUntil ([this] { return countInsertsOn() == static_cast<std::int32_t> (insertSlots.size()); });
+        // The holders start on the engine's tick counter.
         if (ready)
             driver->renderPeriods (200);
     }
 
-    /** The channels of the sounding performance's mixer chain. */
+    /** The load the run names. */
+    Load expectedLoad() const
+    {
+        return { numTracks * notesPerTrack, withModulators ? (1 + numTracks) * numModulatorKinds : 0,
+                 withMixerLoad ? context->getMixerCore()->getNumChannels() : numTracks, static_cast<std::int32_t> (insertSlots.size()) };
+    }
+
+    /** The load the root holds now. */
+    Load countLoad() { return { countSounding(), countActiveModulators(), countChainChannels(), countInsertsOn() }; }
+
+    /** The last channel of the sounding chain: a rebuild of the chain changes it. */
+    std::int16_t chainTail() { return context->getMixer()->getSlotTable().tails[context->getHvtManager().getCurrentSlot()]; }
+
+    /** The channels of the sounding performance's mixer chain that the mixer runs: it stops at
+        the first that is not in service. */
     std::int32_t countChainChannels()
     {
         auto& table = context->getMixer()->getSlotTable();
+        const auto inService = context->getMixerCore()->getNumChannels();
         std::int32_t count = 0;
-        for (auto index = table.heads[context->getHvtManager().getCurrentSlot()]; index >= 0 && count < MixerSlotTable::maxChannels;
+        for (auto index = table.heads[context->getHvtManager().getCurrentSlot()]; index >= 0 && index < inService && count < inService;
              index = table.requests[index].next)
             ++count;
         return count;
@@ -218,38 +275,47 @@ private:
         dynamic_cast<Modulation&> (*target.getRouting (target.getNumChildren() - 1)).getSourceSelector().setValue (Value::makeInt (source), ChangeType::direct);
     }
 
-    /** Fills the mixer's other channels (32 beside the tracks' four) into the sounding slot's chain,
-        as the channels of tracks that take no voices: each with its EQ on, four inserts of the
-        "Off" algorithm (which still run their slot's kernel, "On" once the slot has cleared its
-        delay), a main route to a bus and four sends
-        to the other buses and an output. Their input is their own (silent) channel bus: the
-        kernels cost the same on silence. */
+    /** Fills the mixer's other channels in service into the sounding slot's chain, as the
+        channels of tracks that take no voices: each with its EQ on, an insert of the "Off"
+        algorithm (which still runs its slot's kernel) on every place of the rack that the mixer
+        processes, a main route to a bus and four sends to the other buses and an output. Their
+        input is their own (silent) channel bus: the kernels cost the same on silence. */
     void addMixerChannels()
     {
         auto& mixer = *context->getMixer();
         auto& core = *context->getMixerCore();
         auto& effects = *context->getEffectSlotManager();
         const auto chain = context->getHvtManager().getCurrentSlot();
+        const auto places = std::clamp (SynthLimits::getMaxNumInsertEffectsPerRack(), 0, MixerChainRequest::numInsertSlots);
         ThreeBandEQCoefficients coefficients;
         const auto eq = coefficients.compute (true, 0.9f, 30.0, 1000.0, -40.0, 20.0);
-        // The pool holds fewer effect slots than 128 inserts: they take the slots round robin from
-        // the top down (the performance's own effects take the lowest), each slot several times.
-        std::int32_t nextInsert = 0;
-        for (std::int32_t index = 0; index < MixerSlotTable::maxChannels; ++index)
+        // The channels and the inserts' slots are taken from their allocators, as tracks take
+        // theirs, so that no track takes one meanwhile; should the pool hold fewer slots than the
+        // inserts, some serve several.
+        std::vector<std::int32_t> channels;
+        std::vector<std::int32_t> slots;
         {
-            if (mixer.getSlotAllocator().isTaken (index))
-                continue;
-            // The allocator serves two performances' tracks; the places above stay free for the load.
-            if (mixer.allocateMixerSlot() < 0)
-                mixer.getMixerSlot (index) = MixerChannelRequest {};
+            const std::lock_guard lock (resourceAccountingMutex());
+            for (auto index = mixer.allocateMixerSlot(); index >= 0; index = mixer.allocateMixerSlot())
+                channels.push_back (index);
+            while (slots.size() < channels.size() * static_cast<std::size_t> (places))
+            {
+                const auto slot = effects.take();
+                if (slot == EffectSlotManager::noSlot)
+                    break;
+                slots.push_back (slot);
+                enableEffect (effects, slot, chain);
+            }
+        }
+
+        for (const auto index : channels)
+        {
             auto& request = mixer.getMixerSlot (index);
             request.chain.eq = eq;
-            for (auto& insert : request.chain.insertSlots)
+            for (std::int32_t place = 0; place < places && ! slots.empty(); ++place)
             {
-                const auto slot = effects.numSlots - 1 - nextInsert++ % effects.numSlots;
-                insert = static_cast<std::uint8_t> (slot);
-                if (effects.getRequest (slot).chainByte != 0)
-                    enableEffect (effects, slot);
+                const auto slot = slots[insertSlots.size() % slots.size()];
+                request.chain.insertSlots[place] = static_cast<std::uint8_t> (slot);
                 insertSlots.push_back (slot);
             }
             request.mainRoute = { { 3, 0, 0 }, { 0.9f, 0.1f, 0.1f, 0.9f } };
@@ -262,10 +328,10 @@ private:
         }
     }
 
-    static void enableEffect (EffectSlotManager& effects, std::int32_t slot)
+    static void enableEffect (EffectSlotManager& effects, std::int32_t slot, std::int32_t chain)
     {
         auto& request = effects.getRequest (slot);
-        request.chainByte = 0;
+        request.chainByte = static_cast<std::uint8_t> (chain);
         request.holdParametersOf (EffectAlgorithmManager::getInstance().getAlgorithm (0));
         effects.getSlot (slot).activateSlot (request);
         request.enabled = true;
@@ -286,18 +352,22 @@ private:
     }
 
     std::int32_t model = 0;
+    bool withModulators;
+    bool withMixerLoad;
 };
 
 void renderFullPeriods (benchmark::State& state, bool withModulators, bool withMixerLoad)
 {
     const auto megahertz = measureTimeStampCounterMegahertz (50);
     FullPerformance root (withModulators, withMixerLoad);
-    if (! root.ready)
+    const auto named = root.expectedLoad();
+    if (const auto missing = describeShortfall (root.countLoad(), named); ! root.ready || ! missing.empty())
     {
-        state.SkipWithError ("the performance did not reach full load");
+        state.SkipWithError (("before timing: " + (missing.empty() ? std::string ("the performance did not start") : missing)).c_str());
         return;
     }
     const auto threads = root.audioThreadIds();
+    const auto tail = root.chainTail();
 
     std::array<std::int64_t, numAudioThreads> cpuBefore {};
     for (std::size_t i = 0; i < numAudioThreads; ++i)
@@ -319,6 +389,20 @@ void renderFullPeriods (benchmark::State& state, bool withModulators, bool withM
         for (std::size_t i = 0; i < numAudioThreads; ++i)
             workCycles[i] += static_cast<double> (cycles[i]);
         ++periods;
+        if (root.chainTail() != tail)
+        {
+            state.SkipWithError ("while timing: the sounding chain was rebuilt without the extra mixer channels");
+            break;
+        }
+    }
+    if (state.error_occurred())
+        return;
+
+    const auto held = root.countLoad();
+    if (const auto missing = describeShortfall (held, named); ! missing.empty())
+    {
+        state.SkipWithError (("after timing: " + missing).c_str());
+        return;
     }
 
     const auto wall = static_cast<double> (std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - wallStart).count());
@@ -351,10 +435,10 @@ void renderFullPeriods (benchmark::State& state, bool withModulators, bool withM
     state.counters["wait_us_synthesis"] = perPeriodMicroseconds (wall - synthesis / 3.0);
     state.counters["wait_us_mixer"] = perPeriodMicroseconds (wall - mixer);
     state.counters["share_barrier_waits"] = 1.0 - (period + synthesis + mixer) / threadsCpu;
-    state.counters["voices"] = root.countSounding();
-    state.counters["modulators"] = root.countActiveModulators();
-    state.counters["mixer_channels"] = root.countChainChannels();
-    state.counters["inserts_on"] = root.countInsertsOn();
+    state.counters["voices"] = held.voices;
+    state.counters["modulators"] = held.modulators;
+    state.counters["mixer_channels"] = held.mixerChannels;
+    state.counters["inserts_on"] = held.insertsOn;
     // Every thread of the process (timers and the edit-transaction thread among them), and the
     // period thread alone.
     const auto halfPeriods = static_cast<double> (std::max<std::int64_t> (periods / 2, 1));

@@ -14,6 +14,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <system_error>
@@ -29,6 +30,10 @@ constexpr std::int64_t replies_recent_ms = 20;
 // A socket's descriptor only announces changes of its notices, and an operation on the socket
 // may take a notice in unseen; so a quiet leader still looks at every socket this often.
 constexpr int idle_check_ms = 50;
+// Each look in a row that found nothing, with nothing sent or announced since, doubles the wait
+// up to this: a notice is taken in unseen only by an operation, which wakes the leader or falls
+// in the time just after it, while an idle server's leader sleeps.
+constexpr int longest_idle_check_ms = 1000;
 } // namespace
 
 worker_pool::work::work (work&& other) noexcept
@@ -357,6 +362,7 @@ std::size_t worker_pool::lead (std::unique_lock<std::mutex>& lock)
     std::vector<std::uint64_t> ready;
     std::vector<work> found;
     std::uint64_t version = 0;
+    int idle_check = idle_check_ms;
     for (;;)
     {
         const bool refresh = version != serving_version_;
@@ -383,11 +389,12 @@ std::size_t worker_pool::lead (std::unique_lock<std::mutex>& lock)
         leader_naps_ = clock::now_ms() - last_reply_ms_ <= replies_recent_ms;
         leader_sleeping_ = true;
         lock.unlock();
-        const int polled = ::poll (fds.data(), fds.size(), leader_naps_ ? reply_check_ms : idle_check_ms);
+        const int polled = ::poll (fds.data(), fds.size(), leader_naps_ ? reply_check_ms : idle_check);
         lock.lock();
         if (polled == 0)
             for (std::size_t i = 1; i < fds.size(); ++i)
                 ready.push_back (indexes[i - 1]);
+        idle_check = polled == 0 && ! leader_naps_ ? std::min (2 * idle_check, longest_idle_check_ms) : idle_check_ms;
         leader_sleeping_ = false;
         leader_naps_ = false;
         if (leader_wake_sent_)

@@ -118,7 +118,7 @@ void AudioThreadManager::setStepped (bool isStepped, bool holdsEngine)
         registry->releaseSteppedEngine();
 }
 
-EngineWakeSignal& AudioThreadManager::getWakeSignal() noexcept
+WakeSignal& AudioThreadManager::getWakeSignal() noexcept
 {
     return engine.getWakeSignal();
 }

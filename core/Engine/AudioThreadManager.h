@@ -14,7 +14,7 @@ namespace Corvane
 {
 class AudioThreadRegistry;
 class Engine;
-class EngineWakeSignal;
+class WakeSignal;
 class StreamingManager;
 
 /** Renders each audio period with five threads in step: the driver's period thread, three
@@ -100,7 +100,7 @@ public:
     void setStreamingManager (StreamingManager* manager) noexcept { streamingManager = manager; }
 
     /** What a resting period thread sleeps on: the engine's, which whoever hands it work wakes. */
-    EngineWakeSignal& getWakeSignal() noexcept;
+    WakeSignal& getWakeSignal() noexcept;
 
     /** Period thread, after a period: the renderer lets the period thread rest, and whoever
         hands the engine work will wake it (the engine is its context's). */

@@ -12,6 +12,7 @@
 #include "MIDI/MidiCiPropertyExchangeMessagePayloadBase.h"
 #include "MIDI/MidiSyncManager.h"
 #include "Mixer/MainOutputBase.h"
+#include "Object/EditTransactionFifo.h"
 #include "Object/ParameterSmoother.h"
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
@@ -145,6 +146,7 @@ void Engine::startSteps (const StartOptions& startOptions)
     voicePool = systemRoot != nullptr ? &systemRoot->getVoicePool() : nullptr;
     voiceAllocators = systemRoot != nullptr ? &systemRoot->getVoiceAllocatorRegistry() : nullptr;
     voiceStamp = systemRoot != nullptr ? &systemRoot->getVoiceStampCounter() : nullptr;
+    restingTimersWakeQueued.store (false); // a wake an earlier start queued ran, or never will
     // Voices stolen before this start were counted by an earlier engine.
     stolenVoicesSeen = systemRoot != nullptr ? systemRoot->getVoicePool().getVoicesStolen() : 0;
 
@@ -586,12 +588,29 @@ void Engine::processPeriod (float loadRatio)
             subrateEventProcessor->startVoices();
         if (hvtManager != nullptr)
             hvtManager->processPatchesAfterSubRate();
+        wakeRestingTimersIfBusy();
         processControlTick();
     }
     catch (const std::exception&)
     {
         // The audio period always completes.
     }
+}
+
+void Engine::wakeRestingTimersIfBusy()
+{
+    if (! timers.hasRestingTimers() || restingTimersWakeQueued.load())
+        return;
+    if (! hasVoicesToRender() && (hvtManager == nullptr || ! hvtManager->hasHousekeeping()))
+        return;
+    restingTimersWakeQueued.store (true);
+    const bool queued = getContext().getEditTransactionFifo().push (nullptr, [this] {
+        restingTimersWakeQueued.store (false);
+        timers.wakeRestingTimers();
+    });
+    // A full queue: the next period tries again.
+    if (! queued)
+        restingTimersWakeQueued.store (false);
 }
 
 bool Engine::hasVoicesToRender() const noexcept

@@ -164,6 +164,11 @@ public:
         Whoever hands the engine work meanwhile wakes the period thread (`wakePeriodThread`). */
     bool mayRest() noexcept;
 
+    /** Once per period: timers that rest while the engine idles (see
+        `SharedTimerThreadManager::restTimer`) are woken once a voice sounds or the sound
+        transitions have work, through the edit queue, since the period takes no timer lock. */
+    void wakeRestingTimersIfBusy();
+
     /** The queue of the background-task thread. */
     TaskQueue& getTaskQueue() noexcept { return taskQueue; }
 
@@ -323,6 +328,7 @@ private:
     std::atomic<MidiSyncManager*> syncManager { nullptr }; // the system root's, ticked each period while started
     std::int32_t stolenVoicesSeen = 0; // the pool's stolen count at the last look, engine thread only
     std::atomic<bool> firstPeriod { true };
+    std::atomic<bool> restingTimersWakeQueued { false }; // set from the period's push until the wake runs
     std::atomic<LoadBalancer*> loadBalancer { nullptr };
     std::atomic<bool> started { false };
     bool startFailed = false; // set while a failed start is undone

@@ -6,6 +6,7 @@
 #include "Object/EngineBase.h"
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
+#include "Thread/AudioThreadRegistry.h"
 #include "Voice/StealRequest.h"
 
 #include <algorithm>
@@ -78,6 +79,7 @@ void HvtManager::performanceSelected (Occupant& incoming)
     onEngineThread ([&] { selectOnEngineThread (incoming, outgoing, toRelease); });
     for (auto* occupant : toRelease)
         occupant->releaseUse();
+    timers.wakeRestingTimers();
 }
 
 void HvtManager::selectOnEngineThread (Occupant& incoming, Occupant* outgoing, std::vector<Occupant*>& toRelease)
@@ -158,7 +160,10 @@ void HvtManager::timerCallback()
 
     if (pendingPerformance == nullptr || pendingPerformance->getLoadStatus() != loadedStatus
         || heldPerformances[static_cast<std::size_t> (pendingSlot)] != nullptr)
+    {
+        restTimerIfIdle();
         return;
+    }
 
     Occupant* installed = nullptr;
     onEngineThread ([this, &installed] { installed = std::exchange (pendingPerformance, nullptr); });
@@ -213,6 +218,29 @@ void HvtManager::releaseAll()
 }
 
 void HvtManager::stopTimer() { timers.stopTimer (*this, true); }
+
+bool HvtManager::hasHousekeeping()
+{
+    if (pendingPerformance != nullptr)
+        return true;
+    for (std::int32_t slot = 0; slot < numSlots; ++slot)
+    {
+        auto* held = heldPerformances[static_cast<std::size_t> (slot)];
+        if (held == nullptr)
+            continue;
+        // Anything but the current performance, active, is on its way out or in.
+        if (slot != currentSlot || held->getMachine().getState() != HvtStateMachine::active || held->hasHousekeeping())
+            return true;
+    }
+    return false;
+}
+
+void HvtManager::restTimerIfIdle()
+{
+    // Only a clock's periods come for sure; the first with a voice or with work wakes the timer.
+    if (context.getAudioThreadRegistry().isClocked() && owner.isSilent() && ! hasHousekeeping())
+        timers.restTimer (*this);
+}
 
 //==============================================================================
 template <typename Function>

@@ -29,7 +29,11 @@ class Track;
     waits as the pending one until it is loaded; a 20 ms timer installs it and frees slots whose
     performance has stopped. The manager forwards the engine's per-period work to the
     performances in its slots, keeps the list of state machines that still sound although they
-    are no longer current, and reclaims voices, slots and cost from them, oldest first. */
+    are no longer current, and reclaims voices, slots and cost from them, oldest first.
+
+    While a clock drives the periods, no voice sounds and nothing waits for the timer (one current
+    performance, active, with nothing to tidy), the timer rests; a selection, or the engine's first
+    period with a voice or with work for it, wakes it. */
 class HvtManager : public SharedThreadTimer,
                    public SampleBankManager::Listener,
                    public HvtStateMachine::Environment
@@ -114,6 +118,9 @@ public:
         virtual void afterReleasedFromSlot() {}
         /** The timer's housekeeping while it sounds in a slot. */
         virtual void transitionHousekeeping (HvtStateMachine::State) {}
+        /** True while the housekeeping has work; on the engine thread between periods, or under
+            the tree lock. None by default. */
+        virtual bool hasHousekeeping() { return false; }
 
         /** The period preparation. */
         virtual void preparePeriod() {}
@@ -168,6 +175,8 @@ public:
         /** Gives what the reclaim took back to the ledger and the slot allocators. */
         virtual void addReleasing (const CostVector& /*costs*/, std::int32_t /*trackSlots*/, std::int32_t /*effectSlots*/,
                                    std::int32_t /*patchSlots*/) {}
+        /** True while no voice sounds; the timer rests only then. None sounds by default. */
+        virtual bool isSilent() const { return true; }
     };
 
     /** What one reclaim took: the summed costs and slot counts of the machines it stopped. */
@@ -199,8 +208,13 @@ public:
     void releaseAll();
     /** Stops the timer, waiting for a running callback. */
     void stopTimer();
-    /** Installs the pending performance and frees stopped slots. */
+    /** Installs the pending performance and frees stopped slots; while a clock drives the periods,
+        no voice sounds and nothing is left for it, the timer rests (see `hasHousekeeping`). */
     void timerCallback() override;
+    /** True while the timer has work: a pending performance, a slot other than the current
+        one's, or a current performance that is not active or has housekeeping of its own. On the
+        engine thread between its steps, or under the tree lock. */
+    bool hasHousekeeping();
 
     /** The performance in a slot, or null. */
     Occupant* getSlot (std::int32_t slot) const noexcept { return heldPerformances[static_cast<std::size_t> (slot)]; }
@@ -309,6 +323,7 @@ private:
     void selectOnEngineThread (Occupant& incoming, Occupant* outgoing, std::vector<Occupant*>& toRelease);
     std::int32_t chooseTargetSlot();
     void releaseSlot (std::int32_t slot, bool postRelease);
+    void restTimerIfIdle();
     void detachAll();
     void reattachAll();
     template <typename Take, typename Stop>

@@ -1,6 +1,6 @@
 #include "Engine/NullAudioDriver.h"
 
-#include "Thread/EngineWakeSignal.h"
+#include "Thread/WakeSignal.h"
 
 #include <sys/prctl.h>
 #include <time.h>

@@ -34,8 +34,9 @@ public:
     static constexpr std::int64_t periodNanosecondsTimesThree = 4000000;
     /** Periods of device buffer beyond the one being rendered. */
     static constexpr float bufferPeriods = 5.0f;
-    /** The most periods one rest of an idle engine sleeps through (32 ms). */
-    static constexpr std::int64_t restPeriods = 24;
+    /** The most periods one rest of an idle engine sleeps through (64 ms): fewer than the 75 a
+        beat's "Tempo LED" is lit, so that a client sees it lit for a while at every beat. */
+    static constexpr std::int64_t restPeriods = 48;
 
     /** A driver of the manager's periods; nothing runs yet. */
     explicit NullAudioDriver (AudioThreadManager& manager);

@@ -26,14 +26,18 @@ public:
     /** The timer's work; runs on the timer thread with the timer lock released. */
     virtual void timerCallback() = 0;
 
-    /** The interval in milliseconds; 0 while the timer is stopped. Any thread may ask. */
+    /** The interval in milliseconds; 0 while the timer is stopped, kept while it rests. Any
+        thread may ask. */
     std::int32_t getInterval() const noexcept { return interval.load (std::memory_order_relaxed); }
+    /** True while the timer rests (see `SharedTimerThreadManager::restTimer`). Any thread may ask. */
+    bool isResting() const noexcept { return resting.load (std::memory_order_relaxed); }
 
 private:
     friend class SharedTimerThreadManager;
 
     std::int32_t countdown = 0;
     std::atomic<std::int32_t> interval { 0 };
+    std::atomic<bool> resting { false }; // in the manager's list of resting timers rather than its running list
     SharedThreadTimer* previous = nullptr;
     SharedThreadTimer* next = nullptr;
 };

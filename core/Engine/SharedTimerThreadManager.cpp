@@ -13,7 +13,6 @@ namespace Corvane
 namespace
 {
 constexpr std::int32_t idleCountdown = 1000;
-constexpr std::int32_t longestSleep = 50;
 constexpr std::int32_t stopTimeoutMs = 5000;
 } // namespace
 
@@ -92,10 +91,32 @@ void SharedTimerThreadManager::unlink (SharedThreadTimer& timer)
     timer.previous = timer.next = nullptr;
 }
 
+void SharedTimerThreadManager::unlinkResting (SharedThreadTimer& timer)
+{
+    if (timer.previous != nullptr)
+        timer.previous->next = timer.next;
+    else if (restingHead == &timer)
+        restingHead = timer.next;
+
+    if (timer.next != nullptr)
+        timer.next->previous = timer.previous;
+
+    timer.previous = timer.next = nullptr;
+    timer.resting = false;
+    numResting.fetch_sub (1);
+}
+
 void SharedTimerThreadManager::startTimer (SharedThreadTimer& timer, std::int32_t milliseconds)
 {
     const std::lock_guard<std::recursive_mutex> lock (timerLock);
     const auto interval = std::max (milliseconds, 1);
+
+    // A resting timer starts as a stopped one does.
+    if (timer.resting)
+    {
+        unlinkResting (timer);
+        timer.interval = 0;
+    }
 
     if (timer.interval == 0)
     {
@@ -140,7 +161,12 @@ void SharedTimerThreadManager::stopTimer (SharedThreadTimer& timer, bool wait)
     {
         const std::lock_guard<std::recursive_mutex> lock (timerLock);
 
-        if (timer.interval > 0)
+        if (timer.resting)
+        {
+            unlinkResting (timer);
+            timer.interval = 0;
+        }
+        else if (timer.interval > 0)
         {
             unlink (timer);
             timer.interval = 0;
@@ -150,6 +176,42 @@ void SharedTimerThreadManager::stopTimer (SharedThreadTimer& timer, bool wait)
     // Also for a timer that stopped itself: its callback may still be running.
     if (wait)
         waitForCallbackToFinish (timer);
+}
+
+void SharedTimerThreadManager::restTimer (SharedThreadTimer& timer)
+{
+    const std::lock_guard<std::recursive_mutex> lock (timerLock);
+
+    if (timer.interval == 0 || timer.resting)
+        return;
+
+    unlink (timer);
+    timer.next = restingHead;
+    if (restingHead != nullptr)
+        restingHead->previous = &timer;
+    restingHead = &timer;
+    timer.resting = true;
+    numResting.fetch_add (1);
+}
+
+void SharedTimerThreadManager::wakeRestingTimers()
+{
+    const std::lock_guard<std::recursive_mutex> lock (timerLock);
+
+    if (restingHead == nullptr || threadShouldExit())
+        return;
+
+    const auto elapsed = elapsedSinceLastTick();
+    const auto* formerHead = head;
+    while (auto* timer = restingHead)
+    {
+        unlinkResting (*timer);
+        timer->countdown = timer->interval + elapsed;
+        insertSorted (*timer);
+    }
+    // The thread sleeps until its head is due; only an earlier one must wake it.
+    if (head != formerHead)
+        wake();
 }
 
 void SharedTimerThreadManager::waitForCallbackToFinish (const SharedThreadTimer& timer)
@@ -234,9 +296,9 @@ void SharedTimerThreadManager::run()
             continue;
         }
 
+        // Until the first timer is due: a timer that comes before it wakes the thread.
         std::unique_lock<std::mutex> sleepLock (sleepMutex);
-        sleepCondition.wait_for (sleepLock, std::chrono::milliseconds (std::clamp (countdown, 1, longestSleep)),
-                                 [this] { return woken || threadShouldExit(); });
+        sleepCondition.wait_for (sleepLock, std::chrono::milliseconds (countdown), [this] { return woken || threadShouldExit(); });
         woken = false;
     }
 }

@@ -13,7 +13,10 @@ namespace Corvane
 class EditTransactionFifo;
 
 /** Runs every millisecond timer of the instrument on one thread, "SharedThreadTimer". Running
-    timers stay in a list sorted by countdown; timers due together fire in list order. */
+    timers stay in a list sorted by countdown; timers due together fire in list order; between
+    them the thread sleeps until the first is due, or a timer started meanwhile comes first. A timer
+    with nothing to do while the engine idles may rest, so that an idle instrument's thread sleeps:
+    it keeps its interval but does not fire until the resting timers are woken. */
 class SharedTimerThreadManager : public Thread
 {
 public:
@@ -39,6 +42,16 @@ public:
         tearing down calls it before its objects go, since a callback may walk up through them. */
     void stop();
 
+    /** From the timer's own callback: the timer rests until `wakeRestingTimers`, which starts it
+        again with its interval. `stopTimer` and `startTimer` end a rest too. */
+    void restTimer (SharedThreadTimer& timer);
+    /** Starts every resting timer again, each due one interval from now. Takes the timer lock:
+        an audio thread hands the call to another thread. */
+    void wakeRestingTimers();
+    /** True while a timer rests; takes no lock, for the engine's period to tell whether its work
+        must wake them. */
+    bool hasRestingTimers() const noexcept { return numResting.load() > 0; }
+
     /** Waits until the timer's callback is not running; returns at once on the timer thread. */
     void waitForCallbackToFinish (const SharedThreadTimer& timer);
 
@@ -57,12 +70,15 @@ private:
     std::int32_t elapsedSinceLastTick() const noexcept;
     void insertSorted (SharedThreadTimer& timer);
     void unlink (SharedThreadTimer& timer);
+    void unlinkResting (SharedThreadTimer& timer);
     void callExpiredTimers();
     void wake();
 
     EditTransactionFifo* editFifo;
     std::recursive_mutex timerLock;
     SharedThreadTimer* head = nullptr;
+    SharedThreadTimer* restingHead = nullptr;
+    std::atomic<std::int32_t> numResting { 0 };
     std::atomic<const SharedThreadTimer*> runningTimer { nullptr };
     std::atomic<std::uint32_t> lastTick { 0 };
 

@@ -58,6 +58,12 @@ std::int64_t MidiSyncManager::toFixedRate (float tempo) noexcept
     return std::llround (static_cast<double> (tempo) * twoTo32 / 1875.0);
 }
 
+void MidiSyncManager::showTempoLed (Indicators& shown, bool lit)
+{
+    if (shown.tempoLed.exchange (lit) != lit && shown.tempoLedChanged)
+        shown.tempoLedChanged (lit);
+}
+
 void MidiSyncManager::selectPerformanceSlot (std::int32_t slot, float tempo)
 {
     const auto index = slotIndex (slot);
@@ -200,11 +206,11 @@ void MidiSyncManager::processTick()
     }
 
     if (ledCountdown > 0 && --ledCountdown == 0)
-        shown.tempoLed.store (false);
+        showTempoLed (shown, false);
     if (masterWholeClocks % 24 == 0 && static_cast<std::int32_t> (masterWholeClocks) != ledLastBeat)
     {
         if (ledCountdown == 0)
-            shown.tempoLed.store (true);
+            showTempoLed (shown, true);
         ledLastBeat = static_cast<std::int32_t> (masterWholeClocks);
         ledCountdown = ledTicks;
     }

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Corvane
@@ -109,6 +110,9 @@ public:
         std::atomic<std::uint16_t> currentTempo { 12000 }; ///< "Current Tempo": tempo x 100, 0 while waiting for an external clock
         std::atomic<std::int32_t> usingExternalClock { 0 }; ///< "Using Ext Clock": 1 while an external clock is followed or awaited
         std::atomic<bool> tempoLed { false };                ///< "Tempo LED": lit for 75 ticks on each quarter note
+        /** Told on the ticking thread each time "Tempo LED" turns on or off, so that it is shown
+            without being watched; empty: nobody shows it. Set while no tick runs. */
+        std::function<void (bool lit)> tempoLedChanged;
     };
 
     /** Feeds `target`, which must outlive every tick, instead of the manager's own indicators
@@ -127,6 +131,7 @@ private:
     static std::int64_t toFixedRate (float tempo) noexcept;
     static void setPending (std::atomic<std::uint16_t>& meter, std::uint16_t value) noexcept;
     static void setPending (std::atomic<std::int32_t>& meter, std::int32_t value) noexcept;
+    static void showTempoLed (Indicators& shown, bool lit);
     bool isFollowingSetting() const noexcept;
 
     MidiDeviceGroup* externalMidi = nullptr;

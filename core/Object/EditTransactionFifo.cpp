@@ -49,12 +49,14 @@ bool EditTransactionFifo::push (const Object* target, const std::function<void()
 void EditTransactionFifo::wake() noexcept
 {
     if (! workPending.exchange (true))
-        workSignal.release();
+        workSignal.wake();
 }
 
 void EditTransactionFifo::waitForWork (std::chrono::milliseconds timeout)
 {
-    (void) workSignal.try_acquire_for (timeout);
+    const auto deadline = std::chrono::duration_cast<std::chrono::nanoseconds> ((std::chrono::steady_clock::now() + timeout).time_since_epoch());
+    (void) workSignal.sleepUntil (deadline.count(), seenSequence);
+    seenSequence = workSignal.getSequence();
     // Cleared before the rings are read: a push that the following processAll misses sets it again.
     workPending.store (false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Object/EditTransactionRing.h"
+#include "Thread/WakeSignal.h"
 
 #include <atomic>
 #include <chrono>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <vector>
 
 namespace Corvane
@@ -64,9 +64,10 @@ private:
     EditTransactionRing fallbackRing { "EditTransaction fallbackFifo" };
     std::mutex fallbackMutex;
     std::mutex registrationMutex;
-    // Set by the first push after a wait; the semaphore is released only then, so that a burst
-    // of pushes from an audio thread costs one wake-up, and an idle queue none.
+    // Set by the first push after a wait; the signal is woken only then, so that a burst of
+    // pushes from an audio thread costs one wake-up, and an idle queue none.
     std::atomic<bool> workPending { false };
-    std::counting_semaphore<> workSignal { 0 };
+    WakeSignal workSignal;
+    std::uint32_t seenSequence = 0; // the edit-transaction thread's
 };
 } // namespace Corvane

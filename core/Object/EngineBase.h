@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Thread/EngineWakeSignal.h"
+#include "Thread/WakeSignal.h"
 #include "Thread/Thread.h"
 
 #include <atomic>
@@ -55,7 +55,7 @@ public:
     ProductContext& getContext() const noexcept { return context; }
 
     /** What the period thread sleeps on while the engine rests; see `wakePeriodThread`. */
-    EngineWakeSignal& getWakeSignal() noexcept { return wakeSignal; }
+    WakeSignal& getWakeSignal() noexcept { return wakeSignal; }
 
     /** Work was handed to the engine: a period thread resting through idle periods renders them
         now, so that the work starts within a period. Any thread; cheap while nobody rests. */
@@ -91,6 +91,6 @@ private:
     std::atomic<bool> stopping { false };
     std::atomic<bool> notYetProcessing { true };
     std::atomic<std::int32_t> subRateTicks { 0 };
-    EngineWakeSignal wakeSignal;
+    WakeSignal wakeSignal;
 };
 } // namespace Corvane

@@ -1113,6 +1113,18 @@ void Performance::reattachSampleData()
 
 void Performance::transitionHousekeeping (HvtStateMachine::State) { flushAndPublish(); }
 
+bool Performance::hasHousekeeping()
+{
+    // A suspended performance's tracks may be changing.
+    if (routing.isChanged() || engineSuspendCount.load() > 0)
+        return true;
+    const auto numTracks = tracks.getNumChildren();
+    for (std::int32_t i = 0; i < numTracks; ++i)
+        if (auto* track = getTrackAt (i); track != nullptr && track->getNumHeldSoundingData() > 0)
+            return true;
+    return false;
+}
+
 bool Performance::flushAndPublish()
 {
     // A held sound taken off its track gives back its mixer slot, which marks the routing.

@@ -252,6 +252,9 @@ public:
     void reattachSampleData() override;
     /** The timer's work while sounding: `flushAndPublish`. */
     void transitionHousekeeping (HvtStateMachine::State state) override;
+    /** True while `flushAndPublish` has work (a held sound or a routing change), and while the
+        performance is suspended, when its tracks are not looked at. */
+    bool hasHousekeeping() override;
 
     //==============================================================================
     // Pool, loading and engine safety

@@ -29,6 +29,8 @@ public:
     bool takeChanged() noexcept { return changed.exchange (false); }
     /** Marks the routing as changed. */
     void markChanged() noexcept { changed.store (true); }
+    /** True when the routing changed since the mark was last taken; leaves the mark. */
+    bool isChanged() const noexcept { return changed.load(); }
     /** The mark itself, for the sounds that reach it through the engine's shares. */
     std::atomic<bool>& getChangedMark() noexcept { return changed; }
     /** The listener that the output-path selectors add to themselves: any change of their value

@@ -206,10 +206,12 @@ void Context::build()
 
     // 32.
     meterSources.context = this;
+    meterSources.threads = &getAudioThreadRegistry();
     if (options.port != 0)
     {
         meters = std::make_unique<SystemMeters> (*timers, meterSources, this);
         streamingManager->addListener (&meters->getDiskThroughput());
+        midiSyncIndicators.tempoLedChanged = [shown = meters.get()] (bool lit) { shown->showTempoLed (lit); };
     }
 
     // 33.
@@ -285,6 +287,8 @@ void Context::tearDown()
         if (streamingManager != nullptr)
             streamingManager->removeListener (&meters->getDiskThroughput());
         meters->stopTimers();
+        // The engine has stopped: no tick tells the LED any more.
+        midiSyncIndicators.tempoLedChanged = nullptr;
     }
     if (hvtManager != nullptr)
         hvtManager->stopTimer();
@@ -527,9 +531,11 @@ std::int32_t Context::MeterSources::getCurrentTempo() const
     return context->midiSyncIndicators.currentTempo.load();
 }
 
-bool Context::MeterSources::isTempoLedOn() const
+bool Context::MeterSources::isSilent() const
 {
-    return context->midiSyncIndicators.tempoLed.load();
+    // The engine's period wakes resting meters once a voice sounds (`Engine::wakeRestingTimersIfBusy`).
+    const auto* pool = context->voicePool.get();
+    return threads != nullptr && threads->isClocked() && pool != nullptr && pool->isSilent();
 }
 
 DynamicObjectPoolBase* Context::findPerformancePool() { return performancePool.get(); }
@@ -592,6 +598,8 @@ std::int32_t Context::HvtOwner::getHoldTimeTicks() const
     auto* preferences = engine != nullptr ? engine->getSystemPreferences() : nullptr;
     return preferences != nullptr ? preferences->getHvtHoldTicks() : HvtStateMachine::holdTimeToTicks (10);
 }
+
+bool Context::HvtOwner::isSilent() const { return context.voicePool == nullptr || context.voicePool->isSilent(); }
 
 void Context::HvtOwner::addReleasing (const CostVector& costs, std::int32_t, std::int32_t, std::int32_t)
 {

@@ -323,6 +323,7 @@ private:
     struct MeterSources : SystemMeters::Sources
     {
         const Context* context = nullptr;
+        const AudioThreadRegistry* threads = nullptr; // the context's
         std::int64_t getPcmMemorySize() const override;
         std::int64_t getUsedPcmMemory() const override;
         std::int32_t getNumEffectSlotsInUse() const override;
@@ -338,7 +339,7 @@ private:
         bool isVoiceVectorActive (std::int32_t vector) const override;
         std::int32_t getVoiceVectorThread (std::int32_t vector) const override;
         std::int32_t getCurrentTempo() const override;
-        bool isTempoLedOn() const override;
+        bool isSilent() const override;
     };
 
     /** What the sound transitions ask of the root: the period counter, the hold time, the ledger. */
@@ -348,6 +349,7 @@ private:
         std::int32_t getPeriodCount() const override;
         std::int32_t getHoldTimeTicks() const override;
         void addReleasing (const CostVector& costs, std::int32_t trackSlots, std::int32_t effectSlots, std::int32_t patchSlots) override;
+        bool isSilent() const override;
         Context& context;
     };
 

@@ -15,14 +15,13 @@
 #include "Engine/SharedTimerThreadManager.h"
 #include "Engine/VoiceStealingMeter.h"
 #include "File/FileSystem.h"
+#include "Object/EditTransactionFifo.h"
 #include "Object/ProductContext.h"
-#include "Object/RecursiveSharedMutex.h"
 #include "Parameter/Descriptors/BPMParameterDescriptor.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 
 namespace Corvane
 {
@@ -118,7 +117,7 @@ SystemMeters::SystemMeters (SharedTimerThreadManager& timers, const Sources& sou
       mixerChannelCount ("Mixer Channel Count", SystemDescriptors::mixerChannelsMeter(), cpuIntervalMs,
                          [&sources] { return sources.getNumMixerChannelsInUse(); }),
       currentTempo ([&sources] { return sources.getCurrentTempo(); }),
-      timerManager (timers)
+      product (product)
 {
     for (std::size_t thread = 0; thread < synthesisThreadUsage.size(); ++thread)
         synthesisThreadUsage[thread] = std::make_unique<TimedMeterValue> (threadNames[thread], SystemDescriptors::cpuUsageMeter(), cpuIntervalMs);
@@ -162,22 +161,14 @@ SystemMeters::SystemMeters (SharedTimerThreadManager& timers, const Sources& sou
 
     addParameter (tempoLed, "Tempo LED", &GenericDescriptors::boolNonModulatable(), Value::makeInt (0), 0);
 
+    for (auto* meter : std::initializer_list<TimedMeterValue*> { &mixerThreadUsage, &diskThroughput, &streamingBufferCount, &voiceCount,
+                                                                 &equivalentVoiceCount, &voiceVectorCount, voiceStealing.get() })
+        meter->restWhile ([&sources] { return sources.isSilent(); });
+    for (auto& meter : synthesisThreadUsage)
+        meter->restWhile ([&sources] { return sources.isSilent(); });
+
     for (auto* meter : meters)
         meter->start (timers, false, product);
-
-    // Only a change takes the tree lock, twice a beat.
-    tempoLedTimer = makeFunctionCallTimer (timers, [this, &sources]
-    {
-        const auto lit = sources.isTempoLedOn();
-        if (lit == (tempoLed.getValue().toInt() != 0))
-            return;
-        auto* product = tempoLed.getProduct();
-        std::optional<RecursiveSharedMutex::ScopedWriteLock> lock;
-        if (product != nullptr)
-            lock.emplace (product->getObjectTreeLock());
-        tempoLed.setValue (Value::makeInt (lit ? 1 : 0), ChangeType::direct);
-    });
-    timers.startTimer (*tempoLedTimer, tempoLedIntervalMs);
 }
 
 SystemMeters::~SystemMeters()
@@ -189,9 +180,19 @@ SystemMeters::~SystemMeters()
 
 void SystemMeters::stopTimers()
 {
-    if (tempoLedTimer != nullptr)
-        timerManager.stopTimer (*tempoLedTimer, true);
     for (auto* meter : meters)
         meter->stopTimerAndWait();
+}
+
+void SystemMeters::showTempoLed (bool lit)
+{
+    const auto value = lit ? 1 : 0;
+    if (product == nullptr)
+    {
+        tempoLed.setValue (Value::makeInt (value), ChangeType::direct);
+        return;
+    }
+    // Two words: the queue keeps the function without allocating, as the engine's thread needs.
+    product->getEditTransactionFifo().push (&tempoLed, [this, value] { tempoLed.setValue (Value::makeInt (value), ChangeType::direct); });
 }
 } // namespace Corvane

@@ -21,7 +21,8 @@ class VoiceStealingMeter;
 /** "Meters": the read-only meters that clients watch to show the instrument's load (CPU per audio
     thread, voices, streaming, disk, memory, storage, slots) and the current tempo. Producers feed
     the pending values of the CPU, disk, stealing and tempo meters; the others read their source
-    when they tick. Every meter ticks from construction until destruction. */
+    when they tick. Every meter ticks from construction until destruction; those that follow the
+    voices rest while none sounds and their read-out holds. */
 class SystemMeters : public ServerObject
 {
 public:
@@ -53,8 +54,10 @@ public:
         /** The MIDI sync manager's tempo in hundredths of BPM (0 while it waits for an external
             clock); -1 when there is no clock, so that "Current Tempo" keeps its value. */
         virtual std::int32_t getCurrentTempo() const { return -1; }
-        /** Whether the MIDI sync manager lights "Tempo LED". */
-        virtual bool isTempoLedOn() const { return false; }
+        /** True while no voice sounds and a clock drives the engine's periods, the first of which
+            with a voice wakes the meters that follow the voices; those rest meanwhile. False: they
+            never rest. */
+        virtual bool isSilent() const { return false; }
 
         /** False: no patch slot is in use. */
         bool isPatchSlotInUse (std::int32_t) const override { return false; }
@@ -122,12 +125,14 @@ public:
     /** Stops every meter, waiting for running ticks, before the children go. */
     ~SystemMeters() override;
 
-    /** Stops every meter's timer and the LED's, waiting for a running tick; call it without
-        holding the object-tree lock, which the ticks take. */
+    /** Stops every meter's timer, waiting for a running tick; call it without holding the
+        object-tree lock, which the ticks take. */
     void stopTimers();
 
-    /** How often "Tempo LED" follows the sync manager's LED, which is lit for 100 ms a beat. */
-    static constexpr std::int32_t tempoLedIntervalMs = 20;
+    /** Shows "Tempo LED" on or off: the product's edit queue sets it under the tree lock, so any
+        thread may call it, the engine's included, without waiting (without a product it is set
+        at once). The MIDI sync manager calls it when its LED changes. */
+    void showTempoLed (bool lit);
 
     /** "Average Total CPU Usage": the engine's peak cycles of the period. */
     TimedMeterValue& getTotalCpuUsage() noexcept { return totalCpuUsage; }
@@ -165,7 +170,6 @@ private:
     SystemTempoMeterValue currentTempo;
     ReadOnlyBoolParameter tempoLed;
     std::vector<TimedMeterValue*> meters;
-    SharedTimerThreadManager& timerManager;
-    std::unique_ptr<SharedThreadTimer> tempoLedTimer;
+    ProductContext* product;
 };
 } // namespace Corvane

@@ -92,7 +92,12 @@ void TimedMeterValue::timerCallback()
     }
 
     prepareTick();
-    publish (computeReadout (resetPending()));
+    const auto readout = computeReadout (resetPending());
+    publish (readout);
+    // While the source is quiet nothing moves: the timer need not wake to publish the same again.
+    if (quietSource && readout == lastReadout && quietSource() && manager != nullptr)
+        manager->restTimer (*this);
+    lastReadout = readout;
 }
 
 void TimedMeterValue::publish (std::int32_t value)
@@ -100,6 +105,7 @@ void TimedMeterValue::publish (std::int32_t value)
     auto* context = product.load();
     if (context == nullptr)
     {
+        queuedValue.store (noValue);
         setValue (Value::makeInt (value), ChangeType::direct);
         return;
     }
@@ -109,7 +115,11 @@ void TimedMeterValue::publish (std::int32_t value)
     // and drops the change once the meter is gone.
     if (context->getEngine() != nullptr && isTimerThreadOf (*context))
     {
-        context->getEditTransactionFifo().push (this, [this, value] { setValue (Value::makeInt (value), ChangeType::direct); });
+        // The value the queue holds already would change nothing: an idle meter wakes nobody.
+        if (queuedValue.load() == value)
+            return;
+        if (context->getEditTransactionFifo().push (this, [this, value] { setValue (Value::makeInt (value), ChangeType::direct); }))
+            queuedValue.store (value);
         return;
     }
     // Otherwise whoever deletes the meter may hold the tree lock while it waits for this tick: the
@@ -119,6 +129,7 @@ void TimedMeterValue::publish (std::int32_t value)
         if (timers.load() == nullptr)
             return;
     const std::lock_guard<RecursiveSharedMutex> held (treeLock, std::adopt_lock);
+    queuedValue.store (noValue);
     setValue (Value::makeInt (value), ChangeType::direct);
 }
 } // namespace Corvane

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace Corvane
 {
@@ -36,6 +37,12 @@ public:
     /** Stops the timer at once, waiting for a running tick; for teardown. A tick waiting for the
         object-tree lock gives up, so the caller may hold that lock (a deleted meter's does). */
     void stopTimerAndWait();
+    /** Lets the meter rest while `quiet` answers true (on the timer thread, after a tick) and the
+        tick's read-out was the one before's: its timer rests until the engine's first busy period
+        wakes it (see `SharedTimerThreadManager::restTimer`). For meters that follow the voices, so
+        that an idle instrument's timer thread sleeps. Set before `start`. */
+    void restWhile (std::function<bool()> quiet) { quietSource = std::move (quiet); }
+
     /** True between `start` and `stop`. */
     bool isStarted() const noexcept { return started.load(); }
 
@@ -72,5 +79,11 @@ private:
     std::atomic<bool> started { false };
     std::atomic<SharedTimerThreadManager*> timers { nullptr };
     std::atomic<ProductContext*> product { nullptr };
+    // No int32 read-out: nothing queued, or no tick yet.
+    static constexpr std::int64_t noValue = std::int64_t { 1 } << 32;
+    // The last value the timer thread queued for the edit queue to set; set directly, no value.
+    std::atomic<std::int64_t> queuedValue { noValue };
+    std::function<bool()> quietSource;
+    std::int64_t lastReadout = noValue; // the timer thread's
 };
 } // namespace Corvane

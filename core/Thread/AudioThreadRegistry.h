@@ -58,6 +58,9 @@ public:
     /** True while the periods are rendered in steps. */
     bool isStepped() const noexcept { return stepped.load(); }
 
+    /** True while the engine's threads run on a clock's periods, which come for sure. */
+    bool isClocked() const noexcept { return isRunning() && ! isStepped(); }
+
     /** The thread that renders the steps holds the engine: the engine's work waits for its
         steps. Waits until work run in place meanwhile has ended. */
     void holdSteppedEngine();

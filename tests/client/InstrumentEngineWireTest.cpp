@@ -74,21 +74,51 @@ TEST (InstrumentProgramMeters, AnIdleProgramSleepsWhileItsClockBeatsSevenHundred
     using Clock = std::chrono::steady_clock;
     const auto secondsSince = [] (Clock::time_point start) { return std::chrono::duration<double> (Clock::now() - start).count(); };
 
-    // No client and nothing sounding: the program's threads sleep between the periods they count.
-    // On a machine busy with other work every wake-up costs more; the quietest of up to three
-    // windows tells what the program itself spends.
-    const auto limit = 0.05 * InstrumentProcess::sanitizerSlowdown();
+    // No client and nothing sounding: the program's threads sleep between the batches of periods
+    // they render and the few timers that still tick; the meters that follow the voices and the
+    // sound transitions' timer rest, and the edit queue's thread sleeps until an edit comes. On a
+    // machine busy with other work every wake-up costs more (1.5 % of a core at a load of 21 on
+    // eight cores, against 3.8 % before the threads slept), so the quietest of up to three windows
+    // tells what the program itself spends, with room; the wake-ups are what the threads ask for
+    // themselves, whatever the load. DNS-SD traffic of other programs wakes the service's threads,
+    // so the engine's threads are counted one by one.
+    struct WatchedThread
+    {
+        const char* name;
+        double wakeLimit; // a second
+        double wakes = 1.0e9;
+        std::int64_t atStart = 0;
+    };
+    std::vector<WatchedThread> threads { { "SharedThreadTimer", 20.0 }, { "EditTransaction", 20.0 }, { "NullAudioDriver", 25.0 } };
+    const auto cpuLimit = 0.03 * InstrumentProcess::sanitizerSlowdown();
     auto idleShare = 1.0;
-    for (int window = 0; window < 3 && idleShare >= limit; ++window)
+    auto allWakes = 1.0e9;
+    const auto overLimit = [&] {
+        return idleShare >= cpuLimit || std::any_of (threads.begin(), threads.end(), [] (const WatchedThread& t) { return t.wakes >= t.wakeLimit; });
+    };
+    for (int window = 0; window < 3 && overLimit(); ++window)
     {
         const auto idleStart = Clock::now();
         const auto cpuAtStart = instrument->cpuSeconds();
+        const auto allAtStart = instrument->wakeUps();
+        for (auto& thread : threads)
+            thread.atStart = instrument->wakeUps (thread.name);
         ASSERT_GE (cpuAtStart, 0.0);
         std::this_thread::sleep_for (std::chrono::seconds (10));
-        idleShare = std::min (idleShare, (instrument->cpuSeconds() - cpuAtStart) / secondsSince (idleStart));
+        const auto seconds = secondsSince (idleStart);
+        idleShare = std::min (idleShare, (instrument->cpuSeconds() - cpuAtStart) / seconds);
+        allWakes = std::min (allWakes, static_cast<double> (instrument->wakeUps() - allAtStart) / seconds);
+        for (auto& thread : threads)
+            thread.wakes = std::min (thread.wakes, static_cast<double> (instrument->wakeUps (thread.name) - thread.atStart) / seconds);
     }
     RecordProperty ("IdleCpuPerMilleOfOneCore", static_cast<int> (idleShare * 1000.0));
-    EXPECT_LT (idleShare, limit);
+    RecordProperty ("IdleWakeUpsPerSecond", static_cast<int> (allWakes));
+    EXPECT_LT (idleShare, cpuLimit);
+    for (const auto& thread : threads)
+    {
+        RecordProperty (std::string ("IdleWakeUpsPerSecondOf") + thread.name, static_cast<int> (thread.wakes));
+        EXPECT_LT (thread.wakes, thread.wakeLimit) << thread.name;
+    }
 
     // The tempo LED lights on every beat of the clock that the periods advance: the time between
     // beats tells how many periods pass in a second.
@@ -112,12 +142,24 @@ TEST (InstrumentProgramMeters, AnIdleProgramSleepsWhileItsClockBeatsSevenHundred
         lit = now;
     }
     ASSERT_GE (beats.size(), 4u) << "at " << beatsPerMinute << " BPM; led " << led->getValue().toInt() << " enabled " << led->isEnabled() << " type " << (int) led->getValue().getType();
-    const auto secondsPerBeat = std::chrono::duration<double> (beats.back() - beats.front()).count() / static_cast<double> (beats.size() - 1);
+    // A busy machine may hold back the LED's short light so that the client misses a beat: each
+    // gap counts as the whole beats it spans, measured against the median gap.
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < beats.size(); ++i)
+        gaps.push_back (std::chrono::duration<double> (beats[i] - beats[i - 1]).count());
+    auto sorted = gaps;
+    std::nth_element (sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t> (sorted.size() / 2), sorted.end());
+    const auto medianGap = sorted[sorted.size() / 2];
+    double beatsSpanned = 0.0;
+    for (const auto gap : gaps)
+        beatsSpanned += std::max (1.0, std::round (gap / medianGap));
+    const auto secondsPerBeat = std::chrono::duration<double> (beats.back() - beats.front()).count() / beatsSpanned;
     const auto periodsPerBeat = 750.0 * 60.0 / beatsPerMinute;
     const auto periodsPerSecond = periodsPerBeat / secondsPerBeat;
     RecordProperty ("PeriodsPerSecond", static_cast<int> (periodsPerSecond + 0.5));
-    // The meter is read every 20 ms and the idle driver renders up to 32 ms at once.
-    EXPECT_NEAR (periodsPerSecond, 750.0, 750.0 * 0.03) << beats.size() << " beats at " << beatsPerMinute << " BPM";
+    // The LED's changes are queued as the periods pass, and the idle driver renders up to 64 ms at
+    // once.
+    EXPECT_NEAR (periodsPerSecond, 750.0, 750.0 * 0.03) << beats.size() << " beats spanning " << beatsSpanned << " at " << beatsPerMinute << " BPM";
 
     instrument->signal (SIGTERM);
     EXPECT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0) << instrument->getOutput();

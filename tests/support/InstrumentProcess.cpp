@@ -163,6 +163,24 @@ double InstrumentProcess::cpuSeconds() const
     return perSecond > 0 ? ticks / static_cast<double> (perSecond) : -1.0;
 }
 
+std::int64_t InstrumentProcess::wakeUps (const std::string& threadName) const
+{
+    std::int64_t total = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator ("/proc/" + std::to_string (pid) + "/task", error))
+    {
+        std::string name;
+        std::getline (std::ifstream (task.path() / "comm"), name);
+        if (name.rfind (threadName.substr (0, 15), 0) != 0)
+            continue;
+        std::ifstream status (task.path() / "status");
+        for (std::string line; std::getline (status, line);)
+            if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
+                total += std::atoll (line.c_str() + line.find (':') + 1);
+    }
+    return total;
+}
+
 std::int64_t InstrumentProcess::sanitizerQuarantineBytes()
 {
 #if defined(__SANITIZE_ADDRESS__)

@@ -72,6 +72,12 @@ public:
         number when unknown. */
     double cpuSeconds() const;
 
+    /** How often the threads of the process went to sleep so far (their voluntary context
+        switches: one per wake-up), summed over the threads that run now whose name begins with
+        `threadName` (all when empty). A busy machine's preemptions are left out. Thread names are
+        cut to 15 characters. */
+    std::int64_t wakeUps (const std::string& threadName = {}) const;
+
     /** What the address sanitizer of a sanitizer build adds to a bound on the program's resident
         memory: its quarantine, which holds freed blocks up to its size before they are reused (256
         MiB unless ASAN_OPTIONS sets quarantine_size_mb). 0 in the other builds. */

@@ -60,6 +60,8 @@ public:
             transitions' timer hands its engine work to the next rendered period instead of
             running it beside one. */
         bool rendersFirstPeriod = true;
+        /** Builds the root's "Meters", as a root with a port does (no server starts). */
+        bool withMeters = false;
     };
 
     RunningRoot()
@@ -81,7 +83,10 @@ public:
         puts the null driver on its audio threads; `performance` is the default performance. */
     void start (Start how = {})
     {
-        context = std::make_unique<Corvane::Context>();
+        Corvane::Context::Options rootOptions;
+        if (how.withMeters)
+            rootOptions.port = 50000; // never bound: the start flag is clear
+        context = std::make_unique<Corvane::Context> (rootOptions);
         Corvane::Engine::StartOptions options;
         options.server = &context->getServer();
         options.usesPreferencesFile = false;

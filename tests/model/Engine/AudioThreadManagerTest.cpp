@@ -363,7 +363,7 @@ TEST (NullAudioDriver, AnIdleEngineRestsThroughPeriodsKeepsTheirRateAndAWakeEnds
     EXPECT_GE (rests * NullAudioDriver::restPeriods, rendered * 3 / 4) << "most periods were slept through";
     EXPECT_LT (switches, rendered / 4) << "the thread woke far less often than once a period";
 
-    // Work handed to the engine ends the rest rather than waiting for its end (on average 16 ms
+    // Work handed to the engine ends the rest rather than waiting for its end (on average 32 ms
     // away), and its period comes next. Counted, not timed: a busy machine may delay any wake-up,
     // but the thread, resting when the work comes, is woken by it. Most hand-overs find it resting.
     int endedByWake = 0;
@@ -381,7 +381,7 @@ TEST (NullAudioDriver, AnIdleEngineRestsThroughPeriodsKeepsTheirRateAndAWakeEnds
 
     // Busy again: every period on its deadline, no rest.
     renderer.resting = false;
-    std::this_thread::sleep_for (60ms); // a rest begun before is over (32 ms)
+    std::this_thread::sleep_for (100ms); // a rest begun before is over (64 ms)
     const auto restsWhenBusy = driver.getRestsTaken();
     std::this_thread::sleep_for (100ms);
     EXPECT_EQ (driver.getRestsTaken(), restsWhenBusy);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +26,7 @@ struct FakeOwner : HvtManager::Owner
 {
     std::int32_t getPeriodCount() const override { return periodCount; }
     std::int32_t getHoldTimeTicks() const override { return 4; }
+    bool isSilent() const override { return silent; }
     void performanceChanged (HvtManager::Occupant* previous, HvtManager::Occupant& current) override { changes.push_back ({ previous, &current }); }
     void addReleasing (const CostVector& costs, std::int32_t tracks, std::int32_t effects, std::int32_t patches) override
     {
@@ -31,6 +34,7 @@ struct FakeOwner : HvtManager::Owner
     }
 
     std::int32_t periodCount = 0;
+    bool silent = true;
     std::vector<std::pair<HvtManager::Occupant*, HvtManager::Occupant*>> changes;
     std::vector<HvtManager::Reclaimed> released;
 };
@@ -81,11 +85,13 @@ struct FakePerformance : HvtManager::Occupant
     void releaseAllVoices() override { log += 'v'; }
     void detachSampleData() override { log += 'd'; }
     void reattachSampleData() override { log += 'a'; }
+    bool hasHousekeeping() override { return housekeeping; }
 
     std::string name;
     Sound machine;
     int uses = 0, returnedToPool = 0;
     std::int32_t loadStatus = HvtManager::loadedStatus, lastSlot = -1, suspensions = 0;
+    bool housekeeping = false;
     std::string log;
 };
 
@@ -322,6 +328,45 @@ TEST_F (HvtManagerTest, ReclaimingStopsTheOldestMachinesFirstUntilEnough)
     const auto voices = manager.reclaimVoicesFromFadingPerformances (request);
     EXPECT_EQ (voices[1], 120);
     EXPECT_TRUE (manager.getRegisteredMachines().empty());
+}
+
+TEST_F (HvtManagerTest, OnAClockTheTimerRestsOnlyWhileOneActivePerformanceSoundsAloneWithNothingToDo)
+{
+    auto& threads = context.getAudioThreadRegistry();
+    threads.setRunning (true);
+    // Running, but too long to fire by itself: the test calls the ticks.
+    timers.startTimer (manager, 3600000);
+    const auto tick = [&] {
+        manager.timerCallback();
+        return manager.isResting();
+    };
+
+    // A pending performance waits for the timer; installed and alone, it leaves it nothing to do.
+    manager.performanceSelected (a);
+    EXPECT_TRUE (manager.hasHousekeeping());
+    EXPECT_FALSE (tick()) << "installs";
+    EXPECT_FALSE (manager.hasHousekeeping());
+    EXPECT_TRUE (tick());
+
+    // Work of the performance's own, a voice, periods in steps: each keeps the timer ticking.
+    for (auto keepsTicking : std::initializer_list<std::function<void (bool)>> { [&] (bool on) { a.housekeeping = on; },
+                                                                                  [&] (bool on) { owner.silent = ! on; },
+                                                                                  [&] (bool on) { threads.setStepped (on); } })
+    {
+        timers.wakeRestingTimers();
+        keepsTicking (true);
+        EXPECT_FALSE (tick());
+        keepsTicking (false);
+        EXPECT_TRUE (tick());
+    }
+
+    // A selection wakes it; the outgoing performance, fading in the other slot, keeps it awake.
+    manager.performanceSelected (b);
+    EXPECT_FALSE (manager.isResting());
+    EXPECT_FALSE (tick()) << "installs";
+    EXPECT_EQ (a.machine.getState(), HvtStateMachine::fading);
+    EXPECT_FALSE (tick());
+    manager.stopTimer();
 }
 } // namespace
 } // namespace Corvane

@@ -86,7 +86,7 @@ TEST (SharedThreadTimer, AdvanceCountdownsAnswersTheFirstCountdownOrTheIdleValue
     manager.startTimer (sooner, 50000);
     const auto first = manager.advanceCountdowns (1000);
     // Countdowns count from the thread's last tick, which lies between the manager's start and
-    // now: a loaded machine may hold either thread back well beyond the thread's 50 ms sleep.
+    // now: a loaded machine may hold either thread back for a while.
     const auto sinceMade = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - made).count();
     EXPECT_GE (first, 49000 - sinceMade - 2);
     EXPECT_LE (first, 49000 + sinceMade + 2);
@@ -200,6 +200,39 @@ TEST (SharedThreadTimer, AFailingCallbackDoesNotStopTheOtherTimers)
 
     EXPECT_TRUE (waitUntil ([&] { return calls.load() >= 3 && failing.count.load() >= 3; }));
     EXPECT_TRUE (manager.isThreadRunning());
+}
+
+TEST (SharedThreadTimer, ARestingTimerKeepsItsIntervalFiresOnlyOnceWokenAndAStopOrAStartEndsTheRest)
+{
+    SharedTimerThreadManager manager;
+    // Each rests from its own first callback on.
+    const auto restOnce = [] (CountingTimer& self) { self.manager.restTimer (self); };
+    CountingTimer resting (manager, restOnce), other (manager, restOnce), stopped (manager, restOnce);
+    for (auto* timer : { &resting, &other, &stopped })
+        manager.startTimer (*timer, 5);
+    ASSERT_TRUE (waitUntil ([&] { return resting.count.load() == 1 && other.count.load() == 1 && stopped.count.load() == 1; }));
+    EXPECT_TRUE (manager.hasRestingTimers());
+    EXPECT_EQ (resting.getInterval(), 5);
+
+    // Resting, none fires; nor one that was stopped meanwhile, once the others are woken.
+    std::this_thread::sleep_for (50ms);
+    EXPECT_EQ (resting.count.load() + other.count.load() + stopped.count.load(), 3);
+    manager.stopTimer (stopped, true);
+    EXPECT_EQ (stopped.getInterval(), 0);
+    manager.wakeRestingTimers();
+    EXPECT_FALSE (manager.hasRestingTimers());
+    ASSERT_TRUE (waitUntil ([&] { return resting.count.load() == 2 && other.count.load() == 2; }));
+    std::this_thread::sleep_for (50ms);
+    EXPECT_EQ (stopped.count.load(), 1);
+
+    // A start ends a rest as a stop does: the timer runs again with the new interval.
+    ASSERT_TRUE (manager.hasRestingTimers());
+    resting.action = {};
+    manager.startTimer (resting, 1);
+    ASSERT_TRUE (waitUntil ([&] { return resting.count.load() >= 5; }));
+    manager.stopTimer (resting, true);
+    manager.stopTimer (other, true);
+    EXPECT_FALSE (manager.hasRestingTimers());
 }
 
 TEST (SharedThreadTimer, TimersStartedAfterTheThreadWasToldToStopStayOutOfTheList)

@@ -8,6 +8,8 @@
 #include "TestVoiceModel.h"
 
 #include "Engine/HvtManager.h"
+#include "System/SystemMeters.h"
+#include "System/TimedMeterValue.h"
 #include "Mixer/MixerCore.h"
 #include "Performance/ChannelValues.h"
 #include "Performance/PerformanceSelect.h"
@@ -40,12 +42,12 @@ constexpr std::int32_t releaseStamps = 3;
 class VoiceAllocationPeriodTest : public ::testing::Test, protected RunningRoot<>
 {
 protected:
-    VoiceAllocationPeriodTest()
+    explicit VoiceAllocationPeriodTest (Start how = {})
     {
         model = TestVoiceModel::registerOnce();
         TestVoiceModel::get().vectorCost = vectorCost;
         TestVoiceModel::get().releaseStamps = releaseStamps;
-        start();
+        start (how);
     }
 
     ~VoiceAllocationPeriodTest() override
@@ -261,7 +263,7 @@ TEST_F (VoiceAllocationPeriodTest, OnTheClockAnIdleEngineRestsAndAClientsNoteSou
     EXPECT_NEAR (static_cast<double> (periods + driver->getLostPeriods()), seconds * 750.0, seconds * 750.0 * 0.08);
     EXPECT_GE ((driver->getRestsTaken() - restsBefore) * NullAudioDriver::restPeriods, periods * 3 / 4);
 
-    // A client's note wakes it: the rest ends rather than running out (on average 16 ms away),
+    // A client's note wakes it: the rest ends rather than running out (on average 32 ms away),
     // and the voice sounds within two periods of the note. Counted in periods and wakes, not
     // timed; the median of a few notes, since a period that ran long on a busy machine leaves the
     // next no time for the note.
@@ -286,6 +288,47 @@ TEST_F (VoiceAllocationPeriodTest, OnTheClockAnIdleEngineRestsAndAClientsNoteSou
     EXPECT_LE (noteToSound[2], 2);
     // A note that came as a rest ran out found none to end.
     EXPECT_GE (endedByWake, 1);
+}
+
+/** A root with meters, as a root with a port has: "Voice Count" follows the voices. */
+class VoiceAllocationPeriodWithMetersTest : public VoiceAllocationPeriodTest
+{
+protected:
+    VoiceAllocationPeriodWithMetersTest() : VoiceAllocationPeriodTest ({ .withMeters = true }) {}
+};
+
+TEST_F (VoiceAllocationPeriodWithMetersTest, OnTheClockTheIdleTimersRestAndThePeriodOfTheFirstVoiceWakesThem)
+{
+    playInstrumentTrack (1);
+    ASSERT_TRUE (renderUntil ([this] { return voicesInUse() == 0; }));
+    auto& transitions = context->getHvtManager();
+    ASSERT_NE (context->getMeters(), nullptr);
+    auto* voiceCount = dynamic_cast<TimedMeterValue*> (context->getMeters()->getChildByName ("Voice Count"));
+    ASSERT_NE (voiceCount, nullptr);
+    const auto shows = [&] (int voices) {
+        const RecursiveSharedMutex::ScopedReadLock lock (context->getObjectTreeLock());
+        return voiceCount->getValue().toInt() == voices;
+    };
+
+    // In steps neither rests: the periods that would wake them may not come.
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    EXPECT_FALSE (transitions.isResting());
+    EXPECT_FALSE (voiceCount->isResting());
+
+    // On the clock, silent, both rest.
+    driver = std::make_unique<NullAudioDriver> (*context->getAudioThreadManager());
+    driver->startDriver();
+    ASSERT_TRUE (waitFor ([&] { return transitions.isResting() && voiceCount->isResting(); }));
+
+    // A client's note: the period that starts its voice wakes them, and they tick while it sounds.
+    context->getEventManager().noteOn (0, 60, 100);
+    EXPECT_TRUE (waitFor ([&] { return shows (1); }));
+    EXPECT_FALSE (voiceCount->isResting());
+    EXPECT_FALSE (transitions.isResting());
+
+    // Silent again: the meter shows it, then both rest.
+    context->getEventManager().noteOff (0, 60, 64);
+    EXPECT_TRUE (waitFor ([&] { return shows (0) && voiceCount->isResting() && transitions.isResting(); }));
 }
 
 TEST_F (VoiceAllocationPeriodTest, ANoteThatStealsWaitsForTheStolenClusterToEndAndStartsAPeriodLater)

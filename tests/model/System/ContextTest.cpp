@@ -429,11 +429,19 @@ TEST_F (ContextTest, TheSyncManagersTempoLedAndClockStateReachTheMetersAndThePre
     for (int tick = 0; tick < 1000 && ! sync.isTempoLedOn(); ++tick)
         sync.processTick();
     ASSERT_TRUE (sync.isTempoLedOn());
-    // The LED's timer stores under the tree lock; read it under the same lock.
-    EXPECT_TRUE (CorvaneTest::waitFor ([&] {
-        RecursiveSharedMutex::ScopedReadLock lock (context.getObjectTreeLock());
-        return meters.getTempoLed().getValue().toInt() == 1;
-    }, 2000));
+    // The edit queue stores the LED under the tree lock; read it under the same lock.
+    const auto ledShows = [&] (int lit) {
+        return CorvaneTest::waitFor ([&] {
+            RecursiveSharedMutex::ScopedReadLock lock (context.getObjectTreeLock());
+            return meters.getTempoLed().getValue().toInt() == lit;
+        }, 2000);
+    };
+    EXPECT_TRUE (ledShows (1));
+    // Lit for 75 ticks: the LED goes out with the tick that ends them.
+    for (int tick = 0; tick < 75 && sync.isTempoLedOn(); ++tick)
+        sync.processTick();
+    ASSERT_FALSE (sync.isTempoLedOn());
+    EXPECT_TRUE (ledShows (0));
 
     // The test ticks the meters itself from here on.
     meters.stopTimers();

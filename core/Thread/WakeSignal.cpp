@@ -1,4 +1,4 @@
-#include "Thread/EngineWakeSignal.h"
+#include "Thread/WakeSignal.h"
 
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -26,7 +26,7 @@ std::uint32_t* futexWord (std::atomic<std::uint32_t>& word) noexcept
 }
 } // namespace
 
-bool EngineWakeSignal::sleepUntil (std::int64_t deadlineNanoseconds, std::uint32_t seenSequence) noexcept
+bool WakeSignal::sleepUntil (std::int64_t deadlineNanoseconds, std::uint32_t seenSequence) noexcept
 {
     // Announced before the sequence is compared (by the kernel, under its lock): a waker either
     // sees the sleeper or its increment is seen, never neither.
@@ -54,7 +54,7 @@ bool EngineWakeSignal::sleepUntil (std::int64_t deadlineNanoseconds, std::uint32
     return woken;
 }
 
-void EngineWakeSignal::wake() noexcept
+void WakeSignal::wake() noexcept
 {
     sequence.fetch_add (1);
     if (sleeping.load())

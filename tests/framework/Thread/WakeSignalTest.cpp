@@ -1,4 +1,4 @@
-#include "Thread/EngineWakeSignal.h"
+#include "Thread/WakeSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,9 @@ double secondsSince (std::chrono::steady_clock::time_point start)
 }
 } // namespace
 
-TEST (EngineWakeSignal, WithoutAWakeTheSleepLastsToItsDeadline)
+TEST (WakeSignal, WithoutAWakeTheSleepLastsToItsDeadline)
 {
-    EngineWakeSignal signal;
+    WakeSignal signal;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE (signal.sleepUntil (nanosecondsFromNow (30ms), signal.getSequence()));
     EXPECT_GE (secondsSince (start), 0.029);
@@ -35,9 +35,9 @@ TEST (EngineWakeSignal, WithoutAWakeTheSleepLastsToItsDeadline)
     EXPECT_FALSE (signal.sleepUntil (nanosecondsFromNow (-1ms), signal.getSequence()));
 }
 
-TEST (EngineWakeSignal, AWakeEndsTheSleepAndNoWakeAfterTheSequenceWasReadIsLost)
+TEST (WakeSignal, AWakeEndsTheSleepAndNoWakeAfterTheSequenceWasReadIsLost)
 {
-    EngineWakeSignal signal;
+    WakeSignal signal;
 
     // From another thread while the period thread sleeps.
     {
