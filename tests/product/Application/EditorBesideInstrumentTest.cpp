@@ -271,7 +271,9 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
     ASSERT_TRUE (overlayShown);
     const auto connecting = std::chrono::steady_clock::now();
     if (! context.isConnected())
+    {
         ASSERT_TRUE (application->connectToDevice (host, serviceName));
+    }
     ASSERT_TRUE (runMessageLoopUntil ([&] { return context.isConnected() && main.getEditorPage() != nullptr; }));
     const auto bound = std::chrono::steady_clock::now();
     ASSERT_NE (main.getEditorPage(), nullptr);
@@ -299,15 +301,6 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
 }
 
 //==============================================================================
-/** The title of the menu bar named `name`. */
-juce::Component* findMenuBarTitle (juce::Component& menuBar, const juce::String& name)
-{
-    for (auto* child : menuBar.getChildren())
-        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == name)
-            return child;
-    return nullptr;
-}
-
 TEST (EditorDaemonTest, TheDeviceMenuTicksOnlyTheInstrumentChosenInIt)
 {
     if (const auto reason = whyMouseAndDaemonAreUnusable(); ! reason.empty())

@@ -1,32 +1,24 @@
 // The editor application against the test instrument, driven as a user drives it with xdotool: a
 // program saved from the Program panel, the header's unsaved mark through a save and a restore,
 // and the performance chosen before the instrument restarts. A second client reads back.
-#include "EditorApplicationFixture.h"
+#include "EditorAgainstTestInstrumentFixture.h"
 
-#include "FindAndClick.h"
 #include "InstrumentProcess.h"
-#include "OpenMenu.h"
 #include "PointerLock.h"
 #include "Snapshots.h"
 #include "TemporaryFolder.h"
 #include "TestInstrumentFixture.h"
-#include "TestInstrumentSession.h"
 
 #include "common/Backup/BackupRestoreComponent.h"
 #include "common/Librarian/DatabaseMetadataComponent.h"
 #include "common/Librarian/DatabaseRenameDialog.h"
 #include "common/Librarian/DatabaseSaveDialog.h"
 #include "common/Librarian/SaveToDatabaseComponent.h"
-#include "common/Panels/EditorComponent.h"
-#include "common/Panels/FilterComponent.h"
 #include "common/Panels/ProgramComponent.h"
 #include "common/Widgets/DatabaseIncDecComponent.h"
 #include "common/Widgets/DatabaseLoadButton.h"
 #include "common/Widgets/DatabaseSaveButton.h"
-#include "common/Widgets/PerformanceSaveLoadIncDecComponent.h"
-#include "product/Panels/SonavexLayerComponent.h"
 
-#include "API/Client/RemoteObject.h"
 #include "Library/SoundLibraryBase.h"
 #include "Undo/UndoManagerBase.h"
 
@@ -39,128 +31,10 @@ namespace CorvaneEditorTest
 namespace
 {
 namespace SD = ZubiProtocolMessage::SoundDatabase;
-using Corvane::Common::PerformanceSaveLoadIncDecComponent;
 
 const std::string programPath = "|Current Performance|Object|Tracks|0|Object|Program";
 
-/** Types text with xdotool a word at a time: its arguments are split at blanks. */
-bool typeWords (const juce::String& text)
-{
-    const auto words = juce::StringArray::fromTokens (text, " ", {});
-    for (int i = 0; i < words.size(); ++i)
-        if ((i > 0 && ! xdotool ("key space")) || (words[i].isNotEmpty() && ! xdotool ("type --delay 40 " + words[i])))
-            return false;
-    return true;
-}
-
-/** Clicks into the text field, empties it and types text into it. Without a window manager a
-    window gets the keyboard only by a click. */
-bool replaceText (juce::TextEditor& field, const juce::String& text)
-{
-    return clickOn (field) && runMessageLoopUntil ([&] { return field.hasKeyboardFocus (false); }) && xdotool ("key ctrl+a BackSpace")
-           && typeWords (text) && runMessageLoopUntil ([&] { return field.getText() == text; });
-}
-
-/** Presses the mouse on the component, moves it down by pixels in steps, and lets go. */
-bool dragDown (juce::Component& component, int pixels)
-{
-    const auto centre = component.getScreenBounds().getCentre();
-    juce::String steps;
-    for (int moved = 5; moved <= pixels; moved += 5)
-        steps << " mousemove " << centre.x << " " << centre.y + moved << " sleep 0.02";
-    return xdotool ("mousemove --sync " + juce::String (centre.x) + " " + juce::String (centre.y)) && xdotool ("mousedown 1" + steps + " mouseup 1");
-}
-
-/** The showing dialog window whose content is a Content, or null. */
-template <typename Content>
-Content* openDialogContent()
-{
-    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-        if (auto* window = dynamic_cast<juce::DialogWindow*> (juce::Desktop::getInstance().getComponent (i)); window != nullptr && window->isShowing())
-            if (auto* content = dynamic_cast<Content*> (window->getContentComponent()))
-                return content;
-    return nullptr;
-}
-
-/** The editor connected to an instrument of the test instrument's kind, on its EDITOR page. */
-class StoredSoundsThroughTheEditorTest : public EditorApplicationTest
-{
-protected:
-    void TearDown() override
-    {
-        // A failed step may leave a menu or a modal window that would take the next test's input.
-        juce::PopupMenu::dismissAllActiveMenus();
-        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-            if (auto* window = dynamic_cast<juce::DialogWindow*> (juce::Desktop::getInstance().getComponent (i)))
-                window->exitModalState (0);
-        handlePostedMessages();
-        reader.reset();
-        EditorApplicationTest::TearDown();
-    }
-
-    /** Connects to the instrument on port, shows the EDITOR page and a reader of the instrument. */
-    void openEditorPage (int port)
-    {
-        application->setPort (port);
-        ASSERT_TRUE (application->connectToDevice ("127.0.0.1", "Zubi sonavex"));
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return context().isConnected() && ! application->isWaitingForSynth(); }));
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return application->getMainWindow()->isShowing(); }));
-        application->getMainWindow()->toFront (true);
-        auto& button = mainComponent().getHeader().getEditorButton();
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return button.isShowing() && button.isEnabled(); }));
-        ASSERT_TRUE (clickOn (button));
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return mainComponent().getMode() == 1 && mainComponent().getEditorPage() != nullptr; }));
-        reader = connectProductClient (port, "Reader");
-        ASSERT_NE (reader, nullptr);
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return performanceSelector().getSelectable().getSelectedObject() != nullptr; }));
-    }
-
-    Corvane::Sonavex::SonavexLayerComponent& layerA()
-    {
-        auto& page = dynamic_cast<Corvane::Common::EditorComponent&> (*mainComponent().getEditorPage());
-        return dynamic_cast<Corvane::Sonavex::SonavexLayerComponent&> (*page.getLayerTabs()->getTabContentComponent (0));
-    }
-
-    PerformanceSaveLoadIncDecComponent& performanceSelector() { return *mainComponent().getHeader().getPerformanceSelector(); }
-    juce::String headerName() { return performanceSelector().getLoadButton().getText(); }
-    bool headerMarked() { return performanceSelector().getModifiedMark().isVisible(); }
-
-    /** What the reader reads of the instrument's object at path, as text. */
-    juce::String textOnInstrument (const std::string& path)
-    {
-        EXPECT_TRUE (reader->checkpoint (30000));
-        auto object = reader->getObject (path);
-        return object != nullptr ? juce::String (object->getTextForValue (object->getValue())) : juce::String ("(no " + path + ")");
-    }
-
-    /** Drags layer A's cutoff knob down as a user edits it, until the header marks the change. */
-    void editCutoff()
-    {
-        auto& knob = layerA().getFilterPanel().getKnob (0).getWidget();
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return knob.isShowing() && knob.isEnabled(); }));
-        const auto before = knob.getValue();
-        for (int attempt = 0; attempt < 3 && knob.getValue() == before; ++attempt)
-        {
-            application->getMainWindow()->toFront (true);
-            ASSERT_TRUE (dragDown (knob, 30));
-            runMessageLoopUntil ([&] { return knob.getValue() != before; }, 5000);
-        }
-        ASSERT_NE (knob.getValue(), before);
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return headerMarked(); })) << "an edit marks the performance";
-    }
-
-    /** Opens the window's File menu by a click on the menu bar and clicks its item of that text. */
-    void chooseFromFileMenu (const juce::String& item)
-    {
-        auto* menuBar = findChild<juce::MenuBarComponent> (*application->getMainWindow());
-        ASSERT_NE (menuBar, nullptr);
-        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (*menuBar, { 12, menuBar->getHeight() / 2 })) && xdotool ("click 1"));
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return findOpenMenuItem (item) != nullptr; })) << item;
-        ASSERT_TRUE (clickOn (*findOpenMenuItem (item))) << item;
-    }
-
-    std::unique_ptr<Corvane::Sonav8::SonavexClient> reader;
-};
+using StoredSoundsThroughTheEditorTest = EditorAgainstTestInstrumentTest;
 } // namespace
 
 TEST_F (StoredSoundsThroughTheEditorTest, TheProgramPanelStoresWhatItsSaveDialogSaysAlsoAfterARename)
@@ -247,7 +121,7 @@ TEST_F (StoredSoundsThroughTheEditorTest, TheHeaderMarksAnEditUntilTheFileMenuSa
     snapshot (mainComponent().getHeader(), "HeaderWithUnsavedEdit");
 
     // File > Save Performance... > Save: the window saves the never-stored performance as new.
-    ASSERT_NO_FATAL_FAILURE (chooseFromFileMenu ("Save Performance..."));
+    ASSERT_NO_FATAL_FAILURE (chooseFromMenu ("File", "Save Performance..."));
     Corvane::Common::SaveToDatabaseComponent* window = nullptr;
     ASSERT_TRUE (runMessageLoopUntil ([&] { return (window = openDialogContent<Corvane::Common::SaveToDatabaseComponent>()) != nullptr; }));
     ASSERT_TRUE (replaceText (*window->getMetadata().nameEditor, "Tour Set"));
@@ -325,7 +199,7 @@ TEST_F (StoredSoundsThroughTheEditorTest, AfterARestoreTheHeaderNamesThePerforma
 
     // A stored performance, kept in a backup.
     ASSERT_NO_FATAL_FAILURE (editCutoff());
-    ASSERT_NO_FATAL_FAILURE (chooseFromFileMenu ("Save Performance..."));
+    ASSERT_NO_FATAL_FAILURE (chooseFromMenu ("File", "Save Performance..."));
     Corvane::Common::SaveToDatabaseComponent* window = nullptr;
     ASSERT_TRUE (runMessageLoopUntil ([&] { return (window = openDialogContent<Corvane::Common::SaveToDatabaseComponent>()) != nullptr; }));
     ASSERT_TRUE (replaceText (*window->getMetadata().nameEditor, "Tour Set"));

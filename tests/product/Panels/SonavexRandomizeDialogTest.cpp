@@ -8,6 +8,7 @@
 #include "OpenMenu.h"
 #include "PointerLock.h"
 #include "Snapshots.h"
+#include "UndoableValues.h"
 
 #include "common/Widgets/CommonLookAndFeel.h"
 #include "product/Panels/SonavexRandomizeDialog.h"
@@ -21,7 +22,6 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -153,31 +153,11 @@ protected:
     }
 
     /** Every undoable value below the performance as the reader fetches it now, by path. */
-    std::map<std::string, Corvane::Value> undoableValues()
+    UndoableValues undoableValues()
     {
-        std::vector<Corvane::ObjectReference<Corvane::Object>> objects;
-        EXPECT_TRUE (reader->checkpoint (30000));
-        EXPECT_TRUE (reader->fetchObjectsBelowPath (performancePath, objects));
-        std::map<std::string, Corvane::Value> values;
-        for (auto& object : objects)
-            if (object != nullptr && object->hasParameterDescriptor() && object->isUndoable())
-                values[object->getFullPath()] = object->getValue();
+        auto values = readUndoableValues (*reader, performancePath);
+        EXPECT_FALSE (values.empty());
         return values;
-    }
-
-    /** The paths whose values differ between two readings, each with its values before and after. */
-    static std::vector<std::string> differences (const std::map<std::string, Corvane::Value>& before,
-                                                 const std::map<std::string, Corvane::Value>& after)
-    {
-        std::vector<std::string> changed;
-        for (const auto& [path, value] : before)
-            if (const auto found = after.find (path); found == after.end() || found->second != value)
-                changed.push_back (path + ": " + value.toString() + " -> "
-                                   + (found == after.end() ? std::string ("(gone)") : found->second.toString()));
-        for (const auto& [path, value] : after)
-            if (before.count (path) == 0)
-                changed.push_back (path + ": (new) " + value.toString());
-        return changed;
     }
 
     /** The performance's undo history as the editor's Edit menu reads it. */
