@@ -185,6 +185,20 @@ TEST_F (StoredSoundsThroughTheEditorTest, TheInstrumentSelectsThePerformanceChos
     EXPECT_TRUE (runMessageLoopUntil ([&] { return headerName() == chosen; })) << headerName();
     snapshot (mainComponent().getHeader(), "HeaderAfterInstrumentRestart");
 
+    // A chosen performance deleted before the next start leaves the default one playing.
+    ASSERT_TRUE (reader->getSoundLibrary()->deleteSound (std::vector<std::int64_t> { row }));
+    ASSERT_TRUE (reader->checkpoint (30000));
+    reader.reset();
+    instrument->signal (SIGTERM);
+    ASSERT_EQ (instrument->waitForExit (std::chrono::seconds (60)), 0) << instrument->getOutput();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! context().isConnected(); }));
+    instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port);
+    ASSERT_NE (instrument, nullptr);
+    ASSERT_NO_FATAL_FAILURE (openEditorPage (port));
+    EXPECT_EQ (reader->getObject ("|Current Performance|Select")->getValue().toInt64(), 0);
+    EXPECT_NE (textOnInstrument ("|Current Performance|Object|Name"), chosen);
+    EXPECT_FALSE (headerMarked());
+
     instrument->signal (SIGTERM);
     EXPECT_EQ (instrument->waitForExit (std::chrono::seconds (60)), 0) << instrument->getOutput();
 }
