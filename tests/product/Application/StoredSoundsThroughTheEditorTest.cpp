@@ -169,15 +169,19 @@ TEST_F (StoredSoundsThroughTheEditorTest, TheInstrumentSelectsThePerformanceChos
     ASSERT_TRUE (runMessageLoopUntil ([&] { return textOnInstrument ("|Current Performance|Select") == chosen; }));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return textOnInstrument ("|Current Performance|Object|Name") == chosen; }));
     const auto row = reader->getObject ("|Current Performance|Select")->getValue().toInt64();
-    reader.reset();
 
     // The instrument stops and starts again on its data; the editor connects to it again.
-    instrument->signal (SIGTERM);
-    ASSERT_EQ (instrument->waitForExit (std::chrono::seconds (60)), 0) << instrument->getOutput();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! context().isConnected(); }));
-    instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port);
-    ASSERT_NE (instrument, nullptr);
-    ASSERT_NO_FATAL_FAILURE (openEditorPage (port));
+    const auto restart = [&]
+    {
+        reader.reset();
+        instrument->signal (SIGTERM);
+        ASSERT_EQ (instrument->waitForExit (std::chrono::seconds (60)), 0) << instrument->getOutput();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! context().isConnected(); }));
+        instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port);
+        ASSERT_NE (instrument, nullptr);
+        ASSERT_NO_FATAL_FAILURE (openEditorPage (port));
+    };
+    ASSERT_NO_FATAL_FAILURE (restart());
 
     EXPECT_EQ (reader->getObject ("|Current Performance|Select")->getValue().toInt64(), row);
     EXPECT_TRUE (runMessageLoopUntil ([&] { return textOnInstrument ("|Current Performance|Object|Name") == chosen; }))
@@ -188,13 +192,7 @@ TEST_F (StoredSoundsThroughTheEditorTest, TheInstrumentSelectsThePerformanceChos
     // A chosen performance deleted before the next start leaves the default one playing.
     ASSERT_TRUE (reader->getSoundLibrary()->deleteSound (std::vector<std::int64_t> { row }));
     ASSERT_TRUE (reader->checkpoint (30000));
-    reader.reset();
-    instrument->signal (SIGTERM);
-    ASSERT_EQ (instrument->waitForExit (std::chrono::seconds (60)), 0) << instrument->getOutput();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! context().isConnected(); }));
-    instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port);
-    ASSERT_NE (instrument, nullptr);
-    ASSERT_NO_FATAL_FAILURE (openEditorPage (port));
+    ASSERT_NO_FATAL_FAILURE (restart());
     EXPECT_EQ (reader->getObject ("|Current Performance|Select")->getValue().toInt64(), 0);
     EXPECT_NE (textOnInstrument ("|Current Performance|Object|Name"), chosen);
     EXPECT_FALSE (headerMarked());
