@@ -13,7 +13,7 @@ namespace Corvane
 {
 
 void InstrumentProduct::initialiseSingletons() {}
-void InstrumentProduct::engineStarted (Context&) {}
+void InstrumentProduct::engineStarted (Context& context) { selectLastPerformance (context); }
 void InstrumentProduct::engineStopping (Context&) {}
 std::string InstrumentProduct::getProductName() { return productName; }
 std::string InstrumentProduct::getProductNameCode() { return modelCode; }

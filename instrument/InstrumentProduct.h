@@ -23,7 +23,8 @@ public:
 
     /** Nothing of the product's own needs a process-wide singleton. */
     void initialiseSingletons() override;
-    /** Nothing of the product's own runs beside the engine. */
+    /** Selects again the performance selected last (the settings are read and the sound library
+        is open by now). */
     void engineStarted (Context& context) override;
     /** Nothing of the product's own runs beside the engine. */
     void engineStopping (Context& context) override;

@@ -18,6 +18,7 @@
 #include <Poco/Path.h>
 #include <google/protobuf/stubs/common.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -191,8 +192,10 @@ int runInstrument (const Options& options, const sigset_t& stopSignals, const In
     driver.startDriver();
     firstPeriod.wait();
 
-    // The default performance plays from the start; its installation announces the synth running.
-    context->getPerformanceSelect().selectPerformance (0);
+    // The performance "Select" names (the one the product selected again, or the default one)
+    // plays from the start, installed before "ready"; its installation announces the synth running.
+    auto& performances = context->getPerformanceSelect();
+    performances.selectPerformance (std::max<std::int64_t> (0, performances.getSelect().getStoredValue()));
 
     // "ready" promises that an editor finds the instrument: the daemon probes a new name on the
     // network for most of a second before browsers see it.

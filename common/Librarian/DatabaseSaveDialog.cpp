@@ -4,7 +4,6 @@
 #include "common/Parameter/DatabaseSelectableObject.h"
 
 #include "Object/Object.h"
-#include "Undo/UndoManagerBase.h"
 
 namespace Corvane::Common
 {
@@ -66,14 +65,7 @@ void DatabaseSaveDialog::show (juce::Component& parent, DatabaseSelectableObject
         juce::PropertySet properties;
         self->metadata->collectProperties (properties);
 
-        if (! SaveToDatabaseComponent::save (*selectable, result == 2, properties))
-            return;
-
-        // A stored performance starts a new history: its earlier states are no longer what is stored.
-        if (selectable->getDisplayTypeName() == "Performance")
-            if (const auto object = selectable->getSelectedObject())
-                if (auto* undoManager = object->getUndoManager())
-                    undoManager->clearUndoHistory();
+        SaveToDatabaseComponent::save (*selectable, result == 2, properties);
     });
     // A dialog shown before stays visible while away from its parent, so no visibility change tells it.
     triggerAsyncUpdate();

@@ -4,7 +4,9 @@
 #include "common/Parameter/DatabaseSelectableObject.h"
 
 #include "File/FileSystemBase.h"
+#include "Object/Object.h"
 #include "Object/ObjectDirectory.h"
+#include "Undo/UndoManagerBase.h"
 
 namespace Corvane::Common
 {
@@ -96,7 +98,16 @@ bool SaveToDatabaseComponent::hasRoomForNewRecord()
 bool SaveToDatabaseComponent::save (DatabaseSelectableObject& target, bool asNew, const juce::PropertySet& properties)
 {
     if (target.saveToDatabase (asNew, properties))
+    {
+        // A stored performance starts a new history, which leaves it unmarked: its earlier states
+        // are no longer what is stored. Other sounds keep theirs.
+        if (target.getDisplayTypeName() == "Performance")
+            if (const auto object = target.getSelectedObject())
+                if (auto* undoManager = object->getUndoManager())
+                    undoManager->clearUndoHistory();
+
         return true;
+    }
 
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save Error",
                                             "The instrument did not store the " + target.getDisplayTypeName().toLowerCase() + ".");

@@ -29,7 +29,8 @@ public:
     /** The form, then "Save" left and "Cancel" right of the centre. */
     void resized() override;
 
-    /** Saves target with properties; a save the instrument refused shows "Save Error". True when stored. */
+    /** Saves target with properties; a save the instrument refused shows "Save Error". A stored
+        performance's undo history is cleared. True when stored. */
     static bool save (DatabaseSelectableObject& target, bool asNew, const juce::PropertySet& properties);
 
     /** The form. */

@@ -87,6 +87,36 @@ void PerformanceSelect::objectDatabaseIdChanged (Object* object)
 
 void PerformanceSelect::soundsChanged (SoundLibraryBase&, const SoundLibraryBase::RowIdSet&) {}
 
+void PerformanceSelect::soundsAdded (SoundLibraryBase&, const SoundLibraryBase::RowIdSet&)
+{
+    const std::lock_guard lock (taskQueueMutex);
+    if (taskQueue != nullptr)
+        taskQueue->post ([this] { followHeldPerformance(); }, false);
+}
+
+void PerformanceSelect::followHeldPerformance()
+{
+    auto* library = SoundLibrary::getInstanceIfCreated();
+    Uuid uuid;
+    std::int64_t selected = 0;
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+        if (auto* held = heldPerformance.load())
+            uuid = held->getObjectUuid();
+        selected = select.getStoredValue();
+    }
+
+    SoundLibraryBase::Record record;
+    if (library == nullptr || uuid.isNull() || ! library->readRecord (uuid, record) || record.id() == selected)
+        return;
+
+    // A row that still exists stays the user's choice.
+    if (SoundLibraryBase::Record current; selected > 0 && library->readRecord (selected, current))
+        return;
+
+    selectPerformance (record.id());
+}
+
 void PerformanceSelect::selectPerformance (std::int64_t rowId)
 {
     RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());

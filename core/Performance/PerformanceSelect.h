@@ -20,9 +20,10 @@ class TaskQueue;
     of "Select" loads the row 50 ms after the last change, on the engine's background task thread,
     and hands the result to the sound transitions so that the previous performance rings on.
     Performances come from the system root's pool "Performances". "Select" shows the name of its
-    row through the shared "Performance Selector", whose texts follow the sound library. The
-    selector is a library listener that reacts to nothing: a changed record of the held
-    performance is not reloaded here. */
+    row through the shared "Performance Selector", whose texts follow the sound library. As a
+    library listener it does not reload a changed record of the held performance; only when the
+    row it selects has gone and the held performance's sound was added again under another row (a
+    restore deletes the stored performances and adds them back) does it select that row. */
 class PerformanceSelect : public ServerObject,
                           public SharedThreadTimer,
                           public Object::Listener,
@@ -50,6 +51,14 @@ public:
 
     /** Nothing: the held performance is not reloaded when its record changes. */
     void soundsChanged (SoundLibraryBase& library, const SoundLibraryBase::RowIdSet& rowIds) override;
+
+    /** Posts `followHeldPerformance` to the engine's background task thread, away from the
+        library's locks. */
+    void soundsAdded (SoundLibraryBase& library, const SoundLibraryBase::RowIdSet& rowIds) override;
+
+    /** When the row "Select" names no longer exists and another row holds the held performance's
+        sound, selects that row (its stored state replaces the held one). */
+    void followHeldPerformance();
 
     /** Selects the row and installs its performance at once, on the calling thread. */
     void selectPerformance (std::int64_t rowId);

@@ -2,6 +2,7 @@
 
 #include "SampleBank/SampleBankManager.h"
 
+#include "Engine/Engine.h"
 #include "File/FileSystem.h"
 #include "MIDI/MIDI_CI_DeviceManager.h"
 #include "MIDI/MidiCiJson.h"
@@ -9,8 +10,10 @@
 #include "Object/ServerObject.h"
 #include "Performance/GlobalProgressItem.h"
 #include "Performance/MidiHook.h"
+#include "Performance/PerformanceSelect.h"
 #include "Performance/ProductPanel.h"
 #include "System/Context.h"
+#include "System/SystemPreferences.h"
 #include "rpcz/service.h"
 
 #include <Poco/File.h>
@@ -185,6 +188,17 @@ std::unique_ptr<rpcz::service> ProductBase::createProductService (Server&) { ret
 
 std::unique_ptr<ProductPanel> ProductBase::createPanel (Context&, std::int32_t) { return nullptr; }
 std::unique_ptr<MidiHook> ProductBase::createMidiHook (Context&) { return nullptr; }
+void ProductBase::selectLastPerformance (Context& context)
+{
+    auto* engine = dynamic_cast<Engine*> (context.getEngine());
+    auto* preferences = engine != nullptr ? engine->getSystemPreferences() : nullptr;
+    if (preferences == nullptr)
+        return;
+
+    RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+    context.getPerformanceSelect().getSelect().setValue (Value::makeInt64 (preferences->getLastSelectedPerformance()), ChangeType::direct);
+}
+
 void ProductBase::performanceActivated (Performance&) {}
 void ProductBase::performanceRead (Performance&) {}
 void ProductBase::programRead (Program&) {}

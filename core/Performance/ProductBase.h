@@ -237,6 +237,12 @@ public:
     //==============================================================================
     // Performances and programs
 
+    /** Selects again the performance that was selected last: "Current Performance|Select" takes
+        the system preferences' "Last Selected Performance" (0, the default performance, when none
+        is known), applied directly under the tree lock. Nothing calls it but a product, once the
+        settings are read and the sound library is open. */
+    virtual void selectLastPerformance (Context& context);
+
     /** A performance became the sounding one; nothing in the base. */
     virtual void performanceActivated (Performance& performance);
 

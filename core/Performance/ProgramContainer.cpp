@@ -34,6 +34,8 @@ void ProgramContainer::writeToMessage (ZubiProtocolMessage::Program& message) { 
 
 void ProgramContainer::readFromMessage (const ZubiProtocolMessage::Program& message) { program->readFromMessage (message); }
 
+ZubiProtocolMessage::ObjectInfo* ProgramContainer::getObjectInfo() { return program->getObjectInfo(); }
+void ProgramContainer::setObjectInfo (const ZubiProtocolMessage::ObjectInfo& info) { program->setObjectInfo (info); }
 const std::int32_t* ProgramContainer::getDatabaseDataTypes() const { return program->getDatabaseDataTypes(); }
 Uuid ProgramContainer::getObjectUuid() const { return program->getObjectUuid(); }
 std::int64_t ProgramContainer::getDatabaseId() const { return program->getDatabaseId(); }

@@ -40,6 +40,10 @@ public:
     /** Reads into the current program. */
     void readFromMessage (const ZubiProtocolMessage::Program& message) override;
 
+    /** The program's object information. */
+    ZubiProtocolMessage::ObjectInfo* getObjectInfo() override;
+    /** Replaces the program's object information (which names the program). */
+    void setObjectInfo (const ZubiProtocolMessage::ObjectInfo& info) override;
     /** The program's. */
     const std::int32_t* getDatabaseDataTypes() const override;
     /** The program's. */

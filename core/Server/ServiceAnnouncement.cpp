@@ -26,6 +26,8 @@ ServiceAnnouncement::ServiceAnnouncement (const std::string& type, const std::st
             outcome = Outcome::failed;
             return;
         }
+        std::printf ("DNS-SD: the name \"%s\" is taken; trying \"%s #%d\"\n", candidate.c_str(), name.c_str(), renames + 2);
+        std::fflush (stdout);
         service.reset();
     }
 }

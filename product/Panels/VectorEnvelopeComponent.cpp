@@ -180,10 +180,11 @@ VectorEnvelopeComponent::VectorEnvelopeComponent (juce::DragAndDropContainer* dr
         auto* x = entryOf (envelope, 2 * k, 0);
         auto* y = entryOf (envelope, 2 * k, 1);
         row.shares = std::make_unique<VectorEnvelopeVolumeValueEdit> (x, y);
-        row.x = std::make_unique<Common::ValueEdit> (manager, x, 11, juce::Justification::centred, true);
-        row.y = std::make_unique<Common::ValueEdit> (manager, y, 11, juce::Justification::centred, true);
+        // Without units: the Time column's 50 pixels hold the number alone (the tooltip has the unit).
+        row.x = std::make_unique<Common::ValueEdit> (manager, x, 11, juce::Justification::centred, false);
+        row.y = std::make_unique<Common::ValueEdit> (manager, y, 11, juce::Justification::centred, false);
         row.time = std::make_unique<Common::ValueEdit> (manager, entryOf (envelope, 2 * k + 1, 0), 11,
-                                                        juce::Justification::centred, true);
+                                                        juce::Justification::centred, false);
         row.note = std::make_unique<Common::NoteSlider> (manager, entryOf (envelope, 2 * k + 1, 1));
         row.multiplier = std::make_unique<Common::WidgetWithLabel<Common::ValueEdit>> (
             manager, entryOf (envelope, 2 * k + 1, 2), Common::WidgetWithLabel<Common::ValueEdit>::left, "x");

@@ -39,7 +39,14 @@ TEST (ServiceAnnouncementDaemon, ATakenNameIsAnnouncedInItsNextFreeFormAndWithdr
     const auto port = [] { return static_cast<std::uint16_t> (CorvaneTest::freeLoopbackPort()); };
 
     auto first = std::make_unique<Corvane::ServiceAnnouncement> (type, name, port());
+    // A taken name is said to be taken, not that the service is missing.
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     auto second = std::make_unique<Corvane::ServiceAnnouncement> (type, name, port());
+    const auto errors = ::testing::internal::GetCapturedStderr();
+    const auto said = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ (errors.find ("mDNS service is not available"), std::string::npos) << errors;
+    EXPECT_NE (said.find ("DNS-SD: the name \"" + name + "\" is taken; trying \"" + name + " #2\""), std::string::npos) << said;
     auto third = std::make_unique<Corvane::ServiceAnnouncement> (type, name, port());
     EXPECT_EQ (first->getAnnouncedName(), name);
     EXPECT_EQ (second->getAnnouncedName(), name + " #2");

@@ -140,7 +140,10 @@ std::int32_t Service::startPublishing (std::uint32_t flags)
                                            hostName.empty() ? nullptr : hostName.c_str(), htons (portToPublish),
                                            static_cast<std::uint16_t> (record.size()), record.empty() ? nullptr : record.data(),
                                            &Replies::registration, newPublisher);
-    newPublisher->start();
+    // A refusal (a name already taken) leaves nothing to watch and is reported to the delegate;
+    // only a missing service is worth the handler's notice that mDNS is not available.
+    if (error == Bonjour::noError || error == Bonjour::serviceNotRunningError)
+        newPublisher->start();
     newPublisher->retain();
     publisher = newPublisher;
     return error;

@@ -9,6 +9,7 @@
 #include "Performance/ProgramContainer.h"
 #include "Storage/CodedStreamInput.h"
 #include "Storage/CodedStreamOutput.h"
+#include "Storage/ObjectInfo.pb.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,15 @@ TEST_F (ContainerFixture, TheContainerStandsForTheProgramUnderTheTrack)
     EXPECT_EQ (container().getNumChildren(), 13);
     EXPECT_EQ (program.getModulationContext()->getParent(), &performance);
     EXPECT_EQ (program.getTrack(), &track());
+
+    // The object information is the program's: what a client sets on the container names it.
+    ZubiProtocolMessage::ObjectInfo info;
+    info.set_name ("Tour Bright Lead");
+    info.set_author ("Ann");
+    container().setObjectInfo (info);
+    EXPECT_EQ (container().getObjectInfo(), program.getObjectInfo());
+    EXPECT_EQ (program.getObjectInfo()->author(), "Ann");
+    EXPECT_EQ (program.getNameParameter().getValue().getTextView(), "Tour Bright Lead");
 
     Program detached ("Program", &product, nullptr);
     EXPECT_EQ (detached.getId(), detached.ServerObject::getId());

@@ -301,15 +301,6 @@ TEST (EditorDaemonTest, ConnectsByItselfEditsTheTempoAndFallsBackToTheOverlayWhe
 }
 
 //==============================================================================
-/** The title of the menu bar named `name`. */
-juce::Component* findMenuBarTitle (juce::Component& menuBar, const juce::String& name)
-{
-    for (auto* child : menuBar.getChildren())
-        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == name)
-            return child;
-    return nullptr;
-}
-
 TEST (EditorDaemonTest, TheDeviceMenuTicksOnlyTheInstrumentChosenInIt)
 {
     if (const auto reason = whyMouseAndDaemonAreUnusable(); ! reason.empty())

@@ -482,6 +482,18 @@ TEST_F (SonavexModulatorPagesTest, TheVectorPanelSwapsItsDurationControlsWithTem
         EXPECT_EQ (vector.getSpeedTimeKnob().isVisible(), synced == 0);
     }
 
+    // Each row's time fits its 50 pixels whole, not cut short with an ellipsis.
+    for (int row = 0; row < 5; ++row)
+    {
+        auto& time = vector.getTimeEdit (row);
+        ASSERT_TRUE (eventually ([&] { return time.getText().isNotEmpty(); })) << row;
+        juce::String shown;
+        for (const auto& glyph : time.getCachedGlyphs())
+            shown << juce::String::charToString (glyph.getCharacter());
+        EXPECT_EQ (shown.removeCharacters (" "), time.getText().removeCharacters (" ")) << row;
+    }
+    snapshot (vector, "vector-envelope-panel");
+
     // Up on row 1's "C" share moves point 1 toward C: X rises, and the shares follow.
     auto x = reader->getObject ("|Current Performance|Object|Vector EG|Value Lanes|0|Object|Step List|1|X Position");
     ASSERT_NE (x, nullptr);

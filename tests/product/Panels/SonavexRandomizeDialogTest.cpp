@@ -8,9 +8,13 @@
 #include "OpenMenu.h"
 #include "PointerLock.h"
 #include "Snapshots.h"
+#include "UndoableValues.h"
 
 #include "common/Widgets/CommonLookAndFeel.h"
 #include "product/Panels/SonavexRandomizeDialog.h"
+
+#include "API/Client/RemoteObject.h"
+#include "Undo/UndoManagerBase.h"
 
 #include "Products/Common/MainLib/CommonProductMessages.pb.h"
 
@@ -19,6 +23,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace CorvaneEditorTest
@@ -32,6 +37,7 @@ const juce::StringArray scopesBeforeLanes { "Performance", "Layer A", "Layer B",
                                             "Prog Select & Effects", "Mod Knobs", "Perf Mod Knobs", "Arpeggiator", "Wave Sequence" };
 const juce::StringArray laneScopes { "Master Lane", "Timing Lane", "Sample Lane", "Pitch Lane", "Shape Lane", "Gate Lane", "Step Seq Lane" };
 const juce::StringArray scopesAfterLanes { "All Program Effects", "Pre FX", "Mod FX", "Delay", "Reverb", "Filter", "Pitch", "Amp" };
+const std::string performancePath = "|Current Performance|Object";
 
 juce::StringArray itemTexts (juce::ComboBox& box)
 {
@@ -144,6 +150,22 @@ protected:
             requests.push_back (request);
         }
         return requests;
+    }
+
+    /** Every undoable value below the performance as the reader fetches it now, by path. */
+    UndoableValues undoableValues()
+    {
+        auto values = readUndoableValues (*reader, performancePath);
+        EXPECT_FALSE (values.empty());
+        return values;
+    }
+
+    /** The performance's undo history as the editor's Edit menu reads it. */
+    Corvane::UndoManagerBase& editorUndo()
+    {
+        auto performance = context->getClient()->getObject (performancePath);
+        EXPECT_NE (performance, nullptr);
+        return *performance->getUndoManager();
     }
 
     Corvane::Common::CommonLookAndFeel lookAndFeel;
@@ -279,6 +301,60 @@ TEST_F (SonavexRandomizeDialogTest, RealClicksRandomizeThePerformanceWithTheFirs
     EXPECT_EQ (requests[1].scope(), Request::SCOPE_SEQUENCE_LANE);
     EXPECT_EQ (requests[1].scope_index(), 5);
     EXPECT_EQ (requests[1].layer_index(), 1);
+    dialog->removeFromDesktop();
+}
+
+TEST_F (SonavexRandomizeDialogTest, OneUndoRestoresEveryValueARandomizeChangedAndKeepsTheEditBeforeIt)
+{
+    const PointerLock pointer;
+    ASSERT_TRUE (showOnDesktop (*dialog, { 60, 60 }));
+    auto& undo = editorUndo();
+    auto tempo = context->getClient()->getObject (performancePath + "|Tempo");
+    ASSERT_NE (tempo, nullptr);
+
+    for (const auto* scope : { "Performance", "Layer A" })
+    {
+        SCOPED_TRACE (scope);
+        const auto untouched = undoableValues();
+        ASSERT_GT (untouched.size(), 500u);
+
+        // An edit the user made before, which must stay undoable after the randomize's undo.
+        undo.beginNewTransaction ("Value Change: Tempo");
+        tempo->setValueByRelativeSteps (10, false, Corvane::ChangeType::userAction);
+        ASSERT_TRUE (eventually ([&] { return undo.getUndoDescription() == "Value Change: Tempo"; })) << undo.getUndoDescription();
+        const auto edited = undoableValues();
+        ASSERT_EQ (differences (untouched, edited).size(), 1u);
+
+        ASSERT_NO_FATAL_FAILURE (choose (dialog->getScopeCombo(), scope));
+        clickRandomizeAndWait();
+        ASSERT_TRUE (eventually ([&] { return undo.getUndoDescription() == "Randomize"; })) << undo.getUndoDescription();
+        const auto randomized = undoableValues();
+        EXPECT_GT (differences (edited, randomized).size(), 100u);
+
+        // A lane's solo step is none (-1) or one of the lane's steps.
+        for (const auto& [path, value] : randomized)
+        {
+            const std::string solo = "|Sequence Control|Solo Step Index";
+            if (path.size() < solo.size() || path.compare (path.size() - solo.size(), solo.size(), solo) != 0)
+                continue;
+            if (auto steps = reader->getObject (path.substr (0, path.size() - solo.size()) + "|Step List"))
+            {
+                EXPECT_GE (value.getInt(), -1) << path;
+                EXPECT_LT (value.getInt(), steps->getNumChildren()) << path;
+            }
+        }
+
+        // One undo: every value as before the randomize, the edit before it next in the history.
+        ASSERT_TRUE (undo.undo());
+        EXPECT_TRUE (eventually ([&] { return undo.getUndoDescription() == "Value Change: Tempo"; })) << undo.getUndoDescription();
+        eventually ([&] { return differences (edited, undoableValues()).empty(); });
+        const auto notRestored = differences (edited, undoableValues());
+        ASSERT_TRUE (notRestored.empty()) << notRestored.size() << " values not restored, the first: " << notRestored.front();
+
+        ASSERT_TRUE (undo.undo());
+        EXPECT_TRUE (eventually ([&] { return differences (untouched, undoableValues()).empty(); }));
+    }
+
     dialog->removeFromDesktop();
 }
 } // namespace CorvaneEditorTest

@@ -76,4 +76,13 @@ inline juce::Component* findOpenMenuItem (const juce::String& text)
 
     return nullptr;
 }
+
+/** The title of the menu bar's menu named `name`, or null. */
+inline juce::Component* findMenuBarTitle (juce::Component& menuBar, const juce::String& name)
+{
+    for (auto* child : menuBar.getChildren())
+        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == name)
+            return child;
+    return nullptr;
+}
 } // namespace CorvaneEditorTest

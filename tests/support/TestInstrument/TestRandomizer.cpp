@@ -1,18 +1,22 @@
 #include "TestRandomizer.h"
 
+#include "RandomizeAction.h"
+
 #include "Library/SoundLibraryBase.h"
 #include "Object/Object.h"
 #include "Object/RecursiveSharedMutex.h"
+#include "Object/ServerObject.h"
 #include "Parameter/ModulationBase.h"
 #include "Parameter/ParameterDescriptor.h"
 #include "Server/Server.h"
-#include "Server/UserValueChange.h"
 #include "Undo/UndoManagerBase.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane::TestInstrument
@@ -135,7 +139,8 @@ enum class Move
 
 Move moveOf (Object& object)
 {
-    if (! object.hasParameterDescriptor() || ! object.isUndoable())
+    // Only what the user could change and undo.
+    if (! object.hasParameterDescriptor() || ! object.isUndoable() || ! object.getParameterDescriptor()->allowsUndo())
         return Move::none;
 
     const std::string name = object.getName();
@@ -161,6 +166,36 @@ Move moveOf (Object& object)
         return Move::none;
 
     return name.find ("Speed") != std::string::npos ? Move::speed : Move::knob;
+}
+
+/** The values the object can hold: its descriptor's range, and for a solo step no step beyond the
+    last one its control's step indices reach (the descriptor allows 64 whatever the lane holds). */
+std::pair<double, double> rangeOf (Object& object)
+{
+    const double low = object.getMinValue().toFloat();
+    double high = object.getMaxValue().toFloat();
+
+    if (std::string (object.getName()) == "Solo Step Index")
+        if (auto* control = object.getParent())
+            if (auto* end = control->getChildByName ("End Step"))
+                high = std::max (low, std::min (high, (double) end->getMaxValue().toFloat()));
+
+    return { low, high };
+}
+
+/** Sets the value as the object's own undoable change would (the object adjusts it as for a
+    user), and keeps the change in the randomize's one undo step. */
+void change (Object& object, Value value, RandomizeAction& changes)
+{
+    auto* serverObject = dynamic_cast<ServerObject*> (&object);
+    object.clipValue (value);
+
+    if (serverObject == nullptr || ! object.isValidValue (value) || value == object.getValue())
+        return;
+
+    auto action = serverObject->createValueChangeAction (value);
+    if (action->perform())
+        changes.addPerformed (std::move (action));
 }
 
 void collect (Object& object, bool recurse, std::vector<std::string>& found)
@@ -245,6 +280,7 @@ ZubiProtocolMessage::QueryResult TestRandomizer::randomize (const Request& reque
     const float scales[] = { 0.0f, request.fx_mod_knob_values_scale_percent(), request.modulation_intensities_scale_percent(),
                              request.speed_scale_percent() };
     std::uniform_real_distribution<double> unit (-1.0, 1.0);
+    auto changes = std::make_unique<RandomizeAction>();
 
     for (const auto& path : targets)
     {
@@ -259,20 +295,22 @@ ZubiProtocolMessage::QueryResult TestRandomizer::randomize (const Request& reque
         if (move == Move::effectEnable)
         {
             if (request.randomize_fx_enables())
-                UserValueChange::setValue (object, Value::makeInt (std::bernoulli_distribution (0.5) (random) ? 1 : 0));
+                change (object, Value::makeInt (std::bernoulli_distribution (0.5) (random) ? 1 : 0), *changes);
             continue;
         }
 
         const auto scale = std::clamp (scales[static_cast<int> (move)], 0.0f, 1.0f);
-        const auto low = object.getMinValue().toFloat();
-        const auto high = object.getMaxValue().toFloat();
-        const double moved = std::clamp (object.getValue().toFloat() + unit (random) * scale * (high - low), (double) low, (double) high);
+        const auto [low, high] = rangeOf (object);
+        const double moved = std::clamp (object.getValue().toFloat() + unit (random) * scale * (high - low), low, high);
 
         if (object.getDescriptorType() == ParameterDescriptor::NUMERIC_INT)
-            UserValueChange::setValue (object, Value::makeInt (static_cast<std::int32_t> (std::lround (moved))));
+            change (object, Value::makeInt (static_cast<std::int32_t> (std::lround (moved))), *changes);
         else
-            UserValueChange::setValue (object, Value::makeFloat (static_cast<float> (moved)));
+            change (object, Value::makeFloat (static_cast<float> (moved)), *changes);
     }
+
+    if (undo != nullptr && ! changes->isEmpty())
+        undo->perform (std::move (changes), {});
 
     return ZubiProtocolMessage::RESULT_OK;
 }

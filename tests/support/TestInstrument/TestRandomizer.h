@@ -17,8 +17,10 @@ namespace Corvane::TestInstrument
     uniform random amount of at most scale x its range, clamped: routing intensities by the
     intensity scale, sequence speeds by the speed scale, everything else by the knob scale. An
     effect's "Enable" gets a random state only when effect enables are asked for; the program
-    selection scopes give each layer a random program of the sound database. All of it is one undo
-    transaction "Randomize". */
+    selection scopes give each layer a random program of the sound database. A value stays within
+    what its object holds (a solo step among the lane's steps). All of it is one undo transaction
+    "Randomize", whose value changes are one action, so that one undo restores them all and keeps
+    the history before. */
 class TestRandomizer
 {
 public:
