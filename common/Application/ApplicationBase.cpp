@@ -5,10 +5,13 @@
 #include "common/Application/StartupProbe.h"
 #include "common/Application/VersionChecker.h"
 #include "common/Panels/AboutComponent.h"
+#include "platform/SingleInstanceLock.h"
 
 #include "Thread/DeletedAtShutdown.h"
 
 #include <google/protobuf/stubs/common.h>
+
+#include <iostream>
 
 namespace Corvane::Common
 {
@@ -51,6 +54,53 @@ ApplicationBase* ApplicationBase::getRunningInstance()
     return dynamic_cast<ApplicationBase*> (juce::JUCEApplicationBase::getInstance());
 }
 
+bool ApplicationBase::moreThanOneInstanceAllowed()
+{
+    return true;
+}
+
+bool ApplicationBase::onlyOneInstancePerUser()
+{
+    return false;
+}
+
+bool ApplicationBase::initialiseApp()
+{
+    if (onlyOneInstancePerUser())
+    {
+        const auto lockFile = context->getSettingsFolder().getChildFile (getApplicationName() + ".lock");
+        juce::WeakReference<ApplicationBase> weak (this);
+        instanceLock = std::make_unique<Platform::SingleInstanceLock> (lockFile, [weak] (const juce::String& commandLine)
+                                                                       {
+                                                                           if (auto* application = weak.get())
+                                                                               application->anotherInstanceStarted (commandLine);
+                                                                       });
+
+        if (! instanceLock->isHeld())
+        {
+            const bool told = instanceLock->tellRunningInstance (getCommandLineParameters());
+            std::cerr << getApplicationName() << " is already running for this user"
+                      << (told ? ": its window is brought to the front." : ".") << std::endl;
+            instanceLock.reset();
+            return false;
+        }
+    }
+
+    // JUCEApplication's own (private) step adds only the macOS menu bar to this.
+    return JUCEApplicationBase::initialiseApp();
+}
+
+void ApplicationBase::anotherInstanceStarted (const juce::String&)
+{
+    if (mainWindow == nullptr)
+        return;
+
+    if (mainWindow->isMinimised())
+        mainWindow->setMinimised (false);
+
+    mainWindow->toFront (true);
+}
+
 void ApplicationBase::initialise (const juce::String&)
 {
     context->initialise (getApplicationName(), getApplicationVersion());
@@ -85,6 +135,8 @@ void ApplicationBase::shutdown()
     destroyWindows();
     context.reset();
     releaseProcessWideState();
+    // Last: a new start waits until this one has written everything it keeps.
+    instanceLock.reset();
 }
 
 void ApplicationBase::releaseProcessWideState()

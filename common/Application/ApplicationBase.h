@@ -4,6 +4,11 @@
 
 #include <memory>
 
+namespace Corvane::Platform
+{
+class SingleInstanceLock;
+}
+
 namespace Corvane::Common
 {
 class AboutComponent;
@@ -59,6 +64,18 @@ public:
     /** Ends the menu model's watch, stops the version check (3000 ms at most), deletes the context
         and the windows, the process-wide objects and the message library's state. */
     void shutdown() override;
+
+    /** JUCE's own check stays off: its lock is one file for the whole machine, and on Linux it
+        cannot reach the running instance. `initialiseApp` takes a lock of the user's own instead
+        when `onlyOneInstancePerUser`. */
+    bool moreThanOneInstanceAllowed() final;
+    /** Whether a user runs one instance at a time; false here. */
+    virtual bool onlyOneInstancePerUser();
+    /** With one instance per user: when another runs, tells it of this start (it comes to the
+        front), says so on the standard error and ends this start; otherwise JUCE's start. */
+    bool initialiseApp() override;
+    /** Another start of this user's: the main window comes to the front. */
+    void anotherInstanceStarted (const juce::String& commandLine) override;
 
     /** Nothing. */
     virtual void beforeCreateWindows();
@@ -119,6 +136,7 @@ protected:
     std::unique_ptr<AboutComponent> aboutComponent;
 
 private:
+    std::unique_ptr<Platform::SingleInstanceLock> instanceLock;
     std::unique_ptr<ApplicationContext> context;
     std::unique_ptr<MainMenuModel> mainMenuModel;
     std::unique_ptr<VersionChecker> versionChecker;

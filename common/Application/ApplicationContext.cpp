@@ -72,24 +72,8 @@ void ApplicationContext::initialise (const juce::String& name, const juce::Strin
     librarianUndoManager = std::make_unique<juce::UndoManager>();
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
 
-    juce::PropertiesFile::Options options;
-    options.applicationName = applicationName;
-    options.filenameSuffix = ".preferences";
-   #if JUCE_LINUX || JUCE_BSD
-    // JUCE's own Linux rule puts the folder straight into the home folder.
-    options.folderName = ".config/" + getSettingsFolderName();
-   #else
-    options.folderName = getSettingsFolderName();
-   #endif
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = nullptr;
     properties = std::make_unique<juce::ApplicationProperties>();
-    properties->setStorageParameters (options);
+    properties->setStorageParameters (getSettingsOptions());
 
     Client* clipboardClient = client.get();
     clipboard = std::make_unique<Clipboard> ([clipboardClient] (std::int32_t timeoutMs)
@@ -133,6 +117,32 @@ void ApplicationContext::registerFileTypes()
 CommonPanel::ModulationSources* ApplicationContext::getModulationSources()
 {
     return nullptr;
+}
+
+juce::PropertiesFile::Options ApplicationContext::getSettingsOptions() const
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = applicationName;
+    options.filenameSuffix = ".preferences";
+   #if JUCE_LINUX || JUCE_BSD
+    // JUCE's own Linux rule puts the folder straight into the home folder.
+    options.folderName = ".config/" + getSettingsFolderName();
+   #else
+    options.folderName = getSettingsFolderName();
+   #endif
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+juce::File ApplicationContext::getSettingsFolder() const
+{
+    return getSettingsOptions().getDefaultFile().getParentDirectory();
 }
 
 juce::String ApplicationContext::getSettingsFolderName() const

@@ -125,6 +125,8 @@ public:
     const juce::Array<CompatibleInstrument>& getCompatibleInstruments() const noexcept { return compatibleInstruments; }
     /** Sets the instruments the application accepts. */
     void setCompatibleInstruments (const juce::Array<CompatibleInstrument>& instruments) { compatibleInstruments = instruments; }
+    /** The folder of the settings file, known before initialise too. */
+    juce::File getSettingsFolder() const;
     /** The folder of the settings file; empty before initialise. */
     const juce::String& getSettingsFolderPath() const noexcept { return settingsFolderPath; }
     /** Whether a switch to another instrument or a librarian operation is in progress. */
@@ -169,6 +171,7 @@ protected:
 
 private:
     void registerFileTypes();
+    juce::PropertiesFile::Options getSettingsOptions() const;
 
     std::unique_ptr<juce::ApplicationProperties> properties;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;

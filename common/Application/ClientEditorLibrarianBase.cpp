@@ -136,9 +136,9 @@ void ClientEditorLibrarianBase::shutdown()
     ClientApplicationBase::shutdown();
 }
 
-bool ClientEditorLibrarianBase::moreThanOneInstanceAllowed()
+bool ClientEditorLibrarianBase::onlyOneInstancePerUser()
 {
-    return false;
+    return true;
 }
 
 void ClientEditorLibrarianBase::createWindows()

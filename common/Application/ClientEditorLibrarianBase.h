@@ -61,8 +61,8 @@ public:
     void initialise (const juce::String& commandLine) override;
     /** Takes the windows, the parameter model, the discovery and the context down in order. */
     void shutdown() override;
-    /** Only one instance. */
-    bool moreThanOneInstanceAllowed() override;
+    /** One instance per user. */
+    bool onlyOneInstancePerUser() override;
 
     /** The preferences and the set-list window manager, the main window, the saved zoom and the
         disconnected state. */

@@ -48,12 +48,23 @@ std::string InstrumentProcess::testInstrumentPath()
     return findBeside ("ZUBI_TEST_INSTRUMENT", std::filesystem::path ("tests") / "support" / "TestInstrument" / "zubi-test-instrument");
 }
 
+std::string InstrumentProcess::editorPath()
+{
+    return findBeside ("ZUBI_EDITOR", std::filesystem::path ("editor") / "zubi-editor");
+}
+
 InstrumentProcess::InstrumentProcess (const std::vector<std::string>& arguments, bool readOutput)
     : InstrumentProcess (programPath(), arguments, readOutput)
 {
 }
 
 InstrumentProcess::InstrumentProcess (const std::string& path, const std::vector<std::string>& arguments, bool readOutput)
+    : InstrumentProcess (path, arguments, {}, readOutput)
+{
+}
+
+InstrumentProcess::InstrumentProcess (const std::string& path, const std::vector<std::string>& arguments,
+                                      const std::vector<std::string>& environment, bool readOutput)
 {
     // Everything the child needs is made before the fork: it may only exec.
     std::vector<char*> argv;
@@ -61,6 +72,21 @@ InstrumentProcess::InstrumentProcess (const std::string& path, const std::vector
     for (const auto& argument : arguments)
         argv.push_back (const_cast<char*> (argument.c_str()));
     argv.push_back (nullptr);
+
+    std::vector<char*> envp;
+    const auto isSetHere = [&environment] (const char* entry)
+    {
+        for (const auto& setting : environment)
+            if (const auto equals = setting.find ('='); equals != std::string::npos && std::strncmp (entry, setting.c_str(), equals + 1) == 0)
+                return true;
+        return false;
+    };
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (! isSetHere (*entry))
+            envp.push_back (*entry);
+    for (const auto& setting : environment)
+        envp.push_back (const_cast<char*> (setting.c_str()));
+    envp.push_back (nullptr);
 
     int out[2];
     if (::pipe2 (out, O_CLOEXEC) != 0)
@@ -90,7 +116,7 @@ InstrumentProcess::InstrumentProcess (const std::string& path, const std::vector
         ::dup2 (out[1], STDERR_FILENO);
         ::close (out[0]);
         ::close (out[1]);
-        ::execv (path.c_str(), argv.data());
+        ::execve (path.c_str(), argv.data(), envp.data());
         ::_exit (127);
     }
 

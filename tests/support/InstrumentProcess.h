@@ -25,12 +25,20 @@ public:
         ZUBI_TEST_INSTRUMENT names; empty when there is none. */
     static std::string testInstrumentPath();
 
+    /** The editor program built beside this test (<build>/editor/zubi-editor), or the one that
+        ZUBI_EDITOR names; empty when there is none. */
+    static std::string editorPath();
+
     /** Starts the program with these arguments; with `readOutput` false its output goes to a small
         pipe that nobody reads. */
     explicit InstrumentProcess (const std::vector<std::string>& arguments, bool readOutput = true);
 
     /** Starts the program at `program` (either path above) with these arguments. */
     InstrumentProcess (const std::string& program, const std::vector<std::string>& arguments, bool readOutput = true);
+
+    /** The same with environment ("NAME=value" each) set on top of this process's own. */
+    InstrumentProcess (const std::string& program, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment, bool readOutput = true);
 
     /** Kills a run still going. */
     ~InstrumentProcess();
@@ -50,6 +58,9 @@ public:
 
     /** The exit status, or nothing while the process still runs after the timeout. */
     std::optional<int> waitForExit (std::chrono::milliseconds timeout);
+
+    /** The process id; -1 when it did not start. */
+    pid_t getPid() const noexcept { return pid; }
 
     /** Sends a signal to the process. */
     void signal (int number);

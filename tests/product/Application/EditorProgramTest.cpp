@@ -1,0 +1,106 @@
+// The editor program itself, started as a user starts it beside the test instrument: one instance
+// per user.
+#include "EditorTestEnvironment.h"
+#include "InstrumentProcess.h"
+#include "PointerLock.h"
+#include "ProgramWindows.h"
+#include "TemporaryFolder.h"
+#include "TestInstrumentFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <csignal>
+#include <memory>
+
+namespace CorvaneEditorTest
+{
+namespace
+{
+using namespace std::chrono_literals;
+using CorvaneTest::InstrumentProcess;
+
+constexpr const char* title = "sonavex Editor Librarian";
+
+/** The editor program on display with home as HOME, pointed at the instrument's port. */
+std::unique_ptr<InstrumentProcess> startEditor (const std::string& display, const CorvaneTest::TemporaryFolder& home, int instrumentPort)
+{
+    return std::make_unique<InstrumentProcess> (
+        InstrumentProcess::editorPath(), std::vector<std::string> {},
+        std::vector<std::string> { "DISPLAY=" + display, "HOME=" + home.path().string(), "ZUBI_INSTRUMENT_PORT=" + std::to_string (instrumentPort) });
+}
+
+/** The editor's main window once it is shown, and the condition holds for it. */
+std::optional<ProgramWindow> waitForMainWindow (const std::string& display, InstrumentProcess& editor,
+                                                const std::function<bool (const ProgramWindow&)>& condition = {})
+{
+    std::optional<ProgramWindow> window;
+    CorvaneTest::waitFor ([&]
+                          {
+                              const auto windows = findProgramWindows (display, editor.getPid(), title);
+                              if (windows.size() == 1 && (! condition || condition (windows.front())))
+                                  window = windows.front();
+                              return window.has_value() || editor.waitForExit (0ms).has_value();
+                          });
+    return window;
+}
+
+/** Runs a command on display and waits for it; its exit status. */
+int runOn (const std::string& display, const juce::String& command)
+{
+    juce::ChildProcess process;
+    if (! process.start ("env DISPLAY=" + juce::String (display) + " " + command))
+        return -1;
+    process.waitForProcessToFinish (60000);
+    return (int) process.getExitCode();
+}
+
+/** Quits the editor as a keyboard break does, and answers its exit status. */
+std::optional<int> quit (InstrumentProcess& editor)
+{
+    editor.signal (SIGINT);
+    return editor.waitForExit (CorvaneTest::eventDeadline);
+}
+} // namespace
+
+TEST (EditorProgram, ASecondStartOfTheSameUserBringsTheRunningEditorForwardAndEndsWhileAnotherHomeRunsItsOwn)
+{
+    CorvaneTest::TestInstrumentFixture instrument;
+    ASSERT_TRUE (instrument.isRunning()) << instrument.getOutput();
+    ASSERT_FALSE (InstrumentProcess::editorPath().empty());
+    const PointerLock pointer; // the keyboard focus is the display's
+    const auto display = getTestDisplay();
+
+    CorvaneTest::TemporaryFolder home, otherHome;
+    auto first = startEditor (display, home, instrument.getPort());
+    const auto firstWindow = waitForMainWindow (display, *first);
+    ASSERT_TRUE (firstWindow.has_value()) << first->getOutput();
+
+    // Another HOME is another user as far as the lock goes: it runs beside the first.
+    auto other = startEditor (display, otherHome, instrument.getPort());
+    const auto otherWindow = waitForMainWindow (display, *other);
+    ASSERT_TRUE (otherWindow.has_value()) << other->getOutput();
+    ASSERT_EQ (runOn (display, "xdotool windowfocus --sync " + juce::String (otherWindow->id)), 0);
+    ASSERT_EQ (getFocusedWindow (display), otherWindow->id);
+
+    auto second = startEditor (display, home, instrument.getPort());
+    const auto status = second->waitForExit (CorvaneTest::eventDeadline);
+    ASSERT_TRUE (status.has_value());
+    EXPECT_EQ (*status, 0);
+    EXPECT_NE (second->getOutput().find (std::string (title) + " is already running for this user: its window is brought to the front."),
+               std::string::npos)
+        << second->getOutput();
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return getFocusedWindow (display) == firstWindow->id; }))
+        << "focus on 0x" << std::hex << getFocusedWindow (display);
+    EXPECT_FALSE (first->waitForExit (0ms).has_value()) << first->getOutput();
+
+    EXPECT_EQ (quit (*other), 0) << other->getOutput();
+    EXPECT_EQ (quit (*first), 0) << first->getOutput();
+
+    // Once the first has quit, the user's next start is the running one.
+    auto third = startEditor (display, home, instrument.getPort());
+    EXPECT_TRUE (waitForMainWindow (display, *third).has_value()) << third->getOutput();
+    EXPECT_EQ (quit (*third), 0) << third->getOutput();
+}
+} // namespace CorvaneEditorTest
