@@ -142,7 +142,11 @@ juce::PropertiesFile::Options ApplicationContext::getSettingsOptions() const
 
 juce::File ApplicationContext::getSettingsFolder() const
 {
-    return getSettingsOptions().getDefaultFile().getParentDirectory();
+    // The toolkit makes an unnamed file a sibling of the folder; the name is known only once
+    // initialised, and the folder does not depend on it.
+    auto options = getSettingsOptions();
+    options.applicationName = "Settings";
+    return options.getDefaultFile().getParentDirectory();
 }
 
 juce::String ApplicationContext::getSettingsFolderName() const

@@ -1,5 +1,5 @@
 // The editor program itself, started as a user starts it beside the test instrument: one instance
-// per user.
+// per user. The editors browse for instruments, so the tests take the DNS-SD daemon's turn.
 #include "EditorTestEnvironment.h"
 #include "InstrumentProcess.h"
 #include "PointerLock.h"
@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 
 namespace CorvaneEditorTest
@@ -31,14 +32,18 @@ std::unique_ptr<InstrumentProcess> startEditor (const std::string& display, cons
         std::vector<std::string> { "DISPLAY=" + display, "HOME=" + home.path().string(), "ZUBI_INSTRUMENT_PORT=" + std::to_string (instrumentPort) });
 }
 
-/** The editor's main window once it is shown, and the condition holds for it. */
+/** The editor's main window once it is shown, and the condition holds for it; seen receives the
+    bounds it had last. */
 std::optional<ProgramWindow> waitForMainWindow (const std::string& display, InstrumentProcess& editor,
-                                                const std::function<bool (const ProgramWindow&)>& condition = {})
+                                                const std::function<bool (const ProgramWindow&)>& condition = {},
+                                                juce::Rectangle<int>* seen = nullptr)
 {
     std::optional<ProgramWindow> window;
     CorvaneTest::waitFor ([&]
                           {
                               const auto windows = findProgramWindows (display, editor.getPid(), title);
+                              if (windows.size() == 1 && seen != nullptr)
+                                  *seen = windows.front().bounds;
                               if (windows.size() == 1 && (! condition || condition (windows.front())))
                                   window = windows.front();
                               return window.has_value() || editor.waitForExit (0ms).has_value();
@@ -64,7 +69,7 @@ std::optional<int> quit (InstrumentProcess& editor)
 }
 } // namespace
 
-TEST (EditorProgram, ASecondStartOfTheSameUserBringsTheRunningEditorForwardAndEndsWhileAnotherHomeRunsItsOwn)
+TEST (EditorProgramDaemon, ASecondStartOfTheSameUserBringsTheRunningEditorForwardAndEndsWhileAnotherHomeRunsItsOwn)
 {
     CorvaneTest::TestInstrumentFixture instrument;
     ASSERT_TRUE (instrument.isRunning()) << instrument.getOutput();
@@ -76,6 +81,10 @@ TEST (EditorProgram, ASecondStartOfTheSameUserBringsTheRunningEditorForwardAndEn
     auto first = startEditor (display, home, instrument.getPort());
     const auto firstWindow = waitForMainWindow (display, *first);
     ASSERT_TRUE (firstWindow.has_value()) << first->getOutput();
+    // The lock and the FIFO to its holder are in the user's settings folder.
+    const auto settings = home.path() / ".config" / "ZUBI" / "sonavex";
+    EXPECT_TRUE (std::filesystem::is_regular_file (settings / "sonavex Editor Librarian.lock"));
+    EXPECT_TRUE (std::filesystem::is_fifo (settings / "sonavex Editor Librarian.wake"));
 
     // Another HOME is another user as far as the lock goes: it runs beside the first.
     auto other = startEditor (display, otherHome, instrument.getPort());
@@ -97,6 +106,7 @@ TEST (EditorProgram, ASecondStartOfTheSameUserBringsTheRunningEditorForwardAndEn
 
     EXPECT_EQ (quit (*other), 0) << other->getOutput();
     EXPECT_EQ (quit (*first), 0) << first->getOutput();
+    EXPECT_FALSE (std::filesystem::exists (settings / "sonavex Editor Librarian.wake"));
 
     // Once the first has quit, the user's next start is the running one.
     auto third = startEditor (display, home, instrument.getPort());

@@ -44,13 +44,19 @@ long readCardinal (Display* display, Window window, Atom property)
 
 std::string readTitle (Display* display, Window window)
 {
-    char* name = nullptr;
+    // The toolkit writes WM_NAME as UTF8_STRING, which XFetchName does not read.
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
     std::string title;
 
-    if (XFetchName (display, window, &name) != 0 && name != nullptr)
+    if (XGetWindowProperty (display, window, XA_WM_NAME, 0, 1024, False, AnyPropertyType, &type, &format, &count, &remaining, &data) == Success
+        && data != nullptr)
     {
-        title = name;
-        XFree (name);
+        if (format == 8)
+            title.assign (reinterpret_cast<const char*> (data), count);
+        XFree (data);
     }
 
     return title;
