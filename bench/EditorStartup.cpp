@@ -422,7 +422,7 @@ void ReadyToBoundPage (benchmark::State& state)
     measureConnections (state, [&] (Shares& shares)
     {
         const Home home (true);
-        const auto port = CorvaneTest::freeLoopbackPort();
+        const auto port = CorvaneTest::freeLoopbackPortPair();
         EditorRun editor (home.path, port);
         const auto window = waitForWindow (state, editor);
         if (! window)
