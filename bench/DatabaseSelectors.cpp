@@ -1,8 +1,8 @@
 // The editor's database selectors over a sound database of 100,000 sounds (25,000 of them
 // programs): one step of the increment arrow from the middle of the name-sorted program list,
 // over a local view and over the instrument program's view on 127.0.0.1, and building 20
-// selector strips whose labels bind to their selections and whose arrows make and filter their
-// own views.
+// selector strips whose labels bind to their selections (their arrows make their own views only
+// when first used).
 #include "common/Application/ApplicationContext.h"
 #include "common/Librarian/DatabasePopupOwner.h"
 #include "common/Parameter/DatabaseParameterConnectionBase.h"

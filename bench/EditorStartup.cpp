@@ -7,9 +7,13 @@
 //  - ReadmeOrder: the order of scripts/run, the instrument first and the editor started on its
 //    "ready" line, until the bound EDITOR page is painted.
 // Each step's share comes from the marks the editor writes with ZUBI_STARTUP_PROBE set; the
-// counters are the mean milliseconds of each step ("cpu_ms" is the message thread's CPU time).
-// The instrument announces itself through the machine's DNS-SD daemon; a run where the editor
-// does not connect by itself (another instrument announced too) is reported as an error.
+// counters are the mean milliseconds of each step ("cpu_ms" and "pages_cpu_ms" are the message
+// thread's CPU time to the window and for the pages).
+// The instrument announces itself through the machine's DNS-SD daemon, which the connection runs
+// start on the loopback interface as the test command does when none runs (scripts/avahi-loopback:
+// root or sudo), and stop again at the end; they stop at once, saying why, when none can run. A run
+// where another instrument is announced too is waited out (the editor then waits for a choice).
+// Each editor runs with a home folder of its own, so another user's editor does not stop it.
 #include "FreePort.h"
 #include "InstrumentProcess.h"
 
@@ -18,11 +22,14 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -68,13 +75,24 @@ public:
         started = process.start (juce::StringArray { juce::String (program.string()) }, juce::ChildProcess::wantStdErr);
         if (started)
             reader = std::thread ([this] { readMarks(); });
+        else
+            ended = true;
     }
 
     ~EditorRun()
     {
         process.kill();
+        // JUCE only reaps a child that is asked whether it runs: without the wait each run left a zombie.
+        process.waitForProcessToFinish (10000);
         if (reader.joinable())
             reader.join();
+    }
+
+    /** True once the editor's standard error has ended: it quit (or closed it). */
+    bool hasEnded()
+    {
+        const std::lock_guard lock (mutex);
+        return ended;
     }
 
     /** The first mark of step after the mark at index `after`, waiting up to timeout. */
@@ -147,6 +165,58 @@ private:
     bool ended = false;
 };
 
+/** What a shell command wrote to its standard output, and whether it exited with status 0. */
+std::pair<std::string, bool> runCommand (const std::string& command)
+{
+    std::string output;
+    auto* pipe = ::popen (command.c_str(), "r");
+    if (pipe == nullptr)
+        return { output, false };
+
+    std::array<char, 256> buffer {};
+    for (size_t n; (n = std::fread (buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        output.append (buffer.data(), n);
+
+    const auto status = ::pclose (pipe);
+    return { output, status != -1 && WIFEXITED (status) && WEXITSTATUS (status) == 0 };
+}
+
+/** The machine's DNS-SD daemon for the whole run: started by scripts/avahi-loopback on the loopback
+    interface when none runs, as the test command does, and the daemons started here stopped at exit. */
+class LoopbackDnsSd
+{
+public:
+    /** Empty once a daemon answers, else why none does. */
+    static const std::string& whyUnavailable()
+    {
+        static const LoopbackDnsSd daemon;
+        return daemon.failure;
+    }
+
+private:
+    LoopbackDnsSd()
+    {
+        const auto [pids, started] = runCommand ("'" + script + "' start");
+        startedPids = pids;
+        if (! started)
+            failure = "no DNS-SD daemon runs and scripts/avahi-loopback could not start one (it needs root or sudo; "
+                      "its message is above)";
+        else if (! runCommand ("'" + script + "' check").second)
+            failure = "the DNS-SD daemon does not resolve this machine's .local name (scripts/avahi-loopback check "
+                      "says why above)";
+    }
+
+    ~LoopbackDnsSd()
+    {
+        if (startedPids.find_first_not_of (" \n") != std::string::npos)
+            runCommand ("'" + script + "' stop " + startedPids);
+    }
+
+    const std::string script = CORVANE_SOURCE_DIR "/scripts/avahi-loopback";
+    std::string startedPids;
+    std::string failure;
+};
+
 /** A fresh home folder, and a data folder for the instrument in it; with `editorPage` the
     editor's settings open the EDITOR page once connected. */
 struct Home
@@ -217,7 +287,8 @@ std::optional<std::pair<size_t, Mark>> waitForWindow (benchmark::State& state, E
 {
     auto painted = editor.waitFor ("window-painted", 0, 60s);
     if (! painted)
-        state.SkipWithError ("the editor painted no window within 60 s");
+        state.SkipWithError (editor.hasEnded() ? "the editor quit before painting its window (is another editor of this user running?)"
+                                               : "the editor painted no window within 60 s");
     return painted;
 }
 
@@ -296,6 +367,9 @@ Outcome measureConnection (benchmark::State& state, EditorRun& editor, size_t fr
     share ("binding", at ("bound"));
     share ("pages", pages->second);
     share ("first_page_paint", painted->second);
+    // The message thread's own time for the pages, which a loaded machine stretches less than the wall clock.
+    if (const auto bound = at ("bound"))
+        shares.add ("pages_cpu_ms", static_cast<double> (pages->second.cpuUs - bound->cpuUs) / 1000.0);
     state.SetIterationTime (millisecondsBetween (readyUs, painted->second.wallUs) / 1000.0);
     return Outcome::measured;
 }
@@ -329,6 +403,11 @@ void measureConnections (benchmark::State& state, Run&& run)
 {
     if (! hasDisplay (state))
         return;
+    if (const auto& why = LoopbackDnsSd::whyUnavailable(); ! why.empty())
+    {
+        state.SkipWithError (why.c_str());
+        return;
+    }
     Shares shares;
 
     for (auto _ : state)
@@ -343,7 +422,7 @@ void ReadyToBoundPage (benchmark::State& state)
     measureConnections (state, [&] (Shares& shares)
     {
         const Home home (true);
-        const auto port = CorvaneTest::freeLoopbackPort();
+        const auto port = CorvaneTest::freeLoopbackPortPair();
         EditorRun editor (home.path, port);
         const auto window = waitForWindow (state, editor);
         if (! window)

@@ -5,6 +5,9 @@
 #include <BinaryData.h>
 
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace Corvane::Common
 {
@@ -503,14 +506,40 @@ juce::Image createPlusButtonImage (juce::Colour circleColour, juce::Colour signC
     return image;
 }
 
+namespace
+{
+/** Each embedded drawable decoded once: pages build hundreds of icons from a few dozen resources,
+    and parsing an SVG costs many times its copy. Goes with JUCE's shutdown, as components must. */
+class DecodedResources : public juce::DeletedAtShutdown
+{
+public:
+    ~DecodedResources() override { clearSingletonInstance(); }
+
+    std::unique_ptr<juce::Drawable> copyOf (const char* resourceName)
+    {
+        const std::lock_guard lock (mutex);
+        auto [entry, added] = decoded.try_emplace (resourceName);
+
+        if (int size = 0; added)
+            if (const char* data = BinaryData::getNamedResource (resourceName, size))
+                entry->second = juce::Drawable::createFromImageData (data, (size_t) size);
+
+        return entry->second != nullptr ? entry->second->createCopy() : nullptr;
+    }
+
+    JUCE_DECLARE_SINGLETON (DecodedResources, false)
+
+private:
+    std::mutex mutex;
+    std::map<std::string, std::unique_ptr<juce::Drawable>, std::less<>> decoded;
+};
+
+JUCE_IMPLEMENT_SINGLETON (DecodedResources)
+} // namespace
+
 std::unique_ptr<juce::Drawable> createResourceDrawable (const char* resourceName)
 {
-    int size = 0;
-
-    if (const char* data = BinaryData::getNamedResource (resourceName, size))
-        return juce::Drawable::createFromImageData (data, (size_t) size);
-
-    return nullptr;
+    return DecodedResources::getInstance()->copyOf (resourceName);
 }
 
 std::unique_ptr<juce::Drawable> createIconDrawable (const char* resourceName, juce::Colour colour)

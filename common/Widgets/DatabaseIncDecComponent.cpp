@@ -51,6 +51,16 @@ DatabaseIncDecComponent::DatabaseIncDecComponent (DatabasePopupOwner& owner, Dat
     setTintedImages (decrementButton, "iconArrowLeft_png", colour);
     setTintedImages (incrementButton, "iconArrowRight_png", colour);
 
+    searchAndSortChanged();
+}
+
+void DatabaseIncDecComponent::makeView()
+{
+    // Made on first use, not with the strip: a page holds many strips whose arrows are seldom
+    // clicked, and each view is a query at the instrument and calls on the way there and back.
+    if (view != nullptr)
+        return;
+
     auto* context = selectable.getContext();
     auto* directory = context != nullptr ? context->getObjectDirectory() : nullptr;
 
@@ -59,10 +69,17 @@ DatabaseIncDecComponent::DatabaseIncDecComponent (DatabasePopupOwner& owner, Dat
         view = library->createView();
 
         if (view != nullptr)
+        {
             view->getCache (20, 10);
+            searchAndSort.applyTo (*view);
+        }
     }
+}
 
-    searchAndSortChanged();
+SoundDatabaseViewBase* DatabaseIncDecComponent::getView()
+{
+    makeView();
+    return view.get();
 }
 
 DatabaseIncDecComponent::~DatabaseIncDecComponent()
@@ -87,6 +104,8 @@ void DatabaseIncDecComponent::step (bool forwards)
         leadingStepper->step (forwards);
         return;
     }
+
+    makeView();
 
     if (view == nullptr)
         return;

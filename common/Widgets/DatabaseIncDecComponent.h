@@ -19,8 +19,9 @@ class DatabaseSelectableObject;
 class DatabaseIncDecComponent : public juce::Component
 {
 public:
-    /** Builds the buttons and a view of the context's sound library with the state applied;
-        without a reachable library there is no view and stepping does nothing. */
+    /** Builds the buttons; the view of the context's sound library is made, with the state
+        applied, when first stepped or asked for. Without a reachable library there is no view
+        yet and stepping does nothing. */
     DatabaseIncDecComponent (DatabasePopupOwner& popupOwner, DatabaseSelectableObject& selectable,
                              DatabaseSearchAndSort& searchAndSort);
     ~DatabaseIncDecComponent() override;
@@ -44,13 +45,14 @@ public:
     juce::DrawableButton& getIncrementButton() noexcept { return incrementButton; }
     /** The filter mark. */
     juce::DrawableButton& getFilterButton() noexcept { return filterButton; }
-    /** The view stepped through, or null. */
-    SoundDatabaseViewBase* getView() const noexcept { return view.get(); }
+    /** The view stepped through, made on first use; null without a reachable library. */
+    SoundDatabaseViewBase* getView();
 
     void resized() override;
 
 private:
     void step (bool forwards);
+    void makeView();
 
     int buttonSize = 16;
     juce::DrawableButton decrementButton { "Decrement", juce::DrawableButton::ImageStretched };

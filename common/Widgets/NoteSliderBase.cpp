@@ -22,20 +22,27 @@ std::unique_ptr<juce::Drawable> makeOffText()
 
 NoteSliderBase::NoteSliderBase (ModulationManagerComponent* manager, ParameterConnection* boundConnection,
                                 std::initializer_list<const char*> resourceNames)
-    : ValueSlider (manager, boundConnection, juce::Slider::LinearVertical)
+    : ValueSlider (manager, boundConnection, juce::Slider::LinearVertical), imageNames (resourceNames), noteImages (imageNames.size())
 {
     setSliderSnapsToMousePosition (false);
-
-    for (const auto* name : resourceNames)
-        noteImages.add (juce::String (name).isEmpty() ? makeOffText() : createIconDrawable (name, noteColour));
 }
 
 void NoteSliderBase::drawNoteSymbol (juce::Graphics& g, int index, juce::Rectangle<float> area, bool highlighted)
 {
-    if (index < 0 || index >= noteImages.size() || noteImages[index] == nullptr)
+    if (index < 0 || index >= getNumNoteImages())
         return;
 
-    auto* image = noteImages[index];
+    auto& image = noteImages[(size_t) index];
+
+    if (image == nullptr)
+    {
+        const auto* name = imageNames[(size_t) index];
+        image = name == nullptr || *name == 0 ? makeOffText() : createIconDrawable (name, noteColour);
+
+        if (image == nullptr)
+            return;
+    }
+
     image->replaceColour (highlighted ? noteColour : modulationColour, highlighted ? modulationColour : noteColour);
     image->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
 }

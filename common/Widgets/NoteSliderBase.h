@@ -2,6 +2,9 @@
 
 #include "common/Widgets/ValueSlider.h"
 
+#include <memory>
+#include <vector>
+
 namespace Corvane::Common
 {
 /** A vertical slider that shows its value as a note-value icon instead of a track: one image per
@@ -16,7 +19,7 @@ public:
                     std::initializer_list<const char*> resourceNames);
 
     /** The number of note images. */
-    int getNumNoteImages() const noexcept { return noteImages.size(); }
+    int getNumNoteImages() const noexcept { return (int) imageNames.size(); }
     /** Draws note image index (nothing outside the images) centred in area, in the modulation
         colour when highlighted. */
     void drawNoteSymbol (juce::Graphics& g, int index, juce::Rectangle<float> area, bool highlighted);
@@ -24,6 +27,8 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    juce::OwnedArray<juce::Drawable> noteImages;
+    std::vector<const char*> imageNames;
+    // Made when first drawn: a slider shows one of its images at a time.
+    std::vector<std::unique_ptr<juce::Drawable>> noteImages;
 };
 } // namespace Corvane::Common

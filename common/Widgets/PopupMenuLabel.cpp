@@ -8,7 +8,6 @@ PopupMenuLabel::PopupMenuLabel (ModulationManagerComponent* manager, ParameterCo
 {
     if (refreshOnTargetChange && connection != nullptr)
     {
-        buildMenu();
         connectionEnablementChanged (*connection);
         connectionValueChanged (*connection);
     }
@@ -20,6 +19,7 @@ void PopupMenuLabel::buildMenu()
         return;
 
     menu.clear();
+    menuFilled = true;
     std::vector<Value> values;
 
     if (connection == nullptr || ! connection->getAllowedValues (values))
@@ -32,8 +32,45 @@ void PopupMenuLabel::buildMenu()
         if (value.isInt() && v == -1)
             continue;
 
-        const auto prefix = showValueNumbers ? juce::String (v) + ": " : juce::String();
-        menu.addItem (v + 1, prefix + connection->getItemText (v, false), true, false);
+        menu.addItem (v + 1, textOfItem (v), true, false);
     }
+}
+
+juce::String PopupMenuLabel::getItemText (int index)
+{
+    if (hasCustomItems || menuFilled)
+        return PopupMenuLabelBase::getItemText (index);
+
+    // Only the current value's text is known here; every other one is a call to the instrument,
+    // and a page builds many labels whose menus are never opened.
+    std::vector<Value> values;
+
+    if (index != -1 && connection != nullptr && connection->getAllowedValues (values))
+        for (const auto& value : values)
+            if ((value.isInt() ? value.getInt() : 0) == index)
+                return textOfItem (index);
+
+    return "n/a";
+}
+
+void PopupMenuLabel::prepareMenu()
+{
+    if (! menuFilled)
+        buildMenu();
+}
+
+void PopupMenuLabel::menuOutdated()
+{
+    if (hasCustomItems)
+        return;
+
+    menu.clear();
+    menuFilled = false;
+}
+
+juce::String PopupMenuLabel::textOfItem (int value)
+{
+    const auto prefix = showValueNumbers ? juce::String (value) + ": " : juce::String();
+    return prefix + connection->getItemText (value, false);
 }
 } // namespace Corvane::Common

@@ -102,14 +102,14 @@ void PopupMenuLabelBase::connectionTargetChanged (ParameterConnection& changed)
     if (! refreshOnTargetChange)
         return;
 
-    buildMenu();
+    menuOutdated();
     connectionEnablementChanged (changed);
     connectionValueChanged (changed);
 }
 
 void PopupMenuLabelBase::connectionRangeChanged (ParameterConnection&)
 {
-    buildMenu();
+    menuOutdated();
     refreshText();
     updateTooltip();
 }

@@ -65,6 +65,9 @@ protected:
     /** Readies the menu before it is shown or handed out, for labels that fill it only then;
         nothing here. */
     virtual void prepareMenu() {}
+    /** The parameter's target or range changed under the menu: builds it again here; a label
+        that fills its menu only when wanted drops it instead. */
+    virtual void menuOutdated() { buildMenu(); }
 
     juce::PopupMenu menu;
     bool hasCustomItems = false;

@@ -202,3 +202,33 @@ TEST (CommonLookAndFeel, TableHeaderColumns)
     EXPECT_FALSE (isBlank (drawn (80, 20, [&] (auto& g) { lookAndFeel.drawTableHeaderColumn (g, header, "Favorite", 1, 80, 20, false, false, 0); })));
     header.setLookAndFeel (nullptr);
 }
+
+TEST (CommonLookAndFeel, EachResourceDrawableIsACopyOfItsOwn)
+{
+    using Corvane::Common::createIconDrawable;
+    using Corvane::Common::createResourceDrawable;
+    const auto drawnAlone = [] (juce::Drawable& drawable)
+    { return drawn (32, 32, [&] (auto& g) { drawable.drawWithin (g, { 0.0f, 0.0f, 32.0f, 32.0f }, juce::RectanglePlacement::centred, 1.0f); }); };
+
+    // Recolouring one icon leaves the next of the same resource as it was decoded.
+    auto red = createIconDrawable ("iconSave_svg", juce::Colours::red);
+    auto green = createIconDrawable ("iconSave_svg", juce::Colours::green);
+    ASSERT_NE (red, nullptr);
+    ASSERT_NE (green, nullptr);
+    red->replaceColour (juce::Colours::red, juce::Colours::blue);
+    EXPECT_TRUE (containsColour (drawnAlone (*red), juce::Colours::blue));
+    EXPECT_TRUE (containsColour (drawnAlone (*green), juce::Colours::green));
+    EXPECT_FALSE (containsColour (drawnAlone (*green), juce::Colours::blue));
+    EXPECT_TRUE (containsColour (drawnAlone (*createIconDrawable ("iconSave_svg", juce::Colours::red)), juce::Colours::red));
+
+    // A tinted image likewise.
+    auto tinted = createResourceDrawable ("iconArrowLeft_png");
+    auto plain = createResourceDrawable ("iconArrowLeft_png");
+    ASSERT_NE (dynamic_cast<juce::DrawableImage*> (tinted.get()), nullptr);
+    dynamic_cast<juce::DrawableImage&> (*tinted).setOverlayColour (juce::Colours::red);
+    EXPECT_TRUE (samePixels (drawnAlone (*plain), drawnAlone (*createResourceDrawable ("iconArrowLeft_png"))));
+    EXPECT_FALSE (samePixels (drawnAlone (*plain), drawnAlone (*tinted)));
+
+    EXPECT_EQ (createResourceDrawable ("noSuchResource_svg"), nullptr);
+    EXPECT_EQ (createResourceDrawable ("noSuchResource_svg"), nullptr);
+}

@@ -10,6 +10,7 @@
 
 #include "Object/ObjectDirectory.h"
 #include "Object/ServerObject.h"
+#include "SoundLibraryStub.h"
 #include "StoredSoundLibrary.h"
 
 #include <thread>
@@ -154,6 +155,45 @@ TEST_F (DatabaseSelectorTest, ArrowsStepThroughTheNameSortedListWithoutWrapping)
         else
             EXPECT_EQ (selection.selections, std::vector<std::int64_t> { rows.at (c.expected) }) << c.selected << (c.forwards ? " +" : " -");
     }
+}
+
+TEST_F (DatabaseSelectorTest, AStripAsksForItsViewOnlyWhenItsArrowsAreFirstUsed)
+{
+    // Views made, over the fixture's library.
+    struct CountingLibrary : CorvaneTest::SoundLibraryStub
+    {
+        explicit CountingLibrary (Corvane::SoundLibraryBase& viewed) : real (viewed) {}
+        std::unique_ptr<Corvane::SoundDatabaseViewBase> createView() override
+        {
+            ++made;
+            return real.createView();
+        }
+        Corvane::SoundLibraryBase& real;
+        int made = 0;
+    } counting { library };
+    LibraryDirectory countingDirectory { counting };
+    context.setSecondConnection (&countingDirectory);
+
+    {
+        // A page builds many strips whose arrows are never clicked; a filter set meanwhile still
+        // narrows the view made at the first click.
+        DatabaseSaveLoadIncDecComponent selector (nullptr, owner, selection, juce::Font (11.0f), true, {});
+        DatabaseSearchAndSort state = selector;
+        state.searchText = "ar"; // Charlie only
+        static_cast<DatabaseSearchAndSort&> (selector) = state;
+        EXPECT_EQ (counting.made, 0);
+
+        auto& arrows = selector.getIncDecComponent();
+        selection.selected = rows.at ("Alpha");
+        arrows.getIncrementButton().triggerClick();
+        runMessageLoopFor (20);
+        EXPECT_EQ (selection.selections, std::vector<std::int64_t> { rows.at ("Charlie") });
+        arrows.getDecrementButton().triggerClick();
+        runMessageLoopFor (20);
+        EXPECT_EQ (counting.made, 1);
+    }
+
+    context.setSecondConnection (&directory);
 }
 
 TEST_F (DatabaseSelectorTest, TheFilterMarkShowsWhileFilteredAndAClickClearsTheFilter)

@@ -2,6 +2,9 @@
 
 #include "common/Widgets/PopupMenuLabel.h"
 
+#include <atomic>
+#include <cstdlib>
+
 using namespace CorvaneEditorTest;
 using Corvane::Common::PopupMenuLabel;
 
@@ -93,4 +96,92 @@ TEST_F (PopupMenuLabelTest, TheWheelStopsAtTheLastItem)
     snapshot (label, "PopupMenuLabel-enabled");
     label.setEnabled (false);
     EXPECT_EQ (snapshot (label, "PopupMenuLabel-disabled").getPixelAt (3, 3).getARGB(), 0xff2d2d2du);
+}
+
+namespace
+{
+/** Channel texts that only the instrument can give, counted as it converts them. */
+class CountedChannelText : public Corvane::ParameterTextConverter
+{
+public:
+    std::string valueToText (std::int32_t value) const override
+    {
+        ++conversions;
+        return "Ch " + std::to_string (value + 1);
+    }
+    std::int32_t textToValue (const std::string& text) const override { return std::atoi (text.c_str() + 3) - 1; }
+
+    mutable std::atomic<int> conversions { 0 };
+};
+
+/** The instrument with a "Test Channel" parameter (0..15, at 2) whose texts it converts itself,
+    bound through a connected context. */
+class PopupMenuLabelOverInstrumentTextsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        ASSERT_TRUE (instrument.isReady());
+        instrument.changeTree ([&]
+                               { instrument.getServer().addParameter (channel, "Test Channel", &descriptor, Corvane::Value::makeInt (2), 1); });
+        context = std::make_unique<ConnectedContext> (instrument);
+        section = std::make_unique<TestSection> (context.get());
+        section->addConnection (TestSection::makeConnectionEntry (section.get(), &connection, "Channel", "Test Channel"));
+        section->rebindObjects (context->getClient()->getObject ("|"));
+        ASSERT_TRUE (eventually ([&] { return connection.getObject() != nullptr && connection.getIndex() == 2; }));
+    }
+
+    void TearDown() override
+    {
+        section.reset();
+        context.reset();
+        instrument.changeTree ([&]
+        {
+            auto& server = instrument.getServer();
+            server.removeChildren (server.indexOfChild (&channel), 1, false);
+        });
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    Corvane::Common::CommonLookAndFeel lookAndFeel;
+    CountedChannelText text;
+    Corvane::IntegerParameterDescriptor descriptor { "Editor Test Channel", 0, 15, &text, Corvane::ParameterDescriptor::NUMERIC_INT,
+                                                     nullptr, false, false };
+    Corvane::IntParameter channel;
+    InstrumentFixture instrument;
+    std::unique_ptr<ConnectedContext> context;
+    std::unique_ptr<TestSection> section;
+    Corvane::Common::ParameterConnection connection { false, true };
+};
+} // namespace
+
+TEST_F (PopupMenuLabelOverInstrumentTextsTest, TheInstrumentIsAskedForItemTextsOnlyWhenTheMenuIsWanted)
+{
+    // Every text but the current value's is a call to the instrument, and a page builds many
+    // labels whose menus are never opened.
+    text.conversions = 0;
+    PopupMenuLabel label (nullptr, &connection, 11, juce::Justification::centredLeft);
+    EXPECT_EQ (label.getText(), "Ch 3");
+    EXPECT_EQ (text.conversions, 0);
+
+    EXPECT_EQ (label.getItemText (16), "n/a");
+    EXPECT_EQ (label.getItemText (-1), "n/a");
+    EXPECT_EQ (text.conversions, 0);
+
+    const auto items = itemsOf (label.getMenu());
+    ASSERT_EQ (items.size(), 16u);
+    EXPECT_EQ (items.front(), std::make_pair (1, juce::String ("Ch 1")));
+    EXPECT_EQ (items.back(), std::make_pair (16, juce::String ("Ch 16")));
+    EXPECT_EQ (label.getItemText (16), "n/a");
+
+    // Bound again and changed elsewhere: the text follows the value and is still known without asking.
+    section->rebindObjects (context->getClient()->getObject ("|"));
+    instrument.changeTree ([&] { channel.setValue (Corvane::Value::makeInt (5), 0); });
+    ASSERT_TRUE (eventually ([&] { return label.getText() == "Ch 6"; }));
+    text.conversions = 0;
+    label.refreshText();
+    EXPECT_EQ (label.getText(), "Ch 6");
+    EXPECT_EQ (text.conversions, 0);
+    EXPECT_EQ (itemsOf (label.getMenu()).size(), 16u);
 }
