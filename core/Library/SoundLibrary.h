@@ -110,6 +110,9 @@ public:
     bool isInsideInternalFolder (const std::string& path) const;
     /** Whether a path, made the same way, lies in the data folder the library was opened on. */
     bool isInsideDataFolder (const std::string& path) const;
+    /** Whether a client may name a path (or reach it through a link): made the same way, it lies
+        in the data folder and outside its "Internal" folder. */
+    bool isClientPath (const std::string& path) const;
     /** The data folder the library was opened on; empty when not open. */
     const std::string& getRootFolder() const noexcept { return rootFolder; }
 

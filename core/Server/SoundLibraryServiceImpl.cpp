@@ -410,7 +410,7 @@ std::optional<std::string> SoundLibraryServiceImpl::resolveClientPath (const std
     auto absolute = std::filesystem::path (path);
     if (absolute.is_relative())
         absolute = std::filesystem::path (lib.getRootFolder()) / absolute;
-    if (! lib.isInsideDataFolder (absolute.string()))
+    if (! lib.isClientPath (absolute.string()))
         return std::nullopt;
     std::error_code error;
     const auto resolved = std::filesystem::weakly_canonical (absolute, error);
