@@ -149,6 +149,8 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
                 continue;
             if (entry->is_directory() && ! entry->is_symlink())
                 folders.push_back (entry->path());
+            else if (entry->is_regular_file() && entry->is_symlink() && ! mayFollowLink (entry->path().string()))
+                result.skippedFiles.push_back (relativePath (entry->path().string()));
             else if (entry->is_regular_file())
                 files.push_back (entry->path());
         }
@@ -173,6 +175,12 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
         std::cerr << "Sound library: the import of " << folder << " stopped: " << error.what() << "\n";
         return false;
     }
+}
+
+bool SoundImporter::mayFollowLink (const std::string& link) const
+{
+    // A link leads only where the import's own path could: ImportFile refuses the same link.
+    return options.allowInternalSource ? library.isInsideDataFolder (link) : library.isClientPath (link);
 }
 
 bool SoundImporter::importFileContent (const std::string& path, Placement placement)

@@ -36,7 +36,9 @@ public:
     bool importSingleFile (const std::string& path, Placement placement);
     /** Imports the files of a folder and, after them, of its folders (entries starting with "."
         left out), under a progress item per level; files not taken are listed relative to the
-        root folder. False when an error ended this level's walk. Linked folders are not entered. */
+        root folder. False when an error ended this level's walk. Linked folders are not entered;
+        a linked file whose target lies where the import's own path could not (outside the data
+        folder, or inside "Internal" unless the options allow it) is listed as not taken. */
     bool importFolderContents (const std::string& folder, Placement placement);
     /** Imports one stored sound held in memory; false when it was not taken. */
     bool importBuffer (const std::string& bytes);
@@ -101,6 +103,8 @@ private:
     bool guarded (Work&& work);
     void touchEntry (std::size_t index);
 
+    /** Whether the import may read the target of a linked file. */
+    bool mayFollowLink (const std::string& link) const;
     bool importFileContent (const std::string& path, Placement placement);
     bool importStoredFile (const std::string& path, const std::string& typeName, Placement placement);
     bool importObjectInfoFile (const std::string& path);
