@@ -241,6 +241,8 @@ bool SoundImporter::importStoredFile (const std::string& path, const std::string
     const auto dataType = getDataTypeForTypeName (typeName);
     Uuid uuid;
     const bool uuidChanged = chooseImportUuid (dataType, info, uuid);
+    if (takesBankFileUuid (typeName, uuid))
+        return false;
 
     Digest digest {};
     if (takeStoredRating (uuid, info))
@@ -318,6 +320,8 @@ bool SoundImporter::importBuffer (const std::string& buffer)
 
         Uuid uuid;
         const bool uuidChanged = chooseImportUuid (getDataTypeForTypeName (typeName), info, uuid);
+        if (takesBankFileUuid (typeName, uuid))
+            return false;
         const bool ratingTaken = takeStoredRating (uuid, info);
 
         std::string rebuilt;
@@ -354,8 +358,9 @@ bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& pr
         if (options.ignoreRating || ! readObjectInfoFromBuffer (buffer, info, &prepared.typeName))
             return false;
         uuidFromBinaryString (info.uuid(), prepared.uuid);
-        // A new identity needs the database (its name is made unique there).
-        if (prepared.uuid.isNull() || (options.makeUnique && ! info.write_protected()))
+        // A new identity needs the database (its name is made unique there); a refused one is
+        // refused on the import's thread.
+        if (prepared.uuid.isNull() || (options.makeUnique && ! info.write_protected()) || takesBankFileUuid (prepared.typeName, prepared.uuid))
             return false;
         // Large files show their progress, which belongs to the import's thread.
         if (options.systemRoot != nullptr &&
@@ -407,6 +412,12 @@ bool SoundImporter::chooseImportUuid (std::int32_t dataType, ObjectInfo& info, U
     return true;
 }
 
+bool SoundImporter::takesBankFileUuid (const std::string& typeName, const Uuid& uuid)
+{
+    // The stored file would replace a bank's metadata or PCM file; only a PCM file may be one.
+    return SoundLibrary::isCollectionFileUuid (uuid) && ! (typeName == "PCM" && ReservedUuid::getKind (uuid) == ReservedUuid::pcmFile);
+}
+
 bool SoundImporter::takeStoredRating (const Uuid& uuid, ObjectInfo& info)
 {
     if (! options.ignoreRating)
@@ -447,7 +458,7 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
 {
     Uuid uuid;
     uuidFromBinaryString (record.info().uuid(), uuid);
-    if (uuid.isNull())
+    if (uuid.isNull() || takesBankFileUuid (typeName, uuid))
         return false;
 
     const auto dataType = getDataTypeForTypeName (typeName);

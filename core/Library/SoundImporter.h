@@ -49,8 +49,9 @@ public:
         once its row is written. */
     bool importBuffers (const std::vector<std::string>& buffers);
     /** Writes one row and books it (used by the bank and collection imports too); false when it
-        was refused (no UUID, an unknown type, a newer write-protected row). The digest is the
-        incoming content's, null for records without content of their own. */
+        was refused (no UUID, a UUID of a bank's own files, an unknown type, a newer
+        write-protected row). The digest is the incoming content's, null for records without
+        content of their own. */
     bool importRecord (const std::string& typeName, const std::string& sourcePath, Record& record, const Digest* digest);
 
     /** Sends `soundsAdded` and `soundsChanged` for the rows this import added and changed. */
@@ -119,6 +120,9 @@ private:
     /** The file of a bank or collection placed at its UUID's library path, after its import. */
     bool importCollection (const std::string& path, const Uuid& collection, bool isSampleBank, Placement placement);
     bool chooseImportUuid (std::int32_t dataType, ObjectInfo& info, Uuid& uuid);
+    /** Whether a stored file of this type would take a UUID of a bank's collection folder that it
+        may not: every type but a PCM file of a PCM file's UUID. Such a file or record is refused. */
+    static bool takesBankFileUuid (const std::string& typeName, const Uuid& uuid);
     /** With `ignoreRating`, the rating of the UUID's row replaces the incoming one; true when it did. */
     bool takeStoredRating (const Uuid& uuid, ObjectInfo& info);
     bool placeFile (const Uuid& uuid, const std::string& source, Placement placement);

@@ -221,13 +221,15 @@ std::string SoundLibrary::getFilePathForUuid (const Uuid& uuid) const
     if (database == nullptr)
         return {};
 
-    const auto& b = uuid.getBytes();
-    const bool bankValue = b[12] == 0xFF && b[13] == 0xFF && b[14] == 0xFF && b[15] == 0xFF;
-
-    if (isReservedUuid (uuid) && (bankValue || ReservedUuid::getKind (uuid) == ReservedUuid::pcmFile))
+    if (isCollectionFileUuid (uuid))
         return joinPath (getReservedUuidFolder (collectionsFolder, uuid), uuid.toString());
 
     return joinPath (fs::path (dataFolder) / getDataFolderName (uuid), uuid.toString());
+}
+
+bool SoundLibrary::isCollectionFileUuid (const Uuid& uuid) noexcept
+{
+    return isSampleBankUuid (uuid) || (isReservedUuid (uuid) && ReservedUuid::getKind (uuid) == ReservedUuid::pcmFile);
 }
 
 SoundLibraryBase::RowIdSet SoundLibrary::singleRow (std::int64_t rowId)

@@ -104,6 +104,9 @@ public:
     std::string getFilePathForUuid (const Uuid& uuid) const;
     /** The two upper-case hex digits of the sum of a UUID's bytes, modulo 256. */
     static std::string getDataFolderName (const Uuid& uuid);
+    /** Whether a UUID names a file of a sample bank's collection folder (a bank's value, or a PCM
+        file): such files belong to their bank, so no stored sound may take the UUID. */
+    static bool isCollectionFileUuid (const Uuid& uuid) noexcept;
 
     /** Whether a path, made absolute and normal with its links resolved, lies in the library's
         "Internal" folder (whole components compared). */

@@ -2,11 +2,16 @@
 #include "RunningInstrument.h"
 
 #include "API/Message/ServerMessages.pb.h"
+#include "Library/SoundTypes.h"
+#include "Storage/MessageFile.h"
+
+#include "Database/SoundList.pb.h"
 #include "SampleBank/MonolithicPcmFile.h"
 #include "SampleBank/SampleBankMetadata.h"
 #include "Utility/ReservedUuid.h"
 
 #include <csignal>
+#include <fstream>
 #include <future>
 
 using namespace Corvane;
@@ -148,4 +153,44 @@ TEST_F (InstrumentProgramLegacyTransfer, AKillBeforeSaveLeavesNoRowsOfTheUnsaved
 
     start();
     EXPECT_EQ (multiSampleRows(), 0) << "rows of a bank that was never saved name files that are missing";
+}
+
+TEST_F (InstrumentProgramLegacyTransfer, ImportsCannotReplaceTheFilesOfATransferredBank)
+{
+    const int port = legacyPort();
+    ASSERT_GT (port, 0) << instrument->getOutput();
+    {
+        LegacyClient client (port);
+        CorvaneTest::saveLegacyTestBank (client, "Kept Bank");
+    }
+
+    const auto bankUuid = ReservedUuid::forSampleBank (0, 0x8001).toUuid();
+    const auto folder = getReservedUuidFolder ((dataFolder() / "Internal" / "Collections").string(), bankUuid);
+    const auto metadataFile = folder + "/" + bankUuid.toString();
+    const auto pcmFile = MonolithicPcmFile::getPath (folder, 0, 0x8001, 0);
+    const auto bytesOf = [] (const std::string& path)
+    {
+        std::ifstream file (path, std::ios::binary);
+        return std::string (std::istreambuf_iterator<char> (file), {});
+    };
+    const auto metadataBefore = bytesOf (metadataFile), pcmBefore = bytesOf (pcmFile);
+    ASSERT_FALSE (metadataBefore.empty());
+    ASSERT_FALSE (pcmBefore.empty());
+
+    auto client = connect ("importer");
+    for (const auto& uuid : { bankUuid, ReservedUuid (0, ReservedUuid::pcmFile, 0x8001, 0).toUuid() })
+    {
+        ZubiProtocolMessage::ObjectInfo info;
+        info.set_name ("Intruder");
+        info.set_uuid (uuidToBinaryString (uuid));
+        ZubiProtocolMessage::ImportFromBufferRequest request;
+        ZubiProtocolMessage::SoundList list;
+        list.set_name ("Intruder");
+        ASSERT_TRUE (writeMessageToBuffer (*request.add_buffer(), list, "SoundList", 0, &info));
+        ZubiProtocolMessage::ImportFromBufferResponse response;
+        client->sounds().ImportFromBuffer (request, &response, InstrumentConnection::deadlineMs);
+        EXPECT_EQ (response.result(), ZubiProtocolMessage::RESULT_FILE_IO_ERROR) << uuid.toString();
+    }
+    EXPECT_EQ (bytesOf (metadataFile), metadataBefore);
+    EXPECT_EQ (bytesOf (pcmFile), pcmBefore);
 }

@@ -121,4 +121,13 @@ inline void sendLegacyTestBank (LegacyTransferClient& client, const std::string&
         EXPECT_EQ (client.reply(), "201 PCM image update complete");
     }
 }
+
+/** `sendLegacyTestBank`, then saves the bank and ends the session, expecting every success reply. */
+inline void saveLegacyTestBank (LegacyTransferClient& client, const std::string& bankName)
+{
+    sendLegacyTestBank (client, bankName);
+    EXPECT_EQ (client.command ("SAVE"), "221 All images saved");
+    EXPECT_EQ (client.command ("QUIT"), "225 Quit complete");
+    EXPECT_EQ (client.command ("DONE"), "220 Session complete");
+}
 } // namespace CorvaneTest
