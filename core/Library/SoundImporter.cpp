@@ -74,7 +74,7 @@ bool SoundImporter::guarded (Work&& work)
     saved.numRecords = result.importedRecords.size();
     saved.added = addedRows;
     saved.changed = changedRows;
-    saved.numAddedCollections = library.addedCollections.size();
+    saved.numAddedCollections = addedCollections.size();
     checkpoint = &saved;
 
     bool done = false;
@@ -107,7 +107,7 @@ bool SoundImporter::guarded (Work&& work)
         changedRows = std::move (saved.changed);
         for (const auto& uuid : saved.newDigests)
             referenceDigests.erase (uuid);
-        library.addedCollections.resize (saved.numAddedCollections);
+        addedCollections.resize (saved.numAddedCollections);
     }
     return done;
 }

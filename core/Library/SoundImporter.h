@@ -68,6 +68,17 @@ public:
     /** Rows whose content this import changed. */
     RowIdSet changedRows;
 
+    /** A sample bank brought in by this import, with its preload flag. */
+    struct AddedCollection
+    {
+        /** The collection's UUID. */
+        Uuid uuid;
+        /** Whether it is preloaded. */
+        bool preload = false;
+    };
+    /** The sample banks this import brought in, for the folder import to apply their flags. */
+    std::vector<AddedCollection> addedCollections;
+
 private:
     /** What a failed file takes back of the bookings. */
     struct Checkpoint

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -360,6 +361,8 @@ private:
     /** Replaces the object information of one row and its stored file; the row joins `updated`
         when it changed. */
     bool updateStoredObjectInfo (const ObjectInfo& info, RowIdSet& updated);
+    /** What the library knows of a collection, when it knows it. */
+    std::optional<SampleCollectionInfo> findSampleCollection (const Uuid& collection) const;
 
     bool loadingPreferences = false;
     std::string rootFolder;
@@ -371,15 +374,6 @@ private:
     std::unique_ptr<SoundDatabase> database;
     LibraryRoot* root = nullptr;
 
-    /** A sample bank brought in by an import, with its preload flag. */
-    struct AddedCollection
-    {
-        /** The collection's UUID. */
-        Uuid uuid;
-        /** Whether it is preloaded. */
-        bool preload = false;
-    };
-    std::vector<AddedCollection> addedCollections;
     /** Prepares the stored files of an import request while its rows are written. */
     ParallelLoop storedFileWork { ParallelLoop::helpersForFileWork() };
     std::mutex preferencesMutex;
