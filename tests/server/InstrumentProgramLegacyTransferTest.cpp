@@ -1,5 +1,7 @@
+#include "FreePort.h"
 #include "LegacyTransferClient.h"
 #include "RunningInstrument.h"
+#include "WaitFor.h"
 
 #include "API/Message/ServerMessages.pb.h"
 #include "Library/SoundTypes.h"
@@ -193,4 +195,36 @@ TEST_F (InstrumentProgramLegacyTransfer, ImportsCannotReplaceTheFilesOfATransfer
     }
     EXPECT_EQ (bytesOf (metadataFile), metadataBefore);
     EXPECT_EQ (bytesOf (pcmFile), pcmBefore);
+}
+
+TEST_F (InstrumentProgramLegacyTransfer, ASecondProgramOnTheSameLegacyPortExitsWithStatus3AndSaysWhy)
+{
+    const int port = legacyPort();
+    ASSERT_GT (port, 0) << instrument->getOutput();
+    const auto rpcPort = CorvaneTest::freeLoopbackPortPair();
+    ASSERT_NE (rpcPort, 0);
+    CorvaneTest::InstrumentProcess second ({ "--port", std::to_string (rpcPort), "--data-dir", (data.path() / "Second").string(), "--legacy-port",
+                                             std::to_string (port) });
+    EXPECT_EQ (second.waitForExit (CorvaneTest::eventDeadline), 3) << second.getOutput();
+    EXPECT_NE (second.getOutput().find ("cannot listen on the legacy sample-transfer port " + std::to_string (port)), std::string::npos)
+        << second.getOutput();
+
+    // The first program keeps its clients.
+    LegacyClient client (port);
+    EXPECT_EQ (client.command ("VERS 102"), "200 OK");
+    EXPECT_EQ (client.command ("DONE"), "220 Session complete");
+}
+
+TEST_F (InstrumentProgramLegacyTransfer, SigtermEndsTheProgramWithinTwoSecondsWhileALegacyClientHoldsTheSession)
+{
+    const int port = legacyPort();
+    ASSERT_GT (port, 0) << instrument->getOutput();
+    LegacyClient holder (port);
+    EXPECT_EQ (holder.command ("VERS 102"), "200 OK");
+    LegacyClient waiting (port);
+    waiting.send ("VERS 102\r\n");
+
+    instrument->signal (SIGTERM);
+    EXPECT_EQ (instrument->waitForExit (std::chrono::seconds (2 * CorvaneTest::InstrumentProcess::sanitizerSlowdown())), 0) << instrument->getOutput();
+    instrument.reset();
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include <sys/socket.h>
+
 namespace CorvaneTest
 {
 /** A client of the legacy sample-transfer service on 127.0.0.1. */
@@ -32,8 +34,8 @@ public:
         return std::regex_search (output, match, line) ? std::stoi (match[1]) : 0;
     }
 
-    /** Sends the bytes as they are. */
-    void send (const std::string& bytes) { socket.sendBytes (bytes.data(), int (bytes.size())); }
+    /** Sends the bytes as they are (to a connection the service closed: an error, not a signal). */
+    void send (const std::string& bytes) { socket.sendBytes (bytes.data(), int (bytes.size()), MSG_NOSIGNAL); }
 
     /** The next reply line without its line end; empty when the connection closed. */
     std::string reply()
