@@ -193,8 +193,8 @@ TEST_F (InstrumentProgramLegacyTransfer, ImportsCannotReplaceTheFilesOfATransfer
         client->sounds().ImportFromBuffer (request, &response, InstrumentConnection::deadlineMs);
         EXPECT_EQ (response.result(), ZubiProtocolMessage::RESULT_FILE_IO_ERROR) << uuid.toString();
     }
-    EXPECT_EQ (bytesOf (metadataFile), metadataBefore);
-    EXPECT_EQ (bytesOf (pcmFile), pcmBefore);
+    EXPECT_TRUE (bytesOf (metadataFile) == metadataBefore) << "the bank's metadata file is as the transfer wrote it";
+    EXPECT_TRUE (bytesOf (pcmFile) == pcmBefore) << "the bank's PCM file is as the transfer wrote it";
 }
 
 TEST_F (InstrumentProgramLegacyTransfer, ASecondProgramOnTheSameLegacyPortExitsWithStatus3AndSaysWhy)
