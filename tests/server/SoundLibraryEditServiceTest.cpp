@@ -221,6 +221,22 @@ TEST_F (SoundLibraryEditServiceTest, ExportPathsMustLieInTheDataFolderOutsideIts
     }
     EXPECT_EQ (listing(), before) << "nothing written into the library's own folders";
 
+    // ExportAll puts "Library" after a bare name too, so the name is a folder of the data folder
+    // like any relative path, never one of the program's working folder.
+    const auto workingFolder = fs::current_path();
+    for (const auto& [folder, result] : { std::pair (std::string ("Internal"), RESULT_FILE_IO_ERROR), std::pair (std::string (".."), RESULT_FILE_IO_ERROR),
+                                          std::pair (std::string ("Backup"), RESULT_OK) })
+    {
+        ExportAllRequest all;
+        all.set_folder_path (folder);
+        ExportAllResponse allResponse;
+        sounds().ExportAll (all, &allResponse, callDeadlineMs);
+        EXPECT_EQ (allResponse.result(), result) << folder;
+        EXPECT_FALSE (fs::exists (workingFolder / folder / "Library")) << folder;
+    }
+    EXPECT_EQ (listing(), before);
+    EXPECT_TRUE (fs::exists (data.path() / "Backup" / "Library"));
+
     ImportFolderRequest folderImport;
     folderImport.set_path ("External/link/Database");
     ImportFolderResponse imported;
