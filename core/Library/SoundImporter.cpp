@@ -320,7 +320,8 @@ bool SoundImporter::importBuffer (const std::string& buffer)
 
         Uuid uuid;
         const bool uuidChanged = chooseImportUuid (getDataTypeForTypeName (typeName), info, uuid);
-        if (takesBankFileUuid (typeName, uuid))
+        // A buffer holds a sound, never a file of a bank's own.
+        if (SoundLibrary::isCollectionFileUuid (uuid))
             return false;
         const bool ratingTaken = takeStoredRating (uuid, info);
 
@@ -360,7 +361,7 @@ bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& pr
         uuidFromBinaryString (info.uuid(), prepared.uuid);
         // A new identity needs the database (its name is made unique there); a refused one is
         // refused on the import's thread.
-        if (prepared.uuid.isNull() || (options.makeUnique && ! info.write_protected()) || takesBankFileUuid (prepared.typeName, prepared.uuid))
+        if (prepared.uuid.isNull() || (options.makeUnique && ! info.write_protected()) || SoundLibrary::isCollectionFileUuid (prepared.uuid))
             return false;
         // Large files show their progress, which belongs to the import's thread.
         if (options.systemRoot != nullptr &&

@@ -180,7 +180,8 @@ TEST_F (InstrumentProgramLegacyTransfer, ImportsCannotReplaceTheFilesOfATransfer
     ASSERT_FALSE (pcmBefore.empty());
 
     auto client = connect ("importer");
-    for (const auto& uuid : { bankUuid, ReservedUuid (0, ReservedUuid::pcmFile, 0x8001, 0).toUuid() })
+    const auto pcmUuid = ReservedUuid (0, ReservedUuid::pcmFile, 0x8001, 0).toUuid();
+    for (const auto& [uuid, typeName] : { std::pair (bankUuid, "SoundList"), std::pair (pcmUuid, "SoundList"), std::pair (pcmUuid, "PCM") })
     {
         ZubiProtocolMessage::ObjectInfo info;
         info.set_name ("Intruder");
@@ -188,10 +189,10 @@ TEST_F (InstrumentProgramLegacyTransfer, ImportsCannotReplaceTheFilesOfATransfer
         ZubiProtocolMessage::ImportFromBufferRequest request;
         ZubiProtocolMessage::SoundList list;
         list.set_name ("Intruder");
-        ASSERT_TRUE (writeMessageToBuffer (*request.add_buffer(), list, "SoundList", 0, &info));
+        ASSERT_TRUE (writeMessageToBuffer (*request.add_buffer(), list, typeName, 0, &info));
         ZubiProtocolMessage::ImportFromBufferResponse response;
         client->sounds().ImportFromBuffer (request, &response, InstrumentConnection::deadlineMs);
-        EXPECT_EQ (response.result(), ZubiProtocolMessage::RESULT_FILE_IO_ERROR) << uuid.toString();
+        EXPECT_EQ (response.result(), ZubiProtocolMessage::RESULT_FILE_IO_ERROR) << uuid.toString() << " " << typeName;
     }
     EXPECT_TRUE (bytesOf (metadataFile) == metadataBefore) << "the bank's metadata file is as the transfer wrote it";
     EXPECT_TRUE (bytesOf (pcmFile) == pcmBefore) << "the bank's PCM file is as the transfer wrote it";

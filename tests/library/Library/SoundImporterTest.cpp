@@ -193,17 +193,19 @@ TEST_F (SoundImporterTest, NoSoundTakesTheUuidOfABanksOwnFiles)
     const auto pcmFile = ReservedUuid (0, ReservedUuid::pcmFile, 0x8001, 0).toUuid();
     const auto precache = ReservedUuid (0, ReservedUuid::pcmFile, 0x8001, std::uint32_t (ReservedUuid::precacheFileIndex)).toUuid();
     const auto setBankValue = ReservedUuid (2, ReservedUuid::multiSampleSet, 3, ReservedUuid::bankValue).toUuid();
+    // Only a bank's PCM file, imported as a file of the bank, goes to its place; a buffer always
+    // holds a sound.
     struct Case
     {
         Uuid uuid;
         std::string typeName;
-        bool taken;
+        bool takenFromFile;
     };
     const Case cases[] = {
         { bank, "SoundList", false },     { pcmFile, "SoundList", false }, { precache, "Scale", false },
         { setBankValue, "Scale", false }, { bank, "PCM", false },          { pcmFile, "PCM", true },
     };
-    for (const auto& [uuid, typeName, taken] : cases)
+    for (const auto& [uuid, typeName, takenFromFile] : cases)
     {
         const auto stored = library.getFilePathForUuid (uuid);
         fs::create_directories (fs::path (stored).parent_path());
@@ -211,13 +213,18 @@ TEST_F (SoundImporterTest, NoSoundTakesTheUuidOfABanksOwnFiles)
         auto info = makeInfo ("Intruder");
         info.set_uuid (uuidToBinaryString (uuid));
         const auto bytes = soundBytes (info, "x", typeName);
+        const auto storedBytes = [&stored]
+        {
+            std::string now;
+            EXPECT_TRUE (SoundLibrary::readWholeFile (stored, now));
+            return now;
+        };
 
         Result fromBuffer, fromFile;
-        EXPECT_EQ (library.importFromBuffer (std::vector<std::string> { bytes, bytes }, {}, fromBuffer), taken) << typeName;
-        EXPECT_EQ (importFile (writeOutside ("intruder.bin", bytes), fromFile), taken) << typeName;
-        std::string now;
-        ASSERT_TRUE (SoundLibrary::readWholeFile (stored, now));
-        EXPECT_EQ (now == "the bank's own bytes", ! taken) << typeName << " " << uuid.toString();
+        EXPECT_FALSE (library.importFromBuffer (std::vector<std::string> { bytes, bytes }, {}, fromBuffer)) << typeName;
+        EXPECT_EQ (storedBytes(), "the bank's own bytes") << typeName << " " << uuid.toString();
+        EXPECT_EQ (importFile (writeOutside ("intruder.bin", bytes), fromFile), takenFromFile) << typeName;
+        EXPECT_EQ (storedBytes() == "the bank's own bytes", ! takenFromFile) << typeName << " " << uuid.toString();
         EXPECT_EQ (rowCount(), 0) << typeName;
     }
 }
