@@ -2,6 +2,7 @@
 
 #include "SampleBank/Legacy/LegacyTransferSession.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -101,6 +102,8 @@ private:
 
     std::mutex connectionMutex;
     std::vector<std::shared_ptr<Connection>> connections; // in order of arrival
-    bool stopping = false;
+    // Set under the mutex; read without it by the session's receives, so that a connection that
+    // takes the session during a stop serves nothing.
+    std::atomic<bool> stopping { false };
 };
 } // namespace Corvane

@@ -13,20 +13,22 @@ namespace Corvane
 {
 namespace
 {
-/** The session's view of a stream socket: every receive waits at most the idle time, and none
-    goes past the session's deadline, which starts at the first receive (when the connection has
-    taken the session). */
+/** The session's view of a stream socket: every receive waits at most the idle time, none goes
+    past the session's deadline, which starts at the first receive (when the connection has taken
+    the session), and none reads once the service stops. */
 class SocketChannel : public LegacyTransferChannel
 {
 public:
-    SocketChannel (Poco::Net::StreamSocket& stream, const PcmSampleLegacyServer::Limits& serviceLimits)
-        : socket (stream), limits (serviceLimits)
+    SocketChannel (Poco::Net::StreamSocket& stream, const PcmSampleLegacyServer::Limits& serviceLimits, const std::atomic<bool>& serviceStopping)
+        : socket (stream), limits (serviceLimits), stopping (serviceStopping)
     {
         socket.setSendTimeout (toTimespan (limits.idle));
     }
 
     int receive (void* buffer, int size) override
     {
+        if (stopping)
+            return 0;
         const auto now = Clock::now();
         if (deadline == Clock::time_point())
             deadline = now + limits.session;
@@ -58,6 +60,7 @@ private:
 
     Poco::Net::StreamSocket& socket;
     const PcmSampleLegacyServer::Limits& limits;
+    const std::atomic<bool>& stopping;
     Clock::time_point deadline;
     Clock::duration currentWait {};
 };
@@ -76,7 +79,7 @@ void PcmSampleLegacyServerConnection::run()
         admitted = owner.admit (socket());
         if (admitted != nullptr && owner.waitForFirstBytes (*admitted))
         {
-            SocketChannel channel (socket(), owner.getLimits());
+            SocketChannel channel (socket(), owner.getLimits(), owner.stopping);
             owner.getSession().run (channel);
         }
     }

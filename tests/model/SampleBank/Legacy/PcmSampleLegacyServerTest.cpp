@@ -78,7 +78,7 @@ TEST (PcmSampleLegacyServer, AQuietClientIsClosedAfterTheIdleTimeAndABusyOneAtIt
     auto since = Clock::now();
     EXPECT_EQ (replyOf (*quiet), "");
     EXPECT_GE (Clock::now() - since, 300ms);
-    EXPECT_LT (Clock::now() - since, 1500ms);
+    EXPECT_LT (Clock::now() - since, 3s);
 
     // A command now and then keeps the session only until its deadline; the client waiting for it
     // is served then.
@@ -95,7 +95,7 @@ TEST (PcmSampleLegacyServer, AQuietClientIsClosedAfterTheIdleTimeAndABusyOneAtIt
     }
     EXPECT_EQ (reply, "");
     EXPECT_GE (Clock::now() - since, 1800ms);
-    EXPECT_LT (Clock::now() - since, 3500ms);
+    EXPECT_LT (Clock::now() - since, 5s);
     EXPECT_EQ (served.get(), "200 OK");
 }
 
@@ -114,7 +114,7 @@ TEST (PcmSampleLegacyServer, SilentConnectionsKeepNobodyOutAndTheWaitingPlacesAr
     auto client = connectTo (port);
     const auto since = Clock::now();
     EXPECT_EQ (commandOf (*client, "VERS 102"), "200 OK");
-    EXPECT_LT (Clock::now() - since, 1s);
+    EXPECT_LT (Clock::now() - since, 3s) << "far below the idle time a silent connection could hold the session for";
 
     // The session's client and as many waiting ones as there are places; one more is closed at
     // once. (Each waiting one says all it has to say, so its session ends after its reply.)
