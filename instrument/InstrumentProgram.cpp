@@ -175,8 +175,12 @@ int runInstrument (const Options& options, const sigset_t& stopSignals, const In
 
     if (! context->getServer().isRunning())
     {
-        std::fprintf (stderr, "%s: cannot listen on port %d and %d at %s\n", program.name, options.port, options.port + 1,
-                      options.listenAddress.c_str());
+        if (const auto& legacyError = context->getLegacySampleServerError(); ! legacyError.empty())
+            std::fprintf (stderr, "%s: cannot listen on the legacy sample-transfer port %d at %s: %s\n", program.name, options.legacyPort,
+                          options.listenAddress.c_str(), legacyError.c_str());
+        else
+            std::fprintf (stderr, "%s: cannot listen on port %d and %d at %s\n", program.name, options.port, options.port + 1,
+                          options.listenAddress.c_str());
         return 3;
     }
 

@@ -75,7 +75,7 @@ bool SoundImporter::guarded (Work&& work)
     saved.numRecords = result.importedRecords.size();
     saved.added = addedRows;
     saved.changed = changedRows;
-    saved.numAddedCollections = library.addedCollections.size();
+    saved.numAddedCollections = addedCollections.size();
     checkpoint = &saved;
 
     bool done = false;
@@ -108,7 +108,7 @@ bool SoundImporter::guarded (Work&& work)
         changedRows = std::move (saved.changed);
         for (const auto& uuid : saved.newDigests)
             referenceDigests.erase (uuid);
-        library.addedCollections.resize (saved.numAddedCollections);
+        addedCollections.resize (saved.numAddedCollections);
     }
     return done;
 }
@@ -150,6 +150,8 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
                 continue;
             if (entry->is_directory() && ! entry->is_symlink())
                 folders.push_back (entry->path());
+            else if (entry->is_regular_file() && entry->is_symlink() && ! mayFollowLink (entry->path().string()))
+                result.skippedFiles.push_back (relativePath (entry->path().string()));
             else if (entry->is_regular_file())
                 files.push_back (entry->path());
         }
@@ -177,6 +179,12 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
         std::cerr << "Sound library: the import of " << folder << " stopped: " << error.what() << "\n";
         return false;
     }
+}
+
+bool SoundImporter::mayFollowLink (const std::string& link) const
+{
+    // A link leads only where the import's own path could: ImportFile refuses the same link.
+    return options.allowInternalSource ? library.isInsideDataFolder (link) : library.isClientPath (link);
 }
 
 bool SoundImporter::importFileContent (const std::string& path, Placement placement)
@@ -238,6 +246,8 @@ bool SoundImporter::importStoredFile (const std::string& path, const std::string
     const auto dataType = getDataTypeForTypeName (typeName);
     Uuid uuid;
     const bool uuidChanged = chooseImportUuid (dataType, info, uuid);
+    if (takesBankFileUuid (typeName, uuid))
+        return false;
 
     Digest digest {};
     if (takeStoredRating (uuid, info))
@@ -315,6 +325,9 @@ bool SoundImporter::importBuffer (const std::string& buffer)
 
         Uuid uuid;
         const bool uuidChanged = chooseImportUuid (getDataTypeForTypeName (typeName), info, uuid);
+        // A buffer holds a sound, never a file of a bank's own.
+        if (SoundLibrary::isCollectionFileUuid (uuid))
+            return false;
         const bool ratingTaken = takeStoredRating (uuid, info);
 
         std::string rebuilt;
@@ -355,8 +368,9 @@ bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& pr
         if (options.ignoreRating || ! readObjectInfoFromBuffer (buffer, info, &prepared.typeName) || ! isReadableStoredSound (buffer))
             return false;
         uuidFromBinaryString (info.uuid(), prepared.uuid);
-        // A new identity needs the database (its name is made unique there).
-        if (prepared.uuid.isNull() || (options.makeUnique && ! info.write_protected()))
+        // A new identity needs the database (its name is made unique there); a refused one is
+        // refused on the import's thread.
+        if (prepared.uuid.isNull() || (options.makeUnique && ! info.write_protected()) || SoundLibrary::isCollectionFileUuid (prepared.uuid))
             return false;
         // Large files show their progress, which belongs to the import's thread.
         if (options.systemRoot != nullptr &&
@@ -408,6 +422,12 @@ bool SoundImporter::chooseImportUuid (std::int32_t dataType, ObjectInfo& info, U
     return true;
 }
 
+bool SoundImporter::takesBankFileUuid (const std::string& typeName, const Uuid& uuid)
+{
+    // The stored file would replace a bank's metadata or PCM file; only a PCM file may be one.
+    return SoundLibrary::isCollectionFileUuid (uuid) && ! (typeName == "PCM" && ReservedUuid::getKind (uuid) == ReservedUuid::pcmFile);
+}
+
 bool SoundImporter::takeStoredRating (const Uuid& uuid, ObjectInfo& info)
 {
     if (! options.ignoreRating)
@@ -448,7 +468,7 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
 {
     Uuid uuid;
     uuidFromBinaryString (record.info().uuid(), uuid);
-    if (uuid.isNull())
+    if (uuid.isNull() || takesBankFileUuid (typeName, uuid))
         return false;
 
     const auto dataType = getDataTypeForTypeName (typeName);

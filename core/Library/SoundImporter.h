@@ -36,7 +36,9 @@ public:
     bool importSingleFile (const std::string& path, Placement placement);
     /** Imports the files of a folder and, after them, of its folders (entries starting with "."
         left out), under a progress item per level; files not taken are listed relative to the
-        root folder. False when an error ended this level's walk. Linked folders are not entered. */
+        root folder. False when an error ended this level's walk. Linked folders are not entered;
+        a linked file whose target lies where the import's own path could not (outside the data
+        folder, or inside "Internal" unless the options allow it) is listed as not taken. */
     bool importFolderContents (const std::string& folder, Placement placement);
     /** Imports one stored sound held in memory; false when it was not taken, also when a load
         could not read it (a broken container or first record). */
@@ -48,8 +50,9 @@ public:
         once its row is written. */
     bool importBuffers (const std::vector<std::string>& buffers);
     /** Writes one row and books it (used by the bank and collection imports too); false when it
-        was refused (no UUID, an unknown type, a newer write-protected row). The digest is the
-        incoming content's, null for records without content of their own. */
+        was refused (no UUID, a UUID of a bank's own files, an unknown type, a newer
+        write-protected row). The digest is the incoming content's, null for records without
+        content of their own. */
     bool importRecord (const std::string& typeName, const std::string& sourcePath, Record& record, const Digest* digest);
 
     /** Sends `soundsAdded` and `soundsChanged` for the rows this import added and changed. */
@@ -65,6 +68,17 @@ public:
     RowIdSet addedRows;
     /** Rows whose content this import changed. */
     RowIdSet changedRows;
+
+    /** A sample bank brought in by this import, with its preload flag. */
+    struct AddedCollection
+    {
+        /** The collection's UUID. */
+        Uuid uuid;
+        /** Whether it is preloaded. */
+        bool preload = false;
+    };
+    /** The sample banks this import brought in, for the folder import to apply their flags. */
+    std::vector<AddedCollection> addedCollections;
 
 private:
     /** What a failed file takes back of the bookings. */
@@ -102,6 +116,8 @@ private:
     bool guarded (Work&& work);
     void touchEntry (std::size_t index);
 
+    /** Whether the import may read the target of a linked file. */
+    bool mayFollowLink (const std::string& link) const;
     bool importFileContent (const std::string& path, Placement placement);
     bool importStoredFile (const std::string& path, const std::string& typeName, Placement placement);
     bool importObjectInfoFile (const std::string& path);
@@ -116,6 +132,9 @@ private:
     /** The file of a bank or collection placed at its UUID's library path, after its import. */
     bool importCollection (const std::string& path, const Uuid& collection, bool isSampleBank, Placement placement);
     bool chooseImportUuid (std::int32_t dataType, ObjectInfo& info, Uuid& uuid);
+    /** Whether a stored file of this type would take a UUID of a bank's collection folder that it
+        may not: every type but a PCM file of a PCM file's UUID. Such a file or record is refused. */
+    static bool takesBankFileUuid (const std::string& typeName, const Uuid& uuid);
     /** With `ignoreRating`, the rating of the UUID's row replaces the incoming one; true when it did. */
     bool takeStoredRating (const Uuid& uuid, ObjectInfo& info);
     bool placeFile (const Uuid& uuid, const std::string& source, Placement placement);

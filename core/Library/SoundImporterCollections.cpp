@@ -40,9 +40,9 @@ bool SoundImporter::importCollection (const std::string& path, const Uuid& colle
         return true;
 
     bool preload = options.forcePreload;
-    if (const auto known = library.sampleCollections.find (collection); ! preload && known != library.sampleCollections.end())
-        preload = known->second.preload;
-    library.addedCollections.push_back ({ collection, preload });
+    if (const auto known = library.findSampleCollection (collection); ! preload && known)
+        preload = known->preload;
+    addedCollections.push_back ({ collection, preload });
     return true;
 }
 

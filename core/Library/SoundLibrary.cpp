@@ -122,8 +122,10 @@ void SoundLibrary::close()
     databaseFile.clear();
     collectionsFolder.clear();
     preferencesFile.clear();
-    sampleCollections.clear();
-    addedCollections.clear();
+    {
+        const std::lock_guard lock (collectionMutex);
+        sampleCollections.clear();
+    }
     root = nullptr;
 }
 
@@ -169,10 +171,9 @@ void SoundLibrary::addSampleCollection (const Uuid& collection, bool preload)
                                      ZubiProtocolMessage::SoundDatabase::COLUMN_COLLECTION_NAME, name);
     }
 
-    auto& info = sampleCollections[collection];
+    SampleCollectionInfo info;
     info.name = name;
     info.ownerName = bankOwnerTypeName (ReservedUuid::getOwner (collection));
-    info.preload = false;
 
     std::uint64_t ramSize = 0;
     info.storageSizeBytes = root != nullptr ? root->getCollectionFolderInfo (collectionsFolder, collection, ramSize) : 0;
@@ -181,12 +182,26 @@ void SoundLibrary::addSampleCollection (const Uuid& collection, bool preload)
         info.preload = preload;
         info.ramSizeBytes = ramSize;
     }
+
+    const std::lock_guard lock (collectionMutex);
+    auto& entry = sampleCollections[collection];
+    // A refreshed entry keeps the memory size its loaded bank gave it when the files name none.
+    if (ramSize == 0)
+        info.ramSizeBytes = entry.ramSizeBytes;
+    entry = std::move (info);
 }
 
 void SoundLibrary::attachSampleBanks (LibraryRoot& libraryRoot)
 {
-    for (auto& [uuid, info] : sampleCollections)
-        info.ramSizeBytes = libraryRoot.getSampleBankMemorySize (uuid);
+    // The root is asked without the lock: its bank manager has locks of its own.
+    std::map<Uuid, std::uint64_t> sizes;
+    for (const auto& [uuid, info] : getSampleCollections())
+        sizes[uuid] = libraryRoot.getSampleBankMemorySize (uuid);
+
+    const std::lock_guard lock (collectionMutex);
+    for (const auto& [uuid, size] : sizes)
+        if (const auto found = sampleCollections.find (uuid); found != sampleCollections.end())
+            found->second.ramSizeBytes = size;
 }
 
 void SoundLibrary::repairNegativeColours()
@@ -221,13 +236,15 @@ std::string SoundLibrary::getFilePathForUuid (const Uuid& uuid) const
     if (database == nullptr)
         return {};
 
-    const auto& b = uuid.getBytes();
-    const bool bankValue = b[12] == 0xFF && b[13] == 0xFF && b[14] == 0xFF && b[15] == 0xFF;
-
-    if (isReservedUuid (uuid) && (bankValue || ReservedUuid::getKind (uuid) == ReservedUuid::pcmFile))
+    if (isCollectionFileUuid (uuid))
         return joinPath (getReservedUuidFolder (collectionsFolder, uuid), uuid.toString());
 
     return joinPath (fs::path (dataFolder) / getDataFolderName (uuid), uuid.toString());
+}
+
+bool SoundLibrary::isCollectionFileUuid (const Uuid& uuid) noexcept
+{
+    return isSampleBankUuid (uuid) || (isReservedUuid (uuid) && ReservedUuid::getKind (uuid) == ReservedUuid::pcmFile);
 }
 
 SoundLibraryBase::RowIdSet SoundLibrary::singleRow (std::int64_t rowId)
@@ -272,7 +289,7 @@ bool SoundLibrary::setSampleCollectionPreload (const Uuid& collection, bool prel
 void SoundLibrary::writeToMessage (ZubiProtocolMessage::SoundLibraryPreferences& message)
 {
     const std::lock_guard lock (preferencesMutex);
-    for (const auto& [uuid, info] : sampleCollections)
+    for (const auto& [uuid, info] : getSampleCollections())
     {
         auto* entry = message.add_preload_collection();
         entry->set_uuid (uuidToBinaryString (uuid));

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,12 +107,18 @@ public:
     std::string getFilePathForUuid (const Uuid& uuid) const;
     /** The two upper-case hex digits of the sum of a UUID's bytes, modulo 256. */
     static std::string getDataFolderName (const Uuid& uuid);
+    /** Whether a UUID names a file of a sample bank's collection folder (a bank's value, or a PCM
+        file): such files belong to their bank, so no stored sound may take the UUID. */
+    static bool isCollectionFileUuid (const Uuid& uuid) noexcept;
 
     /** Whether a path, made absolute and normal with its links resolved, lies in the library's
         "Internal" folder (whole components compared). */
     bool isInsideInternalFolder (const std::string& path) const;
     /** Whether a path, made the same way, lies in the data folder the library was opened on. */
     bool isInsideDataFolder (const std::string& path) const;
+    /** Whether a client may name a path (or reach it through a link): made the same way, it lies
+        in the data folder and outside its "Internal" folder. */
+    bool isClientPath (const std::string& path) const;
     /** The data folder the library was opened on; empty when not open. */
     const std::string& getRootFolder() const noexcept { return rootFolder; }
 
@@ -390,6 +397,8 @@ private:
     /** Replaces the object information of one row and its stored file; the row joins `updated`
         when it changed. */
     bool updateStoredObjectInfo (const ObjectInfo& info, RowIdSet& updated);
+    /** What the library knows of a collection, when it knows it. */
+    std::optional<SampleCollectionInfo> findSampleCollection (const Uuid& collection) const;
 
     bool loadingPreferences = false;
     std::string rootFolder;
@@ -401,15 +410,6 @@ private:
     std::unique_ptr<SoundDatabase> database;
     LibraryRoot* root = nullptr;
 
-    /** A sample bank brought in by an import, with its preload flag. */
-    struct AddedCollection
-    {
-        /** The collection's UUID. */
-        Uuid uuid;
-        /** Whether it is preloaded. */
-        bool preload = false;
-    };
-    std::vector<AddedCollection> addedCollections;
     /** Prepares the stored files of an import request while its rows are written. */
     ParallelLoop storedFileWork { ParallelLoop::helpersForFileWork() };
     std::mutex preferencesMutex;

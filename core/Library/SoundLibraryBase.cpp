@@ -18,13 +18,21 @@ SoundLibraryBase::~SoundLibraryBase()
 
 bool SoundLibraryBase::setSampleCollectionPreload (const Uuid& collection, bool preload)
 {
-    const auto found = sampleCollections.find (collection);
-    if (found != sampleCollections.end() && found->second.preload != preload)
     {
+        const std::lock_guard lock (collectionMutex);
+        const auto found = sampleCollections.find (collection);
+        if (found == sampleCollections.end() || found->second.preload == preload)
+            return true;
         found->second.preload = preload;
-        callListeners ([this, &collection, preload] (Listener& listener) { listener.sampleCollectionPreloadChanged (*this, collection, preload); });
     }
+    callListeners ([this, &collection, preload] (Listener& listener) { listener.sampleCollectionPreloadChanged (*this, collection, preload); });
     return true;
+}
+
+std::map<Uuid, SoundLibraryBase::SampleCollectionInfo> SoundLibraryBase::getSampleCollections() const
+{
+    const std::lock_guard lock (collectionMutex);
+    return sampleCollections;
 }
 
 //==============================================================================

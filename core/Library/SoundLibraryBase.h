@@ -300,8 +300,8 @@ public:
     /** The set of a list of row ids (the largest 64-bit value, which has no successor, is left out). */
     static RowIdSet toRowIdSet (const std::vector<std::int64_t>& rowIds);
 
-    /** The sample collections the library knows, by UUID. */
-    const std::map<Uuid, SampleCollectionInfo>& getSampleCollections() const noexcept { return sampleCollections; }
+    /** A copy of the sample collections the library knows, by UUID. */
+    std::map<Uuid, SampleCollectionInfo> getSampleCollections() const;
 
     /** Appends a listener; nothing when it is listed already. */
     void addListener (Listener* listener);
@@ -320,6 +320,9 @@ protected:
         listeners.call (std::forward<Call> (call));
     }
 
+    /** Guards `sampleCollections`: collections are registered on other threads (a legacy
+        transfer's, an import's) than those that read them. Held for no call out of the library. */
+    mutable std::mutex collectionMutex;
     /** The sample collections, filled by the implementation. */
     std::map<Uuid, SampleCollectionInfo> sampleCollections;
 

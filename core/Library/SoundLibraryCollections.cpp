@@ -72,10 +72,17 @@ bool rewriteStoredSoundFile (const std::string& path, const Message& message, co
 } // namespace
 
 //==============================================================================
+std::optional<SoundLibrary::SampleCollectionInfo> SoundLibrary::findSampleCollection (const Uuid& collection) const
+{
+    const std::lock_guard lock (collectionMutex);
+    const auto found = sampleCollections.find (collection);
+    return found != sampleCollections.end() ? std::optional (found->second) : std::nullopt;
+}
+
 void SoundLibrary::addSampleCollectionAndNotify (const Uuid& collection, bool preload)
 {
     addSampleCollection (collection, preload);
-    const std::map<Uuid, std::string> added { { collection, sampleCollections[collection].name } };
+    const std::map<Uuid, std::string> added { { collection, findSampleCollection (collection).value_or (SampleCollectionInfo()).name } };
     callListeners ([this, &added] (Listener& listener) { listener.sampleCollectionAdded (*this, added); });
 }
 
@@ -118,8 +125,7 @@ bool SoundLibrary::deleteSampleCollection (ProductContext* systemRoot, const Uui
     synchronizeFiles();
 
     // The entry stays registered; only its files, rows and bank go.
-    const auto entry = sampleCollections.find (collection);
-    const std::map<Uuid, std::string> removed { { collection, entry != sampleCollections.end() ? entry->second.name : std::string() } };
+    const std::map<Uuid, std::string> removed { { collection, findSampleCollection (collection).value_or (SampleCollectionInfo()).name } };
     callListeners ([this, &removed] (Listener& listener) { listener.sampleCollectionRemoved (*this, removed); });
     return true;
 }

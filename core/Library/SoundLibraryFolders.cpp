@@ -51,13 +51,12 @@ bool SoundLibrary::importFolder (const ImportOptions& options, ImportResult& res
     bool imported = false;
     {
         SQLiteDatabase::ScopedTransaction transaction (*database);
-        addedCollections.clear();
         imported = importer.importFolderContents (path, options.moveFiles ? Placement::move : Placement::copy);
         transaction.commit = imported;
         imported = transaction.finish();
     }
     if (imported)
-        for (const auto& collection : addedCollections)
+        for (const auto& collection : importer.addedCollections)
             setSampleCollectionPreload (collection.uuid, collection.preload);
     finalizeLibrary (options.systemRoot);
     if (imported && ! options.dryRun)

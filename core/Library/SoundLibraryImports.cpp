@@ -56,6 +56,11 @@ bool SoundLibrary::isInsideDataFolder (const std::string& path) const
     return ! rootFolder.empty() && isWithin (resolvedPath (path), resolvedPath (rootFolder));
 }
 
+bool SoundLibrary::isClientPath (const std::string& path) const
+{
+    return isInsideDataFolder (path) && ! isInsideInternalFolder (path);
+}
+
 void SoundLibrary::notifySounds (const RowIdSet& added, const RowIdSet& changed)
 {
     if (! added.isEmpty())

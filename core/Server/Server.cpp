@@ -183,6 +183,14 @@ bool Server::start (std::int32_t newPort, const std::string& serverName, bool sh
         return false;
     }
 
+    // A taken legacy port fails the start as a taken request port does.
+    if (! openLegacySampleServer())
+    {
+        closePublishSocket();
+        application.reset();
+        return false;
+    }
+
     stopped.store (false);
     running.store (true);
 
@@ -192,8 +200,6 @@ bool Server::start (std::int32_t newPort, const std::string& serverName, bool sh
     objectPublisher = std::make_unique<ServerObjectNotificationPublisher> (*this);
     descriptorPublisher = std::make_unique<ServerParameterDescriptorNotificationPublisher> (*this);
     undoPublisher = std::make_unique<UndoNotificationPublisher> (*this);
-
-    openLegacySampleServer();
 
     port.store (newPort);
     if (shouldPublishService)
@@ -618,7 +624,7 @@ void Server::publishService (const std::string& name)
     publishedService = std::make_unique<ServiceAnnouncement> (serviceType, name, static_cast<std::uint16_t> (rpcPort));
 }
 
-void Server::openLegacySampleServer() { context.openLegacySampleServer(); }
+bool Server::openLegacySampleServer() { return context.openLegacySampleServer(); }
 
 void Server::stopLegacySampleServer() { context.closeLegacySampleServer(); }
 

@@ -246,8 +246,8 @@ public:
     static std::string getCallingPeer();
 
 protected:
-    /** Opens the legacy sample-transfer service through the root. */
-    virtual void openLegacySampleServer();
+    /** Opens the legacy sample-transfer service through the root; false when it cannot listen. */
+    virtual bool openLegacySampleServer();
     /** Stops the legacy sample-transfer service through the root. */
     virtual void stopLegacySampleServer();
 

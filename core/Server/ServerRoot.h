@@ -44,8 +44,9 @@ public:
     // What the object server reads of the sound that plays now, on the engine thread.
 
     /** Opens the legacy sample-transfer service where the root's options say; called by the
-        server's start. Nothing in the base. */
-    virtual void openLegacySampleServer() {}
+        server's start, which fails when this does (its port cannot be bound). Nothing (true) in
+        the base. */
+    virtual bool openLegacySampleServer() { return true; }
     /** Closes the legacy sample-transfer service; called by the server's stop. */
     virtual void closeLegacySampleServer() {}
     /** Whether a performance sounds in the engine now (the current one of the sound transitions,

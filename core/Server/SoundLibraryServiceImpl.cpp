@@ -410,7 +410,7 @@ std::optional<std::string> SoundLibraryServiceImpl::resolveClientPath (const std
     auto absolute = std::filesystem::path (path);
     if (absolute.is_relative())
         absolute = std::filesystem::path (lib.getRootFolder()) / absolute;
-    if (! lib.isInsideDataFolder (absolute.string()))
+    if (! lib.isClientPath (absolute.string()))
         return std::nullopt;
     std::error_code error;
     const auto resolved = std::filesystem::weakly_canonical (absolute, error);
@@ -547,8 +547,9 @@ void SoundLibraryServiceImpl::exportToFolder (const char* method, const Request&
         SoundLibrary::ExportOptions options;
         options.systemRoot = &server.getContext();
         // A path without a folder gives the library's dated export folder; any other must lie in the data folder.
+        // ExportAll adds "Library" to a bare name, which makes it such a path.
         options.folderPath = withoutTrailingWhiteSpace (request.folder_path());
-        if (std::filesystem::path (options.folderPath).has_parent_path())
+        if (std::filesystem::path (options.folderPath).has_parent_path() || (all && ! options.folderPath.empty()))
         {
             const auto folder = resolveClientPath (options.folderPath);
             if (! folder)

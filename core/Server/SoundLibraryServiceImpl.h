@@ -28,7 +28,8 @@ class SoundLibrary;
     ends (`Remove` or a closed connection); a client holds at most `maxViewsPerClient` views.
 
     Paths from clients (imports and exports) are taken from the data folder when relative and
-    must lie inside it, links resolved; anything else answers RESULT_FILE_IO_ERROR untouched.
+    must lie inside it and outside its "Internal" folder, links resolved; anything else answers
+    RESULT_FILE_IO_ERROR with nothing read or written.
 
     Collection and remapping requests whose UUIDs are not 16 bytes answer RESULT_WRONG_PARAMETER
     and change nothing; a library exception answers RESULT_GENERIC_FAILURE.
@@ -228,7 +229,8 @@ private:
     void forgetViewId (const SoundDatabaseViewBase* view);
     void publishRows (const RowIdSet& rowIds, int kind);
     SoundLibrary& requireLibrary() const;
-    /** A client's path as a path of the data folder (nothing when it lies outside). */
+    /** A client's path as a path of the data folder (nothing when it lies outside it or inside
+        "Internal"); every method that takes a client's path goes through it. */
     std::optional<std::string> resolveClientPath (const std::string& path) const;
     /** The import options of a request's common fields. */
     template <typename Request>

@@ -546,21 +546,23 @@ std::unique_ptr<rpcz::service> Context::createProductService (Server& forServer)
     return product != nullptr ? product->createProductService (forServer) : nullptr;
 }
 
-void Context::openLegacySampleServer()
+bool Context::openLegacySampleServer()
 {
+    legacyServerError.clear();
     if (legacyPort < 0 || legacySampleServer != nullptr)
-        return;
+        return true;
     legacyTransferHost = std::make_unique<InstrumentLegacyTransferHost> (*this);
     // A transfer cut off by a kill left rows of a bank that was never saved.
     legacyTransferHost->removeUnsavedBanks();
     legacySampleServer = std::make_unique<PcmSampleLegacyServer> (*legacyTransferHost);
     // The protocol carries no credentials: the service listens only where the object server does.
     const auto address = legacyAddress.empty() || legacyAddress == "*" ? std::string ("0.0.0.0") : legacyAddress;
-    if (! legacySampleServer->open (legacyPort, address))
-    {
-        std::fprintf (stderr, "The legacy sample-transfer service cannot listen on port %d at %s\n", int (legacyPort), address.c_str());
-        legacySampleServer.reset();
-    }
+    if (legacySampleServer->open (legacyPort, address))
+        return true;
+    legacyServerError = legacySampleServer->getOpenError();
+    legacySampleServer.reset();
+    legacyTransferHost.reset();
+    return false;
 }
 
 void Context::closeLegacySampleServer()

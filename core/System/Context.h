@@ -210,12 +210,16 @@ public:
     DynamicObjectPoolBase* findPerformancePool() override;
     /** The product's service (`ProductBase::createProductService`), or null without a product. */
     std::unique_ptr<rpcz::service> createProductService (Server& server) override;
-    /** Opens the legacy sample-transfer service on the options' port and address. */
-    void openLegacySampleServer() override;
+    /** Opens the legacy sample-transfer service on the options' port and address; false, with
+        the reason in `getLegacySampleServerError`, when it cannot listen there. */
+    bool openLegacySampleServer() override;
     /** Closes it; an allocated bank that was not saved is removed. */
     void closeLegacySampleServer() override;
     /** The legacy sample-transfer service while it is open, else null. */
     PcmSampleLegacyServer* getLegacySampleServer() const noexcept { return legacySampleServer.get(); }
+    /** Why the legacy sample-transfer service could not listen at the server's last start; empty
+        when it could or was not asked to. */
+    const std::string& getLegacySampleServerError() const noexcept { return legacyServerError; }
     /** Whether the sound transitions' current performance sounds (engine thread). */
     bool hasLivePerformance() override;
     /** The object's control position as it sounds now, for its patch's representative voice. */
@@ -398,6 +402,7 @@ private:
     std::unique_ptr<StreamingManager> streamingManager;
     std::int32_t legacyPort = -1;
     std::string legacyAddress;
+    std::string legacyServerError;
     std::unique_ptr<InstrumentLegacyTransferHost> legacyTransferHost;
     std::unique_ptr<PcmSampleLegacyServer> legacySampleServer;
     std::unique_ptr<WaveSequencerStatePool> waveSequencerStatePool; // after the sync manager it follows

@@ -96,10 +96,7 @@ TEST (InstrumentProgramLegacyTransferWire, AnotherClientHearsTheTransferredRowsA
 
     {
         LegacyTransferClient sender (legacyPort);
-        CorvaneTest::sendLegacyTestBank (sender, "Wire Bank");
-        EXPECT_EQ (sender.command ("SAVE"), "221 All images saved");
-        EXPECT_EQ (sender.command ("QUIT"), "225 Quit complete");
-        EXPECT_EQ (sender.command ("DONE"), "220 Session complete");
+        CorvaneTest::saveLegacyTestBank (sender, "Wire Bank");
     }
 
     std::vector<std::int64_t> bankRows;

@@ -26,7 +26,7 @@ TEST (RemoteSoundLibrary, BatchesDeletesAndRefusesShortAnswersAndBadCollectionUu
     ASSERT_NE (library, nullptr);
 
     // The 15-byte collection is skipped; the other one is kept with its owner byte's name.
-    const auto collections = library->copySampleCollections();
+    const auto collections = library->getSampleCollections();
     ASSERT_EQ (collections.size(), 1u);
     const auto& strings = collections.at (Uuid::parseOrNull (FakeInstrument::collectionUuidText));
     EXPECT_EQ (strings.name, "Strings");

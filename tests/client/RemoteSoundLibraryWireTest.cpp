@@ -265,7 +265,7 @@ TEST_F (InstrumentProgramSoundLibrary, NotificationsReachTheListenersAndBadUuids
     EXPECT_EQ (boundariesOf (heard.added[0]), (std::vector<std::int64_t> { 10, 12, 20, 21 }));
     ASSERT_EQ (heard.collectionsAdded.size(), 1u) << "the uneven notice calls nobody";
     EXPECT_EQ (heard.collectionsAdded[0], (std::map<Uuid, std::string> { { Uuid::parseOrNull (good), "Strings" } }));
-    const auto table = library->copySampleCollections();
+    const auto table = library->getSampleCollections();
     ASSERT_EQ (table.count (Uuid::parseOrNull (good)), 1u);
     EXPECT_TRUE (table.at (Uuid::parseOrNull (good)).preload);
     EXPECT_EQ (heard.preloads.size(), 1u) << "the 15-byte UUID and the repeated flag reach nobody";

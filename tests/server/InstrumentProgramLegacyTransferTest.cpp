@@ -1,12 +1,19 @@
+#include "FreePort.h"
 #include "LegacyTransferClient.h"
 #include "RunningInstrument.h"
+#include "WaitFor.h"
 
 #include "API/Message/ServerMessages.pb.h"
+#include "Library/SoundTypes.h"
+#include "Storage/MessageFile.h"
+
+#include "Database/SoundList.pb.h"
 #include "SampleBank/MonolithicPcmFile.h"
 #include "SampleBank/SampleBankMetadata.h"
 #include "Utility/ReservedUuid.h"
 
 #include <csignal>
+#include <fstream>
 #include <future>
 
 using namespace Corvane;
@@ -148,4 +155,77 @@ TEST_F (InstrumentProgramLegacyTransfer, AKillBeforeSaveLeavesNoRowsOfTheUnsaved
 
     start();
     EXPECT_EQ (multiSampleRows(), 0) << "rows of a bank that was never saved name files that are missing";
+}
+
+TEST_F (InstrumentProgramLegacyTransfer, ImportsCannotReplaceTheFilesOfATransferredBank)
+{
+    const int port = legacyPort();
+    ASSERT_GT (port, 0) << instrument->getOutput();
+    {
+        LegacyClient client (port);
+        CorvaneTest::saveLegacyTestBank (client, "Kept Bank");
+    }
+
+    const auto bankUuid = ReservedUuid::forSampleBank (0, 0x8001).toUuid();
+    const auto folder = getReservedUuidFolder ((dataFolder() / "Internal" / "Collections").string(), bankUuid);
+    const auto metadataFile = folder + "/" + bankUuid.toString();
+    const auto pcmFile = MonolithicPcmFile::getPath (folder, 0, 0x8001, 0);
+    const auto bytesOf = [] (const std::string& path)
+    {
+        std::ifstream file (path, std::ios::binary);
+        return std::string (std::istreambuf_iterator<char> (file), {});
+    };
+    const auto metadataBefore = bytesOf (metadataFile), pcmBefore = bytesOf (pcmFile);
+    ASSERT_FALSE (metadataBefore.empty());
+    ASSERT_FALSE (pcmBefore.empty());
+
+    auto client = connect ("importer");
+    const auto pcmUuid = ReservedUuid (0, ReservedUuid::pcmFile, 0x8001, 0).toUuid();
+    for (const auto& [uuid, typeName] : { std::pair (bankUuid, "SoundList"), std::pair (pcmUuid, "SoundList"), std::pair (pcmUuid, "PCM") })
+    {
+        ZubiProtocolMessage::ObjectInfo info;
+        info.set_name ("Intruder");
+        info.set_uuid (uuidToBinaryString (uuid));
+        ZubiProtocolMessage::ImportFromBufferRequest request;
+        ZubiProtocolMessage::SoundList list;
+        list.set_name ("Intruder");
+        ASSERT_TRUE (writeMessageToBuffer (*request.add_buffer(), list, typeName, 0, &info));
+        ZubiProtocolMessage::ImportFromBufferResponse response;
+        client->sounds().ImportFromBuffer (request, &response, InstrumentConnection::deadlineMs);
+        EXPECT_EQ (response.result(), ZubiProtocolMessage::RESULT_FILE_IO_ERROR) << uuid.toString() << " " << typeName;
+    }
+    EXPECT_TRUE (bytesOf (metadataFile) == metadataBefore) << "the bank's metadata file is as the transfer wrote it";
+    EXPECT_TRUE (bytesOf (pcmFile) == pcmBefore) << "the bank's PCM file is as the transfer wrote it";
+}
+
+TEST_F (InstrumentProgramLegacyTransfer, ASecondProgramOnTheSameLegacyPortExitsWithStatus3AndSaysWhy)
+{
+    const int port = legacyPort();
+    ASSERT_GT (port, 0) << instrument->getOutput();
+    const auto rpcPort = CorvaneTest::freeLoopbackPortPair();
+    ASSERT_NE (rpcPort, 0);
+    CorvaneTest::InstrumentProcess second ({ "--port", std::to_string (rpcPort), "--data-dir", (data.path() / "Second").string(), "--legacy-port",
+                                             std::to_string (port) });
+    EXPECT_EQ (second.waitForExit (CorvaneTest::eventDeadline), 3) << second.getOutput();
+    EXPECT_NE (second.getOutput().find ("cannot listen on the legacy sample-transfer port " + std::to_string (port)), std::string::npos)
+        << second.getOutput();
+
+    // The first program keeps its clients.
+    LegacyClient client (port);
+    EXPECT_EQ (client.command ("VERS 102"), "200 OK");
+    EXPECT_EQ (client.command ("DONE"), "220 Session complete");
+}
+
+TEST_F (InstrumentProgramLegacyTransfer, SigtermEndsTheProgramWithinTwoSecondsWhileALegacyClientHoldsTheSession)
+{
+    const int port = legacyPort();
+    ASSERT_GT (port, 0) << instrument->getOutput();
+    LegacyClient holder (port);
+    EXPECT_EQ (holder.command ("VERS 102"), "200 OK");
+    LegacyClient waiting (port);
+    waiting.send ("VERS 102\r\n");
+
+    instrument->signal (SIGTERM);
+    EXPECT_EQ (instrument->waitForExit (std::chrono::seconds (2 * CorvaneTest::InstrumentProcess::sanitizerSlowdown())), 0) << instrument->getOutput();
+    instrument.reset();
 }

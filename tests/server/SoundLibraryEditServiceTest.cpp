@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace CorvaneServerTest
 {
@@ -183,6 +184,65 @@ TEST_F (SoundLibraryEditServiceTest, ExportsGoToTrimmedFoldersOfTheDataFolderAnd
     ExportLibraryResponse none;
     sounds().ExportLibrary (some, &none, callDeadlineMs);
     EXPECT_EQ (none.result(), RESULT_FILE_IO_ERROR) << "all files missing";
+}
+
+TEST_F (SoundLibraryEditServiceTest, ExportPathsMustLieInTheDataFolderOutsideItsInternalFolder)
+{
+    const auto id = importOne ("Pad");
+    const auto internal = data.path() / "Internal";
+    fs::create_directories (data.path() / "External");
+    fs::create_directory_symlink (internal, data.path() / "External" / "link");
+    const auto listing = [&internal]
+    {
+        std::map<std::string, std::uintmax_t> files;
+        for (const auto& entry : fs::recursive_directory_iterator (internal))
+            if (entry.is_regular_file() && entry.path().filename().string().rfind ("corvane.db", 0) != 0)
+                files[entry.path().string()] = entry.file_size();
+        return files;
+    };
+    const auto before = listing();
+
+    for (const auto& folder : { std::string ("Internal/exp"), std::string ("Internal/Database"), std::string ("Internal/Database/Data/00/x"),
+                                (internal / "exp").string(), std::string ("External/../Internal/exp"), std::string ("External/link/exp") })
+    {
+        ExportAllRequest all;
+        all.set_folder_path (folder);
+        ExportAllResponse allResponse;
+        sounds().ExportAll (all, &allResponse, callDeadlineMs);
+        EXPECT_EQ (allResponse.result(), RESULT_FILE_IO_ERROR) << folder;
+
+        ExportLibraryRequest some;
+        some.add_row_id_sparse_set (id);
+        some.add_row_id_sparse_set (id + 1);
+        some.set_folder_path (folder);
+        ExportLibraryResponse someResponse;
+        sounds().ExportLibrary (some, &someResponse, callDeadlineMs);
+        EXPECT_EQ (someResponse.result(), RESULT_FILE_IO_ERROR) << folder;
+    }
+    EXPECT_EQ (listing(), before) << "nothing written into the library's own folders";
+
+    // ExportAll puts "Library" after a bare name too, so the name is a folder of the data folder
+    // like any relative path, never one of the program's working folder.
+    const auto workingFolder = fs::current_path();
+    for (const auto& [folder, result] : { std::pair (std::string ("Internal"), RESULT_FILE_IO_ERROR), std::pair (std::string (".."), RESULT_FILE_IO_ERROR),
+                                          std::pair (std::string ("Backup"), RESULT_OK) })
+    {
+        ExportAllRequest all;
+        all.set_folder_path (folder);
+        ExportAllResponse allResponse;
+        sounds().ExportAll (all, &allResponse, callDeadlineMs);
+        EXPECT_EQ (allResponse.result(), result) << folder;
+        EXPECT_FALSE (fs::exists (workingFolder / folder / "Library")) << folder;
+    }
+    EXPECT_EQ (listing(), before);
+    EXPECT_TRUE (fs::exists (data.path() / "Backup" / "Library"));
+
+    ImportFolderRequest folderImport;
+    folderImport.set_path ("External/link/Database");
+    ImportFolderResponse imported;
+    sounds().ImportFolder (folderImport, &imported, callDeadlineMs);
+    EXPECT_EQ (imported.result(), RESULT_FILE_IO_ERROR);
+    EXPECT_EQ (rowCount(), 1);
 }
 
 TEST_F (SoundLibraryEditServiceTest, EditsDuplicatesAndTheRebuildReachTheLibrary)

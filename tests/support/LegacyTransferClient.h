@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include <sys/socket.h>
+
 namespace CorvaneTest
 {
 /** A client of the legacy sample-transfer service on 127.0.0.1. */
@@ -32,8 +34,8 @@ public:
         return std::regex_search (output, match, line) ? std::stoi (match[1]) : 0;
     }
 
-    /** Sends the bytes as they are. */
-    void send (const std::string& bytes) { socket.sendBytes (bytes.data(), int (bytes.size())); }
+    /** Sends the bytes as they are (to a connection the service closed: an error, not a signal). */
+    void send (const std::string& bytes) { socket.sendBytes (bytes.data(), int (bytes.size()), MSG_NOSIGNAL); }
 
     /** The next reply line without its line end; empty when the connection closed. */
     std::string reply()
@@ -120,5 +122,14 @@ inline void sendLegacyTestBank (LegacyTransferClient& client, const std::string&
         client.send (pcm.substr (std::size_t (offset), std::size_t (length)));
         EXPECT_EQ (client.reply(), "201 PCM image update complete");
     }
+}
+
+/** `sendLegacyTestBank`, then saves the bank and ends the session, expecting every success reply. */
+inline void saveLegacyTestBank (LegacyTransferClient& client, const std::string& bankName)
+{
+    sendLegacyTestBank (client, bankName);
+    EXPECT_EQ (client.command ("SAVE"), "221 All images saved");
+    EXPECT_EQ (client.command ("QUIT"), "225 Quit complete");
+    EXPECT_EQ (client.command ("DONE"), "220 Session complete");
 }
 } // namespace CorvaneTest

@@ -184,12 +184,6 @@ void RemoteSoundLibrary::fillCollections (const GetAllSampleCollectionInfoRespon
     }
 }
 
-std::map<Uuid, SoundLibraryBase::SampleCollectionInfo> RemoteSoundLibrary::copySampleCollections() const
-{
-    const std::lock_guard<std::mutex> lock (collectionMutex);
-    return sampleCollections;
-}
-
 //==============================================================================
 std::unique_ptr<SoundDatabaseViewBase> RemoteSoundLibrary::createView (const std::vector<std::int32_t>& readColumns,
                                                                        const SoundDatabase::SortCondition& sort,

@@ -186,9 +186,6 @@ public:
         its session ends, since the RPC layer would only end them at their deadline. */
     void failPendingCalls();
 
-    /** A copy of the sample-collection table, taken under its lock. */
-    std::map<Uuid, SampleCollectionInfo> copySampleCollections() const;
-
     /** One notification of the instrument's library. */
     void handleServerMessage (const ZubiProtocolMessage::ServerPublishMessage& message) override;
 
@@ -207,7 +204,6 @@ private:
     Client& client;
     std::mutex pendingMutex;
     std::vector<std::weak_ptr<PendingCall>> pendingCalls;
-    mutable std::mutex collectionMutex;
 
     /** Sends one asynchronous call: `send (stub, response, call, closure)` makes the stub call;
         `finish (answered, response)` runs once, `answered` false (and the response empty) when no

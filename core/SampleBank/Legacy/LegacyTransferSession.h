@@ -40,9 +40,6 @@ public:
     /** Serves one connection until it ends (a second caller waits for the first). */
     void run (LegacyTransferChannel& channel);
 
-    /** Waits until no connection runs the session. */
-    void waitUntilIdle() { std::lock_guard<std::mutex> idle (sessionMutex); }
-
     /** Runs one command line on the current channel; false ends the session. */
     bool processCommand (const std::string& line);
 

@@ -13,7 +13,9 @@ public:
     /** A connection of the server over the socket. */
     PcmSampleLegacyServerConnection (const Poco::Net::StreamSocket& socket, PcmSampleLegacyServer& server);
 
-    /** Sets the timeouts and runs the session loop; the socket closes when it returns. */
+    /** Waits for the client's first bytes outside the session, then runs the session loop within
+        the service's deadlines; the socket closes when it returns. A connection the service has
+        no place for returns at once. */
     void run() override;
 
 private:

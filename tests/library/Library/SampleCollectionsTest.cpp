@@ -9,6 +9,9 @@
 #include "FileSizeLimit.h"
 #include "StoredSoundLibrary.h"
 
+#include <atomic>
+#include <thread>
+
 namespace CorvaneTest
 {
 namespace
@@ -241,6 +244,34 @@ TEST_F (SampleCollectionsTest, DeletingACollectionTakesItsFilesRowsAndBankButKee
     EXPECT_EQ (root.removedBanks, (std::vector<std::int32_t> { ReservedUuid::bankKey (bank) }));
     EXPECT_EQ (collectionsRemoved, (std::vector<std::map<Uuid, std::string>> { { { bank, "User Bank" } } }));
     EXPECT_EQ (library.getSampleCollections().count (bank), 1u);
+}
+
+TEST_F (SampleCollectionsTest, CollectionsRegisteredOnOneThreadAreListedAndSavedOnAnother)
+{
+    // As a legacy transfer registers its banks while the service's workers list them and save
+    // the preload flags (a thread sanitizer build sees any access that is not guarded).
+    constexpr int banks = 100;
+    std::atomic<bool> registered { false };
+    std::thread transfer (
+        [this, &registered]
+        {
+            for (int i = 0; i < banks; ++i)
+                library.addSampleCollectionAndNotify (ReservedUuid::forSampleBank (2, std::uint16_t (i)).toUuid(), false);
+            registered = true;
+        });
+
+    const auto first = ReservedUuid::forSampleBank (2, 0).toUuid();
+    std::size_t listed = 0;
+    do
+    {
+        for (const auto& [uuid, info] : library.getSampleCollections())
+            listed += info.ownerName == "User" ? 1 : 0;
+        library.setSampleCollectionPreload (first, listed % 2 == 0);
+    } while (! registered);
+    transfer.join();
+
+    EXPECT_EQ (library.getSampleCollections().size(), std::size_t (banks));
+    EXPECT_EQ (collectionsAdded.size(), std::size_t (banks));
 }
 
 TEST_F (SampleCollectionsTest, PreloadChangesAreSavedEvenWhenNothingChanged)

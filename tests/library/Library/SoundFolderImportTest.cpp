@@ -87,6 +87,43 @@ TEST_F (SoundFolderImportTest, TheInternalFolderIsImportedOnlyWhenAllowed)
     EXPECT_FALSE (fs::exists (inside / "s.bin")) << "moved";
 }
 
+TEST_F (SoundFolderImportTest, LinkedFilesAreTakenOnlyWhenTheirTargetsLieWhereTheImportMayRead)
+{
+    CorvaneTest::TemporaryFolder elsewhere;
+    put (elsewhere.path() / "secret.bin", soundBytes (makeInfo ("Secret"), "", "Scale"));
+    put (folder.path() / "Internal" / "hidden.bin", soundBytes (makeInfo ("Hidden"), "", "Scale"));
+    put (folder.path() / "External" / "shared" / "shared.bin", soundBytes (makeInfo ("Shared"), "", "Scale"));
+    const auto in = folder.path() / "External" / "in";
+    fs::create_directories (in);
+    fs::create_symlink (elsewhere.path() / "secret.bin", in / "outside.bin");
+    fs::create_symlink (folder.path() / "Internal" / "hidden.bin", in / "internal.bin");
+    fs::create_symlink (folder.path() / "External" / "shared" / "shared.bin", in / "inside.bin");
+
+    const auto names = [this]
+    {
+        std::vector<std::string> found;
+        library.getDatabase()->getSession()->selectStrings ("SELECT Name FROM SoundDatabase ORDER BY Name", found);
+        return found;
+    };
+    const auto sorted = [] (std::vector<std::string> list) { return std::sort (list.begin(), list.end()), list; };
+
+    struct Case
+    {
+        bool allowInternal;
+        std::vector<std::string> rows, skipped;
+    };
+    for (const auto& [allowInternal, rows, skipped] : { Case { false, { "Shared" }, { "internal.bin", "outside.bin" } },
+                                                        Case { true, { "Hidden", "Shared" }, { "outside.bin" } } })
+    {
+        Options options;
+        options.allowInternalSource = allowInternal;
+        Result result;
+        ASSERT_TRUE (importFolder (in, result, options));
+        EXPECT_EQ (sorted (result.skippedFiles), skipped) << allowInternal;
+        EXPECT_EQ (names(), rows) << allowInternal;
+    }
+}
+
 TEST_F (SoundFolderImportTest, AutoImportMovesInternalFilesCopiesExternalOnesAndKeepsWhatFailed)
 {
     EXPECT_FALSE (library.runAutoImport (&root, true)) << "nothing to do";

@@ -2,6 +2,7 @@
 
 #include "Database/SQLiteSession.h"
 #include "Library/StoredSoundCheck.h"
+#include "Utility/ReservedUuid.h"
 
 #include "Bank/Performance.pb.h"
 
@@ -186,6 +187,49 @@ TEST_F (SoundImporterTest, PathsInsideTheInternalFolderAreRefusedHoweverWritten)
     EXPECT_FALSE (library.isInsideInternalFolder ((folder.path() / "Internals" / "x").string())) << "whole components count";
     EXPECT_TRUE (library.isInsideDataFolder ((folder.path() / "External" / "x").string()));
     EXPECT_FALSE (library.isInsideDataFolder ((folder.path() / "External" / ".." / ".." / "x").string()));
+}
+
+TEST_F (SoundImporterTest, NoSoundTakesTheUuidOfABanksOwnFiles)
+{
+    // A bank's metadata file and its PCM files live in its collection folder under their UUIDs.
+    const auto bank = ReservedUuid::forSampleBank (0, 0x8001).toUuid();
+    const auto pcmFile = ReservedUuid (0, ReservedUuid::pcmFile, 0x8001, 0).toUuid();
+    const auto precache = ReservedUuid (0, ReservedUuid::pcmFile, 0x8001, std::uint32_t (ReservedUuid::precacheFileIndex)).toUuid();
+    const auto setBankValue = ReservedUuid (2, ReservedUuid::multiSampleSet, 3, ReservedUuid::bankValue).toUuid();
+    // Only a bank's PCM file, imported as a file of the bank, goes to its place; a buffer always
+    // holds a sound.
+    struct Case
+    {
+        Uuid uuid;
+        std::string typeName;
+        bool takenFromFile;
+    };
+    const Case cases[] = {
+        { bank, "SoundList", false },     { pcmFile, "SoundList", false }, { precache, "Scale", false },
+        { setBankValue, "Scale", false }, { bank, "PCM", false },          { pcmFile, "PCM", true },
+    };
+    for (const auto& [uuid, typeName, takenFromFile] : cases)
+    {
+        const auto stored = library.getFilePathForUuid (uuid);
+        fs::create_directories (fs::path (stored).parent_path());
+        std::ofstream (stored, std::ios::binary | std::ios::trunc) << "the bank's own bytes";
+        auto info = makeInfo ("Intruder");
+        info.set_uuid (uuidToBinaryString (uuid));
+        const auto bytes = soundBytes (info, "x", typeName);
+        const auto storedBytes = [&stored]
+        {
+            std::string now;
+            EXPECT_TRUE (SoundLibrary::readWholeFile (stored, now));
+            return now;
+        };
+
+        Result fromBuffer, fromFile;
+        EXPECT_FALSE (library.importFromBuffer (std::vector<std::string> { bytes, bytes }, {}, fromBuffer)) << typeName;
+        EXPECT_EQ (storedBytes(), "the bank's own bytes") << typeName << " " << uuid.toString();
+        EXPECT_EQ (importFile (writeOutside ("intruder.bin", bytes), fromFile), takenFromFile) << typeName;
+        EXPECT_EQ (storedBytes() == "the bank's own bytes", ! takenFromFile) << typeName << " " << uuid.toString();
+        EXPECT_EQ (rowCount(), 0) << typeName;
+    }
 }
 
 TEST_F (SoundImporterTest, ASoundWhoseFileCannotBePlacedLeavesNoRowAndNoBooking)

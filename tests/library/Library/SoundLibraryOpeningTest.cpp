@@ -106,7 +106,7 @@ TEST_F (SoundLibraryOpeningTest, CollectionFoldersAreRegisteredByTheirNames)
     }
     ASSERT_TRUE (open());
 
-    const auto& collections = library.getSampleCollections();
+    const auto collections = library.getSampleCollections();
     ASSERT_EQ (collections.size(), 2u);
     const auto& keys = collections.at (withPcm);
     EXPECT_EQ (keys.name, "Keys");
@@ -123,8 +123,9 @@ TEST_F (SoundLibraryOpeningTest, CollectionFoldersAreRegisteredByTheirNames)
     // Once the banks are loaded, their sample memory is the bank manager's.
     root.loadedSizes[withPcm] = 8192;
     library.attachSampleBanks (root);
-    EXPECT_EQ (collections.at (withPcm).ramSizeBytes, 8192u);
-    EXPECT_EQ (collections.at (withoutPcm).ramSizeBytes, 0u);
+    const auto attached = library.getSampleCollections();
+    EXPECT_EQ (attached.at (withPcm).ramSizeBytes, 8192u);
+    EXPECT_EQ (attached.at (withoutPcm).ramSizeBytes, 0u);
 }
 
 TEST_F (SoundLibraryOpeningTest, ThePreferencesFileSetsPreloadFlagsWithoutBeingWrittenAgain)
