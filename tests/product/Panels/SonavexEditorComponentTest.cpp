@@ -439,7 +439,7 @@ TEST_F (SonavexEditorComponentTest, APastedLayerKeepsItsOwnVectorEnvelopeOutput)
     const auto target = context->getClient()->getObject ("|Pasted Layer");
     ASSERT_NE (target, nullptr);
 
-    for (const auto [tab, expected] : { std::pair { 1, 2 }, std::pair { 2, 0 }, std::pair { 0, 1 }, std::pair { 3, 3 } })
+    for (const auto& [tab, expected] : { std::pair { 1, 2 }, std::pair { 2, 0 }, std::pair { 0, 1 }, std::pair { 3, 3 } })
     {
         auto& button = dynamic_cast<EditorComponent::LayerTabsComponent::CopyableLayerTabButton&> (
             *layerTabs().getTabbedButtonBar().getTabButton (tab));

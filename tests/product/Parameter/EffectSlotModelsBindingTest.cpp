@@ -253,7 +253,9 @@ TEST_F (EffectSlotModelsTest, TheInternalListFollowsEveryTestTypeWithoutStaleHoo
             const bool sectionSources = name == "Wet/Dry" || name.contains ("Trigger Source");
             EXPECT_EQ (c.getAllowedModulationSources(), sectionSources ? nullptr : &preFx.getAllowedSources());
             if (const auto* row = rowOf (rows, expected[(size_t) i]))
+            {
                 EXPECT_EQ (c.isModulatable(), row->range.modulatable);
+            }
         }
         for (int i = (int) expected.size(); i < 100; ++i)
         {
@@ -400,7 +402,9 @@ TEST_F (EffectSlotModelsTest, ATypedSlotFilesAndBindsTheModelOfEveryTestType)
         EXPECT_EQ (typed.getSubsectionEntries()[0].section, algorithm);
         EXPECT_EQ (typed.getSubsectionEntries()[0].relativePath, "Object");
         if (models.count (algorithmName) != 0)
+        {
             EXPECT_EQ (models[algorithmName], algorithm) << "a second model for the same algorithm";
+        }
         models[algorithmName] = algorithm;
 
         // The model binds exactly the parameters the type's object carries, each of the same kind.
@@ -431,8 +435,10 @@ TEST_F (EffectSlotModelsTest, ATypedSlotFilesAndBindsTheModelOfEveryTestType)
                     const auto past = connection->getItemText (high + 1, false);
                     EXPECT_TRUE (past.isEmpty() || past == "n/a") << "no value shows " << past;
                     if (target->getParameterDescriptor()->getType() == Corvane::ParameterDescriptor::STRING_LIST)
+                    {
                         for (int item = low; item <= high; ++item)
                             EXPECT_EQ (connection->getItemText (item, false), juce::String (target->getTextForValue (Corvane::Value::makeInt (item))));
+                    }
                 }
             }
             bound.insert (path);
