@@ -51,6 +51,13 @@ public:
         });
     }
 
+    /** Whether a listener is in the list (one removed during a call is not). */
+    bool contains (const ListenerType* listener)
+    {
+        std::lock_guard lock (mutex);
+        return listener != nullptr && std::find (entries.begin(), entries.end(), listener) != entries.end();
+    }
+
     /** Calls `callback` with every listener, in list order. */
     template <typename Callback>
     void call (Callback&& callback)

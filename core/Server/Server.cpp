@@ -518,55 +518,23 @@ bool Server::isSynthUnavailable() const
 template <typename Notify>
 void Server::notifyListeners (Notify&& notify)
 {
-    std::unique_lock lock (listenerMutex);
-    ++listenerIterationDepth;
-
-    for (std::size_t i = 0; i < listeners.size(); ++i)
-    {
-        if (auto* listener = listeners[i])
-        {
-            lock.unlock();
-            notify (*listener);
-            lock.lock();
-        }
-    }
-
-    if (--listenerIterationDepth == 0 && listenersNeedCompaction)
-    {
-        std::erase (listeners, nullptr);
-        listenersNeedCompaction = false;
-    }
+    listeners.call (notify);
 }
 
 void Server::addServerListener (ServerListener* listener)
 {
-    const std::lock_guard lock (listenerMutex);
-    if (listener != nullptr && std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
-        listeners.push_back (listener);
+    if (listener != nullptr)
+        listeners.add (listener);
 }
 
 std::int32_t Server::countServerListener (const ServerListener* listener)
 {
-    const std::lock_guard lock (listenerMutex);
-    return static_cast<std::int32_t> (std::count (listeners.begin(), listeners.end(), listener));
+    return listeners.contains (listener) ? 1 : 0;
 }
 
 void Server::removeServerListener (ServerListener* listener)
 {
-    const std::lock_guard lock (listenerMutex);
-    const auto found = std::find (listeners.begin(), listeners.end(), listener);
-    if (found == listeners.end())
-        return;
-
-    if (listenerIterationDepth > 0)
-    {
-        *found = nullptr;
-        listenersNeedCompaction = true;
-    }
-    else
-    {
-        listeners.erase (found);
-    }
+    listeners.remove (listener);
 }
 
 void Server::quit()

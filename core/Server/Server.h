@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Container/ListenerList.h"
 #include "Object/ObjectDirectory.h"
 #include "Object/ObjectPathResolver.h"
 #include "Object/ServerObject.h"
@@ -174,7 +175,8 @@ public:
     /** Adds a listener of the server's notices; one already present is not added again. */
     void addServerListener (ServerListener* listener);
 
-    /** Removes a listener; safe during a notice. */
+    /** Removes a listener; safe during a notice. Returns once no other thread is telling it one, so
+        the listener may be destroyed then. */
     void removeServerListener (ServerListener* listener);
 
     /** How often a listener is in the listener list (0 or 1). */
@@ -304,9 +306,6 @@ private:
     int publishSocketSignal = -1;
     int wakeSignal = -1;
 
-    std::mutex listenerMutex;
-    std::vector<ServerListener*> listeners;
-    std::int32_t listenerIterationDepth = 0;
-    bool listenersNeedCompaction = false;
+    ListenerList<ServerListener> listeners;
 };
 } // namespace Corvane

@@ -5,6 +5,9 @@
 #include "API/Message/ObjectMessages.rpcz.h"
 #include "Server/ClientServiceImpl.h"
 #include "Server/EventServiceImpl.h"
+#include "Server/ServerListener.h"
+
+#include <future>
 
 #include <thread>
 
@@ -301,5 +304,42 @@ TEST_F (ServerTest, StartFailsWhenThePortIsTaken)
     // The notification port of a neighbour is taken too.
     EXPECT_FALSE (other.getServer().start (port() - 1, "Second", false));
     EXPECT_FALSE (other.getServer().isRunning());
+}
+
+TEST_F (ServerTest, RemovingAListenerWaitsForTheNoticeAnotherThreadIsTellingIt)
+{
+    // A listener that holds its notice until the test lets it go.
+    struct HeldListener : Corvane::ServerListener
+    {
+        std::promise<void> entered;
+        std::promise<void> release;
+        std::shared_future<void> released { release.get_future().share() };
+        std::atomic<bool> destroyed { false };
+        void serverPreloadCompleted() override
+        {
+            entered.set_value();
+            released.wait();
+            EXPECT_FALSE (destroyed.load());
+        }
+    };
+
+    auto listener = std::make_unique<HeldListener>();
+    server().addServerListener (listener.get());
+    auto entered = listener->entered.get_future();
+    std::thread notifier ([this] { server().preloadCompleted(); });
+    ASSERT_EQ (entered.wait_for (5s), std::future_status::ready);
+
+    auto removal = std::async (std::launch::async, [this, &listener] {
+        server().removeServerListener (listener.get());
+        listener->destroyed = true;
+    });
+    EXPECT_EQ (removal.wait_for (200ms), std::future_status::timeout) << "the removal returned during the notice";
+    EXPECT_EQ (server().countServerListener (listener.get()), 0);
+
+    listener->release.set_value();
+    EXPECT_EQ (removal.wait_for (5s), std::future_status::ready);
+    notifier.join();
+    removal.get();
+    EXPECT_TRUE (listener->destroyed.load());
 }
 } // namespace CorvaneServerTest
