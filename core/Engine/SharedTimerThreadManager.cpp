@@ -78,12 +78,12 @@ void SharedTimerThreadManager::insertSorted (SharedThreadTimer& timer)
     timer.next = nullptr;
 }
 
-void SharedTimerThreadManager::unlink (SharedThreadTimer& timer)
+void SharedTimerThreadManager::unlinkFrom (SharedThreadTimer*& listHead, SharedThreadTimer& timer)
 {
     if (timer.previous != nullptr)
         timer.previous->next = timer.next;
-    else if (head == &timer)
-        head = timer.next;
+    else if (listHead == &timer)
+        listHead = timer.next;
 
     if (timer.next != nullptr)
         timer.next->previous = timer.previous;
@@ -91,17 +91,14 @@ void SharedTimerThreadManager::unlink (SharedThreadTimer& timer)
     timer.previous = timer.next = nullptr;
 }
 
+void SharedTimerThreadManager::unlink (SharedThreadTimer& timer)
+{
+    unlinkFrom (head, timer);
+}
+
 void SharedTimerThreadManager::unlinkResting (SharedThreadTimer& timer)
 {
-    if (timer.previous != nullptr)
-        timer.previous->next = timer.next;
-    else if (restingHead == &timer)
-        restingHead = timer.next;
-
-    if (timer.next != nullptr)
-        timer.next->previous = timer.previous;
-
-    timer.previous = timer.next = nullptr;
+    unlinkFrom (restingHead, timer);
     timer.resting = false;
     numResting.fetch_sub (1);
 }

@@ -71,6 +71,7 @@ private:
     void insertSorted (SharedThreadTimer& timer);
     void unlink (SharedThreadTimer& timer);
     void unlinkResting (SharedThreadTimer& timer);
+    static void unlinkFrom (SharedThreadTimer*& listHead, SharedThreadTimer& timer);
     void callExpiredTimers();
     void wake();
 
