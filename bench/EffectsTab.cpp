@@ -183,6 +183,9 @@ void layerSwitchRebuildsTheBottomPages (benchmark::State& state)
         bottom.resized();
         benchmark::ClobberMemory();
     }
+
+    // Every switch built the strip's pages anew.
+    state.counters["pages"] = bottom.getNumTabs();
 }
 BENCHMARK (layerSwitchRebuildsTheBottomPages)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);
 } // namespace
