@@ -77,7 +77,9 @@ EditorComponent::LayerTabsComponent::LayerTabsComponent (PerformanceParameterMod
     {
         auto* layer = performance.getLayer (i);
         const auto name = "Layer " + juce::String::charToString ((juce::juce_wchar) ('A' + i));
-        addTab (name, juce::Colour (0xff333333), editor.createLayerComponent (*layer, i), true);
+        // Only the shown layer's page is made with the strip: a page is the larger part of
+        // connecting, and most sessions look at one or two layers.
+        addTab (name, juce::Colour (0xff333333), new LayerPageHolder (editor, *layer, i), true);
 
         auto* button = getTabbedButtonBar().getTabButton (i);
         auto* enable = new EnableButton (&editor, getEnableConnection (layer));
@@ -85,6 +87,48 @@ EditorComponent::LayerTabsComponent::LayerTabsComponent (PerformanceParameterMod
         enable->setVisible (true);
         button->resized();
     }
+}
+
+juce::Component* EditorComponent::LayerTabsComponent::getLayerPage (int index)
+{
+    auto* holder = getLayerPageHolder (index);
+    return holder != nullptr ? &holder->getPage() : nullptr;
+}
+
+EditorComponent::LayerTabsComponent::LayerPageHolder* EditorComponent::LayerTabsComponent::getLayerPageHolder (int index)
+{
+    return dynamic_cast<LayerPageHolder*> (getTabContentComponent (index));
+}
+
+EditorComponent::LayerTabsComponent::LayerPageHolder::LayerPageHolder (EditorComponent& page, ParameterModelSection& layerModel, int layerIndex)
+    : editor (page), layer (layerModel), index (layerIndex)
+{
+}
+
+EditorComponent::LayerTabsComponent::LayerPageHolder::~LayerPageHolder() = default;
+
+juce::Component& EditorComponent::LayerTabsComponent::LayerPageHolder::getPage()
+{
+    if (page == nullptr)
+    {
+        page.reset (editor.createLayerComponent (layer, index));
+        page->setBounds (getLocalBounds());
+        addAndMakeVisible (*page);
+    }
+
+    return *page;
+}
+
+void EditorComponent::LayerTabsComponent::LayerPageHolder::visibilityChanged()
+{
+    if (isVisible())
+        getPage();
+}
+
+void EditorComponent::LayerTabsComponent::LayerPageHolder::resized()
+{
+    if (page != nullptr)
+        page->setBounds (getLocalBounds());
 }
 
 void EditorComponent::LayerTabsComponent::currentTabChanged (int newCurrentTabIndex, const juce::String&)

@@ -54,8 +54,39 @@ public:
             ChildRightClicks childRightClicks { *this };
         };
 
-        /** A tab per layer of performance, pages made by editor. */
+        /** What a layer tab holds: the layer's page, made by the editor page when the tab is
+            first shown (or the page is asked for), then kept. */
+        class LayerPageHolder : public juce::Component
+        {
+        public:
+            /** The holder of layer index's page over its section. */
+            LayerPageHolder (EditorComponent& editor, ParameterModelSection& layer, int index);
+            ~LayerPageHolder() override;
+
+            /** The page, made now when it was not yet. */
+            juce::Component& getPage();
+            /** Whether the page has been made. */
+            bool hasPage() const noexcept { return page != nullptr; }
+
+            /** Makes the page when the tab first shows it. */
+            void visibilityChanged() override;
+            /** The page fills the holder. */
+            void resized() override;
+
+        private:
+            EditorComponent& editor;
+            ParameterModelSection& layer;
+            int index;
+            std::unique_ptr<juce::Component> page;
+        };
+
+        /** A tab per layer of performance, pages made by editor when first shown. */
         LayerTabsComponent (PerformanceParameterModel& performance, EditorComponent& editor);
+
+        /** The page of a layer's tab (made now when it was not yet), or null for another index. */
+        juce::Component* getLayerPage (int index);
+        /** The holder of a layer's tab, or null for another index. */
+        LayerPageHolder* getLayerPageHolder (int index);
 
         /** A click on a tab (once the page holds the strip): selects its layer and lays the page out. */
         void currentTabChanged (int newCurrentTabIndex, const juce::String& newCurrentTabName) override;

@@ -192,8 +192,13 @@ TEST_F (SonavexEditorComponentTest, BuildsTheLayerTabsAndTheFiveBottomTabs)
         auto* enable = dynamic_cast<Corvane::Common::EnableButton*> (button->getExtraComponent());
         ASSERT_NE (enable, nullptr);
         EXPECT_EQ (enable->getConnection(), model.getPerformance().getLayer (i)->getConnection ("Enable"));
-        auto* layerPage = dynamic_cast<Corvane::Sonavex::SonavexLayerComponent*> (layerTabs().getTabContentComponent (i));
+        // Only the shown layer's page is made with the strip; another is made when first shown or asked for.
+        auto* holder = layerTabs().getLayerPageHolder (i);
+        ASSERT_NE (holder, nullptr);
+        EXPECT_EQ (holder->hasPage(), i == 0) << i;
+        auto* layerPage = dynamic_cast<Corvane::Sonavex::SonavexLayerComponent*> (layerTabs().getLayerPage (i));
         ASSERT_NE (layerPage, nullptr);
+        EXPECT_EQ (layerPage->getParentComponent(), holder);
         EXPECT_EQ (layerPage->getLayerIndex(), i);
         EXPECT_EQ (layerPage->getModulationManager(), page.get());
     }
@@ -251,6 +256,11 @@ TEST_F (SonavexEditorComponentTest, AClickedLayerTabSendsItsLayerAndKeepsTheBott
     ASSERT_NE (envelopes, nullptr);
     EXPECT_EQ (envelopes->getLayer(), 2);
     EXPECT_EQ (modKnobs.getLayer(), 2);
+    // The clicked tab's page was made and shows; a tab never shown has none yet.
+    ASSERT_TRUE (layerTabs().getLayerPageHolder (2)->hasPage());
+    EXPECT_TRUE (layerTabs().getLayerPage (2)->isVisible());
+    EXPECT_EQ (layerTabs().getLayerPage (2)->getBounds(), layerTabs().getLayerPageHolder (2)->getLocalBounds());
+    EXPECT_FALSE (layerTabs().getLayerPageHolder (1)->hasPage());
 
     // The same layer again keeps the pages.
     page->selectLayer (2, false);
