@@ -79,7 +79,8 @@ EditorComponent::LayerTabsComponent::LayerTabsComponent (PerformanceParameterMod
         const auto name = "Layer " + juce::String::charToString ((juce::juce_wchar) ('A' + i));
         // Only the shown layer's page is made with the strip: a page is the larger part of
         // connecting, and most sessions look at one or two layers.
-        addTab (name, juce::Colour (0xff333333), new LayerPageHolder (editor, *layer, i), true);
+        addTab (name, juce::Colour (0xff333333), new LayerPageHolder ([&page = editor, layer, i] { return page.createLayerComponent (*layer, i); }),
+                true);
 
         auto* button = getTabbedButtonBar().getTabButton (i);
         auto* enable = new EnableButton (&editor, getEnableConnection (layer));
@@ -98,37 +99,6 @@ juce::Component* EditorComponent::LayerTabsComponent::getLayerPage (int index)
 EditorComponent::LayerTabsComponent::LayerPageHolder* EditorComponent::LayerTabsComponent::getLayerPageHolder (int index)
 {
     return dynamic_cast<LayerPageHolder*> (getTabContentComponent (index));
-}
-
-EditorComponent::LayerTabsComponent::LayerPageHolder::LayerPageHolder (EditorComponent& page, ParameterModelSection& layerModel, int layerIndex)
-    : editor (page), layer (layerModel), index (layerIndex)
-{
-}
-
-EditorComponent::LayerTabsComponent::LayerPageHolder::~LayerPageHolder() = default;
-
-juce::Component& EditorComponent::LayerTabsComponent::LayerPageHolder::getPage()
-{
-    if (page == nullptr)
-    {
-        page.reset (editor.createLayerComponent (layer, index));
-        page->setBounds (getLocalBounds());
-        addAndMakeVisible (*page);
-    }
-
-    return *page;
-}
-
-void EditorComponent::LayerTabsComponent::LayerPageHolder::visibilityChanged()
-{
-    if (isVisible())
-        getPage();
-}
-
-void EditorComponent::LayerTabsComponent::LayerPageHolder::resized()
-{
-    if (page != nullptr)
-        page->setBounds (getLocalBounds());
 }
 
 void EditorComponent::LayerTabsComponent::currentTabChanged (int newCurrentTabIndex, const juce::String&)

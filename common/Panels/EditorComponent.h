@@ -2,6 +2,7 @@
 
 #include "common/Modulation/EditorLibrarianModulationManagerComponent.h"
 #include "common/Panels/BottomTabComponent.h"
+#include "common/Panels/PageHolder.h"
 #include "common/Widgets/CopyableComponentBase.h"
 
 #include "API/Client/ServerMessageListener.h"
@@ -54,31 +55,8 @@ public:
             ChildRightClicks childRightClicks { *this };
         };
 
-        /** What a layer tab holds: the layer's page, made by the editor page when the tab is
-            first shown (or the page is asked for), then kept. */
-        class LayerPageHolder : public juce::Component
-        {
-        public:
-            /** The holder of layer index's page over its section. */
-            LayerPageHolder (EditorComponent& editor, ParameterModelSection& layer, int index);
-            ~LayerPageHolder() override;
-
-            /** The page, made now when it was not yet. */
-            juce::Component& getPage();
-            /** Whether the page has been made. */
-            bool hasPage() const noexcept { return page != nullptr; }
-
-            /** Makes the page when the tab first shows it. */
-            void visibilityChanged() override;
-            /** The page fills the holder. */
-            void resized() override;
-
-        private:
-            EditorComponent& editor;
-            ParameterModelSection& layer;
-            int index;
-            std::unique_ptr<juce::Component> page;
-        };
+        /** What a layer tab holds: the layer's page, made when the tab is first shown. */
+        using LayerPageHolder = PageHolder;
 
         /** A tab per layer of performance, pages made by editor when first shown. */
         LayerTabsComponent (PerformanceParameterModel& performance, EditorComponent& editor);

@@ -203,11 +203,14 @@ TEST_F (SonavexEditorComponentTest, BuildsTheLayerTabsAndTheFiveBottomTabs)
         EXPECT_EQ (layerPage->getModulationManager(), page.get());
     }
 
-    EXPECT_NE (dynamic_cast<Corvane::Common::KeyboardComponent*> (bottom().getTabContentComponent (0)), nullptr);
-    EXPECT_NE (dynamic_cast<Corvane::Sonavex::SonavexLfosComponent*> (bottom().getTabContentComponent (1)), nullptr);
-    EXPECT_NE (dynamic_cast<Corvane::Sonavex::SonavexEnvelopesComponent*> (bottom().getTabContentComponent (2)), nullptr);
-    EXPECT_NE (dynamic_cast<Corvane::Common::KeyTrackModProcessorComponent*> (bottom().getTabContentComponent (3)), nullptr);
-    EXPECT_NE (dynamic_cast<Corvane::Sonavex::SonavexEffectsComponent*> (bottom().getTabContentComponent (4)), nullptr);
+    // The bottom strip too makes the shown tab's page only.
+    for (int i = 0; i < bottom().getNumTabs(); ++i)
+        EXPECT_EQ (bottom().getPageHolder (i)->hasPage(), i == 0) << i;
+    EXPECT_NE (dynamic_cast<Corvane::Common::KeyboardComponent*> (bottom().getPage (0)), nullptr);
+    EXPECT_NE (dynamic_cast<Corvane::Sonavex::SonavexLfosComponent*> (bottom().getPage (1)), nullptr);
+    EXPECT_NE (dynamic_cast<Corvane::Sonavex::SonavexEnvelopesComponent*> (bottom().getPage (2)), nullptr);
+    EXPECT_NE (dynamic_cast<Corvane::Common::KeyTrackModProcessorComponent*> (bottom().getPage (3)), nullptr);
+    EXPECT_NE (dynamic_cast<Corvane::Sonavex::SonavexEffectsComponent*> (bottom().getPage (4)), nullptr);
 
     // The page at the main window's size: front tabs in the tab colour, the others darker.
     page->setSize (1400, 983);
@@ -252,7 +255,7 @@ TEST_F (SonavexEditorComponentTest, AClickedLayerTabSendsItsLayerAndKeepsTheBott
     EXPECT_EQ (service->getSelections(), std::vector<int> { 2 });
     EXPECT_EQ (layerTabs().getCurrentTabIndex(), 2);
     EXPECT_EQ (bottom().getCurrentTabIndex(), 2);
-    auto* envelopes = dynamic_cast<Corvane::Sonavex::SonavexEnvelopesComponent*> (bottom().getTabContentComponent (2));
+    auto* envelopes = dynamic_cast<Corvane::Sonavex::SonavexEnvelopesComponent*> (bottom().getPage (2));
     ASSERT_NE (envelopes, nullptr);
     EXPECT_EQ (envelopes->getLayer(), 2);
     EXPECT_EQ (modKnobs.getLayer(), 2);
@@ -264,7 +267,10 @@ TEST_F (SonavexEditorComponentTest, AClickedLayerTabSendsItsLayerAndKeepsTheBott
 
     // The same layer again keeps the pages.
     page->selectLayer (2, false);
-    EXPECT_EQ (bottom().getTabContentComponent (2), envelopes);
+    EXPECT_EQ (bottom().getPage (2), envelopes);
+    // A layer switch made the shown page anew and the first tab's, which shows while the strip fills.
+    for (int i = 0; i < bottom().getNumTabs(); ++i)
+        EXPECT_EQ (bottom().getPageHolder (i)->hasPage(), i == 0 || i == 2) << i;
     page->setModKnobsComponent (nullptr);
 }
 
@@ -348,7 +354,7 @@ TEST_F (SonavexEditorComponentTest, ThePerformanceSetupKnobsEditTheCurrentPerfor
     makePage();
     settle();
 
-    auto* keyboard = dynamic_cast<Corvane::Common::KeyboardComponent*> (bottom().getTabContentComponent (0));
+    auto* keyboard = dynamic_cast<Corvane::Common::KeyboardComponent*> (bottom().getPage (0));
     ASSERT_NE (keyboard, nullptr);
     auto& tempoKnob = keyboard->getPerformanceSetup().getTempoKnob();
     auto& volumeKnob = keyboard->getPerformanceSetup().getVolume();
