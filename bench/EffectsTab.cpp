@@ -1,6 +1,6 @@
 // The Effects tab against the test instrument: building and binding the tab, rebuilding an effect
 // slot's parameter list, the EQ response of four bands at 200 points (no call), and a layer switch
-// that rebuilds all five bottom pages, all on the message thread.
+// that refills the five bottom tabs (making the pages that show), all on the message thread.
 #include "BenchEditorContext.h"
 
 #include "common/Application/ApplicationContext.h"
@@ -183,6 +183,14 @@ void layerSwitchRebuildsTheBottomPages (benchmark::State& state)
         bottom.resized();
         benchmark::ClobberMemory();
     }
+
+    // Every switch fills the strip anew; its pages are made as their tabs show, so the last
+    // switch's count of made pages is what one switch builds.
+    int built = 0;
+    for (int i = 0; i < bottom.getNumTabs(); ++i)
+        built += bottom.getPageHolder (i) != nullptr && bottom.getPageHolder (i)->hasPage() ? 1 : 0;
+    state.counters["tabs"] = bottom.getNumTabs();
+    state.counters["pages built"] = built;
 }
 BENCHMARK (layerSwitchRebuildsTheBottomPages)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);
 } // namespace

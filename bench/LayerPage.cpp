@@ -1,6 +1,7 @@
 // One layer page of the editor over the product model bound to the test instrument: building it
 // (six panels whose widgets attach to their connections and read their values) and laying it out,
-// then painting the whole page into an image. The count of bound widget connections is reported.
+// then painting the whole page into an image. The count of bound widget connections is reported,
+// and whether the oscillator's wave sequence editor was built (only a wave sequence layer needs it).
 // Run it under a display (xvfb-run -a).
 
 #include "BenchBoundProductModel.h"
@@ -10,6 +11,7 @@
 #include "common/Modulation/ModulationManagerComponent.h"
 #include "common/Widgets/CommonLookAndFeel.h"
 #include "common/Widgets/ParameterWidget.h"
+#include "product/Panels/OscillatorComponent.h"
 #include "product/Panels/SonavexLayerComponent.h"
 #include "product/Parameter/SonavexParameterModel.h"
 
@@ -50,6 +52,7 @@ void buildAndBindLayerPage (benchmark::State& state)
                         Corvane::Common::ModulationManagerComponent manager;
                         Corvane::Common::DatabasePopupOwner owner;
                         int widgets = 0;
+                        bool waveSequenceEditor = false;
 
                         for (auto _ : state)
                         {
@@ -57,10 +60,12 @@ void buildAndBindLayerPage (benchmark::State& state)
                             page.setSize (1126, 572);
                             state.PauseTiming();
                             widgets = countBoundWidgets (page);
+                            waveSequenceEditor = page.getOscillatorPanel().hasWaveSequenceEditor();
                             state.ResumeTiming();
                         }
 
                         state.counters["bound widgets"] = widgets;
+                        state.counters["wave sequence editor"] = waveSequenceEditor ? 1 : 0;
                     });
 }
 BENCHMARK (buildAndBindLayerPage)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);

@@ -77,7 +77,10 @@ EditorComponent::LayerTabsComponent::LayerTabsComponent (PerformanceParameterMod
     {
         auto* layer = performance.getLayer (i);
         const auto name = "Layer " + juce::String::charToString ((juce::juce_wchar) ('A' + i));
-        addTab (name, juce::Colour (0xff333333), editor.createLayerComponent (*layer, i), true);
+        // Only the shown layer's page is made with the strip: a page is the larger part of
+        // connecting, and most sessions look at one or two layers.
+        addTab (name, juce::Colour (0xff333333), new LayerPageHolder ([&page = editor, layer, i] { return page.createLayerComponent (*layer, i); }),
+                true);
 
         auto* button = getTabbedButtonBar().getTabButton (i);
         auto* enable = new EnableButton (&editor, getEnableConnection (layer));
@@ -85,6 +88,17 @@ EditorComponent::LayerTabsComponent::LayerTabsComponent (PerformanceParameterMod
         enable->setVisible (true);
         button->resized();
     }
+}
+
+juce::Component* EditorComponent::LayerTabsComponent::getLayerPage (int index)
+{
+    auto* holder = getLayerPageHolder (index);
+    return holder != nullptr ? &holder->getPage() : nullptr;
+}
+
+EditorComponent::LayerTabsComponent::LayerPageHolder* EditorComponent::LayerTabsComponent::getLayerPageHolder (int index)
+{
+    return dynamic_cast<LayerPageHolder*> (getTabContentComponent (index));
 }
 
 void EditorComponent::LayerTabsComponent::currentTabChanged (int newCurrentTabIndex, const juce::String&)

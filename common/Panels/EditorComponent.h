@@ -2,6 +2,7 @@
 
 #include "common/Modulation/EditorLibrarianModulationManagerComponent.h"
 #include "common/Panels/BottomTabComponent.h"
+#include "common/Panels/PageHolder.h"
 #include "common/Widgets/CopyableComponentBase.h"
 
 #include "API/Client/ServerMessageListener.h"
@@ -54,8 +55,16 @@ public:
             ChildRightClicks childRightClicks { *this };
         };
 
-        /** A tab per layer of performance, pages made by editor. */
+        /** What a layer tab holds: the layer's page, made when the tab is first shown. */
+        using LayerPageHolder = PageHolder;
+
+        /** A tab per layer of performance, pages made by editor when first shown. */
         LayerTabsComponent (PerformanceParameterModel& performance, EditorComponent& editor);
+
+        /** The page of a layer's tab (made now when it was not yet), or null for another index. */
+        juce::Component* getLayerPage (int index);
+        /** The holder of a layer's tab, or null for another index. */
+        LayerPageHolder* getLayerPageHolder (int index);
 
         /** A click on a tab (once the page holds the strip): selects its layer and lays the page out. */
         void currentTabChanged (int newCurrentTabIndex, const juce::String& newCurrentTabName) override;

@@ -47,17 +47,22 @@ void OscillatorComponent::MultiSampleComponent::resized()
 }
 
 //==============================================================================
-OscillatorComponent::OscillatorComponent (Common::DatabasePopupOwner& popupOwner, juce::DragAndDropContainer* dragContainer,
-                                          Common::ModulationManagerComponent* manager, SonavexParameterModel::Patch::Oscillator& oscillator,
-                                          int layerIndex)
-    : ComponentBase (manager, "Oscillator")
+OscillatorComponent::OscillatorComponent (Common::DatabasePopupOwner& owner, juce::DragAndDropContainer* container,
+                                          Common::ModulationManagerComponent* modulationManager,
+                                          SonavexParameterModel::Patch::Oscillator& oscillatorModel, int layer)
+    : ComponentBase (modulationManager, "Oscillator"),
+      popupOwner (owner),
+      dragContainer (container),
+      manager (modulationManager),
+      oscillator (oscillatorModel),
+      layerIndex (layer)
 {
     mode = std::make_unique<Edit> (manager, oscillator.getConnection ("Type"), Edit::left, "Mode");
     addAndMakeVisible (*mode);
     multiSample = std::make_unique<MultiSampleComponent> (popupOwner, manager, oscillator);
     addChildComponent (*multiSample);
-    waveSequence = std::make_unique<WaveSequenceComponent> (popupOwner, dragContainer, manager, oscillator.getWaveSequenceModel(), layerIndex);
-    addChildComponent (*waveSequence);
+    // The wave sequence editor waits for a Mode that shows it: it is well over half of a layer
+    // page, and most layers play a multisample.
 
     if ((modeConnection = mode->getConnection()) != nullptr)
         modeConnection->addListener (this);
@@ -81,8 +86,28 @@ void OscillatorComponent::resized()
 
     const int m = modeConnection != nullptr ? modeConnection->getIndex() : 0;
     multiSample->setVisible (m == 0);
-    waveSequence->setVisible (m == 1);
     multiSample->setBounds (5, r + 5, a, b - r);
-    waveSequence->setBounds (5, r + 5, a, b - r);
+
+    if (m == 1)
+        getWaveSequenceEditor();
+
+    if (waveSequence != nullptr)
+    {
+        waveSequence->setVisible (m == 1);
+        waveSequence->setBounds (5, r + 5, a, b - r);
+    }
+}
+
+WaveSequenceComponent& OscillatorComponent::getWaveSequenceEditor()
+{
+    if (waveSequence == nullptr)
+    {
+        waveSequence = std::make_unique<WaveSequenceComponent> (popupOwner, dragContainer, manager, oscillator.getWaveSequenceModel(), layerIndex);
+        addChildComponent (*waveSequence);
+        // Both editors share one area.
+        waveSequence->setBounds (multiSample->getBounds());
+    }
+
+    return *waveSequence;
 }
 } // namespace Corvane::Sonavex

@@ -66,10 +66,17 @@ public:
     Common::WidgetWithLabel<Common::ValueEdit>& getModeEdit() noexcept { return *mode; }
     /** The multisample editor. */
     MultiSampleComponent& getMultiSampleEditor() noexcept { return *multiSample; }
-    /** The wave sequence editor. */
-    WaveSequenceComponent& getWaveSequenceEditor() noexcept { return *waveSequence; }
+    /** The wave sequence editor, made now when the Mode has not shown it yet. */
+    WaveSequenceComponent& getWaveSequenceEditor();
+    /** Whether the wave sequence editor has been made. */
+    bool hasWaveSequenceEditor() const noexcept { return waveSequence != nullptr; }
 
 private:
+    Common::DatabasePopupOwner& popupOwner;
+    juce::DragAndDropContainer* dragContainer;
+    Common::ModulationManagerComponent* manager;
+    SonavexParameterModel::Patch::Oscillator& oscillator;
+    int layerIndex;
     std::unique_ptr<Common::WidgetWithLabel<Common::ValueEdit>> mode;
     std::unique_ptr<MultiSampleComponent> multiSample;
     std::unique_ptr<WaveSequenceComponent> waveSequence;

@@ -31,13 +31,19 @@ void SonavexBottomComponent::updateTabs (int layer)
     auto& patch = *program.getPatchModel();
     const juce::Colour colour (0xff333333);
 
-    addTab ("Keyboard & Setup", colour, new Common::KeyboardComponent (popupOwner, dragContainer, &editor, performance, global, layer), true);
-    addTab ("LFOs", colour, new SonavexLfosComponent (dragContainer, &editor, patch), true);
-    addTab ("Envelopes", colour, new SonavexEnvelopesComponent (dragContainer, &editor, performance, layer), true);
-    addTab ("Key Track & Mod Process", colour, new Common::KeyTrackModProcessorComponent (dragContainer, &editor, patch), true);
-    addTab ("Effects", colour,
-            new SonavexEffectsComponent (popupOwner, &editor, program.getSubsection ("Pre FX"), program.getSubsection ("Mod FX"),
-                                         program.getSubsection ("Delay"), performance.getSubsection ("Reverb"), performance.getSubsection ("EQ")),
-            true);
+    auto* preFx = program.getSubsection ("Pre FX");
+    auto* modFx = program.getSubsection ("Mod FX");
+    auto* delay = program.getSubsection ("Delay");
+    auto* reverb = performance.getSubsection ("Reverb");
+    auto* eq = performance.getSubsection ("EQ");
+
+    addPageTab ("Keyboard & Setup", colour,
+                [this, layer] { return new Common::KeyboardComponent (popupOwner, dragContainer, &editor, performance, global, layer); });
+    addPageTab ("LFOs", colour, [this, &patch] { return new SonavexLfosComponent (dragContainer, &editor, patch); });
+    addPageTab ("Envelopes", colour, [this, layer] { return new SonavexEnvelopesComponent (dragContainer, &editor, performance, layer); });
+    addPageTab ("Key Track & Mod Process", colour,
+                [this, &patch] { return new Common::KeyTrackModProcessorComponent (dragContainer, &editor, patch); });
+    addPageTab ("Effects", colour,
+                [=, this] { return new SonavexEffectsComponent (popupOwner, &editor, preFx, modFx, delay, reverb, eq); });
 }
 } // namespace Corvane::Sonavex

@@ -97,7 +97,7 @@ protected:
     Corvane::Sonavex::SonavexLayerComponent& layerA()
     {
         auto& page = dynamic_cast<Corvane::Common::EditorComponent&> (*mainComponent().getEditorPage());
-        return dynamic_cast<Corvane::Sonavex::SonavexLayerComponent&> (*page.getLayerTabs()->getTabContentComponent (0));
+        return dynamic_cast<Corvane::Sonavex::SonavexLayerComponent&> (*page.getLayerTabs()->getLayerPage (0));
     }
 
     Corvane::Common::PerformanceSaveLoadIncDecComponent& performanceSelector() { return *mainComponent().getHeader().getPerformanceSelector(); }

@@ -41,7 +41,7 @@ TEST_F (EditorApplicationTest, ShowsItsEditorPageBesideTheTestInstrumentWithTheL
     }
 
     // What a user sees on layer A: the pitch, filter and amp knobs enabled.
-    auto* layerA = dynamic_cast<Corvane::Sonavex::SonavexLayerComponent*> (page.getLayerTabs()->getTabContentComponent (0));
+    auto* layerA = dynamic_cast<Corvane::Sonavex::SonavexLayerComponent*> (page.getLayerTabs()->getLayerPage (0));
     ASSERT_NE (layerA, nullptr);
     for (auto* knob : { &layerA->getPitchPanel().getKnob (0), &layerA->getFilterPanel().getKnob (0), &layerA->getMixerPanel().getAmp().getLevelKnob() })
         EXPECT_TRUE (runMessageLoopUntil ([&] { return knob->getWidget().isEnabled() && knob->getConnection()->getObject() != nullptr; }, 30000))

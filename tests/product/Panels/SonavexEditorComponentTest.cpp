@@ -192,17 +192,25 @@ TEST_F (SonavexEditorComponentTest, BuildsTheLayerTabsAndTheFiveBottomTabs)
         auto* enable = dynamic_cast<Corvane::Common::EnableButton*> (button->getExtraComponent());
         ASSERT_NE (enable, nullptr);
         EXPECT_EQ (enable->getConnection(), model.getPerformance().getLayer (i)->getConnection ("Enable"));
-        auto* layerPage = dynamic_cast<Corvane::Sonavex::SonavexLayerComponent*> (layerTabs().getTabContentComponent (i));
+        // Only the shown layer's page is made with the strip; another is made when first shown or asked for.
+        auto* holder = layerTabs().getLayerPageHolder (i);
+        ASSERT_NE (holder, nullptr);
+        EXPECT_EQ (holder->hasPage(), i == 0) << i;
+        auto* layerPage = dynamic_cast<Corvane::Sonavex::SonavexLayerComponent*> (layerTabs().getLayerPage (i));
         ASSERT_NE (layerPage, nullptr);
+        EXPECT_EQ (layerPage->getParentComponent(), holder);
         EXPECT_EQ (layerPage->getLayerIndex(), i);
         EXPECT_EQ (layerPage->getModulationManager(), page.get());
     }
 
-    EXPECT_NE (dynamic_cast<Corvane::Common::KeyboardComponent*> (bottom().getTabContentComponent (0)), nullptr);
-    EXPECT_NE (dynamic_cast<Corvane::Sonavex::SonavexLfosComponent*> (bottom().getTabContentComponent (1)), nullptr);
-    EXPECT_NE (dynamic_cast<Corvane::Sonavex::SonavexEnvelopesComponent*> (bottom().getTabContentComponent (2)), nullptr);
-    EXPECT_NE (dynamic_cast<Corvane::Common::KeyTrackModProcessorComponent*> (bottom().getTabContentComponent (3)), nullptr);
-    EXPECT_NE (dynamic_cast<Corvane::Sonavex::SonavexEffectsComponent*> (bottom().getTabContentComponent (4)), nullptr);
+    // The bottom strip too makes the shown tab's page only.
+    for (int i = 0; i < bottom().getNumTabs(); ++i)
+        EXPECT_EQ (bottom().getPageHolder (i)->hasPage(), i == 0) << i;
+    EXPECT_NE (dynamic_cast<Corvane::Common::KeyboardComponent*> (bottom().getPage (0)), nullptr);
+    EXPECT_NE (dynamic_cast<Corvane::Sonavex::SonavexLfosComponent*> (bottom().getPage (1)), nullptr);
+    EXPECT_NE (dynamic_cast<Corvane::Sonavex::SonavexEnvelopesComponent*> (bottom().getPage (2)), nullptr);
+    EXPECT_NE (dynamic_cast<Corvane::Common::KeyTrackModProcessorComponent*> (bottom().getPage (3)), nullptr);
+    EXPECT_NE (dynamic_cast<Corvane::Sonavex::SonavexEffectsComponent*> (bottom().getPage (4)), nullptr);
 
     // The page at the main window's size: front tabs in the tab colour, the others darker.
     page->setSize (1400, 983);
@@ -247,14 +255,22 @@ TEST_F (SonavexEditorComponentTest, AClickedLayerTabSendsItsLayerAndKeepsTheBott
     EXPECT_EQ (service->getSelections(), std::vector<int> { 2 });
     EXPECT_EQ (layerTabs().getCurrentTabIndex(), 2);
     EXPECT_EQ (bottom().getCurrentTabIndex(), 2);
-    auto* envelopes = dynamic_cast<Corvane::Sonavex::SonavexEnvelopesComponent*> (bottom().getTabContentComponent (2));
+    auto* envelopes = dynamic_cast<Corvane::Sonavex::SonavexEnvelopesComponent*> (bottom().getPage (2));
     ASSERT_NE (envelopes, nullptr);
     EXPECT_EQ (envelopes->getLayer(), 2);
     EXPECT_EQ (modKnobs.getLayer(), 2);
+    // The clicked tab's page was made and shows; a tab never shown has none yet.
+    ASSERT_TRUE (layerTabs().getLayerPageHolder (2)->hasPage());
+    EXPECT_TRUE (layerTabs().getLayerPage (2)->isVisible());
+    EXPECT_EQ (layerTabs().getLayerPage (2)->getBounds(), layerTabs().getLayerPageHolder (2)->getLocalBounds());
+    EXPECT_FALSE (layerTabs().getLayerPageHolder (1)->hasPage());
 
     // The same layer again keeps the pages.
     page->selectLayer (2, false);
-    EXPECT_EQ (bottom().getTabContentComponent (2), envelopes);
+    EXPECT_EQ (bottom().getPage (2), envelopes);
+    // A layer switch made the shown page anew and the first tab's, which shows while the strip fills.
+    for (int i = 0; i < bottom().getNumTabs(); ++i)
+        EXPECT_EQ (bottom().getPageHolder (i)->hasPage(), i == 0 || i == 2) << i;
     page->setModKnobsComponent (nullptr);
 }
 
@@ -338,7 +354,7 @@ TEST_F (SonavexEditorComponentTest, ThePerformanceSetupKnobsEditTheCurrentPerfor
     makePage();
     settle();
 
-    auto* keyboard = dynamic_cast<Corvane::Common::KeyboardComponent*> (bottom().getTabContentComponent (0));
+    auto* keyboard = dynamic_cast<Corvane::Common::KeyboardComponent*> (bottom().getPage (0));
     ASSERT_NE (keyboard, nullptr);
     auto& tempoKnob = keyboard->getPerformanceSetup().getTempoKnob();
     auto& volumeKnob = keyboard->getPerformanceSetup().getVolume();

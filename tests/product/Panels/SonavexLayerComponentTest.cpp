@@ -144,9 +144,11 @@ TEST_F (SonavexLayerComponentTest, TheOscillatorShowsTheMultisampleEditorWhileTy
     EXPECT_EQ (oscillator.getModeEdit().getBounds(), R (t + 5, 5, 143, 18));
     EXPECT_EQ (oscillator.getModeEdit().getCaption()->getText(), "Mode");
 
-    // Unbound, Type reads 0: the multisample editor.
+    // Unbound, Type reads 0: the multisample editor; the wave sequence editor is made only when
+    // asked for, hidden, in the same area.
     auto& multiSample = oscillator.getMultiSampleEditor();
     EXPECT_TRUE (multiSample.isVisible());
+    EXPECT_FALSE (oscillator.hasWaveSequenceEditor());
     EXPECT_FALSE (oscillator.getWaveSequenceEditor().isVisible());
     EXPECT_EQ (multiSample.getBounds(), R (5, 23, 1116, 257));
     EXPECT_EQ (oscillator.getWaveSequenceEditor().getBounds(), R (5, 23, 1116, 257));

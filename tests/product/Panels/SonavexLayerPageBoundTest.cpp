@@ -320,11 +320,14 @@ TEST_F (SonavexLayerPageBoundTest, TheOscillatorsTypeSwitchesBetweenTheMultisamp
     auto& oscillator = page (0).getOscillatorPanel();
     const auto type = voicePath (0) + "|Oscillator|MultiSample Set|Velocity Layers|0|Type";
     const auto editorBounds = oscillator.getMultiSampleEditor().getBounds();
+    // A multisample layer's page does without the wave sequence editor until its Mode shows it.
+    EXPECT_FALSE (oscillator.hasWaveSequenceEditor());
 
     for (const std::int32_t value : { 1, 0, 1 })
     {
         write (type, value);
-        EXPECT_TRUE (eventually ([&] { return oscillator.getWaveSequenceEditor().isVisible() == (value == 1); })) << value;
+        EXPECT_TRUE (eventually ([&] { return oscillator.hasWaveSequenceEditor() && oscillator.getWaveSequenceEditor().isVisible() == (value == 1); }))
+            << value;
         EXPECT_EQ (oscillator.getMultiSampleEditor().isVisible(), value == 0) << value;
         EXPECT_EQ (oscillator.getWaveSequenceEditor().getBounds(), editorBounds);
     }
