@@ -3,6 +3,7 @@
 #include "common/Application/ApplicationContext.h"
 #include "common/Exchange/ExchangeFile.h"
 #include "common/Exchange/ExchangePrompts.h"
+#include "common/SetList/SetListComponent.h"
 
 #include "File/FileUtilities.h"
 #include "Library/SoundTypes.h"
@@ -19,8 +20,6 @@ namespace Corvane::Common
 namespace
 {
 namespace SD = ZubiProtocolMessage::SoundDatabase;
-
-constexpr std::int32_t setListSlotCount = 64;
 
 void appendUnique (std::vector<std::int64_t>& list, std::int64_t id)
 {
@@ -75,26 +74,24 @@ bool ItemExporter::getAllUserSoundIds (SoundLibraryBase& soundLibrary, bool incl
 bool ItemExporter::readSetListContent (std::int64_t setListId, std::vector<Uuid>& slots)
 {
     std::string image;
-    ZubiProtocolMessage::SoundList list;
-    ZubiProtocolMessage::ObjectInfo info;
 
-    if (! library.exportToBuffer (setListId, image, true) ||
-        ! readMessageFromBuffer (image, list, "SoundList", 0, &info))
+    if (! library.exportToBuffer (setListId, image, false))
     {
         prompts.showAlert (juce::MessageBoxIconType::WarningIcon, "Read Error", "Unable to read Set List");
         return false;
     }
 
-    slots.assign (setListSlotCount, Uuid::null());
+    // Read as the set-list editor reads it: a list of any other length is refused, never cut or padded.
+    ZubiProtocolMessage::ObjectInfo info;
+    std::array<Uuid, numSetListSlots> uuids;
 
-    for (int i = 0; i < std::min (list.item_size(), setListSlotCount); ++i)
+    if (! SetListComponent::parseSetListContent (image, info, uuids))
     {
-        Uuid uuid;
-
-        if (uuidFromBinaryString (list.item (i).uuid(), uuid))
-            slots[static_cast<std::size_t> (i)] = uuid;
+        prompts.showAlert (juce::MessageBoxIconType::WarningIcon, "Read Error", "Unrecognized Set List data");
+        return false;
     }
 
+    slots.assign (uuids.begin(), uuids.end());
     return true;
 }
 

@@ -52,7 +52,9 @@ public:
         and a set list's export carries; null (the default) adds nothing for empty slots. */
     void setDefaultPerformanceUuid (const Uuid& uuid) noexcept { defaultPerformanceUuid = uuid; }
 
-    /** The 64 slot UUIDs of the set list in a row; false after reporting "Unable to read Set List". */
+    /** The 64 slot UUIDs of the set list in a row, read as the set-list editor reads them; false
+        after reporting "Unable to read Set List", or "Unrecognized Set List data" for a list that
+        is not a set list of 64 items. */
     bool readSetListContent (std::int64_t setListId, std::vector<Uuid>& slots);
 
 private:

@@ -327,6 +327,15 @@ juce::String DatabaseListModel::getCellTooltip (int row, int)
 
 void DatabaseListModel::selectedRowsChanged (int lastRowSelected)
 {
+    // A selection made on the list itself (a click, a key) is newer than one an update still on
+    // its way carries: that update must not undo it.
+    if (! applyingUpdate)
+    {
+        const std::lock_guard<std::mutex> lock (pendingMutex);
+        selectionPending = false;
+        pendingSelection.clear();
+    }
+
     if (auto* commands = context.getCommandManager())
         commands->commandStatusChanged();
 
@@ -362,6 +371,7 @@ void DatabaseListModel::handleAsyncUpdate()
     if (listBox == nullptr)
         return;
 
+    const juce::ScopedValueSetter<bool> applying (applyingUpdate, true);
     listBox->updateContent();
 
     juce::SparseSet<int> rows;

@@ -225,6 +225,7 @@ private:
     std::mutex pendingMutex;
     juce::SparseSet<int> pendingSelection; // guarded by pendingMutex
     bool selectionPending = false;         // guarded by pendingMutex
+    bool applyingUpdate = false;           // the message thread is in handleAsyncUpdate
 
     const Record* recordOfRow (int row);
     void setSearchConditionKeepingSelection (const SoundDatabaseViewBase::SearchCondition& search);

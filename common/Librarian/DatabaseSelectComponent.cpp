@@ -164,11 +164,9 @@ void DatabaseSelectComponent::selectedRowsChanged (int)
     std::vector<std::int64_t> ids;
     list->getModel().getSelectedIds (ids);
 
-    if (ids.size() == 1 && ids.front() != currentId)
-    {
-        target.selectDatabaseId (ids.front());
+    // A record the instrument did not load is not taken as loaded: selecting it again retries.
+    if (ids.size() == 1 && ids.front() != currentId && target.selectDatabaseId (ids.front()))
         currentId = ids.front();
-    }
 }
 
 void DatabaseSelectComponent::paintCell (juce::Graphics& g, int row, int columnId, const juce::String& title, int width, int height,

@@ -20,7 +20,7 @@ ParameterConnection* byName (AdsrParameterModel& model, const char* name)
 EnvelopeComponent::EnvelopeComponent (const juce::String& titleText, juce::DragAndDropContainer* dragContainer,
                                       ModulationManagerComponent* manager, AdsrParameterModel& envelope,
                                       ParameterConnection* intensity, ParameterConnection* velocity)
-    : ComponentWithModulationsBase (manager), model (envelope),
+    : CopyableComponentBase<ComponentWithModulationsBase> (&envelope, manager), model (envelope),
       title (titleText, dragContainer, envelope.getModulationSourceId()),
       trigger (manager, byName (envelope, "Trigger Source"), byName (envelope, "Trigger Threshold"),
                envelope.isAmpEnvelope() ? nullptr : byName (envelope, "Trig At Note-On"), "Trigger Source",

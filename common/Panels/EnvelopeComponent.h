@@ -2,6 +2,7 @@
 
 #include "common/Widgets/ModulationSourceLabel.h"
 #include "common/Panels/ComponentWithModulationsBase.h"
+#include "common/Widgets/CopyableComponentBase.h"
 #include "common/Panels/EnvelopeGraphicComponent.h"
 #include "common/Panels/TriggerComponent.h"
 #include "common/Widgets/DividerComponent.h"
@@ -14,7 +15,7 @@ class AdsrParameterModel;
 /** The panel of one envelope of a layer: its drawing, the four time and level knobs, the three
     curve amounts, how strongly it drives its destination, and its trigger. */
 class EnvelopeComponent
-    : public ComponentWithModulationsBase // copy and paste of the section come with the copyable panel base
+    : public CopyableComponentBase<ComponentWithModulationsBase>
 {
 public:
     /** A panel titled title over model; the intensity and velocity knobs exist only for connections given. */

@@ -15,7 +15,7 @@ const std::array<const char*, 4> slopeCaptions { "Low Slope", "Mid", "Mid-Hi", "
 KeyTrackComponent::KeyTrackComponent (const juce::String& titleText, juce::DragAndDropContainer* dragContainer,
                                       ModulationManagerComponent* manager, KeyTrackParameterModel& keyTrack,
                                       ParameterConnection* intensity)
-    : ComponentWithModulationsBase (manager), model (keyTrack),
+    : CopyableComponentBase<ComponentWithModulationsBase> (&keyTrack, manager), model (keyTrack),
       title (titleText, dragContainer, keyTrack.getModulationSourceId()),
       intensityKnob (manager, intensity, "Intensity"), graphic (&keyTrack)
 {

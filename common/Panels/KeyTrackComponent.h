@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Panels/ComponentWithModulationsBase.h"
+#include "common/Widgets/CopyableComponentBase.h"
 #include "common/Panels/KeyTrackGraphicComponent.h"
 #include "common/Widgets/KnobWithLabel.h"
 #include "common/Widgets/ModulationSourceLabel.h"
@@ -12,7 +13,7 @@ class KeyTrackParameterModel;
 /** The panel of one key track of a layer: its drawing, the three break keys, the four slopes and
     how strongly it drives its destination. */
 class KeyTrackComponent
-    : public ComponentWithModulationsBase // copy and paste of the section come with the copyable panel base
+    : public CopyableComponentBase<ComponentWithModulationsBase>
 {
 public:
     /** A panel titled title over model, whose Intensity knob is bound to intensity (may be null). */

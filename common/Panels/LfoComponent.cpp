@@ -17,7 +17,7 @@ juce::Font captionFont()
 LfoComponent::LfoComponent (const juce::String& titleText, juce::DragAndDropContainer* dragContainer,
                             ModulationManagerComponent* manager, LfoParameterModel& lfo,
                             ParameterConnection* intensityConnection)
-    : ComponentWithModulationsBase (manager), model (lfo),
+    : CopyableComponentBase<ComponentWithModulationsBase> (&lfo, manager), model (lfo),
       curveModeCaption ({}, captionFont(), juce::Justification::centredLeft),
       syncModeCaption ({}, captionFont(), juce::Justification::centredLeft),
       title (titleText, dragContainer, lfo.getModulationSourceId()),

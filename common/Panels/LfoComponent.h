@@ -2,6 +2,7 @@
 
 #include "common/Widgets/ModulationSourceLabel.h"
 #include "common/Panels/ComponentWithModulationsBase.h"
+#include "common/Widgets/CopyableComponentBase.h"
 #include "common/Panels/LfoGraphicComponent.h"
 #include "common/Panels/TriggerComponent.h"
 #include "common/Widgets/CachedGlyphLabel.h"
@@ -15,7 +16,7 @@ class LfoParameterModel;
 /** The panel of one LFO: waveform and its drawing, frequency or synchronised note length, start
     phase, offset, delay, fade, shape, intensity, the sync-notes settings and the trigger. */
 class LfoComponent
-    : public ComponentWithModulationsBase, // copy and paste of the section come with the copyable panel base
+    : public CopyableComponentBase<ComponentWithModulationsBase>,
       public ParameterConnection::Listener
 {
 public:

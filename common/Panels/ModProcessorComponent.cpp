@@ -105,7 +105,7 @@ std::unique_ptr<juce::Component> makeControl (const ControlRow& row, ModulationM
 ModProcessorComponent::ModProcessorComponent (const juce::String& titleText, juce::DragAndDropContainer* dragContainer,
                                               ModulationManagerComponent* manager,
                                               ModProcessorParameterModel& processor)
-    : ComponentWithModulationsBase (manager), model (processor),
+    : CopyableComponentBase<ComponentWithModulationsBase> (&processor, manager), model (processor),
       title (titleText, dragContainer, processor.getModulationSourceId()),
       type (manager, processor.getConnection ("Type"), 11, juce::Justification::centredLeft)
 {

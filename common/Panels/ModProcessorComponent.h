@@ -2,6 +2,7 @@
 
 #include "common/Widgets/ModulationSourceLabel.h"
 #include "common/Panels/ComponentWithModulationsBase.h"
+#include "common/Widgets/CopyableComponentBase.h"
 #include "common/Parameter/ParameterConnection.h"
 #include "common/Widgets/PopupMenuLabel.h"
 
@@ -14,7 +15,7 @@ class ModProcessorParameterModel;
 /** The panel of one modulation processor: its type, and only the controls of that type (for a
     gate, each threshold side's source or fixed value as its mode says). */
 class ModProcessorComponent
-    : public ComponentWithModulationsBase, // copy and paste of the section come with the copyable panel base
+    : public CopyableComponentBase<ComponentWithModulationsBase>,
       public ParameterConnection::Listener
 {
 public:

@@ -1,6 +1,9 @@
 #include "common/Widgets/DatabaseSelectLabel.h"
 
 #include "common/Librarian/DatabaseSelectComponent.h"
+#include "common/Librarian/RenameDatabaseObjectComponent.h"
+#include "common/Librarian/SaveToDatabaseComponent.h"
+#include "common/Parameter/ParameterConnection.h"
 
 namespace Corvane::Common
 {
@@ -35,15 +38,45 @@ void DatabaseSelectLabel::showSelector()
     chooser->show();
 }
 
-// The save and rename components of the database browser open here; every selector of the
-// editor is a load button, which hands these to the popup owner instead.
+ApplicationContext* DatabaseSelectLabel::contextOfConnection()
+{
+    if (connection == nullptr)
+        return nullptr;
+
+    // A connection outside any section knows no context; its selectable does.
+    auto* context = connection->getContext();
+    return context != nullptr ? context : selectable.getContext();
+}
 
 void DatabaseSelectLabel::showRenameDialog()
 {
+    auto* context = contextOfConnection();
+
+    if (context == nullptr)
+        return;
+
+    // Held for the call: the rename window keeps its own reference to the name it sets.
+    const auto target = connection->getObject();
+
+    if (target == nullptr)
+        return;
+
+    RenameDatabaseObjectComponent::rename (std::make_unique<RenameDatabaseObjectComponent> (*context),
+                                           selectable.getDisplayTypeName(), *connection);
 }
 
-void DatabaseSelectLabel::showSaveDialog (bool)
+void DatabaseSelectLabel::showSaveDialog (bool saveAsNew)
 {
+    auto* context = contextOfConnection();
+
+    if (context == nullptr)
+        return;
+
+    auto content = std::make_unique<SaveToDatabaseComponent> (*context, showsCategories);
+
+    // The window owns the content once it shows; content it refused is deleted here.
+    if (content->show (selectable, saveAsNew))
+        content.release();
 }
 
 void DatabaseSelectLabel::addMenuItems (juce::PopupMenu& menu)

@@ -64,6 +64,8 @@ protected:
     bool showsTypes = false, showsCategories = true, offersRename = true;
 
 private:
+    ApplicationContext* contextOfConnection();
+
     bool menuOpen = false;
 };
 } // namespace Corvane::Common

@@ -146,7 +146,7 @@ void VectorEnvelopeComponent::VectorEnvelopeVolumeValueEdit::mouseUp (const juce
 VectorEnvelopeComponent::VectorEnvelopeComponent (juce::DragAndDropContainer* dragContainer,
                                                   Common::ModulationManagerComponent* manager,
                                                   Common::VectorEnvelopeParameterModel& envelope, int layer)
-    : ComponentWithModulationsBase (manager), model (envelope),
+    : CopyableComponentBase<Common::ComponentWithModulationsBase> (&envelope, manager), model (envelope),
       title ("Vector (Performance)", dragContainer, getSourceId (layer)),
       tempoSync (manager, envelope.getConnection ("Tempo Sync"), grey, accent, {}, {}),
       vectorVolume (manager, envelope.getConnection ("Vector Volume"), grey, accent, {}, {}),
@@ -156,6 +156,8 @@ VectorEnvelopeComponent::VectorEnvelopeComponent (juce::DragAndDropContainer* dr
       speedTime (manager, envelope.getConnection ("Speed (Time)"), "Speed"),
       speedTempo (manager, envelope.getConnection ("Speed (Tempo)"), "Speed"), graphic (envelope)
 {
+    // A right click on any of its controls opens the section's copy and paste menu too.
+    addMouseListener (this, true);
     title.setColour (juce::Label::textColourId, lightText);
     addAndMakeVisible (title);
     addAndMakeVisible (tempoSync);

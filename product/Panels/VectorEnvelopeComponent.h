@@ -2,6 +2,7 @@
 
 #include "common/Widgets/ModulationSourceLabel.h"
 #include "common/Panels/ComponentWithModulationsBase.h"
+#include "common/Widgets/CopyableComponentBase.h"
 #include "common/Panels/VectorEnvelopeGraphicComponent.h"
 #include "common/Widgets/KnobWithLabel.h"
 
@@ -17,7 +18,7 @@ namespace Corvane::Sonavex
 /** The "Vector (Performance)" panel: the vector plane, loop, repeats, speed, tempo sync and volume,
     and a row per point with its X and Y, the four corners' shares and the duration to the next. */
 class VectorEnvelopeComponent
-    : public Common::ComponentWithModulationsBase, // copy and paste of the section come with the copyable panel base
+    : public Common::CopyableComponentBase<Common::ComponentWithModulationsBase>,
       public Common::ParameterConnection::Listener
 {
 public:

@@ -10,12 +10,14 @@
 #include "common/Parameter/EffectParameterModelBase.h"
 #include "common/Parameter/NonNumericParameterConnection.h"
 #include "common/Widgets/CommonLookAndFeel.h"
+#include "common/Widgets/DatabaseSelectLabel.h"
 
 #include "SeededInstrument.h"
 
 #include "ConnectedContext.h"
 #include "DesktopInput.h"
 #include "EditorTestEnvironment.h"
+#include "OpenMenu.h"
 #include "PerformanceSelection.h"
 #include "PointerLock.h"
 #include "Snapshots.h"
@@ -412,6 +414,98 @@ TEST_F (DatabaseDialogsAgainstInstrument, TheRenameWindowSetsTheNameWithoutAnUnd
     runMessageLoopFor (300);
     EXPECT_NE (undo->getUndoDescription(), "Rename");
     EXPECT_EQ (undo->getUndoDescription(), undoBefore);
+}
+
+// The base label's own menu: each item opens its window, and what the window decides reaches the
+// instrument; a dismissed menu opens nothing.
+TEST_F (DatabaseDialogsAgainstInstrument, TheSelectLabelsMenuOpensItsSaveAndRenameWindows)
+{
+    using Corvane::Common::RenameDatabaseObjectComponent;
+    const PointerLock pointer;
+    const WindowCloser closer { { "Save Performance", "Save As New Performance", "Rename Performance" } };
+    Corvane::Common::DatabaseSelectLabel label (nullptr, *selection, juce::Justification::centred);
+    content->addAndMakeVisible (label);
+    label.setBounds (40, 40, 220, 24);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return label.getText() == "Pick D"; })) << label.getText();
+
+    const auto choose = [&] (const juce::String& item)
+    {
+        const auto centre = label.getLocalBounds().getCentre();
+        if (! xdotool ("mousemove --sync " + screenArguments (label, centre)) || ! xdotool ("click 3"))
+            return false;
+        if (! runMessageLoopUntil ([&] { return findOpenMenuItem (item) != nullptr; }))
+            return false;
+        juce::StringArray texts;
+        for (auto& open : readOpenMenu())
+            texts.add (open.text);
+        EXPECT_EQ (texts, juce::StringArray ({ "Save Performance...", "Save As New Performance...", "Rename..." }));
+        return clickOn (*findOpenMenuItem (item));
+    };
+    const auto windowContent = [] (const juce::String& title)
+    {
+        auto* window = dynamic_cast<juce::DialogWindow*> (windowTitled (title));
+        return window != nullptr ? window->getContentComponent() : nullptr;
+    };
+    const auto recordName = [&] (std::int64_t row)
+    {
+        SD::Record record;
+        return reader->getSoundLibrary()->readRecord (row, record) ? record.info().name() : std::string ("<none>");
+    };
+
+    // Dismissed: no window, and the next right click opens the menu again.
+    {
+        const auto centre = label.getLocalBounds().getCentre();
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (label, centre)));
+        ASSERT_TRUE (xdotool ("click 3"));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return label.isMenuOpen() && ! readOpenMenu().empty(); }));
+        ASSERT_TRUE (xdotool ("key Escape"));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! label.isMenuOpen(); }));
+        runMessageLoopFor (300);
+        for (const auto* title : { "Save Performance", "Save As New Performance", "Rename Performance" })
+            EXPECT_EQ (windowTitled (title), nullptr) << title;
+    }
+
+    // "Rename...": the rename window over the performance's name.
+    ASSERT_TRUE (choose ("Rename..."));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return dynamic_cast<RenameDatabaseObjectComponent*> (windowContent ("Rename Performance")) != nullptr; }));
+    auto& rename = dynamic_cast<RenameDatabaseObjectComponent&> (*windowContent ("Rename Performance"));
+    // Without a window manager a new window takes the keyboard only by a click.
+    ASSERT_TRUE (clickOn (rename.getNameEditor()));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return rename.getNameEditor().hasKeyboardFocus (false); }));
+    EXPECT_EQ (rename.getNameEditor().getText(), "Pick D");
+    ASSERT_TRUE (xdotool ("key ctrl+a BackSpace"));
+    ASSERT_TRUE (typeText ("Label Name"));
+    ASSERT_TRUE (xdotool ("key Return"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return windowTitled ("Rename Performance") == nullptr; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return nameOnInstrument() == "Label Name"; })) << nameOnInstrument();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return label.getText() == "Label Name"; })) << label.getText();
+
+    // "Save Performance...": the save window writes over the selected row.
+    ASSERT_TRUE (choose ("Save Performance..."));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return dynamic_cast<SaveToDatabaseComponent*> (windowContent ("Save Performance")) != nullptr; }));
+    auto& save = dynamic_cast<SaveToDatabaseComponent&> (*windowContent ("Save Performance"));
+    ASSERT_TRUE (clickOn (*save.getMetadata().nameEditor));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return save.getMetadata().nameEditor->hasKeyboardFocus (false); }));
+    EXPECT_EQ (save.getMetadata().nameEditor->getText(), "Label Name");
+    EXPECT_TRUE (save.getMetadata().category1Box->isVisible()) << "the label shows categories";
+    snapshot (*windowTitled ("Save Performance"), "SelectLabel-SaveWindow");
+    ASSERT_TRUE (clickOn (save.getSaveButton()));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return windowTitled ("Save Performance") == nullptr; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return recordName (picks.back()) == "Label Name"; })) << recordName (picks.back());
+
+    // "Save As New Performance...": a new row with the typed name; the selected row keeps its own.
+    ASSERT_TRUE (choose ("Save As New Performance..."));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return dynamic_cast<SaveToDatabaseComponent*> (windowContent ("Save As New Performance")) != nullptr; }));
+    auto& saveAsNew = dynamic_cast<SaveToDatabaseComponent&> (*windowContent ("Save As New Performance"));
+    ASSERT_TRUE (clickOn (*saveAsNew.getMetadata().nameEditor));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return saveAsNew.getMetadata().nameEditor->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (xdotool ("key ctrl+a BackSpace"));
+    ASSERT_TRUE (typeText ("Label Copy"));
+    ASSERT_TRUE (clickOn (saveAsNew.getSaveButton()));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return windowTitled ("Save As New Performance") == nullptr; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return recordName (picks.back() + 1) == "Label Copy"; })) << recordName (picks.back() + 1);
+    EXPECT_EQ (recordName (picks.back()), "Label Name");
+    content->removeChildComponent (&label);
 }
 
 TEST_F (DatabaseDialogsAgainstInstrument, AnEffectListsItsTypeAndItsSelectionIsOneUndoStep)

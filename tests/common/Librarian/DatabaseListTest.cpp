@@ -311,3 +311,51 @@ TEST_F (DatabaseListAgainstInstrument, UpdatesDoubleClicksAndReturnReachTheDeleg
     EXPECT_EQ (box.getViewport()->getViewPositionY(), 0);
 }
 } // namespace CorvaneEditorTest
+
+namespace CorvaneEditorTest
+{
+// An update that carries a selection (the restored one, or the one its opener asked for) can still
+// be on its way when the user clicks a row; once it arrives the click stands.
+TEST_F (DatabaseListAgainstInstrument, ARowClickedWhileASelectingUpdateIsOnItsWayStaysSelected)
+{
+    CountingDelegate delegate;
+    auto list = makeList ("", &delegate);
+    auto& model = list->getModel();
+    auto& box = list->getListBox();
+    handlePostedMessages();
+    ASSERT_GT (model.getNumRows(), 20);
+
+    struct Case
+    {
+        const char* name;
+        int clickedRow;
+        bool withShift; // a range from the row selected before
+    };
+
+    for (const auto& c : { Case { "a plain click", 3, false }, Case { "a shift click", 12, true } })
+    {
+        box.selectRow (10);
+        // The update is delivered from the instrument's thread; the message loop has not run it yet.
+        juce::SparseSet<int> restored;
+        restored.addRange ({ 7, 9 });
+        std::thread worker ([&] { model.updateWithSelection (restored); });
+        worker.join();
+
+        // As the list box's row answers a click.
+        box.selectRowsBasedOnModifierKeys (c.clickedRow, c.withShift ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys(), false);
+        const auto clicked = box.getSelectedRows();
+        ASSERT_FALSE (clicked.isEmpty()) << c.name;
+        runMessageLoopFor (300);
+        EXPECT_EQ (box.getSelectedRows(), clicked) << c.name;
+        EXPECT_FALSE (box.isRowSelected (7)) << c.name;
+    }
+
+    // Without a click, the update's selection is applied as before.
+    juce::SparseSet<int> restored;
+    restored.addRange ({ 7, 9 });
+    std::thread worker ([&] { model.updateWithSelection (restored); });
+    worker.join();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return box.getNumSelectedRows() == 2; }));
+    EXPECT_TRUE (box.isRowSelected (7) && box.isRowSelected (8));
+}
+} // namespace CorvaneEditorTest

@@ -12,6 +12,8 @@
 #include "PointerLock.h"
 #include "Snapshots.h"
 
+#include <map>
+
 namespace CorvaneEditorTest
 {
 using Corvane::Common::DatabaseListModel;
@@ -236,5 +238,98 @@ TEST_F (DatabaseSelectAgainstInstrument, TheSelectComponentPreviewsRowsAndSelect
         ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == picks[2]; }));
         label.removeFromDesktop();
     }
+}
+
+/** A performance selection whose load of one row fails, as a load the instrument refuses does. */
+class RefusingSelection : public PerformanceSelection
+{
+public:
+    using PerformanceSelection::PerformanceSelection;
+    bool selectDatabaseId (std::int64_t rowId) override { return rowId != refused && PerformanceSelection::selectDatabaseId (rowId); }
+    std::int64_t refused = 0;
+};
+
+TEST_F (DatabaseSelectAgainstInstrument, APreviewThatFailsToLoadLeavesTheCurrentIdAsItWas)
+{
+    const PointerLock pointer;
+    const DefaultCommonLookAndFeel lookAndFeel;
+    const SelectWindowCloser closer;
+    auto& client = *clientPointer;
+
+    std::map<std::string, std::int64_t> rows;
+    auto performance = client.getObject ("|Current Performance|Object");
+    ASSERT_NE (performance, nullptr);
+    for (const char* name : { "Pick Good A", "Pick Good B", "Pick Broken" })
+    {
+        auto nameObject = client.getObject ("|Current Performance|Object|Name");
+        ASSERT_NE (nameObject, nullptr);
+        nameObject->setValue (Corvane::Value::makeText (name), Corvane::ChangeType::userAction);
+        ASSERT_TRUE (client.checkpoint (30000));
+        rows[name] = performance->writeToDatabase (0, nullptr);
+        ASSERT_GT (rows[name], 1000);
+    }
+
+    auto reader = connectProductClient (port, "Reader");
+    ASSERT_NE (reader, nullptr);
+    const auto selectedOnInstrument = [&]
+    {
+        reader->checkpoint (30000);
+        auto select = reader->getObject ("|Current Performance|Select");
+        return select != nullptr ? select->getValue().toInt64() : -1;
+    };
+
+    Corvane::Common::NonNumericParameterConnection performanceName;
+    performanceName.setObject (client.getObject ("|Current Performance|Object|Name"), false);
+    RefusingSelection selection (*context, &performanceName);
+    selection.setObject (client.getObject ("|Current Performance|Select"), false);
+    selection.refused = rows["Pick Broken"];
+    ASSERT_TRUE (selection.selectDatabaseId (rows["Pick Good A"]));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == rows["Pick Good A"]; }));
+
+    juce::Component::SafePointer<DatabaseSelectComponent> chooser (
+        new DatabaseSelectComponent (selection, Corvane::Common::DatabaseListComponent::selectLayoutKey, true, false));
+    chooser->show();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return selectWindow() != nullptr && chooser->isShowing(); }));
+    selectWindow()->setAlwaysOnTop (true);
+    selectWindow()->toFront (true);
+    EXPECT_EQ (chooser->getCurrentId(), rows["Pick Good A"]);
+    ASSERT_TRUE (clickOn (chooser->getSearchBox().getEditor()));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return chooser->getSearchBox().getEditor().hasKeyboardFocus (false); }));
+    ASSERT_TRUE (xdotool ("type --delay 60 pick"));
+    auto& model = chooser->getList().getModel();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return model.getNumRows() == 3; })) << model.getNumRows();
+
+    const auto clickRowNamed = [&] (const juce::String& wanted)
+    {
+        for (int row = 0; row < model.getNumRows(); ++row)
+            if (model.getCellValue (row, DatabaseListModel::nameColumn).toString() == wanted)
+            {
+                auto& box = chooser->getList().getListBox();
+                const auto area = box.getRowPosition (row, true);
+                return xdotool ("mousemove --sync " + screenArguments (box, area.getCentre().withX (area.getX() + 60))) && xdotool ("click 1");
+            }
+        return false;
+    };
+    const auto selectedName = [&]
+    {
+        auto& box = chooser->getList().getListBox();
+        return box.getNumSelectedRows() == 1 ? model.getCellValue (box.getSelectedRow(), DatabaseListModel::nameColumn).toString() : juce::String();
+    };
+
+    // The row is selected but not loaded: the current id stays, and so does the instrument's selection.
+    ASSERT_TRUE (clickRowNamed ("Pick Broken"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedName() == "Pick Broken"; })) << selectedName();
+    runMessageLoopFor (300);
+    EXPECT_EQ (chooser->getCurrentId(), rows["Pick Good A"]);
+    EXPECT_EQ (selectedOnInstrument(), rows["Pick Good A"]);
+
+    // A row that loads moves it; "Select" keeps what was loaded.
+    ASSERT_TRUE (clickRowNamed ("Pick Good B"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return chooser->getCurrentId() == rows["Pick Good B"]; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return selectedOnInstrument() == rows["Pick Good B"]; }));
+    ASSERT_TRUE (clickOn (chooser->getSelectButton()));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return selectWindow() == nullptr && chooser == nullptr; }));
+    runMessageLoopFor (300);
+    EXPECT_EQ (selectedOnInstrument(), rows["Pick Good B"]);
 }
 } // namespace CorvaneEditorTest

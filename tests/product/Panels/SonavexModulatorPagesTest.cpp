@@ -3,6 +3,7 @@
 
 #include "DesktopInput.h"
 #include "EditorTestEnvironment.h"
+#include "OpenMenu.h"
 #include "PointerLock.h"
 #include "Snapshots.h"
 #include "BoundProductModelTest.h"
@@ -427,6 +428,122 @@ TEST_F (SonavexModulatorPagesTest, DraggingAVectorEnvelopePointMovesItsXAndYToge
     snapshot (graphic, "vector-envelope-graphic-bound");
     graphic.removeFromDesktop();
 }
+// Each modulator panel copies its whole section from a right-click menu; the same panel of layer B
+// then offers the paste, which the instrument applies as one "Paste" step. The vector envelope is
+// the performance's, shown on both layers' pages: it is changed between the copy and the paste.
+TEST_F (SonavexModulatorPagesTest, ARightClickOnEachModulatorPanelCopiesItsSectionAndAPasteWritesItToTheSecondPanel)
+{
+    using Copyable = Corvane::Common::CopyableComponentBase<Corvane::Common::ComponentWithModulationsBase>;
+    const PointerLock pointer;
+    context->initialise ("Modulator Page Tests", "1.0"); // brings the clipboard
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    const auto patchOf = [&] (int layer) -> SonavexParameterModel::Patch& { return model.getPerformance().getLayerModel (layer).getProgram().getPatch(); };
+    SonavexEnvelopesComponent envelopesA (nullptr, &manager, model.getPerformance(), 0), envelopesB (nullptr, &manager, model.getPerformance(), 1);
+    SonavexLfosComponent lfosA (nullptr, &manager, patchOf (0)), lfosB (nullptr, &manager, patchOf (1));
+    Corvane::Common::KeyTrackModProcessorComponent keysA (nullptr, &manager, patchOf (0)), keysB (nullptr, &manager, patchOf (1));
+
+    const struct
+    {
+        const char* kind;
+        juce::Component *pageA, *pageB;
+        Copyable *first, *second;
+        const char* connection; // a value that differs between the two panels before the paste
+    } cases[] = {
+        { "Filter Env", &envelopesA, &envelopesB, &envelopesA.getPanel (0), &envelopesB.getPanel (0), "Attack" },
+        { "Filter LFO", &lfosA, &lfosB, &lfosA.getPanel (0), &lfosB.getPanel (0), "Waveform" },
+        { "Filter KT", &keysA, &keysB, &keysA.getKeyTrackPanel (0), &keysB.getKeyTrackPanel (0), "Low Key" },
+        { "Mod Proc 1", &keysA, &keysB, &keysA.getProcessorPanel (0), &keysB.getProcessorPanel (0), "Type" },
+        { "Vector Envelope", &envelopesA, &envelopesB, &envelopesA.getVectorEnvelopePanel(), &envelopesB.getVectorEnvelopePanel(), "Repeats" },
+    };
+
+    // A point of the panel that none of its controls covers.
+    const auto bareSpot = [] (juce::Component& panel)
+    {
+        for (int y = 0; y < panel.getHeight(); y += 2)
+            for (int x = 0; x < panel.getWidth(); x += 2)
+                if (panel.getComponentAt (x, y) == &panel)
+                    return juce::Point<int> (x, y);
+        return juce::Point<int> (-1, -1);
+    };
+    const auto menuTexts = []
+    {
+        juce::StringArray texts;
+        for (auto& item : readOpenMenu())
+            texts.add (item.text);
+        return texts;
+    };
+    const auto rightClickAndChoose = [&] (Copyable& panel, const juce::String& item, const juce::StringArray& expected)
+    {
+        const auto spot = bareSpot (panel);
+        ASSERT_GE (spot.x, 0);
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (panel, spot)));
+        ASSERT_TRUE (xdotool ("click 3"));
+        ASSERT_TRUE (eventually ([&] { return findOpenMenuItem (item) != nullptr; })) << item << " not in " << menuTexts().joinIntoString (", ");
+        EXPECT_EQ (menuTexts(), expected);
+        ASSERT_TRUE (xdotool ("mousemove --sync " + screenArguments (*findOpenMenuItem (item), findOpenMenuItem (item)->getLocalBounds().getCentre())));
+        ASSERT_TRUE (xdotool ("click 1"));
+        ASSERT_TRUE (eventually ([&] { return ! panel.isMenuOpen() && readOpenMenu().empty(); }));
+    };
+    const auto valueOnInstrument = [&] (Corvane::Common::ParameterConnection& connection)
+    {
+        EXPECT_TRUE (reader->checkpoint (30000));
+        auto object = reader->getObject (connection.getObject()->getFullPath());
+        return object != nullptr ? object->getValue().toString() : std::string ("<none>");
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind);
+        c.pageA->setSize (1126, 285);
+        c.pageB->setSize (1126, 285);
+        ASSERT_TRUE (showOnDesktop (*c.pageA, { 20, 20 }));
+        ASSERT_TRUE (showOnDesktop (*c.pageB, { 20, 340 }));
+        auto& from = *c.first->getSectionModel()->getConnection (c.connection);
+        auto& to = *c.second->getSectionModel()->getConnection (c.connection);
+        ASSERT_TRUE (eventually ([&] { return from.getObject() != nullptr && to.getObject() != nullptr; }));
+        const bool shared = from.getObject()->getFullPath() == to.getObject()->getFullPath();
+
+        // The first panel's value moved away from the second's, as a user edit would.
+        const auto [low, high] = from.getIndexRange();
+        const int copied = to.getIndex() == low ? low + 1 : low;
+        ASSERT_LE (copied, high);
+        from.beginGestureAndSetIndex (copied);
+        ASSERT_TRUE (eventually ([&] { return from.getIndex() == copied; }));
+        const auto copiedValue = valueOnInstrument (from);
+
+        const juce::String kind (c.kind);
+        ASSERT_NO_FATAL_FAILURE (rightClickAndChoose (*c.first, "Copy " + kind, { "Copy " + kind }));
+
+        if (shared)
+        {
+            to.beginGestureAndSetIndex (copied == low ? low + 1 : low);
+            ASSERT_TRUE (eventually ([&] { return to.getIndex() != copied; }));
+        }
+
+        ASSERT_NE (valueOnInstrument (to), copiedValue);
+        ASSERT_NO_FATAL_FAILURE (rightClickAndChoose (*c.second, "Paste " + kind, { "Copy " + kind, "Paste " + kind }));
+        EXPECT_TRUE (eventually ([&] { return valueOnInstrument (to) == copiedValue; })) << valueOnInstrument (to) << " after the paste";
+        auto pasted = reader->getObject (to.getObject()->getFullPath());
+        ASSERT_NE (pasted, nullptr);
+        ASSERT_NE (pasted->getUndoManager(), nullptr);
+        EXPECT_TRUE (eventually ([&] { return pasted->getUndoManager()->getUndoDescription() == "Paste " + kind.toStdString(); }))
+            << pasted->getUndoManager()->getUndoDescription();
+        EXPECT_TRUE (eventually ([&] { return to.getIndex() == copied; })) << "the panel shows the pasted value";
+
+        c.pageA->removeFromDesktop();
+        c.pageB->removeFromDesktop();
+    }
+
+    // The clipboard holds a vector envelope now: an LFO panel offers only its copy.
+    auto menu = lfosB.getPanel (1).createMenu();
+    ASSERT_NE (menu, nullptr);
+    juce::PopupMenu::MenuItemIterator it (*menu);
+    ASSERT_TRUE (it.next());
+    EXPECT_TRUE (it.getItem().text.startsWith ("Copy "));
+    EXPECT_FALSE (it.next());
+}
+
 using Shares = Corvane::Sonavex::VectorEnvelopeComponent::VectorEnvelopeVolumeValueEdit;
 
 TEST (VectorEnvelopeShares, CornerSharesAndTheCircleThatHoldsAShareDrag)
