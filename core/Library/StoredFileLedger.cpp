@@ -75,14 +75,17 @@ void StoredFileLedger::recover()
     for (std::size_t i = 0; i < count; ++i)
     {
         std::error_code error;
+        bool renamed = false;
         if (fs::exists (temporaries[i], error))
         {
             fs::rename (temporaries[i], targets[i], error);
             if (error)
                 continue;
+            renamed = true;
             ++finished;
         }
-        if (! sources[i].empty() && fs::exists (targets[i], error))
+        // A source goes only when it is this move's: a file dropped there since stays.
+        if (! sources[i].empty() && (renamed || fs::equivalent (sources[i], targets[i], error)))
             fs::remove (sources[i], error);
     }
     if (finished > 0)

@@ -232,6 +232,26 @@ TEST_F (StoredFileSafety, AStartPutsInPlaceTheFilesOfACommittedChangeThatAStopCu
         EXPECT_EQ (path.find (".tmp-"), std::string::npos) << path;
 }
 
+TEST_F (StoredFileSafety, AFileDroppedWhereAnImportMovedOneFromOutlivesTheNextStart)
+{
+    // A scale: set lists are always copied.
+    const auto moved = makeInfo ("Moved");
+    const fs::path dropped = folder.path() / "Drop" / "a.sound";
+    writeFile (dropped, soundBytes (moved, "", "Scale"));
+    Options options;
+    options.path = Poco::Path (dropped.parent_path().string());
+    options.moveFiles = true;
+    Result result;
+    ASSERT_TRUE (library.importFolder (options, result));
+    EXPECT_FALSE (fs::exists (dropped));
+    EXPECT_EQ (readFile (pathOf (moved)), soundBytes (moved, "", "Scale"));
+
+    writeFile (dropped, soundBytes (makeInfo ("Dropped Later"), "", "Scale"));
+    reopen();
+    EXPECT_TRUE (fs::exists (dropped));
+    EXPECT_EQ (readFile (pathOf (moved)), soundBytes (moved, "", "Scale"));
+}
+
 TEST_F (StoredFileSafety, ARebuildPassesByTemporaryFilesBesideTheStoredOnes)
 {
     const auto first = makeInfo ("First");
