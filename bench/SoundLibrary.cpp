@@ -1,5 +1,6 @@
-// The sound library: opening a library of 100,000 rows and 100 collection folders, copying and
-// digesting a 256 MiB file, and saving a performance to its row and stored file.
+// The sound library: opening a library of 100,000 rows and 100 collection folders, the start's
+// sweep of 100,000 stored files (goal under 2 s), copying and digesting a 256 MiB file, and saving
+// a performance to its row and stored file.
 
 #include "Database/SoundDatabase.h"
 #include "Library/LibraryRoot.h"
@@ -101,6 +102,73 @@ static void OpenHundredThousandRowsAndHundredCollections (benchmark::State& stat
     state.counters["collections"] = double (library.getSampleCollections().size());
 }
 BENCHMARK (OpenHundredThousandRowsAndHundredCollections)->Unit (benchmark::kMillisecond)->Iterations (5);
+
+namespace
+{
+/** A data root whose library holds 100,000 rows, each with a small stored file. */
+struct StoredFilesFolder
+{
+    StoredFilesFolder()
+    {
+        auto& library = *SoundLibrary::getInstance();
+        library.close();
+        library.open (folder.path().string());
+        auto& database = *library.getDatabase();
+        SQLiteDatabase::ScopedTransaction transaction (database);
+        for (std::uint32_t n = 0; n < tableRows; ++n)
+        {
+            SoundDatabase::Record record;
+            record.set_data_type (SD::DATA_TYPE_PERFORMANCE);
+            const auto uuid = uuidOf (0x33, n);
+            record.mutable_info()->set_uuid (std::string (reinterpret_cast<const char*> (uuid.getBytes().data()), Uuid::size));
+            record.mutable_info()->set_name ("Sound " + std::to_string (n));
+            database.writeRecord (record);
+            std::ofstream (library.getFilePathForUuid (uuid), std::ios::binary) << std::string (64, 's');
+        }
+        transaction.commit = true;
+    }
+
+    static Uuid uuidOf (std::uint8_t first, std::uint32_t n)
+    {
+        Uuid::Bytes bytes {};
+        bytes[0] = first;
+        for (int i = 0; i < 4; ++i)
+            bytes[static_cast<std::size_t> (12 + i)] = static_cast<std::uint8_t> (n >> (8 * (3 - i)));
+        return Uuid (bytes);
+    }
+
+    CorvaneTest::TemporaryFolder folder;
+};
+} // namespace
+
+static void StartUpSweepOfHundredThousandStoredFiles (benchmark::State& state)
+{
+    static StoredFilesFolder data;
+    auto& library = *SoundLibrary::getInstance();
+    library.close();
+    library.open (data.folder.path().string());
+    constexpr std::uint32_t leftovers = 1000;
+    std::size_t removed = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        // What kills leave: stored files without their row and temporary files beside them.
+        for (std::uint32_t n = 0; n < leftovers; ++n)
+        {
+            const auto path = fs::path (library.getFilePathForUuid (StoredFilesFolder::uuidOf (0x44, n)));
+            std::ofstream (path, std::ios::binary) << std::string (64, 'u');
+            std::ofstream (path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string (n)), std::ios::binary) << "t";
+        }
+        state.ResumeTiming();
+        removed = library.removeUnownedFiles();
+        if (removed != 2 * leftovers)
+            state.SkipWithError ("the sweep did not remove exactly the leftovers");
+    }
+    state.counters["storedFiles"] = double (library.getDatabase()->getNumRows());
+    state.counters["removedPerSweep"] = double (removed);
+    library.close();
+}
+BENCHMARK (StartUpSweepOfHundredThousandStoredFiles)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 static void CopyAndDigestOfA256MiBFile (benchmark::State& state)
 {

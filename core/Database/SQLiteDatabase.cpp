@@ -144,15 +144,30 @@ void SQLiteDatabase::open (const std::string& filePath, bool recreate, bool mana
 
     {
         const auto lock = session->lockForWriting();
-        if (recreate || ! checkTable (manageIndexes))
+        createdAtOpen = recreate || ! checkTable (manageIndexes);
+        if (createdAtOpen)
         {
             session->execute ("DROP TABLE IF EXISTS " + sqlTableName);
             createTable (manageIndexes);
         }
     }
 
+    readHighestRowId();
+}
+
+void SQLiteDatabase::recreateTable()
+{
+    auto& db = requireSession();
+    const auto lock = db.lockForWriting();
+    db.execute ("DROP TABLE IF EXISTS " + sqlTableName);
+    createTable (true);
+    numTableColumns = getNumColumns();
+}
+
+void SQLiteDatabase::readHighestRowId()
+{
     std::int64_t highest = highestRowId;
-    session->selectInt64 ("SELECT seq FROM sqlite_sequence WHERE name='" + sqlTableName + "'", highest);
+    requireSession().selectInt64 ("SELECT seq FROM sqlite_sequence WHERE name='" + sqlTableName + "'", highest);
     highestRowId = highest;
 }
 

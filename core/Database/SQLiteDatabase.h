@@ -145,6 +145,14 @@ public:
     /** Opens the table in the file: creates it (and, with `manageIndexes`, its indexes) when it is
         missing, does not fit or `recreate` is set; reads the highest row id handed out. */
     void open (const std::string& filePath, bool recreate, bool manageIndexes);
+    /** Whether the last `open` created the table (none was stored, or it did not fit). */
+    bool wasCreatedAtOpen() const noexcept { return createdAtOpen; }
+    /** Drops the table and creates it empty with its indexes, inside the caller's transaction when
+        one is open: rolled back, the old table is there again. */
+    void recreateTable();
+    /** Reads the highest row id handed out from the file again (after a transaction that may
+        have been rolled back). */
+    void readHighestRowId();
     /** Compares the stored table with the definitions: adds missing trailing columns (and indexes
         with `manageIndexes`); false when there is no table or a stored column does not fit. */
     bool checkTable (bool manageIndexes);
@@ -232,6 +240,7 @@ private:
     std::string sqlTableName;
     std::int32_t primaryKeyColumn = 0;
     std::atomic<std::int64_t> highestRowId { 0 };
+    bool createdAtOpen = false;
     ListenerList<Listener> listeners;
 };
 } // namespace Corvane

@@ -15,6 +15,7 @@
 #include <Poco/UUIDGenerator.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <iostream>
 #include <limits>
@@ -432,8 +433,20 @@ bool SQLiteSession::executeForRowList (const std::string& prefix, const Poco::Da
 //==============================================================================
 void SQLiteSession::beginTransaction() { connection->begin(); }
 
+namespace
+{
+std::atomic<int> commitsToRefuse { 0 };
+}
+
+void SQLiteSession::refuseNextCommits (int count) noexcept { commitsToRefuse = count; }
+
 void SQLiteSession::endTransaction (bool commit)
 {
+    if (commit && commitsToRefuse.load() > 0 && commitsToRefuse.fetch_sub (1) > 0)
+    {
+        connection->rollback();
+        throw Poco::Data::SQLite::DatabaseFullException ("database or disk is full (refused for a test)");
+    }
     if (commit)
         connection->commit();
     else

@@ -107,6 +107,10 @@ public:
     /** Commits (true) or rolls back (false) the open transaction. */
     void endTransaction (bool commit);
 
+    /** For tests of what a refused commit leaves: the next `count` commits of any session roll
+        their transaction back and throw, as a commit on a full disk does. */
+    static void refuseNextCommits (int count) noexcept;
+
     /** Holds the session's write lock: the thread may write, also inside its own transaction.
         Another thread's transaction or write makes it wait. */
     std::unique_lock<std::recursive_mutex> lockForWriting() { return std::unique_lock (writeMutex); }

@@ -3,6 +3,8 @@
 #include "File/FileOpening.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Corvane
@@ -43,6 +45,24 @@ bool BinaryFileWrite::seek (std::int64_t offset, int origin)
 std::int64_t BinaryFileWrite::getPosition()
 {
     return descriptor >= 0 ? ::lseek (descriptor, 0, SEEK_CUR) : -1;
+}
+
+bool BinaryFileWrite::reserve (std::int64_t offset, std::uint64_t count)
+{
+    struct stat status {};
+    if (descriptor < 0 || offset < 0 || ::fstat (descriptor, &status) != 0)
+        return false;
+    if (count == 0 || ::fallocate (descriptor, 0, static_cast<off_t> (offset), static_cast<off_t> (count)) == 0)
+        return true;
+    if (errno == EOPNOTSUPP || errno == ENOSYS)
+        return true;
+    // A reservation cut short may have grown the file; its old bytes were not touched.
+    struct stat now {};
+    if (::fstat (descriptor, &now) == 0 && now.st_size != status.st_size && ::ftruncate (descriptor, status.st_size) != 0)
+    {
+        // It keeps its room at the end then; there is nothing more to undo.
+    }
+    return false;
 }
 
 bool BinaryFileWrite::write (const void* data, std::uint64_t count)

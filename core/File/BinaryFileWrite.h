@@ -37,6 +37,10 @@ public:
     /** The current position, or -1 on error. */
     std::int64_t getPosition() override;
 
+    /** Makes room for count bytes at the offset before they are written, so that a full disk
+        fails the write before it changes a byte; false then, with the file as it was. True where
+        the file system cannot reserve space. */
+    bool reserve (std::int64_t offset, std::uint64_t count);
     /** Writes count bytes; true only when all of them were written. */
     bool write (const void* data, std::uint64_t count) override;
 

@@ -282,12 +282,19 @@ bool FileSystem::writeFile (const std::string& filePath, std::int64_t offset, co
         if (! parent.empty())
             fs::create_directories (parent);
 
+        std::error_code missing;
+        const bool existed = fs::exists (*path, missing);
         BinaryFileWrite file;
 
-        if (! file.open (*path, false) || ! file.seek (offset, 0) || ! file.write (bytes.data(), bytes.size()))
-            return false;
+        // The room is taken first: a full disk then refuses the write before it changes a byte.
+        if (file.open (*path, false) && file.reserve (offset, bytes.size()) && file.seek (offset, 0)
+            && file.write (bytes.data(), bytes.size()) && file.closeAndCheck())
+            return true;
 
-        return file.closeAndCheck();
+        file.close();
+        if (! existed)
+            fs::remove (*path, missing);
+        return false;
     }
     catch (const std::exception&)
     {

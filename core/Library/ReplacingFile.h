@@ -29,11 +29,18 @@ public:
     /** Puts the temporary file in the target's place (an atomic rename). False when it cannot. */
     bool commit();
 
+    /** Leaves the temporary file where it is when this object goes (someone else finishes it). */
+    void release() noexcept { committed = true; }
+
     /** Writes the bytes to the temporary file, leaving the target as it is; false when that fails. */
     bool write (const std::string& bytes);
 
     /** Writes the bytes to the temporary file and commits; false (target as it was) when any step fails. */
     bool writeAndCommit (const std::string& bytes);
+
+    /** Whether a file name (without folder) is one that a temporary file gets: "." + the target's
+        name + ".tmp-" + a number (or the same without the dot). */
+    static bool isTemporaryName (const std::string& fileName);
 
 private:
     std::string targetPath;

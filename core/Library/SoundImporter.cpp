@@ -76,6 +76,7 @@ bool SoundImporter::guarded (Work&& work)
     saved.added = addedRows;
     saved.changed = changedRows;
     saved.numAddedCollections = addedCollections.size();
+    saved.numStaged = staged.files.size();
     checkpoint = &saved;
 
     bool done = false;
@@ -109,6 +110,8 @@ bool SoundImporter::guarded (Work&& work)
         for (const auto& uuid : saved.newDigests)
             referenceDigests.erase (uuid);
         addedCollections.resize (saved.numAddedCollections);
+        // The files written for it are removed with their owners.
+        staged.files.erase (staged.files.begin() + static_cast<std::ptrdiff_t> (saved.numStaged), staged.files.end());
     }
     return done;
 }
@@ -147,6 +150,9 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
         {
             const auto name = entry->path().filename().string();
             if (name.empty() || name.front() == '.')
+                continue;
+            // The library's own folders may hold what a killed write left beside a stored file.
+            if (placement == Placement::leave && ReplacingFile::isTemporaryName (name))
                 continue;
             if (entry->is_directory() && ! entry->is_symlink())
                 folders.push_back (entry->path());
@@ -263,15 +269,10 @@ bool SoundImporter::importStoredFile (const std::string& path, const std::string
     if (! importRecord (typeName, path, record, &digest) || placement == Placement::leave || options.dryRun)
         return true;
 
-    if (! placeFile (uuid, path, placement))
+    auto placed = info;
+    placed.set_rating (fileRating);
+    if (! stageStoredFile (uuid, path, placement, uuidChanged ? &placed : nullptr))
         return false;
-    if (uuidChanged)
-    {
-        auto placed = info;
-        placed.set_rating (fileRating);
-        if (! SoundLibrary::replaceStoredObjectInfo (library.getFilePathForUuid (uuid), placed))
-            return false;
-    }
     if (record.id() != 0)
         library.notifyStoredObjectChanged (record.id(), false);
     return true;
@@ -285,6 +286,78 @@ bool SoundImporter::placeFile (const Uuid& uuid, const std::string& source, Plac
     if (fs::exists (destination, error) && fs::equivalent (destination, source, error))
         return true;
     return library.placeLibraryFile (options, placement, destination, source);
+}
+
+bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source, Placement placement, const ObjectInfo* rewrittenInfo)
+{
+    const auto destination = library.getFilePathForUuid (uuid);
+    // The library's own file needs no placing (a set list met by a rebuild).
+    std::error_code error;
+    if (fs::exists (destination, error) && fs::equivalent (destination, source, error))
+        return true;
+
+    StoredFileLedger::Pending pending { std::make_unique<ReplacingFile> (destination), {} };
+    if (! pending.file->isReady())
+        return false;
+    if (rewrittenInfo != nullptr)
+    {
+        // The new identity goes into a file of its own: a copy keeps a read-only source's mode.
+        std::string bytes, rewritten;
+        if (! SoundLibrary::readWholeFile (source, bytes) || ! replaceObjectInfoInBuffer (rewritten, bytes, *rewrittenInfo)
+            || ! library.writeIntoFile (options.systemRoot, *pending.file, rewritten))
+            return false;
+        if (placement == Placement::copy && options.progress != nullptr)
+            if (auto* root = LibraryRoot::of (options.systemRoot))
+                root->advanceLibraryProgress (*options.progress, (static_cast<std::int64_t> (bytes.size()) + 1023) / 1024);
+    }
+    else if (placement == Placement::move)
+    {
+        // A moved file is linked beside its target; its old name goes once the row is committed.
+        fs::create_hard_link (source, pending.file->getTemporaryPath(), error);
+        if (error && ! library.copyIntoFile (nullptr, *pending.file, source, nullptr))
+            return false;
+    }
+    else if (! library.copyIntoFile (options.systemRoot, *pending.file, source, options.progress))
+        return false;
+
+    if (placement == Placement::move)
+        pending.movedFrom = source;
+    staged.files.push_back (std::move (pending));
+    return true;
+}
+
+std::string SoundImporter::stagedContentOf (const std::string& target) const
+{
+    for (auto pending = staged.files.rbegin(); pending != staged.files.rend(); ++pending)
+        if (pending->file->getTargetPath() == target)
+            return pending->file->getTemporaryPath();
+    return target;
+}
+
+bool SoundImporter::commit (SQLiteDatabase::ScopedTransaction& transaction)
+{
+    // Held until the files are in place: another request's files for the same sounds wait.
+    const auto writing = library.getDatabase()->getSession()->lockForWriting();
+    auto& ledger = library.getStoredFileLedger();
+    if (transaction.commit)
+    {
+        try
+        {
+            ledger.record (staged);
+        }
+        catch (const std::exception& error)
+        {
+            std::cerr << "Sound library: an import is not committed: " << error.what() << "\n";
+            transaction.commit = false;
+        }
+    }
+    if (! transaction.finish())
+    {
+        staged.files.clear();
+        return false;
+    }
+    ledger.place (staged);
+    return true;
 }
 
 bool SoundImporter::importObjectInfoFile (const std::string& path)
@@ -308,8 +381,13 @@ bool SoundImporter::importObjectInfoFile (const std::string& path)
 
     if (! SoundLibrary::hasOwnStoredFile (record.data_type()))
         return true;
-    if (! SoundLibrary::replaceStoredObjectInfo (library.getFilePathForUuid (uuid), info))
+    const auto target = library.getFilePathForUuid (uuid);
+    std::string bytes, rewritten;
+    StoredFileLedger::Pending pending { std::make_unique<ReplacingFile> (target), {} };
+    if (! SoundLibrary::readWholeFile (stagedContentOf (target), bytes) || ! replaceObjectInfoInBuffer (rewritten, bytes, info)
+        || ! pending.file->write (rewritten))
         return false;
+    staged.files.push_back (std::move (pending));
     library.notifyStoredObjectChanged (record.id(), true);
     return true;
 }
@@ -338,8 +416,10 @@ bool SoundImporter::importBuffer (const std::string& buffer)
         const auto digest = digestOfText (bytes);
         if (! importRecord (typeName, info.original_file_path(), record, &digest) || options.dryRun)
             return true;
-        if (! library.writeLibraryFile (options.systemRoot, library.getFilePathForUuid (uuid), bytes))
+        StoredFileLedger::Pending pending { std::make_unique<ReplacingFile> (library.getFilePathForUuid (uuid)), {} };
+        if (! library.writeIntoFile (options.systemRoot, *pending.file, bytes))
             return false;
+        staged.files.push_back (std::move (pending));
         if (record.id() != 0)
             library.notifyStoredObjectChanged (record.id(), false);
         return true;
@@ -380,8 +460,8 @@ bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& pr
         prepared.digest = digestOfText (buffer);
         if (! options.dryRun)
         {
-            auto& file = prepared.file.emplace (library.getFilePathForUuid (prepared.uuid));
-            prepared.written = file.write (buffer);
+            prepared.file = std::make_unique<ReplacingFile> (library.getFilePathForUuid (prepared.uuid));
+            prepared.written = prepared.file->write (buffer);
         }
         return true;
     }
@@ -400,8 +480,9 @@ bool SoundImporter::importPrepared (PreparedBuffer& prepared)
             if (! importRecord (prepared.typeName, record.info().original_file_path(), record, &prepared.digest) ||
                 options.dryRun)
                 return true;
-            if (! prepared.written || ! prepared.file->commit())
+            if (! prepared.written)
                 return false;
+            staged.files.push_back ({ std::move (prepared.file), {} });
             if (record.id() != 0)
                 library.notifyStoredObjectChanged (record.id(), false);
             return true;

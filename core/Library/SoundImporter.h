@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Database/SQLiteDatabase.h"
 #include "Library/LibraryRoot.h"
 #include "Library/ReplacingFile.h"
 #include "Library/SoundLibrary.h"
+#include "Library/StoredFileLedger.h"
 
 #include <array>
 #include <cstdint>
@@ -55,6 +57,12 @@ public:
         content of their own. */
     bool importRecord (const std::string& typeName, const std::string& sourcePath, Record& record, const Digest* digest);
 
+    /** Ends the caller's outermost transaction: when `commit` is set, records the stored files
+        written beside their targets and commits; once committed, puts them in place. A refused
+        commit removes them, so the library's folders stay as they were. Answers whether the
+        transaction committed. */
+    bool commit (SQLiteDatabase::ScopedTransaction& transaction);
+
     /** Sends `soundsAdded` and `soundsChanged` for the rows this import added and changed. */
     void notifyImportChanges();
 
@@ -91,6 +99,7 @@ private:
         RowIdSet added;
         RowIdSet changed;
         std::size_t numAddedCollections = 0;
+        std::size_t numStaged = 0;
     };
 
     /** A buffer made ready off the import's thread: decoded, digested and, unless on a dry run,
@@ -101,7 +110,7 @@ private:
         std::string typeName;
         Uuid uuid;
         Digest digest {};
-        std::optional<ReplacingFile> file;
+        std::unique_ptr<ReplacingFile> file;
         bool written = false;
     };
 
@@ -138,6 +147,10 @@ private:
     /** With `ignoreRating`, the rating of the UUID's row replaces the incoming one; true when it did. */
     bool takeStoredRating (const Uuid& uuid, ObjectInfo& info);
     bool placeFile (const Uuid& uuid, const std::string& source, Placement placement);
+    /** Writes the stored file of an imported file beside its target, for `commit` to put in place. */
+    bool stageStoredFile (const Uuid& uuid, const std::string& source, Placement placement, const ObjectInfo* rewrittenInfo);
+    /** Where the content a stored file will have is now: its file staged last, or the file itself. */
+    std::string stagedContentOf (const std::string& target) const;
     std::string relativePath (const std::string& sourcePath) const;
     void appendEntry (const Uuid& uuid, std::int64_t rowId, const std::string& file, const std::string& name, bool differs, bool existed);
 
@@ -147,6 +160,8 @@ private:
     std::string rootFolder;
     std::map<Uuid, Digest> referenceDigests;
     Checkpoint* checkpoint = nullptr;
+    /** The stored files written so far, put in place when the transaction commits. */
+    StoredFileLedger::Batch staged;
     // When the import started, to see whether a stopping program abandoned it.
     std::uint64_t generation = 0;
 };

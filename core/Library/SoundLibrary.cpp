@@ -95,6 +95,14 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
     {
         database = std::make_unique<SoundDatabase> ("SoundDatabase");
         openDatabase (false);
+        // A table made at this start (the database was lost or did not fit) has no rows for the
+        // stored files there: they wait for a rebuild, and the sweep leaves them alone till then.
+        if (database->wasCreatedAtOpen() && hasStoredFiles())
+            setAwaitingRebuild (true);
+        // What a stopped program left half done: committed changes are finished, the rest goes.
+        storedFileLedger.open (database->getSession(), dataFolder);
+        storedFileLedger.recover();
+        removeUnownedFiles();
     }
     catch (const std::exception& failure)
     {
@@ -115,6 +123,7 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
 
 void SoundLibrary::close()
 {
+    storedFileLedger.close();
     database.reset();
     rootFolder.clear();
     databaseFolder.clear();

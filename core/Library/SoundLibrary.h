@@ -2,6 +2,7 @@
 
 #include "Library/ReplacingFile.h"
 #include "Library/SoundLibraryBase.h"
+#include "Library/StoredFileLedger.h"
 #include "Object/StorableObjectBase.h"
 #include "Storage/TypedStorableObjectBase.h"
 #include "Thread/DeletedAtShutdown.h"
@@ -204,6 +205,19 @@ public:
         anything fails or the source is the destination itself. */
     bool copyLibraryFile (ProductContext* systemRoot, const std::string& destination, const std::string& source,
                           GlobalProgressItem* outerProgress);
+    /** `copyLibraryFile` into the temporary file of a target, which is left uncommitted. */
+    bool copyIntoFile (ProductContext* systemRoot, ReplacingFile& target, const std::string& source, GlobalProgressItem* outerProgress);
+    /** `writeLibraryFile` into the temporary file of a target, which is left uncommitted. */
+    bool writeIntoFile (ProductContext* systemRoot, ReplacingFile& target, const std::string& bytes);
+    /** What puts the stored files of the library's transactions in place once they commit. */
+    StoredFileLedger& getStoredFileLedger() noexcept { return storedFileLedger; }
+    /** Removes, from the 256 data folders, the temporary files and the stored files whose UUID
+        no row holds (one query per folder), and the temporary files of the collections folder.
+        Answers how many files went. Run at start, before anyone writes. */
+    std::size_t removeUnownedFiles();
+    /** Whether the rows wait for a rebuild to name the stored files there (the database was made
+        anew while stored files were present); the sweep removes no stored file meanwhile. */
+    bool isAwaitingRebuild();
     /** Moves a file to the destination (replacing one there); across file systems it is copied
         and the source removed. */
     bool moveLibraryFile (const std::string& destination, const std::string& source);
@@ -224,9 +238,11 @@ public:
         replacing the file whole; false (the file as it was) when it cannot be read or written. */
     static bool rewriteStoredObjectInfo (const std::string& path, const Record& example, const std::set<std::int32_t>& columns);
     /** The same, with the new content written beside the file only: it takes the file's place
-        when the result is committed. Null when the file cannot be read or the content written. */
+        when the result is committed. The content is read from `contentPath` when one is given.
+        Null when the file cannot be read or the content written. */
     static std::unique_ptr<ReplacingFile> stageStoredObjectInfo (const std::string& path, const Record& example,
-                                                                 const std::set<std::int32_t>& columns);
+                                                                 const std::set<std::int32_t>& columns,
+                                                                 const std::string& contentPath = {});
     /** Replaces the object information of a stored file whole (the file as it was on failure). */
     static bool replaceStoredObjectInfo (const std::string& path, const ObjectInfo& info);
     /** The same on the file's bytes read already. */
@@ -364,8 +380,9 @@ private:
 
     static RowIdSet singleRow (std::int64_t rowId);
 
-    /** Copies one row and its stored file; 0 and a null UUID when that fails. */
-    std::pair<std::int64_t, Uuid> duplicateOne (std::int64_t sourceId, const DuplicateOptions& options);
+    /** Copies one row, and its stored file beside its place into `staged`; 0 and a null UUID
+        when that fails. */
+    std::pair<std::int64_t, Uuid> duplicateOne (std::int64_t sourceId, const DuplicateOptions& options, StoredFileLedger::Batch& staged);
     /** Changes the tags of the rows and of their stored files, in one transaction. */
     bool editTags (const RowIdSet& rowIds, const std::function<void (ObjectInfo&)>& edit);
 
@@ -389,6 +406,10 @@ private:
     bool commitEditedRows (std::vector<EditedRow>& edited, RowIdSet& changed, std::vector<std::int64_t>* rewritten);
     /** Every column number but the row id. */
     static const std::set<std::int32_t>& allColumns();
+    /** Marks the database as waiting for a rebuild (in the caller's transaction, when one is open). */
+    void setAwaitingRebuild (bool awaiting);
+    /** Whether a data folder holds a file named as a stored file. */
+    bool hasStoredFiles() const;
     /** Flushes the file system (without a progress item). */
     static void synchronizeFiles();
 
@@ -408,6 +429,7 @@ private:
     std::string databaseFile;
     std::string preferencesFile;
     std::unique_ptr<SoundDatabase> database;
+    StoredFileLedger storedFileLedger;
     LibraryRoot* root = nullptr;
 
     /** Prepares the stored files of an import request while its rows are written. */

@@ -80,10 +80,17 @@ bool SoundLibrary::placeLibraryFile (const ImportOptions& options, Placement pla
 bool SoundLibrary::copyLibraryFile (ProductContext* systemRoot, const std::string& destination, const std::string& source,
                                     GlobalProgressItem* outerProgress)
 {
+    ReplacingFile target (destination);
+    return copyIntoFile (systemRoot, target, source, outerProgress) && target.commit();
+}
+
+bool SoundLibrary::copyIntoFile (ProductContext* systemRoot, ReplacingFile& target, const std::string& source,
+                                 GlobalProgressItem* outerProgress)
+{
     try
     {
         // Copying a file onto itself would empty it before it is read.
-        if (isSameFile (source, destination))
+        if (isSameFile (source, target.getTargetPath()))
             return false;
 
         std::ifstream input (source, std::ios::binary);
@@ -92,7 +99,6 @@ bool SoundLibrary::copyLibraryFile (ProductContext* systemRoot, const std::strin
         if (! input || error)
             return false;
 
-        ReplacingFile target (destination);
         auto progress = progressFor (systemRoot, "Copying file", size);
         auto* root = LibraryRoot::of (systemRoot);
 
@@ -113,8 +119,7 @@ bool SoundLibrary::copyLibraryFile (ProductContext* systemRoot, const std::strin
 
         // A read-only source gives a read-only library copy.
         fs::permissions (target.getTemporaryPath(), fs::status (source).permissions(), fs::perm_options::replace);
-        progress.reset();
-        return target.commit();
+        return true;
     }
     catch (const std::exception&)
     {
@@ -149,14 +154,19 @@ bool SoundLibrary::moveLibraryFile (const std::string& destination, const std::s
 
 bool SoundLibrary::writeLibraryFile (ProductContext* systemRoot, const std::string& destination, const std::string& bytes)
 {
+    ReplacingFile target (destination);
+    return writeIntoFile (systemRoot, target, bytes) && target.commit();
+}
+
+bool SoundLibrary::writeIntoFile (ProductContext* systemRoot, ReplacingFile& target, const std::string& bytes)
+{
     try
     {
-        ReplacingFile target (destination);
         const auto size = static_cast<std::int64_t> (bytes.size());
         auto progress = progressFor (systemRoot, "Copying file", size);
         std::int64_t position = 0;
 
-        const bool written = writeInBlocks (
+        return writeInBlocks (
             target, size,
             [&] (char* data, std::int64_t length) {
                 std::copy_n (bytes.data() + position, length, data);
@@ -167,9 +177,6 @@ bool SoundLibrary::writeLibraryFile (ProductContext* systemRoot, const std::stri
                 if (progress != nullptr)
                     progress->advance (length);
             });
-
-        progress.reset();
-        return written && target.commit();
     }
     catch (const std::exception&)
     {

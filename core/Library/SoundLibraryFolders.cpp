@@ -53,7 +53,7 @@ bool SoundLibrary::importFolder (const ImportOptions& options, ImportResult& res
         SQLiteDatabase::ScopedTransaction transaction (*database);
         imported = importer.importFolderContents (path, options.moveFiles ? Placement::move : Placement::copy);
         transaction.commit = imported;
-        imported = transaction.finish();
+        imported = importer.commit (transaction);
     }
     if (imported)
         for (const auto& collection : importer.addedCollections)
@@ -77,7 +77,7 @@ bool SoundLibrary::indexFolder (const std::string& path, ImportResult& result)
         SQLiteDatabase::ScopedTransaction transaction (*database);
         imported = importer.importFolderContents (path, Placement::leave);
         transaction.commit = imported;
-        imported = transaction.finish();
+        imported = importer.commit (transaction);
     }
     if (imported)
         importer.notifyImportChanges();
@@ -89,18 +89,39 @@ bool SoundLibrary::rebuildDatabase (const ImportOptions& options, ImportResult& 
     if (database == nullptr)
         return false;
 
-    openDatabase (true);
+    // A database file deleted under the library is made anew: what is written into the deleted
+    // one would be gone with the last connection.
+    if (std::error_code error; ! fs::exists (databaseFile, error))
+    {
+        openDatabase (false);
+        storedFileLedger.open (database->getSession(), dataFolder);
+    }
+
     SoundImporter importer (*this, options, result);
     bool rebuilt = false;
     {
+        // The old table goes in the transaction that fills the new one: a rebuild cut short at any
+        // moment, or whose commit fails, leaves the old library whole.
         SQLiteDatabase::ScopedTransaction transaction (*database);
-        // A library without collections has no collections folder yet.
-        std::error_code error;
-        rebuilt = importer.importFolderContents (databaseFolder, Placement::leave)
-               && (! fs::exists (collectionsFolder, error) || importer.importFolderContents (collectionsFolder, Placement::leave));
+        try
+        {
+            database->recreateTable();
+            // A library without collections has no collections folder yet.
+            std::error_code error;
+            rebuilt = importer.importFolderContents (databaseFolder, Placement::leave)
+                   && (! fs::exists (collectionsFolder, error) || importer.importFolderContents (collectionsFolder, Placement::leave));
+            if (rebuilt)
+                setAwaitingRebuild (false);
+        }
+        catch (const std::exception& failure)
+        {
+            std::cerr << "Sound library: the rebuild stopped: " << failure.what() << "\n";
+            rebuilt = false;
+        }
         transaction.commit = rebuilt;
-        rebuilt = transaction.finish();
+        rebuilt = importer.commit (transaction);
     }
+    database->readHighestRowId();
     synchronizeFiles();
     // Only committed rows are announced; a failed rebuild is reported as such.
     if (rebuilt)

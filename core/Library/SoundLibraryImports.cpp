@@ -101,8 +101,8 @@ bool SoundLibrary::importInternalFile (const ImportOptions& options, ImportResul
         if (imported)
             result.numFilesImported = 1;
         transaction.commit = imported;
+        imported = importer.commit (transaction);
         finalizeLibrary (options.systemRoot);
-        imported = transaction.finish();
     }
     if (imported && ! options.dryRun)
         importer.notifyImportChanges();
@@ -128,7 +128,7 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
         SQLiteDatabase::ScopedTransaction transaction (*database);
         imported = importer.importBuffers (buffers);
         transaction.commit = true;
-        committed = transaction.finish();
+        committed = importer.commit (transaction);
     }
     // Rows a failed commit took back are neither announced nor reported as imported.
     if (committed && ! options.dryRun)

@@ -58,12 +58,12 @@ bool SoundLibrary::readWholeFile (const std::string& path, std::string& bytes)
 Uuid SoundLibrary::makeTimeBasedUuid() { return Uuid::fromPoco (Poco::UUIDGenerator::defaultGenerator().create()); }
 
 std::unique_ptr<ReplacingFile> SoundLibrary::stageStoredObjectInfo (const std::string& path, const Record& example,
-                                                                    const std::set<std::int32_t>& columns)
+                                                                    const std::set<std::int32_t>& columns, const std::string& contentPath)
 {
     try
     {
         std::string bytes;
-        if (! readWholeFile (path, bytes))
+        if (! readWholeFile (contentPath.empty() ? path : contentPath, bytes))
             return nullptr;
 
         Record stored;
@@ -237,40 +237,72 @@ bool SoundLibrary::duplicateSound (const std::vector<std::int64_t>& sourceIds, c
     if (database == nullptr)
         return false;
 
+    const auto firstResult = result.resultIds.size();
     result.resultIds.reserve (result.resultIds.size() + sourceIds.size());
     RowIdSet added;
     const auto generation = getWorkGeneration();
-    SQLiteDatabase::ScopedTransaction transaction (*database);
-
-    for (const auto sourceId : sourceIds)
+    StoredFileLedger::Batch staged;
+    bool committed = false;
     {
-        // A stopping program leaves the copies not made yet as failed.
-        if (sourceId == 0 || wasAbandonedSince (generation))
+        // Held until the copies are in place, so that no other writer of the library comes between.
+        const auto writing = database->getSession()->lockForWriting();
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+
+        for (const auto sourceId : sourceIds)
         {
-            result.resultIds.push_back (0);
-            result.resultUuids.push_back (Uuid());
-            if (sourceId != 0)
+            // A stopping program leaves the copies not made yet as failed.
+            if (sourceId == 0 || wasAbandonedSince (generation))
+            {
+                result.resultIds.push_back (0);
+                result.resultUuids.push_back (Uuid());
+                if (sourceId != 0)
+                    result.failedIds.push_back (sourceId);
+                continue;
+            }
+
+            const auto copy = duplicateOne (sourceId, options, staged);
+            const bool failed = copy.first == 0;
+            result.resultUuids.push_back (failed ? Uuid() : copy.second);
+            result.resultIds.push_back (copy.first);
+            if (failed)
                 result.failedIds.push_back (sourceId);
-            continue;
+            else
+                added.addValue (copy.first);
         }
 
-        const auto copy = duplicateOne (sourceId, options);
-        const bool failed = copy.first == 0;
-        result.resultUuids.push_back (failed ? Uuid() : copy.second);
-        result.resultIds.push_back (copy.first);
-        if (failed)
-            result.failedIds.push_back (sourceId);
-        else
-            added.addValue (copy.first);
+        transaction.commit = true;
+        try
+        {
+            storedFileLedger.record (staged);
+        }
+        catch (const std::exception&)
+        {
+            transaction.commit = false;
+        }
+        committed = transaction.finish();
+        if (committed)
+            storedFileLedger.place (staged);
     }
 
-    transaction.commit = true;
+    if (! committed)
+    {
+        // Nothing was copied: every copy made is reported as failed.
+        for (auto i = firstResult; i < result.resultIds.size(); ++i)
+            if (result.resultIds[i] != 0)
+            {
+                result.resultIds[i] = 0;
+                result.resultUuids[i] = Uuid();
+                result.failedIds.push_back (sourceIds[i - firstResult]);
+            }
+        return false;
+    }
     if (! added.isEmpty())
         callListeners ([this, &added] (Listener& listener) { listener.soundsAdded (*this, added); });
     return true;
 }
 
-std::pair<std::int64_t, Uuid> SoundLibrary::duplicateOne (std::int64_t sourceId, const DuplicateOptions& options)
+std::pair<std::int64_t, Uuid> SoundLibrary::duplicateOne (std::int64_t sourceId, const DuplicateOptions& options,
+                                                         StoredFileLedger::Batch& staged)
 {
     Record record;
     if (! database->readRecordWhereInt (SD::COLUMN_ID, sourceId, record))
@@ -288,16 +320,10 @@ std::pair<std::int64_t, Uuid> SoundLibrary::duplicateOne (std::int64_t sourceId,
     const auto uuid = makeTimeBasedUuid();
     info.set_uuid (uuidToBinaryString (uuid));
 
-    const auto path = getFilePathForUuid (uuid);
-    if (! copyLibraryFile (options.systemRoot, path, sourcePath, nullptr))
+    auto file = stageStoredObjectInfo (getFilePathForUuid (uuid), record, allColumns(), sourcePath);
+    if (file == nullptr)
         return {};
-    if (! rewriteStoredObjectInfo (path, record, allColumns()))
-    {
-        fs::remove (path, error);
-        return {};
-    }
 
-    // The row joins the caller's transaction only with its file in place.
     try
     {
         SQLiteDatabase::ScopedTransaction row (*database);
@@ -306,12 +332,14 @@ std::pair<std::int64_t, Uuid> SoundLibrary::duplicateOne (std::int64_t sourceId,
         const auto rowId = database->getLastInsertRowId();
         row.commit = rowId != 0;
         if (rowId != 0)
+        {
+            staged.files.push_back ({ std::move (file), {} });
             return { rowId, uuid };
+        }
     }
     catch (const std::exception&)
     {
     }
-    fs::remove (path, error);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "File/FileSystem.h"
 
+#include "FileSizeLimit.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +266,25 @@ TEST_F (FileSystemTest, WriteFileAtAnOffsetKeepsTheRest)
     EXPECT_EQ (TemporaryFolder::readFile (path), std::string ("XY") + std::string (8, '\0') + "abc");
 
     EXPECT_FALSE (fileSystem.writeFile (path, -1, "z"));
+}
+
+TEST_F (FileSystemTest, AWriteAtAnOffsetThatDoesNotFitLeavesThePreviousFileByteForByte)
+{
+    std::string previous (1000, '\0');
+    for (std::size_t i = 0; i < previous.size(); ++i)
+        previous[i] = static_cast<char> ('a' + i % 26);
+    const auto path = folder.writeFile ("Internal/bank/user", previous);
+    const auto created = folder / "Internal/bank/created";
+
+    {
+        // A full disk, as far as this process can tell.
+        const CorvaneTest::FileSizeLimit fullDisk (4096);
+        EXPECT_FALSE (fileSystem.writeFile (path, 4, std::string (200000, 'x')));
+        EXPECT_FALSE (fileSystem.writeFile (created, 0, std::string (200000, 'x')));
+        EXPECT_TRUE (fileSystem.writeFile (path, 990, "0123456789tail")) << "a write that fits still goes in";
+    }
+    EXPECT_EQ (TemporaryFolder::readFile (path), previous.substr (0, 990) + "0123456789tail");
+    EXPECT_FALSE (fs::exists (created)) << "a file the failed write created is not left behind";
 }
 
 TEST_F (FileSystemTest, ReadFileReadsExactlyOrNothing)

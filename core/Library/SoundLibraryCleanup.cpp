@@ -1,0 +1,121 @@
+// The sound library's start-up sweep: what a stopped program left in the library's folders that
+// no row owns.
+
+#include "Database/SoundDatabase.h"
+#include "Database/SqlText.h"
+#include "Library/ReplacingFile.h"
+#include "Library/SoundLibrary.h"
+#include "Library/SoundTypes.h"
+
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace Corvane
+{
+namespace
+{
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+
+// The database's user version while its rows wait for a rebuild.
+constexpr int awaitingRebuildVersion = 1;
+
+bool removeFile (const fs::path& path)
+{
+    std::error_code error;
+    return fs::remove (path, error);
+}
+} // namespace
+
+bool SoundLibrary::isAwaitingRebuild()
+{
+    std::int64_t version = 0;
+    database->getSession()->selectInt64 ("PRAGMA user_version", version);
+    return version == awaitingRebuildVersion;
+}
+
+void SoundLibrary::setAwaitingRebuild (bool awaiting)
+{
+    auto& session = *database->getSession();
+    const auto writing = session.lockForWriting();
+    session.execute ("PRAGMA user_version=" + std::to_string (awaiting ? awaitingRebuildVersion : 0));
+}
+
+bool SoundLibrary::hasStoredFiles() const
+{
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry (dataFolder, error), end; ! error && entry != end; entry.increment (error))
+    {
+        const auto name = entry->path().filename().string();
+        if (entry.depth() == 1 && ! uuidFromText (name).isNull() && uuidFromText (name).toString() == name)
+            return true;
+    }
+    return false;
+}
+
+std::size_t SoundLibrary::removeUnownedFiles()
+{
+    if (database == nullptr)
+        return 0;
+
+    std::size_t removed = 0;
+    const bool rowsNameTheFiles = ! isAwaitingRebuild();
+    const auto* uuidColumn = database->getColumn (SD::COLUMN_UUID);
+    const auto query = std::string ("SELECT ") + uuidColumn->name + " FROM " + database->getSqlTableName() + " WHERE "
+                     + uuidColumn->name + " IN(";
+
+    for (unsigned folderNumber = 0; folderNumber < 256; ++folderNumber)
+    {
+        char name[3] {};
+        std::snprintf (name, sizeof (name), "%02X", folderNumber);
+        const auto folder = fs::path (dataFolder) / name;
+
+        // Stored files by the text their rows hold; names that are no stored file's stay alone.
+        std::vector<std::pair<fs::path, std::string>> stored;
+        std::error_code error;
+        for (fs::directory_iterator entry (folder, error), end; ! error && entry != end; entry.increment (error))
+        {
+            const auto fileName = entry->path().filename().string();
+            if (ReplacingFile::isTemporaryName (fileName))
+            {
+                removed += removeFile (entry->path()) ? 1 : 0;
+                continue;
+            }
+            const auto uuid = uuidFromText (fileName);
+            if (! rowsNameTheFiles || uuid.isNull() || uuid.toString() != fileName || ! entry->is_regular_file (error))
+                continue;
+            stored.emplace_back (entry->path(), uuidToBase64 (uuid));
+        }
+        if (stored.empty())
+            continue;
+
+        // One look-up on the UUID index per folder.
+        auto sql = query;
+        for (std::size_t i = 0; i < stored.size(); ++i)
+        {
+            if (i > 0)
+                sql += ',';
+            sql += quoteSqlString (stored[i].second);
+        }
+        std::set<std::string> owned;
+        database->getSession()->selectStringSet (sql + ")", owned);
+        for (const auto& [path, text] : stored)
+            if (owned.count (text) == 0)
+                removed += removeFile (path) ? 1 : 0;
+    }
+
+    // A bank's files are its folder's, not rows': only what a write left half done goes there.
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry (collectionsFolder, error), end; ! error && entry != end; entry.increment (error))
+        if (ReplacingFile::isTemporaryName (entry->path().filename().string()) && entry->is_regular_file (error))
+            removed += removeFile (entry->path()) ? 1 : 0;
+
+    if (removed > 0)
+        std::cerr << "Sound library: " << removed << " files that no sound owns were removed at start\n";
+    return removed;
+}
+} // namespace Corvane

@@ -1,0 +1,270 @@
+// Rows and stored files through refused commits and stops at any moment: a change is kept whole
+// or not at all, and a start removes what nobody owns.
+
+#include "Database/SQLiteSession.h"
+#include "Library/StoredFileLedger.h"
+
+#include "StoredSoundLibrary.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+
+namespace CorvaneTest
+{
+namespace
+{
+namespace fs = std::filesystem;
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+
+std::string readFile (const fs::path& path)
+{
+    std::ifstream input (path, std::ios::binary);
+    return { std::istreambuf_iterator<char> (input), {} };
+}
+
+void writeFile (const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories (path.parent_path());
+    std::ofstream (path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class StoredFileSafety : public StoredSoundLibrary
+{
+protected:
+    /** Every file of the data folder but the database's own, with its content. */
+    std::map<std::string, std::string> files() const
+    {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator (folder.path()))
+            if (entry.is_regular_file() && entry.path().filename().string().rfind ("corvane.db", 0) != 0)
+                found[fs::relative (entry.path(), folder.path()).string()] = readFile (entry.path());
+        return found;
+    }
+
+    /** Every row, as text. */
+    std::string rows()
+    {
+        std::string text;
+        library.getDatabase()->getSession()->queryToText ("SELECT * FROM SoundDatabase ORDER BY rowid", text);
+        return text;
+    }
+
+    void reopen()
+    {
+        library.close();
+        ASSERT_TRUE (library.open (folder.path().string(), &root));
+    }
+
+    /** A stored sound of this information outside the library, as a client would place it. */
+    std::string incoming (const std::string& name, const Info& info)
+    {
+        const auto path = folder.path() / "Incoming" / name;
+        writeFile (path, soundBytes (info));
+        return path.string();
+    }
+};
+} // namespace
+
+TEST_F (StoredFileSafety, ARefusedCommitLeavesRowsAndFilesAsTheyWere)
+{
+    const auto kept = makeInfo ("Kept");
+    addSound (kept);
+    addSound ("Other");
+    auto changed = kept;
+    changed.set_author ("changed");
+    // Every source is there before the first snapshot: the operations must leave them as well.
+    const auto copied = incoming ("copied.sound", makeInfo ("Copied"));
+    const auto unique = incoming ("unique.sound", kept);
+
+    const std::vector<std::pair<std::string, std::function<bool()>>> operations {
+        { "a buffer import of a new and a stored sound",
+          [&] {
+              Options options;
+              Result result;
+              return library.importFromBuffer (std::vector<std::string> { soundBytes (makeInfo ("New")), soundBytes (changed, "Changed") },
+                                               options, result);
+          } },
+        { "a file import",
+          [&] {
+              Options options;
+              options.path = Poco::Path (copied);
+              Result result;
+              return library.importFile (options, result);
+          } },
+        { "a file import under a new identity",
+          [&] {
+              Options options;
+              options.path = Poco::Path (unique);
+              options.makeUnique = true;
+              Result result;
+              return library.importFile (options, result);
+          } },
+        { "a folder import that moves its files",
+          [&] {
+              Options options;
+              options.path = Poco::Path ((folder.path() / "Incoming").string());
+              options.moveFiles = true;
+              Result result;
+              return library.importFolder (options, result);
+          } },
+        { "a rebuild",
+          [&] {
+              Options options;
+              Result result;
+              return library.rebuildDatabase (options, result);
+          } },
+        { "deleting every set list", [&] { return library.deleteAllSoundsForType ({ SD::DATA_TYPE_SOUND_LIST }); } },
+    };
+
+    incoming ("moved.sound", makeInfo ("Moved"));
+    incoming ("replacing.sound", changed);
+    for (const auto& [name, operation] : operations)
+    {
+        SCOPED_TRACE (name);
+        const auto rowsBefore = rows();
+        const auto filesBefore = files();
+        Corvane::SQLiteSession::refuseNextCommits (1);
+        EXPECT_FALSE (operation());
+        Corvane::SQLiteSession::refuseNextCommits (0);
+        EXPECT_EQ (rows(), rowsBefore);
+        EXPECT_EQ (files(), filesBefore);
+    }
+}
+
+TEST_F (StoredFileSafety, AStartRemovesTemporaryFilesAndStoredFilesWithoutARow)
+{
+    const auto owned = makeInfo ("Owned");
+    addSound (owned);
+    const fs::path ownedPath = pathOf (owned);
+    const auto unowned = makeInfo ("Unowned");
+    writeFile (pathOf (unowned), soundBytes (unowned));
+    const auto stored = ownedPath.filename().string();
+    const auto folderOf = ownedPath.parent_path();
+    writeFile (folderOf / ("." + stored + ".tmp-123"), soundBytes (owned));
+    writeFile (folderOf / (stored + ".tmp-77"), soundBytes (owned)); // as earlier versions named them
+    writeFile (folderOf / "notes.txt", "not a stored file");
+    const auto bank = fs::path (library.getCollectionsFolder()) / "Sample" / "00-0001";
+    writeFile (bank / ".bank.tmp-5", "half a bank");
+    writeFile (bank / "bank", "a bank");
+
+    reopen();
+
+    EXPECT_EQ (readFile (ownedPath), soundBytes (owned));
+    EXPECT_FALSE (fs::exists (pathOf (unowned)));
+    EXPECT_FALSE (fs::exists (folderOf / ("." + stored + ".tmp-123")));
+    EXPECT_FALSE (fs::exists (folderOf / (stored + ".tmp-77")));
+    EXPECT_TRUE (fs::exists (folderOf / "notes.txt")) << "a file the library never names stays";
+    EXPECT_FALSE (fs::exists (bank / ".bank.tmp-5"));
+    EXPECT_TRUE (fs::exists (bank / "bank"));
+}
+
+TEST_F (StoredFileSafety, AStoredFileOutlivesALostDatabaseUntilARebuildTakesItIn)
+{
+    const auto first = makeInfo ("First");
+    const auto second = makeInfo ("Second");
+    addSound (first);
+    addSound (second);
+    library.close();
+    for (const auto* name : { "corvane.db", "corvane.db-wal", "corvane.db-shm" })
+        fs::remove (folder.path() / "Internal" / "Database" / name);
+
+    // Two starts without a rebuild: the files wait for it.
+    ASSERT_TRUE (library.open (folder.path().string(), &root));
+    reopen();
+    EXPECT_EQ (rowCount(), 0);
+    EXPECT_TRUE (fs::exists (pathOf (first)));
+    EXPECT_TRUE (fs::exists (pathOf (second)));
+
+    Options options;
+    Result result;
+    ASSERT_TRUE (library.rebuildDatabase (options, result));
+    EXPECT_EQ (rowCount(), 2);
+
+    // Rebuilt, the rows name the files again: one without a row goes at the next start.
+    const auto unowned = makeInfo ("Unowned");
+    writeFile (pathOf (unowned), soundBytes (unowned));
+    reopen();
+    EXPECT_EQ (rowCount(), 2);
+    EXPECT_FALSE (fs::exists (pathOf (unowned)));
+    EXPECT_TRUE (fs::exists (pathOf (first)));
+}
+
+TEST_F (StoredFileSafety, AStartPutsInPlaceTheFilesOfACommittedChangeThatAStopCutShort)
+{
+    const auto replaced = makeInfo ("Replaced");
+    addSound (replaced);
+    auto newer = replaced;
+    newer.set_author ("newer");
+    const auto added = makeInfo ("Added");
+
+    {
+        Corvane::StoredFileLedger::Batch batch;
+        for (const auto& info : { newer, added })
+        {
+            batch.files.push_back ({ std::make_unique<Corvane::ReplacingFile> (pathOf (info)), {} });
+            ASSERT_TRUE (batch.files.back().file->write (soundBytes (info)));
+        }
+        Corvane::SQLiteDatabase::ScopedTransaction transaction (*library.getDatabase());
+        Record record;
+        record.set_data_type (SD::DATA_TYPE_SOUND_LIST);
+        *record.mutable_info() = added;
+        library.getDatabase()->writeRecord (record);
+        library.getStoredFileLedger().record (batch);
+        transaction.commit = true;
+        ASSERT_TRUE (transaction.finish());
+        // Stopped before the renames: the temporary files stay.
+        for (auto& pending : batch.files)
+            pending.file->release();
+    }
+    EXPECT_EQ (readFile (pathOf (replaced)), soundBytes (replaced));
+
+    reopen();
+
+    EXPECT_EQ (readFile (pathOf (replaced)), soundBytes (newer));
+    EXPECT_EQ (readFile (pathOf (added)), soundBytes (added));
+    std::int64_t pending = -1;
+    library.getDatabase()->getSession()->selectInt64 ("SELECT COUNT(*) FROM PendingStoredFiles", pending);
+    EXPECT_EQ (pending, 0);
+    for (const auto& [path, bytes] : files())
+        EXPECT_EQ (path.find (".tmp-"), std::string::npos) << path;
+}
+
+TEST_F (StoredFileSafety, AFileDroppedWhereAnImportMovedOneFromOutlivesTheNextStart)
+{
+    // A scale: set lists are always copied.
+    const auto moved = makeInfo ("Moved");
+    const fs::path dropped = folder.path() / "Drop" / "a.sound";
+    writeFile (dropped, soundBytes (moved, "", "Scale"));
+    Options options;
+    options.path = Poco::Path (dropped.parent_path().string());
+    options.moveFiles = true;
+    Result result;
+    ASSERT_TRUE (library.importFolder (options, result));
+    EXPECT_FALSE (fs::exists (dropped));
+    EXPECT_EQ (readFile (pathOf (moved)), soundBytes (moved, "", "Scale"));
+
+    writeFile (dropped, soundBytes (makeInfo ("Dropped Later"), "", "Scale"));
+    reopen();
+    EXPECT_TRUE (fs::exists (dropped));
+    EXPECT_EQ (readFile (pathOf (moved)), soundBytes (moved, "", "Scale"));
+}
+
+TEST_F (StoredFileSafety, ARebuildPassesByTemporaryFilesBesideTheStoredOnes)
+{
+    const auto first = makeInfo ("First");
+    addSound (first);
+    addSound ("Second");
+    const fs::path path = pathOf (first);
+    fs::copy_file (path, path.parent_path() / ("." + path.filename().string() + ".tmp-9"));
+    fs::copy_file (path, path.parent_path() / (path.filename().string() + ".tmp-10"));
+
+    Options options;
+    Result result;
+    ASSERT_TRUE (library.rebuildDatabase (options, result));
+    EXPECT_EQ (rowCount(), 2);
+    EXPECT_EQ (result.numRecordsImported, 2);
+}
+} // namespace CorvaneTest
