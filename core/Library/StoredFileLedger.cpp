@@ -30,11 +30,12 @@ constexpr std::size_t rowsPerInsert = 200;
 
 void StoredFileLedger::open (std::shared_ptr<SQLiteSession> newSession, std::string syncFolder)
 {
+    // The database's write lock before the ledger's, as a commit takes them.
+    const auto writing = newSession->lockForWriting();
     const std::lock_guard lock (mutex);
     session = std::move (newSession);
     folder = std::move (syncFolder);
     placedRecords.clear();
-    const auto writing = session->lockForWriting();
     session->execute (std::string ("CREATE TABLE IF NOT EXISTS ") + tableName + "(Temporary VARCHAR, Target VARCHAR, MovedFrom VARCHAR)");
 }
 
@@ -58,10 +59,17 @@ bool StoredFileLedger::syncFileSystem (const std::string& path)
 
 void StoredFileLedger::recover()
 {
-    const std::lock_guard lock (mutex);
-    if (session == nullptr)
+    std::shared_ptr<SQLiteSession> current;
+    {
+        const std::lock_guard lock (mutex);
+        current = session;
+    }
+    if (current == nullptr)
         return;
-    const auto writing = session->lockForWriting();
+    const auto writing = current->lockForWriting();
+    const std::lock_guard lock (mutex);
+    if (session != current)
+        return;
     std::vector<std::string> temporaries, targets, sources;
     const std::string from = std::string (" FROM ") + tableName + " ORDER BY rowid";
     session->selectStrings ("SELECT Temporary" + from, temporaries);
