@@ -50,8 +50,13 @@ bool SoundLibrary::hasStoredFiles() const
     std::error_code error;
     for (fs::recursive_directory_iterator entry (dataFolder, error), end; ! error && entry != end; entry.increment (error))
     {
+        if (entry.depth() == 0)
+            continue;
+        // Stored files lie in the folders of the first level only.
+        entry.disable_recursion_pending();
         const auto name = entry->path().filename().string();
-        if (entry.depth() == 1 && ! uuidFromText (name).isNull() && uuidFromText (name).toString() == name)
+        const auto uuid = uuidFromText (name);
+        if (! uuid.isNull() && uuid.toString() == name)
             return true;
     }
     return false;
