@@ -3,6 +3,7 @@
 
 #include "API/Message/ClientMessages.rpcz.h"
 #include "API/Message/ObjectMessages.rpcz.h"
+#include "API/Message/SoundLibraryMessages.rpcz.h"
 #include "API/Message/UndoMessages.rpcz.h"
 #include "InstrumentProcess.h"
 #include "WaitFor.h"
@@ -286,5 +287,64 @@ TEST_F (InstrumentStorageCallsTest, DefaultsDatabaseWritesAndModulatedValues)
     GetModulatedValuesAndSourcesResponse values;
     objects().GetModulatedValuesAndSources (modulation, &values, deadlineMs);
     EXPECT_EQ (values.result(), RESULT_OK);
+}
+
+TEST_F (InstrumentStorageCallsTest, TheVectorEgAndThePhysicsPadAreStoredAsTheirOwnTypesAndCopiedBack)
+{
+    struct Case
+    {
+        std::string object;
+        SoundDatabase::DataType type;
+        std::string parameter;
+        std::int32_t stored, edited;
+    };
+    const Case cases[] {
+        { performancePath + "|Vector EG", SoundDatabase::DATA_TYPE_CLASSIC_VECTOR_EG, "Loop Repeat Count", 5, 9 },
+        { performancePath + "|Orrery Physics", SoundDatabase::DATA_TYPE_ORRERY_PHYSICS, "Friction", 35, 70 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto parameter = c.object + "|" + c.parameter;
+        const auto setTo = [&] (std::int32_t value)
+        {
+            SetValueRequest request;
+            *request.mutable_object_path() = pathTo (parameter);
+            request.mutable_value()->set_int_value (value);
+            SetValueResponse response;
+            objects().SetValue (request, &response, deadlineMs);
+            return response.result() == RESULT_OK
+                && CorvaneTest::waitFor ([&] { return digestOf (parameter).value().int_value() == value; });
+        };
+
+        const auto digest = digestOf (c.object);
+        ASSERT_EQ (digest.result(), RESULT_OK) << c.object;
+        EXPECT_EQ (std::vector<std::int32_t> (digest.database_type().begin(), digest.database_type().end()),
+                   std::vector<std::int32_t> { c.type }) << c.object;
+
+        ASSERT_TRUE (setTo (c.stored)) << parameter;
+        WriteToDatabaseRequest save;
+        *save.mutable_object_path() = pathTo (c.object);
+        WriteToDatabaseResponse saved;
+        objects().WriteToDatabase (save, &saved, deadlineMs);
+        ASSERT_EQ (saved.result(), RESULT_OK) << c.object;
+        ASSERT_GT (saved.database_row_id(), 0) << c.object;
+
+        ReadRecordRequest read;
+        read.set_row_id (saved.database_row_id());
+        ReadRecordResponse record;
+        SoundLibraryService_Stub (channel.get(), false).ReadRecord (read, &record, deadlineMs);
+        ASSERT_EQ (record.result(), RESULT_OK) << c.object;
+        EXPECT_EQ (record.record().data_type(), c.type) << c.object;
+
+        ASSERT_TRUE (setTo (c.edited)) << parameter;
+        CopyFromDatabaseRequest copy;
+        *copy.mutable_object_path() = pathTo (c.object);
+        copy.set_database_row_id (saved.database_row_id());
+        CopyFromDatabaseResponse copied;
+        objects().CopyFromDatabase (copy, &copied, deadlineMs);
+        ASSERT_EQ (copied.result(), RESULT_OK) << c.object;
+        EXPECT_TRUE (CorvaneTest::waitFor ([&] { return digestOf (parameter).value().int_value() == c.stored; }))
+            << parameter << " reads " << digestOf (parameter).value().int_value();
+    }
 }
 } // namespace CorvaneServerTest

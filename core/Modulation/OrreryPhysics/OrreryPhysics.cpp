@@ -5,6 +5,7 @@
 #include "Catalogue/Modulation/LagTimeParameterDescriptor.h"
 #include "Catalogue/Modulation/ModulationChoiceLists.h"
 #include "Catalogue/ModulatorDescriptors.h"
+#include "Database/SoundDatabase.pb.h"
 #include "Modulation/ModulatedValue/ModulatedValue.h"
 #include "Parameter/Descriptors/BasicParameterDescriptor.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
@@ -146,6 +147,12 @@ OrreryPhysics::OrreryPhysics (bool enable, ModulationContext* context, std::int3
 ModulatorBaseSubRateParams* OrreryPhysics::createSubRateParams (void* storage) { return ModulatorBaseSubRateParams::createIn<OrreryPhysicsSubRateParams> (storage); }
 const char* OrreryPhysics::getModulatorTypeName() const { return "Orrery Physics"; }
 std::int32_t OrreryPhysics::getKind() const { return 2; }
+const std::int32_t* OrreryPhysics::getDatabaseDataTypes() const
+{
+    static constexpr std::array<std::int32_t, 2> types { ZubiProtocolMessage::SoundDatabase::DATA_TYPE_ORRERY_PHYSICS, 0 };
+    return types.data();
+}
+
 std::int32_t OrreryPhysics::getFixedCost() const { return 1300; }
 
 std::string OrreryPhysics::getOutputName (std::int32_t outputIndex) const

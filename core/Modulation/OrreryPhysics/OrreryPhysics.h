@@ -57,6 +57,8 @@ public:
     const char* getModulatorTypeName() const override;
     /** 2 (the LFO kind). */
     std::int32_t getKind() const override;
+    /** {18 (the physics pad's data type), 0}. */
+    const std::int32_t* getDatabaseDataTypes() const override;
     /** " X", " Y", " R", " Theta". */
     std::string getOutputName (std::int32_t outputIndex) const override;
     /** 1300. */
