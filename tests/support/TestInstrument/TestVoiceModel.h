@@ -30,6 +30,13 @@ public:
     /** A new, initialised `TestVoicePatch`. */
     std::unique_ptr<ProgramPatchBase> createPatch (Program* program) override;
 
+    /** Points the references of the oscillator's multisample set through the table. The data is
+        written back only when one changed, so an untouched patch keeps its bytes; data that does
+        not parse as a `TestVoicePatchData` changes nothing. */
+    int remapPatchSampleReferences (std::string& patchData, const std::map<Uuid, Uuid>& table, std::string& log) override;
+    /** The oscillator's multisample set, when the data holds one. */
+    void collectPatchMultiSampleSets (const std::string& patchData, std::vector<ZubiProtocolMessage::MultiSampleSet>& sets) override;
+
     /** Registers the model after "Off" unless the registry holds a model of its type already;
         answers its registry index. */
     static std::int32_t registerOnce();
