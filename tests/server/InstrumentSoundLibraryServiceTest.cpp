@@ -7,9 +7,9 @@
 #include "API/Message/ServerMessages.pb.h"
 #include "Container/SparseSet.h"
 #include "Database/SoundDatabase.h"
+#include "LibrarySampleBanks.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
-#include "SampleBankBuilder.h"
 #include "Storage/MessageFile.h"
 #include "ThousandSounds.h"
 #include "Utility/ReservedUuid.h"
@@ -151,23 +151,7 @@ protected:
     {
         auto& library = *Corvane::SoundLibrary::getInstance();
         ASSERT_TRUE (library.open (dataFolder().string()));
-        for (std::uint16_t bank : { 1, 2 })
-        {
-            SampleBankTest::BankBuilder builder;
-            builder.index = bank;
-            builder.name = bank == 1 ? "Bank A" : "Bank B";
-            builder.multiSamples = { SampleBankTest::MultiSample { "Grand" }, SampleBankTest::MultiSample { "Strings" } };
-            builder.write (library.getCollectionsFolder());
-            for (std::uint32_t n : { 0u, 1u })
-            {
-                ZubiProtocolMessage::SoundDatabase::Record record;
-                record.set_data_type (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_MULTISAMPLE);
-                record.mutable_info()->set_name (builder.multiSamples[n].name);
-                record.mutable_info()->set_collection_name (builder.name);
-                record.mutable_info()->set_uuid (raw (multiSampleOf (bank, n)));
-                library.getDatabase()->writeRecord (record);
-            }
-        }
+        LibrarySampleBanks::write (library, { { "Bank A", { "Grand", "Strings" } }, { "Bank B", { "Grand", "Strings" } } });
 
         MultiSampleSet set;
         for (std::uint32_t n : { 0u, 1u, 0u })
@@ -188,10 +172,7 @@ protected:
         InstrumentSoundLibraryServiceTest::SetUp();
     }
 
-    static Corvane::Uuid multiSampleOf (std::uint16_t bank, std::uint32_t n)
-    {
-        return Corvane::ReservedUuid (0, Corvane::ReservedUuid::multiSample, bank, n).toUuid();
-    }
+    static Corvane::Uuid multiSampleOf (std::uint16_t bank, std::uint32_t n) { return LibrarySampleBanks::multiSampleOf (bank, n); }
     static std::string raw (const Corvane::Uuid& uuid) { return Corvane::uuidToBinaryString (uuid); }
     static UuidName entry (const Corvane::Uuid& uuid, const std::string& name)
     {

@@ -21,17 +21,21 @@ class RunningInstrument : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE (CorvaneTest::InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
+        ASSERT_FALSE (program().empty()) << "the program was not built beside the tests";
         start();
     }
 
     void TearDown() override { stop(); }
 
+    /** The program that runs: the instrument program, or the test instrument for the tests of
+        what only the product's objects do. */
+    virtual std::string program() const { return CorvaneTest::InstrumentProcess::programPath(); }
+
     /** Starts the program (again) on the data folder; the test fails when it does not get ready. */
     void start()
     {
-        instrument = CorvaneTest::InstrumentProcess::startOnFreePort (dataFolder().string(), port);
-        ASSERT_NE (instrument, nullptr) << "zubi-instrument did not start";
+        instrument = CorvaneTest::InstrumentProcess::startOnFreePort (program(), dataFolder().string(), port);
+        ASSERT_NE (instrument, nullptr) << program() << " did not start";
     }
 
     /** Stops the program in order and expects exit status 0. */
