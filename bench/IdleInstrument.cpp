@@ -4,7 +4,9 @@
 // voluntary context switches of all its threads), those of the engine's three threads that wake
 // by themselves, and the machine's load average at the end, since a loaded machine makes every
 // wake-up dearer. Goals: the instrument program below 1 % and below 60 wake-ups a second, the
-// test instrument below 2 %.
+// test instrument below 2 %. Other programs announced on the machine's DNS-SD daemon (other
+// instruments under test) wake the service's threads many times a second: the figures of the
+// whole program hold for a machine without them, and the engine's threads are counted apart.
 //
 // ZUBI_IDLE_REST_SECONDS and ZUBI_IDLE_WINDOW_SECONDS shorten the rest and the window for a quick
 // look; the figures are those of the defaults.
