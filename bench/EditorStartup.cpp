@@ -428,10 +428,11 @@ void ReadyToBoundPage (benchmark::State& state)
         if (! window)
             return Outcome::failed;
 
-        CorvaneTest::InstrumentProcess instrument ({ "--port", std::to_string (port), "--data-dir", home.data.string() });
+        // The legacy transfer's fixed port may belong to another instrument on this machine.
+        CorvaneTest::InstrumentProcess instrument ({ "--port", std::to_string (port), "--data-dir", home.data.string(), "--legacy-port", "0" });
         if (! instrument.waitForText ("zubi-instrument ready", 60s))
         {
-            state.SkipWithError ("the instrument program did not get ready");
+            state.SkipWithError (("the instrument program did not get ready: " + instrument.getOutput()).c_str());
             return Outcome::failed;
         }
         const auto readyUs = wallClockMicroseconds();

@@ -31,6 +31,12 @@ public:
     std::int32_t getInterval() const noexcept { return interval.load (std::memory_order_relaxed); }
     /** True while the timer rests (see `SharedTimerThreadManager::restTimer`). Any thread may ask. */
     bool isResting() const noexcept { return resting.load (std::memory_order_relaxed); }
+    /** Lets the timer fire up to `milliseconds` after it is due (never before), so that the
+        thread wakes once for timers due close together: for timers whose moment matters little,
+        such as meters. 0 (the default): on time. */
+    void allowLateBy (std::int32_t milliseconds) noexcept { lateness.store (milliseconds > 0 ? milliseconds : 0, std::memory_order_relaxed); }
+    /** The lateness allowed, in milliseconds. */
+    std::int32_t getAllowedLateness() const noexcept { return lateness.load (std::memory_order_relaxed); }
 
 private:
     friend class SharedTimerThreadManager;
@@ -38,6 +44,7 @@ private:
     std::int32_t countdown = 0;
     std::atomic<std::int32_t> interval { 0 };
     std::atomic<bool> resting { false }; // in the manager's list of resting timers rather than its running list
+    std::atomic<std::int32_t> lateness { 0 };
     SharedThreadTimer* previous = nullptr;
     SharedThreadTimer* next = nullptr;
 };

@@ -141,8 +141,7 @@ void SharedTimerThreadManager::startTimer (SharedThreadTimer& timer, std::int32_
         }
     }
 
-    if (head == &timer)
-        wake();
+    wakeIfSooner (timer);
 }
 
 void SharedTimerThreadManager::startTimerIfStopped (SharedThreadTimer& timer, std::int32_t milliseconds)
@@ -199,16 +198,31 @@ void SharedTimerThreadManager::wakeRestingTimers()
         return;
 
     const auto elapsed = elapsedSinceLastTick();
-    const auto* formerHead = head;
     while (auto* timer = restingHead)
     {
         unlinkResting (*timer);
         timer->countdown = timer->interval + elapsed;
         insertSorted (*timer);
+        wakeIfSooner (*timer);
     }
-    // The thread sleeps until its head is due; only an earlier one must wake it.
-    if (head != formerHead)
+}
+
+void SharedTimerThreadManager::wakeIfSooner (const SharedThreadTimer& timer)
+{
+    // Only a timer that must fire before the sleeping thread means to wake needs it sooner.
+    if (timer.countdown + timer.getAllowedLateness() < plannedWake)
         wake();
+}
+
+std::int32_t SharedTimerThreadManager::millisecondsUntilDue() const
+{
+    if (head == nullptr)
+        return idleCountdown;
+    // The list is sorted by countdown: past a countdown beyond the soonest moment, none is sooner.
+    auto soonest = head->countdown + head->getAllowedLateness();
+    for (auto* t = head->next; t != nullptr && t->countdown < soonest; t = t->next)
+        soonest = std::min (soonest, t->countdown + t->getAllowedLateness());
+    return soonest;
 }
 
 void SharedTimerThreadManager::waitForCallbackToFinish (const SharedThreadTimer& timer)
@@ -284,7 +298,8 @@ void SharedTimerThreadManager::run()
             const auto now = readCounter();
             const auto elapsed = static_cast<std::int32_t> (elapsedMilliseconds (lastTick.load(), now));
             lastTick.store (now);
-            countdown = advanceCountdowns (elapsed);
+            advanceCountdowns (elapsed);
+            countdown = plannedWake = millisecondsUntilDue();
         }
 
         if (countdown <= 0)
@@ -293,7 +308,8 @@ void SharedTimerThreadManager::run()
             continue;
         }
 
-        // Until the first timer is due: a timer that comes before it wakes the thread.
+        // Until the first timer is due, or as late as the due ones allow: a timer that must fire
+        // sooner wakes the thread.
         std::unique_lock<std::mutex> sleepLock (sleepMutex);
         sleepCondition.wait_for (sleepLock, std::chrono::milliseconds (countdown), [this] { return woken || threadShouldExit(); });
         woken = false;

@@ -14,7 +14,8 @@ class EditTransactionFifo;
 
 /** Runs every millisecond timer of the instrument on one thread, "SharedThreadTimer". Running
     timers stay in a list sorted by countdown; timers due together fire in list order; between
-    them the thread sleeps until the first is due, or a timer started meanwhile comes first. A timer
+    them the thread sleeps until the first is due, or a timer started meanwhile comes first; timers
+    allowed to fire late let it sleep on until one of them can wait no longer. A timer
     with nothing to do while the engine idles may rest, so that an idle instrument's thread sleeps:
     it keeps its interval but does not fire until the resting timers are woken. */
 class SharedTimerThreadManager : public Thread
@@ -72,6 +73,8 @@ private:
     void unlink (SharedThreadTimer& timer);
     void unlinkResting (SharedThreadTimer& timer);
     static void unlinkFrom (SharedThreadTimer*& listHead, SharedThreadTimer& timer);
+    std::int32_t millisecondsUntilDue() const;
+    void wakeIfSooner (const SharedThreadTimer& timer);
     void callExpiredTimers();
     void wake();
 
@@ -82,6 +85,8 @@ private:
     std::atomic<std::int32_t> numResting { 0 };
     std::atomic<const SharedThreadTimer*> runningTimer { nullptr };
     std::atomic<std::uint32_t> lastTick { 0 };
+    // When the sleeping thread means to wake, counted as the countdowns are.
+    std::int32_t plannedWake = 0;
 
     std::mutex sleepMutex;
     std::condition_variable sleepCondition;

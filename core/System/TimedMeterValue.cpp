@@ -29,6 +29,9 @@ TimedMeterValue::TimedMeterValue (const char* name, ParameterDescriptor& descrip
     : intervalMs (interval), pending (descriptor.getMinInt())
 {
     initialise (name, &descriptor, Value::makeInt (descriptor.getMinInt()), 1);
+    // A reading a little late shows nothing different, and meters due close together then share
+    // one wake-up of the timer thread, and often one of the edit-transaction thread.
+    allowLateBy (interval / 4);
 }
 
 TimedMeterValue::~TimedMeterValue()

@@ -9,8 +9,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,6 +46,16 @@ public:
     std::atomic<int> count { 0 };
     std::atomic<std::int64_t> firedAt { 0 };
 };
+
+/** How often a thread of this process went to sleep so far. */
+long wakeUpsOf (std::uint64_t threadId)
+{
+    std::ifstream status ("/proc/self/task/" + std::to_string (threadId) + "/status");
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
+            return std::stol (line.substr (line.find (':') + 1));
+    return 0;
+}
 
 template <typename Predicate>
 bool waitUntil (Predicate predicate, std::chrono::milliseconds limit = CorvaneTest::eventDeadline)
@@ -233,6 +246,62 @@ TEST (SharedThreadTimer, ARestingTimerKeepsItsIntervalFiresOnlyOnceWokenAndAStop
     manager.stopTimer (resting, true);
     manager.stopTimer (other, true);
     EXPECT_FALSE (manager.hasRestingTimers());
+}
+
+TEST (SharedThreadTimer, TimersThatMayFireLateShareTheThreadsWakeUpsAndNeverFireEarly)
+{
+    SharedTimerThreadManager manager;
+    // Four meters of 100 ms started 20 ms apart: on time each would wake the thread, 40 times a
+    // second; allowed to fire up to 50 ms late, they come to fire together.
+    std::vector<std::unique_ptr<CountingTimer>> meters;
+    std::vector<std::vector<std::int64_t>> fired (4);
+    std::mutex firedLock;
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        meters.push_back (std::make_unique<CountingTimer> (manager, [&fired, &firedLock, i] (CountingTimer& self) {
+            const std::lock_guard lock (firedLock);
+            fired[i].push_back (self.firedAt.load());
+        }));
+        meters.back()->allowLateBy (50);
+        manager.startTimer (*meters.back(), 100);
+        std::this_thread::sleep_for (20ms);
+    }
+    std::this_thread::sleep_for (300ms);
+    const auto wakeUpsBefore = wakeUpsOf (static_cast<std::uint64_t> (manager.getThreadId()));
+    std::this_thread::sleep_for (1000ms);
+    const auto wakeUps = wakeUpsOf (static_cast<std::uint64_t> (manager.getThreadId())) - wakeUpsBefore;
+    for (auto& meter : meters)
+        manager.stopTimer (*meter, true);
+    // Ten groups a second, with room for a loaded machine's extra wakes.
+    EXPECT_LT (wakeUps, 25);
+
+    // Late, never early: a meter's firings stay at least its interval apart.
+    const std::lock_guard lock (firedLock);
+    for (const auto& times : fired)
+    {
+        ASSERT_GE (times.size(), 5u);
+        for (std::size_t k = 1; k < times.size(); ++k)
+            EXPECT_GE (times[k] - times[k - 1], 99);
+    }
+}
+
+TEST (SharedThreadTimer, ATimerThatMustBeOnTimeWakesTheThreadThatWaitsForALateOne)
+{
+    SharedTimerThreadManager manager;
+    CountingTimer late (manager), punctual (manager);
+    late.allowLateBy (5000);
+    manager.startTimer (late, 10);
+    std::this_thread::sleep_for (50ms);
+
+    // The thread now sleeps for the late timer's allowance; a timer due sooner ends that sleep.
+    const auto started = std::chrono::steady_clock::now();
+    manager.startTimer (punctual, 20);
+    ASSERT_TRUE (waitUntil ([&] { return punctual.count.load() > 0; }));
+    EXPECT_LT (std::chrono::steady_clock::now() - started, 1000ms);
+    // The late one fired with it, being due.
+    EXPECT_GE (late.count.load(), 1);
+    manager.stopTimer (punctual, true);
+    manager.stopTimer (late, true);
 }
 
 TEST (SharedThreadTimer, TimersStartedAfterTheThreadWasToldToStopStayOutOfTheList)
