@@ -4,6 +4,7 @@
 #include "common/Exchange/ExchangeFile.h"
 #include "common/Exchange/ExchangePrompts.h"
 
+#include "Library/SoundLibraryBatches.h"
 #include "Library/SoundTypes.h"
 #include "Storage/MessageFile.h"
 
@@ -433,18 +434,12 @@ bool ItemImporter::runUndoImport (Entries& entries, const std::function<void (st
         }
     }
 
-    for (std::size_t start = 0; start < previous.size(); start += groupSize)
-    {
-        const std::vector<std::string> chunk (
-            previous.begin() + static_cast<std::ptrdiff_t> (start),
-            previous.begin() + static_cast<std::ptrdiff_t> (std::min (start + groupSize, previous.size())));
-        SoundLibraryBase::ImportResult result;
+    SoundLibraryBase::ImportResult restored;
 
-        if (! library.importFromBuffer (chunk, SoundLibraryBase::ImportOptions(), result))
-        {
-            warn (prompts, "Import Error", "Failed to undo Import");
-            return false;
-        }
+    if (! importFromBuffers (library, previous, SoundLibraryBase::ImportOptions(), restored, static_cast<std::int32_t> (groupSize)))
+    {
+        warn (prompts, "Import Error", "Failed to undo Import");
+        return false;
     }
 
     if (added.empty())

@@ -213,7 +213,7 @@ void DatabaseListModel::SearchAndSort::applyTo (SoundDatabaseViewBase& view) con
 class DatabaseListModel::SelectionKeeper
 {
 public:
-    explicit SelectionKeeper (DatabaseListModel& owner) : model (owner) { model.getSelectedIdRanges (ids); }
+    explicit SelectionKeeper (DatabaseListModel& owner) : model (owner) { given = model.getSelectionToKeep (ids); }
 
     ~SelectionKeeper()
     {
@@ -221,7 +221,7 @@ public:
         {
             try
             {
-                model.selectIds (ids);
+                model.restoreSelection (std::move (ids), given);
             }
             catch (...)
             {
@@ -232,7 +232,7 @@ public:
     void restore()
     {
         restored = true;
-        model.selectIds (ids);
+        model.restoreSelection (std::move (ids), given);
         ids.clear();
     }
 
@@ -240,6 +240,7 @@ public:
 
 private:
     DatabaseListModel& model;
+    std::uint64_t given = 0;
     bool restored = false;
 };
 
@@ -334,6 +335,7 @@ void DatabaseListModel::selectedRowsChanged (int lastRowSelected)
         const std::lock_guard<std::mutex> lock (pendingMutex);
         selectionPending = false;
         pendingSelection.clear();
+        pendingIds.reset();
     }
 
     if (auto* commands = context.getCommandManager())
@@ -385,6 +387,7 @@ void DatabaseListModel::handleAsyncUpdate()
             pendingSelection.clear();
         }
         selectionPending = false;
+        pendingIds.reset();
     }
 
     if (applyRows)
@@ -636,7 +639,7 @@ void DatabaseListModel::getSelectedIdRanges (IdRangeSet& ids)
         view->getRowIdsOfIndices (indices, ids);
 }
 
-void DatabaseListModel::selectIds (const IdRangeSet& ids)
+juce::SparseSet<int> DatabaseListModel::rowsOfIds (const IdRangeSet& ids)
 {
     SoundDatabaseViewBase::IndexSet indices;
 
@@ -651,7 +654,17 @@ void DatabaseListModel::selectIds (const IdRangeSet& ids)
     juce::SparseSet<int> rows;
     const auto& boundaries = indices.getBoundaries();
     toJuceSparseSet ({ boundaries.begin(), boundaries.end() }, rows);
-    updateWithSelection (std::move (rows));
+    return rows;
+}
+
+void DatabaseListModel::selectIds (const IdRangeSet& ids)
+{
+    auto rows = rowsOfIds (ids);
+    {
+        const std::lock_guard<std::mutex> lock (pendingMutex);
+        storePendingLocked (std::move (rows), ids);
+    }
+    postUpdate();
 }
 
 void DatabaseListModel::updateWithSelection (std::optional<juce::SparseSet<int>> selection)
@@ -659,16 +672,73 @@ void DatabaseListModel::updateWithSelection (std::optional<juce::SparseSet<int>>
     if (selection.has_value())
     {
         const std::lock_guard<std::mutex> lock (pendingMutex);
-        pendingSelection = std::move (*selection);
-        selectionPending = true;
+        storePendingLocked (std::move (*selection), std::nullopt);
     }
+    postUpdate();
+}
 
+void DatabaseListModel::storePendingLocked (juce::SparseSet<int> rows, std::optional<IdRangeSet> ids)
+{
+    pendingSelection = std::move (rows);
+    pendingIds = std::move (ids);
+    selectionPending = true;
+    ++selectionsGiven;
+}
+
+void DatabaseListModel::postUpdate()
+{
     // Off the message thread, or behind a pending update (which may carry a selection), the work
     // waits its turn on the message thread.
     if (juce::MessageManager::existsAndIsCurrentThread() && ! isUpdatePending())
         handleAsyncUpdate();
     else
         triggerAsyncUpdate();
+}
+
+std::uint64_t DatabaseListModel::getSelectionToKeep (IdRangeSet& ids)
+{
+    std::uint64_t given = 0;
+    {
+        // An item operation's worker may have chosen its records after the list box's selection
+        // was made: the list is about to show those, so they are what a change keeps.
+        const std::lock_guard<std::mutex> lock (pendingMutex);
+        given = selectionsGiven;
+        if (selectionPending && pendingIds.has_value())
+        {
+            ids = *pendingIds;
+            return given;
+        }
+    }
+    getSelectedIdRanges (ids);
+    return given;
+}
+
+void DatabaseListModel::restoreSelection (IdRangeSet ids, std::uint64_t given)
+{
+    for (;;)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (pendingMutex);
+            if (selectionsGiven != given)
+            {
+                // A worker chose records while the order changed: its choice is newer than the
+                // kept one, and its rows may be of either order, so its ids are translated again.
+                if (! selectionPending || ! pendingIds.has_value())
+                    return;
+                ids = *pendingIds;
+                given = selectionsGiven;
+            }
+        }
+
+        auto rows = rowsOfIds (ids);
+        const std::lock_guard<std::mutex> lock (pendingMutex);
+        if (selectionsGiven == given)
+        {
+            storePendingLocked (std::move (rows), std::move (ids));
+            break;
+        }
+    }
+    postUpdate();
 }
 
 namespace
@@ -790,7 +860,7 @@ void DatabaseListModel::setDataTypes (const juce::Array<int>& types)
     SearchAndSort::applyDataTypes (types, search);
 
     IdRangeSet ids;
-    getSelectedIdRanges (ids);
+    const auto given = getSelectionToKeep (ids);
 
     // The types are read from the rows as they are before the change.
     bool allStay = true;
@@ -807,10 +877,9 @@ void DatabaseListModel::setDataTypes (const juce::Array<int>& types)
 
     view->setSearchCondition (search);
 
-    if (allStay)
-        selectIds (ids);
-    else
-        updateWithSelection (juce::SparseSet<int>()); // the old row numbers would pick other records
+    if (! allStay)
+        ids.clear(); // the old row numbers would pick other records
+    restoreSelection (std::move (ids), given);
 }
 
 juce::Array<int> DatabaseListModel::getDataTypes() const

@@ -226,8 +226,23 @@ private:
     juce::SparseSet<int> pendingSelection; // guarded by pendingMutex
     bool selectionPending = false;         // guarded by pendingMutex
     bool applyingUpdate = false;           // the message thread is in handleAsyncUpdate
+    // The ids the pending rows were made of (none when given as rows), and the number of
+    // selections given so far; guarded by pendingMutex.
+    std::optional<IdRangeSet> pendingIds;
+    std::uint64_t selectionsGiven = 0;
 
     const Record* recordOfRow (int row);
+    /** The rows of these ids in the view's current order. */
+    juce::SparseSet<int> rowsOfIds (const IdRangeSet& ids);
+    void storePendingLocked (juce::SparseSet<int> rows, std::optional<IdRangeSet> ids);
+    /** Runs the update now on the message thread with none pending, else posts it. */
+    void postUpdate();
+    /** The selection a re-sort or re-filter keeps, as ids: the one a pending update carries, else
+        the list box's. Answers the number of selections given so far. */
+    std::uint64_t getSelectionToKeep (IdRangeSet& ids);
+    /** Makes `ids` the pending selection, unless a selection was given after `given` was counted:
+        that newer one is kept instead. */
+    void restoreSelection (IdRangeSet ids, std::uint64_t given);
     void setSearchConditionKeepingSelection (const SoundDatabaseViewBase::SearchCondition& search);
 
     // Stores a changed filter value and sets the view's search condition as `edit` changes it,

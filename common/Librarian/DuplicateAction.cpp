@@ -2,6 +2,8 @@
 
 #include "common/Librarian/LibrarianListComponent.h"
 
+#include "Library/SoundLibraryBatches.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -57,28 +59,24 @@ bool DuplicateAction::duplicateSources (RowIdSet& copies)
     if (auto* list = owner.getComponent(); list != nullptr && ! list->showStorageSpaceError (operationName, bytes))
         return false;
 
-    std::vector<Uuid> made;
+    SoundLibraryBase::DuplicateOptions options;
+    options.rename = true;
+    options.clearWriteProtect = true;
+    SoundLibraryBase::DuplicateResult result;
 
-    for (std::size_t start = 0; start < ids.size(); start += duplicateGroupSize)
+    if (! duplicateSounds (*library, ids, options, result, duplicateGroupSize))
     {
-        const auto end = std::min (ids.size(), start + duplicateGroupSize);
-        SoundLibraryBase::DuplicateOptions options;
-        options.rename = true;
-        options.clearWriteProtect = true;
-        SoundLibraryBase::DuplicateResult result;
-
-        if (! library->duplicateSound ({ ids.begin() + (std::ptrdiff_t) start, ids.begin() + (std::ptrdiff_t) end }, options, result))
-        {
-            alert (duplicateError, "Duplicate failed");
-            return false;
-        }
-
-        for (auto id : result.resultIds)
-            copies.addValue (id);
-        for (auto& uuid : result.resultUuids)
-            if (! uuid.isNull())
-                made.push_back (uuid);
+        alert (duplicateError, "Duplicate failed");
+        return false;
     }
+
+    for (auto id : result.resultIds)
+        copies.addValue (id);
+
+    std::vector<Uuid> made;
+    for (auto& uuid : result.resultUuids)
+        if (! uuid.isNull())
+            made.push_back (uuid);
 
     resultUuids = std::move (made);
     firstRun = false;

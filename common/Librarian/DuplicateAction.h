@@ -10,7 +10,7 @@ class DuplicateAction : public LibrarianItemAction
 {
 public:
     /** Source ids per duplicate request. */
-    static constexpr std::size_t duplicateGroupSize = 10;
+    static constexpr std::int32_t duplicateGroupSize = 10;
 
     /** Duplicates `sourceUuids` of `owner`'s list. */
     DuplicateAction (ApplicationContext& context, const juce::String& name, LibrarianListComponent& owner, std::vector<Uuid> sourceUuids);

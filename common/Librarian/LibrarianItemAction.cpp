@@ -4,6 +4,7 @@
 #include "common/Librarian/LibrarianListComponent.h"
 
 #include "API/Client/Client.h"
+#include "Library/SoundLibraryBatches.h"
 #include "Object/ObjectDirectory.h"
 
 #include <algorithm>
@@ -65,15 +66,10 @@ bool LibrarianItemAction::exportItems (const std::vector<std::int64_t>& ids, std
     if (library == nullptr)
         return false;
 
+    // Undo backups keep the rating; only exports to files leave it out.
     std::vector<std::string> exported;
-    exported.reserve (ids.size());
-
-    for (auto id : ids)
-    {
-        // Undo backups keep the rating; only exports to files leave it out.
-        if (! library->exportToBuffer (id, exported.emplace_back(), false))
-            return false;
-    }
+    if (! exportToBuffers (*library, ids, exported, false, 1))
+        return false;
 
     images = std::move (exported);
     return true;
@@ -86,24 +82,17 @@ bool LibrarianItemAction::importItems (const std::vector<std::string>& images, R
     if (library == nullptr)
         return false;
 
-    for (std::size_t start = 0; start < images.size(); start += importGroupSize)
+    SoundLibraryBase::ImportResult result;
+    const bool imported = importFromBuffers (*library, images, SoundLibraryBase::ImportOptions(), result, importGroupSize);
+
+    // The groups imported before a failure are reported too, as they are in the library now.
+    for (auto& entry : result.importedRecords)
     {
-        const auto end = std::min (images.size(), start + importGroupSize);
-        const std::vector<std::string> group (images.begin() + (std::ptrdiff_t) start, images.begin() + (std::ptrdiff_t) end);
-        SoundLibraryBase::ImportOptions options;
-        SoundLibraryBase::ImportResult result;
-
-        if (! library->importFromBuffer (group, options, result))
-            return false;
-
-        for (auto& entry : result.importedRecords)
-        {
-            ids.addValue (entry.rowId);
-            if (uuids != nullptr)
-                uuids->push_back (entry.uuid);
-        }
+        ids.addValue (entry.rowId);
+        if (uuids != nullptr)
+            uuids->push_back (entry.uuid);
     }
 
-    return true;
+    return imported;
 }
 } // namespace Corvane::Common

@@ -25,7 +25,7 @@ public:
     using ObjectInfo = SoundLibraryBase::ObjectInfo;
 
     /** Images per import request. */
-    static constexpr std::size_t importGroupSize = 10;
+    static constexpr std::int32_t importGroupSize = 10;
 
     /** An action of `context` named `name` for the list `owner`. */
     LibrarianItemAction (ApplicationContext& context, const juce::String& name, LibrarianListComponent& owner);

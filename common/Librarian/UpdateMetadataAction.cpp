@@ -1,5 +1,7 @@
 #include "common/Librarian/UpdateMetadataAction.h"
 
+#include "Library/SoundLibraryBatches.h"
+
 #include <algorithm>
 
 namespace Corvane::Common
@@ -26,21 +28,10 @@ bool UpdateMetadataAction::write (const std::vector<ObjectInfo>& infos, const ch
     auto* library = getLibrary();
     RowIdSet written;
 
-    for (std::size_t start = 0; start < infos.size(); start += updateGroupSize)
+    if (! infos.empty() && (library == nullptr || ! updateObjectInfos (*library, infos, written, updateGroupSize)))
     {
-        const auto end = std::min (infos.size(), start + updateGroupSize);
-        RowIdSet updated;
-
-        if (library == nullptr
-            || ! library->updateObjectInfo (std::vector<ObjectInfo> (infos.begin() + (std::ptrdiff_t) start, infos.begin() + (std::ptrdiff_t) end),
-                                            updated))
-        {
-            alert ("Update Metadata Error", failureMessage);
-            return false;
-        }
-
-        for (std::size_t r = 0; r < updated.getNumRanges(); ++r)
-            written.addRange (updated.getRangeStart (r), updated.getRangeEnd (r));
+        alert ("Update Metadata Error", failureMessage);
+        return false;
     }
 
     checkpoint();

@@ -10,7 +10,7 @@ class UpdateMetadataAction : public LibrarianItemAction
 {
 public:
     /** Infos per update request. */
-    static constexpr std::size_t updateGroupSize = 10;
+    static constexpr std::int32_t updateGroupSize = 10;
     /** Above this many objects the instrument shows "Transferring data" while they are written. */
     static constexpr std::size_t quietWriteLimit = 20;
 

@@ -5,8 +5,11 @@
 #include "API/Client/RemoteSoundDatabaseView.h"
 #include "API/Client/RemoteSoundLibrary.h"
 #include "API/Message/ServerMessages.pb.h"
+#include "Database/SoundList.pb.h"
 #include "Library/SoundDatabaseViewCache.h"
+#include "Library/SoundLibraryBatches.h"
 #include "Library/SoundLibrary.h"
+#include "Storage/MessageFile.h"
 
 #include "InstrumentProcess.h"
 #include "TemporaryFolder.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <set>
 #include <utility>
 
 namespace CorvaneClientTest
@@ -431,6 +435,111 @@ TEST_F (InstrumentProgramSoundLibrary, EveryAsynchronousCallCompletesOnceWithThe
                                                        "getCollectionMultiSampleListAsync failed 0", "getMultiSampleRemapTableAsync failed 0 [untouched]",
                                                        "remapMultiSampleReferencesAsync failed [untouched]" }))
         << "not sent: each completed at once, in order";
+}
+
+// Each batched call goes batch by batch: a batch the instrument refuses ends it, and what the
+// batches before it did and gave stays.
+TEST_F (InstrumentProgramSoundLibrary, BatchedCallsGoBatchByBatchAndKeepWhatEarlierBatchesGave)
+{
+    // Stored sounds made here: set lists carrying their information.
+    const auto image = [] (int n)
+    {
+        ZubiProtocolMessage::ObjectInfo info;
+        info.set_name ("Batch " + std::to_string (n));
+        info.set_uuid (ThousandSounds::uuidBytesOf (6000 + n));
+        std::string bytes;
+        EXPECT_TRUE (Corvane::writeMessageToBuffer (bytes, ZubiProtocolMessage::SoundList(), "SoundList", 0, &info));
+        return bytes;
+    };
+
+    // Import: counted onto what the caller's result holds.
+    SoundLibraryBase::ImportResult imported;
+    imported.numRecordsImported = 7;
+    ASSERT_TRUE (importFromBuffers (*library, { image (0), image (1), image (2), image (3), image (4) }, {}, imported, 2));
+    EXPECT_EQ (imported.numRecordsImported, 12);
+    ASSERT_EQ (imported.importedRecords.size(), 5u);
+    std::vector<std::int64_t> rows;
+    for (const auto& entry : imported.importedRecords)
+        rows.push_back (entry.rowId);
+    SoundLibraryBase::ImportResult halfway;
+    EXPECT_FALSE (importFromBuffers (*library, { image (5), image (6), "not a sound", image (7) }, {}, halfway, 2));
+    ASSERT_EQ (halfway.importedRecords.size(), 2u);
+    SD::Record sixth;
+    ASSERT_TRUE (library->readRecord (halfway.importedRecords[1].rowId, sixth));
+    EXPECT_EQ (sixth.info().name(), "Batch 6");
+
+    // Export: each buffer as a single export gives it; a missing row in the second batch.
+    std::vector<std::string> buffers { "stale" };
+    ASSERT_TRUE (exportToBuffers (*library, rows, buffers, false, 2));
+    ASSERT_EQ (buffers.size(), 5u);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        std::string single;
+        ASSERT_TRUE (library->exportToBuffer (rows[i], single, false));
+        EXPECT_EQ (buffers[i], single) << i;
+    }
+    EXPECT_FALSE (exportToBuffers (*library, { rows[0], rows[1], rows[2], 5000, rows[3] }, buffers, false, 2));
+    EXPECT_EQ (buffers.size(), 2u);
+    EXPECT_TRUE (exportToBuffers (*library, {}, buffers, false, 2));
+    EXPECT_TRUE (buffers.empty());
+
+    // Metadata: renames; a UUID the library does not hold stops its batch.
+    const auto renamed = [&] (std::int64_t row, const char* name)
+    {
+        SD::Record record;
+        EXPECT_TRUE (library->readRecord (row, record));
+        auto info = record.info();
+        info.set_name (name);
+        return info;
+    };
+    SoundLibraryBase::RowIdSet updated, expected;
+    updated.addValue (999);
+    ASSERT_TRUE (updateObjectInfos (*library, { renamed (rows[0], "A"), renamed (rows[1], "B"), renamed (rows[2], "C") }, updated, 2));
+    for (const auto row : { rows[0], rows[1], rows[2] })
+        expected.addValue (row);
+    EXPECT_EQ (boundariesOf (updated), boundariesOf (expected));
+    auto unknown = renamed (rows[2], "Unknown");
+    unknown.set_uuid (ThousandSounds::uuidBytesOf (5555));
+    EXPECT_FALSE (updateObjectInfos (*library, { renamed (rows[3], "D"), renamed (rows[4], "E"), unknown }, updated, 2));
+    expected.clear();
+    expected.addValue (rows[3]);
+    expected.addValue (rows[4]);
+    EXPECT_EQ (boundariesOf (updated), boundariesOf (expected));
+    SD::Record fifth;
+    ASSERT_TRUE (library->readRecord (rows[4], fifth));
+    EXPECT_EQ (fifth.info().name(), "E");
+
+    // Duplicates: appended to the lists the caller's result holds.
+    SoundLibraryBase::DuplicateOptions renaming;
+    renaming.rename = true;
+    SoundLibraryBase::DuplicateResult duplicated;
+    duplicated.resultIds = { 42 };
+    ASSERT_TRUE (duplicateSounds (*library, { rows[0], rows[1], rows[2] }, renaming, duplicated, 2));
+    ASSERT_EQ (duplicated.resultIds.size(), 4u);
+    EXPECT_EQ (duplicated.resultIds[0], 42);
+    EXPECT_EQ (duplicated.resultUuids.size(), 3u);
+    EXPECT_EQ (std::set<std::int64_t> (duplicated.resultIds.begin() + 1, duplicated.resultIds.end()).size(), 3u);
+    EXPECT_TRUE (duplicated.failedIds.empty());
+}
+
+TEST_F (InstrumentProgramSoundLibrary, TheInstrumentListStartsWithTheBuiltInCategoriesAndIsLeftAloneOnFailure)
+{
+    using Pair = std::pair<std::string, std::string>;
+    std::vector<Pair> instruments { { "Kept", "" } };
+    std::int32_t presets = -1;
+    library->getInstruments (SD::DATA_TYPE_UNKNOWN, instruments, presets);
+    EXPECT_EQ (presets, 39);
+    ASSERT_GE (instruments.size(), 40u);
+    EXPECT_EQ (instruments[0], (Pair { "Kept", "" }));
+    EXPECT_EQ (instruments[1], (Pair { "Keyboard", "A.Piano" }));
+    EXPECT_EQ (instruments[39], (Pair { "Drums", "Perc" }));
+
+    client.disconnect();
+    const auto before = instruments;
+    presets = -1;
+    library->getInstruments (SD::DATA_TYPE_UNKNOWN, instruments, presets);
+    EXPECT_EQ (instruments, before);
+    EXPECT_EQ (presets, -1);
 }
 
 TEST_F (InstrumentProgramSoundLibrary, TheLibraryOutlivesTheSessionItsUserHolds)

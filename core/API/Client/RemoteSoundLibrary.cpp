@@ -838,6 +838,20 @@ bool RemoteSoundLibrary::getUniqueStringValues (std::int32_t column, std::set<st
     return true;
 }
 
+void RemoteSoundLibrary::getInstruments (std::int32_t dataType, std::vector<std::pair<std::string, std::string>>& instruments,
+                                         std::int32_t& numPresets)
+{
+    GetInstrumentsRequest request;
+    request.set_data_type (static_cast<DataType> (dataType));
+    GetInstrumentsResponse response;
+    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetInstruments (request, &response, deadline); })
+        || response.result() != RESULT_OK)
+        return;
+    for (int i = 0; i < response.main_category_size(); ++i)
+        instruments.emplace_back (response.main_category (i), i < response.sub_category_size() ? response.sub_category (i) : std::string());
+    numPresets = response.num_presets();
+}
+
 bool RemoteSoundLibrary::setSampleCollectionPreload (const Uuid& collection, bool preload)
 {
     bool current = false;

@@ -116,6 +116,11 @@ public:
     bool getStorageSize (const RowIdSet& rowIds, std::uint64_t& totalBytes) override;
 
     //==============================================================================
+    /** Appends the instrument categories (main, sub) the instrument knows for a data type (all
+        for 0): its built-in ones first, `numPresets` of them, then those stored in its sounds.
+        A missing sub category is an empty text. On failure nothing is changed. */
+    void getInstruments (std::int32_t dataType, std::vector<std::pair<std::string, std::string>>& instruments, std::int32_t& numPresets);
+
     /** Deletes the sounds, one `DeleteSound` call per `batchSize` ids in order; the first failed
         batch ends it with false. The largest 64-bit id is skipped. */
     bool deleteSounds (const std::vector<std::int64_t>& rowIds, std::int32_t batchSize);

@@ -1,5 +1,6 @@
 // The database selector strip, its arrows, filter mark, load and save buttons and favourite
 // toggle, over the process's sound library on a temporary folder.
+#include "LibraryDirectory.h"
 #include "WidgetTestSupport.h"
 
 #include "common/Librarian/DatabasePopupOwner.h"
@@ -8,7 +9,6 @@
 #include "common/Widgets/DatabaseSingleObjectFavoriteButton.h"
 #include "common/Widgets/PerformanceSaveLoadIncDecComponent.h"
 
-#include "Object/ObjectDirectory.h"
 #include "Object/ServerObject.h"
 #include "SoundLibraryStub.h"
 #include "StoredSoundLibrary.h"
@@ -21,32 +21,6 @@ namespace SD = ZubiProtocolMessage::SoundDatabase;
 
 namespace
 {
-/** A directory that finds no objects and answers one sound library. */
-class LibraryDirectory : public Corvane::ObjectDirectory
-{
-public:
-    explicit LibraryDirectory (Corvane::SoundLibraryBase& soundLibrary) : library (soundLibrary) {}
-    Corvane::ObjectReference<Corvane::Object> findObjectById (std::int64_t) override { return nullptr; }
-    Corvane::ObjectReference<Corvane::Object> findObjectByPath (const std::string&) override { return nullptr; }
-    void findObjectsByPaths (const std::vector<std::string>&, std::vector<Corvane::ObjectReference<Corvane::Object>>&) override {}
-    void collectObjectsBelowPath (const std::string&, std::vector<Corvane::ObjectReference<Corvane::Object>>&) override {}
-    Corvane::FileSystemBase* getFileSystem() override { return nullptr; }
-    Corvane::SoundLibraryBase* getSoundLibrary() override { return &library; }
-    std::string getProductName() override { return "sonavex"; }
-    std::string getProductNameCode() override { return {}; }
-    std::string getProductVersion() override { return {}; }
-    std::string getSystemArchitecture() override { return {}; }
-
-private:
-    Corvane::SoundLibraryBase& library;
-};
-
-class LibraryContext : public ApplicationContext
-{
-public:
-    juce::String getProductName() const override { return "sonavex"; }
-};
-
 /** A stored program that answers its object information. */
 class StoredProgram : public Corvane::ServerObject
 {
