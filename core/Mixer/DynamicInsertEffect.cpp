@@ -187,11 +187,11 @@ void DynamicInsertEffect::startSounding (std::int32_t chain)
     {
         const std::lock_guard lock (resourceAccountingMutex());
         auto& slots = pool();
-        if (slots.slotsReserved >= slots.numSlots - slots.numUsed + slots.slotsBeingFreed && services->heldPerformances != nullptr)
+        if (slots.slotsReserved >= slots.numSlots - slots.getNumUsed() + slots.slotsBeingFreed && services->heldPerformances != nullptr)
             services->heldPerformances->reclaimFromHeldPerformances (0, 1, 0);
         ++slots.slotsReserved;
         reservationOutstanding = true;
-        mustWait = slots.slotsReserved > slots.numSlots - slots.numUsed;
+        mustWait = slots.slotsReserved > slots.numSlots - slots.getNumUsed();
     }
     startActivation (mustWait);
 }

@@ -78,8 +78,8 @@ public:
 
     /** The allocator, whose counters the sounding data's reservation protocol reads and writes. */
     MixerSlotAllocator& getSlotAllocator() noexcept { return slots; }
-    /** The slots in use, for the meter (read without locking). */
-    std::int32_t getNumSlotsInUse() const noexcept { return slots.numUsed; }
+    /** The slots in use, for the meter (an atomic count, read from the meters' thread). */
+    std::int32_t getNumSlotsInUse() const noexcept { return slots.getNumUsed(); }
 
 private:
     MixerOwner& owner;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 
@@ -36,7 +37,7 @@ public:
             if (! used.test (static_cast<std::size_t> (index)))
             {
                 used.set (static_cast<std::size_t> (index));
-                ++numUsed;
+                numUsed.fetch_add (1, std::memory_order_relaxed);
                 decrementNotBelowZero (slotsReserved);
                 slotsChanged();
                 return index;
@@ -50,7 +51,7 @@ public:
         if (! isTaken (index))
             return;
         used.reset (static_cast<std::size_t> (index));
-        --numUsed;
+        numUsed.fetch_sub (1, std::memory_order_relaxed);
         decrementNotBelowZero (slotsBeingFreed);
         slotsChanged();
     }
@@ -68,12 +69,14 @@ public:
         return index >= 0 && index < numSlots && used.test (static_cast<std::size_t> (index));
     }
 
+    /** Number of taken slots. Meters read it from their own thread without the mutex, so it is
+        atomic; relaxed order is enough, as the mutex orders everything the engine decides on. */
+    std::int32_t getNumUsed() const noexcept { return numUsed.load (std::memory_order_relaxed); }
+
     /** Slots in service. */
     std::int32_t numSlots;
     /** Bit i is set while slot i is taken. */
     std::bitset<N> used;
-    /** Number of taken slots. */
-    std::int32_t numUsed = 0;
     /** Slots that performances being stopped will give back soon. */
     std::int32_t slotsBeingFreed = 0;
     /** Slots promised to objects that have not taken them yet. */
@@ -84,6 +87,8 @@ protected:
     virtual void slotsChanged() {}
 
 private:
+    std::atomic<std::int32_t> numUsed { 0 };
+
     static void decrementNotBelowZero (std::int32_t& count) noexcept
     {
         if (count > 0)

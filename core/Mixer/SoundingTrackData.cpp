@@ -41,10 +41,10 @@ void SoundingTrackData::activate (bool flag)
     {
         const std::lock_guard lock (resourceAccountingMutex());
         auto& slots = *services.mixerSlots;
-        if (slots.slotsReserved >= slots.numSlots - slots.numUsed + slots.slotsBeingFreed && services.heldPerformances != nullptr)
+        if (slots.slotsReserved >= slots.numSlots - slots.getNumUsed() + slots.slotsBeingFreed && services.heldPerformances != nullptr)
             services.heldPerformances->reclaimFromHeldPerformances (1, 0, 0);
         ++slots.slotsReserved;
-        mustWait = slots.slotsReserved > slots.numSlots - slots.numUsed;
+        mustWait = slots.slotsReserved > slots.numSlots - slots.getNumUsed();
         counted = true;
     }
     activationFlag = flag;

@@ -328,11 +328,11 @@ void ProgramPatchBase::activate (std::int32_t mode, bool startDelayed)
     {
         std::lock_guard lock (resourceAccountingMutex());
         auto& slots = *services->patchSlots;
-        if (slots.pendingActivations >= slots.slotsBeingFreed + slots.numSlots - slots.numUsed && services->heldPerformances != nullptr)
+        if (slots.pendingActivations >= slots.slotsBeingFreed + slots.numSlots - slots.getNumUsed() && services->heldPerformances != nullptr)
             services->heldPerformances->reclaimFromHeldPerformances (0, 0, 1);
         ++slots.pendingActivations;
         countedAsPending = true;
-        delayed = delayed || slots.numSlots - slots.numUsed < slots.pendingActivations;
+        delayed = delayed || slots.numSlots - slots.getNumUsed() < slots.pendingActivations;
     }
 
     if (needsEngineInitialisation())

@@ -41,13 +41,14 @@ void SampleDataSourceFlat::createStartCaches (const std::uint8_t* precache, std:
 
 std::uint64_t SampleDataSourceFlat::getFileBaseOffset (int fileIndex) const { return bank != nullptr ? bank->getPcmItemOffset (fileIndex) : 0; }
 
-int SampleDataSourceFlat::getFileIndex() const { return table != nullptr ? int (std::int8_t (table->fileIndex())) : 0; }
+// Unsigned: a transferred bank may use PCM files up to 255.
+int SampleDataSourceFlat::getFileIndex() const { return table != nullptr ? int (table->fileIndex()) : 0; }
 
 std::uint32_t SampleDataSourceFlat::getDataStart() const { return table != nullptr ? table->dataOffset() : 0; }
 
 std::uint32_t SampleDataSourceFlat::getNumFrames() const
 {
-    return table != nullptr && getFileIndex() >= 0 ? table->frameCount() : 0;
+    return table != nullptr ? table->frameCount() : 0;
 }
 
 int SampleDataSourceFlat::getNumChannels() const { return table != nullptr ? table->channels() : 1; }

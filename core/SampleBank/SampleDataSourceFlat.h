@@ -29,7 +29,7 @@ public:
     std::uint64_t getFileBaseOffset (int fileIndex) const override;
     /** 64. */
     int getHeaderSize() const override { return 64; }
-    /** `fileIndex` read as a signed byte. */
+    /** `fileIndex`, an unsigned byte (0–255). */
     int getFileIndex() const override;
     std::uint32_t getDataStart() const override;
     std::uint32_t getNumFrames() const override;

@@ -456,13 +456,13 @@ std::int64_t Context::MeterSources::getUsedPcmMemory() const
 std::int32_t Context::MeterSources::getNumEffectSlotsInUse() const
 {
     auto* slots = context->getEffectSlotManager();
-    return slots != nullptr ? slots->numUsed : 0;
+    return slots != nullptr ? slots->getNumUsed() : 0;
 }
 
 std::int32_t Context::MeterSources::getNumPatchSlotsInUse() const
 {
     auto* slots = context->patchSlotManager.get();
-    return slots != nullptr ? slots->numUsed : 0;
+    return slots != nullptr ? slots->getNumUsed() : 0;
 }
 
 std::int32_t Context::MeterSources::getNumMixerChannelsInUse() const

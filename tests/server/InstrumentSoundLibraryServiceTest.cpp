@@ -10,6 +10,8 @@
 #include "LibrarySampleBanks.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
+#include "LegacyTransferClient.h"
+#include "SampleBankBuilder.h"
 #include "Storage/MessageFile.h"
 #include "ThousandSounds.h"
 #include "Utility/ReservedUuid.h"
@@ -410,5 +412,31 @@ TEST_F (InstrumentSoundLibraryServiceTest, AnotherClientsStoredPerformanceIsHear
     EXPECT_EQ (listOf (changed->sound_library_sound_changed().id_range()), (std::vector<std::int64_t> { row, row + 1 }));
     EXPECT_TRUE (CorvaneTest::waitFor ([&] { return browser->digest ("|Current Performance|Select").value_as_text() == "Day Pad"; }))
         << browser->digest ("|Current Performance|Select").value_as_text();
+}
+
+TEST_F (InstrumentSoundLibraryServiceTest, ABankTheLegacyTransferDropsIsPublishedAsARemovedCollectionAndLosesItsRows)
+{
+    const int legacyPort = CorvaneTest::LegacyTransferClient::portFromOutput (instrument->getOutput());
+    ASSERT_GT (legacyPort, 0) << instrument->getOutput();
+    synchroniseNotifications();
+
+    CorvaneTest::LegacyTransferClient client (legacyPort);
+    CorvaneTest::sendLegacyTestBank (client, "Dropped Bank");
+    // A new bank over the unsaved one drops it; the notice also empties the pool of idle
+    // objects that may point into it.
+    EXPECT_EQ (client.command ("BANK 32770 1"), "200 OK");
+    const auto dropped = Corvane::ReservedUuid::forSampleBank (0, 0x8001).toUuid();
+    const auto removed = waitForNotification ([] (const ServerPublishMessage& n) { return n.has_sound_library_sample_collection_removed(); });
+    ASSERT_TRUE (removed.has_value()) << "no sample-collection-removed notice";
+    EXPECT_EQ (removed->object_id(), 1);
+    ASSERT_EQ (removed->sound_library_sample_collection_removed().uuid_size(), 1);
+    EXPECT_EQ (removed->sound_library_sample_collection_removed().uuid (0), dropped.toString());
+    EXPECT_EQ (client.command ("DONE"), "220 Session complete");
+
+    ReadRecordRequest request;
+    request.set_uuid (Corvane::uuidToBinaryString (Corvane::ReservedUuid (0, Corvane::ReservedUuid::multiSample, 0x8001, 1).toUuid()));
+    ReadRecordResponse response;
+    browser->sounds().ReadRecord (request, &response, InstrumentConnection::deadlineMs);
+    EXPECT_NE (response.result(), RESULT_OK) << "the dropped bank's rows are gone";
 }
 } // namespace CorvaneServerTest

@@ -114,10 +114,11 @@ void InstrumentLegacyTransferHost::notifySoundsRemoved (const std::vector<std::i
 
 void InstrumentLegacyTransferHost::removeSampleCollection (const Uuid& bankUuid)
 {
-    // The bank was never saved, so it is no registered collection: its folder and rows go (the
-    // listeners hear of the rows); the session lets the manager drop the bank.
+    // The bank was never saved: its folder, rows and loaded bank go, and the listeners hear of
+    // the rows and of the collection, so clients learn of it and idle pooled objects that may
+    // point into it are evicted.
     if (auto* library = SoundLibrary::getInstanceIfCreated())
-        library->removeSampleCollectionFiles (&context, bankUuid);
+        library->deleteSampleCollection (&context, bankUuid);
 }
 
 void InstrumentLegacyTransferHost::addSampleCollection (const Uuid& bankUuid)
@@ -147,7 +148,7 @@ int InstrumentLegacyTransferHost::removeUnsavedBanks()
         if (std::filesystem::exists (std::filesystem::path (getReservedUuidFolder (collections, bank)) / bank.toString(), error))
             continue;
         Poco::Logger::get ("SampleTransfer").warning ("Removing the rows of bank %s, whose transfer was not saved", bank.toString());
-        library->removeSampleCollectionFiles (&context, bank);
+        library->deleteSampleCollection (&context, bank);
         ++removed;
     }
     return removed;

@@ -136,9 +136,13 @@ bool PcmSampleLegacyServer::waitForFirstBytes (Connection& connection)
     return true;
 }
 
-void PcmSampleLegacyServer::release (const std::shared_ptr<Connection>& connection)
+void PcmSampleLegacyServer::release (const std::shared_ptr<Connection>& connection, Poco::Net::StreamSocket& socket)
 {
     const std::lock_guard lock (connectionMutex);
-    connections.erase (std::remove (connections.begin(), connections.end(), connection), connections.end());
+    if (connection != nullptr)
+        connections.erase (std::remove (connections.begin(), connections.end(), connection), connections.end());
+    // The accepting thread may still hold the last handle to it: closing here keeps the
+    // descriptor's whole life on this thread, not on whichever thread lets go of it last.
+    socket.close();
 }
 } // namespace Corvane

@@ -90,8 +90,9 @@ private:
     /** Waits up to the idle time for the connection's first bytes; false when none came, or it
         was closed meanwhile to make room or for a stop. */
     bool waitForFirstBytes (Connection& connection);
-    /** Forgets a connection that ends. */
-    void release (const std::shared_ptr<Connection>& connection);
+    /** Forgets a connection that ends (null: one never admitted) and closes its socket on the
+        connection's own thread, under the mutex the stop and the evictions shut sockets down with. */
+    void release (const std::shared_ptr<Connection>& connection, Poco::Net::StreamSocket& socket);
 
     LegacyTransferSession session;
     const Limits limits;

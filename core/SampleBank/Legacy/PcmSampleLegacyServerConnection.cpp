@@ -87,7 +87,6 @@ void PcmSampleLegacyServerConnection::run()
     {
         // A connection that fails takes nothing else down.
     }
-    if (admitted != nullptr)
-        owner.release (admitted);
+    owner.release (admitted, socket());
 }
 } // namespace Corvane

@@ -129,7 +129,7 @@ TEST (DynamicTrack, EnableOffFadesOverEighteenTicksThenReleasesTheSound)
     tree.runEditThread();
     EXPECT_EQ (tree.audio().getActivationState(), DelayedActivationBase::inactive);
     EXPECT_EQ (tree.audio().getTypedObject()->getCurrentSoundingData(), nullptr);
-    EXPECT_EQ (tree.slots.numUsed, 0);
+    EXPECT_EQ (tree.slots.getNumUsed(), 0);
 
     // On again: the next tick asks for a new sound.
     tree.setEnable (true);

@@ -244,7 +244,7 @@ TEST_F (InsertEffectTest, SoundingEffectsTakeSlotsAndCostsAndFillTheirEntries)
     group.deactivateAll();
     parent.removeChildren (0, 1, false);
     EXPECT_EQ (group.getChainIndex(), -1);
-    EXPECT_EQ (pool.numUsed, 0);
+    EXPECT_EQ (pool.getNumUsed(), 0);
     EXPECT_EQ (pool.slotsReserved, 0);
     EXPECT_EQ (ledger.getFixedMixerCommitted() + ledger.getFixedMixerReserved(), 0);
     EXPECT_EQ (pool.getRequest (0).chainByte, 255);

@@ -210,7 +210,7 @@ TEST (InstrumentTrack, AChangeFromDataFadesTheSoundOverEighteenTicksThenInstalls
     EXPECT_EQ (tree.sound()->getState(), HvtStateMachine::active);
     EXPECT_EQ (tree.sound()->getActivationState(), DelayedActivationBase::active);
     EXPECT_TRUE (tree.track().getHeldSoundingData().empty()) << "the faded sound was given up, not held";
-    EXPECT_EQ (tree.slots.numUsed, 1) << "one mixer slot, the new sound's";
+    EXPECT_EQ (tree.slots.getNumUsed(), 1) << "one mixer slot, the new sound's";
     EXPECT_FALSE (tree.track().hasCurrentProgramChange());
 }
 
@@ -250,7 +250,7 @@ TEST (InstrumentTrack, AnInactiveTrackSwapsItsProgramWithoutLoadingAndWithoutASo
     EXPECT_EQ (SamplePatch::preparations.load(), preparations) << "no samples asked for";
     EXPECT_EQ (tree.track().getNumPending(), 0u);
     EXPECT_EQ (tree.sound(), nullptr);
-    EXPECT_EQ (tree.slots.numUsed, 0);
+    EXPECT_EQ (tree.slots.getNumUsed(), 0);
 }
 
 TEST (InstrumentTrack, AnObjectItWatchesCountsInItsPerformancesLoadUntilItHasLoaded)

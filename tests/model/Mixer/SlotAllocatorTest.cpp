@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 using namespace Corvane;
 
 TEST (SlotAllocator, TakesTheLowestFreeSlotUntilFullThenAnswersNoSlot)
@@ -15,11 +20,11 @@ TEST (SlotAllocator, TakesTheLowestFreeSlotUntilFullThenAnswersNoSlot)
         EXPECT_EQ (patches.take(), i);
     EXPECT_EQ (patches.slotsReserved, 0) << "reservations are used up, never below 0";
     EXPECT_EQ (patches.take(), -1) << "a ninth patch stays without a slot";
-    EXPECT_EQ (patches.numUsed, 8);
+    EXPECT_EQ (patches.getNumUsed(), 8);
 
     patches.slotsBeingFreed = 1;
     patches.giveBack (5);
-    EXPECT_EQ (patches.numUsed, 7);
+    EXPECT_EQ (patches.getNumUsed(), 7);
     EXPECT_EQ (patches.slotsBeingFreed, 0);
     EXPECT_EQ (patches.take(), 5);
 }
@@ -31,9 +36,33 @@ TEST (SlotAllocator, GivingBackWhatIsNotTakenChangesNothing)
     channels.slotsBeingFreed = 3;
     for (const auto index : { -1, 1, 36, 1000 })
         channels.giveBack (index);
-    EXPECT_EQ (channels.numUsed, 1);
+    EXPECT_EQ (channels.getNumUsed(), 1);
     EXPECT_EQ (channels.slotsBeingFreed, 3);
     EXPECT_TRUE (channels.isTaken (0));
+}
+
+// A meter reads the count on its own thread while the engine takes and gives back under the
+// accounting mutex; the ThreadSanitizer build reports this test when the count is a plain integer.
+TEST (SlotAllocator, TheCountInUseIsReadableFromAnotherThreadWithoutTheMutex)
+{
+    SlotAllocator<36, -1> channels (18);
+    std::mutex accounting;
+    std::atomic<bool> done { false };
+    std::int32_t highest = 0;
+    std::thread meter ([&] {
+        while (! done.load())
+            highest = std::max (highest, channels.getNumUsed());
+    });
+    for (int round = 0; round < 2000; ++round)
+    {
+        const std::lock_guard lock (accounting);
+        const auto index = channels.take();
+        channels.giveBack (index);
+    }
+    done = true;
+    meter.join();
+    EXPECT_LE (highest, 1);
+    EXPECT_EQ (channels.getNumUsed(), 0);
 }
 
 TEST (SlotAllocator, CountsTwoPerformancesOrTheWholeCapacity)

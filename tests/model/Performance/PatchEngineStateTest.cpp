@@ -53,14 +53,14 @@ TEST_F (EngineFixture, AnUnpausedPatchTakesASlotAtOnceAndGivesEverythingBack)
     patch->activate (0, false);
     EXPECT_EQ (patch->getActivationState(), DelayedActivationBase::active);
     EXPECT_EQ (patch->getPatchSlot(), 0);
-    EXPECT_EQ (sounding.slots.numUsed, 1);
+    EXPECT_EQ (sounding.slots.getNumUsed(), 1);
     EXPECT_EQ (sounding.slots.pendingActivations, 0);
     EXPECT_EQ (patch->getCostTracker().getState(), FixedCostAllocationTrackerBase::State::committed);
 
     patch->onDeactivate();
     EXPECT_EQ (patch->getActivationState(), DelayedActivationBase::inactive);
     EXPECT_EQ (patch->getPatchSlot(), -1);
-    EXPECT_EQ (sounding.slots.numUsed, 0);
+    EXPECT_EQ (sounding.slots.getNumUsed(), 0);
     EXPECT_EQ (patch->getCostTracker().getState(), FixedCostAllocationTrackerBase::State::none);
 }
 

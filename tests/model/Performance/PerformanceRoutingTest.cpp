@@ -167,7 +167,7 @@ TEST_F (RoutingFixture, TheTimerTakesOffEveryHeldSoundWhoseTransitionEndedAndKee
         auto sound = track (i).createSoundingData (shares.services, 0, true);
         track (i).installSoundingData (sound, false);
     }
-    ASSERT_EQ (shares.slots.numUsed, 4);
+    ASSERT_EQ (shares.slots.getNumUsed(), 4);
 
     performance.flushTrackNotifications();
     EXPECT_EQ (track (0).getNumHeldSoundingData(), 1) << "a held sound that still rings stays";
@@ -179,7 +179,7 @@ TEST_F (RoutingFixture, TheTimerTakesOffEveryHeldSoundWhoseTransitionEndedAndKee
     EXPECT_EQ (track (0).getNumHeldSoundingData(), 1);
     EXPECT_TRUE (track (1).getHeldSoundingData().empty()) << "the stopped sound is gone";
     EXPECT_EQ (track (1).getNumHeldSoundingData(), 0);
-    EXPECT_EQ (shares.slots.numUsed, 3) << "its mixer slot is given back";
+    EXPECT_EQ (shares.slots.getNumUsed(), 3) << "its mixer slot is given back";
     EXPECT_TRUE (shares.routingChanged.load()) << "which marks the routing for the rebuild";
     ASSERT_NE (track (1).getCurrentSoundingData(), nullptr);
     EXPECT_GE (track (1).getCurrentSoundingData()->getMixerSlot(), 0) << "the current sound keeps its slot";

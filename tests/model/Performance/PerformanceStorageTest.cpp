@@ -210,7 +210,7 @@ TEST_F (SoundingPerformance, ReadingTakesTheEngineSideOfEveryTrackAwayFirst)
 {
     ASSERT_EQ (track().getActivationState(), DelayedActivationBase::active);
     ASSERT_NE (track().getTypedObject()->getCurrentSoundingData(), nullptr);
-    ASSERT_EQ (slots.numUsed, 1);
+    ASSERT_EQ (slots.getNumUsed(), 1);
 
     // The same track type is read back, so the track itself stays; its sound does not.
     const auto stored = storedFormOf (performance);
@@ -218,7 +218,7 @@ TEST_F (SoundingPerformance, ReadingTakesTheEngineSideOfEveryTrackAwayFirst)
     EXPECT_EQ (&track(), performance.getTracks().getChild (0));
     EXPECT_EQ (track().getActivationState(), DelayedActivationBase::inactive);
     EXPECT_EQ (track().getTypedObject()->getCurrentSoundingData(), nullptr);
-    EXPECT_EQ (slots.numUsed, 0);
+    EXPECT_EQ (slots.getNumUsed(), 0);
 
     // The next tick asks for a sound again.
     track().tickTrack();

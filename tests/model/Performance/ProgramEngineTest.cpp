@@ -114,7 +114,7 @@ TEST_F (ProgramEngineFixture, ActivationBindsThePatchesAndTheMacrosUntilDeactiva
     EXPECT_EQ (sounding.macroSources, &program.getMacroModifiers());
     EXPECT_EQ (patch (0).getActivationState(), DelayedActivationBase::active);
     EXPECT_EQ (patch (1).getActivationState(), DelayedActivationBase::active);
-    EXPECT_EQ (sounding.slots.numUsed, 2);
+    EXPECT_EQ (sounding.slots.getNumUsed(), 2);
     // A live patch offers its sample-usage tracker to the zones below it.
     EXPECT_EQ (SampleUsageTracker::findLiveTracker (patch (0).getKeyZone()), &patch (0).getSampleUsageTracker());
 
@@ -126,7 +126,7 @@ TEST_F (ProgramEngineFixture, ActivationBindsThePatchesAndTheMacrosUntilDeactiva
     EXPECT_EQ (program.getSoundingState(), nullptr);
     EXPECT_EQ (sounding.macroSources, nullptr);
     EXPECT_EQ (patch (0).getActivationState(), DelayedActivationBase::inactive);
-    EXPECT_EQ (sounding.slots.numUsed, 0);
+    EXPECT_EQ (sounding.slots.getNumUsed(), 0);
     EXPECT_EQ (SampleUsageTracker::findLiveTracker (patch (0).getKeyZone()), nullptr);
 }
 

@@ -101,20 +101,23 @@ TEST (SampleBankFlat, SamplesWithoutPlayableDataReportNoFrames)
     linkPastEnd.linkTo = 9;
     Sample unknownType;
     unknownType.sourceType = 3;
-    Sample negativeFile;
-    negativeFile.source.fileIndex = 0xFF;
     Sample linkToLink;
     linkToLink.linkTo = 1;
-    builder.samples = { Sample {}, linkPastEnd, unknownType, negativeFile, linkToLink };
+    // File indexes are unsigned bytes: a transferred bank may use files up to 255.
+    Sample lastFile;
+    lastFile.source.fileIndex = 0xFF;
+    builder.samples = { Sample {}, linkPastEnd, unknownType, linkToLink, lastFile };
     auto bank = open (owner, builder, "/c");
     ASSERT_EQ (bank->getNumSamples(), 5);
     EXPECT_EQ (bank->getSample (0)->getDataSource()->getNumFrames(), 100u);
-    for (int s = 1; s < 5; ++s)
+    for (int s = 1; s < 4; ++s)
     {
         auto* source = bank->getSample (s)->getDataSource();
         EXPECT_EQ (source->getNumFrames(), 0u) << s;
         EXPECT_EQ (source->findStartCache (0, false), nullptr) << s;
     }
+    EXPECT_EQ (bank->getSample (4)->getDataSource()->getFileIndex(), 255);
+    EXPECT_EQ (bank->getSample (4)->getDataSource()->getNumFrames(), 100u) << "a sample in file 255 has its data";
 }
 
 TEST (SampleBankFlat, PreloadMakesOneCachePerEntryAndSurvivesASmallPool)
