@@ -23,7 +23,7 @@ bool UpdateMetadataAction::doUndo()
 
 bool UpdateMetadataAction::write (const std::vector<ObjectInfo>& infos, const char* failureMessage)
 {
-    auto* library = getLibrary();
+    auto library = getLibrary();
     RowIdSet written;
 
     for (std::size_t start = 0; start < infos.size(); start += updateGroupSize)
