@@ -73,6 +73,7 @@ struct SharedData
 {
     CorvaneTest::TemporaryFolder seeded;
     CorvaneTest::TemporaryFolder files;
+    CorvaneTest::TemporaryFolder backups;
     bool isSeeded = false;
     juce::StringArray importPaths;
     std::vector<std::int64_t> importedIds;
@@ -235,7 +236,7 @@ protected:
         }
         if (operation == Operation::restore && files.backupFile.isEmpty())
         {
-            const auto file = juce::String ((files.files.path() / "all.qxbackup").string());
+            const auto file = juce::String ((files.backups.path() / "all.qxbackup").string());
             ASSERT_TRUE (runBackupPage (0, file));
             ASSERT_TRUE (runMessageLoopUntil ([&] { return page().getState() == Page::succeededState; })) << page().getMessageLabel().getText();
             page().buttonClicked (&page().getCancelButton());
