@@ -6,6 +6,7 @@
 #include "common/Application/MainWindow.h"
 #include "common/Application/NewVersionDialog.h"
 #include "common/Application/StartupProbe.h"
+#include "common/Application/UndoRedoThreadAction.h"
 #include "common/Librarian/SaveToDatabaseComponent.h"
 #include "common/Parameter/ParameterModelSection.h"
 #include "common/Librarian/LibrarianComponent.h"
@@ -886,6 +887,13 @@ void ClientEditorLibrarianBase::onDisconnected()
 {
     stopWatchingUndoManagers();
 
+    // The librarian's work uses its pages and lists until it ends: it ends first (and, lost with
+    // the connection, warns once), then its history goes, and only then the pages.
+    UndoRedoThreadAction::finishRunsNow (*getContext());
+
+    if (auto* undoManager = getContext()->getLibrarianUndoManager())
+        undoManager->clearUndoHistory();
+
     if (parameterModel != nullptr)
         parameterModel->rebindObjects (nullptr);
 
@@ -893,9 +901,6 @@ void ClientEditorLibrarianBase::onDisconnected()
 
     if (auto* mainComponent = getMainComponent())
         mainComponent->onDisconnected();
-
-    if (auto* undoManager = getContext()->getLibrarianUndoManager())
-        undoManager->clearUndoHistory();
 
     if (setListWindowManager != nullptr)
         setListWindowManager->detachAndCloseAll();

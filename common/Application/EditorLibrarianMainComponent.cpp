@@ -255,6 +255,12 @@ void EditorLibrarianMainComponent::onConnected()
 void EditorLibrarianMainComponent::onDisconnected()
 {
     destroyPages();
+
+    // A backup or restore under way ends on its own thread, failing with its warning; what the
+    // user sees now is the wait for the instrument.
+    if (backupRestorePage != nullptr)
+        backupRestorePage->setVisible (false);
+
     ClientMainWindowComponentBase::onDisconnected();
 }
 

@@ -4,6 +4,8 @@
 
 #include "API/Client/CommonProductClient.h"
 
+#include <algorithm>
+
 namespace Corvane::Common
 {
 namespace
@@ -18,7 +20,49 @@ void tellCommandManager (ApplicationContext& context)
     if (auto* commandManager = context.getCommandManager())
         commandManager->commandStatusChanged();
 }
+
+// How long a failed run waits for the instrument's answer before it counts the connection as lost
+// (a killed instrument is noticed by the connection only after seconds of silence).
+constexpr std::uint32_t instrumentProbeMs = 1500;
+
+/** The actions between the start and the end of a run, so that a disconnection can end them. */
+std::mutex runningMutex;
+std::vector<UndoRedoThreadAction*> runningActions;
+
+void setRunning (UndoRedoThreadAction* action, bool running)
+{
+    const std::lock_guard<std::mutex> lock (runningMutex);
+    std::erase (runningActions, action);
+    if (running)
+        runningActions.push_back (action);
+}
 } // namespace
+
+juce::String UndoRedoThreadAction::connectionLostText (const juce::String& what)
+{
+    return "The connection to the instrument was lost. \"" + what + "\" did not complete. The librarian's undo history has been cleared.";
+}
+
+void UndoRedoThreadAction::finishRunsNow (ApplicationContext& target)
+{
+    for (;;)
+    {
+        UndoRedoThreadAction* action = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock (runningMutex);
+            const auto found = std::find_if (runningActions.begin(), runningActions.end(),
+                                             [&target] (auto* running) { return &running->context == &target; });
+            if (found == runningActions.end())
+                return;
+            action = *found;
+        }
+
+        // Only the message thread ends runs, and it is here: the action cannot go meanwhile.
+        action->signalThreadShouldExit();
+        action->waitForThreadToExit (-1);
+        action->finishRun();
+    }
+}
 
 UndoRedoThreadAction::UndoRedoThreadAction (ApplicationContext& applicationContext, const juce::String& name)
     : juce::Thread (name), context (applicationContext), actionName (name)
@@ -27,6 +71,7 @@ UndoRedoThreadAction::UndoRedoThreadAction (ApplicationContext& applicationConte
 
 UndoRedoThreadAction::~UndoRedoThreadAction()
 {
+    setRunning (this, false);
     stopTimer();
     masterReference.clear();
     {
@@ -60,6 +105,14 @@ void UndoRedoThreadAction::startRun (int direction)
     tellCommandManager (context);
     runDirection = direction;
     running = true;
+    lostConnection.store (false);
+    {
+        const std::lock_guard<std::mutex> lock (warningMutex);
+        heldWarnings.clear();
+    }
+    auto* client = context.getClient();
+    runSession = client != nullptr ? client->getSessionNumber() : 0;
+    setRunning (this, true);
     windowShown.store (false);
     startedAtMs.store (juce::Time::getMillisecondCounter());
     startTimer (windowDelayMs);
@@ -77,6 +130,9 @@ void UndoRedoThreadAction::run()
 
     lastResult.store (runDirection == 1 ? doPerform() : doUndo());
 
+    if (! lastResult.load())
+        lostConnection.store (connectionWasLost());
+
     // Work that outlasted the delay has its window shown or about to be (a busy message thread
     // fires the timer late): it stays up its full time either way.
     if ((std::int32_t) (juce::Time::getMillisecondCounter() - startedAtMs.load()) >= windowDelayMs)
@@ -87,7 +143,7 @@ void UndoRedoThreadAction::run()
     {
         const auto until = shownAtMs.load() + (std::uint32_t) windowMinimumMs;
 
-        while ((std::int32_t) (until - juce::Time::getMillisecondCounter()) > 0)
+        while ((std::int32_t) (until - juce::Time::getMillisecondCounter()) > 0 && ! threadShouldExit())
             juce::Thread::sleep ((int) juce::jlimit<std::int32_t> (1, windowMinimumMs, (std::int32_t) (until - juce::Time::getMillisecondCounter())));
     }
 
@@ -97,6 +153,27 @@ void UndoRedoThreadAction::run()
                                          if (auto* action = weak.get())
                                              action->finishRun();
                                      });
+}
+
+bool UndoRedoThreadAction::connectionWasLost()
+{
+    auto* client = context.getClient();
+
+    if (client == nullptr)
+        return false; // work without an instrument has none to lose
+
+    if (client->isDisconnected() || client->getSessionNumber() != runSession)
+        return true;
+
+    // Still connected as far as the connection knows: an instrument that was killed no longer
+    // answers.
+    return ! client->checkpoint (instrumentProbeMs);
+}
+
+void UndoRedoThreadAction::warnAfterRun (const juce::String& title, const juce::String& message)
+{
+    const std::lock_guard<std::mutex> lock (warningMutex);
+    heldWarnings.emplace_back (title, message);
 }
 
 void UndoRedoThreadAction::timerCallback()
@@ -136,6 +213,11 @@ void UndoRedoThreadAction::showProgressWindow()
 
 void UndoRedoThreadAction::finishRun()
 {
+    // A run ended early by `finishRunsNow` still has its own completion posted.
+    if (! running)
+        return;
+
+    setRunning (this, false);
     stopTimer();
     {
         const std::lock_guard<std::mutex> lock (componentMutex);
@@ -159,6 +241,17 @@ void UndoRedoThreadAction::finishRun()
     context.setSwitching (false);
     tellCommandManager (context);
 
+    std::vector<std::pair<juce::String, juce::String>> warnings;
+    {
+        const std::lock_guard<std::mutex> lock (warningMutex);
+        warnings.swap (heldWarnings);
+    }
+
+    // Once the instrument went away, the run's own complaints are the same news again.
+    if (! lostConnection.load())
+        for (const auto& [title, message] : warnings)
+            context.showAlertAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+
     if (lastResult.load())
         return;
 
@@ -167,7 +260,8 @@ void UndoRedoThreadAction::finishRun()
     auto& applicationContext = context;
     const auto what = runDirection == 1 ? actionName : "Undo " + actionName;
     applicationContext.showAlertAsync (juce::MessageBoxIconType::WarningIcon, "Librarian Error",
-                                       "\"" + what + "\" did not complete. The librarian's undo history has been cleared.");
+                                       lostConnection.load() ? connectionLostText (what)
+                                                             : "\"" + what + "\" did not complete. The librarian's undo history has been cleared.");
 
     if (auto* undoManager = applicationContext.getLibrarianUndoManager())
         undoManager->clearUndoHistory();

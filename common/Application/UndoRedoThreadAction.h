@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace Corvane::Common
 {
@@ -17,7 +19,8 @@ class ApplicationContext;
     on a thread of the action's own while the context's switching flag is set. A run longer than
     100 ms shows a modal "Please wait..." window that stays up at least 500 ms. A run that fails
     warns, naming the action, and clears the librarian's undo history, which no longer matches the
-    instrument. */
+    instrument. The warnings a run raises itself (`warnAfterRun`) come after it; a run that failed
+    because the instrument went away gives one warning only. */
 class UndoRedoThreadAction : public juce::UndoableAction,
                              public juce::Thread,
                              private juce::Timer
@@ -46,6 +49,14 @@ public:
     /** The "Please wait..." window while shown, else null. */
     juce::AlertWindow* getProgressWindow() const noexcept { return progressWindow.get(); }
 
+    /** Ends every run of context's actions now, on the message thread: each thread is asked to
+        stop and joined (the calls of a connection that ended fail at once), then its run finishes
+        as it would have. The librarian calls it before it takes its pages down. */
+    static void finishRunsNow (ApplicationContext& context);
+
+    /** The text of the one warning of a run that failed because the connection went. */
+    static juce::String connectionLostText (const juce::String& what);
+
 protected:
     /** The work of perform and redo, on the action's thread. */
     virtual bool doPerform() = 0;
@@ -55,6 +66,11 @@ protected:
     virtual void runFinished();
     /** Opens the modal "Please wait..." window (titled by the direction) on the message thread. */
     virtual void showProgressWindow();
+    /** Keeps a warning of the running work, shown once the run finished unless the connection was
+        lost; any thread. */
+    void warnAfterRun (const juce::String& title, const juce::String& message);
+    /** True on this action's own thread. */
+    bool isOwnThread() const noexcept { return juce::Thread::getCurrentThread() == this; }
 
     /** Set by subclasses that move data to or from the instrument: the instrument then shows
         "Transferring data" and holds off its activity while the work runs. */
@@ -68,6 +84,7 @@ private:
     void run() override;
     void timerCallback() override;
     void finishRun();
+    bool connectionWasLost();
 
     const juce::String actionName;
     int runDirection = 1;
@@ -80,6 +97,10 @@ private:
     std::atomic<bool> windowShown { false };
     std::atomic<std::uint32_t> shownAtMs { 0 };
     std::atomic<std::uint32_t> startedAtMs { 0 };
+    std::uint64_t runSession = 0;
+    std::atomic<bool> lostConnection { false };
+    std::mutex warningMutex;
+    std::vector<std::pair<juce::String, juce::String>> heldWarnings;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (UndoRedoThreadAction)
 };

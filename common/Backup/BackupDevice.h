@@ -3,6 +3,7 @@
 #include "Utility/Uuid.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Corvane
@@ -21,8 +22,9 @@ public:
     /** Destroys the device. */
     virtual ~BackupDevice() = default;
 
-    /** The instrument's sound library; null when not connected. */
-    virtual SoundLibraryBase* getSoundLibrary() = 0;
+    /** The instrument's sound library, held by the caller while it works (a connection ending
+        meanwhile only makes its calls fail); null when not connected. */
+    virtual std::shared_ptr<SoundLibraryBase> getSoundLibrary() = 0;
     /** The instrument's files; null when not connected. */
     virtual FileSystemBase* getFileSystem() = 0;
     /** Whether the object of a path exists. */

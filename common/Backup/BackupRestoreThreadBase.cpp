@@ -83,7 +83,7 @@ bool BackupRestoreThreadBase::getItemIdsAndSize (const Category& category, Sound
 {
     ids.clear();
     bytes = 0;
-    auto* library = device.getSoundLibrary();
+    auto library = device.getSoundLibrary();
 
     if (library == nullptr || category.types.empty())
         return false;

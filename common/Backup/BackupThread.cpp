@@ -119,7 +119,7 @@ void BackupThread::work()
         return cancelRequested.load() || output.hadError();
     };
 
-    auto* library = device.getSoundLibrary();
+    auto library = device.getSoundLibrary();
 
     for (std::size_t i = 0; i < numCategories; ++i)
     {

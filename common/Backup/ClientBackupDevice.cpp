@@ -26,9 +26,9 @@ ClientBackupDevice::ClientBackupDevice (Client* clientToUse) : client (clientToU
 
 ClientBackupDevice::~ClientBackupDevice() = default;
 
-SoundLibraryBase* ClientBackupDevice::getSoundLibrary()
+std::shared_ptr<SoundLibraryBase> ClientBackupDevice::getSoundLibrary()
 {
-    return client != nullptr ? client->getSoundLibrary() : nullptr;
+    return client != nullptr ? client->shareSoundLibrary() : nullptr;
 }
 
 FileSystemBase* ClientBackupDevice::getFileSystem()

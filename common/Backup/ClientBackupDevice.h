@@ -22,7 +22,7 @@ public:
     /** Ends a busy hold. */
     ~ClientBackupDevice() override;
 
-    SoundLibraryBase* getSoundLibrary() override;
+    std::shared_ptr<SoundLibraryBase> getSoundLibrary() override;
     FileSystemBase* getFileSystem() override;
     bool hasObject (const std::string& path) override;
     bool readObject (const std::string& path, std::string& bytes) override;

@@ -7,8 +7,8 @@
 
 namespace Corvane::Common
 {
-ExportReadAhead::ExportReadAhead (SoundLibraryBase* libraryToUse, std::vector<Group> groupsToExport, int numInFlight)
-    : library (libraryToUse), groups (std::move (groupsToExport)),
+ExportReadAhead::ExportReadAhead (std::shared_ptr<SoundLibraryBase> libraryToUse, std::vector<Group> groupsToExport, int numInFlight)
+    : library (std::move (libraryToUse)), groups (std::move (groupsToExport)),
       inFlight (static_cast<std::size_t> (std::max (1, numInFlight))), slots (groups.size())
 {
     for (std::size_t first = 0; first < std::min (inFlight, groups.size()); ++first)

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,8 +26,8 @@ public:
     using Group = std::vector<std::int64_t>;
 
     /** Starts exporting groups from library (null: every group fails), inFlight of them at once
-        beyond the one taken last. */
-    ExportReadAhead (SoundLibraryBase* library, std::vector<Group> groups, int inFlight = 3);
+        beyond the one taken last; the library is held until the exports under way ended. */
+    ExportReadAhead (std::shared_ptr<SoundLibraryBase> library, std::vector<Group> groups, int inFlight = 3);
     /** Asks for no more groups and waits for the exports under way. */
     ~ExportReadAhead();
 
@@ -47,7 +48,7 @@ private:
 
     void fetch (std::size_t first);
 
-    SoundLibraryBase* library;
+    const std::shared_ptr<SoundLibraryBase> library;
     const std::vector<Group> groups;
     const std::size_t inFlight;
     std::mutex mutex;

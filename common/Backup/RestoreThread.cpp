@@ -151,7 +151,7 @@ void RestoreThread::work()
         fileInfo.payload_info_size() < n + 4)
         return showError (unreadable);
 
-    auto* library = device.getSoundLibrary();
+    auto library = device.getSoundLibrary();
 
     for (int i = 0; i < n; ++i)
     {

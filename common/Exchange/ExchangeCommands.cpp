@@ -24,9 +24,9 @@ ExchangeCommands::ExchangeCommands (ApplicationContext& applicationContext,
 
 ExchangeCommands::~ExchangeCommands() = default;
 
-SoundLibraryBase* ExchangeCommands::getLibrary() const
+std::shared_ptr<SoundLibraryBase> ExchangeCommands::getLibrary() const
 {
-    return context.getClient() != nullptr ? context.getClient()->getSoundLibrary() : nullptr;
+    return context.getClient() != nullptr ? context.getClient()->shareSoundLibrary() : nullptr;
 }
 
 juce::String ExchangeCommands::getStartPath (const char* key) const
@@ -64,7 +64,7 @@ void ExchangeCommands::chooseExportFolder (IdsSource selectedIds)
                 const auto folder = files.getFirst().getFullPathName();
                 remember ("LastUsedExportFolder", folder);
 
-                if (auto* library = getLibrary())
+                if (auto library = getLibrary())
                 {
                     ItemExporter exporter (context, *library, *prompts);
                     exporter.setDefaultPerformanceUuid (defaultPerformanceUuid);
@@ -88,7 +88,7 @@ void ExchangeCommands::chooseBundleFile (bool allUserSounds, std::function<std::
             {
                 const auto path = ExchangeFile::makeValidFilePath (files.getFirst().getFullPathName());
                 remember ("LastUsedBundleFileName", path);
-                auto* library = getLibrary();
+                auto library = getLibrary();
 
                 if (library == nullptr)
                     return;
@@ -128,7 +128,7 @@ void ExchangeCommands::chooseImportFiles()
 
 bool ExchangeCommands::importFiles (const juce::StringArray& paths)
 {
-    auto* library = getLibrary();
+    auto library = getLibrary();
     auto* undoManager = context.getLibrarianUndoManager();
 
     if (library == nullptr || undoManager == nullptr)
@@ -142,7 +142,7 @@ bool ExchangeCommands::importFiles (const juce::StringArray& paths)
 
     const auto name = ItemImporter::getActionName (paths.size());
     undoManager->beginNewTransaction (name);
-    return undoManager->perform (new ImportAction (context, name, std::make_unique<ExchangePrompts> (context), *library,
+    return undoManager->perform (new ImportAction (context, name, std::make_unique<ExchangePrompts> (context), library,
                                                    std::move (entries), storageCheck, closeSetListWindow),
                                  name);
 }

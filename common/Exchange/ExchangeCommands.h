@@ -56,7 +56,7 @@ public:
     Uuid defaultPerformanceUuid;
 
 private:
-    SoundLibraryBase* getLibrary() const;
+    std::shared_ptr<SoundLibraryBase> getLibrary() const;
     juce::String getStartPath (const char* key) const;
     void remember (const char* key, const juce::String& path);
     void launch (std::unique_ptr<ExchangeFileChooser> chooser, std::function<void (const juce::Array<juce::File>&)> done);

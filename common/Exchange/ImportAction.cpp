@@ -26,12 +26,46 @@ private:
 };
 } // namespace
 
+/** The action's prompts, whose alerts from the action's own thread wait for the run's end. */
+class ImportAction::RunPrompts : public ExchangePrompts
+{
+public:
+    RunPrompts (ApplicationContext& context, ExchangePrompts& target, ImportAction& owner)
+        : ExchangePrompts (context), prompts (target), action (owner)
+    {
+    }
+
+    std::int32_t askOverwriteOrMakeUnique (const juce::String& title, const juce::String& message, bool& applyToAll,
+                                           bool allowMakeUnique) override
+    {
+        return prompts.askOverwriteOrMakeUnique (title, message, applyToAll, allowMakeUnique);
+    }
+
+    int askYesNoCancel (const juce::String& title, const juce::String& message) override
+    {
+        return prompts.askYesNoCancel (title, message);
+    }
+
+    void showAlert (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) override
+    {
+        if (action.isOwnThread() && icon == juce::MessageBoxIconType::WarningIcon)
+            action.warnAfterRun (title, message);
+        else
+            prompts.showAlert (icon, title, message);
+    }
+
+private:
+    ExchangePrompts& prompts;
+    ImportAction& action;
+};
+
 ImportAction::ImportAction (ApplicationContext& applicationContext, const juce::String& name,
-                            std::unique_ptr<ExchangePrompts> exchangePrompts, SoundLibraryBase& library,
+                            std::unique_ptr<ExchangePrompts> exchangePrompts, std::shared_ptr<SoundLibraryBase> soundLibrary,
                             ItemImporter::Entries importEntries, ItemImporter::StorageCheck storageCheck,
                             SetListCloser setListCloser)
     : UndoRedoThreadAction (applicationContext, name), prompts (std::move (exchangePrompts)),
-      importer (applicationContext, library, *prompts), entries (std::move (importEntries)),
+      library (std::move (soundLibrary)), runPrompts (std::make_unique<RunPrompts> (applicationContext, *prompts, *this)),
+      importer (applicationContext, *library, *runPrompts), entries (std::move (importEntries)),
       hasSpace (std::move (storageCheck)), closeSetList (std::move (setListCloser))
 {
     transfersData = true;

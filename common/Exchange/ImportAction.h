@@ -16,13 +16,16 @@ public:
     /** Called with a row id the undo deletes, so that an open set-list window of it closes. */
     using SetListCloser = std::function<void (std::int64_t rowId)>;
 
-    /** An action named name importing entries through importer's library; hasSpace checks the
-        instrument's room before the import (none: not checked). */
+    /** An action named name importing entries through library (not null), which it holds for
+        its whole life; hasSpace checks the instrument's room before the import (none: not checked). */
     ImportAction (ApplicationContext& context, const juce::String& name, std::unique_ptr<ExchangePrompts> prompts,
-                  SoundLibraryBase& library, ItemImporter::Entries entries, ItemImporter::StorageCheck hasSpace,
+                  std::shared_ptr<SoundLibraryBase> library, ItemImporter::Entries entries, ItemImporter::StorageCheck hasSpace,
                   SetListCloser closeSetList);
     /** Ends the thread before the entries go. */
     ~ImportAction() override;
+
+    ImportAction (const ImportAction&) = delete;
+    ImportAction& operator= (const ImportAction&) = delete;
 
     /** The report of the last perform; empty after an undo. */
     juce::String getReport() const;
@@ -35,7 +38,11 @@ protected:
     void runFinished() override;
 
 private:
+    class RunPrompts;
+
     std::unique_ptr<ExchangePrompts> prompts;
+    std::shared_ptr<SoundLibraryBase> library;
+    std::unique_ptr<RunPrompts> runPrompts;
     ItemImporter importer;
     ItemImporter::Entries entries;
     ItemImporter::StorageCheck hasSpace;

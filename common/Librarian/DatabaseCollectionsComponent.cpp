@@ -12,7 +12,7 @@ juce::StringArray DatabaseCollectionsComponent::getTags (int dataType, const juc
 {
     juce::StringArray tags;
     auto* directory = context.getObjectDirectory();
-    auto* library = directory != nullptr ? directory->getSoundLibrary() : nullptr;
+    auto library = directory != nullptr ? directory->shareSoundLibrary() : nullptr;
     std::vector<std::string> names;
 
     if (library == nullptr || ! library->getCollectionNames ({ dataType }, names))

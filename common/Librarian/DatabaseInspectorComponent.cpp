@@ -20,10 +20,10 @@ constexpr int effectType = 12;
 constexpr int nameLength = 24, authorLength = 48, collectionLength = 48, notesLength = 2048;
 const char* const helpGroup = "Librarian";
 
-SoundLibraryBase* libraryOf (ApplicationContext& context)
+std::shared_ptr<SoundLibraryBase> libraryOf (ApplicationContext& context)
 {
     auto* directory = context.getObjectDirectory();
-    return directory != nullptr ? directory->getSoundLibrary() : nullptr;
+    return directory != nullptr ? directory->shareSoundLibrary() : nullptr;
 }
 
 // Reads the records of the ids in batches; false when a batch cannot be read.
@@ -120,7 +120,7 @@ void DatabaseInspectorComponent::refresh()
         return;
 
     ScopedDeviceBusy busy (context.getClient(), n > quietReadLimit, ScopedDeviceBusy::transferringDataText);
-    auto* library = libraryOf (context);
+    auto library = libraryOf (context);
     std::vector<SoundLibraryBase::Record> read;
 
     if (library == nullptr || ! readRecords (*library, idsOf (selection), read))
@@ -213,7 +213,7 @@ void DatabaseInspectorComponent::UpdateDatabase (const juce::String& fieldName)
     if (field != "category 2")
         edit.category2.reset();
 
-    auto* library = libraryOf (context);
+    auto library = libraryOf (context);
     auto* undoManager = context.getLibrarianUndoManager();
     std::vector<std::int64_t> ids;
 

@@ -251,7 +251,7 @@ DatabaseListModel::DatabaseListModel (ApplicationContext& owner, juce::TableList
       typePrefix (prefix)
 {
     auto* directory = context.getObjectDirectory();
-    auto* library = directory != nullptr ? directory->getSoundLibrary() : nullptr;
+    auto library = directory != nullptr ? directory->shareSoundLibrary() : nullptr;
 
     if (library != nullptr)
         view = library->createView();
@@ -776,7 +776,7 @@ int DatabaseListModel::findFirstRowWithNamePrefix (const juce::String& prefix)
         return -1;
 
     auto* directory = context.getObjectDirectory();
-    auto* library = directory != nullptr ? directory->getSoundLibrary() : nullptr;
+    auto library = directory != nullptr ? directory->shareSoundLibrary() : nullptr;
 
     // A name that starts with the prefix also contains it. Unless the user's search text already
     // holds the keyword, a second view of the rows whose name contains the prefix, in the same

@@ -47,7 +47,7 @@ DatabaseLoadDialog::LoadDialogMetadataComponent::LoadDialogMetadataComponent (Ap
 void DatabaseLoadDialog::LoadDialogMetadataComponent::fillProperties (DatabaseSelectableObject&, juce::PropertySet& properties)
 {
     auto* directory = context.getObjectDirectory();
-    auto* library = directory != nullptr ? directory->getSoundLibrary() : nullptr;
+    auto library = directory != nullptr ? directory->shareSoundLibrary() : nullptr;
     SoundLibraryBase::Record record;
 
     if (library != nullptr && library->readRecord (dialog.currentId, record))

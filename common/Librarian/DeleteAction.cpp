@@ -34,7 +34,7 @@ DeleteAction::DeleteAction (ApplicationContext& owningContext, const juce::Strin
 bool DeleteAction::setListsRemainAfterDeleting (ApplicationContext& context, const std::vector<std::int64_t>& ids)
 {
     auto* directory = context.getObjectDirectory();
-    auto* library = directory != nullptr ? directory->getSoundLibrary() : nullptr;
+    auto library = directory != nullptr ? directory->shareSoundLibrary() : nullptr;
     SoundLibraryBase::RowIdSet setLists;
 
     // Without the count the delete could remove the last set list, so it is refused.
@@ -94,7 +94,7 @@ bool DeleteAction::doPerform()
         return false;
     }
 
-    auto* library = getLibrary();
+    auto library = getLibrary();
 
     for (std::size_t start = 0; start < ids.size(); start += deleteGroupSize)
     {

@@ -47,7 +47,7 @@ bool DuplicateAction::duplicateSources (RowIdSet& copies)
     for (auto id : ids)
         sources.addValue (id);
 
-    auto* library = getLibrary();
+    auto library = getLibrary();
     std::uint64_t bytes = 0;
 
     if (library == nullptr || ! library->getStorageSize (sources, bytes))
@@ -122,7 +122,7 @@ bool DuplicateAction::doUndo()
         return false;
     }
 
-    auto* library = getLibrary();
+    auto library = getLibrary();
 
     if (library == nullptr || ! library->deleteSound (copies))
     {

@@ -36,7 +36,7 @@ LibrarianFiltersComponent::LibrarianFiltersComponent (ApplicationContext& owning
     help.registerNonParameterComponent (*collections, helpGroup, "Collections");
 
     if (auto* directory = owningContext.getObjectDirectory())
-        library = directory->getSoundLibrary();
+        library = directory->shareSoundLibrary();
     if (library != nullptr)
         library->addListener (this);
 
@@ -97,7 +97,7 @@ void LibrarianFiltersComponent::soundsChanged (SoundLibraryBase&, const SoundLib
 
 void LibrarianFiltersComponent::soundLibraryDeleted (SoundLibraryBase& gone)
 {
-    if (&gone == library)
+    if (&gone == library.get())
         library = nullptr;
 }
 

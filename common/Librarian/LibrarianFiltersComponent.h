@@ -5,6 +5,8 @@
 
 #include "Library/SoundLibraryBase.h"
 
+#include <memory>
+
 namespace Corvane::Common
 {
 class LibrarianListComponent;
@@ -51,6 +53,7 @@ private:
 
     LibrarianListComponent& owner;
     std::unique_ptr<juce::ComboBox> scopeBox;
-    SoundLibraryBase* library = nullptr;
+    /** Held while listened to, so that it outlives a connection ending before this component goes. */
+    std::shared_ptr<SoundLibraryBase> library;
 };
 } // namespace Corvane::Common

@@ -21,10 +21,10 @@ LibrarianItemAction::LibrarianItemAction (ApplicationContext& owningContext, con
 {
 }
 
-SoundLibraryBase* LibrarianItemAction::getLibrary() const
+std::shared_ptr<SoundLibraryBase> LibrarianItemAction::getLibrary() const
 {
     auto* directory = context.getObjectDirectory();
-    return directory != nullptr ? directory->getSoundLibrary() : nullptr;
+    return directory != nullptr ? directory->shareSoundLibrary() : nullptr;
 }
 
 void LibrarianItemAction::alertAsync (ApplicationContext& target, const juce::String& title, const juce::String& message)
@@ -54,14 +54,14 @@ void LibrarianItemAction::selectInOwner (const RowIdSet& ids)
 
 bool LibrarianItemAction::rowIdsOf (const std::vector<Uuid>& uuids, std::vector<std::int64_t>& ids)
 {
-    auto* library = getLibrary();
+    auto library = getLibrary();
     ids.clear();
     return library != nullptr && library->getRowIdsForUuids (uuids, ids);
 }
 
 bool LibrarianItemAction::exportItems (const std::vector<std::int64_t>& ids, std::vector<std::string>& images)
 {
-    auto* library = getLibrary();
+    auto library = getLibrary();
 
     if (library == nullptr)
         return false;
@@ -77,7 +77,7 @@ bool LibrarianItemAction::exportItems (const std::vector<std::int64_t>& ids, std
 
 bool LibrarianItemAction::importItems (const std::vector<std::string>& images, RowIdSet& ids, std::vector<Uuid>* uuids)
 {
-    auto* library = getLibrary();
+    auto library = getLibrary();
 
     if (library == nullptr)
         return false;

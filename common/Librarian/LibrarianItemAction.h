@@ -6,6 +6,7 @@
 #include "Utility/Uuid.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,18 @@ public:
     static void alertAsync (ApplicationContext& context, const juce::String& title, const juce::String& message);
 
 protected:
-    /** The context's sound library; null without one. */
-    SoundLibraryBase* getLibrary() const;
-    /** Shows a warning alert on the message thread; any thread. */
-    void alert (const juce::String& title, const juce::String& message) { alertAsync (context, title, message); }
+    /** The context's sound library, held by the caller while it works so that a connection
+        ending meanwhile only makes its calls fail; null without one. */
+    std::shared_ptr<SoundLibraryBase> getLibrary() const;
+    /** Shows a warning alert on the message thread; any thread. Raised by the run itself, it
+        waits for the run's end. */
+    void alert (const juce::String& title, const juce::String& message)
+    {
+        if (isOwnThread())
+            warnAfterRun (title, message);
+        else
+            alertAsync (context, title, message);
+    }
     /** Waits up to 1000 ms for the instrument's notifications so far, when connected. */
     void checkpoint();
     /** Queues the open editor window of a set list for closing, when there is one. Any thread. */

@@ -64,7 +64,15 @@ LibrarianListComponent::LibrarianListComponent (ApplicationContext& owningContex
                                              answer->enough = safeThis != nullptr && safeThis->showStorageSpaceError ("Import", bytes);
                                              answer->given.signal();
                                          });
-        return answer->given.wait (600000) && answer->enough.load();
+        // A disconnection joins the import's thread on the message thread: it stops waiting then.
+        for (int waitedMs = 0; waitedMs < 600000; waitedMs += 50)
+        {
+            if (answer->given.wait (50))
+                return answer->enough.load();
+            if (juce::Thread::currentThreadShouldExit())
+                return false;
+        }
+        return false;
     };
 
     // An undone import runs on its own thread; the manager closes windows under its own lock.

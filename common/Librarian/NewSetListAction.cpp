@@ -72,7 +72,7 @@ juce::String NewSetListAction::chooseName (const std::vector<std::string>& exist
 bool NewSetListAction::readExistingNames (std::vector<std::string>& names)
 {
     namespace SD = ZubiProtocolMessage::SoundDatabase;
-    auto* library = getLibrary();
+    auto library = getLibrary();
 
     if (library == nullptr)
         return false;
@@ -98,7 +98,7 @@ bool NewSetListAction::readExistingNames (std::vector<std::string>& names)
 
 bool NewSetListAction::doPerform()
 {
-    auto* library = getLibrary();
+    auto library = getLibrary();
     auto* directory = context.getObjectDirectory();
 
     if (library == nullptr || directory == nullptr)
@@ -159,7 +159,7 @@ bool NewSetListAction::doPerform()
 
 bool NewSetListAction::doUndo()
 {
-    auto* library = getLibrary();
+    auto library = getLibrary();
     std::vector<std::int64_t> ids;
 
     if (library == nullptr || ! library->getRowIdsForUuids ({ createdUuid }, ids) || ids.empty() || ids.front() == 0)

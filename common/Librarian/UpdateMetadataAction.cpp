@@ -25,7 +25,7 @@ bool UpdateMetadataAction::doUndo()
 
 bool UpdateMetadataAction::write (const std::vector<ObjectInfo>& infos, const char* failureMessage)
 {
-    auto* library = getLibrary();
+    auto library = getLibrary();
     RowIdSet written;
 
     if (! infos.empty() && (library == nullptr || ! updateObjectInfos (*library, infos, written, updateGroupSize)))

@@ -17,11 +17,11 @@ UuidParameterConnection::UuidParameterConnection (int databaseDataType, const ju
 {
 }
 
-SoundLibraryBase* UuidParameterConnection::getSoundLibrary()
+std::shared_ptr<SoundLibraryBase> UuidParameterConnection::getSoundLibrary()
 {
     auto* context = getContext();
     auto* directory = context != nullptr ? context->getObjectDirectory() : nullptr;
-    return directory != nullptr ? directory->getSoundLibrary() : nullptr;
+    return directory != nullptr ? directory->shareSoundLibrary() : nullptr;
 }
 
 std::int64_t UuidParameterConnection::getSelectedDatabaseId()
@@ -33,7 +33,7 @@ std::int64_t UuidParameterConnection::getSelectedDatabaseId()
 
     const auto value = target->getValue();
     const auto uuid = value.getType() == Value::Type::Uuid ? value.getUuid() : Uuid::null();
-    auto* library = getSoundLibrary();
+    auto library = getSoundLibrary();
 
     if (uuid.isNull() || library == nullptr)
         return 0;
@@ -45,7 +45,7 @@ std::int64_t UuidParameterConnection::getSelectedDatabaseId()
 bool UuidParameterConnection::selectDatabaseId (std::int64_t rowId)
 {
     const Lock lock (mutex);
-    auto* library = getSoundLibrary();
+    auto library = getSoundLibrary();
     Uuid uuid;
 
     if (target == nullptr || library == nullptr || ! library->getUuidForRowId (rowId, uuid) || uuid.isNull())
@@ -59,7 +59,7 @@ bool UuidParameterConnection::selectDatabaseId (std::int64_t rowId)
 bool UuidParameterConnection::getSelectedObjectInfo (ZubiProtocolMessage::ObjectInfo& info)
 {
     const auto rowId = getSelectedDatabaseId();
-    auto* library = getSoundLibrary();
+    auto library = getSoundLibrary();
     ZubiProtocolMessage::SoundDatabase::Record record;
 
     if (rowId == 0 || library == nullptr || ! library->readRecord (rowId, record))

@@ -2,6 +2,8 @@
 
 #include "common/Parameter/DatabaseParameterConnectionBase.h"
 
+#include <memory>
+
 namespace Corvane
 {
 class SoundLibraryBase;
@@ -26,6 +28,6 @@ public:
     bool getSelectedObjectInfo (ZubiProtocolMessage::ObjectInfo& info) override;
 
 private:
-    SoundLibraryBase* getSoundLibrary();
+    std::shared_ptr<SoundLibraryBase> getSoundLibrary();
 };
 } // namespace Corvane::Common

@@ -19,7 +19,7 @@ SetListComponent* ModifySetListActionBase::ensureEditor()
         return editor.getComponent();
 
     auto* directory = manager.getContext().getObjectDirectory();
-    auto* library = directory != nullptr ? directory->getSoundLibrary() : nullptr;
+    auto library = directory != nullptr ? directory->shareSoundLibrary() : nullptr;
     std::int64_t rowId = 0;
     if (library == nullptr || setListUuid.isNull() || ! library->getRowIdForUuid (setListUuid, rowId) || rowId == 0)
         return nullptr;

@@ -33,10 +33,10 @@ std::int64_t nextEditorId()
     return ++counter;
 }
 
-SoundLibraryBase* libraryOf (const ApplicationContext& context)
+std::shared_ptr<SoundLibraryBase> libraryOf (const ApplicationContext& context)
 {
     auto* directory = context.getObjectDirectory();
-    return directory != nullptr ? directory->getSoundLibrary() : nullptr;
+    return directory != nullptr ? directory->shareSoundLibrary() : nullptr;
 }
 
 juce::String productPath (const ApplicationContext& context, const char* suffix)
@@ -125,7 +125,7 @@ SetListComponent::SetListComponent (ApplicationContext& applicationContext, SetL
 SetListComponent::~SetListComponent()
 {
     writeTimer.cancel();
-    SoundLibraryBase* followed = nullptr;
+    std::shared_ptr<SoundLibraryBase> followed;
     {
         const std::lock_guard lock (refreshLock);
         followed = followingLibrary ? library : nullptr;
@@ -302,7 +302,7 @@ bool SetListComponent::parseSetListContent (const std::string& buffer, ZubiProto
 bool SetListComponent::readSetListContent (ApplicationContext& context, std::int64_t rowId, ZubiProtocolMessage::ObjectInfo& info,
                                            SetListSlots& slots)
 {
-    auto* library = libraryOf (context);
+    auto library = libraryOf (context);
     std::string buffer;
     if (library == nullptr || ! library->exportToBuffer (rowId, buffer, false))
     {
@@ -359,7 +359,7 @@ bool SetListComponent::writeSetList()
     const ScopedDeviceBusy busy (context.getClient(), true, ScopedDeviceBusy::transferringDataText, true);
 
     auto* directory = context.getObjectDirectory();
-    auto* soundLibrary = libraryOf (context);
+    auto soundLibrary = libraryOf (context);
     SoundLibraryBase::Record record;
     if (soundLibrary == nullptr || ! soundLibrary->readRecord (setListRowId, record))
     {
@@ -440,7 +440,7 @@ void SetListComponent::selectOnSynth()
 {
     const ScopedDeviceBusy busy (context.getClient(), true, {}, false);
     const auto j = getFirstSelectedIndex();
-    auto* soundLibrary = libraryOf (context);
+    auto soundLibrary = libraryOf (context);
 
     if (! isActive && j >= 0 && soundLibrary != nullptr)
     {
@@ -611,7 +611,7 @@ void SetListComponent::dropItems (const juce::var& description, int target, bool
 
     if (kind == databaseRowDragKind)
     {
-        auto* soundLibrary = libraryOf (context);
+        auto soundLibrary = libraryOf (context);
         std::vector<std::int64_t> rowIds;
         for (int i = 1; i < list->size(); ++i)
             rowIds.push_back ((juce::int64) list->getReference (i));
@@ -889,7 +889,7 @@ void SetListComponent::handleAsyncUpdate()
 
 void SetListComponent::refreshChangedSlots (const SoundLibraryBase::RowIdSet& rows)
 {
-    auto* soundLibrary = libraryOf (context);
+    auto soundLibrary = libraryOf (context);
     const auto slots = getAllSlotContents();
     std::vector<std::int64_t> rowIds;
     if (soundLibrary == nullptr || ! rowIdsOf (*soundLibrary, slots, rowIds))

@@ -199,7 +199,8 @@ private:
     juce::String selectOnSynthName;
     std::int64_t editorId;
     DelayedAction writeTimer;
-    SoundLibraryBase* library = nullptr;
+    /** Held while followed, so that it outlives a connection ending before this list goes. */
+    std::shared_ptr<SoundLibraryBase> library;
 
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
     void soundsAdded (SoundLibraryBase& library, const SoundLibraryBase::RowIdSet& rowIds) override;

@@ -10,7 +10,7 @@ namespace Corvane::Common
 DatabaseSingleObjectFavoriteButton::DatabaseSingleObjectFavoriteButton (ApplicationContext& owner) : context (owner)
 {
     auto* directory = context.getObjectDirectory();
-    library = directory != nullptr ? directory->getSoundLibrary() : nullptr;
+    library = directory != nullptr ? directory->shareSoundLibrary() : nullptr;
 
     if (library != nullptr)
         library->addListener (this);
@@ -18,7 +18,7 @@ DatabaseSingleObjectFavoriteButton::DatabaseSingleObjectFavoriteButton (Applicat
 
 DatabaseSingleObjectFavoriteButton::~DatabaseSingleObjectFavoriteButton()
 {
-    SoundLibraryBase* current = nullptr;
+    std::shared_ptr<SoundLibraryBase> current;
     {
         const std::lock_guard<std::mutex> lock (mutex);
         current = library;
@@ -40,13 +40,21 @@ void DatabaseSingleObjectFavoriteButton::setFavoriteObject (DatabaseSelectableOb
         refresh();
 }
 
+std::shared_ptr<SoundLibraryBase> DatabaseSingleObjectFavoriteButton::getLibrary()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return library;
+}
+
 bool DatabaseSingleObjectFavoriteButton::readSelectedRecord (std::int64_t& rowId, SoundLibraryBase::Record& record)
 {
-    if (selectable == nullptr || library == nullptr)
+    const auto current = getLibrary();
+
+    if (selectable == nullptr || current == nullptr)
         return false;
 
     rowId = selectable->getSelectedDatabaseId();
-    return rowId != 0 && library->readRecord (rowId, record);
+    return rowId != 0 && current->readRecord (rowId, record);
 }
 
 void DatabaseSingleObjectFavoriteButton::refresh()
@@ -69,7 +77,9 @@ void DatabaseSingleObjectFavoriteButton::favoriteStateChanged (int newState)
     auto info = record.info();
     info.set_rating (newState == on ? 5 : 0);
     std::int64_t updatedRowId = 0;
-    library->updateObjectInfo (info, updatedRowId);
+
+    if (const auto current = getLibrary())
+        current->updateObjectInfo (info, updatedRowId);
 }
 
 void DatabaseSingleObjectFavoriteButton::soundsChanged (SoundLibraryBase&, const SoundLibraryBase::RowIdSet& rowIds)

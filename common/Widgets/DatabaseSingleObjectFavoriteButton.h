@@ -4,6 +4,7 @@
 
 #include "Library/SoundLibraryBase.h"
 
+#include <memory>
 #include <mutex>
 
 namespace Corvane::Common
@@ -37,11 +38,13 @@ public:
 private:
     void handleAsyncUpdate() override;
     bool readSelectedRecord (std::int64_t& rowId, SoundLibraryBase::Record& record);
+    std::shared_ptr<SoundLibraryBase> getLibrary();
 
     ApplicationContext& context;
     DatabaseSelectableObject* selectable = nullptr;
     std::mutex mutex;
-    SoundLibraryBase* library = nullptr;
+    /** Held while listened to, so that it outlives a connection ending before this button goes. */
+    std::shared_ptr<SoundLibraryBase> library;
     SoundLibraryBase::RowIdSet changedRows;
 };
 } // namespace Corvane::Common

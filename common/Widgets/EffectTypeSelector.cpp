@@ -89,7 +89,7 @@ void EffectTypeSelector::typeChosen()
 
     auto* context = section->getContext();
     auto* client = context != nullptr ? context->getClient() : nullptr;
-    auto* library = client != nullptr ? client->getSoundLibrary() : nullptr;
+    auto library = client != nullptr ? client->shareSoundLibrary() : nullptr;
     std::int64_t rowId = 0;
 
     if (library == nullptr || ! library->getRowIdForUuid (uuid, rowId))

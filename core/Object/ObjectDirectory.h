@@ -3,6 +3,7 @@
 #include "Object/ObjectReference.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,14 @@ public:
 
     /** The sound library. */
     virtual SoundLibraryBase* getSoundLibrary() = 0;
+
+    /** The sound library, held for as long as the caller keeps it: work that may outlast the
+        connection it runs through holds this instead of the plain pointer. Here it does not own
+        the library, which lives as long as the directory. */
+    virtual std::shared_ptr<SoundLibraryBase> shareSoundLibrary()
+    {
+        return std::shared_ptr<SoundLibraryBase> (std::shared_ptr<SoundLibraryBase>(), getSoundLibrary());
+    }
 
     /** The product's name. */
     virtual std::string getProductName() = 0;

@@ -18,11 +18,11 @@ namespace SD = ZubiProtocolMessage::SoundDatabase;
 
 constexpr ObjectTypeKey multisampleObjectType = 6;
 
-SoundLibraryBase* soundLibraryOf (Common::ParameterConnection& connection)
+std::shared_ptr<SoundLibraryBase> soundLibraryOf (Common::ParameterConnection& connection)
 {
     auto* context = connection.getContext();
     auto* directory = context != nullptr ? context->getObjectDirectory() : nullptr;
-    return directory != nullptr ? directory->getSoundLibrary() : nullptr;
+    return directory != nullptr ? directory->shareSoundLibrary() : nullptr;
 }
 
 /** The multisamples of a main category and its sub-categories by name: row ids and names. */
@@ -104,7 +104,7 @@ juce::PopupMenu SampleStepComponent::createMultisampleMenu (int& currentItemId)
 
     auto* uuidConnection = dynamic_cast<Common::UuidParameterConnection*> (connection);
     const std::int64_t current = uuidConnection != nullptr ? uuidConnection->getSelectedDatabaseId() : 0;
-    auto* library = soundLibraryOf (*connection);
+    auto library = soundLibraryOf (*connection);
 
     juce::PopupMenu menu;
     int nextId = 1;
@@ -163,7 +163,7 @@ void SampleStepComponent::selectMultisampleRow (std::int64_t rowId)
     if (rowId == 0 || connection == nullptr)
         return;
 
-    auto* library = soundLibraryOf (*connection);
+    auto library = soundLibraryOf (*connection);
     Uuid uuid;
     if (library == nullptr || ! library->getUuidForRowId (rowId, uuid) || uuid.isNull())
         return;

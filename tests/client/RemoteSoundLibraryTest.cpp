@@ -7,6 +7,7 @@
 #include "WaitFor.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -124,5 +125,43 @@ TEST (RemoteSoundLibrary, ImportsStillWaitingCompleteWithFalseWhenTheInstrumentG
     library.reset();
     std::this_thread::sleep_for (std::chrono::milliseconds (100));
     EXPECT_EQ (importCompletions.load(), 2) << "completed once each";
+}
+} // namespace CorvaneClientTest
+
+namespace CorvaneClientTest
+{
+// Work that holds the library past the end of its session (a backup thread, an undoable delete)
+// gets false at once, and nothing it asks reaches the instrument of the next session.
+TEST (RemoteSoundLibrary, ALibraryKeptPastItsSessionFailsAtOnceAndNeverReachesTheNextSession)
+{
+    FakeInstrument fake ({});
+    Corvane::Sonav8::SonavexClient client;
+    ASSERT_EQ (client.connectTo ("Librarian", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
+    auto kept = client.getRemoteSoundLibrary();
+    ASSERT_NE (kept, nullptr);
+    EXPECT_EQ (client.shareSoundLibrary(), kept) << "the directory hands out the same shared library";
+
+    client.disconnect();
+    ASSERT_EQ (client.connectTo ("Librarian", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
+    auto current = client.getRemoteSoundLibrary();
+    ASSERT_NE (current, nullptr);
+    ASSERT_NE (current, kept);
+    EXPECT_TRUE (kept->isSessionGone());
+    EXPECT_FALSE (current->isSessionGone());
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE (kept->deleteSounds ({ 5, 6 }, 2));
+    SoundLibraryBase::Record record;
+    EXPECT_FALSE (kept->readRecord (5, record));
+    std::atomic<int> completions { 0 };
+    static std::atomic<int>* counted = nullptr;
+    counted = &completions;
+    kept->exportAll ({}, [] (bool success, int) { if (! success) ++*counted; });
+    EXPECT_EQ (completions.load(), 1) << "an asynchronous call completes with false before it returns";
+    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (200));
+    EXPECT_TRUE (fake.getDeletedRanges().empty());
+
+    ASSERT_TRUE (current->deleteSounds ({ 5, 6 }, 2));
+    EXPECT_EQ (fake.getDeletedRanges(), (std::vector<std::vector<std::int64_t>> { { 5, 7 } }));
 }
 } // namespace CorvaneClientTest

@@ -585,6 +585,11 @@ std::shared_ptr<RemoteSoundLibrary> Client::getRemoteSoundLibrary() const
     return soundLibrary;
 }
 
+std::shared_ptr<SoundLibraryBase> Client::shareSoundLibrary()
+{
+    return getRemoteSoundLibrary();
+}
+
 std::string Client::getProductName()
 {
     const std::lock_guard<std::mutex> lock (identityMutex);

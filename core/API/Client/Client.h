@@ -183,6 +183,8 @@ public:
     /** The remote sound library, shared so that it outlives a session ending while the caller
         still uses it (its calls then fail); null while not connected. */
     std::shared_ptr<RemoteSoundLibrary> getRemoteSoundLibrary() const;
+    /** The remote sound library, shared as `getRemoteSoundLibrary`. */
+    std::shared_ptr<SoundLibraryBase> shareSoundLibrary() override;
     /** The server's product name. */
     std::string getProductName() override;
     /** The server's product name code. */

@@ -71,6 +71,9 @@ std::pair<std::int32_t, std::int32_t> CommonProductClient::getRandomizeScope (st
 
 void CommonProductClient::showPopupMessage (const std::string& text, std::int32_t timeMs)
 {
+    if (isDisconnected())
+        return;
+
     Msg::ShowPopupMessageRequest request;
     request.set_text (text);
     request.set_time_ms (timeMs);
@@ -80,6 +83,9 @@ void CommonProductClient::showPopupMessage (const std::string& text, std::int32_
 
 void CommonProductClient::preventActivity (bool prevent, bool alsoStealVoices)
 {
+    if (isDisconnected())
+        return;
+
     Msg::PreventActivityRequest request;
     request.set_prevent (prevent);
     request.set_also_steal_voices (alsoStealVoices);

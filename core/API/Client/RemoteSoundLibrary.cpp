@@ -26,14 +26,15 @@ using SoundDatabase::DataType;
 
 constexpr std::int32_t remapTableMinimumDeadlineMs = 30000;
 
-/** One blocking call of the sound-library service; false when not connected or when it threw. */
+/** One blocking call of the sound-library service; false at once when the library's session is
+    gone, else false when it threw. */
 template <typename Call>
-bool callService (Client& client, std::int32_t deadline, Call&& call)
+bool callService (const RemoteSoundLibrary& library, std::int32_t deadline, Call&& call)
 {
-    if (client.isDisconnected())
+    if (library.isSessionGone())
         return false;
 
-    return callBlocking (client.getSoundLibraryService(), deadline, std::forward<Call> (call));
+    return callBlocking (library.getClient().getSoundLibraryService(), deadline, std::forward<Call> (call));
 }
 
 /** A 16-byte field as a UUID; false (skip it) for any other length. */
@@ -117,7 +118,7 @@ bool editRowsInHalves (const SoundLibraryBase::RowIdSet& rowIds, const Send& sen
 }
 
 template <typename Request, typename Response, typename Method>
-bool changeTags (Client& client, const SoundLibraryBase::RowIdSet& rowIds, const std::vector<std::string>& tags, Method method)
+bool changeTags (const RemoteSoundLibrary& library, const SoundLibraryBase::RowIdSet& rowIds, const std::vector<std::string>& tags, Method method)
 {
     return editRowsInHalves (rowIds, [&] (const SoundLibraryBase::RowIdSet& rows, QueryResult& result) {
         Request request;
@@ -125,7 +126,7 @@ bool changeTags (Client& client, const SoundLibraryBase::RowIdSet& rowIds, const
         for (const auto& tag : tags)
             request.add_tag (tag);
         Response response;
-        const auto answered = callService (client, client.getDefaultDeadline(),
+        const auto answered = callService (library, library.getClient().getDefaultDeadline(),
                                            [&] (auto& stub, std::int32_t deadline) { method (stub, request, &response, deadline); });
         result = response.result();
         return answered;
@@ -152,13 +153,13 @@ void fillRemapRequest (Request& request, const std::map<Uuid, std::string>& sour
 }
 } // namespace
 
-RemoteSoundLibrary::RemoteSoundLibrary (Client& owner) : client (owner)
+RemoteSoundLibrary::RemoteSoundLibrary (Client& owner) : client (owner), session (owner.getSessionNumber())
 {
     client.addServerMessageListener (notificationObjectId, this);
 
     GetAllSampleCollectionInfoRequest request;
     GetAllSampleCollectionInfoResponse response;
-    callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetAllSampleCollectionInfo (request, &response, deadline); });
+    callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetAllSampleCollectionInfo (request, &response, deadline); });
     fillCollections (response);
 }
 
@@ -202,7 +203,7 @@ bool RemoteSoundLibrary::importFolder (const ImportOptions& options, ImportResul
     ImportFolderRequest request;
     fillImportRequest (request, options);
     ImportFolderResponse response;
-    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ImportFolder (request, &response, deadline); })
+    if (! callService (*this, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ImportFolder (request, &response, deadline); })
         || response.result() != RESULT_OK)
         return false;
 
@@ -242,14 +243,24 @@ void RemoteSoundLibrary::sendAsync (Send&& send, Finish&& finish)
     auto pending = std::make_shared<Pending> (std::forward<Finish> (finish));
     pending->call.set_deadline_ms (client.getLongDeadline());
 
-    auto* stub = client.isDisconnected() ? nullptr : client.getSoundLibraryService();
+    auto* stub = isSessionGone() ? nullptr : client.getSoundLibraryService();
     if (stub != nullptr)
     {
         {
+            // Under the lock that `failPendingCalls` takes: a call registered after it ran would
+            // wait for its deadline.
             const std::lock_guard<std::mutex> lock (pendingMutex);
-            std::erase_if (pendingCalls, [] (const auto& call) { return call.expired(); });
-            pendingCalls.push_back (pending);
+            if (sessionEnded.load())
+                stub = nullptr;
+            else
+            {
+                std::erase_if (pendingCalls, [] (const auto& call) { return call.expired(); });
+                pendingCalls.push_back (pending);
+            }
         }
+    }
+    if (stub != nullptr)
+    {
         try
         {
             send (*stub, &pending->response, &pending->call, rpcz::new_callback ([pending] { pending->complete(); }));
@@ -474,11 +485,17 @@ void RemoteSoundLibrary::remapMultiSampleReferencesAsync (const std::map<Uuid, s
         });
 }
 
+bool RemoteSoundLibrary::isSessionGone() const noexcept
+{
+    return sessionEnded.load() || client.isDisconnected() || client.getSessionNumber() != session;
+}
+
 void RemoteSoundLibrary::failPendingCalls()
 {
     std::vector<std::weak_ptr<PendingCall>> calls;
     {
         const std::lock_guard<std::mutex> lock (pendingMutex);
+        sessionEnded.store (true);
         calls.swap (pendingCalls);
     }
     for (const auto& weak : calls)
@@ -494,7 +511,7 @@ bool RemoteSoundLibrary::importFile (const ImportOptions& options, ImportResult&
     ImportFileRequest request;
     fillImportRequest (request, options);
     ImportFileResponse response;
-    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ImportFile (request, &response, deadline); })
+    if (! callService (*this, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ImportFile (request, &response, deadline); })
         || response.result() != RESULT_OK)
         return false;
 
@@ -522,7 +539,7 @@ bool RemoteSoundLibrary::importFromBuffer (const std::vector<std::string>& buffe
     request.set_dry_run (options.dryRun);
     request.set_ignore_rating (options.ignoreRating);
     ImportFromBufferResponse response;
-    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ImportFromBuffer (request, &response, deadline); })
+    if (! callService (*this, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ImportFromBuffer (request, &response, deadline); })
         || response.result() != RESULT_OK || response.imported_record_size() != static_cast<int> (buffers.size()))
         return false;
 
@@ -552,7 +569,7 @@ bool RemoteSoundLibrary::updateObjectInfo (const std::vector<ObjectInfo>& infos,
     for (const auto& info : infos)
         *request.add_object_info() = info;
     UpdateObjectInfoResponse response;
-    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.UpdateObjectInfo (request, &response, deadline); })
+    if (! callService (*this, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.UpdateObjectInfo (request, &response, deadline); })
         || response.result() != RESULT_OK)
         return false;
 
@@ -574,7 +591,7 @@ bool RemoteSoundLibrary::exportToBuffer (const std::vector<std::int64_t>& rowIds
         request.add_row_id (id);
     request.set_exclude_rating (excludeRating);
     ExportToBufferResponse response;
-    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ExportToBuffer (request, &response, deadline); })
+    if (! callService (*this, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ExportToBuffer (request, &response, deadline); })
         || response.result() != RESULT_OK || response.buffer_size() != static_cast<int> (rowIds.size()))
         return false;
 
@@ -593,7 +610,7 @@ bool RemoteSoundLibrary::duplicateSound (const std::vector<std::int64_t>& source
     request.set_should_rename (options.rename);
     request.set_should_clear_write_protect (options.clearWriteProtect);
     DuplicateSoundResponse response;
-    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.DuplicateSound (request, &response, deadline); })
+    if (! callService (*this, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.DuplicateSound (request, &response, deadline); })
         || response.result() != RESULT_OK)
         return false;
 
@@ -630,7 +647,7 @@ bool RemoteSoundLibrary::deleteSound (const RowIdSet& rowIds)
         DeleteSoundRequest request;
         rows.toRepeatedField (request.mutable_id_range());
         DeleteSoundResponse response;
-        const auto answered = callService (client, client.getDefaultDeadline(),
+        const auto answered = callService (*this, client.getDefaultDeadline(),
                                            [&] (auto& stub, std::int32_t deadline) { stub.DeleteSound (request, &response, deadline); });
         result = response.result();
         return answered;
@@ -642,7 +659,7 @@ bool RemoteSoundLibrary::deleteAllSoundsForType (const std::vector<std::int32_t>
     DeleteAllSoundsForTypeRequest request;
     addDataTypes (request.mutable_data_type(), dataTypes);
     DeleteAllSoundsForTypeResponse response;
-    return callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.DeleteAllSoundsForType (request, &response, deadline); })
+    return callService (*this, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.DeleteAllSoundsForType (request, &response, deadline); })
         && response.result() == RESULT_OK;
 }
 
@@ -655,7 +672,7 @@ bool RemoteSoundLibrary::updateMetadata (const RowIdSet& rowIds, std::set<std::i
             request.add_column_to_update (static_cast<Column> (column));
         *request.mutable_example_record() = example;
         UpdateMetadataResponse response;
-        const auto answered = callService (client, client.getLongDeadline(),
+        const auto answered = callService (*this, client.getLongDeadline(),
                                            [&] (auto& stub, std::int32_t deadline) { stub.UpdateMetadata (request, &response, deadline); });
         result = response.result();
         return answered;
@@ -664,13 +681,13 @@ bool RemoteSoundLibrary::updateMetadata (const RowIdSet& rowIds, std::set<std::i
 
 bool RemoteSoundLibrary::addTag (const RowIdSet& rowIds, const std::vector<std::string>& tags)
 {
-    return changeTags<AddTagRequest, AddTagResponse> (client, rowIds, tags, [] (auto& stub, auto& request, auto* response, std::int32_t deadline)
+    return changeTags<AddTagRequest, AddTagResponse> (*this, rowIds, tags, [] (auto& stub, auto& request, auto* response, std::int32_t deadline)
                                                       { stub.AddTag (request, response, deadline); });
 }
 
 bool RemoteSoundLibrary::removeTag (const RowIdSet& rowIds, const std::vector<std::string>& tags)
 {
-    return changeTags<RemoveTagRequest, RemoveTagResponse> (client, rowIds, tags, [] (auto& stub, auto& request, auto* response, std::int32_t deadline)
+    return changeTags<RemoveTagRequest, RemoveTagResponse> (*this, rowIds, tags, [] (auto& stub, auto& request, auto* response, std::int32_t deadline)
                                                             { stub.RemoveTag (request, response, deadline); });
 }
 
@@ -680,7 +697,7 @@ bool RemoteSoundLibrary::rebuildDatabase (const ImportOptions&, ImportResult& re
     RebuildDatabaseRequest request;
     RebuildDatabaseResponse response;
     // A rebuild re-imports every stored file: the long deadline, not the ordinary one.
-    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.RebuildDatabase (request, &response, deadline); })
+    if (! callService (*this, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.RebuildDatabase (request, &response, deadline); })
         || response.result() != RESULT_OK)
         return false;
     result.numFilesImported = response.num_files_imported();
@@ -705,7 +722,7 @@ bool RemoteSoundLibrary::readRecord (std::int64_t rowId, Record& record)
 bool RemoteSoundLibrary::readRecord (const ReadRecordRequest& request, Record& record)
 {
     ReadRecordResponse response;
-    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ReadRecord (request, &response, deadline); })
+    if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ReadRecord (request, &response, deadline); })
         || response.result() != RESULT_OK)
         return false;
     record = response.record();
@@ -717,7 +734,7 @@ bool RemoteSoundLibrary::readMultipleRecords (const RowIdSet& rowIds, google::pr
     ReadMultipleRecordsRequest request;
     rowIds.toRepeatedField (request.mutable_row_id());
     ReadMultipleRecordsResponse response;
-    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ReadMultipleRecords (request, &response, deadline); })
+    if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ReadMultipleRecords (request, &response, deadline); })
         || response.result() != RESULT_OK || static_cast<std::uint64_t> (response.record_size()) != rowIds.size())
         return false;
     records.Swap (response.mutable_record());
@@ -731,7 +748,7 @@ bool RemoteSoundLibrary::getExampleRecord (const RowIdSet& rowIds, std::set<std:
     for (const auto column : columns)
         request.add_column (static_cast<Column> (column));
     GetExampleRecordResponse response;
-    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetExampleRecord (request, &response, deadline); }))
+    if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetExampleRecord (request, &response, deadline); }))
         return false;
 
     columns.clear();
@@ -747,7 +764,7 @@ bool RemoteSoundLibrary::getIdsMatchingDataTypes (const std::vector<std::int32_t
     GetIdsMatchingDataTypesRequest request;
     addDataTypes (request.mutable_data_type(), dataTypes);
     GetIdsMatchingDataTypesResponse response;
-    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetIdsMatchingDataTypes (request, &response, deadline); })
+    if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetIdsMatchingDataTypes (request, &response, deadline); })
         || response.result() != RESULT_OK)
         return false;
     rowIds.fromRepeatedField (response.row_id_sparse_set());
@@ -760,7 +777,7 @@ bool RemoteSoundLibrary::getRowIdsForUuids (const std::vector<Uuid>& uuids, std:
     for (const auto& uuid : uuids)
         request.add_uuid (uuidBytes (uuid));
     GetRowIdsForUuidsResponse response;
-    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetRowIdsForUuids (request, &response, deadline); })
+    if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetRowIdsForUuids (request, &response, deadline); })
         || response.result() != RESULT_OK || response.row_id_size() != static_cast<int> (uuids.size()))
         return false;
     rowIds.assign (response.row_id().begin(), response.row_id().end());
@@ -773,7 +790,7 @@ bool RemoteSoundLibrary::getCollectionMultiSampleList (std::vector<std::pair<Uui
     for (const auto& bank : bankNames)
         request.add_from_bank_name (bank);
     GetCollectionMultiSampleListResponse response;
-    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetCollectionMultiSampleList (request, &response, deadline); })
+    if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetCollectionMultiSampleList (request, &response, deadline); })
         || response.result() != RESULT_OK)
         return false;
     for (const auto& entry : response.uuid_name())
@@ -789,7 +806,7 @@ int RemoteSoundLibrary::remapMultiSampleReferences (const std::map<Uuid, std::st
     fillRemapRequest (request, sources, targetBankNames);
     RemapMultiSampleReferencesResponse response;
     // Rewrites stored sounds across the library: the long deadline.
-    if (! callService (client, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.RemapMultiSampleReferences (request, &response, deadline); }))
+    if (! callService (*this, client.getLongDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.RemapMultiSampleReferences (request, &response, deadline); }))
         return 0;
     log = response.result_log();
     return response.num_multi_sample_references_changed();
@@ -802,7 +819,7 @@ bool RemoteSoundLibrary::getMultiSampleRemapTable (const std::map<Uuid, std::str
     fillRemapRequest (request, sources, targetBankNames);
     GetMultiSampleRemapTableResponse response;
     const auto deadline = std::max (client.getDefaultDeadline(), remapTableMinimumDeadlineMs);
-    if (! callService (client, deadline, [&] (auto& stub, std::int32_t ms) { stub.GetMultiSampleRemapTable (request, &response, ms); })
+    if (! callService (*this, deadline, [&] (auto& stub, std::int32_t ms) { stub.GetMultiSampleRemapTable (request, &response, ms); })
         || response.result() != RESULT_OK)
         return false;
     for (const auto& remap : response.remap_uuid())
@@ -817,7 +834,7 @@ bool RemoteSoundLibrary::getCollectionNames (const std::vector<std::int32_t>& da
     GetCollectionNamesRequest request;
     addDataTypes (request.mutable_data_type(), dataTypes);
     GetCollectionNamesResponse response;
-    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetCollectionNames (request, &response, deadline); })
+    if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetCollectionNames (request, &response, deadline); })
         || response.result() != RESULT_OK)
         return false;
     names.assign (response.collection_name().begin(), response.collection_name().end());
@@ -830,7 +847,7 @@ bool RemoteSoundLibrary::getUniqueStringValues (std::int32_t column, std::set<st
     request.set_column (static_cast<Column> (column));
     request.set_data_type (static_cast<DataType> (dataType));
     GetUniqueStringValuesResponse response;
-    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetUniqueStringValues (request, &response, deadline); })
+    if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetUniqueStringValues (request, &response, deadline); })
         || response.result() != RESULT_OK)
         return false;
     values.clear();
@@ -867,7 +884,7 @@ bool RemoteSoundLibrary::setSampleCollectionPreload (const Uuid& collection, boo
     request.set_collection_uuid (uuidBytes (collection));
     request.set_preload (preload);
     SetSampleCollectionPreloadResponse response;
-    return callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.SetSampleCollectionPreload (request, &response, deadline); })
+    return callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.SetSampleCollectionPreload (request, &response, deadline); })
         && response.result() == RESULT_OK;
 }
 
@@ -875,7 +892,7 @@ std::uint64_t RemoteSoundLibrary::getTotalWaveMotionDataSize()
 {
     GetTotalWaveMotionDataSizeRequest request;
     GetTotalWaveMotionDataSizeResponse response;
-    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetTotalWaveMotionDataSize (request, &response, deadline); }))
+    if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetTotalWaveMotionDataSize (request, &response, deadline); }))
         return 0;
     return response.size_bytes();
 }
@@ -886,7 +903,7 @@ bool RemoteSoundLibrary::exportToBuffer (std::int64_t rowId, std::string& buffer
     request.add_row_id (rowId);
     request.set_exclude_rating (excludeRating);
     ExportToBufferResponse response;
-    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ExportToBuffer (request, &response, deadline); })
+    if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ExportToBuffer (request, &response, deadline); })
         || response.result() != RESULT_OK || response.buffer_size() == 0)
         return false;
     buffer = response.buffer (0);
@@ -898,7 +915,7 @@ bool RemoteSoundLibrary::getStorageSize (const RowIdSet& rowIds, std::uint64_t& 
     GetStorageSizeRequest request;
     rowIds.toRepeatedField (request.mutable_row_id());
     GetStorageSizeResponse response;
-    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetStorageSize (request, &response, deadline); })
+    if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetStorageSize (request, &response, deadline); })
         || response.result() != RESULT_OK)
         return false;
     totalBytes = response.total_size_bytes();

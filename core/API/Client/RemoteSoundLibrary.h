@@ -4,6 +4,7 @@
 #include "Library/SoundLibraryBase.h"
 #include "Object/ObjectReference.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -187,9 +188,14 @@ public:
     virtual void remapMultiSampleReferencesAsync (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
                                                   std::string* log, RemapReferencesCompletion completion);
 
-    /** Completes every asynchronous call still waiting with false; the connection calls it when
-        its session ends, since the RPC layer would only end them at their deadline. */
+    /** Completes every asynchronous call still waiting with false and makes every later call fail
+        at once; the connection calls it when its session ends, since the RPC layer would only end
+        them at their deadline. */
     void failPendingCalls();
+
+    /** True once the session this library was made for has ended (also when the connection has
+        since opened another): its calls then fail at once. */
+    bool isSessionGone() const noexcept;
 
     /** One notification of the instrument's library. */
     void handleServerMessage (const ZubiProtocolMessage::ServerPublishMessage& message) override;
@@ -207,6 +213,8 @@ private:
     };
 
     Client& client;
+    const std::uint64_t session;
+    std::atomic<bool> sessionEnded { false };
     std::mutex pendingMutex;
     std::vector<std::weak_ptr<PendingCall>> pendingCalls;
 

@@ -63,6 +63,12 @@ public:
     std::int64_t failingId = -1;
 };
 
+/** The library as the read-ahead holds it, without taking it over. */
+std::shared_ptr<Corvane::SoundLibraryBase> held (Corvane::SoundLibraryBase& library)
+{
+    return std::shared_ptr<Corvane::SoundLibraryBase> (std::shared_ptr<Corvane::SoundLibraryBase>(), &library);
+}
+
 /** count groups of ten ids, the first starting at 1. */
 std::vector<ExportReadAhead::Group> groupsOfTen (int count)
 {
@@ -77,7 +83,7 @@ TEST (ExportReadAheadTest, KeepsTheNextGroupsAtTheLibraryAndHandsThemOutInOrder)
 {
     GatedLibrary library;
     const auto groups = groupsOfTen (6);
-    ExportReadAhead exports (&library, groups, 2);
+    ExportReadAhead exports (held (library), groups, 2);
 
     // Two exports under way at once, and no third before a group is taken.
     ASSERT_TRUE (CorvaneTest::waitFor ([&] { return library.startedGroups().size() == 2; }));
@@ -108,7 +114,7 @@ TEST (ExportReadAheadTest, AFailedGroupEndsTheGroupsAndNothingFarBeyondItIsAsked
     library.openGate();
     std::vector<std::string> buffers;
     {
-        ExportReadAhead exports (&library, groupsOfTen (6), 2);
+        ExportReadAhead exports (held (library), groupsOfTen (6), 2);
         EXPECT_TRUE (exports.next (buffers));
         EXPECT_TRUE (exports.next (buffers));
         EXPECT_FALSE (exports.next (buffers));
@@ -123,14 +129,14 @@ TEST (ExportReadAheadTest, AFailedGroupEndsTheGroupsAndNothingFarBeyondItIsAsked
     // Without a library every group fails; without groups there is nothing to take.
     ExportReadAhead unconnected (nullptr, groupsOfTen (2));
     EXPECT_FALSE (unconnected.next (buffers));
-    ExportReadAhead empty (&library, {});
+    ExportReadAhead empty (held (library), {});
     EXPECT_FALSE (empty.next (buffers));
 }
 
 TEST (ExportReadAheadTest, EndingWithExportsUnderWayWaitsForThemAndAsksNoMore)
 {
     GatedLibrary library;
-    auto exports = std::make_unique<ExportReadAhead> (&library, groupsOfTen (8), 2);
+    auto exports = std::make_unique<ExportReadAhead> (held (library), groupsOfTen (8), 2);
     ASSERT_TRUE (CorvaneTest::waitFor ([&] { return library.startedGroups().size() == 2; }));
 
     std::atomic<bool> ended { false };

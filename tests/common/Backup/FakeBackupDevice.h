@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,10 @@ class FakeDevice : public Corvane::Common::BackupDevice
 public:
     explicit FakeDevice (Corvane::SoundLibraryBase& soundLibrary) : library (soundLibrary) {}
 
-    Corvane::SoundLibraryBase* getSoundLibrary() override { return &library; }
+    std::shared_ptr<Corvane::SoundLibraryBase> getSoundLibrary() override
+    {
+        return std::shared_ptr<Corvane::SoundLibraryBase> (std::shared_ptr<Corvane::SoundLibraryBase>(), &library);
+    }
     Corvane::FileSystemBase* getFileSystem() override { return &files; }
     bool hasObject (const std::string& path) override { return objects.count (path) != 0; }
 

@@ -402,7 +402,8 @@ TEST_F (ItemExchangeTest, TheImportActionRunsOnItsThreadShowsItsReportAndUndoes)
     ASSERT_TRUE (importer.prepare ({ path ("one.qxbundle") }, entries));
 
     std::uint64_t asked = 0;
-    Corvane::Common::ImportAction action (context, "Import File", std::make_unique<CorvaneEditorTest::ScriptedPrompts> (context), library,
+    Corvane::Common::ImportAction action (context, "Import File", std::make_unique<CorvaneEditorTest::ScriptedPrompts> (context),
+                                          std::shared_ptr<Corvane::SoundLibraryBase> (std::shared_ptr<Corvane::SoundLibraryBase>(), &library),
                                           std::move (entries), [&asked] (std::uint64_t bytes) { asked = bytes; return true; }, {});
     const auto pumpUntilIdle = [&action]
     {
