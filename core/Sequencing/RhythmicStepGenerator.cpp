@@ -3,10 +3,12 @@
 #include "Catalogue/GenericDescriptors.h"
 #include "Catalogue/Sequencing/RhythmicStepGeneratorDurationParameterDescriptor.h"
 #include "Catalogue/WaveSequencingDescriptors.h"
+#include "Database/SoundDatabase.pb.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "Sequencing/PulseWidthLane.h"
 #include "Sequencing/VeskLane.h"
 
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -40,6 +42,23 @@ void RhythmicStepGenerator::onStepChange (const SoundingVoiceVector*, std::int32
 ParameterDescriptor* RhythmicStepGenerator::getStepTimeDescriptor() const { return &WaveSequencingDescriptors::stepTime(); }
 
 std::int32_t RhythmicStepGenerator::getFixedCost() const { return 1000; }
+
+const std::int32_t* RhythmicStepGenerator::getDatabaseDataTypes() const
+{
+    // Answered here from each owner's one data type, so that no owner lists nothing and is refused
+    // by the library; the lists are constant, so any thread may read them.
+    using Lists = std::array<std::array<std::int32_t, 2>, zpm::SoundDatabase::DataType_ARRAYSIZE>;
+    static constexpr Lists lists = [] {
+        Lists made {};
+        for (std::size_t type = 0; type < made.size(); ++type)
+            made[type] = { static_cast<std::int32_t> (type), 0 };
+        return made;
+    }();
+    const auto type = getDatabaseDataType();
+    if (type <= 0 || type >= static_cast<std::int32_t> (lists.size()))
+        return ServerObject::getDatabaseDataTypes();
+    return lists[static_cast<std::size_t> (type)].data();
+}
 
 bool RhythmicStepGenerator::needsLargeStorage() const { return true; }
 

@@ -36,6 +36,9 @@ public:
 
     /** The sound database's data type of the owner. */
     virtual std::int32_t getDatabaseDataType() const = 0;
+    /** {`getDatabaseDataType`, 0}: what the library and the object service store the owner as;
+        none when that type is 0. */
+    const std::int32_t* getDatabaseDataTypes() const override;
     /** The owner's kind: 0 wave sequencer, 1 vector envelope, 2 step sequencer. */
     virtual std::int32_t getGeneratorKind() const = 0;
     /** Whether the note of the block has been released; no here. */

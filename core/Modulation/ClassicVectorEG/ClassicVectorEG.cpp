@@ -74,12 +74,6 @@ std::string ClassicVectorEG::getOutputName (std::int32_t outputIndex) const
 }
 
 std::int32_t ClassicVectorEG::getDatabaseDataType() const { return ZubiProtocolMessage::SoundDatabase::DATA_TYPE_CLASSIC_VECTOR_EG; }
-const std::int32_t* ClassicVectorEG::getDatabaseDataTypes() const
-{
-    static const std::array<std::int32_t, 2> types { getDatabaseDataType(), 0 };
-    return types.data();
-}
-
 std::int32_t ClassicVectorEG::getGeneratorKind() const { return 1; }
 
 void ClassicVectorEG::releaseVoice (const Voice& voice, ModulatorBaseSubRateParams& block)

@@ -43,8 +43,6 @@ public:
     std::string getOutputName (std::int32_t outputIndex) const override;
     /** The classic vector envelope's data type (11). */
     std::int32_t getDatabaseDataType() const override;
-    /** {`getDatabaseDataType`, 0}: what the library and the object service store it as. */
-    const std::int32_t* getDatabaseDataTypes() const override;
     /** 1 (vector envelope). */
     std::int32_t getGeneratorKind() const override;
     /** The generator's release of the voice's lane. */
