@@ -42,10 +42,17 @@ ReplacingFile::ReplacingFile (std::string target) : targetPath (std::move (targe
     // folders): one look at it then suffices.
     if (path.has_parent_path() && ! fs::is_directory (path.parent_path(), error))
     {
+        // A new folder's own entry must reach the disk too.
+        for (auto above = path.parent_path(); above.has_parent_path() && ! fs::is_directory (above, error);)
+        {
+            above = above.parent_path();
+            changedFolders.push_back (above.string());
+        }
         fs::create_directories (path.parent_path(), error);
         if (! fs::is_directory (path.parent_path(), error))
             return;
     }
+    changedFolders.insert (changedFolders.begin(), path.has_parent_path() ? path.parent_path().string() : std::string ("."));
     temporaryPath = temporaryNameFor (path);
 }
 

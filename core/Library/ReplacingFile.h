@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Corvane
 {
@@ -25,6 +26,9 @@ public:
     const std::string& getTemporaryPath() const noexcept { return temporaryPath; }
     /** The file that the new content replaces. */
     const std::string& getTargetPath() const noexcept { return targetPath; }
+    /** The folders whose entries the temporary file and its rename change: the target's own and,
+        when the constructor created folders, the folder above each of them. */
+    const std::vector<std::string>& getChangedFolders() const noexcept { return changedFolders; }
 
     /** Puts the temporary file in the target's place (an atomic rename). False when it cannot. */
     bool commit();
@@ -45,6 +49,7 @@ public:
 private:
     std::string targetPath;
     std::string temporaryPath;
+    std::vector<std::string> changedFolders;
     bool committed = false;
 };
 } // namespace Corvane

@@ -296,7 +296,7 @@ bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source
     if (fs::exists (destination, error) && fs::equivalent (destination, source, error))
         return true;
 
-    StoredFileLedger::Pending pending { std::make_unique<ReplacingFile> (destination), {} };
+    StoredFileLedger::Pending pending { std::make_unique<ReplacingFile> (destination), {}, {} };
     if (! pending.file->isReady())
         return false;
     if (rewrittenInfo != nullptr)
@@ -322,6 +322,7 @@ bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source
 
     if (placement == Placement::move)
         pending.movedFrom = source;
+    library.getStoredFileLedger().startSync (pending);
     staged.files.push_back (std::move (pending));
     return true;
 }
@@ -383,10 +384,11 @@ bool SoundImporter::importObjectInfoFile (const std::string& path)
         return true;
     const auto target = library.getFilePathForUuid (uuid);
     std::string bytes, rewritten;
-    StoredFileLedger::Pending pending { std::make_unique<ReplacingFile> (target), {} };
+    StoredFileLedger::Pending pending { std::make_unique<ReplacingFile> (target), {}, {} };
     if (! SoundLibrary::readWholeFile (stagedContentOf (target), bytes) || ! replaceObjectInfoInBuffer (rewritten, bytes, info)
         || ! pending.file->write (rewritten))
         return false;
+    library.getStoredFileLedger().startSync (pending);
     staged.files.push_back (std::move (pending));
     library.notifyStoredObjectChanged (record.id(), true);
     return true;
@@ -416,9 +418,10 @@ bool SoundImporter::importBuffer (const std::string& buffer)
         const auto digest = digestOfText (bytes);
         if (! importRecord (typeName, info.original_file_path(), record, &digest) || options.dryRun)
             return true;
-        StoredFileLedger::Pending pending { std::make_unique<ReplacingFile> (library.getFilePathForUuid (uuid)), {} };
+        StoredFileLedger::Pending pending { std::make_unique<ReplacingFile> (library.getFilePathForUuid (uuid)), {}, {} };
         if (! library.writeIntoFile (options.systemRoot, *pending.file, bytes))
             return false;
+        library.getStoredFileLedger().startSync (pending);
         staged.files.push_back (std::move (pending));
         if (record.id() != 0)
             library.notifyStoredObjectChanged (record.id(), false);
@@ -460,8 +463,10 @@ bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& pr
         prepared.digest = digestOfText (buffer);
         if (! options.dryRun)
         {
-            prepared.file = std::make_unique<ReplacingFile> (library.getFilePathForUuid (prepared.uuid));
-            prepared.written = prepared.file->write (buffer);
+            prepared.pending.file = std::make_unique<ReplacingFile> (library.getFilePathForUuid (prepared.uuid));
+            prepared.written = prepared.pending.file->write (buffer);
+            if (prepared.written)
+                library.getStoredFileLedger().startSync (prepared.pending);
         }
         return true;
     }
@@ -482,7 +487,7 @@ bool SoundImporter::importPrepared (PreparedBuffer& prepared)
                 return true;
             if (! prepared.written)
                 return false;
-            staged.files.push_back ({ std::move (prepared.file), {} });
+            staged.files.push_back (std::move (prepared.pending));
             if (record.id() != 0)
                 library.notifyStoredObjectChanged (record.id(), false);
             return true;

@@ -110,7 +110,8 @@ private:
         std::string typeName;
         Uuid uuid;
         Digest digest {};
-        std::unique_ptr<ReplacingFile> file;
+        /** The file written beside the stored one, its sync under way. */
+        StoredFileLedger::Pending pending;
         bool written = false;
     };
 

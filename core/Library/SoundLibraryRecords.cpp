@@ -333,7 +333,9 @@ std::pair<std::int64_t, Uuid> SoundLibrary::duplicateOne (std::int64_t sourceId,
         row.commit = rowId != 0;
         if (rowId != 0)
         {
-            staged.files.push_back ({ std::move (file), {} });
+            StoredFileLedger::Pending pending { std::move (file), {}, {} };
+            storedFileLedger.startSync (pending);
+            staged.files.push_back (std::move (pending));
             return { rowId, uuid };
         }
     }

@@ -35,7 +35,7 @@ void StoredFileLedger::open (std::shared_ptr<SQLiteSession> newSession, std::str
     const std::lock_guard lock (mutex);
     session = std::move (newSession);
     folder = std::move (syncFolder);
-    placedRecords.clear();
+    placedBatches.clear();
     session->execute (std::string ("CREATE TABLE IF NOT EXISTS ") + tableName + "(Temporary VARCHAR, Target VARCHAR, MovedFrom VARCHAR)");
 }
 
@@ -43,7 +43,7 @@ void StoredFileLedger::close()
 {
     const std::lock_guard lock (mutex);
     session.reset();
-    placedRecords.clear();
+    placedBatches.clear();
 }
 
 bool StoredFileLedger::syncFileSystem (const std::string& path)
@@ -103,20 +103,66 @@ void StoredFileLedger::recover()
     session->execute (std::string ("DELETE FROM ") + tableName);
 }
 
+void StoredFileLedger::startSync (Pending& pending)
+{
+    if (pending.synced == nullptr && pending.file != nullptr && pending.file->isReady())
+        pending.synced = syncQueue.sync (pending.file->getTemporaryPath());
+}
+
 void StoredFileLedger::record (Batch& batch)
 {
     if (batch.files.empty())
         return;
+    std::vector<Placed> earlier;
+    {
+        const std::lock_guard lock (mutex);
+        if (session == nullptr)
+            throw Poco::IllegalStateException ("the stored-file ledger is not open");
+        earlier = placedBatches;
+    }
+
+    // Most files are synced already, on the sync threads since they were written.
+    for (auto& pending : batch.files)
+        startSync (pending);
+    // The folders hold the temporary files' entries, which a start renames from after the
+    // commit, and the renames of the batches placed before, whose records then go. Their syncs
+    // run beside the files' and mostly share the same journal commit.
+    const auto sortedUnique = [] (std::vector<std::string>& list)
+    {
+        std::sort (list.begin(), list.end());
+        list.erase (std::unique (list.begin(), list.end()), list.end());
+    };
+    batch.folders.clear();
+    for (const auto& pending : batch.files)
+        batch.folders.insert (batch.folders.end(), pending.file->getChangedFolders().begin(), pending.file->getChangedFolders().end());
+    sortedUnique (batch.folders);
+    auto folders = batch.folders;
+    for (const auto& placed : earlier)
+        folders.insert (folders.end(), placed.folders.begin(), placed.folders.end());
+    sortedUnique (folders);
+    std::vector<std::shared_ptr<FileSyncQueue::Ticket>> folderSyncs;
+    folderSyncs.reserve (folders.size());
+    for (const auto& changed : folders)
+        folderSyncs.push_back (syncQueue.sync (changed));
+
+    bool synced = true;
+    for (auto& pending : batch.files)
+        synced = pending.synced != nullptr && pending.synced->wait() && synced;
+    for (auto& sync : folderSyncs)
+        synced = sync->wait() && synced;
+    if (! synced)
+        throw Poco::IOException ("the stored files cannot be synced", folder);
+
     const std::lock_guard lock (mutex);
     if (session == nullptr)
         throw Poco::IllegalStateException ("the stored-file ledger is not open");
-    if (! syncFileSystem (folder))
-        throw Poco::IOException ("the stored files cannot be synced", folder);
-
     const auto writing = session->lockForWriting();
-    for (const auto& range : placedRecords)
-        session->execute (std::string ("DELETE FROM ") + tableName + rangeCondition (range));
-    batch.removedRecords = placedRecords;
+    batch.removedRecords.clear();
+    for (const auto& placed : earlier)
+    {
+        session->execute (std::string ("DELETE FROM ") + tableName + rangeCondition (placed.records));
+        batch.removedRecords.push_back (placed.records);
+    }
 
     std::int64_t first = 0;
     for (std::size_t start = 0; start < batch.files.size(); start += rowsPerInsert)
@@ -157,12 +203,15 @@ bool StoredFileLedger::place (Batch& batch)
     }
     batch.files.clear();
 
+    Placed done { batch.records, std::move (batch.folders) };
     const std::lock_guard lock (mutex);
     for (const auto& range : batch.removedRecords)
-        placedRecords.erase (std::remove (placedRecords.begin(), placedRecords.end(), range), placedRecords.end());
+        placedBatches.erase (std::remove_if (placedBatches.begin(), placedBatches.end(), [&] (const Placed& earlier) { return earlier.records == range; }),
+                             placedBatches.end());
     batch.removedRecords.clear();
-    if (placed && batch.records.second >= batch.records.first)
-        placedRecords.push_back (batch.records);
+    batch.folders.clear();
+    if (placed && done.records.second >= done.records.first)
+        placedBatches.push_back (std::move (done));
     batch.records = { 0, -1 };
     return placed;
 }

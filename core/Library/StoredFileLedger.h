@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Library/FileSyncQueue.h"
 #include "Library/ReplacingFile.h"
 
 #include <cstdint>
@@ -17,13 +18,14 @@ class SQLiteSession;
     refused commit or power cut leaves a row naming a file without its whole content, nor a file
     that no row owns once the library has started.
 
-    Each file is written beside its target first (a `ReplacingFile`). Just before the transaction
-    commits, `record` syncs the file system (the files' data and their folders' entries reach the
-    disk) and enters the pending renames into a table of the same database file, inside that
-    transaction; after the commit `place` runs the renames. A start after a stop between the
-    commit and the renames finishes them (`recover`); after one before the commit there is no
-    record, and the start's sweep removes the temporary files. A refused commit leaves the
-    temporary files to their owners, which remove them. */
+    Each file is written beside its target first (a `ReplacingFile`) and its data synced on the
+    ledger's sync threads as soon as it is written (`startSync`). Just before the transaction
+    commits, `record` waits for those syncs, syncs the folders whose entries changed and enters
+    the pending renames into a table of the same database file, inside that transaction; after
+    the commit `place` runs the renames, which the next `record` syncs with its own folders. A start
+    after a stop between the commit and the renames finishes them (`recover`); after one before
+    the commit there is no record, and the start's sweep removes the temporary files. A refused
+    commit leaves the temporary files to their owners, which remove them. */
 class StoredFileLedger
 {
 public:
@@ -34,6 +36,8 @@ public:
         std::unique_ptr<ReplacingFile> file;
         /** The file it was moved from, removed once it is in place; empty for a copy. */
         std::string movedFrom;
+        /** The sync of the file's data, once `startSync` asked for it. */
+        std::shared_ptr<FileSyncQueue::Ticket> synced;
     };
 
     /** The stored files of one transaction, and what `record` entered for them. */
@@ -45,6 +49,8 @@ public:
         std::pair<std::int64_t, std::int64_t> records { 0, -1 };
         /** Records of earlier batches that `record` removed in this transaction. */
         std::vector<std::pair<std::int64_t, std::int64_t>> removedRecords;
+        /** The folders whose entries the files change, found by `record`. */
+        std::vector<std::string> folders;
     };
 
     /** Uses the database of this session (creating the ledger's table) and syncs the file system
@@ -57,14 +63,19 @@ public:
         sources of moves that were finished, and then forgets every record. */
     void recover();
 
-    /** Inside the caller's transaction, right before its commit: syncs the file system, forgets
-        the records of batches placed earlier and records this batch's renames. Nothing for a
-        batch without files. Throws when the sync or the database fails: the commit must not
-        happen then. */
+    /** Has the data of a file written in full synced on the ledger's threads while its
+        writer goes on; `record` waits for it. Nothing when it is under way already. */
+    void startSync (Pending& pending);
+
+    /** Inside the caller's transaction, right before its commit: waits until the batch's files'
+        data and their folders' entries are on the disk, syncs the folders of the batches placed
+        before and forgets their records, and records this batch's renames. Nothing for a batch without files.
+        Throws when a sync or the database fails: the commit must not happen then. */
     void record (Batch& batch);
 
     /** After the commit: puts the batch's files in place (in their order) and removes the sources
-        of moves. False when a file could not take its place; its record stays for the next start. */
+        of moves; the next `record` syncs the renames and forgets the batch's records. False when a file could not take its place; its record
+        stays for the next start. */
     bool place (Batch& batch);
 
     /** Syncs the file system holding the folder; false when that failed. */
@@ -74,10 +85,19 @@ public:
     static constexpr const char* tableName = "PendingStoredFiles";
 
 private:
+    /** The records of a placed batch and the folders its renames changed. */
+    struct Placed
+    {
+        std::pair<std::int64_t, std::int64_t> records;
+        std::vector<std::string> folders;
+    };
+
     std::mutex mutex;
     std::shared_ptr<SQLiteSession> session;
     std::string folder;
-    /** Records of placed batches, forgotten by the next `record` once its sync made the renames durable. */
-    std::vector<std::pair<std::int64_t, std::int64_t>> placedRecords;
+    /** Placed batches, whose records the next `record` forgets once it synced their folders. */
+    std::vector<Placed> placedBatches;
+    // Enough threads for the syncs of a request's files to meet in the same journal commits.
+    FileSyncQueue syncQueue { 16 };
 };
 } // namespace Corvane

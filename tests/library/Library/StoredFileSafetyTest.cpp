@@ -2,15 +2,18 @@
 // or not at all, and a start removes what nobody owns.
 
 #include "Database/SQLiteSession.h"
+#include "Library/FileSyncQueue.h"
 #include "Library/StoredFileLedger.h"
 
 #include "StoredSoundLibrary.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
 
 namespace CorvaneTest
 {
@@ -134,6 +137,98 @@ TEST_F (StoredFileSafety, ARefusedCommitLeavesRowsAndFilesAsTheyWere)
     }
 }
 
+/** Hands every path the library syncs to a check while it lives; a check answering false fails that sync. */
+class SyncWatch
+{
+public:
+    explicit SyncWatch (std::function<bool (const fs::path&)> check = {})
+    {
+        Corvane::FileSyncQueue::setSyncObserver ([this, check] (const std::string& path) {
+            const std::lock_guard lock (mutex);
+            synced.emplace_back (path);
+            return ! check || check (path);
+        });
+    }
+    ~SyncWatch() { Corvane::FileSyncQueue::setSyncObserver ({}); }
+
+    bool contains (const std::function<bool (const fs::path&)>& match)
+    {
+        const std::lock_guard lock (mutex);
+        return std::any_of (synced.begin(), synced.end(), match);
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<fs::path> synced;
+};
+
+bool isTemporaryOf (const fs::path& synced, const fs::path& target)
+{
+    return synced.parent_path() == target.parent_path() && synced.filename().string().rfind ("." + target.filename().string() + ".tmp-", 0) == 0;
+}
+
+TEST_F (StoredFileSafety, ACommitFollowsTheSyncOfItsFilesAndOfTheFoldersTheyEnter)
+{
+    const auto first = makeInfo ("First");
+    const auto second = makeInfo ("Second");
+    const fs::path target = pathOf (first);
+    // A folder the import makes: its own entry in the folder above must reach the disk too.
+    fs::remove_all (target.parent_path());
+    {
+        SyncWatch watch;
+        Options options;
+        Result result;
+        ASSERT_TRUE (library.importFromBuffer (std::vector<std::string> { soundBytes (first), soundBytes (second) }, options, result));
+        for (const auto& info : { first, second })
+        {
+            const fs::path path = pathOf (info);
+            EXPECT_TRUE (watch.contains ([&] (const fs::path& synced) { return isTemporaryOf (synced, path); })) << path;
+        }
+        EXPECT_TRUE (watch.contains ([&] (const fs::path& synced) { return synced == target.parent_path(); }));
+        EXPECT_TRUE (watch.contains ([&] (const fs::path& synced) { return synced == target.parent_path().parent_path(); }));
+    }
+    EXPECT_EQ (readFile (target), soundBytes (first));
+
+    // The records of placed files go once their renames are on the disk, not never.
+    for (int i = 0; i < 4; ++i)
+    {
+        Options options;
+        Result result;
+        ASSERT_TRUE (library.importFromBuffer (soundBytes (makeInfo ("Single")), options, result));
+    }
+    std::int64_t pending = -1;
+    library.getDatabase()->getSession()->selectInt64 ("SELECT COUNT(*) FROM PendingStoredFiles", pending);
+    EXPECT_LT (pending, 6);
+}
+
+TEST_F (StoredFileSafety, ASyncThatFailsRefusesTheCommit)
+{
+    addSound ("Kept");
+    const auto replaced = makeInfo ("Replaced");
+    addSound (replaced);
+    auto newer = replaced;
+    newer.set_author ("newer");
+
+    const std::vector<std::pair<std::string, std::function<bool (const fs::path&)>>> failures {
+        { "a file's data", [] (const fs::path& path) { return path.filename().string().find (".tmp-") == std::string::npos; } },
+        { "a folder's entries", [] (const fs::path& path) { return ! fs::is_directory (path); } },
+    };
+    for (const auto& [name, check] : failures)
+    {
+        SCOPED_TRACE (name);
+        const auto rowsBefore = rows();
+        const auto filesBefore = files();
+        {
+            SyncWatch watch (check);
+            Options options;
+            Result result;
+            EXPECT_FALSE (library.importFromBuffer (std::vector<std::string> { soundBytes (makeInfo ("New")), soundBytes (newer) }, options, result));
+        }
+        EXPECT_EQ (rows(), rowsBefore);
+        EXPECT_EQ (files(), filesBefore);
+    }
+}
+
 TEST_F (StoredFileSafety, AStartRemovesTemporaryFilesAndStoredFilesWithoutARow)
 {
     const auto owned = makeInfo ("Owned");
@@ -204,7 +299,7 @@ TEST_F (StoredFileSafety, AStartPutsInPlaceTheFilesOfACommittedChangeThatAStopCu
         Corvane::StoredFileLedger::Batch batch;
         for (const auto& info : { newer, added })
         {
-            batch.files.push_back ({ std::make_unique<Corvane::ReplacingFile> (pathOf (info)), {} });
+            batch.files.push_back ({ std::make_unique<Corvane::ReplacingFile> (pathOf (info)), {}, {} });
             ASSERT_TRUE (batch.files.back().file->write (soundBytes (info)));
         }
         Corvane::SQLiteDatabase::ScopedTransaction transaction (*library.getDatabase());

@@ -1,0 +1,109 @@
+#include "Library/FileSyncQueue.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Corvane
+{
+namespace
+{
+std::mutex observerMutex;
+std::function<bool (const std::string&)> syncObserver;
+} // namespace
+
+bool FileSyncQueue::Ticket::wait()
+{
+    std::unique_lock lock (mutex);
+    finished.wait (lock, [this] { return state != 0; });
+    return state == 1;
+}
+
+bool FileSyncQueue::Ticket::hasSucceeded()
+{
+    const std::lock_guard lock (mutex);
+    return state == 1;
+}
+
+FileSyncQueue::FileSyncQueue (int count) : numThreads (count > 0 ? count : 1) {}
+
+FileSyncQueue::~FileSyncQueue()
+{
+    {
+        const std::lock_guard lock (mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    for (auto& thread : threads)
+        thread.join();
+}
+
+void FileSyncQueue::setSyncObserver (std::function<bool (const std::string&)> observer)
+{
+    const std::lock_guard lock (observerMutex);
+    syncObserver = std::move (observer);
+}
+
+bool FileSyncQueue::syncNow (const std::string& path)
+{
+    {
+        const std::lock_guard lock (observerMutex);
+        if (syncObserver && ! syncObserver (path))
+            return false;
+    }
+    int descriptor = -1;
+    do
+        descriptor = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        return false;
+    // A file's data (its size counts as data); a folder's entries are its metadata.
+    struct stat status {};
+    const bool isFolder = ::fstat (descriptor, &status) == 0 && S_ISDIR (status.st_mode);
+    const bool synced = (isFolder ? ::fsync (descriptor) : ::fdatasync (descriptor)) == 0;
+    ::close (descriptor);
+    return synced;
+}
+
+std::shared_ptr<FileSyncQueue::Ticket> FileSyncQueue::sync (std::string path)
+{
+    auto ticket = std::make_shared<Ticket>();
+    {
+        const std::lock_guard lock (mutex);
+        // Started here rather than in the constructor: most libraries never sync a file.
+        if (threads.empty())
+            for (int i = 0; i < numThreads; ++i)
+                threads.emplace_back ([this] { run(); });
+        jobs.push_back ({ std::move (path), ticket });
+    }
+    wake.notify_one();
+    return ticket;
+}
+
+void FileSyncQueue::run()
+{
+    for (;;)
+    {
+        Job job;
+        {
+            std::unique_lock lock (mutex);
+            wake.wait (lock, [this] { return stopping || ! jobs.empty(); });
+            if (jobs.empty())
+                return;
+            job = std::move (jobs.front());
+            jobs.pop_front();
+        }
+        auto ticket = job.ticket.lock();
+        if (ticket == nullptr)
+            continue;
+        const bool synced = syncNow (job.path);
+        {
+            const std::lock_guard lock (ticket->mutex);
+            ticket->state = synced ? 1 : 2;
+        }
+        ticket->finished.notify_all();
+    }
+}
+} // namespace Corvane

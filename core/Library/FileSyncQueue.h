@@ -1,0 +1,71 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Corvane
+{
+/** Brings files' data and folders' entries to the disk on a few threads of its own, so that a
+    request syncs what it wrote while it goes on with its rows, and the syncs of its files share
+    the file system's journal commits instead of waiting for one each. */
+class FileSyncQueue
+{
+public:
+    /** One sync asked for: its caller waits for it when the result is needed. */
+    class Ticket
+    {
+    public:
+        /** Waits until the sync has run; true when it succeeded. */
+        bool wait();
+        /** Whether the sync has run and succeeded, without waiting. */
+        bool hasSucceeded();
+
+    private:
+        friend class FileSyncQueue;
+        std::mutex mutex;
+        std::condition_variable finished;
+        int state = 0; // pending, synced, failed
+    };
+
+    /** A queue with this many threads, started with the first sync. */
+    explicit FileSyncQueue (int numThreads);
+    /** Runs the syncs still queued and ends the threads. */
+    ~FileSyncQueue();
+
+    FileSyncQueue (const FileSyncQueue&) = delete;
+    FileSyncQueue& operator= (const FileSyncQueue&) = delete;
+
+    /** Queues a sync of a file's data (or, for a folder, of its entries). A ticket that nobody
+        holds any more when its turn comes is passed by. */
+    std::shared_ptr<Ticket> sync (std::string path);
+
+    /** Syncs a file's data, or a folder's entries, on the caller's thread; false when that failed. */
+    static bool syncNow (const std::string& path);
+
+    /** For tests: called with each path before it is synced; answering false fails that sync.
+        Empty: none. */
+    static void setSyncObserver (std::function<bool (const std::string&)> observer);
+
+private:
+    struct Job
+    {
+        std::string path;
+        std::weak_ptr<Ticket> ticket;
+    };
+
+    void run();
+
+    const int numThreads;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    std::vector<std::thread> threads;
+    bool stopping = false;
+};
+} // namespace Corvane
