@@ -27,14 +27,17 @@ void AudioBlock::addFrom (const AudioBlock& source) noexcept
 
 void AudioBlock::findPeaks (float peaks[2]) const noexcept
 {
-    float left = 0.0f, right = 0.0f;
+    // One running maximum per lane of two frames, so the loop compiles to packed compares; a NaN
+    // sample never wins a comparison and is passed over.
+    float lanes[4] {};
     for (int i = 0; i < numSamples; i += 4)
-    {
-        left = std::max ({ left, std::fabs (samples[i]), std::fabs (samples[i + 2]) });
-        right = std::max ({ right, std::fabs (samples[i + 1]), std::fabs (samples[i + 3]) });
-    }
-    peaks[0] = left;
-    peaks[1] = right;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const auto magnitude = std::fabs (samples[i + lane]);
+            lanes[lane] = lanes[lane] < magnitude ? magnitude : lanes[lane];
+        }
+    peaks[0] = std::max (lanes[0], lanes[2]);
+    peaks[1] = std::max (lanes[1], lanes[3]);
 }
 
 void AudioBlock::applySmoothedGain (double& gain, double target) noexcept

@@ -46,8 +46,9 @@ void ThreeBandEQKernel::process (const ThreeBandEQAudioRateParams& parameters, c
     const bool enabled = parameters.enabled != 0;
     if (! enabled && ramp == 0.0f)
     {
+        // A bypassed block's peaks are those of its input.
         output.copyFrom (input);
-        output.findPeaks (outputPeaks);
+        std::copy (std::begin (inputPeaks), std::end (inputPeaks), std::begin (outputPeaks));
         return;
     }
     if (ramp == 0.0f)

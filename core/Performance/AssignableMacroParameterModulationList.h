@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "Modulation/ModulationContext.h"
 #include "Object/SubratePauser.h"
@@ -47,7 +48,15 @@ public:
     const char* getChildTypeName() const override { return "AssignableMacroModifier"; }
 
     /** The macro at a position, or null. */
-    T* getMacro (std::int32_t index) const { return dynamic_cast<T*> (this->getChild (index)); }
+    T* getMacro (std::int32_t index) const
+    {
+        // The engine asks for every macro each sub-rate tick: the list makes its own children, so
+        // an exact type check almost always answers without the dearer dynamic_cast.
+        auto* child = this->getChild (index);
+        if (child != nullptr && typeid (*child) == typeid (T))
+            return static_cast<T*> (child);
+        return dynamic_cast<T*> (child);
+    }
 
     /** Moves the selectors of the macros behind the new ones, then renames. */
     void childrenAdded (std::int32_t index, std::int32_t count) override

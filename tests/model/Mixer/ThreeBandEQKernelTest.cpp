@@ -121,7 +121,11 @@ TEST (ThreeBandEQKernel, SwitchingCrossfadesOver1152FramesAndOffCopiesExactly)
     eq.process (off, input, output);
     for (int i = 0; i < AudioBlock::numSamples; ++i)
         ASSERT_EQ (output.samples[i], input.samples[i]);
-    EXPECT_EQ (eq.getInputPeaks()[0], eq.getOutputPeaks()[0]) << "peaks are measured after the plain copy too";
+    float copied[2] {};
+    output.findPeaks (copied);
+    EXPECT_GT (copied[0], 0.0f);
+    EXPECT_EQ (eq.getOutputPeaks()[0], copied[0]) << "peaks are measured after the plain copy too";
+    EXPECT_EQ (eq.getOutputPeaks()[1], copied[1]);
 }
 
 TEST (ThreeBandEQKernel, MeterLevelsAreHundredthsOfADecibelWithinTheirRange)
