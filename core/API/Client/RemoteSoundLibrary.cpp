@@ -861,7 +861,7 @@ void RemoteSoundLibrary::getInstruments (std::int32_t dataType, std::vector<std:
     GetInstrumentsRequest request;
     request.set_data_type (static_cast<DataType> (dataType));
     GetInstrumentsResponse response;
-    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetInstruments (request, &response, deadline); })
+    if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetInstruments (request, &response, deadline); })
         || response.result() != RESULT_OK)
         return;
     for (int i = 0; i < response.main_category_size(); ++i)
