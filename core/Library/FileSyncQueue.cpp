@@ -17,14 +17,8 @@ std::function<bool (const std::string&)> syncObserver;
 bool FileSyncQueue::Ticket::wait()
 {
     std::unique_lock lock (mutex);
-    finished.wait (lock, [this] { return state != 0; });
-    return state == 1;
-}
-
-bool FileSyncQueue::Ticket::hasSucceeded()
-{
-    const std::lock_guard lock (mutex);
-    return state == 1;
+    finished.wait (lock, [this] { return state != State::pending; });
+    return state == State::synced;
 }
 
 FileSyncQueue::FileSyncQueue (int count) : numThreads (count > 0 ? count : 1) {}
@@ -101,7 +95,7 @@ void FileSyncQueue::run()
         const bool synced = syncNow (job.path);
         {
             const std::lock_guard lock (ticket->mutex);
-            ticket->state = synced ? 1 : 2;
+            ticket->state = synced ? Ticket::State::synced : Ticket::State::failed;
         }
         ticket->finished.notify_all();
     }

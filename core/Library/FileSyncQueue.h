@@ -23,14 +23,12 @@ public:
     public:
         /** Waits until the sync has run; true when it succeeded. */
         bool wait();
-        /** Whether the sync has run and succeeded, without waiting. */
-        bool hasSucceeded();
 
     private:
         friend class FileSyncQueue;
         std::mutex mutex;
         std::condition_variable finished;
-        int state = 0; // pending, synced, failed
+        enum class State { pending, synced, failed } state = State::pending;
     };
 
     /** A queue with this many threads, started with the first sync. */
