@@ -93,6 +93,14 @@ void PerformancePool::sampleBankRemoved (SampleBankManager&, const Uuid&)
     forEachQuietProgram ([] (Program& program) { program.reattachSampleData(); });
 }
 
+void PerformancePool::refreshQuietSampleData()
+{
+    forEachQuietProgram ([] (Program& program) {
+        program.detachSampleData();
+        program.reattachSampleData();
+    });
+}
+
 void PerformancePool::forEachQuietProgram (const std::function<void (Program&)>& function)
 {
     // The tree lock keeps the pooled performances alive and a loaded one loaded; the pool's

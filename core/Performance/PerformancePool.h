@@ -46,6 +46,10 @@ public:
     void sampleBankWillBeRemoved (SampleBankManager& manager, const Uuid& bankUuid) override;
     /** The bank went: the same programs look their multisamples up again, without it. */
     void sampleBankRemoved (SampleBankManager& manager, const Uuid& bankUuid) override;
+    /** The programs of the pooled performances that do not sound look their multisamples up
+        again, so that a bank registered in place of one that went is found (the bank's notices
+        come before its successor is registered). */
+    void refreshQuietSampleData();
 
     /** Released performances keep their edits from now on; the system root calls it as it goes. */
     void setShuttingDown() noexcept { shuttingDown.store (true); }

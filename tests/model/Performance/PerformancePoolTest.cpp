@@ -16,6 +16,7 @@
 #include "Pool/BackgroundLoader.h"
 #include "Pool/DynamicObjectPoolManager.h"
 #include "SampleBank/MultiSampleBase.h"
+#include "SampleBank/Legacy/InstrumentLegacyTransferHost.h"
 #include "SampleBank/MultiSampleSetVelocityZone.h"
 #include "SampleBank/SampleBankBase.h"
 #include "SampleBank/SampleBankManager.h"
@@ -309,5 +310,23 @@ TEST_F (PooledPerformanceWithBanks, AZoneOfAPerformanceThatDoesNotSoundLetsGoOfA
     banks().removeSampleBank (5);
     EXPECT_EQ (zone.getMultiSample(), nullptr) << "the zone still points into the deleted bank";
     EXPECT_FALSE (zone.acceptsVelocity (100));
+}
+
+TEST_F (PooledPerformanceWithBanks, AtTheEndOfATransferAZoneFindsTheBankThatTookThePlaceOfItsOwn)
+{
+    // The bank loaded again from its files replaces the registered one; the notices come before
+    // it is registered, so the zone finds nothing yet.
+    auto& zone = patch->zone();
+    ASSERT_TRUE (banks().loadSampleBank (0, 5));
+    EXPECT_EQ (zone.getMultiSample(), nullptr);
+
+    InstrumentLegacyTransferHost host (*root);
+    {
+        const RecursiveSharedMutex::ScopedWriteLock lock (root->getObjectTreeLock());
+        host.detachSampleData();
+    }
+    ASSERT_NE (zone.getMultiSample(), nullptr);
+    EXPECT_EQ (zone.getMultiSample(), banks().findMultiSample (multiSampleOf (5)));
+    EXPECT_TRUE (zone.acceptsVelocity (100));
 }
 } // namespace CorvaneTest
