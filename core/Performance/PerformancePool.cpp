@@ -1,10 +1,15 @@
 #include "Performance/PerformancePool.h"
 
 #include "Library/SoundLibrary.h"
+#include "Mixer/InstrumentTrack.h"
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
+#include "Performance/DynamicProgramPatch.h"
 #include "Performance/Performance.h"
 #include "Performance/ProductBase.h"
+#include "Performance/Program.h"
+#include "Performance/ProgramContainer.h"
+#include "Performance/TrackList.h"
 #include "Pool/BackgroundLoader.h"
 
 namespace Corvane
@@ -63,5 +68,54 @@ void PerformancePool::storedObjectChanged (SoundLibraryBase&, std::int64_t rowId
         getLoader().requestLoad (performance, BackgroundLoader::background);
     }
     performance->releaseUse();
+}
+
+namespace
+{
+// A patch still active or fading belongs to the engine, which detaches and re-attaches it.
+bool hasActivePatch (Program& program)
+{
+    auto& patches = program.getPatches();
+    for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+        if (auto* slot = patches.getSlot (i); slot != nullptr && slot->getPatch() != nullptr && slot->getPatch()->isActiveOrDeactivating())
+            return true;
+    return false;
+}
+} // namespace
+
+void PerformancePool::sampleBankWillBeRemoved (SampleBankManager&, const Uuid&)
+{
+    forEachQuietProgram ([] (Program& program) { program.detachSampleData(); });
+}
+
+void PerformancePool::sampleBankRemoved (SampleBankManager&, const Uuid&)
+{
+    forEachQuietProgram ([] (Program& program) { program.reattachSampleData(); });
+}
+
+void PerformancePool::refreshQuietSampleData()
+{
+    forEachQuietProgram ([] (Program& program) {
+        program.detachSampleData();
+        program.reattachSampleData();
+    });
+}
+
+void PerformancePool::forEachQuietProgram (const std::function<void (Program&)>& function)
+{
+    // The tree lock keeps the pooled performances alive and a loaded one loaded; the pool's
+    // mutex is let go before the programs look banks up, which takes the bank manager's and the
+    // library's locks. The loader builds other performances without the tree lock: not touched.
+    const RecursiveSharedMutex::ScopedWriteLock treeLock (getContext().getObjectTreeLock());
+    for (auto* object : getObjects())
+    {
+        auto* performance = dynamic_cast<Performance*> (object);
+        if (performance == nullptr || object->getLoadStatus() != PoolObject::loaded || performance->isLive())
+            continue;
+        for (std::int32_t i = 0; i < performance->getTracks().getNumChildren(); ++i)
+            if (auto* track = dynamic_cast<InstrumentTrack*> (performance->getTrackAt (i)))
+                if (auto& program = track->getProgramContainer().getProgram(); ! hasActivePatch (program))
+                    function (program);
+    }
 }
 } // namespace Corvane

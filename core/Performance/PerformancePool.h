@@ -2,19 +2,22 @@
 
 #include "Library/SoundLibraryBase.h"
 #include "Pool/DynamicObjectPoolBase.h"
+#include "SampleBank/SampleBankManager.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace Corvane
 {
 class Performance;
+class Program;
 
 /** "Performances": the performances of the sound database, keyed by their row id. A performance
     asked for again while the pool keeps it is handed out without reading the database again; it
     loads in the background (or at once when asked), stays when its last user lets go, until a
     full pool needs room, least recently used first, and never keeps unsaved edits past that. */
-class PerformancePool : public DynamicObjectPoolBase, public SoundLibraryBase::Listener
+class PerformancePool : public DynamicObjectPoolBase, public SoundLibraryBase::Listener, public SampleBankManager::Listener
 {
 public:
     /** An empty pool of the product context, loading with `loader`, listing idle performances
@@ -37,6 +40,17 @@ public:
         changed: the performance refreshes its information, or loads again. */
     void storedObjectChanged (SoundLibraryBase& library, std::int64_t rowId, bool metadataOnly) override;
 
+    /** A bank is about to go: the programs of the pooled performances that do not sound let go
+        of their multisamples, so that none of their zones starts later from the bank's memory
+        (the engine does this for the sounding ones). The system root registers the pool. */
+    void sampleBankWillBeRemoved (SampleBankManager& manager, const Uuid& bankUuid) override;
+    /** The bank went: the same programs look their multisamples up again, without it. */
+    void sampleBankRemoved (SampleBankManager& manager, const Uuid& bankUuid) override;
+    /** The programs of the pooled performances that do not sound look their multisamples up
+        again, so that a bank registered in place of one that went is found (the bank's notices
+        come before its successor is registered). */
+    void refreshQuietSampleData();
+
     /** Released performances keep their edits from now on; the system root calls it as it goes. */
     void setShuttingDown() noexcept { shuttingDown.store (true); }
 
@@ -44,6 +58,8 @@ public:
     void setCapacity (std::int32_t capacity) noexcept { setMaxObjects (capacity); }
 
 private:
+    void forEachQuietProgram (const std::function<void (Program&)>& function);
+
     std::atomic<bool> shuttingDown { false };
 };
 } // namespace Corvane

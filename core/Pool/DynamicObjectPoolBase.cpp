@@ -194,4 +194,14 @@ PoolObject* DynamicObjectPoolBase::find (std::int64_t key)
     auto it = objects.find (key);
     return it != objects.end() ? it->second : nullptr;
 }
+
+std::vector<PoolObject*> DynamicObjectPoolBase::getObjects()
+{
+    std::lock_guard lock (mutex);
+    std::vector<PoolObject*> held;
+    for (const auto& [key, object] : objects)
+        if (object != nullptr)
+            held.push_back (object);
+    return held;
+}
 } // namespace Corvane

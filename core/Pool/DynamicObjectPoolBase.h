@@ -55,6 +55,9 @@ public:
     void pin (PoolObject* object);
     /** The object under key, or null. */
     PoolObject* find (std::int64_t key);
+    /** The objects held now. They are deleted only under the object-tree lock, so they stay
+        valid while the caller holds it; the pool's mutex is not held on return. */
+    std::vector<PoolObject*> getObjects();
 
     /** The pool's name. */
     const std::string& getName() const noexcept { return name; }

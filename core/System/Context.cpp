@@ -175,6 +175,7 @@ void Context::build()
 
     // 20.
     performancePool = std::make_unique<PerformancePool> (*this, *backgroundLoader, *dynamicObjectPoolManager);
+    sampleBankManager->addListener (performancePool.get());
 
     // 21.
     progressManager = std::make_unique<ProgressManager>();
@@ -316,6 +317,8 @@ void Context::tearDown()
         // The slots and the selector let go of the performances before they go.
         hvtManager.reset();
         performanceSelect.reset();
+        if (sampleBankManager != nullptr && performancePool != nullptr)
+            sampleBankManager->removeListener (performancePool.get());
         performancePool.reset();
         server.reset();
         meters.reset();

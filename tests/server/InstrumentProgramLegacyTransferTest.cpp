@@ -1,3 +1,4 @@
+#include "../model/SampleBank/SampleBankTestOwner.h"
 #include "FreePort.h"
 #include "LegacyTransferClient.h"
 #include "RunningInstrument.h"
@@ -9,12 +10,19 @@
 
 #include "Database/SoundList.pb.h"
 #include "SampleBank/MonolithicPcmFile.h"
+#include "SampleBank/PcmScrambleWord.h"
+#include "SampleBank/SampleBankBase.h"
+#include "SampleBank/SampleBankManager.h"
 #include "SampleBank/SampleBankMetadata.h"
+#include "SampleBank/SampleBase.h"
+#include "SampleBank/SampleDataSourceBase.h"
 #include "Utility/ReservedUuid.h"
 
 #include <csignal>
 #include <fstream>
 #include <future>
+
+#include <unistd.h>
 
 using namespace Corvane;
 using CorvaneServerTest::InstrumentConnection;
@@ -228,4 +236,99 @@ TEST_F (InstrumentProgramLegacyTransfer, SigtermEndsTheProgramWithinTwoSecondsWh
     instrument->signal (SIGTERM);
     EXPECT_EQ (instrument->waitForExit (std::chrono::seconds (2 * CorvaneTest::InstrumentProcess::sanitizerSlowdown())), 0) << instrument->getOutput();
     instrument.reset();
+}
+
+TEST_F (InstrumentProgramLegacyTransfer, SamplesInHighPcmFilesOfAWideBankHaveTheirFramesAfterARestart)
+{
+    // 256 PCM files of 100 frames each, every file's bytes its own; samples 0, 1 and 2 play
+    // files 0, 200 and 255 under multisamples "Low", "Mid" and "Top".
+    constexpr int files = 256, frames = 100, bytes = frames * 2;
+    const int fileOfSample[] = { 0, 200, 255 };
+    const auto pcmOf = [] (int file)
+    {
+        std::string pcm (std::size_t (bytes), '\0');
+        for (std::size_t i = 0; i < pcm.size(); ++i)
+            pcm[i] = char (file + int (i) * 7);
+        return pcm;
+    };
+    const int port = legacyPort();
+    ASSERT_GT (port, 0) << instrument->getOutput();
+    {
+        LegacyClient client (port);
+        EXPECT_EQ (client.command ("VERS 102"), "200 OK");
+        EXPECT_EQ (client.command ("BANK 32769 1"), "200 OK");
+        EXPECT_EQ (client.command ("NAME Wide Bank"), "200 OK");
+        EXPECT_EQ (client.command ("ALOC 0 258 66 84 0"), "200 OK");
+        std::string multiSamples, keyZones, samples;
+        const char* names[] = { "Low", "Mid", "Top" };
+        for (std::uint16_t i = 0; i < 3; ++i)
+        {
+            multiSamples += legacyMultiSample (i, names[i]);
+            keyZones += CorvaneTest::legacyKeyZone (i);
+            samples += CorvaneTest::LegacyImage<86>()
+                           .u32 (0, 48000)
+                           .u8 (6, 1)
+                           .u8 (7, 2)
+                           .u32 (20, frames)
+                           .u16 (64, std::uint16_t (fileOfSample[i]))
+                           .u16 (84, 0xFFFF)
+                           .str();
+        }
+        for (const auto& [command, images, done] : { std::tuple { "WMLT 84 0", multiSamples, "204 CMultisample image update complete" },
+                                                     std::tuple { "WREL 66 0", keyZones, "203 CSample keyZone image update complete" },
+                                                     std::tuple { "WSMP 258 0", samples, "202 CSample image update complete" } })
+        {
+            ASSERT_EQ (client.command (command), "200 OK");
+            client.send (images);
+            ASSERT_EQ (client.reply(), done) << command;
+        }
+        for (int file = 0; file < files; ++file)
+        {
+            const auto size = std::to_string (bytes);
+            ASSERT_EQ (client.command ("WPCM " + size + " 0 " + std::to_string (file) + " 2 " + size), "200 OK") << file;
+            client.send (pcmOf (file));
+            ASSERT_EQ (client.reply(), "201 PCM image update complete") << file;
+        }
+        EXPECT_EQ (client.command ("SAVE"), "221 All images saved");
+        EXPECT_EQ (client.command ("QUIT"), "225 Quit complete");
+        EXPECT_EQ (client.command ("DONE"), "220 Session complete");
+    }
+
+    stop();
+    start();
+    ASSERT_NE (instrument, nullptr);
+    {
+        // The restarted program kept the bank's rows: it found the bank whole on its storage.
+        auto reader = connect ("after restart");
+        const auto top = ReservedUuid (0, ReservedUuid::multiSample, 0x8001, 2).toUuid();
+        ZubiProtocolMessage::ReadRecordRequest request;
+        request.set_uuid (std::string (top.getBytes().begin(), top.getBytes().end()));
+        ZubiProtocolMessage::ReadRecordResponse response;
+        reader->sounds().ReadRecord (request, &response, InstrumentConnection::deadlineMs);
+        ASSERT_EQ (response.result(), ZubiProtocolMessage::RESULT_OK) << instrument->getOutput();
+        EXPECT_EQ (response.record().info().name(), "Top");
+    }
+
+    // The bank as a start loads it from the same folder; each sample reads its own file's
+    // frames where the engine streams them from, as the transfer stored them.
+    SampleBankTest::TestOwner owner ((dataFolder() / "Internal" / "Collections").string());
+    SampleBankManager banks (owner);
+    banks.Initialize();
+    auto* bank = banks.findSampleBank (ReservedUuid::forSampleBank (0, 0x8001).toUuid());
+    ASSERT_NE (bank, nullptr) << "the bank did not load from " << owner.getCollectionsPath();
+    ASSERT_EQ (bank->getNumSamples(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* source = bank->getSample (i)->getDataSource();
+        ASSERT_NE (source, nullptr);
+        EXPECT_EQ (source->getFileIndex(), fileOfSample[i]);
+        EXPECT_EQ (source->getNumFrames(), std::uint32_t (frames));
+        auto expected = pcmOf (fileOfSample[i]);
+        for (std::size_t b = 0; b < expected.size(); ++b)
+            expected[b] = char (std::uint8_t (expected[b]) ^ std::uint8_t (b % 2 == 0 ? pcmScrambleWord & 0xFF : pcmScrambleWord >> 8));
+        std::string read (expected.size(), '\0');
+        const auto offset = std::int64_t (source->getFileBaseOffset (source->getFileIndex())) + source->getHeaderSize() + source->getBytePosition (0);
+        ASSERT_EQ (::pread (source->getPcmFileDescriptor(), read.data(), read.size(), offset), ssize_t (read.size())) << "sample " << i;
+        EXPECT_TRUE (read == expected) << "sample " << i << " in file " << fileOfSample[i];
+    }
 }

@@ -5,6 +5,7 @@
 #include "File/FileSystem.h"
 #include "Library/SoundLibrary.h"
 #include "Performance/Performance.h"
+#include "Performance/PerformancePool.h"
 #include "Performance/PerformanceSelect.h"
 #include "System/Context.h"
 #include "Utility/ReservedUuid.h"
@@ -163,5 +164,6 @@ void InstrumentLegacyTransferHost::selectMultiSample (const Uuid& multiSampleUui
 void InstrumentLegacyTransferHost::detachSampleData()
 {
     context.getHvtManager().runWithSampleDataDetached ([] {}, [] { return true; });
+    context.getPerformancePool().refreshQuietSampleData();
 }
 } // namespace Corvane

@@ -29,6 +29,7 @@ public:
     void removeSampleCollection (const Uuid& bankUuid) override;
     void addSampleCollection (const Uuid& bankUuid) override;
     void selectMultiSample (const Uuid& multiSampleUuid) override;
+    /** The engine's patches, then the programs of the pooled performances that do not sound. */
     void detachSampleData() override;
 
     /** Removes the folders and rows of banks whose transfer ended before their metadata file was

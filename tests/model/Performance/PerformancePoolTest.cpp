@@ -1,14 +1,28 @@
 #include "LiveTree.h"
+#include "SampleBankBuilder.h"
 #include "TemporaryFolder.h"
+#include "TestPatchBase.h"
+#include "TestVoiceModelBase.h"
 #include "WaitFor.h"
 
+#include "File/FileSystem.h"
 #include "Library/SoundLibrary.h"
 #include "Mixer/DynamicTrack.h"
+#include "Mixer/InstrumentTrack.h"
 #include "Performance/Performance.h"
 #include "Performance/PerformancePool.h"
+#include "Performance/Program.h"
+#include "Performance/ProgramContainer.h"
 #include "Pool/BackgroundLoader.h"
 #include "Pool/DynamicObjectPoolManager.h"
+#include "SampleBank/MultiSampleBase.h"
+#include "SampleBank/Legacy/InstrumentLegacyTransferHost.h"
+#include "SampleBank/MultiSampleSetVelocityZone.h"
+#include "SampleBank/SampleBankBase.h"
+#include "SampleBank/SampleBankManager.h"
+#include "System/Context.h"
 #include "Undo/UndoableAction.h"
+#include "Voice/PcmOsc/PcmOsc.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +83,91 @@ struct LibraryPerformancePoolFixture : PerformancePoolFixture
     LibraryPerformancePoolFixture() { EXPECT_TRUE (SoundLibrary::getInstance()->open (folder.path().string())); }
 
     TemporaryFolder folder;
+};
+
+/** A patch whose one oscillator has one multisample zone, and lets go of it as a sample patch does. */
+class SampleZonePatch : public TestPatchBase
+{
+public:
+    SampleZonePatch (Program* program, VoiceModelBase* model) : TestPatchBase (program, model) {}
+    ~SampleZonePatch() override
+    {
+        if (const auto at = indexOfChild (&oscillator); at >= 0)
+            removeChildren (at, 1, false);
+    }
+    void setUp()
+    {
+        addChild (&oscillator);
+        oscillator.getMultiSampleSet().getZones().createChildren (0, 1, ChangeType::direct);
+    }
+    void detachSampleData() override { oscillator.detachSampleData(); }
+    void reattachSampleData() override { oscillator.reattachSampleData(); }
+    MultiSampleSetVelocityZone& zone() { return dynamic_cast<MultiSampleSetVelocityZone&> (*oscillator.getMultiSampleSet().getZone (0)); }
+
+    PcmOsc oscillator { "Oscillator" };
+};
+
+class SampleZoneModel : public TestVoiceModelBase<SampleZoneModel, SampleZonePatch, 95>
+{
+public:
+    std::string getName() const override { return "Sample Zone Test Voices"; }
+
+protected:
+    void setUpPatch (SampleZonePatch& patch) override { patch.setUp(); }
+};
+
+/** A system root on a data folder with banks 5 and 6 of one multisample each, and the root's
+    default performance, pooled and in use but not sounding, whose track plays a zone of bank 5. */
+struct PooledPerformanceWithBanks : ::testing::Test
+{
+    struct Root : Context
+    {
+        ~Root() override { tearDown(); }
+    };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (FileSystem::getInstance()->initialise (folder.path().string(), false));
+        for (const std::int32_t index : { 5, 6 })
+        {
+            SampleBankTest::BankBuilder bank;
+            bank.index = index;
+            bank.write (FileSystem::getInstance()->getCollectionsPath());
+        }
+        model = SampleZoneModel::registerOnce();
+        root = std::make_unique<Root>();
+        ASSERT_EQ (banks().getKeys(), (std::vector<std::int32_t> { 5, 6 }));
+
+        performance = root->getPerformancePool().acquirePerformance (0, BackgroundLoader::loadNow);
+        ASSERT_NE (performance, nullptr);
+        ASSERT_EQ (performance->getLoadStatus(), PoolObject::loaded);
+        auto* track = dynamic_cast<InstrumentTrack*> (performance->getTrackAt (0));
+        ASSERT_NE (track, nullptr);
+        auto& patches = track->getProgramContainer().getProgram().getPatches();
+        if (patches.getNumChildren() == 0)
+            patches.createChildren (0, 1, ChangeType::direct);
+        patches.getSlot (0)->getTypeParameter().setValue (Value::makeInt (model), ChangeType::direct);
+        patch = dynamic_cast<SampleZonePatch*> (patches.getSlot (0)->getPatch());
+        ASSERT_NE (patch, nullptr);
+        patch->zone().getMultiSampleParameter().setValue (Value::makeUuid (multiSampleOf (5)), ChangeType::direct);
+        ASSERT_FALSE (performance->isLive());
+    }
+
+    void TearDown() override
+    {
+        if (performance != nullptr)
+            performance->releaseUse();
+        root.reset();
+    }
+
+    static Uuid multiSampleOf (std::uint16_t bank) { return ReservedUuid (0, ReservedUuid::multiSample, bank, 0).toUuid(); }
+    SampleBankManager& banks() { return *root->getSampleBankManager(); }
+
+    TemporaryFolder folder;
+    std::int32_t model = 0;
+    std::unique_ptr<Root> root;
+    Performance* performance = nullptr;
+    SampleZonePatch* patch = nullptr;
 };
 } // namespace
 
@@ -193,5 +292,41 @@ TEST_F (LibraryPerformancePoolFixture, SavedUnderANewRowItIsKeyedThereAndTheOldR
     EXPECT_EQ (old->getDatabaseId(), rowA);
     old->releaseUse();
     performance->releaseUse();
+}
+
+TEST_F (PooledPerformanceWithBanks, AZoneOfAPerformanceThatDoesNotSoundLetsGoOfABankThatGoes)
+{
+    auto& zone = patch->zone();
+    auto* playing = banks().findMultiSample (multiSampleOf (5));
+    ASSERT_NE (playing, nullptr);
+    ASSERT_EQ (zone.getMultiSample(), playing);
+
+    // Another bank goes: the zone finds its own multisample again and still plays.
+    banks().removeSampleBank (6);
+    EXPECT_EQ (zone.getMultiSample(), banks().findMultiSample (multiSampleOf (5)));
+    EXPECT_TRUE (zone.acceptsVelocity (100));
+
+    // Its own bank goes: nothing of it is left to start from.
+    banks().removeSampleBank (5);
+    EXPECT_EQ (zone.getMultiSample(), nullptr) << "the zone still points into the deleted bank";
+    EXPECT_FALSE (zone.acceptsVelocity (100));
+}
+
+TEST_F (PooledPerformanceWithBanks, AtTheEndOfATransferAZoneFindsTheBankThatTookThePlaceOfItsOwn)
+{
+    // The bank loaded again from its files replaces the registered one; the notices come before
+    // it is registered, so the zone finds nothing yet.
+    auto& zone = patch->zone();
+    ASSERT_TRUE (banks().loadSampleBank (0, 5));
+    EXPECT_EQ (zone.getMultiSample(), nullptr);
+
+    InstrumentLegacyTransferHost host (*root);
+    {
+        const RecursiveSharedMutex::ScopedWriteLock lock (root->getObjectTreeLock());
+        host.detachSampleData();
+    }
+    ASSERT_NE (zone.getMultiSample(), nullptr);
+    EXPECT_EQ (zone.getMultiSample(), banks().findMultiSample (multiSampleOf (5)));
+    EXPECT_TRUE (zone.acceptsVelocity (100));
 }
 } // namespace CorvaneTest
