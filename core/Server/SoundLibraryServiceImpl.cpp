@@ -121,7 +121,8 @@ void SoundLibraryServiceImpl::withView (const char* method, const Request& reque
     const std::lock_guard lock (viewTableMutex);
     answer (method, reply, [&] (Response& response) {
         const auto found = views.find (request.view_id());
-        if (found == views.end())
+        // Another client's view is not this client's to read, change or delete.
+        if (found == views.end() || found->second.owner != server.getCallingClientId())
         {
             response.set_result (RESULT_NO_OBJECT);
             return;

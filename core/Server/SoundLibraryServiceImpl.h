@@ -25,7 +25,8 @@ class SoundLibrary;
 
     A view id is a number from a counter, never reused and only looked up in the service's table.
     A view belongs to the admitted client that made it and goes when that client's admission
-    ends (`Remove` or a closed connection); a client holds at most `maxViewsPerClient` views.
+    ends (`Remove` or a closed connection); a client holds at most `maxViewsPerClient` views, and
+    to any other client its id names no view.
 
     Paths from clients (imports and exports) are taken from the data folder when relative and
     must lie inside it and outside its "Internal" folder, links resolved; anything else answers

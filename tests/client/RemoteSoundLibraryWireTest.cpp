@@ -558,3 +558,42 @@ TEST_F (InstrumentProgramSoundLibrary, TheLibraryOutlivesTheSessionItsUserHolds)
     library.reset();
 }
 } // namespace CorvaneClientTest
+
+namespace CorvaneClientTest
+{
+// A view kept past its session (a list page not yet taken down) must not reach the instrument of
+// the next session: a restarted instrument numbers its views from 1 again, so the old view's id
+// names somebody else's view there.
+TEST_F (InstrumentProgramSoundLibrary, AViewKeptPastItsSessionNeverReachesTheNextInstrumentsViews)
+{
+    auto kept = library->createView();
+    ASSERT_EQ (kept->countResults(), ThousandSounds::count);
+    const auto keptId = static_cast<Corvane::RemoteSoundDatabaseView&> (*kept).getViewId();
+    client.disconnect();
+
+    CorvaneTest::TemporaryFolder otherData;
+    const auto otherFolder = (otherData.path() / "Instrument").string();
+    auto* seeding = Corvane::SoundLibrary::getInstance();
+    ASSERT_TRUE (seeding->open (otherFolder));
+    ThousandSounds::write (*seeding->getDatabase());
+    seeding->close();
+    int otherPort = 0;
+    auto other = InstrumentProcess::startOnFreePort (otherFolder, otherPort);
+    ASSERT_NE (other, nullptr);
+    ASSERT_EQ (client.connectTo ("Librarian", "1.0", "127.0.0.1", otherPort), Client::connected);
+    auto current = client.getRemoteSoundLibrary();
+    ASSERT_NE (current, nullptr);
+
+    const auto request = ThousandSounds::darkWarmPerformancePadsByNameDescending();
+    auto fresh = current->createView ({ SD::COLUMN_ID, SD::COLUMN_NAME }, request.sort_condition(), request.search_condition());
+    ASSERT_EQ (static_cast<Corvane::RemoteSoundDatabaseView&> (*fresh).getViewId(), keptId) << "both instruments number views alike";
+    const int pads = ThousandSounds::darkWarmPerformancePads();
+    ASSERT_EQ (fresh->countResults(), pads);
+
+    EXPECT_EQ (kept->countResults(), 0);
+    EXPECT_EQ (kept->getIndexOfRowId (1), -1);
+    kept->setSearchCondition ({});
+    kept.reset();
+    EXPECT_EQ (fresh->countResults(), pads) << "the old view neither changed nor deleted the new one";
+}
+} // namespace CorvaneClientTest

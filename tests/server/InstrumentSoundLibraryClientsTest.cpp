@@ -141,6 +141,40 @@ TEST_F (InstrumentSoundLibraryClients, ViewsDeletedWhileAnImportTellsThemOfItsSo
     expectNoSanitizerReport();
 }
 
+// View ids are small counted numbers that anybody can guess: another client's id names no view,
+// so it can neither read that view nor change or delete it.
+TEST_F (InstrumentSoundLibraryClients, AnotherClientsViewIdNamesNoView)
+{
+    auto owner = connect ("Owner");
+    auto stranger = connect ("Stranger");
+    CreateViewResponse view;
+    owner->sounds().CreateView ({}, &view, InstrumentConnection::deadlineMs);
+    ASSERT_EQ (view.result(), RESULT_OK);
+    const auto id = view.view_id();
+    const auto deadline = InstrumentConnection::deadlineMs;
+
+    const struct
+    {
+        const char* method;
+        std::function<QueryResult (InstrumentConnection&)> call;
+    } cases[] = {
+        { "CountResults", [&] (auto& c) { CountResultsRequest q; q.set_view_id (id); CountResultsResponse r; c.sounds().CountResults (q, &r, deadline); return r.result(); } },
+        { "ReadRecords", [&] (auto& c) { ReadRecordsRequest q; q.set_view_id (id); q.set_limit (20); ReadRecordsResponse r; c.sounds().ReadRecords (q, &r, deadline); return r.result(); } },
+        { "GetIndexOfRowID", [&] (auto& c) { GetIndexOfRowIDRequest q; q.set_view_id (id); q.add_row_id (1); q.add_row_id (2); GetIndexOfRowIDResponse r; c.sounds().GetIndexOfRowID (q, &r, deadline); return r.result(); } },
+        { "GetRowIDOfIndex", [&] (auto& c) { GetRowIDOfIndexRequest q; q.set_view_id (id); q.add_index (0); q.add_index (1); GetRowIDOfIndexResponse r; c.sounds().GetRowIDOfIndex (q, &r, deadline); return r.result(); } },
+        { "SetReadColumns", [&] (auto& c) { SetReadColumnsRequest q; q.set_view_id (id); q.add_read_column (SD::COLUMN_NAME); SetReadColumnsResponse r; c.sounds().SetReadColumns (q, &r, deadline); return r.result(); } },
+        { "SetSortCondition", [&] (auto& c) { SetSortConditionRequest q; q.set_view_id (id); SetSortConditionResponse r; c.sounds().SetSortCondition (q, &r, deadline); return r.result(); } },
+        { "SetSearchCondition", [&] (auto& c) { SetSearchConditionRequest q; q.set_view_id (id); q.mutable_search_condition()->set_keyword ("x"); SetSearchConditionResponse r; c.sounds().SetSearchCondition (q, &r, deadline); return r.result(); } },
+        { "DeleteView", [&] (auto& c) { DeleteViewRequest q; q.set_view_id (id); DeleteViewResponse r; c.sounds().DeleteView (q, &r, deadline); return r.result(); } },
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ (each.call (*stranger), RESULT_NO_OBJECT) << each.method;
+    // The owner's view is still there, and its own calls still reach it.
+    for (const auto& each : cases)
+        EXPECT_EQ (each.call (*owner), RESULT_OK) << each.method;
+    expectNoSanitizerReport();
+}
+
 TEST_F (InstrumentSoundLibraryClients, EveryRequestOverIdsUpToTwoToTheSixtyTwoIsAnsweredWithinTwoSecondsWhileOthersAreServed)
 {
     // 10,000 sounds of every kind the program stores. Each request names a span up to 2^62: from
@@ -184,6 +218,9 @@ TEST_F (InstrumentSoundLibraryClients, EveryRequestOverIdsUpToTwoToTheSixtyTwoIs
     const auto limitMs = scaled (2000);
     auto client = connect ("Wide", limitMs);
     auto& c = *client;
+    CreateViewResponse wideView;
+    c.sounds().CreateView ({}, &wideView, InstrumentConnection::deadlineMs);
+    ASSERT_EQ (wideView.result(), RESULT_OK);
     std::int64_t first = 1;
     const auto fill = [&first] (auto* field) {
         field->Add (first);
@@ -202,7 +239,7 @@ TEST_F (InstrumentSoundLibraryClients, EveryRequestOverIdsUpToTwoToTheSixtyTwoIs
                                             c.sounds().GetExampleRecord (q, &r, limitMs); return r.result(); } },
         { "GetStorageSize", false, [&] { GetStorageSizeRequest q; fill (q.mutable_row_id()); GetStorageSizeResponse r;
                                           c.sounds().GetStorageSize (q, &r, limitMs); return r.result(); } },
-        { "GetIndexOfRowID", false, [&] { GetIndexOfRowIDRequest q; q.set_view_id (view.view_id()); fill (q.mutable_row_id());
+        { "GetIndexOfRowID", false, [&] { GetIndexOfRowIDRequest q; q.set_view_id (wideView.view_id()); fill (q.mutable_row_id());
                                            GetIndexOfRowIDResponse r; c.sounds().GetIndexOfRowID (q, &r, limitMs); return r.result(); } },
         { "UpdateMetadata", true, [&] { UpdateMetadataRequest q; fill (q.mutable_id_range()); q.add_column_to_update (SD::COLUMN_RATING);
                                          q.mutable_example_record()->mutable_info()->set_rating (4); UpdateMetadataResponse r;

@@ -73,12 +73,12 @@ protected:
         return response.view_id();
     }
 
-    std::int32_t count (std::int64_t view, QueryResult* result = nullptr)
+    std::int32_t count (std::int64_t view, QueryResult* result = nullptr, InstrumentConnection* client = nullptr)
     {
         CountResultsRequest request;
         request.set_view_id (view);
         CountResultsResponse response;
-        browser->sounds().CountResults (request, &response, InstrumentConnection::deadlineMs);
+        (client != nullptr ? *client : *browser).sounds().CountResults (request, &response, InstrumentConnection::deadlineMs);
         if (result != nullptr)
             *result = response.result();
         return response.count();
@@ -343,11 +343,15 @@ TEST_F (InstrumentSoundLibraryServiceTest, ViewsAreSearchedPagedAndAskedForRowsA
         EXPECT_EQ (error.get_application_error_code(), -5);
     }
 
-    // A client that goes without deleting its view leaves none behind; 64 views are the most.
+    // A view is its client's alone; a client that goes without deleting its view leaves none
+    // behind (which no other client could see); 64 views are the most.
     auto leaving = connect ("Leaving");
     const auto leftView = createView (*leaving);
     ASSERT_NE (leftView, 0);
-    EXPECT_EQ (count (leftView), soundCount);
+    EXPECT_EQ (count (leftView, nullptr, leaving.get()), soundCount);
+    QueryResult stranger = RESULT_OK;
+    count (leftView, &stranger);
+    EXPECT_EQ (stranger, RESULT_NO_OBJECT) << "another client's view";
     leaving.reset();
     EXPECT_TRUE (CorvaneTest::waitFor ([&] {
         QueryResult gone = RESULT_OK;

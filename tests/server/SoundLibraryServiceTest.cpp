@@ -3,6 +3,8 @@
 
 #include "ServerTestFixture.h"
 
+#include "API/Message/ClientMessages.rpcz.h"
+
 #include "API/Message/ObjectMessages.rpcz.h"
 #include "API/Message/SoundLibraryMessages.rpcz.h"
 #include "Database/SetList.h"
@@ -229,15 +231,40 @@ TEST_F (SoundLibraryServiceTest, ViewsBelongToTheirClientAndAreLimited)
     EXPECT_EQ (std::set<std::int64_t> (mine.begin(), mine.end()).size(), 64u);
     createView (channel(), {}, &result);
     EXPECT_EQ (result, RESULT_WRONG_PARAMETER) << "a 65th view";
-    EXPECT_EQ (count (otherView), soundCount) << "the other client's views count apart";
+    CountResultsRequest request;
+    request.set_view_id (otherView);
+    CountResultsResponse response;
+    stubOf (other.get()).CountResults (request, &response, callDeadlineMs);
+    EXPECT_EQ (response.count(), soundCount) << "the other client's views count apart";
+    QueryResult stranger = RESULT_OK;
+    count (otherView, &stranger);
+    EXPECT_EQ (stranger, RESULT_NO_OBJECT) << "another client's view is none of this one's";
 
+    // No other client may ask for the closed connection's view, so its going shows in the
+    // notices: a row added is told to each of my views and no longer to that one.
     other.reset();
+    context->getPerformanceSelect().selectPerformance (0);
+    const auto viewsToldOfANewRow = [this] {
+        synchroniseNotifications();
+        WriteToDatabaseRequest write;
+        write.mutable_object_path()->set_path ("|Current Performance|Object");
+        WriteToDatabaseResponse written;
+        ObjectService_Stub (channel(), false).WriteToDatabase (write, &written, callDeadlineMs);
+        ZubiProtocolMessage::CheckpointResponse checkpoint;
+        ZubiProtocolMessage::ClientService_Stub (channel(), false).Checkpoint ({}, &checkpoint, callDeadlineMs);
+        std::set<std::int64_t> told;
+        waitForNotification ([&] (const Notification& n) {
+            if (n.has_sound_database_view_updated())
+                told.insert (n.object_id());
+            return n.has_checkpoint() && n.checkpoint().checkpoint_id() >= checkpoint.checkpoint_id();
+        });
+        return told;
+    };
     EXPECT_TRUE (CorvaneTest::waitFor ([&] {
-        QueryResult gone = RESULT_OK;
-        count (otherView, &gone);
-        return gone == RESULT_NO_OBJECT;
+        const auto told = viewsToldOfANewRow();
+        return told.count (mine.back()) == 1 && told.count (otherView) == 0;
     })) << "a closed connection leaves no view behind";
-    EXPECT_EQ (count (mine.back()), soundCount);
+    EXPECT_GT (count (mine.back()), soundCount);
 }
 
 TEST_F (SoundLibraryServiceTest, AnotherClientsWriteOfANewPerformanceIsPublishedForTheLibraryAndEachView)

@@ -15,9 +15,9 @@ namespace
 using namespace ZubiProtocolMessage;
 
 template <typename Call>
-bool callService (Client& client, std::int32_t deadline, Call&& call)
+bool callService (const RemoteSoundDatabaseView& view, Client& client, std::int32_t deadline, Call&& call)
 {
-    if (client.isDisconnected())
+    if (view.isSessionGone())
         return false;
 
     return callBlocking (client.getSoundLibraryService(), deadline, std::forward<Call> (call));
@@ -31,14 +31,15 @@ void addColumns (Field* field, const std::vector<std::int32_t>& columns)
 }
 } // namespace
 
-RemoteSoundDatabaseView::RemoteSoundDatabaseView (Client& owner, Object* list) : client (owner), soundList (list)
+RemoteSoundDatabaseView::RemoteSoundDatabaseView (Client& owner, Object* list)
+    : client (owner), soundList (list), session (owner.getSessionNumber())
 {
     create();
 }
 
 RemoteSoundDatabaseView::RemoteSoundDatabaseView (Client& owner, Object* list, const std::vector<std::int32_t>& readColumns,
                                                   const SortCondition& sort, const SearchCondition& search)
-    : SoundDatabaseViewBase (readColumns, sort, search), client (owner), soundList (list)
+    : SoundDatabaseViewBase (readColumns, sort, search), client (owner), soundList (list), session (owner.getSessionNumber())
 {
     create();
 }
@@ -52,7 +53,7 @@ void RemoteSoundDatabaseView::create()
     if (soundList != nullptr)
         request.set_sound_list_object_id (soundList->getId());
     CreateViewResponse response;
-    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.CreateView (request, &response, deadline); }))
+    if (! callService (*this, client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.CreateView (request, &response, deadline); }))
         return;
 
     viewId = response.view_id();
@@ -72,7 +73,7 @@ RemoteSoundDatabaseView::~RemoteSoundDatabaseView()
     DeleteViewRequest request;
     request.set_view_id (viewId);
     DeleteViewResponse response;
-    callService (client, deleteViewDeadlineMs, [&] (auto& stub, std::int32_t deadline) { stub.DeleteView (request, &response, deadline); });
+    callService (*this, client, deleteViewDeadlineMs, [&] (auto& stub, std::int32_t deadline) { stub.DeleteView (request, &response, deadline); });
 }
 
 int RemoteSoundDatabaseView::countResults()
@@ -80,7 +81,7 @@ int RemoteSoundDatabaseView::countResults()
     CountResultsRequest request;
     request.set_view_id (viewId);
     CountResultsResponse response;
-    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.CountResults (request, &response, deadline); }))
+    if (! callService (*this, client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.CountResults (request, &response, deadline); }))
         return 0;
     return static_cast<int> (response.count());
 }
@@ -92,7 +93,7 @@ void RemoteSoundDatabaseView::readRecords (Records& records, int count, int star
     request.set_offset (startIndex);
     request.set_limit (count);
     ReadRecordsResponse response;
-    if (callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ReadRecords (request, &response, deadline); }))
+    if (callService (*this, client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.ReadRecords (request, &response, deadline); }))
         records.Swap (response.mutable_record());
 }
 
@@ -102,7 +103,7 @@ void RemoteSoundDatabaseView::getIndicesOfRowIds (const RowIdSet& rowIds, IndexS
     request.set_view_id (viewId);
     rowIds.toRepeatedField (request.mutable_row_id());
     GetIndexOfRowIDResponse response;
-    if (callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetIndexOfRowID (request, &response, deadline); }))
+    if (callService (*this, client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetIndexOfRowID (request, &response, deadline); }))
         indices.fromRepeatedField (response.index());
 }
 
@@ -117,7 +118,7 @@ int RemoteSoundDatabaseView::getIndexOfRowId (std::int64_t rowId)
     request.add_row_id (rowId);
     request.add_row_id (rowId + 1);
     GetIndexOfRowIDResponse response;
-    if (! callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetIndexOfRowID (request, &response, deadline); })
+    if (! callService (*this, client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetIndexOfRowID (request, &response, deadline); })
         || response.index_size() == 0)
         return -1;
     return response.index (0);
@@ -129,7 +130,7 @@ void RemoteSoundDatabaseView::getRowIdVectorOfIndices (const IndexSet& indices, 
     request.set_view_id (viewId);
     indices.toRepeatedField (request.mutable_index());
     GetRowIDVectorOfIndexResponse response;
-    if (callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetRowIDVectorOfIndex (request, &response, deadline); }))
+    if (callService (*this, client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetRowIDVectorOfIndex (request, &response, deadline); }))
         rowIds.assign (response.row_id().begin(), response.row_id().end());
 }
 
@@ -139,8 +140,13 @@ void RemoteSoundDatabaseView::getRowIdsOfIndices (const IndexSet& indices, RowId
     request.set_view_id (viewId);
     indices.toRepeatedField (request.mutable_index());
     GetRowIDOfIndexResponse response;
-    if (callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetRowIDOfIndex (request, &response, deadline); }))
+    if (callService (*this, client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetRowIDOfIndex (request, &response, deadline); }))
         rowIds.fromRepeatedField (response.row_id());
+}
+
+bool RemoteSoundDatabaseView::isSessionGone() const noexcept
+{
+    return client.isDisconnected() || client.getSessionNumber() != session;
 }
 
 SoundLibraryBase* RemoteSoundDatabaseView::getSoundLibrary()
@@ -154,7 +160,7 @@ void RemoteSoundDatabaseView::applyReadColumns()
     request.set_view_id (viewId);
     addColumns (request.mutable_read_column(), getReadColumns());
     SetReadColumnsResponse response;
-    callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.SetReadColumns (request, &response, deadline); });
+    callService (*this, client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.SetReadColumns (request, &response, deadline); });
 }
 
 void RemoteSoundDatabaseView::applySortCondition()
@@ -163,7 +169,7 @@ void RemoteSoundDatabaseView::applySortCondition()
     request.set_view_id (viewId);
     *request.mutable_sort_condition() = getSortCondition();
     SetSortConditionResponse response;
-    callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.SetSortCondition (request, &response, deadline); });
+    callService (*this, client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.SetSortCondition (request, &response, deadline); });
 }
 
 void RemoteSoundDatabaseView::applySearchCondition()
@@ -172,12 +178,13 @@ void RemoteSoundDatabaseView::applySearchCondition()
     request.set_view_id (viewId);
     *request.mutable_search_condition() = getSearchCondition();
     SetSearchConditionResponse response;
-    callService (client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.SetSearchCondition (request, &response, deadline); });
+    callService (*this, client, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.SetSearchCondition (request, &response, deadline); });
 }
 
 void RemoteSoundDatabaseView::handleServerMessage (const ServerPublishMessage& message)
 {
-    if (message.server_message_type_case() == ServerPublishMessage::kSoundDatabaseViewUpdated)
+    // A later session's view of the same id is another view.
+    if (message.server_message_type_case() == ServerPublishMessage::kSoundDatabaseViewUpdated && ! isSessionGone())
         notifyViewUpdated();
 }
 } // namespace Corvane

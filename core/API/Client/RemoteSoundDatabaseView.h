@@ -60,9 +60,15 @@ public:
     /** The instrument's id of the view; 0 when it could not be created. */
     std::int64_t getViewId() const noexcept { return viewId; }
 
+    /** True once the session the view was made in has ended: its id means nothing to the
+        instrument of a later session (a restarted one numbers its views from 1 again), so every
+        call then fails with the defaults. */
+    bool isSessionGone() const noexcept;
+
 private:
     Client& client;
     ObjectReference<Object> soundList;
+    const std::uint64_t session;
     std::int64_t viewId = 0;
     bool registered = false;
 
