@@ -346,7 +346,7 @@ bool LegacyTransferSession::onPcm (const std::vector<std::int32_t>& arguments, c
         return fail (sizeNotMultiple);
     if (length < 0 || offset < 0 || std::int64_t (length) + offset > INT32_MAX)
         return fail (imageTooLarge);
-    if (fileIndex < 0 || fileIndex > 255)
+    if (fileIndex < 0 || fileIndex > SampleBankLumbrel::maxPcmFileIndex)
         return fail (error);
     reply (ok);
 

@@ -75,6 +75,10 @@ bool SampleBankLumbrel::parseSampleImage (int index, const std::uint8_t* bytes)
     auto* sample = getLegacySample (index);
     if (sample == nullptr)
         return false;
+    // A bank holds PCM files 0-255 and its metadata keeps the index in one byte: a sample naming
+    // a later file would play another one.
+    if (SampleLumbrel::decodeImage (bytes).fileIndex > maxPcmFileIndex)
+        return false;
     sample->setImage (SampleLumbrel::decodeImage (bytes));
     const auto& image = sample->getImage();
 

@@ -20,6 +20,9 @@ class SampleStartCache;
 class SampleBankLumbrel : public SampleBankBase
 {
 public:
+    /** The last PCM file a bank may hold. */
+    static constexpr int maxPcmFileIndex = 255;
+
     /** An empty bank of the maker (owner 0) whose index is the low 16 bits of the number; its
         folder is the bank folder below the owner's collections folder. */
     SampleBankLumbrel (SampleBankOwner& owner, std::int32_t bankNumber);

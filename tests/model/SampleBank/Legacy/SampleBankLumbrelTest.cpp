@@ -196,6 +196,17 @@ TEST (SampleBankLumbrel, ReadsSampleImages)
     EXPECT_EQ (SampleLumbrel::pitchOffsetOfRate (0), std::numeric_limits<std::int32_t>::min());
     EXPECT_FALSE (bank.parseSampleImage (3, image.data()));
 
+    // The last PCM file is 255; a sample naming a later one is refused and the sample stays.
+    auto lastFile = sampleImage (48000, 10);
+    lastFile.u16 (64, 255).u16 (84, 0xFFFF);
+    ASSERT_TRUE (bank.parseSampleImage (2, lastFile.data()));
+    EXPECT_EQ (bank.getLegacySample (2)->getDataSource()->getFileIndex(), 255);
+    auto pastTheLastFile = sampleImage (48000, 20);
+    pastTheLastFile.u16 (64, 256).u16 (84, 0xFFFF);
+    EXPECT_FALSE (bank.parseSampleImage (2, pastTheLastFile.data()));
+    EXPECT_EQ (bank.getLegacySample (2)->getDataSource()->getFileIndex(), 255);
+    EXPECT_EQ (bank.getLegacySample (2)->getDataSource()->getNumFrames(), 10u);
+
     // Cutting the linked-to sample leaves no dangling link.
     auto toLast = sampleImage (48000, 10);
     toLast.u16 (84, 2);
