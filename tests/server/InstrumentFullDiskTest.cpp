@@ -43,6 +43,8 @@ constexpr std::size_t soundBytes = 96 * 1024;
 /** The user sample bank's file that the writes at an offset and the whole-file writes replace. */
 constexpr const char* userSampleFile = "Internal/Collections/Sample/02-0000/user.pcm";
 constexpr std::size_t userSampleBytes = 200000;
+/** A smaller file of the bank, which a write at an offset grows far past its end. */
+constexpr const char* smallSampleFile = "Internal/Collections/Sample/02-0000/small.pcm";
 
 std::string readFile (const fs::path& path)
 {
@@ -72,6 +74,7 @@ enum class Operation
     restoreImport,         ///< the library's sounds with other content, in groups of 10 as a restore sends them
     deleteAllThenImport,   ///< DeleteAllSoundsForType, then the sounds again in groups of 10 (a restore)
     writeFileAtOffset,     ///< WriteFile at offset 4 of the 200,000-byte user sample file, past its end
+    writeSmallFileAtOffset, ///< WriteFile of 200,000 bytes at offset 4 of a 1,000-byte file
     writeWholeFile,        ///< WriteFile at offset 0: the user sample file replaced by a larger one
 };
 
@@ -173,6 +176,7 @@ protected:
         for (std::size_t i = 0; i < sample.size(); ++i)
             sample[i] = static_cast<char> (i * 7 + i / 251);
         ASSERT_EQ (writeFile (*connect ("Setup"), dataFolder() / userSampleFile, 0, sample), RESULT_OK);
+        ASSERT_EQ (writeFile (*connect ("Setup"), dataFolder() / smallSampleFile, 0, sample.substr (0, 1000)), RESULT_OK);
     }
 
     /** Lays out what the operation needs before the disk is filled. */
@@ -217,6 +221,9 @@ protected:
             case Operation::writeWholeFile:
                 written = std::string (2 * userSampleBytes, 'w');
                 break;
+            case Operation::writeSmallFileAtOffset:
+                written = std::string (userSampleBytes, 'w');
+                break;
         }
     }
 
@@ -259,6 +266,8 @@ protected:
                 return writeFile (*client, dataFolder() / userSampleFile, 4, written);
             case Operation::writeWholeFile:
                 return writeFile (*client, dataFolder() / userSampleFile, 0, written);
+            case Operation::writeSmallFileAtOffset:
+                return writeFile (*client, dataFolder() / smallSampleFile, 4, written);
         }
         return RESULT_GENERIC_FAILURE;
     }
@@ -362,6 +371,7 @@ const FullDiskCase fullDiskCases[] = {
     { "DeleteAllSoundsForTypeThenImport", Operation::deleteAllThenImport, 400 * 1024 },
     { "WriteFileAtAnOffset", Operation::writeFileAtOffset, 100 * 1024 },
     { "WriteFileWhole", Operation::writeWholeFile, 100 * 1024 },
+    { "WriteFileAtAnOffsetOfASmallFile", Operation::writeSmallFileAtOffset, 100 * 1024 },
 };
 } // namespace
 
@@ -430,14 +440,12 @@ TEST_P (InstrumentFullDiskTest, AnOperationThatRunsOutOfSpaceLeavesTheLibraryAsI
     EXPECT_EQ (run (param.operation), RESULT_OK) << "the same operation once space is free";
     const auto after = inspect();
     EXPECT_EQ (after.strays, std::vector<std::string>());
-    if (param.operation == Operation::writeFileAtOffset || param.operation == Operation::writeWholeFile)
+    if (param.operation == Operation::writeFileAtOffset || param.operation == Operation::writeWholeFile
+        || param.operation == Operation::writeSmallFileAtOffset)
     {
-        auto expected = before.files.at (userSampleFile);
-        if (param.operation == Operation::writeWholeFile)
-            expected = written;
-        else
-            expected = expected.substr (0, 4) + written;
-        EXPECT_TRUE (after.files.at (userSampleFile) == expected) << "the written file";
+        const auto* file = param.operation == Operation::writeSmallFileAtOffset ? smallSampleFile : userSampleFile;
+        const auto expected = param.operation == Operation::writeWholeFile ? written : before.files.at (file).substr (0, 4) + written;
+        EXPECT_TRUE (after.files.at (file) == expected) << "the written file";
     }
     else
     {
