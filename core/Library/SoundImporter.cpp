@@ -285,16 +285,6 @@ bool SoundImporter::importStoredFile (const std::string& path, const std::string
     return true;
 }
 
-bool SoundImporter::placeFile (const Uuid& uuid, const std::string& source, Placement placement)
-{
-    const auto destination = library.getFilePathForUuid (uuid);
-    // The library's own file needs no placing (a set list met by a rebuild).
-    std::error_code error;
-    if (fs::exists (destination, error) && fs::equivalent (destination, source, error))
-        return true;
-    return library.placeLibraryFile (options, placement, destination, source);
-}
-
 bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source, Placement placement, const ObjectInfo* rewrittenInfo)
 {
     const auto destination = library.getFilePathForUuid (uuid);

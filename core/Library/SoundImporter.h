@@ -148,7 +148,6 @@ private:
     static bool takesBankFileUuid (const std::string& typeName, const Uuid& uuid);
     /** With `ignoreRating`, the rating of the UUID's row replaces the incoming one; true when it did. */
     bool takeStoredRating (const Uuid& uuid, ObjectInfo& info);
-    bool placeFile (const Uuid& uuid, const std::string& source, Placement placement);
     /** Writes the stored file of an imported file beside its target, for `commit` to put in place. */
     bool stageStoredFile (const Uuid& uuid, const std::string& source, Placement placement, const ObjectInfo* rewrittenInfo);
     /** Notes that the library could not write a file of its own; answers false. */
