@@ -5,21 +5,16 @@
 
 #include "RunningInstrument.h"
 #include "SmallDisk.h"
+#include "StoredSoundFolder.h"
 
 #include "Database/SqlText.h"
-#include "Library/SoundTypes.h"
-#include "Storage/MessageFile.h"
 #include "Utility/Uuid.h"
-
-#include "Database/SoundList.pb.h"
-#include "Storage/ObjectInfo.pb.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -32,8 +27,7 @@ namespace fs = std::filesystem;
 namespace SD = ZubiProtocolMessage::SoundDatabase;
 using namespace ZubiProtocolMessage;
 
-/** Stored content by the UUID text its row holds. */
-using Sounds = std::map<std::string, std::string>;
+using Sounds = StoredSoundFolder::Sounds;
 /** Files by their path relative to the data folder. */
 using Tree = std::map<std::string, std::string>;
 
@@ -45,12 +39,6 @@ constexpr const char* userSampleFile = "Internal/Collections/Sample/02-0000/user
 constexpr std::size_t userSampleBytes = 200000;
 /** A smaller file of the bank, which a write at an offset grows far past its end. */
 constexpr const char* smallSampleFile = "Internal/Collections/Sample/02-0000/small.pcm";
-
-std::string readFile (const fs::path& path)
-{
-    std::ifstream input (path, std::ios::binary);
-    return { std::istreambuf_iterator<char> (input), {} };
-}
 
 /** What the library holds, read from its folder while the program runs. */
 struct LibraryState
@@ -109,14 +97,7 @@ protected:
     /** A set list of about `soundBytes` under the UUID, marked with the name. */
     static std::string makeSound (const std::string& name, const Corvane::Uuid& uuid, std::size_t bytes = soundBytes)
     {
-        ObjectInfo info;
-        info.set_name (name);
-        info.set_uuid (Corvane::uuidToBinaryString (uuid));
-        SoundList list;
-        list.set_name (name + std::string (bytes, '.'));
-        std::string stored;
-        EXPECT_TRUE (Corvane::writeMessageToBuffer (stored, list, "SoundList", 0, &info));
-        return stored;
+        return StoredSoundFolder::makeSetList (name, uuid, bytes);
     }
 
     Corvane::Uuid newUuid()
@@ -305,25 +286,13 @@ protected:
                 found.rows.push_back (std::move (row));
             }
             sqlite3_finalize (statement);
-            sqlite3_prepare_v2 (db, "SELECT Uuid FROM SoundDatabase", -1, &statement, nullptr);
-            while (sqlite3_step (statement) == SQLITE_ROW)
-                found.sounds[reinterpret_cast<const char*> (sqlite3_column_text (statement, 0))];
-            sqlite3_finalize (statement);
         }
         sqlite3_close (db);
 
+        found.sounds = StoredSoundFolder::readSounds (dataFolder());
         std::set<std::string> owned;
-        for (auto& [text, bytes] : found.sounds)
-        {
-            const auto uuid = Corvane::base64ToUuid (text);
-            owned.insert (uuid.toString());
-            unsigned sum = 0;
-            for (const auto byte : uuid.getBytes())
-                sum += byte;
-            char folder[3] {};
-            std::snprintf (folder, sizeof (folder), "%02X", sum % 256);
-            bytes = readFile (internal / "Database/Data" / folder / uuid.toString());
-        }
+        for (const auto& [text, bytes] : found.sounds)
+            owned.insert (Corvane::base64ToUuid (text).toString());
         for (const auto& entry : fs::recursive_directory_iterator (dataFolder()))
         {
             if (! entry.is_regular_file() || entry.path() == dataFolder() / ".filler")
@@ -336,7 +305,7 @@ protected:
             const bool stored = entry.path().parent_path().parent_path().filename() == "Data";
             if (name.find (".tmp") != std::string::npos || (stored && owned.count (name) == 0))
                 found.strays.push_back (relative);
-            found.files[relative] = readFile (entry.path());
+            found.files[relative] = StoredSoundFolder::readFile (entry.path());
         }
         return found;
     }
