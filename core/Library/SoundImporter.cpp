@@ -16,6 +16,8 @@
 #include "Database/SoundList.pb.h"
 #include "Storage/FileInfo.pb.h"
 
+#include <Poco/Data/SQLite/SQLiteException.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -89,6 +91,9 @@ bool SoundImporter::guarded (Work&& work)
         catch (const std::exception& error)
         {
             std::cerr << "Sound library: an import stopped: " << error.what() << "\n";
+            namespace SQLite = Poco::Data::SQLite;
+            if (dynamic_cast<const SQLite::DatabaseFullException*> (&error) != nullptr || dynamic_cast<const SQLite::IOErrorException*> (&error) != nullptr)
+                storageFailed = true;
         }
         savepoint.commit = done;
     }
@@ -168,13 +173,15 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
                 return false;
             if (importSingleFile (file.string(), placement))
                 ++result.numFilesImported;
+            else if (storageFailed)
+                return false;
             else
                 result.skippedFiles.push_back (relativePath (file.string()));
             advance();
         }
         for (const auto& inner : folders)
         {
-            if (! importFolderContents (inner.string(), placement) && library.wasAbandonedSince (generation))
+            if (! importFolderContents (inner.string(), placement) && (storageFailed || library.wasAbandonedSince (generation)))
                 return false;
             advance();
         }
@@ -278,16 +285,6 @@ bool SoundImporter::importStoredFile (const std::string& path, const std::string
     return true;
 }
 
-bool SoundImporter::placeFile (const Uuid& uuid, const std::string& source, Placement placement)
-{
-    const auto destination = library.getFilePathForUuid (uuid);
-    // The library's own file needs no placing (a set list met by a rebuild).
-    std::error_code error;
-    if (fs::exists (destination, error) && fs::equivalent (destination, source, error))
-        return true;
-    return library.placeLibraryFile (options, placement, destination, source);
-}
-
 bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source, Placement placement, const ObjectInfo* rewrittenInfo)
 {
     const auto destination = library.getFilePathForUuid (uuid);
@@ -298,14 +295,15 @@ bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source
 
     StoredFileLedger::Pending pending { std::make_unique<ReplacingFile> (destination), {}, {} };
     if (! pending.file->isReady())
-        return false;
+        return failedToStore();
     if (rewrittenInfo != nullptr)
     {
         // The new identity goes into a file of its own: a copy keeps a read-only source's mode.
         std::string bytes, rewritten;
-        if (! SoundLibrary::readWholeFile (source, bytes) || ! replaceObjectInfoInBuffer (rewritten, bytes, *rewrittenInfo)
-            || ! library.writeIntoFile (options.systemRoot, *pending.file, rewritten))
+        if (! SoundLibrary::readWholeFile (source, bytes) || ! replaceObjectInfoInBuffer (rewritten, bytes, *rewrittenInfo))
             return false;
+        if (! library.writeIntoFile (options.systemRoot, *pending.file, rewritten))
+            return failedToStore();
         if (placement == Placement::copy && options.progress != nullptr)
             if (auto* root = LibraryRoot::of (options.systemRoot))
                 root->advanceLibraryProgress (*options.progress, (static_cast<std::int64_t> (bytes.size()) + 1023) / 1024);
@@ -315,16 +313,22 @@ bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source
         // A moved file is linked beside its target; its old name goes once the row is committed.
         fs::create_hard_link (source, pending.file->getTemporaryPath(), error);
         if (error && ! library.copyIntoFile (nullptr, *pending.file, source, nullptr))
-            return false;
+            return failedToStore();
     }
     else if (! library.copyIntoFile (options.systemRoot, *pending.file, source, options.progress))
-        return false;
+        return failedToStore();
 
     if (placement == Placement::move)
         pending.movedFrom = source;
     library.getStoredFileLedger().startSync (pending);
     staged.files.push_back (std::move (pending));
     return true;
+}
+
+bool SoundImporter::failedToStore()
+{
+    storageFailed = true;
+    return false;
 }
 
 std::string SoundImporter::stagedContentOf (const std::string& target) const
@@ -385,9 +389,10 @@ bool SoundImporter::importObjectInfoFile (const std::string& path)
     const auto target = library.getFilePathForUuid (uuid);
     std::string bytes, rewritten;
     StoredFileLedger::Pending pending { std::make_unique<ReplacingFile> (target), {}, {} };
-    if (! SoundLibrary::readWholeFile (stagedContentOf (target), bytes) || ! replaceObjectInfoInBuffer (rewritten, bytes, info)
-        || ! pending.file->write (rewritten))
+    if (! SoundLibrary::readWholeFile (stagedContentOf (target), bytes) || ! replaceObjectInfoInBuffer (rewritten, bytes, info))
         return false;
+    if (! pending.file->write (rewritten))
+        return failedToStore();
     library.getStoredFileLedger().startSync (pending);
     staged.files.push_back (std::move (pending));
     library.notifyStoredObjectChanged (record.id(), true);
@@ -420,7 +425,7 @@ bool SoundImporter::importBuffer (const std::string& buffer)
             return true;
         StoredFileLedger::Pending pending { std::make_unique<ReplacingFile> (library.getFilePathForUuid (uuid)), {}, {} };
         if (! library.writeIntoFile (options.systemRoot, *pending.file, bytes))
-            return false;
+            return failedToStore();
         library.getStoredFileLedger().startSync (pending);
         staged.files.push_back (std::move (pending));
         if (record.id() != 0)
@@ -486,7 +491,7 @@ bool SoundImporter::importPrepared (PreparedBuffer& prepared)
                 options.dryRun)
                 return true;
             if (! prepared.written)
-                return false;
+                return failedToStore();
             staged.files.push_back (std::move (prepared.pending));
             if (record.id() != 0)
                 library.notifyStoredObjectChanged (record.id(), false);

@@ -38,7 +38,8 @@ public:
     bool importSingleFile (const std::string& path, Placement placement);
     /** Imports the files of a folder and, after them, of its folders (entries starting with "."
         left out), under a progress item per level; files not taken are listed relative to the
-        root folder. False when an error ended this level's walk. Linked folders are not entered;
+        root folder. False when an error ended this level's walk, also when the library could not
+        store a file (a full disk): that file is no file not taken, and the import fails whole. Linked folders are not entered;
         a linked file whose target lies where the import's own path could not (outside the data
         folder, or inside "Internal" unless the options allow it) is listed as not taken. */
     bool importFolderContents (const std::string& folder, Placement placement);
@@ -147,9 +148,10 @@ private:
     static bool takesBankFileUuid (const std::string& typeName, const Uuid& uuid);
     /** With `ignoreRating`, the rating of the UUID's row replaces the incoming one; true when it did. */
     bool takeStoredRating (const Uuid& uuid, ObjectInfo& info);
-    bool placeFile (const Uuid& uuid, const std::string& source, Placement placement);
     /** Writes the stored file of an imported file beside its target, for `commit` to put in place. */
     bool stageStoredFile (const Uuid& uuid, const std::string& source, Placement placement, const ObjectInfo* rewrittenInfo);
+    /** Notes that the library could not write a file of its own; answers false. */
+    bool failedToStore();
     /** Where the content a stored file will have is now: its file staged last, or the file itself. */
     std::string stagedContentOf (const std::string& target) const;
     std::string relativePath (const std::string& sourcePath) const;
@@ -165,5 +167,7 @@ private:
     StoredFileLedger::Batch staged;
     // When the import started, to see whether a stopping program abandoned it.
     std::uint64_t generation = 0;
+    /** Set when writing the library's own files or rows failed (a full disk, an I/O error). */
+    bool storageFailed = false;
 };
 } // namespace Corvane

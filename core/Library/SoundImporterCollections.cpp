@@ -34,7 +34,8 @@ bool SoundImporter::importCollection (const std::string& path, const Uuid& colle
 {
     if (isSampleBank ? ! importSampleBankFile (path) : ! importCollectionFile (path, collection))
         return false;
-    if (placement != Placement::leave && ! placeFile (collection, path, placement))
+    // Put in place with the rows' commit: a refused one leaves the collection's file as it was.
+    if (placement != Placement::leave && ! stageStoredFile (collection, path, placement, nullptr))
         return false;
     if (! isSampleBank)
         return true;

@@ -5,23 +5,15 @@
 // the long form) on 2,000.
 
 #include "RunningInstrument.h"
+#include "StoredSoundFolder.h"
 
 #include "Database/SqlText.h"
-#include "Library/SoundTypes.h"
-#include "Storage/MessageFile.h"
 #include "Utility/Uuid.h"
-
-#include "Database/SoundList.pb.h"
-#include "Storage/ObjectInfo.pb.h"
-
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <future>
-#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -55,12 +47,6 @@ std::int32_t killedCallDeadline (std::chrono::milliseconds typical)
     return static_cast<std::int32_t> (std::max (typical * 2, std::chrono::milliseconds (3000)).count());
 }
 
-std::string readFile (const fs::path& path)
-{
-    std::ifstream input (path, std::ios::binary);
-    return { std::istreambuf_iterator<char> (input), {} };
-}
-
 /** What a start left: the integrity check's answer, the rows (UUID text to stored bytes, empty
     for a missing file) and the files of the library's folders that should not be there. */
 struct Inspection
@@ -74,17 +60,7 @@ class InstrumentLibraryKillTest : public RunningInstrument
 {
 protected:
     /** A set list of about 900 bytes under a new UUID, marked with the text. */
-    std::string makeSound (const std::string& name, const Corvane::Uuid& uuid)
-    {
-        ObjectInfo info;
-        info.set_name (name);
-        info.set_uuid (Corvane::uuidToBinaryString (uuid));
-        SoundList list;
-        list.set_name (name + std::string (800, '.'));
-        std::string bytes;
-        EXPECT_TRUE (Corvane::writeMessageToBuffer (bytes, list, "SoundList", 0, &info));
-        return bytes;
-    }
+    static std::string makeSound (const std::string& name, const Corvane::Uuid& uuid) { return StoredSoundFolder::makeSetList (name, uuid, 800); }
 
     Corvane::Uuid newUuid()
     {
@@ -168,33 +144,10 @@ protected:
     {
         Inspection found;
         const auto internal = dataFolder() / "Internal";
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2 ((internal / "Database/corvane.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        {
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2 (db, "PRAGMA integrity_check", -1, &statement, nullptr);
-            while (sqlite3_step (statement) == SQLITE_ROW)
-                found.integrity += reinterpret_cast<const char*> (sqlite3_column_text (statement, 0));
-            sqlite3_finalize (statement);
-            sqlite3_prepare_v2 (db, "SELECT Uuid FROM SoundDatabase", -1, &statement, nullptr);
-            while (sqlite3_step (statement) == SQLITE_ROW)
-                found.rows[reinterpret_cast<const char*> (sqlite3_column_text (statement, 0))];
-            sqlite3_finalize (statement);
-        }
-        sqlite3_close (db);
-
+        found.rows = StoredSoundFolder::readSounds (dataFolder(), &found.integrity);
         std::set<std::string> owned;
-        for (auto& [text, bytes] : found.rows)
-        {
-            const auto uuid = Corvane::base64ToUuid (text);
-            owned.insert (uuid.toString());
-            unsigned sum = 0;
-            for (const auto byte : uuid.getBytes())
-                sum += byte;
-            char folder[3] {};
-            std::snprintf (folder, sizeof (folder), "%02X", sum % 256);
-            bytes = readFile (internal / "Database/Data" / folder / uuid.toString());
-        }
+        for (const auto& [text, bytes] : found.rows)
+            owned.insert (Corvane::base64ToUuid (text).toString());
         for (const auto& entry : fs::recursive_directory_iterator (internal))
         {
             const auto name = entry.path().filename().string();

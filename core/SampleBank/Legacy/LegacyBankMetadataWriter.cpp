@@ -1,5 +1,7 @@
 #include "SampleBank/Legacy/LegacyBankMetadataWriter.h"
 
+#include "File/BinaryFileWrite.h"
+#include "File/FileOpening.h"
 #include "SampleBank/Legacy/SampleBankLumbrel.h"
 #include "SampleBank/SampleBankMetadata_generated.h"
 #include "SampleBank/SampleStartCache.h"
@@ -176,10 +178,11 @@ bool LegacyBankMetadataWriter::writeFile (const std::string& path, const std::ve
 {
     std::error_code ignored;
     std::filesystem::create_directories (std::filesystem::path (path).parent_path(), ignored);
-    std::FILE* file = std::fopen (path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool whole = std::fwrite (buffer.data(), 1, buffer.size(), file) == buffer.size();
-    return std::fclose (file) == 0 && whole;
+    // Beside the saved bank first: a full disk leaves the bank that was saved before whole.
+    return replaceFileWith (path, [&buffer] (const std::string& temporaryPath)
+    {
+        BinaryFileWrite file;
+        return file.open (temporaryPath, true) && file.write (buffer.data(), buffer.size()) && file.closeAndCheck();
+    });
 }
 } // namespace Corvane

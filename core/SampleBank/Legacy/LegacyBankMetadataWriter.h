@@ -20,7 +20,8 @@ public:
         non-zero value, a run of equal values at the end cut to one; empty when all are 0. */
     static std::vector<std::uint32_t> additionalStarts (const std::uint32_t (&points)[6], std::uint32_t length);
 
-    /** Writes the buffer as the whole file; false on a failed open or a short write. */
+    /** Replaces the file by the buffer, written beside it first; false (the file as it was) when
+        the write fails, as on a full disk. */
     static bool writeFile (const std::string& path, const std::vector<std::uint8_t>& buffer);
 };
 } // namespace Corvane

@@ -1,6 +1,7 @@
 // Collection files: one row per object-information record of their (type, records) payload pairs.
 #include "StoredSoundLibrary.h"
 
+#include "Database/SQLiteSession.h"
 #include "Storage/CodedStreamOutput.h"
 #include "Storage/CollectionFileCacheManager.h"
 #include "Storage/StorageFileHeader.h"
@@ -8,6 +9,8 @@
 
 #include <Poco/Path.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -186,4 +189,23 @@ TEST_F (CollectionFileImportTest, DamagedCollectionFilesAreRefusedWithoutHarm)
     Result result;
     library.importFolder (options, result);
     EXPECT_EQ (result.skippedFiles, (std::vector<std::string> { collection.toString() }));
+}
+
+TEST_F (CollectionFileImportTest, ARefusedCommitLeavesTheCollectionsRowsAndFileAsTheyWere)
+{
+    const auto stored = collectionBytes ({ { "Performance", { "Old0", "Old1" } } });
+    Result first;
+    ASSERT_TRUE (importCollection (stored, first));
+    const auto target = library.getFilePathForUuid (collection);
+    const auto names = rowNames();
+
+    Corvane::SQLiteSession::refuseNextCommits (1);
+    Result second;
+    EXPECT_FALSE (importCollection (collectionBytes ({ { "Performance", { "New0", "New1", "New2" } } }), second));
+    Corvane::SQLiteSession::refuseNextCommits (0);
+    EXPECT_EQ (rowNames(), names);
+    std::ifstream input (target, std::ios::binary);
+    EXPECT_EQ (std::string (std::istreambuf_iterator<char> (input), {}), stored) << "the collection's file went with a commit that never came";
+    for (const auto& entry : fs::directory_iterator (fs::path (target).parent_path()))
+        EXPECT_EQ (entry.path().string(), target) << "nothing is left beside it";
 }

@@ -1,5 +1,6 @@
 #include "../SampleBankTestOwner.h"
 #include "LegacyImages.h"
+#include "SmallDisk.h"
 #include "TemporaryFolder.h"
 
 #include "SampleBank/Legacy/LegacyBankMetadataWriter.h"
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using namespace Corvane;
 using namespace LegacyTest;
@@ -104,4 +106,23 @@ TEST (LegacyBankMetadataWriter, ASavedBankReadsBackAsTheFlatBank)
     EXPECT_EQ (bytes[at + 19], char (100));
     EXPECT_EQ (bytes[at + 20], char (0));
     EXPECT_EQ (MonolithicPcmFile::readPcmSize (precachePath), std::int32_t (at + size - 64));
+}
+
+TEST (LegacyBankMetadataWriter, AWriteThatDoesNotFitLeavesTheSavedBankByteForByte)
+{
+    if (! CorvaneTest::SmallDisk::runsHere())
+        return;
+    CorvaneTest::TemporaryFolder folder;
+    CorvaneTest::SmallDisk disk (folder.path() / "disk", 1 << 20);
+    ASSERT_TRUE (disk.isMounted());
+    const auto bankFolder = disk.path() / "Collections";
+    const auto path = (bankFolder / "bank").string();
+    const std::vector<std::uint8_t> saved (1000, 0x5A);
+    ASSERT_TRUE (LegacyBankMetadataWriter::writeFile (path, saved));
+
+    disk.fillLeaving (16 * 1024);
+    EXPECT_FALSE (LegacyBankMetadataWriter::writeFile (path, std::vector<std::uint8_t> (200000, 0x11)));
+    std::ifstream input (path, std::ios::binary);
+    EXPECT_EQ (std::vector<std::uint8_t> (std::istreambuf_iterator<char> (input), {}), saved);
+    EXPECT_EQ (std::distance (std::filesystem::directory_iterator (bankFolder), {}), 1) << "nothing is left beside the bank's file";
 }

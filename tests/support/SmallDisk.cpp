@@ -1,0 +1,150 @@
+#include "SmallDisk.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace CorvaneTest
+{
+namespace
+{
+// Set in the child that runs a test again inside namespaces of its own, so it never recurses.
+constexpr const char* namespaceMark = "ZUBI_SMALL_DISK_NAMESPACE";
+
+bool mountTmpfs (const fs::path& folder, std::uint64_t bytes)
+{
+    const auto options = "size=" + std::to_string (bytes) + ",mode=0755";
+    return ::mount ("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+}
+
+bool canMountHere()
+{
+    static const bool allowed = [] {
+        std::error_code ignored;
+        const auto probe = fs::temp_directory_path() / ("zubi-small-disk-probe-" + std::to_string (::getpid()));
+        fs::create_directories (probe, ignored);
+        const bool mounted = mountTmpfs (probe, 1 << 20);
+        if (mounted)
+            ::umount2 (probe.c_str(), MNT_DETACH);
+        fs::remove (probe, ignored);
+        return mounted;
+    }();
+    return allowed;
+}
+
+int runCommand (const std::string& command, std::string& output)
+{
+    output.clear();
+    std::FILE* pipe = ::popen ((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    std::array<char, 4096> chunk {};
+    while (const auto count = std::fread (chunk.data(), 1, chunk.size(), pipe))
+        output.append (chunk.data(), count);
+    const int status = ::pclose (pipe);
+    return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+}
+
+std::string quoted (const std::string& text)
+{
+    std::string result = "'";
+    for (const char c : text)
+        result += c == '\'' ? std::string ("'\\''") : std::string (1, c);
+    return result + "'";
+}
+} // namespace
+
+SmallDisk::SmallDisk (fs::path path, std::uint64_t bytes) : folder (std::move (path))
+{
+    std::error_code ignored;
+    fs::create_directories (folder, ignored);
+    mounted = mountTmpfs (folder, bytes);
+    // The filler lives on the tmpfs but beside the folders the test hands out.
+    filler = folder / ".filler";
+}
+
+SmallDisk::~SmallDisk()
+{
+    // Detached, so that a file a stopped program still holds open cannot keep it.
+    if (mounted)
+        ::umount2 (folder.c_str(), MNT_DETACH);
+}
+
+std::uint64_t SmallDisk::freeBytes() const
+{
+    struct statvfs status {};
+    if (::statvfs (folder.c_str(), &status) != 0)
+        return 0;
+    return static_cast<std::uint64_t> (status.f_bavail) * status.f_frsize;
+}
+
+void SmallDisk::fillLeaving (std::uint64_t bytes)
+{
+    freeSpace();
+    const auto available = freeBytes();
+    if (available <= bytes)
+        return;
+    const int descriptor = ::open (filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return;
+    // tmpfs reserves whole pages: the file takes them, nothing else.
+    if (::posix_fallocate (descriptor, 0, static_cast<off_t> (available - bytes)) != 0)
+        ADD_FAILURE() << "the filler could not take " << (available - bytes) << " bytes";
+    ::close (descriptor);
+}
+
+void SmallDisk::freeSpace()
+{
+    std::error_code ignored;
+    fs::remove (filler, ignored);
+}
+
+bool SmallDisk::runsHere()
+{
+    if (canMountHere())
+        return true;
+    runElsewhere();
+    return false;
+}
+
+void SmallDisk::runElsewhere()
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (std::getenv (namespaceMark) != nullptr || test == nullptr)
+    {
+        ADD_FAILURE() << "a tmpfs cannot be mounted even inside namespaces of the test's own";
+        return;
+    }
+
+    std::string output;
+    if (runCommand ("unshare --user --map-root-user --mount true", output) != 0)
+    {
+        GTEST_SKIP() << "no small disk: this process may not mount a tmpfs and cannot make a user and mount namespace ("
+                     << output << ")";
+    }
+
+    // The same test, inside namespaces where this process is root and its mounts are its own.
+    const auto name = std::string (test->test_suite_name()) + "." + test->name();
+    const auto command = std::string (namespaceMark) + "=1 unshare --user --map-root-user --mount "
+                       + quoted (fs::read_symlink ("/proc/self/exe").string()) + " --gtest_filter=" + quoted (name);
+    const int status = runCommand (command, output);
+    if (status == 0 && output.find ("[  SKIPPED ] 1 test") != std::string::npos)
+        GTEST_SKIP() << "inside its own namespaces the test was skipped:\n" << output;
+    if (status != 0 || output.find ("[  PASSED  ] 1 test") == std::string::npos)
+        ADD_FAILURE() << "inside its own namespaces the test failed (status " << status << "):\n" << output;
+    else
+        std::printf ("[          ] passed inside a user and mount namespace of its own\n");
+}
+} // namespace CorvaneTest
