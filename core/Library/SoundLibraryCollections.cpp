@@ -107,6 +107,21 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
     if (! isSampleBankUuid (collection) || database == nullptr)
         return false;
 
+    // Held until the files are gone, so that no import of the same bank comes between rows and files.
+    const auto writing = database->getSession()->lockForWriting();
+    ImportOptions options;
+    options.systemRoot = systemRoot;
+    ImportResult result;
+    SoundImporter importer (*this, options, result);
+    {
+        // The files go only once no committed row names them: a refused commit keeps both.
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        importer.removeSampleCollectionRows (collection);
+        transaction.commit = true;
+        if (! transaction.finish())
+            return false;
+    }
+
     try
     {
         const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
@@ -116,16 +131,6 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
     catch (const fs::filesystem_error&)
     {
         return false;
-    }
-
-    ImportOptions options;
-    options.systemRoot = systemRoot;
-    ImportResult result;
-    SoundImporter importer (*this, options, result);
-    {
-        SQLiteDatabase::ScopedTransaction transaction (*database);
-        importer.removeSampleCollectionRows (collection);
-        transaction.commit = true;
     }
     synchronizeFiles();
     return true;

@@ -279,6 +279,16 @@ TEST_F (SampleCollectionsTest, DeletingACollectionTakesItsFilesRowsAndBankButKee
     EXPECT_TRUE (std::filesystem::exists (folder));
     EXPECT_EQ (rowCount(), 3);
 
+    // A refused commit keeps the rows, and so the files they name and the bank.
+    Corvane::SQLiteSession::refuseNextCommits (1);
+    EXPECT_FALSE (library.deleteSampleCollection (&root, bank));
+    Corvane::SQLiteSession::refuseNextCommits (0);
+    EXPECT_EQ (readBytes ((folder / "samples.pcm").string()), "pcm");
+    EXPECT_EQ (rowCount(), 3);
+    EXPECT_TRUE (root.removedBanks.empty());
+    EXPECT_TRUE (collectionsRemoved.empty());
+    removed.clear();
+
     EXPECT_TRUE (library.deleteSampleCollection (&root, bank));
     EXPECT_FALSE (std::filesystem::exists (folder));
     EXPECT_EQ (rowCount(), 1);
