@@ -44,9 +44,9 @@ class StoredFileSafety : public StoredSoundLibrary
 {
 protected:
     /** Every file of the data folder (or of a copy of it) but the database's own, with its content. */
-    std::map<std::string, std::string> files (const fs::path& root = {}) const
+    std::map<std::string, std::string> files (const fs::path& other = {}) const
     {
-        const auto& top = root.empty() ? folder.path() : root;
+        const auto& top = other.empty() ? folder.path() : other;
         std::map<std::string, std::string> found;
         for (const auto& entry : fs::recursive_directory_iterator (top))
             if (entry.is_regular_file() && entry.path().filename().string().rfind ("corvane.db", 0) != 0)
