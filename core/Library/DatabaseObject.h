@@ -173,26 +173,29 @@ public:
         }
         this->notifyInfoChanged();
 
-        // The file goes to a temporary beside its place first and takes that place inside the
-        // row's transaction: a failed write leaves no row and the old file, and a kill at any
-        // moment leaves a committed row only with its file in place.
-        ReplacingFile file (library->getFilePathForUuid (getObjectUuid()));
-        if (! file.isReady() || ! ObjectFile::writeToFile (*this, file.getTemporaryPath(), &databaseRecord.info()))
+        // The file goes to a temporary beside its place first and takes that place once the row
+        // is committed: a failed write or commit leaves no row and the old file, and a kill at
+        // any moment leaves a committed row only with its whole file, which the start puts in place.
+        auto file = std::make_unique<ReplacingFile> (library->getFilePathForUuid (getObjectUuid()));
+        if (! file->isReady() || ! ObjectFile::writeToFile (*this, file->getTemporaryPath(), &databaseRecord.info()))
         {
             keepOldIdentity();
             return 0;
         }
+        StoredFileLedger::Batch staged;
+        library->stageStoredFile (std::move (file), staged);
+        const bool committed = library->writeWithStoredFiles (
+            [&] {
+                database->writeRecord (databaseRecord);
+                if (databaseRecord.id() == 0)
+                    databaseRecord.set_id (database->getLastInsertRowId());
+                return true;
+            },
+            staged);
+        if (! committed)
         {
-            SQLiteDatabase::ScopedTransaction transaction (*database);
-            database->writeRecord (databaseRecord);
-            if (databaseRecord.id() == 0)
-                databaseRecord.set_id (database->getLastInsertRowId());
-            if (! file.commit())
-            {
-                keepOldIdentity();
-                return 0;
-            }
-            transaction.commit = true;
+            keepOldIdentity();
+            return 0;
         }
 
         const auto result = databaseRecord.id();

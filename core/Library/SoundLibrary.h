@@ -211,6 +211,15 @@ public:
     bool writeIntoFile (ProductContext* systemRoot, ReplacingFile& target, const std::string& bytes);
     /** What puts the stored files of the library's transactions in place once they commit. */
     StoredFileLedger& getStoredFileLedger() noexcept { return storedFileLedger; }
+    /** Adds a file written in full (not committed) to a batch and has its data synced meanwhile. */
+    void stageStoredFile (std::unique_ptr<ReplacingFile> file, StoredFileLedger::Batch& staged);
+    /** Runs `write` in one transaction (it answers whether to keep its rows, and may stage more
+        files) and commits it with the batch's files: the ledger records them before the commit and
+        puts them in place after it, under the database's write lock throughout. False when `write`
+        answers false, a sync fails or the commit is refused: the rows are rolled back and every
+        target is as it was (the batch's temporary files go with it). What `write` throws goes on
+        after the rollback. */
+    bool writeWithStoredFiles (const std::function<bool()>& write, StoredFileLedger::Batch& staged);
     /** Removes, from the 256 data folders, the temporary files and the stored files whose UUID
         no row holds (one query per folder), and the temporary files of the collections folder.
         Answers how many files went. Run at start, before anyone writes. */
@@ -235,14 +244,14 @@ public:
         a name in their message leave the file alone. */
     static void renameStoredObjectByType (std::int32_t dataType, const std::string& path, const std::string& name);
     /** Copies the chosen columns of the example into the object information of a stored file,
-        replacing the file whole; false (the file as it was) when it cannot be read or written. */
-    static bool rewriteStoredObjectInfo (const std::string& path, const Record& example, const std::set<std::int32_t>& columns);
-    /** The same, with the new content written beside the file only: it takes the file's place
-        when the result is committed. The content is read from `contentPath` when one is given.
-        Null when the file cannot be read or the content written. */
+        with the new content written beside the file only: it takes the file's place when the
+        result is committed. The content is read from `contentPath` when one is given,
+        and `alsoRename` (when given) puts the example's name into the stored message of a file of
+        that data type. Null when the file cannot be read or the content written. */
     static std::unique_ptr<ReplacingFile> stageStoredObjectInfo (const std::string& path, const Record& example,
                                                                  const std::set<std::int32_t>& columns,
-                                                                 const std::string& contentPath = {});
+                                                                 const std::string& contentPath = {},
+                                                                 std::optional<std::int32_t> alsoRename = std::nullopt);
     /** Replaces the object information of a stored file whole (the file as it was on failure). */
     static bool replaceStoredObjectInfo (const std::string& path, const ObjectInfo& info);
     /** The same on the file's bytes read already. */
@@ -391,19 +400,8 @@ private:
         The caller holds none of the library's locks. */
     void callListenersWithTreeLocked (const std::function<void (Listener&)>& call);
 
-    /** A row an edit changed: its values before, and its stored file's new content (null for rows
-        without a stored file of their own). */
-    struct EditedRow
-    {
-        Record before;
-        std::unique_ptr<ReplacingFile> file;
-    };
     /** The records of the rows of the set that exist, in ascending row order. */
     std::vector<Record> readExistingRecords (const RowIdSet& rowIds);
-    /** Puts the edited rows' new files in place once their rows are committed; a row whose file
-        cannot take its place gets its old values back. `changed` gets the rows that did change,
-        `rewritten` (when given) those whose file was replaced. */
-    bool commitEditedRows (std::vector<EditedRow>& edited, RowIdSet& changed, std::vector<std::int64_t>* rewritten);
     /** Every column number but the row id. */
     static const std::set<std::int32_t>& allColumns();
     /** Marks the database as waiting for a rebuild (in the caller's transaction, when one is open). */
@@ -415,9 +413,10 @@ private:
 
     friend class SoundImporter;
 
-    /** Replaces the object information of one row and its stored file; the row joins `updated`
-        when it changed. */
-    bool updateStoredObjectInfo (const ObjectInfo& info, RowIdSet& updated);
+    /** Replaces the object information of one row in the caller's transaction and stages its
+        stored file's new content; the row joins `updated`, and `rewritten` when it has a file. */
+    bool updateStoredObjectInfo (const ObjectInfo& info, RowIdSet& updated, std::vector<std::int64_t>& rewritten,
+                                 StoredFileLedger::Batch& staged);
     /** What the library knows of a collection, when it knows it. */
     std::optional<SampleCollectionInfo> findSampleCollection (const Uuid& collection) const;
 

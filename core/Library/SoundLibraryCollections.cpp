@@ -19,7 +19,9 @@
 #include "SubRate/Components/RvxPianoType/RvxPianoType.pb.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -54,20 +56,34 @@ bool readStoredSoundFile (const std::string& path, Message& message, M::ObjectIn
     return true;
 }
 
-/** Writes a changed content file back whole: the old file stays until the new one is complete. */
+/** The log line of a changed content file, rewritten or not. */
 template <typename Message>
-bool rewriteStoredSoundFile (const std::string& path, const Message& message, const M::ObjectInfo& info, std::int32_t version,
-                             int count, std::string& log)
+std::string rewriteLine (bool written, const std::string& path, const M::ObjectInfo& info, int count)
+{
+    if (written)
+        return "Success: Rewrote " + typeNameOf<Message>() + " '" + info.name() + "' with " + std::to_string (count) + " remappings at "
+             + path + "\n";
+    return "ERROR: Error rewriting modified file for " + typeNameOf<Message>() + "'" + info.name() + "' at " + path + "\n";
+}
+
+/** A changed content file written beside its place, whose log lines wait for the commit. */
+struct Rewrite
+{
+    std::size_t logPosition;
+    std::string written, failed;
+    int count;
+};
+
+/** Writes a changed content file's new content beside it; null when that fails. */
+template <typename Message>
+std::unique_ptr<ReplacingFile> stageStoredSoundFile (const std::string& path, const Message& message, const M::ObjectInfo& info,
+                                                     std::int32_t version)
 {
     std::string bytes;
-    const bool written = writeMessageToBuffer (bytes, message, typeNameOf<Message>(), version, &info)
-                      && ReplacingFile (path).writeAndCommit (bytes);
-    if (written)
-        log += "Success: Rewrote " + typeNameOf<Message>() + " '" + info.name() + "' with " + std::to_string (count)
-             + " remappings at " + path + "\n";
-    else
-        log += "ERROR: Error rewriting modified file for " + typeNameOf<Message>() + "'" + info.name() + "' at " + path + "\n";
-    return written;
+    auto file = std::make_unique<ReplacingFile> (path);
+    if (writeMessageToBuffer (bytes, message, typeNameOf<Message>(), version, &info) && file->write (bytes))
+        return file;
+    return nullptr;
 }
 } // namespace
 
@@ -91,6 +107,21 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
     if (! isSampleBankUuid (collection) || database == nullptr)
         return false;
 
+    // Held until the files are gone, so that no import of the same bank comes between rows and files.
+    const auto writing = database->getSession()->lockForWriting();
+    ImportOptions options;
+    options.systemRoot = systemRoot;
+    ImportResult result;
+    SoundImporter importer (*this, options, result);
+    {
+        // The files go only once no committed row names them: a refused commit keeps both.
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        importer.removeSampleCollectionRows (collection);
+        transaction.commit = true;
+        if (! transaction.finish())
+            return false;
+    }
+
     try
     {
         const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
@@ -100,16 +131,6 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
     catch (const fs::filesystem_error&)
     {
         return false;
-    }
-
-    ImportOptions options;
-    options.systemRoot = systemRoot;
-    ImportResult result;
-    SoundImporter importer (*this, options, result);
-    {
-        SQLiteDatabase::ScopedTransaction transaction (*database);
-        importer.removeSampleCollectionRows (collection);
-        transaction.commit = true;
     }
     synchronizeFiles();
     return true;
@@ -176,7 +197,8 @@ int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table
         return 0;
 
     const SampleReferenceRemapper remapper (root);
-    int total = 0;
+    StoredFileLedger::Batch staged;
+    std::vector<Rewrite> rewrites;
 
     const auto visit = [&] (DataType dataType, std::int32_t version, auto message, auto&& rule)
     {
@@ -190,9 +212,17 @@ int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table
             if (! readStoredSoundFile (path, message, info, version, log))
                 continue;
             const int count = rule (message);
-            // References of a file that could not be written did not change.
-            if (count > 0 && rewriteStoredSoundFile (path, message, info, version, count, log))
-                total += count;
+            if (count <= 0)
+                continue;
+            using Type = decltype (message);
+            auto file = stageStoredSoundFile (path, message, info, version);
+            if (file == nullptr)
+            {
+                log += rewriteLine<Type> (false, path, info, count); // its references did not change
+                continue;
+            }
+            stageStoredFile (std::move (file), staged);
+            rewrites.push_back ({ log.size(), rewriteLine<Type> (true, path, info, count), rewriteLine<Type> (false, path, info, count), count });
         }
     };
 
@@ -204,6 +234,16 @@ int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table
            [&] (M::MultiSampleSet& set) { return SampleReferenceRemapper::remapMultiSampleSetReferences (set, table, log); });
     visit (DataType::DATA_TYPE_PIANO_TYPE, M::RvxPianoType::CURRENT_VERSION, M::RvxPianoType(),
            [&] (M::RvxPianoType& piano) { return SampleReferenceRemapper::remapPianoTypeReferences (piano, table, log); });
+
+    // Every file's new content or none: they take their places together once the ledger holds them.
+    const bool committed = staged.files.empty() || writeWithStoredFiles ([] { return true; }, staged);
+    int total = 0;
+    for (auto rewrite = rewrites.rbegin(); rewrite != rewrites.rend(); ++rewrite)
+    {
+        log.insert (rewrite->logPosition, committed ? rewrite->written : rewrite->failed);
+        if (committed)
+            total += rewrite->count;
+    }
 
     if (auto* fileSystem = FileSystem::getInstance())
         fileSystem->synchronize();

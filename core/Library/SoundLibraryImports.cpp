@@ -6,6 +6,7 @@
 #include "Library/SoundImporter.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
+#include "Storage/ObjectDescription.h"
 
 #include <filesystem>
 #include <system_error>
@@ -137,30 +138,35 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
 }
 
 //==============================================================================
-bool SoundLibrary::updateStoredObjectInfo (const ObjectInfo& info, RowIdSet& updated)
+bool SoundLibrary::updateStoredObjectInfo (const ObjectInfo& info, RowIdSet& updated, std::vector<std::int64_t>& rewritten,
+                                           StoredFileLedger::Batch& staged)
 {
     Uuid uuid;
     Record record;
     if (! uuidFromBinaryString (info.uuid(), uuid) || uuid.isNull() || ! database->readRecordByUuid (uuid, record))
         return false;
 
-    const auto original = record;
     *record.mutable_info() = info;
+    if (hasOwnStoredFile (record.data_type()))
+    {
+        // Row and stored file keep agreeing: a file that cannot take the information leaves the row too.
+        const auto path = getFilePathForUuid (uuid);
+        std::string bytes, changed;
+        auto file = std::make_unique<ReplacingFile> (path);
+        try
+        {
+            if (! readWholeFile (path, bytes) || ! replaceObjectInfoInBuffer (changed, bytes, info) || ! file->write (changed))
+                return false;
+        }
+        catch (const std::exception&)
+        {
+            return false;
+        }
+        stageStoredFile (std::move (file), staged);
+        rewritten.push_back (record.id());
+    }
     database->writeRecord (record);
-    if (! hasOwnStoredFile (record.data_type()))
-    {
-        updated.addValue (record.id());
-        return true;
-    }
-
-    if (! replaceStoredObjectInfo (getFilePathForUuid (uuid), info))
-    {
-        // Row and stored file keep agreeing: the row gets its old information back.
-        database->writeRecord (original);
-        return false;
-    }
     updated.addValue (record.id());
-    notifyStoredObjectChanged (record.id(), true);
     return true;
 }
 
@@ -177,14 +183,30 @@ bool SoundLibrary::updateObjectInfo (const std::vector<ObjectInfo>& infos, RowId
     if (database == nullptr)
         return false;
 
+    // One commit for the request: the infos before one that fails are kept, as each was alone.
     bool done = true;
-    for (const auto& info : infos)
-        if (! (done = updateStoredObjectInfo (info, updated)))
-            break;
+    RowIdSet changing;
+    std::vector<std::int64_t> rewritten;
+    StoredFileLedger::Batch staged;
+    const bool committed = writeWithStoredFiles (
+        [&] {
+            for (const auto& info : infos)
+                if (! (done = updateStoredObjectInfo (info, changing, rewritten, staged)))
+                    break;
+            return true;
+        },
+        staged);
+    if (committed)
+    {
+        for (std::size_t range = 0; range < changing.getNumRanges(); ++range)
+            updated.addRange (changing.getRangeStart (range), changing.getRangeEnd (range));
+        for (const auto rowId : rewritten)
+            notifyStoredObjectChanged (rowId, true);
+    }
 
-    notifySounds ({}, updated);
+    notifySounds ({}, committed ? changing : RowIdSet());
     finalizeLibrary (nullptr);
-    return done;
+    return done && committed;
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 #include "Library/ReplacingFile.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
+#include "Library/StoredSoundRenaming.h"
 #include "Object/ProductContext.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Storage/ObjectDescription.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -58,7 +60,8 @@ bool SoundLibrary::readWholeFile (const std::string& path, std::string& bytes)
 Uuid SoundLibrary::makeTimeBasedUuid() { return Uuid::fromPoco (Poco::UUIDGenerator::defaultGenerator().create()); }
 
 std::unique_ptr<ReplacingFile> SoundLibrary::stageStoredObjectInfo (const std::string& path, const Record& example,
-                                                                    const std::set<std::int32_t>& columns, const std::string& contentPath)
+                                                                    const std::set<std::int32_t>& columns, const std::string& contentPath,
+                                                                    std::optional<std::int32_t> alsoRename)
 {
     try
     {
@@ -74,8 +77,13 @@ std::unique_ptr<ReplacingFile> SoundLibrary::stageStoredObjectInfo (const std::s
                 handler->copy (example, stored);
 
         std::string rewritten;
+        if (! replaceObjectInfoInBuffer (rewritten, bytes, stored.info()))
+            return nullptr;
+        // A type whose message carries no name keeps its message as it is.
+        if (alsoRename.has_value())
+            renameStoredSound (*alsoRename, rewritten, example.info().name());
         auto file = std::make_unique<ReplacingFile> (path);
-        if (! replaceObjectInfoInBuffer (rewritten, bytes, stored.info()) || ! file->write (rewritten))
+        if (! file->write (rewritten))
             return nullptr;
         return file;
     }
@@ -83,12 +91,6 @@ std::unique_ptr<ReplacingFile> SoundLibrary::stageStoredObjectInfo (const std::s
     {
         return nullptr;
     }
-}
-
-bool SoundLibrary::rewriteStoredObjectInfo (const std::string& path, const Record& example, const std::set<std::int32_t>& columns)
-{
-    const auto file = stageStoredObjectInfo (path, example, columns);
-    return file != nullptr && file->commit();
 }
 
 bool SoundLibrary::replaceStoredObjectInfo (const std::string& path, const std::string& bytes, const ObjectInfo& info)
@@ -139,32 +141,43 @@ void SoundLibrary::callListenersWithTreeLocked (const std::function<void (Listen
     callListeners (call);
 }
 
-bool SoundLibrary::commitEditedRows (std::vector<EditedRow>& edited, RowIdSet& changed, std::vector<std::int64_t>* rewritten)
+void SoundLibrary::stageStoredFile (std::unique_ptr<ReplacingFile> file, StoredFileLedger::Batch& staged)
 {
-    // Files take their new content only once the rows are in, so rows taken back leave every
-    // file as it was; a file that cannot take its place gives its row the old values again.
-    std::vector<const Record*> restore;
-    for (auto& row : edited)
+    StoredFileLedger::Pending pending { std::move (file), {}, {} };
+    storedFileLedger.startSync (pending);
+    staged.files.push_back (std::move (pending));
+}
+
+bool SoundLibrary::writeWithStoredFiles (const std::function<bool()>& write, StoredFileLedger::Batch& staged)
+{
+    // Held until the files are in place, so that no other writer of the library comes between.
+    const auto writing = database->getSession()->lockForWriting();
+    bool committed = false;
     {
-        if (row.file != nullptr)
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        transaction.commit = write();
+        if (transaction.commit)
         {
-            if (! row.file->commit())
+            try
             {
-                restore.push_back (&row.before);
-                continue;
+                storedFileLedger.record (staged);
             }
-            if (rewritten != nullptr)
-                rewritten->push_back (row.before.id());
+            catch (const std::exception& error)
+            {
+                std::cerr << "Sound library: a change is not committed: " << error.what() << "\n";
+                transaction.commit = false;
+            }
         }
-        changed.addValue (row.before.id());
+        committed = transaction.finish();
     }
-    if (restore.empty())
-        return true;
-    SQLiteDatabase::ScopedTransaction transaction (*database);
-    for (const auto* record : restore)
-        database->writeRecord (*record);
-    transaction.commit = true;
-    return transaction.finish();
+    if (! committed)
+    {
+        // The temporary files go with their entries; every target stays as it was.
+        staged.files.clear();
+        return false;
+    }
+    storedFileLedger.place (staged);
+    return true;
 }
 
 //==============================================================================
@@ -242,47 +255,32 @@ bool SoundLibrary::duplicateSound (const std::vector<std::int64_t>& sourceIds, c
     RowIdSet added;
     const auto generation = getWorkGeneration();
     StoredFileLedger::Batch staged;
-    bool committed = false;
-    {
-        // Held until the copies are in place, so that no other writer of the library comes between.
-        const auto writing = database->getSession()->lockForWriting();
-        SQLiteDatabase::ScopedTransaction transaction (*database);
-
-        for (const auto sourceId : sourceIds)
-        {
-            // A stopping program leaves the copies not made yet as failed.
-            if (sourceId == 0 || wasAbandonedSince (generation))
+    const bool committed = writeWithStoredFiles (
+        [&] {
+            for (const auto sourceId : sourceIds)
             {
-                result.resultIds.push_back (0);
-                result.resultUuids.push_back (Uuid());
-                if (sourceId != 0)
+                // A stopping program leaves the copies not made yet as failed.
+                if (sourceId == 0 || wasAbandonedSince (generation))
+                {
+                    result.resultIds.push_back (0);
+                    result.resultUuids.push_back (Uuid());
+                    if (sourceId != 0)
+                        result.failedIds.push_back (sourceId);
+                    continue;
+                }
+
+                const auto copy = duplicateOne (sourceId, options, staged);
+                const bool failed = copy.first == 0;
+                result.resultUuids.push_back (failed ? Uuid() : copy.second);
+                result.resultIds.push_back (copy.first);
+                if (failed)
                     result.failedIds.push_back (sourceId);
-                continue;
+                else
+                    added.addValue (copy.first);
             }
-
-            const auto copy = duplicateOne (sourceId, options, staged);
-            const bool failed = copy.first == 0;
-            result.resultUuids.push_back (failed ? Uuid() : copy.second);
-            result.resultIds.push_back (copy.first);
-            if (failed)
-                result.failedIds.push_back (sourceId);
-            else
-                added.addValue (copy.first);
-        }
-
-        transaction.commit = true;
-        try
-        {
-            storedFileLedger.record (staged);
-        }
-        catch (const std::exception&)
-        {
-            transaction.commit = false;
-        }
-        committed = transaction.finish();
-        if (committed)
-            storedFileLedger.place (staged);
-    }
+            return true;
+        },
+        staged);
 
     if (! committed)
     {
@@ -333,9 +331,7 @@ std::pair<std::int64_t, Uuid> SoundLibrary::duplicateOne (std::int64_t sourceId,
         row.commit = rowId != 0;
         if (rowId != 0)
         {
-            StoredFileLedger::Pending pending { std::move (file), {}, {} };
-            storedFileLedger.startSync (pending);
-            staged.files.push_back (std::move (pending));
+            stageStoredFile (std::move (file), staged);
             return { rowId, uuid };
         }
     }
@@ -423,40 +419,35 @@ bool SoundLibrary::updateMetadata (const RowIdSet& rowIds, std::set<std::int32_t
         it = SoundDatabase::getColumnTypeHandler (*it) == nullptr ? columns.erase (it) : std::next (it);
 
     const auto generation = getWorkGeneration();
+    const bool renames = columns.count (SD::COLUMN_NAME) != 0;
     RowIdSet changed;
     std::vector<std::int64_t> rewritten;
-    {
-        // Held until the files are in place, so no other writer of the library comes between.
-        const auto writing = database->getSession()->lockForWriting();
-        std::vector<EditedRow> edited;
-        RowIdSet taking;
-        for (auto& record : readExistingRecords (rowIds))
-        {
-            if (wasAbandonedSince (generation))
-                return false;
-            EditedRow row { std::move (record), nullptr };
-            // A row whose stored file cannot take the change keeps its old values, so row and file agree.
-            if (hasOwnStoredFile (row.before.data_type())
-                && (row.file = stageStoredObjectInfo (getFilePathForUuid (uuidOfRecord (row.before)), example, columns)) == nullptr)
-                continue;
-            taking.addValue (row.before.id());
-            edited.push_back (std::move (row));
-        }
-
-        {
-            SQLiteDatabase::ScopedTransaction transaction (*database);
-            if (! taking.isEmpty())
-                database->updateColumns (taking, std::set<int> (columns.begin(), columns.end()), example);
-            transaction.commit = true;
-            if (! transaction.finish())
-                return false;
-        }
-        commitEditedRows (edited, changed, &rewritten);
-        if (columns.count (SD::COLUMN_NAME) != 0)
-            for (const auto& row : edited)
-                if (row.file != nullptr && changed.contains (row.before.id()))
-                    renameStoredObjectByType (row.before.data_type(), row.file->getTargetPath(), example.info().name());
-    }
+    StoredFileLedger::Batch staged;
+    const bool committed = writeWithStoredFiles (
+        [&] {
+            for (const auto& record : readExistingRecords (rowIds))
+            {
+                if (wasAbandonedSince (generation))
+                    return false;
+                // A row whose stored file cannot take the change keeps its old values, so row and file agree.
+                if (hasOwnStoredFile (record.data_type()))
+                {
+                    auto file = stageStoredObjectInfo (getFilePathForUuid (uuidOfRecord (record)), example, columns, {},
+                                                       renames ? std::optional (record.data_type()) : std::nullopt);
+                    if (file == nullptr)
+                        continue;
+                    stageStoredFile (std::move (file), staged);
+                    rewritten.push_back (record.id());
+                }
+                changed.addValue (record.id());
+            }
+            if (! changed.isEmpty())
+                database->updateColumns (changed, std::set<int> (columns.begin(), columns.end()), example);
+            return true;
+        },
+        staged);
+    if (! committed)
+        return false;
 
     if (! changed.isEmpty())
         callListenersWithTreeLocked ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
@@ -498,31 +489,30 @@ bool SoundLibrary::editTags (const RowIdSet& rowIds, const std::function<void (O
 
     const auto generation = getWorkGeneration();
     RowIdSet changed;
-    {
-        // Held until the files are in place, so no other writer of the library comes between.
-        const auto writing = database->getSession()->lockForWriting();
-        std::vector<EditedRow> edited;
-        {
-            SQLiteDatabase::ScopedTransaction transaction (*database);
+    StoredFileLedger::Batch staged;
+    const bool committed = writeWithStoredFiles (
+        [&] {
             for (auto& record : readExistingRecords (rowIds))
             {
                 if (wasAbandonedSince (generation))
                     return false;
-                EditedRow row { record, nullptr };
                 edit (*record.mutable_info());
                 // A row changes only when its stored file can take the change.
-                if (hasOwnStoredFile (record.data_type())
-                    && (row.file = stageStoredObjectInfo (getFilePathForUuid (uuidOfRecord (record)), record, { SD::COLUMN_TAG })) == nullptr)
-                    continue;
+                if (hasOwnStoredFile (record.data_type()))
+                {
+                    auto file = stageStoredObjectInfo (getFilePathForUuid (uuidOfRecord (record)), record, { SD::COLUMN_TAG });
+                    if (file == nullptr)
+                        continue;
+                    stageStoredFile (std::move (file), staged);
+                }
                 database->writeRecord (record);
-                edited.push_back (std::move (row));
+                changed.addValue (record.id());
             }
-            transaction.commit = true;
-            if (! transaction.finish())
-                return false;
-        }
-        commitEditedRows (edited, changed, nullptr);
-    }
+            return true;
+        },
+        staged);
+    if (! committed)
+        return false;
     synchronizeFiles();
     if (! changed.isEmpty())
         callListenersWithTreeLocked ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });

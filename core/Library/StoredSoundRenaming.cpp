@@ -18,46 +18,66 @@
 #include "SubRate/Components/WaveSequencer/WaveSequencer.pb.h"
 #include "SubRate/Fx/Effect.pb.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace Corvane
 {
 namespace
 {
 template <typename Message>
-bool rename (const std::string& path, const std::string& name, std::int32_t version)
+bool rename (std::string& bytes, const std::string& name, std::int32_t version)
 {
     const std::string typeName = Message::descriptor()->name();
     Message message;
     ZubiProtocolMessage::ObjectInfo info;
-    if (! readMessageFromFile (path, message, typeName, version, &info))
+    if (! readMessageFromBuffer (bytes, message, typeName, version, &info))
         return false;
 
     message.set_name (name);
-    std::string bytes;
-    return writeMessageToBuffer (bytes, message, typeName, version, &info) && ReplacingFile (path).writeAndCommit (bytes);
+    std::string renamed;
+    if (! writeMessageToBuffer (renamed, message, typeName, version, &info))
+        return false;
+    bytes = std::move (renamed);
+    return true;
 }
 } // namespace
 
 bool renameStoredSoundFile (std::int32_t dataType, const std::string& path, const std::string& name)
+{
+    std::string bytes;
+    {
+        std::ifstream input (path, std::ios::binary);
+        if (! input)
+            return false;
+        bytes.assign (std::istreambuf_iterator<char> (input), {});
+        if (input.bad())
+            return false;
+    }
+    return renameStoredSound (dataType, bytes, name) && ReplacingFile (path).writeAndCommit (bytes);
+}
+
+bool renameStoredSound (std::int32_t dataType, std::string& bytes, const std::string& name)
 {
     namespace M = ZubiProtocolMessage;
     using DB = ZubiProtocolMessage::SoundDatabase::DataType;
 
     switch (dataType)
     {
-        case DB::DATA_TYPE_MULTISAMPLE_SET: return rename<M::MultiSampleSet> (path, name, M::MultiSampleSet::CURRENT_VERSION);
-        case DB::DATA_TYPE_PROGRAM: return rename<M::Program> (path, name, M::Program::CURRENT_VERSION);
-        case DB::DATA_TYPE_PERFORMANCE: return rename<M::Performance> (path, name, M::Performance::CURRENT_VERSION);
-        case DB::DATA_TYPE_SCALE: return rename<M::Scale> (path, name, 0);
-        case DB::DATA_TYPE_WAVE_SEQUENCER: return rename<M::WaveSequencer> (path, name, 0);
-        case DB::DATA_TYPE_STEP_SEQUENCER: return rename<M::StepSequencer> (path, name, M::StepSequencer::CURRENT_VERSION);
-        case DB::DATA_TYPE_CLASSIC_VECTOR_EG: return rename<M::ClassicVectorEG> (path, name, 0);
-        case DB::DATA_TYPE_EFFECT: return rename<M::Effect> (path, name, 0);
-        case DB::DATA_TYPE_RHYTHMIC_STEP_GENERATOR_MASTER_CONTROL: return rename<M::RhythmicStepGeneratorMasterControl> (path, name, 0);
-        case DB::DATA_TYPE_RHYTHMIC_STEP_GENERATOR_TIMING_LANE: return rename<M::TimingLane> (path, name, 0);
-        case DB::DATA_TYPE_RHYTHMIC_STEP_GENERATOR_VALUE_LANE: return rename<M::RhythmicStepGeneratorLane> (path, name, 0);
-        case DB::DATA_TYPE_SOUND_LIST: return rename<M::SoundList> (path, name, 0);
-        case DB::DATA_TYPE_MULTI_LANE_STEP_SEQUENCER: return rename<M::MultiLaneStepSequencer> (path, name, 0);
-        case DB::DATA_TYPE_ORRERY_PHYSICS: return rename<M::OrreryPhysics> (path, name, 0);
+        case DB::DATA_TYPE_MULTISAMPLE_SET: return rename<M::MultiSampleSet> (bytes, name, M::MultiSampleSet::CURRENT_VERSION);
+        case DB::DATA_TYPE_PROGRAM: return rename<M::Program> (bytes, name, M::Program::CURRENT_VERSION);
+        case DB::DATA_TYPE_PERFORMANCE: return rename<M::Performance> (bytes, name, M::Performance::CURRENT_VERSION);
+        case DB::DATA_TYPE_SCALE: return rename<M::Scale> (bytes, name, 0);
+        case DB::DATA_TYPE_WAVE_SEQUENCER: return rename<M::WaveSequencer> (bytes, name, 0);
+        case DB::DATA_TYPE_STEP_SEQUENCER: return rename<M::StepSequencer> (bytes, name, M::StepSequencer::CURRENT_VERSION);
+        case DB::DATA_TYPE_CLASSIC_VECTOR_EG: return rename<M::ClassicVectorEG> (bytes, name, 0);
+        case DB::DATA_TYPE_EFFECT: return rename<M::Effect> (bytes, name, 0);
+        case DB::DATA_TYPE_RHYTHMIC_STEP_GENERATOR_MASTER_CONTROL: return rename<M::RhythmicStepGeneratorMasterControl> (bytes, name, 0);
+        case DB::DATA_TYPE_RHYTHMIC_STEP_GENERATOR_TIMING_LANE: return rename<M::TimingLane> (bytes, name, 0);
+        case DB::DATA_TYPE_RHYTHMIC_STEP_GENERATOR_VALUE_LANE: return rename<M::RhythmicStepGeneratorLane> (bytes, name, 0);
+        case DB::DATA_TYPE_SOUND_LIST: return rename<M::SoundList> (bytes, name, 0);
+        case DB::DATA_TYPE_MULTI_LANE_STEP_SEQUENCER: return rename<M::MultiLaneStepSequencer> (bytes, name, 0);
+        case DB::DATA_TYPE_ORRERY_PHYSICS: return rename<M::OrreryPhysics> (bytes, name, 0);
         default: return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "Catalogue/GenericDescriptors.h"
 #include "Parameter/Descriptors/NameStringParameterDescriptor.h"
 #include "Database/SQLiteSession.h"
+#include "Library/FileSyncQueue.h"
 #include "Database/SoundDatabase.h"
 #include "Library/DatabaseObject.h"
 #include "Library/SoundLibrary.h"
@@ -21,6 +22,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -392,6 +395,74 @@ TEST_F (DatabaseObjectTest, ARewriteWhoseFileCannotBeWrittenKeepsTheRowAndTheFil
     std::filesystem::rename (folder.path() / "kept", folderOfFile);
     EXPECT_EQ (CorvaneTest::TemporaryFolder::readFile (path), before);
     EXPECT_EQ (performanceLike.writeToDatabase (id, nullptr), id) << "the next write goes through";
+    EXPECT_EQ (row (id).info().name(), "Lost");
+}
+
+TEST_F (DatabaseObjectTest, AWriteThatIsNotCommittedLeavesRowsFilesAndIdentitiesAsTheyWere)
+{
+    StoredList tracking (true);
+    tracking.rename ("Kept");
+    const auto id = tracking.writeToDatabase (0, nullptr);
+    ASSERT_GT (id, 0);
+    const auto uuid = tracking.getObjectUuid();
+    tracking.rename ("Lost");
+    StoredList fresh (false);
+    fresh.rename ("New");
+
+    const auto rows = [] {
+        std::string text;
+        database().getSession()->queryToText ("SELECT * FROM SoundDatabase ORDER BY rowid", text);
+        return text;
+    };
+    const auto files = [this] {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator (folder.path() / "Internal" / "Database" / "Data"))
+            if (entry.is_regular_file())
+                found[entry.path().string()] = CorvaneTest::TemporaryFolder::readFile (entry.path().string());
+        return found;
+    };
+    const auto rowsBefore = rows();
+    const auto filesBefore = files();
+    events.added.clear();
+    events.changed.clear();
+
+    const struct
+    {
+        const char* write;
+        std::function<std::int64_t()> run;
+    } writes[] = {
+        { "a rewrite of its row", [&] { return tracking.writeToDatabase (id, nullptr); } },
+        { "a new row", [&] { return fresh.writeToDatabase (0, nullptr); } },
+    };
+    const struct
+    {
+        const char* failure;
+        std::function<void (bool)> arrange;
+    } failures[] = {
+        { "a refused commit", [] (bool on) { SQLiteSession::refuseNextCommits (on ? 1 : 0); } },
+        { "a file that cannot be synced",
+          [] (bool on) {
+              FileSyncQueue::setSyncObserver (on ? std::function<bool (const std::string&)> ([] (const std::string&) { return false; }) : nullptr);
+          } },
+    };
+    for (const auto& w : writes)
+        for (const auto& f : failures)
+        {
+            SCOPED_TRACE (std::string (w.write) + ", " + f.failure);
+            f.arrange (true);
+            EXPECT_EQ (w.run(), 0);
+            f.arrange (false);
+            EXPECT_EQ (rows(), rowsBefore);
+            EXPECT_EQ (files(), filesBefore) << "no file replaced, added or left beside";
+            EXPECT_TRUE (events.added.empty());
+            EXPECT_TRUE (events.changed.empty());
+            EXPECT_EQ (tracking.getDatabaseId(), id);
+            EXPECT_EQ (tracking.getObjectUuid(), uuid);
+            EXPECT_TRUE (fresh.getObjectUuid().isNull());
+            EXPECT_EQ (fresh.getLoadedRowId(), 0);
+        }
+
+    EXPECT_EQ (tracking.writeToDatabase (id, nullptr), id) << "the next write goes through";
     EXPECT_EQ (row (id).info().name(), "Lost");
 }
 

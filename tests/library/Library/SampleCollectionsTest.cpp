@@ -1,3 +1,5 @@
+#include "Database/SQLiteSession.h"
+#include "Library/FileSyncQueue.h"
 #include "Library/SampleReferenceRemapper.h"
 #include "Utility/ReservedUuid.h"
 
@@ -10,6 +12,8 @@
 #include "StoredSoundLibrary.h"
 
 #include <atomic>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace CorvaneTest
@@ -189,6 +193,44 @@ TEST_F (SampleCollectionsTest, AFileThatCannotBeWrittenKeepsItsBytesAndIsNotCoun
     EXPECT_EQ (readBytes (path), before);
 }
 
+TEST_F (SampleCollectionsTest, APassThatIsNotCommittedRewritesNoFileAndCountsNothing)
+{
+    const auto programPath = store (SD::DATA_TYPE_PROGRAM, uuidNumber (8, 0x80), "Keys", programOf ({ oldPiano }), M::Program::CURRENT_VERSION);
+    const auto setPath = store (SD::DATA_TYPE_MULTISAMPLE_SET, uuidNumber (1, 0x70), "Layer", setOf ({ oldPiano }), M::MultiSampleSet::CURRENT_VERSION);
+    const auto before = std::make_pair (readBytes (programPath), readBytes (setPath));
+
+    const struct
+    {
+        const char* failure;
+        std::function<void (bool)> arrange;
+    } failures[] = {
+        { "a refused commit", [] (bool on) { Corvane::SQLiteSession::refuseNextCommits (on ? 1 : 0); } },
+        { "a file that cannot be synced",
+          [] (bool on) {
+              Corvane::FileSyncQueue::setSyncObserver (on ? std::function<bool (const std::string&)> ([] (const std::string&) { return false; })
+                                                          : nullptr);
+          } },
+    };
+    for (const auto& f : failures)
+    {
+        SCOPED_TRACE (f.failure);
+        std::string log;
+        f.arrange (true);
+        EXPECT_EQ (library.remapStoredSampleReferences (table, log), 0);
+        f.arrange (false);
+        EXPECT_EQ (log, remapped (oldPiano, newPiano) + "ERROR: Error rewriting modified file for Program'Keys' at " + programPath + "\n"
+                            + remapped (oldPiano, newPiano) + "ERROR: Error rewriting modified file for MultiSampleSet'Layer' at " + setPath + "\n");
+        EXPECT_EQ (std::make_pair (readBytes (programPath), readBytes (setPath)), before);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator (folder.path()))
+            EXPECT_EQ (entry.path().filename().string().find (".tmp-"), std::string::npos) << entry.path();
+    }
+
+    std::string log;
+    EXPECT_EQ (library.remapStoredSampleReferences (table, log), 2);
+    EXPECT_NE (readBytes (programPath), before.first);
+    EXPECT_NE (readBytes (setPath), before.second);
+}
+
 TEST_F (SampleCollectionsTest, TheRemapTableMatchesNamesInTheTargetBanksAndLogsHowWell)
 {
     addMultiSample (uuidNumber (50), "Grand", "New Bank");
@@ -236,6 +278,16 @@ TEST_F (SampleCollectionsTest, DeletingACollectionTakesItsFilesRowsAndBankButKee
     EXPECT_FALSE (library.deleteSampleCollection (&root, ReservedUuid (2, ReservedUuid::multiSample, 7, 0).toUuid()));
     EXPECT_TRUE (std::filesystem::exists (folder));
     EXPECT_EQ (rowCount(), 3);
+
+    // A refused commit keeps the rows, and so the files they name and the bank.
+    Corvane::SQLiteSession::refuseNextCommits (1);
+    EXPECT_FALSE (library.deleteSampleCollection (&root, bank));
+    Corvane::SQLiteSession::refuseNextCommits (0);
+    EXPECT_EQ (readBytes ((folder / "samples.pcm").string()), "pcm");
+    EXPECT_EQ (rowCount(), 3);
+    EXPECT_TRUE (root.removedBanks.empty());
+    EXPECT_TRUE (collectionsRemoved.empty());
+    removed.clear();
 
     EXPECT_TRUE (library.deleteSampleCollection (&root, bank));
     EXPECT_FALSE (std::filesystem::exists (folder));

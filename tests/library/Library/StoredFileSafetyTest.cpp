@@ -5,6 +5,8 @@
 #include "Library/FileSyncQueue.h"
 #include "Library/StoredFileLedger.h"
 
+#include "TemporaryFolder.h"
+
 #include "StoredSoundLibrary.h"
 
 #include <algorithm>
@@ -14,6 +16,10 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace CorvaneTest
 {
@@ -37,13 +43,14 @@ void writeFile (const fs::path& path, const std::string& bytes)
 class StoredFileSafety : public StoredSoundLibrary
 {
 protected:
-    /** Every file of the data folder but the database's own, with its content. */
-    std::map<std::string, std::string> files() const
+    /** Every file of the data folder (or of a copy of it) but the database's own, with its content. */
+    std::map<std::string, std::string> files (const fs::path& other = {}) const
     {
+        const auto& top = other.empty() ? folder.path() : other;
         std::map<std::string, std::string> found;
-        for (const auto& entry : fs::recursive_directory_iterator (folder.path()))
+        for (const auto& entry : fs::recursive_directory_iterator (top))
             if (entry.is_regular_file() && entry.path().filename().string().rfind ("corvane.db", 0) != 0)
-                found[fs::relative (entry.path(), folder.path()).string()] = readFile (entry.path());
+                found[fs::relative (entry.path(), top).string()] = readFile (entry.path());
         return found;
     }
 
@@ -55,10 +62,10 @@ protected:
         return text;
     }
 
-    void reopen()
+    void reopen (const fs::path& other = {})
     {
         library.close();
-        ASSERT_TRUE (library.open (folder.path().string(), &root));
+        ASSERT_TRUE (library.open ((other.empty() ? folder.path() : other).string(), &root));
     }
 
     /** A stored sound of this information outside the library, as a client would place it. */
@@ -227,6 +234,200 @@ TEST_F (StoredFileSafety, ASyncThatFailsRefusesTheCommit)
         EXPECT_EQ (rows(), rowsBefore);
         EXPECT_EQ (files(), filesBefore);
     }
+}
+
+TEST_F (StoredFileSafety, AnEditThatIsNotCommittedLeavesRowsAndFilesAsTheyWereAndAKillBeforeItsCommitToo)
+{
+    auto kept = makeInfo ("Kept");
+    kept.add_tag ("Old");
+    const auto keptId = addSound (kept);
+    const auto otherId = addSound ("Other");
+    RowIdSet both;
+    both.addValue (keptId);
+    both.addValue (otherId);
+    auto newer = kept;
+    newer.set_author ("newer");
+    Record renamed;
+    renamed.mutable_info()->set_name ("Renamed");
+    renamed.mutable_info()->set_author ("someone");
+
+    const std::vector<std::pair<std::string, std::function<bool()>>> edits {
+        { "adding a tag", [&] { return library.addTag (both, { "New" }); } },
+        { "removing a tag", [&] { return library.removeTag (both, { "Old" }); } },
+        { "renaming", [&] { return library.updateMetadata (both, { SD::COLUMN_NAME, SD::COLUMN_AUTHOR }, renamed); } },
+        { "replacing the information", [&] {
+              RowIdSet updated;
+              return library.updateObjectInfo (std::vector<Info> { newer }, updated);
+          } },
+        { "duplicating", [&] {
+              Corvane::SoundLibrary::DuplicateResult result;
+              return library.duplicateSound (std::vector<std::int64_t> { keptId }, {}, result);
+          } },
+    };
+    const auto isTemporary = [] (const fs::path& path) { return path.filename().string().find (".tmp-") != std::string::npos; };
+
+    for (const auto& [name, edit] : edits)
+    {
+        SCOPED_TRACE (name);
+        const auto rowsBefore = rows();
+        const auto filesBefore = files();
+
+        const std::vector<std::pair<std::string, std::function<bool (const fs::path&)>>> failures {
+            { "a file's data", [&] (const fs::path& path) { return ! isTemporary (path); } },
+            { "a folder's entries", [] (const fs::path& path) { return ! fs::is_directory (path); } },
+        };
+        for (const auto& [what, check] : failures)
+        {
+            SCOPED_TRACE (what + " that cannot be synced");
+            {
+                SyncWatch watch (check);
+                EXPECT_FALSE (edit());
+            }
+            EXPECT_EQ (rows(), rowsBefore);
+            EXPECT_EQ (files(), filesBefore);
+        }
+        {
+            SCOPED_TRACE ("a refused commit");
+            Corvane::SQLiteSession::refuseNextCommits (1);
+            EXPECT_FALSE (edit());
+            Corvane::SQLiteSession::refuseNextCommits (0);
+            EXPECT_EQ (rows(), rowsBefore);
+            EXPECT_EQ (files(), filesBefore);
+        }
+
+        // A kill while the edit's first file syncs leaves on the disk what this copy holds.
+        TemporaryFolder killed;
+        {
+            std::once_flag copied;
+            SyncWatch watch ([&] (const fs::path& path) {
+                if (isTemporary (path))
+                    std::call_once (copied, [&] {
+                        std::error_code ignored;
+                        fs::copy (folder.path(), killed.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, ignored);
+                    });
+                return true;
+            });
+            ASSERT_TRUE (edit());
+        }
+        EXPECT_NE (files(), filesBefore) << "the edit changes stored files";
+        const auto rowsAfter = rows();
+        const auto filesAfter = files();
+        reopen (killed.path());
+        EXPECT_EQ (rows(), rowsBefore) << "the start after the kill";
+        EXPECT_EQ (files (killed.path()), filesBefore) << "the start after the kill";
+        reopen();
+        EXPECT_EQ (rows(), rowsAfter);
+        EXPECT_EQ (files(), filesAfter);
+    }
+}
+
+/** A small memory file system mounted on a folder while it lives; where this process may not
+    mount, `mounted` is false. */
+class SmallDisk
+{
+public:
+    SmallDisk (const fs::path& where, const std::string& size) : path (where)
+    {
+        mounted = ::mount ("tmpfs", where.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            ::umount2 (path.c_str(), MNT_DETACH);
+    }
+
+    /** Fills the disk with one file, then frees this many bytes of it. */
+    void fill (std::size_t spare)
+    {
+        const auto filler = (path / "filler").string();
+        const int descriptor = ::open (filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const std::string block (65536, 'x');
+        off_t size = 0;
+        for (ssize_t written; (written = ::write (descriptor, block.data(), block.size())) > 0;)
+            size += written;
+        ::ftruncate (descriptor, std::max<off_t> (0, size - static_cast<off_t> (spare)));
+        ::close (descriptor);
+    }
+
+    bool mounted = false;
+
+private:
+    fs::path path;
+};
+
+TEST_F (StoredFileSafety, OnAFullDiskAnEditKeepsEveryRowWithItsFileAndLeavesNoTemporaryFile)
+{
+    TemporaryFolder place;
+    SmallDisk disk (place.path(), "4m");
+    if (! disk.mounted)
+        GTEST_SKIP() << "a small disk needs the right to mount a tmpfs (run as root)";
+    reopen (place.path());
+
+    auto kept = makeInfo ("Kept");
+    kept.add_tag ("Old");
+    const auto keptId = addSound (kept);
+    const auto otherId = addSound ("Other");
+    RowIdSet both;
+    both.addValue (keptId);
+    both.addValue (otherId);
+    Record renamed;
+    renamed.mutable_info()->set_name ("Renamed");
+
+    const std::vector<std::pair<std::string, std::function<bool()>>> edits {
+        { "adding a tag", [&] { return library.addTag (both, { "New" }); } },
+        { "removing a tag", [&] { return library.removeTag (both, { "Old" }); } },
+        { "renaming", [&] { return library.updateMetadata (both, { SD::COLUMN_NAME }, renamed); } },
+        { "replacing the information",
+          [&] {
+              auto newer = row (keptId).info();
+              newer.set_author ("newer");
+              RowIdSet updated;
+              return library.updateObjectInfo (std::vector<Info> { newer }, updated);
+          } },
+        { "duplicating",
+          [&] {
+              Corvane::SoundLibrary::DuplicateResult result;
+              return library.duplicateSound (std::vector<std::int64_t> { keptId }, {}, result);
+          } },
+    };
+    // Every row's file holds the row's information, and nothing lies beside the files.
+    const auto expectWhole = [&] {
+        RowIdSet present;
+        library.getDatabase()->getSession()->selectRowIdSet ("SELECT rowid FROM SoundDatabase", present);
+        for (const auto id : ids (present))
+        {
+            const auto info = row (id).info();
+            Info stored;
+            EXPECT_TRUE (Corvane::readObjectInfoFromFile (pathOf (info), stored)) << id;
+            EXPECT_EQ (stored.name(), info.name()) << id;
+            EXPECT_EQ (stored.author(), info.author()) << id;
+            EXPECT_EQ (std::vector<std::string> (stored.tag().begin(), stored.tag().end()),
+                       std::vector<std::string> (info.tag().begin(), info.tag().end()))
+                << id;
+        }
+        for (const auto& [path, bytes] : files (place.path()))
+            EXPECT_EQ (path.find (".tmp-"), std::string::npos) << path;
+    };
+
+    for (const std::size_t spare : { 0, 4096, 12288, 65536 })
+        for (const auto& [name, edit] : edits)
+        {
+            SCOPED_TRACE (name + " with " + std::to_string (spare) + " bytes free");
+            disk.fill (spare);
+            const auto rowsBefore = rows();
+            const auto filesBefore = files (place.path());
+            if (! edit())
+            {
+                EXPECT_EQ (rows(), rowsBefore);
+                EXPECT_EQ (files (place.path()), filesBefore);
+            }
+            expectWhole();
+        }
+
+    fs::remove (place.path() / "filler");
+    reopen (place.path());
+    expectWhole();
+    reopen();
 }
 
 TEST_F (StoredFileSafety, AStartRemovesTemporaryFilesAndStoredFilesWithoutARow)
