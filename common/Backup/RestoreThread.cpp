@@ -3,6 +3,7 @@
 #include "common/Backup/BackupDevice.h"
 #include "common/Backup/BackupFile.h"
 #include "common/Backup/BackupRecordReader.h"
+#include "common/Backup/ImportPipeline.h"
 
 #include "File/FileSystemBase.h"
 
@@ -180,6 +181,10 @@ void RestoreThread::work()
         if (library == nullptr || ! library->deleteAllSoundsForType (category.types))
             return showError ("Error deleting " + category.name + " before restore");
 
+        // A few groups at the instrument at once, so that it finds the next request waiting when
+        // it answers one. Ended before the next category's sounds are deleted.
+        ImportPipeline imports (library, 3, [this] (std::int64_t bytes) { addProgress (bytes); });
+
         for (std::int32_t start = 0; start < items; start += 10)
         {
             std::vector<std::string> group;
@@ -197,14 +202,12 @@ void RestoreThread::work()
                 group.push_back (std::move (record));
             }
 
-            SoundLibraryBase::ImportResult result;
-
-            if (! library->importFromBuffer (group, SoundLibraryBase::ImportOptions(), result) ||
-                result.numRecordsImported != static_cast<std::int32_t> (group.size()))
+            if (! imports.add (std::move (group), groupBytes))
                 return showError ("Error restoring " + category.name);
-
-            addProgress (groupBytes);
         }
+
+        if (! imports.finish())
+            return showError ("Error restoring " + category.name);
 
         pause (250);
     }

@@ -433,6 +433,9 @@ private:
 
     /** Prepares the stored files of an import request while its rows are written. */
     ParallelLoop storedFileWork { ParallelLoop::helpersForFileWork() };
+    /** Removes the stored files of deleted rows. Each removal of a file that is on the disk waits
+        for the device to free its blocks, so a deletion of thousands runs many side by side. */
+    ParallelLoop storedFileRemovals { 15 };
     std::mutex preferencesMutex;
     std::atomic<std::uint64_t> workGeneration { 0 };
 };

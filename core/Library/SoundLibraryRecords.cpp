@@ -18,6 +18,7 @@
 #include <Poco/UUIDGenerator.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -379,18 +380,18 @@ bool SoundLibrary::deleteSound (const RowIdSet& rowIds)
             return false;
     }
 
-    bool removed = true;
-    for (const auto& uuid : uuids)
+    std::atomic<bool> removed { true };
+    storedFileRemovals.run (uuids.size(), [&] (std::size_t i)
     {
-        const auto path = getFilePathForUuid (uuid);
+        // After a failure the rest stay, for the start's sweep.
+        if (! removed.load())
+            return;
+        const auto path = getFilePathForUuid (uuids[i]);
         std::error_code error;
         // One unlink: a file already gone is no failure.
         if (! path.empty() && ! fs::remove (path, error) && error && error != std::errc::no_such_file_or_directory)
-        {
             removed = false;
-            break;
-        }
-    }
+    });
     writing.unlock();
     if (! present.isEmpty())
         callListenersWithTreeLocked ([this, &present] (Listener& listener) { listener.soundsRemoved (*this, present); });
