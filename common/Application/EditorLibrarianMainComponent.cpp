@@ -248,8 +248,10 @@ void EditorLibrarianMainComponent::onConnected()
         editorPage->toBack();
 
     header->showConnectedControls();
-    setMode (readStoredMode (getContext()));
+    // Laid out while still hidden: each bounds change of a showing component asks the window
+    // system whether the window is minimised, one round trip per widget of the page.
     resized();
+    setMode (readStoredMode (getContext()));
 }
 
 void EditorLibrarianMainComponent::onDisconnected()

@@ -6,7 +6,10 @@
 #include <zmq.hpp>
 #include <zmq_addon.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <vector>
 
 namespace CorvaneEditorTest
 {
@@ -156,6 +159,70 @@ TEST_F (EditorApplicationTest, TheChosenPageSurvivesAReconnection)
     EXPECT_TRUE (mainComponent().getEditorPage()->isVisible());
     EXPECT_FALSE (mainComponent().getLibrarianPage()->isVisible());
     EXPECT_TRUE (mainComponent().getHeader().getEditorButton().getToggleState());
+}
+
+/** Records, for each child added to the watched component, whether it was showing when it was
+    moved or resized. */
+class LayoutWhileShowingRecorder : private juce::ComponentListener
+{
+public:
+    explicit LayoutWhileShowingRecorder (juce::Component& parent) : watched (parent) { watched.addComponentListener (this); }
+
+    ~LayoutWhileShowingRecorder() override
+    {
+        for (auto& child : children)
+            if (child != nullptr)
+                child->removeComponentListener (this);
+        watched.removeComponentListener (this);
+    }
+
+    /** The children laid out while showing, with the number of times. */
+    std::map<juce::Component*, int> laidOutWhileShowing;
+
+private:
+    void componentChildrenChanged (juce::Component& component) override
+    {
+        if (&component != &watched)
+            return;
+        for (auto* child : watched.getChildren())
+            if (std::find (children.begin(), children.end(), child) == children.end())
+            {
+                children.emplace_back (child);
+                child->addComponentListener (this);
+            }
+    }
+
+    void componentMovedOrResized (juce::Component& component, bool, bool wasResized) override
+    {
+        if (&component != &watched && wasResized && component.isShowing())
+            ++laidOutWhileShowing[&component];
+    }
+
+    juce::Component& watched;
+    std::vector<juce::Component::SafePointer<juce::Component>> children;
+};
+
+// Each bounds change of a showing component asks the window system whether the window is
+// minimised: a page laid out after it shows waits for one round trip per widget.
+TEST_F (EditorApplicationTest, TheStoredPageIsLaidOutBeforeItShows)
+{
+    IdentityInstrument instrument ("SNVX", "2.1.0");
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return mainComponent().isShowing(); }));
+
+    for (const int stored : { 1, 0 })
+    {
+        SCOPED_TRACE (stored);
+        context().getSettings()->setValue ("MainWindowMode", stored);
+        LayoutWhileShowingRecorder recorder (mainComponent());
+        ASSERT_TRUE (connect (instrument));
+
+        auto* shown = stored == 1 ? mainComponent().getEditorPage() : (juce::Component*) mainComponent().getLibrarianPage();
+        ASSERT_NE (shown, nullptr);
+        EXPECT_TRUE (shown->isShowing());
+        EXPECT_FALSE (shown->getBounds().isEmpty());
+        EXPECT_EQ (recorder.laidOutWhileShowing.count (shown), 0u);
+        disconnect();
+    }
 }
 
 TEST_F (EditorApplicationTest, AStoredModeOtherThanTheEditorShowsTheLibrarian)
