@@ -77,14 +77,19 @@ void EditorLibrarianMainComponent::HeaderComponent::showConnectedControls()
     {
         performanceSelector = std::make_unique<PerformanceSaveLoadIncDecComponent> (owner, *performanceSection,
                                                                                     juce::Font (17.0f, juce::Font::plain));
-        addAndMakeVisible (performanceSelector.get());
+        addChildComponent (performanceSelector.get());
         performanceSelector->setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff333333));
     }
+
+    // Laid out before it shows, as the pages are.
+    resized();
+
+    if (performanceSelector != nullptr)
+        performanceSelector->setVisible (true);
 
     librarianButton->setVisible (true);
     editorButton->setVisible (true);
     randomizeButton->setVisible (true);
-    resized();
 }
 
 void EditorLibrarianMainComponent::HeaderComponent::hideConnectedControls()
