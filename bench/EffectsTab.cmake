@@ -1,4 +1,5 @@
 if(TARGET corvane_product AND TARGET zubi-test-instrument)
   corvane_add_benchmark(EffectsTab LIBS corvane_product corvane_test_support)
+  corvane_bench_opens_windows(EffectsTab)
   add_dependencies(bench_EffectsTab zubi-test-instrument)
 endif()

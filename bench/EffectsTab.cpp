@@ -1,7 +1,9 @@
 // The Effects tab against the test instrument: building and binding the tab, rebuilding an effect
 // slot's parameter list, the EQ response of four bands at 200 points (no call), and a layer switch
-// that refills the five bottom tabs (making the pages that show), all on the message thread.
+// that refills the five bottom tabs (making the pages that show), off screen and in a window on the
+// display (run under xvfb-run), all on the message thread.
 #include "BenchEditorContext.h"
+#include "BenchGui.h"
 
 #include "common/Application/ApplicationContext.h"
 #include "common/Librarian/DatabasePopupOwner.h"
@@ -20,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -162,16 +165,9 @@ void eqResponseOf200Points (benchmark::State& state)
 }
 BENCHMARK (eqResponseOf200Points)->Unit (benchmark::kMicrosecond);
 
-void layerSwitchRebuildsTheBottomPages (benchmark::State& state)
+/** Switches the strip's layer once per iteration as the editor does, then counts what one switch built. */
+void switchLayers (benchmark::State& state, Corvane::Sonavex::SonavexBottomComponent& bottom)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    BoundModel bound (state);
-
-    if (! bound.ready)
-        return;
-
-    Corvane::Sonavex::SonavexBottomComponent bottom (bound.owner, nullptr, bound.manager, bound.model.getGlobalModel(), bound.model.getPerformance());
-    bottom.setSize (1126, 316);
     int layer = 0;
 
     for (auto _ : state)
@@ -191,6 +187,51 @@ void layerSwitchRebuildsTheBottomPages (benchmark::State& state)
         built += bottom.getPageHolder (i) != nullptr && bottom.getPageHolder (i)->hasPage() ? 1 : 0;
     state.counters["tabs"] = bottom.getNumTabs();
     state.counters["pages built"] = built;
+    state.counters["showing"] = bottom.isShowing() ? 1 : 0;
+}
+
+void layerSwitchRebuildsTheBottomPages (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    BoundModel bound (state);
+
+    if (! bound.ready)
+        return;
+
+    Corvane::Sonavex::SonavexBottomComponent bottom (bound.owner, nullptr, bound.manager, bound.model.getGlobalModel(), bound.model.getPerformance());
+    bottom.setSize (1126, 316);
+    switchLayers (state, bottom);
 }
 BENCHMARK (layerSwitchRebuildsTheBottomPages)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);
+
+// The same switch in a window on the display, as the user meets it: there each bounds change of a
+// showing widget asks the X server whether the window is minimised, which the strip off screen never does.
+void layerSwitchOnScreen (benchmark::State& state)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+    {
+        state.SkipWithError ("no display: run under xvfb-run");
+        return;
+    }
+
+    initialiseBenchGui();
+    BoundModel bound (state);
+
+    if (! bound.ready)
+        return;
+
+    Corvane::Sonavex::SonavexBottomComponent bottom (bound.owner, nullptr, bound.manager, bound.model.getGlobalModel(), bound.model.getPerformance());
+    bottom.setSize (1126, 316);
+    bottom.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    bottom.setVisible (true);
+
+    if (! bottom.isShowing())
+    {
+        state.SkipWithError ("the strip's window does not show (run under xvfb-run)");
+        return;
+    }
+
+    switchLayers (state, bottom);
+}
+BENCHMARK (layerSwitchOnScreen)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);
 } // namespace

@@ -77,14 +77,19 @@ void EditorLibrarianMainComponent::HeaderComponent::showConnectedControls()
     {
         performanceSelector = std::make_unique<PerformanceSaveLoadIncDecComponent> (owner, *performanceSection,
                                                                                     juce::Font (17.0f, juce::Font::plain));
-        addAndMakeVisible (performanceSelector.get());
+        addChildComponent (performanceSelector.get());
         performanceSelector->setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff333333));
     }
+
+    // Laid out before it shows, as the pages are.
+    resized();
+
+    if (performanceSelector != nullptr)
+        performanceSelector->setVisible (true);
 
     librarianButton->setVisible (true);
     editorButton->setVisible (true);
     randomizeButton->setVisible (true);
-    resized();
 }
 
 void EditorLibrarianMainComponent::HeaderComponent::hideConnectedControls()
@@ -248,8 +253,10 @@ void EditorLibrarianMainComponent::onConnected()
         editorPage->toBack();
 
     header->showConnectedControls();
-    setMode (readStoredMode (getContext()));
+    // Laid out while still hidden: each bounds change of a showing component asks the window
+    // system whether the window is minimised, one round trip per widget of the page.
     resized();
+    setMode (readStoredMode (getContext()));
 }
 
 void EditorLibrarianMainComponent::onDisconnected()

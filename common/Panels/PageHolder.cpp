@@ -22,13 +22,23 @@ juce::Component& PageHolder::getPage()
 
 void PageHolder::visibilityChanged()
 {
-    if (isVisible())
-        getPage();
+    makePageOnceShownAndSized();
 }
 
 void PageHolder::resized()
 {
     if (page != nullptr)
         page->setBounds (getLocalBounds());
+    else
+        makePageOnceShownAndSized();
+}
+
+void PageHolder::makePageOnceShownAndSized()
+{
+    // A tab shows its holder before giving it its size. Made at its size, the page is laid out
+    // before it joins the window: laid out while showing, each widget would wait for a round trip
+    // to the window system.
+    if (isVisible() && ! getLocalBounds().isEmpty())
+        getPage();
 }
 } // namespace Corvane::Common

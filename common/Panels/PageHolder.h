@@ -7,8 +7,8 @@
 
 namespace Corvane::Common
 {
-/** What a tab of the editor's strips holds: its page, made the first time the tab shows it (or
-    the page is asked for) and then kept, filling the holder. */
+/** What a tab of the editor's strips holds: its page, made the first time the tab shows it with
+    its size (or the page is asked for) and then kept, filling the holder. */
 class PageHolder : public juce::Component
 {
 public:
@@ -24,12 +24,14 @@ public:
     /** Whether the page has been made. */
     bool hasPage() const noexcept { return page != nullptr; }
 
-    /** Makes the page when the tab first shows it. */
+    /** Makes the page when the tab first shows it, once it has its size. */
     void visibilityChanged() override;
-    /** The page fills the holder. */
+    /** The page fills the holder; made now when the tab shows it and it had no size before. */
     void resized() override;
 
 private:
+    void makePageOnceShownAndSized();
+
     Factory factory;
     std::unique_ptr<juce::Component> page;
 };

@@ -6,7 +6,10 @@
 #include <zmq.hpp>
 #include <zmq_addon.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <vector>
 
 namespace CorvaneEditorTest
 {
@@ -156,6 +159,84 @@ TEST_F (EditorApplicationTest, TheChosenPageSurvivesAReconnection)
     EXPECT_TRUE (mainComponent().getEditorPage()->isVisible());
     EXPECT_FALSE (mainComponent().getLibrarianPage()->isVisible());
     EXPECT_TRUE (mainComponent().getHeader().getEditorButton().getToggleState());
+}
+
+/** Records, for each child added to the watched components, how often it was resized while
+    showing. */
+class LayoutWhileShowingRecorder : private juce::ComponentListener
+{
+public:
+    explicit LayoutWhileShowingRecorder (std::initializer_list<juce::Component*> parents) : watched (parents)
+    {
+        for (auto* parent : watched)
+            parent->addComponentListener (this);
+    }
+
+    ~LayoutWhileShowingRecorder() override
+    {
+        for (auto& child : children)
+            if (child != nullptr)
+                child->removeComponentListener (this);
+        for (auto* parent : watched)
+            parent->removeComponentListener (this);
+    }
+
+    /** The children laid out while showing, with the number of times. */
+    std::map<juce::Component*, int> laidOutWhileShowing;
+
+private:
+    bool isWatched (juce::Component& component) const
+    {
+        return std::find (watched.begin(), watched.end(), &component) != watched.end();
+    }
+
+    void componentChildrenChanged (juce::Component& parent) override
+    {
+        if (! isWatched (parent))
+            return;
+        for (auto* child : parent.getChildren())
+            if (std::find (children.begin(), children.end(), child) == children.end())
+            {
+                children.emplace_back (child);
+                child->addComponentListener (this);
+            }
+    }
+
+    void componentMovedOrResized (juce::Component& component, bool, bool wasResized) override
+    {
+        if (! isWatched (component) && wasResized && component.isShowing())
+            ++laidOutWhileShowing[&component];
+    }
+
+    std::vector<juce::Component*> watched;
+    std::vector<juce::Component::SafePointer<juce::Component>> children;
+};
+
+// Each bounds change of a showing component asks the window system whether the window is
+// minimised: a page laid out after it shows waits for one round trip per widget.
+TEST_F (EditorApplicationTest, TheStoredPageAndThePerformanceSelectorAreLaidOutBeforeTheyShow)
+{
+    IdentityInstrument instrument ("SNVX", "2.1.0");
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return mainComponent().isShowing(); }));
+
+    for (const int stored : { 1, 0 })
+    {
+        SCOPED_TRACE (stored);
+        context().getSettings()->setValue ("MainWindowMode", stored);
+        LayoutWhileShowingRecorder recorder ({ &mainComponent(), &mainComponent().getHeader() });
+        ASSERT_TRUE (connect (instrument));
+
+        auto* shown = stored == 1 ? mainComponent().getEditorPage() : (juce::Component*) mainComponent().getLibrarianPage();
+        auto* selector = mainComponent().getHeader().getPerformanceSelector();
+        for (auto* component : { shown, (juce::Component*) selector })
+        {
+            ASSERT_NE (component, nullptr);
+            EXPECT_TRUE (component->isShowing());
+            EXPECT_FALSE (component->getBounds().isEmpty());
+            EXPECT_EQ (recorder.laidOutWhileShowing.count (component), 0u);
+        }
+        disconnect();
+    }
 }
 
 TEST_F (EditorApplicationTest, AStoredModeOtherThanTheEditorShowsTheLibrarian)
