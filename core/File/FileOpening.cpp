@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -77,10 +79,39 @@ int openFileForReading (const std::string& path)
     return keepRegularFile (openFile (path, O_RDONLY | O_NONBLOCK));
 }
 
+namespace
+{
+constexpr const char* temporaryMark = ".tmp-";
+}
+
+std::string temporaryPathBeside (const std::string& path)
+{
+    static thread_local std::mt19937_64 random { std::random_device {}() };
+    const auto target = std::filesystem::path (path);
+    return (target.parent_path() / ("." + target.filename().string() + temporaryMark + std::to_string (random() & 0xFFFFFFFFFFull))).string();
+}
+
+bool isTemporaryFileName (const std::string& fileName)
+{
+    const auto isNumber = [] (const std::string& text) { return ! text.empty() && text.find_first_not_of ("0123456789") == std::string::npos; };
+    const auto mark = fileName.rfind (temporaryMark);
+    if (mark != std::string::npos && mark != 0)
+        return isNumber (fileName.substr (mark + std::char_traits<char>::length (temporaryMark)));
+
+    // Earlier versions also wrote "name.<process>-<count>.tmp".
+    constexpr std::string_view oldEnd = ".tmp";
+    if (fileName.size() <= oldEnd.size() || fileName.compare (fileName.size() - oldEnd.size(), oldEnd.size(), oldEnd) != 0)
+        return false;
+    const auto stem = fileName.substr (0, fileName.size() - oldEnd.size());
+    const auto dash = stem.rfind ('-');
+    const auto dot = stem.rfind ('.', dash);
+    return dash != std::string::npos && dot != std::string::npos && dot > 0 && isNumber (stem.substr (dot + 1, dash - dot - 1))
+        && isNumber (stem.substr (dash + 1));
+}
+
 bool replaceFileWith (const std::string& path, const std::function<bool (const std::string&)>& write)
 {
     namespace fs = std::filesystem;
-    static std::atomic<std::uint32_t> counter { 0 };
 
     if (path.empty())
         return false;
@@ -92,7 +123,7 @@ bool replaceFileWith (const std::string& path, const std::function<bool (const s
     if (fs::exists (existing) && ! fs::is_regular_file (existing))
         return false;
 
-    const auto temporary = path + "." + std::to_string (::getpid()) + "-" + std::to_string (++counter) + ".tmp";
+    const auto temporary = temporaryPathBeside (path);
     bool replaced = false;
 
     try

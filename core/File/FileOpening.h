@@ -23,11 +23,20 @@ int openFileForWriting (const std::string& path, bool truncate);
 int openFileForReading (const std::string& path);
 
 /** Replaces the file at path by what `write` puts into a new file beside it (whose path it is
-    given), so that an interrupted or failed write leaves the old file whole: the new file takes
+    given, from `temporaryPathBeside`), so that an interrupted or failed write leaves the old file whole: the new file takes
     the old one's place only when write answers true, and is removed otherwise. Something at path
     that is not a regular file (a folder, a FIFO, a device, a link) is not replaced. The folder
     must exist. Answers whether the file was replaced. */
 bool replaceFileWith (const std::string& path, const std::function<bool (const std::string& temporaryPath)>& write);
+
+/** A new name beside path for its next content: hidden, so that folder walks (imports, a
+    rebuild) pass it by, and marked ("." name ".tmp-" digits), so that a start finds what a killed
+    writer left. */
+std::string temporaryPathBeside (const std::string& path);
+
+/** True for a file name that `temporaryPathBeside` gives (also without its leading dot, as
+    earlier versions named them). */
+bool isTemporaryFileName (const std::string& fileName);
 
 /** The UTF-8 text in UTF-16; empty when the text is not valid UTF-8. */
 std::u16string utf8ToWide (const std::string& text);

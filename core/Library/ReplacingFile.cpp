@@ -1,37 +1,15 @@
 #include "Library/ReplacingFile.h"
 
+#include "File/FileOpening.h"
+
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace Corvane
 {
-namespace
-{
-constexpr const char* temporaryMark = ".tmp-";
-
-// Hidden, so that folder walks (imports, the rebuild) pass it by, and marked, so that a start
-// finds what a killed program left.
-std::string temporaryNameFor (const fs::path& target)
-{
-    static thread_local std::mt19937_64 random { std::random_device {}() };
-    return (target.parent_path() / ("." + target.filename().string() + temporaryMark + std::to_string (random() & 0xFFFFFFFFFFull))).string();
-}
-} // namespace
-
-bool ReplacingFile::isTemporaryName (const std::string& fileName)
-{
-    // Earlier versions left the dot out.
-    const auto mark = fileName.rfind (temporaryMark);
-    if (mark == std::string::npos || mark == 0)
-        return false;
-    const auto digits = fileName.substr (mark + std::char_traits<char>::length (temporaryMark));
-    return ! digits.empty() && digits.find_first_not_of ("0123456789") == std::string::npos;
-}
-
 ReplacingFile::ReplacingFile (std::string target) : targetPath (std::move (target))
 {
     std::error_code error;
@@ -53,7 +31,7 @@ ReplacingFile::ReplacingFile (std::string target) : targetPath (std::move (targe
             return;
     }
     changedFolders.insert (changedFolders.begin(), path.has_parent_path() ? path.parent_path().string() : std::string ("."));
-    temporaryPath = temporaryNameFor (path);
+    temporaryPath = temporaryPathBeside (path.string());
 }
 
 ReplacingFile::~ReplacingFile()

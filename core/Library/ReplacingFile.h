@@ -42,10 +42,6 @@ public:
     /** Writes the bytes to the temporary file and commits; false (target as it was) when any step fails. */
     bool writeAndCommit (const std::string& bytes);
 
-    /** Whether a file name (without folder) is one that a temporary file gets: "." + the target's
-        name + ".tmp-" + a number (or the same without the dot). */
-    static bool isTemporaryName (const std::string& fileName);
-
 private:
     std::string targetPath;
     std::string temporaryPath;

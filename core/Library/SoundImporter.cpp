@@ -2,6 +2,7 @@
 
 #include "Database/SQLiteDatabase.h"
 #include "Database/SoundDatabase.h"
+#include "File/FileOpening.h"
 #include "File/FileUtilities.h"
 #include "Library/LibraryRoot.h"
 #include "Library/SoundTypes.h"
@@ -157,7 +158,7 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
             if (name.empty() || name.front() == '.')
                 continue;
             // The library's own folders may hold what a killed write left beside a stored file.
-            if (placement == Placement::leave && ReplacingFile::isTemporaryName (name))
+            if (placement == Placement::leave && isTemporaryFileName (name))
                 continue;
             if (entry->is_directory() && ! entry->is_symlink())
                 folders.push_back (entry->path());

@@ -3,6 +3,7 @@
 
 #include "Database/SoundDatabase.h"
 #include "Database/SqlText.h"
+#include "File/FileOpening.h"
 #include "Library/ReplacingFile.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
@@ -85,7 +86,7 @@ std::size_t SoundLibrary::removeUnownedFiles()
         for (fs::directory_iterator entry (folder, error), end; ! error && entry != end; entry.increment (error))
         {
             const auto fileName = entry->path().filename().string();
-            if (ReplacingFile::isTemporaryName (fileName))
+            if (isTemporaryFileName (fileName))
             {
                 removed += removeFile (entry->path()) ? 1 : 0;
                 continue;
@@ -116,7 +117,7 @@ std::size_t SoundLibrary::removeUnownedFiles()
     // A bank's files are its folder's, not rows': only what a write left half done goes there.
     std::error_code error;
     for (fs::recursive_directory_iterator entry (collectionsFolder, error), end; ! error && entry != end; entry.increment (error))
-        if (ReplacingFile::isTemporaryName (entry->path().filename().string()) && entry->is_regular_file (error))
+        if (isTemporaryFileName (entry->path().filename().string()) && entry->is_regular_file (error))
             removed += removeFile (entry->path()) ? 1 : 0;
 
     if (removed > 0)

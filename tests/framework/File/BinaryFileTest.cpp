@@ -232,3 +232,31 @@ TEST (FileOpening, Utf8ToWide)
     for (const auto& c : cases)
         EXPECT_EQ (utf8ToWide (c.utf8), c.expected) << CorvaneTest::toHex (c.utf8);
 }
+
+namespace
+{
+// A start removes what `isTemporaryFileName` accepts: it must take every name a writer gives
+// its new content, and no name of a file worth keeping.
+TEST (FileOpening, TemporaryNamesAreHiddenBesideTheirTargetAndKnownAgain)
+{
+    const auto beside = std::filesystem::path (Corvane::temporaryPathBeside ("/data/0A/target"));
+    EXPECT_EQ (beside.parent_path(), "/data/0A");
+    EXPECT_EQ (beside.filename().string().rfind (".target.tmp-", 0), 0u) << beside;
+    EXPECT_TRUE (Corvane::isTemporaryFileName (beside.filename().string()));
+    EXPECT_NE (Corvane::temporaryPathBeside ("/data/0A/target"), Corvane::temporaryPathBeside ("/data/0A/target"));
+
+    const struct
+    {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        { ".bank.tmp-5", true },    { "bank.tmp-77", true },      { "bank.4242-7.tmp", true },
+        { "bank", false },          { "notes.txt", false },       { "bank.tmp", false },
+        { "bank.tmp-", false },     { "bank.tmp-12a", false },    { ".tmp-5", false },
+        { "bank.42.tmp", false },   { "bank.-7.tmp", false },     { "bank.42-.tmp", false },
+        { ".4242-7.tmp", false },   { "take.2-1.tmp.wav", false },
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ (Corvane::isTemporaryFileName (each.name), each.temporary) << each.name;
+}
+} // namespace

@@ -2,6 +2,7 @@
 // or not at all, and a start removes what nobody owns.
 
 #include "Database/SQLiteSession.h"
+#include "File/FileOpening.h"
 #include "Library/FileSyncQueue.h"
 #include "Library/StoredFileLedger.h"
 
@@ -441,10 +442,16 @@ TEST_F (StoredFileSafety, AStartRemovesTemporaryFilesAndStoredFilesWithoutARow)
     const auto folderOf = ownedPath.parent_path();
     writeFile (folderOf / ("." + stored + ".tmp-123"), soundBytes (owned));
     writeFile (folderOf / (stored + ".tmp-77"), soundBytes (owned)); // as earlier versions named them
+    // A whole-file write of the file service or an object written in place, killed before its rename.
+    const fs::path besideOwned = Corvane::temporaryPathBeside (ownedPath.string());
+    writeFile (besideOwned, "half an object");
+    writeFile (folderOf / (stored + ".4242-7.tmp"), "half an object"); // as earlier versions named those
     writeFile (folderOf / "notes.txt", "not a stored file");
     const auto bank = fs::path (library.getCollectionsFolder()) / "Sample" / "00-0001";
     writeFile (bank / ".bank.tmp-5", "half a bank");
     writeFile (bank / "bank", "a bank");
+    writeFile (Corvane::temporaryPathBeside ((bank / "bank").string()), "half a bank's metadata");
+    writeFile (bank / "precache.9-1.tmp", "half a precache file");
 
     reopen();
 
@@ -452,9 +459,13 @@ TEST_F (StoredFileSafety, AStartRemovesTemporaryFilesAndStoredFilesWithoutARow)
     EXPECT_FALSE (fs::exists (pathOf (unowned)));
     EXPECT_FALSE (fs::exists (folderOf / ("." + stored + ".tmp-123")));
     EXPECT_FALSE (fs::exists (folderOf / (stored + ".tmp-77")));
+    EXPECT_FALSE (fs::exists (besideOwned));
+    EXPECT_FALSE (fs::exists (folderOf / (stored + ".4242-7.tmp")));
     EXPECT_TRUE (fs::exists (folderOf / "notes.txt")) << "a file the library never names stays";
     EXPECT_FALSE (fs::exists (bank / ".bank.tmp-5"));
     EXPECT_TRUE (fs::exists (bank / "bank"));
+    for (const auto& entry : fs::directory_iterator (bank))
+        EXPECT_TRUE (entry.path().filename() == "bank") << entry.path();
 }
 
 TEST_F (StoredFileSafety, AStoredFileOutlivesALostDatabaseUntilARebuildTakesItIn)
