@@ -29,8 +29,9 @@ TEST_F (ClientTestFixture, SettingAHolderTypeByTextRenamesItAndListsTheModulator
     EXPECT_EQ (name->getValue(), Value::makeText ("Off"));
 
     type->setValueFromText ("LFO", Corvane::ChangeType::userAction);
+    // The holder is renamed while its type changes, so the rename can reach the client first.
     ASSERT_TRUE (eventually ([&] { return name->getValue() == Value::makeText ("Performance LFO 1"); }));
-    EXPECT_EQ (type->getTextForValue (type->getValue()), "LFO");
+    EXPECT_TRUE (eventually ([&] { return type->getTextForValue (type->getValue()) == "LFO"; }));
 
     std::vector<Corvane::ObjectReference<Corvane::Object>> objects;
     ASSERT_TRUE (client->fetchObjectsBelowPath (holderPath + "|Object", objects));
