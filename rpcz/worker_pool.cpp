@@ -5,6 +5,7 @@
 #include "rpcz/closure.h"
 #include "rpcz/connection_manager_thread.h"
 #include "rpcz/message_iterator.h"
+#include "rpcz/peer_order.h"
 
 #include <google/protobuf/stubs/common.h>
 #include <google/protobuf/stubs/logging.h>
@@ -27,6 +28,15 @@ namespace
 // how long after the last reply it keeps doing so.
 constexpr int reply_check_ms = 1;
 constexpr std::int64_t replies_recent_ms = 20;
+// The peer whose request this worker serves, and whether its handler let the next one run.
+struct serving_request
+{
+    worker_pool* pool = nullptr;
+    const std::string* peer = nullptr;
+    bool released = false;
+};
+thread_local serving_request* current_request = nullptr;
+
 // A socket's descriptor only announces changes of its notices, and an operation on the socket
 // may take a notice in unseen; so a quiet leader still looks at every socket this often.
 constexpr int idle_check_ms = 50;
@@ -236,14 +246,15 @@ void worker_pool::release_waiting (const std::string&, peer_state& state)
     }
 }
 
-void worker_pool::finish_request (const std::string& peer, std::size_t bytes)
+void worker_pool::finish_request (const std::string& peer, std::size_t bytes, bool released)
 {
     const auto entry = peers_.find (peer);
     if (entry == peers_.end())
         return;
     auto& state = entry->second;
     --state.requests;
-    --state.running;
+    if (! released)
+        --state.running;
     state.bytes -= bytes;
     if (state.requests == 0 && ! state.paused)
     {
@@ -251,6 +262,34 @@ void worker_pool::finish_request (const std::string& peer, std::size_t bytes)
         return;
     }
     release_waiting (peer, state);
+}
+
+void worker_pool::release_current_peer()
+{
+    auto* serving = current_request;
+    if (serving == nullptr || serving->pool != this || serving->released)
+        return;
+    serving->released = true;
+    std::size_t wakes = 0;
+    {
+        std::lock_guard<std::mutex> lock (mutex_);
+        const auto entry = peers_.find (*serving->peer);
+        if (entry == peers_.end())
+            return;
+        auto& state = entry->second;
+        --state.running;
+        const auto runnable = queue_.size();
+        release_waiting (*serving->peer, state);
+        if (queue_.size() > runnable)
+            wakes = wake_idle (queue_.size() - runnable);
+    }
+    notify (wakes);
+}
+
+void let_next_request_start()
+{
+    if (current_request != nullptr)
+        current_request->pool->release_current_peer();
 }
 
 void worker_pool::set_peer_paused (const std::string& peer, bool paused)
@@ -305,6 +344,8 @@ void worker_pool::run (const std::function<void()>& thread_init)
             lock.unlock();
             notify (wakes);
             wakes = 0;
+            serving_request serving { this, &peer, false };
+            current_request = from_peer ? &serving : nullptr;
             try
             {
                 execute (item);
@@ -321,10 +362,11 @@ void worker_pool::run (const std::function<void()>& thread_init)
             {
                 GOOGLE_LOG (ERROR) << "Unknown exception in RPC worker";
             }
+            current_request = nullptr;
             lock.lock();
             // This worker takes the peer's next request itself, on its next turn.
             if (from_peer)
-                finish_request (peer, bytes);
+                finish_request (peer, bytes, serving.released);
             continue;
         }
         if (stopping_)

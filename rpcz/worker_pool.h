@@ -86,6 +86,11 @@ public:
         peer is named as by peer_key. Its request being served finishes. */
     void set_peer_paused (const std::string& peer, bool paused);
 
+    /** With in-order serving, called by the handler of a peer's request on this worker: the
+        peer's next request may run now, beside the rest of this one. Nothing elsewhere, nor a
+        second time for the same request. */
+    void release_current_peer();
+
     /** The limits each peer works within. */
     const connection_manager::peer_limits& limits() const noexcept { return limits_; }
 
@@ -134,8 +139,9 @@ private:
     bool enqueue (work&& item);
     /** Moves a peer's waiting requests to the runnable queue as far as it may run them. */
     void release_waiting (const std::string& peer, peer_state& state);
-    /** After a peer's request has been served: its next request, if any, becomes runnable. */
-    void finish_request (const std::string& peer, std::size_t bytes);
+    /** After a peer's request has been served: its next request, if any, becomes runnable
+        (unless the handler let it run already). */
+    void finish_request (const std::string& peer, std::size_t bytes, bool released);
 
     connection_manager* manager_;
     const bool in_order_per_peer_;

@@ -435,7 +435,7 @@ bool SoundImporter::importBuffer (const std::string& buffer)
     });
 }
 
-bool SoundImporter::importBuffers (const std::vector<std::string>& buffers)
+bool SoundImporter::importBuffers (const std::vector<std::string>& buffers, const std::function<void()>& beforeFirstRow)
 {
     std::vector<PreparedBuffer> prepared (buffers.size());
     std::vector<char> ready (buffers.size(), 0);
@@ -443,6 +443,8 @@ bool SoundImporter::importBuffers (const std::vector<std::string>& buffers)
     return library.storedFileWork.runInOrder (
         buffers.size(), [&] (std::size_t i) { ready[i] = prepareBuffer (buffers[i], prepared[i]) ? 1 : 0; },
         [&] (std::size_t i) {
+            if (i == 0 && beforeFirstRow)
+                beforeFirstRow();
             if (library.wasAbandonedSince (generation))
                 return false;
             return ready[i] != 0 ? importPrepared (prepared[i]) : importBuffer (buffers[i]);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,8 +51,9 @@ public:
         another, up to the first that is not taken (false then). Sounds that keep their UUID and
         rating are decoded, digested and written to a temporary file beside their stored file on
         helper threads while the rows before them are written; each file takes its place only
-        once its row is written. */
-    bool importBuffers (const std::vector<std::string>& buffers);
+        once its row is written. beforeFirstRow, when set, runs on the caller's thread once the
+        first buffer is prepared, before its row (the caller begins its transaction there). */
+    bool importBuffers (const std::vector<std::string>& buffers, const std::function<void()>& beforeFirstRow = {});
     /** Writes one row and books it (used by the bank and collection imports too); false when it
         was refused (no UUID, a UUID of a bank's own files, an unknown type, a newer
         write-protected row). The digest is the incoming content's, null for records without

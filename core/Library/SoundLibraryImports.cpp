@@ -6,9 +6,11 @@
 #include "Library/SoundImporter.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
+#include "Library/WriteOrderHook.h"
 #include "Storage/ObjectDescription.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -126,10 +128,19 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
     {
         // One commit (one sync of the journal) for the whole request: each buffer is a savepoint
         // of its own, so a failing one is rolled back alone and those before it stay imported.
-        SQLiteDatabase::ScopedTransaction transaction (*database);
-        imported = importer.importBuffers (buffers);
-        transaction.commit = true;
-        committed = importer.commit (transaction);
+        // The transaction begins with the first row, so the first files are written while an
+        // earlier write still commits, and the caller learns that this one's place is taken.
+        std::optional<SQLiteDatabase::ScopedTransaction> transaction;
+        const auto begin = [&]
+        {
+            transaction.emplace (*database);
+            WriteOrderHook::placeTaken();
+        };
+        imported = importer.importBuffers (buffers, begin);
+        if (! transaction.has_value())
+            begin();
+        transaction->commit = true;
+        committed = importer.commit (*transaction);
     }
     // Rows a failed commit took back are neither announced nor reported as imported.
     if (committed && ! options.dryRun)

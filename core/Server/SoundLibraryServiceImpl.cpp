@@ -6,12 +6,15 @@
 #include "Database/SoundListBase.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
+#include "Library/WriteOrderHook.h"
 #include "Object/CurrentObjectMap.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Object/ServerObject.h"
 #include "Server/Server.h"
 #include "Server/ServerRoot.h"
 #include "Server/ServiceMethodGuard.h"
+
+#include "rpcz/peer_order.h"
 
 #include <Poco/Path.h>
 
@@ -495,6 +498,8 @@ void SoundLibraryServiceImpl::ImportFromBuffer (const ImportFromBufferRequest& r
         auto& lib = requireLibrary();
         const auto options = importOptionsOf (request);
         SoundLibraryBase::ImportResult result;
+        // Once its rows' turn is taken, the client's next import writes its files meanwhile.
+        const WriteOrderHook turnTaken ([] { rpcz::let_next_request_start(); });
         if (! lib.importFromBuffer (std::vector<std::string> (request.buffer().begin(), request.buffer().end()), options, result))
         {
             response.set_result (RESULT_FILE_IO_ERROR);

@@ -10,6 +10,7 @@
 #include "Library/SoundLibraryBatches.h"
 #include "Library/SoundLibrary.h"
 #include "Storage/MessageFile.h"
+#include "Storage/ObjectDescription.h"
 
 #include "InstrumentProcess.h"
 #include "TemporaryFolder.h"
@@ -20,6 +21,7 @@
 
 #include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace CorvaneClientTest
@@ -520,6 +522,65 @@ TEST_F (InstrumentProgramSoundLibrary, BatchedCallsGoBatchByBatchAndKeepWhatEarl
     EXPECT_EQ (duplicated.resultUuids.size(), 3u);
     EXPECT_EQ (std::set<std::int64_t> (duplicated.resultIds.begin() + 1, duplicated.resultIds.end()).size(), 3u);
     EXPECT_TRUE (duplicated.failedIds.empty());
+}
+
+TEST_F (InstrumentProgramSoundLibrary, ImportsInFlightFromOneClientEachLeaveRowsThatAgreeWithTheirFiles)
+{
+    // The instrument writes a request's files while the one before it commits: several threads
+    // of one client import at once, each group holding new sounds and a version of one shared sound.
+    const auto image = [] (int uuidNumber, const std::string& name)
+    {
+        ZubiProtocolMessage::ObjectInfo info;
+        info.set_name (name);
+        info.set_uuid (ThousandSounds::uuidBytesOf (uuidNumber));
+        std::string bytes;
+        EXPECT_TRUE (Corvane::writeMessageToBuffer (bytes, ZubiProtocolMessage::SoundList(), "SoundList", 0, &info));
+        return bytes;
+    };
+    constexpr int numThreads = 4, groupsPerThread = 12, newPerGroup = 3;
+    std::vector<std::vector<std::int64_t>> rows (numThreads);
+    std::atomic<int> failures { 0 };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < numThreads; ++t)
+        threads.emplace_back ([&, t]
+                              {
+                                  for (int g = 0; g < groupsPerThread; ++g)
+                                  {
+                                      std::vector<std::string> group;
+                                      for (int k = 0; k < newPerGroup; ++k)
+                                      {
+                                          const int n = 7000 + (t * groupsPerThread + g) * newPerGroup + k;
+                                          group.push_back (image (n, "New " + std::to_string (n)));
+                                      }
+                                      group.push_back (image (6999, "Shared " + std::to_string (t) + "-" + std::to_string (g)));
+                                      SoundLibraryBase::ImportResult result;
+                                      if (! library->importFromBuffer (group, {}, result) || result.importedRecords.size() != group.size())
+                                      {
+                                          ++failures;
+                                          continue;
+                                      }
+                                      for (const auto& entry : result.importedRecords)
+                                          rows[static_cast<std::size_t> (t)].push_back (entry.rowId);
+                                  }
+                              });
+    for (auto& thread : threads)
+        thread.join();
+    ASSERT_EQ (failures.load(), 0);
+
+    std::set<std::int64_t> distinct;
+    for (const auto& list : rows)
+        distinct.insert (list.begin(), list.end());
+    EXPECT_EQ (distinct.size(), static_cast<std::size_t> (numThreads * groupsPerThread * newPerGroup + 1));
+    for (const auto row : distinct)
+    {
+        SD::Record record;
+        std::string buffer;
+        ZubiProtocolMessage::ObjectInfo stored;
+        ASSERT_TRUE (library->readRecord (row, record)) << row;
+        ASSERT_TRUE (library->exportToBuffer (row, buffer, false)) << row;
+        ASSERT_TRUE (Corvane::readObjectInfoFromBuffer (buffer, stored)) << row;
+        EXPECT_EQ (stored.name(), record.info().name()) << "the row and its stored file disagree";
+    }
 }
 
 TEST_F (InstrumentProgramSoundLibrary, TheInstrumentListStartsWithTheBuiltInCategoriesAndIsLeftAloneOnFailure)

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace RpczTesting;
@@ -86,6 +87,36 @@ TEST_P (InOrderOverTransport, DifferentClientsAreStillServedAtOnce)
     EXPECT_TRUE (slow.ok());
     stubs.clear();
     applications.clear();
+}
+
+TEST_P (InOrderOverTransport, AHandlerMayLetItsPeersNextRequestsStartInOrder)
+{
+    EchoPeers peers (GetParam(), 3, true);
+    peers.service.holdSleeps();
+    rpcz::rpc held;
+    EchoResponse heldResponse;
+    peers.stub->Sleep (echoRequest (EchoServiceImpl::letNextStartText, 0), &heldResponse, &held, nullptr);
+    EXPECT_TRUE (waitUntil ([&] { return peers.service.runningSleeps() == 1; }));
+
+    // The held call let the next ones start: they are answered, in the order sent, while it waits.
+    EXPECT_TRUE (handledInSendOrder (peers, 200));
+    EXPECT_EQ (held.get_status(), rpcz::status::ACTIVE) << "still held";
+
+    // A call that does not let them start still holds the peer's next request back.
+    rpcz::rpc slow, next;
+    EchoResponse slowResponse, nextResponse;
+    peers.stub->Sleep (echoRequest ("slow", 0), &slowResponse, &slow, nullptr);
+    EXPECT_TRUE (waitUntil ([&] { return peers.service.runningSleeps() == 2; }));
+    peers.stub->Echo (echoRequest ("after the slow one"), &nextResponse, &next, nullptr);
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    EXPECT_EQ (next.get_status(), rpcz::status::ACTIVE) << "held back";
+
+    peers.service.releaseSleeps();
+    held.wait();
+    slow.wait();
+    next.wait();
+    EXPECT_TRUE (held.ok() && slow.ok() && next.ok());
+    EXPECT_EQ (nextResponse.text(), "after the slow one");
 }
 
 INSTANTIATE_TEST_SUITE_P (Transports, InOrderOverTransport, ::testing::Values ("inproc", "tcp"),

@@ -1,5 +1,7 @@
 #include "RpczTestSupport.h"
 
+#include "rpcz/peer_order.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -134,6 +136,8 @@ void EchoServiceImpl::Sleep (const EchoRequest& request, rpcz::reply<EchoRespons
         std::lock_guard<std::mutex> lock (mutex);
         threads.push_back (std::this_thread::get_id());
     }
+    if (request.text() == letNextStartText)
+        rpcz::let_next_request_start();
     const int now = ++running;
     int seen = maxConcurrent.load();
     while (now > seen && ! maxConcurrent.compare_exchange_weak (seen, now))

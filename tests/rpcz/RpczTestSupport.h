@@ -52,11 +52,14 @@ std::optional<std::vector<std::string>> receiveFrames (zmq::socket_t& socket, st
 
 /** The echo service the tests serve:
     Echo / EchoAgain answer the text and their method index; Sleep answers after `delay_ms` and
-    records how many calls ran at once; ReplyLater keeps its reply for the test to answer; Fail
+    records how many calls ran at once (with the text `letNextStartText` it first lets its peer's
+    next request start); ReplyLater keeps its reply for the test to answer; Fail
     answers `error_code` with the text; Unimplemented keeps the generated default. */
 class EchoServiceImpl : public EchoService
 {
 public:
+    static constexpr const char* letNextStartText = "let the next request start";
+
     void Echo (const EchoRequest& request, rpcz::reply<EchoResponse> response) override;
     void Sleep (const EchoRequest& request, rpcz::reply<EchoResponse> response) override;
     void ReplyLater (const EchoRequest& request, rpcz::reply<EchoResponse> response) override;
