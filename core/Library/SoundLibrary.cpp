@@ -123,6 +123,7 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
 
 void SoundLibrary::close()
 {
+    storedFileRemover.waitUntilDone();
     storedFileLedger.close();
     database.reset();
     rootFolder.clear();

@@ -2,6 +2,7 @@
 
 #include "Library/ReplacingFile.h"
 #include "Library/SoundLibraryBase.h"
+#include "Library/FileRemovalQueue.h"
 #include "Library/StoredFileLedger.h"
 #include "Object/StorableObjectBase.h"
 #include "Storage/TypedStorableObjectBase.h"
@@ -433,9 +434,10 @@ private:
 
     /** Prepares the stored files of an import request while its rows are written. */
     ParallelLoop storedFileWork { ParallelLoop::helpersForFileWork() };
-    /** Removes the stored files of deleted rows. Each removal of a file that is on the disk waits
-        for the device to free its blocks, so a deletion of thousands runs many side by side. */
+    /** Moves the stored files of deleted rows aside, many folders side by side. */
     ParallelLoop storedFileRemovals { 15 };
+    /** Removes the files moved aside, while the next requests run. */
+    FileRemovalQueue storedFileRemover;
     std::mutex preferencesMutex;
     std::atomic<std::uint64_t> workGeneration { 0 };
 };

@@ -3,6 +3,7 @@
 
 #include "Database/SoundDatabase.h"
 #include "Database/SoundDatabaseRecordTypeHandler.h"
+#include "File/FileOpening.h"
 #include "File/FileSystem.h"
 #include "Library/LibraryRoot.h"
 #include "Library/ReplacingFile.h"
@@ -380,18 +381,28 @@ bool SoundLibrary::deleteSound (const RowIdSet& rowIds)
             return false;
     }
 
+    // Each file first takes a temporary name beside it, which is quick and which a start
+    // removes; freeing its blocks waits for the device and is left to the removal thread.
     std::atomic<bool> removed { true };
+    std::vector<std::string> aside (uuids.size());
     storedFileRemovals.run (uuids.size(), [&] (std::size_t i)
     {
         // After a failure the rest stay, for the start's sweep.
         if (! removed.load())
             return;
         const auto path = getFilePathForUuid (uuids[i]);
+        if (path.empty())
+            return;
+        auto temporary = temporaryPathBeside (path);
         std::error_code error;
-        // One unlink: a file already gone is no failure.
-        if (! path.empty() && ! fs::remove (path, error) && error && error != std::errc::no_such_file_or_directory)
+        fs::rename (path, temporary, error);
+        if (! error)
+            aside[i] = std::move (temporary);
+        // A file already gone is no failure.
+        else if (error != std::errc::no_such_file_or_directory && ! fs::remove (path, error) && error && error != std::errc::no_such_file_or_directory)
             removed = false;
     });
+    storedFileRemover.remove (std::move (aside));
     writing.unlock();
     if (! present.isEmpty())
         callListenersWithTreeLocked ([this, &present] (Listener& listener) { listener.soundsRemoved (*this, present); });

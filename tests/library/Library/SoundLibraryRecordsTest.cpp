@@ -133,6 +133,15 @@ TEST_F (SoundLibraryRecordsTest, DeletingAWholeTypeRemovesEveryFileEvenWithSomeA
         EXPECT_FALSE (fs::exists (path)) << path;
     EXPECT_TRUE (fs::exists (pathOf (scale)));
     EXPECT_EQ (rowCount(), 1);
+
+    // The files go on after the call answers; by the time the library closes nothing is left.
+    const fs::path kept = pathOf (scale);
+    library.close();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator (kept.parent_path().parent_path()))
+        if (entry.is_regular_file())
+            left.push_back (entry.path().filename().string());
+    EXPECT_EQ (left, std::vector<std::string> { kept.filename().string() });
 }
 
 TEST_F (SoundLibraryRecordsTest, ADeleteWhoseCommitFailsKeepsRowsAndFilesAndAnnouncesNothing)
