@@ -62,6 +62,13 @@ void ClientServiceImpl::Quit (const ZubiProtocolMessage::ServerQuitRequest&, rpc
 
 void ClientServiceImpl::Checkpoint (const ZubiProtocolMessage::CheckpointRequest&, rpcz::reply<ZubiProtocolMessage::CheckpointResponse> reply)
 {
+    if (server.isStopping())
+    {
+        ZubiProtocolMessage::CheckpointResponse response;
+        response.set_result (ZubiProtocolMessage::RESULT_GENERIC_FAILURE);
+        reply.send (response);
+        return;
+    }
     const auto checkpointId = checkpointCounter.fetch_add (1);
 
     ZubiProtocolMessage::ServerPublishMessage notice;

@@ -234,6 +234,12 @@ public:
     /** True once a stop has closed the publish socket (until the next successful start). */
     bool isStopped() const noexcept { return stopped.load(); }
 
+    /** Tells the server that the instrument has begun to stop: from then on a client's checkpoint
+        fails, so that work the stop cut short counts as the connection's loss, not as a refusal. */
+    void beginStopping() noexcept { stopping.store (true); }
+    /** True after `beginStopping`. */
+    bool isStopping() const noexcept { return stopping.load(); }
+
     /** The RPC port while running, else 0. */
     std::int32_t getPort() const noexcept { return port.load(); }
 
@@ -286,6 +292,7 @@ private:
     std::atomic<std::int32_t> port { 0 };
     std::atomic<bool> running { false };
     std::atomic<bool> stopped { false };
+    std::atomic<bool> stopping { false };
     std::atomic<bool> synthRunning { false };
     mutable std::mutex publicationMutex;
     std::unique_ptr<ServiceAnnouncement> publishedService; // deleting it withdraws the announcement

@@ -266,6 +266,9 @@ void Context::tearDown()
 {
     // 1. (2, the sync manager, goes once its last reader is gone: see below.)
     ready.store (false);
+    // A client whose work the stop cuts short then takes it for the connection's loss.
+    if (server != nullptr)
+        server->beginStopping();
     // Library work running for clients ends now rather than holding up every step below.
     if (auto* library = SoundLibrary::getInstanceIfCreated())
         library->abandonRunningWork();

@@ -207,6 +207,16 @@ TEST_F (ClientTestFixture, QuitNoticeOfTheRealServerEndsTheSession)
     client->removeConnectionListener (&listener);
 }
 
+TEST_F (ClientTestFixture, AnInstrumentThatBeganToStopFailsCheckpointsWhileItStillAnswers)
+{
+    // Work that the stop cuts short fails first; the editor's probe must then call it a loss.
+    ASSERT_TRUE (client->checkpoint (CorvaneTest::eventDeadlineMs));
+    server().beginStopping();
+    EXPECT_FALSE (client->checkpoint (CorvaneTest::eventDeadlineMs));
+    EXPECT_NE (client->getObject ("|Section|Level"), nullptr) << "it still answers other calls";
+    EXPECT_FALSE (client->isDisconnected());
+}
+
 TEST_F (ClientTestFixture, SilenceEndsTheSessionAfterThreeEmptyPolls)
 {
     // Stopping the heartbeat leaves the server serving but silent.
