@@ -90,8 +90,7 @@ SoundDatabaseView::SoundDatabaseView (SoundDatabase& table, SoundLibraryBase& so
     {
         itemsGroup->addListener (this);
         for (std::int32_t i = 0; i < itemsGroup->getNumChildren(); ++i)
-            if (auto* item = itemsGroup->getChild (i))
-                item->addListener (this);
+            observeItem (itemsGroup->getChild (i));
         soundListObject->addListener (this);
     }
     library->addListener (this);
@@ -109,14 +108,39 @@ SoundDatabaseView::~SoundDatabaseView()
 
 void SoundDatabaseView::stopObserving()
 {
+    // Items that left the list may outlive the view: each one it listens to lets it go.
+    for (auto* item : observedItems)
+        item->removeListener (this);
+    observedItems.clear();
     if (itemsGroup == nullptr)
         return;
     itemsGroup->removeListener (this);
-    for (std::int32_t i = 0; i < itemsGroup->getNumChildren(); ++i)
-        if (auto* item = itemsGroup->getChild (i))
-            item->removeListener (this);
     if (soundListObject != nullptr)
         soundListObject->removeListener (this);
+}
+
+void SoundDatabaseView::observeItem (Object* item)
+{
+    if (item != nullptr && observedItems.insert (item).second)
+        item->addListener (this);
+}
+
+void SoundDatabaseView::forgetItemsNotListed()
+{
+    std::set<Object*> listed;
+    if (itemsGroup != nullptr)
+        for (std::int32_t i = 0; i < itemsGroup->getNumChildren(); ++i)
+            listed.insert (itemsGroup->getChild (i));
+    for (auto item = observedItems.begin(); item != observedItems.end();)
+    {
+        if (listed.count (*item) != 0)
+        {
+            ++item;
+            continue;
+        }
+        (*item)->removeListener (this);
+        item = observedItems.erase (item);
+    }
 }
 
 //==============================================================================
@@ -461,6 +485,7 @@ void SoundDatabaseView::soundLibraryDeleted (SoundLibraryBase& deleted)
 //==============================================================================
 void SoundDatabaseView::objectDeleted (Object* object)
 {
+    observedItems.erase (object);
     if (object == soundListObject)
         soundListObject = nullptr;
     if (object == itemsGroup)
@@ -489,8 +514,8 @@ void SoundDatabaseView::objectChildChanged (Object* parent, std::int32_t index, 
     if (parent == nullptr || parent != itemsGroup)
         return;
     auto* child = parent->getChild (index);
-    if (child != nullptr)
-        child->addListener (this);
+    observeItem (child);
+    forgetItemsNotListed();
     const auto rowId = rowIdOfItem (child);
     changeRows ([&] {
         if (index >= 0 && index < static_cast<std::int32_t> (rowIds.size()))
@@ -506,8 +531,7 @@ void SoundDatabaseView::objectChildAdded (Object* parent, std::int32_t index, st
     for (std::int32_t i = 0; i < count; ++i)
     {
         auto* child = parent->getChild (index + i);
-        if (child != nullptr)
-            child->addListener (this);
+        observeItem (child);
         added.push_back (rowIdOfItem (child));
     }
     changeRows ([&] {
@@ -521,6 +545,7 @@ void SoundDatabaseView::objectChildRemoved (Object* parent, std::int32_t index, 
 {
     if (parent == nullptr || parent != itemsGroup)
         return;
+    forgetItemsNotListed();
     changeRows ([&] {
         if (count > 0 && index >= 0 && index + count <= static_cast<std::int32_t> (rowIds.size()))
             rowIds.erase (rowIds.begin() + index, rowIds.begin() + index + count);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -132,6 +133,8 @@ private:
     SoundLibraryBase* library;
     Object* soundListObject = nullptr;
     Object* itemsGroup = nullptr;
+    /** The items the view listens to; one removed from the list or replaced is let go. */
+    std::set<Object*> observedItems;
     std::string rowIdQuery;
     std::string countQuery;
     std::string whereClause;
@@ -169,5 +172,9 @@ private:
     void changeRows (const std::function<void()>& change);
     static std::int64_t rowIdOfItem (const Object* item);
     void stopObserving();
+    /** Listens to an item of the list (once). */
+    void observeItem (Object* item);
+    /** Lets go of the items no longer in the list. */
+    void forgetItemsNotListed();
 };
 } // namespace Corvane
