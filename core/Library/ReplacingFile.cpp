@@ -2,9 +2,12 @@
 
 #include "File/FileOpening.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include <fcntl.h>
 
 namespace fs = std::filesystem;
 
@@ -50,6 +53,14 @@ bool ReplacingFile::commit()
     std::error_code error;
     fs::rename (temporaryPath, targetPath, error);
     committed = ! error;
+    return committed;
+}
+
+bool ReplacingFile::commitIfAbsent()
+{
+    if (temporaryPath.empty() || committed)
+        return false;
+    committed = ::renameat2 (AT_FDCWD, temporaryPath.c_str(), AT_FDCWD, targetPath.c_str(), RENAME_NOREPLACE) == 0;
     return committed;
 }
 } // namespace Corvane

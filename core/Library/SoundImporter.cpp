@@ -274,19 +274,21 @@ bool SoundImporter::importStoredFile (const std::string& path, const std::string
     else if (! library.computeFileDigest (options.systemRoot, path, digest))
         return false;
 
-    if (! importRecord (typeName, path, record, &digest) || placement == Placement::leave || options.dryRun)
+    bool isNew = false;
+    if (! importRecord (typeName, path, record, &digest, &isNew) || placement == Placement::leave || options.dryRun)
         return true;
 
     auto placed = info;
     placed.set_rating (fileRating);
-    if (! stageStoredFile (uuid, path, placement, uuidChanged ? &placed : nullptr))
+    if (! stageStoredFile (uuid, path, placement, uuidChanged ? &placed : nullptr, isNew))
         return false;
     if (record.id() != 0)
         library.notifyStoredObjectChanged (record.id(), false);
     return true;
 }
 
-bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source, Placement placement, const ObjectInfo* rewrittenInfo)
+bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source, Placement placement, const ObjectInfo* rewrittenInfo,
+                                     bool isNew)
 {
     const auto destination = library.getFilePathForUuid (uuid);
     // The library's own file needs no placing (a set list met by a rebuild).
@@ -321,6 +323,7 @@ bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source
 
     if (placement == Placement::move)
         pending.movedFrom = source;
+    pending.isNew = isNew;
     library.getStoredFileLedger().startSync (pending);
     staged.files.push_back (std::move (pending));
     return true;
@@ -359,7 +362,7 @@ bool SoundImporter::commit (SQLiteDatabase::ScopedTransaction& transaction)
     }
     if (! transaction.finish())
     {
-        staged.files.clear();
+        ledger.withdraw (staged);
         return false;
     }
     ledger.place (staged);
@@ -422,11 +425,13 @@ bool SoundImporter::importBuffer (const std::string& buffer)
         const auto& bytes = uuidChanged || ratingTaken ? rebuilt : buffer;
 
         const auto digest = digestOfText (bytes);
-        if (! importRecord (typeName, info.original_file_path(), record, &digest) || options.dryRun)
+        bool isNew = false;
+        if (! importRecord (typeName, info.original_file_path(), record, &digest, &isNew) || options.dryRun)
             return true;
         StoredFileLedger::Pending pending { std::make_unique<ReplacingFile> (library.getFilePathForUuid (uuid)), {}, {} };
         if (! library.writeIntoFile (options.systemRoot, *pending.file, bytes))
             return failedToStore();
+        pending.isNew = isNew;
         library.getStoredFileLedger().startSync (pending);
         staged.files.push_back (std::move (pending));
         if (record.id() != 0)
@@ -490,7 +495,8 @@ bool SoundImporter::importPrepared (PreparedBuffer& prepared)
         [&]
         {
             auto& record = prepared.record;
-            if (! importRecord (prepared.typeName, record.info().original_file_path(), record, &prepared.digest) ||
+            if (! importRecord (prepared.typeName, record.info().original_file_path(), record, &prepared.digest,
+                                &prepared.pending.isNew) ||
                 options.dryRun)
                 return true;
             if (! prepared.written)
@@ -558,8 +564,11 @@ void SoundImporter::appendEntry (const Uuid& uuid, std::int64_t rowId, const std
     result.importedRecords.push_back (std::move (entry));
 }
 
-bool SoundImporter::importRecord (const std::string& typeName, const std::string& sourcePath, Record& record, const Digest* digest)
+bool SoundImporter::importRecord (const std::string& typeName, const std::string& sourcePath, Record& record, const Digest* digest,
+                                  bool* isNew)
 {
+    if (isNew != nullptr)
+        *isNew = false;
     Uuid uuid;
     uuidFromBinaryString (record.info().uuid(), uuid);
     if (uuid.isNull() || takesBankFileUuid (typeName, uuid))
@@ -577,6 +586,8 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
     Record existing;
     const bool existed = database.readRecordByUuid (uuid, existing);
     const auto existingId = existed ? existing.id() : 0;
+    if (isNew != nullptr)
+        *isNew = ! existed && ! rowsRemoved && ! options.dryRun;
 
     if (existed && existing.info().write_protected()
         && existing.info().last_modified_unix_time() > record.info().last_modified_unix_time())

@@ -57,8 +57,10 @@ public:
     /** Writes one row and books it (used by the bank and collection imports too); false when it
         was refused (no UUID, a UUID of a bank's own files, an unknown type, a newer
         write-protected row). The digest is the incoming content's, null for records without
-        content of their own. */
-    bool importRecord (const std::string& typeName, const std::string& sourcePath, Record& record, const Digest* digest);
+        content of their own. `isNew`, when given, tells whether the row was written where no row
+        was before this import's transaction. */
+    bool importRecord (const std::string& typeName, const std::string& sourcePath, Record& record, const Digest* digest,
+                       bool* isNew = nullptr);
 
     /** Ends the caller's outermost transaction: when `commit` is set, records the stored files
         written beside their targets and commits; once committed, puts them in place. A refused
@@ -150,8 +152,10 @@ private:
     static bool takesBankFileUuid (const std::string& typeName, const Uuid& uuid);
     /** With `ignoreRating`, the rating of the UUID's row replaces the incoming one; true when it did. */
     bool takeStoredRating (const Uuid& uuid, ObjectInfo& info);
-    /** Writes the stored file of an imported file beside its target, for `commit` to put in place. */
-    bool stageStoredFile (const Uuid& uuid, const std::string& source, Placement placement, const ObjectInfo* rewrittenInfo);
+    /** Writes the stored file of an imported file beside its target, for `commit` to put in place;
+        `isNew` for the file of a row new to the library. */
+    bool stageStoredFile (const Uuid& uuid, const std::string& source, Placement placement, const ObjectInfo* rewrittenInfo,
+                          bool isNew);
     /** Notes that the library could not write a file of its own; answers false. */
     bool failedToStore();
     /** Where the content a stored file will have is now: its file staged last, or the file itself. */
@@ -171,5 +175,7 @@ private:
     std::uint64_t generation = 0;
     /** Set when writing the library's own files or rows failed (a full disk, an I/O error). */
     bool storageFailed = false;
+    /** Set once this import removed rows: a row written after it may have had one before. */
+    bool rowsRemoved = false;
 };
 } // namespace Corvane

@@ -35,7 +35,7 @@ bool SoundImporter::importCollection (const std::string& path, const Uuid& colle
     if (isSampleBank ? ! importSampleBankFile (path) : ! importCollectionFile (path, collection))
         return false;
     // Put in place with the rows' commit: a refused one leaves the collection's file as it was.
-    if (placement != Placement::leave && ! stageStoredFile (collection, path, placement, nullptr))
+    if (placement != Placement::leave && ! stageStoredFile (collection, path, placement, nullptr, false))
         return false;
     if (! isSampleBank)
         return true;
@@ -116,6 +116,7 @@ void SoundImporter::removeSampleCollectionRows (const Uuid& collection)
     }
 
     database.deleteRows (rows);
+    rowsRemoved = true;
     // Rows this call wrote and now removed are no longer news to the listeners.
     bookRemoved (addedRows, rows);
     bookRemoved (changedRows, rows);

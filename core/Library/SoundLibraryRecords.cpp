@@ -175,7 +175,7 @@ bool SoundLibrary::writeWithStoredFiles (const std::function<bool()>& write, Sto
     if (! committed)
     {
         // The temporary files go with their entries; every target stays as it was.
-        staged.files.clear();
+        storedFileLedger.withdraw (staged);
         return false;
     }
     storedFileLedger.place (staged);

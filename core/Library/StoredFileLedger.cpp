@@ -124,65 +124,124 @@ void StoredFileLedger::record (Batch& batch)
     // Most files are synced already, on the sync threads since they were written.
     for (auto& pending : batch.files)
         startSync (pending);
-    // The folders hold the temporary files' entries, which a start renames from after the
-    // commit, and the renames of the batches placed before, whose records then go. Their syncs
-    // run beside the files' and mostly share the same journal commit.
     const auto sortedUnique = [] (std::vector<std::string>& list)
     {
         std::sort (list.begin(), list.end());
         list.erase (std::unique (list.begin(), list.end()), list.end());
     };
+    const auto addFolders = [] (std::vector<std::string>& list, const Pending& pending)
+    { list.insert (list.end(), pending.file->getChangedFolders().begin(), pending.file->getChangedFolders().end()); };
+    const auto mayPlaceEarly = [] (const Pending& pending) { return pending.isNew && pending.movedFrom.empty(); };
+
+    // The folders hold the temporary files' entries, which a start renames from after the
+    // commit, and the renames of the batches placed before, whose records then go. Their syncs
+    // run beside the files'. The folders of new files are synced once those took their places.
     batch.folders.clear();
+    std::vector<std::string> placingFolders;
     for (const auto& pending : batch.files)
-        batch.folders.insert (batch.folders.end(), pending.file->getChangedFolders().begin(), pending.file->getChangedFolders().end());
-    sortedUnique (batch.folders);
-    auto folders = batch.folders;
+        addFolders (mayPlaceEarly (pending) ? placingFolders : batch.folders, pending);
+    sortedUnique (placingFolders);
+    std::vector<std::string> folders = batch.folders;
     for (const auto& placed : earlier)
         folders.insert (folders.end(), placed.folders.begin(), placed.folders.end());
     sortedUnique (folders);
     std::vector<std::shared_ptr<FileSyncQueue::Ticket>> folderSyncs;
-    folderSyncs.reserve (folders.size());
+    folderSyncs.reserve (folders.size() + placingFolders.size());
     for (const auto& changed : folders)
-        folderSyncs.push_back (syncQueue.sync (changed));
+        if (! std::binary_search (placingFolders.begin(), placingFolders.end(), changed))
+            folderSyncs.push_back (syncQueue.sync (changed));
 
     bool synced = true;
+    for (auto& pending : batch.files)
+    {
+        if (! mayPlaceEarly (pending))
+            continue;
+        // Its sync opens it by its temporary name: the rename waits for it.
+        if (pending.synced == nullptr || ! pending.synced->wait())
+        {
+            synced = false;
+            continue;
+        }
+        pending.placedEarly = pending.file->commitIfAbsent();
+        // A file there already (or no such rename) is placed after the commit, as any other.
+        if (! pending.placedEarly)
+            addFolders (batch.folders, pending);
+    }
+    sortedUnique (batch.folders);
+    for (const auto& changed : placingFolders)
+        folderSyncs.push_back (syncQueue.sync (changed));
+
     for (auto& pending : batch.files)
         synced = pending.synced != nullptr && pending.synced->wait() && synced;
     for (auto& sync : folderSyncs)
         synced = sync->wait() && synced;
     if (! synced)
+    {
+        removePlacedEarly (batch);
         throw Poco::IOException ("the stored files cannot be synced", folder);
-
-    const std::lock_guard lock (mutex);
-    if (session == nullptr)
-        throw Poco::IllegalStateException ("the stored-file ledger is not open");
-    const auto writing = session->lockForWriting();
-    batch.removedRecords.clear();
-    for (const auto& placed : earlier)
-    {
-        session->execute (std::string ("DELETE FROM ") + tableName + rangeCondition (placed.records));
-        batch.removedRecords.push_back (placed.records);
     }
 
-    std::int64_t first = 0;
-    for (std::size_t start = 0; start < batch.files.size(); start += rowsPerInsert)
+    try
     {
-        auto sql = std::string ("INSERT INTO ") + tableName + "(Temporary,Target,MovedFrom) VALUES";
-        const auto end = std::min (batch.files.size(), start + rowsPerInsert);
-        for (auto i = start; i < end; ++i)
+        const std::lock_guard lock (mutex);
+        if (session == nullptr)
+            throw Poco::IllegalStateException ("the stored-file ledger is not open");
+        const auto writing = session->lockForWriting();
+        batch.removedRecords.clear();
+        for (const auto& placed : earlier)
         {
-            const auto& pending = batch.files[i];
-            sql += i == start ? "(" : ",(";
-            sql += quoteSqlString (pending.file->getTemporaryPath()) + "," + quoteSqlString (pending.file->getTargetPath()) + ","
-                 + quoteSqlString (pending.movedFrom) + ")";
+            session->execute (std::string ("DELETE FROM ") + tableName + rangeCondition (placed.records));
+            batch.removedRecords.push_back (placed.records);
         }
-        session->execute (sql);
-        std::int64_t last = 0;
-        session->selectInt64 ("SELECT last_insert_rowid()", last);
-        if (start == 0)
-            first = last - static_cast<std::int64_t> (end - start) + 1;
-        batch.records = { first, last };
+
+        std::vector<const Pending*> renamed;
+        for (const auto& pending : batch.files)
+            if (! pending.placedEarly)
+                renamed.push_back (&pending);
+        batch.records = { 0, -1 };
+        std::int64_t first = 0;
+        for (std::size_t start = 0; start < renamed.size(); start += rowsPerInsert)
+        {
+            auto sql = std::string ("INSERT INTO ") + tableName + "(Temporary,Target,MovedFrom) VALUES";
+            const auto end = std::min (renamed.size(), start + rowsPerInsert);
+            for (auto i = start; i < end; ++i)
+            {
+                const auto& pending = *renamed[i];
+                sql += i == start ? "(" : ",(";
+                sql += quoteSqlString (pending.file->getTemporaryPath()) + "," + quoteSqlString (pending.file->getTargetPath()) + ","
+                     + quoteSqlString (pending.movedFrom) + ")";
+            }
+            session->execute (sql);
+            std::int64_t last = 0;
+            session->selectInt64 ("SELECT last_insert_rowid()", last);
+            if (start == 0)
+                first = last - static_cast<std::int64_t> (end - start) + 1;
+            batch.records = { first, last };
+        }
     }
+    catch (...)
+    {
+        removePlacedEarly (batch);
+        throw;
+    }
+}
+
+void StoredFileLedger::removePlacedEarly (Batch& batch)
+{
+    for (auto& pending : batch.files)
+    {
+        if (! pending.placedEarly)
+            continue;
+        std::error_code ignored;
+        fs::remove (pending.file->getTargetPath(), ignored);
+        pending.placedEarly = false;
+    }
+}
+
+void StoredFileLedger::withdraw (Batch& batch)
+{
+    removePlacedEarly (batch);
+    batch.files.clear();
 }
 
 bool StoredFileLedger::place (Batch& batch)

@@ -25,7 +25,12 @@ class SQLiteSession;
     the commit `place` runs the renames, which the next `record` syncs with its own folders. A start
     after a stop between the commit and the renames finishes them (`recover`); after one before
     the commit there is no record, and the start's sweep removes the temporary files. A refused
-    commit leaves the temporary files to their owners, which remove them. */
+    commit leaves the temporary files to their owners, which remove them.
+
+    A new file (`Pending::isNew`) takes its place in `record` already, before its folder's sync,
+    so that one sync holds both its entry and its name and no later one is owed: it needs no
+    record, since a stop before the commit leaves a stored file without a row, which the start's
+    sweep removes too. A commit that does not follow `record` calls `withdraw`. */
 class StoredFileLedger
 {
 public:
@@ -38,6 +43,12 @@ public:
         std::string movedFrom;
         /** The sync of the file's data, once `startSync` asked for it. */
         std::shared_ptr<FileSyncQueue::Ticket> synced;
+        /** Set by a writer whose transaction inserts the file's row where no row was before it:
+            the file may take its place before the commit. Never for a replaced or moved file,
+            whose old row or source a stop before the commit must find as it was. */
+        bool isNew = false;
+        /** Set by `record` when the file took its place before the commit. */
+        bool placedEarly = false;
     };
 
     /** The stored files of one transaction, and what `record` entered for them. */
@@ -69,11 +80,17 @@ public:
 
     /** Inside the caller's transaction, right before its commit: waits until the batch's files'
         data and their folders' entries are on the disk, syncs the folders of the batches placed
-        before and forgets their records, and records this batch's renames. Nothing for a batch without files.
-        Throws when a sync or the database fails: the commit must not happen then. */
+        before and forgets their records, puts the new files in place (where no file is) and
+        records the other files' renames. Nothing for a batch without files.
+        Throws when a sync or the database fails, the new files taken back: the commit must not
+        happen then. */
     void record (Batch& batch);
 
-    /** After the commit: puts the batch's files in place (in their order) and removes the sources
+    /** After a commit that did not happen: removes the files that `record` put in place and
+        forgets the batch (its temporary files go with it), so every target is as it was. */
+    void withdraw (Batch& batch);
+
+    /** After the commit: puts the batch's other files in place (in their order) and removes the sources
         of moves; the next `record` syncs the renames and forgets the batch's records. False when a file could not take its place; its record
         stays for the next start. */
     bool place (Batch& batch);
@@ -91,6 +108,9 @@ private:
         std::pair<std::int64_t, std::int64_t> records;
         std::vector<std::string> folders;
     };
+
+    /** Removes the files of the batch that took their places before the commit. */
+    static void removePlacedEarly (Batch& batch);
 
     std::mutex mutex;
     std::shared_ptr<SQLiteSession> session;

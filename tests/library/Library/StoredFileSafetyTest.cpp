@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -234,6 +235,123 @@ TEST_F (StoredFileSafety, ASyncThatFailsRefusesTheCommit)
         }
         EXPECT_EQ (rows(), rowsBefore);
         EXPECT_EQ (files(), filesBefore);
+    }
+}
+
+std::int64_t pendingRecords (Corvane::SoundLibrary& library)
+{
+    std::int64_t count = -1;
+    library.getDatabase()->getSession()->selectInt64 ("SELECT COUNT(*) FROM PendingStoredFiles", count);
+    return count;
+}
+
+TEST_F (StoredFileSafety, ANewSoundsFileTakesItsPlaceBeforeTheCommitSoItsFolderIsSyncedOnce)
+{
+    const auto first = makeInfo ("First");
+    auto second = makeInfo ("Second");
+    while (fs::path (pathOf (second)).parent_path() == fs::path (pathOf (first)).parent_path())
+        second = makeInfo ("Second");
+    Options options;
+    Result result;
+    ASSERT_TRUE (library.importFromBuffer (soundBytes (first), options, result));
+    EXPECT_EQ (pendingRecords (library), 0) << "a new sound's file needs no record";
+
+    SyncWatch watch;
+    ASSERT_TRUE (library.importFromBuffer (soundBytes (second), options, result));
+    EXPECT_FALSE (watch.contains ([&] (const fs::path& synced) { return synced == fs::path (pathOf (first)).parent_path(); }))
+        << "the earlier import's folder was synced with its file";
+    EXPECT_TRUE (watch.contains ([&] (const fs::path& synced) { return synced == fs::path (pathOf (second)).parent_path(); }));
+    EXPECT_EQ (readFile (pathOf (first)), soundBytes (first));
+    EXPECT_EQ (readFile (pathOf (second)), soundBytes (second));
+
+    // A replaced file keeps its record until its rename is on the disk.
+    auto newer = first;
+    newer.set_author ("newer");
+    ASSERT_TRUE (library.importFromBuffer (soundBytes (newer), options, result));
+    EXPECT_EQ (pendingRecords (library), 1);
+    EXPECT_EQ (readFile (pathOf (first)), soundBytes (newer));
+}
+
+TEST_F (StoredFileSafety, AnImportedSoundGetsItsContentWhereverItsPlaceWasTaken)
+{
+    struct Case
+    {
+        std::string name;
+        bool leftOverAtItsPlace;
+        bool twiceInOneRequest;
+    };
+    std::vector<std::pair<Info, std::string>> imported;
+    for (const auto& [name, leftOver, twice] : { Case { "a file without a row at its place", true, false },
+                                                 Case { "the same sound twice in one request", false, true } })
+    {
+        SCOPED_TRACE (name);
+        const auto sound = makeInfo (name);
+        auto changed = sound;
+        changed.set_author ("changed");
+        if (leftOver)
+            writeFile (pathOf (sound), "left over");
+        std::vector<std::string> buffers { soundBytes (sound) };
+        if (twice)
+            buffers.push_back (soundBytes (changed));
+        Options options;
+        Result result;
+        ASSERT_TRUE (library.importFromBuffer (buffers, options, result));
+        EXPECT_EQ (readFile (pathOf (sound)), buffers.back());
+        imported.emplace_back (sound, buffers.back());
+    }
+    reopen();
+    EXPECT_EQ (rowCount(), static_cast<std::int64_t> (imported.size()));
+    for (const auto& [sound, bytes] : imported)
+        EXPECT_EQ (readFile (pathOf (sound)), bytes) << "after a start: " << sound.name();
+    for (const auto& [path, bytes] : files())
+        EXPECT_EQ (path.find (".tmp-"), std::string::npos) << path;
+}
+
+TEST_F (StoredFileSafety, AKillAfterANewSoundsFileTookItsPlaceLeavesNoFileAfterTheStart)
+{
+    const auto lost = makeInfo ("Lost");
+    addSound (lost);
+    fs::remove (pathOf (lost));
+    auto found = lost;
+    found.set_author ("found");
+
+    // A file placed before its commit only where no row was: a stop must not leave an old row
+    // with a new file.
+    const std::vector<std::tuple<std::string, Info, bool>> imports {
+        { "a new sound", makeInfo ("New"), true },
+        { "a sound whose row lost its file", found, false },
+    };
+    for (const auto& [name, info, placedEarly] : imports)
+    {
+        SCOPED_TRACE (name);
+        const fs::path target = pathOf (info);
+        const auto rowsBefore = rows();
+        const auto filesBefore = files();
+        TemporaryFolder killed;
+        {
+            std::once_flag copied;
+            SyncWatch watch ([&] (const fs::path& path) {
+                if (path == target.parent_path())
+                    std::call_once (copied, [&] {
+                        std::error_code ignored;
+                        fs::copy (folder.path(), killed.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, ignored);
+                    });
+                return true;
+            });
+            Options options;
+            Result result;
+            ASSERT_TRUE (library.importFromBuffer (soundBytes (info), options, result));
+        }
+        EXPECT_EQ (fs::exists (killed.path() / fs::relative (target, folder.path())), placedEarly);
+        const auto rowsAfter = rows();
+        const auto filesAfter = files();
+        reopen (killed.path());
+        EXPECT_EQ (rows(), rowsBefore) << "the start after the kill";
+        EXPECT_EQ (files (killed.path()), filesBefore) << "the start after the kill";
+        reopen();
+        EXPECT_EQ (rows(), rowsAfter);
+        EXPECT_EQ (files(), filesAfter);
+        EXPECT_EQ (readFile (target), soundBytes (info));
     }
 }
 
