@@ -17,8 +17,15 @@ std::function<bool (const std::string&)> syncObserver;
 bool FileSyncQueue::Ticket::wait()
 {
     std::unique_lock lock (mutex);
-    finished.wait (lock, [this] { return state != State::pending; });
+    finished.wait (lock, [this] { return state == State::synced || state == State::failed; });
     return state == State::synced;
+}
+
+bool FileSyncQueue::Ticket::waitUntilOpen()
+{
+    std::unique_lock lock (mutex);
+    finished.wait (lock, [this] { return state != State::pending; });
+    return state != State::failed;
 }
 
 FileSyncQueue::FileSyncQueue (int count) : numThreads (count > 0 ? count : 1) {}
@@ -42,6 +49,12 @@ void FileSyncQueue::setSyncObserver (std::function<bool (const std::string&)> ob
 
 bool FileSyncQueue::syncNow (const std::string& path)
 {
+    Ticket unwatched;
+    return runJob (path, unwatched);
+}
+
+bool FileSyncQueue::runJob (const std::string& path, Ticket& ticket)
+{
     {
         const std::lock_guard lock (observerMutex);
         if (syncObserver && ! syncObserver (path))
@@ -53,6 +66,11 @@ bool FileSyncQueue::syncNow (const std::string& path)
     while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
         return false;
+    {
+        const std::lock_guard lock (ticket.mutex);
+        ticket.state = Ticket::State::open;
+    }
+    ticket.finished.notify_all();
     // A file's data (its size counts as data); a folder's entries are its metadata.
     struct stat status {};
     const bool isFolder = ::fstat (descriptor, &status) == 0 && S_ISDIR (status.st_mode);
@@ -92,7 +110,7 @@ void FileSyncQueue::run()
         auto ticket = job.ticket.lock();
         if (ticket == nullptr)
             continue;
-        const bool synced = syncNow (job.path);
+        const bool synced = runJob (job.path, *ticket);
         {
             const std::lock_guard lock (ticket->mutex);
             ticket->state = synced ? Ticket::State::synced : Ticket::State::failed;

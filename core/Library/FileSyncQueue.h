@@ -23,12 +23,15 @@ public:
     public:
         /** Waits until the sync has run; true when it succeeded. */
         bool wait();
+        /** Waits until the sync holds the file open (or has ended), so that the file may be
+            renamed meanwhile; true unless the sync failed. */
+        bool waitUntilOpen();
 
     private:
         friend class FileSyncQueue;
         std::mutex mutex;
         std::condition_variable finished;
-        enum class State { pending, synced, failed } state = State::pending;
+        enum class State { pending, open, synced, failed } state = State::pending;
     };
 
     /** A queue with this many threads, started with the first sync. */
@@ -58,6 +61,8 @@ private:
     };
 
     void run();
+    /** Runs one job's sync, telling its ticket once the file is open. */
+    static bool runJob (const std::string& path, Ticket& ticket);
 
     const int numThreads;
     std::mutex mutex;

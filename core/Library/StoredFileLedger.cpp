@@ -156,8 +156,8 @@ void StoredFileLedger::record (Batch& batch)
     {
         if (! mayPlaceEarly (pending))
             continue;
-        // Its sync opens it by its temporary name: the rename waits for it.
-        if (pending.synced == nullptr || ! pending.synced->wait())
+        // Its sync opens it by its temporary name: the rename waits for that, not for the sync.
+        if (pending.synced == nullptr || ! pending.synced->waitUntilOpen())
         {
             synced = false;
             continue;
