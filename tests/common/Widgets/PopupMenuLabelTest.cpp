@@ -135,6 +135,8 @@ protected:
     void TearDown() override
     {
         section.reset();
+        // The connection holds a proxy of the context's client: it lets go before the client goes.
+        connection.setObject (nullptr, false);
         context.reset();
         instrument.changeTree ([&]
         {
