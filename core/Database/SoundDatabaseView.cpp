@@ -112,9 +112,9 @@ void SoundDatabaseView::stopObserving()
     for (auto* item : observedItems)
         item->removeListener (this);
     observedItems.clear();
-    if (itemsGroup == nullptr)
-        return;
-    itemsGroup->removeListener (this);
+    if (itemsGroup != nullptr)
+        itemsGroup->removeListener (this);
+    // Also once its items group went: the set list itself may outlive the view.
     if (soundListObject != nullptr)
         soundListObject->removeListener (this);
 }
