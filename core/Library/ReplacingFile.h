@@ -35,8 +35,6 @@ public:
     /** Puts the temporary file at the target only while no file is there; false, the temporary
         file kept, when one is or the file system cannot rename without replacing. */
     bool commitIfAbsent();
-    /** Whether the temporary file took the target's place (or was released). */
-    bool isCommitted() const noexcept { return committed; }
 
     /** Leaves the temporary file where it is when this object goes (someone else finishes it). */
     void release() noexcept { committed = true; }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
 
@@ -170,6 +171,22 @@ private:
     std::mutex mutex;
     std::vector<fs::path> synced;
 };
+
+/** A sync check that copies the data folder from into to, as a kill at that moment would leave
+    it, the first time the library syncs a path that matches; every sync succeeds. */
+std::function<bool (const fs::path&)> copyAtFirstSync (fs::path from, fs::path to, std::function<bool (const fs::path&)> match)
+{
+    auto copied = std::make_shared<std::once_flag>();
+    return [=] (const fs::path& path)
+    {
+        if (match (path))
+            std::call_once (*copied, [&] {
+                std::error_code ignored;
+                fs::copy (from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ignored);
+            });
+        return true;
+    };
+}
 
 bool isTemporaryOf (const fs::path& synced, const fs::path& target)
 {
@@ -329,15 +346,7 @@ TEST_F (StoredFileSafety, AKillAfterANewSoundsFileTookItsPlaceLeavesNoFileAfterT
         const auto filesBefore = files();
         TemporaryFolder killed;
         {
-            std::once_flag copied;
-            SyncWatch watch ([&] (const fs::path& path) {
-                if (path == target.parent_path())
-                    std::call_once (copied, [&] {
-                        std::error_code ignored;
-                        fs::copy (folder.path(), killed.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, ignored);
-                    });
-                return true;
-            });
+            SyncWatch watch (copyAtFirstSync (folder.path(), killed.path(), [&] (const fs::path& path) { return path == target.parent_path(); }));
             Options options;
             Result result;
             ASSERT_TRUE (library.importFromBuffer (soundBytes (info), options, result));
@@ -417,15 +426,7 @@ TEST_F (StoredFileSafety, AnEditThatIsNotCommittedLeavesRowsAndFilesAsTheyWereAn
         // A kill while the edit's first file syncs leaves on the disk what this copy holds.
         TemporaryFolder killed;
         {
-            std::once_flag copied;
-            SyncWatch watch ([&] (const fs::path& path) {
-                if (isTemporary (path))
-                    std::call_once (copied, [&] {
-                        std::error_code ignored;
-                        fs::copy (folder.path(), killed.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, ignored);
-                    });
-                return true;
-            });
+            SyncWatch watch (copyAtFirstSync (folder.path(), killed.path(), isTemporary));
             ASSERT_TRUE (edit());
         }
         EXPECT_NE (files(), filesBefore) << "the edit changes stored files";
