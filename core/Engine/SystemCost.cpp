@@ -3,6 +3,7 @@
 #include "Thread/CpuInfo.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Corvane
 {
@@ -12,14 +13,28 @@ constexpr std::int32_t smallestShed = 10000;
 constexpr std::int32_t largestShed = 300000;
 constexpr std::int32_t emergencyShed = 10000;
 
+// A limit past the 32-bit range means "no limit"; converting it unsaturated is undefined and gave INT_MIN.
+std::int32_t saturated (double value) noexcept
+{
+    constexpr auto lowest = static_cast<double> (std::numeric_limits<std::int32_t>::min());
+    constexpr auto highest = static_cast<double> (std::numeric_limits<std::int32_t>::max());
+    return static_cast<std::int32_t> (std::clamp (value, lowest, highest));
+}
+
+std::int32_t clampedCycles (std::int64_t cycles) noexcept
+{
+    return static_cast<std::int32_t> (
+        std::clamp<std::int64_t> (cycles, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
 std::int32_t singleProduct (std::int64_t cycles, float factor) noexcept
 {
-    return static_cast<std::int32_t> (static_cast<float> (cycles) * factor);
+    return saturated (static_cast<double> (static_cast<float> (cycles) * factor));
 }
 
 std::int32_t doubleProduct (std::int64_t cycles, double factor) noexcept
 {
-    return static_cast<std::int32_t> (static_cast<double> (cycles) * factor);
+    return saturated (static_cast<double> (cycles) * factor);
 }
 } // namespace
 
@@ -78,7 +93,7 @@ void SystemCost::applyCpuLimits()
 
 std::int32_t SystemCost::percentOfPeriod (float percent) const noexcept
 {
-    return static_cast<std::int32_t> (static_cast<float> (cyclesPerPeriod) * percent * 0.01f);
+    return saturated (static_cast<double> (static_cast<float> (cyclesPerPeriod) * percent * 0.01f));
 }
 
 void SystemCost::setFixedSynthesisLimitPercent (float percent) noexcept
@@ -112,10 +127,11 @@ bool SystemCost::reclaimExcess (std::atomic<std::int32_t>& reserved, std::atomic
         return true;
 
     auto excess = [&] {
-        return reserved.load (relaxed) - releasing.load (relaxed) - limit.load (relaxed) + committed.load (relaxed) + cycles;
+        return std::int64_t { reserved.load (relaxed) } - releasing.load (relaxed) - limit.load (relaxed)
+             + committed.load (relaxed) + cycles;
     };
 
-    if (const auto first = excess(); first > 0)
+    if (const auto first = clampedCycles (excess()); first > 0)
     {
         if (forSynthesis)
             peers.reclaimHeldCosts (first, 0);
@@ -134,9 +150,10 @@ bool SystemCost::reserveFixedSynthesisCost (std::int32_t cycles, bool force, boo
                          cycles, force, true))
         return false;
 
-    const auto shed = voicesStarting.load (relaxed) - fixedSynthesisReleasing.load (relaxed) - voicesReleasing.load (relaxed)
-                    - synthesisLimit.load (relaxed) + fixedSynthesisCommitted.load (relaxed)
-                    + fixedSynthesisReserved.load (relaxed) + voicesRunning.load (relaxed) + cycles;
+    const auto shed = clampedCycles (std::int64_t { voicesStarting.load (relaxed) } - fixedSynthesisReleasing.load (relaxed)
+                                     - voicesReleasing.load (relaxed) - synthesisLimit.load (relaxed)
+                                     + fixedSynthesisCommitted.load (relaxed) + fixedSynthesisReserved.load (relaxed)
+                                     + voicesRunning.load (relaxed) + cycles);
 
     fixedSynthesisReserved.fetch_add (cycles, relaxed);
     peers.markTracksNeedRebalancing();

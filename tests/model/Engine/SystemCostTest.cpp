@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace Corvane
@@ -74,6 +75,22 @@ TEST (SystemCost, LimitsFollowTheProcessorType)
     SystemCost ledger (cyclesPerPeriod, 2, peers);
     ledger.setFixedSynthesisLimitPercent (50.0f);
     EXPECT_EQ (ledger.getFixedSynthesisLimit(), 2000000);
+}
+
+TEST (SystemCost, ALimitPastTheThirtyTwoBitRangeStaysTheLargestAndShedsNothing)
+{
+    RecordingPeers peers;
+    SystemCost ledger (1'000'000'000, 2, peers); // 2.75 periods do not fit 32 bits
+    EXPECT_EQ (ledger.getSynthesisLimit(), std::numeric_limits<std::int32_t>::max());
+    ledger.setReactiveLimitPercent (400.0f);
+    EXPECT_EQ (ledger.getReactiveLimit(), std::numeric_limits<std::int32_t>::max());
+
+    ledger.setVoiceCosts (0, 0, 5000); // releasing more than anything runs
+    bool exceeded = false;
+    EXPECT_TRUE (ledger.reserveFixedSynthesisCost (1000, false, exceeded));
+    EXPECT_FALSE (exceeded);
+    EXPECT_TRUE (peers.stolenForCycles.empty());
+    EXPECT_TRUE (peers.reclaims.empty());
 }
 
 TEST (SystemCost, AReservationOverTheLimitReclaimsExactlyTheExcessAndFailsOnlyWhenItRemains)
