@@ -53,17 +53,28 @@ bool FileSyncQueue::syncNow (const std::string& path)
     return runJob (path, unwatched);
 }
 
-bool FileSyncQueue::runJob (const std::string& path, Ticket& ticket)
+int FileSyncQueue::openForSync (const std::string& path)
 {
-    {
-        const std::lock_guard lock (observerMutex);
-        if (syncObserver && ! syncObserver (path))
-            return false;
-    }
     int descriptor = -1;
     do
         descriptor = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
     while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+bool FileSyncQueue::runJob (const std::string& path, Ticket& ticket, int descriptor)
+{
+    {
+        const std::lock_guard lock (observerMutex);
+        if (syncObserver && ! syncObserver (path))
+        {
+            if (descriptor >= 0)
+                ::close (descriptor);
+            return false;
+        }
+    }
+    if (descriptor < 0)
+        descriptor = openForSync (path);
     if (descriptor < 0)
         return false;
     {
@@ -79,18 +90,33 @@ bool FileSyncQueue::runJob (const std::string& path, Ticket& ticket)
     return synced;
 }
 
-std::shared_ptr<FileSyncQueue::Ticket> FileSyncQueue::sync (std::string path)
+void FileSyncQueue::queue (Job job)
 {
-    auto ticket = std::make_shared<Ticket>();
     {
         const std::lock_guard lock (mutex);
         // Started here rather than in the constructor: most libraries never sync a file.
         if (threads.empty())
             for (int i = 0; i < numThreads; ++i)
                 threads.emplace_back ([this] { run(); });
-        jobs.push_back ({ std::move (path), ticket });
+        jobs.push_back (std::move (job));
     }
     wake.notify_one();
+}
+
+std::shared_ptr<FileSyncQueue::Ticket> FileSyncQueue::sync (std::string path)
+{
+    auto ticket = std::make_shared<Ticket>();
+    queue ({ std::move (path), ticket, -1 });
+    return ticket;
+}
+
+std::shared_ptr<FileSyncQueue::Ticket> FileSyncQueue::syncOpened (std::string path)
+{
+    auto ticket = std::make_shared<Ticket>();
+    const int descriptor = openForSync (path);
+    ticket->state = descriptor >= 0 ? Ticket::State::open : Ticket::State::failed;
+    if (descriptor >= 0)
+        queue ({ std::move (path), ticket, descriptor });
     return ticket;
 }
 
@@ -109,8 +135,12 @@ void FileSyncQueue::run()
         }
         auto ticket = job.ticket.lock();
         if (ticket == nullptr)
+        {
+            if (job.descriptor >= 0)
+                ::close (job.descriptor);
             continue;
-        const bool synced = runJob (job.path, *ticket);
+        }
+        const bool synced = runJob (job.path, *ticket, job.descriptor);
         {
             const std::lock_guard lock (ticket->mutex);
             ticket->state = synced ? Ticket::State::synced : Ticket::State::failed;

@@ -46,6 +46,10 @@ public:
         holds any more when its turn comes is passed by. */
     std::shared_ptr<Ticket> sync (std::string path);
 
+    /** Like `sync`, but opens the file on the caller's thread first, so that it may be renamed at
+        once instead of once a sync thread is free (the ticket is open, or failed, on return). */
+    std::shared_ptr<Ticket> syncOpened (std::string path);
+
     /** Syncs a file's data, or a folder's entries, on the caller's thread; false when that failed. */
     static bool syncNow (const std::string& path);
 
@@ -58,11 +62,17 @@ private:
     {
         std::string path;
         std::weak_ptr<Ticket> ticket;
+        /** Open already (`syncOpened`), or -1. */
+        int descriptor = -1;
     };
 
     void run();
-    /** Runs one job's sync, telling its ticket once the file is open. */
-    static bool runJob (const std::string& path, Ticket& ticket);
+    /** Queues a job and starts the threads with the first. */
+    void queue (Job job);
+    /** Runs one job's sync, telling its ticket once the file is open; closes the descriptor. */
+    static bool runJob (const std::string& path, Ticket& ticket, int descriptor = -1);
+    /** Opens a path for a sync; -1 when it cannot. */
+    static int openForSync (const std::string& path);
 
     const int numThreads;
     std::mutex mutex;

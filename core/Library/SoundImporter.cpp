@@ -59,6 +59,12 @@ SoundImporter::SoundImporter (SoundLibrary& lib, const SoundLibraryBase::ImportO
 {
 }
 
+SoundImporter::~SoundImporter()
+{
+    for (auto& pending : staged.files)
+        StoredFileLedger::removePlacedEarly (pending);
+}
+
 void SoundImporter::setRootFolder (const std::string& folder) { rootFolder = folder == "/" ? std::string() : folder; }
 
 //==============================================================================
@@ -116,7 +122,9 @@ bool SoundImporter::guarded (Work&& work)
         for (const auto& uuid : saved.newDigests)
             referenceDigests.erase (uuid);
         addedCollections.resize (saved.numAddedCollections);
-        // The files written for it are removed with their owners.
+        // The files written for it are removed with their owners, and those placed already too.
+        for (auto pending = staged.files.begin() + static_cast<std::ptrdiff_t> (saved.numStaged); pending != staged.files.end(); ++pending)
+            StoredFileLedger::removePlacedEarly (*pending);
         staged.files.erase (staged.files.begin() + static_cast<std::ptrdiff_t> (saved.numStaged), staged.files.end());
     }
     return done;
@@ -325,6 +333,7 @@ bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source
         pending.movedFrom = source;
     pending.isNew = isNew;
     library.getStoredFileLedger().startSync (pending);
+    library.getStoredFileLedger().placeNew (pending);
     staged.files.push_back (std::move (pending));
     return true;
 }
@@ -433,6 +442,7 @@ bool SoundImporter::importBuffer (const std::string& buffer)
             return failedToStore();
         pending.isNew = isNew;
         library.getStoredFileLedger().startSync (pending);
+        library.getStoredFileLedger().placeNew (pending);
         staged.files.push_back (std::move (pending));
         if (record.id() != 0)
             library.notifyStoredObjectChanged (record.id(), false);
@@ -445,15 +455,34 @@ bool SoundImporter::importBuffers (const std::vector<std::string>& buffers, cons
     std::vector<PreparedBuffer> prepared (buffers.size());
     std::vector<char> ready (buffers.size(), 0);
     // Rows go in one after another while the helpers prepare the buffers that follow.
-    return library.storedFileWork.runInOrder (
-        buffers.size(), [&] (std::size_t i) { ready[i] = prepareBuffer (buffers[i], prepared[i]) ? 1 : 0; },
-        [&] (std::size_t i) {
-            if (i == 0 && beforeFirstRow)
-                beforeFirstRow();
-            if (library.wasAbandonedSince (generation))
-                return false;
-            return ready[i] != 0 ? importPrepared (prepared[i]) : importBuffer (buffers[i]);
-        });
+    bool imported = false;
+    try
+    {
+        imported = library.storedFileWork.runInOrder (
+            buffers.size(), [&] (std::size_t i) { ready[i] = prepareBuffer (buffers[i], prepared[i]) ? 1 : 0; },
+            [&] (std::size_t i) {
+                if (i == 0 && beforeFirstRow)
+                    beforeFirstRow();
+                if (library.wasAbandonedSince (generation))
+                    return false;
+                return ready[i] != 0 ? importPrepared (prepared[i], buffers[i]) : importBuffer (buffers[i]);
+            });
+    }
+    catch (...)
+    {
+        forgetPlacedAhead (prepared);
+        throw;
+    }
+    forgetPlacedAhead (prepared);
+    return imported;
+}
+
+void SoundImporter::forgetPlacedAhead (std::vector<PreparedBuffer>& prepared)
+{
+    // Files placed for rows that never went in (a buffer refused, the loop ended early).
+    for (auto& buffer : prepared)
+        if (buffer.pending.file != nullptr)
+            StoredFileLedger::removePlacedEarly (buffer.pending);
 }
 
 bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& prepared) const
@@ -478,8 +507,9 @@ bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& pr
         {
             prepared.pending.file = std::make_unique<ReplacingFile> (library.getFilePathForUuid (prepared.uuid));
             prepared.written = prepared.pending.file->write (buffer);
+            // Most imported sounds are new: their files take their places before the rows' turn.
             if (prepared.written)
-                library.getStoredFileLedger().startSync (prepared.pending);
+                library.getStoredFileLedger().placeAhead (prepared.pending);
         }
         return true;
     }
@@ -489,19 +519,33 @@ bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& pr
     }
 }
 
-bool SoundImporter::importPrepared (PreparedBuffer& prepared)
+bool SoundImporter::importPrepared (PreparedBuffer& prepared, const std::string& buffer)
 {
     return guarded (
         [&]
         {
             auto& record = prepared.record;
-            if (! importRecord (prepared.typeName, record.info().original_file_path(), record, &prepared.digest,
-                                &prepared.pending.isNew) ||
+            auto& pending = prepared.pending;
+            if (! importRecord (prepared.typeName, record.info().original_file_path(), record, &prepared.digest, &pending.isNew) ||
                 options.dryRun)
                 return true;
             if (! prepared.written)
                 return failedToStore();
-            staged.files.push_back (std::move (prepared.pending));
+            auto& ledger = library.getStoredFileLedger();
+            // A file placed ahead stays only for a new row and while nobody took its place (an
+            // import of the same sound committed meanwhile); else the content goes in as a replacement.
+            if (pending.placedEarly && ! (pending.isNew && StoredFileLedger::keepsPlace (pending)))
+            {
+                StoredFileLedger::removePlacedEarly (pending);
+                const bool isNew = pending.isNew;
+                pending = StoredFileLedger::Pending { std::make_unique<ReplacingFile> (library.getFilePathForUuid (prepared.uuid)), {}, {} };
+                pending.isNew = isNew;
+                if (! library.writeIntoFile (options.systemRoot, *pending.file, buffer))
+                    return failedToStore();
+                ledger.startSync (pending);
+            }
+            ledger.placeNew (pending);
+            staged.files.push_back (std::move (pending));
             if (record.id() != 0)
                 library.notifyStoredObjectChanged (record.id(), false);
             return true;

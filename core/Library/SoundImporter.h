@@ -32,6 +32,11 @@ public:
 
     /** An import into an open library with the caller's options and result (both outlive it). */
     SoundImporter (SoundLibrary& library, const SoundLibraryBase::ImportOptions& options, SoundLibraryBase::ImportResult& result);
+    /** Takes back the files placed for rows that `commit` never committed. */
+    ~SoundImporter();
+
+    SoundImporter (const SoundImporter&) = delete;
+    SoundImporter& operator= (const SoundImporter&) = delete;
 
     /** Imports one file of any kind: sample banks and collection files by their reserved UUID
         names, defaults files, set lists (always copied), object-information files and stored
@@ -125,7 +130,9 @@ private:
         the import, so buffers are prepared side by side. */
     bool prepareBuffer (const std::string& buffer, PreparedBuffer& prepared) const;
     /** `importBuffer` for a prepared buffer. */
-    bool importPrepared (PreparedBuffer& prepared);
+    bool importPrepared (PreparedBuffer& prepared, const std::string& buffer);
+    /** Takes back the files placed ahead for buffers whose rows did not go in. */
+    static void forgetPlacedAhead (std::vector<PreparedBuffer>& prepared);
 
     template <typename Work>
     bool guarded (Work&& work);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -106,7 +107,62 @@ void StoredFileLedger::recover()
 void StoredFileLedger::startSync (Pending& pending)
 {
     if (pending.synced == nullptr && pending.file != nullptr && pending.file->isReady())
-        pending.synced = syncQueue.sync (pending.file->getTemporaryPath());
+        pending.synced = syncQueue.syncOpened (pending.file->getTemporaryPath());
+}
+
+namespace
+{
+bool mayPlaceEarly (const StoredFileLedger::Pending& pending)
+{
+    return pending.isNew && pending.movedFrom.empty() && ! pending.placedEarly;
+}
+
+void addFolders (std::vector<std::string>& list, const StoredFileLedger::Pending& pending)
+{
+    list.insert (list.end(), pending.file->getChangedFolders().begin(), pending.file->getChangedFolders().end());
+}
+} // namespace
+
+bool StoredFileLedger::commitIfAbsent (Pending& pending)
+{
+    // The inode is taken from the temporary name, which is this file's alone: once at the
+    // target, another writer's rename may replace it at any moment.
+    struct stat status {};
+    if (::stat (pending.file->getTemporaryPath().c_str(), &status) != 0 || ! pending.file->commitIfAbsent())
+        return false;
+    pending.placedEarly = true;
+    pending.placedInode = static_cast<std::uint64_t> (status.st_ino);
+    return true;
+}
+
+bool StoredFileLedger::placeIfAbsent (Pending& pending)
+{
+    startSync (pending);
+    // Its sync holds it open already: the rename need not wait for the sync.
+    if (pending.synced == nullptr || ! pending.synced->waitUntilOpen() || ! commitIfAbsent (pending))
+        return false;
+    for (const auto& changed : pending.file->getChangedFolders())
+        pending.foldersSynced.push_back (syncQueue.sync (changed));
+    return true;
+}
+
+void StoredFileLedger::placeNew (Pending& pending)
+{
+    if (mayPlaceEarly (pending))
+        placeIfAbsent (pending);
+}
+
+void StoredFileLedger::placeAhead (Pending& pending)
+{
+    if (pending.movedFrom.empty() && ! pending.placedEarly)
+        placeIfAbsent (pending);
+}
+
+bool StoredFileLedger::keepsPlace (const Pending& pending)
+{
+    struct stat status {};
+    return pending.placedEarly && ::stat (pending.file->getTargetPath().c_str(), &status) == 0
+        && static_cast<std::uint64_t> (status.st_ino) == pending.placedInode;
 }
 
 void StoredFileLedger::record (Batch& batch)
@@ -129,17 +185,16 @@ void StoredFileLedger::record (Batch& batch)
         std::sort (list.begin(), list.end());
         list.erase (std::unique (list.begin(), list.end()), list.end());
     };
-    const auto addFolders = [] (std::vector<std::string>& list, const Pending& pending)
-    { list.insert (list.end(), pending.file->getChangedFolders().begin(), pending.file->getChangedFolders().end()); };
-    const auto mayPlaceEarly = [] (const Pending& pending) { return pending.isNew && pending.movedFrom.empty(); };
 
     // The folders hold the temporary files' entries, which a start renames from after the
     // commit, and the renames of the batches placed before, whose records then go. Their syncs
-    // run beside the files'. The folders of new files are synced once those took their places.
+    // run beside the files'. The folders of new files are synced once those took their places;
+    // those placed already have their syncs under way.
     batch.folders.clear();
     std::vector<std::string> placingFolders;
     for (const auto& pending : batch.files)
-        addFolders (mayPlaceEarly (pending) ? placingFolders : batch.folders, pending);
+        if (! pending.placedEarly)
+            addFolders (mayPlaceEarly (pending) ? placingFolders : batch.folders, pending);
     sortedUnique (placingFolders);
     std::vector<std::string> folders = batch.folders;
     for (const auto& placed : earlier)
@@ -162,7 +217,7 @@ void StoredFileLedger::record (Batch& batch)
             synced = false;
             continue;
         }
-        pending.placedEarly = pending.file->commitIfAbsent();
+        commitIfAbsent (pending);
         // A file there already (or no such rename) is placed after the commit, as any other.
         if (! pending.placedEarly)
             addFolders (batch.folders, pending);
@@ -173,6 +228,9 @@ void StoredFileLedger::record (Batch& batch)
 
     for (auto& pending : batch.files)
         synced = pending.synced != nullptr && pending.synced->wait() && synced;
+    for (auto& pending : batch.files)
+        for (auto& sync : pending.foldersSynced)
+            synced = sync->wait() && synced;
     for (auto& sync : folderSyncs)
         synced = sync->wait() && synced;
     if (! synced)
@@ -226,16 +284,20 @@ void StoredFileLedger::record (Batch& batch)
     }
 }
 
+void StoredFileLedger::removePlacedEarly (Pending& pending)
+{
+    if (! pending.placedEarly)
+        return;
+    // Another writer's file may stand there meanwhile: it stays.
+    if (keepsPlace (pending))
+        ::unlink (pending.file->getTargetPath().c_str());
+    pending.placedEarly = false;
+}
+
 void StoredFileLedger::removePlacedEarly (Batch& batch)
 {
     for (auto& pending : batch.files)
-    {
-        if (! pending.placedEarly)
-            continue;
-        std::error_code ignored;
-        fs::remove (pending.file->getTargetPath(), ignored);
-        pending.placedEarly = false;
-    }
+        removePlacedEarly (pending);
 }
 
 void StoredFileLedger::withdraw (Batch& batch)

@@ -27,10 +27,13 @@ class SQLiteSession;
     the commit there is no record, and the start's sweep removes the temporary files. A refused
     commit leaves the temporary files to their owners, which remove them.
 
-    A new file (`Pending::isNew`) takes its place in `record` already, before its folder's sync,
-    so that one sync holds both its entry and its name and no later one is owed: it needs no
+    A new file (`Pending::isNew`) takes its place before the commit already, before its folder's
+    sync, so that one sync holds both its entry and its name and no later one is owed: it needs no
     record, since a stop before the commit leaves a stored file without a row, which the start's
-    sweep removes too. A commit that does not follow `record` calls `withdraw`. */
+    sweep removes too. A writer places it before its transaction where it expects a new row
+    (`placeAhead`), or as soon as its row is in (`placeNew`), so that the folder's sync runs
+    beside the rows; `record` places those it did not. A commit that does not follow `record`
+    calls `withdraw`. */
 class StoredFileLedger
 {
 public:
@@ -47,8 +50,12 @@ public:
             the file may take its place before the commit. Never for a replaced or moved file,
             whose old row or source a stop before the commit must find as it was. */
         bool isNew = false;
-        /** Set by `record` when the file took its place before the commit. */
+        /** Set by `placeNew` or `record` when the file took its place before the commit. */
         bool placedEarly = false;
+        /** The syncs of the folders a file placed by `placeNew` changed. */
+        std::vector<std::shared_ptr<FileSyncQueue::Ticket>> foldersSynced {};
+        /** The placed file's inode, so that taking it back never removes a file that replaced it. */
+        std::uint64_t placedInode = 0;
     };
 
     /** The stored files of one transaction, and what `record` entered for them. */
@@ -75,8 +82,27 @@ public:
     void recover();
 
     /** Has the data of a file written in full synced on the ledger's threads while its
-        writer goes on; `record` waits for it. Nothing when it is under way already. */
+        writer goes on; `record` waits for it. The file is opened at once, so it may be renamed
+        meanwhile. Nothing when it is under way already. */
     void startSync (Pending& pending);
+
+    /** Inside the caller's transaction, once the row of a new file (`Pending::isNew`) is in:
+        puts the file in place where no file is, and has its folders synced meanwhile. Nothing
+        for any other file or when the place is taken; `record` then deals with it as before. */
+    void placeNew (Pending& pending);
+
+    /** Before the caller's transaction, for a file whose row is expected to be new: puts it in
+        place where no file is, and has its folders synced meanwhile. Inside the transaction the
+        caller keeps it only when its row turned out new and `keepsPlace`; otherwise it takes it
+        back with `removePlacedEarly` and stages the content as a replacement. */
+    void placeAhead (Pending& pending);
+
+    /** Whether the file placed early still stands at its target (no other writer's rename or
+        removal came since). Meaningful inside a transaction, when no other writer places files. */
+    static bool keepsPlace (const Pending& pending);
+
+    /** Removes a file that took its place before a commit that did not happen (its row went). */
+    static void removePlacedEarly (Pending& pending);
 
     /** Inside the caller's transaction, right before its commit: waits until the batch's files'
         data and their folders' entries are on the disk, syncs the folders of the batches placed
@@ -109,6 +135,10 @@ private:
         std::vector<std::string> folders;
     };
 
+    /** Puts a file in place where no file is and starts its folders' syncs; false when it did not. */
+    bool placeIfAbsent (Pending& pending);
+    /** Puts the file at its target where no file is, noting that it did; false when it did not. */
+    static bool commitIfAbsent (Pending& pending);
     /** Removes the files of the batch that took their places before the commit. */
     static void removePlacedEarly (Batch& batch);
 

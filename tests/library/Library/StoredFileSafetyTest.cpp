@@ -296,10 +296,12 @@ TEST_F (StoredFileSafety, AnImportedSoundGetsItsContentWhereverItsPlaceWasTaken)
         std::string name;
         bool leftOverAtItsPlace;
         bool twiceInOneRequest;
+        bool rowWithoutItsFile;
     };
     std::vector<std::pair<Info, std::string>> imported;
-    for (const auto& [name, leftOver, twice] : { Case { "a file without a row at its place", true, false },
-                                                 Case { "the same sound twice in one request", false, true } })
+    for (const auto& [name, leftOver, twice, rowAlone] : { Case { "a file without a row at its place", true, false, false },
+                                                           Case { "the same sound twice in one request", false, true, false },
+                                                           Case { "a row whose file is gone", false, false, true } })
     {
         SCOPED_TRACE (name);
         const auto sound = makeInfo (name);
@@ -307,11 +309,25 @@ TEST_F (StoredFileSafety, AnImportedSoundGetsItsContentWhereverItsPlaceWasTaken)
         changed.set_author ("changed");
         if (leftOver)
             writeFile (pathOf (sound), "left over");
-        std::vector<std::string> buffers { soundBytes (sound) };
+        if (rowAlone)
+        {
+            addSound (sound);
+            fs::remove (pathOf (sound));
+        }
+        std::vector<std::string> buffers { soundBytes (rowAlone ? changed : sound) };
         if (twice)
             buffers.push_back (soundBytes (changed));
         Options options;
         Result result;
+        // The file that took its place ahead of the rows goes with a refused commit.
+        const auto rowsBefore = rows();
+        const auto filesBefore = files();
+        Corvane::SQLiteSession::refuseNextCommits (1);
+        EXPECT_FALSE (library.importFromBuffer (buffers, options, result));
+        Corvane::SQLiteSession::refuseNextCommits (0);
+        EXPECT_EQ (rows(), rowsBefore);
+        EXPECT_EQ (files(), filesBefore);
+
         ASSERT_TRUE (library.importFromBuffer (buffers, options, result));
         EXPECT_EQ (readFile (pathOf (sound)), buffers.back());
         imported.emplace_back (sound, buffers.back());
