@@ -120,7 +120,7 @@ public:
 
     private:
         std::shared_ptr<SQLiteSession> session;
-        std::unique_lock<std::recursive_mutex> writeLock;
+        std::unique_lock<TurnLock> writeLock;
         int depth = 0;
         bool ended = false;
     };

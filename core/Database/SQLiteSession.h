@@ -2,6 +2,7 @@
 
 #include "Container/SparseSet.h"
 #include "Database/JournalSyncer.h"
+#include "Thread/TurnLock.h"
 
 #include <Poco/Data/AbstractBinding.h>
 #include <Poco/Data/AbstractExtraction.h>
@@ -33,7 +34,8 @@ namespace Corvane
     exceptions. A transaction belongs to the connection, so the session also keeps a recursive
     write lock: whoever writes, in a transaction or not, holds it (see `lockForWriting` and
     `SQLiteDatabase::ScopedTransaction`), and a thread never writes into another thread's
-    transaction. */
+    transaction. Writers get the lock in the order they asked for it, and a write may take its
+    turn before it needs the lock (see `getWriteLock`). */
 class SQLiteSession
 {
 public:
@@ -113,7 +115,11 @@ public:
 
     /** Holds the session's write lock: the thread may write, also inside its own transaction.
         Another thread's transaction or write makes it wait. */
-    std::unique_lock<std::recursive_mutex> lockForWriting() { return std::unique_lock (writeMutex); }
+    std::unique_lock<TurnLock> lockForWriting() { return std::unique_lock (writeMutex); }
+
+    /** The write lock itself, for a write that takes its turn (`TurnLock::Place`) before it
+        needs the lock, so that later writers wait for it while it prepares. */
+    TurnLock& getWriteLock() noexcept { return writeMutex; }
 
     /** The depth of `SQLiteDatabase::ScopedTransaction`s open on this session; only read or
         changed with the write lock held. */
@@ -140,7 +146,7 @@ private:
 
     Poco::Path path;
     std::unique_ptr<Poco::Data::Session> connection;
-    std::recursive_mutex writeMutex;
+    TurnLock writeMutex;
     int scopedTransactionDepth = 0;
     // Readers use kept statements too, outside the write lock: the statements have a lock of their own.
     std::mutex preparedStatementsMutex;

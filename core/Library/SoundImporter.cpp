@@ -454,19 +454,17 @@ bool SoundImporter::importBuffers (const std::vector<std::string>& buffers, cons
 {
     std::vector<PreparedBuffer> prepared (buffers.size());
     std::vector<char> ready (buffers.size(), 0);
-    // Rows go in one after another while the helpers prepare the buffers that follow.
-    bool imported = false;
+    bool imported = true;
     try
     {
-        imported = library.storedFileWork.runInOrder (
-            buffers.size(), [&] (std::size_t i) { ready[i] = prepareBuffer (buffers[i], prepared[i]) ? 1 : 0; },
-            [&] (std::size_t i) {
-                if (i == 0 && beforeFirstRow)
-                    beforeFirstRow();
-                if (library.wasAbandonedSince (generation))
-                    return false;
-                return ready[i] != 0 ? importPrepared (prepared[i], buffers[i]) : importBuffer (buffers[i]);
-            });
+        // Prepared before the rows' turn, which may not have come yet: a turn taken early is
+        // waited for by the first row, and no preparation may wait for the write lock.
+        library.storedFileWork.run (buffers.size(), [&] (std::size_t i) { ready[i] = prepareBuffer (buffers[i], prepared[i]) ? 1 : 0; });
+        if (beforeFirstRow)
+            beforeFirstRow();
+        for (std::size_t i = 0; i < buffers.size() && imported; ++i)
+            imported = ! library.wasAbandonedSince (generation)
+                    && (ready[i] != 0 ? importPrepared (prepared[i], buffers[i]) : importBuffer (buffers[i]));
     }
     catch (...)
     {

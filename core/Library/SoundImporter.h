@@ -54,10 +54,11 @@ public:
     bool importBuffer (const std::string& bytes);
     /** Imports stored sounds held in memory in their order, as `importBuffer` would one after
         another, up to the first that is not taken (false then). Sounds that keep their UUID and
-        rating are decoded, digested and written to a temporary file beside their stored file on
-        helper threads while the rows before them are written; each file takes its place only
-        once its row is written. beforeFirstRow, when set, runs on the caller's thread once the
-        first buffer is prepared, before its row (the caller begins its transaction there). */
+        rating are first decoded, digested and written beside their stored files, side by side,
+        and a new sound's file takes its place at once (taken back when its row turns out not to
+        be new or does not go in). No preparation waits for the write lock, so a caller may take its
+        turn among the writes before. beforeFirstRow, when set, runs on the caller's thread once
+        every buffer is prepared, before the first row (the caller begins its transaction there). */
     bool importBuffers (const std::vector<std::string>& buffers, const std::function<void()>& beforeFirstRow = {});
     /** Writes one row and books it (used by the bank and collection imports too); false when it
         was refused (no UUID, a UUID of a bank's own files, an unknown type, a newer

@@ -403,6 +403,9 @@ private:
 
     /** The records of the rows of the set that exist, in ascending row order. */
     std::vector<Record> readExistingRecords (const RowIdSet& rowIds);
+    /** `deleteSound` of the rows that rowsToDelete names once the delete's turn of the write
+        lock has come, so that every write asked for before it is in. */
+    bool deleteRows (const std::function<RowIdSet()>& rowsToDelete);
     /** Every column number but the row id. */
     static const std::set<std::int32_t>& allColumns();
     /** Marks the database as waiting for a rebuild (in the caller's transaction, when one is open). */
@@ -432,7 +435,8 @@ private:
     StoredFileLedger storedFileLedger;
     LibraryRoot* root = nullptr;
 
-    /** Prepares the stored files of an import request while its rows are written. */
+    /** Prepares the stored files of an import request before its rows' turn. Its loops never
+        wait for the write lock: an import's turn is taken before it prepares. */
     ParallelLoop storedFileWork { ParallelLoop::helpersForFileWork() };
     /** Moves the stored files of deleted rows aside, many folders side by side. */
     ParallelLoop storedFileRemovals { 15 };

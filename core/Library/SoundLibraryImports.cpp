@@ -128,14 +128,14 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
     {
         // One commit (one sync of the journal) for the whole request: each buffer is a savepoint
         // of its own, so a failing one is rolled back alone and those before it stay imported.
-        // The transaction begins with the first row, so the first files are written while an
-        // earlier write still commits, and the caller learns that this one's place is taken.
+        // Its turn among the writes is taken first and the caller told, so that the next request
+        // writes its files while this one writes its own and the writes before it commit. The
+        // transaction begins with the first row.
+        const auto session = database->getSession();
+        const TurnLock::Place turn (session->getWriteLock());
+        WriteOrderHook::placeTaken();
         std::optional<SQLiteDatabase::ScopedTransaction> transaction;
-        const auto begin = [&]
-        {
-            transaction.emplace (*database);
-            WriteOrderHook::placeTaken();
-        };
+        const auto begin = [&] { transaction.emplace (*database); };
         imported = importer.importBuffers (buffers, begin);
         if (! transaction.has_value())
             begin();

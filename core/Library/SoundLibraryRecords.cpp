@@ -359,11 +359,17 @@ bool SoundLibrary::deleteSound (const std::vector<std::int64_t>& rowIds) { retur
 
 bool SoundLibrary::deleteSound (const RowIdSet& rowIds)
 {
+    return deleteRows ([&rowIds] { return rowIds; });
+}
+
+bool SoundLibrary::deleteRows (const std::function<RowIdSet()>& rowsToDelete)
+{
     if (database == nullptr)
         return false;
 
     // Held until the files are gone, so that no import of the same sound comes between row and file.
     auto writing = database->getSession()->lockForWriting();
+    const auto rowIds = rowsToDelete();
     std::vector<Uuid> uuids;
     RowIdSet present;
     {
@@ -415,9 +421,12 @@ bool SoundLibrary::deleteAllSoundsForType (const std::vector<std::int32_t>& data
 {
     if (database == nullptr)
         return false;
-    RowIdSet rowIds;
-    database->getIdsForDataTypes (dataTypes, rowIds);
-    return deleteSound (rowIds);
+    return deleteRows ([&]
+                       {
+                           RowIdSet rowIds;
+                           database->getIdsForDataTypes (dataTypes, rowIds);
+                           return rowIds;
+                       });
 }
 
 //==============================================================================

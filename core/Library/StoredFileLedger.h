@@ -147,7 +147,8 @@ private:
     std::string folder;
     /** Placed batches, whose records the next `record` forgets once it synced their folders. */
     std::vector<Placed> placedBatches;
-    // Enough threads for the syncs of a request's files to meet in the same journal commits.
-    FileSyncQueue syncQueue { 16 };
+    // Enough threads for the syncs of the requests in flight (a file and a folder a sound) to run
+    // at once: the disk serves many side by side nearly as fast as one.
+    FileSyncQueue syncQueue { 64 };
 };
 } // namespace Corvane

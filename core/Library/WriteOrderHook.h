@@ -5,9 +5,10 @@
 namespace Corvane
 {
 /** Tells whoever called a write of the sound library, on the calling thread, the moment the
-    write holds its place among the library's writes (its transaction has begun), so that a server
-    which serves each client's requests in order may start that client's next request beside the
-    rest of this one: its files are then written while this one commits. */
+    write holds its place among the library's writes (its turn of the write lock is taken), so
+    that a server which serves each client's requests in order may start that client's next
+    request beside the rest of this one: its files are then written while this one writes and
+    commits. */
 class WriteOrderHook
 {
 public:
@@ -18,7 +19,7 @@ public:
     WriteOrderHook (const WriteOrderHook&) = delete;
     WriteOrderHook& operator= (const WriteOrderHook&) = delete;
 
-    /** Called by a write once its transaction has begun; nothing without a hook on this thread. */
+    /** Called by a write once its turn is taken; nothing without a hook on this thread. */
     static void placeTaken();
 
 private:

@@ -2,14 +2,18 @@
 
 #include "Database/SQLiteSession.h"
 #include "Library/StoredSoundCheck.h"
+#include "Library/WriteOrderHook.h"
 #include "Utility/ReservedUuid.h"
 
 #include "Bank/Performance.pb.h"
 
 #include <Poco/Path.h>
 
+#include <chrono>
+#include <functional>
 #include <iterator>
 #include <random>
+#include <thread>
 
 using namespace Corvane;
 namespace fs = std::filesystem;
@@ -459,4 +463,54 @@ TEST_F (SoundImporterTest, AFailedRequestLeavesTheStoredFilesAfterItAsTheyWereAn
     EXPECT_EQ (stored.name(), "List") << "a sound after the failed one is not applied";
     for (const auto& entry : fs::recursive_directory_iterator (folder.path()))
         EXPECT_EQ (entry.path().filename().string().find (".tmp-"), std::string::npos) << entry.path();
+}
+
+TEST_F (SoundImporterTest, AnImportThatTookItsTurnGoesBeforeAWriteAskedForWhileItPrepares)
+{
+    // A request's turn among the writes is taken before it writes its files, so that the next
+    // request may start meanwhile; a write that request asks for still waits for it.
+    struct Case
+    {
+        const char* what;
+        std::function<void()> laterWrite;
+        const char* expectedList; // the stored sound's list name afterwards; empty: no row
+    };
+    const auto info = makeInfo ("Turn");
+    const std::vector<Case> cases {
+        { "another version of the sound",
+          [&] {
+              Result result;
+              EXPECT_TRUE (library.importFromBuffer (soundBytes (info, "Later"), {}, result));
+          },
+          "Later" },
+        { "a delete of its type", [&] { EXPECT_TRUE (library.deleteAllSoundsForType ({ SD::DATA_TYPE_SOUND_LIST })); }, "" },
+    };
+    for (const auto& [what, laterWrite, expectedList] : cases)
+    {
+        SCOPED_TRACE (what);
+        std::thread later;
+        {
+            // Were the later write let in first, it would be done long before the sleep ends.
+            const WriteOrderHook hook ([&] {
+                later = std::thread (laterWrite);
+                std::this_thread::sleep_for (std::chrono::milliseconds (150));
+            });
+            Result result;
+            ASSERT_TRUE (library.importFromBuffer (soundBytes (info, "Earlier"), {}, result));
+        }
+        later.join();
+
+        Uuid uuid;
+        uuidFromBinaryString (info.uuid(), uuid);
+        SD::Record record;
+        const bool present = library.getDatabase()->readRecordByUuid (uuid, record);
+        ASSERT_EQ (present, *expectedList != 0);
+        if (present)
+        {
+            ZubiProtocolMessage::SoundList stored;
+            ASSERT_TRUE (readMessageFromFile (pathOf (info), stored, "SoundList", 0, nullptr));
+            EXPECT_EQ (stored.name(), expectedList);
+        }
+        ASSERT_TRUE (library.deleteAllSoundsForType ({ SD::DATA_TYPE_SOUND_LIST }));
+    }
 }

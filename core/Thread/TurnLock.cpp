@@ -1,0 +1,112 @@
+#include "Thread/TurnLock.h"
+
+namespace Corvane
+{
+namespace
+{
+thread_local TurnLock::Place* innermostPlace = nullptr;
+}
+
+TurnLock::Place::Place (TurnLock& lock) : turns (lock), outer (innermostPlace)
+{
+    innermostPlace = this;
+    if (turns.placeOfThisThread() != nullptr)
+        return;
+    const std::lock_guard guard (turns.mutex);
+    if (turns.owner == std::this_thread::get_id())
+        return;
+    ticket = turns.nextTicket++;
+    waiting = true;
+}
+
+TurnLock::Place::~Place()
+{
+    innermostPlace = outer;
+    if (! waiting)
+        return;
+    {
+        const std::lock_guard guard (turns.mutex);
+        if (turns.serving != ticket)
+        {
+            turns.givenUp.insert (ticket);
+            return;
+        }
+        ++turns.serving;
+        turns.advance();
+    }
+    turns.turnChanged.notify_all();
+}
+
+TurnLock::Place* TurnLock::placeOfThisThread() const
+{
+    for (auto* place = innermostPlace; place != nullptr; place = place->outer)
+        if (&place->turns == this && place->waiting)
+            return place;
+    return nullptr;
+}
+
+void TurnLock::advance()
+{
+    while (! givenUp.empty() && *givenUp.begin() == serving)
+    {
+        givenUp.erase (givenUp.begin());
+        ++serving;
+    }
+}
+
+void TurnLock::lock()
+{
+    const auto self = std::this_thread::get_id();
+    auto* place = placeOfThisThread();
+    std::unique_lock guard (mutex);
+    if (owner == self)
+    {
+        ++depth;
+        return;
+    }
+    std::uint64_t ticket = 0;
+    if (place != nullptr)
+    {
+        ticket = place->ticket;
+        place->waiting = false;
+    }
+    else
+    {
+        ticket = nextTicket++;
+    }
+    turnChanged.wait (guard, [&] { return serving == ticket; });
+    owner = self;
+    depth = 1;
+}
+
+void TurnLock::unlock()
+{
+    {
+        const std::lock_guard guard (mutex);
+        if (--depth > 0)
+            return;
+        owner = {};
+        ++serving;
+        advance();
+    }
+    turnChanged.notify_all();
+}
+
+bool TurnLock::try_lock()
+{
+    const auto self = std::this_thread::get_id();
+    const std::lock_guard guard (mutex);
+    if (owner == self)
+    {
+        ++depth;
+        return true;
+    }
+    // Free with nobody in line: no ticket is out beyond the one being served.
+    if (owner != std::thread::id() || serving != nextTicket)
+        return false;
+    ++nextTicket;
+    owner = self;
+    depth = 1;
+    return true;
+}
+} // namespace Corvane

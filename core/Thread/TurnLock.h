@@ -1,0 +1,71 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace Corvane
+{
+/** A recursive lock that lets its waiters in by the order in which they came, and where a thread
+    may take its place in that order before it needs the lock (`Place`). Work that must happen in
+    turn can then do what needs no lock while those before it still hold it, and nobody who came
+    later gets in first. Meets the standard Lockable requirements.
+
+    A thread that holds a place it has not used yet must not wait for a thread that waits for the
+    lock: that one waits for the place. */
+class TurnLock
+{
+public:
+    /** The calling thread's place in the line, taken when it is made: the thread's next `lock`
+        of this lock waits for this place instead of joining the end of the line. An unused place
+        is given up when it goes, and the next in line goes in. A place taken by a thread that holds
+        the lock already, or a place in it, is none: its `lock` works as without it. */
+    class Place
+    {
+    public:
+        explicit Place (TurnLock& lock);
+        ~Place();
+
+        Place (const Place&) = delete;
+        Place& operator= (const Place&) = delete;
+
+    private:
+        friend class TurnLock;
+        TurnLock& turns;
+        std::uint64_t ticket = 0;
+        /** Holds a ticket not yet used by a `lock`. */
+        bool waiting = false;
+        /** The thread's place before this one (of any lock), if any. */
+        Place* const outer;
+    };
+
+    TurnLock() = default;
+    TurnLock (const TurnLock&) = delete;
+    TurnLock& operator= (const TurnLock&) = delete;
+
+    /** Waits for the caller's turn (its place, or the end of the line) and takes the lock; again
+        on the thread that holds it, at once. */
+    void lock();
+    /** Gives up one `lock`; the last one lets the next in line in. */
+    void unlock();
+    /** Takes the lock when nobody holds it or waits for it, or when the caller holds it. */
+    bool try_lock();
+
+private:
+    /** Moves the turn past the tickets given up. Call with the mutex held. */
+    void advance();
+    /** The calling thread's unused place in this lock, or null. */
+    Place* placeOfThisThread() const;
+
+    std::mutex mutex;
+    std::condition_variable turnChanged;
+    std::uint64_t nextTicket = 0;
+    std::uint64_t serving = 0;
+    /** Tickets of places given up before their turn. */
+    std::set<std::uint64_t> givenUp;
+    std::thread::id owner;
+    int depth = 0;
+};
+} // namespace Corvane
