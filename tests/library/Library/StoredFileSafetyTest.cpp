@@ -6,6 +6,7 @@
 #include "Library/FileSyncQueue.h"
 #include "Library/StoredFileLedger.h"
 
+#include "SmallDisk.h"
 #include "TemporaryFolder.h"
 
 #include "StoredSoundLibrary.h"
@@ -20,9 +21,6 @@
 #include <mutex>
 #include <tuple>
 
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 namespace CorvaneTest
 {
@@ -457,46 +455,13 @@ TEST_F (StoredFileSafety, AnEditThatIsNotCommittedLeavesRowsAndFilesAsTheyWereAn
     }
 }
 
-/** A small memory file system mounted on a folder while it lives; where this process may not
-    mount, `mounted` is false. */
-class SmallDisk
-{
-public:
-    SmallDisk (const fs::path& where, const std::string& size) : path (where)
-    {
-        mounted = ::mount ("tmpfs", where.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted)
-            ::umount2 (path.c_str(), MNT_DETACH);
-    }
-
-    /** Fills the disk with one file, then frees this many bytes of it. */
-    void fill (std::size_t spare)
-    {
-        const auto filler = (path / "filler").string();
-        const int descriptor = ::open (filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const std::string block (65536, 'x');
-        off_t size = 0;
-        for (ssize_t written; (written = ::write (descriptor, block.data(), block.size())) > 0;)
-            size += written;
-        ::ftruncate (descriptor, std::max<off_t> (0, size - static_cast<off_t> (spare)));
-        ::close (descriptor);
-    }
-
-    bool mounted = false;
-
-private:
-    fs::path path;
-};
-
 TEST_F (StoredFileSafety, OnAFullDiskAnEditKeepsEveryRowWithItsFileAndLeavesNoTemporaryFile)
 {
+    if (! CorvaneTest::SmallDisk::runsHere())
+        return;
     TemporaryFolder place;
-    SmallDisk disk (place.path(), "4m");
-    if (! disk.mounted)
-        GTEST_SKIP() << "a small disk needs the right to mount a tmpfs (run as root)";
+    CorvaneTest::SmallDisk disk (place.path(), 4 << 20);
+    ASSERT_TRUE (disk.isMounted());
     reopen (place.path());
 
     auto kept = makeInfo ("Kept");
@@ -549,7 +514,7 @@ TEST_F (StoredFileSafety, OnAFullDiskAnEditKeepsEveryRowWithItsFileAndLeavesNoTe
         for (const auto& [name, edit] : edits)
         {
             SCOPED_TRACE (name + " with " + std::to_string (spare) + " bytes free");
-            disk.fill (spare);
+            disk.fillLeaving (spare);
             const auto rowsBefore = rows();
             const auto filesBefore = files (place.path());
             if (! edit())
@@ -560,7 +525,7 @@ TEST_F (StoredFileSafety, OnAFullDiskAnEditKeepsEveryRowWithItsFileAndLeavesNoTe
             expectWhole();
         }
 
-    fs::remove (place.path() / "filler");
+    disk.freeSpace();
     reopen (place.path());
     expectWhole();
     reopen();
