@@ -94,19 +94,34 @@ void FileSyncQueue::queue (Job job)
 {
     {
         const std::lock_guard lock (mutex);
-        // Started here rather than in the constructor: most libraries never sync a file.
-        if (threads.empty())
-            for (int i = 0; i < numThreads; ++i)
-                threads.emplace_back ([this] { run(); });
-        jobs.push_back (std::move (job));
+        queueLocked (std::move (job));
     }
     wake.notify_one();
 }
 
+void FileSyncQueue::queueLocked (Job job)
+{
+    // Started here rather than in the constructor: most libraries never sync a file.
+    if (threads.empty())
+        for (int i = 0; i < numThreads; ++i)
+            threads.emplace_back ([this] { run(); });
+    jobs.push_back (std::move (job));
+}
+
 std::shared_ptr<FileSyncQueue::Ticket> FileSyncQueue::sync (std::string path)
 {
-    auto ticket = std::make_shared<Ticket>();
-    queue ({ std::move (path), ticket, -1 });
+    std::shared_ptr<Ticket> ticket;
+    {
+        const std::lock_guard lock (mutex);
+        // A folder that a thousand new files enter in one transaction is synced a few times, not a thousand.
+        auto& queued = queuedByPath[path];
+        if (ticket = queued.lock(); ticket != nullptr)
+            return ticket;
+        ticket = std::make_shared<Ticket>();
+        queued = ticket;
+        queueLocked ({ std::move (path), ticket, -1 });
+    }
+    wake.notify_one();
     return ticket;
 }
 
@@ -132,6 +147,10 @@ void FileSyncQueue::run()
                 return;
             job = std::move (jobs.front());
             jobs.pop_front();
+            // Begun: a later change to the path needs a sync of its own.
+            const auto queued = queuedByPath.find (job.path);
+            if (queued != queuedByPath.end() && ! queued->second.owner_before (job.ticket) && ! job.ticket.owner_before (queued->second))
+                queuedByPath.erase (queued);
         }
         auto ticket = job.ticket.lock();
         if (ticket == nullptr)

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,7 +44,8 @@ public:
     FileSyncQueue& operator= (const FileSyncQueue&) = delete;
 
     /** Queues a sync of a file's data (or, for a folder, of its entries). A ticket that nobody
-        holds any more when its turn comes is passed by. */
+        holds any more when its turn comes is passed by. A sync of the same path that is queued
+        and not begun yet is shared: when it runs it takes in every change made before. */
     std::shared_ptr<Ticket> sync (std::string path);
 
     /** Like `sync`, but opens the file on the caller's thread first, so that it may be renamed at
@@ -69,6 +71,8 @@ private:
     void run();
     /** Queues a job and starts the threads with the first. */
     void queue (Job job);
+    /** `queue` with the mutex held; the caller wakes a thread. */
+    void queueLocked (Job job);
     /** Runs one job's sync, telling its ticket once the file is open; closes the descriptor. */
     static bool runJob (const std::string& path, Ticket& ticket, int descriptor = -1);
     /** Opens a path for a sync; -1 when it cannot. */
@@ -78,6 +82,8 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Job> jobs;
+    /** The tickets of the queued jobs of `sync`, by path, until they begin. */
+    std::map<std::string, std::weak_ptr<Ticket>> queuedByPath;
     std::vector<std::thread> threads;
     bool stopping = false;
 };

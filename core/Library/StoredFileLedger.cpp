@@ -135,27 +135,30 @@ bool StoredFileLedger::commitIfAbsent (Pending& pending)
     return true;
 }
 
-bool StoredFileLedger::placeIfAbsent (Pending& pending)
+bool StoredFileLedger::placeIfAbsent (Pending& pending, bool syncFoldersNow)
 {
     startSync (pending);
     // Its sync holds it open already: the rename need not wait for the sync.
     if (pending.synced == nullptr || ! pending.synced->waitUntilOpen() || ! commitIfAbsent (pending))
         return false;
-    for (const auto& changed : pending.file->getChangedFolders())
-        pending.foldersSynced.push_back (syncQueue.sync (changed));
+    if (syncFoldersNow)
+        for (const auto& changed : pending.file->getChangedFolders())
+            pending.foldersSynced.push_back (syncQueue.sync (changed));
     return true;
 }
 
 void StoredFileLedger::placeNew (Pending& pending)
 {
+    // Its folder's sync waits for `record`, which syncs each folder of the batch once: a large
+    // import brings several files into most folders.
     if (mayPlaceEarly (pending))
-        placeIfAbsent (pending);
+        placeIfAbsent (pending, false);
 }
 
 void StoredFileLedger::placeAhead (Pending& pending)
 {
     if (pending.movedFrom.empty() && ! pending.placedEarly)
-        placeIfAbsent (pending);
+        placeIfAbsent (pending, true);
 }
 
 bool StoredFileLedger::keepsPlace (const Pending& pending)
@@ -195,6 +198,8 @@ void StoredFileLedger::record (Batch& batch)
     for (const auto& pending : batch.files)
         if (! pending.placedEarly)
             addFolders (mayPlaceEarly (pending) ? placingFolders : batch.folders, pending);
+        else if (pending.foldersSynced.empty())
+            addFolders (placingFolders, pending);
     sortedUnique (placingFolders);
     std::vector<std::string> folders = batch.folders;
     for (const auto& placed : earlier)

@@ -31,9 +31,9 @@ class SQLiteSession;
     sync, so that one sync holds both its entry and its name and no later one is owed: it needs no
     record, since a stop before the commit leaves a stored file without a row, which the start's
     sweep removes too. A writer places it before its transaction where it expects a new row
-    (`placeAhead`), or as soon as its row is in (`placeNew`), so that the folder's sync runs
-    beside the rows; `record` places those it did not. A commit that does not follow `record`
-    calls `withdraw`. */
+    (`placeAhead`, whose folder's sync then runs beside the rows), or as soon as its row is in
+    (`placeNew`, whose folder `record` syncs once with the batch's other files there); `record`
+    places those it did not. A commit that does not follow `record` calls `withdraw`. */
 class StoredFileLedger
 {
 public:
@@ -87,8 +87,8 @@ public:
     void startSync (Pending& pending);
 
     /** Inside the caller's transaction, once the row of a new file (`Pending::isNew`) is in:
-        puts the file in place where no file is, and has its folders synced meanwhile. Nothing
-        for any other file or when the place is taken; `record` then deals with it as before. */
+        puts the file in place where no file is; `record` syncs its folder with the batch's others.
+        Nothing for any other file or when the place is taken; `record` then deals with it as before. */
     void placeNew (Pending& pending);
 
     /** Before the caller's transaction, for a file whose row is expected to be new: puts it in
@@ -135,8 +135,9 @@ private:
         std::vector<std::string> folders;
     };
 
-    /** Puts a file in place where no file is and starts its folders' syncs; false when it did not. */
-    bool placeIfAbsent (Pending& pending);
+    /** Puts a file in place where no file is, and starts its folders' syncs now or leaves them
+        to `record`; false when it did not take its place. */
+    bool placeIfAbsent (Pending& pending, bool syncFoldersNow);
     /** Puts the file at its target where no file is, noting that it did; false when it did not. */
     static bool commitIfAbsent (Pending& pending);
     /** Removes the files of the batch that took their places before the commit. */
