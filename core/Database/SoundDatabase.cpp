@@ -427,13 +427,16 @@ bool SoundDatabase::readRecordWhereString (int column, const std::string& value,
 
 bool SoundDatabase::readRecordByUuid (const Uuid& uuid, Record& record)
 {
-    const auto text = uuidToBase64 (uuid);
     // Imports ask for mostly new UUIDs: a lookup on the index, prepared once, answers those
     // without the statement that reads every column, which costs several times as much to prepare.
+    return hasRowForUuid (uuid) && readRecordWhereString (SD::COLUMN_UUID, uuidToBase64 (uuid), record);
+}
+
+bool SoundDatabase::hasRowForUuid (const Uuid& uuid)
+{
     std::int64_t rowId = 0;
-    const bool found = requireSession().selectPreparedInt64 (
-        "SELECT rowid FROM " + getSqlTableName() + " WHERE " + columnName (SD::COLUMN_UUID) + "=?", text, rowId);
-    return found && readRecordWhereString (SD::COLUMN_UUID, text, record);
+    return requireSession().selectPreparedInt64 (
+        "SELECT rowid FROM " + getSqlTableName() + " WHERE " + columnName (SD::COLUMN_UUID) + "=?", uuidToBase64 (uuid), rowId);
 }
 
 std::string SoundDatabase::firstRowText (int selectColumn, int whereColumn, const std::string& literal, int orderColumn, int limit) const

@@ -93,6 +93,8 @@ public:
     bool readRecordWhereString (int column, const std::string& value, Record& record);
     /** The record of the first row holding the UUID; false when none does. */
     bool readRecordByUuid (const Uuid& uuid, Record& record);
+    /** Whether a row holds the UUID (a reader's view: any thread, without the write lock). */
+    bool hasRowForUuid (const Uuid& uuid);
 
     /** One integer column of the first row whose column equals the text (the row id of a UUID).
         `result` keeps its value when no row matches or a column is unknown. Order column 0 means

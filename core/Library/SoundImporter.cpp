@@ -506,7 +506,9 @@ bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& pr
             prepared.pending.file = std::make_unique<ReplacingFile> (library.getFilePathForUuid (prepared.uuid));
             prepared.written = prepared.pending.file->write (buffer);
             // Most imported sounds are new: their files take their places before the rows' turn.
-            if (prepared.written)
+            // Never beside a row that lost its file: a stop before the commit would leave that
+            // row with another sound's content. A row that comes meanwhile is found in the turn.
+            if (prepared.written && ! library.getDatabase()->hasRowForUuid (prepared.uuid))
                 library.getStoredFileLedger().placeAhead (prepared.pending);
         }
         return true;
