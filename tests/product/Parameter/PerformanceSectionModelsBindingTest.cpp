@@ -362,6 +362,8 @@ TEST_F (PerformanceSectionModelsTest, TheScaleMacroSelectsTheSlotOfTheScaleInUse
                                  return model.getGlobalModel().getScaleModel().getUseConnection().getIndex() == 1
                                         && model.getPerformance().getScaleModel().getUseConnection().getIndex() == 1;
                              }));
+    // The editor must know the reader's slot first: a set to the value it last heard of sends nothing.
+    settle();
     macro.setIndex (1);
     EXPECT_TRUE (eventually ([&] { return globalScale->getValue().toInt64() == 1; }));
     settle();
@@ -372,6 +374,7 @@ TEST_F (PerformanceSectionModelsTest, TheScaleMacroSelectsTheSlotOfTheScaleInUse
     setValueAndWait (*reader, globalPath + "|Use Global Scale", 0);
     setValueAndWait (*reader, performanceSelect, 1);
     ASSERT_TRUE (eventually ([&] { return model.getGlobalModel().getScaleModel().getUseConnection().getIndex() == 0; }));
+    settle();
     macro.setIndex (0);
     EXPECT_TRUE (eventually ([&] { return performanceScale->getValue().toInt64() == 0; }));
 
@@ -381,7 +384,8 @@ TEST_F (PerformanceSectionModelsTest, TheScaleMacroSelectsTheSlotOfTheScaleInUse
     EXPECT_TRUE (eventually ([&] { return performanceScale->getValue().toInt64() == 1; }));
     select.setText ("0");
     EXPECT_TRUE (eventually ([&] { return performanceScale->getValue().toInt64() == 0; }));
-    EXPECT_EQ (select.getText (false), "1");
+    // The editor shows what it last heard, which may still be its own earlier slot.
+    EXPECT_TRUE (eventually ([&] { return select.getText (false) == "1"; })) << select.getText (false);
 }
 
 TEST_F (PerformanceSectionModelsTest, SourceMenusShowTheProductsNames)
