@@ -1,7 +1,6 @@
 #include "Thread/ParallelLoop.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace Corvane
 {
@@ -41,7 +40,6 @@ void ParallelLoop::beginLoop (std::size_t iterations, const std::function<void (
         count = iterations;
         nextIndex = 0;
         numDone = 0;
-        done.assign (iterations, 0);
         ++loopNumber;
     }
     wake.notify_all();
@@ -65,62 +63,6 @@ void ParallelLoop::run (std::size_t iterations, const std::function<void (std::s
     body = nullptr;
 }
 
-bool ParallelLoop::runInOrder (std::size_t iterations, const std::function<void (std::size_t)>& prepare,
-                               const std::function<bool (std::size_t)>& consume)
-{
-    if (iterations <= 1 || numHelpers == 0)
-    {
-        for (std::size_t i = 0; i < iterations; ++i)
-        {
-            prepare (i);
-            if (! consume (i))
-                return false;
-        }
-        return true;
-    }
-
-    const std::lock_guard turn (runMutex);
-    beginLoop (iterations, prepare);
-
-    bool consumed = true;
-    std::exception_ptr failure;
-    std::unique_lock lock (mutex);
-    for (std::size_t i = 0; i < iterations && consumed; ++i)
-    {
-        // Waiting for a helper's iteration, the caller rather runs one of its own.
-        while (done[i] == 0)
-        {
-            if (runNextIteration (lock))
-                continue;
-            callerWaits = true;
-            finished.wait (lock);
-            callerWaits = false;
-        }
-        lock.unlock();
-        try
-        {
-            consumed = consume (i);
-        }
-        catch (...)
-        {
-            // The preparations still running use the caller's data: they end first.
-            failure = std::current_exception();
-            consumed = false;
-        }
-        lock.lock();
-    }
-    if (! consumed)
-    {
-        numDone += count - nextIndex;
-        nextIndex = count;
-    }
-    finished.wait (lock, [this] { return numDone == count; });
-    body = nullptr;
-    if (failure != nullptr)
-        std::rethrow_exception (failure);
-    return consumed;
-}
-
 bool ParallelLoop::runIterations()
 {
     std::unique_lock lock (mutex);
@@ -139,10 +81,7 @@ bool ParallelLoop::runNextIteration (std::unique_lock<std::mutex>& lock)
     lock.unlock();
     (*loopBody) (index);
     lock.lock();
-    done[index] = 1;
     ++numDone;
-    if (callerWaits)
-        finished.notify_one();
     return true;
 }
 

@@ -29,15 +29,6 @@ public:
         Loops from several threads take turns. */
     void run (std::size_t count, const std::function<void (std::size_t)>& body);
 
-    /** Calls `prepare` once for every index below `count` like `run`, and `consume` for each index
-        in turn on the caller's thread, each once its `prepare` has returned, so that the caller
-        consumes while the helpers prepare what follows. The first `consume` that answers false
-        ends the loop: indexes not yet begun are never prepared. Returns once no `prepare` runs;
-        true when every `consume` answered true. An exception from `consume` ends the loop the
-        same way and is passed on then; `prepare` must not throw. */
-    bool runInOrder (std::size_t count, const std::function<void (std::size_t)>& prepare,
-                     const std::function<bool (std::size_t)>& consume);
-
     /** A helper count for work that writes small files: one, none on a machine of two cores.
         More helpers mostly contended in the file system's locks and raised the CPU time. */
     static int helpersForFileWork();
@@ -63,8 +54,6 @@ private:
     std::size_t count = 0;
     std::size_t nextIndex = 0;
     std::size_t numDone = 0;
-    std::vector<char> done;
-    bool callerWaits = false;
     std::uint64_t loopNumber = 0;
     bool stopping = false;
 };

@@ -21,7 +21,6 @@
 #include <mutex>
 #include <tuple>
 
-
 namespace CorvaneTest
 {
 namespace
