@@ -1,9 +1,13 @@
 #include "Library/FileRemovalQueue.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace Corvane
 {
+FileRemovalQueue::FileRemovalQueue (std::chrono::milliseconds hold) : holdTime (hold) {}
+
 FileRemovalQueue::~FileRemovalQueue()
 {
     {
@@ -21,7 +25,7 @@ void FileRemovalQueue::remove (std::vector<std::string> queued)
         const std::lock_guard lock (mutex);
         for (auto& path : queued)
             if (! path.empty())
-                paths.push_back (std::move (path));
+                paths.push_back ({ std::move (path) });
         if (paths.empty())
             return;
         // Started here rather than in the constructor: most libraries never delete many sounds.
@@ -31,10 +35,55 @@ void FileRemovalQueue::remove (std::vector<std::string> queued)
     changed.notify_all();
 }
 
+void FileRemovalQueue::holdBack()
+{
+    const std::lock_guard lock (mutex);
+    heldUntil = std::chrono::steady_clock::now() + holdTime;
+}
+
 void FileRemovalQueue::waitUntilDone()
 {
     std::unique_lock lock (mutex);
+    ++numWaiting;
+    changed.notify_all();
     changed.wait (lock, [this] { return paths.empty() && ! removing; });
+    --numWaiting;
+}
+
+bool FileRemovalQueue::mayYield (std::unique_lock<std::mutex>& lock)
+{
+    if (stopping || numWaiting > 0 || std::chrono::steady_clock::now() >= heldUntil)
+        return false;
+
+    // Sizes are looked at on this thread, so that a deletion answers without them.
+    std::vector<std::string> unsized;
+    for (const auto& queued : paths)
+        if (queued.bytes < 0)
+            unsized.push_back (queued.path);
+    const auto folder = paths.front().path;
+    lock.unlock();
+    std::vector<std::int64_t> sizes;
+    sizes.reserve (unsized.size());
+    for (const auto& path : unsized)
+    {
+        struct stat status {};
+        sizes.push_back (::lstat (path.c_str(), &status) == 0 ? static_cast<std::int64_t> (status.st_blocks) * 512 : 0);
+    }
+    struct statvfs disk {};
+    const bool measured = ::statvfs (folder.c_str(), &disk) == 0;
+    lock.lock();
+
+    // The queue may have moved meanwhile: sizes go to the paths they were taken of.
+    std::size_t next = 0;
+    for (auto& queued : paths)
+        if (queued.bytes < 0 && next < unsized.size() && queued.path == unsized[next])
+        {
+            queued.bytes = sizes[next++];
+            queuedBytes += static_cast<std::uint64_t> (queued.bytes);
+        }
+    const auto available = static_cast<std::uint64_t> (disk.f_bavail) * static_cast<std::uint64_t> (disk.f_frsize);
+    return measured && available > queuedBytes + spareBytes && ! stopping && numWaiting == 0
+        && std::chrono::steady_clock::now() < heldUntil;
 }
 
 void FileRemovalQueue::run()
@@ -45,12 +94,20 @@ void FileRemovalQueue::run()
         changed.wait (lock, [this] { return stopping || ! paths.empty(); });
         if (paths.empty())
             return;
-        const auto path = std::move (paths.front());
+        if (mayYield (lock))
+        {
+            const auto until = heldUntil;
+            changed.wait_until (lock, until, [this] { return stopping || numWaiting > 0; });
+            continue;
+        }
+        const auto next = std::move (paths.front());
         paths.pop_front();
+        if (next.bytes > 0)
+            queuedBytes -= static_cast<std::uint64_t> (next.bytes);
         removing = true;
         lock.unlock();
         // A file that cannot go stays under its temporary name for the next start's sweep.
-        ::unlink (path.c_str());
+        ::unlink (next.path.c_str());
         lock.lock();
         removing = false;
         if (paths.empty())

@@ -57,6 +57,9 @@ SoundImporter::Digest digestOfText (const std::string& bytes)
 SoundImporter::SoundImporter (SoundLibrary& lib, const SoundLibraryBase::ImportOptions& importOptions, SoundLibraryBase::ImportResult& importResult)
     : library (lib), options (importOptions), result (importResult), generation (lib.getWorkGeneration())
 {
+    // The files of sounds deleted just before (a restore empties a category first) go once the writes pause.
+    if (! options.dryRun)
+        library.storedFileRemover.holdBack();
 }
 
 SoundImporter::~SoundImporter()
