@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "Thread/LockRank.h"
+
 namespace Corvane
 {
 /** A list of listeners that may be changed while it is being called: each listener is called
@@ -91,8 +93,9 @@ public:
     }
 
 private:
-    std::mutex mutex;
-    std::condition_variable callEnded;
+    // Last in the lock order (Thread/LockRank.h): held for no call out of the list.
+    RankedMutex<std::mutex> mutex { LockRank::listeners, "listener list lock" };
+    std::condition_variable_any callEnded;
     std::vector<ListenerType*> entries;
     // The calls in progress: which listener, on which thread.
     std::vector<std::pair<ListenerType*, std::thread::id>> running;

@@ -146,7 +146,10 @@ private:
 
     Poco::Path path;
     std::unique_ptr<Poco::Data::Session> connection;
-    TurnLock writeMutex;
+    // The library's write lock. The instrument side's lock order (Thread/LockRank.h): the object
+    // tree's lock, the synchronous call queue, this lock (or a place in its line), the pools, the
+    // listener lists. Whoever holds it takes no tree lock: listeners hear of a write after it.
+    TurnLock writeMutex { LockRank::libraryWrite, "sound library write lock" };
     int scopedTransactionDepth = 0;
     // Readers use kept statements too, outside the write lock: the statements have a lock of their own.
     std::mutex preparedStatementsMutex;

@@ -4,9 +4,15 @@
 
 namespace Corvane
 {
+namespace
+{
+constexpr const char* lockName = "object tree lock";
+} // namespace
+
 void RecursiveSharedMutex::lock()
 {
     const auto self = Thread::getCurrentThreadId();
+    LockOrder::entering (this, LockRank::objectTree, lockName);
 
     if (ownerThread.load() == self)
     {
@@ -32,6 +38,7 @@ bool RecursiveSharedMutex::tryLockFor (std::chrono::milliseconds limit)
     if (ownerThread.load() == self)
     {
         ++recursion;
+        LockOrder::entered (this, LockRank::objectTree, lockName);
         return true;
     }
 
@@ -51,11 +58,13 @@ bool RecursiveSharedMutex::tryLockFor (std::chrono::milliseconds limit)
 
     ownerThread.exchange (self);
     recursion = 1;
+    LockOrder::entered (this, LockRank::objectTree, lockName);
     return true;
 }
 
 void RecursiveSharedMutex::unlock()
 {
+    LockOrder::left (this);
     if (recursion >= 2)
     {
         --recursion;
@@ -75,6 +84,7 @@ void RecursiveSharedMutex::unlock()
 
 void RecursiveSharedMutex::lockShared()
 {
+    LockOrder::entering (this, LockRank::objectTree, lockName);
     // The exclusive holder would otherwise wait for itself.
     if (ownerThread.load() == Thread::getCurrentThreadId())
     {
@@ -95,6 +105,7 @@ void RecursiveSharedMutex::unlockShared()
         return;
     }
 
+    LockOrder::left (this);
     std::uint32_t remaining = 0;
     bool writerWaiting = false;
 

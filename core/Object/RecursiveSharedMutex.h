@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <mutex>
 
+#include "Thread/LockRank.h"
+
 namespace Corvane
 {
 /** The object-tree lock: a reader/writer lock that prefers writers and whose exclusive side is
     recursive per thread. The thread holding the exclusive side may also take the shared side;
-    that counts as one more exclusive hold. */
+    that counts as one more exclusive hold. It comes first in the lock order (Thread/LockRank.h):
+    a thread that holds the library's write lock, a pool's or a listener list's never takes it. */
 class RecursiveSharedMutex
 {
 public:

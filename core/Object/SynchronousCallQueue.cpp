@@ -47,7 +47,7 @@ void SynchronousCallQueue::callAndWait (const std::function<void()>& function)
     call.function = &function;
 
     {
-        std::unique_lock<std::mutex> queueLock (queueMutex);
+        std::unique_lock queueLock (queueMutex);
 
         // A shut-down or a stall that happened while this caller waited for the mutex: nobody
         // may process the ring any more, so run the function here.
@@ -103,7 +103,7 @@ void SynchronousCallQueue::callOnEngine (const std::function<void()>& function)
 
 void SynchronousCallQueue::callDirectly (const std::function<void()>& function)
 {
-    const std::lock_guard<std::mutex> queueLock (queueMutex);
+    const std::lock_guard queueLock (queueMutex);
 
     // The engine serves the queue once per period (1.33 ms); a wait shorter than a few periods
     // would take a queue that is being served for a stalled one.
@@ -158,14 +158,14 @@ void SynchronousCallQueue::serve()
 void SynchronousCallQueue::shutdown()
 {
     bypassed.exchange (true);
-    const std::lock_guard<std::mutex> queueLock (queueMutex);
+    const std::lock_guard queueLock (queueMutex);
     const std::lock_guard<std::mutex> processLock (processMutex);
     processPending();
 }
 
 void SynchronousCallQueue::enqueue (PendingCall* call)
 {
-    const std::lock_guard<std::mutex> queueLock (queueMutex);
+    const std::lock_guard queueLock (queueMutex);
     const auto write = writeIndex.load();
     const auto next = nextIndex (write);
 
@@ -193,14 +193,14 @@ bool SynchronousCallQueue::callIfBypassed (const std::function<void()>& function
 {
     if (bypassed.load())
     {
-        const std::lock_guard<std::mutex> queueLock (queueMutex);
+        const std::lock_guard queueLock (queueMutex);
         function();
         return true;
     }
 
     if (stalled.load())
     {
-        const std::lock_guard<std::mutex> queueLock (queueMutex);
+        const std::lock_guard queueLock (queueMutex);
         const std::lock_guard<std::mutex> processLock (processMutex);
         function();
         return true;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <mutex>
 
+#include "Thread/LockRank.h"
+
 namespace Poco
 {
 class Semaphore;
@@ -91,7 +93,9 @@ private:
 
     ProductContext& context;
     std::atomic<bool> bypassed { false };
-    std::mutex queueMutex;
+    // Held while a direct call runs: after the object tree's lock and before the library's write
+    // lock in the lock order (Thread/LockRank.h).
+    RankedMutex<std::mutex> queueMutex { LockRank::synchronousCalls, "synchronous call queue" };
     std::atomic<std::int32_t> writeIndex { 0 };
     std::atomic<std::int32_t> readIndex { 0 };
     std::array<std::atomic<PendingCall*>, numSlots> slots {};

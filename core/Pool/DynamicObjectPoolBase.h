@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pool/PoolObject.h"
+#include "Thread/LockRank.h"
 
 #include <cstdint>
 #include <map>
@@ -68,7 +69,7 @@ public:
     /** The pool manager. */
     DynamicObjectPoolManager& getManager() const noexcept { return manager; }
     /** The pool's mutex. */
-    std::recursive_mutex& getMutex() noexcept { return mutex; }
+    RankedMutex<std::recursive_mutex>& getMutex() noexcept { return mutex; }
     /** Number of keys held. */
     std::size_t getNumObjects();
     /** Most objects kept before idle ones are evicted; 0 = no limit. */
@@ -86,7 +87,8 @@ private:
     BackgroundLoader& loader;
     DynamicObjectPoolManager& manager;
     std::map<std::int64_t, PoolObject*> objects;
-    std::recursive_mutex mutex;
+    // After the tree lock and the library's write lock in the lock order (Thread/LockRank.h).
+    RankedMutex<std::recursive_mutex> mutex { LockRank::pool, "pool lock" };
     std::int32_t maxObjects = 0;
     std::vector<PoolObject*> pinned;
 };

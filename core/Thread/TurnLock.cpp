@@ -9,6 +9,8 @@ thread_local TurnLock::Place* innermostPlace = nullptr;
 
 TurnLock::Place::Place (TurnLock& lock) : turns (lock), outer (innermostPlace)
 {
+    // A place in the line is as good as the lock for the order: whoever holds the lock waits for it.
+    LockOrder::entering (&turns, turns.rank, turns.name);
     innermostPlace = this;
     if (turns.placeOfThisThread() != nullptr)
         return;
@@ -21,6 +23,7 @@ TurnLock::Place::Place (TurnLock& lock) : turns (lock), outer (innermostPlace)
 
 TurnLock::Place::~Place()
 {
+    LockOrder::left (&turns);
     innermostPlace = outer;
     if (! waiting)
         return;
@@ -56,6 +59,7 @@ void TurnLock::advance()
 
 void TurnLock::lock()
 {
+    LockOrder::entering (this, rank, name);
     const auto self = std::this_thread::get_id();
     auto* place = placeOfThisThread();
     std::unique_lock guard (mutex);
@@ -81,6 +85,7 @@ void TurnLock::lock()
 
 void TurnLock::unlock()
 {
+    LockOrder::left (this);
     {
         const std::lock_guard guard (mutex);
         if (--depth > 0)
@@ -92,6 +97,14 @@ void TurnLock::unlock()
     turnChanged.notify_all();
 }
 
+bool TurnLock::isHeldOrAwaitedByCurrentThread()
+{
+    if (placeOfThisThread() != nullptr)
+        return true;
+    const std::lock_guard guard (mutex);
+    return owner == std::this_thread::get_id();
+}
+
 bool TurnLock::try_lock()
 {
     const auto self = std::this_thread::get_id();
@@ -99,6 +112,7 @@ bool TurnLock::try_lock()
     if (owner == self)
     {
         ++depth;
+        LockOrder::entered (this, rank, name);
         return true;
     }
     // Free with nobody in line: no ticket is out beyond the one being served.
@@ -107,6 +121,7 @@ bool TurnLock::try_lock()
     ++nextTicket;
     owner = self;
     depth = 1;
+    LockOrder::entered (this, rank, name);
     return true;
 }
 } // namespace Corvane

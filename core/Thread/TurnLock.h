@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Thread/LockRank.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -41,7 +43,11 @@ public:
         Place* const outer;
     };
 
-    TurnLock() = default;
+    /** A free lock of this rank in the lock order (the sound library's write lock unless told). */
+    explicit TurnLock (LockRank lockRank = LockRank::libraryWrite, const char* lockName = "sound library write lock") noexcept
+        : rank (lockRank), name (lockName)
+    {
+    }
     TurnLock (const TurnLock&) = delete;
     TurnLock& operator= (const TurnLock&) = delete;
 
@@ -52,6 +58,8 @@ public:
     void unlock();
     /** Takes the lock when nobody holds it or waits for it, or when the caller holds it. */
     bool try_lock();
+    /** Whether the calling thread holds the lock or an unused place in its line. */
+    bool isHeldOrAwaitedByCurrentThread();
 
 private:
     /** Moves the turn past the tickets given up. Call with the mutex held. */
@@ -67,5 +75,7 @@ private:
     std::set<std::uint64_t> givenUp;
     std::thread::id owner;
     int depth = 0;
+    const LockRank rank;
+    const char* const name;
 };
 } // namespace Corvane
