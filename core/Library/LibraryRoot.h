@@ -89,6 +89,11 @@ public:
     /** A new progress item named `name` with `total` steps, made under the object-tree lock. */
     virtual std::unique_ptr<Progress> createLibraryProgress (const std::string& name, std::int64_t total) = 0;
 
+    /** Whether items may be made and removed by a thread in the library's write (or in its line):
+        not where that takes the object-tree lock, which comes first in the lock order. The
+        library then makes them before its write, or shows none. */
+    virtual bool makesProgressWithoutTreeLock() const { return false; }
+
     /** Advances a caller's progress item (an import's outer one) by `amount` steps. */
     virtual void advanceLibraryProgress (GlobalProgressItem& item, std::int64_t amount) = 0;
 

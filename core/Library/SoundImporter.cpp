@@ -89,6 +89,7 @@ bool SoundImporter::guarded (Work&& work)
     saved.changed = changedRows;
     saved.numAddedCollections = addedCollections.size();
     saved.numStaged = staged.files.size();
+    saved.numStoredChanges = storedChanges.size();
     checkpoint = &saved;
 
     bool done = false;
@@ -122,6 +123,7 @@ bool SoundImporter::guarded (Work&& work)
         result.importedRecords.resize (saved.numRecords);
         addedRows = std::move (saved.added);
         changedRows = std::move (saved.changed);
+        storedChanges.resize (saved.numStoredChanges);
         for (const auto& uuid : saved.newDigests)
             referenceDigests.erase (uuid);
         addedCollections.resize (saved.numAddedCollections);
@@ -151,16 +153,17 @@ bool SoundImporter::importSingleFile (const std::string& path, Placement placeme
 
 bool SoundImporter::importFolderContents (const std::string& folder, Placement placement)
 {
-    std::unique_ptr<LibraryRoot::Progress> progress;
+    LibraryRoot::Progress* progress = nullptr;
     const auto advance = [&progress] {
         if (progress != nullptr)
             progress->advance (1);
     };
     try
     {
-        if (auto* root = LibraryRoot::of (options.systemRoot))
-            progress = root->createLibraryProgress ("Importing Files In \"" + fs::path (folder).filename().string() + "\"",
-                                                    countFilesInFolder (folder, true));
+        auto& item = levelProgress[folder];
+        if (item == nullptr)
+            item = library.makeProgress (options.systemRoot, levelProgressName (folder), countFilesInFolder (folder, true));
+        progress = item.get();
 
         std::vector<fs::path> files, folders;
         for (fs::directory_iterator entry (folder), end; entry != end; ++entry)
@@ -203,6 +206,34 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
     {
         std::cerr << "Sound library: the import of " << folder << " stopped: " << error.what() << "\n";
         return false;
+    }
+}
+
+std::string SoundImporter::levelProgressName (const std::string& folder)
+{
+    return "Importing Files In \"" + fs::path (folder).filename().string() + "\"";
+}
+
+void SoundImporter::prepareFolderProgress (const std::string& folder)
+{
+    if (LibraryRoot::of (options.systemRoot) == nullptr)
+        return;
+    try
+    {
+        auto& item = levelProgress[folder];
+        if (item == nullptr)
+            item = library.makeProgress (options.systemRoot, levelProgressName (folder), countFilesInFolder (folder, true));
+        // The levels the walk enters: the folders not hidden and not linked.
+        for (fs::directory_iterator entry (folder), end; entry != end; ++entry)
+        {
+            const auto name = entry->path().filename().string();
+            if (! name.empty() && name.front() != '.' && entry->is_directory() && ! entry->is_symlink())
+                prepareFolderProgress (entry->path().string());
+        }
+    }
+    catch (const std::exception&)
+    {
+        // The walk meets the same folder and reports it.
     }
 }
 
@@ -294,7 +325,7 @@ bool SoundImporter::importStoredFile (const std::string& path, const std::string
     if (! stageStoredFile (uuid, path, placement, uuidChanged ? &placed : nullptr, isNew))
         return false;
     if (record.id() != 0)
-        library.notifyStoredObjectChanged (record.id(), false);
+        storedChanges.emplace_back (record.id(), false);
     return true;
 }
 
@@ -411,7 +442,7 @@ bool SoundImporter::importObjectInfoFile (const std::string& path)
         return failedToStore();
     library.getStoredFileLedger().startSync (pending);
     staged.files.push_back (std::move (pending));
-    library.notifyStoredObjectChanged (record.id(), true);
+    storedChanges.emplace_back (record.id(), true);
     return true;
 }
 
@@ -448,7 +479,7 @@ bool SoundImporter::importBuffer (const std::string& buffer)
         library.getStoredFileLedger().placeNew (pending);
         staged.files.push_back (std::move (pending));
         if (record.id() != 0)
-            library.notifyStoredObjectChanged (record.id(), false);
+            storedChanges.emplace_back (record.id(), false);
         return true;
     });
 }
@@ -550,7 +581,7 @@ bool SoundImporter::importPrepared (PreparedBuffer& prepared, const std::string&
             ledger.placeNew (pending);
             staged.files.push_back (std::move (pending));
             if (record.id() != 0)
-                library.notifyStoredObjectChanged (record.id(), false);
+                storedChanges.emplace_back (record.id(), false);
             return true;
         });
 }
@@ -723,5 +754,9 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
     return true;
 }
 
-void SoundImporter::notifyImportChanges() { library.notifySounds (addedRows, changedRows); }
+void SoundImporter::notifyImportChanges()
+{
+    library.notifyStoredObjectsChanged (storedChanges);
+    library.notifySounds (addedRows, changedRows);
+}
 } // namespace Corvane

@@ -74,8 +74,15 @@ public:
         transaction committed. */
     bool commit (SQLiteDatabase::ScopedTransaction& transaction);
 
-    /** Sends `soundsAdded` and `soundsChanged` for the rows this import added and changed. */
+    /** Sends `storedObjectChanged` for the stored sounds this import replaced (with the object
+        tree locked first), then `soundsAdded` and `soundsChanged` for the rows it added and
+        changed. Call once the import's write is over: a listener may take the tree lock. */
     void notifyImportChanges();
+
+    /** Makes the progress items of a walk of the folder, one per level, for `importFolderContents`
+        to use. Call before the write begins: a thread in the library's write may not make them
+        where that takes the object-tree lock. They stay until the import goes. */
+    void prepareFolderProgress (const std::string& folder);
 
     /** The folder whose files are imported: entries name files relative to it. */
     void setRootFolder (const std::string& folder);
@@ -111,6 +118,7 @@ private:
         RowIdSet changed;
         std::size_t numAddedCollections = 0;
         std::size_t numStaged = 0;
+        std::size_t numStoredChanges = 0;
     };
 
     /** A buffer made ready off the import's thread: decoded, digested and, unless on a dry run,
@@ -139,6 +147,7 @@ private:
     bool guarded (Work&& work);
     void touchEntry (std::size_t index);
 
+    static std::string levelProgressName (const std::string& folder);
     /** Whether the import may read the target of a linked file. */
     bool mayFollowLink (const std::string& link) const;
     bool importFileContent (const std::string& path, Placement placement);
@@ -185,5 +194,9 @@ private:
     bool storageFailed = false;
     /** Set once this import removed rows: a row written after it may have had one before. */
     bool rowsRemoved = false;
+    /** The stored sounds replaced (row id, whether only their information changed), told after the write. */
+    std::vector<std::pair<std::int64_t, bool>> storedChanges;
+    /** The folder walk's progress items by folder, made ahead of the write where they can be. */
+    std::map<std::string, std::unique_ptr<LibraryRoot::Progress>> levelProgress;
 };
 } // namespace Corvane

@@ -149,7 +149,7 @@ bool SoundImporter::importCollectionFile (const std::string& path, const Uuid& c
 
         progress.reset();
         if (root != nullptr)
-            progress = root->createLibraryProgress ("Importing " + typeName + "s", count);
+            progress = library.makeProgress (options.systemRoot, "Importing " + typeName + "s", count);
 
         // Each record is read from its indexed position, so one damaged record cannot shift the rest.
         for (const auto position : index->itemOffsets[static_cast<std::size_t> (pair + 1)])

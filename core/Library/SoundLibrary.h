@@ -3,6 +3,7 @@
 #include "Library/ReplacingFile.h"
 #include "Library/SoundLibraryBase.h"
 #include "Library/FileRemovalQueue.h"
+#include "Library/LibraryRoot.h"
 #include "Library/StoredFileLedger.h"
 #include "Object/StorableObjectBase.h"
 #include "Storage/TypedStorableObjectBase.h"
@@ -140,6 +141,14 @@ public:
     void notifySoundsRemoved (const RowIdSet& removed);
     /** Tells the listeners that the stored file of a row was replaced (or only its information). */
     void notifyStoredObjectChanged (std::int64_t rowId, bool metadataOnly);
+    /** Sends `storedObjectChanged` for each row (once a row, content before metadata), with the
+        object-tree lock taken first: call with no write of the library open. */
+    void notifyStoredObjectsChanged (const std::vector<std::pair<std::int64_t, bool>>& changes);
+    /** A progress item of the root, or null: none while this thread is in the library's write or
+        its line, unless the root makes items without the object-tree lock. */
+    std::unique_ptr<LibraryRoot::Progress> makeProgress (ProductContext* systemRoot, const std::string& name, std::int64_t total);
+    /** Whether this thread holds the library's write lock or a place in its line. */
+    bool isInWrite();
     /** Tells the listeners `soundsAdded` with this one row id. */
     void notifySoundAdded (std::int64_t rowId);
     /** Tells the listeners `soundsChanged` with this one row id. */

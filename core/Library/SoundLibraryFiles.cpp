@@ -24,12 +24,11 @@ namespace Corvane
 namespace
 {
 // A progress item of the root for a file of `size` bytes, when it is large enough to show one.
-std::unique_ptr<LibraryRoot::Progress> progressFor (ProductContext* systemRoot, const char* name, std::int64_t size)
+std::unique_ptr<LibraryRoot::Progress> progressFor (SoundLibrary& library, ProductContext* systemRoot, const char* name, std::int64_t size)
 {
-    auto* root = LibraryRoot::of (systemRoot);
-    if (root == nullptr || size < SoundLibrary::progressThreshold)
+    if (size < SoundLibrary::progressThreshold)
         return nullptr;
-    return root->createLibraryProgress (name, size);
+    return library.makeProgress (systemRoot, name, size);
 }
 
 // Whether two paths name the same file once links are followed.
@@ -99,7 +98,7 @@ bool SoundLibrary::copyIntoFile (ProductContext* systemRoot, ReplacingFile& targ
         if (! input || error)
             return false;
 
-        auto progress = progressFor (systemRoot, "Copying file", size);
+        auto progress = progressFor (*this, systemRoot, "Copying file", size);
         auto* root = LibraryRoot::of (systemRoot);
 
         const bool copied = writeInBlocks (
@@ -163,7 +162,7 @@ bool SoundLibrary::writeIntoFile (ProductContext* systemRoot, ReplacingFile& tar
     try
     {
         const auto size = static_cast<std::int64_t> (bytes.size());
-        auto progress = progressFor (systemRoot, "Copying file", size);
+        auto progress = progressFor (*this, systemRoot, "Copying file", size);
         std::int64_t position = 0;
 
         return writeInBlocks (
@@ -195,7 +194,7 @@ void SoundLibrary::finalizeLibrary (ProductContext* systemRoot)
         return;
     }
 
-    const auto progress = root->createLibraryProgress ("Finalizing", 1);
+    const auto progress = makeProgress (systemRoot, "Finalizing", 1);
     if (fileSystem != nullptr)
         fileSystem->synchronize();
     if (progress != nullptr)
@@ -218,7 +217,7 @@ bool SoundLibrary::computeFileDigest (ProductContext* systemRoot, const std::str
         if (! input || error)
             return false;
 
-        auto progress = progressFor (systemRoot, "Checking files", size);
+        auto progress = progressFor (*this, systemRoot, "Checking files", size);
         std::vector<char> block (static_cast<std::size_t> (std::min (size, blockSize)));
         for (std::int64_t done = 0; done < size;)
         {

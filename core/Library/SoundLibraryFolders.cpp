@@ -48,6 +48,7 @@ bool SoundLibrary::importFolder (const ImportOptions& options, ImportResult& res
 
     SoundImporter importer (*this, options, result);
     importer.setRootFolder (path);
+    importer.prepareFolderProgress (path);
     bool imported = false;
     {
         SQLiteDatabase::ScopedTransaction transaction (*database);
@@ -98,6 +99,9 @@ bool SoundLibrary::rebuildDatabase (const ImportOptions& options, ImportResult& 
     }
 
     SoundImporter importer (*this, options, result);
+    importer.prepareFolderProgress (databaseFolder);
+    if (std::error_code error; fs::exists (collectionsFolder, error))
+        importer.prepareFolderProgress (collectionsFolder);
     bool rebuilt = false;
     {
         // The old table goes in the transaction that fills the new one: a rebuild cut short at any

@@ -10,6 +10,7 @@
 #include "Storage/ObjectDescription.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -83,6 +84,34 @@ void SoundLibrary::notifyStoredObjectChanged (std::int64_t rowId, bool metadataO
     callListeners ([this, rowId, metadataOnly] (Listener& listener) { listener.storedObjectChanged (*this, rowId, metadataOnly); });
 }
 
+void SoundLibrary::notifyStoredObjectsChanged (const std::vector<std::pair<std::int64_t, bool>>& changes)
+{
+    std::map<std::int64_t, bool> metadataOnly;
+    for (const auto& [rowId, metadata] : changes)
+    {
+        const auto [entry, added] = metadataOnly.emplace (rowId, metadata);
+        if (! added)
+            entry->second = entry->second && metadata;
+    }
+    for (const auto& [rowId, metadata] : metadataOnly)
+        callListenersWithTreeLocked ([this, rowId = rowId, metadata = metadata] (Listener& listener) {
+            listener.storedObjectChanged (*this, rowId, metadata);
+        });
+}
+
+bool SoundLibrary::isInWrite()
+{
+    return database != nullptr && database->getSession()->getWriteLock().isHeldOrAwaitedByCurrentThread();
+}
+
+std::unique_ptr<LibraryRoot::Progress> SoundLibrary::makeProgress (ProductContext* systemRoot, const std::string& name, std::int64_t total)
+{
+    auto* root = LibraryRoot::of (systemRoot);
+    if (root == nullptr || (! root->makesProgressWithoutTreeLock() && isInWrite()))
+        return nullptr;
+    return root->createLibraryProgress (name, total);
+}
+
 //==============================================================================
 bool SoundLibrary::importFile (const ImportOptions& options, ImportResult& result)
 {
@@ -105,8 +134,9 @@ bool SoundLibrary::importInternalFile (const ImportOptions& options, ImportResul
             result.numFilesImported = 1;
         transaction.commit = imported;
         imported = importer.commit (transaction);
-        finalizeLibrary (options.systemRoot);
     }
+    // After the write: the finalize step shows a progress item.
+    finalizeLibrary (options.systemRoot);
     if (imported && ! options.dryRun)
         importer.notifyImportChanges();
     return imported;

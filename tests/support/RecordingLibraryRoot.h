@@ -34,6 +34,8 @@ public:
 
     void advanceLibraryProgress (Corvane::GlobalProgressItem&, std::int64_t amount) override { outerSteps.push_back (amount); }
 
+    bool makesProgressWithoutTreeLock() const override { return true; }
+
     bool writesGetTimeStamps (Corvane::ProductContext&) override { return stamps; }
 
     std::uint64_t getCollectionFolderInfo (const std::string&, const Corvane::Uuid& collection, std::uint64_t& ramSize) override

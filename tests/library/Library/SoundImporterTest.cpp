@@ -281,17 +281,13 @@ TEST_F (SoundImporterTest, AnImportWhoseCommitFailsAnswersFalseAndAnnouncesNothi
     session->execute ("PRAGMA foreign_keys=ON");
     session->execute ("CREATE TABLE Owner (id INTEGER PRIMARY KEY)");
     session->execute ("CREATE TABLE Owned (owner INTEGER REFERENCES Owner(id) DEFERRABLE INITIALLY DEFERRED)");
-    struct BreakCommit : Corvane::SoundLibraryBase::Listener
-    {
-        std::shared_ptr<Corvane::SQLiteSession> session;
-        void storedObjectChanged (Corvane::SoundLibraryBase&, std::int64_t, bool) override { session->execute ("INSERT INTO Owned VALUES (7)"); }
-    } breaker;
-    breaker.session = session;
-    library.addListener (&breaker);
+    // Listeners hear of an import only after its write, so the row's own insert breaks it.
+    const auto table = library.getDatabase()->getSqlTableName();
+    session->execute ("CREATE TEMP TRIGGER BreakCommit AFTER INSERT ON " + table + " BEGIN INSERT INTO Owned VALUES (7); END");
 
     Result result;
     EXPECT_FALSE (library.importFromBuffer (std::vector<std::string> { soundBytes (makeInfo ("A")), soundBytes (makeInfo ("B")) }, {}, result));
-    library.removeListener (&breaker);
+    session->execute ("DROP TRIGGER BreakCommit");
     session->execute ("PRAGMA foreign_keys=OFF");
     EXPECT_EQ (rowCount(), 0);
     EXPECT_TRUE (added.empty()) << "rows the failed commit took back are not announced";

@@ -1,0 +1,265 @@
+// Several clients of the instrument program at once, over 127.0.0.1, whose requests need both the
+// object tree and the sound library: imports, rebuilds and folder imports beside writes of the
+// current performance and renames of stored sounds. None may leave the program waiting on itself:
+// after each run a new client is registered and identified within a few seconds.
+
+#include "RunningInstrument.h"
+#include "StoredSoundSeeds.h"
+
+#include "Storage/ObjectDescription.h"
+
+#include "Storage/ObjectInfo.pb.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <ostream>
+#include <random>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace CorvaneServerTest
+{
+namespace
+{
+using namespace ZubiProtocolMessage;
+namespace fs = std::filesystem;
+
+const std::string performance = "|Current Performance|Object";
+
+/** A call of a working program answers well within this; a program waiting on itself never does. */
+std::int32_t callDeadlineMs() { return 10000 * CorvaneTest::InstrumentProcess::sanitizerSlowdown(); }
+/** How long a fresh client may wait to be registered and identified after the run. */
+std::int32_t identifyDeadlineMs() { return 5000 * CorvaneTest::InstrumentProcess::sanitizerSlowdown(); }
+
+/** One kind of client's request, made again and again; answers whether it was answered RESULT_OK. */
+using Request = std::function<QueryResult (InstrumentConnection&, std::mt19937_64&)>;
+
+class InstrumentLockOrderTest : public RunningInstrument
+{
+protected:
+    void TearDown() override
+    {
+        // A program that waits on itself no longer ends on SIGTERM.
+        if (hung && instrument != nullptr)
+        {
+            instrument->signal (SIGKILL);
+            instrument->waitForExit (std::chrono::seconds (10));
+            instrument.reset();
+        }
+        RunningInstrument::TearDown();
+    }
+
+    std::int64_t writeCurrentPerformance (InstrumentConnection& client, std::int64_t rowId)
+    {
+        WriteToDatabaseRequest request;
+        *request.mutable_object_path() = InstrumentConnection::pathTo (performance);
+        request.set_database_row_id (rowId);
+        WriteToDatabaseResponse response;
+        client.objects().WriteToDatabase (request, &response, callDeadlineMs());
+        return response.result() == RESULT_OK ? response.database_row_id() : 0;
+    }
+
+    std::string exportRow (InstrumentConnection& client, std::int64_t rowId)
+    {
+        ExportToBufferRequest request;
+        request.add_row_id (rowId);
+        ExportToBufferResponse response;
+        client.sounds().ExportToBuffer (request, &response, callDeadlineMs());
+        return response.result() == RESULT_OK && response.buffer_size() == 1 ? response.buffer (0) : std::string();
+    }
+
+    /** Runs each kind of request on two clients of its own for `seconds`, then registers a new
+        client and asks the program to identify itself. Answers what went unanswered. */
+    std::vector<std::string> runTogether (const std::vector<std::pair<std::string, Request>>& kinds, int seconds)
+    {
+        std::mutex mutex;
+        std::vector<std::string> unanswered;
+        std::atomic<int> calls { 0 };
+        {
+            std::vector<std::jthread> clients;
+            int seed = 1;
+            for (const auto& [name, request] : kinds)
+                for (int copy = 1; copy <= 2; ++copy)
+                {
+                    auto client = std::shared_ptr (connect (name + " " + std::to_string (copy), callDeadlineMs()));
+                    clients.emplace_back ([&, client, request = request, who = name, seed = seed++] (std::stop_token stop) {
+                        std::mt19937_64 random (static_cast<std::uint64_t> (seed));
+                        try
+                        {
+                            while (! stop.stop_requested())
+                            {
+                                request (*client, random);
+                                ++calls;
+                            }
+                        }
+                        catch (const std::exception& error)
+                        {
+                            const std::lock_guard lock (mutex);
+                            unanswered.push_back (who + ": " + error.what());
+                        }
+                    });
+                }
+            std::this_thread::sleep_for (std::chrono::seconds (seconds));
+
+            try
+            {
+                InstrumentConnection late (application, port, "Late", identifyDeadlineMs());
+                if (! late.isRegistered() || ! late.identifies())
+                    unanswered.push_back ("a new client was not registered or not identified");
+            }
+            catch (const std::exception& error)
+            {
+                unanswered.push_back (std::string ("a new client: ") + error.what());
+            }
+            hung = ! unanswered.empty();
+            if (hung)
+            {
+                // The clients' calls end at their deadlines; the program is not waited for.
+                instrument->signal (SIGKILL);
+            }
+        }
+        if (! hung)
+        {
+            EXPECT_GT (calls.load(), 0);
+        }
+        return unanswered;
+    }
+
+    bool hung = false;
+};
+
+TEST_F (InstrumentLockOrderTest, ImportsReplacingPooledPerformancesRunBesideWritesOfTheCurrentPerformance)
+{
+    auto setup = connect ("Setup");
+    // Twelve stored performances, each selected once, so that the pool holds every one.
+    std::vector<std::int64_t> rows;
+    for (int i = 0; i < 12; ++i)
+    {
+        Value name;
+        name.set_string_value ("Pooled " + std::to_string (i));
+        ASSERT_EQ (setup->setValue (performance + "|Name", name), RESULT_OK);
+        const auto row = writeCurrentPerformance (*setup, 0);
+        ASSERT_GT (row, 0);
+        rows.push_back (row);
+    }
+    for (const auto row : rows)
+    {
+        Value selected;
+        selected.set_int_64_value (row);
+        ASSERT_EQ (setup->setValue ("|Current Performance|Select", selected), RESULT_OK);
+    }
+    std::vector<std::string> buffers;
+    for (const auto row : rows)
+    {
+        buffers.push_back (exportRow (*setup, row));
+        ASSERT_FALSE (buffers.back().empty());
+    }
+
+    const Request import = [&] (InstrumentConnection& client, std::mt19937_64& random) {
+        ImportFromBufferRequest request;
+        for (int n = 1 + static_cast<int> (random() % 3); n > 0; --n)
+            *request.add_buffer() = buffers[random() % buffers.size()];
+        ImportFromBufferResponse response;
+        client.sounds().ImportFromBuffer (request, &response, callDeadlineMs());
+        return response.result();
+    };
+    const Request write = [&] (InstrumentConnection& client, std::mt19937_64& random) {
+        return writeCurrentPerformance (client, rows[random() % rows.size()]) != 0 ? RESULT_OK : RESULT_FILE_IO_ERROR;
+    };
+    const auto unanswered = runTogether ({ { "Importer", import }, { "Writer", write } }, 4);
+    for (const auto& failure : unanswered)
+        ADD_FAILURE() << failure;
+}
+
+/** A library-wide write whose walk shows progress items, beside a request that holds the tree. */
+struct FolderWriteCase
+{
+    const char* walk;
+    const char* other;
+};
+
+void PrintTo (const FolderWriteCase& pair, std::ostream* out) { *out << pair.walk << " beside " << pair.other; }
+
+class InstrumentFolderLockOrderTest : public InstrumentLockOrderTest, public ::testing::WithParamInterface<FolderWriteCase>
+{
+};
+
+TEST_P (InstrumentFolderLockOrderTest, AFolderWalkRunsBesideARequestHoldingTheTree)
+{
+    auto setup = connect ("Setup");
+    const auto seeds = StoredSoundSeeds::collect (*setup);
+    ASSERT_FALSE (seeds.empty());
+    std::mt19937_64 random (11);
+    const auto rows = StoredSoundSeeds::fill (*setup, seeds, 24, "Walked", random);
+    ASSERT_FALSE (rows.empty());
+
+    // A folder of a client's sounds with a folder inside: a progress item for each level.
+    const auto drop = dataFolder() / "Drop";
+    for (std::size_t i = 0; i < 8; ++i)
+    {
+        const auto folder = i % 2 == 0 ? drop : drop / "Inner";
+        fs::create_directories (folder);
+        std::ofstream (folder / ("sound" + std::to_string (i) + ".bin"), std::ios::binary)
+            << StoredSoundSeeds::copyOf (seeds[i % seeds.size()], "Dropped " + std::to_string (i), random);
+    }
+
+    std::vector<ObjectInfo> infos;
+    for (std::size_t i = 0; i < 6 && i < rows.size(); ++i)
+    {
+        ReadRecordRequest request;
+        request.set_row_id (rows[i]);
+        ReadRecordResponse response;
+        setup->sounds().ReadRecord (request, &response, callDeadlineMs());
+        ASSERT_EQ (response.result(), RESULT_OK);
+        infos.push_back (response.record().info());
+    }
+
+    const Request rebuild = [] (InstrumentConnection& client, std::mt19937_64&) {
+        RebuildDatabaseResponse response;
+        client.sounds().RebuildDatabase ({}, &response, callDeadlineMs());
+        return response.result();
+    };
+    const Request importFolder = [&] (InstrumentConnection& client, std::mt19937_64&) {
+        ImportFolderRequest request;
+        request.set_path (drop.string());
+        ImportFolderResponse response;
+        client.sounds().ImportFolder (request, &response, callDeadlineMs());
+        return response.result();
+    };
+    const Request rename = [&] (InstrumentConnection& client, std::mt19937_64& random) {
+        UpdateObjectInfoRequest request;
+        auto& info = *request.add_object_info() = infos[random() % infos.size()];
+        info.set_name ("Renamed " + std::to_string (random() % 10));
+        UpdateObjectInfoResponse response;
+        client.sounds().UpdateObjectInfo (request, &response, callDeadlineMs());
+        return response.result();
+    };
+    const Request write = [&] (InstrumentConnection& client, std::mt19937_64& random) {
+        return writeCurrentPerformance (client, random() % 2 == 0 ? 0 : rows[random() % rows.size()]) != 0 ? RESULT_OK
+                                                                                                          : RESULT_FILE_IO_ERROR;
+    };
+
+    const std::string walk = GetParam().walk, other = GetParam().other;
+    const auto unanswered = runTogether ({ { walk, walk == "RebuildDatabase" ? rebuild : importFolder },
+                                           { other, other == "UpdateObjectInfo" ? rename : write } },
+                                         4);
+    for (const auto& failure : unanswered)
+        ADD_FAILURE() << failure;
+}
+
+INSTANTIATE_TEST_SUITE_P (Pairs, InstrumentFolderLockOrderTest,
+                          ::testing::Values (FolderWriteCase { "RebuildDatabase", "UpdateObjectInfo" },
+                                             FolderWriteCase { "RebuildDatabase", "WriteToDatabase" },
+                                             FolderWriteCase { "ImportFolder", "UpdateObjectInfo" },
+                                             FolderWriteCase { "ImportFolder", "WriteToDatabase" }),
+                          [] (const ::testing::TestParamInfo<FolderWriteCase>& info) {
+                              return std::string (info.param.walk) + "Beside" + info.param.other;
+                          });
+} // namespace
+} // namespace CorvaneServerTest
