@@ -385,8 +385,9 @@ bool SQLiteSession::executeForRowIds (const std::string& prefix, const Poco::Dat
     {
         const auto begin = rowIds.getRangeStart (i);
         const auto end = rowIds.getRangeEnd (i);
-        const auto length = end > begin ? end - begin : 0;
-        if (length >= minRangeForBetween)
+        // Unsigned: a client's run may span more than half of the signed line.
+        const auto length = end > begin ? static_cast<std::uint64_t> (end) - static_cast<std::uint64_t> (begin) : 0;
+        if (length >= static_cast<std::uint64_t> (std::max (minRangeForBetween, 1)))
         {
             if (! executeForRowRange (prefix, extraction, begin, end))
                 return false;

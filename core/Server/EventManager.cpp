@@ -22,7 +22,8 @@ void EventManager::noteOff (std::int32_t channel, std::int32_t note, std::int32_
 
 void EventManager::deliverNote (std::uint8_t status, std::int32_t channel, std::int32_t note, std::int32_t velocity)
 {
-    const auto channelBits = static_cast<std::uint8_t> (std::clamp (channel - 1, 0, 15));
+    // Clamped before the step down: a channel from the wire may be the lowest int.
+    const auto channelBits = static_cast<std::uint8_t> (std::clamp (channel, 1, 16) - 1);
     const auto lowByte = static_cast<std::uint8_t> (velocity & 0xFF);
     const std::uint8_t bytes[3] = { static_cast<std::uint8_t> (status | channelBits),
                                     static_cast<std::uint8_t> (note & 0x7F),

@@ -146,7 +146,7 @@ bool Server::start (std::int32_t newPort, const std::string& serverName, bool sh
     {
         auto socket = std::make_unique<zmq::socket_t> (API::ZmqContext::get(), zmq::socket_type::pub);
         socket->set (zmq::sockopt::linger, 0);
-        socket->set (zmq::sockopt::sndhwm, 0);
+        socket->set (zmq::sockopt::sndhwm, maxQueuedNoticesPerClient);
         socket->set (zmq::sockopt::ipv6, 1);
 
         try
@@ -282,13 +282,37 @@ void Server::publish (const ZubiProtocolMessage::ServerPublishMessage& message)
     if (! running.load())
         return;
 
-    zmq::message_t frame (message.ByteSizeLong());
-    message.SerializeWithCachedSizesToArray (static_cast<std::uint8_t*> (frame.data()));
+    // The number is appended under the lock as its own field (tag and varint), so that the
+    // envelope is still serialized outside it.
+    constexpr std::size_t maxNumberBytes = 1 + 10;
+    const auto size = message.ByteSizeLong();
+    std::uint8_t bytes[256];
+    std::vector<std::uint8_t> large;
+    auto* data = bytes;
+    if (size + maxNumberBytes > sizeof (bytes))
+    {
+        large.resize (size + maxNumberBytes);
+        data = large.data();
+    }
+    message.SerializeWithCachedSizesToArray (data);
 
     const std::lock_guard lock (publishMutex);
     // Checked under the lock: a publish racing with stop must not reach a closed socket.
     if (publishSocket == nullptr)
         return;
+
+    auto* end = data + size;
+    *end++ = static_cast<std::uint8_t> ((ZubiProtocolMessage::ServerPublishMessage::kNoticeNumberFieldNumber << 3) | 0);
+    for (auto number = ++lastNoticeNumber; ; number >>= 7)
+    {
+        if (number < 0x80)
+        {
+            *end++ = static_cast<std::uint8_t> (number);
+            break;
+        }
+        *end++ = static_cast<std::uint8_t> ((number & 0x7F) | 0x80);
+    }
+    zmq::message_t frame (data, static_cast<std::size_t> (end - data));
 
     for (;;)
     {

@@ -76,6 +76,9 @@ public:
     static constexpr std::size_t maxQueuedRequestBytesPerClient = std::size_t (32) << 20;
     /** Bytes of replies a connection has not read; beyond them its requests wait until it reads. */
     static constexpr std::size_t maxUnsentReplyBytesPerClient = std::size_t (8) << 20;
+    /** Notices queued for one subscriber that does not read; beyond them it loses the newest,
+        which the gap in their numbers shows it. */
+    static constexpr int maxQueuedNoticesPerClient = 4000;
 
     /** A server for this system root, not yet listening; `serviceType` is the DNS-SD type it
         will announce. */
@@ -306,6 +309,7 @@ private:
 
     std::mutex publishMutex;
     std::unique_ptr<zmq::socket_t> publishSocket;
+    std::uint64_t lastNoticeNumber = 0; // under publishMutex, so numbers follow the sending order
     std::unique_ptr<rpcz::application> application;
 
     // The heartbeat sleeps on these: the publish socket's command signal (valid from start until

@@ -529,6 +529,11 @@ void SoundLibraryServiceImpl::UpdateObjectInfo (const UpdateObjectInfoRequest& r
 {
     answer ("UpdateObjectInfo", reply, [&] (UpdateObjectInfoResponse& response) {
         auto& lib = requireLibrary();
+        if (request.object_info_size() > maxRowsPerRequest)
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
         RowIdSet updated;
         bool done = false;
         {
@@ -604,6 +609,11 @@ void SoundLibraryServiceImpl::ExportToBuffer (const ExportToBufferRequest& reque
 {
     answer ("ExportToBuffer", reply, [&] (ExportToBufferResponse& response) {
         auto& lib = requireLibrary();
+        if (request.row_id_size() > maxRowsPerRequest)
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
         for (const auto rowId : request.row_id())
         {
             if (! lib.exportToBuffer (rowId, *response.add_buffer(), request.exclude_rating()))
@@ -657,6 +667,12 @@ void SoundLibraryServiceImpl::DuplicateSound (const DuplicateSoundRequest& reque
 {
     answer ("DuplicateSound", reply, [&] (DuplicateSoundResponse& response) {
         auto& lib = requireLibrary();
+        // Entries, not distinct rows: each one makes a copy.
+        if (request.source_id_size() > maxRowsPerRequest)
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
         SoundLibraryBase::DuplicateOptions options;
         options.systemRoot = &server.getContext();
         options.rename = request.should_rename();

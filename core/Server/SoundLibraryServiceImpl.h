@@ -49,7 +49,8 @@ public:
     /** The views one client may hold at once. */
     static constexpr std::size_t maxViewsPerClient = 64;
     /** The most rows one request may change, delete or export through a set of row ids (each may
-        mean a stored file written or removed): a set holding more is answered
+        mean a stored file written or removed), and the most entries of the lists that
+        DuplicateSound, ExportToBuffer and UpdateObjectInfo take: more is answered
         RESULT_WRONG_PARAMETER with nothing done, so that no request holds a worker for long. */
     static constexpr std::int64_t maxRowsPerRequest = 250;
     /** The most stored performances one UpdateProgramInPerformance reloads, in the same way. */

@@ -102,6 +102,64 @@ TEST (ClientNotifications, CheckpointInACallbackDispatchesWhatCameBeforeIt)
     EXPECT_EQ (order, (std::vector<std::string> { "second", "checkpoint" }));
 }
 
+TEST (ClientNotifications, AGapInTheNoticeNumbersBringsTheProxiesBackToTheServersValuesBeforeTheNextCheckpoint)
+{
+    // The fake's digests say knob 3 is 3, whatever its notices said: after a gap the client
+    // asks again, and its proxy and listeners end on the digest's value.
+    FakeInstrument fake ({});
+    Corvane::Sonav8::SonavexClient client;
+    ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
+    auto knob = client.getObject ("|Knob 3");
+    ASSERT_NE (knob.get(), nullptr);
+    const auto knobId = FakeInstrument::firstKnobId + 3;
+    std::mutex seenMutex;
+    std::vector<std::int32_t> seen;
+    FunctionListener listener ([&] (const ServerPublishMessage& message)
+    {
+        if (message.server_message_type_case() == ServerPublishMessage::kObjectValueChanged)
+        {
+            const std::lock_guard<std::mutex> lock (seenMutex);
+            seen.push_back (message.object_value_changed().value().int_value());
+        }
+    });
+    client.addServerMessageListener (knobId, &listener);
+    const auto numbered = [] (ServerPublishMessage message, std::uint64_t number)
+    {
+        message.set_notice_number (number);
+        return message;
+    };
+
+    // In order, and unnumbered notices between them: no gap.
+    fake.publish (numbered (valueChanged (knobId, 50), 1));
+    fake.publish (valueChanged (knobId, 51));
+    fake.publish (numbered (valueChanged (knobId, 52), 2));
+    ASSERT_TRUE (client.checkpoint (CorvaneTest::eventDeadlineMs));
+    EXPECT_EQ (client.getNumNoticeGaps(), 0u);
+    EXPECT_EQ (knob->getValue().toInt(), 52);
+    const auto digestsBefore = fake.counts.objectMultipleDigests.load();
+
+    // Notices 3 and 4 never came.
+    fake.publish (numbered (valueChanged (knobId + 1, 60), 5));
+    ASSERT_TRUE (client.checkpoint (CorvaneTest::eventDeadlineMs));
+    EXPECT_EQ (client.getNumNoticeGaps(), 1u);
+    EXPECT_GT (fake.counts.objectMultipleDigests.load(), digestsBefore);
+    EXPECT_EQ (knob->getValue().toInt(), 3);
+    {
+        const std::lock_guard<std::mutex> lock (seenMutex);
+        ASSERT_FALSE (seen.empty());
+        EXPECT_EQ (seen.back(), 3) << "the listeners hear of the value the digest gave";
+    }
+
+    // A client connected anew starts counting again.
+    client.removeServerMessageListener (knobId, &listener);
+    knob = {};
+    client.disconnect();
+    ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake.getPort()), Client::connected);
+    fake.publish (numbered (valueChanged (knobId, 70), 1));
+    ASSERT_TRUE (client.checkpoint (CorvaneTest::eventDeadlineMs));
+    EXPECT_EQ (client.getNumNoticeGaps(), 1u);
+}
+
 TEST_F (ClientTestFixture, ListenersChangingTheRegistryDuringADispatch)
 {
     constexpr std::int64_t id = 987654321;

@@ -3,6 +3,7 @@
 #include "API/Message/EventMessages.rpcz.h"
 #include "Server/EventManager.h"
 
+#include <limits>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -56,6 +57,11 @@ TEST_F (EventServiceTest, NotesBecomeThreeByteMessagesWithClampedChannelAndMaske
         { true, 1, 60, 200, { 0x90, 0x3C, 0x7F } },
         { true, 1, 60, 300, { 0x90, 0x3C, 0x2C } }, // the low byte of 300 is 44
         { true, 1, 200, 64, { 0x90, 0x48, 0x40 } },
+        // The ends of the wire's range, which no step down or up may overflow.
+        { true, std::numeric_limits<std::int32_t>::min(), 60, 1, { 0x90, 0x3C, 0x01 } },
+        { false, std::numeric_limits<std::int32_t>::min(), 60, 0, { 0x80, 0x3C, 0x00 } },
+        { true, std::numeric_limits<std::int32_t>::max(), 60, 1, { 0x9F, 0x3C, 0x01 } },
+        { false, std::numeric_limits<std::int32_t>::max(), 60, 0, { 0x8F, 0x3C, 0x00 } },
     };
 
     ZubiProtocolMessage::EventService_Stub events (channel(), false);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -175,12 +176,13 @@ TEST_F (InstrumentSoundLibraryClients, AnotherClientsViewIdNamesNoView)
     expectNoSanitizerReport();
 }
 
-TEST_F (InstrumentSoundLibraryClients, EveryRequestOverIdsUpToTwoToTheSixtyTwoIsAnsweredWithinTwoSecondsWhileOthersAreServed)
+TEST_F (InstrumentSoundLibraryClients, EveryRequestOverAnySpanOfTheSignedLineIsAnsweredWithinTwoSecondsWhileOthersAreServed)
 {
-    // 10,000 sounds of every kind the program stores. Each request names a span up to 2^62: from
-    // 1, over every row (edits of so many rows are refused), and from a row near the end, over
-    // as many rows as one edit may change (performances for the program update). A second
-    // client asks for digests all the while.
+    // 10,000 sounds of every kind the program stores. Each request names one span: up to 2^62
+    // or up to the largest id, from 1 or from the smallest id, over every row (edits of so many
+    // rows are refused), and from a row near the end, over as many rows as one edit may change
+    // (performances for the program update); runs longer than half the signed line among them.
+    // A second client asks for digests all the while.
     auto setup = connect ("Setup");
     const auto seeds = StoredSoundSeeds::collect (*setup);
     ASSERT_FALSE (seeds.empty());
@@ -221,10 +223,10 @@ TEST_F (InstrumentSoundLibraryClients, EveryRequestOverIdsUpToTwoToTheSixtyTwoIs
     CreateViewResponse wideView;
     c.sounds().CreateView ({}, &wideView, InstrumentConnection::deadlineMs);
     ASSERT_EQ (wideView.result(), RESULT_OK);
-    std::int64_t first = 1;
-    const auto fill = [&first] (auto* field) {
+    std::int64_t first = 1, end = std::int64_t { 1 } << 62;
+    const auto fill = [&first, &end] (auto* field) {
         field->Add (first);
-        field->Add (std::int64_t { 1 } << 62);
+        field->Add (end);
     };
     const struct
     {
@@ -257,12 +259,26 @@ TEST_F (InstrumentSoundLibraryClients, EveryRequestOverIdsUpToTwoToTheSixtyTwoIs
                                       c.sounds().DeleteSound (q, &r, limitMs); return r.result(); } },
     };
 
+    constexpr auto lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr auto highest = std::numeric_limits<std::int64_t>::max();
+    const struct
+    {
+        std::int64_t from, end;
+        bool everyRow;
+    } spans[] = {
+        { 1, std::int64_t { 1 } << 62, true },
+        { lowest, highest, true },
+        { -6387152244685926567LL, 7698401359164454104LL, true },
+        // Last: its DeleteSound takes the rows away.
+        { nearTheEnd, highest, false },
+    };
     Failures failures;
-    for (const std::int64_t from : { std::int64_t { 1 }, nearTheEnd })
+    for (const auto& span : spans)
         for (const auto& each : cases)
         {
-            first = from == 1 || std::string (each.method) != "UpdateProgramInPerformance" ? from : nearTheEndOfPerformances;
-            const auto what = std::string (each.method) + " from " + std::to_string (first);
+            first = span.everyRow || std::string (each.method) != "UpdateProgramInPerformance" ? span.from : nearTheEndOfPerformances;
+            end = span.end;
+            const auto what = std::string (each.method) + " over [" + std::to_string (first) + ", " + std::to_string (end) + ")";
             // The other client's digests, answered while the request runs.
             std::atomic<bool> stop { false };
             std::atomic<int> digests { 0 };
@@ -287,7 +303,7 @@ TEST_F (InstrumentSoundLibraryClients, EveryRequestOverIdsUpToTwoToTheSixtyTwoIs
             stop = true;
             watcher.join();
 
-            EXPECT_EQ (result, from == 1 && each.refusedOverEveryRow ? RESULT_WRONG_PARAMETER : RESULT_OK) << what;
+            EXPECT_EQ (result, span.everyRow && each.refusedOverEveryRow ? RESULT_WRONG_PARAMETER : RESULT_OK) << what;
             EXPECT_LT (tookMs, limitMs) << what;
             // A request that held every other client out would see no digest answered meanwhile.
             if (tookMs > 100)
@@ -298,6 +314,113 @@ TEST_F (InstrumentSoundLibraryClients, EveryRequestOverIdsUpToTwoToTheSixtyTwoIs
         }
     for (const auto& failure : failures.seen)
         ADD_FAILURE() << failure;
+    expectNoSanitizerReport();
+}
+
+TEST_F (InstrumentSoundLibraryClients, ListsLongerThanOneEditMayChangeAreRefusedAtOnceWithNothingDone)
+{
+    // DuplicateSound, ExportToBuffer and UpdateObjectInfo take plain lists: entries, not a span.
+    // As many as one edit may change are served; one more, or 100,000 times one id, is refused
+    // within 2 s, and the library keeps its rows.
+    auto setup = connect ("Setup");
+    const auto seeds = StoredSoundSeeds::collect (*setup);
+    ASSERT_FALSE (seeds.empty());
+    const auto rows = StoredSoundSeeds::fill (*setup, seeds, 4, "Listed", random);
+    ASSERT_FALSE (rows.empty());
+    const auto source = rows.front();
+    ReadRecordRequest readRequest;
+    readRequest.set_row_id (source);
+    ReadRecordResponse sourceRecord;
+    setup->sounds().ReadRecord (readRequest, &sourceRecord, InstrumentConnection::deadlineMs);
+    ASSERT_EQ (sourceRecord.result(), RESULT_OK);
+    const auto countRows = [&setup] {
+        CreateViewResponse view;
+        setup->sounds().CreateView ({}, &view, InstrumentConnection::deadlineMs);
+        CountResultsRequest request;
+        request.set_view_id (view.view_id());
+        CountResultsResponse counted;
+        setup->sounds().CountResults (request, &counted, InstrumentConnection::deadlineMs);
+        DeleteViewRequest deleted;
+        deleted.set_view_id (view.view_id());
+        DeleteViewResponse gone;
+        setup->sounds().DeleteView (deleted, &gone, InstrumentConnection::deadlineMs);
+        return counted.count();
+    };
+
+    const auto limitMs = scaled (2000);
+    const auto most = static_cast<int> (Corvane::SoundLibraryServiceImpl::maxRowsPerRequest);
+    auto client = connect ("Lists", limitMs);
+    auto& c = *client;
+    // Refusals must come within the limit; what is served may take its time on a busy machine.
+    std::int32_t deadline = limitMs;
+    const std::function<QueryResult (int)> duplicate = [&] (int n) {
+        DuplicateSoundRequest q;
+        for (int i = 0; i < n; ++i)
+            q.add_source_id (source);
+        DuplicateSoundResponse r;
+        c.sounds().DuplicateSound (q, &r, deadline);
+        EXPECT_EQ (r.result_id_size(), r.result() == RESULT_OK ? n : 0);
+        return r.result();
+    };
+    const std::function<QueryResult (int)> exportBuffers = [&] (int n) {
+        ExportToBufferRequest q;
+        for (int i = 0; i < n; ++i)
+            q.add_row_id (source);
+        ExportToBufferResponse r;
+        c.sounds().ExportToBuffer (q, &r, deadline);
+        EXPECT_EQ (r.buffer_size(), r.result() == RESULT_OK ? n : 0);
+        return r.result();
+    };
+    const std::function<QueryResult (int)> updateInfo = [&] (int n) {
+        UpdateObjectInfoRequest q;
+        auto info = sourceRecord.record().info();
+        info.set_name ("Renamed");
+        for (int i = 0; i < n; ++i)
+            *q.add_object_info() = info;
+        UpdateObjectInfoResponse r;
+        c.sounds().UpdateObjectInfo (q, &r, deadline);
+        return r.result();
+    };
+    const struct
+    {
+        const char* method;
+        int entries;
+        const std::function<QueryResult (int)>& call;
+    } cases[] = {
+        { "DuplicateSound", 100000, duplicate },   { "DuplicateSound", most + 1, duplicate },
+        { "ExportToBuffer", most + 1, exportBuffers }, { "UpdateObjectInfo", most + 1, updateInfo },
+        { "ExportToBuffer", most, exportBuffers },     { "UpdateObjectInfo", most, updateInfo },
+        { "DuplicateSound", most, duplicate },
+    };
+    auto before = countRows();
+    for (const auto& each : cases)
+    {
+        const auto& call = each.call;
+        const bool served = each.entries <= most;
+        deadline = served ? InstrumentConnection::deadlineMs : limitMs;
+        const auto what = std::string (each.method) + " of " + std::to_string (each.entries) + " entries";
+        const auto start = Clock::now();
+        QueryResult result = RESULT_GENERIC_FAILURE;
+        Failures failures;
+        failures.guard (what, [&] { result = call (each.entries); });
+        const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
+        for (const auto& failure : failures.seen)
+            ADD_FAILURE() << failure;
+        EXPECT_EQ (result, served ? RESULT_OK : RESULT_WRONG_PARAMETER) << what;
+        if (! served)
+        {
+            EXPECT_LT (tookMs, limitMs) << what;
+        }
+        const auto after = countRows();
+        EXPECT_EQ (after, before + (served && std::string (each.method) == "DuplicateSound" ? most : 0)) << what;
+        before = after;
+        if (std::string (each.method) == "UpdateObjectInfo")
+        {
+            ReadRecordResponse now;
+            setup->sounds().ReadRecord (readRequest, &now, InstrumentConnection::deadlineMs);
+            EXPECT_EQ (now.record().info().name(), served ? "Renamed" : sourceRecord.record().info().name()) << what;
+        }
+    }
     expectNoSanitizerReport();
 }
 

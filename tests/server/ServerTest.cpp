@@ -147,6 +147,45 @@ TEST_F (ServerTest, CheckpointsCountFromZeroAndTheirNoticeReachesTheSubscriber)
     }
 }
 
+TEST_F (ServerTest, EveryNoticeCarriesTheNextNumberInTheOrderOfSending)
+{
+    // From several threads at once, as the server's publishers send: a reader that receives
+    // them all sees the numbers without a gap, whatever the envelope's size.
+    synchroniseNotifications();
+    std::vector<std::thread> publishers;
+    for (int t = 0; t < 4; ++t)
+        publishers.emplace_back ([this, t] {
+            for (int i = 0; i < 50; ++i)
+            {
+                Notification notice;
+                notice.set_object_id (1000 + t);
+                notice.mutable_object_renamed()->set_name (std::string (static_cast<std::size_t> (i * 7), 'n'));
+                server().publish (notice);
+            }
+        });
+    for (auto& publisher : publishers)
+        publisher.join();
+
+    std::uint64_t last = 0;
+    int received = 0;
+    while (received < 200)
+    {
+        const auto notice = receiveNotification (10s);
+        ASSERT_TRUE (notice) << received << " received";
+        ASSERT_NE (notice->notice_number(), 0u);
+        if (last != 0)
+        {
+            EXPECT_EQ (notice->notice_number(), last + 1);
+        }
+        last = notice->notice_number();
+        if (notice->has_object_renamed())
+        {
+            EXPECT_EQ (notice->object_renamed().name().find_first_not_of ('n'), std::string::npos);
+            ++received;
+        }
+    }
+}
+
 TEST_F (ServerTest, UnknownServicesAndUnimplementedMethodsAnswerApplicationErrors)
 {
     ClientService_Stub unknown (channel(), "NoSuchService", false);

@@ -1,5 +1,6 @@
 #include "API/Client/Client.h"
 
+#include "API/Client/BlockingCall.h"
 #include "API/Client/RemoteEventManager.h"
 #include "API/Client/RemoteFileSystem.h"
 #include "API/Client/RemoteObject.h"
@@ -165,6 +166,8 @@ std::int32_t Client::connect (const std::string& clientName, const std::string& 
     wakeSocket = std::make_unique<zmq::socket_t> (context, zmq::socket_type::pair);
     subscriber->set (zmq::sockopt::rcvhwm, 0);
     emptyPollCount = 0;
+    lastNoticeNumber = 0;
+    noticesMissing = false;
     lastPingTime = getMillisecondCounterHiRes();
 
     // Numbered per attempt across the process: an in-process name is released asynchronously after
@@ -677,6 +680,19 @@ bool Client::threadStep (std::uint32_t checkpointId, bool waiting)
 
         if (received && message.ParseFromArray (receiveBuffer->data(), static_cast<int> (receiveBuffer->size())))
         {
+            // Made good before this notice is handled, so that a checkpoint after a gap finds
+            // the proxies current.
+            if (const auto number = message.notice_number(); number != 0)
+            {
+                const bool gap = lastNoticeNumber != 0 && number != lastNoticeNumber + 1;
+                lastNoticeNumber = number;
+                if (gap)
+                {
+                    ++noticeGaps;
+                    noticesMissing = ! resynchronize();
+                }
+            }
+
             switch (message.server_message_type_case())
             {
                 case ServerPublishMessage::kServerQuitting:
@@ -700,6 +716,9 @@ bool Client::threadStep (std::uint32_t checkpointId, bool waiting)
                 case ServerPublishMessage::kCheckpoint:
                 {
                     const auto id = message.checkpoint().checkpoint_id();
+                    // A gap not made good yet is tried again before a waiter hears of it.
+                    if (noticesMissing.load())
+                        noticesMissing = ! resynchronize();
                     {
                         const std::lock_guard<std::mutex> lock (checkpointMutex);
 
@@ -951,7 +970,7 @@ bool Client::checkpoint (std::uint32_t timeoutMs)
         lock.unlock();
         const bool arrived = event->wait (static_cast<std::int32_t> (std::min<std::uint32_t> (timeoutMs, INT32_MAX)));
         removeWaiter();
-        return arrived;
+        return arrived && ! noticesMissing.load();
     }
 
     // On the client thread itself: pump the notification stream until the checkpoint comes.
@@ -979,6 +998,63 @@ bool Client::checkpoint (std::uint32_t timeoutMs)
     }
 
     removeWaiter();
-    return arrived;
+    return arrived && ! noticesMissing.load();
+}
+
+bool Client::resynchronize()
+{
+    std::vector<std::int64_t> ids;
+    {
+        const std::lock_guard<std::recursive_mutex> lock (directoryMutex);
+        ids.reserve (objectsById.size());
+        for (const auto& entry : objectsById)
+            ids.push_back (entry.first);
+    }
+
+    constexpr std::size_t maxPerCall = 65536;
+    for (std::size_t start = 0; start < ids.size(); start += maxPerCall)
+    {
+        const auto count = std::min (maxPerCall, ids.size() - start);
+        ZubiProtocolMessage::GetMultipleDigestsRequest request;
+        for (std::size_t i = 0; i < count; ++i)
+            request.add_object_path()->set_id (ids[start + i]);
+        ZubiProtocolMessage::GetMultipleDigestsResponse response;
+        if (! isConnectedWithSocket()
+            || ! callBlocking (objectService.get(), longDeadline.load(), [&] (auto& stub, std::int32_t deadline)
+                               { stub.GetMultipleDigests (request, &response, deadline); })
+            || response.result() != ZubiProtocolMessage::RESULT_OK || response.digest_size() != static_cast<int> (count))
+            return false;
+
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const auto& digest = response.digest (static_cast<int> (i));
+            const auto id = ids[start + i];
+            // An object gone meanwhile has its deletion notice still to come, or lost: its
+            // proxy answers the server's failures from now on either way.
+            if (digest.result() != ZubiProtocolMessage::RESULT_OK || digest.object_id() != id)
+                continue;
+            const auto proxy = lookUpObjectById (id);
+            if (proxy == nullptr)
+                continue;
+
+            if (proxy->isEnabled() != digest.enabled())
+            {
+                ServerPublishMessage notice;
+                notice.set_object_id (id);
+                notice.mutable_object_enablement_changed()->set_enabled (digest.enabled());
+                dispatchServerMessage (notice);
+            }
+            if (digest.has_value())
+            {
+                ServerPublishMessage notice;
+                notice.set_object_id (id);
+                auto& changed = *notice.mutable_object_value_changed();
+                *changed.mutable_value() = digest.value();
+                changed.set_value_as_text (digest.value_as_text());
+                dispatchServerMessage (notice);
+            }
+        }
+    }
+    return true;
 }
 } // namespace Corvane

@@ -262,8 +262,12 @@ public:
     void removeServerMessageListener (std::int64_t objectId, ServerMessageListener* listener);
     /** Asks the server for a checkpoint and waits until it came through the notification stream,
         so that every notification published before has been dispatched; false on failure or
-        time-out. May be called from any thread, the client thread included. */
+        time-out, and when notices were lost before it and the proxies could not be brought up
+        to date. May be called from any thread, the client thread included. */
     bool checkpoint (std::uint32_t timeoutMs);
+    /** How often the notice numbers showed notices lost (a server drops them for a subscriber
+        that falls far behind); each time the proxies' values are fetched again. */
+    std::uint64_t getNumNoticeGaps() const noexcept { return noticeGaps.load(); }
 
     //==============================================================================
     // Descriptor cache and other service calls.
@@ -349,6 +353,9 @@ private:
     void waitForClientThread();
     std::vector<ConnectionListener*> copyConnectionListeners() const;
     void handleRename (std::int64_t objectId, const std::string& newName);
+    // On the client thread after a gap in the notice numbers: the lost value and enablement
+    // notices are made up from fresh digests; false when they could not be fetched.
+    bool resynchronize();
     bool runModulatedValuesCall (ZubiProtocolMessage::GetModulatedValuesAndSourcesRequest& request,
                                  const std::vector<ModulationSourceReference>& sources,
                                  std::vector<float>& objectValues, std::vector<float>& sourceValues);
@@ -417,6 +424,11 @@ private:
     // Checkpoints.
     std::mutex checkpointMutex;
     std::vector<CheckpointWaiter> checkpointWaiters;
+    // Notice numbers (the last one is the client thread's), and whether the last gap is not
+    // made good yet.
+    std::uint64_t lastNoticeNumber = 0;
+    std::atomic<std::uint64_t> noticeGaps { 0 };
+    std::atomic<bool> noticesMissing { false };
 
     // Proxies.
     std::unique_ptr<RemoteEventManager> eventManager;

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -117,6 +119,34 @@ TEST_F (SessionFixture, RowSelectionsRunAsBetweenRunsAndInListsOfAtMostFifty)
     session->executeForRowIds ("SELECT x FROM T", new Poco::Data::Extraction<std::vector<Poco::Int64>> (rows),
                                setOf ({ { 3, 4 }, { 10, 13 }, { 30, 31 } }), 2, 50);
     EXPECT_EQ (rows, (std::vector<Poco::Int64> { 10, 11, 12, 3, 30 }));
+}
+
+TEST_F (SessionFixture, ARunWiderThanHalfTheSignedLineIsOneBetweenStatement)
+{
+    // Runs whose length does not fit a signed 64-bit number: one statement each, never a list
+    // of their ids.
+    constexpr auto lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr auto highest = std::numeric_limits<std::int64_t>::max();
+    const struct
+    {
+        std::int64_t begin, end;
+        const char* statement;
+    } cases[] = {
+        { -6387152244685926567LL, 7698401359164454104LL, "SELECT x FROM T WHERE rowid BETWEEN -6387152244685926567 AND 7698401359164454103" },
+        { lowest, highest, "SELECT x FROM T WHERE rowid BETWEEN -9223372036854775808 AND 9223372036854775806" },
+        { lowest, 5, "SELECT x FROM T WHERE rowid BETWEEN -9223372036854775808 AND 4" },
+        { 29, highest, "SELECT x FROM T WHERE rowid BETWEEN 29 AND 9223372036854775806" },
+    };
+    for (const auto& each : cases)
+    {
+        StatementTrace trace (*session);
+        std::vector<Poco::Int64> rows;
+        EXPECT_TRUE (session->executeForRowIds ("SELECT x FROM T", new Poco::Data::Extraction<std::vector<Poco::Int64>> (rows),
+                                                setOf ({ { each.begin, each.end } }), 2, 50));
+        EXPECT_EQ (trace.take(), std::vector<std::string> { each.statement });
+        EXPECT_EQ (rows.size(), static_cast<std::size_t> (std::clamp<std::int64_t> (each.end - 1, 0, 30) - std::clamp<std::int64_t> (each.begin, 1, 31) + 1))
+            << each.statement;
+    }
 }
 
 TEST_F (SessionFixture, TablesAreListedRenamedAndDropped)

@@ -86,6 +86,7 @@ TEST (ServerMessages, EnvelopeCases)
     { return FieldSpec { number, name, Type::TYPE_MESSAGE, pfx + payload, false, "server_message_type" }; };
     CorvaneTest::expectMessage (pfx + "ServerPublishMessage",
                                 { scalar (1, "object_id", Type::TYPE_INT64),
+                                  scalar (2, "notice_number", Type::TYPE_UINT64),
                                   c (10, "server_quitting", "ServerQuitting"),
                                   c (11, "server_ping", "ServerPing"),
                                   c (20, "object_deleted", "NotifyObjectDeleted"),
