@@ -93,33 +93,40 @@ void SampleBankFlat::setCombinedLayout (std::uint64_t offset, std::uint64_t leng
     pcmItemOffsets = std::move (itemOffsets);
 }
 
-bool SampleBankFlat::isValid() const
+bool SampleBankFlat::isValid() const { return findFault().empty(); }
+
+std::string SampleBankFlat::findFault() const
 {
-    if (multiSamples.empty() || samples.empty())
-        return false;
+    if (multiSamples.empty())
+        return "it has no multisamples";
+    if (samples.empty())
+        return "it has no samples";
     if (combined)
     {
-        if (precacheOffset == 0 || precacheLength == 0 || pcmItemOffsets.empty())
-            return false;
-        for (auto offset : pcmItemOffsets)
-            if (offset == 0)
-                return false;
-        return true;
+        if (precacheOffset == 0 || precacheLength == 0)
+            return "its combined file holds no precache data";
+        if (pcmItemOffsets.empty())
+            return "its combined file holds no PCM data";
+        for (std::size_t item = 0; item < pcmItemOffsets.size(); ++item)
+            if (pcmItemOffsets[item] == 0)
+                return "PCM item " + std::to_string (item) + " of its combined file has no place";
+        return {};
     }
     for (int index = 0; index < getNumPcmFileSlots(); ++index)
     {
-        Poco::File file (getPcmFilePath (index));
+        const auto path = getPcmFilePath (index);
+        Poco::File file (path);
         try
         {
             if (! file.exists() || ! file.isFile())
-                return false;
+                return "its PCM file " + std::to_string (index) + " (" + path + ") is missing";
         }
-        catch (const Poco::Exception&)
+        catch (const Poco::Exception& error)
         {
-            return false;
+            return "its PCM file " + std::to_string (index) + " (" + path + ") cannot be read: " + error.displayText();
         }
     }
-    return true;
+    return {};
 }
 
 std::int32_t SampleBankFlat::readPcmSize (const std::string& path) { return MonolithicPcmFile::readPcmSize (path); }

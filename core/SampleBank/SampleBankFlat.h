@@ -5,6 +5,7 @@
 #include "SampleBank/SampleBankMetadata.h"
 #include "SampleBank/SampleFlat.h"
 
+#include <string>
 #include <vector>
 
 namespace ZubiBankMetadata
@@ -41,6 +42,9 @@ public:
     /** At least one multisample and one sample, and every PCM file present (a combined bank:
         its precache and PCM items located). */
     bool isValid() const;
+    /** Why the bank fails that check, as a clause about the bank ("its PCM file 0 ... is
+        missing"); empty when it passes. */
+    std::string findFault() const;
 
     /** Gives the bank another owner byte and index: a combined file's bank is named by its opener. */
     void setBankIdentity (std::uint8_t ownerByte, std::uint16_t index) { setIdentity (ownerByte, index); }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 namespace fs = std::filesystem;
 
@@ -72,10 +73,18 @@ bool SampleBankManager::openSampleBankFile (const std::string& path)
     // Every file is verified when found: a damaged bank is skipped, not trusted.
     auto metadata = SampleBankMetadata::load (path, true);
     if (! metadata.isValid())
+    {
+        std::cerr << "Sample banks: " << path << " is not loaded: its metadata cannot be read; the file is left as it is\n";
         return false;
+    }
     auto bank = std::make_unique<SampleBankFlat> (owner, std::move (metadata), fs::path (path).parent_path().string(), false);
-    if (! bank->isValid())
+    if (const auto fault = bank->findFault(); ! fault.empty())
+    {
+        // Said, so that a musician learns why a bank is gone; the files stay for a new transfer.
+        std::cerr << "Sample banks: the bank \"" << bank->getName() << "\" (" << bank->getBankUuid().toString()
+                  << ") is not loaded: " << fault << "; its files are left as they are\n";
         return false;
+    }
     const auto key = ReservedUuid::bankKey (bank->getBankUuid());
     registerSampleBank (key, std::move (bank));
     return true;

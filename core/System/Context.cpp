@@ -134,6 +134,11 @@ void Context::build()
     if (options.sampleMemoryMiB > 0 && ! sampleMemoryPool->create (std::size_t (options.sampleMemoryMiB) << 20))
         throw std::runtime_error ("cannot reserve " + std::to_string (options.sampleMemoryMiB) + " MiB of sample memory");
 
+    // 10, 11, ahead of 4: a bank found damaged is deleted at once, and its start caches leave the
+    //    loader's queue and the idle list as they go, so both exist before the first bank does.
+    backgroundLoader = std::make_unique<BackgroundLoader> (*this);
+    dynamicObjectPoolManager = std::make_unique<DynamicObjectPoolManager> (*this, *backgroundLoader);
+
     // 4.
     sampleBankManager = std::make_unique<SampleBankManager> (*this);
     sampleBankManager->Initialize();
@@ -151,9 +156,7 @@ void Context::build()
     // 8. The audio thread manager runs the engine's periods over the engine's renderer, so it is
     //    built with the engine by `startEngine`. 9. The edit FIFO set is the product context's.
 
-    // 10, 11.
-    backgroundLoader = std::make_unique<BackgroundLoader> (*this);
-    dynamicObjectPoolManager = std::make_unique<DynamicObjectPoolManager> (*this, *backgroundLoader);
+    // 11 (rest).
     sampleCollectionEvictor = std::make_unique<SampleCollectionEvictor> (*dynamicObjectPoolManager);
 
     // 12. The effect pool's delay memory is allocated before any audio thread runs.
