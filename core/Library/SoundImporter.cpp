@@ -271,7 +271,7 @@ bool SoundImporter::importStoredFile (const std::string& path, const std::string
     const auto dataType = getDataTypeForTypeName (typeName);
     Uuid uuid;
     const bool uuidChanged = chooseImportUuid (dataType, info, uuid);
-    if (takesBankFileUuid (typeName, uuid))
+    if (isRefusedPlacement (typeName, uuid))
         return false;
 
     Digest digest {};
@@ -427,7 +427,7 @@ bool SoundImporter::importBuffer (const std::string& buffer)
         Uuid uuid;
         const bool uuidChanged = chooseImportUuid (getDataTypeForTypeName (typeName), info, uuid);
         // A buffer holds a sound, never a file of a bank's own.
-        if (SoundLibrary::isCollectionFileUuid (uuid))
+        if (SoundLibrary::isCollectionFileUuid (uuid) || isRefusedPlacement (typeName, uuid))
             return false;
         const bool ratingTaken = takeStoredRating (uuid, info);
 
@@ -496,7 +496,8 @@ bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& pr
         uuidFromBinaryString (info.uuid(), prepared.uuid);
         // A new identity needs the database (its name is made unique there); a refused one is
         // refused on the import's thread.
-        if (prepared.uuid.isNull() || (options.makeUnique && ! info.write_protected()) || SoundLibrary::isCollectionFileUuid (prepared.uuid))
+        if (prepared.uuid.isNull() || (options.makeUnique && ! info.write_protected()) || SoundLibrary::isCollectionFileUuid (prepared.uuid)
+            || isRefusedPlacement (prepared.typeName, prepared.uuid))
             return false;
         // Large files show their progress, which belongs to the import's thread.
         if (options.systemRoot != nullptr &&
@@ -569,10 +570,11 @@ bool SoundImporter::chooseImportUuid (std::int32_t dataType, ObjectInfo& info, U
     return true;
 }
 
-bool SoundImporter::takesBankFileUuid (const std::string& typeName, const Uuid& uuid)
+bool SoundImporter::isRefusedPlacement (const std::string& typeName, const Uuid& uuid)
 {
-    // The stored file would replace a bank's metadata or PCM file; only a PCM file may be one.
-    return SoundLibrary::isCollectionFileUuid (uuid) && ! (typeName == "PCM" && ReservedUuid::getKind (uuid) == ReservedUuid::pcmFile);
+    // Only a PCM file may be a bank's PCM file, and a PCM file is nothing else.
+    const bool pcmFileUuid = SoundLibrary::isCollectionFileUuid (uuid) && ReservedUuid::getKind (uuid) == ReservedUuid::pcmFile;
+    return typeName == "PCM" ? ! pcmFileUuid : SoundLibrary::isCollectionFileUuid (uuid);
 }
 
 bool SoundImporter::takeStoredRating (const Uuid& uuid, ObjectInfo& info)
@@ -618,7 +620,7 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
         *isNew = false;
     Uuid uuid;
     uuidFromBinaryString (record.info().uuid(), uuid);
-    if (uuid.isNull() || takesBankFileUuid (typeName, uuid))
+    if (uuid.isNull() || isRefusedPlacement (typeName, uuid))
         return false;
 
     const auto dataType = getDataTypeForTypeName (typeName);
