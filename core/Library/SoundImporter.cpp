@@ -13,6 +13,7 @@
 #include "Storage/ObjectDescription.h"
 #include "Storage/StorageFileHeader.h"
 #include "Utility/ReservedUuid.h"
+#include "Utility/TextUtilities.h"
 
 #include "Database/SoundList.pb.h"
 #include "Storage/FileInfo.pb.h"
@@ -590,12 +591,13 @@ bool SoundImporter::takeStoredRating (const Uuid& uuid, ObjectInfo& info)
 
 std::string SoundImporter::relativePath (const std::string& sourcePath) const
 {
+    // It goes into the answer, whose texts must be UTF-8.
     if (rootFolder.empty() || sourcePath.compare (0, rootFolder.size(), rootFolder) != 0)
-        return sourcePath;
+        return makeValidUtf8 (sourcePath);
     auto start = rootFolder.size();
     if (rootFolder.back() != '/' && start < sourcePath.size() && sourcePath[start] == '/')
         ++start;
-    return sourcePath.substr (start);
+    return makeValidUtf8 (std::string_view (sourcePath).substr (start));
 }
 
 void SoundImporter::appendEntry (const Uuid& uuid, std::int64_t rowId, const std::string& file, const std::string& name, bool differs,
@@ -628,7 +630,8 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
         return typeName == "PCM";
 
     record.set_data_type (static_cast<SD::DataType> (dataType));
-    record.mutable_info()->set_original_file_path (fs::path (sourcePath).filename().string());
+    // A file name the disk holds in another encoding would make every answer with the row unreadable.
+    record.mutable_info()->set_original_file_path (makeValidUtf8 (fs::path (sourcePath).filename().string()));
     const auto relative = relativePath (sourcePath);
 
     auto& database = *library.getDatabase();

@@ -443,9 +443,12 @@ bool SoundLibrary::updateMetadata (const RowIdSet& rowIds, std::set<std::int32_t
     if (database == nullptr)
         return false;
 
-    // Numbers outside the table's columns are ignored.
+    // Numbers outside the table's columns are ignored, and so are a row's key and the type of its
+    // stored file, which one value would give every row of the set.
     for (auto it = columns.begin(); it != columns.end();)
-        it = SoundDatabase::getColumnTypeHandler (*it) == nullptr ? columns.erase (it) : std::next (it);
+        it = SoundDatabase::getColumnTypeHandler (*it) == nullptr || *it == SD::COLUMN_ID || *it == SD::COLUMN_UUID || *it == SD::COLUMN_DATA_TYPE
+               ? columns.erase (it)
+               : std::next (it);
 
     const auto generation = getWorkGeneration();
     const bool renames = columns.count (SD::COLUMN_NAME) != 0;
