@@ -114,8 +114,9 @@ void SoundDatabase::findUuidByNameInCollections (Uuid& uuid, const std::string& 
 {
     // Two rows are enough to tell a unique match from one with duplicates.
     std::vector<std::string> found;
-    requireSession().selectStrings ("SELECT UUID FROM " + getSqlTableName() + " WHERE Name = " + quoteSqlString (name) + " AND Collection IN ("
-                                        + quotedList (collections) + ") LIMIT 2",
+    // Only a multisample may take a multisample's place in the references.
+    requireSession().selectStrings ("SELECT UUID FROM " + getSqlTableName() + " WHERE Name = " + quoteSqlString (name) + " AND DataType = "
+                                        + decimal (SD::DATA_TYPE_MULTISAMPLE) + " AND Collection IN (" + quotedList (collections) + ") LIMIT 2",
                                     found);
     if (found.empty())
     {
@@ -169,7 +170,7 @@ void SoundDatabase::getNamesLike (std::int32_t dataType, const std::string& addi
     auto sql = "SELECT DISTINCT " + name + " FROM " + getSqlTableName() + " WHERE " + columnName (SD::COLUMN_DATA_TYPE) + "=" + decimal (dataType)
              + " AND ";
     if (! additionalType.empty())
-        sql += makeLikeContains ("AdditionalType", additionalType + ";") + " AND ";
+        sql += listItemTest ("AdditionalType", additionalType) + " AND ";
     sql += name + " LIKE " + quoteSqlString (pattern) + " ESCAPE " + quoteSqlString (std::string (1, escape));
     requireSession().selectStrings (sql, names);
 }

@@ -32,10 +32,11 @@ bool holdsText (int column)
     return definition != nullptr && definition->type == SQLiteDatabase::Column::Varchar;
 }
 
-// A list column stores every item followed by ";", which the pattern looks for.
+// A list column stores every item followed by ";": with one put before the column's text, an
+// item is a whole one between two of them, so "Bass" does not match "Synth Bass".
 std::string listTest (int column, std::string_view item, bool exclude)
 {
-    return columnName (column) + (exclude ? " NOT LIKE " : " LIKE ") + quoteSqlString ("%" + std::string (item) + ";%");
+    return listItemTest (columnName (column), item, exclude);
 }
 
 template <typename Items, typename Format>

@@ -142,10 +142,30 @@ std::string joinTexts (const google::protobuf::RepeatedPtrField<std::string>& li
     text.reserve (256);
     for (const auto& element : list)
     {
-        text += element;
+        // A ";" inside an item would end it early and give two items back.
+        for (const char c : element)
+            if (c != ';')
+                text += c;
         text += ';';
     }
     return text;
+}
+
+std::string listItemTest (std::string_view columnName, std::string_view item, bool exclude)
+{
+    // "\" escapes the wildcards, so that an item matches only itself.
+    std::string pattern = "%;";
+    for (const char c : item)
+    {
+        // Stored items lost theirs.
+        if (c == ';')
+            continue;
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    pattern += ";%";
+    return "(';' || " + std::string (columnName) + ")" + (exclude ? " NOT LIKE " : " LIKE ") + quoteSqlString (pattern) + " ESCAPE '\\'";
 }
 
 std::string makeLikeContains (std::string_view columnName, std::string_view value)

@@ -41,8 +41,14 @@ void splitTextList (std::string_view text, std::vector<std::string>& list);
 /** The same, adding the elements to a repeated text field. */
 void splitTextList (std::string_view text, google::protobuf::RepeatedPtrField<std::string>& list);
 
-/** The list text of the elements: each one followed by ";"; the empty list gives the empty text. */
+/** The list text of the elements: each one, without any ";" it holds, followed by ";"; the
+    empty list gives the empty text. */
 std::string joinTexts (const google::protobuf::RepeatedPtrField<std::string>& list);
+
+/** The SQL test whether a list column (every item followed by ";") holds the item as one whole
+    item, or with `exclude` does not; "%" and "_" in the item are no wildcards. A NULL column
+    passes neither. */
+std::string listItemTest (std::string_view columnName, std::string_view item, bool exclude = false);
 
 /** A condition that a column's text contains the value: name + " LIKE " + the quoted "%value%".
     "%" and "_" in the value stay wildcards. */

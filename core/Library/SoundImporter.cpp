@@ -13,6 +13,7 @@
 #include "Storage/ObjectDescription.h"
 #include "Storage/StorageFileHeader.h"
 #include "Utility/ReservedUuid.h"
+#include "Utility/TextUtilities.h"
 
 #include "Database/SoundList.pb.h"
 #include "Storage/FileInfo.pb.h"
@@ -302,7 +303,7 @@ bool SoundImporter::importStoredFile (const std::string& path, const std::string
     const auto dataType = getDataTypeForTypeName (typeName);
     Uuid uuid;
     const bool uuidChanged = chooseImportUuid (dataType, info, uuid);
-    if (takesBankFileUuid (typeName, uuid))
+    if (isRefusedPlacement (typeName, uuid))
         return false;
 
     Digest digest {};
@@ -458,7 +459,7 @@ bool SoundImporter::importBuffer (const std::string& buffer)
         Uuid uuid;
         const bool uuidChanged = chooseImportUuid (getDataTypeForTypeName (typeName), info, uuid);
         // A buffer holds a sound, never a file of a bank's own.
-        if (SoundLibrary::isCollectionFileUuid (uuid))
+        if (SoundLibrary::isCollectionFileUuid (uuid) || isRefusedPlacement (typeName, uuid))
             return false;
         const bool ratingTaken = takeStoredRating (uuid, info);
 
@@ -527,7 +528,8 @@ bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& pr
         uuidFromBinaryString (info.uuid(), prepared.uuid);
         // A new identity needs the database (its name is made unique there); a refused one is
         // refused on the import's thread.
-        if (prepared.uuid.isNull() || (options.makeUnique && ! info.write_protected()) || SoundLibrary::isCollectionFileUuid (prepared.uuid))
+        if (prepared.uuid.isNull() || (options.makeUnique && ! info.write_protected()) || SoundLibrary::isCollectionFileUuid (prepared.uuid)
+            || isRefusedPlacement (prepared.typeName, prepared.uuid))
             return false;
         // Large files show their progress, which belongs to the import's thread.
         if (options.systemRoot != nullptr &&
@@ -600,10 +602,11 @@ bool SoundImporter::chooseImportUuid (std::int32_t dataType, ObjectInfo& info, U
     return true;
 }
 
-bool SoundImporter::takesBankFileUuid (const std::string& typeName, const Uuid& uuid)
+bool SoundImporter::isRefusedPlacement (const std::string& typeName, const Uuid& uuid)
 {
-    // The stored file would replace a bank's metadata or PCM file; only a PCM file may be one.
-    return SoundLibrary::isCollectionFileUuid (uuid) && ! (typeName == "PCM" && ReservedUuid::getKind (uuid) == ReservedUuid::pcmFile);
+    // Only a PCM file may be a bank's PCM file, and a PCM file is nothing else.
+    const bool pcmFileUuid = SoundLibrary::isCollectionFileUuid (uuid) && ReservedUuid::getKind (uuid) == ReservedUuid::pcmFile;
+    return typeName == "PCM" ? ! pcmFileUuid : SoundLibrary::isCollectionFileUuid (uuid);
 }
 
 bool SoundImporter::takeStoredRating (const Uuid& uuid, ObjectInfo& info)
@@ -619,12 +622,13 @@ bool SoundImporter::takeStoredRating (const Uuid& uuid, ObjectInfo& info)
 
 std::string SoundImporter::relativePath (const std::string& sourcePath) const
 {
+    // It goes into the answer, whose texts must be UTF-8.
     if (rootFolder.empty() || sourcePath.compare (0, rootFolder.size(), rootFolder) != 0)
-        return sourcePath;
+        return makeValidUtf8 (sourcePath);
     auto start = rootFolder.size();
     if (rootFolder.back() != '/' && start < sourcePath.size() && sourcePath[start] == '/')
         ++start;
-    return sourcePath.substr (start);
+    return makeValidUtf8 (std::string_view (sourcePath).substr (start));
 }
 
 void SoundImporter::appendEntry (const Uuid& uuid, std::int64_t rowId, const std::string& file, const std::string& name, bool differs,
@@ -649,7 +653,7 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
         *isNew = false;
     Uuid uuid;
     uuidFromBinaryString (record.info().uuid(), uuid);
-    if (uuid.isNull() || takesBankFileUuid (typeName, uuid))
+    if (uuid.isNull() || isRefusedPlacement (typeName, uuid))
         return false;
 
     const auto dataType = getDataTypeForTypeName (typeName);
@@ -657,7 +661,8 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
         return typeName == "PCM";
 
     record.set_data_type (static_cast<SD::DataType> (dataType));
-    record.mutable_info()->set_original_file_path (fs::path (sourcePath).filename().string());
+    // A file name the disk holds in another encoding would make every answer with the row unreadable.
+    record.mutable_info()->set_original_file_path (makeValidUtf8 (fs::path (sourcePath).filename().string()));
     const auto relative = relativePath (sourcePath);
 
     auto& database = *library.getDatabase();

@@ -164,9 +164,11 @@ private:
     /** The file of a bank or collection placed at its UUID's library path, after its import. */
     bool importCollection (const std::string& path, const Uuid& collection, bool isSampleBank, Placement placement);
     bool chooseImportUuid (std::int32_t dataType, ObjectInfo& info, Uuid& uuid);
-    /** Whether a stored file of this type would take a UUID of a bank's collection folder that it
-        may not: every type but a PCM file of a PCM file's UUID. Such a file or record is refused. */
-    static bool takesBankFileUuid (const std::string& typeName, const Uuid& uuid);
+    /** Whether a stored file of this type may not be placed at the UUID's path: a UUID of a bank's
+        collection folder taken by any type but a PCM file, or a PCM file (which has no row) under
+        any UUID but a PCM file's, where it would take the place of a sound's file or be nobody's.
+        Such a file or record is refused. */
+    static bool isRefusedPlacement (const std::string& typeName, const Uuid& uuid);
     /** With `ignoreRating`, the rating of the UUID's row replaces the incoming one; true when it did. */
     bool takeStoredRating (const Uuid& uuid, ObjectInfo& info);
     /** Writes the stored file of an imported file beside its target, for `commit` to put in place;

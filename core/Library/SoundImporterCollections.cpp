@@ -9,6 +9,7 @@
 #include "Storage/CodedStreamInput.h"
 #include "Storage/CollectionFileCacheManager.h"
 #include "Utility/ReservedUuid.h"
+#include "Utility/TextUtilities.h"
 
 #include "Storage/ObjectInfo.pb.h"
 
@@ -67,7 +68,7 @@ void SoundImporter::addSampleBankMultiSamples (const LibraryRoot::SampleBankCont
     const bool userBank = bank.owner == userOwner;
     Record record;
     auto& info = *record.mutable_info();
-    info.set_collection_name (bank.name);
+    info.set_collection_name (makeValidUtf8 (bank.name));
     if (userBank)
         info.add_tag ("UserBank");
 
@@ -76,11 +77,12 @@ void SoundImporter::addSampleBankMultiSamples (const LibraryRoot::SampleBankCont
         const auto& multiSample = bank.multiSamples[i];
         record.set_id (0);
         info.set_index_in_collection (static_cast<std::uint32_t> (i));
-        info.set_name (multiSample.name);
-        info.set_author (multiSample.author);
+        // A bank file's texts are not checked where they are read; a row's must be UTF-8.
+        info.set_name (makeValidUtf8 (multiSample.name));
+        info.set_author (makeValidUtf8 (multiSample.author));
         info.clear_instrument_main_category();
         for (const auto& category : multiSample.categories)
-            info.add_instrument_main_category (category);
+            info.add_instrument_main_category (makeValidUtf8 (category));
         info.set_uuid (uuidToBinaryString (multiSample.uuid));
         info.clear_reference_uuid();
         if (userBank)

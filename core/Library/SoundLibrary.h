@@ -257,11 +257,13 @@ public:
         with the new content written beside the file only: it takes the file's place when the
         result is committed. The content is read from `contentPath` when one is given,
         and `alsoRename` (when given) puts the example's name into the stored message of a file of
-        that data type. Null when the file cannot be read or the content written. */
+        that data type. Null when the file cannot be read or the content written; `writeFailed`
+        (when given) then tells which: true when the new content could not be written. */
     static std::unique_ptr<ReplacingFile> stageStoredObjectInfo (const std::string& path, const Record& example,
                                                                  const std::set<std::int32_t>& columns,
                                                                  const std::string& contentPath = {},
-                                                                 std::optional<std::int32_t> alsoRename = std::nullopt);
+                                                                 std::optional<std::int32_t> alsoRename = std::nullopt,
+                                                                 bool* writeFailed = nullptr);
     /** Replaces the object information of a stored file whole (the file as it was on failure). */
     static bool replaceStoredObjectInfo (const std::string& path, const ObjectInfo& info);
     /** The same on the file's bytes read already. */

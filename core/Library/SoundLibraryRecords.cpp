@@ -63,8 +63,10 @@ Uuid SoundLibrary::makeTimeBasedUuid() { return Uuid::fromPoco (Poco::UUIDGenera
 
 std::unique_ptr<ReplacingFile> SoundLibrary::stageStoredObjectInfo (const std::string& path, const Record& example,
                                                                     const std::set<std::int32_t>& columns, const std::string& contentPath,
-                                                                    std::optional<std::int32_t> alsoRename)
+                                                                    std::optional<std::int32_t> alsoRename, bool* writeFailed)
 {
+    if (writeFailed != nullptr)
+        *writeFailed = false;
     try
     {
         std::string bytes;
@@ -86,11 +88,17 @@ std::unique_ptr<ReplacingFile> SoundLibrary::stageStoredObjectInfo (const std::s
             renameStoredSound (*alsoRename, rewritten, example.info().name());
         auto file = std::make_unique<ReplacingFile> (path);
         if (! file->write (rewritten))
+        {
+            if (writeFailed != nullptr)
+                *writeFailed = true;
             return nullptr;
+        }
         return file;
     }
     catch (const std::exception&)
     {
+        if (writeFailed != nullptr)
+            *writeFailed = true;
         return nullptr;
     }
 }
@@ -435,9 +443,12 @@ bool SoundLibrary::updateMetadata (const RowIdSet& rowIds, std::set<std::int32_t
     if (database == nullptr)
         return false;
 
-    // Numbers outside the table's columns are ignored.
+    // Numbers outside the table's columns are ignored, and so are a row's key and the type of its
+    // stored file, which one value would give every row of the set.
     for (auto it = columns.begin(); it != columns.end();)
-        it = SoundDatabase::getColumnTypeHandler (*it) == nullptr ? columns.erase (it) : std::next (it);
+        it = SoundDatabase::getColumnTypeHandler (*it) == nullptr || *it == SD::COLUMN_ID || *it == SD::COLUMN_UUID || *it == SD::COLUMN_DATA_TYPE
+               ? columns.erase (it)
+               : std::next (it);
 
     const auto generation = getWorkGeneration();
     const bool renames = columns.count (SD::COLUMN_NAME) != 0;
@@ -450,11 +461,15 @@ bool SoundLibrary::updateMetadata (const RowIdSet& rowIds, std::set<std::int32_t
             {
                 if (wasAbandonedSince (generation))
                     return false;
-                // A row whose stored file cannot take the change keeps its old values, so row and file agree.
+                // A row whose stored file is missing or damaged keeps its old values, so row and
+                // file agree; a file that cannot be written (a full disk) fails the whole edit.
                 if (hasOwnStoredFile (record.data_type()))
                 {
+                    bool writeFailed = false;
                     auto file = stageStoredObjectInfo (getFilePathForUuid (uuidOfRecord (record)), example, columns, {},
-                                                       renames ? std::optional (record.data_type()) : std::nullopt);
+                                                       renames ? std::optional (record.data_type()) : std::nullopt, &writeFailed);
+                    if (writeFailed)
+                        return false;
                     if (file == nullptr)
                         continue;
                     stageStoredFile (std::move (file), staged);
@@ -521,7 +536,11 @@ bool SoundLibrary::editTags (const RowIdSet& rowIds, const std::function<void (O
                 // A row changes only when its stored file can take the change.
                 if (hasOwnStoredFile (record.data_type()))
                 {
-                    auto file = stageStoredObjectInfo (getFilePathForUuid (uuidOfRecord (record)), record, { SD::COLUMN_TAG });
+                    bool writeFailed = false;
+                    auto file = stageStoredObjectInfo (getFilePathForUuid (uuidOfRecord (record)), record, { SD::COLUMN_TAG }, {},
+                                                       std::nullopt, &writeFailed);
+                    if (writeFailed)
+                        return false;
                     if (file == nullptr)
                         continue;
                     stageStoredFile (std::move (file), staged);

@@ -5,6 +5,7 @@
 #include "Server/Server.h"
 #include "Server/ServerRoot.h"
 #include "Server/ServiceMethodGuard.h"
+#include "Utility/TextUtilities.h"
 
 #include <filesystem>
 #include <limits>
@@ -37,7 +38,8 @@ std::string toWireForm (const std::string& path)
 
 void fillNode (const FileSystemBase::FileNode& node, GetFileListResponse::FileNode& message)
 {
-    message.set_name (toWireForm (node.name));
+    // A name the disk holds in another encoding would make the whole answer unreadable.
+    message.set_name (makeValidUtf8 (toWireForm (node.name)));
     message.set_is_folder (node.isFolder);
     message.set_size_bytes (static_cast<std::int64_t> (node.sizeBytes));
 

@@ -13,12 +13,15 @@
 #include "Server/Server.h"
 #include "Server/ServerRoot.h"
 #include "Server/ServiceMethodGuard.h"
+#include "Utility/TextUtilities.h"
 
 #include "rpcz/peer_order.h"
 
 #include <Poco/Path.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <set>
@@ -81,6 +84,25 @@ bool readSources (const google::protobuf::RepeatedPtrField<UuidName>& entries, s
     return true;
 }
 
+/** Whether an item of one of the information's lists holds the ";" that ends each item where
+    the library keeps it, so that it would come back as two. */
+bool holdsListSeparator (const ObjectInfo& info)
+{
+    for (const auto* list : { &info.genre(), &info.instrument_main_category(), &info.instrument_sub_category(), &info.song_title(),
+                              &info.song_artist(), &info.tag(), &info.additional_type() })
+        for (const auto& item : *list)
+            if (item.find (';') != std::string::npos)
+                return true;
+    return false;
+}
+
+/** The columns no edit of many rows may set: each row's key and the type of its stored file. */
+bool namesKeyColumn (const std::set<std::int32_t>& columns)
+{
+    namespace SD = ZubiProtocolMessage::SoundDatabase;
+    return columns.count (SD::COLUMN_ID) != 0 || columns.count (SD::COLUMN_UUID) != 0 || columns.count (SD::COLUMN_DATA_TYPE) != 0;
+}
+
 std::set<std::string> bankNamesOf (const google::protobuf::RepeatedPtrField<std::string>& names) { return { names.begin(), names.end() }; }
 
 template <typename Notice>
@@ -88,7 +110,7 @@ void fillCollections (Notice& notice, const std::map<Uuid, std::string>& collect
 {
     for (const auto& [uuid, name] : collections)
     {
-        notice.add_name (name);
+        notice.add_name (makeValidUtf8 (name));
         notice.add_uuid (uuid.toString());
     }
 }
@@ -224,8 +246,13 @@ void SoundLibraryServiceImpl::CountResults (const CountResultsRequest& request, 
 void SoundLibraryServiceImpl::ReadRecords (const ReadRecordsRequest& request, rpcz::reply<ReadRecordsResponse> reply)
 {
     withView ("ReadRecords", request, reply, [&] (auto found, ReadRecordsResponse& response) {
-        found->second.view->readRecords (*response.mutable_record(), static_cast<std::int32_t> (request.limit()),
-                                         static_cast<std::int32_t> (request.offset()));
+        // Decided in 64 bits: no view holds 2^31 rows, so a window that starts past that holds none.
+        constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
+        const auto offset = request.offset(), limit = request.limit();
+        if (offset < 0 || offset >= largest || limit <= 0)
+            return;
+        found->second.view->readRecords (*response.mutable_record(), static_cast<std::int32_t> (std::min (limit, largest)),
+                                         static_cast<std::int32_t> (offset));
     });
 }
 
@@ -528,6 +555,11 @@ void SoundLibraryServiceImpl::RebuildDatabase (const RebuildDatabaseRequest&, rp
 void SoundLibraryServiceImpl::UpdateObjectInfo (const UpdateObjectInfoRequest& request, rpcz::reply<UpdateObjectInfoResponse> reply)
 {
     answer ("UpdateObjectInfo", reply, [&] (UpdateObjectInfoResponse& response) {
+        if (std::any_of (request.object_info().begin(), request.object_info().end(), holdsListSeparator))
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
         auto& lib = requireLibrary();
         if (request.object_info_size() > maxRowsPerRequest)
         {
@@ -630,6 +662,11 @@ void SoundLibraryServiceImpl::UpdateMetadata (const UpdateMetadataRequest& reque
     RowIdSet rowIds;
     rowIds.fromRepeatedField (request.id_range());
     const std::set<std::int32_t> columns (request.column_to_update().begin(), request.column_to_update().end());
+    if (namesKeyColumn (columns) || holdsListSeparator (request.example_record().info()))
+    {
+        answer ("UpdateMetadata", reply, [] (UpdateMetadataResponse& response) { response.set_result (RESULT_WRONG_PARAMETER); });
+        return;
+    }
     editLibrary ("UpdateMetadata", reply, &rowIds, [&] (SoundLibrary& lib) { return lib.updateMetadata (rowIds, columns, request.example_record()); });
 }
 
@@ -638,6 +675,11 @@ void SoundLibraryServiceImpl::AddTag (const AddTagRequest& request, rpcz::reply<
     RowIdSet rowIds;
     rowIds.fromRepeatedField (request.id_range());
     const std::vector<std::string> tags (request.tag().begin(), request.tag().end());
+    if (std::any_of (tags.begin(), tags.end(), [] (const std::string& tag) { return tag.find (';') != std::string::npos; }))
+    {
+        answer ("AddTag", reply, [] (AddTagResponse& response) { response.set_result (RESULT_WRONG_PARAMETER); });
+        return;
+    }
     editLibrary ("AddTag", reply, &rowIds, [&] (SoundLibrary& lib) { return lib.addTag (rowIds, tags); });
 }
 
@@ -770,7 +812,7 @@ void SoundLibraryServiceImpl::GetAllSampleCollectionInfo (const GetAllSampleColl
         for (const auto& [uuid, info] : requireLibrary().getSampleCollections())
         {
             auto& entry = *response.add_collection_info();
-            entry.set_name (info.name);
+            entry.set_name (makeValidUtf8 (info.name));
             entry.set_uuid (uuidToBinaryString (uuid));
             entry.set_preload (info.preload);
             entry.set_storage_size_bytes (info.storageSizeBytes);

@@ -1,5 +1,6 @@
 #include "Utility/TextUtilities.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Corvane
@@ -39,5 +40,76 @@ std::string trimWhiteSpace (const std::string& text)
 
     const auto last = text.find_last_not_of (whiteSpace);
     return text.substr (first, last - first + 1);
+}
+//==============================================================================
+std::size_t utf8SequenceLength (std::string_view text) noexcept
+{
+    if (text.empty())
+        return 0;
+    const auto byte = [&text] (std::size_t i) { return static_cast<unsigned char> (text[i]); };
+    const auto lead = byte (0);
+    if (lead < 0x80)
+        return 1;
+
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf)
+        length = 2;
+    else if (lead >= 0xe0 && lead <= 0xef)
+    {
+        length = 3;
+        // No overlong forms, no surrogates.
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    }
+    else if (lead >= 0xf0 && lead <= 0xf4)
+    {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    }
+    else
+        return 0;
+
+    if (text.size() < length || byte (1) < low || byte (1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((byte (i) & 0xc0) != 0x80)
+            return 0;
+    return length;
+}
+
+bool isValidUtf8 (std::string_view text) noexcept
+{
+    while (! text.empty())
+    {
+        const auto length = utf8SequenceLength (text);
+        if (length == 0)
+            return false;
+        text.remove_prefix (length);
+    }
+    return true;
+}
+
+std::string makeValidUtf8 (std::string_view text)
+{
+    return clipUtf8 (text, std::string_view::npos);
+}
+
+std::string clipUtf8 (std::string_view text, std::size_t maximumBytes)
+{
+    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::string result;
+    result.reserve (std::min (text.size(), maximumBytes));
+    while (! text.empty())
+    {
+        const auto length = utf8SequenceLength (text);
+        const auto piece = length == 0 ? replacement : text.substr (0, length);
+        if (result.size() + piece.size() > maximumBytes)
+            break;
+        result += piece;
+        text.remove_prefix (length == 0 ? 1 : length);
+    }
+    return result;
 }
 } // namespace Corvane

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Corvane
 {
@@ -17,4 +18,19 @@ std::string fixedFieldText (const char* characters, std::size_t width);
 /** The text without its leading and trailing ASCII white space (blank, tab, line feed, vertical
     tab, form feed, carriage return). */
 std::string trimWhiteSpace (const std::string& text);
+
+/** The length in bytes of the well-formed UTF-8 sequence at the start of `text` (1 to 4), or 0
+    when none starts there (a stray continuation byte, a cut or overlong sequence, a surrogate, a
+    code point above U+10FFFF). */
+std::size_t utf8SequenceLength (std::string_view text) noexcept;
+
+/** Whether the text is well-formed UTF-8, which every string field of a message must hold. */
+bool isValidUtf8 (std::string_view text) noexcept;
+
+/** The text with each byte that starts no well-formed sequence replaced by U+FFFD. */
+std::string makeValidUtf8 (std::string_view text);
+
+/** The text made valid as `makeValidUtf8` does, then cut to at most `maximumBytes` bytes at the
+    end of a whole character. */
+std::string clipUtf8 (std::string_view text, std::size_t maximumBytes);
 } // namespace Corvane

@@ -8,6 +8,8 @@
 #include "StoredSoundFolder.h"
 
 #include "Database/SqlText.h"
+#include "Storage/ObjectDescription.h"
+#include "Storage/ObjectInfo.pb.h"
 #include "Utility/Uuid.h"
 
 #include <sqlite3.h>
@@ -64,6 +66,9 @@ enum class Operation
     writeFileAtOffset,     ///< WriteFile at offset 4 of the 200,000-byte user sample file, past its end
     writeSmallFileAtOffset, ///< WriteFile of 200,000 bytes at offset 4 of a 1,000-byte file
     writeWholeFile,        ///< WriteFile at offset 0: the user sample file replaced by a larger one
+    updateManyRows,        ///< UpdateMetadata of the author of 40 rows, most of them small
+    renameOne,             ///< UpdateMetadata of the name of one row
+    addTag,                ///< AddTag to every row
 };
 
 struct FullDiskCase
@@ -205,6 +210,39 @@ protected:
             case Operation::writeSmallFileAtOffset:
                 written = std::string (userSampleBytes, 'w');
                 break;
+            case Operation::updateManyRows:
+            {
+                // Small ones, of which some fit where the others do not.
+                std::vector<std::pair<std::string, std::string>> small;
+                for (int n = 0; n < 34; ++n)
+                {
+                    const auto uuid = newUuid();
+                    small.emplace_back (Corvane::uuidToBase64 (uuid), makeSound ("Small " + std::to_string (n), uuid, 2048));
+                }
+                ASSERT_EQ (importInGroups (*connect ("Setup"), small, 10), RESULT_OK);
+                break;
+            }
+            case Operation::renameOne:
+            case Operation::addTag:
+                break;
+        }
+    }
+
+    /** Whether the operation is an edit of the rows' information. */
+    static bool isEdit (Operation operation)
+    {
+        return operation == Operation::updateManyRows || operation == Operation::renameOne || operation == Operation::addTag;
+    }
+
+    /** Whether a row's information (its stored file's) holds the edit. */
+    static bool holdsEdit (Operation operation, const ZubiProtocolMessage::ObjectInfo& info)
+    {
+        switch (operation)
+        {
+            case Operation::updateManyRows: return info.author() == "Edited";
+            case Operation::renameOne:      return info.name() == "Renamed";
+            case Operation::addTag:         return std::find (info.tag().begin(), info.tag().end(), "Added") != info.tag().end();
+            default:                        return false;
         }
     }
 
@@ -249,6 +287,29 @@ protected:
                 return writeFile (*client, dataFolder() / userSampleFile, 0, written);
             case Operation::writeSmallFileAtOffset:
                 return writeFile (*client, dataFolder() / smallSampleFile, 4, written);
+            case Operation::updateManyRows:
+            case Operation::renameOne:
+            {
+                UpdateMetadataRequest request;
+                request.add_id_range (1);
+                request.add_id_range (operation == Operation::renameOne ? 2 : std::int64_t { 1 } << 40);
+                request.add_column_to_update (operation == Operation::renameOne ? SD::COLUMN_NAME : SD::COLUMN_AUTHOR);
+                request.mutable_example_record()->mutable_info()->set_name ("Renamed");
+                request.mutable_example_record()->mutable_info()->set_author ("Edited");
+                UpdateMetadataResponse response;
+                client->sounds().UpdateMetadata (request, &response, InstrumentConnection::deadlineMs);
+                return response.result();
+            }
+            case Operation::addTag:
+            {
+                AddTagRequest request;
+                request.add_id_range (1);
+                request.add_id_range (std::int64_t { 1 } << 40);
+                request.add_tag ("Added");
+                AddTagResponse response;
+                client->sounds().AddTag (request, &response, InstrumentConnection::deadlineMs);
+                return response.result();
+            }
         }
         return RESULT_GENERIC_FAILURE;
     }
@@ -341,6 +402,10 @@ const FullDiskCase fullDiskCases[] = {
     { "WriteFileAtAnOffset", Operation::writeFileAtOffset, 100 * 1024 },
     { "WriteFileWhole", Operation::writeWholeFile, 100 * 1024 },
     { "WriteFileAtAnOffsetOfASmallFile", Operation::writeSmallFileAtOffset, 100 * 1024 },
+    { "UpdateMetadataOfManyRows", Operation::updateManyRows, 0 },
+    { "UpdateMetadataOfManyRowsWithRoomForSome", Operation::updateManyRows, 64 * 1024 },
+    { "UpdateMetadataOfAName", Operation::renameOne, 0 },
+    { "AddTag", Operation::addTag, 0 },
 };
 } // namespace
 
@@ -350,10 +415,10 @@ TEST_P (InstrumentFullDiskTest, AnOperationThatRunsOutOfSpaceLeavesTheLibraryAsI
         return;
     const auto& param = GetParam();
     ASSERT_NO_FATAL_FAILURE (storeLibrary());
-    prepare (param.operation);
+    ASSERT_NO_FATAL_FAILURE (prepare (param.operation));
     const auto before = inspect();
     ASSERT_EQ (before.strays, std::vector<std::string>());
-    ASSERT_EQ (before.sounds.size(), stored.size());
+    ASSERT_EQ (before.sounds.size(), param.operation == Operation::updateManyRows ? 40u : stored.size());
 
     disk->fillLeaving (param.leftFree);
     EXPECT_NE (run (param.operation), RESULT_OK) << "an operation that did not fit";
@@ -415,6 +480,18 @@ TEST_P (InstrumentFullDiskTest, AnOperationThatRunsOutOfSpaceLeavesTheLibraryAsI
         const auto* file = param.operation == Operation::writeSmallFileAtOffset ? smallSampleFile : userSampleFile;
         const auto expected = param.operation == Operation::writeWholeFile ? written : before.files.at (file).substr (0, 4) + written;
         EXPECT_TRUE (after.files.at (file) == expected) << "the written file";
+    }
+    else if (isEdit (param.operation))
+    {
+        // Every row's stored file took the edit (the first row alone for a rename).
+        std::size_t edited = 0;
+        for (const auto& [text, bytes] : after.sounds)
+        {
+            ZubiProtocolMessage::ObjectInfo info;
+            EXPECT_TRUE (Corvane::readObjectInfoFromBuffer (bytes, info)) << text;
+            edited += holdsEdit (param.operation, info) ? 1 : 0;
+        }
+        EXPECT_EQ (edited, param.operation == Operation::renameOne ? 1u : before.sounds.size());
     }
     else
     {

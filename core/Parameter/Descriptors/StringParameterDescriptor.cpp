@@ -1,5 +1,7 @@
 #include "Parameter/Descriptors/StringParameterDescriptor.h"
 
+#include "Utility/TextUtilities.h"
+
 namespace Corvane
 {
 
@@ -12,11 +14,14 @@ ParameterDescriptor::ParameterType StringParameterDescriptor::getType() const { 
 
 void StringParameterDescriptor::clipValue (Value& value) const
 {
-    if (maximumLength <= 0 || ! value.isText())
+    if (! value.isText())
         return;
+    // Every text leaves valid UTF-8 and whole characters, or the stored object and the notices
+    // that carry it could not be parsed again.
     const auto text = value.getTextView();
-    if (text.size() > static_cast<std::size_t> (maximumLength))
-        value = Value::makeText (text.substr (0, static_cast<std::size_t> (maximumLength)));
+    const auto limit = maximumLength > 0 ? static_cast<std::size_t> (maximumLength) : std::string_view::npos;
+    if (text.size() > limit || ! isValidUtf8 (text))
+        value = Value::makeText (clipUtf8 (text, limit));
 }
 
 bool StringParameterDescriptor::isValidValue (const Value&) const { return true; }

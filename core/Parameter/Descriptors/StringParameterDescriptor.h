@@ -14,7 +14,8 @@ public:
 
     /** STRING. */
     ParameterType getType() const override;
-    /** Cuts a text to its first maximum-length bytes. */
+    /** Replaces invalid UTF-8 and cuts a text to at most the maximum length in bytes, at the end
+        of a whole character. */
     void clipValue (Value& value) const override;
     /** Every value is valid. */
     bool isValidValue (const Value& value) const override;

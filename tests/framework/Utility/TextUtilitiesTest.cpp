@@ -37,3 +37,36 @@ TEST (TextUtilities, TrimWhiteSpace)
     EXPECT_EQ (trimWhiteSpace (""), "");
     EXPECT_EQ (trimWhiteSpace ("a\xc2\xa0"), "a\xc2\xa0"); // only ASCII white space is removed
 }
+
+TEST (TextUtilities, Utf8SequencesAreWellFormedOrReplaced)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        { "ASCII", "Pad 1", true },
+        { "two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB9", true },
+        { "the last code point", "\xF4\x8F\xBF\xBF", true },
+        { "a stray continuation byte", "\x80", false },
+        { "an overlong slash", "\xC0\xAF", false },
+        { "an overlong three-byte form", "\xE0\x80\xAF", false },
+        { "a surrogate", "\xED\xA0\x80", false },
+        { "above U+10FFFF", "\xF4\x90\x80\x80", false },
+        { "cut short", "\xE2\x82", false },
+        { "a lead byte followed by ASCII", "\xC3" "A", false },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (isValidUtf8 (c.text), c.valid) << c.what;
+        const auto made = makeValidUtf8 (c.text);
+        EXPECT_TRUE (isValidUtf8 (made)) << c.what;
+        EXPECT_EQ (made == c.text, c.valid) << c.what;
+    }
+    EXPECT_EQ (makeValidUtf8 ("a\xC3" "A"), "a\xEF\xBF\xBD" "A") << "the byte after a broken sequence is read again";
+    EXPECT_EQ (clipUtf8 ("ab\xC3\xA9", 3), "ab");
+    EXPECT_EQ (clipUtf8 ("ab\xC3\xA9", 4), "ab\xC3\xA9");
+    EXPECT_EQ (clipUtf8 ("", 0), "");
+}

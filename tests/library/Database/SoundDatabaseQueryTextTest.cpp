@@ -62,7 +62,7 @@ TEST (SoundDatabaseQueryText, ThePartsOfOneQueryInTheirPlaces)
     search.set_column_to_search (SD::COLUMN_NAME);
     const auto sort = sortBy ({ { SortCondition::KEY_NAME, SortCondition::ORDER_ASCENDING } });
     EXPECT_EQ (SoundDatabaseQueryText::rowStatement (table, search, sort),
-               "SELECT rowid FROM SoundDatabase WHERE DataType IN (4,5) AND Genre LIKE '%Pop;%' AND Name LIKE '%pad%'"
+               "SELECT rowid FROM SoundDatabase WHERE DataType IN (4,5) AND (';' || Genre) LIKE '%;Pop;%' ESCAPE '\\' AND Name LIKE '%pad%'"
                " ORDER BY +Name COLLATE NOCASE ASC, +ID ASC")
         << "with a keyword the matching rows are sorted, no index gives the order";
     EXPECT_EQ (SoundDatabaseQueryText::recordStatement (table, {}) + "(7,9,12)" + SoundDatabaseQueryText::orderByText (sort),
@@ -72,7 +72,8 @@ TEST (SoundDatabaseQueryText, ThePartsOfOneQueryInTheirPlaces)
     types.add_additional_type ("a");
     types.add_additional_type ("b");
     EXPECT_EQ (SoundDatabaseQueryText::rowStatement (table, types, {}),
-               "SELECT rowid FROM SoundDatabase WHERE (AdditionalType LIKE '%a;%' OR AdditionalType LIKE '%b;%') ORDER BY ID ASC");
+               "SELECT rowid FROM SoundDatabase WHERE ((';' || AdditionalType) LIKE '%;a;%' ESCAPE '\\' OR (';' || AdditionalType) LIKE '%;b;%' ESCAPE '\\')"
+               " ORDER BY ID ASC");
 }
 
 TEST (SoundDatabaseQueryText, KeywordTests)
@@ -121,28 +122,25 @@ TEST (SoundDatabaseQueryText, KeywordTests)
     EXPECT_EQ (SoundDatabaseQueryText::whereText (noKeyword), "") << "options count only with a keyword";
 }
 
-TEST (SoundDatabaseQueryText, ListColumnsLookForTheItemAndItsSemicolon)
+TEST (SoundDatabaseQueryText, ListColumnsLookForTheWholeItemBetweenSemicolons)
 {
     SearchCondition genre;
     genre.set_genre ("Rock'n'Roll");
-    EXPECT_EQ (SoundDatabaseQueryText::whereText (genre), "Genre LIKE '%Rock''n''Roll;%'");
+    EXPECT_EQ (SoundDatabaseQueryText::whereText (genre), "(';' || Genre) LIKE '%;Rock''n''Roll;%' ESCAPE '\\'");
 
     SearchCondition tags;
     auto* first = tags.add_tag_group();
     first->add_tag ("a");
     first->add_tag ("b's");
     tags.add_tag_group()->add_tag ("c");
-    EXPECT_EQ (SoundDatabaseQueryText::whereText (tags), "((Tag LIKE '%a;%' OR Tag LIKE '%b''s;%') AND (Tag LIKE '%c;%'))");
-
-    SearchCondition subOnly;
-    subOnly.add_instrument()->set_sub_category ("x");
-    EXPECT_EQ (SoundDatabaseQueryText::whereText (subOnly), "((InstrumentSubCategory LIKE '%x;%'))");
+    EXPECT_EQ (SoundDatabaseQueryText::whereText (tags), "(((';' || Tag) LIKE '%;a;%' ESCAPE '\\' OR (';' || Tag) LIKE '%;b''s;%' ESCAPE '\\')"
+                                                         " AND ((';' || Tag) LIKE '%;c;%' ESCAPE '\\'))");
 
     SearchCondition excluded;
     excluded.add_exclude_additional_type ("Volume Lane");
-    excluded.add_exclude_additional_type ("50%");
-    EXPECT_EQ (SoundDatabaseQueryText::whereText (excluded),
-               "(AdditionalType NOT LIKE '%Volume Lane;%' AND AdditionalType NOT LIKE '%50%;%')");
+    excluded.add_exclude_additional_type ("50%_\\");
+    EXPECT_EQ (SoundDatabaseQueryText::whereText (excluded), "((';' || AdditionalType) NOT LIKE '%;Volume Lane;%' ESCAPE '\\'"
+                                                             " AND (';' || AdditionalType) NOT LIKE '%;50\\%\\_\\\\;%' ESCAPE '\\')");
 }
 
 TEST (SoundDatabaseQueryText, ComparisonOperators)
@@ -208,18 +206,21 @@ TEST (SoundDatabaseQueryText, EveryGroupInItsOrder)
     search.add_exclude_additional_type ("X");
     search.mutable_write_protected()->set_write_protected (false);
 
+    // A list test: the item whole, between two ";".
+    const auto has = [] (const std::string& column, const std::string& item, const char* like = " LIKE ")
+    { return "(';' || " + column + ")" + like + "'%;" + item + ";%' ESCAPE '\\'"; };
     const std::string expected = "DataType IN (4,5)"
-                                 " AND Genre LIKE '%Rock;%'"
-                                 " AND ((InstrumentMainCategory LIKE '%Bass;%')"
-                                 " OR (InstrumentMainCategory LIKE '%Synth;%' AND InstrumentSubCategory LIKE '%Analog;%'))"
+                                 " AND " + has ("Genre", "Rock")
+                                 + " AND ((" + has ("InstrumentMainCategory", "Bass") + ")"
+                                 " OR (" + has ("InstrumentMainCategory", "Synth") + " AND " + has ("InstrumentSubCategory", "Analog") + "))"
                                  " AND Rating == 5"
-                                 " AND ((Tag LIKE '%warm;%' OR Tag LIKE '%soft;%') AND (Tag LIKE '%wide;%'))"
+                                 " AND ((" + has ("Tag", "warm") + " OR " + has ("Tag", "soft") + ") AND (" + has ("Tag", "wide") + "))"
                                  " AND Name LIKE '%k%'"
                                  " AND Color IN (0,4280999423)"
                                  " AND Collection IN ('Factory','O''Brien')"
                                  " AND Product='Inst'"
-                                 " AND (AdditionalType LIKE '%T;%')"
-                                 " AND (AdditionalType NOT LIKE '%X;%')"
+                                 " AND (" + has ("AdditionalType", "T") + ")"
+                                 " AND (" + has ("AdditionalType", "X", " NOT LIKE ") + ")"
                                  " AND WriteProtected == 0";
     EXPECT_EQ (SoundDatabaseQueryText::whereText (search), expected);
     EXPECT_EQ (SoundDatabaseQueryText::rowStatement (table, search, {}), "SELECT rowid FROM SoundDatabase WHERE " + expected + " ORDER BY +ID ASC");
@@ -232,13 +233,13 @@ TEST (SoundDatabaseQueryText, EntriesWithoutTextsAddNoEmptyParentheses)
     search.add_instrument()->set_sub_category ("Analog");
     search.add_tag_group();
     search.add_tag_group()->add_tag ("wide");
-    EXPECT_EQ (SoundDatabaseQueryText::whereText (search), "((InstrumentSubCategory LIKE '%Analog;%')) AND ((Tag LIKE '%wide;%'))");
+    EXPECT_EQ (SoundDatabaseQueryText::whereText (search), "(((';' || InstrumentSubCategory) LIKE '%;Analog;%' ESCAPE '\\')) AND (((';' || Tag) LIKE '%;wide;%' ESCAPE '\\'))");
 
     SearchCondition onlyEmpty;
     onlyEmpty.add_instrument();
     onlyEmpty.add_tag_group();
     onlyEmpty.set_genre ("Pop");
-    EXPECT_EQ (SoundDatabaseQueryText::whereText (onlyEmpty), "Genre LIKE '%Pop;%'");
+    EXPECT_EQ (SoundDatabaseQueryText::whereText (onlyEmpty), "(';' || Genre) LIKE '%;Pop;%' ESCAPE '\\'");
 }
 
 TEST (SoundDatabaseQueryText, SortTerms)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -450,5 +451,59 @@ TEST_F (SoundDatabaseViewFixture, IndexesOfRowIdsMatchTheOneByOneAnswer)
                     slow.addValue (index);
             EXPECT_EQ (fast, slow) << (sparse ? "sparse " : "dense ") << start << ".." << end;
         }
+    }
+}
+
+TEST_F (SoundDatabaseViewFixture, ListFiltersMatchWholeItemsOnly)
+{
+    // Each row's genres, tags and additional types as the library writes them.
+    const auto addWithLists = [this] (const std::string& name, std::initializer_list<const char*> genres, std::initializer_list<const char*> tags,
+                                      std::initializer_list<const char*> types)
+    {
+        SoundDatabase::Record record;
+        record.set_data_type (SD::DATA_TYPE_PROGRAM);
+        auto& info = *record.mutable_info();
+        info.set_name (name);
+        for (const char* genre : genres)
+            info.add_genre (genre);
+        for (const char* tag : tags)
+            info.add_tag (tag);
+        for (const char* type : types)
+            info.add_additional_type (type);
+        database.writeRecord (record);
+    };
+    addWithLists ("bass", { "Bass" }, { "Dark" }, { "Volume Lane" });
+    addWithLists ("synth bass", { "Synth Bass" }, { "Very Dark" }, { "Big Volume Lane" });
+    addWithLists ("both", { "Pop", "Bass" }, { "Dark", "Wide" }, {});
+    addWithLists ("wild", { "100%" }, { "a_b" }, { "A;B" });
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (SearchCondition&)> set;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        { "genre", [] (SearchCondition& s) { s.set_genre ("Bass"); }, { "bass", "both" } },
+        { "genre that is the end of another item", [] (SearchCondition& s) { s.set_genre ("ass"); }, {} },
+        { "genre whose LIKE wildcards are its own", [] (SearchCondition& s) { s.set_genre ("100_"); }, {} },
+        { "genre with a percent sign", [] (SearchCondition& s) { s.set_genre ("100%"); }, { "wild" } },
+        { "tag", [] (SearchCondition& s) { s.add_tag_group()->add_tag ("Dark"); }, { "bass", "both" } },
+        { "tag with an underscore", [] (SearchCondition& s) { s.add_tag_group()->add_tag ("a_b"); }, { "wild" } },
+        { "tag underscore as wildcard", [] (SearchCondition& s) { s.add_tag_group()->add_tag ("aXb"); }, {} },
+        { "additional type", [] (SearchCondition& s) { s.add_additional_type ("Volume Lane"); }, { "bass" } },
+        { "excluded additional type", [] (SearchCondition& s) { s.add_exclude_additional_type ("Volume Lane"); },
+          { "both", "synth bass", "wild" } },
+        { "an item stored with its \";\" is one item", [] (SearchCondition& s) { s.add_additional_type ("AB"); }, { "wild" } },
+        { "nor two items", [] (SearchCondition& s) { s.add_additional_type ("A"); }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SearchCondition search;
+        c.set (search);
+        SoundDatabaseView view (database, library, nullptr, {}, byName(), search);
+        Records records;
+        view.readRecords (records, 10, 0);
+        EXPECT_EQ (names (records), c.expected) << c.what;
     }
 }

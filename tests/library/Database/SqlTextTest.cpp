@@ -73,6 +73,8 @@ TEST (SqlText, TextListsEndEveryElementWithASemicolon)
     *genres.Add() = "Pop";
     *genres.Add() = "Rock";
     EXPECT_EQ (joinTexts (genres), "Pop;Rock;");
+    *genres.Add() = "A;B";
+    EXPECT_EQ (joinTexts (genres), "Pop;Rock;AB;") << "an item keeps its place as one item";
 
     struct Case
     {
@@ -83,7 +85,7 @@ TEST (SqlText, TextListsEndEveryElementWithASemicolon)
         { "Pop;Rock;", { "Pop", "Rock" } },
         { "a;;b;", { "a", "", "b" } },
         { "Pop;Rock", { "Pop" } }, // text after the last ";" is no element
-        { "A;B;", { "A", "B" } },  // an element "A;B" does not survive the trip
+        { "A;B;", { "A", "B" } },
         { "", {} },
         { ";", { "" } },
     };

@@ -261,6 +261,38 @@ TEST_F (SampleCollectionsTest, TheRemapTableMatchesNamesInTheTargetBanksAndLogsH
     EXPECT_NE (log.find ("Success: Rewrote MultiSampleSet 'Layer' with 1 remappings at " + path), std::string::npos) << log;
 }
 
+TEST_F (SampleCollectionsTest, OnlyAMultisampleOfTheSourcesNameTakesItsPlaceInTheReferences)
+{
+    // Rows of other types carry names and collections too: a bank's samples, a set.
+    const auto addRow = [this] (SD::DataType type, const Uuid& uuid, const std::string& name)
+    {
+        Record record;
+        record.set_data_type (type);
+        record.mutable_info()->set_name (name);
+        record.mutable_info()->set_collection_name ("New Bank");
+        record.mutable_info()->set_uuid (raw (uuid));
+        library.getDatabase()->writeRecord (record);
+    };
+    addRow (SD::DATA_TYPE_SAMPLE, uuidNumber (60), "Grand");
+    addRow (SD::DATA_TYPE_MULTISAMPLE_SET, uuidNumber (61), "Grand");
+    addMultiSample (uuidNumber (62), "Grand", "New Bank");
+    addRow (SD::DATA_TYPE_SAMPLE, uuidNumber (63), "Choir");
+
+    const std::map<Uuid, std::string> sources { { uuidNumber (10), "Grand" }, { uuidNumber (12), "Choir" } };
+    std::map<Uuid, Uuid> found;
+    std::string log;
+    EXPECT_TRUE (library.getMultiSampleRemapTable (sources, { "New Bank" }, found, log));
+    EXPECT_EQ (found, (std::map<Uuid, Uuid> { { uuidNumber (10), uuidNumber (62) } })) << log;
+    EXPECT_NE (log.find ("' ('Grand') at " + uuidNumber (62).toString() + " uniquely"), std::string::npos) << log;
+
+    // A stored set keeps a reference that only a sample's name matches.
+    const auto path = store (SD::DATA_TYPE_MULTISAMPLE_SET, uuidNumber (1), "Layer", setOf ({ uuidNumber (12) }), M::MultiSampleSet::CURRENT_VERSION);
+    const auto before = readBytes (path);
+    log.clear();
+    EXPECT_EQ (library.remapMultiSampleReferences ({ { uuidNumber (12), "Choir" } }, { "New Bank" }, log), 0) << log;
+    EXPECT_EQ (readBytes (path), before);
+}
+
 TEST_F (SampleCollectionsTest, DeletingACollectionTakesItsFilesRowsAndBankButKeepsItsEntry)
 {
     const auto bank = ReservedUuid::forSampleBank (2, 7).toUuid();

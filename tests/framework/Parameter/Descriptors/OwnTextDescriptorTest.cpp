@@ -61,6 +61,37 @@ TEST (OwnTextDescriptors, NameStringClipsTo256BytesOnTheHeap)
     EXPECT_EQ (long_.getTextView().size(), 1000u);
 }
 
+TEST (OwnTextDescriptors, NamesStayValidUtf8CutAtTheEndOfAWholeCharacter)
+{
+    NameStringParameterDescriptor d ("Name String");
+    const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC", replacement = "\xEF\xBF\xBD";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::string clipped;
+    };
+    const Case cases[] = {
+        { "a two-byte character across the limit goes whole", std::string (255, 'a') + e, std::string (255, 'a') },
+        { "a three-byte character across the limit", std::string (254, 'a') + euro + "z", std::string (254, 'a') },
+        { "a character that ends at the limit stays", std::string (254, 'a') + e + "z", std::string (254, 'a') + e },
+        { "a stray byte is replaced", "ab\xFF" "c", "ab" + replacement + "c" },
+        { "a cut sequence at the end is replaced", "ab\xE2\x82", "ab" + replacement + replacement },
+        { "a replacement that does not fit goes", std::string (255, 'a') + "\xFF", std::string (255, 'a') },
+    };
+    for (const auto& c : cases)
+    {
+        auto v = Value::makeText (c.text);
+        d.clipValue (v);
+        EXPECT_EQ (v.getTextView(), c.clipped) << c.what;
+    }
+
+    StringParameterDescriptor unlimited ("Unlimited");
+    auto invalid = Value::makeText ("x\xC0\xAFy");
+    unlimited.clipValue (invalid);
+    EXPECT_EQ (invalid.getTextView(), "x" + replacement + replacement + "y") << "an overlong form is no character";
+}
+
 TEST (OwnTextDescriptors, ObjectIdInHexadecimal)
 {
     ObjectIdParameterDescriptor d ("Object ID");
