@@ -759,7 +759,7 @@ void ClientEditorLibrarianBase::updateDevices (const juce::Array<Device>& servic
     const bool waitingForReboot = mainComponent != nullptr && mainComponent->isWaitingForReboot();
     const bool notConnected = ! context.hasClient() || ! context.isConnected();
 
-    if (notConnected && numUnresolved == 0 && (waitingForReboot || services.size() == 1))
+    if (notConnected && numUnresolved == 0 && openConnectionAlerts == 0 && (waitingForReboot || services.size() == 1))
     {
         for (const auto& service : services)
         {
@@ -817,8 +817,6 @@ void ClientEditorLibrarianBase::handleMessage (const juce::Message& message)
     if (internal == nullptr)
         return;
 
-    auto* client = getContext()->getClient();
-
     switch (internal->code)
     {
         case aboutToDisconnect:
@@ -841,21 +839,17 @@ void ClientEditorLibrarianBase::handleMessage (const juce::Message& message)
             break;
 
         case connectionFailed:
-            showAlert ("Connection Error", "Unable to connect to the device\n\n" + internal->text);
-            handleDisconnection();
+            showConnectionAlert ("Connection Error", "Unable to connect to the device\n\n" + internal->text, [this] { handleDisconnection(); });
             break;
 
         case rootMissing:
         case notCompatible:
-            showAlert ("Communication Error", "Unable to communicate with device");
-            if (client != nullptr)
-                client->disconnect();
+            showConnectionAlert ("Communication Error", "Unable to communicate with device", [this] { requestDisconnect(); });
             break;
 
         case versionTooLow:
-            showAlert ("Communication Error", "Please update device to minimum version: " + internal->text);
-            if (client != nullptr)
-                client->disconnect();
+            showConnectionAlert ("Communication Error", "Please update device to minimum version: " + internal->text,
+                                 [this] { requestDisconnect(); });
             break;
 
         default:
@@ -996,9 +990,32 @@ void ClientEditorLibrarianBase::setParameterModel (std::unique_ptr<ParameterMode
         connection->addListener (this);
 }
 
-void ClientEditorLibrarianBase::showAlert (const juce::String& title, const juce::String& text)
+void ClientEditorLibrarianBase::showAlert (const juce::String& title, const juce::String& text, std::function<void()> closed)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text, "Ok");
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text, "Ok", nullptr,
+                                            juce::ModalCallbackFunction::create ([closed = std::move (closed)] (int) { closed(); }));
+}
+
+void ClientEditorLibrarianBase::showConnectionAlert (const juce::String& title, const juce::String& text, std::function<void()> then)
+{
+    ++openConnectionAlerts;
+    juce::WeakReference<ApplicationBase> weak (this);
+    showAlert (title, text, [weak, then = std::move (then)]
+               {
+                   auto* application = dynamic_cast<ClientEditorLibrarianBase*> (weak.get());
+
+                   if (application == nullptr)
+                       return;
+
+                   --application->openConnectionAlerts;
+                   then();
+               });
+}
+
+void ClientEditorLibrarianBase::requestDisconnect()
+{
+    if (auto* client = getContext()->getClient())
+        client->disconnect();
 }
 
 void ClientEditorLibrarianBase::post (int code, const juce::String& text)

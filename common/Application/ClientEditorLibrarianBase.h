@@ -8,6 +8,7 @@
 #include "Undo/ChangeListener.h"
 #include "Utility/ProductIdentity.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -194,11 +195,14 @@ protected:
     void setParameterModel (std::unique_ptr<ParameterModelSection> model);
     /** Opens the small save window for connection, as a new record when asNew is set. */
     virtual void openSaveDialog (ParameterConnection& connection, bool asNew);
-    /** Shows a warning alert with one button "Ok"; the flow goes on at once. */
-    virtual void showAlert (const juce::String& title, const juce::String& text);
+    /** Shows a modal warning alert with one button "Ok"; `closed` runs once the user has closed
+        it, and not at all when the application went first. */
+    virtual void showAlert (const juce::String& title, const juce::String& text, std::function<void()> closed);
 
 private:
     void post (int code, const juce::String& text = {});
+    void showConnectionAlert (const juce::String& title, const juce::String& text, std::function<void()> then);
+    void requestDisconnect();
     void showZoom (int percent);
     void commandStatusChanged();
     ParameterConnection* getPerformanceSelectConnection() const;
@@ -212,6 +216,7 @@ private:
     juce::String pendingServiceName;
     bool connectPending = false;
     bool waitingForSynth = false;
+    int openConnectionAlerts = 0; // no connection of its own starts while one waits for the user
     std::unique_ptr<ParameterModelSection> parameterModel;
     std::unique_ptr<EditorLibrarianPreferencesComponent> preferences;
     std::unique_ptr<SetListWindowManager> setListWindowManager;

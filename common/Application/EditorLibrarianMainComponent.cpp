@@ -266,7 +266,10 @@ void EditorLibrarianMainComponent::onDisconnected()
     // A backup or restore under way ends on its own thread, failing with its warning; what the
     // user sees now is the wait for the instrument.
     if (backupRestorePage != nullptr)
+    {
         backupRestorePage->setVisible (false);
+        backupRestorePage->connectionLost();
+    }
 
     ClientMainWindowComponentBase::onDisconnected();
 }

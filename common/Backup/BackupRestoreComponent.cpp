@@ -107,6 +107,12 @@ void BackupRestoreComponent::setBusy (bool busy)
         commands->commandStatusChanged();
 }
 
+void BackupRestoreComponent::connectionLost()
+{
+    if (busyHeld)
+        setBusy (false);
+}
+
 bool BackupRestoreComponent::loadRestoreFileInfo (int newMode, const juce::String& path)
 {
     file = path;

@@ -69,6 +69,10 @@ public:
     /** The delegate. */
     Delegate& getDelegate() const noexcept { return delegate; }
 
+    /** The connection went: the work under way fails on its own thread with its warning, and
+        the page lets go of the busy flag, which would otherwise grey the Device menu for good. */
+    void connectionLost();
+
     /** Prepares the page for a backup into file (mode 0) or a restore from it (mode 1) and shows
         it; false (page not shown) for a file that is not a backup of this product. */
     bool loadRestoreFileInfo (int mode, const juce::String& file);

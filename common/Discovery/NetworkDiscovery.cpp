@@ -2,18 +2,54 @@
 
 #include "common/Application/StartupProbe.h"
 
+#include "API/DNSSD/DnsSdApi.h"
+
 namespace Corvane
 {
 namespace
 {
 constexpr int reportDelayMs = 100;
+constexpr int firstRetryDelayMs = 250;
+constexpr int longestRetryDelayMs = 8000;
 } // namespace
 
 NetworkDiscovery::NetworkDiscovery (const juce::StringArray& names)
     : browser (std::make_unique<Bonjour::ServiceBrowser>()), acceptedNames (names)
 {
     browser->setDelegate (this);
-    browser->browse ("_zubi-synth._tcp", "local.");
+    startBrowsing();
+}
+
+void NetworkDiscovery::startBrowsing()
+{
+    if (browser->browse ("_zubi-synth._tcp", "local."))
+    {
+        retryDelayMs = 0;
+        return;
+    }
+
+    retryDelayMs = retryDelayMs == 0 ? firstRetryDelayMs : juce::jmin (retryDelayMs * 2, longestRetryDelayMs);
+    startTimer (retryDelayMs);
+}
+
+void NetworkDiscovery::browseAgain()
+{
+    // The library's state of a lost daemon is dead: its references are deallocated (each once,
+    // with its handler) and nothing more is processed on them; a new browse makes new ones.
+    // Not under the lock, as in the destructor.
+    const bool wasBrowsing = retryDelayMs == 0;
+    browser->stop();
+    {
+        const juce::ScopedLock lock (knownServicesLock);
+        knownServices.clear();
+        results.clear();
+    }
+    browser = std::make_unique<Bonjour::ServiceBrowser>();
+    browser->setDelegate (this);
+    startBrowsing();
+
+    if (wasBrowsing && delegate != nullptr)
+        delegate->devicesChanged (results, 0);
 }
 
 NetworkDiscovery::~NetworkDiscovery()
@@ -52,6 +88,15 @@ void NetworkDiscovery::serviceRemoved (Bonjour::ServiceBrowser&, Bonjour::Servic
     startTimer (reportDelayMs);
 }
 
+void NetworkDiscovery::browseFailed (Bonjour::ServiceBrowser&, std::uint32_t, std::int32_t errorCode)
+{
+    if (errorCode != Bonjour::unknownError && errorCode != Bonjour::serviceNotRunningError)
+        return;
+
+    browseLost.store (true);
+    startTimer (firstRetryDelayMs);
+}
+
 void NetworkDiscovery::resolveFailed (Bonjour::Service&, std::uint32_t, std::int32_t)
 {
     startTimer (reportDelayMs);
@@ -78,6 +123,13 @@ bool NetworkDiscovery::isAccepted (const Bonjour::Service& service) const
 
 void NetworkDiscovery::timerCallback()
 {
+    if (browseLost.exchange (false) || retryDelayMs > 0)
+    {
+        stopTimer();
+        browseAgain();
+        return;
+    }
+
     // Held through the report: the browser deletes a removed service only after taking it out
     // of the known services, so the reported pointers stay valid.
     const juce::ScopedLock lock (knownServicesLock);

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,9 @@ namespace Corvane
 /** Finds the instruments on the local network: browses DNS-SD for "_zubi-synth._tcp" in
     "local.", resolves every instance it hears of, and reports the resolved instances whose names
     begin with an accepted instrument name. Each change restarts a 100 ms timer, so a burst of
-    announcements gives one report, on the message thread. */
+    announcements gives one report, on the message thread. When the DNS-SD daemon goes away (or
+    is not there at the start), the browse and its resolves are ended, an empty list is reported,
+    and browsing starts again, after a wait that grows from 250 ms to 8 s, until it runs. */
 class NetworkDiscovery : public Bonjour::ServiceBrowser::Delegate, public Bonjour::Service::Delegate, private juce::Timer
 {
 public:
@@ -53,10 +56,17 @@ public:
     void resolveFailed (Bonjour::Service& service, std::uint32_t interfaceIndex, std::int32_t errorCode) override;
     /** Schedules a report. */
     void resolved (Bonjour::Service& service) override;
+    /** An error that says the daemon is gone schedules a new browse. */
+    void browseFailed (Bonjour::ServiceBrowser& browser, std::uint32_t interfaceIndex, std::int32_t errorCode) override;
+
+    /** True while no browse runs and one is due (the daemon went or was never reached). */
+    bool isWaitingToBrowse() const noexcept { return retryDelayMs > 0; }
 
 private:
     void timerCallback() override;
     bool isAccepted (const Bonjour::Service& service) const;
+    void startBrowsing();
+    void browseAgain();
 
     std::unique_ptr<Bonjour::ServiceBrowser> browser; // owns the services
     juce::CriticalSection knownServicesLock;
@@ -65,5 +75,7 @@ private:
     const juce::StringArray acceptedNames;
     Delegate* delegate = nullptr;
     int numFailedResolutions = 0;
+    std::atomic<bool> browseLost { false };
+    int retryDelayMs = 0; // the wait before the next browse while none runs; 0 while one runs
 };
 } // namespace Corvane

@@ -6,13 +6,25 @@
 
 namespace Corvane
 {
+namespace
+{
+constexpr std::chrono::milliseconds firstAgainDelay { 250 };
+constexpr std::chrono::milliseconds longestAgainDelay { 8000 };
+
+bool isDaemonLoss (std::int32_t errorCode)
+{
+    return errorCode == Bonjour::unknownError || errorCode == Bonjour::serviceNotRunningError;
+}
+} // namespace
+
 ServiceAnnouncement::ServiceAnnouncement (const std::string& type, const std::string& name, std::uint16_t port)
-    : requestedName (name)
+    : requestedName (name), announcedName (name), announcedPort (port), serviceType (type)
 {
     for (int renames = 0;; ++renames)
     {
         const auto candidate = renames == 0 ? name : name + " #" + std::to_string (renames + 1);
         lastFailure.store (Bonjour::noError);
+        announcedName = candidate;
         service = std::make_unique<Bonjour::Service> ("local", type, candidate, port);
         service->setDelegate (this);
         service->publish (0);
@@ -34,7 +46,37 @@ ServiceAnnouncement::ServiceAnnouncement (const std::string& type, const std::st
 
 ServiceAnnouncement::~ServiceAnnouncement()
 {
+    {
+        const std::lock_guard lock (againMutex);
+        stopping = true;
+    }
+    againChanged.notify_all();
+    if (againThread.joinable())
+        againThread.join();
     service.reset();
+}
+
+void ServiceAnnouncement::announceAgainUntilStopped()
+{
+    auto delay = firstAgainDelay;
+    std::unique_lock lock (againMutex);
+    while (! stopping)
+    {
+        againChanged.wait (lock, [this] { return againDue || stopping; });
+        if (stopping || againChanged.wait_for (lock, delay, [this] { return stopping; }))
+            break;
+        againDue = false;
+        lock.unlock();
+
+        // Ended outside the lock: its end waits for the reply thread, whose reports take the lock.
+        service.reset();
+        service = std::make_unique<Bonjour::Service> ("local", serviceType, announcedName, announcedPort);
+        service->setDelegate (this);
+        service->publish (0);
+
+        lock.lock();
+        delay = againDue ? std::min (delay * 2, longestAgainDelay) : firstAgainDelay;
+    }
 }
 
 void ServiceAnnouncement::publishFailed (Bonjour::Service& failed, std::int32_t errorCode)
@@ -44,9 +86,22 @@ void ServiceAnnouncement::publishFailed (Bonjour::Service& failed, std::int32_t 
         return; // the constructor tries the next form
 
     std::fprintf (stderr, "DNS-SD: the announcement of \"%s\" failed (error %d)\n", failed.getName().c_str(), errorCode);
-    const std::lock_guard lock (outcomeMutex);
-    outcome = Outcome::failed;
-    outcomeChanged.notify_all();
+    {
+        const std::lock_guard lock (outcomeMutex);
+        outcome = Outcome::failed;
+        outcomeChanged.notify_all();
+    }
+
+    if (! isDaemonLoss (errorCode))
+        return;
+
+    const std::lock_guard lock (againMutex);
+    if (stopping)
+        return;
+    againDue = true;
+    if (! againThread.joinable())
+        againThread = std::thread ([this] { announceAgainUntilStopped(); });
+    againChanged.notify_all();
 }
 
 void ServiceAnnouncement::published (Bonjour::Service&)

@@ -9,13 +9,16 @@
 #include <mutex>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace Corvane
 {
 /** The server's DNS-SD announcement. A daemon that finds the name taken by another program
     either renames the service by itself or refuses the name at once; on a refusal the next
     free form ("<name> #2", "#3", …) is announced instead, so that a second instrument is
-    found all the same. Deleting the announcement withdraws it. */
+    found all the same. When the daemon goes away the announcement is made again under the same
+    name, after a wait that grows from 250 ms to 8 s, until the daemon is back and takes it.
+    Deleting the announcement withdraws it. */
 class ServiceAnnouncement : private Bonjour::Service::Delegate
 {
 public:
@@ -27,7 +30,7 @@ public:
     const std::string& getRequestedName() const noexcept { return requestedName; }
 
     /** The name announced: the requested one or the renamed form taken instead. */
-    const std::string& getAnnouncedName() const noexcept { return service->getName(); }
+    const std::string& getAnnouncedName() const noexcept { return announcedName; }
 
     /** Waits until the daemon has made the name known on the network (its probing done) or
         refused the announcement; answers whether the name is known. False after `timeout`. */
@@ -39,6 +42,7 @@ public:
 private:
     void publishFailed (Bonjour::Service& failed, std::int32_t errorCode) override;
     void published (Bonjour::Service&) override;
+    void announceAgainUntilStopped();
 
     enum class Outcome
     {
@@ -52,6 +56,18 @@ private:
     std::mutex outcomeMutex;
     std::condition_variable outcomeChanged;
     Outcome outcome = Outcome::pending;
+    std::string announcedName;
+    std::uint16_t announcedPort = 0;
+    std::string serviceType;
+
+    // The announcement again after a lost daemon, on a thread of its own: the loss is reported
+    // inside the library's reply, where the old service cannot be ended.
+    std::mutex againMutex;
+    std::condition_variable againChanged;
+    bool againDue = false;
+    bool stopping = false;
+    std::thread againThread;
+
     std::unique_ptr<Bonjour::Service> service; // last: withdrawn before the rest goes
 };
 } // namespace Corvane

@@ -52,7 +52,7 @@ ServiceBrowser::Delegate& ServiceBrowser::getDelegate() const noexcept
     return current != nullptr ? *current : silentDelegate();
 }
 
-void ServiceBrowser::browse (const std::string& type, const std::string& domain)
+bool ServiceBrowser::browse (const std::string& type, const std::string& domain)
 {
     // The previous browse must not report into the list being replaced.
     detachEnumerator();
@@ -62,9 +62,10 @@ void ServiceBrowser::browse (const std::string& type, const std::string& domain)
     getDelegate().browseStarting (*this);
     // A failed call leaves no reference; the start below then reports that DNS-SD is missing.
     DNSServiceBrowse (newEnumerator->getReferenceSlot(), 0, 0, type.c_str(), domain.c_str(), &Replies::browse, newEnumerator);
-    newEnumerator->start();
+    const bool started = newEnumerator->start();
     newEnumerator->retain();
     enumerator = newEnumerator;
+    return started;
 }
 
 void ServiceBrowser::stop()

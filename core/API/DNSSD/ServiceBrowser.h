@@ -55,8 +55,8 @@ public:
 
     /** Starts afresh: forgets the services found so far (without telling the delegate) and
         browses for `type` in `domain` on every interface. Without a DNS-SD service it prints
-        "mDNS service is not available." and nothing is ever found. */
-    void browse (const std::string& type, const std::string& domain);
+        "mDNS service is not available." and nothing is ever found; true when the browse runs. */
+    bool browse (const std::string& type, const std::string& domain);
 
     /** Stops browsing: later replies reach nobody. Tells the delegate when a browse ran. */
     void stop();

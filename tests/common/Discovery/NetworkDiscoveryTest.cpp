@@ -194,6 +194,41 @@ TEST_F (NetworkDiscoveryTest, NothingReachesADeletedDiscovery)
     EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return library.liveReferences() == 0; }));
 }
 
+// The library reports the daemon's departure as an error on every reference it holds.
+TEST_F (NetworkDiscoveryTest, ADaemonThatWentEndsEveryReferenceOnceAndABrowseOfItsOwnFindsTheInstrumentAgain)
+{
+    auto discovery = discover ({ "Zubi sonavex" });
+    library.setResolveAnswer ("Zubi sonavex", 0, "vm.local.", 50000);
+    announce ("Zubi sonavex");
+    ASSERT_TRUE (dispatchUntil ([&] { return ! delegate.reports.empty() && delegate.reports.back().names.size() == 1; }));
+
+    // Another error is the browse's own: it goes on.
+    ASSERT_TRUE (library.browseReply (0, 0, 0, "", "", "", Bonjour::noSuchRecordError));
+    dispatchFor (600ms);
+    EXPECT_EQ (1, library.callCount (scriptedBrowseCall));
+
+    const auto reports = delegate.reports.size();
+    for (const auto error : { Bonjour::unknownError, Bonjour::serviceNotRunningError })
+    {
+        SCOPED_TRACE (error);
+        const auto browses = library.callCount (scriptedBrowseCall);
+        ASSERT_TRUE (library.browseReply (browses - 1, 0, 0, "", "", "", error));
+        ASSERT_TRUE (dispatchUntil ([&] { return library.callCount (scriptedBrowseCall) == browses + 1; }));
+        EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return library.call (scriptedBrowseCall, browses - 1).deallocated == 1; }));
+        // The resolve of the service it had found went with it; only the new browse is left.
+        EXPECT_TRUE (ScriptedDnsSd::waitFor ([&] { return library.liveReferences() == 1; })) << library.liveReferences();
+        EXPECT_FALSE (discovery->isWaitingToBrowse());
+        ASSERT_GT (delegate.reports.size(), reports);
+        EXPECT_TRUE (delegate.reports.back().names.empty());
+
+        // The instrument announced on the new browse is found.
+        ASSERT_TRUE (library.browseReply (browses, Bonjour::flagAdd, 1, "Zubi sonavex"));
+        ASSERT_TRUE (dispatchUntil ([&] { return delegate.reports.back().names.size() == 1; }));
+    }
+    for (int i = 0; i < library.callCount (scriptedResolveCall); ++i)
+        EXPECT_EQ (i + 1 < library.callCount (scriptedResolveCall) ? 1 : 0, library.call (scriptedResolveCall, i).deallocated) << i;
+}
+
 TEST (NetworkDiscoveryDaemon, ReportsTheInstrumentProgramOnceResolvedToTheLoopbackAddressUntilItStops)
 {
     if (const auto reason = CorvaneTest::whyDnsSdDaemonIsUnreachable(); ! reason.empty())

@@ -1,4 +1,7 @@
 #include "EditorApplicationFixture.h"
+#include "FindAndClick.h"
+#include "PointerLock.h"
+#include "Snapshots.h"
 
 #include "API/ZeroMQ/ZmqContext.h"
 #include "common/Librarian/LibrarianComponent.h"
@@ -317,6 +320,62 @@ TEST_F (EditorApplicationTest, OneInstrumentConnectsByItself)
     // A further instrument found while connected: the overlay stays hidden.
     application->updateDevices (listOf ({ { "Zubi sonavex", "127.0.0.1" }, { "Zubi sonavex #2", "127.0.0.2" } }), 0);
     EXPECT_FALSE (overlay().isVisible());
+}
+
+// The refusal waits for the user: the instrument keeps its connection, and the editor starts no
+// other, until "Ok" of the alert is clicked.
+TEST_F (EditorApplicationTest, ARefusedInstrumentIsLeftOnlyOnceTheUserHasClosedTheAlert)
+{
+    const IdentityCase cases[] = {
+        { "OTHR", "2.1.0", false, "Unable to communicate with device" },
+        { "SNVX", "2.0.9", false, "Please update device to minimum version: Zubi sonavex 2.1.0" },
+    };
+    const PointerLock pointer;
+    application->showsAlerts = true;
+    // An alert a failed step leaves open must not outlive the test.
+    const struct ClosesAlerts
+    {
+        ~ClosesAlerts() { juce::ModalComponentManager::getInstance()->cancelAllModalComponents(); }
+    } closesAlerts;
+
+    for (const auto& identityCase : cases)
+    {
+        SCOPED_TRACE (std::string (identityCase.modelCode) + " " + identityCase.version);
+        IdentityInstrument instrument (identityCase.modelCode, identityCase.version);
+        application->alerts.clear();
+        application->getMainWindow()->toFront (true);
+        application->setPort (instrument.port);
+        application->updateDevices (listOf ({ { "Zubi sonavex", "127.0.0.1" } }), 0);
+
+        juce::AlertWindow* alert = nullptr;
+        ASSERT_TRUE (runMessageLoopUntil ([&]
+                                          {
+                                              for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+                                                  if (auto* window = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i));
+                                                      window != nullptr && window->isShowing())
+                                                      alert = window;
+                                              return alert != nullptr;
+                                          }));
+        EXPECT_EQ (alert->getName(), "Communication Error");
+        ASSERT_EQ (application->alerts.size(), 1u);
+        EXPECT_EQ (application->alerts[0].second, identityCase.alertText);
+
+        // Another report of the same instrument while the alert is open starts nothing.
+        application->updateDevices (listOf ({ { "Zubi sonavex", "127.0.0.1" } }), 0);
+        runMessageLoopFor (500);
+        EXPECT_FALSE (client().isDisconnected()) << "disconnected before the alert was closed";
+        EXPECT_EQ (application->alerts.size(), 1u);
+        if (identityCase.modelCode == std::string ("OTHR"))
+            keepSnapshot (alert->createComponentSnapshot (alert->getLocalBounds()), "RefusedInstrumentAlert");
+
+        auto* ok = findChild<juce::TextButton> (*alert, [] (juce::TextButton& button) { return button.getButtonText() == "Ok"; });
+        ASSERT_NE (ok, nullptr);
+        ASSERT_TRUE (clickOn (*ok));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return client().isDisconnected(); }));
+        EXPECT_FALSE (context().isConnected());
+        EXPECT_TRUE (overlay().isVisible());
+        EXPECT_EQ (application->alerts.size(), 1u);
+    }
 }
 
 TEST_F (EditorApplicationTest, QuittingWhileConnectedWritesTheWindowState)

@@ -94,14 +94,23 @@ public:
     int port = 0;
 };
 
-/** The product application with its alerts recorded instead of shown. */
+/** The product application with its alerts recorded instead of shown, or recorded and shown
+    when `showsAlerts` is set. */
 class RecordingApplication : public Corvane::Sonavex::SonavexEditorLibrarianApplication
 {
 public:
     std::vector<std::pair<juce::String, juce::String>> alerts;
+    bool showsAlerts = false;
 
 protected:
-    void showAlert (const juce::String& title, const juce::String& text) override { alerts.emplace_back (title, text); }
+    void showAlert (const juce::String& title, const juce::String& text, std::function<void()> closed) override
+    {
+        alerts.emplace_back (title, text);
+        if (showsAlerts)
+            SonavexEditorLibrarianApplication::showAlert (title, text, std::move (closed));
+        else
+            closed();
+    }
     // The test process keeps its shared objects for the next test.
     void releaseProcessWideState() override {}
 };

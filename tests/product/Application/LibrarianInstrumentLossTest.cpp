@@ -8,6 +8,7 @@
 #include "EditorApplicationFixture.h"
 
 #include "InstrumentProcess.h"
+#include "Snapshots.h"
 #include "TemporaryFolder.h"
 #include "TestInstrumentSession.h"
 #include "ThousandSounds.h"
@@ -342,10 +343,7 @@ protected:
             ASSERT_NE (undo, nullptr);
             EXPECT_FALSE (undo->canUndo());
             EXPECT_FALSE (undo->canRedo());
-            if (backupPage == nullptr)
-            {
-                EXPECT_FALSE (context().isBusy()); // the page holds the flag until it goes
-            }
+            EXPECT_FALSE (context().isBusy());
             dismissModalWindows();
 
             // The instrument again, on its port and data: the librarian works.
@@ -407,6 +405,115 @@ protected:
         std::printf ("%s: %d moments, %d while the work ran\n", nameOf (operation), moments, running);
     }
 
+    /** The Device menu's items as the menu bar would show them: whether each one can be chosen. */
+    std::vector<bool> deviceMenuItemsEnabled()
+    {
+        std::vector<bool> enabled;
+        auto menu = application->getMenuForIndex (3, "Device");
+        for (juce::PopupMenu::MenuItemIterator item (menu); item.next();)
+            enabled.push_back (item.getItem().isEnabled);
+        return enabled;
+    }
+
+    /** The instrument reported as the discovery reports it: one instance on this machine. */
+    void reportInstrument (int count)
+    {
+        juce::Array<Corvane::Common::ClientEditorLibrarianBase::Device> devices;
+        if (count > 0)
+            devices.add ({ "Zubi sonavex", "127.0.0.1" });
+        if (count > 1)
+            devices.add ({ "Zubi sonavex #2", "127.0.0.2" });
+        application->updateDevices (devices, 0);
+    }
+
+    /** Kills the instrument after delayMs of a backup or a restore, shows that the Device menu is
+        free while two instruments are announced, brings the instrument back alone, and has the
+        editor connect by itself and complete a backup. */
+    void killDuring (Operation operation, int delayMs)
+    {
+        SCOPED_TRACE (juce::String (nameOf (operation)) + " killed after " + juce::String (delayMs) + " ms");
+        const auto began = juce::Time::getMillisecondCounter();
+        const auto phase = [&] (const char* what) { std::printf ("%s %d ms: %s after %u ms\n", nameOf (operation), delayMs, what, juce::Time::getMillisecondCounter() - began); };
+        alerts.clear();
+        application->alerts.clear();
+        backupPage = nullptr;
+        [&]
+        {
+            ASSERT_NO_FATAL_FAILURE (startInstrument (false));
+            application->setPort (port);
+            reportInstrument (1);
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return context().isConnected() && mainComponent().getLibrarianPage() != nullptr; }))
+                << "no connection by itself";
+            ASSERT_NO_FATAL_FAILURE (connectEditorAlerts());
+            ASSERT_NO_FATAL_FAILURE (prepare (operation));
+            alerts.clear();
+            ASSERT_NO_FATAL_FAILURE (start (operation));
+            phase ("started");
+            runMessageLoopFor (delayMs);
+            instrument->signal (SIGKILL);
+            ASSERT_TRUE (instrument->waitForExit (CorvaneTest::eventDeadline).has_value());
+            reportInstrument (0);
+
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return ! context().isConnected(); }));
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return ! isRunning (operation); })) << "the work did not end";
+            phase ("ended");
+            runMessageLoopFor (100);
+            EXPECT_FALSE (context().isSwitching()) << "the page kept its flag";
+            EXPECT_LE (alerts.size() + (int) application->alerts.size(), 1) << alerts.joinIntoString ("\n");
+            dismissModalWindows();
+
+            // Two instruments announced: the user's way back is the Device menu.
+            reportInstrument (2);
+            EXPECT_EQ (overlay().getStatusLabel().getText(), "Please select a device");
+            EXPECT_EQ (deviceMenuItemsEnabled(), std::vector<bool> (2, true));
+            snapshot (mainComponent(), juce::String ("TwoInstrumentsAfterAKilled") + (operation == Operation::backup ? "Backup" : "Restore"));
+
+            // The instrument back, alone: the editor connects by itself and a backup completes.
+            ASSERT_NO_FATAL_FAILURE (startInstrument (true));
+            phase ("instrument back");
+            reportInstrument (1);
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return context().isConnected() && mainComponent().getLibrarianPage() != nullptr; }))
+                << "no connection by itself";
+            ASSERT_NO_FATAL_FAILURE (connectEditorAlerts());
+            phase ("connected again");
+            alerts.clear();
+            ASSERT_TRUE (runBackupPage (0, juce::String ((data->path() / "after.qxbackup").string())));
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return page().getState() == Page::succeededState; }))
+                << page().getMessageLabel().getText() << "; " << alerts.joinIntoString ("\n");
+            page().buttonClicked (&page().getCancelButton());
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return mainComponent().getLibrarianPage() != nullptr && ! context().isSwitching(); }));
+            EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+            phase ("backed up");
+        }();
+
+        dismissModalWindows();
+        if (context().isConnected())
+            disconnect();
+        reportInstrument (0);
+        if (instrument != nullptr)
+        {
+            instrument->signal (SIGTERM);
+            instrument->waitForExit (std::chrono::seconds (60));
+            instrument.reset();
+        }
+    }
+
+    /** Records the alerts of the connection just made. */
+    void connectEditorAlerts()
+    {
+        context().setAlertPresenter ([this] (juce::MessageBoxIconType, const juce::String& title, const juce::String& message)
+                                     { alerts.add (title + ": " + message); });
+    }
+
+    /** Ten kills at moments from a fixed seed, up to the operation's usual length. */
+    void killAtTenMoments (Operation operation, int usualMs)
+    {
+        std::mt19937 random (1234);
+        std::uniform_int_distribution<int> delay (0, usualMs * InstrumentProcess::sanitizerSlowdown());
+        for (int i = 0; i < 10 && ! HasFatalFailure(); ++i)
+            killDuring (operation, delay (random));
+    }
+
     std::unique_ptr<CorvaneTest::TemporaryFolder> data;
     std::unique_ptr<InstrumentProcess> instrument;
     int port = 0;
@@ -420,4 +527,12 @@ TEST_F (LibrarianInstrumentLoss, ARestoreOfIt) { stopAtRandomMoments (Operation:
 TEST_F (LibrarianInstrumentLoss, AnImportOf500Files) { stopAtRandomMoments (Operation::import, 900); }
 TEST_F (LibrarianInstrumentLoss, ADeleteOf1000Sounds) { stopAtRandomMoments (Operation::deletion, 1500); }
 TEST_F (LibrarianInstrumentLoss, ADuplicateOf200Sounds) { stopAtRandomMoments (Operation::duplicate, 600); }
+TEST_F (LibrarianInstrumentLoss, AKilledBackupLeavesTheDeviceMenuFreeAndTheEditorReconnectsByItself)
+{
+    killAtTenMoments (Operation::backup, 200);
+}
+TEST_F (LibrarianInstrumentLoss, AKilledRestoreLeavesTheDeviceMenuFreeAndTheEditorReconnectsByItself)
+{
+    killAtTenMoments (Operation::restore, 1500);
+}
 } // namespace CorvaneEditorTest
