@@ -1,7 +1,7 @@
 // The test instrument: the instrument program with the product's own objects, which the
 // instrument program leaves out (voice models and effect types beyond "Off", the product
 // service, the product's new sounds). The editor's end-to-end tests run against it, and
-// `scripts/run --test-instrument` starts it in place of the instrument program.
+// `scripts/run` starts it unless asked for the plain instrument program.
 //
 //   zubi-test-instrument [--port N] [--data-dir DIR] [--listen-address ADDRESS]
 
