@@ -5,6 +5,9 @@
 #include "Parameter/BoolParameter.h"
 #include "Parameter/IntParameter.h"
 #include "Parameter/ReadOnlyIntParameter.h"
+#include "Storage/StorableServerObject.h"
+
+#include "Parameter/ParameterValue.pb.h"
 
 #include <array>
 #include <cstdint>
@@ -44,9 +47,14 @@ public:
         virtual std::int32_t getVoiceVectorThread (std::int32_t vector) const = 0;
     };
 
-    /** A read-only CPU assignment. */
-    class CpuAssignmentParameter : public ReadOnlyIntParameter
+    /** A read-only CPU assignment, stored as an "IntParameter" that carries nothing. */
+    class CpuAssignmentParameter : public StorableServerObject<ZubiProtocolMessage::IntParameter, ReadOnlyIntParameter, 0>
     {
+    public:
+        /** Writes nothing: an assignment is the running engine's, never a stored setting. */
+        void writeToMessage (ZubiProtocolMessage::IntParameter&) override {}
+        /** Reads nothing. */
+        void readFromMessage (const ZubiProtocolMessage::IntParameter&) override {}
     };
 
     /** The monitor over these sources, for this many patch slots and voice vectors; disabled. */

@@ -524,7 +524,7 @@ void Engine::setUpMidiCi()
     device.numSimultaneousPropertyRequests = product->getNumSimultaneousPropertyRequests();
     product->getSimpleResources (device.resources);
     product->getSchemaResources (device.schemaResources);
-    device.manufacturer = "Corvane";
+    device.manufacturer = "Zubi Inc.";
     product->getFamilyName (device.family);
     product->getModelName (device.model);
     device.version = "0.0.0";

@@ -40,7 +40,8 @@ std::string typeNameOf()
 
 /** Reads one content file for the remap pass; a missing or unreadable one is logged. */
 template <typename Message>
-bool readStoredSoundFile (const std::string& path, Message& message, M::ObjectInfo& info, std::int32_t version, std::string& log)
+bool readStoredSoundFile (const std::string& path, Message& message, M::ObjectInfo& info, std::int32_t version,
+                          std::int32_t oldestVersion, std::string& log)
 {
     std::error_code error;
     if (! fs::exists (path, error))
@@ -48,7 +49,14 @@ bool readStoredSoundFile (const std::string& path, Message& message, M::ObjectIn
         log += "ERROR: Unable to find file for " + typeNameOf<Message>() + " at " + path + "\n";
         return false;
     }
-    if (! readMessageFromFile (path, message, typeNameOf<Message>(), version, &info))
+    bool read = false;
+    for (auto readable = version; ! read && readable >= oldestVersion; --readable)
+    {
+        message.Clear();
+        info.Clear();
+        read = readMessageFromFile (path, message, typeNameOf<Message>(), readable, &info);
+    }
+    if (! read)
     {
         log += "ERROR: Unable to read file for " + typeNameOf<Message>() + " at " + path + "\n";
         return false;
@@ -200,7 +208,8 @@ int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table
     StoredFileLedger::Batch staged;
     std::vector<Rewrite> rewrites;
 
-    const auto visit = [&] (DataType dataType, std::int32_t version, auto message, auto&& rule)
+    // A file stamped with an older version of the same form is read and, when changed, written current.
+    const auto visit = [&] (DataType dataType, std::int32_t version, std::int32_t oldestVersion, auto message, auto&& rule)
     {
         std::set<Uuid> uuids;
         database->getUuidsForDataType (dataType, uuids);
@@ -209,7 +218,7 @@ int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table
             const auto path = getFilePathForUuid (uuid);
             message.Clear();
             M::ObjectInfo info;
-            if (! readStoredSoundFile (path, message, info, version, log))
+            if (! readStoredSoundFile (path, message, info, version, oldestVersion, log))
                 continue;
             const int count = rule (message);
             if (count <= 0)
@@ -226,13 +235,13 @@ int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table
         }
     };
 
-    visit (DataType::DATA_TYPE_PERFORMANCE, M::Performance::CURRENT_VERSION, M::Performance(),
+    visit (DataType::DATA_TYPE_PERFORMANCE, M::Performance::CURRENT_VERSION, M::Performance::CURRENT_VERSION, M::Performance(),
            [&] (M::Performance& performance) { return remapper.remapPerformanceReferences (performance, table, log); });
-    visit (DataType::DATA_TYPE_PROGRAM, M::Program::CURRENT_VERSION, M::Program(),
+    visit (DataType::DATA_TYPE_PROGRAM, M::Program::CURRENT_VERSION, M::Program::CURRENT_VERSION, M::Program(),
            [&] (M::Program& program) { return remapper.remapProgramReferences (program, table, log); });
-    visit (DataType::DATA_TYPE_MULTISAMPLE_SET, M::MultiSampleSet::CURRENT_VERSION, M::MultiSampleSet(),
+    visit (DataType::DATA_TYPE_MULTISAMPLE_SET, M::MultiSampleSet::CURRENT_VERSION, M::MultiSampleSet::INITIAL_VERSION, M::MultiSampleSet(),
            [&] (M::MultiSampleSet& set) { return SampleReferenceRemapper::remapMultiSampleSetReferences (set, table, log); });
-    visit (DataType::DATA_TYPE_PIANO_TYPE, M::RvxPianoType::CURRENT_VERSION, M::RvxPianoType(),
+    visit (DataType::DATA_TYPE_PIANO_TYPE, M::RvxPianoType::CURRENT_VERSION, M::RvxPianoType::CURRENT_VERSION, M::RvxPianoType(),
            [&] (M::RvxPianoType& piano) { return SampleReferenceRemapper::remapPianoTypeReferences (piano, table, log); });
 
     // Every file's new content or none: they take their places together once the ledger holds them.

@@ -25,13 +25,21 @@ namespace Corvane
 {
 namespace
 {
+// A file stamped with an older version of the same form is read too and written back current.
 template <typename Message>
-bool rename (std::string& bytes, const std::string& name, std::int32_t version)
+bool rename (std::string& bytes, const std::string& name, std::int32_t version, std::int32_t oldestVersion)
 {
     const std::string typeName = Message::descriptor()->name();
     Message message;
     ZubiProtocolMessage::ObjectInfo info;
-    if (! readMessageFromBuffer (bytes, message, typeName, version, &info))
+    bool read = false;
+    for (auto readable = version; ! read && readable >= oldestVersion; --readable)
+    {
+        message.Clear();
+        info.Clear();
+        read = readMessageFromBuffer (bytes, message, typeName, readable, &info);
+    }
+    if (! read)
         return false;
 
     message.set_name (name);
@@ -40,6 +48,12 @@ bool rename (std::string& bytes, const std::string& name, std::int32_t version)
         return false;
     bytes = std::move (renamed);
     return true;
+}
+
+template <typename Message>
+bool rename (std::string& bytes, const std::string& name, std::int32_t version)
+{
+    return rename<Message> (bytes, name, version, version);
 }
 } // namespace
 
@@ -64,12 +78,12 @@ bool renameStoredSound (std::int32_t dataType, std::string& bytes, const std::st
 
     switch (dataType)
     {
-        case DB::DATA_TYPE_MULTISAMPLE_SET: return rename<M::MultiSampleSet> (bytes, name, M::MultiSampleSet::CURRENT_VERSION);
+        case DB::DATA_TYPE_MULTISAMPLE_SET: return rename<M::MultiSampleSet> (bytes, name, M::MultiSampleSet::CURRENT_VERSION, M::MultiSampleSet::INITIAL_VERSION);
         case DB::DATA_TYPE_PROGRAM: return rename<M::Program> (bytes, name, M::Program::CURRENT_VERSION);
         case DB::DATA_TYPE_PERFORMANCE: return rename<M::Performance> (bytes, name, M::Performance::CURRENT_VERSION);
         case DB::DATA_TYPE_SCALE: return rename<M::Scale> (bytes, name, 0);
         case DB::DATA_TYPE_WAVE_SEQUENCER: return rename<M::WaveSequencer> (bytes, name, 0);
-        case DB::DATA_TYPE_STEP_SEQUENCER: return rename<M::StepSequencer> (bytes, name, M::StepSequencer::CURRENT_VERSION);
+        case DB::DATA_TYPE_STEP_SEQUENCER: return rename<M::StepSequencer> (bytes, name, M::StepSequencer::CURRENT_VERSION, M::StepSequencer::CORVANE_VERSION);
         case DB::DATA_TYPE_CLASSIC_VECTOR_EG: return rename<M::ClassicVectorEG> (bytes, name, 0);
         case DB::DATA_TYPE_EFFECT: return rename<M::Effect> (bytes, name, 0);
         case DB::DATA_TYPE_RHYTHMIC_STEP_GENERATOR_MASTER_CONTROL: return rename<M::RhythmicStepGeneratorMasterControl> (bytes, name, 0);

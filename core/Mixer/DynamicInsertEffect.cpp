@@ -15,6 +15,8 @@
 #include "Object/ProductContext.h"
 #include "Object/SynchronousCallQueue.h"
 #include "Storage/ObjectInfo.pb.h"
+#include "Utility/ReservedUuid.h"
+#include "Voice/LegacyTypeResolution.h"
 
 namespace Corvane
 {
@@ -146,11 +148,16 @@ void DynamicInsertEffect::writeToMessage (ZubiProtocolMessage::Effect& message)
 void DynamicInsertEffect::readFromMessage (const ZubiProtocolMessage::Effect& message)
 {
     const auto& registry = EffectAlgorithmManager::getInstance();
+    // An effect stored before `type_uuid` names its algorithm by the field that holds its data;
+    // it is read as that algorithm and written back in the current form.
+    const bool older = message.type_uuid().empty();
+    const auto identifier = effectTypeUuidFromMessage (message);
+    const auto data = effectData (message);
+    const bool off = older && identifier == ReservedUuid::forEffectAlgorithm (0).toUuid();
     std::int32_t type = 0;
-    bool known = false;
-    if (! message.type_uuid().empty())
+    bool known = off;
+    if (! off)
     {
-        const auto identifier = Uuid::fromBytes (message.type_uuid().data(), message.type_uuid().size());
         type = registry.findIndexById (identifier);
         known = registry.getIdentifierOf (type) == identifier;
     }
@@ -160,14 +167,14 @@ void DynamicInsertEffect::readFromMessage (const ZubiProtocolMessage::Effect& me
     reading = false;
 
     // Nothing stored is lost: an algorithm this instrument lacks is written back as it came.
-    keepsUnknownType = ! known && (! message.type_uuid().empty() || ! message.data().empty());
-    keptIdentifier = keepsUnknownType ? message.type_uuid() : std::string();
-    keptData = keepsUnknownType ? message.data() : std::string();
+    keepsUnknownType = ! known && (! off || ! data.empty());
+    keptIdentifier = keepsUnknownType ? std::string (identifier.getBytes().begin(), identifier.getBytes().end()) : std::string();
+    keptData = keepsUnknownType ? data : std::string();
 
     nameParameter.setValue (Value::makeText (message.name()), 2);
     setUserNamed (message.name() != getDefaultName());
-    if (known && ! message.data().empty())
-        getTypedObject()->readFromBuffer (message.data());
+    if (known && ! data.empty())
+        getTypedObject()->readFromBuffer (data);
     setUuid (message.copied_from_uuid());
 }
 

@@ -4,6 +4,8 @@
 #include "Parameter/Descriptors/ModulationIntensityParameterDescriptor.h"
 #include "Parameter/Descriptors/StringParameterDescriptor.h"
 #include "Parameter/ParameterBaseWithValue.h"
+#include "Storage/CodedStreamInput.h"
+#include "Storage/CodedStreamOutput.h"
 #include "SubRate/Modulation/Modulation.pb.h"
 
 #include <atomic>
@@ -222,6 +224,10 @@ bool ModulationBase::writeToBuffer (std::string& bytes)
     return message.SerializeToString (&bytes);
 }
 
+const char* ModulationBase::getTypeName() const { return ZubiProtocolMessage::Modulation::descriptor()->name().c_str(); }
+
+bool ModulationBase::isStorable() const { return true; }
+
 bool ModulationBase::readFromBuffer (const std::string& bytes)
 {
     ZubiProtocolMessage::Modulation message;
@@ -229,8 +235,41 @@ bool ModulationBase::readFromBuffer (const std::string& bytes)
     if (! message.ParseFromString (bytes))
         return false;
 
-    readRouting (message);
+    recallFrom (message);
     return true;
+}
+
+void ModulationBase::writeToStream (CodedStreamOutput& output)
+{
+    ZubiProtocolMessage::Modulation message;
+    writeRouting (message);
+    output.writeMessage (message);
+}
+
+bool ModulationBase::readFromStream (CodedStreamInput& input)
+{
+    ZubiProtocolMessage::Modulation message;
+
+    if (! input.readMessage (message))
+        return false;
+
+    recallFrom (message);
+    return true;
+}
+
+std::string ModulationBase::getDebugString() const
+{
+    ZubiProtocolMessage::Modulation message;
+    writeRouting (message);
+    return message.DebugString();
+}
+
+void ModulationBase::recallFrom (const ZubiProtocolMessage::Modulation& message)
+{
+    notifyRecallStarted();
+    flushParameterSmoothing (this, getProduct(), false);
+    readRouting (message);
+    notifyRecallCompleted();
 }
 
 } // namespace Corvane

@@ -60,10 +60,21 @@ public:
     /** Reads the whole routing as `writeRouting` wrote it. */
     void readRouting (const ZubiProtocolMessage::Modulation& message);
 
+    /** "Modulation", the stored message's name. */
+    const char* getTypeName() const override;
+    /** True: a routing is stored, copied and pasted on its own. */
+    bool isStorable() const override;
     /** The whole routing as one serialised message, which a deletion keeps for its undo. */
     bool writeToBuffer (std::string& bytes) override;
-    /** Reads the whole routing from one serialised message; false when it does not parse. */
+    /** Reads the whole routing from one serialised message, as a recall; false (nothing told)
+        when it does not parse. */
     bool readFromBuffer (const std::string& bytes) override;
+    /** Writes the whole routing as one record. */
+    void writeToStream (CodedStreamOutput& output) override;
+    /** Reads the whole routing from one record, as a recall; false when it does not read. */
+    bool readFromStream (CodedStreamInput& input) override;
+    /** The text form of the routing's message. */
+    std::string getDebugString() const override;
 
     /** A new routing from the installed factory, or a plain one when none is installed. */
     static ModulationBase* create (const char* name, ParameterBase& target);
@@ -108,6 +119,7 @@ protected:
     ModulationBase (const char* name, ParameterBase& target, ParameterBase* sourceParameter, ParameterBase* intensityModSourceParameter);
 
 private:
+    void recallFrom (const ZubiProtocolMessage::Modulation& message);
     void refreshIntensityImage();
 
     ParameterBase& target;

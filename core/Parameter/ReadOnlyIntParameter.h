@@ -18,6 +18,9 @@ public:
         if (changeType != ChangeType::userAction)
             ParameterBaseWithValue<T>::setValue (newValue, changeType);
     }
+
+    /** False: clients see the value as not editable. */
+    bool isUndoable() const override { return false; }
 };
 
 /** A read-only int32 parameter. */

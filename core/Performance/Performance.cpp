@@ -320,7 +320,7 @@ Float4 Performance::getRandomPitchRange() const
 
 bool Performance::isDirty() const
 {
-    return undoManager.canUndo() || panelStateChanged.load();
+    return undoManager.isDirty() || panelStateChanged.load();
 }
 
 DynamicTrack* Performance::findTrack (std::int32_t type, std::int32_t n) const
@@ -1019,7 +1019,7 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
 
     // Hold going off lets go of what it kept back; a released performance whose notes have
     // ended starts holding.
-    const bool holdOn = hold.getStoredInt() != 0;
+    const bool holdOn = hold.getModulatedIntValues (channelValues)[0] != 0;
     if (holdOn != block.hold)
     {
         block.hold = holdOn;

@@ -159,7 +159,11 @@ std::int32_t PerformanceMidiInput::outputChannel() const
     return forced >= 0 ? forced : 0;
 }
 
-bool PerformanceMidiInput::isHoldOn() const { return performance.getHold().getStoredInt() != 0; }
+bool PerformanceMidiInput::isHoldOn() const
+{
+    // A routing (a controller, a macro, a modulator) may turn Hold on or off.
+    return performance.getHold().getModulatedIntValues (performance.getFirstChannelValues())[0] != 0;
+}
 
 //==============================================================================
 void PerformanceMidiInput::receiveMidi (const MidiMessageContext& origin, const MidiMessage& message, std::int32_t flag)

@@ -4,6 +4,7 @@
 #include "Parameter/ParameterBaseWithValue.h"
 #include "Pool/PoolObject.h"
 #include "SampleBank/DynamicMultiSampleSetVelocityZoneList.h"
+#include "Storage/OlderTypeVersions.h"
 #include "Storage/StorableServerObject.h"
 #include "Utility/Uuid.h"
 
@@ -22,7 +23,8 @@ class MultiSampleSetVelocityZoneBase;
     multisample of a sample bank or a wave sequence. It is stored whole and can take a sound
     database row of a plain multisample as a set of one zone. It is saved to and loaded from the
     sound library as a database object. */
-class MultiSampleSet : public StorableServerObject<ZubiProtocolMessage::MultiSampleSet, DatabaseObject<ServerObject>, 1>
+class MultiSampleSet : public StorableServerObject<ZubiProtocolMessage::MultiSampleSet, DatabaseObject<ServerObject>, 1>,
+                       public OlderTypeVersions
 {
 public:
     /** Sound database data types of rows. */
@@ -71,6 +73,11 @@ public:
         tree meanwhile, stops the owning patch's voices on the engine side until none sound or
         wait, then hands the change to the parent chain. */
     void runWithEngineSafety (const std::function<void()>& function) override;
+
+    /** The message's current version (1). */
+    std::int32_t getTypeVersion() const override { return ZubiProtocolMessage::MultiSampleSet::CURRENT_VERSION; }
+    /** 0: sets were once saved under version 0 in the same form; they load, and save as 1. */
+    std::int32_t getOldestReadableTypeVersion() const override { return ZubiProtocolMessage::MultiSampleSet::INITIAL_VERSION; }
 
     /** Multisample sets and multisamples, ended by 0. */
     const std::int32_t* getDatabaseDataTypes() const override;

@@ -3,6 +3,7 @@
 #include "Parameter/DynamicSizeObjectGroup.h"
 #include "Sequencing/RhythmicStepGeneratorLaneBase.h"
 #include "Sequencing/SequenceControlledStepList.h"
+#include "Storage/TypedStorableObjectBase.h"
 
 #include <type_traits>
 
@@ -35,6 +36,12 @@ public:
         else
             return new Step (getChildNameForIndex (index));
     }
+    /** The step's stored type ("TimingStep" for a timing lane), so that steps can be pasted in. */
+    const char* getChildTypeName() const override
+    {
+        using StoredStep = std::remove_pointer_t<decltype (storedMessageOf (static_cast<const Step*> (nullptr)))>;
+        return StoredStep::descriptor()->name().c_str();
+    }
     /** The list itself. */
     ServerObject* getStepGroup() override { return this; }
 
@@ -47,6 +54,10 @@ public:
     Lane* getLane() const noexcept { return static_cast<Lane*> (lane); }
 
 private:
+    // The message a step is stored as, found from its storage base.
+    template <typename Message, typename Base>
+    static Message* storedMessageOf (const TypedStorableObjectBase<Message, Base>*);
+
     RhythmicStepGeneratorLaneBase* lane;
 };
 } // namespace Corvane

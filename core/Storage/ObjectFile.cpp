@@ -5,6 +5,7 @@
 #include "Storage/CodedStreamInput.h"
 #include "Storage/CodedStreamOutput.h"
 #include "Storage/CollectionFileCacheManager.h"
+#include "Storage/OlderTypeVersions.h"
 #include "Storage/StorageFileHeader.h"
 
 #include "Storage/FileInfo.pb.h"
@@ -25,6 +26,32 @@ bool hasTrailingObjectInfo (const ZubiProtocolMessage::FileInfo& fileInfo)
 {
     const int count = fileInfo.payload_info_size();
     return count >= 2 && fileInfo.payload_info (count - 1).type() == objectInfoPayloadType;
+}
+
+// The object's own version, or one of the older versions it still reads.
+bool isReadableVersion (const StorableObjectBase& object, std::int32_t version)
+{
+    const auto current = object.getTypeVersion();
+    const auto* older = dynamic_cast<const OlderTypeVersions*> (&object);
+    return version == current || (older != nullptr && version >= older->getOldestReadableTypeVersion() && version < current);
+}
+
+// As `checkFileHeader` with the object's type, taking every version the object reads.
+bool checkObjectFileHeader (const StorableObjectBase& object, CodedStreamInput& input, ZubiProtocolMessage::FileInfo& fileInfo,
+                            bool expectObjectInfo)
+{
+    if (! readFileHeader (fileInfo, input))
+        return false;
+
+    const int count = fileInfo.payload_info_size();
+    if (count < (expectObjectInfo ? 2 : 1))
+        return false;
+
+    const auto& first = fileInfo.payload_info (0);
+    if (first.type() != object.getTypeName() || ! isReadableVersion (object, first.version()))
+        return false;
+
+    return ! expectObjectInfo || fileInfo.payload_info (count - 1).type() == objectInfoPayloadType;
 }
 
 bool askAboutExtraPayloads (StorableObjectBase& object, const ZubiProtocolMessage::FileInfo& fileInfo)
@@ -86,7 +113,7 @@ bool ObjectFile::writeToFile (StorableObjectBase& object, const std::string& pat
 bool ObjectFile::readAndCheckFileHeader (StorableObjectBase& object, CodedStreamInput& input,
                                          ZubiProtocolMessage::FileInfo& fileInfo, bool expectObjectInfo)
 {
-    return checkFileHeader (input, fileInfo, object.getTypeName(), object.getTypeVersion(), expectObjectInfo)
+    return checkObjectFileHeader (object, input, fileInfo, expectObjectInfo)
            && askAboutExtraPayloads (object, fileInfo);
 }
 
@@ -172,7 +199,7 @@ bool ObjectFile::readFromCollectionFile (StorableObjectBase& object, const std::
 
         const auto& payload = fileInfo.payload_info (payloadIndex);
 
-        if (payload.type() != object.getTypeName() || payload.version() != object.getTypeVersion())
+        if (payload.type() != object.getTypeName() || ! isReadableVersion (object, payload.version()))
             return false;
 
         const auto item = static_cast<std::size_t> (itemIndex);

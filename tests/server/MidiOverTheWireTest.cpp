@@ -179,6 +179,7 @@ TEST_F (MidiOverTheWireTest, StartPublishesTheDeviceInformationAndStopInvalidate
     EXPECT_EQ (own.identity, Corvane::Engine::makeDeviceIdentity (product.getFamilyId(), product.getModelId(),
                                                                   product.getMidiCiCategory(), product.getMaxSysExSize()));
     EXPECT_EQ (own.version, "0.0.0");
+    EXPECT_EQ (own.manufacturer, "Zubi Inc.");
 
     const auto muid = devices.getMuid();
     context->stopEngine();

@@ -12,6 +12,7 @@
 #include "API/Message/ParameterDescriptorMessages.rpcz.h"
 #include "API/Message/UndoMessages.rpcz.h"
 #include "Parameter/DynamicSizeObjectGroupBase.h"
+#include "Parameter/ReadOnlyIntParameter.h"
 #include "Parameter/ServerParameterDescriptor.h"
 #include "Thread/Thread.h"
 #include "Undo/UndoManager.h"
@@ -61,19 +62,14 @@ public:
     Corvane::ParameterDescriptor& descriptor;
 };
 
-/** A read-only int parameter, as meters are: user changes of it are dropped. */
-class ReadOnlyParameter : public Corvane::ServerObject
+/** The instrument's read-only int parameter, as meters and progress items are, at 7. */
+class ReadOnlyParameter : public Corvane::ReadOnlyIntParameter
 {
 public:
-    explicit ReadOnlyParameter (Corvane::ParameterDescriptor& valueDescriptor) : ServerObject ("Meter"), descriptor (valueDescriptor) {}
-
-    Corvane::ParameterDescriptor* getParameterDescriptor() const override { return &descriptor; }
-    Corvane::Value getValue() const override { return Corvane::Value::makeInt (stored.load()); }
-    void storeValue (const Corvane::Value& value) override { stored.store (value.toInt()); }
-    bool isUndoable() const override { return false; }
-
-    Corvane::ParameterDescriptor& descriptor;
-    std::atomic<std::int32_t> stored { 7 };
+    explicit ReadOnlyParameter (Corvane::ParameterDescriptor& valueDescriptor)
+    {
+        initialise ("Meter", &valueDescriptor, Corvane::Value::makeInt (7), 1);
+    }
 };
 
 /** A parameter whose value is not set yet (the null value). */

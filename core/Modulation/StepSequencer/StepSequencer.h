@@ -2,6 +2,7 @@
 
 #include "Library/DatabaseObject.h"
 #include "Sequencing/RhythmicStepGenerator.h"
+#include "Storage/OlderTypeVersions.h"
 #include "Storage/StorableServerObject.h"
 #include "SubRate/Components/Modulator/StepSequencer/StepSequencer.pb.h"
 
@@ -11,7 +12,8 @@ namespace Corvane
 {
 /** A step-sequencer modulator: a rhythmic step generator with one "Step Sequencer" value lane,
     whose value is the modulator's single output. */
-class StepSequencer : public StorableServerObject<ZubiProtocolMessage::StepSequencer, DatabaseObject<RhythmicStepGenerator>, 1>
+class StepSequencer : public StorableServerObject<ZubiProtocolMessage::StepSequencer, DatabaseObject<RhythmicStepGenerator>, 1>,
+                      public OlderTypeVersions
 {
 public:
     /** A sequencer with its lane; the trigger resolves in `context`, one evaluation stands for
@@ -28,6 +30,11 @@ public:
     std::int32_t getDatabaseDataType() const override;
     /** 2 (step sequencer). */
     std::int32_t getGeneratorKind() const override;
+
+    /** The message's current version (1). */
+    std::int32_t getTypeVersion() const override { return ZubiProtocolMessage::StepSequencer::CURRENT_VERSION; }
+    /** 0: sequencers were once saved under version 0 in the same form; they load, and save as 1. */
+    std::int32_t getOldestReadableTypeVersion() const override { return ZubiProtocolMessage::StepSequencer::CORVANE_VERSION; }
 
     /** Writes name, generator and the copied-from identity. */
     void writeToMessage (ZubiProtocolMessage::StepSequencer& message) override;

@@ -1,5 +1,6 @@
 #include "Storage/MessageFile.h"
 #include "Storage/ObjectFile.h"
+#include "Storage/OlderTypeVersions.h"
 
 #include "FileSizeLimit.h"
 #include "StorageTestObjects.h"
@@ -76,6 +77,18 @@ public:
     }
 
     std::vector<std::string> notes { "one", "two" };
+};
+
+// A stored text that also reads the versions from `oldest` up to its own.
+class StoredTextReadingOlder : public StoredText, public OlderTypeVersions
+{
+public:
+    StoredTextReadingOlder (std::string initialText, std::int32_t typeVersion, std::int32_t oldest)
+        : StoredText (std::move (initialText), typeVersion), oldestVersion (oldest) {}
+
+    std::int32_t getOldestReadableTypeVersion() const override { return oldestVersion; }
+
+    std::int32_t oldestVersion;
 };
 } // namespace
 
@@ -162,6 +175,28 @@ TEST (StorageContainer, OnlyTheExactTypeAndVersionIsRead)
     ZubiProtocolMessage::StringParameter message;
     EXPECT_FALSE (readMessageFromFile (path, message, "stringparameter", 2, nullptr)); // case counts
     EXPECT_FALSE (readMessageFromFile (path, message, "StringParameter", 0, nullptr));
+}
+
+TEST (StorageContainer, AnObjectReadsTheOlderVersionsItAcceptsAndWritesThemCurrent)
+{
+    TemporaryFolder folder;
+    for (const std::int32_t stored : { 0, 1, 2, 3 })
+    {
+        const auto path = folder / ("v" + std::to_string (stored) + ".bin");
+        StoredText written ("v" + std::to_string (stored), stored);
+        ASSERT_TRUE (ObjectFile::writeToFile (written, path, nullptr));
+
+        StoredTextReadingOlder reader ("untouched", 2, 1);
+        const bool readable = stored == 1 || stored == 2;
+        EXPECT_EQ (ObjectFile::readFromFile (reader, path, nullptr), readable) << stored;
+        EXPECT_EQ (reader.text, readable ? written.text : "untouched") << stored;
+        if (! readable)
+            continue;
+
+        ASSERT_TRUE (ObjectFile::writeToFile (reader, path, nullptr));
+        ZubiProtocolMessage::StringParameter message;
+        EXPECT_TRUE (readMessageFromFile (path, message, "StringParameter", 2, nullptr)) << stored << " is written as 2";
+    }
 }
 
 TEST (StorageContainer, ForeignOrDamagedFilesAreRejected)

@@ -142,13 +142,13 @@ TEST_F (SampleCollectionsTest, ThePassRewritesChangedFilesKindByKindAndLogsEvery
     const auto pianoBytes = readBytes (pianoPath);
 
     std::string log = "table\n";
-    EXPECT_EQ (library.remapStoredSampleReferences (table, log), 4);
+    EXPECT_EQ (library.remapStoredSampleReferences (table, log), 5);
 
     const auto line = remapped (oldPiano, newPiano);
     EXPECT_EQ (log, "table\n" + line + "Success: Rewrote Performance 'Show' with 1 remappings at " + performancePath + "\n"
                    + line + line + "Success: Rewrote Program 'Keys' with 2 remappings at " + programPath + "\n"
                    + line + "Success: Rewrote MultiSampleSet 'Layer' with 1 remappings at " + setPath + "\n"
-                   + "ERROR: Unable to read file for MultiSampleSet at " + oldSetPath + "\n"
+                   + line + "Success: Rewrote MultiSampleSet 'Old' with 1 remappings at " + oldSetPath + "\n"
                    + "ERROR: Unable to find file for MultiSampleSet at " + missingPath + "\n"
                    + "ERROR: Unable to remap unknown sample reference '" + unknown.toString() + "'\n");
 
@@ -163,7 +163,11 @@ TEST_F (SampleCollectionsTest, ThePassRewritesChangedFilesKindByKindAndLogsEvery
     ASSERT_TRUE (set.ParseFromString (performanceRead.track (0).instrument_track().program().patch (0).data()));
     EXPECT_EQ (set.velocity_zone (0).multisample_reference().uuid(), raw (newPiano));
 
-    EXPECT_EQ (readBytes (oldSetPath), oldSetBytes) << "an older version is not upgraded";
+    // A set saved under version 0 has the same form: it is remapped and written current.
+    EXPECT_NE (readBytes (oldSetPath), oldSetBytes);
+    ASSERT_TRUE (Corvane::readMessageFromFile (oldSetPath, set, "MultiSampleSet", M::MultiSampleSet::CURRENT_VERSION, &info));
+    EXPECT_EQ (set.velocity_zone (0).multisample_reference().uuid(), raw (newPiano));
+    EXPECT_EQ (info.name(), "Old");
     EXPECT_EQ (readBytes (unchangedPath), unchangedBytes);
     EXPECT_EQ (readBytes (pianoPath), pianoBytes);
     EXPECT_FALSE (std::filesystem::exists (missingPath));

@@ -169,6 +169,54 @@ TEST_F (InsertEffectTest, AnUnknownStoredTypeShowsOffAndIsWrittenBackUntilTheTyp
     EXPECT_TRUE (written.data().empty());
 }
 
+TEST_F (InsertEffectTest, AnEffectStoredBeforeTypeUuidsKeepsItsAlgorithmAndDataAndIsWrittenInTheCurrentForm)
+{
+    InsertEffectGroup group (&context, 1, true, nullptr);
+    group.createChildren (0, 1, 2);
+
+    // The older form: the name, then the algorithm's data in the field that names the algorithm.
+    const auto legacy = [] (std::uint8_t field, const std::string& bytes)
+    {
+        std::string wire = std::string ("\x0a\x03Old", 5);
+        wire += static_cast<char> ((((field << 3) | 2) & 0x7f) | 0x80);
+        wire += static_cast<char> (field >> 4);
+        wire += static_cast<char> (bytes.size());
+        wire += bytes;
+        ZubiProtocolMessage::Effect message;
+        EXPECT_TRUE (message.ParseFromString (wire));
+        return message;
+    };
+
+    auto& effect = *group.getEffect (0);
+    effect.readFromMessage (legacy (24, "")); // field 24: algorithm type 1
+    EXPECT_EQ (effect.getType(), 1);
+    EXPECT_EQ (effect.getNameParameter().getStoredValue(), "Old");
+
+    ZubiProtocolMessage::Effect written;
+    effect.writeToMessage (written);
+    EXPECT_EQ (written.name(), "Old");
+    EXPECT_EQ (written.type_uuid(), bytesOf (EffectTypeList::makeIdentifier (1)));
+    EXPECT_EQ (written.GetReflection()->GetUnknownFields (written).field_count(), 0);
+
+    // An algorithm this instrument lacks (field 97: type 12) is kept, under its identifier.
+    effect.readFromMessage (legacy (97, "\x08\x01"));
+    EXPECT_EQ (effect.getType(), 0);
+    written.Clear();
+    effect.writeToMessage (written);
+    EXPECT_EQ (written.type_uuid(), bytesOf (EffectTypeList::makeIdentifier (12)));
+    EXPECT_EQ (written.data(), "\x08\x01");
+
+    // Neither identifier nor legacy field: Off, without data.
+    ZubiProtocolMessage::Effect empty;
+    empty.set_name ("Plain");
+    effect.readFromMessage (empty);
+    EXPECT_EQ (effect.getType(), 0);
+    written.Clear();
+    effect.writeToMessage (written);
+    EXPECT_EQ (written.type_uuid(), bytesOf (EffectAlgorithmManager::getInstance().getIdentifierOf (0)));
+    EXPECT_TRUE (written.data().empty());
+}
+
 TEST_F (InsertEffectTest, TheGroupKeepsPositionsAndDefaultNamesAfterEveryChange)
 {
     setRackLimit (4);

@@ -5,6 +5,7 @@
 
 #include "MIDI/MidiMessage.h"
 #include "MIDI/MidiSyncManager.h"
+#include "Modulation/Modulation.h"
 #include "Mixer/DynamicTrack.h"
 #include "Mixer/InstrumentTrack.h"
 #include "Mixer/SoundingTrackData.h"
@@ -260,6 +261,29 @@ TEST_F (MidiFixture, HoldKeepsNoteOffsBackUntilItGoesOffAndANewKeyLetsGoOfThem)
     EXPECT_EQ (heard (0), (Notes { 64 })) << "the sustained key ended at the track with its entry";
     ASSERT_EQ (held(), 1u);
     EXPECT_EQ (performance.getMidiInput().getHeldNotes()[0].key, 64);
+}
+
+TEST_F (MidiFixture, ARoutingOnHoldHoldsNotesAndTheTickLetsThemGoWhenItsSourceFalls)
+{
+    addTracks (1);
+    auto& hold = performance.getHold();
+    hold.createChildren (0, 1, ChangeType::direct);
+    auto& routing = dynamic_cast<Modulation&> (*hold.getRouting (0));
+    auto& intensity = routing.getIntensityParameter();
+    intensity.setValue (intensity.getParameterDescriptor()->getMaxValue(), ChangeType::direct);
+    routing.getSourceSelector().setValue (Value::makeInt (11), ChangeType::direct); // unipolar CC 7, unreceived: 1.0
+    ASSERT_EQ (hold.getStoredInt(), 0);
+
+    performance.tickSubRate (subRate);
+    noteOn (60);
+    noteOff (60);
+    EXPECT_EQ (heard (0), (Notes { 60 })) << "kept back by the modulated Hold";
+    EXPECT_TRUE (performance.getMidiInput().areAllNotesReleased()) << "Hold covers the keys of a track on the global channel";
+
+    send (message (0xB0, 7, 0));
+    performance.tickSubRate (subRate);
+    EXPECT_EQ (heard (0), Notes {}) << "the tick let go of what Hold kept";
+    EXPECT_EQ (held(), 0u);
 }
 
 TEST_F (MidiFixture, AllNotesOffEndsOnlyItsSendersNotesAndSystemMessagesAreIgnored)

@@ -267,6 +267,29 @@ TEST_F (LibraryPerformancePoolFixture, AReleasedPerformanceComesBackWithItsStore
     back->releaseUse();
 }
 
+TEST_F (LibraryPerformancePoolFixture, AReleasedPerformanceThatItsUndoManagerMarksDirtyComesBackStored)
+{
+    // Changes outside the history leave nothing to undo; the manager's own flag still counts.
+    auto* performance = acquire (0);
+    ASSERT_NE (performance, nullptr);
+    performance->getTempo().setValue (Value::makeInt (9000), ChangeType::direct);
+    const auto row = performance->writeToDatabase (0, nullptr);
+    ASSERT_NE (row, 0);
+    performance->getTempo().setValue (Value::makeInt (15000), ChangeType::direct);
+    ASSERT_FALSE (performance->getUndoManager()->canUndo());
+    EXPECT_FALSE (performance->isDirty());
+    performance->getUndoManager()->setDirty();
+    EXPECT_TRUE (performance->isDirty());
+    performance->releaseUse();
+
+    ASSERT_TRUE (loadsInTheBackground (performance));
+    auto* back = acquire (row);
+    ASSERT_EQ (back, performance);
+    EXPECT_EQ (back->getTempo().getStoredInt(), 9000);
+    EXPECT_FALSE (back->isDirty());
+    back->releaseUse();
+}
+
 TEST_F (LibraryPerformancePoolFixture, SavedUnderANewRowItIsKeyedThereAndTheOldRowStaysLoadable)
 {
     auto* performance = acquire (0);

@@ -1,5 +1,7 @@
 #include "StepGeneratorHarness.h"
 
+#include "Clipboard/Clipboard.h"
+#include "LiveTree.h"
 #include "Sequencing/TimingLane.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +155,46 @@ TEST (TimingLane, StorageKeepsStepsAndReadsAbsentFieldsAsTheirDefaults)
         many.add_steps();
     copy.readFromMessage (many);
     EXPECT_EQ (copy.getStepList().getNumChildren(), 64);
+}
+
+TEST (TimingLane, MoreCopiedStepsThanAreSelectedArePastedIntoTheListAfterTheSelection)
+{
+    using Ref = ObjectReference<Object>;
+    // Two lanes in a tree with an undo manager, as the clipboard's paste creates steps as a user.
+    struct Tree
+    {
+        Tree()
+        {
+            product.server = &server;
+            server.addChild (&performance);
+            performance.addChild (&source);
+            performance.addChild (&target);
+        }
+        ~Tree() { server.removeChildren (0, server.getNumChildren(), false); performance.removeChildren (0, performance.getNumChildren(), false); }
+
+        TestProductContext product;
+        TestServer server { product };
+        FakePerformance performance { "Perf", product };
+        TimingLane source { "Source", nullptr, false };
+        TimingLane target { "Target", nullptr, false };
+    } tree;
+    auto& source = tree.source.getStepList();
+    auto& target = tree.target.getStepList();
+    source.setNumChildren (2);
+    set (source.getStep (1)->getStepType(), static_cast<std::int32_t> (TimingStepType::gate));
+    target.setNumChildren (1);
+    EXPECT_STREQ (target.getChildTypeName(), "TimingStep");
+    EXPECT_TRUE (target.canCreateChildOfType ("TimingStep"));
+
+    Clipboard clipboard;
+    ASSERT_TRUE (clipboard.copyChildren ({ Ref (source.getStep (0)), Ref (source.getStep (1)) }, nullptr, ""));
+    EXPECT_TRUE (clipboard.paste ({ Ref (target.getStep (0)) }, true, nullptr, TimingStepList::maxNumSteps));
+    ASSERT_EQ (target.getNumChildren(), 2) << "the second step is appended";
+    EXPECT_EQ (target.getStep (1)->getStepType().getStoredInt(), static_cast<std::int32_t> (TimingStepType::gate));
+
+    // Pasted onto the list itself, the steps are appended.
+    EXPECT_TRUE (clipboard.paste ({ Ref (&target) }, true, nullptr, TimingStepList::maxNumSteps));
+    EXPECT_EQ (target.getNumChildren(), 4);
 }
 
 TEST (TimingStep, ReadsOlderMillisecondsAndKeepsAnAbsentProbability)

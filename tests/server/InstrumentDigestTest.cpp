@@ -1,0 +1,104 @@
+// The instrument program over 127.0.0.1: the digests of its meters and other values it sets itself
+// tell clients that they cannot be edited, the activity monitor's CPU assignments are stored
+// as "IntParameter", a routing as "Modulation", and a timing lane's step list takes "TimingStep".
+
+#include "RunningInstrument.h"
+
+#include <set>
+
+namespace CorvaneServerTest
+{
+namespace
+{
+using namespace ZubiProtocolMessage;
+
+class InstrumentDigestTest : public RunningInstrument
+{
+protected:
+    std::vector<GetDigestResponse> below (InstrumentConnection& client, const std::string& path)
+    {
+        GetDeepDigestRequest request;
+        *request.mutable_object_path() = InstrumentConnection::pathTo (path);
+        GetDeepDigestResponse response;
+        client.objects().GetDeepDigest (request, &response, InstrumentConnection::deadlineMs);
+        EXPECT_EQ (response.result(), RESULT_OK) << path;
+        return { response.digest().begin(), response.digest().end() };
+    }
+};
+} // namespace
+
+TEST_F (InstrumentDigestTest, MetersAndTheValuesTheInstrumentSetsItselfAreNotEditable)
+{
+    auto client = connect ("Read-only Test");
+
+    // The activity monitor's two settings are the only values below the meters a user sets.
+    const std::set<std::string> settings { "|Meters|Activity Monitor|Enable", "|Meters|Activity Monitor|Update Interval" };
+    int meters = 0;
+    for (const auto& digest : below (*client, "|Meters"))
+    {
+        if (! digest.has_value())
+        {
+            EXPECT_TRUE (digest.value_editable()) << digest.full_path() << " has no value";
+            continue;
+        }
+        ++meters;
+        EXPECT_EQ (digest.value_editable(), settings.count (digest.full_path()) == 1) << digest.full_path();
+    }
+    EXPECT_GT (meters, 20);
+
+    for (const auto* path :
+         { "|Meters|Tempo LED", "|Meters|Voice Count", "|System Preferences|Version|Version", "|System Preferences|Network IP Address" })
+    {
+        const auto digest = client->digest (path);
+        ASSERT_EQ (digest.result(), RESULT_OK) << path;
+        EXPECT_TRUE (digest.has_value()) << path;
+        EXPECT_FALSE (digest.value_editable()) << path;
+    }
+    EXPECT_TRUE (client->digest ("|Current Performance|Object|Tempo").value_editable());
+
+    for (const auto* group : { "Patch Before Voices CPU #", "Patch After Voices CPU #", "Voice Vector CPU #" })
+    {
+        const auto digest = client->digest (std::string ("|Meters|Activity Monitor|") + group + "|0");
+        ASSERT_EQ (digest.result(), RESULT_OK) << group;
+        EXPECT_TRUE (digest.is_storable()) << group;
+        EXPECT_EQ (digest.storage_type_name(), "IntParameter") << group;
+        EXPECT_FALSE (digest.value_editable()) << group;
+    }
+    const auto count = client->digest ("|Meters|Activity Monitor|# Patches Before Voices|0");
+    EXPECT_EQ (count.storage_type_name(), "Unknown") << "a thread's count is not stored";
+}
+
+TEST_F (InstrumentDigestTest, ARoutingIsStoredAsModulationAndStepListsNameTheirSteps)
+{
+    auto client = connect ("Storable Test");
+    const std::string hold = "|Current Performance|Object|Hold";
+    ASSERT_EQ (client->createChildren (hold, 0, 1).result(), RESULT_OK);
+    const auto routing = client->digest (hold + "|0");
+    ASSERT_EQ (routing.result(), RESULT_OK);
+    EXPECT_TRUE (routing.is_storable());
+    EXPECT_EQ (routing.storage_type_name(), "Modulation");
+    const auto stored = client->writeToBuffer (hold + "|0");
+    EXPECT_FALSE (stored.empty());
+    EXPECT_EQ (client->readFromBuffer (hold + "|0", stored, true), RESULT_OK);
+
+    // Every timing lane's step list takes timing steps, which a paste of more steps than are
+    // selected creates.
+    int lists = 0;
+    for (const auto& digest : below (*client, "|"))
+    {
+        if (digest.storage_type_name() != "TimingLane")
+            continue;
+        const auto steps = client->digest (digest.full_path() + "|Step List");
+        ASSERT_EQ (steps.result(), RESULT_OK) << digest.full_path();
+        EXPECT_EQ (steps.child_storage_type_name(), "TimingStep") << digest.full_path();
+        CanCreateTypeRequest request;
+        *request.mutable_object_path() = InstrumentConnection::pathTo (digest.full_path() + "|Step List");
+        request.set_storage_type_name ("TimingStep");
+        CanCreateTypeResponse response;
+        client->objects().CanCreateType (request, &response, InstrumentConnection::deadlineMs);
+        EXPECT_TRUE (response.can_create_type()) << digest.full_path();
+        ++lists;
+    }
+    EXPECT_GT (lists, 0);
+}
+} // namespace CorvaneServerTest
