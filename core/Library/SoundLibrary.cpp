@@ -103,6 +103,7 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
         storedFileLedger.open (database->getSession(), dataFolder);
         storedFileLedger.recover();
         removeUnownedFiles();
+        finishCollectionRemovals();
     }
     catch (const std::exception& failure)
     {

@@ -237,6 +237,14 @@ public:
     /** Whether the rows wait for a rebuild to name the stored files there (the database was made
         anew while stored files were present); the sweep removes no stored file meanwhile. */
     bool isAwaitingRebuild();
+    /** Inside the transaction that deletes a sample collection's rows: records that its folder
+        goes, so that a stop before the folder is gone leaves the rest to the next start. */
+    void recordCollectionRemoval (const Uuid& collection);
+    /** Forgets that record once the folder is gone. */
+    void forgetCollectionRemoval (const Uuid& collection);
+    /** Removes the folders of the recorded collections that no row names any more, and forgets
+        every record. Answers how many folders went. Run at start, before the folders are listed. */
+    std::size_t finishCollectionRemovals();
     /** Moves a file to the destination (replacing one there); across file systems it is copied
         and the source removed. */
     bool moveLibraryFile (const std::string& destination, const std::string& source);

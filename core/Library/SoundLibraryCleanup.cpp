@@ -1,12 +1,14 @@
 // The sound library's start-up sweep: what a stopped program left in the library's folders that
 // no row owns.
 
+#include "Database/SQLiteSession.h"
 #include "Database/SoundDatabase.h"
 #include "Database/SqlText.h"
 #include "File/FileOpening.h"
 #include "Library/ReplacingFile.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
+#include "Utility/ReservedUuid.h"
 
 #include <filesystem>
 #include <iostream>
@@ -122,6 +124,75 @@ std::size_t SoundLibrary::removeUnownedFiles()
 
     if (removed > 0)
         std::cerr << "Sound library: " << removed << " files that no sound owns were removed at start\n";
+    return removed;
+}
+
+namespace
+{
+constexpr const char* collectionRemovalTable = "PendingCollectionRemovals";
+
+void createCollectionRemovalTable (SQLiteSession& session)
+{
+    session.execute (std::string ("CREATE TABLE IF NOT EXISTS ") + collectionRemovalTable + "(Collection VARCHAR)");
+}
+} // namespace
+
+void SoundLibrary::recordCollectionRemoval (const Uuid& collection)
+{
+    auto& session = *database->getSession();
+    createCollectionRemovalTable (session);
+    session.execute (std::string ("INSERT INTO ") + collectionRemovalTable + " VALUES(" + quoteSqlString (collection.toString()) + ")");
+}
+
+void SoundLibrary::forgetCollectionRemoval (const Uuid& collection)
+{
+    try
+    {
+        database->getSession()->execute (std::string ("DELETE FROM ") + collectionRemovalTable
+                                         + " WHERE Collection=" + quoteSqlString (collection.toString()));
+    }
+    catch (const std::exception&)
+    {
+        // The next start finds the folder gone and forgets the record then.
+    }
+}
+
+std::size_t SoundLibrary::finishCollectionRemovals()
+{
+    if (database == nullptr)
+        return 0;
+    auto& session = *database->getSession();
+    const auto writing = session.lockForWriting();
+    createCollectionRemovalTable (session);
+    std::vector<std::string> recorded;
+    session.selectStrings (std::string ("SELECT Collection FROM ") + collectionRemovalTable, recorded);
+    if (recorded.empty())
+        return 0;
+
+    std::size_t removed = 0;
+    for (const auto& text : recorded)
+    {
+        const auto collection = uuidFromText (text);
+        if (collection.isNull() || ! isSampleBankUuid (collection))
+            continue;
+        // A bank saved again under the same number since has rows: its folder is its own.
+        auto bytes = collection.getBytes();
+        bytes[9] = ReservedUuid::multiSample;
+        RowIdSet rows;
+        database->selectRowIdsWhereLike (rows, SD::COLUMN_UUID, uuidToBase64 (Uuid (bytes)).substr (0, 16) + "%");
+        if (! rows.isEmpty())
+            continue;
+        std::error_code error;
+        const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
+        if (fs::exists (folder, error) && fs::remove_all (folder, error) > 0 && ! error)
+            ++removed;
+        if (error)
+            return removed; // the records stay for the next start
+    }
+    synchronizeFiles();
+    session.execute (std::string ("DELETE FROM ") + collectionRemovalTable);
+    if (removed > 0)
+        std::cerr << "Sound library: " << removed << " sample collections whose deletion was cut short were removed at start\n";
     return removed;
 }
 } // namespace Corvane

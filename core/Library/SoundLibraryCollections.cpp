@@ -125,6 +125,7 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
         // The files go only once no committed row names them: a refused commit keeps both.
         SQLiteDatabase::ScopedTransaction transaction (*database);
         importer.removeSampleCollectionRows (collection);
+        recordCollectionRemoval (collection);
         transaction.commit = true;
         if (! transaction.finish())
             return false;
@@ -138,9 +139,10 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
     }
     catch (const fs::filesystem_error&)
     {
-        return false;
+        return false; // the record stays: the next start removes what is left
     }
     synchronizeFiles();
+    forgetCollectionRemoval (collection);
     return true;
 }
 
