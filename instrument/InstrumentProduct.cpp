@@ -80,6 +80,8 @@ bool InstrumentProduct::handleSubscriptionInquiry (const Midi::MidiCi::HeaderPro
     return true;
 }
 
+std::int32_t InstrumentProduct::getPerformancePoolLimit() { return performancePoolLimit; }
+
 std::uint16_t InstrumentProduct::getFamilyId() { return 1; }
 std::uint16_t InstrumentProduct::getModelId() { return 1; }
 

@@ -62,6 +62,12 @@ public:
     void getCalibrationData (std::string& bytes) override;
     /** This machine keeps no calibration data: always throws std::runtime_error. */
     void setCalibrationData (const std::string& bytes) override;
+    /** `performancePoolLimit`: a long session of saves and selections keeps no more than that
+        many performances in memory. */
+    std::int32_t getPerformancePoolLimit() override;
+
+    /** Performances kept in the pool, in use or idle, before the least recently used idle one goes. */
+    static constexpr std::int32_t performancePoolLimit = 32;
 
 private:
     std::atomic<std::int32_t> nextSubscription { 1 };

@@ -178,6 +178,60 @@ void BackgroundLoader::unloadObject (PoolObject* object)
     object->unload();
 }
 
+void BackgroundLoader::unloadLater (PoolObject* object)
+{
+    {
+        std::lock_guard lock (queueMutex);
+        if (object == current)
+        {
+            // The end of its load unloads it.
+            object->setDiscardRequested (true);
+            cancelCurrent = true;
+            return;
+        }
+        eraseJob (object);
+        if (isThreadRunning() && ! threadShouldExit())
+        {
+            if (std::find (unloads.begin(), unloads.end(), object) == unloads.end())
+                unloads.push_back (object);
+            signal();
+            return;
+        }
+    }
+    unloadObject (object);
+}
+
+void BackgroundLoader::unloadWaiting (const DynamicObjectPoolBase& pool)
+{
+    std::vector<PoolObject*> owned;
+    {
+        std::lock_guard lock (queueMutex);
+        const auto others = std::stable_partition (unloads.begin(), unloads.end(), [&pool] (PoolObject* o) { return o->getPool() != &pool; });
+        owned.assign (others, unloads.end());
+        unloads.erase (others, unloads.end());
+    }
+    for (auto* object : owned)
+        unloadObject (object);
+}
+
+std::size_t BackgroundLoader::getNumWaitingUnloads() const
+{
+    std::lock_guard lock (queueMutex);
+    return unloads.size();
+}
+
+bool BackgroundLoader::unloadWaitingObjects()
+{
+    std::vector<PoolObject*> waiting;
+    {
+        std::lock_guard lock (queueMutex);
+        waiting.swap (unloads);
+    }
+    for (auto* object : waiting)
+        unloadObject (object);
+    return ! waiting.empty();
+}
+
 void BackgroundLoader::stop()
 {
     if (isThreadRunning())
@@ -187,8 +241,11 @@ void BackgroundLoader::stop()
         signal();
         stopThread (-1);
     }
-    std::lock_guard lock (queueMutex);
-    jobs.clear();
+    {
+        std::lock_guard lock (queueMutex);
+        jobs.clear();
+    }
+    unloadWaitingObjects();
 }
 
 bool BackgroundLoader::loadNext()
@@ -249,11 +306,11 @@ void BackgroundLoader::run()
         bool empty;
         {
             std::lock_guard lock (queueMutex);
-            empty = jobs.empty();
+            empty = jobs.empty() && unloads.empty();
         }
         if (empty)
             wakeEvent.wait();
-        else
+        else if (! unloadWaitingObjects())
             loadNext();
     }
 }
@@ -281,20 +338,15 @@ void BackgroundLoader::loadObject (PoolObject* object, std::int32_t mode, std::a
         }
     }
 
-    if (! cancelled)
     {
         std::lock_guard lock (queueMutex);
-        object->setLoadStatus (status);
-        return;
-    }
-    if (! object->isDiscardRequested())
-    {
-        std::lock_guard lock (queueMutex);
-        object->setLoadStatus (PoolObject::cancelled);
-        return;
-    }
-    {
-        std::lock_guard lock (queueMutex);
+        // A discard that came after the load ended still unloads it: the pool no longer has it.
+        const bool discarded = object->isDiscardRequested() && (cancelled || cancel->load());
+        if (! discarded)
+        {
+            object->setLoadStatus (cancelled ? std::int32_t (PoolObject::cancelled) : status);
+            return;
+        }
         if (current == object)
             current = nullptr;
     }

@@ -9,9 +9,11 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace Corvane
 {
+class DynamicObjectPoolBase;
 class PoolObject;
 class ProductContext;
 
@@ -61,6 +63,14 @@ public:
     void eraseJob (PoolObject* object);
     /** Drops the queued job of the object and unloads it under the object-tree lock. */
     void unloadObject (PoolObject* object);
+    /** Drops the queued job of an object that left its pool and has the loader thread unload it
+        ahead of any load (after its load, when it is being loaded; at once when the thread has
+        ended): the thread that evicts it may hold what its destruction waits for. */
+    void unloadLater (PoolObject* object);
+    /** Unloads at once the objects of the pool still waiting for `unloadLater`. */
+    void unloadWaiting (const DynamicObjectPoolBase& pool);
+    /** Number of objects waiting for `unloadLater`. */
+    std::size_t getNumWaitingUnloads() const;
 
     /** Sets what frees memory after a failed urgent or immediate load: it runs through the
         synchronous call queue and answers whether anything was released (the sound-transition
@@ -81,11 +91,13 @@ private:
     void loadObject (PoolObject* object, std::int32_t mode, std::atomic<bool>* cancel);
     std::deque<Job>::iterator findJob (PoolObject* object);
     void signal();
+    bool unloadWaitingObjects();
 
     ProductContext& context;
     Poco::Event wakeEvent { Poco::Event::EVENT_AUTORESET };
     mutable std::recursive_mutex queueMutex;
     std::deque<Job> jobs;
+    std::vector<PoolObject*> unloads;
     PoolObject* current = nullptr;
     std::atomic<bool> cancelCurrent { false };
     std::function<bool()> memoryReleaser;

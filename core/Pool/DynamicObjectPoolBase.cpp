@@ -20,6 +20,7 @@ DynamicObjectPoolBase::~DynamicObjectPoolBase()
     for (auto* object : std::vector<PoolObject*> (pinned))
         object->releaseUse (true);
     pinned.clear();
+    loader.unloadWaiting (*this);
 
     while (true)
     {
@@ -50,8 +51,10 @@ std::size_t DynamicObjectPoolBase::getNumObjects()
 
 PoolObject* DynamicObjectPoolBase::createObjectForKey (std::int64_t key)
 {
+    // The caller may be a request that holds the engine's call queue, which the evicted
+    // object's destruction waits for: the loader thread destroys it.
     if (maxObjects > 0 && objects.size() >= std::size_t (maxObjects))
-        manager.evictOne (this);
+        manager.evictOne (this, true);
 
     PoolObject* object = createObject();
     if (object == nullptr)
@@ -137,6 +140,18 @@ void DynamicObjectPoolBase::discard (PoolObject* object)
     }
     manager.remove (object);
     loader.cancelRequest (object, false);
+}
+
+void DynamicObjectPoolBase::discardLater (PoolObject* object)
+{
+    {
+        std::lock_guard lock (mutex);
+        auto it = objects.find (object->poolKey);
+        if (it != objects.end() && it->second == object)
+            objects.erase (it);
+    }
+    manager.remove (object);
+    loader.unloadLater (object);
 }
 
 void DynamicObjectPoolBase::forget (PoolObject* object)

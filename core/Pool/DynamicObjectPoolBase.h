@@ -41,6 +41,8 @@ public:
     void preload (std::int64_t key);
     /** Drops the object from the pool and has the loader unload it. */
     void discard (PoolObject* object);
+    /** Drops the object from the pool and leaves its unloading to the loader thread. */
+    void discardLater (PoolObject* object);
     /** Drops the object's key without marking it for discarding. */
     void forget (PoolObject* object);
     /** Whether the pool holds this very object under its key. */

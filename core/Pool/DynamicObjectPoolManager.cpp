@@ -2,6 +2,7 @@
 
 #include "Object/ProductContext.h"
 #include "Pool/BackgroundLoader.h"
+#include "Pool/DynamicObjectPoolBase.h"
 #include "Pool/PoolObject.h"
 
 namespace Corvane
@@ -39,7 +40,7 @@ void DynamicObjectPoolManager::remove (PoolObject* object)
     unlink (object);
 }
 
-bool DynamicObjectPoolManager::evictOne (DynamicObjectPoolBase* pool)
+bool DynamicObjectPoolManager::evictOne (DynamicObjectPoolBase* pool, bool unloadLater)
 {
     RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
     PoolObject* skip = loader.isLoaderThread() ? loader.getCurrent() : nullptr;
@@ -48,7 +49,10 @@ bool DynamicObjectPoolManager::evictOne (DynamicObjectPoolBase* pool)
         if (object == skip || (pool != nullptr && object->getPool() != pool))
             continue;
         unlink (object);
-        object->discard();
+        if (unloadLater && pool != nullptr)
+            pool->discardLater (object);
+        else
+            object->discard();
         return true;
     }
     return false;

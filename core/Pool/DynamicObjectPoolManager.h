@@ -23,8 +23,10 @@ public:
     /** Unlists the object (nothing when it is not listed). */
     void remove (PoolObject* object);
     /** Discards the least recently released object of the pool (any pool when null), skipping the
-        object being loaded when called on the loader thread; false when none was found. */
-    bool evictOne (DynamicObjectPoolBase* pool);
+        object being loaded when called on the loader thread; false when none was found. With
+        `unloadLater` (a pool given) the object leaves the pool at once and the loader thread
+        unloads it. */
+    bool evictOne (DynamicObjectPoolBase* pool, bool unloadLater = false);
     /** Discards every listed object, least recently released first. */
     void evictAll();
 

@@ -211,6 +211,53 @@ TEST_F (BackgroundLoaderTest, CancellingADiscardedLoadUnloadsTheObject)
     EXPECT_TRUE (loader.getJobs().empty());
 }
 
+/** A fake whose destruction notes the thread it ran on. */
+class NotingObject : public FakeObject
+{
+public:
+    explicit NotingObject (std::atomic<std::thread::id>& destroyer) : destroyedOn (destroyer) {}
+    ~NotingObject() override { destroyedOn.store (std::this_thread::get_id()); }
+
+private:
+    std::atomic<std::thread::id>& destroyedOn;
+};
+
+// Whoever evicts may hold what a destruction waits for: the loader thread unloads the object
+// and its queued job goes. A load that ends after the eviction still unloads its object; after
+// the loader has stopped, unloading is immediate.
+TEST_F (BackgroundLoaderTest, AnObjectUnloadedLaterGoesOnTheLoaderThreadAndNeverLoads)
+{
+    std::atomic<std::thread::id> destroyedOn;
+    occupyLoader();
+    KeptObject ahead;
+    loader.requestLoad (&ahead, BackgroundLoader::background);
+    auto* evicted = new NotingObject (destroyedOn);
+    loader.requestLoad (evicted, BackgroundLoader::background);
+    loader.unloadLater (evicted);
+    EXPECT_TRUE (FakeObject::isAlive (evicted)) << "not on the evicting thread";
+    EXPECT_EQ (countOf (loader, evicted), 0);
+    EXPECT_EQ (loader.getNumWaitingUnloads(), 1u);
+
+    blocker.release();
+    ASSERT_TRUE (waitFor ([&] { return ! FakeObject::isAlive (evicted); }));
+    EXPECT_NE (destroyedOn.load(), std::this_thread::get_id());
+    ASSERT_TRUE (settled (loader, ahead));
+
+    auto* loading = new NotingObject (destroyedOn);
+    loading->holdLoads();
+    loader.requestLoad (loading, BackgroundLoader::background);
+    ASSERT_TRUE (loading->waitUntilStarted());
+    loader.unloadLater (loading);
+    ASSERT_TRUE (waitFor ([&] { return ! FakeObject::isAlive (loading); }));
+    EXPECT_EQ (loader.getCurrent(), nullptr);
+
+    loader.stop();
+    auto* late = new NotingObject (destroyedOn);
+    loader.unloadLater (late);
+    EXPECT_FALSE (FakeObject::isAlive (late));
+    EXPECT_EQ (destroyedOn.load(), std::this_thread::get_id());
+}
+
 TEST_F (BackgroundLoaderTest, CancelAndWaitReturnsOnceTheLoadHasLeft)
 {
     occupyLoader();

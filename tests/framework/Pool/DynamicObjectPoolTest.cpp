@@ -111,7 +111,8 @@ TEST_F (DynamicObjectPoolTest, FullPoolEvictsTheLeastRecentlyReleasedObject)
     PoolObject* c = pool.acquire (3, BackgroundLoader::neverLoad, nullptr);
     ASSERT_NE (c, nullptr);
     EXPECT_FALSE (pool.containsKey (1));
-    EXPECT_EQ (FakeObject::liveCount(), liveBefore); // one evicted and deleted, one created
+    // One evicted and deleted (by the loader thread), one created.
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return FakeObject::liveCount() == liveBefore; }));
     EXPECT_TRUE (pool.containsKey (2));
     EXPECT_TRUE (other.containsKey (9));
     EXPECT_EQ (manager.getOldest(), foreign);
