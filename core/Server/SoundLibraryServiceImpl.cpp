@@ -375,8 +375,8 @@ void SoundLibraryServiceImpl::GetStorageSize (const GetStorageSizeRequest& reque
 void SoundLibraryServiceImpl::GetRowIdsForUuids (const GetRowIdsForUuidsRequest& request, rpcz::reply<GetRowIdsForUuidsResponse> reply)
 {
     answer ("GetRowIdsForUuids", reply, [&] (GetRowIdsForUuidsResponse& response) {
-        // One look-up each: as many as a bulk call of the other services may name.
-        if (request.uuid_size() > Server::maxEntriesPerBulkCall)
+        // One look-up each.
+        if (static_cast<std::size_t> (request.uuid_size()) > maxRunsPerSet)
         {
             response.set_result (RESULT_WRONG_PARAMETER);
             return;

@@ -56,9 +56,10 @@ public:
     /** The most stored performances one UpdateProgramInPerformance reloads, in the same way. */
     static constexpr std::int64_t maxPerformancesPerUpdate = 32;
     /** The most separate runs a set of row ids or indices that a request reads may hold, and
-        (`maxRowsPerRequest`) one that a request changes: each run costs a query of its own
-        whether or not it holds a row, so more is answered RESULT_WRONG_PARAMETER at once. */
-    static constexpr std::size_t maxRunsPerSet = 65536;
+        (`maxRowsPerRequest`) one that a request changes: the runs cost queries whether or not
+        they hold a row, so more is answered RESULT_WRONG_PARAMETER at once. Also the most UUIDs
+        one GetRowIdsForUuids looks up, one query each. */
+    static constexpr std::size_t maxRunsPerSet = 16384;
 
     /** A service of this server over the library; it listens to the library and the server. */
     SoundLibraryServiceImpl (Server& server, SoundLibrary& library);
@@ -103,7 +104,7 @@ public:
     void GetStorageSize (const ZubiProtocolMessage::GetStorageSizeRequest& request,
                          rpcz::reply<ZubiProtocolMessage::GetStorageSizeResponse> reply) override;
     /** One row id per UUID in order; 0 for a UUID no row holds and for an entry that is not 16 bytes.
-        More UUIDs than `Server::maxEntriesPerBulkCall` answer RESULT_WRONG_PARAMETER. */
+        More UUIDs than `maxRunsPerSet` answer RESULT_WRONG_PARAMETER. */
     void GetRowIdsForUuids (const ZubiProtocolMessage::GetRowIdsForUuidsRequest& request,
                             rpcz::reply<ZubiProtocolMessage::GetRowIdsForUuidsResponse> reply) override;
     /** The rows of any of the data types. */

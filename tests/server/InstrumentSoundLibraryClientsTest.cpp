@@ -6,7 +6,6 @@
 #include "StoredSoundSeeds.h"
 
 #include "API/Message/ServerMessages.pb.h"
-#include "Server/Server.h"
 #include "Server/SoundLibraryServiceImpl.h"
 #include "WaitFor.h"
 #include "rpcz/rpc_error.h"
@@ -542,9 +541,10 @@ TEST_F (InstrumentSoundLibraryClients, ListsLongerThanOneEditMayChangeAreRefused
         }
     }
 
-    // A look-up of UUIDs, one query each, takes as many as a bulk call may name: answered
-    // within the limit, and one more refused.
-    for (const int count : { Corvane::Server::maxEntriesPerBulkCall, Corvane::Server::maxEntriesPerBulkCall + 1 })
+    // A look-up of UUIDs, one query each: as many as a read may name answered within the limit,
+    // and one more refused.
+    const auto mostUuids = static_cast<int> (Corvane::SoundLibraryServiceImpl::maxRunsPerSet);
+    for (const int count : { mostUuids, mostUuids + 1 })
     {
         GetRowIdsForUuidsRequest q;
         for (int i = 0; i < count; ++i)
@@ -563,7 +563,7 @@ TEST_F (InstrumentSoundLibraryClients, ListsLongerThanOneEditMayChangeAreRefused
         for (const auto& failure : failures.seen)
             ADD_FAILURE() << failure;
         std::cout << "GetRowIdsForUuids of " << count << " UUIDs: " << tookMs << " ms" << std::endl;
-        const bool served = count <= Corvane::Server::maxEntriesPerBulkCall;
+        const bool served = count <= mostUuids;
         EXPECT_EQ (r.result(), served ? RESULT_OK : RESULT_WRONG_PARAMETER) << count;
         EXPECT_EQ (r.row_id_size(), served ? count : 0);
         if (served && r.row_id_size() > 0)
