@@ -380,6 +380,9 @@ bool SQLiteSession::executeForRowIds (const std::string& prefix, const Poco::Dat
         return false;
 
     std::vector<std::int64_t> pending;
+    // Runs go as many to a statement as ids go to a list: what a statement costs to prepare, not
+    // what it finds, is most of the work of a set of many runs holding few rows.
+    std::vector<std::pair<std::int64_t, std::int64_t>> runs;
     const auto maxPending = static_cast<std::size_t> (std::max (maxIdsPerInList, 1));
     for (std::size_t i = 0; i < rowIds.getNumRanges(); ++i)
     {
@@ -389,8 +392,13 @@ bool SQLiteSession::executeForRowIds (const std::string& prefix, const Poco::Dat
         const auto length = end > begin ? static_cast<std::uint64_t> (end) - static_cast<std::uint64_t> (begin) : 0;
         if (length >= static_cast<std::uint64_t> (std::max (minRangeForBetween, 1)))
         {
-            if (! executeForRowRange (prefix, extraction, begin, end))
-                return false;
+            runs.emplace_back (begin, end);
+            if (runs.size() >= maxPending)
+            {
+                if (! executeForRowRanges (prefix, extraction, runs))
+                    return false;
+                runs.clear();
+            }
             continue;
         }
         for (auto id = begin; id < end; ++id)
@@ -404,7 +412,23 @@ bool SQLiteSession::executeForRowIds (const std::string& prefix, const Poco::Dat
             }
         }
     }
-    return pending.empty() || executeForRowList (prefix, extraction, pending);
+    return (runs.empty() || executeForRowRanges (prefix, extraction, runs)) && (pending.empty() || executeForRowList (prefix, extraction, pending));
+}
+
+bool SQLiteSession::executeForRowRanges (const std::string& prefix, const Poco::Data::AbstractExtraction::Ptr& extraction,
+                                         const std::vector<std::pair<std::int64_t, std::int64_t>>& runs)
+{
+    if (runs.size() == 1)
+        return executeForRowRange (prefix, extraction, runs.front().first, runs.front().second);
+    auto sql = prefix + " WHERE ";
+    for (std::size_t i = 0; i < runs.size(); ++i)
+    {
+        sql += i == 0 ? "rowid BETWEEN " : " OR rowid BETWEEN ";
+        appendInt64ToString (sql, runs[i].first);
+        sql += " AND ";
+        appendInt64ToString (sql, runs[i].second - 1);
+    }
+    return execute (sql, extraction);
 }
 
 bool SQLiteSession::executeForRowRange (const std::string& prefix, const Poco::Data::AbstractExtraction::Ptr& extraction,

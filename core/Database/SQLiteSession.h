@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Poco::Data
@@ -92,14 +93,17 @@ public:
     void selectStringSet (const std::string& sql, std::set<std::string>& texts);
 
     /** Runs `prefix` (a statement without its WHERE clause) over the selected rows: runs of at
-        least `minRangeForBetween` ids as one BETWEEN each, the others in IN lists of at most
-        `maxIdsPerInList` ids. Every statement's rows go to the one extraction. False, with
-        nothing run, for an empty selection. */
+        least `minRangeForBetween` ids as one BETWEEN each, at most `maxIdsPerInList` of them to a
+        statement (joined by OR), the others in IN lists of at most `maxIdsPerInList` ids. Every
+        statement's rows go to the one extraction. False, with nothing run, for an empty selection. */
     bool executeForRowIds (const std::string& prefix, const Poco::Data::AbstractExtraction::Ptr& extraction,
                            const SparseSet<std::int64_t>& rowIds, int minRangeForBetween, int maxIdsPerInList);
     /** `prefix` + " WHERE rowid BETWEEN " begin + " AND " (end - 1). */
     bool executeForRowRange (const std::string& prefix, const Poco::Data::AbstractExtraction::Ptr& extraction,
                              std::int64_t begin, std::int64_t end);
+    /** `prefix` + " WHERE " the runs' BETWEEN clauses joined by " OR "; one run as `executeForRowRange`. */
+    bool executeForRowRanges (const std::string& prefix, const Poco::Data::AbstractExtraction::Ptr& extraction,
+                              const std::vector<std::pair<std::int64_t, std::int64_t>>& runs);
     /** `prefix` + " WHERE rowid IN (" the ids joined by "," + ")". */
     bool executeForRowList (const std::string& prefix, const Poco::Data::AbstractExtraction::Ptr& extraction,
                             const std::vector<std::int64_t>& rowIds);

@@ -103,6 +103,14 @@ bool namesKeyColumn (const std::set<std::int32_t>& columns)
     return columns.count (SD::COLUMN_ID) != 0 || columns.count (SD::COLUMN_UUID) != 0 || columns.count (SD::COLUMN_DATA_TYPE) != 0;
 }
 
+/** Reads a client's set; false when it holds more separate runs than `most`. */
+template <typename Set, typename Field>
+bool readSet (const Field& field, Set& set, std::size_t most)
+{
+    set.fromRepeatedField (field);
+    return set.getNumRanges() <= most;
+}
+
 std::set<std::string> bankNamesOf (const google::protobuf::RepeatedPtrField<std::string>& names) { return { names.begin(), names.end() }; }
 
 template <typename Notice>
@@ -260,7 +268,11 @@ void SoundLibraryServiceImpl::GetIndexOfRowID (const GetIndexOfRowIDRequest& req
 {
     withView ("GetIndexOfRowID", request, reply, [&] (auto found, GetIndexOfRowIDResponse& response) {
         SoundDatabaseViewBase::RowIdSet rowIds;
-        rowIds.fromRepeatedField (request.row_id());
+        if (! readSet (request.row_id(), rowIds, maxRunsPerSet))
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
         SoundDatabaseViewBase::IndexSet indices;
         found->second.view->getIndicesOfRowIds (rowIds, indices);
         indices.toRepeatedField (response.mutable_index());
@@ -271,7 +283,11 @@ void SoundLibraryServiceImpl::GetRowIDOfIndex (const GetRowIDOfIndexRequest& req
 {
     withView ("GetRowIDOfIndex", request, reply, [&] (auto found, GetRowIDOfIndexResponse& response) {
         SoundDatabaseViewBase::IndexSet indices;
-        indices.fromRepeatedField (request.index());
+        if (! readSet (request.index(), indices, maxRunsPerSet))
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
         SoundDatabaseViewBase::RowIdSet rowIds;
         found->second.view->getRowIdsOfIndices (indices, rowIds);
         rowIds.toRepeatedField (response.mutable_row_id());
@@ -283,7 +299,11 @@ void SoundLibraryServiceImpl::GetRowIDVectorOfIndex (const GetRowIDVectorOfIndex
 {
     withView ("GetRowIDVectorOfIndex", request, reply, [&] (auto found, GetRowIDVectorOfIndexResponse& response) {
         SoundDatabaseViewBase::IndexSet indices;
-        indices.fromRepeatedField (request.index());
+        if (! readSet (request.index(), indices, maxRunsPerSet))
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
         std::vector<std::int64_t> rowIds;
         found->second.view->getRowIdVectorOfIndices (indices, rowIds);
         response.mutable_row_id()->Add (rowIds.begin(), rowIds.end());
@@ -331,7 +351,11 @@ void SoundLibraryServiceImpl::ReadMultipleRecords (const ReadMultipleRecordsRequ
 {
     answer ("ReadMultipleRecords", reply, [&] (ReadMultipleRecordsResponse& response) {
         RowIdSet rowIds;
-        rowIds.fromRepeatedField (request.row_id());
+        if (! readSet (request.row_id(), rowIds, maxRunsPerSet))
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
         requireLibrary().readMultipleRecords (rowIds, *response.mutable_record());
     });
 }
@@ -340,7 +364,11 @@ void SoundLibraryServiceImpl::GetExampleRecord (const GetExampleRecordRequest& r
 {
     answer ("GetExampleRecord", reply, [&] (GetExampleRecordResponse& response) {
         RowIdSet rowIds;
-        rowIds.fromRepeatedField (request.id_range());
+        if (! readSet (request.id_range(), rowIds, maxRunsPerSet))
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
         std::set<std::int32_t> columns (request.column().begin(), request.column().end());
         requireLibrary().getExampleRecord (rowIds, columns, *response.mutable_record());
         for (const auto column : columns)
@@ -352,7 +380,11 @@ void SoundLibraryServiceImpl::GetStorageSize (const GetStorageSizeRequest& reque
 {
     answer ("GetStorageSize", reply, [&] (GetStorageSizeResponse& response) {
         RowIdSet rowIds;
-        rowIds.fromRepeatedField (request.row_id());
+        if (! readSet (request.row_id(), rowIds, maxRunsPerSet))
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
         auto& lib = requireLibrary();
         std::uint64_t total = 0;
         bool found = false;
@@ -370,6 +402,12 @@ void SoundLibraryServiceImpl::GetStorageSize (const GetStorageSizeRequest& reque
 void SoundLibraryServiceImpl::GetRowIdsForUuids (const GetRowIdsForUuidsRequest& request, rpcz::reply<GetRowIdsForUuidsResponse> reply)
 {
     answer ("GetRowIdsForUuids", reply, [&] (GetRowIdsForUuidsResponse& response) {
+        // One look-up each.
+        if (static_cast<std::size_t> (request.uuid_size()) > maxRunsPerSet)
+        {
+            response.set_result (RESULT_WRONG_PARAMETER);
+            return;
+        }
         // Entries that are not 16 bytes name no UUID: they answer 0 without a look-up.
         std::vector<Uuid> uuids;
         for (const auto& bytes : request.uuid())
@@ -467,7 +505,7 @@ void SoundLibraryServiceImpl::editLibrary (const char* method, rpcz::reply<Respo
     // not hold up every other client.
     answer (method, reply, [&] (Response& response) {
         auto& lib = requireLibrary();
-        if (rowIds != nullptr && lib.countRows (*rowIds) > maxRowsPerRequest)
+        if (rowIds != nullptr && (rowIds->getNumRanges() > static_cast<std::size_t> (maxRowsPerRequest) || lib.countRows (*rowIds) > maxRowsPerRequest))
             response.set_result (RESULT_WRONG_PARAMETER);
         else if (! edit (lib))
             response.set_result (RESULT_FILE_IO_ERROR);
@@ -608,8 +646,7 @@ void SoundLibraryServiceImpl::exportToFolder (const char* method, const Request&
         if constexpr (std::is_same_v<Request, ExportLibraryRequest>)
         {
             RowIdSet rowIds;
-            rowIds.fromRepeatedField (request.row_id_sparse_set());
-            if (lib.countRows (rowIds) > maxRowsPerRequest)
+            if (! readSet (request.row_id_sparse_set(), rowIds, static_cast<std::size_t> (maxRowsPerRequest)) || lib.countRows (rowIds) > maxRowsPerRequest)
             {
                 response.set_result (RESULT_WRONG_PARAMETER);
                 return;
@@ -847,9 +884,9 @@ void SoundLibraryServiceImpl::UpdateProgramInPerformance (const UpdateProgramInP
 {
     answer ("UpdateProgramInPerformance", reply, [&] (UpdateProgramInPerformanceResponse& response) {
         RowIdSet rowIds;
-        rowIds.fromRepeatedField (request.id_range());
         auto& lib = requireLibrary();
-        if (lib.countRows (rowIds, { ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE }) > maxPerformancesPerUpdate)
+        if (! readSet (request.id_range(), rowIds, static_cast<std::size_t> (maxRowsPerRequest))
+            || lib.countRows (rowIds, { ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE }) > maxPerformancesPerUpdate)
         {
             response.set_result (RESULT_WRONG_PARAMETER);
             return;

@@ -55,6 +55,11 @@ public:
     static constexpr std::int64_t maxRowsPerRequest = 250;
     /** The most stored performances one UpdateProgramInPerformance reloads, in the same way. */
     static constexpr std::int64_t maxPerformancesPerUpdate = 32;
+    /** The most separate runs a set of row ids or indices that a request reads may hold, and
+        (`maxRowsPerRequest`) one that a request changes: the runs cost queries whether or not
+        they hold a row, so more is answered RESULT_WRONG_PARAMETER at once. Also the most UUIDs
+        one GetRowIdsForUuids looks up, one query each. */
+    static constexpr std::size_t maxRunsPerSet = 16384;
 
     /** A service of this server over the library; it listens to the library and the server. */
     SoundLibraryServiceImpl (Server& server, SoundLibrary& library);
@@ -98,7 +103,8 @@ public:
     /** The bytes the stored files of a set's rows take; RESULT_FILE_IO_ERROR when one is missing. */
     void GetStorageSize (const ZubiProtocolMessage::GetStorageSizeRequest& request,
                          rpcz::reply<ZubiProtocolMessage::GetStorageSizeResponse> reply) override;
-    /** One row id per UUID in order; 0 for a UUID no row holds and for an entry that is not 16 bytes. */
+    /** One row id per UUID in order; 0 for a UUID no row holds and for an entry that is not 16 bytes.
+        More UUIDs than `maxRunsPerSet` answer RESULT_WRONG_PARAMETER. */
     void GetRowIdsForUuids (const ZubiProtocolMessage::GetRowIdsForUuidsRequest& request,
                             rpcz::reply<ZubiProtocolMessage::GetRowIdsForUuidsResponse> reply) override;
     /** The rows of any of the data types. */
@@ -238,7 +244,7 @@ private:
     template <typename Request>
     SoundLibraryBase::ImportOptions importOptionsOf (const Request& request);
     /** Runs a library edit of the rows of a set (or of no set); RESULT_WRONG_PARAMETER when the set
-        holds more than `maxRowsPerRequest` rows, RESULT_FILE_IO_ERROR when the edit failed. */
+        holds more than `maxRowsPerRequest` rows or runs, RESULT_FILE_IO_ERROR when the edit failed. */
     template <typename Response, typename Edit>
     void editLibrary (const char* method, rpcz::reply<Response>& reply, const RowIdSet* rowIds, Edit&& edit);
     template <typename Response, typename Request>

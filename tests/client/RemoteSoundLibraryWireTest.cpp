@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -144,6 +145,48 @@ TEST_F (InstrumentProgramSoundLibrary, RecordsAndRowsAreReadByIdUuidAndDataType)
     ASSERT_TRUE (library->getExampleRecord (pair, columns, example));
     EXPECT_EQ (columns, (std::set<std::int32_t> { SD::COLUMN_DATA_TYPE }));
     EXPECT_EQ (example.data_type(), SD::DATA_TYPE_PERFORMANCE);
+}
+
+TEST_F (InstrumentProgramSoundLibrary, ReadsOverMoreThanOneCallMayNameAreAskedPartByPart)
+{
+    // 150,000 runs of two ids beyond every row: calls each within what the instrument takes,
+    // and nothing to count.
+    google::protobuf::RepeatedField<std::int64_t> boundaries;
+    for (std::int64_t r = 0; r < 150000; ++r)
+    {
+        boundaries.Add (10000 + 3 * r);
+        boundaries.Add (10000 + 3 * r + 2);
+    }
+    SoundLibraryBase::RowIdSet runs;
+    runs.fromRepeatedField (boundaries);
+    ASSERT_GT (runs.getNumRanges(), 2 * RemoteSoundLibrary::maxRunsPerRead);
+    std::uint64_t bytes = 1;
+    ASSERT_TRUE (library->getStorageSize (runs, bytes));
+    EXPECT_EQ (bytes, 0u);
+
+    // A row among them is answered as it is alone: its file's bytes, or false without its file.
+    SoundLibraryBase::RowIdSet rowOnly;
+    rowOnly.addValue (5);
+    std::uint64_t rowBytes = 0;
+    const bool rowHasItsFile = library->getStorageSize (rowOnly, rowBytes);
+    runs.addValue (5);
+    bytes = 1;
+    EXPECT_EQ (library->getStorageSize (runs, bytes), rowHasItsFile);
+    if (rowHasItsFile)
+    {
+        EXPECT_EQ (bytes, rowBytes);
+    }
+
+    // UUIDs beyond one call's worth, known ones at either end: one id each, in order.
+    std::vector<Uuid> uuids (2 * RemoteSoundLibrary::maxRunsPerRead + 7, Uuid::parseOrNull ("01234567-89ab-cdef-0123-456789abcdef"));
+    uuids.front() = uuidOf (4);
+    uuids.back() = uuidOf (999);
+    std::vector<std::int64_t> rowIds;
+    ASSERT_TRUE (library->getRowIdsForUuids (uuids, rowIds));
+    ASSERT_EQ (rowIds.size(), uuids.size());
+    EXPECT_EQ (rowIds.front(), 5);
+    EXPECT_EQ (rowIds.back(), 1000);
+    EXPECT_EQ (std::count (rowIds.begin(), rowIds.end(), 0), static_cast<std::ptrdiff_t> (uuids.size() - 2));
 }
 
 TEST_F (InstrumentProgramSoundLibrary, AViewIsCountedPagedAndAskedForRowsThroughItsCache)

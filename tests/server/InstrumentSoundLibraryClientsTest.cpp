@@ -317,6 +317,125 @@ TEST_F (InstrumentSoundLibraryClients, EveryRequestOverAnySpanOfTheSignedLineIsA
     expectNoSanitizerReport();
 }
 
+TEST_F (InstrumentSoundLibraryClients, SetsOfManyRunsAreAnsweredWithinTwoSecondsOrRefusedAtOnce)
+{
+    // Each run of a set costs a query of its own, rows or none: a set with as many runs as a
+    // request may name is answered within 2 s, one more run or as many as a frame can carry is
+    // refused at once, while another client's digests are answered throughout. The runs lie
+    // beyond every row, so that the edits among them change nothing.
+    auto setup = connect ("Setup");
+    const auto seeds = StoredSoundSeeds::collect (*setup);
+    ASSERT_FALSE (seeds.empty());
+    StoredSoundSeeds::fill (*setup, seeds, 40, "Runs", random);
+
+    const auto limitMs = scaled (2000);
+    auto client = connect ("Runs", limitMs);
+    auto& c = *client;
+    CreateViewResponse view;
+    c.sounds().CreateView ({}, &view, InstrumentConnection::deadlineMs);
+    ASSERT_EQ (view.result(), RESULT_OK);
+    int runs = 0;
+    // Runs of two ids, one id apart: small numbers, so that 600,000 of them fit one frame.
+    const auto fill = [&runs] (auto* field) {
+        for (int r = 0; r < runs; ++r)
+        {
+            field->Add (100000 + 3 * r);
+            field->Add (100000 + 3 * r + 2);
+        }
+    };
+    const auto reads = static_cast<int> (Corvane::SoundLibraryServiceImpl::maxRunsPerSet);
+    const auto edits = static_cast<int> (Corvane::SoundLibraryServiceImpl::maxRowsPerRequest);
+    const struct
+    {
+        const char* method;
+        int most;
+        std::function<QueryResult()> call;
+    } cases[] = {
+        { "ReadMultipleRecords", reads, [&] { ReadMultipleRecordsRequest q; fill (q.mutable_row_id()); ReadMultipleRecordsResponse r;
+                                               c.sounds().ReadMultipleRecords (q, &r, limitMs); return r.result(); } },
+        { "GetExampleRecord", reads, [&] { GetExampleRecordRequest q; fill (q.mutable_id_range()); q.add_column (SD::COLUMN_NAME);
+                                            GetExampleRecordResponse r; c.sounds().GetExampleRecord (q, &r, limitMs); return r.result(); } },
+        { "GetStorageSize", reads, [&] { GetStorageSizeRequest q; fill (q.mutable_row_id()); GetStorageSizeResponse r;
+                                          c.sounds().GetStorageSize (q, &r, limitMs);
+                                          // No row: nothing is missing, and nothing counted.
+                                          return r.result() == RESULT_OK && r.total_size_bytes() != 0 ? RESULT_GENERIC_FAILURE : r.result(); } },
+        { "GetIndexOfRowID", reads, [&] { GetIndexOfRowIDRequest q; q.set_view_id (view.view_id()); fill (q.mutable_row_id());
+                                           GetIndexOfRowIDResponse r; c.sounds().GetIndexOfRowID (q, &r, limitMs); return r.result(); } },
+        { "GetRowIDOfIndex", reads, [&] { GetRowIDOfIndexRequest q; q.set_view_id (view.view_id()); fill (q.mutable_index());
+                                           GetRowIDOfIndexResponse r; c.sounds().GetRowIDOfIndex (q, &r, limitMs); return r.result(); } },
+        { "GetRowIDVectorOfIndex", reads, [&] { GetRowIDVectorOfIndexRequest q; q.set_view_id (view.view_id()); fill (q.mutable_index());
+                                                 GetRowIDVectorOfIndexResponse r; c.sounds().GetRowIDVectorOfIndex (q, &r, limitMs); return r.result(); } },
+        { "UpdateMetadata", edits, [&] { UpdateMetadataRequest q; fill (q.mutable_id_range()); q.add_column_to_update (SD::COLUMN_RATING);
+                                          q.mutable_example_record()->mutable_info()->set_rating (4); UpdateMetadataResponse r;
+                                          c.sounds().UpdateMetadata (q, &r, limitMs); return r.result(); } },
+        { "AddTag", edits, [&] { AddTagRequest q; fill (q.mutable_id_range()); q.add_tag ("Runs"); AddTagResponse r;
+                                  c.sounds().AddTag (q, &r, limitMs); return r.result(); } },
+        { "RemoveTag", edits, [&] { RemoveTagRequest q; fill (q.mutable_id_range()); q.add_tag ("Runs"); RemoveTagResponse r;
+                                     c.sounds().RemoveTag (q, &r, limitMs); return r.result(); } },
+        { "DeleteSound", edits, [&] { DeleteSoundRequest q; fill (q.mutable_id_range()); DeleteSoundResponse r;
+                                       c.sounds().DeleteSound (q, &r, limitMs); return r.result(); } },
+        { "ExportLibrary", edits, [&] { ExportLibraryRequest q; fill (q.mutable_row_id_sparse_set()); q.set_folder_path ("External/Runs");
+                                         ExportLibraryResponse r; c.sounds().ExportLibrary (q, &r, limitMs); return r.result(); } },
+        { "UpdateProgramInPerformance", edits, [&] { UpdateProgramInPerformanceRequest q; fill (q.mutable_id_range());
+                                                      UpdateProgramInPerformanceResponse r;
+                                                      c.sounds().UpdateProgramInPerformance (q, &r, limitMs); return r.result(); } },
+    };
+
+    // The other client's digests all the while, each timed.
+    Failures failures;
+    std::atomic<bool> stop { false };
+    std::atomic<int> digests { 0 };
+    std::atomic<std::int64_t> slowestDigestMs { 0 };
+    std::jthread watcher ([&, watcherClient = std::shared_ptr (connect ("Watcher", limitMs))] {
+        failures.guard ("the other client's digest", [&] {
+            while (! stop)
+            {
+                const auto start = Clock::now();
+                watcherClient->digest ("|Current Performance");
+                const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
+                slowestDigestMs = std::max (slowestDigestMs.load(), static_cast<std::int64_t> (tookMs));
+                ++digests;
+            }
+        });
+    });
+    while (digests == 0 && failures.seen.empty())
+        std::this_thread::sleep_for (1ms);
+
+    for (const auto& each : cases)
+        for (const int count : { each.most, each.most + 1, 600000 })
+        {
+            runs = count;
+            const auto what = std::string (each.method) + " of " + std::to_string (count) + " runs";
+            const auto start = Clock::now();
+            QueryResult result = RESULT_GENERIC_FAILURE;
+            failures.guard (what, [&] { result = each.call(); });
+            const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
+            // An export of no row fails; what matters is that it was not refused.
+            if (count > each.most)
+            {
+                EXPECT_EQ (result, RESULT_WRONG_PARAMETER) << what;
+            }
+            else if (std::string (each.method) == "ExportLibrary")
+            {
+                EXPECT_NE (result, RESULT_WRONG_PARAMETER) << what;
+            }
+            else
+            {
+                EXPECT_EQ (result, RESULT_OK) << what;
+            }
+            EXPECT_LT (tookMs, limitMs) << what;
+            std::cout << what << ": " << tookMs << " ms" << std::endl;
+        }
+    stop = true;
+    watcher.join();
+    for (const auto& failure : failures.seen)
+        ADD_FAILURE() << failure;
+    EXPECT_GT (digests.load(), 0);
+    EXPECT_LT (slowestDigestMs.load(), limitMs);
+    std::cout << digests.load() << " digests meanwhile, the slowest " << slowestDigestMs.load() << " ms" << std::endl;
+    expectNoSanitizerReport();
+}
+
 TEST_F (InstrumentSoundLibraryClients, ListsLongerThanOneEditMayChangeAreRefusedAtOnceWithNothingDone)
 {
     // DuplicateSound, ExportToBuffer and UpdateObjectInfo take plain lists: entries, not a span.
@@ -420,6 +539,38 @@ TEST_F (InstrumentSoundLibraryClients, ListsLongerThanOneEditMayChangeAreRefused
             setup->sounds().ReadRecord (readRequest, &now, InstrumentConnection::deadlineMs);
             EXPECT_EQ (now.record().info().name(), served ? "Renamed" : sourceRecord.record().info().name()) << what;
         }
+    }
+
+    // A look-up of UUIDs, one query each: as many as a read may name answered within the limit,
+    // and one more refused.
+    const auto mostUuids = static_cast<int> (Corvane::SoundLibraryServiceImpl::maxRunsPerSet);
+    for (const int count : { mostUuids, mostUuids + 1 })
+    {
+        GetRowIdsForUuidsRequest q;
+        for (int i = 0; i < count; ++i)
+        {
+            std::string uuid (16, '\0');
+            for (auto& b : uuid)
+                b = static_cast<char> (random());
+            q.add_uuid (uuid);
+        }
+        q.set_uuid (0, sourceRecord.record().info().uuid());
+        GetRowIdsForUuidsResponse r;
+        const auto start = Clock::now();
+        Failures failures;
+        failures.guard ("GetRowIdsForUuids", [&] { c.sounds().GetRowIdsForUuids (q, &r, limitMs); });
+        const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
+        for (const auto& failure : failures.seen)
+            ADD_FAILURE() << failure;
+        std::cout << "GetRowIdsForUuids of " << count << " UUIDs: " << tookMs << " ms" << std::endl;
+        const bool served = count <= mostUuids;
+        EXPECT_EQ (r.result(), served ? RESULT_OK : RESULT_WRONG_PARAMETER) << count;
+        EXPECT_EQ (r.row_id_size(), served ? count : 0);
+        if (served && r.row_id_size() > 0)
+        {
+            EXPECT_EQ (r.row_id (0), source);
+        }
+        EXPECT_LT (tookMs, limitMs) << count;
     }
     expectNoSanitizerReport();
 }

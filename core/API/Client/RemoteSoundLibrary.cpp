@@ -773,14 +773,24 @@ bool RemoteSoundLibrary::getIdsMatchingDataTypes (const std::vector<std::int32_t
 
 bool RemoteSoundLibrary::getRowIdsForUuids (const std::vector<Uuid>& uuids, std::vector<std::int64_t>& rowIds)
 {
-    GetRowIdsForUuidsRequest request;
-    for (const auto& uuid : uuids)
-        request.add_uuid (uuidBytes (uuid));
-    GetRowIdsForUuidsResponse response;
-    if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetRowIdsForUuids (request, &response, deadline); })
-        || response.result() != RESULT_OK || response.row_id_size() != static_cast<int> (uuids.size()))
-        return false;
-    rowIds.assign (response.row_id().begin(), response.row_id().end());
+    // An import of a large bundle may name more UUIDs than one call may look up: a call per part.
+    std::vector<std::int64_t> found;
+    found.reserve (uuids.size());
+    std::size_t next = 0;
+    do
+    {
+        GetRowIdsForUuidsRequest request;
+        const auto end = std::min (uuids.size(), next + maxRunsPerRead);
+        for (auto i = next; i < end; ++i)
+            request.add_uuid (uuidBytes (uuids[i]));
+        GetRowIdsForUuidsResponse response;
+        if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetRowIdsForUuids (request, &response, deadline); })
+            || response.result() != RESULT_OK || response.row_id_size() != static_cast<int> (end - next))
+            return false;
+        found.insert (found.end(), response.row_id().begin(), response.row_id().end());
+        next = end;
+    } while (next < uuids.size());
+    rowIds = std::move (found);
     return true;
 }
 
@@ -912,13 +922,23 @@ bool RemoteSoundLibrary::exportToBuffer (std::int64_t rowId, std::string& buffer
 
 bool RemoteSoundLibrary::getStorageSize (const RowIdSet& rowIds, std::uint64_t& totalBytes)
 {
-    GetStorageSizeRequest request;
-    rowIds.toRepeatedField (request.mutable_row_id());
-    GetStorageSizeResponse response;
-    if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetStorageSize (request, &response, deadline); })
-        || response.result() != RESULT_OK)
-        return false;
-    totalBytes = response.total_size_bytes();
+    // A category of a large library may lie in more runs than one call may name: a call per part.
+    totalBytes = 0;
+    std::size_t run = 0;
+    do
+    {
+        GetStorageSizeRequest request;
+        for (const auto end = std::min (rowIds.getNumRanges(), run + maxRunsPerRead); run < end; ++run)
+        {
+            request.add_row_id (rowIds.getRangeStart (run));
+            request.add_row_id (rowIds.getRangeEnd (run));
+        }
+        GetStorageSizeResponse response;
+        if (! callService (*this, client.getDefaultDeadline(), [&] (auto& stub, std::int32_t deadline) { stub.GetStorageSize (request, &response, deadline); })
+            || response.result() != RESULT_OK)
+            return false;
+        totalBytes += response.total_size_bytes();
+    } while (run < rowIds.getNumRanges());
     return true;
 }
 

@@ -37,6 +37,9 @@ public:
     static constexpr std::int64_t notificationObjectId = 1;
     /** How many ids one `DeleteSound` call carries when the caller names no batch size. */
     static constexpr std::int32_t defaultDeleteBatchSize = 1000;
+    /** The most separate runs of ids, or UUIDs, that one call of a read names; the instrument
+        refuses more. */
+    static constexpr std::size_t maxRunsPerRead = 16384;
 
     /** Registers for the library's notifications and reads the sample collections once. */
     explicit RemoteSoundLibrary (Client& owner);
@@ -91,7 +94,8 @@ public:
     bool getExampleRecord (const RowIdSet& rowIds, std::set<std::int32_t>& columns, Record& example) override;
     /** The rows of these data types. */
     bool getIdsMatchingDataTypes (const std::vector<std::int32_t>& dataTypes, RowIdSet& rowIds) override;
-    /** The row id of every UUID; false, with `rowIds` unchanged, unless one came back per UUID. */
+    /** The row id of every UUID, one call per `maxRunsPerRead` UUIDs; false, with `rowIds`
+        unchanged, unless one came back per UUID. */
     bool getRowIdsForUuids (const std::vector<Uuid>& uuids, std::vector<std::int64_t>& rowIds) override;
     /** Appends the multisamples of the named banks; entries whose UUID is not 16 bytes are skipped. */
     bool getCollectionMultiSampleList (std::vector<std::pair<Uuid, std::string>>& multiSamples, const std::set<std::string>& bankNames) override;
@@ -113,7 +117,7 @@ public:
     std::uint64_t getTotalWaveMotionDataSize() override;
     /** The stored file of one row. */
     bool exportToBuffer (std::int64_t rowId, std::string& buffer, bool excludeRating) override;
-    /** The bytes the rows' stored files take. */
+    /** The bytes the rows' stored files take, one call per `maxRunsPerRead` runs of the set. */
     bool getStorageSize (const RowIdSet& rowIds, std::uint64_t& totalBytes) override;
 
     //==============================================================================

@@ -149,6 +149,38 @@ TEST_F (SessionFixture, ARunWiderThanHalfTheSignedLineIsOneBetweenStatement)
     }
 }
 
+TEST_F (SessionFixture, ManyRunsGoFiftyToAStatementAndReachExactlyTheirRows)
+{
+    // 120 runs of two ids, one id apart: 1-2, 4-5, ... 28-29 hold rows, the rest none.
+    SparseSet<std::int64_t> runs;
+    for (std::int64_t r = 0; r < 120; ++r)
+        runs.addRange (3 * r + 1, 3 * r + 3);
+    runs.addValue (1000);
+    StatementTrace trace (*session);
+    std::vector<Poco::Int64> rows;
+    EXPECT_TRUE (session->executeForRowIds ("SELECT x FROM T", new Poco::Data::Extraction<std::vector<Poco::Int64>> (rows), runs, 2, 50));
+    const auto statements = trace.take();
+    std::vector<std::size_t> terms;
+    for (const auto& text : statements)
+        terms.push_back (static_cast<std::size_t> (std::count (text.begin(), text.end(), 'B')));
+    EXPECT_EQ (terms, (std::vector<std::size_t> { 50, 50, 20, 0 }));
+    EXPECT_EQ (statements.back(), "SELECT x FROM T WHERE rowid IN (1000)");
+    std::vector<Poco::Int64> expected;
+    for (Poco::Int64 id = 1; id <= 30; ++id)
+        if (id % 3 != 0)
+            expected.push_back (id);
+    EXPECT_EQ (rows, expected);
+
+    // Counts, one a statement, and a delete of the same runs leaves the rows between them.
+    std::vector<Poco::Int64> counts;
+    session->executeForRowIds ("SELECT count(*) FROM T", new Poco::Data::Extraction<std::vector<Poco::Int64>> (counts), runs, 2, 50);
+    EXPECT_EQ (counts, (std::vector<Poco::Int64> { 20, 0, 0, 0 }));
+    EXPECT_TRUE (session->executeForRowIds ("DELETE FROM T", {}, runs, 2, 50));
+    rows.clear();
+    session->executeForRowIds ("SELECT x FROM T", new Poco::Data::Extraction<std::vector<Poco::Int64>> (rows), setOf ({ { 0, 100 } }), 2, 50);
+    EXPECT_EQ (rows, (std::vector<Poco::Int64> { 3, 6, 9, 12, 15, 18, 21, 24, 27, 30 }));
+}
+
 TEST_F (SessionFixture, TablesAreListedRenamedAndDropped)
 {
     session->execute ("CREATE TABLE Sounds(id INTEGER PRIMARY KEY AUTOINCREMENT)");
