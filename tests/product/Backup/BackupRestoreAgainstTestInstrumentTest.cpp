@@ -58,6 +58,18 @@ std::map<std::string, std::string> filesIn (const fs::path& folder)
     return files;
 }
 
+/** Whether the test instrument's product calls hold the popup text followed at once by a
+    prevention that steals voices. */
+bool heldWithStealing (const fs::path& data, const std::string& popupText)
+{
+    std::ifstream log (data / "ProductServiceCalls.log");
+    std::string previous;
+    for (std::string line; std::getline (log, line); previous = line)
+        if (previous == "ShowPopupMessage: text: \"" + popupText + "\" time_ms: -1")
+            return line == "PreventActivity: prevent: true also_steal_voices: true";
+    return false;
+}
+
 /** A delegate that shows nothing. */
 struct QuietDelegate : Page::Delegate
 {
@@ -249,6 +261,7 @@ TEST (BackupRestoreAgainstTestInstrument, ABackupTypedIntoTheChooserRestoresInto
     ASSERT_TRUE (runMessageLoopUntil ([&] { return source.page->getState() == Page::succeededState; }, 60000))
         << source.message() << source.alerts.joinIntoString ("\n");
     EXPECT_EQ (source.message(), "Backup successfully written to 'full.qxbackup'");
+    EXPECT_TRUE (heldWithStealing (source.data.path(), "Backing up"));
     EXPECT_EQ (source.page->getCancelButton().getButtonText(), "Done");
     EXPECT_TRUE (source.alerts.isEmpty()) << source.alerts.joinIntoString ("\n");
 
@@ -297,6 +310,7 @@ TEST (BackupRestoreAgainstTestInstrument, ABackupTypedIntoTheChooserRestoresInto
     ASSERT_TRUE (clickOn (fresh.page->getStartButton()));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return fresh.page->getState() >= Page::canceledState; }, 120000)) << fresh.message();
     EXPECT_EQ (fresh.message(), "Restored successfully from 'full.qxbackup'") << fresh.alerts.joinIntoString ("\n");
+    EXPECT_TRUE (heldWithStealing (fresh.data.path(), "Restoring"));
 
     // A second client reads what arrived.
     auto reader = connectProductClient (fresh.port, "Restore Reader");
