@@ -135,6 +135,14 @@ struct Instrument
     juce::StringArray alerts;
 };
 
+juce::Component* findChildWithName (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            return child;
+    return nullptr;
+}
+
 juce::String labelText (juce::Component& parent, const juce::String& name)
 {
     for (auto* child : parent.getChildren())
@@ -252,6 +260,11 @@ TEST (BackupRestoreAgainstTestInstrument, ABackupTypedIntoTheChooserRestoresInto
     typeIntoChooser ("Save Backup File", backup);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return source.message() == "Press Start to begin backup to 'full.qxbackup'"; }))
         << source.message() << source.alerts.joinIntoString ("\n");
+    auto& notes = source.page->getNotesEditor();
+    ASSERT_TRUE (clickOn (notes));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return notes.hasKeyboardFocus (false); }));
+    ASSERT_TRUE (xdotool ("type --delay 40 TourNotes"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return notes.getText() == "TourNotes"; })) << notes.getText();
     EXPECT_EQ (labelText (*source.page, "title"), "Backup");
     EXPECT_EQ (labelText (*source.page, "ConnectedHost"), "From connected device: " + source.context->getCurrentServiceName());
     EXPECT_TRUE (source.page->getIncludeSamplesToggle().getToggleState());
@@ -311,6 +324,18 @@ TEST (BackupRestoreAgainstTestInstrument, ABackupTypedIntoTheChooserRestoresInto
     ASSERT_TRUE (runMessageLoopUntil ([&] { return fresh.page->getState() >= Page::canceledState; }, 120000)) << fresh.message();
     EXPECT_EQ (fresh.message(), "Restored successfully from 'full.qxbackup'") << fresh.alerts.joinIntoString ("\n");
     EXPECT_TRUE (heldWithStealing (fresh.data.path(), "Restoring"));
+    // The page still says what it restored: the file's version, date and notes.
+    for (auto* name : { "Version", "date", "Notes" })
+    {
+        const auto* label = dynamic_cast<juce::Label*> (findChildWithName (*fresh.page, name));
+        ASSERT_NE (label, nullptr) << name;
+        EXPECT_TRUE (label->isVisible()) << name;
+    }
+    EXPECT_TRUE (labelText (*fresh.page, "Version").startsWith ("Backup created on version: ")) << labelText (*fresh.page, "Version");
+    EXPECT_TRUE (labelText (*fresh.page, "date").startsWith ("Backup created on date: ") && labelText (*fresh.page, "date").length() > 24) << labelText (*fresh.page, "date");
+    EXPECT_TRUE (fresh.page->getNotesEditor().isVisible());
+    EXPECT_EQ (fresh.page->getNotesEditor().getText(), "TourNotes");
+    snapshot (*fresh.page, "RestorePageAfterRestore");
 
     // A second client reads what arrived.
     auto reader = connectProductClient (fresh.port, "Restore Reader");
