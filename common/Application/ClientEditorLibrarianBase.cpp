@@ -704,8 +704,7 @@ bool ClientEditorLibrarianBase::connectToDevice (const juce::String& host, const
 
     if (auto* productClient = dynamic_cast<CommonProduct::CommonProductClient*> (client))
     {
-        productClient->preventActivity (false, true);
-        productClient->showPopupMessage ({}, -1);
+        productClient->resetActivity();
     }
 
     StartupProbe::mark ("instrument-prepared");

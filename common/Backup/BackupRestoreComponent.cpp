@@ -321,10 +321,10 @@ void BackupRestoreComponent::updateVisibility()
     }
     else
     {
-        const bool details = current == ready || current == restoring;
+        // The file's version, date and notes stay up when the restore ends: they say what was restored.
         includeToggle.setVisible (false);
         for (auto* c : std::initializer_list<juce::Component*> { &versionLabel, &dateLabel, &notesLabel, &notesEditor })
-            c->setVisible (details);
+            c->setVisible (true);
         warningLabel.setVisible (isReady);
         for (auto& toggle : itemToggles)
         {

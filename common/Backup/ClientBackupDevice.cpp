@@ -94,6 +94,6 @@ void ClientBackupDevice::setBusy (bool busy, const std::string& popupText)
     busyHold.reset();
 
     if (busy)
-        busyHold = std::make_unique<ScopedDeviceBusy> (client, true, juce::String (popupText));
+        busyHold = std::make_unique<ScopedDeviceBusy> (client, true, juce::String (popupText), true);
 }
 } // namespace Corvane::Common

@@ -55,7 +55,7 @@ void ExchangeCommands::launch (std::unique_ptr<ExchangeFileChooser> chooser,
 
 void ExchangeCommands::chooseExportFolder (IdsSource selectedIds)
 {
-    const ScopedDeviceBusy busy (context.getClient(), true, ScopedDeviceBusy::transferringDataText);
+    const ScopedDeviceBusy busy (context.getClient(), true, ScopedDeviceBusy::transferringDataText, true);
     const LibrarianBusyBracket bracket (context);
     launch (std::make_unique<ExchangeFileChooser> ("Choose Folder for Export", getStartPath ("LastUsedExportFolder"), "*",
                                                    juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories),
@@ -76,7 +76,7 @@ void ExchangeCommands::chooseExportFolder (IdsSource selectedIds)
 void ExchangeCommands::chooseBundleFile (bool allUserSounds, std::function<std::vector<std::int64_t>()> selectedIds,
                                          bool includeMasterControlType)
 {
-    const ScopedDeviceBusy busy (context.getClient(), true, ScopedDeviceBusy::transferringDataText);
+    const ScopedDeviceBusy busy (context.getClient(), true, ScopedDeviceBusy::transferringDataText, true);
     const LibrarianBusyBracket bracket (context);
     const auto extension = context.getBundleExtension();
     launch (std::make_unique<ExchangeFileChooser> ("Save Bundle File", getStartPath ("LastUsedBundleFileName"),

@@ -38,6 +38,9 @@ DatabaseMetadataComponent::MetadataTextEditor::MetadataTextEditor (DatabaseMetad
     : juce::TextEditor (name), owner (ownerToTell)
 {
     setIndents (3, 4);
+    // Reached by Tab or a click, a filled field is replaced by what is typed, not appended to.
+    setSelectAllWhenFocused (true);
+    setHasFocusOutline (true);
 }
 
 bool DatabaseMetadataComponent::MetadataTextEditor::keyPressed (const juce::KeyPress& key)
@@ -176,6 +179,9 @@ DatabaseMetadataComponent::DatabaseMetadataComponent (ApplicationContext& contex
 
     notesEditor = makeEditor ("Notes", 2048);
     notesEditor->setMultiLine (true, true);
+    notesEditor->setSelectAllWhenFocused (false); // notes are added to
+    category1Box->setHasFocusOutline (true);
+    category2Box->setHasFocusOutline (true);
 
     for (auto* editor : { nameEditor.get(), authorEditor.get(), collectionEditor.get(), notesEditor.get() })
         editor->applyFontToAllText (metadataFont(), true);

@@ -23,6 +23,8 @@ RenameDatabaseObjectComponent::RenameDatabaseObjectComponent (ApplicationContext
     nameEditor = std::make_unique<juce::TextEditor> ("Name");
     nameEditor->setMultiLine (false);
     nameEditor->setInputRestrictions (maximumNameLength, allowedMetadataCharacters);
+    nameEditor->setSelectAllWhenFocused (true);
+    nameEditor->setHasFocusOutline (true);
     addAndMakeVisible (*nameEditor);
 
     okButton = std::make_unique<juce::TextButton> ("OK");

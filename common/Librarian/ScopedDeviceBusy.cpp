@@ -14,34 +14,15 @@ CommonProduct::CommonProductClient* connectedProductClient (Client* client)
 } // namespace
 
 ScopedDeviceBusy::ScopedDeviceBusy (Client* clientToUse, bool isActive, const juce::String& popupText, bool stealVoices)
-    : client (clientToUse), active (isActive)
+    : client (isActive ? connectedProductClient (clientToUse) : nullptr)
 {
-    if (! active)
-        return;
-
-    if (auto* productClient = connectedProductClient (client))
-    {
-        if (popupText.isNotEmpty())
-        {
-            productClient->showPopupMessage (popupText.toStdString(), -1);
-            popupShown = true;
-        }
-
-        productClient->preventActivity (true, stealVoices);
-    }
+    if (client != nullptr)
+        bracket = client->openActivityBracket (popupText.toStdString(), stealVoices);
 }
 
 ScopedDeviceBusy::~ScopedDeviceBusy()
 {
-    if (! active)
-        return;
-
-    if (auto* productClient = connectedProductClient (client))
-    {
-        if (popupShown)
-            productClient->showPopupMessage ({}, -1);
-
-        productClient->preventActivity (false, false);
-    }
+    if (client != nullptr)
+        client->closeActivityBracket (bracket);
 }
 } // namespace Corvane::Common

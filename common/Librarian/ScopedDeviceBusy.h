@@ -2,15 +2,24 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
+
 namespace Corvane
 {
 class Client;
 }
 
+namespace Corvane::CommonProduct
+{
+class CommonProductClient;
+}
+
 namespace Corvane::Common
 {
 /** Held by an operation while it works on the instrument: the instrument shows the operation's
-    pop-up text (if any) and holds off its own activity until the guard goes. Both calls are
+    pop-up text (if any) and holds off its own activity until the guard goes. Guards are counted
+    per connection (the client's activity brackets), so one that ends inside another leaves the
+    instrument held and puts the other's text back. Both calls are
     ordinary blocking calls whose failures are ignored; nothing is sent when the guard is
     inactive or the client is not a connected product client. */
 class ScopedDeviceBusy
@@ -19,7 +28,8 @@ public:
     /** When active and `client` is connected: shows `popupText` (unless empty) until replaced and
         sends PreventActivity with prevent true and `stealVoices`. */
     ScopedDeviceBusy (Client* client, bool active, const juce::String& popupText = {}, bool stealVoices = false);
-    /** When active and still connected: takes a shown pop-up away, then lets activity resume. */
+    /** When active and still connected: takes a shown pop-up away, then lets activity resume
+        unless another guard of the connection is still open. */
     ~ScopedDeviceBusy();
 
     ScopedDeviceBusy (const ScopedDeviceBusy&) = delete;
@@ -33,8 +43,7 @@ public:
     static constexpr const char* restoringText = "Restoring";
 
 private:
-    Client* client;
-    bool active;
-    bool popupShown = false;
+    CommonProduct::CommonProductClient* client;
+    std::uint64_t bracket = 0;
 };
 } // namespace Corvane::Common

@@ -108,6 +108,42 @@ PluginRandomizeDialog::PluginRandomizeDialog (ApplicationContext* applicationCon
     setBoxSize (dialogWidth, dialogHeight);
 }
 
+bool PluginRandomizeDialog::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    const bool plain = ! key.getModifiers().isAnyModifierKeyDown();
+
+    if (! plain || (key.getKeyCode() != juce::KeyPress::returnKey && key.getKeyCode() != juce::KeyPress::spaceKey))
+        return false;
+
+    if (randomizeButton->isEnabled() && randomizeButton->isShowing())
+        randomizeButton->triggerClick();
+
+    return true;
+}
+
+void PluginRandomizeDialog::visibilityChanged()
+{
+    if (! isVisible())
+        return;
+
+    addKeyListener (this);
+    std::function<void (juce::Component&)> listenTo = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->getWantsKeyboardFocus())
+            {
+                // A field keeps Return and Space for its own text.
+                if (dynamic_cast<juce::TextEditor*> (child) == nullptr)
+                    child->addKeyListener (this);
+                child->setHasFocusOutline (true);
+            }
+            listenTo (*child);
+        }
+    };
+    listenTo (*this);
+}
+
 PluginRandomizeDialog::~PluginRandomizeDialog()
 {
     {

@@ -23,7 +23,8 @@ class ApplicationContext;
     client's deadline; the one-second wait is cut short), so the client the job uses outlives it
     when the application quits. */
 class PluginRandomizeDialog : public OverlayDialogComponent,
-                              public juce::AsyncUpdater
+                              public juce::AsyncUpdater,
+                              public juce::KeyListener
 {
 public:
     /** The dialog titled title, with a close button, a 270 x 230 box and the common controls; its
@@ -48,6 +49,12 @@ public:
     void resized() override;
     /** Brings "Randomize" back once a job has ended. */
     void handleAsyncUpdate() override;
+    /** "Randomize" is the default button: Return or Space without modifiers on the dialog or on
+        any of its controls (a field being typed into keeps its keys) clicks it while it is enabled. */
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    using OverlayDialogComponent::keyPressed;
+    /** Once shown, every control of the dialog passes its keys here first and marks its focus. */
+    void visibilityChanged() override;
 
     /** The scope menu; empty until the product fills it. */
     juce::ComboBox& getScopeCombo() noexcept { return *scopeCombo; }

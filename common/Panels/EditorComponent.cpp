@@ -183,7 +183,16 @@ void EditorComponent::start()
     std::int32_t layer = 0;
 
     if (auto* client = getConnectedClient (context); client == nullptr || ! client->getSelectedLayer (layer))
+    {
         layer = 0;
+    }
+    else if (! juce::isPositiveAndBelow (layer, noLayerIndex))
+    {
+        // The answer is the instrument's: one out of range fails the call like any other failure.
+        juce::Logger::writeToLog ("GetSelectedLayer answered layer " + juce::String (layer) + ", not one of 0 to "
+                                  + juce::String (noLayerIndex - 1) + ": showing the first layer");
+        layer = 0;
+    }
 
     if (layerTabs != nullptr)
         layerTabs->setCurrentTabIndex (layer, false);

@@ -29,16 +29,16 @@ juce::String fromUtf8 (const std::string& text)
 }
 } // namespace
 
-DatabaseSelectableObject::ActivityGuard::ActivityGuard (ApplicationContext* owner) : context (owner)
+DatabaseSelectableObject::ActivityGuard::ActivityGuard (ApplicationContext* context) : client (connectedProductClient (context))
 {
-    if (auto* client = connectedProductClient (context))
-        client->preventActivity (true, true);
+    if (client != nullptr)
+        bracket = client->openActivityBracket ({}, true);
 }
 
 DatabaseSelectableObject::ActivityGuard::~ActivityGuard()
 {
-    if (auto* client = connectedProductClient (context))
-        client->preventActivity (false, false);
+    if (client != nullptr)
+        client->closeActivityBracket (bracket);
 }
 
 std::int64_t DatabaseSelectableObject::getSelectedDatabaseId()

@@ -6,6 +6,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
+
+namespace Corvane::CommonProduct
+{
+class CommonProductClient;
+}
+
 namespace Corvane::Common
 {
 class ApplicationContext;
@@ -28,7 +35,8 @@ public:
         ~ActivityGuard();
 
     private:
-        ApplicationContext* context;
+        CommonProduct::CommonProductClient* client = nullptr;
+        std::uint64_t bracket = 0;
     };
 
     using ClientObjectListener::ClientObjectListener;

@@ -305,6 +305,26 @@ void CommonLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int
     g.drawRect (0, 0, width, height, 1);
 }
 
+std::unique_ptr<juce::FocusOutline> CommonLookAndFeel::createFocusOutlineForComponent (juce::Component&)
+{
+    struct Mark : public juce::FocusOutline::OutlineWindowProperties
+    {
+        juce::Rectangle<int> getOutlineBounds (juce::Component& target) override
+        {
+            return target.getScreenBounds().expanded (focusMarkWidth);
+        }
+
+        void drawOutline (juce::Graphics& g, int width, int height) override
+        {
+            g.setColour (getLightAccent());
+            for (int i = 0; i < focusMarkWidth; ++i)
+                g.drawRect (i, i, juce::jmax (0, width - 2 * i), juce::jmax (0, height - 2 * i), 1);
+        }
+    };
+
+    return std::make_unique<juce::FocusOutline> (std::make_unique<Mark>());
+}
+
 void CommonLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     g.setColour (juce::Colour (0xff060606));

@@ -94,6 +94,11 @@ public:
 
     void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
     void drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+    /** The focus mark of a control that asks for one (`setHasFocusOutline`): a 2-pixel frame in the
+        light accent just outside it. */
+    std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component& component) override;
+    /** How far the focus mark stands outside its control. */
+    static constexpr int focusMarkWidth = 2;
 
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
     juce::Font getPopupMenuFont() override;

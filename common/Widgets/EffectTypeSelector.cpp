@@ -16,6 +16,7 @@ EffectTypeSelector::EffectTypeSelector (EffectParameterModel& effect, DatabaseSa
 {
     onChange = [this] { typeChosen(); };
     section->addListener (this);
+    section->getTypeConnection().addListener (this);
 
     if (section->getObject() != nullptr)
         synchronise();
@@ -23,14 +24,17 @@ EffectTypeSelector::EffectTypeSelector (EffectParameterModel& effect, DatabaseSa
 
 EffectTypeSelector::~EffectTypeSelector()
 {
+    section->getTypeConnection().removeListener (this);
     section->removeListener (this);
 }
 
 void EffectTypeSelector::setEffectSection (EffectParameterModel& effect)
 {
+    section->getTypeConnection().removeListener (this);
     section->removeListener (this);
     section = &effect;
     section->addListener (this);
+    section->getTypeConnection().addListener (this);
 
     if (section->getObject() != nullptr)
         synchronise();
@@ -92,10 +96,58 @@ void EffectTypeSelector::typeChosen()
     auto library = client != nullptr ? client->shareSoundLibrary() : nullptr;
     std::int64_t rowId = 0;
 
-    if (library == nullptr || ! library->getRowIdForUuid (uuid, rowId))
+    // A type that loads nothing, or that the instrument does not take, leaves the slot as it was:
+    // the box goes back to what the slot holds.
+    if (library == nullptr || uuid.isNull() || ! library->getRowIdForUuid (uuid, rowId) || rowId == 0)
+    {
+        // A group entry is the row's filter, not a type: it stays.
+        if (getText() == juce::String (trimAllSuffix (getText().toStdString())))
+            showSlotType();
         return;
+    }
 
     section->getTypeConnection().beginUndoTransaction ({});
-    section->selectDatabaseId (rowId);
+
+    if (! section->selectDatabaseId (rowId))
+    {
+        showSlotType();
+        return;
+    }
+
+    // The type's change notice comes through the notification stream; once it has (or the
+    // instrument kept its type), the box shows what the slot holds.
+    if (client != nullptr)
+        client->checkpoint (checkpointTimeoutMs);
+
+    juce::Component::SafePointer<EffectTypeSelector> safeThis (this);
+    juce::MessageManager::callAsync ([safeThis]
+    {
+        if (safeThis != nullptr)
+            safeThis->followSlotType();
+    });
+}
+
+void EffectTypeSelector::followSlotType()
+{
+    if (section->getObject() != nullptr && ! showsCurrentEffect())
+        showSlotType();
+}
+
+void EffectTypeSelector::showSlotType()
+{
+    const auto current = section->getTypeConnection().getText (false);
+    int found = -1;
+
+    for (int i = 0; i < getNumItems() && found < 0; ++i)
+        if (getItemText (i) == current)
+            found = i;
+
+    // A type without an entry ("Off") shows as no entry, as the box first showed it.
+    if (found >= 0)
+        setSelectedItemIndex (found, juce::dontSendNotification);
+    else
+        setSelectedId (0, juce::dontSendNotification);
+
+    narrowTo (getSelectedTypeName());
 }
 } // namespace Corvane::Common

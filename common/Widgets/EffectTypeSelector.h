@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Parameter/ParameterConnection.h"
 #include "common/Parameter/ParameterModelSection.h"
 #include "common/Widgets/EffectTypeSelectorBase.h"
 
@@ -10,8 +11,9 @@ class EffectParameterModel;
 
 /** The effect type combo box of an effect slot: it follows the slot's type, and choosing a type
     loads the stored effect filed under the type's identifier and narrows the slot's database row
-    to that type. */
-class EffectTypeSelector : public EffectTypeSelectorBase, public ParameterModelSection::Listener
+    to that type. A type that loads nothing, or that the instrument does not take, puts the box
+    back on the slot's type. */
+class EffectTypeSelector : public EffectTypeSelectorBase, public ParameterModelSection::Listener, public ParameterConnection::Listener
 {
 public:
     /** A selector for section's category over the slot's database row (not owned). */
@@ -24,6 +26,12 @@ public:
     /** Shows the slot's current type once the slot is bound. */
     void sectionObjectsChanged (ParameterModelSection&) override;
 
+    /** A change of the slot's type on the instrument puts the box on it. */
+    void connectionValueChanged (ParameterConnection&) override { followSlotType(); }
+
+    /** How long a choice waits for the instrument's notices of the load. */
+    static constexpr std::uint32_t checkpointTimeoutMs = 2000;
+
     /** Whether the box shows the slot's running type or its group. */
     bool showsCurrentEffect();
 
@@ -33,6 +41,8 @@ public:
 private:
     void synchronise();
     void typeChosen();
+    void showSlotType();
+    void followSlotType();
     void narrowTo (const juce::String& typeName);
 
     EffectParameterModel* section = nullptr;

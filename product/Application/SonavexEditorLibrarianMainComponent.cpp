@@ -68,4 +68,9 @@ void SonavexEditorLibrarianMainComponent::resized()
     if (auto* panel = getEditorSidePanel())
         panel->setTopLeftPosition (panel->getX() + 6, panel->getY());
 }
+void SonavexEditorLibrarianMainComponent::modulationDragEnded()
+{
+    if (auto* page = dynamic_cast<SonavexEditorComponent*> (getEditorPage()); page != nullptr && page->hasModulationList())
+        page->showCannotModulateBy (false, 0);
+}
 } // namespace Corvane::Sonavex

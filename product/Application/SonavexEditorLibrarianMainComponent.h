@@ -29,6 +29,9 @@ public:
     std::unique_ptr<Common::DatabaseLoadDialog> createLoadDialog() override;
     /** Points the randomize dialog at the editor page's selected layer. */
     void prepareRandomizeDialog() override;
+    /** The EDITOR page's modulation list takes back a "Cannot modulate by" of the drag and shows
+        its add button again. */
+    void modulationDragEnded() override;
 
     /** The base layout, then the mod-knobs panel 6 pixels to the right. */
     void resized() override;

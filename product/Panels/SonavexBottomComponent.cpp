@@ -26,8 +26,13 @@ SonavexBottomComponent::SonavexBottomComponent (Common::DatabasePopupOwner& owne
 
 void SonavexBottomComponent::updateTabs (int layer)
 {
-    auto& layerModel = dynamic_cast<Common::LayerParameterModel&> (*performance.getLayer (layer));
-    auto& program = dynamic_cast<Common::ProgramParameterModel&> (*layerModel.getProgramModel());
+    auto* layerModel = dynamic_cast<Common::LayerParameterModel*> (performance.getLayer (layer));
+    auto* programModel = layerModel != nullptr ? dynamic_cast<Common::ProgramParameterModel*> (layerModel->getProgramModel()) : nullptr;
+
+    if (programModel == nullptr || programModel->getPatchModel() == nullptr)
+        return;
+
+    auto& program = *programModel;
     auto& patch = *program.getPatchModel();
     const juce::Colour colour (0xff333333);
 

@@ -170,15 +170,12 @@ void SampleStepComponent::selectMultisampleRow (std::int64_t rowId)
 
     auto* context = connection->getContext();
     auto* client = context != nullptr ? dynamic_cast<CommonProduct::CommonProductClient*> (context->getClient()) : nullptr;
-    const bool preventing = client != nullptr && ! client->isDisconnected();
-
-    if (preventing)
-        client->preventActivity (true, false);
+    const auto bracket = client != nullptr ? client->openActivityBracket ({}, false) : 0;
 
     if (auto target = connection->getObject())
         target->setValue (Value::makeUuid (uuid), 0);
 
-    if (preventing)
-        client->preventActivity (false, false);
+    if (client != nullptr)
+        client->closeActivityBracket (bracket);
 }
 } // namespace Corvane::Sonavex

@@ -4,6 +4,8 @@
 
 #include "Products/Common/MainLib/CommonProductMessages.rpcz.h"
 
+#include <algorithm>
+
 
 namespace Corvane::CommonProduct
 {
@@ -91,6 +93,77 @@ void CommonProductClient::preventActivity (bool prevent, bool alsoStealVoices)
     request.set_also_steal_voices (alsoStealVoices);
     Msg::PreventActivityResponse response;
     callBlocking (productService.get(), getDefaultDeadline(), [&] (auto& stub, auto deadline) { stub.PreventActivity (request, &response, deadline); });
+}
+
+std::uint64_t CommonProductClient::openActivityBracket (const std::string& popupText, bool stealVoices)
+{
+    const std::lock_guard lock (activityMutex);
+
+    if (isDisconnected())
+        return 0;
+
+    bool stealing = false;
+    for (const auto& open : openBrackets)
+        stealing = stealing || open.stealVoices;
+
+    if (! popupText.empty())
+        showPopupMessage (popupText, -1);
+
+    if (openBrackets.empty() || (stealVoices && ! stealing))
+        preventActivity (true, stealVoices);
+
+    const auto number = nextBracketNumber++;
+    openBrackets.push_back ({ number, popupText, stealVoices });
+    return number;
+}
+
+void CommonProductClient::closeActivityBracket (std::uint64_t bracket)
+{
+    const std::lock_guard lock (activityMutex);
+
+    const auto found = std::find_if (openBrackets.begin(), openBrackets.end(), [bracket] (const auto& open) { return open.number == bracket; });
+
+    if (found == openBrackets.end())
+        return;
+
+    const bool hadPopup = ! found->popupText.empty();
+    openBrackets.erase (found);
+
+    if (isDisconnected())
+        return;
+
+    if (openBrackets.empty())
+    {
+        if (hadPopup)
+            showPopupMessage ({}, -1);
+
+        preventActivity (false, false);
+        return;
+    }
+
+    if (hadPopup)
+    {
+        std::string shown;
+        for (const auto& open : openBrackets)
+            if (! open.popupText.empty())
+                shown = open.popupText;
+
+        showPopupMessage (shown, -1);
+    }
+}
+
+void CommonProductClient::resetActivity()
+{
+    const std::lock_guard lock (activityMutex);
+    openBrackets.clear();
+    preventActivity (false, true);
+    showPopupMessage ({}, -1);
+}
+
+std::size_t CommonProductClient::getNumOpenActivityBrackets() const
+{
+    const std::lock_guard lock (activityMutex);
+    return openBrackets.size();
 }
 
 void CommonProductClient::reboot()

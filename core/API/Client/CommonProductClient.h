@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ZubiProtocolMessage::CommonProduct
 {
@@ -83,6 +85,21 @@ public:
     void showPopupMessage (const std::string& text, std::int32_t timeMs);
     /** Holds off (or releases) the instrument's own activity during long transfers. */
     void preventActivity (bool prevent, bool alsoStealVoices);
+    /** Opens an activity bracket: the first open one of this connection sends PreventActivity
+        true (and shows `popupText` unless empty); a later one shows its own text and asks again
+        with voice stealing when it needs it and the open ones did not. Answers the bracket's
+        number, 0 when nothing was opened (not connected). */
+    std::uint64_t openActivityBracket (const std::string& popupText, bool stealVoices);
+    /** Closes a bracket that `openActivityBracket` answered: the last one to close takes the
+        pop-up away and lets activity resume; an earlier one puts back the text of the newest
+        bracket still open. A bracket of an earlier connection, or 0, does nothing. */
+    void closeActivityBracket (std::uint64_t bracket);
+    /** Forgets the brackets of an earlier connection and lifts what they left on the instrument:
+        PreventActivity (false, true), then the empty pop-up. */
+    void resetActivity();
+    /** How many brackets are open on this connection. */
+    std::size_t getNumOpenActivityBrackets() const;
+
     /** Restarts the instrument. */
     void reboot();
     /** Selects a layer; true when the instrument accepted it. */
@@ -130,6 +147,17 @@ public:
     ZubiProtocolMessage::CommonProduct::ProductService_Stub* getProductService() const noexcept { return productService.get(); }
 
 private:
+    struct ActivityBracket
+    {
+        std::uint64_t number;
+        std::string popupText;
+        bool stealVoices;
+    };
+
     std::unique_ptr<ZubiProtocolMessage::CommonProduct::ProductService_Stub> productService;
+    // Held across the calls so that the instrument sees the brackets' requests in their order.
+    mutable std::mutex activityMutex;
+    std::vector<ActivityBracket> openBrackets;
+    std::uint64_t nextBracketNumber = 1;
 };
 } // namespace Corvane::CommonProduct

@@ -1126,7 +1126,7 @@ void RemoteObject::removeChildrenInternal (std::int32_t index, std::int32_t coun
         const std::lock_guard<std::recursive_mutex> childLock (childrenLock());
         const auto size = static_cast<std::int32_t> (children.size());
 
-        if (index < 0 || index >= size)
+        if (index < 0 || index >= size || count <= 0)
             return;
 
         count = std::min (count, size - index);

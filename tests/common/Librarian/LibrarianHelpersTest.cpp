@@ -79,6 +79,81 @@ TEST (ScopedDeviceBusy, ShowsItsPopupAndHoldsOffActivityOnlyWhileActiveAndConnec
     EXPECT_EQ (productCalls (instrument).size(), before);
 }
 
+TEST (ScopedDeviceBusy, GuardsAreCountedPerConnectionSoThatAnInnerEndKeepsTheOuterHoldAndItsText)
+{
+    CorvaneTest::TestInstrumentFixture instrument;
+    ASSERT_TRUE (instrument.isRunning()) << instrument.getOutput();
+    auto client = connectProductClient (instrument.getPort(), "Counted");
+    ASSERT_NE (client, nullptr);
+
+    const auto callsSince = [&] (std::size_t before)
+    {
+        EXPECT_TRUE (client->checkpoint (30000));
+        const auto calls = productCalls (instrument);
+        return std::vector<std::string> (calls.begin() + (std::ptrdiff_t) before, calls.end());
+    };
+
+    // A backup with a selection and a large inspector edit inside it: only the backup's end lets
+    // the instrument go, and each inner text gives way to "Backing up" again.
+    auto before = productCalls (instrument).size();
+    {
+        ScopedDeviceBusy backup (client.get(), true, ScopedDeviceBusy::backingUpText, true);
+        {
+            ScopedDeviceBusy select (client.get(), true, {}, false);
+        }
+        {
+            ScopedDeviceBusy inspector (client.get(), true, ScopedDeviceBusy::transferringDataText, true);
+        }
+        EXPECT_EQ (client->getNumOpenActivityBrackets(), 1u);
+    }
+    EXPECT_EQ (callsSince (before), (std::vector<std::string> {
+                                        "ShowPopupMessage text: \"Backing up\" time_ms: -1",
+                                        "PreventActivity prevent: true also_steal_voices: true",
+                                        "ShowPopupMessage text: \"Transferring data\" time_ms: -1",
+                                        "ShowPopupMessage text: \"Backing up\" time_ms: -1",
+                                        "ShowPopupMessage time_ms: -1",
+                                        "PreventActivity",
+                                    }));
+    EXPECT_EQ (client->getNumOpenActivityBrackets(), 0u);
+
+    // A selection with an export inside: the export asks again, stealing voices; its end takes
+    // its text away and leaves the selection's hold.
+    before = productCalls (instrument).size();
+    {
+        ScopedDeviceBusy select (client.get(), true, {}, false);
+        {
+            ScopedDeviceBusy exportItems (client.get(), true, ScopedDeviceBusy::transferringDataText, true);
+        }
+    }
+    EXPECT_EQ (callsSince (before), (std::vector<std::string> {
+                                        "PreventActivity prevent: true",
+                                        "ShowPopupMessage text: \"Transferring data\" time_ms: -1",
+                                        "PreventActivity prevent: true also_steal_voices: true",
+                                        "ShowPopupMessage time_ms: -1",
+                                        "PreventActivity",
+                                    }));
+
+    // The reset after a connection forgets what an earlier connection left open: that guard's
+    // end sends nothing, and the next guard starts the count anew.
+    before = productCalls (instrument).size();
+    {
+        ScopedDeviceBusy left (client.get(), true, ScopedDeviceBusy::restoringText, true);
+        client->resetActivity();
+        EXPECT_EQ (client->getNumOpenActivityBrackets(), 0u);
+    }
+    {
+        ScopedDeviceBusy select (client.get(), true, {}, false);
+    }
+    EXPECT_EQ (callsSince (before), (std::vector<std::string> {
+                                        "ShowPopupMessage text: \"Restoring\" time_ms: -1",
+                                        "PreventActivity prevent: true also_steal_voices: true",
+                                        "PreventActivity also_steal_voices: true",
+                                        "ShowPopupMessage time_ms: -1",
+                                        "PreventActivity prevent: true",
+                                        "PreventActivity",
+                                    }));
+}
+
 TEST (LibrarianBusyBracket, SetsTheBusyFlagAndClearsItAlsoWhenTheOperationThrows)
 {
     BareContext context;

@@ -58,6 +58,18 @@ std::map<std::string, std::string> filesIn (const fs::path& folder)
     return files;
 }
 
+/** Whether the test instrument's product calls hold the popup text followed at once by a
+    prevention that steals voices. */
+bool heldWithStealing (const fs::path& data, const std::string& popupText)
+{
+    std::ifstream log (data / "ProductServiceCalls.log");
+    std::string previous;
+    for (std::string line; std::getline (log, line); previous = line)
+        if (previous == "ShowPopupMessage: text: \"" + popupText + "\" time_ms: -1")
+            return line == "PreventActivity: prevent: true also_steal_voices: true";
+    return false;
+}
+
 /** A delegate that shows nothing. */
 struct QuietDelegate : Page::Delegate
 {
@@ -122,6 +134,14 @@ struct Instrument
     std::unique_ptr<List> list;
     juce::StringArray alerts;
 };
+
+juce::Component* findChildWithName (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            return child;
+    return nullptr;
+}
 
 juce::String labelText (juce::Component& parent, const juce::String& name)
 {
@@ -240,6 +260,11 @@ TEST (BackupRestoreAgainstTestInstrument, ABackupTypedIntoTheChooserRestoresInto
     typeIntoChooser ("Save Backup File", backup);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return source.message() == "Press Start to begin backup to 'full.qxbackup'"; }))
         << source.message() << source.alerts.joinIntoString ("\n");
+    auto& notes = source.page->getNotesEditor();
+    ASSERT_TRUE (clickOn (notes));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return notes.hasKeyboardFocus (false); }));
+    ASSERT_TRUE (xdotool ("type --delay 40 TourNotes"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return notes.getText() == "TourNotes"; })) << notes.getText();
     EXPECT_EQ (labelText (*source.page, "title"), "Backup");
     EXPECT_EQ (labelText (*source.page, "ConnectedHost"), "From connected device: " + source.context->getCurrentServiceName());
     EXPECT_TRUE (source.page->getIncludeSamplesToggle().getToggleState());
@@ -249,6 +274,7 @@ TEST (BackupRestoreAgainstTestInstrument, ABackupTypedIntoTheChooserRestoresInto
     ASSERT_TRUE (runMessageLoopUntil ([&] { return source.page->getState() == Page::succeededState; }, 60000))
         << source.message() << source.alerts.joinIntoString ("\n");
     EXPECT_EQ (source.message(), "Backup successfully written to 'full.qxbackup'");
+    EXPECT_TRUE (heldWithStealing (source.data.path(), "Backing up"));
     EXPECT_EQ (source.page->getCancelButton().getButtonText(), "Done");
     EXPECT_TRUE (source.alerts.isEmpty()) << source.alerts.joinIntoString ("\n");
 
@@ -297,6 +323,19 @@ TEST (BackupRestoreAgainstTestInstrument, ABackupTypedIntoTheChooserRestoresInto
     ASSERT_TRUE (clickOn (fresh.page->getStartButton()));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return fresh.page->getState() >= Page::canceledState; }, 120000)) << fresh.message();
     EXPECT_EQ (fresh.message(), "Restored successfully from 'full.qxbackup'") << fresh.alerts.joinIntoString ("\n");
+    EXPECT_TRUE (heldWithStealing (fresh.data.path(), "Restoring"));
+    // The page still says what it restored: the file's version, date and notes.
+    for (auto* name : { "Version", "date", "Notes" })
+    {
+        const auto* label = dynamic_cast<juce::Label*> (findChildWithName (*fresh.page, name));
+        ASSERT_NE (label, nullptr) << name;
+        EXPECT_TRUE (label->isVisible()) << name;
+    }
+    EXPECT_TRUE (labelText (*fresh.page, "Version").startsWith ("Backup created on version: ")) << labelText (*fresh.page, "Version");
+    EXPECT_TRUE (labelText (*fresh.page, "date").startsWith ("Backup created on date: ") && labelText (*fresh.page, "date").length() > 24) << labelText (*fresh.page, "date");
+    EXPECT_TRUE (fresh.page->getNotesEditor().isVisible());
+    EXPECT_EQ (fresh.page->getNotesEditor().getText(), "TourNotes");
+    snapshot (*fresh.page, "RestorePageAfterRestore");
 
     // A second client reads what arrived.
     auto reader = connectProductClient (fresh.port, "Restore Reader");

@@ -6,6 +6,8 @@
 #include "BoundProductModelTest.h"
 #include "DesktopInput.h"
 #include "EditorTestEnvironment.h"
+#include "FindAndClick.h"
+#include "OpenMenu.h"
 #include "PointerLock.h"
 #include "Snapshots.h"
 
@@ -494,6 +496,39 @@ TEST_F (SonavexEffectsTabTest, AClickOnPreFxsEnableAndADragOfTheReverbsWetDryAre
 
     ASSERT_TRUE (xdotool ("mouseup 1"));
     expectOneUndoEntry (*wetDryRead, wetDryBefore, "Value Change: Wet/Dry");
+    tab->removeFromDesktop();
+}
+TEST_F (SonavexEffectsTabTest, ATypeChosenByClickThatLoadsNothingPutsTheBoxBackOnTheSlotsType)
+{
+    auto tab = makeTab();
+    tab->setSize (1126, 285);
+    auto& preFx = slot ("Pre FX");
+    auto& selector = tab->getEffectPanel (0).getTypeSelector();
+    ASSERT_TRUE (eventually ([&] { return preFx.getObject() != nullptr && preFx.getTypeConnection().getObject() != nullptr; }));
+    runMessageLoopFor (300);
+    const auto before = preFx.getTypeConnection().getText (false);
+    const auto shownBefore = selector.getText();
+    const auto rowBefore = tab->getEffectPanel (0).getDatabaseRow().additionalTypes;
+    ASSERT_NE (before, "Tremolo");
+    const auto typePath = preFx.getTypeConnection().getObject()->getFullPath();
+
+    // A fresh library holds no effect under "Tremolo": the choice loads nothing.
+    const PointerLock pointer;
+    ASSERT_TRUE (showOnDesktop (*tab, { 40, 40 }));
+    runMessageLoopFor (200);
+    ASSERT_TRUE (clickOn (selector));
+    ASSERT_TRUE (eventually ([&] { return findOpenMenuItem ("Tremolo") != nullptr; }));
+    ASSERT_TRUE (clickOn (*findOpenMenuItem ("Tremolo")));
+    ASSERT_TRUE (eventually ([&] { return findOpenMenuItem ("Tremolo") == nullptr; }));
+    runMessageLoopFor (500);
+
+    EXPECT_EQ (selector.getText(), shownBefore) << "the slot runs " << before;
+    EXPECT_EQ (tab->getEffectPanel (0).getDatabaseRow().additionalTypes, rowBefore);
+    ASSERT_TRUE (reader->checkpoint (30000));
+    auto typeRead = reader->getObject (typePath);
+    ASSERT_NE (typeRead, nullptr);
+    EXPECT_EQ (juce::String (typeRead->getTextForValue (typeRead->getValue())), before);
+    snapshot (*tab, "EffectsTabAfterATypeThatLoadsNothing");
     tab->removeFromDesktop();
 }
 } // namespace CorvaneEditorTest

@@ -45,8 +45,23 @@ TestProductService::TestProductService (Server& owner) : server (owner), randomi
     if (auto* fileSystem = FileSystem::getInstance(); fileSystem != nullptr && ! fileSystem->getRootPath().empty())
     {
         logPath = fileSystem->getRootPath() + "/" + callLogName;
+        answersPath = fileSystem->getRootPath() + "/" + answersName;
         std::ofstream (logPath, std::ios::trunc);
     }
+}
+
+bool TestProductService::readAnswer (const char* method, google::protobuf::Message& response) const
+{
+    if (answersPath.empty())
+        return false;
+
+    std::ifstream answers (answersPath);
+    const std::string prefix = std::string (method) + ":";
+    for (std::string line; std::getline (answers, line);)
+        if (line.compare (0, prefix.size(), prefix) == 0)
+            return google::protobuf::TextFormat::ParseFromString (line.substr (prefix.size()), &response);
+
+    return false;
 }
 
 std::vector<TestProductService::Call> TestProductService::getCalls() const
@@ -115,6 +130,8 @@ void TestProductService::GetMasterEQCoeffs (const cp::GetMasterEQCoeffsRequest& 
 {
     record ("GetMasterEQCoeffs", request);
     cp::GetMasterEQCoeffsResponse response;
+    if (readAnswer ("GetMasterEQCoeffs", response))
+        return reply.send (response);
     guardServiceMethod (serviceName, "GetMasterEQCoeffs", response, [&]
     {
         std::array<EqBandSettings, 4> bands;
@@ -204,8 +221,11 @@ void TestProductService::GetSelectedLayer (const cp::GetSelectedLayerRequest& re
 {
     record ("GetSelectedLayer", request);
     cp::GetSelectedLayerResponse response;
-    response.set_result (ZubiProtocolMessage::RESULT_OK);
-    response.set_layer_index (selectedLayer.load());
+    if (! readAnswer ("GetSelectedLayer", response))
+    {
+        response.set_result (ZubiProtocolMessage::RESULT_OK);
+        response.set_layer_index (selectedLayer.load());
+    }
     reply.send (response);
 }
 
@@ -223,6 +243,8 @@ void TestProductService::GetAnimationValues (const cp::GetAnimationValuesRequest
         record ("GetAnimationValues", request);
 
     cp::GetAnimationValuesResponse response;
+    if (readAnswer ("GetAnimationValues", response))
+        return reply.send (response);
     guardServiceMethod (serviceName, "GetAnimationValues", response, [&]
     {
         if (! SoundingReport::fillAnimationValues (server, request, response))

@@ -34,6 +34,10 @@ class TestProductService : public ZubiProtocolMessage::CommonProduct::ProductSer
 public:
     /** The file of the data folder that lists the calls. */
     static constexpr const char* callLogName = "ProductServiceCalls.log";
+    /** A file of the data folder that a test writes to make the service answer what it names, out
+        of range or not: one line per method, "Method: response in protobuf's text form". A method
+        it names answers that response in place of its own; it is read at every call. */
+    static constexpr const char* answersName = "ProductServiceAnswers.txt";
     /** The path of the EQ the coefficients come from. */
     static constexpr const char* masterEqPath = "|Current Performance|Object|Audio Outputs|Main|Pre-Fader Effects|Insert Effects|1|Object";
 
@@ -88,11 +92,14 @@ public:
 
 private:
     void record (const char* method, const google::protobuf::Message& request);
+    /** Fills `response` from the answers file's line for `method`; false when it names none. */
+    bool readAnswer (const char* method, google::protobuf::Message& response) const;
 
     Server& server;
     mutable std::mutex callMutex;
     std::vector<Call> calls;
     std::string logPath;
+    std::string answersPath;
     std::string lastPoll;
     std::atomic<std::int32_t> selectedLayer { 0 };
     TestRandomizer randomizer;
