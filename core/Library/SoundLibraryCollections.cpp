@@ -136,16 +136,16 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
     if (! waitForDurableCommits())
         return false;
     const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
+    bool removed = false;
     try
     {
-        if (fs::exists (folder))
-            fs::remove_all (folder);
+        removed = fs::exists (folder) && fs::remove_all (folder) > 0;
     }
     catch (const fs::filesystem_error&)
     {
         return false; // the record stays: the next start removes what is left
     }
-    if (! syncRemovalOf (folder.string()))
+    if (removed && ! syncRemovalOf (folder.string()))
         return false;
     forgetCollectionRemoval (collection);
     return waitForDurableCommits();
