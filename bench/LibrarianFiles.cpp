@@ -3,8 +3,8 @@
 // of 1,000 items (under 1 s). Against the test instrument: a full backup of 10,000 sounds (over
 // 50 MiB/s) and its restore (over 25 MiB/s); the backup holds the instrument busy through the
 // product service and stores the product object, neither of which the instrument program has.
-// The page's pauses between phases are left out of the rates. Run it under a display
-// (xvfb-run -a).
+// The page's pauses between phases are left out of the rates. The disk's flush latency is measured
+// first, beside them. Run it under a display (xvfb-run -a).
 
 #include "BenchEditorContext.h"
 
@@ -26,9 +26,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -147,6 +153,38 @@ std::vector<std::int64_t> userSounds (Instrument& instrument)
     Corvane::Common::ItemExporter::getAllUserSoundIds (instrument.library(), false, ids);
     return ids;
 }
+
+// The disk's flush latency beside the figures: 4 KiB written and synced (fdatasync) 200 times in a
+// folder of the same disk as the instruments' data folders; the median, in microseconds.
+void flushOf4KiBInTheDataFolder (benchmark::State& state)
+{
+    CorvaneTest::TemporaryFolder folder;
+    const auto path = (folder.path() / "flush").string();
+    const int file = ::open (path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (file < 0)
+        return state.SkipWithError ("no file to flush");
+    const std::vector<char> block (4096, 'x');
+    std::vector<double> micros;
+    for (auto _ : state)
+    {
+        micros.clear();
+        for (int i = 0; i < 200; ++i)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            if (::pwrite (file, block.data(), block.size(), 0) != static_cast<ssize_t> (block.size()) || ::fdatasync (file) != 0)
+            {
+                ::close (file);
+                return state.SkipWithError ("the flush failed");
+            }
+            micros.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    ::close (file);
+    std::sort (micros.begin(), micros.end());
+    state.counters["median_us"] = (micros[99] + micros[100]) / 2;
+    state.counters["p90_us"] = micros[179];
+}
+BENCHMARK (flushOf4KiBInTheDataFolder)->Unit (benchmark::kMillisecond)->Iterations (1)->UseRealTime();
 
 void importOf1000Files (benchmark::State& state)
 {

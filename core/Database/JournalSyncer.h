@@ -1,8 +1,9 @@
 #pragma once
 
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
-#include <mutex>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -12,11 +13,12 @@ namespace Corvane
 {
 /** Makes the commits of a connection in write-ahead-log mode durable on a thread of its own.
 
-    The connection commits without waiting for the disk (synchronous=NORMAL); after each commit
-    this thread syncs the log, so a commit reaches the disk about a millisecond after it returns,
-    while the answer to its request travels and the next request arrives. A series of quick
-    commits shares one sync. An application crash loses nothing either way; only a power loss in
-    that millisecond can take back a commit, and never leaves the database inconsistent.
+    The connection commits without waiting for the disk (synchronous=NORMAL), so its write lock is
+    free again at once; after each commit this thread syncs the log. Whoever answers for a write
+    waits for that sync (`waitForCommitsOfThisThread`) with no lock held, so the commits that come
+    in during one sync share the next: the waits of requests that commit together overlap instead
+    of queueing behind the write lock. Until that wait returns, a power loss may take the commit
+    back (never leaving the database inconsistent); an application crash loses nothing.
 
     It takes over the connection's commit hook, so it also runs the automatic checkpoints the
     hook ran: one whenever the log holds 1000 pages or more. */
@@ -32,14 +34,36 @@ public:
     JournalSyncer (const JournalSyncer&) = delete;
     JournalSyncer& operator= (const JournalSyncer&) = delete;
 
-    /** Returns once every commit made so far is synced. */
-    void flush();
+    /** Returns once every commit made so far is synced; false when the sync of one failed. */
+    bool flush();
+
+    /** Returns once the log holding every commit the calling thread made (on any connection)
+        since its last call is synced; false when such a sync failed, or when a commit's sync is
+        still owed after `timeout`. Returns at once for a thread that made none, and forgets what it
+        waited for. */
+    static bool waitForCommitsOfThisThread (std::chrono::milliseconds timeout = std::chrono::minutes (2));
+
+    /** Whether the calling thread made commits whose sync it has not waited for. */
+    static bool hasCommitsOfThisThread();
+
+    /** Whether a `waitForCommitsOfThisThread` of the calling thread answered false since the
+        thread last asked; asking forgets it. */
+    static bool takeSyncFailureOfThisThread();
 
     /** Syncs done so far (for tests). */
     std::uint64_t getNumSyncs() const;
 
+    /** For tests: called on a syncer's thread with the log's path right before each sync of a
+        log, so that a test sees the syncs and may hold them back; answering false fails that
+        sync. Empty: none. */
+    static void setSyncObserver (std::function<bool (const std::string& logPath)> observer);
+
     /** Pages in the log after which a commit checkpoints it. */
     static constexpr int checkpointPages = 1000;
+
+    /** What the syncer's thread and the waiting threads share; it outlives the syncer while a
+        waiter holds it. */
+    struct State;
 
 private:
     static int committed (void* syncer, sqlite3* connection, const char* databaseName, int pages);
@@ -48,14 +72,7 @@ private:
 
     sqlite3* const connection;
     const std::string logPath;
-
-    mutable std::mutex mutex;
-    std::condition_variable changed;
-    std::uint64_t numRequested = 0;
-    std::uint64_t numSynced = 0;
-    std::uint64_t numSyncs = 0;
-    bool stopping = false;
-    bool failureReported = false;
+    const std::shared_ptr<State> state;
     int logFile = -1;
     std::thread thread;
 };

@@ -144,7 +144,8 @@ SQLiteSession::SQLiteSession (const Poco::Path& absolutePath) : path (absolutePa
         selectStrings ("PRAGMA journal_mode", mode);
         if (mode == std::vector<std::string> { "wal" })
         {
-            // A commit no longer waits for the disk: the syncer's thread syncs it right after.
+            // A commit does not wait for the disk under the write lock: the syncer's thread syncs
+            // it right after, and whoever answers for it waits for that with no lock held.
             execute ("PRAGMA synchronous=NORMAL");
             journalSyncer = std::make_unique<JournalSyncer> (handle, path.toString() + "-wal");
         }

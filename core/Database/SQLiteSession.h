@@ -29,7 +29,8 @@ namespace Corvane
 /** The program's one connection to an SQLite database file, shared by every user of the file:
     `getSession` hands out shared references and opens the file on first use, in write-ahead-log
     mode with a busy timeout, so readers and the writer wait for each other instead of failing.
-    Its commits are synced to the disk right after they return (see `JournalSyncer`).
+    Its commits return before their log is synced; a thread that answers for its writes waits
+    for the sync with `JournalSyncer::waitForCommitsOfThisThread` (see `JournalSyncer`).
 
     Statements are plain SQL texts; database errors propagate as the database library's
     exceptions. A transaction belongs to the connection, so the session also keeps a recursive

@@ -198,8 +198,8 @@ public:
             return 0;
         }
 
+        // The request's answer waits for the commit to be on the disk, once the tree is free.
         const auto result = databaseRecord.id();
-        FileSystem::getInstance()->synchronize();
 
         if (result != oldId)
         {

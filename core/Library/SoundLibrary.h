@@ -225,11 +225,15 @@ public:
     void stageStoredFile (std::unique_ptr<ReplacingFile> file, StoredFileLedger::Batch& staged);
     /** Runs `write` in one transaction (it answers whether to keep its rows, and may stage more
         files) and commits it with the batch's files: the ledger records them before the commit and
-        puts them in place after it, under the database's write lock throughout. False when `write`
+        puts them in place once it is on the disk, under the database's write lock throughout. False when `write`
         answers false, a sync fails or the commit is refused: the rows are rolled back and every
         target is as it was (the batch's temporary files go with it). What `write` throws goes on
         after the rollback. */
     bool writeWithStoredFiles (const std::function<bool()>& write, StoredFileLedger::Batch& staged);
+    /** Waits until the commits the calling thread made are on the disk (without a progress
+        item); false when their sync failed. Call it with no lock held, so that the writes that
+        commit meanwhile share the next sync. */
+    static bool waitForDurableCommits();
     /** Removes, from the 256 data folders, the temporary files and the stored files whose UUID
         no row holds (one query per folder), and the temporary files of the collections folder.
         Answers how many files went. Run at start, before anyone writes. */
@@ -250,9 +254,9 @@ public:
     bool moveLibraryFile (const std::string& destination, const std::string& source);
     /** Writes a buffer as a library file in blocks (a "Copying file" item for large ones). */
     bool writeLibraryFile (ProductContext* systemRoot, const std::string& destination, const std::string& bytes);
-    /** Ends every change of the library: the file system is synchronised (under a "Finalizing"
-        item when a root is given). */
-    void finalizeLibrary (ProductContext* systemRoot);
+    /** Ends every change of the library: waits until the calling thread's commits are on the
+        disk (under a "Finalizing" item when a root is given); false when their sync failed. */
+    bool finalizeLibrary (ProductContext* systemRoot);
     /** The MD5 digest of a file (a "Checking files" item for large ones); false, with the digest
         as it was, when the file cannot be read whole. */
     bool computeFileDigest (ProductContext* systemRoot, const std::string& path, std::array<std::uint8_t, 16>& digest);
@@ -431,8 +435,8 @@ private:
     void setAwaitingRebuild (bool awaiting);
     /** Whether a data folder holds a file named as a stored file. */
     bool hasStoredFiles() const;
-    /** Flushes the file system (without a progress item). */
-    static void synchronizeFiles();
+    /** Brings the removal of the folder's entry from its parent folder to the disk. */
+    static bool syncRemovalOf (const std::string& folder);
 
     friend class SoundImporter;
 

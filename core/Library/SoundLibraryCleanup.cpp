@@ -184,12 +184,12 @@ std::size_t SoundLibrary::finishCollectionRemovals()
             continue;
         std::error_code error;
         const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
-        if (fs::exists (folder, error) && fs::remove_all (folder, error) > 0 && ! error)
+        const bool gone = fs::exists (folder, error) && fs::remove_all (folder, error) > 0 && ! error;
+        if (gone)
             ++removed;
-        if (error)
+        if (error || (gone && ! syncRemovalOf (folder.string())))
             return removed; // the records stay for the next start
     }
-    synchronizeFiles();
     session.execute (std::string ("DELETE FROM ") + collectionRemovalTable);
     if (removed > 0)
         std::cerr << "Sound library: " << removed << " sample collections whose deletion was cut short were removed at start\n";

@@ -4,7 +4,6 @@
 #include "Library/SoundLibrary.h"
 
 #include "Database/SoundDatabase.h"
-#include "File/FileSystem.h"
 #include "Library/LibraryRoot.h"
 #include "Library/ReplacingFile.h"
 #include "Library/SampleReferenceRemapper.h"
@@ -131,19 +130,25 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
             return false;
     }
 
+    // The files stay until the commit is on the disk: a commit that a power cut takes back brings
+    // the rows back, and they must find their bank. The record stays for the next start until
+    // the removal is on the disk too.
+    if (! waitForDurableCommits())
+        return false;
+    const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
+    bool removed = false;
     try
     {
-        const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
-        if (fs::exists (folder))
-            fs::remove_all (folder);
+        removed = fs::exists (folder) && fs::remove_all (folder) > 0;
     }
     catch (const fs::filesystem_error&)
     {
         return false; // the record stays: the next start removes what is left
     }
-    synchronizeFiles();
+    if (removed && ! syncRemovalOf (folder.string()))
+        return false;
     forgetCollectionRemoval (collection);
-    return true;
+    return waitForDurableCommits();
 }
 
 bool SoundLibrary::deleteSampleCollection (ProductContext* systemRoot, const Uuid& collection)
@@ -153,7 +158,7 @@ bool SoundLibrary::deleteSampleCollection (ProductContext* systemRoot, const Uui
 
     if (auto* libraryRoot = LibraryRoot::of (systemRoot))
         libraryRoot->removeRegisteredSampleBank (ReservedUuid::bankKey (collection));
-    synchronizeFiles();
+    waitForDurableCommits();
 
     // The entry stays registered; only its files, rows and bank go.
     const std::map<Uuid, std::string> removed { { collection, findSampleCollection (collection).value_or (SampleCollectionInfo()).name } };
@@ -256,8 +261,7 @@ int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table
             total += rewrite->count;
     }
 
-    if (auto* fileSystem = FileSystem::getInstance())
-        fileSystem->synchronize();
+    waitForDurableCommits();
     return total;
 }
 } // namespace Corvane

@@ -1,7 +1,6 @@
 // The sound library's operations on stored files: placing, copying, moving and writing them,
 // their digests and the finalize step that ends every change.
 
-#include "File/FileSystem.h"
 #include "Library/LibraryRoot.h"
 #include "Library/ReplacingFile.h"
 #include "Library/SoundLibrary.h"
@@ -183,22 +182,16 @@ bool SoundLibrary::writeIntoFile (ProductContext* systemRoot, ReplacingFile& tar
     }
 }
 
-void SoundLibrary::finalizeLibrary (ProductContext* systemRoot)
+bool SoundLibrary::finalizeLibrary (ProductContext* systemRoot)
 {
-    auto* fileSystem = FileSystem::getInstance();
-    auto* root = LibraryRoot::of (systemRoot);
-    if (root == nullptr)
-    {
-        if (fileSystem != nullptr)
-            fileSystem->synchronize();
-        return;
-    }
+    if (LibraryRoot::of (systemRoot) == nullptr)
+        return waitForDurableCommits();
 
     const auto progress = makeProgress (systemRoot, "Finalizing", 1);
-    if (fileSystem != nullptr)
-        fileSystem->synchronize();
+    const bool durable = waitForDurableCommits();
     if (progress != nullptr)
         progress->setDone (1);
+    return durable;
 }
 
 bool SoundLibrary::computeFileDigest (ProductContext* systemRoot, const std::string& path, std::array<std::uint8_t, 16>& digest)

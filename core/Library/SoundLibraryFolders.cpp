@@ -59,10 +59,10 @@ bool SoundLibrary::importFolder (const ImportOptions& options, ImportResult& res
     if (imported)
         for (const auto& collection : importer.addedCollections)
             setSampleCollectionPreload (collection.uuid, collection.preload);
-    finalizeLibrary (options.systemRoot);
+    const bool durable = finalizeLibrary (options.systemRoot);
     if (imported && ! options.dryRun)
         importer.notifyImportChanges();
-    return imported;
+    return imported && durable;
 }
 
 bool SoundLibrary::indexFolder (const std::string& path, ImportResult& result)
@@ -126,11 +126,11 @@ bool SoundLibrary::rebuildDatabase (const ImportOptions& options, ImportResult& 
         rebuilt = importer.commit (transaction);
     }
     database->readHighestRowId();
-    synchronizeFiles();
+    const bool durable = waitForDurableCommits();
     // Only committed rows are announced; a failed rebuild is reported as such.
     if (rebuilt)
         importer.notifyImportChanges();
-    return rebuilt;
+    return rebuilt && durable;
 }
 
 //==============================================================================
@@ -200,7 +200,6 @@ bool SoundLibrary::runAutoImport (ProductContext* systemRoot, bool includeExtern
                 std::cerr << "Sound library: auto-import could not take " << skipped << "; it stays in " << internalFolder << "\n";
     }
 
-    synchronizeFiles();
-    return imported;
+    return waitForDurableCommits() && imported;
 }
 } // namespace Corvane

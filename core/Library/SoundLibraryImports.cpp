@@ -136,10 +136,10 @@ bool SoundLibrary::importInternalFile (const ImportOptions& options, ImportResul
         imported = importer.commit (transaction);
     }
     // After the write: the finalize step shows a progress item.
-    finalizeLibrary (options.systemRoot);
+    const bool durable = finalizeLibrary (options.systemRoot);
     if (imported && ! options.dryRun)
         importer.notifyImportChanges();
-    return imported;
+    return imported && durable;
 }
 
 bool SoundLibrary::importFromBuffer (const std::string& buffer, const ImportOptions& options, ImportResult& result)
@@ -172,10 +172,12 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
         transaction->commit = true;
         committed = importer.commit (*transaction);
     }
+    // Outside the write lock, so that the imports that commit meanwhile share the sync.
+    const bool durable = waitForDurableCommits();
     // Rows a failed commit took back are neither announced nor reported as imported.
     if (committed && ! options.dryRun)
         importer.notifyImportChanges();
-    return imported && committed;
+    return imported && committed && durable;
 }
 
 //==============================================================================
@@ -245,9 +247,9 @@ bool SoundLibrary::updateObjectInfo (const std::vector<ObjectInfo>& infos, RowId
             notifyStoredObjectChanged (rowId, true);
     }
 
+    const bool durable = finalizeLibrary (nullptr);
     notifySounds ({}, committed ? changing : RowIdSet());
-    finalizeLibrary (nullptr);
-    return done && committed;
+    return done && committed && durable;
 }
 
 //==============================================================================

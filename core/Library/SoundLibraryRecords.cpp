@@ -1,10 +1,11 @@
 // The sound library's edits of its records: duplicates, deletes, tags, metadata and the
 // example record. Each keeps the row, the stored file and the listeners in step.
 
+#include "Database/JournalSyncer.h"
 #include "Database/SoundDatabase.h"
 #include "Database/SoundDatabaseRecordTypeHandler.h"
 #include "File/FileOpening.h"
-#include "File/FileSystem.h"
+#include "Library/FileSyncQueue.h"
 #include "Library/LibraryRoot.h"
 #include "Library/ReplacingFile.h"
 #include "Library/SoundLibrary.h"
@@ -124,10 +125,11 @@ bool SoundLibrary::replaceStoredObjectInfo (const std::string& path, const Objec
     return readWholeFile (path, bytes) && replaceStoredObjectInfo (path, bytes, info);
 }
 
-void SoundLibrary::synchronizeFiles()
+bool SoundLibrary::waitForDurableCommits() { return JournalSyncer::waitForCommitsOfThisThread(); }
+
+bool SoundLibrary::syncRemovalOf (const std::string& folder)
 {
-    if (auto* fileSystem = FileSystem::getInstance())
-        fileSystem->synchronize();
+    return FileSyncQueue::syncNow (fs::path (folder).parent_path().string());
 }
 
 std::vector<SoundLibrary::Record> SoundLibrary::readExistingRecords (const RowIdSet& rowIds)
@@ -304,9 +306,10 @@ bool SoundLibrary::duplicateSound (const std::vector<std::int64_t>& sourceIds, c
             }
         return false;
     }
+    const bool durable = waitForDurableCommits();
     if (! added.isEmpty())
         callListeners ([this, &added] (Listener& listener) { listener.soundsAdded (*this, added); });
-    return true;
+    return durable;
 }
 
 std::pair<std::int64_t, Uuid> SoundLibrary::duplicateOne (std::int64_t sourceId, const DuplicateOptions& options,
@@ -395,9 +398,14 @@ bool SoundLibrary::deleteRows (const std::function<RowIdSet()>& rowsToDelete)
             return false;
     }
 
+    // The files stay until the commit is on the disk: a commit that a power cut takes back
+    // brings the rows back, and they must find their files. Should the sync fail, the files stay
+    // for the start's sweep, which removes them once their rows are gone for good.
+    const bool durable = waitForDurableCommits();
+
     // Each file first takes a temporary name beside it, which is quick and which a start
     // removes; freeing its blocks waits for the device and is left to the removal thread.
-    std::atomic<bool> removed { true };
+    std::atomic<bool> removed { durable };
     std::vector<std::string> aside (uuids.size());
     storedFileRemovals.run (uuids.size(), [&] (std::size_t i)
     {
@@ -420,8 +428,6 @@ bool SoundLibrary::deleteRows (const std::function<RowIdSet()>& rowsToDelete)
     writing.unlock();
     if (! present.isEmpty())
         callListenersWithTreeLocked ([this, &present] (Listener& listener) { listener.soundsRemoved (*this, present); });
-    if (removed)
-        synchronizeFiles();
     return removed;
 }
 
@@ -485,12 +491,12 @@ bool SoundLibrary::updateMetadata (const RowIdSet& rowIds, std::set<std::int32_t
     if (! committed)
         return false;
 
+    const bool durable = waitForDurableCommits();
     if (! changed.isEmpty())
         callListenersWithTreeLocked ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
     for (const auto rowId : rewritten)
         callListenersWithTreeLocked ([this, rowId] (Listener& listener) { listener.storedObjectChanged (*this, rowId, true); });
-    synchronizeFiles();
-    return true;
+    return durable;
 }
 
 void SoundLibrary::rewriteMetadata (const RowIdSet& rowIds, const std::set<std::int32_t>& columns, const Record& example)
@@ -553,10 +559,10 @@ bool SoundLibrary::editTags (const RowIdSet& rowIds, const std::function<void (O
         staged);
     if (! committed)
         return false;
-    synchronizeFiles();
+    const bool durable = waitForDurableCommits();
     if (! changed.isEmpty())
         callListenersWithTreeLocked ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
-    return true;
+    return durable;
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "Library/StoredFileLedger.h"
 
+#include "Database/JournalSyncer.h"
 #include "Database/SQLiteSession.h"
 #include "Database/SqlText.h"
 
@@ -313,9 +314,20 @@ void StoredFileLedger::withdraw (Batch& batch)
 
 bool StoredFileLedger::place (Batch& batch)
 {
-    bool placed = true;
+    // A commit that a power cut takes back must find every old file at its place and every
+    // source of a move where it was: nothing is renamed before the commit is on the disk. New
+    // files placed before the commit need no wait; the request's answer waits for it.
+    const bool renames = std::any_of (batch.files.begin(), batch.files.end(),
+                                      [] (const Pending& pending) { return ! pending.placedEarly || ! pending.movedFrom.empty(); });
+    const bool durable = ! renames || JournalSyncer::waitForCommitsOfThisThread();
+    bool placed = durable;
     for (auto& pending : batch.files)
     {
+        if (! durable)
+        {
+            pending.file->release();
+            continue;
+        }
         if (! pending.file->commit())
         {
             // Its record stays, and the start puts it in place.

@@ -116,9 +116,11 @@ public:
         forgets the batch (its temporary files go with it), so every target is as it was. */
     void withdraw (Batch& batch);
 
-    /** After the commit: puts the batch's other files in place (in their order) and removes the sources
-        of moves; the next `record` syncs the renames and forgets the batch's records. False when a file could not take its place; its record
-        stays for the next start. */
+    /** After the commit: waits until the commit is on the disk, then puts the batch's other files
+        in place (in their order) and removes the sources of moves; the next `record` syncs the
+        renames and forgets the batch's records. False when a file could not take its place; its
+        record stays for the next start. When the commit's sync fails, every file stays beside its
+        target and the records stay: the next start finds out whether the commit held. */
     bool place (Batch& batch);
 
     /** Syncs the file system holding the folder; false when that failed. */

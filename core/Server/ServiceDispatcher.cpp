@@ -1,5 +1,7 @@
 #include "Server/ServiceDispatcher.h"
 
+#include "Database/JournalSyncer.h"
+
 #include "rpcz/application.h"
 #include "rpcz/client_connection.h"
 #include "rpcz/connection_manager.h"
@@ -100,18 +102,34 @@ public:
     void send (const google::protobuf::Message& response) override
     {
         answered->store (true);
-        inner->send (response);
+        // A write is answered once its commits are on the disk; one whose commits could not be
+        // brought there did not do what it was asked.
+        const bool durable = JournalSyncer::waitForCommitsOfThisThread();
+        if (! JournalSyncer::takeSyncFailureOfThisThread() && durable)
+        {
+            inner->send (response);
+            return;
+        }
+        std::unique_ptr<google::protobuf::Message> failed (response.New());
+        failed->CopyFrom (response);
+        const auto* resultField = failed->GetDescriptor()->FindFieldByName ("result");
+        if (resultField != nullptr && resultField->type() == google::protobuf::FieldDescriptor::TYPE_ENUM && ! resultField->is_repeated()
+            && failed->GetReflection()->GetEnumValue (*failed, resultField) == ZubiProtocolMessage::RESULT_OK)
+            failed->GetReflection()->SetEnumValue (failed.get(), resultField, ZubiProtocolMessage::RESULT_FILE_IO_ERROR);
+        inner->send (*failed);
     }
 
     void send_error (int applicationError, const std::string& errorMessage) override
     {
         answered->store (true);
+        JournalSyncer::waitForCommitsOfThisThread();
         inner->send_error (applicationError, errorMessage);
     }
 
     void send0 (const std::string& response) override
     {
         answered->store (true);
+        JournalSyncer::waitForCommitsOfThisThread();
         inner->send0 (response);
     }
 
@@ -260,6 +278,8 @@ void ServiceDispatcher::Table::handle (const rpcz::client_connection& connection
     auto answered = std::make_shared<std::atomic<bool>> (false);
     auto* guarded = new GuardedChannel (std::move (arena), std::move (channel), answered);
     const CallingPeerScope peerScope (peer, connection);
+    // A failed sync of an earlier call on this thread is that call's.
+    JournalSyncer::takeSyncFailureOfThisThread();
 
     std::string failure;
     try

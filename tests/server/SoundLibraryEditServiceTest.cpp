@@ -8,13 +8,18 @@
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
 #include "Storage/MessageFile.h"
+#include "JournalSyncGate.h"
 #include "TemporaryFolder.h"
 
 #include "Database/SoundList.pb.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <iterator>
 #include <map>
+#include <thread>
 
 namespace CorvaneServerTest
 {
@@ -301,5 +306,71 @@ TEST_F (SoundLibraryEditServiceTest, EditsDuplicatesAndTheRebuildReachTheLibrary
     sounds().DeleteSound (remove, &removed, callDeadlineMs);
     EXPECT_EQ (removed.result(), RESULT_OK);
     EXPECT_EQ (rowCount(), 0);
+}
+} // namespace CorvaneServerTest
+
+namespace CorvaneServerTest
+{
+namespace
+{
+std::string readBytes (const std::string& path)
+{
+    std::ifstream input (path, std::ios::binary);
+    return { std::istreambuf_iterator<char> (input), {} };
+}
+} // namespace
+
+TEST_F (SoundLibraryEditServiceTest, AWriteIsAnsweredOnceItsCommitIsSyncedAndOneWhoseSyncFailedAnswersFileIoError)
+{
+    const auto deleted = importOne ("Deleted");
+    const auto edited = importOne ("Edited");
+    Corvane::SoundLibraryBase::Record record;
+    ASSERT_TRUE (library().readRecord (edited, record));
+    Corvane::Uuid editedUuid;
+    Corvane::uuidFromBinaryString (record.info().uuid(), editedUuid);
+    const auto editedPath = library().getFilePathForUuid (editedUuid);
+    const auto editedBytes = readBytes (editedPath);
+    CorvaneTest::JournalSyncGate gate;
+
+    // Held: the row is gone, the answer has not come.
+    gate.close();
+    auto answer = std::async (std::launch::async, [&] {
+        DeleteSoundRequest remove;
+        remove.add_id_range (deleted);
+        remove.add_id_range (deleted + 1);
+        DeleteSoundResponse removed;
+        sounds().DeleteSound (remove, &removed, callDeadlineMs);
+        return removed.result();
+    });
+    // Let go before the answer is waited for, also when the test fails here.
+    const struct Release
+    {
+        CorvaneTest::JournalSyncGate& gate;
+        ~Release() { gate.release(); }
+    } releaseAtEnd { gate };
+    ASSERT_TRUE (gate.waitForSyncs (1));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    while (library().readRecord (deleted, record) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    EXPECT_FALSE (library().readRecord (deleted, record));
+    EXPECT_EQ (answer.wait_for (std::chrono::milliseconds (200)), std::future_status::timeout);
+    gate.release();
+    EXPECT_EQ (answer.get(), RESULT_OK);
+
+    // The edit is in the rows, but a power cut could take it back: its file stays as it was
+    // (the next start puts the new one in place if the commit held).
+    gate.failNextSync();
+    UpdateMetadataRequest metadata;
+    metadata.add_id_range (edited);
+    metadata.add_id_range (edited + 1);
+    metadata.add_column_to_update (SD::COLUMN_AUTHOR);
+    metadata.mutable_example_record()->mutable_info()->set_author ("Ann");
+    UpdateMetadataResponse updated;
+    sounds().UpdateMetadata (metadata, &updated, callDeadlineMs);
+    EXPECT_EQ (updated.result(), RESULT_FILE_IO_ERROR);
+    EXPECT_EQ (readBytes (editedPath), editedBytes);
+
+    // The next write is answered as usual.
+    EXPECT_NE (importOne ("After"), 0);
 }
 } // namespace CorvaneServerTest

@@ -52,6 +52,8 @@ std::string InstrumentLegacyTransferHost::getFilePathForUuid (const Uuid& uuid)
 
 bool InstrumentLegacyTransferHost::synchronizeFileSystem() { return FileSystem::getInstance()->synchronize(); }
 
+bool InstrumentLegacyTransferHost::waitForDurableCommits() { return SoundLibrary::waitForDurableCommits(); }
+
 std::unique_ptr<LegacyTransferHost::Transaction> InstrumentLegacyTransferHost::beginTransaction()
 {
     return std::make_unique<DatabaseTransaction> (openDatabase());

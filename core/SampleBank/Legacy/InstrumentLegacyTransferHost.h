@@ -18,6 +18,7 @@ public:
     std::string getInternalPath() override;
     std::string getFilePathForUuid (const Uuid& uuid) override;
     bool synchronizeFileSystem() override;
+    bool waitForDurableCommits() override;
     std::unique_ptr<Transaction> beginTransaction() override;
     std::int64_t findRowId (const Uuid& uuid) override;
     std::int64_t writeMultiSampleRecord (std::int64_t rowId, const Uuid& uuid, const std::string& name, const std::string& bankName,

@@ -35,6 +35,9 @@ public:
     virtual std::string getFilePathForUuid (const Uuid& uuid) = 0;
     /** Flushes written files to storage. */
     virtual bool synchronizeFileSystem() { return true; }
+    /** Waits until the database commits made on the calling thread are on the disk; false when
+        their sync failed. */
+    virtual bool waitForDurableCommits() { return true; }
 
     /** Begins one transaction of the sound database. */
     virtual std::unique_ptr<Transaction> beginTransaction() = 0;

@@ -124,6 +124,9 @@ bool LegacyTransferSession::reply (const char* text)
 {
     if (channel == nullptr)
         return false;
+    // What a reply confirms is on the disk before it goes out.
+    if (! host.waitForDurableCommits())
+        noErrors = false;
     const std::string bytes = std::string (text) + "\r\n";
     try
     {

@@ -1,9 +1,12 @@
 #include "Database/SQLiteSession.h"
 
+#include "JournalSyncGate.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -55,4 +58,71 @@ TEST (JournalSyncer, EveryCommitIsSyncedAndTheLogIsStillCheckpointed)
     std::int64_t count = 0;
     reopened->selectInt64 ("SELECT COUNT(*) FROM T", count);
     EXPECT_EQ (count, 3 * JournalSyncer::checkpointPages + 200);
+}
+
+
+TEST (JournalSyncer, AWriterWaitsForTheSyncOfItsOwnCommitsAndThoseThatCommitMeanwhileShareOne)
+{
+    CorvaneTest::TemporaryFolder folder;
+    const auto session = SQLiteSession::getSession (folder / "t.db");
+    session->execute ("CREATE TABLE T(x INTEGER)");
+    ASSERT_TRUE (JournalSyncer::waitForCommitsOfThisThread());
+    CorvaneTest::JournalSyncGate gate;
+    gate.close();
+    const auto syncsBefore = session->getJournalSyncer()->getNumSyncs();
+
+    // One writer's sync is held: its commit is in (a reader sees it), its wait is not over.
+    std::atomic<int> waited { 0 };
+    std::atomic<int> committed { 0 };
+    const auto writer = [&] {
+        session->execute ("INSERT INTO T VALUES(1)");
+        EXPECT_TRUE (JournalSyncer::hasCommitsOfThisThread());
+        ++committed;
+        EXPECT_TRUE (JournalSyncer::waitForCommitsOfThisThread());
+        EXPECT_FALSE (JournalSyncer::hasCommitsOfThisThread());
+        ++waited;
+    };
+    std::vector<std::thread> writers;
+    writers.emplace_back (writer);
+    ASSERT_TRUE (gate.waitForSyncs (1));
+    std::int64_t rows = 0;
+    session->selectInt64 ("SELECT COUNT(*) FROM T", rows);
+    EXPECT_EQ (rows, 1);
+
+    // Three more commit while that sync is held; a thread without commits does not wait.
+    for (int i = 0; i < 3; ++i)
+        writers.emplace_back (writer);
+    while (committed.load() < 4)
+        std::this_thread::yield();
+    EXPECT_FALSE (JournalSyncer::hasCommitsOfThisThread());
+    EXPECT_TRUE (JournalSyncer::waitForCommitsOfThisThread());
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    EXPECT_EQ (waited.load(), 0) << "a wait ended before its sync";
+
+    gate.release();
+    for (auto& thread : writers)
+        thread.join();
+    EXPECT_EQ (waited.load(), 4);
+    // The held sync, then one for the three that came during it.
+    EXPECT_EQ (session->getJournalSyncer()->getNumSyncs() - syncsBefore, 2u);
+}
+
+TEST (JournalSyncer, AFailedSyncFailsTheWaitsOfTheCommitsItHeldAndNoLaterOnes)
+{
+    CorvaneTest::TemporaryFolder folder;
+    const auto session = SQLiteSession::getSession (folder / "t.db");
+    session->execute ("CREATE TABLE T(x INTEGER)");
+    ASSERT_TRUE (JournalSyncer::waitForCommitsOfThisThread());
+    CorvaneTest::JournalSyncGate gate;
+
+    gate.failNextSync();
+    session->execute ("INSERT INTO T VALUES(1)");
+    EXPECT_FALSE (JournalSyncer::waitForCommitsOfThisThread());
+    EXPECT_FALSE (session->getJournalSyncer()->flush());
+    EXPECT_TRUE (JournalSyncer::takeSyncFailureOfThisThread());
+    EXPECT_FALSE (JournalSyncer::takeSyncFailureOfThisThread());
+
+    session->execute ("INSERT INTO T VALUES(2)");
+    EXPECT_TRUE (JournalSyncer::waitForCommitsOfThisThread());
+    EXPECT_FALSE (JournalSyncer::takeSyncFailureOfThisThread());
 }
