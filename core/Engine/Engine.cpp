@@ -372,8 +372,14 @@ void Engine::handleMidiMessage (const std::uint8_t* bytes, std::size_t size)
 {
     // Counted before the stopping test, so that `stop` either sees this call or this call sees `stop`.
     midiMessagesInFlight.fetch_add (1);
-    if (! isStopping() && mainOutput != nullptr && systemPreferences != nullptr)
-        mainOutput->handleMidiMessage (bytes, size, systemPreferences->globalChannel.getStoredValue());
+    if (! isStopping() && systemPreferences != nullptr)
+    {
+        // Tuning and transposition first, then the main output's own messages.
+        if (size > 0 && bytes[0] == 0xF0)
+            systemPreferences->handleUniversalSysEx (std::vector<std::uint8_t> (bytes, bytes + size));
+        if (mainOutput != nullptr)
+            mainOutput->handleMidiMessage (bytes, size, systemPreferences->globalChannel.getStoredValue());
+    }
     midiMessagesInFlight.fetch_sub (1);
 }
 

@@ -8,6 +8,7 @@
 #include "Mixer/Track.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "Parameter/Descriptors/MinusInfinityGainDecibelParameterDescriptor.h"
+#include "Parameter/ModulatedValues.h"
 
 #include <initializer_list>
 #include <mutex>
@@ -99,7 +100,7 @@ void ThreeBandEQ::stopSounding()
     resetActivation();
 }
 
-void ThreeBandEQ::tick (const SoundingVoiceVector* voices, ThreeBandEQAudioRateParams& parameters, const ThreeBandEQKernel& kernel)
+void ThreeBandEQ::tick (const ModulationSourceData* voices, ThreeBandEQAudioRateParams& parameters, const ThreeBandEQKernel& kernel)
 {
     pollActivation();
 
@@ -120,8 +121,8 @@ void ThreeBandEQ::tick (const SoundingVoiceVector* voices, ThreeBandEQAudioRateP
         parameters.enabled = 0;
         return;
     }
-    const auto band = [voices] (const IntParameter& parameter) { return static_cast<double> (parameter.getModulatedIntValues (voices)[0]); };
-    parameters = coefficients.compute (true, trim.getModulatedGain (voices), band (lowGain), band (midFrequency), band (midGain),
+    const auto band = [voices] (const IntParameter& parameter) { return static_cast<double> (ModulatedValues::ints (parameter, voices)[0]); };
+    parameters = coefficients.compute (true, ModulatedValues::gain (trim, voices), band (lowGain), band (midFrequency), band (midGain),
                                        band (highGain));
 }
 

@@ -17,7 +17,7 @@
 namespace Corvane
 {
 class SharedTimerThreadManager;
-class SoundingVoiceVector;
+class ModulationSourceData;
 class SystemCost;
 class ThreeBandEQKernel;
 class Track;
@@ -61,7 +61,7 @@ public:
     void stopSounding();
     /** Once per engine tick: advances the activation, asks for the cost when it may sound, feeds
         the meters from `kernel` and writes `parameters` for the kernel. */
-    void tick (const SoundingVoiceVector* voices, ThreeBandEQAudioRateParams& parameters, const ThreeBandEQKernel& kernel);
+    void tick (const ModulationSourceData* voices, ThreeBandEQAudioRateParams& parameters, const ThreeBandEQKernel& kernel);
 
     /** The fixed mixer cost held (reserved or committed), 0 when none. */
     std::int32_t getHeldFixedCost() const noexcept { return tracker.getAmount(); }
