@@ -246,6 +246,8 @@ void Engine::startSteps (const StartOptions& startOptions)
     backgroundTaskThread = std::make_unique<BackgroundTaskThread> (taskQueue);
     backgroundTaskThread->startThread (5);
     worker.store (backgroundTaskThread.get());
+    preloadCancelled.store (false);
+    taskQueue.post ([this] { preloadProductData(); }, false);
 
     editTransactionThread = std::make_unique<EditTransactionThread> (getContext().getEditTransactionFifo());
     editTransactionThread->startThread (5);
@@ -259,6 +261,7 @@ void Engine::stop()
         return;
 
     setStopping (true);
+    preloadCancelled.store (true);
 
     if (hvtManager != nullptr)
     {
@@ -330,6 +333,20 @@ void Engine::stop()
         options.productSettings = nullptr;
     ownedProductSettings.reset();
     systemPreferences.reset();
+}
+
+void Engine::preloadProductData()
+{
+    auto* product = ProductBase::getInstance();
+    if (product == nullptr || systemRoot == nullptr)
+        return;
+    if (midiInput != nullptr)
+        midiInput->setSuspended (true);
+    product->preloadData (*systemRoot, preloadCancelled);
+    if (midiInput != nullptr)
+        midiInput->setSuspended (false);
+    if (options.server != nullptr && ! preloadCancelled.load())
+        options.server->preloadCompleted();
 }
 
 void Engine::replaceMainOutput (std::unique_ptr<MainOutputBase> output)
