@@ -104,7 +104,8 @@ void ThreeBandEQ::tick (const ModulationSourceData* voices, ThreeBandEQAudioRate
 {
     pollActivation();
 
-    const bool ownerLetsSound = ! ownedByTrack || (owner != nullptr && owner->canSound() && owner->isEnabled());
+    const auto* track = owner.load();
+    const bool ownerLetsSound = ! ownedByTrack || (track != nullptr && track->canSound() && track->isEnabled());
     if (getActivationState() == inactive && enable.getStoredInt() != 0 && ownerLetsSound)
         requestActivation();
 
@@ -178,8 +179,8 @@ void ThreeBandEQ::onDeactivate()
 
 void ThreeBandEQ::refuse()
 {
-    if (ownedByTrack && owner != nullptr)
-        owner->disableForInsufficientCost ("Insufficient Fixed Cost For Track EQ");
+    if (auto* track = owner.load(); ownedByTrack && track != nullptr)
+        track->disableForInsufficientCost ("Insufficient Fixed Cost For Track EQ");
     else
         enable.setValueAsync (Value::makeInt (0), 2);
 }

@@ -46,6 +46,8 @@ public:
                  float gainRangeDecibels = 18.0f);
     /** Releases what it holds. */
     ~ThreeBandEQ() override;
+    /** The track that owns the EQ from now on (a program's EQ follows the program's track). */
+    void setOwnerTrack (Track* track) noexcept { owner.store (track); }
 
     /** Writes every value (the mid frequency even when it is no child). */
     void writeToMessage (ZubiProtocolMessage::ThreeBandEQ& message) override;
@@ -98,7 +100,7 @@ private:
     const std::int32_t defaultMidFrequency;
     GainDecibelParameterDescriptor gainDescriptor;
     const bool ownedByTrack;
-    Track* const owner;
+    std::atomic<Track*> owner; // read by the engine's tick
     const bool midFrequencyIsChild;
     StereoInputOutputSignalMeter meter;
     BoolParameter enable;

@@ -210,12 +210,17 @@ TEST_F (SoundingPerformanceOverTheWire, VolumeAndExpressionControllersScaleATrac
     EXPECT_NEAR (slotRequest (*audio).mainRoute.gains[1], 0.25f, 1.0e-4f);
 }
 
-TEST_F (SoundingPerformanceOverTheWire, RoutingsOnATracksVolumeAndPanFollowTheirController)
+TEST_F (SoundingPerformanceOverTheWire, RoutingsOnATracksVolumePanAndProgramEqFollowTheirController)
 {
     routeBreathTo (instrument->getOutput().getVolume(), -10000);
     routeBreathTo (audio->getOutput().getPan(), 10000);
+    auto& eq = instrument->getProgramContainer().getProgram().getEffectRack().getEQ();
+    routeBreathTo (*dynamic_cast<Corvane::ParameterBase*> (eq.getChildByName ("Trim")), -10000);
+    setOverTheWire (*dynamic_cast<Corvane::ServerObject*> (eq.getChildByName ("Enable")), 1);
 
-    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return outputGain (*instrument) > 0.0f; }));
+    ASSERT_TRUE (settlesAt ([&] { return slotRequest (*instrument).chain.eq.enabled != 0 ? 1.0f : 0.0f; }, 1.0f))
+        << "the program's EQ sounds on its track";
+    const auto before = slotRequest (*instrument);
     const auto full = outputGain (*instrument);
     EXPECT_GT (full, 0.0f);
     EXPECT_FLOAT_EQ (slotRequest (*audio).mainRoute.gains[1], 0.0f) << "centred: no breath yet, the routings add nothing";
@@ -224,6 +229,8 @@ TEST_F (SoundingPerformanceOverTheWire, RoutingsOnATracksVolumeAndPanFollowTheir
     EXPECT_TRUE (CorvaneTest::waitFor ([&] { return outputGain (*instrument) < full * 0.5f; })) << "breath turns the volume down";
     EXPECT_TRUE (CorvaneTest::waitFor ([&] { return slotRequest (*audio).mainRoute.gains[1] > 0.5f; }))
         << "and pans the audio track right";
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return slotRequest (*instrument).chain.eq.trim < before.chain.eq.trim; }))
+        << "and lowers the program EQ's trim";
 
     sendEvent (0xB0, 2, 0);
     EXPECT_TRUE (settlesAt ([&] { return outputGain (*instrument); }, full));
