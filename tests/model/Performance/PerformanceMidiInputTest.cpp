@@ -545,4 +545,31 @@ TEST (PerformanceSlot, TheSyncManagerFollowsTheModulatedTempo)
     EXPECT_NEAR (context.getMidiSyncManager().getSlotTempo (1), 120.0, 1e-6) << "the tick gives the source's new value";
     performance.deactivateFromSlot();
 }
+namespace
+{
+struct ActivationCountingProduct : TestProduct
+{
+    void performanceActivated (Performance&) override { ++activations; }
+    int activations = 0;
+};
+} // namespace
+
+TEST (PerformanceSlot, SelectedAgainWhileItSoundsItMarksItsRoutingAndTellsTheProduct)
+{
+    ActivationCountingProduct productBase;
+    Context context;
+    Performance performance ("Performance", context);
+    HvtManager::SlotSubRateBlock block;
+    HvtManager::SlotOutputBlock output;
+    performance.prepareActivation (0);
+    performance.activateInSlot (0, 0, block, output);
+    EXPECT_EQ (productBase.activations, 1);
+    performance.takeRoutingChanged();
+
+    performance.reactivateAsCurrent();
+    EXPECT_EQ (productBase.activations, 2);
+    EXPECT_TRUE (performance.takeRoutingChanged());
+    EXPECT_EQ (performance.getMachine().getState(), HvtStateMachine::active);
+    performance.deactivateFromSlot();
+}
 } // namespace CorvaneTest
