@@ -246,6 +246,8 @@ void Engine::startSteps (const StartOptions& startOptions)
     backgroundTaskThread = std::make_unique<BackgroundTaskThread> (taskQueue);
     backgroundTaskThread->startThread (5);
     worker.store (backgroundTaskThread.get());
+    preloadCancelled.store (false);
+    taskQueue.post ([this] { preloadProductData(); }, false);
 
     editTransactionThread = std::make_unique<EditTransactionThread> (getContext().getEditTransactionFifo());
     editTransactionThread->startThread (5);
@@ -259,6 +261,7 @@ void Engine::stop()
         return;
 
     setStopping (true);
+    preloadCancelled.store (true);
 
     if (hvtManager != nullptr)
     {
@@ -332,6 +335,20 @@ void Engine::stop()
     systemPreferences.reset();
 }
 
+void Engine::preloadProductData()
+{
+    auto* product = ProductBase::getInstance();
+    if (product == nullptr || systemRoot == nullptr)
+        return;
+    if (midiInput != nullptr)
+        midiInput->setSuspended (true);
+    product->preloadData (*systemRoot, preloadCancelled);
+    if (midiInput != nullptr)
+        midiInput->setSuspended (false);
+    if (options.server != nullptr && ! preloadCancelled.load())
+        options.server->preloadCompleted();
+}
+
 void Engine::replaceMainOutput (std::unique_ptr<MainOutputBase> output)
 {
     // The main output is a child of the object server while it lives.
@@ -372,8 +389,14 @@ void Engine::handleMidiMessage (const std::uint8_t* bytes, std::size_t size)
 {
     // Counted before the stopping test, so that `stop` either sees this call or this call sees `stop`.
     midiMessagesInFlight.fetch_add (1);
-    if (! isStopping() && mainOutput != nullptr && systemPreferences != nullptr)
-        mainOutput->handleMidiMessage (bytes, size, systemPreferences->globalChannel.getStoredValue());
+    if (! isStopping() && systemPreferences != nullptr)
+    {
+        // Tuning and transposition first, then the main output's own messages.
+        if (size > 0 && bytes[0] == 0xF0)
+            systemPreferences->handleUniversalSysEx (std::vector<std::uint8_t> (bytes, bytes + size));
+        if (mainOutput != nullptr)
+            mainOutput->handleMidiMessage (bytes, size, systemPreferences->globalChannel.getStoredValue());
+    }
     midiMessagesInFlight.fetch_sub (1);
 }
 

@@ -84,6 +84,10 @@ public:
 
     /** Starts the object server on the port with the "Server Name" preference. */
     bool restartServer (std::int32_t port);
+    /** The product preloads its sound data for the system root ("Loading Sound Data") with the
+        MIDI input held off; then the server's listeners hear that the preload finished. Runs on
+        the background-task thread, which `start` hands it to; `stop` cancels it. */
+    void preloadProductData();
 
     /** The internal folder joined with "Corvane.preferences". */
     std::string getPreferencesPath() const;
@@ -328,6 +332,7 @@ private:
     std::atomic<MidiSyncManager*> syncManager { nullptr }; // the system root's, ticked each period while started
     std::int32_t stolenVoicesSeen = 0; // the pool's stolen count at the last look, engine thread only
     std::atomic<bool> firstPeriod { true };
+    std::atomic<bool> preloadCancelled { false }; // set by `stop` for a preload still running
     std::atomic<bool> restingTimersWakeQueued { false }; // set from the period's push until the wake runs
     std::atomic<LoadBalancer*> loadBalancer { nullptr };
     std::atomic<bool> started { false };

@@ -5,6 +5,7 @@
 #include "Mixer/OutputChannelChain.h"
 #include "Mixer/OutputChannelRecord.h"
 #include "Parameter/Descriptors/MinusInfinityGainDecibelParameterDescriptor.h"
+#include "Parameter/ModulatedValues.h"
 
 #include <algorithm>
 
@@ -173,17 +174,20 @@ void AudioOutputChannel::processTick (OutputChannelRecord& record, const OutputC
     // Received controllers act from this block on.
     latchControllerState();
 
-    preFader.getEffects().tickEffects (nullptr, record.chain.insertSlots, MixerChainRequest::numInsertSlots);
-    preFader.getEQ().tick (nullptr, record.chain.eq, state.getEQ());
+    // The latched controllers are the modulation data of the racks, the EQ and "Volume".
+    const auto& data = getControllerState1();
+    preFader.getEffects().tickEffects (&data, record.chain.insertSlots, MixerChainRequest::numInsertSlots);
+    preFader.getEQ().tick (&data, record.chain.eq, state.getEQ());
     record.gain = computeGain();
-    postFader.getEffects().tickEffects (nullptr, record.postFaderSlots, MixerChainRequest::numInsertSlots);
+    postFader.getEffects().tickEffects (&data, record.postFaderSlots, MixerChainRequest::numInsertSlots);
 }
 
 float AudioOutputChannel::computeGain() const
 {
-    auto gain = volume.getModulatedGain (nullptr);
+    const auto& data = getControllerState1();
+    auto gain = ModulatedValues::gain (volume, &data);
     float pan = 0.0f;
-    const auto& controllers = getControllerState1().controllers;
+    const auto& controllers = data.controllers;
     mixerMidiControl.apply (gain, pan, controllers[7].value, controllers[10].value, controllers[11].value);
     return gain;
 }

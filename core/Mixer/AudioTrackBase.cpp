@@ -87,7 +87,9 @@ void AudioTrackBase::processEffects()
     if (sound == nullptr || ! sound->isActiveOrDeactivating() || sound->getMixerSlot() < 0)
         return;
     auto& record = sound->getServices().mixerTable->requests[sound->getMixerSlot()];
-    effectRack.processTick (nullptr, record, sound->getEQKernel());
+    // Latched before the rack runs, so that the rack and the mixer slot see the same block.
+    sound->latchChannelValues();
+    effectRack.processTick (sound->getMixerChannelValues(), record, sound->getEQKernel());
     sound->writeInputRouting();
 }
 } // namespace Corvane

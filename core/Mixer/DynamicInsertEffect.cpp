@@ -274,7 +274,7 @@ void DynamicInsertEffect::onDeactivate()
     resetActivation();
 }
 
-void DynamicInsertEffect::tick (const SoundingVoiceVector* voices, std::uint8_t& slotEntry)
+void DynamicInsertEffect::tick (const ModulationSourceData* voices, std::uint8_t& slotEntry)
 {
     if (getPauser().isPaused())
         return;

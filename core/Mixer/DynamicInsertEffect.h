@@ -19,7 +19,7 @@ namespace Corvane
 class EffectSlotManager;
 class InsertEffectContainerInfo;
 class Performance;
-class SoundingVoiceVector;
+class ModulationSourceData;
 
 /** One entry of an insert-effect rack: "Name", "Type" (an effect algorithm) and the algorithm's
     parameter object "Object". While its rack sounds it holds a slot of the effect slot pool, and
@@ -79,7 +79,7 @@ public:
     void stopSounding();
     /** Once per engine tick: advances both activations, writes this effect's slot (or 255) into
         `slotEntry` and refreshes the slot's request. */
-    void tick (const SoundingVoiceVector* voices, std::uint8_t& slotEntry);
+    void tick (const ModulationSourceData* voices, std::uint8_t& slotEntry);
     /** (0, 0, mixer cost held). */
     std::array<std::int32_t, 3> getCostUsage() const noexcept;
 

@@ -9,6 +9,7 @@
 #include "Mixer/EffectSlotRequest.h"
 #include "Storage/ObjectInfo.pb.h"
 #include "SubRate/Fx/EffectCommon.pb.h"
+#include "Parameter/ModulatedValues.h"
 
 namespace Corvane
 {
@@ -42,18 +43,18 @@ void EffectBase::appendAdditionalTypes (ZubiProtocolMessage::ObjectInfo& info) c
     info.add_additional_type (configuration.algorithm->getName());
 }
 
-bool EffectBase::isEnabledForVoices (const SoundingVoiceVector*) const { return isEnabled(); }
+bool EffectBase::isEnabledForVoices (const ModulationSourceData*) const { return isEnabled(); }
 
-void EffectBase::updateAudioRateParams (const SoundingVoiceVector* voices, EffectBaseAudioRateParams& parameters, EffectDspBase* dsp)
+void EffectBase::updateAudioRateParams (const ModulationSourceData* voices, EffectBaseAudioRateParams& parameters, EffectDspBase* dsp)
 {
     updateAlgorithmParams (voices, parameters, dsp);
 }
 
-void EffectBase::updateAlgorithmParams (const SoundingVoiceVector*, EffectBaseAudioRateParams&, EffectDspBase*) {}
+void EffectBase::updateAlgorithmParams (const ModulationSourceData*, EffectBaseAudioRateParams&, EffectDspBase*) {}
 
 ProductContext* EffectBase::getProduct() const { return configuration.getProduct(); }
 
-void EffectBase::updateSlotRequest (const SoundingVoiceVector* voices, EffectSlotRequest& request, const EffectSlotContext& slot, bool active,
+void EffectBase::updateSlotRequest (const ModulationSourceData* voices, EffectSlotRequest& request, const EffectSlotContext& slot, bool active,
                                     std::int32_t engineTick)
 {
     const auto& algorithm = configuration.algorithm != nullptr ? *configuration.algorithm : EffectAlgorithmManager::getInstance().getAlgorithm (0);
@@ -94,5 +95,5 @@ void EffectBase::readFromEffectCommon (const ZubiProtocolMessage::EffectCommon& 
         wetDry.readFromFloatParameterMessage (message.wet_dry_signed_percent());
 }
 
-float EffectBase::getWetDryPosition (const SoundingVoiceVector* voices) const { return wetDry.getModulatedFloatValues (voices, { 1.0f, 1.0f, 1.0f, 1.0f })[0]; }
+float EffectBase::getWetDryPosition (const ModulationSourceData* voices) const { return ModulatedValues::floats (wetDry, voices, { 1.0f, 1.0f, 1.0f, 1.0f })[0]; }
 } // namespace Corvane

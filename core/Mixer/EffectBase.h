@@ -19,7 +19,7 @@ class EffectBaseAudioRateParams;
 class EffectDspBase;
 class EffectSlotContext;
 class EffectSlotRequest;
-class SoundingVoiceVector;
+class ModulationSourceData;
 
 /** The object-tree side of one running effect: the parameter object that its algorithm creates.
     It owns the parameters common to all effects, "Enable" and "Wet/Dry", and once per engine tick
@@ -43,17 +43,17 @@ public:
     /** Appends the algorithm's additional type name (when it has one) and its name. */
     virtual void appendAdditionalTypes (ZubiProtocolMessage::ObjectInfo& info) const;
     /** Whether the effect runs for these voices; `isEnabled` in the base. */
-    virtual bool isEnabledForVoices (const SoundingVoiceVector* voices) const;
+    virtual bool isEnabledForVoices (const ModulationSourceData* voices) const;
     /** Writes the wet and dry gains into the block. */
-    virtual void fillWetDryParams (const SoundingVoiceVector* voices, EffectBaseAudioRateParams& parameters) const = 0;
+    virtual void fillWetDryParams (const ModulationSourceData* voices, EffectBaseAudioRateParams& parameters) const = 0;
     /** The effect got its cost and runs. */
     virtual void onActivated() {}
     /** The effect gave its cost back. */
     virtual void onDeactivated() {}
     /** Fills the algorithm's values into the block; `dsp` is null unless the slot runs this algorithm. */
-    virtual void updateAudioRateParams (const SoundingVoiceVector* voices, EffectBaseAudioRateParams& parameters, EffectDspBase* dsp);
+    virtual void updateAudioRateParams (const ModulationSourceData* voices, EffectBaseAudioRateParams& parameters, EffectDspBase* dsp);
     /** The algorithm's own values; nothing in the base. */
-    virtual void updateAlgorithmParams (const SoundingVoiceVector* voices, EffectBaseAudioRateParams& parameters, EffectDspBase* dsp);
+    virtual void updateAlgorithmParams (const ModulationSourceData* voices, EffectBaseAudioRateParams& parameters, EffectDspBase* dsp);
 
     /** The rack's product. */
     ProductContext* getProduct() const override;
@@ -61,7 +61,7 @@ public:
     /** Once per engine tick: makes the request hold this algorithm's block, stamps it with the
         engine tick, sets whether the effect is enabled (`active` and enabled for the voices;
         each change counts) and fills the gains and, when enabled, the algorithm's values. */
-    void updateSlotRequest (const SoundingVoiceVector* voices, EffectSlotRequest& request, const EffectSlotContext& slot, bool active,
+    void updateSlotRequest (const ModulationSourceData* voices, EffectSlotRequest& request, const EffectSlotContext& slot, bool active,
                             std::int32_t engineTick);
 
     /** Switches a child "Enable" off later, on the edit-transaction thread (no undo). */
@@ -72,7 +72,7 @@ public:
     void readFromEffectCommon (const ZubiProtocolMessage::EffectCommon& message);
 
     /** The wet/dry position of the first voice lane as a fraction (−1..1 or 0..1). */
-    float getWetDryPosition (const SoundingVoiceVector* voices) const;
+    float getWetDryPosition (const ModulationSourceData* voices) const;
     /** The configuration the effect was built for. */
     const EffectSlotConfiguration& getConfiguration() const noexcept { return configuration; }
     /** The rack's performance changed. */

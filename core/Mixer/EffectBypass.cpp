@@ -6,5 +6,5 @@ namespace Corvane
 {
 EffectBypass::EffectBypass (const EffectSlotConfiguration& configuration) : ServerObject ("Object"), EffectBase (configuration, false, 0, 0) {}
 
-void EffectBypass::fillWetDryParams (const SoundingVoiceVector*, EffectBaseAudioRateParams& parameters) const { WetDryLaw::fillFullyDry (parameters); }
+void EffectBypass::fillWetDryParams (const ModulationSourceData*, EffectBaseAudioRateParams& parameters) const { WetDryLaw::fillFullyDry (parameters); }
 } // namespace Corvane

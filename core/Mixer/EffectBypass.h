@@ -14,9 +14,9 @@ public:
     /** False. */
     bool isEnabled() const override { return false; }
     /** False. */
-    bool isEnabledForVoices (const SoundingVoiceVector*) const override { return false; }
+    bool isEnabledForVoices (const ModulationSourceData*) const override { return false; }
     /** Wet 0, dry 1.0. */
-    void fillWetDryParams (const SoundingVoiceVector* voices, EffectBaseAudioRateParams& parameters) const override;
+    void fillWetDryParams (const ModulationSourceData* voices, EffectBaseAudioRateParams& parameters) const override;
     /** False: an "Off" effect stores no data. */
     bool isStorable() const override { return false; }
     /** False. */

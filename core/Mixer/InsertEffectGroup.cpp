@@ -106,7 +106,7 @@ void InsertEffectGroup::deactivateAll()
     chainIndex = -1;
 }
 
-void InsertEffectGroup::tickEffects (const SoundingVoiceVector* voices, std::uint8_t* slots, std::int32_t count)
+void InsertEffectGroup::tickEffects (const ModulationSourceData* voices, std::uint8_t* slots, std::int32_t count)
 {
     const auto n = getNumChildren();
     for (std::int32_t i = 0; i < count; ++i)

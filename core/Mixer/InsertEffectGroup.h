@@ -11,7 +11,7 @@
 namespace Corvane
 {
 class Performance;
-class SoundingVoiceVector;
+class ModulationSourceData;
 class Track;
 
 /** "Insert Effects" of an effect rack: an ordered list of insert effects within the per-rack and
@@ -64,7 +64,7 @@ public:
     void deactivateAll();
     /** Once per engine tick: entry i of `slots` gets effect i's slot (255 when silent), the
         entries up to `count` behind the effects 255. */
-    void tickEffects (const SoundingVoiceVector* voices, std::uint8_t* slots, std::int32_t count);
+    void tickEffects (const ModulationSourceData* voices, std::uint8_t* slots, std::int32_t count);
     /** The effects' cost triples, summed. */
     std::array<std::int32_t, 3> sumHeldCosts() const;
     /** The effects that hold a slot or have one reserved. */

@@ -71,22 +71,6 @@ struct TreeLock
     }
     std::optional<RecursiveSharedMutex::ScopedWriteLock> lock;
 };
-
-// Note off, note on at velocity 0, pitch bend, damper, sostenuto, all sound off and all notes off.
-bool reachesHeldSounds (const MidiMessage& message)
-{
-    const auto status = message.getByte (0) & 0xF0;
-    if (status == 0x80 || status == 0xE0)
-        return true;
-    if (status == 0x90)
-        return message.getByte (2) == 0;
-    if (status == 0xB0)
-    {
-        const auto controller = message.getByte (1);
-        return controller == 64 || controller == 66 || controller == 120 || controller == 123;
-    }
-    return false;
-}
 } // namespace
 
 //==============================================================================
@@ -140,8 +124,6 @@ InstrumentTrack::InstrumentTrack (ProductContext* productContext)
     addParameter (gateLed, "Gate Led", &GenericDescriptors::boolNonModulatable(), Value::makeInt (0), 0);
     progressReference.initialise (progress.getName(), &GenericDescriptors::objectId(), Value::makeInt64 (progress.getId()), 1);
 
-    enableDamper = dynamic_cast<BoolParameter*> (getChildByName ("Enable Damper"));
-    enableOtherControllers = dynamic_cast<BoolParameter*> (getChildByName ("Enable Other Controllers"));
     // Nothing loads yet: the track is listed in "Progress" only from the first load on.
     progress.setComplete();
 }
@@ -198,12 +180,13 @@ std::int32_t InstrumentTrack::getTransposeSemitones() const { return octaveShift
 
 float InstrumentTrack::getTuneSemitones() const { return static_cast<float> (tune.getStoredInt()) / 100.0f; }
 
-MidiFilterFlags InstrumentTrack::getMidiFilterFlags() const
+void InstrumentTrack::onMidiFilterChanged()
 {
-    MidiFilterFlags flags;
-    flags.enableDamper = enableDamper == nullptr || enableDamper->getStoredInt() != 0 ? 1 : 0;
-    flags.enableOtherControllers = enableOtherControllers == nullptr || enableOtherControllers->getStoredInt() != 0 ? 1 : 0;
-    return flags;
+    const auto flags = getMidiFilterFlags();
+    liveValues.setMidiFilterFlags (flags, getChannelValues());
+    latchedValues.setMidiFilterFlags (flags, getChannelValues());
+    if (! arpeggiator.isPaused())
+        arpeggiator.getArpeggiator().refreshMidiFilterFlags();
 }
 
 SoundingInstrumentTrackData* InstrumentTrack::getCurrentInstrumentSoundingData() const
@@ -226,12 +209,7 @@ std::unique_ptr<SoundingTrackData> InstrumentTrack::createSoundingData (const Mi
     return std::make_unique<SoundingInstrumentTrackData> (*this, programContainer->getSharedProgram(), services, chainIndex, startActive);
 }
 
-void InstrumentTrack::updateMixerSlots (bool soloActive)
-{
-    latchedValues.copyAll (liveValues);
-    forEachSound ([] (SoundingInstrumentTrackData& sound, bool) { sound.latchChannelValues(); });
-    writeMixerSlots (nullptr, soloActive);
-}
+void InstrumentTrack::updateMixerSlots (bool soloActive) { writeMixerSlots (&latchedValues, soloActive); }
 
 void InstrumentTrack::onSoundingDataInstalled()
 {
@@ -265,6 +243,9 @@ void InstrumentTrack::processEngineTick()
 
 void InstrumentTrack::processEffects()
 {
+    // Latched before the racks run, so that the racks and the mixer slots see the same block.
+    latchedValues.copyAll (liveValues);
+    forEachSound ([] (SoundingInstrumentTrackData& sound, bool) { sound.latchChannelValues(); });
     forEachSound ([] (SoundingInstrumentTrackData& sound, bool) { sound.processEffects(); });
 }
 

@@ -102,7 +102,7 @@ public:
 
     /** A new sound of the current program. */
     std::unique_ptr<SoundingTrackData> createSoundingData (const MixerServices& services, std::int32_t chainIndex, bool startActive) override;
-    /** The latched channel values, then every sound's latched values; the sounds' mixer slots. */
+    /** The sounds' mixer slots, modulated by the latched channel values. */
     void updateMixerSlots (bool soloActive) override;
     /** Both channel values take the track's filter flags, then the arpeggiator starts. */
     void onSoundingDataInstalled() override;
@@ -110,7 +110,7 @@ public:
     void onSoundingDataReleased() override;
     /** The arpeggiator's step, the live values' smoothing, and a pending program change when it may start. */
     void processEngineTick() override;
-    /** Every sound's program effects. */
+    /** The latched channel values, then every sound's latched values; every sound's program effects. */
     void processEffects() override;
     /** The arpeggiator first; what it lets through goes to the sounds. */
     void handleMidiMessage (std::int32_t source, const MidiMessage& message) override;
@@ -128,8 +128,8 @@ public:
     /** Places the patches of the program of the current sound and of every held sound that
         still plays its program; false when one of them still waits for its patch slot. */
     bool placePatches (LoadBalancer::PatchAccumulator& record);
-    /** "Enable Damper" and "Enable Other Controllers" of the track. */
-    MidiFilterFlags getMidiFilterFlags() const;
+    /** Both channel values take the new filter flags, then the arpeggiator's. */
+    void onMidiFilterChanged() override;
 
     //==============================================================================
     /** The stored track: common settings, program, arpeggiator, octave shift, tune and output select. */
@@ -254,7 +254,5 @@ private:
     std::shared_ptr<Poco::Event> loadEvent;
     mutable std::mutex failureMutex;
     std::string lastFailure;
-    BoolParameter* enableDamper = nullptr;
-    BoolParameter* enableOtherControllers = nullptr;
 };
 } // namespace Corvane

@@ -4,7 +4,11 @@
 
 namespace Corvane
 {
-void SingleSoundingTrack::updateMixerSlots (bool soloActive) { writeMixerSlots (nullptr, soloActive); }
+void SingleSoundingTrack::updateMixerSlots (bool soloActive)
+{
+    const auto* sound = getCurrentSoundingData();
+    writeMixerSlots (sound != nullptr ? sound->getMixerChannelValues() : nullptr, soloActive);
+}
 
 std::int32_t SingleSoundingTrack::getActiveMixerSlot() const
 {

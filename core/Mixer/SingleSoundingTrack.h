@@ -11,7 +11,8 @@ class SingleSoundingTrack : public Track
 public:
     using Track::Track;
 
-    /** Writes the mixer slots of the track's sounds. */
+    /** Writes the mixer slots of the track's sounds, modulated by the current sound's latched
+        channel values. */
     void updateMixerSlots (bool soloActive) override;
     /** The mixer slot of the current sound while it is active or fading; -1 otherwise. */
     std::int32_t getActiveMixerSlot() const override;

@@ -3,6 +3,7 @@
 #include "Mixer/AudioTrackBase.h"
 #include "Mixer/MixerCore.h"
 #include "Mixer/MixerSignalSelector.h"
+#include "Performance/ChannelValuesPrototype.h"
 #include "Performance/Performance.h"
 
 namespace Corvane
@@ -11,6 +12,7 @@ SoundingAudioTrackData::SoundingAudioTrackDataChannelValues::SoundingAudioTrackD
                                                                                                  std::uint8_t secondary)
     : ChannelValues (sound.audioTrack.getProduct(), secondary), owner (sound)
 {
+    initialise (sound.audioTrack.getMidiFilterFlags(), *ChannelValuesPrototype::getInstance(), sound.audioTrack.getChannelValues());
 }
 
 Performance* SoundingAudioTrackData::SoundingAudioTrackDataChannelValues::getPerformance() const { return owner.audioTrack.getPerformance(); }
@@ -34,6 +36,27 @@ bool SoundingAudioTrackData::isReleasable() const
 }
 
 void SoundingAudioTrackData::latchChannelValues() { voiceValues.copyAll (modulationValues); }
+
+void SoundingAudioTrackData::tick()
+{
+    SoundingTrackData::tick();
+    modulationValues.updateSmoothedValues();
+}
+
+void SoundingAudioTrackData::handleMidiMessage (std::int32_t source, const MidiMessage& message)
+{
+    modulationValues.processMidiMessage (message);
+    SoundingTrackData::handleMidiMessage (source, message);
+}
+
+void SoundingAudioTrackData::refreshMidiFilter()
+{
+    const auto flags = audioTrack.getMidiFilterFlags();
+    modulationValues.setMidiFilterFlags (flags, audioTrack.getChannelValues());
+    voiceValues.setMidiFilterFlags (flags, audioTrack.getChannelValues());
+}
+
+const MixerMidiControl* SoundingAudioTrackData::getMixerMidiControl() const { return &audioTrack.getMixerMidiControl(); }
 
 const ThreeBandEQKernel& SoundingAudioTrackData::getEQKernel() const noexcept
 {

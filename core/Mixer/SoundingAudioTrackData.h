@@ -39,6 +39,16 @@ public:
     bool isReleasable() const override;
     /** The latched values take a copy of the live ones. */
     void latchChannelValues();
+    /** The base tick, then the live values' smoothing. */
+    void tick() override;
+    /** The live values take the message, then the base: an inactive sound may start its hold. */
+    void handleMidiMessage (std::int32_t source, const MidiMessage& message) override;
+    /** Both channel values take the track's filter flags. */
+    void refreshMidiFilter() override;
+    /** The track's "Mixer MIDI Control". */
+    const MixerMidiControl* getMixerMidiControl() const override;
+    /** The latched channel values. */
+    const ChannelValues* getMixerChannelValues() const override { return &voiceValues; }
     /** Once per block: the input routing of the track into the mixer slot (nothing for an aux
         track); gain 1 with a source selected while the track monitors and its performance is
         the active one, else 0 with the other input fields kept. */

@@ -129,6 +129,8 @@ void SoundingInstrumentTrackData::refreshMidiFilter()
         readPedals();
 }
 
+const MixerMidiControl* SoundingInstrumentTrackData::getMixerMidiControl() const { return &program->getMixerMidiControl(); }
+
 void SoundingInstrumentTrackData::latchChannelValues() { voiceValues.copyAll (modulationValues); }
 
 void SoundingInstrumentTrackData::tick()
@@ -145,14 +147,13 @@ void SoundingInstrumentTrackData::processEffects()
         return;
     auto& record = getServices().mixerTable->requests[getMixerSlot()];
     auto* core = getServices().mixerCore;
-    program->getEffectRack().processTick (nullptr, record, core != nullptr ? core->getChannelState (getMixerSlot()).eq : stillEQ);
+    program->getEffectRack().processTick (&voiceValues, record, core != nullptr ? core->getChannelState (getMixerSlot()).eq : stillEQ);
 }
 
-void SoundingInstrumentTrackData::handleMidiMessage (std::int32_t, const MidiMessage& message)
+void SoundingInstrumentTrackData::handleMidiMessage (std::int32_t source, const MidiMessage& message)
 {
     modulationValues.processMidiMessage (message);
-    if (isSounding() && getState() == HvtStateMachine::inactive && isReleasable())
-        startHold();
+    SoundingTrackData::handleMidiMessage (source, message);
     const auto state = getActivationState();
     if (allocator != nullptr && state != DelayedActivationBase::inactive)
         allocator->onMidiMessage (message);

@@ -76,7 +76,7 @@ public:
     /** The allocator hands its voices back, the program deactivates, then the slot and cost go. */
     void onDeactivate() override;
     /** Both channel values take the track's filter flags; a sounding allocator re-reads its pedals. */
-    void refreshMidiFilter();
+    void refreshMidiFilter() override;
     /** The voice channel values become a copy of the live ones. */
     void latchChannelValues();
     /** The base tick, the live values' smoothing, and while sounding the program's per-block update. */
@@ -84,7 +84,11 @@ public:
     /** While sounding, the program's insert effects for this tick. */
     void processEffects();
     /** Feeds the live values, starts a hold where needed, then (pending or sounding) the allocator. */
-    void handleMidiMessage (std::int32_t source, const MidiMessage& message);
+    void handleMidiMessage (std::int32_t source, const MidiMessage& message) override;
+    /** The program's "Mixer MIDI Control". */
+    const MixerMidiControl* getMixerMidiControl() const override;
+    /** The latched channel values. */
+    const ChannelValues* getMixerChannelValues() const override { return &voiceValues; }
     /** Both channel values take the prototype's controllers; a sounding allocator releases its
         voices as for all sound off and re-reads its pedals. */
     void resetControllers();

@@ -124,12 +124,18 @@ void SoundingTrackData::tick()
     HvtStateMachine::tick();
 }
 
-void SoundingTrackData::writeMixerSlot (const SoundingVoiceVector* voices, bool muted)
+void SoundingTrackData::handleMidiMessage (std::int32_t, const MidiMessage&)
+{
+    if (isActiveOrDeactivating() && getState() == HvtStateMachine::inactive && isReleasable())
+        startHold();
+}
+
+void SoundingTrackData::writeMixerSlot (const ModulationSourceData* data, bool muted)
 {
     if (! isActiveOrDeactivating() || mixerSlot < 0)
         return;
     auto& request = services.mixerTable->requests[mixerSlot];
-    track.writeRoutes (voices, request, muted, getLevelGain());
+    track.writeRoutes (data, request, muted, getLevelGain(), getMixerMidiControl(), getMixerChannelValues());
     // The transition fades with the square of its linear ramp.
     const auto gain = static_cast<float> (getGain()) / static_cast<float> (kHvtUnityGain);
     request.finalGain = gain * gain;

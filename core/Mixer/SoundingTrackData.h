@@ -9,7 +9,10 @@
 
 namespace Corvane
 {
-class SoundingVoiceVector;
+class ChannelValues;
+class MidiMessage;
+class MixerMidiControl;
+class ModulationSourceData;
 class Track;
 class TrackEffectRack;
 
@@ -54,8 +57,20 @@ public:
     /** Once per engine tick: ends a pending activation of a sound that already ended, advances
         the activation and the transition. */
     virtual void tick();
-    /** Writes the slot's routes and fade gain while the slot is held. */
-    void writeMixerSlot (const SoundingVoiceVector* voices, bool muted);
+    /** Writes the slot's routes and fade gain while the slot is held; `data` is what the
+        modulated volumes and pans are evaluated for. */
+    void writeMixerSlot (const ModulationSourceData* data, bool muted);
+    /** A message the track passes to the sound: an inactive sound that this message leaves
+        releasable starts its hold. Kinds feed their channel values first. */
+    virtual void handleMidiMessage (std::int32_t source, const MidiMessage& message);
+    /** The track's "Enable Damper" or "Enable Other Controllers" changed; nothing here. */
+    virtual void refreshMidiFilter() {}
+    /** The "Mixer MIDI Control" whose switches let controllers 7, 10 and 11 act on the output;
+        none here. */
+    virtual const MixerMidiControl* getMixerMidiControl() const { return nullptr; }
+    /** The voice-side channel values, whose controllers 7, 10 and 11 drive the output and which
+        the mixer and the rack are modulated by; none here. */
+    virtual const ChannelValues* getMixerChannelValues() const { return nullptr; }
 
     /** The sound's own level on top of the track's volume; 1 here. */
     virtual float getLevelGain() const { return 1.0f; }

@@ -8,6 +8,7 @@
 #include "Mixer/Track.h"
 #include "Parameter/Descriptors/BoolParameterDescriptor.h"
 #include "Parameter/Descriptors/MinusInfinityGainDecibelParameterDescriptor.h"
+#include "Parameter/ModulatedValues.h"
 
 #include <initializer_list>
 #include <mutex>
@@ -99,11 +100,12 @@ void ThreeBandEQ::stopSounding()
     resetActivation();
 }
 
-void ThreeBandEQ::tick (const SoundingVoiceVector* voices, ThreeBandEQAudioRateParams& parameters, const ThreeBandEQKernel& kernel)
+void ThreeBandEQ::tick (const ModulationSourceData* voices, ThreeBandEQAudioRateParams& parameters, const ThreeBandEQKernel& kernel)
 {
     pollActivation();
 
-    const bool ownerLetsSound = ! ownedByTrack || (owner != nullptr && owner->canSound() && owner->isEnabled());
+    const auto* track = owner.load();
+    const bool ownerLetsSound = ! ownedByTrack || (track != nullptr && track->canSound() && track->isEnabled());
     if (getActivationState() == inactive && enable.getStoredInt() != 0 && ownerLetsSound)
         requestActivation();
 
@@ -120,8 +122,8 @@ void ThreeBandEQ::tick (const SoundingVoiceVector* voices, ThreeBandEQAudioRateP
         parameters.enabled = 0;
         return;
     }
-    const auto band = [voices] (const IntParameter& parameter) { return static_cast<double> (parameter.getModulatedIntValues (voices)[0]); };
-    parameters = coefficients.compute (true, trim.getModulatedGain (voices), band (lowGain), band (midFrequency), band (midGain),
+    const auto band = [voices] (const IntParameter& parameter) { return static_cast<double> (ModulatedValues::ints (parameter, voices)[0]); };
+    parameters = coefficients.compute (true, ModulatedValues::gain (trim, voices), band (lowGain), band (midFrequency), band (midGain),
                                        band (highGain));
 }
 
@@ -177,8 +179,8 @@ void ThreeBandEQ::onDeactivate()
 
 void ThreeBandEQ::refuse()
 {
-    if (ownedByTrack && owner != nullptr)
-        owner->disableForInsufficientCost ("Insufficient Fixed Cost For Track EQ");
+    if (auto* track = owner.load(); ownedByTrack && track != nullptr)
+        track->disableForInsufficientCost ("Insufficient Fixed Cost For Track EQ");
     else
         enable.setValueAsync (Value::makeInt (0), 2);
 }

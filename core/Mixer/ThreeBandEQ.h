@@ -17,7 +17,7 @@
 namespace Corvane
 {
 class SharedTimerThreadManager;
-class SoundingVoiceVector;
+class ModulationSourceData;
 class SystemCost;
 class ThreeBandEQKernel;
 class Track;
@@ -46,6 +46,8 @@ public:
                  float gainRangeDecibels = 18.0f);
     /** Releases what it holds. */
     ~ThreeBandEQ() override;
+    /** The track that owns the EQ from now on (a program's EQ follows the program's track). */
+    void setOwnerTrack (Track* track) noexcept { owner.store (track); }
 
     /** Writes every value (the mid frequency even when it is no child). */
     void writeToMessage (ZubiProtocolMessage::ThreeBandEQ& message) override;
@@ -61,7 +63,7 @@ public:
     void stopSounding();
     /** Once per engine tick: advances the activation, asks for the cost when it may sound, feeds
         the meters from `kernel` and writes `parameters` for the kernel. */
-    void tick (const SoundingVoiceVector* voices, ThreeBandEQAudioRateParams& parameters, const ThreeBandEQKernel& kernel);
+    void tick (const ModulationSourceData* voices, ThreeBandEQAudioRateParams& parameters, const ThreeBandEQKernel& kernel);
 
     /** The fixed mixer cost held (reserved or committed), 0 when none. */
     std::int32_t getHeldFixedCost() const noexcept { return tracker.getAmount(); }
@@ -98,7 +100,7 @@ private:
     const std::int32_t defaultMidFrequency;
     GainDecibelParameterDescriptor gainDescriptor;
     const bool ownedByTrack;
-    Track* const owner;
+    std::atomic<Track*> owner; // read by the engine's tick
     const bool midFrequencyIsChild;
     StereoInputOutputSignalMeter meter;
     BoolParameter enable;

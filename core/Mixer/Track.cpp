@@ -2,6 +2,7 @@
 
 #include "Bank/TrackKeyZone.h"
 #include "Catalogue/GenericDescriptors.h"
+#include "Mixer/MixerMidiControl.h"
 #include "Mixer/SoundingTrackData.h"
 #include "MIDI/MidiMessage.h"
 #include "Mixer/DynamicTrack.h"
@@ -18,6 +19,7 @@
 #include "Parameter/Descriptors/VelocityParameterDescriptor.h"
 #include "Performance/Performance.h"
 #include "Voice/StealRequest.h"
+#include "Parameter/ModulatedValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,11 +75,11 @@ void Track::OutputPath::readMainOutputFromMessage (const ZubiProtocolMessage::Tr
     pan.readFromFloatParameterMessage (message.pan());
 }
 
-float Track::OutputPath::getVolumeGain (const SoundingVoiceVector* voices) const { return volume.getModulatedGain (voices); }
+float Track::OutputPath::getVolumeGain (const ModulationSourceData* voices) const { return ModulatedValues::gain (volume, voices); }
 
-float Track::OutputPath::getPanPosition (const SoundingVoiceVector* voices) const
+float Track::OutputPath::getPanPosition (const ModulationSourceData* voices) const
 {
-    return static_cast<float> (pan.getModulatedIntValues (voices)[0]) / 100.0f;
+    return static_cast<float> (ModulatedValues::ints (pan, voices)[0]) / 100.0f;
 }
 
 Track::TrackOutput::TrackOutput (Track& track) : OutputPath ("Output", track) {}
@@ -166,7 +168,29 @@ void Track::childValueChanged (Object* child, std::int32_t changeType)
 {
     if (child == &useGlobalMidiChannel)
         midiInputChannel.setEnabled (useGlobalMidiChannel.getStoredInt() == 0);
+    else if ((child == &enableDamper || child == &enableOtherControllers) && isActive())
+    {
+        // The channel values are the engine's: they take the new filter there.
+        const auto refresh = [this]
+        {
+            onMidiFilterChanged();
+            if (current != nullptr)
+                current->refreshMidiFilter();
+        };
+        if (auto* product = getProduct())
+            product->getSynchronousCallQueue().callOnEngine (refresh);
+        else
+            refresh();
+    }
     ServerObject::childValueChanged (child, changeType);
+}
+
+MidiFilterFlags Track::getMidiFilterFlags() const noexcept
+{
+    MidiFilterFlags flags;
+    flags.enableDamper = enableDamper.getStoredInt() != 0 ? 1 : 0;
+    flags.enableOtherControllers = enableOtherControllers.getStoredInt() != 0 ? 1 : 0;
+    return flags;
 }
 
 //==============================================================================
@@ -252,11 +276,18 @@ Track::Matrix Track::multiply (const Matrix& s, const Matrix& o) noexcept
     return { s[0] * o[0] + s[2] * o[1], s[1] * o[0] + s[3] * o[1], s[0] * o[2] + s[2] * o[3], s[1] * o[2] + s[3] * o[3] };
 }
 
-void Track::writeRoutes (const SoundingVoiceVector* voices, MixerChannelRequest& request, bool muted, float levelGain)
+void Track::writeRoutes (const ModulationSourceData* voices, MixerChannelRequest& request, bool muted, float levelGain,
+                         const MixerMidiControl* midiControl, const ChannelValues* controllers)
 {
-    const auto gain = muted ? 0.0f : output.getVolumeGain (voices) * levelGain;
+    auto gain = muted ? 0.0f : output.getVolumeGain (voices) * levelGain;
+    auto pan = output.getPanPosition (voices);
+    if (midiControl != nullptr && controllers != nullptr)
+    {
+        const auto& values = controllers->controllers;
+        midiControl->apply (gain, pan, values[7].value, values[10].value, values[11].value);
+    }
     output.setLastOutputGain (gain);
-    const auto main = makePanMatrix (output.getPanPosition (voices), gain);
+    const auto main = makePanMatrix (pan, gain);
     request.mainRoute.address = output.getRoutingAddress();
     std::copy (main.begin(), main.end(), request.mainRoute.gains);
 
@@ -369,9 +400,9 @@ void Track::fadeOutAllSoundingData()
         sound->forceFade();
 }
 
-void Track::writeMixerSlots (const SoundingVoiceVector* voices, bool soloActive)
+void Track::writeMixerSlots (const ModulationSourceData* voices, bool soloActive)
 {
-    const bool muted = hasSolo() && soloActive ? solo.getStoredInt() == 0 : mute.getModulatedIntValues (voices)[0] != 0;
+    const bool muted = hasSolo() && soloActive ? solo.getStoredInt() == 0 : ModulatedValues::ints (mute, voices)[0] != 0;
     if (current != nullptr)
         current->writeMixerSlot (voices, muted);
     for (auto& sound : held)
@@ -445,6 +476,30 @@ bool Track::isActive() const
     // The owning slot is known without a cast on the MIDI path; a track made elsewhere looks up.
     const auto* slot = owningSlot != nullptr ? owningSlot : dynamic_cast<const DynamicTrack*> (getParent());
     return slot != nullptr && slot->isActiveOrDeactivating();
+}
+
+bool Track::reachesHeldSounds (const MidiMessage& message) noexcept
+{
+    const auto status = message.getByte (0) & 0xF0;
+    if (status == 0x80 || status == 0xE0)
+        return true;
+    if (status == 0x90)
+        return message.getByte (2) == 0;
+    if (status == 0xB0)
+    {
+        const auto controller = message.getByte (1);
+        return controller == 64 || controller == 66 || controller == 120 || controller == 123;
+    }
+    return false;
+}
+
+void Track::handleMidiMessage (std::int32_t source, const MidiMessage& message)
+{
+    if (current != nullptr)
+        current->handleMidiMessage (source, message);
+    if (reachesHeldSounds (message))
+        for (auto& sound : held)
+            sound->handleMidiMessage (source, message);
 }
 
 void Track::processMidiMessage (std::int32_t source, const MidiMessage& message)

@@ -21,10 +21,11 @@ namespace Corvane
 {
 class DynamicTrack;
 class MidiMessage;
+class MixerMidiControl;
 class MixerSignalSelector;
 class Performance;
 class SoundingTrackData;
-class SoundingVoiceVector;
+class ModulationSourceData;
 struct MixerServices;
 
 /** What every kind of track of a performance shares: where its sound goes (an output path and up
@@ -56,9 +57,9 @@ public:
             (0.0 dB and centre when absent). */
         void readMainOutputFromMessage (const ZubiProtocolMessage::TrackCommon_OutputPath& message, bool fallBackToDefault);
         /** The gain of "Volume" for the modulation data (0 at or below -85 dB). */
-        float getVolumeGain (const SoundingVoiceVector* voices) const;
+        float getVolumeGain (const ModulationSourceData* voices) const;
         /** "Pan" as a fraction of full scale (-1..+1) for the modulation data. */
-        float getPanPosition (const SoundingVoiceVector* voices) const;
+        float getPanPosition (const ModulationSourceData* voices) const;
 
         /** "Volume". */
         IntParameter& getVolume() noexcept { return volume; }
@@ -196,8 +197,14 @@ public:
     void writeCommonToMessage (ZubiProtocolMessage::TrackCommon& message) const;
     /** Reads the shared settings (no undo); absent fields give the defaults. */
     void readCommonFromMessage (const ZubiProtocolMessage::TrackCommon& message);
-    /** "MIDI Input Channel" follows "Use Global MIDI Channel". */
+    /** "MIDI Input Channel" follows "Use Global MIDI Channel"; a change of "Enable Damper" or
+        "Enable Other Controllers" reaches a sounding track's channel values at once. */
     void childValueChanged (Object* child, std::int32_t changeType) override;
+    /** "Enable Damper" and "Enable Other Controllers", as channel values take them. */
+    MidiFilterFlags getMidiFilterFlags() const noexcept;
+    /** The filter flags changed while the track is active: the kind's own channel values take
+        them, on the engine side; nothing here. */
+    virtual void onMidiFilterChanged() {}
 
     /** The pan law: `pan` (clamped to -1..+1) moves one side's input towards the other; the
         other side keeps `gain`. */
@@ -205,8 +212,11 @@ public:
     /** `send` after `output`: the send of a post-fader tap. */
     static Matrix multiply (const Matrix& send, const Matrix& output) noexcept;
     /** Fills the main route of `request` (muted: silent) with `levelGain` from the sound, and its
-        four sends, the post-fader ones after the output; missing sends are silent and go nowhere. */
-    void writeRoutes (const SoundingVoiceVector* voices, MixerChannelRequest& request, bool muted, float levelGain);
+        four sends, the post-fader ones after the output; missing sends are silent and go nowhere.
+        Volumes, pans and mute are modulated for `data`; with `midiControl` its enabled switches
+        let controllers 7, 10 and 11 of `controllers` scale the output's gain and move its pan. */
+    void writeRoutes (const ModulationSourceData* data, MixerChannelRequest& request, bool muted, float levelGain,
+                      const MixerMidiControl* midiControl = nullptr, const ChannelValues* controllers = nullptr);
 
     /** Sounds the track holds: the current one first, then the held ones, oldest first. */
     using SoundingDataList = std::vector<std::unique_ptr<SoundingTrackData>>;
@@ -231,7 +241,7 @@ public:
     void fadeOutAllSoundingData();
     /** Writes the mixer slot of every sound; with `soloActive` a track with "Solo" is muted
         exactly when its own "Solo" is off, otherwise "Mute" mutes it. */
-    void writeMixerSlots (const SoundingVoiceVector* voices, bool soloActive);
+    void writeMixerSlots (const ModulationSourceData* voices, bool soloActive);
     /** Every sound stops its voices at once: the current one, then the held ones. */
     void allSoundOff();
     /** Every sound's share of a synthesis thread's render phase (1..3): the current one, then
@@ -269,6 +279,10 @@ public:
     SlopedDiscreteRange& getKeyZone() noexcept { return keyZone; }
     /** "Velocity Zone". */
     SlopedDiscreteRange& getVelocityZone() noexcept { return velocityZone; }
+    /** "Enable Damper". */
+    BoolParameter& getEnableDamper() noexcept { return enableDamper; }
+    /** "Enable Other Controllers". */
+    BoolParameter& getEnableOtherControllers() noexcept { return enableOtherControllers; }
     /** "Use Global MIDI Channel". */
     BoolParameter& getUseGlobalMidiChannel() noexcept { return useGlobalMidiChannel; }
     /** "MIDI Input Channel" (-1 none). */
@@ -296,8 +310,12 @@ public:
         the message's channel. Then every message reaches the track's channel values, and while
         the track is active its sounds. */
     void processMidiMessage (std::int32_t source, const MidiMessage& message);
-    /** A message for the track's sounds; nothing here. */
-    virtual void handleMidiMessage (std::int32_t /*source*/, const MidiMessage& /*message*/) {}
+    /** A message for the track's sounds: the current one, and the held ones when the message
+        reaches held sounds. */
+    virtual void handleMidiMessage (std::int32_t source, const MidiMessage& message);
+    /** True for the messages that still reach held sounds: note-offs, pitch bend and controllers
+        64, 66, 120 and 123. */
+    static bool reachesHeldSounds (const MidiMessage& message) noexcept;
     /** True while the track's slot has its sound active or deactivating. */
     virtual bool isActive() const;
     /** The slot that made the track and owns it; every MIDI message asks it whether the track is active. */

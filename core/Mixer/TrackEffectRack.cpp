@@ -60,7 +60,7 @@ void TrackEffectRack::detachSoundingData()
     attached = false;
 }
 
-void TrackEffectRack::processTick (const SoundingVoiceVector* voices, MixerChannelRequest& record, const ThreeBandEQKernel& eqKernel)
+void TrackEffectRack::processTick (const ModulationSourceData* voices, MixerChannelRequest& record, const ThreeBandEQKernel& eqKernel)
 {
     if (! attached)
         return;

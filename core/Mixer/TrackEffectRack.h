@@ -11,7 +11,7 @@
 namespace Corvane
 {
 class Performance;
-class SoundingVoiceVector;
+class ModulationSourceData;
 class ThreeBandEQKernel;
 class Track;
 struct MixerChannelRequest;
@@ -43,7 +43,7 @@ public:
     bool isAttached() const noexcept { return attached; }
     /** Once per engine tick while attached: the effects' slots and the EQ's values into `record`;
         the meters read `eqKernel`, the EQ of the record's mixer channel. */
-    void processTick (const SoundingVoiceVector* voices, MixerChannelRequest& record, const ThreeBandEQKernel& eqKernel);
+    void processTick (const ModulationSourceData* voices, MixerChannelRequest& record, const ThreeBandEQKernel& eqKernel);
     /** The effects' held costs with the EQ's fixed mixer cost added to the third. */
     std::array<std::int32_t, 3> getHeldCosts() const;
 

@@ -97,7 +97,11 @@ HvtStateMachine::Environment& transitionEnvironmentOf (ProductContext& product)
 std::int32_t intOf (const ServerObject* object) { return object != nullptr ? object->getValue().getInt() : 0; }
 
 // "Tempo" is kept in hundredths of a beat per minute.
-float beatsPerMinuteOf (const IntParameter& tempo) { return static_cast<float> (tempo.getStoredInt()) * 0.01f; }
+// "Tempo" with its routings, for the performance's own channel values.
+float beatsPerMinuteOf (const IntParameter& tempo, const ModulationSourceData& data)
+{
+    return static_cast<float> (tempo.getModulatedIntValues (data)[0]) * 0.01f;
+}
 } // namespace
 
 Performance::Performance (const char* name, ProductContext& context)
@@ -628,6 +632,8 @@ void Performance::prepareActivation (std::int32_t slot)
             // The preference is a child only on products with the pad.
             const auto* padLayout = preferences.orreryPhysics.getParentObject() == &preferences ? &preferences.orreryPhysics : nullptr;
             attachSystemMidiSettings (&preferences.globalChannel, &preferences.getDebugSettings().forceInTrackMidiChannel, padLayout);
+            // While it sounds the keys follow the system's transposition too.
+            attachSystemKeySettings (&preferences.octaveShift, &preferences.transpose);
         }
 }
 
@@ -638,7 +644,7 @@ void Performance::activateInSlot (std::int32_t slot, std::int32_t, HvtManager::S
     transition->activate();
     // The current performance's slot drives the clock: its beats, the LED and the clock sent out.
     if (syncManager != nullptr)
-        syncManager->selectPerformanceSlot (slot, beatsPerMinuteOf (tempo));
+        syncManager->selectPerformanceSlot (slot, beatsPerMinuteOf (tempo, channelValues));
     engineSlot.store (slot);
     vectorEGAndPad.resetPad (slot);
     arpeggiator.setOwnerActive (true);
@@ -676,11 +682,15 @@ void Performance::reactivateAsCurrent()
 {
     HvtManager::Occupant::reactivateAsCurrent();
     if (syncManager != nullptr && engineSlot.load() >= 0)
-        syncManager->selectPerformanceSlot (engineSlot.load(), beatsPerMinuteOf (tempo));
+        syncManager->selectPerformanceSlot (engineSlot.load(), beatsPerMinuteOf (tempo, channelValues));
+    routing.markChanged();
+    if (auto* productBase = ProductBase::getInstance())
+        productBase->performanceActivated (*this);
 }
 
 void Performance::deactivateFromSlot()
 {
+    attachSystemKeySettings (nullptr, nullptr);
     if (transition->getState() == HvtStateMachine::idle && engineSlot.load() < 0)
         return;
     // The callers hold the tree lock, which completing the progress item takes.
@@ -1028,7 +1038,7 @@ void Performance::tickSubRate (HvtManager::SlotSubRateBlock& block)
     }
     startHoldingWhenReleased();
     if (syncManager != nullptr && engineSlot.load() >= 0)
-        syncManager->setSlotTempo (engineSlot.load(), beatsPerMinuteOf (tempo));
+        syncManager->setSlotTempo (engineSlot.load(), beatsPerMinuteOf (tempo, channelValues));
 
     if (! arpeggiator.isPaused())
         arpeggiator.getArpeggiator().process();

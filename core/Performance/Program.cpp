@@ -340,6 +340,7 @@ void Program::attachToTrack (Track* newTrack)
 
     track = newTrack;
     effectRack.getEffects().setOwnerTrack (newTrack, performance);
+    effectRack.getEQ().setOwnerTrack (newTrack);
     patches.notifyTrackChanged (newTrack);
 }
 
@@ -350,6 +351,7 @@ void Program::detachFromTrack()
     ModulationContext::setParent (nullptr);
     track = nullptr;
     effectRack.getEffects().setOwnerTrack (nullptr, nullptr);
+    effectRack.getEQ().setOwnerTrack (nullptr);
     patches.notifyTrackChanged (nullptr);
 }
 

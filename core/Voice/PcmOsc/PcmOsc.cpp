@@ -174,6 +174,7 @@ bool PcmOsc::startNote (const Lane& lane, PcmVoiceState& state, float key, float
     }
 
     state.stepPitch[l] = 0;
+    state.stepChannel[l] = -1;
     state.waveSequence[l] = 0;
     if (startSample (lane, state, key, level, zone.getMultiSample(), zone, nullptr))
         return true;
@@ -196,6 +197,7 @@ void PcmOsc::startWaveSequence (const Lane& lane, PcmVoiceState& state, float ke
     const auto l = static_cast<std::size_t> (lane.index);
     const auto step = overridesOf (record, state.velocity[l]);
     state.stepPitch[l] = stepPitchOf (step);
+    state.stepChannel[l] = static_cast<std::int8_t> (step.channel);
     state.waveSequence[l] = 1;
 
     // A note that carries on a running note of the same sequence comes in silent; the sequence
@@ -217,6 +219,7 @@ bool PcmOsc::startStep (const Lane& lane, PcmVoiceState& state, float key, const
 {
     releaseLane (lane, state);
     state.stepPitch[static_cast<std::size_t> (lane.index)] = stepPitchOf (step);
+    state.stepChannel[static_cast<std::size_t> (lane.index)] = static_cast<std::int8_t> (step.channel);
     auto* slot = zoneForLane (state, lane.index);
     if (slot != nullptr && startSample (lane, state, key, step.level, step.multiSample, slot->getZone(), &step))
         return true;
@@ -234,7 +237,7 @@ void PcmOsc::updateStepLevel (const Lane& lane, PcmVoiceState& state, float key,
         return;
     const auto l = static_cast<std::size_t> (lane.index);
     auto& sample = *keyZone->getSample();
-    computeGains (state, lane.index, level, slot->getZone(), *keyZone, sample, state.velocity[l]);
+    computeGains (state, lane.index, level, slot->getZone(), *keyZone, sample, state.velocity[l], state.stepChannel[l]);
     correctGains (state, lane.index, sample);
 }
 
@@ -336,7 +339,7 @@ bool PcmOsc::startSample (const Lane& lane, PcmVoiceState& state, float key, flo
 
     // 13, 14. Gains and channels.
     const auto velocity = step != nullptr ? step->velocity : std::int32_t (state.velocity[l]);
-    computeGains (state, lane.index, level, zone, *keyZone, sample, velocity);
+    computeGains (state, lane.index, level, zone, *keyZone, sample, velocity, step != nullptr ? step->channel : -1);
 
     // 15. The decoder's state at the start point.
     if (state.encoded[l] != 0)
@@ -365,7 +368,7 @@ bool PcmOsc::startSample (const Lane& lane, PcmVoiceState& state, float key, flo
 }
 
 void PcmOsc::computeGains (PcmVoiceState& state, std::int32_t lane, float level, const MultiSampleSetVelocityZoneBase& zone,
-                           MultiSampleKeyZoneBase& keyZone, SampleBase& sample, std::int32_t velocity)
+                           MultiSampleKeyZoneBase& keyZone, SampleBase& sample, std::int32_t velocity, std::int32_t stepChannel)
 {
     const auto l = static_cast<std::size_t> (lane);
     float first = 0.0f, second = 0.0f;
@@ -383,9 +386,10 @@ void PcmOsc::computeGains (PcmVoiceState& state, std::int32_t lane, float level,
         state.gain2[l] = 0.0f;
         return;
     }
+    // The key zone's own mapping wins; else a step's choice, else the zone's.
     auto channel = keyZone.getChannelSelect();
     if (channel == 0)
-        channel = zone.getChannelSelect();
+        channel = stepChannel >= 0 ? stepChannel : zone.getChannelSelect();
     state.channel[l] = channel;
     state.gain1[l] = gain1;
     if (channel == 0)

@@ -123,7 +123,7 @@ public:
 
 private:
     static void computeGains (PcmVoiceState& state, std::int32_t lane, float level, const MultiSampleSetVelocityZoneBase& zone,
-                              MultiSampleKeyZoneBase& keyZone, SampleBase& sample, std::int32_t velocity);
+                              MultiSampleKeyZoneBase& keyZone, SampleBase& sample, std::int32_t velocity, std::int32_t stepChannel);
     static void correctGains (PcmVoiceState& state, std::int32_t lane, const SampleBase& sample);
     static void clearLane (PcmVoiceState& state, std::int32_t lane) noexcept;
     void startWaveSequence (const Lane& lane, PcmVoiceState& state, float key, float level, WaveSequenceVelocityZone& zone);

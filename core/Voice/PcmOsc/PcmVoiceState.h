@@ -33,6 +33,8 @@ struct PcmVoiceState
     Lanes<float> pitchAtLastUpdate {};
     /** Pitch offset of a wave-sequence step, 16.16 semitones; 0 for plain notes. */
     Lanes<std::int32_t> stepPitch {};
+    /** The channel choice of a wave-sequence step (0 both, 1 left, 2 right); -1 for plain notes. */
+    Lanes<std::int8_t> stepChannel { -1, -1, -1, -1 };
     /** The zone's "Detune" as 16.16 semitones. */
     Lanes<std::int32_t> detune {};
     /** Rate pitch of the sample + key-zone tune - root key + 69, 16.16 semitones. */
@@ -114,6 +116,7 @@ struct PcmVoiceState
         copy (velocity, source.velocity);
         copy (pitchAtLastUpdate, source.pitchAtLastUpdate);
         copy (stepPitch, source.stepPitch);
+        copy (stepChannel, source.stepChannel);
         copy (detune, source.detune);
         copy (samplePitch, source.samplePitch);
         copy (rootKey, source.rootKey);

@@ -11,6 +11,7 @@
 #include "Mixer/MixerServices.h"
 #include "Mixer/OutputChannelChain.h"
 #include "Mixer/OutputChannelRecord.h"
+#include "Modulation/Modulation.h"
 #include "Performance/ChannelValuesPrototype.h"
 
 #include <gtest/gtest.h>
@@ -368,6 +369,35 @@ TEST (AudioBusChannel, ReceivedVolumeAndExpressionControllersScaleTheOutputGain)
         EXPECT_NEAR (record.gain, volumeGain * c.factor, 1e-6f) << c.cc7On << c.cc11On << ' ' << c.cc7 << ' ' << c.cc11;
     }
 
+    channel.releaseEngine (record);
+}
+
+TEST (AudioBusChannel, ARoutingOnVolumeFollowsTheReceivedControllerFromTheNextTick)
+{
+    EngineShares shares; // outlives the tree: its meters stop on the shared timer thread
+    PerformanceTree tree;
+    auto& channel = mainOutput (tree.performance);
+    auto& volume = channel.getVolume();
+    volume.setValue (Value::makeInt (-60), 2);
+    volume.createChildren (0, 1, ChangeType::direct);
+    auto& routing = dynamic_cast<Modulation&> (*volume.getRouting (0));
+    routing.getSourceSelector().setValue (Value::makeInt (6), ChangeType::direct); // unipolar CC 2, 0 until received
+    routing.getIntensityParameter().setValue (routing.getIntensityParameter().getParameterDescriptor()->getMaxValue(), ChangeType::direct);
+
+    OutputChannelRecord record;
+    OutputChannelChain state;
+    channel.prepareEngine (record, 0, shares.services);
+    channel.processTick (record, state);
+    const auto resting = record.gain;
+    EXPECT_NEAR (resting, std::pow (10.0f, -60.0f / 200.0f), 1e-6f) << "no breath: the stored -6 dB";
+
+    channel.feedMidiMessage (controlChange (0, 2, 127));
+    channel.processTick (record, state);
+    EXPECT_GT (record.gain, resting * 1.5f) << "full breath raises the volume";
+
+    channel.feedMidiMessage (controlChange (0, 2, 0));
+    channel.processTick (record, state);
+    EXPECT_NEAR (record.gain, resting, 1e-6f);
     channel.releaseEngine (record);
 }
 

@@ -23,11 +23,11 @@ namespace
 struct WetDryEffect : EffectBase
 {
     WetDryEffect (const EffectSlotConfiguration& configuration, std::int32_t flags) : ServerObject ("Object"), EffectBase (configuration, true, 30, flags) {}
-    void fillWetDryParams (const SoundingVoiceVector* voices, EffectBaseAudioRateParams& parameters) const override
+    void fillWetDryParams (const ModulationSourceData* voices, EffectBaseAudioRateParams& parameters) const override
     {
         WetDryLaw::fill (parameters, WetDryLaw::constantSum (getWetDryPosition (voices)));
     }
-    void updateAlgorithmParams (const SoundingVoiceVector*, EffectBaseAudioRateParams&, EffectDspBase* dsp) override
+    void updateAlgorithmParams (const ModulationSourceData*, EffectBaseAudioRateParams&, EffectDspBase* dsp) override
     {
         ++updates;
         lastDsp = dsp;

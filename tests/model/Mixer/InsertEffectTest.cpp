@@ -38,7 +38,7 @@ struct NoPeers : SystemCost::Peers
 struct TestEffect : EffectBase
 {
     explicit TestEffect (const EffectSlotConfiguration& configuration) : ServerObject ("Object"), EffectBase (configuration, false, 100, withEnable | withWetDry) {}
-    void fillWetDryParams (const SoundingVoiceVector*, EffectBaseAudioRateParams& parameters) const override { WetDryLaw::fillFullyDry (parameters); }
+    void fillWetDryParams (const ModulationSourceData*, EffectBaseAudioRateParams& parameters) const override { WetDryLaw::fillFullyDry (parameters); }
 };
 
 struct TestAlgorithm : EffectAlgorithmBase

@@ -519,4 +519,57 @@ TEST (PerformanceSlot, ActivationInSlotOneGivesTheSyncManagerTheTempo)
     EXPECT_EQ (performance.getMachine().getState(), HvtStateMachine::idle);
     performance.deactivateFromSlot(); // idle: nothing
 }
+TEST (PerformanceSlot, TheSyncManagerFollowsTheModulatedTempo)
+{
+    TestProduct productBase;
+    Context context;
+    Performance performance ("Performance", context);
+    auto& tempo = performance.getTempo();
+    tempo.createChildren (0, 1, ChangeType::direct);
+    auto& routing = dynamic_cast<Modulation&> (*tempo.getRouting (0));
+    auto& intensity = routing.getIntensityParameter();
+    intensity.setValue (intensity.getParameterDescriptor()->getMaxValue(), ChangeType::direct);
+    routing.getSourceSelector().setValue (Value::makeInt (11), ChangeType::direct); // unipolar CC 7, unreceived: 1.0
+
+    HvtManager::SlotSubRateBlock block;
+    HvtManager::SlotOutputBlock output;
+    performance.prepareActivation (1);
+    performance.activateInSlot (1, 0, block, output);
+    const auto raised = context.getMidiSyncManager().getSlotTempo (1);
+    EXPECT_GT (raised, 120.0) << "the routing adds to the stored 120 bpm from the start";
+
+    const std::uint8_t volumeDown[] = { 0xB0, 7, 0 };
+    MidiMessageContext origin;
+    performance.receiveMidi (origin, MidiMessage (volumeDown, 3), 0);
+    performance.tickSubRate (block);
+    EXPECT_NEAR (context.getMidiSyncManager().getSlotTempo (1), 120.0, 1e-6) << "the tick gives the source's new value";
+    performance.deactivateFromSlot();
+}
+namespace
+{
+struct ActivationCountingProduct : TestProduct
+{
+    void performanceActivated (Performance&) override { ++activations; }
+    int activations = 0;
+};
+} // namespace
+
+TEST (PerformanceSlot, SelectedAgainWhileItSoundsItMarksItsRoutingAndTellsTheProduct)
+{
+    ActivationCountingProduct productBase;
+    Context context;
+    Performance performance ("Performance", context);
+    HvtManager::SlotSubRateBlock block;
+    HvtManager::SlotOutputBlock output;
+    performance.prepareActivation (0);
+    performance.activateInSlot (0, 0, block, output);
+    EXPECT_EQ (productBase.activations, 1);
+    performance.takeRoutingChanged();
+
+    performance.reactivateAsCurrent();
+    EXPECT_EQ (productBase.activations, 2);
+    EXPECT_TRUE (performance.takeRoutingChanged());
+    EXPECT_EQ (performance.getMachine().getState(), HvtStateMachine::active);
+    performance.deactivateFromSlot();
+}
 } // namespace CorvaneTest

@@ -455,4 +455,26 @@ TEST_F (PcmOscTest, AStereoSamplePlaysBothChannelsOrTheOneItsZoneOrKeyZoneChoose
         EXPECT_FLOAT_EQ (state.gain2[0], 0.5f) << "the second channel's own gain, or the chosen channel's";
         osc->releaseLane (lane, state);
     }
+
+    // A wave-sequence step's choice stands in for the zone's, and a key zone's own mapping wins
+    // over it; the step's level update keeps it.
+    for (const auto& c : { Case { stereo, 1, 1, false }, Case { stereo, 2, 2, false }, Case { stereo, 0, 0, true },
+                           Case { stereoRight, 1, 2, false } })
+    {
+        SCOPED_TRACE (testing::Message() << "multisample " << c.multiSample << ", step channel " << c.zoneChannel);
+        play (c.multiSample);
+        zone().getChannelSelectParameter().setValue (Value::makeInt (0), ChangeType::direct);
+        PcmOscInitOverrides step;
+        step.multiSample = multiSample (c.multiSample);
+        step.level = 0.5f;
+        step.channel = c.zoneChannel;
+        ASSERT_TRUE (osc->startStep (lane, state, 60.0f, step));
+        EXPECT_EQ (state.channel[0], c.channel);
+        EXPECT_EQ (state.playBothChannels[0] != 0, c.both);
+        const auto started = state.gain1[0];
+        osc->updateStepLevel (lane, state, 60.0f, step.multiSample, 0.25f);
+        EXPECT_EQ (state.channel[0], c.channel);
+        EXPECT_FLOAT_EQ (state.gain1[0], started / 2.0f);
+        osc->releaseLane (lane, state);
+    }
 }

@@ -14,7 +14,7 @@ TestEffect::TestEffect (const EffectSlotConfiguration& configuration, const Test
 
 TestEffect::~TestEffect() = default;
 
-void TestEffect::fillWetDryParams (const SoundingVoiceVector* voices, EffectBaseAudioRateParams& parameters) const
+void TestEffect::fillWetDryParams (const ModulationSourceData* voices, EffectBaseAudioRateParams& parameters) const
 {
     WetDryLaw::fill (parameters, WetDryLaw::constantSum (getWetDryPosition (voices)));
 }

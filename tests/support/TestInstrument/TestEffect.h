@@ -20,7 +20,7 @@ public:
     ~TestEffect() override;
 
     /** The wet/dry position by the constant-sum law. */
-    void fillWetDryParams (const SoundingVoiceVector* voices, EffectBaseAudioRateParams& parameters) const override;
+    void fillWetDryParams (const ModulationSourceData* voices, EffectBaseAudioRateParams& parameters) const override;
 
     /** True. */
     bool isStorable() const override { return true; }
