@@ -61,6 +61,9 @@ public:
     /** "Use Master" marks every lane's sequence as changed. */
     void childValueChanged (Object* child, std::int32_t changeType) override;
 
+    /** The instrument's one set of step orders that every randomized sequence borrows from:
+        wave sequences, step sequencers and vector envelopes; made with the first generator. */
+    static RandomStepOrderPool& getRandomStepOrders();
     /** Prepares a new block for this generator: the pool and sync sources it uses, a fresh state. */
     void resetBlock (RhythmicStepGeneratorSubRateParams& params, RandomStepOrderPool* pool) const;
     /** One sub-rate tick for the lanes of `active` (non-zero entries). */
