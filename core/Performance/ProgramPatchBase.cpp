@@ -250,7 +250,7 @@ void ProgramPatchBase::prepareNoteOn (const MidiMessage& message, std::int32_t u
     const auto size = std::min (message.getRawDataSize(), 3);
     const bool isNote = isNoteMessage (message);
     if (isNote)
-        bytes[1] = static_cast<std::uint8_t> (std::clamp (static_cast<std::int32_t> (bytes[1]) + getTransposeSemitones(), 0, 127));
+        bytes[1] = static_cast<std::uint8_t> (Voice::foldNote (static_cast<std::int32_t> (bytes[1]) + getTransposeSemitones()));
 
     if (auto* state = getSoundingTrackData(); state != nullptr && isNote)
     {
