@@ -20,8 +20,9 @@ namespace zpm = ZubiProtocolMessage;
 
 const std::array<std::int32_t, 16> RhythmicStepGenerator::priorityTableA { 9, 8, 7, 6, 5, 0, 1, 3, 4, 2, 0, 0, 0, 0, 0, 0 };
 
-RhythmicStepGenerator::RhythmicStepGenerator (const char* name, std::int32_t ticks, ModulationContext* context, bool loopOnly)
-    : ModulatorWithTriggerBase (name, ticks, context, false),
+RhythmicStepGenerator::RhythmicStepGenerator (const char* name, std::int32_t ticks, ModulationContext* context, bool loopOnly,
+                                              bool withTriggerAtNoteOn)
+    : ModulatorWithTriggerBase (name, ticks, context, withTriggerAtNoteOn),
       masterControl ("Master Control", loopOnly),
       timingLane ("Timing Lane", this, loopOnly),
       valueLanes ("Value Lanes", loopOnly)

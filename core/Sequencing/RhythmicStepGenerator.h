@@ -30,9 +30,9 @@ public:
         Sample in this order. */
     static const std::array<std::int32_t, 16> priorityTableA;
 
-    /** A generator with its trigger (resolving in `context`), "Use Master", master control,
-        timing lane and an empty lane list. */
-    RhythmicStepGenerator (const char* name, std::int32_t ticks, ModulationContext* context, bool loopOnly);
+    /** A generator with its trigger (resolving in `context`, with "Trigger At Note-On" when
+        `withTriggerAtNoteOn`), "Use Master", master control, timing lane and an empty lane list. */
+    RhythmicStepGenerator (const char* name, std::int32_t ticks, ModulationContext* context, bool loopOnly, bool withTriggerAtNoteOn = false);
 
     /** The sound database's data type of the owner. */
     virtual std::int32_t getDatabaseDataType() const = 0;
