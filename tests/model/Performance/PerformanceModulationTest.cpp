@@ -159,6 +159,9 @@ TEST_F (RunningPerformance, ARandomizedStepSequencerBorrowsItsOrderFromTheInstru
     ASSERT_NE (block, nullptr);
     EXPECT_EQ (block->pool, &orders) << "the block draws from the pool the wave sequences and vector envelopes share";
     EXPECT_LT (orders.getNumFreeRows(), freeBefore) << "the randomized lane holds a shuffled order";
+
+    stopEngine();
+    EXPECT_EQ (orders.getNumFreeRows(), freeBefore) << "the holder gives its rows back when it stops";
 }
 
 TEST_F (RunningPerformance, TheVoiceCountSourceReadsTheVoicesItsTracksSound)
