@@ -1,16 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace Corvane
 {
+class MixerSignalSelector;
+class Performance;
 class ProductContext;
 class Track;
 struct MixerServices;
 
 /** What an effect knows of the rack that holds it: the rack's product, its kind (1 the rack of a
-    track or program, 3 an audio output's rack), the track that owns it, and while the rack sounds
-    the engine shares it draws on. */
+    track or program, 3 an audio output's rack), the track that owns it, while the rack sounds
+    the engine shares it draws on, and the signal selectors of its effects, which follow the
+    rack's performance. */
 class InsertEffectContainerInfo
 {
 public:
@@ -30,6 +34,15 @@ public:
     /** The engine shares while the rack sounds, else null. */
     const MixerServices* getServices() const noexcept { return services; }
 
+    /** Registers a selector of one of the rack's effects; once only. */
+    void addSignalSelector (MixerSignalSelector* selector);
+    /** Unregisters a selector; nothing when it is not registered. */
+    void removeSignalSelector (MixerSignalSelector* selector);
+    /** Hands the performance (or none) to every registered selector, in the order they came. */
+    void setSignalSelectorPerformance (Performance* performance);
+    /** The registered selectors. */
+    const std::vector<MixerSignalSelector*>& getSignalSelectors() const noexcept { return signalSelectors; }
+
 protected:
     /** Sets the engine shares (null when the rack stops sounding). */
     void setServices (const MixerServices* engineShares) noexcept { services = engineShares; }
@@ -38,5 +51,6 @@ private:
     ProductContext* product;
     std::int32_t kind;
     const MixerServices* services = nullptr;
+    std::vector<MixerSignalSelector*> signalSelectors;
 };
 } // namespace Corvane

@@ -86,6 +86,7 @@ void InsertEffectGroup::setPerformance (Performance* newPerformance)
     for (std::int32_t i = 0; i < getNumChildren(); ++i)
         if (auto* effect = getEffect (i))
             effect->setPerformance (newPerformance);
+    setSignalSelectorPerformance (newPerformance);
 }
 
 void InsertEffectGroup::activateOnChain (std::int32_t chain, const MixerServices& engineShares)

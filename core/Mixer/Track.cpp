@@ -58,7 +58,7 @@ void Track::OutputPath::resetVolume (std::int32_t tenthsOfDecibel)
 
 void Track::OutputPath::attachToPerformance (Performance* performance) { bus.setPerformance (performance); }
 
-void Track::OutputPath::writeToMessage (ZubiProtocolMessage::TrackCommon_OutputPath& message) const
+void Track::OutputPath::writePathToMessage (ZubiProtocolMessage::TrackCommon_OutputPath& message) const
 {
     bus.writeToIdentifier (*message.mutable_target_signal());
     volume.writeToFloatParameterMessage (*message.mutable_volume_db());
@@ -82,16 +82,23 @@ float Track::OutputPath::getPanPosition (const ModulationSourceData* voices) con
     return static_cast<float> (ModulatedValues::ints (pan, voices)[0]) / 100.0f;
 }
 
-Track::TrackOutput::TrackOutput (Track& track) : OutputPath ("Output", track) {}
+Track::TrackOutput::TrackOutput (Track& track) : StorableOutputPath ("Output", track) {}
 
-Track::TrackSend::TrackSend (const char* name, Track& track) : OutputPath (name, track)
+void Track::TrackOutput::writeToMessage (ZubiProtocolMessage::TrackCommon_OutputPath& message) { writePathToMessage (message); }
+
+void Track::TrackOutput::readFromMessage (const ZubiProtocolMessage::TrackCommon_OutputPath& message)
+{
+    readMainOutputFromMessage (message, false);
+}
+
+Track::TrackSend::TrackSend (const char* name, Track& track) : StorableOutputPath (name, track)
 {
     addParameter (routing, "Routing", &PerformanceDescriptors::sendRouting(), Value::makeInt (postFader), 1);
 }
 
 void Track::TrackSend::writeSendToMessage (ZubiProtocolMessage::TrackCommon_OutputPath& message) const
 {
-    writeToMessage (message);
+    writePathToMessage (message);
     routing.writeToIntParameterMessage (*message.mutable_routing());
 }
 
@@ -196,7 +203,7 @@ MidiFilterFlags Track::getMidiFilterFlags() const noexcept
 //==============================================================================
 void Track::writeCommonToMessage (ZubiProtocolMessage::TrackCommon& message) const
 {
-    output.writeToMessage (*message.mutable_output());
+    output.writePathToMessage (*message.mutable_output());
     for (std::int32_t i = 0; i < sends.getNumChildren(); ++i)
         if (const auto* send = sends.getSend (i))
             send->writeSendToMessage (*message.add_send());

@@ -10,6 +10,7 @@
 #include "Parameter/IntParameter.h"
 #include "Parameter/SlopedDiscreteRange.h"
 #include "Performance/ChannelValues.h"
+#include "Storage/StorableServerObject.h"
 
 #include <array>
 #include <atomic>
@@ -52,7 +53,7 @@ public:
         /** The selector follows `performance` (its buses and aux tracks). */
         void attachToPerformance (Performance* performance);
         /** Target, volume and pan. */
-        void writeToMessage (ZubiProtocolMessage::TrackCommon_OutputPath& message) const;
+        void writePathToMessage (ZubiProtocolMessage::TrackCommon_OutputPath& message) const;
         /** Target (the default output when absent and `fallBackToDefault`), volume and pan
             (0.0 dB and centre when absent). */
         void readMainOutputFromMessage (const ZubiProtocolMessage::TrackCommon_OutputPath& message, bool fallBackToDefault);
@@ -75,12 +76,19 @@ public:
         IntParameter volume, pan;
     };
 
+    /** The storage of an output path on its own: a "TrackCommon_OutputPath" record. */
+    using StorableOutputPath = StorableServerObject<ZubiProtocolMessage::TrackCommon_OutputPath, OutputPath, 0>;
+
     /** The track's "Output". */
-    class TrackOutput : public OutputPath
+    class TrackOutput : public StorableOutputPath
     {
     public:
         /** The output of `track`. */
         explicit TrackOutput (Track& track);
+        /** Target, volume and pan. */
+        void writeToMessage (ZubiProtocolMessage::TrackCommon_OutputPath& message) override;
+        /** Target (as stored, also when absent), volume and pan. */
+        void readFromMessage (const ZubiProtocolMessage::TrackCommon_OutputPath& message) override;
         /** The output gain last computed for the mixer. */
         float getLastOutputGain() const noexcept { return lastOutputGain; }
         /** Records the output gain computed for the mixer. */
@@ -91,7 +99,7 @@ public:
     };
 
     /** One send: an output path with "Routing" (0 post-fader, 1 pre-fader). */
-    class TrackSend : public OutputPath
+    class TrackSend : public StorableOutputPath
     {
     public:
         /** The routings. */
@@ -107,6 +115,10 @@ public:
         void writeSendToMessage (ZubiProtocolMessage::TrackCommon_OutputPath& message) const;
         /** Volume, pan and routing. */
         void readSendFromMessage (const ZubiProtocolMessage::TrackCommon_OutputPath& message);
+        /** As `writeSendToMessage`. */
+        void writeToMessage (ZubiProtocolMessage::TrackCommon_OutputPath& message) override { writeSendToMessage (message); }
+        /** As `readSendFromMessage`. */
+        void readFromMessage (const ZubiProtocolMessage::TrackCommon_OutputPath& message) override { readSendFromMessage (message); }
         /** True when the send taps the signal before the output's volume, pan and mute. */
         bool isPreFader() const noexcept { return routing.getStoredInt() == preFader; }
         /** "Routing". */

@@ -7,6 +7,7 @@
 #include "Mixer/Track.h"
 #include "Modulation/NumberGenerator/NumberGeneratorSubRateParams.h"
 #include "Object/ProductContext.h"
+#include "Sequencing/RhythmicStepGeneratorSubRateParams.h"
 
 #include <mutex>
 
@@ -16,6 +17,14 @@ namespace
 {
 constexpr std::int32_t activationDelayTicks = 2;
 static_assert (sizeof (NumberGeneratorSubRateParams) <= DynamicCommonModulator::blockStorageSize);
+
+/** A step generator's block lends rows of the instrument's step-order pool to its sequences;
+    they go back to the pool before the block is dropped or built again. */
+void releaseStepOrders (std::int32_t type, ModulatorBaseSubRateParams* block) noexcept
+{
+    if (block != nullptr && (type == DynamicModulator::stepSequencerType || type == DynamicModulator::classicVectorEGType))
+        static_cast<RhythmicStepGeneratorSubRateParams*> (block)->reset();
+}
 } // namespace
 
 DynamicCommonModulator::DynamicCommonModulator (const char* name, ModulationContext* modulationContext, CommonModulatorList* owningList)
@@ -133,6 +142,7 @@ void DynamicCommonModulator::onActivate()
 
 void DynamicCommonModulator::onDeactivate()
 {
+    releaseStepOrders (blockType, block);
     blockType = -1;
     block = nullptr;
     cachedOutputs = {};
@@ -155,6 +165,7 @@ void DynamicCommonModulator::buildBlock (const ModulationSourceData& data)
     auto* modulator = getTypedObject();
     if (modulator == nullptr)
         return;
+    releaseStepOrders (blockType, block);
     block = modulator->createSubRateParams (modulator->needsLargeStorage() ? static_cast<void*> (largeBlockStorage.get()) : blockStorage.data());
     blockType = getType();
     modulator->startLane (data, *block, 0);

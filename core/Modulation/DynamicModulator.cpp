@@ -55,7 +55,7 @@ ModulatorBase* DynamicModulator::buildModulator (std::int32_t type, bool voiceSc
     if (type == modulationProcessorType)
         return new ModulationProcessor (context, getListTickCount());
     if (type == stepSequencerType)
-        return new StepSequencer (context, getListTickCount());
+        return new StepSequencer (context, getListTickCount(), "Step Sequencer", voiceScope);
     if (type == classicVectorEGType)
         return new ClassicVectorEG (context, getListTickCount());
     if (type == lfoType)

@@ -3,6 +3,7 @@
 #include "Catalogue/Modulation/ModulationChoiceLists.h"
 #include "Catalogue/ModulatorDescriptors.h"
 #include "Performance/ChannelValues.h"
+#include "Sequencing/RhythmicStepGeneratorSubRateParams.h"
 #include "Voice/SoundingVoiceVector.h"
 
 namespace Corvane
@@ -14,6 +15,14 @@ const ModulationSourceData& channelDataOf (const SoundingVoiceVector& vector)
     if (const auto* channelValues = vector.getChannelValues())
         return *channelValues;
     return vector;
+}
+
+/** A step generator's block lends rows of the instrument's step-order pool to its sequences;
+    they go back to the pool before the block is dropped or built again. */
+void releaseStepOrders (std::int32_t type, ModulatorBaseSubRateParams* block) noexcept
+{
+    if (block != nullptr && (type == DynamicModulator::stepSequencerType || type == DynamicModulator::classicVectorEGType))
+        static_cast<RhythmicStepGeneratorSubRateParams*> (block)->reset();
 }
 } // namespace
 
@@ -55,6 +64,7 @@ void DynamicVoiceModulator::aboutToReplaceTypedObject (ModulatorBase*)
 {
     runOnEngineThread ([this]
     {
+        releaseStepOrders (sharedBlockType, sharedBlock);
         sharedBlockType = -1;
         sharedBlock = nullptr;
     });
@@ -68,6 +78,7 @@ ModulatorBaseSubRateParams* DynamicVoiceModulator::blockOf (SoundingVoiceVector&
     auto& record = vector.getModulatorRecord (getListPosition());
     if (record.type != getType() || record.block == nullptr)
     {
+        releaseStepOrders (record.type, record.block);
         record.block = modulator.createSubRateParams (modulator.needsLargeStorage() ? record.largeStorage : record.storage);
         record.type = getType();
     }
@@ -93,6 +104,7 @@ void DynamicVoiceModulator::startLaneOf (Voice& voice, ModulatorBase& modulator,
 
 void DynamicVoiceModulator::rebuildSharedBlock (const ModulationSourceData& data, ModulatorBase& modulator)
 {
+    releaseStepOrders (sharedBlockType, sharedBlock);
     sharedBlock = modulator.createSubRateParams (modulator.needsLargeStorage() ? static_cast<void*> (largeSharedStorage.get()) : &sharedStorage);
     sharedBlock->shared = true;
     sharedBlockType = getType();

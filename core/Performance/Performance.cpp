@@ -50,6 +50,13 @@ namespace Corvane
 {
 namespace
 {
+/** Whether the current product places read modulators at their stored ids. */
+bool keepsModulatorIds()
+{
+    auto* product = ProductBase::getInstance();
+    return product != nullptr && product->keepsModulatorIds();
+}
+
 constexpr std::int32_t firstMacroSourceId = 256;
 constexpr std::int32_t firstVectorEGSourceId = 439;
 constexpr std::int32_t firstPhysicsSourceId = 443;
@@ -499,7 +506,8 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
         if (auto* macro = macros.getMacro (i))
             macro->readFromMessage (message.assignable_macro_modifier (i));
 
-    getModulators().readFromMessages (message.modulator());
+    const bool placeById = keepsModulatorIds();
+    getModulators().readFromMessages (message.modulator(), placeById);
 
     for (std::int32_t i = 0; i < numTracks; ++i)
         if (auto* track = dynamic_cast<DynamicTrack*> (tracks.getChild (i)))
@@ -547,6 +555,9 @@ void Performance::readFromMessage (const ZubiProtocolMessage::Performance& messa
     chordProcessor.readFromMessage (message.chord_processor());
     arpeggiator.readFromMessage (message.arpeggiator());
     layerRotate->readFromMessage (message.layer_rotate());
+    // Every routing is read: the holders placed at their stored ids take their list positions.
+    if (placeById)
+        getModulators().applyIdPlacement();
     // Routings read in place kept their objects but lost their rows with the matrix; the rows
     // come back in the performance's order.
     rebuildRoutingRows();

@@ -35,6 +35,13 @@ namespace Corvane
 {
 namespace
 {
+/** Whether the current product places read modulators at their stored ids. */
+bool keepsModulatorIds()
+{
+    auto* product = ProductBase::getInstance();
+    return product != nullptr && product->keepsModulatorIds();
+}
+
 constexpr std::int32_t dataTypeProgram = 4;
 constexpr std::int32_t dataTypePerformance = 5;
 
@@ -403,7 +410,8 @@ void Program::readFromMessage (const ZubiProtocolMessage::Program& message)
     getModulators().setNumChildren (message.modulator_size());
     nameParameter.setValueFromStorage (Value::makeText (message.name()));
     macroModifiers.readFromMessage (message.macro_modifiers());
-    getModulators().readFromMessages (message.modulator());
+    const bool placeById = keepsModulatorIds();
+    getModulators().readFromMessages (message.modulator(), placeById);
 
     patches.setNumChildren (message.patch_size());
     for (std::int32_t i = 0; i < std::min (patches.getNumChildren(), message.patch_size()); ++i)
@@ -423,6 +431,19 @@ void Program::readFromMessage (const ZubiProtocolMessage::Program& message)
     mixerMidiControl.readFromMessage (message.mixer_midi_control());
 
     setUuid (message.copied_from_uuid());
+
+    // The lists placed their holders at the stored ids; what was left between them goes now.
+    if (placeById)
+    {
+        getModulators().applyIdPlacement();
+        for (std::int32_t i = 0; i < patches.getNumChildren(); ++i)
+            if (auto* patch = patches.getSlot (i) != nullptr ? patches.getSlot (i)->getPatch() : nullptr)
+            {
+                patch->getModulators().applyIdPlacement();
+                if (auto* voiceList = patch->getVoiceModulatorList())
+                    voiceList->applyIdPlacement();
+            }
+    }
 }
 
 //==============================================================================

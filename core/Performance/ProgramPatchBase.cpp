@@ -22,6 +22,7 @@
 #include "Object/EditTransactionFifo.h"
 #include "Performance/ChannelValuesBase.h"
 #include "Performance/PatchEngineServices.h"
+#include "Performance/ProductBase.h"
 #include "Performance/DynamicProgramPatch.h"
 #include "Performance/Program.h"
 #include "Performance/ProgramSoundingState.h"
@@ -39,6 +40,13 @@ namespace Corvane
 {
 namespace
 {
+/** Whether the current product places read modulators at their stored ids. */
+bool keepsModulatorIds()
+{
+    auto* product = ProductBase::getInstance();
+    return product != nullptr && product->keepsModulatorIds();
+}
+
 // A permutation of 0..255 for the voice hash: its fixed head, then the other values in a fixed
 // scattered order.
 constexpr std::array<std::uint8_t, 256> makeHashTable()
@@ -195,7 +203,7 @@ void ProgramPatchBase::writeModulatorsToMessage (google::protobuf::RepeatedPtrFi
 
 void ProgramPatchBase::readModulatorsFromMessage (const google::protobuf::RepeatedPtrField<ZubiProtocolMessage::Modulator>& items)
 {
-    getModulators().readFromMessages (items);
+    getModulators().readFromMessages (items, keepsModulatorIds());
 }
 
 //==============================================================================
@@ -250,7 +258,7 @@ void ProgramPatchBase::prepareNoteOn (const MidiMessage& message, std::int32_t u
     const auto size = std::min (message.getRawDataSize(), 3);
     const bool isNote = isNoteMessage (message);
     if (isNote)
-        bytes[1] = static_cast<std::uint8_t> (std::clamp (static_cast<std::int32_t> (bytes[1]) + getTransposeSemitones(), 0, 127));
+        bytes[1] = static_cast<std::uint8_t> (Voice::foldNote (static_cast<std::int32_t> (bytes[1]) + getTransposeSemitones()));
 
     if (auto* state = getSoundingTrackData(); state != nullptr && isNote)
     {

@@ -14,7 +14,15 @@ bool SampleBankOwner::isSampleBankPcmScrambled (const Uuid& bankUuid)
 
 bool SampleBankOwner::mayStartCacheStayResident (void*, bool) { return true; }
 
-bool SampleBankOwner::isSampleCollectionPreloaded (const Uuid&) { return false; }
+bool SampleBankOwner::isSampleCollectionPreloaded (const Uuid& bankUuid)
+{
+    auto* library = SoundLibrary::getInstanceIfCreated();
+    if (library == nullptr)
+        return false;
+    const auto collections = library->getSampleCollections();
+    const auto found = collections.find (bankUuid);
+    return found != collections.end() && found->second.preload;
+}
 
 bool SampleBankOwner::findReferencedUuid (const Uuid& uuid, Uuid& referenced)
 {

@@ -49,8 +49,8 @@ public:
     /** Whether a start cache whose last user let go may stay in memory; true in the base product. */
     virtual bool mayStartCacheStayResident (void* user, bool force);
 
-    /** Whether the sound library lists the bank as a sample collection to preload; false
-        without a sound library. */
+    /** Whether the sound library's collection table marks the bank to be preloaded; false
+        without a sound library or when the table does not list the bank. */
     virtual bool isSampleCollectionPreloaded (const Uuid& bankUuid);
 
     /** The single reference UUID of a sound's database record, when the record exists and holds

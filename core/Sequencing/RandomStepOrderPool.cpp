@@ -5,6 +5,19 @@
 
 namespace Corvane
 {
+struct RandomStepOrderPool::FreeRowsGuard
+{
+    explicit FreeRowsGuard (std::atomic_flag& f) noexcept : flag (f)
+    {
+        // Held for a push or a pop only, so spinning costs less than any wait would.
+        while (flag.test_and_set (std::memory_order_acquire))
+        {
+        }
+    }
+    ~FreeRowsGuard() { flag.clear (std::memory_order_release); }
+    std::atomic_flag& flag;
+};
+
 RandomStepOrderPool::RandomStepOrderPool (std::int32_t numRows)
 {
     rows.resize (static_cast<std::size_t> (std::max (numRows, 0)));
@@ -20,11 +33,14 @@ RandomStepOrderPool::RandomStepOrderPool (std::int32_t numRows)
 
 std::int32_t RandomStepOrderPool::acquireRow (RandomState& state, std::int32_t first, std::int32_t last)
 {
-    if (freeRows.empty())
-        return -1;
-
-    const auto row = freeRows.back();
-    freeRows.pop_back();
+    std::int32_t row = -1;
+    {
+        const FreeRowsGuard guard (freeRowsBusy);
+        if (freeRows.empty())
+            return -1;
+        row = freeRows.back();
+        freeRows.pop_back();
+    }
     fillRow (state, row, first, last);
     return row;
 }
@@ -56,8 +72,10 @@ void RandomStepOrderPool::fillRow (RandomState& state, std::int32_t row, std::in
 
 void RandomStepOrderPool::releaseRow (std::int32_t row)
 {
-    if (isValid (row))
-        freeRows.push_back (row);
+    if (! isValid (row))
+        return;
+    const FreeRowsGuard guard (freeRowsBusy);
+    freeRows.push_back (row);
 }
 
 std::int32_t RandomStepOrderPool::lookupStep (std::int32_t row, std::int32_t step) const noexcept

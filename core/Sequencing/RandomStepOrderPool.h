@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -8,8 +9,9 @@ namespace Corvane
 {
 /** The shuffled step orders of randomized sequences. Every row is made at start-up with room for
     64 steps; the engine lends rows to position records and takes them back when their block is
-    reset, so nothing is allocated while it runs. Used on the engine's sub-rate processing only:
-    it has no lock. */
+    reset, so nothing is allocated while it runs. Used on the engine's sub-rate processing only.
+    The instrument has one pool and several synthesis threads tick voices, so lending and taking
+    back hold a short spin guard; a lent row belongs to its record alone and needs none. */
 class RandomStepOrderPool
 {
 public:
@@ -65,5 +67,8 @@ private:
 
     std::vector<Row> rows;
     std::vector<std::int32_t> freeRows;
+    std::atomic_flag freeRowsBusy = ATOMIC_FLAG_INIT;
+
+    struct FreeRowsGuard;
 };
 } // namespace Corvane

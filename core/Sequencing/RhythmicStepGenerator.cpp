@@ -1,6 +1,7 @@
 #include "Sequencing/RhythmicStepGenerator.h"
 
 #include "Catalogue/GenericDescriptors.h"
+#include "Catalogue/Performance/SynthLimits.h"
 #include "Catalogue/Sequencing/RhythmicStepGeneratorDurationParameterDescriptor.h"
 #include "Catalogue/WaveSequencingDescriptors.h"
 #include "Database/SoundDatabase.pb.h"
@@ -8,6 +9,7 @@
 #include "Sequencing/PulseWidthLane.h"
 #include "Sequencing/VeskLane.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -18,8 +20,9 @@ namespace zpm = ZubiProtocolMessage;
 
 const std::array<std::int32_t, 16> RhythmicStepGenerator::priorityTableA { 9, 8, 7, 6, 5, 0, 1, 3, 4, 2, 0, 0, 0, 0, 0, 0 };
 
-RhythmicStepGenerator::RhythmicStepGenerator (const char* name, std::int32_t ticks, ModulationContext* context, bool loopOnly)
-    : ModulatorWithTriggerBase (name, ticks, context, false),
+RhythmicStepGenerator::RhythmicStepGenerator (const char* name, std::int32_t ticks, ModulationContext* context, bool loopOnly,
+                                              bool withTriggerAtNoteOn)
+    : ModulatorWithTriggerBase (name, ticks, context, withTriggerAtNoteOn),
       masterControl ("Master Control", loopOnly),
       timingLane ("Timing Lane", this, loopOnly),
       valueLanes ("Value Lanes", loopOnly)
@@ -30,6 +33,13 @@ RhythmicStepGenerator::RhythmicStepGenerator (const char* name, std::int32_t tic
     addChild (&valueLanes);
     linkMasterSequenceControl();
     enableMasterDurationForMode (timingLane.getMode());
+    getRandomStepOrders();
+}
+
+RandomStepOrderPool& RhythmicStepGenerator::getRandomStepOrders()
+{
+    static RandomStepOrderPool orders (RandomStepOrderPool::rowsForVoices (std::max (SynthLimits::getMaxNumVoices(), 0)));
+    return orders;
 }
 
 bool RhythmicStepGenerator::isNoteReleased (const SoundingVoiceVector*, std::int32_t, const RhythmicStepGeneratorSubRateParams&) const
@@ -65,7 +75,7 @@ bool RhythmicStepGenerator::needsLargeStorage() const { return true; }
 ModulatorBaseSubRateParams* RhythmicStepGenerator::createSubRateParams (void* storage)
 {
     auto* params = ModulatorBaseSubRateParams::createInLarge<RhythmicStepGeneratorSubRateParams> (storage);
-    resetBlock (*params, nullptr);
+    resetBlock (*params, &getRandomStepOrders());
     return params;
 }
 

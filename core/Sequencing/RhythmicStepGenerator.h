@@ -30,9 +30,9 @@ public:
         Sample in this order. */
     static const std::array<std::int32_t, 16> priorityTableA;
 
-    /** A generator with its trigger (resolving in `context`), "Use Master", master control,
-        timing lane and an empty lane list. */
-    RhythmicStepGenerator (const char* name, std::int32_t ticks, ModulationContext* context, bool loopOnly);
+    /** A generator with its trigger (resolving in `context`, with "Trigger At Note-On" when
+        `withTriggerAtNoteOn`), "Use Master", master control, timing lane and an empty lane list. */
+    RhythmicStepGenerator (const char* name, std::int32_t ticks, ModulationContext* context, bool loopOnly, bool withTriggerAtNoteOn = false);
 
     /** The sound database's data type of the owner. */
     virtual std::int32_t getDatabaseDataType() const = 0;
@@ -61,6 +61,9 @@ public:
     /** "Use Master" marks every lane's sequence as changed. */
     void childValueChanged (Object* child, std::int32_t changeType) override;
 
+    /** The instrument's one set of step orders that every randomized sequence borrows from:
+        wave sequences, step sequencers and vector envelopes; made with the first generator. */
+    static RandomStepOrderPool& getRandomStepOrders();
     /** Prepares a new block for this generator: the pool and sync sources it uses, a fresh state. */
     void resetBlock (RhythmicStepGeneratorSubRateParams& params, RandomStepOrderPool* pool) const;
     /** One sub-rate tick for the lanes of `active` (non-zero entries). */

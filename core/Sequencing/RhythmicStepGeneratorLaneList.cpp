@@ -29,8 +29,9 @@ std::int32_t RhythmicStepGeneratorLaneList::getNumCreatableChildren (std::int32_
 ServerObject* RhythmicStepGeneratorLaneList::createChild (std::int32_t index)
 {
     // A new slot takes the smallest lane index that no other slot carries, so that no two lanes
-    // walk the same position record after a slot in the middle was removed.
-    std::uint32_t used = 0;
+    // walk the same position record after a slot in the middle was removed. The slots of one batch
+    // are not children until the whole batch is inserted, so their indices are held until then.
+    std::uint32_t used = batchLaneIndices;
     for (std::int32_t i = 0; i < getNumChildren(); ++i)
         if (auto* lane = getLane (i))
             used |= 1u << (lane->getLaneIndex() & 31);
@@ -39,11 +40,13 @@ ServerObject* RhythmicStepGeneratorLaneList::createChild (std::int32_t index)
     while (laneIndex < maxNumLanes - 1 && (used & (1u << laneIndex)) != 0)
         ++laneIndex;
 
+    batchLaneIndices |= 1u << laneIndex;
     return new DynamicRhythmicStepGeneratorLane (getChildNameForIndex (index), this, laneIndex, loopOnly);
 }
 
 void RhythmicStepGeneratorLaneList::childrenAdded (std::int32_t index, std::int32_t count)
 {
+    batchLaneIndices = 0;
     DynamicSizeObjectGroupBase::childrenAdded (index, count);
     updateTypeAvailability();
     rebuildProcessingOrder();
@@ -51,6 +54,7 @@ void RhythmicStepGeneratorLaneList::childrenAdded (std::int32_t index, std::int3
 
 void RhythmicStepGeneratorLaneList::childrenRemoved (std::int32_t index, std::int32_t count)
 {
+    batchLaneIndices = 0;
     DynamicSizeObjectGroupBase::childrenRemoved (index, count);
     updateTypeAvailability();
     rebuildProcessingOrder();

@@ -54,5 +54,7 @@ private:
     std::array<std::int32_t, 12> current {};
     std::array<std::int32_t, 16> priority {};
     std::array<std::int32_t, 16> order {};
+    /** Lane indices given to slots created but not yet inserted. */
+    std::uint32_t batchLaneIndices = 0;
 };
 } // namespace Corvane

@@ -8,7 +8,11 @@
 #include "Parameter/Descriptors/PercentParameterDescriptor.h"
 #include "Sequencing/RhythmicStepGenerator.h"
 #include "Sequencing/RhythmicStepGeneratorMasterControl.h"
+#include "Modulation/Modulation.h"
+#include "Modulation/ModulationSourceIds.h"
+#include "Modulation/ModulationSourceSelector.h"
 #include "Parameter/ModulationBase.h"
+#include "Voice/SoundingVoiceVector.h"
 #include "Sequencing/NoteLengthClocks.h"
 #include "Sequencing/RhythmicStepGeneratorSubRateParams.h"
 
@@ -22,6 +26,26 @@ namespace Corvane
 {
 namespace zpm = ZubiProtocolMessage;
 using W = WaveSequencingDescriptors;
+
+namespace
+{
+/** What a routing's intensity is scaled by for a voice lane: its intensity source's value when
+    it has one (0 when that resolves to nothing), else 1. */
+float intensitySourceScale (const ModulationBase& routing, const SoundingVoiceVector* voices, std::int32_t lane)
+{
+    const auto* modulation = dynamic_cast<const Modulation*> (&routing);
+    if (modulation == nullptr)
+        return 1.0f;
+    const auto& selector = modulation->getIntensityModSourceSelector();
+    const auto id = selector.getSourceId();
+    if (id == 0)
+        return 1.0f;
+    const auto* source = selector.getSource();
+    if (voices == nullptr || source == nullptr)
+        return 0.0f;
+    return source->getValue (*voices, modulationSourceOutputIndex (id))[static_cast<std::size_t> (lane & 3)];
+}
+} // namespace
 
 TimingLane::TimingLane (const char* name, RhythmicStepGenerator* owner, bool loopOnly)
     : StorableServerObject (name, RhythmicStepGeneratorSubRateParams::timingSlot, loopOnly), generator (owner)
@@ -165,7 +189,7 @@ float TimingLane::getModulatedSpeed (const SoundingVoiceVector* voices, std::int
         if (routing == nullptr)
             continue;
 
-        const auto k = static_cast<float> (routing->getIntensity()) * 0.01f;
+        const auto k = static_cast<float> (routing->getIntensity()) * 0.01f * intensitySourceScale (*routing, voices, lane);
         if (k == 1.0f)
             continue;
 
@@ -241,7 +265,7 @@ void TimingLane::startSequence (const SoundingVoiceVector* voices, std::int32_t 
     }
     else if (generator != nullptr)
     {
-        t.masterRemaining += generator->getMasterControl().getDurationTime().getStoredInt();
+        t.masterRemaining += TimingStep::getModulatedTicks (generator->getMasterControl().getDurationTime(), voices, lane);
     }
     t.masterTotal = t.masterRemaining;
 

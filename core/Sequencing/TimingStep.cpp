@@ -67,15 +67,20 @@ void TimingStep::applyCrossfadeType (std::int32_t type)
 
 std::int32_t TimingStep::getDurationTicks (const SoundingVoiceVector* voices, std::int32_t voiceLane) const
 {
-    const auto value = durationTime.getStoredInt();
-    if (durationTime.getNumChildren() == 0)
+    return getModulatedTicks (durationTime, voices, voiceLane);
+}
+
+std::int32_t TimingStep::getModulatedTicks (const IntParameter& time, const SoundingVoiceVector* voices, std::int32_t voiceLane)
+{
+    const auto value = time.getStoredInt();
+    if (time.getNumChildren() == 0)
         return value;
 
-    const auto* descriptor = dynamic_cast<const MultiplicativelyModulatedTimeParameterDescriptor*> (durationTime.getParameterDescriptor());
+    const auto* descriptor = dynamic_cast<const MultiplicativelyModulatedTimeParameterDescriptor*> (time.getParameterDescriptor());
     if (descriptor == nullptr)
         return value;
 
-    const auto amounts = durationTime.sumModulationAmounts (voices);
+    const auto amounts = time.sumModulationAmounts (voices);
     return static_cast<std::int32_t> (std::lround (descriptor->getModulatedTime (value, amounts[static_cast<std::size_t> (voiceLane & 3)])));
 }
 

@@ -45,6 +45,9 @@ public:
 
     /** "Duration Time" of one voice lane with its modulation, to the nearest tick. */
     std::int32_t getDurationTicks (const SoundingVoiceVector* voices, std::int32_t voiceLane) const;
+    /** A duration in ticks with its routings applied through its time descriptor, to the nearest
+        tick; the stored value when it has none. */
+    static std::int32_t getModulatedTicks (const IntParameter& time, const SoundingVoiceVector* voices, std::int32_t voiceLane);
 
     /** "Step Type". */
     IntParameter& getStepType() noexcept { return stepType; }

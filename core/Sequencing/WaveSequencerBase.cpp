@@ -51,7 +51,6 @@ WaveSequencerBase::WaveSequencerBase (const char* source, std::int32_t index)
     // A wave sequence has no trigger: its notes start when their voices join.
     if (const auto at = indexOfChild (&getTrigger()); at >= 0)
         removeChildrenInternal (at, 1, false);
-    getRandomStepOrders();
     addParameter (name, "Name", &GenericDescriptors::nameString(), Value::makeText (""), 1);
     addParameter (syncAllNotes, "Sync All Notes", &GenericDescriptors::boolNonModulatable(), Value::makeInt (0), 1);
 }
@@ -103,12 +102,6 @@ WaveSequencerSubRateParams* WaveSequencerBase::getNoteBlock (const Voice& voice)
 {
     auto* record = getNoteRecord (voice);
     return record != nullptr ? record->block : nullptr;
-}
-
-RandomStepOrderPool& WaveSequencerBase::getRandomStepOrders()
-{
-    static RandomStepOrderPool orders (RandomStepOrderPool::rowsForVoices (std::max (SynthLimits::getMaxNumVoices(), 0)));
-    return orders;
 }
 
 void WaveSequencerBase::assignNote (WaveSequencerSubRateParams& block, std::int32_t slot, const MidiSyncManager* sync) const

@@ -74,9 +74,6 @@ public:
     void idleTick (WaveSequencerSubRateParams& block);
     /** One sub-rate tick of every running block of a performance slot in `pool`. */
     static void tickRunning (WaveSequencerStatePool& pool, std::int32_t slot);
-    /** The step orders that the notes' randomized sequences borrow: one set for every wave
-        sequence, made with the first sequencer. */
-    static RandomStepOrderPool& getRandomStepOrders();
     /** The block a note of this sequencer (block `own`) follows under "Sync All Notes", from the
         slot's list: the first other block of this sequencer, else the oldest note of another
         sequencer with the switch on and its timing lane in tempo mode; none otherwise. */

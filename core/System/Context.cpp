@@ -24,6 +24,7 @@
 #include "Performance/ProgressManager.h"
 #include "Performance/ScaleLibrary.h"
 #include "Sequencing/Arpeggiator/ArpEventPool.h"
+#include "Sequencing/RhythmicStepGenerator.h"
 #include "Server/QztServer.h"
 #include "Storage/CollectionFileCacheManager.h"
 #include "Storage/DefaultsManager.h"
@@ -202,7 +203,8 @@ void Context::build()
     //    registry, with room for two performances' tracks.
     voiceAllocatorRegistry = std::make_unique<VoiceAllocatorRegistry> (&getSynchronousCallQueue(), 2 * SynthLimits::getMaxNumPerformanceTracks());
     // 28.
-    vectorEGPool = std::make_unique<VectorEGPool> (SynthLimits::getMaxNumVoices(), SynthLimits::getMaxNumVoices());
+    vectorEGPool = std::make_unique<VectorEGPool> (SynthLimits::getMaxNumVoices(), SynthLimits::getMaxNumVoices(),
+                                                   &RhythmicStepGenerator::getRandomStepOrders());
     // 29, 30. The start records and the voice pool; the engine's ledger and balancer join at its start.
     voiceStartInfoPool = std::make_unique<VoiceStartInfoPool> (2 * SynthLimits::getMaxNumVoices());
     voicePool = std::make_unique<VoicePool> (SynthLimits::getMaxNumVoices(),

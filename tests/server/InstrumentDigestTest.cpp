@@ -1,8 +1,10 @@
 // The instrument program over 127.0.0.1: the digests of its meters and other values it sets itself
 // tell clients that they cannot be edited, the activity monitor's CPU assignments are stored
-// as "IntParameter", a routing as "Modulation", and a timing lane's step list takes "TimingStep".
+// as "IntParameter", a routing as "Modulation", a track's output and sends as "OutputPath", and
+// a timing lane's step list takes "TimingStep".
 
 #include "RunningInstrument.h"
+#include "WaitFor.h"
 
 #include <set>
 
@@ -100,5 +102,40 @@ TEST_F (InstrumentDigestTest, ARoutingIsStoredAsModulationAndStepListsNameTheirS
         ++lists;
     }
     EXPECT_GT (lists, 0);
+}
+TEST_F (InstrumentDigestTest, ATracksOutputAndItsSendsAreWrittenAndReadOnTheirOwn)
+{
+    auto client = connect ("Output Path Test");
+    const std::string track = "|Current Performance|Object|Tracks|0|Object";
+    ASSERT_EQ (client->createChildren (track + "|Sends", 0, 1).result(), RESULT_OK);
+
+    struct Path
+    {
+        std::string path, changed;
+        std::int32_t stored, edited;
+    };
+    for (const auto& p : { Path { track + "|Output", "|Volume", -120, -300 }, Path { track + "|Sends|0", "|Routing", 1, 0 } })
+    {
+        SCOPED_TRACE (p.path);
+        const auto digest = client->digest (p.path);
+        ASSERT_EQ (digest.result(), RESULT_OK);
+        EXPECT_TRUE (digest.is_storable());
+        EXPECT_EQ (digest.storage_type_name(), "OutputPath") << "the message's own name, as every nested message's";
+
+        Value value;
+        value.set_int_value (p.stored);
+        ASSERT_EQ (client->setValue (p.path + p.changed, value), RESULT_OK);
+        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return client->digest (p.path + p.changed).value().int_value() == p.stored; }));
+        const auto stored = client->writeToBuffer (p.path);
+        ASSERT_FALSE (stored.empty());
+
+        value.set_int_value (p.edited);
+        ASSERT_EQ (client->setValue (p.path + p.changed, value), RESULT_OK);
+        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return client->digest (p.path + p.changed).value().int_value() == p.edited; }));
+        ASSERT_EQ (client->readFromBuffer (p.path, stored, true), RESULT_OK);
+        EXPECT_TRUE (CorvaneTest::waitFor ([&] { return client->digest (p.path + p.changed).value().int_value() == p.stored; }))
+            << "the stored path is read back";
+        EXPECT_EQ (client->writeToBuffer (p.path), stored);
+    }
 }
 } // namespace CorvaneServerTest

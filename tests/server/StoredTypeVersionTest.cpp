@@ -1,6 +1,8 @@
 // The test instrument over 127.0.0.1: a multisample set and a step sequencer are saved to the
 // library under their current type version, and files of theirs that an earlier build saved under
-// version 0 still load, take a new name and are written current when saved again.
+// version 0 still load, take a new name and are written current when saved again; an effect
+// stored before effects named their algorithm by identifier loads as its algorithm and is
+// written in the current form.
 
 #include "RunningInstrument.h"
 #include "WaitFor.h"
@@ -14,6 +16,8 @@
 #include "Storage/FileInfo.pb.h"
 #include "Storage/ObjectInfo.pb.h"
 #include "SubRate/Components/Modulator/StepSequencer/StepSequencer.pb.h"
+#include "SubRate/Fx/Effect.pb.h"
+#include "Voice/LegacyTypeResolution.h"
 
 #include <filesystem>
 #include <fstream>
@@ -194,5 +198,53 @@ TEST_F (StoredTypeVersionTest, SetsAndStepSequencersAreSavedCurrentAndTheirVersi
         EXPECT_EQ (save (kind.path, rowId), rowId);
         EXPECT_EQ (firstPayload (file), std::make_pair (std::string (kind.typeName), 1));
     }
+}
+
+TEST_F (StoredTypeVersionTest, AnEffectStoredWithoutItsAlgorithmsIdentifierLoadsAsThatAlgorithmAndIsWrittenCurrent)
+{
+    client = connect ("Older Effect Test");
+    const std::string slot = "|Current Performance|Object|Audio Outputs|Main|Pre-Fader Effects|Insert Effects|0";
+    if (client->digest (slot + "|Type").value().int_value() == 0)
+    {
+        Value first;
+        first.set_int_value (1);
+        ASSERT_EQ (client->setValue (slot + "|Type", first), RESULT_OK);
+        ASSERT_TRUE (CorvaneTest::waitFor ([&] { return client->digest (slot + "|Type").value().int_value() == 1; }));
+    }
+    const auto stored = client->writeToBuffer (slot);
+    Effect current;
+    ASSERT_TRUE (current.ParseFromString (stored));
+    ASSERT_EQ (current.type_uuid().size(), 16u);
+    ASSERT_FALSE (current.data().empty()) << "an algorithm with data of its own";
+    const auto algorithm = Corvane::Uuid::fromBytes (current.type_uuid().data(), current.type_uuid().size());
+
+    // The older form: no identifier, and the algorithm's data in the field whose number names it.
+    const auto varint = [] (std::uint64_t value)
+    {
+        std::string bytes;
+        do
+        {
+            const auto low = static_cast<char> (value & 0x7f);
+            value >>= 7;
+            bytes += static_cast<char> (value != 0 ? (low | 0x80) : low);
+        } while (value != 0);
+        return bytes;
+    };
+    std::string older;
+    for (std::uint32_t field = 5; field < 100 && older.empty(); ++field)
+    {
+        Effect plain = current;
+        plain.clear_type_uuid();
+        plain.clear_data();
+        auto bytes = plain.SerializeAsString() + varint ((field << 3) | 2) + varint (current.data().size()) + current.data();
+        Effect candidate;
+        if (candidate.ParseFromString (bytes) && Corvane::effectTypeUuidFromMessage (candidate) == algorithm)
+            older = bytes;
+    }
+    ASSERT_FALSE (older.empty()) << "the algorithm has an older field";
+
+    ASSERT_EQ (client->readFromBuffer (slot, older, true), RESULT_OK);
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return client->writeToBuffer (slot) == stored; }))
+        << "read as its algorithm with its data and written with its identifier";
 }
 } // namespace CorvaneServerTest

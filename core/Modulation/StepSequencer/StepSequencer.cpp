@@ -8,8 +8,8 @@
 
 namespace Corvane
 {
-StepSequencer::StepSequencer (ModulationContext* context, std::int32_t tickCount, const char* objectName)
-    : StorableServerObject (objectName, tickCount, context, false)
+StepSequencer::StepSequencer (ModulationContext* context, std::int32_t tickCount, const char* objectName, bool withTriggerAtNoteOn)
+    : StorableServerObject (objectName, tickCount, context, false, withTriggerAtNoteOn)
 {
     namespace T = RhythmicStepGeneratorLaneType;
     auto& lanes = getValueLanes();

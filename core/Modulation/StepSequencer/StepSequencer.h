@@ -16,9 +16,11 @@ class StepSequencer : public StorableServerObject<ZubiProtocolMessage::StepSeque
                       public OlderTypeVersions
 {
 public:
-    /** A sequencer with its lane; the trigger resolves in `context`, one evaluation stands for
+    /** A sequencer with its lane; the trigger resolves in `context` and offers "Trigger At
+        Note-On" when `withTriggerAtNoteOn` (a voice's sequencer), one evaluation stands for
         `tickCount` ticks. */
-    explicit StepSequencer (ModulationContext* context = nullptr, std::int32_t tickCount = 1, const char* name = "Step Sequencer");
+    explicit StepSequencer (ModulationContext* context = nullptr, std::int32_t tickCount = 1, const char* name = "Step Sequencer",
+                            bool withTriggerAtNoteOn = false);
 
     /** "Step Sequencer". */
     const char* getModulatorTypeName() const override;

@@ -8,6 +8,7 @@
 #include "Parameter/Descriptors/GainDecibelParameterDescriptor.h"
 #include "Parameter/Descriptors/MidiKeyParameterDescriptor.h"
 #include "Parameter/Descriptors/PercentParameterDescriptor.h"
+#include "Performance/ProductBase.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,13 @@ namespace Corvane
 {
 namespace
 {
+/** Whether the current product places read modulators at their stored ids. */
+bool keepsModulatorIds()
+{
+    auto* product = ProductBase::getInstance();
+    return product != nullptr && product->keepsModulatorIds();
+}
+
 namespace zpm = ZubiProtocolMessage;
 
 struct Registry
@@ -178,7 +186,7 @@ void RvxPianoType::writeToMessage (zpm::RvxPianoType& message)
 
 void RvxPianoType::readFromMessage (const zpm::RvxPianoType& message)
 {
-    getModulators().readFromMessages (message.voice_modulator());
+    getModulators().readFromMessages (message.voice_modulator(), keepsModulatorIds());
     pianoOsc.readFromMessage (message.osc());
     resonanceOsc.readFromMessage (message.resonance_osc());
     noteReleaseOsc.readFromMessage (message.note_release_osc());

@@ -1,5 +1,6 @@
 #include "MixerTestProduct.h"
 
+#include "Mixer/InsertEffectGroup.h"
 #include "Mixer/OutputBusSelector.h"
 #include "Mixer/RoutedSelectorSnapshot.h"
 
@@ -376,5 +377,24 @@ TEST (Bus, AnEmptyNameIsWrittenAndReadBackEmpty)
     bus->readFromMessage (ZubiProtocolMessage::Performance_Bus());
     EXPECT_EQ (bus->getBusName(), "") << "an absent name reads as empty";
     buses.setNumChildren (0);
+}
+TEST_F (SelectorFixture, TheSelectorsOfARacksEffectsFollowTheRacksPerformance)
+{
+    InsertEffectGroup rack (&tree.product, 1, true, nullptr);
+    rack.addSignalSelector (&first);
+    rack.addSignalSelector (&second);
+    rack.addSignalSelector (&first);
+    EXPECT_EQ (rack.getSignalSelectors(), (std::vector<MixerSignalSelector*> { &first, &second })) << "registered once";
+
+    rack.setPerformance (&tree.performance);
+    EXPECT_EQ (first.getPerformance(), &tree.performance);
+    EXPECT_EQ (second.getPerformance(), &tree.performance);
+
+    rack.removeSignalSelector (&first);
+    rack.removeSignalSelector (&first);
+    EXPECT_EQ (rack.getSignalSelectors(), (std::vector<MixerSignalSelector*> { &second }));
+    rack.setOwnerTrack (nullptr, &tree.performance);
+    EXPECT_EQ (second.getPerformance(), nullptr) << "a rack without a track has no performance";
+    EXPECT_EQ (first.getPerformance(), &tree.performance) << "an unregistered selector is left alone";
 }
 } // namespace CorvaneTest

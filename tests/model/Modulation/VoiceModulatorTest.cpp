@@ -4,6 +4,9 @@
 #include "Modulation/Modulation.h"
 #include "Modulation/ModulationMatrix.h"
 #include "Modulation/NumberGenerator/NumberGenerator.h"
+#include "Modulation/ClassicVectorEG/ClassicVectorEG.h"
+#include "Modulation/StepSequencer/StepSequencer.h"
+#include "Modulation/DynamicCommonModulator.h"
 #include "Modulation/VoiceModulatorList.h"
 #include "Parameter/IntParameter.h"
 #include "Performance/Performance.h"
@@ -216,4 +219,33 @@ TEST_F (VoiceModulators, TheListIsStoredAndReadBackInOrder)
     EXPECT_EQ (holder (1).getListPosition(), 1);
 }
 
+TEST_F (VoiceModulators, AVoicesStepSequencerOffersTriggerAtNoteOnAndStoresIt)
+{
+    holder (0).getTypeParameter().setValue (Value::makeInt (DynamicModulator::stepSequencerType), ChangeType::direct);
+    auto* sequencer = dynamic_cast<StepSequencer*> (holder (0).getTypedObject());
+    ASSERT_NE (sequencer, nullptr);
+    auto& trigger = sequencer->getTrigger();
+    ASSERT_TRUE (trigger.hasTriggerAtNoteOn());
+    EXPECT_GE (trigger.indexOfChild (&trigger.getTriggerAtNoteOnParameter()), 0);
+    EXPECT_EQ (trigger.getTriggerAtNoteOnParameter().getStoredInt(), 1);
+
+    trigger.getTriggerAtNoteOnParameter().setValue (Value::makeInt (0), ChangeType::direct);
+    ZubiProtocolMessage::StepSequencer message;
+    sequencer->writeToMessage (message);
+    ASSERT_TRUE (message.rhythmic_step_generator().trigger().has_trigger_at_note_on());
+    StepSequencer loaded (nullptr, 1, "Step Sequencer", true);
+    loaded.readFromMessage (message);
+    EXPECT_EQ (loaded.getTrigger().getTriggerAtNoteOnParameter().getStoredInt(), 0) << "read back";
+
+    // A performance's step sequencer and a voice's vector envelope have no such switch.
+    auto& common = performance.getModulators();
+    common.createChildren (0, 1, ChangeType::direct);
+    auto& performanceHolder = dynamic_cast<DynamicCommonModulator&> (*common.getHolder (0));
+    performanceHolder.getTypeParameter().setValue (Value::makeInt (DynamicModulator::stepSequencerType), ChangeType::direct);
+    ASSERT_NE (dynamic_cast<StepSequencer*> (performanceHolder.getTypedObject()), nullptr);
+    EXPECT_FALSE (dynamic_cast<StepSequencer*> (performanceHolder.getTypedObject())->getTrigger().hasTriggerAtNoteOn());
+    holder (0).getTypeParameter().setValue (Value::makeInt (DynamicModulator::classicVectorEGType), ChangeType::direct);
+    ASSERT_NE (dynamic_cast<ClassicVectorEG*> (holder (0).getTypedObject()), nullptr);
+    EXPECT_FALSE (dynamic_cast<ClassicVectorEG*> (holder (0).getTypedObject())->getTrigger().hasTriggerAtNoteOn());
+}
 } // namespace CorvaneTest

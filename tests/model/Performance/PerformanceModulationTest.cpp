@@ -10,9 +10,13 @@
 #include "Modulation/DynamicCommonModulator.h"
 #include "Modulation/Modulation.h"
 #include "Modulation/ModulationContext.h"
+#include "Modulation/StepSequencer/StepSequencer.h"
 #include "Performance/PerformanceSelect.h"
 #include "Performance/Program.h"
 #include "Performance/ProgramContainer.h"
+#include "Sequencing/RandomStepOrderPool.h"
+#include "Sequencing/SequenceControl.h"
+#include "Sequencing/SequenceControlledStepList.h"
 #include "Voice/TimbreVoiceAllocator.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +132,36 @@ TEST_F (RunningPerformance, ItsOwnModulatorsRunWhileItSoundsAndStopWhenItLeavesI
     EXPECT_EQ (lfo->getCostTracker().getState(), FixedCostAllocationTrackerBase::State::none) << "the cost goes back";
     EXPECT_EQ (performance->getModulators().getChannelData(), nullptr);
     EXPECT_TRUE (lfo->getEnableParameter().getStoredValue()) << "leaving the slot does not switch it off";
+}
+
+TEST_F (RunningPerformance, ARandomizedStepSequencerBorrowsItsOrderFromTheInstrumentsOnePool)
+{
+    DynamicCommonModulator* holder = nullptr;
+    {
+        Lock lock (context->getObjectTreeLock());
+        holder = &addModulator (*performance, DynamicModulator::stepSequencerType);
+        auto* sequencer = dynamic_cast<StepSequencer*> (holder->getTypedObject());
+        ASSERT_NE (sequencer, nullptr);
+        auto* lane = sequencer->getValueLanes().getLane (0)->getTypedObject();
+        ASSERT_NE (lane, nullptr);
+        lane->getSequenceControlledStepList()->getStepGroup()->setNumChildren (8);
+        lane->getSequenceControl().getRandomizationParameter().setValue (Value::makeInt (1), ChangeType::direct);
+    }
+    auto& orders = RhythmicStepGenerator::getRandomStepOrders();
+    const auto freeBefore = orders.getNumFreeRows();
+    ASSERT_GT (freeBefore, 0);
+
+    const auto& live = performance->getFirstChannelValues();
+    play();
+    ASSERT_TRUE (renderUntil ([&] { return holder->getActivationState() == DelayedActivationBase::active; }));
+    driver->renderPeriods (20);
+    auto* block = static_cast<RhythmicStepGeneratorSubRateParams*> (holder->getSubRateParams (live));
+    ASSERT_NE (block, nullptr);
+    EXPECT_EQ (block->pool, &orders) << "the block draws from the pool the wave sequences and vector envelopes share";
+    EXPECT_LT (orders.getNumFreeRows(), freeBefore) << "the randomized lane holds a shuffled order";
+
+    stopEngine();
+    EXPECT_EQ (orders.getNumFreeRows(), freeBefore) << "the holder gives its rows back when it stops";
 }
 
 TEST_F (RunningPerformance, TheVoiceCountSourceReadsTheVoicesItsTracksSound)

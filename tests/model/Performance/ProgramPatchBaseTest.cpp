@@ -115,6 +115,21 @@ TEST_F (PatchFixture, OnlyChannelZeroStartsVoicesAndTheNoteIsTransposed)
     EXPECT_EQ (patch.getTransposeSemitones(), 7);
     EXPECT_FLOAT_EQ (play (message (0x90, 60, 100)), 1.0f);
     EXPECT_EQ (patch.started, (std::vector<int> { 0x90, 67, 100 }));
+
+    // A key transposed past either end folds into the nearest octave inside the range.
+    struct Case
+    {
+        int program, patch, key, played;
+    };
+    for (const auto& c : { Case { 12, 12, 120, 120 }, Case { 12, 12, 127, 127 }, Case { -12, -12, 5, 5 }, Case { -12, -12, 23, 11 },
+                           Case { -12, -12, 24, 0 } })
+    {
+        set (program.getTranspose(), c.program);
+        set (patch.getTranspose(), c.patch);
+        ASSERT_EQ (patch.getTransposeSemitones(), c.program + c.patch);
+        play (message (0x90, c.key, 100));
+        EXPECT_EQ (patch.started[1], c.played) << c.key << " transposed by " << c.program + c.patch;
+    }
 }
 
 TEST_F (PatchFixture, SoftPedalLowersTheVelocityFromSixtyFour)

@@ -6,12 +6,18 @@
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Mixer/DynamicTrack.h"
 #include "Mixer/InstrumentTrack.h"
+#include "Modulation/DynamicModulator.h"
+#include "Modulation/Modulation.h"
+#include "Modulation/NumberGenerator/NumberGenerator.h"
 #include "Modulation/ModulationSourceSelector.h"
 #include "Performance/Performance.h"
 #include "Performance/Program.h"
 #include "Performance/ScaleAndKey.h"
 
 #include <gtest/gtest.h>
+
+// Modulators stored by older builds carry their position in the deprecated id, set here on purpose.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace CorvaneTest
 {
@@ -133,6 +139,57 @@ TEST_F (ProgramFixture, WriteThenReadReproducesValuesPatchOrderAndUuid)
     copy.readFromMessage (message);
     EXPECT_EQ (copy.getPatches().getNumChildren(), 3);
     EXPECT_TRUE (copy.getLoadedUuid().isNull());
+}
+
+TEST_F (ProgramFixture, AProductThatKeepsModulatorIdsPlacesThemSoThatRoutingsFindTheirHolders)
+{
+    Modulation::install();
+    // Stored by an older build: the number generator first (id 1) with a routing on its "Value"
+    // from the LFO (id 2); the items are stored in the other order.
+    auto& modulators = program.getModulators();
+    modulators.createChildren (0, 2, ChangeType::direct);
+    modulators.getHolder (0)->getTypeParameter().setValue (Value::makeInt (DynamicModulator::numberGeneratorType), ChangeType::direct);
+    modulators.getHolder (1)->getTypeParameter().setValue (Value::makeInt (DynamicModulator::lfoType), ChangeType::direct);
+    auto& value = dynamic_cast<NumberGenerator&> (*modulators.getHolder (0)->getTypedObject()).getValueParameter();
+    value.createChildren (0, 1, ChangeType::direct);
+    dynamic_cast<Modulation&> (*value.getRouting (0)).getSourceSelector().storeValue (Value::makeInt (modulators.getFirstId() + 4));
+    zpm::Program message;
+    program.writeToMessage (message);
+    ASSERT_EQ (message.modulator_size(), 2);
+    message.mutable_modulator()->SwapElements (0, 1);
+    message.mutable_modulator (0)->set_id (2);
+    message.mutable_modulator (1)->set_id (1);
+
+    // The type of the holder that the number generator's routing reads.
+    const auto routedType = [] (Program& read)
+    {
+        auto& list = read.getModulators();
+        for (std::int32_t i = 0; i < list.getNumChildren(); ++i)
+            if (auto* generator = dynamic_cast<NumberGenerator*> (list.getHolder (i)->getTypedObject()))
+            {
+                const auto source = dynamic_cast<Modulation&> (*generator->getValueParameter().getRouting (0)).getSourceSelector().getSourceId();
+                auto* holder = list.getHolder ((source - list.getFirstId()) / 4);
+                return holder != nullptr ? holder->getTypeParameter().getStoredInt() : -1;
+            }
+        return -1;
+    };
+
+    struct KeepsIds : TestProduct
+    {
+        bool keepsModulatorIds() override { return keeps; }
+        bool keeps = true;
+    } keepsIds;
+
+    Program placed ("Program", &product, nullptr);
+    placed.readFromMessage (message);
+    ASSERT_EQ (placed.getModulators().getNumChildren(), 2);
+    EXPECT_EQ (placed.getModulators().getHolder (0)->getTypeParameter().getStoredInt(), DynamicModulator::lfoType) << "item order";
+    EXPECT_EQ (routedType (placed), DynamicModulator::lfoType) << "the routing follows the holder it was stored with";
+
+    keepsIds.keeps = false;
+    Program unplaced ("Program", &product, nullptr);
+    unplaced.readFromMessage (message);
+    EXPECT_EQ (routedType (unplaced), DynamicModulator::numberGeneratorType) << "without placement the stored id is read as a position";
 }
 
 TEST_F (ProgramFixture, OnlyAssignmentChangesThatFreeVoicesReassignThem)

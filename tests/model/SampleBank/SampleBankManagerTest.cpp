@@ -1,5 +1,11 @@
 #include "SampleBankBuilder.h"
 #include "SampleBankTestOwner.h"
+#include "TemporaryFolder.h"
+
+#include "File/FileSystem.h"
+#include "Library/SoundLibrary.h"
+#include "SampleBank/SampleMemoryPool.h"
+#include "System/Context.h"
 
 #include "SampleBank/SampleBankFlat.h"
 #include "SampleBank/SampleBankManager.h"
@@ -194,4 +200,52 @@ TEST (MultiSampleSelectorParameterDescriptor, NamesOrMissing)
     // A typed text chooses nothing, not even a UUID written out or a shown name.
     for (const auto& typed : { owner.known.toString(), std::string ("User Strings") })
         EXPECT_EQ (selector.convertTextToValue (typed).getUuid(), Uuid::null()) << typed;
+}
+
+TEST (SampleBankManager, TheRootPreloadsTheBanksTheLibraryMarksForPreloadAndNoOthers)
+{
+    struct Root : Context
+    {
+        using Context::Context;
+        ~Root() override { tearDown(); }
+    };
+
+    CorvaneTest::TemporaryFolder folder;
+    ASSERT_TRUE (FileSystem::getInstance()->initialise (folder.path().string(), false));
+    for (const std::uint16_t index : { 5, 6 })
+    {
+        BankBuilder bank;
+        bank.index = index;
+        bank.samples[0].source.caches = { { 0, 0, 99 } };
+        bank.write (FileSystem::getInstance()->getCollectionsPath());
+    }
+    const auto marked = ReservedUuid::forSampleBank (0, 5).toUuid();
+    const auto unmarked = ReservedUuid::forSampleBank (0, 6).toUuid();
+
+    Context::Options options;
+    options.dataRootFolder = folder.path().string();
+    options.sampleMemoryMiB = 4;
+    {
+        // A client marks one bank; the flag is kept in the library's preferences.
+        Root root (options);
+        ASSERT_TRUE (SoundLibrary::getInstance()->setSampleCollectionPreload (marked, true));
+        ASSERT_TRUE (SoundLibrary::getInstance()->setSampleCollectionPreload (unmarked, false));
+    }
+
+    // The next start reads the flags before it finds the banks.
+    Root root (options);
+    auto& banks = *root.getSampleBankManager();
+    ASSERT_NE (banks.findSampleBank (marked), nullptr);
+    ASSERT_NE (banks.findSampleBank (unmarked), nullptr);
+    EXPECT_TRUE (root.isSampleCollectionPreloaded (marked));
+    EXPECT_FALSE (root.isSampleCollectionPreloaded (unmarked));
+    EXPECT_FALSE (root.isSampleCollectionPreloaded (ReservedUuid::forSampleBank (0, 9).toUuid())) << "a bank the library does not list";
+    EXPECT_EQ (banks.getPendingPreloadSize(), banks.getSampleBankPcmSize (marked)) << "only the marked bank waits";
+
+    const auto freeBefore = root.getSampleMemoryPool().getFreeBytes();
+    banks.preloadSampleBanks (nullptr, nullptr);
+    EXPECT_TRUE (banks.findSampleBank (marked)->isPreloaded());
+    EXPECT_FALSE (banks.findSampleBank (unmarked)->isPreloaded());
+    EXPECT_LT (root.getSampleMemoryPool().getFreeBytes(), freeBefore) << "its PCM lies in sample memory";
+    EXPECT_EQ (banks.getPendingPreloadSize(), 0);
 }

@@ -74,6 +74,47 @@ TEST (RhythmicStepGenerator, NewLanesTakeFreeLaneIndices)
     EXPECT_EQ (indices, (std::set<std::int32_t> { 0, 1, 2 }));
 }
 
+TEST (RhythmicStepGenerator, AThreeLaneMessageReadIntoAOneLaneGeneratorGivesEachLaneItsOwnIndex)
+{
+    struct Case
+    {
+        TestGenerator::Owner owner;
+        std::int32_t firstType;
+    };
+    for (const auto& c : { Case { TestGenerator::Owner::stepSequencer, T::stepSeq }, Case { TestGenerator::Owner::vectorEnvelope, T::vectorEG } })
+    {
+        SCOPED_TRACE (c.firstType);
+        TestGenerator g (c.owner);
+        ASSERT_EQ (g.getValueLanes().getNumChildren(), 1);
+
+        zpm::RhythmicStepGenerator message;
+        if (c.firstType == T::stepSeq)
+            message.add_value_lanes()->mutable_step_seq();
+        else
+            message.add_value_lanes()->mutable_vector_eg();
+        message.add_value_lanes()->mutable_pulse_width();
+        message.add_value_lanes()->mutable_shape();
+        g.readFromMessage (message);
+
+        auto& lanes = g.getValueLanes();
+        ASSERT_EQ (lanes.getNumChildren(), 3);
+        EXPECT_EQ (typeOf (g, 1), T::gate);
+        EXPECT_EQ (typeOf (g, 2), T::shape);
+        std::set<std::int32_t> indices;
+        for (std::int32_t i = 0; i < 3; ++i)
+            indices.insert (lanes.getLane (i)->getLaneIndex());
+        EXPECT_EQ (indices, (std::set<std::int32_t> { 0, 1, 2 })) << "the slots created in one batch take distinct records";
+
+        lanes.createChildren (3, 1, ChangeType::direct);
+        lanes.deleteChildren (1, 1, ChangeType::direct);
+        lanes.createChildren (1, 1, ChangeType::direct);
+        indices.clear();
+        for (std::int32_t i = 0; i < lanes.getNumChildren(); ++i)
+            indices.insert (lanes.getLane (i)->getLaneIndex());
+        EXPECT_EQ (static_cast<std::int32_t> (indices.size()), lanes.getNumChildren()) << "later single slots still take free indices";
+    }
+}
+
 TEST (RhythmicStepGenerator, TableAGivesTheProcessingOrder)
 {
     TestGenerator g (TestGenerator::Owner::waveSequencer);

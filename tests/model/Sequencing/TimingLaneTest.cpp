@@ -1,7 +1,9 @@
 #include "StepGeneratorHarness.h"
+#include "../Voice/VoiceComponentFixture.h"
 
 #include "Clipboard/Clipboard.h"
 #include "LiveTree.h"
+#include "Modulation/Modulation.h"
 #include "Sequencing/TimingLane.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +43,7 @@ struct Sequence
         generator.resetBlock (params(), &block.pool);
         params().pool = &block.pool;
         params().syncSources = { &sync.position, &sync.position };
-        generator.restartSequences (nullptr, params(), 0);
+        generator.restartSequences (voices, params(), 0);
     }
 
     /** The ticks at which steps begin, and the steps, over `count` ticks. */
@@ -50,7 +52,7 @@ struct Sequence
         auto counter = params().stepChangeCounter;
         driver.run (count, [this, &counter] (std::int64_t tick)
         {
-            generator.processSubRateTick (nullptr, params(), { -1, 0, 0, 0 });
+            generator.processSubRateTick (voices, params(), { -1, 0, 0, 0 });
             if (params().stepChangeCounter != counter)
             {
                 counter = params().stepChangeCounter;
@@ -76,7 +78,19 @@ struct Sequence
     std::vector<std::int64_t> boundaries;
     std::vector<double> clocks;
     std::vector<std::int32_t> steps;
+    /** The voices the lane is modulated for; none by default. */
+    const SoundingVoiceVector* voices = nullptr;
 };
+
+/** A routing from the test source on `target`, with `intensity`. */
+Modulation& routeTestSource (ParameterBase& target, std::int32_t intensity)
+{
+    target.createChildren (target.getNumChildren(), 1, ChangeType::direct);
+    auto& routing = dynamic_cast<Modulation&> (*target.getRouting (target.getNumChildren() - 1));
+    selectTestSource (routing.getSourceSelector());
+    setInt (routing.getIntensityParameter(), intensity);
+    return routing;
+}
 } // namespace
 
 TEST (TimingLane, ANewLaneIsInTempoModeWithSpeedDisabled)
@@ -262,6 +276,36 @@ TEST (TimingLaneEngine, TimeModeFollowsSpeedAndCentresCrossfades)
         for (auto length : lengths)
             EXPECT_EQ (length, 250);
     }
+}
+
+TEST (TimingLaneEngine, SpeedAndMasterDurationFollowTheirRoutings)
+{
+    Modulation::install();
+    ComponentOwner owner;
+    Sequence s (4);
+    owner.addChild (&s.generator);
+    ComponentVoices voices;
+    s.voices = &voices;
+    set (s.lane().getModeParameter(), TimingLane::time);
+
+    // k = 2 raised to the source's 0.5; with the routing's own intensity source (the same
+    // source, at 0.5) k becomes 1 and the speed stays.
+    auto& speed = routeTestSource (s.lane().getSpeedParameter(), 200);
+    ComponentSourceValues::value = { 0.5f, 0.5f, 0.5f, 0.5f };
+    EXPECT_NEAR (s.lane().getModulatedSpeed (&voices, 0), std::sqrt (2.0f), 1.0e-4f);
+    selectTestSource (speed.getIntensityModSourceSelector());
+    EXPECT_NEAR (s.lane().getModulatedSpeed (&voices, 0), 1.0f, 1.0e-4f) << "the intensity source scales k";
+    speed.getIntensityModSourceSelector().storeValue (Value::makeInt (0));
+
+    // The master loop's length in time mode is the modulated "Master Duration Time".
+    auto& master = s.generator.getMasterControl().getDurationTime();
+    set (master, 600);
+    routeTestSource (master, 100);
+    ComponentSourceValues::value = { 1.0f, 1.0f, 1.0f, 1.0f };
+    s.start();
+    EXPECT_NEAR (s.params().timing.masterTotal, 1200.0, 1.0) << "an octave up doubles the stored 600 ticks";
+    ComponentSourceValues::value = {};
+    owner.removeChildren (owner.indexOfChild (&s.generator), 1, false);
 }
 
 TEST (TimingLaneEngine, SwingAlternatesLongAndShortSteps)
