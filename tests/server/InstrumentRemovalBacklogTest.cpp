@@ -98,7 +98,7 @@ TEST_F (InstrumentRemovalBacklog, DeletedSoundsFilesKeepPaceWithImportsAndNeithe
     constexpr int numRuns = 3;
     std::mt19937_64 random (20261230);
     std::size_t mostMovedAside = 0;
-    Clock::duration longestStop {}, longestStart {};
+    Clock::duration longestStop {}, longestStart {}, worked {};
     int allRounds = 0;
 
     for (int run = 0; run < numRuns && ! HasFatalFailure(); ++run)
@@ -111,6 +111,7 @@ TEST_F (InstrumentRemovalBacklog, DeletedSoundsFilesKeepPaceWithImportsAndNeithe
             longestStart = std::max (longestStart, Clock::now() - started);
         }
 
+        const auto runStarted = Clock::now();
         std::atomic<bool> stopping { false };
         std::atomic<int> rounds { 0 };
         std::vector<std::jthread> clients;
@@ -127,6 +128,7 @@ TEST_F (InstrumentRemovalBacklog, DeletedSoundsFilesKeepPaceWithImportsAndNeithe
         }
 
         const auto signalled = Clock::now();
+        worked += signalled - runStarted;
         instrument->signal (SIGTERM);
         const auto status = instrument->waitForExit (30s);
         const auto stopTime = Clock::now() - signalled;
@@ -155,6 +157,6 @@ TEST_F (InstrumentRemovalBacklog, DeletedSoundsFilesKeepPaceWithImportsAndNeithe
 
     std::printf ("[ figures  ] %.0f s of 2 clients, %d rounds of %d sounds: at most %zu files moved aside; "
                  "longest stop %.2f s; longest start %.2f s\n",
-                 secondsOf (total), allRounds, soundsPerRound, mostMovedAside, secondsOf (longestStop), secondsOf (longestStart));
+                 secondsOf (worked), allRounds, soundsPerRound, mostMovedAside, secondsOf (longestStop), secondsOf (longestStart));
 }
 } // namespace CorvaneServerTest
