@@ -1,28 +1,40 @@
 #include "Library/FileRemovalQueue.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace Corvane
 {
-FileRemovalQueue::FileRemovalQueue (std::chrono::milliseconds hold) : holdTime (hold) {}
-
-FileRemovalQueue::~FileRemovalQueue()
+FileRemovalQueue::FileRemovalQueue (std::chrono::milliseconds hold, std::size_t limit)
+    : holdTime (hold), backlogLimit (std::max<std::size_t> (limit, 1))
 {
-    {
-        const std::lock_guard lock (mutex);
-        stopping = true;
-    }
-    changed.notify_all();
-    if (thread.joinable())
-        thread.join();
 }
 
-void FileRemovalQueue::remove (std::vector<std::string> queued)
+FileRemovalQueue::~FileRemovalQueue() { stop(); }
+
+void FileRemovalQueue::remove (std::vector<std::string> queued) { queue (std::move (queued), true); }
+
+void FileRemovalQueue::removeLater (std::vector<std::string> queued) { queue (std::move (queued), false); }
+
+void FileRemovalQueue::queue (std::vector<std::string> queued, bool waitForRoom)
 {
     {
-        const std::lock_guard lock (mutex);
+        std::unique_lock lock (mutex);
+        // A stopping queue leaves the files under their temporary names for the next start.
+        if (stopping)
+            return;
+        if (waitForRoom && ! released && ! hasRoom() && thread.joinable())
+        {
+            ++numWaitingForRoom;
+            changed.notify_all();
+            roomMade.wait (lock, [this] { return stopping || released || hasRoom(); });
+            --numWaitingForRoom;
+            if (stopping)
+                return;
+        }
         for (auto& path : queued)
             if (! path.empty())
                 paths.push_back ({ std::move (path) });
@@ -41,6 +53,15 @@ void FileRemovalQueue::holdBack()
     heldUntil = std::chrono::steady_clock::now() + holdTime;
 }
 
+void FileRemovalQueue::releaseWaiting() noexcept
+{
+    {
+        const std::lock_guard lock (mutex);
+        released = true;
+    }
+    roomMade.notify_all();
+}
+
 void FileRemovalQueue::waitUntilDone()
 {
     std::unique_lock lock (mutex);
@@ -50,9 +71,37 @@ void FileRemovalQueue::waitUntilDone()
     --numWaiting;
 }
 
+void FileRemovalQueue::stop()
+{
+    std::thread ending;
+    {
+        const std::lock_guard lock (mutex);
+        stopping = true;
+        ending = std::move (thread);
+    }
+    changed.notify_all();
+    roomMade.notify_all();
+    if (ending.joinable())
+        ending.join();
+
+    const std::lock_guard lock (mutex);
+    paths.clear();
+    queuedBytes = 0;
+    stopping = false;
+    released = false;
+    changed.notify_all();
+}
+
+bool FileRemovalQueue::mustHurry() const
+{
+    return stopping || numWaiting > 0 || numWaitingForRoom > 0 || paths.size() >= std::min (yieldLimit, backlogLimit);
+}
+
+bool FileRemovalQueue::hasRoom() const { return paths.size() <= backlogLimit; }
+
 bool FileRemovalQueue::mayYield (std::unique_lock<std::mutex>& lock)
 {
-    if (stopping || numWaiting > 0 || std::chrono::steady_clock::now() >= heldUntil)
+    if (mustHurry() || std::chrono::steady_clock::now() >= heldUntil)
         return false;
 
     // Sizes are looked at on this thread, so that a deletion answers without them.
@@ -82,8 +131,7 @@ bool FileRemovalQueue::mayYield (std::unique_lock<std::mutex>& lock)
             queuedBytes += static_cast<std::uint64_t> (queued.bytes);
         }
     const auto available = static_cast<std::uint64_t> (disk.f_bavail) * static_cast<std::uint64_t> (disk.f_frsize);
-    return measured && available > queuedBytes + spareBytes && ! stopping && numWaiting == 0
-        && std::chrono::steady_clock::now() < heldUntil;
+    return measured && available > queuedBytes + spareBytes && ! mustHurry() && std::chrono::steady_clock::now() < heldUntil;
 }
 
 void FileRemovalQueue::run()
@@ -92,12 +140,13 @@ void FileRemovalQueue::run()
     for (;;)
     {
         changed.wait (lock, [this] { return stopping || ! paths.empty(); });
-        if (paths.empty())
+        // What is left keeps its temporary name: the next start's sweep removes it.
+        if (stopping)
             return;
         if (mayYield (lock))
         {
             const auto until = heldUntil;
-            changed.wait_until (lock, until, [this] { return stopping || numWaiting > 0; });
+            changed.wait_until (lock, until, [this] { return mustHurry(); });
             continue;
         }
         const auto next = std::move (paths.front());
@@ -110,6 +159,8 @@ void FileRemovalQueue::run()
         ::unlink (next.path.c_str());
         lock.lock();
         removing = false;
+        if (numWaitingForRoom > 0 && hasRoom())
+            roomMade.notify_all();
         if (paths.empty())
             changed.notify_all();
     }

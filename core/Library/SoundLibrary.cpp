@@ -124,7 +124,9 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
 
 void SoundLibrary::close()
 {
-    storedFileRemover.waitUntilDone();
+    // Files still moved aside keep their temporary names for the next start's sweep: a stop
+    // never waits for thousands of removals.
+    storedFileRemover.stop();
     storedFileLedger.close();
     database.reset();
     rootFolder.clear();
@@ -138,6 +140,12 @@ void SoundLibrary::close()
         sampleCollections.clear();
     }
     root = nullptr;
+}
+
+void SoundLibrary::abandonRunningWork() noexcept
+{
+    workGeneration.fetch_add (1);
+    storedFileRemover.releaseWaiting();
 }
 
 void SoundLibrary::openDatabase (bool recreate)

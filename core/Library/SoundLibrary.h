@@ -127,8 +127,9 @@ public:
 
     /** Ends the long operations running now, as a stopping program must: each stops at its next
         row or file, takes back what it can and answers false. Operations that start afterwards
-        run as usual. */
-    void abandonRunningWork() noexcept { workGeneration.fetch_add (1); }
+        run as usual, but until the library closes no deletion waits for the removal thread to
+        make room. */
+    void abandonRunningWork() noexcept;
     /** Taken when a long operation starts, for `wasAbandonedSince`. */
     std::uint64_t getWorkGeneration() const noexcept { return workGeneration.load(); }
     /** Whether `abandonRunningWork` was called since the generation was taken. */
@@ -236,7 +237,8 @@ public:
     static bool waitForDurableCommits();
     /** Removes, from the 256 data folders, the temporary files and the stored files whose UUID
         no row holds (one query per folder), and the temporary files of the collections folder.
-        Answers how many files went. Run at start, before anyone writes. */
+        Temporary files the sweep has no time left for go to the removal thread. Answers how
+        many files went or were handed over. Run at start, before anyone writes. */
     std::size_t removeUnownedFiles();
     /** Whether the rows wait for a rebuild to name the stored files there (the database was made
         anew while stored files were present); the sweep removes no stored file meanwhile. */

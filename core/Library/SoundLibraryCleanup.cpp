@@ -10,6 +10,7 @@
 #include "Library/SoundTypes.h"
 #include "Utility/ReservedUuid.h"
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -26,6 +27,9 @@ namespace SD = ZubiProtocolMessage::SoundDatabase;
 
 // The database's user version while its rows wait for a rebuild.
 constexpr int awaitingRebuildVersion = 1;
+
+// How long a start removes files itself before it hands them to the removal thread.
+constexpr std::chrono::milliseconds sweepTime { 250 };
 
 bool removeFile (const fs::path& path)
 {
@@ -71,6 +75,10 @@ std::size_t SoundLibrary::removeUnownedFiles()
         return 0;
 
     std::size_t removed = 0;
+    // Files moved aside by deletions are removed here for a short while only; the rest go to
+    // the removal thread, so that a start after a long run of deletions is ready at once.
+    const auto handOverAt = std::chrono::steady_clock::now() + sweepTime;
+    std::vector<std::string> handedOver;
     const bool rowsNameTheFiles = ! isAwaitingRebuild();
     const auto* uuidColumn = database->getColumn (SD::COLUMN_UUID);
     const auto query = std::string ("SELECT ") + uuidColumn->name + " FROM " + database->getSqlTableName() + " WHERE "
@@ -90,7 +98,10 @@ std::size_t SoundLibrary::removeUnownedFiles()
             const auto fileName = entry->path().filename().string();
             if (isTemporaryFileName (fileName))
             {
-                removed += removeFile (entry->path()) ? 1 : 0;
+                if (! handedOver.empty() || std::chrono::steady_clock::now() >= handOverAt)
+                    handedOver.push_back (entry->path().string());
+                else
+                    removed += removeFile (entry->path()) ? 1 : 0;
                 continue;
             }
             const auto uuid = uuidFromText (fileName);
@@ -124,7 +135,11 @@ std::size_t SoundLibrary::removeUnownedFiles()
 
     if (removed > 0)
         std::cerr << "Sound library: " << removed << " files that no sound owns were removed at start\n";
-    return removed;
+    if (! handedOver.empty())
+        std::cerr << "Sound library: " << handedOver.size() << " more files of deleted sounds are removed while it runs\n";
+    const auto total = removed + handedOver.size();
+    storedFileRemover.removeLater (std::move (handedOver));
+    return total;
 }
 
 namespace

@@ -51,6 +51,32 @@ protected:
         return bytes;
     }
 
+    /** The exported set list with another type in its file information, under its own UUID or
+        the one given. */
+    static std::string retyped (const std::string& exported, const std::string& typeName, const Corvane::Uuid* uuid = nullptr)
+    {
+        SoundList list;
+        ObjectInfo info;
+        EXPECT_TRUE (Corvane::readMessageFromBuffer (exported, list, "SoundList", 0, &info));
+        if (uuid != nullptr)
+            info.set_uuid (Corvane::uuidToBinaryString (*uuid));
+        std::string bytes;
+        EXPECT_TRUE (Corvane::writeMessageToBuffer (bytes, list, typeName, 0, &info));
+        return bytes;
+    }
+
+    /** The stored form of the row as ExportToBuffer gives it. */
+    std::string exportRow (std::int64_t rowId)
+    {
+        ExportToBufferRequest request;
+        request.add_row_id (rowId);
+        ExportToBufferResponse response;
+        client->sounds().ExportToBuffer (request, &response, InstrumentConnection::deadlineMs);
+        EXPECT_EQ (response.result(), RESULT_OK);
+        EXPECT_EQ (response.buffer_size(), 1);
+        return response.buffer_size() == 1 ? response.buffer (0) : std::string();
+    }
+
     static ObjectInfo infoOf (const std::string& name, const Corvane::Uuid& uuid)
     {
         ObjectInfo info;
@@ -124,17 +150,20 @@ TEST_F (InstrumentLibraryInputsTest, AFileTypedAsABanksPcmFileNeitherReplacesASo
     const auto ownerFile = StoredSoundFolder::storedFilePath (dataFolder(), owner);
     ASSERT_EQ (StoredSoundFolder::readFile (ownerFile), ownerBytes);
 
+    // The owner's export, its type changed to a bank's PCM file, under its own UUID or a new one.
+    const auto exported = exportRow (rows[0]);
+    ASSERT_FALSE (exported.empty());
     const auto stranger = newUuid();
     fs::create_directories (dataFolder() / "External");
     struct Case
     {
         const char* what;
-        Corvane::Uuid uuid;
+        const Corvane::Uuid* uuid;
     };
-    for (const auto& [what, uuid] : { Case { "the UUID of a stored sound", owner }, Case { "a UUID of no row", stranger } })
+    for (const auto& [what, uuid] : { Case { "the UUID of a stored sound", nullptr }, Case { "a UUID of no row", &stranger } })
     {
         SCOPED_TRACE (what);
-        const auto pcm = storedFile ("PCM", infoOf ("Intruder", uuid));
+        const auto pcm = retyped (exported, "PCM", uuid);
         EXPECT_EQ (importBuffers ({ pcm }), RESULT_FILE_IO_ERROR);
 
         const auto path = dataFolder() / "External" / "intruder.bin";
@@ -150,14 +179,9 @@ TEST_F (InstrumentLibraryInputsTest, AFileTypedAsABanksPcmFileNeitherReplacesASo
     }
 
     // The owner is whole: it exports as it was stored.
-    ExportToBufferRequest request;
-    request.add_row_id (rows[0]);
-    ExportToBufferResponse response;
-    client->sounds().ExportToBuffer (request, &response, InstrumentConnection::deadlineMs);
-    ASSERT_EQ (response.result(), RESULT_OK);
-    ObjectInfo exported;
-    ASSERT_TRUE (Corvane::readObjectInfoFromBuffer (response.buffer (0), exported));
-    EXPECT_EQ (exported.name(), "Owner");
+    ObjectInfo info;
+    ASSERT_TRUE (Corvane::readObjectInfoFromBuffer (exportRow (rows[0]), info));
+    EXPECT_EQ (info.name(), "Owner");
 }
 
 TEST_F (InstrumentLibraryInputsTest, EditsThatWouldGiveRowsOneKeyOrSplitAListItemAreRefusedAndChangeNothing)

@@ -139,9 +139,22 @@ protected:
         return response.result();
     }
 
-    /** Reads the data folder of the running program, which has started. */
+    /** Reads the data folder of the running program, which has started. The files of deleted
+        sounds that the start's sweep had no time for go while the program serves: those are
+        waited for, a while. */
     Inspection inspect()
     {
+        const auto movedAside = [this] {
+            std::error_code error;
+            for (fs::recursive_directory_iterator entry (dataFolder() / "Internal/Database/Data", error), end; ! error && entry != end;
+                 entry.increment (error))
+                if (entry->path().filename().string().find (".tmp") != std::string::npos)
+                    return true;
+            return false;
+        };
+        for (const auto end = Clock::now() + std::chrono::seconds (30); movedAside() && Clock::now() < end;)
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
         Inspection found;
         const auto internal = dataFolder() / "Internal";
         found.rows = StoredSoundFolder::readSounds (dataFolder(), &found.integrity);

@@ -134,8 +134,11 @@ TEST_F (SoundLibraryRecordsTest, DeletingAWholeTypeRemovesEveryFileEvenWithSomeA
     EXPECT_TRUE (fs::exists (pathOf (scale)));
     EXPECT_EQ (rowCount(), 1);
 
-    // The files go on after the call answers; by the time the library closes nothing is left.
+    // The files go on after the call answers; a close leaves what is still queued under temporary
+    // names, and by the time the library is open again nothing is left.
     const fs::path kept = pathOf (scale);
+    library.close();
+    ASSERT_TRUE (library.open (folder.path().string(), &root));
     library.close();
     std::vector<std::string> left;
     for (const auto& entry : fs::recursive_directory_iterator (kept.parent_path().parent_path()))
