@@ -257,6 +257,22 @@ TEST (ClientConnection, TrafficWithoutPingsEndsTheSessionAfterTwentySeconds)
     chatter.join();
 }
 
+// A killed instrument's connections drop without a goodbye; one started again on its port at once
+// would keep the pings coming, so the drop itself must end the session, well before the silence.
+TEST (ClientConnection, AnInstrumentWhoseConnectionsDropEndsTheSessionAtOnce)
+{
+    auto fake = std::make_unique<FakeInstrument> (FakeInstrument::Identity {});
+    Corvane::Sonav8::SonavexClient client;
+    ASSERT_EQ (client.connectTo ("Client Test", "1.0", "127.0.0.1", fake->getPort()), Client::connected);
+    std::this_thread::sleep_for (300ms);
+    ASSERT_FALSE (client.isDisconnected());
+
+    const auto start = std::chrono::steady_clock::now();
+    fake.reset();
+    EXPECT_TRUE (eventually ([&] { return client.isDisconnected(); }));
+    EXPECT_LT (std::chrono::steady_clock::now() - start, 1500ms);
+}
+
 TEST_F (ClientTestFixture, ThousandReconnectionsKeepSocketsThreadsAndMemoryFlat)
 {
     client->disconnect();

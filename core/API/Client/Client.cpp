@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace Corvane
@@ -160,6 +161,7 @@ std::int32_t Client::connect (const std::string& clientName, const std::string& 
     publishEndpoint = publishAddress;
 
     auto& context = API::ZmqContext::get();
+    closeSocket (connectionEvents);
     closeSocket (subscriber);
     closeSocket (wakeSocket);
     subscriber = std::make_unique<zmq::socket_t> (context, zmq::socket_type::sub);
@@ -184,6 +186,16 @@ std::int32_t Client::connect (const std::string& clientName, const std::string& 
     wakeSocket->set (zmq::sockopt::linger, 0);
     subscriber->set (zmq::sockopt::ipv6, 1);
 
+    // The notification connection dropping tells at once that the instrument went: one killed
+    // and started again within the silence would otherwise pass for the one still connected.
+    const auto eventsEndpoint = wakeEndpoint + "-events";
+    if (zmq_socket_monitor (subscriber->handle(), eventsEndpoint.c_str(), ZMQ_EVENT_DISCONNECTED) == 0)
+    {
+        connectionEvents = std::make_unique<zmq::socket_t> (context, zmq::socket_type::pair);
+        connectionEvents->set (zmq::sockopt::linger, 0);
+        connectionEvents->connect (eventsEndpoint);
+    }
+
     try
     {
         subscriber->connect (publishEndpoint);
@@ -191,6 +203,7 @@ std::int32_t Client::connect (const std::string& clientName, const std::string& 
     catch (const zmq::error_t&)
     {
         wakeSocket->unbind (wakeEndpoint);
+        closeSocket (connectionEvents);
         closeSocket (subscriber);
         closeSocket (wakeSocket);
         return publishConnectFailed;
@@ -258,6 +271,7 @@ std::int32_t Client::connect (const std::string& clientName, const std::string& 
     {
         subscriber->disconnect (publishEndpoint);
         wakeSocket->unbind (wakeEndpoint);
+        closeSocket (connectionEvents);
         closeSocket (subscriber);
         closeSocket (wakeSocket);
         clientId.store (-1);
@@ -425,6 +439,7 @@ void Client::closeSockets (bool disconnectFirst)
         }
     }
 
+    closeSocket (connectionEvents);
     closeSocket (subscriber);
     closeSocket (wakeSocket);
 }
@@ -639,9 +654,12 @@ bool Client::threadStep (std::uint32_t checkpointId, bool waiting)
     if (disconnected.load() || subscriber == nullptr)
         return false;
 
-    zmq_pollitem_t items[2] = { { subscriber->handle(), 0, ZMQ_POLLIN, 0 }, { wakeSocket->handle(), 0, ZMQ_POLLIN, 0 } };
+    zmq_pollitem_t items[3] = { { subscriber->handle(), 0, ZMQ_POLLIN, 0 },
+                                { wakeSocket->handle(), 0, ZMQ_POLLIN, 0 },
+                                { connectionEvents != nullptr ? connectionEvents->handle() : nullptr, 0, ZMQ_POLLIN, 0 } };
+    const int numItems = connectionEvents != nullptr ? 3 : 2;
 
-    if (zmq_poll (items, 2, pollPeriodMs) < 0)
+    if (zmq_poll (items, numItems, pollPeriodMs) < 0)
     {
         if (zmq_errno() != EINTR)
         {
@@ -649,12 +667,18 @@ bool Client::threadStep (std::uint32_t checkpointId, bool waiting)
             return false;
         }
 
-        items[0].revents = 0;
-        items[1].revents = 0;
+        for (auto& item : items)
+            item.revents = 0;
     }
 
     if ((items[1].revents & ZMQ_POLLIN) != 0)
         return false;
+
+    if ((items[2].revents & ZMQ_POLLIN) != 0 && hasLostTheNotificationConnection())
+    {
+        endSession (true);
+        return false;
+    }
 
     if ((items[0].revents & ZMQ_POLLIN) != 0)
     {
@@ -759,6 +783,33 @@ bool Client::threadStep (std::uint32_t checkpointId, bool waiting)
 
     runDeletionQueue();
     return true;
+}
+
+bool Client::hasLostTheNotificationConnection()
+{
+    // Each event is two frames: its number and value, then the endpoint.
+    bool lost = false;
+
+    for (;;)
+    {
+        zmq::message_t frame;
+
+        if (! connectionEvents->recv (frame, zmq::recv_flags::dontwait))
+            break;
+
+        if (frame.size() >= sizeof (std::uint16_t))
+        {
+            std::uint16_t event = 0;
+            std::memcpy (&event, frame.data(), sizeof (event));
+            lost = lost || event == ZMQ_EVENT_DISCONNECTED;
+        }
+
+        while (frame.more() && connectionEvents->recv (frame, zmq::recv_flags::dontwait))
+        {
+        }
+    }
+
+    return lost;
 }
 
 void Client::handleRename (std::int64_t objectId, const std::string& newName)

@@ -252,6 +252,8 @@ public:
     /** One turn of the client thread; false to stop. While `waiting`, also returns true as soon as
         the checkpoint with this id was handled. */
     bool threadStep (std::uint32_t checkpointId, bool waiting);
+    /** Takes the subscriber's queued connection events; true when one says its connection dropped. */
+    bool hasLostTheNotificationConnection();
     /** Hands one notification to the listeners of its object id. */
     void dispatchServerMessage (const ZubiProtocolMessage::ServerPublishMessage& message);
     /** Registers a listener for an object id; ignored while not connected. */
@@ -441,6 +443,7 @@ private:
     // Transport.
     std::unique_ptr<zmq::socket_t> subscriber;
     std::unique_ptr<zmq::socket_t> wakeSocket;
+    std::unique_ptr<zmq::socket_t> connectionEvents; // the subscriber's dropped connections
     std::string wakeEndpoint, publishEndpoint, requestEndpoint;
     std::unique_ptr<zmq::message_t> receiveBuffer;
     std::unique_ptr<SignalEvent> threadFinished;

@@ -83,11 +83,11 @@ protected:
         return nowMicros();
     }
 
-    void stopInstrument()
+    void stopInstrument (int signal = SIGTERM)
     {
         if (instrument == nullptr)
             return;
-        instrument->signal (SIGTERM);
+        instrument->signal (signal);
         instrument->waitForExit (CorvaneTest::eventDeadline);
         instrument.reset();
     }
@@ -107,9 +107,27 @@ protected:
                && countOf (editor->getOutput(), pagesBuilt) > times;
     }
 
-    bool editorShowsItsWindow()
+    /** Whether the editor runs and shows its one main window (within a few seconds: a look at
+        the display may miss it once). */
+    ::testing::AssertionResult editorShowsItsWindow()
     {
-        return ! editor->waitForExit (0ms).has_value() && findProgramWindows (display, editor->getPid(), title).size() == 1;
+        std::size_t windows = 0;
+        CorvaneTest::waitFor ([&]
+                              {
+                                  windows = findProgramWindows (display, editor->getPid(), title).size();
+                                  return windows == 1 || editor->waitForExit (0ms).has_value();
+                              },
+                              5000);
+        if (const auto status = editor->waitForExit (0ms))
+            return ::testing::AssertionFailure() << "the editor ended with status " << *status;
+        if (windows != 1)
+        {
+            auto failure = ::testing::AssertionFailure() << windows << " main windows; shown:";
+            for (const auto& window : findProgramWindows (display, editor->getPid(), ""))
+                failure << " \"" << window.title << "\"";
+            return failure;
+        }
+        return ::testing::AssertionSuccess();
     }
 
     std::unique_ptr<CorvaneTest::PrivateDnsSdNetwork> network;
@@ -126,10 +144,16 @@ TEST_F (EditorOnPrivateDnsSd, StoppingAndStartingTheOneInstrumentBringsThePagesB
     startEditor();
     ASSERT_TRUE (waitForPages (0)) << editor->getOutput();
 
-    for (int round = 1; round <= 3; ++round)
+    // Stopped in order, and killed as a power cut does.
+    const int signals[] = { SIGTERM, SIGKILL, SIGTERM, SIGKILL };
+    for (int round = 1; round <= 4; ++round)
     {
-        SCOPED_TRACE ("round " + std::to_string (round));
-        stopInstrument();
+        SCOPED_TRACE ("round " + std::to_string (round) + (signals[round - 1] == SIGKILL ? ", SIGKILL" : ", SIGTERM"));
+        // Started again once the editor has heard it go, as an instrument takes a moment to
+        // boot: the daemon folds a withdrawal and a new announcement that come at once into none.
+        const auto reports = countOf (editor->getOutput(), "startup-probe devices-reported ");
+        stopInstrument (signals[round - 1]);
+        CorvaneTest::waitFor ([&] { return countOf (editor->getOutput(), "startup-probe devices-reported ") > reports; }, 5000);
         const auto ready = startInstrument();
         ASSERT_NE (ready, 0) << instrument->getOutput();
         ASSERT_TRUE (waitForPages (round, 30s)) << editor->getOutput();
@@ -138,6 +162,9 @@ TEST_F (EditorOnPrivateDnsSd, StoppingAndStartingTheOneInstrumentBringsThePagesB
         EXPECT_LT (seconds, 5.0 * InstrumentProcess::sanitizerSlowdown());
         EXPECT_TRUE (editorShowsItsWindow());
     }
+    const auto windows = findProgramWindows (display, editor->getPid(), title);
+    ASSERT_EQ (windows.size(), 1u);
+    keepSnapshot (captureScreen (display, windows.front().bounds), "EditorBackAfterItsInstrumentWasKilled");
 }
 
 TEST_F (EditorOnPrivateDnsSd, TheEditorOutlivesItsDaemonKeepsItsConnectionAndFindsTheInstrumentAnnouncedAfterItsReturn)

@@ -7,7 +7,11 @@
 // by default each operation is stopped once, the signals taking turns.
 #include "EditorApplicationFixture.h"
 
+#include "FindAndClick.h"
 #include "InstrumentProcess.h"
+#include "OpenMenu.h"
+#include "PointerLock.h"
+#include "ProgramWindows.h"
 #include "Snapshots.h"
 #include "TemporaryFolder.h"
 #include "TestInstrumentSession.h"
@@ -415,6 +419,35 @@ protected:
         return enabled;
     }
 
+    /** Opens the Device menu with the mouse, as the user looks for a way back, and checks that
+        both announced instruments can be picked there; the screen is kept under snapshotName. */
+    void expectDeviceMenuOpensWithBothInstruments (const juce::String& snapshotName)
+    {
+        const PointerLock pointer;
+        auto& window = *application->getMainWindow();
+        auto* bar = window.getMenuBarComponent();
+        ASSERT_NE (bar, nullptr);
+        auto* title = findMenuBarTitle (*bar, "Device");
+        ASSERT_NE (title, nullptr);
+        const auto windowId = juce::String ((juce::pointer_sized_int) window.getWindowHandle());
+        // A window not clicked yet takes the first press for itself.
+        for (int attempt = 0; attempt < 4 && readOpenMenu().empty(); ++attempt)
+        {
+            xdotool ("windowraise " + windowId);
+            clickOn (*title);
+            runMessageLoopUntil ([] { return ! readOpenMenu().empty(); }, 3000);
+        }
+        juce::StringArray items;
+        for (const auto& item : readOpenMenu())
+            items.add (item.text + (item.enabled ? "" : " (greyed)"));
+        EXPECT_EQ (items, juce::StringArray ({ "Zubi sonavex", "Zubi sonavex #2" }));
+        if (! items.isEmpty())
+            keepSnapshot (captureScreen (getTestDisplay(), window.getScreenBounds()), snapshotName);
+        xdotool ("key Escape");
+        juce::PopupMenu::dismissAllActiveMenus();
+        runMessageLoopUntil ([] { return readOpenMenu().empty(); }, 3000);
+    }
+
     /** The instrument reported as the discovery reports it: one instance on this machine. */
     void reportInstrument (int count)
     {
@@ -455,6 +488,7 @@ protected:
             reportInstrument (0);
 
             ASSERT_TRUE (runMessageLoopUntil ([&] { return ! context().isConnected(); }));
+            phase ("disconnected");
             ASSERT_TRUE (runMessageLoopUntil ([&] { return ! isRunning (operation); })) << "the work did not end";
             phase ("ended");
             runMessageLoopFor (100);
@@ -466,7 +500,8 @@ protected:
             reportInstrument (2);
             EXPECT_EQ (overlay().getStatusLabel().getText(), "Please select a device");
             EXPECT_EQ (deviceMenuItemsEnabled(), std::vector<bool> (2, true));
-            snapshot (mainComponent(), juce::String ("TwoInstrumentsAfterAKilled") + (operation == Operation::backup ? "Backup" : "Restore"));
+            ASSERT_NO_FATAL_FAILURE (expectDeviceMenuOpensWithBothInstruments (
+                juce::String ("DeviceMenuAfterAKilled") + (operation == Operation::backup ? "Backup" : "Restore")));
 
             // The instrument back, alone: the editor connects by itself and a backup completes.
             ASSERT_NO_FATAL_FAILURE (startInstrument (true));
@@ -505,13 +540,18 @@ protected:
                                      { alerts.add (title + ": " + message); });
     }
 
-    /** Ten kills at moments from a fixed seed, up to the operation's usual length. */
-    void killAtTenMoments (Operation operation, int usualMs)
+    /** Kills at moments `first` to `first + count - 1` of ten from a fixed seed, up to the
+        operation's usual length. */
+    void killAtMoments (Operation operation, int usualMs, int first, int count)
     {
         std::mt19937 random (1234);
         std::uniform_int_distribution<int> delay (0, usualMs * InstrumentProcess::sanitizerSlowdown());
-        for (int i = 0; i < 10 && ! HasFatalFailure(); ++i)
-            killDuring (operation, delay (random));
+        for (int i = 0; i < first + count && ! HasFatalFailure(); ++i)
+        {
+            const auto moment = delay (random);
+            if (i >= first)
+                killDuring (operation, moment);
+        }
     }
 
     std::unique_ptr<CorvaneTest::TemporaryFolder> data;
@@ -529,10 +569,15 @@ TEST_F (LibrarianInstrumentLoss, ADeleteOf1000Sounds) { stopAtRandomMoments (Ope
 TEST_F (LibrarianInstrumentLoss, ADuplicateOf200Sounds) { stopAtRandomMoments (Operation::duplicate, 600); }
 TEST_F (LibrarianInstrumentLoss, AKilledBackupLeavesTheDeviceMenuFreeAndTheEditorReconnectsByItself)
 {
-    killAtTenMoments (Operation::backup, 200);
+    killAtMoments (Operation::backup, 200, 0, 10);
 }
+// The client takes up to 20 s to notice the loss in the middle of a restore: five moments a test.
 TEST_F (LibrarianInstrumentLoss, AKilledRestoreLeavesTheDeviceMenuFreeAndTheEditorReconnectsByItself)
 {
-    killAtTenMoments (Operation::restore, 1500);
+    killAtMoments (Operation::restore, 1500, 0, 5);
+}
+TEST_F (LibrarianInstrumentLoss, AKilledRestoreAtFiveLaterMomentsLeavesTheDeviceMenuFreeAndTheEditorReconnectsByItself)
+{
+    killAtMoments (Operation::restore, 1500, 5, 5);
 }
 } // namespace CorvaneEditorTest
