@@ -708,6 +708,7 @@ bool ClientEditorLibrarianBase::connectToDevice (const juce::String& host, const
     }
 
     StartupProbe::mark ("instrument-prepared");
+    leavingOnPurpose = false;
     context.setConnected (true);
     context.setCurrentHost (host);
     context.setCurrentServiceName (serviceName);
@@ -738,6 +739,7 @@ void ClientEditorLibrarianBase::devicesChanged (const std::vector<Bonjour::Servi
 void ClientEditorLibrarianBase::updateDevices (const juce::Array<Device>& services, int numUnresolved)
 {
     StartupProbe::mark ("devices-reported");
+    lastNumUnresolved = numUnresolved;
     devices.clearQuick();
 
     for (const auto& service : services)
@@ -830,6 +832,11 @@ void ClientEditorLibrarianBase::handleMessage (const juce::Message& message)
                 getContext()->setSwitching (false);
                 commandStatusChanged();
             }
+            else if (! leavingOnPurpose)
+            {
+                recheckDevicesSoon();
+            }
+            leavingOnPurpose = false;
             break;
 
         case synthRunning:
@@ -1013,8 +1020,24 @@ void ClientEditorLibrarianBase::showConnectionAlert (const juce::String& title, 
 
 void ClientEditorLibrarianBase::requestDisconnect()
 {
+    leavingOnPurpose = true;
+
     if (auto* client = getContext()->getClient())
         client->disconnect();
+}
+
+void ClientEditorLibrarianBase::recheckDevicesSoon()
+{
+    // An instrument killed and started again at once may never be reported gone (the daemon folds
+    // the withdrawal and the new announcement into no change), so the last list decides again.
+    juce::Timer::callAfterDelay (1000, [this]
+    {
+        if (getContext() == nullptr)
+            return;
+
+        const auto last = devices;
+        updateDevices (last, lastNumUnresolved);
+    });
 }
 
 void ClientEditorLibrarianBase::post (int code, const juce::String& text)

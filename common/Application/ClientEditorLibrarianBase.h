@@ -209,12 +209,15 @@ private:
     void watchUndoManagers();
     void stopWatchingUndoManagers();
     bool isConnectedNow() const;
+    void recheckDevicesSoon();
 
     std::unique_ptr<NetworkDiscovery> discovery;
     juce::Array<Device> devices;
     juce::String pendingHost;
     juce::String pendingServiceName;
     bool connectPending = false;
+    bool leavingOnPurpose = false;
+    int lastNumUnresolved = 0;
     bool waitingForSynth = false;
     int openConnectionAlerts = 0; // no connection of its own starts while one waits for the user
     std::unique_ptr<ParameterModelSection> parameterModel;

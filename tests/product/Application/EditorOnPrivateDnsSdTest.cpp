@@ -144,16 +144,19 @@ TEST_F (EditorOnPrivateDnsSd, StoppingAndStartingTheOneInstrumentBringsThePagesB
     startEditor();
     ASSERT_TRUE (waitForPages (0)) << editor->getOutput();
 
-    // Stopped in order, and killed as a power cut does.
-    const int signals[] = { SIGTERM, SIGKILL, SIGTERM, SIGKILL };
-    for (int round = 1; round <= 4; ++round)
+    // Stopped in order, and killed as a power cut does; the last two are started again at once,
+    // before the editor has heard them go: the daemon may fold the withdrawal and the new
+    // announcement into no change at all.
+    const int signals[] = { SIGTERM, SIGKILL, SIGTERM, SIGKILL, SIGKILL, SIGTERM };
+    for (int round = 1; round <= 6; ++round)
     {
-        SCOPED_TRACE ("round " + std::to_string (round) + (signals[round - 1] == SIGKILL ? ", SIGKILL" : ", SIGTERM"));
-        // Started again once the editor has heard it go, as an instrument takes a moment to
-        // boot: the daemon folds a withdrawal and a new announcement that come at once into none.
+        const bool atOnce = round > 4;
+        SCOPED_TRACE ("round " + std::to_string (round) + (signals[round - 1] == SIGKILL ? ", SIGKILL" : ", SIGTERM")
+                      + (atOnce ? ", started again at once" : ""));
         const auto reports = countOf (editor->getOutput(), "startup-probe devices-reported ");
         stopInstrument (signals[round - 1]);
-        CorvaneTest::waitFor ([&] { return countOf (editor->getOutput(), "startup-probe devices-reported ") > reports; }, 5000);
+        if (! atOnce)
+            CorvaneTest::waitFor ([&] { return countOf (editor->getOutput(), "startup-probe devices-reported ") > reports; }, 5000);
         const auto ready = startInstrument();
         ASSERT_NE (ready, 0) << instrument->getOutput();
         ASSERT_TRUE (waitForPages (round, 30s)) << editor->getOutput();
