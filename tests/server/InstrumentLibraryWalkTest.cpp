@@ -510,8 +510,10 @@ public:
             const auto dice = below (100);
             if (dice < 40 || stored.empty())
                 write (0);
+            else if (dice < 55)
+                write (selected != 0 ? selected : stored[below (stored.size())]);
             else if (dice < 70)
-                write (stored[below (stored.size())]);
+                writeOver (stored[below (stored.size())]);
             else
                 select (stored[below (stored.size())]);
         }
@@ -544,12 +546,38 @@ private:
             tally.touch (response.database_row_id());
     }
 
+    // Over another stored performance, as an editor saves over one: the row's identity goes with it.
+    void writeOver (std::int64_t rowId)
+    {
+        ReadRecordRequest byRow;
+        byRow.set_row_id (rowId);
+        ReadRecordResponse record;
+        client.sounds().ReadRecord (byRow, &record, callDeadlineMs());
+        count (record.result());
+        if (record.result() != RESULT_OK)
+            return;
+        WriteToDatabaseRequest request;
+        *request.mutable_object_path() = InstrumentConnection::pathTo ("|Current Performance|Object");
+        request.set_database_row_id (rowId);
+        request.set_new_uuid (record.record().info().uuid());
+        WriteToDatabaseResponse response;
+        client.objects().WriteToDatabase (request, &response, callDeadlineMs());
+        count (response.result());
+        if (response.database_row_id() != 0)
+            tally.touch (response.database_row_id());
+    }
+
     void select (std::int64_t rowId)
     {
         Value row;
         row.set_int_64_value (rowId);
-        count (client.setValue ("|Current Performance|Select", row));
+        const auto result = client.setValue ("|Current Performance|Select", row);
+        count (result);
+        if (result == RESULT_OK)
+            selected = rowId;
     }
+
+    std::int64_t selected = 0;
 };
 
 /** Runs a client of the walk on a thread of its own until the thread is asked to stop. */
