@@ -70,23 +70,29 @@ PoolObject* DynamicObjectPoolBase::acquire (std::int64_t key, std::int32_t mode,
 {
     // The manager's lock is the object-tree lock: taken before the pool's own, as everywhere.
     RecursiveSharedMutex::ScopedWriteLock treeLock (context.getObjectTreeLock());
-    std::lock_guard lock (mutex);
-    auto it = objects.find (key);
-    PoolObject* object = it != objects.end() ? it->second : nullptr;
-    if (object == nullptr)
+    PoolObject* object = nullptr;
+    bool load = false;
     {
-        object = createObjectForKey (key);
+        std::lock_guard lock (mutex);
+        auto it = objects.find (key);
+        object = it != objects.end() ? it->second : nullptr;
         if (object == nullptr)
-            return nullptr;
-        if (mode != BackgroundLoader::neverLoad)
-            loader.requestLoad (object, mode);
+        {
+            object = createObjectForKey (key);
+            if (object == nullptr)
+                return nullptr;
+            load = mode != BackgroundLoader::neverLoad;
+        }
+        else
+        {
+            manager.remove (object);
+            load = mode != BackgroundLoader::neverLoad && object->getLoadStatus() != PoolObject::loaded;
+        }
     }
-    else
-    {
-        manager.remove (object);
-        if (mode != BackgroundLoader::neverLoad && object->getLoadStatus() != PoolObject::loaded)
-            loader.requestLoad (object, mode);
-    }
+    // A load builds the object and waits for the engine: not under the pool's own lock, which is
+    // after the synchronous call queue in the lock order. The tree lock keeps the object here.
+    if (load)
+        loader.requestLoad (object, mode);
     object->addUse();
     if (listener != nullptr && object->getLoadStatus() != PoolObject::loaded)
         listener->watch (object);

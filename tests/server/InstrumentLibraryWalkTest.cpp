@@ -1,9 +1,12 @@
-// Walks the instrument program's sound library with four clients at once over 127.0.0.1: two
-// edit the same sounds (imports, among them damaged copies, duplicates, tags, renames and
-// deletes), a third browses through views and reads records, a fourth backs the library up
-// sound by sound and restores it. The sounds come from the program itself: what its current
-// performance stores. It passes when every call is answered within its deadline, the program
-// still identifies itself, its database is intact and every row's stored file reads whole.
+// Walks the instrument program's sound library with five clients at once over 127.0.0.1: two
+// edit the same sounds (imports, among them damaged copies, duplicates, tags, renames, deletes,
+// and now and then a rebuild or a folder import), a third browses through views and reads
+// records, a fourth backs the library up sound by sound and restores it, a fifth saves the
+// current performance (as new rows and over stored ones) and selects stored performances. The
+// sounds come from the program itself: what its current performance stores. It passes when every
+// call is answered within its deadline, the program still identifies itself, its database is
+// intact and every row's stored file reads whole. It reports the longest wait for an answer, the
+// program's memory over the walk and how long SIGTERM took.
 //
 // ZUBI_WALK_SEED and ZUBI_WALK_SECONDS choose another seed and duration (scripts/walk-library).
 
@@ -24,6 +27,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -51,11 +56,26 @@ std::uint64_t fromEnvironment (const char* name, std::uint64_t fallback)
 /** Far above any answer of a library this size on a loaded machine, yet far below "never". */
 std::int32_t callDeadlineMs() { return 20000 * CorvaneTest::InstrumentProcess::sanitizerSlowdown(); }
 
+/** A folder of the data folder with copies of the seeds, for folder imports (a path relative to it). */
+const char* const dropFolderName = "Walk Drop";
+
+/** The resident memory of a process in MB, or -1 when it cannot be read. */
+double residentMegabytes (pid_t pid)
+{
+    std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::strtod (line.c_str() + 6, nullptr) / 1024.0;
+    return -1.0;
+}
+
 /** What the clients did, for the closing report. */
 struct Tally
 {
     std::atomic<std::uint64_t> calls { 0 };
     std::atomic<std::uint64_t> refused { 0 };
+    /** The longest a client waited for an answer, in milliseconds (its wait from one answer to the next). */
+    std::atomic<std::int64_t> longestWaitMs { 0 };
     std::mutex mutex;
     std::set<std::int64_t> touched;
     std::vector<std::string> unanswered;
@@ -86,6 +106,13 @@ protected:
     std::size_t below (std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t> (random() % n); }
     void count (QueryResult result)
     {
+        // The time since this client's last answer bounds the call's own from above.
+        const auto now = std::chrono::steady_clock::now();
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (now - lastAnswer).count();
+        lastAnswer = now;
+        for (auto longest = tally.longestWaitMs.load(); waited > longest && ! tally.longestWaitMs.compare_exchange_weak (longest, waited);)
+        {
+        }
         ++tally.calls;
         if (result != RESULT_OK)
             ++tally.refused;
@@ -129,10 +156,12 @@ protected:
     std::mt19937_64 random;
     Tally& tally;
     const std::vector<std::string>& seeds;
+    std::chrono::steady_clock::time_point lastAnswer = std::chrono::steady_clock::now();
 };
 
 /** An editor: imports copies of the program's sounds (some damaged), duplicates, tags, renames
-    and deletes sounds; both editors work on the same rows. */
+    and deletes sounds, and now and then rebuilds the library or imports a folder; both editors
+    work on the same rows. */
 class Editor : public WalkClient
 {
 public:
@@ -145,6 +174,10 @@ public:
             const auto dice = below (100);
             if (dice < 30)
                 import();
+            else if (dice < 31)
+                rebuild();
+            else if (dice < 33)
+                importFolder();
             else
             {
                 const auto ids = rows();
@@ -175,6 +208,26 @@ private:
         }
         ImportFromBufferResponse response;
         client.sounds().ImportFromBuffer (request, &response, callDeadlineMs());
+        count (response.result());
+        for (const auto& record : response.imported_record())
+            tally.touch (record.row_id());
+    }
+
+    void rebuild()
+    {
+        RebuildDatabaseResponse response;
+        client.sounds().RebuildDatabase ({}, &response, callDeadlineMs());
+        count (response.result());
+    }
+
+    // The folder of sounds the test put in the data folder, with a folder inside.
+    void importFolder()
+    {
+        ImportFolderRequest request;
+        request.set_path (dropFolderName);
+        request.set_make_unique (chance (0.3));
+        ImportFolderResponse response;
+        client.sounds().ImportFolder (request, &response, callDeadlineMs());
         count (response.result());
         for (const auto& record : response.imported_record())
             tally.touch (record.row_id());
@@ -442,6 +495,91 @@ public:
     }
 };
 
+/** The performer: saves the current performance as a new row or over a stored performance, and
+    selects stored performances, so that the pool holds performances the editors replace. */
+class Performer : public WalkClient
+{
+public:
+    using WalkClient::WalkClient;
+
+    void walk (std::stop_token stop)
+    {
+        while (! stop.stop_requested())
+        {
+            const auto stored = performances();
+            const auto dice = below (100);
+            if (dice < 40 || stored.empty())
+                write (0);
+            else if (dice < 55)
+                write (selected != 0 ? selected : stored[below (stored.size())]);
+            else if (dice < 70)
+                writeOver (stored[below (stored.size())]);
+            else
+                select (stored[below (stored.size())]);
+        }
+    }
+
+private:
+    std::vector<std::int64_t> performances()
+    {
+        GetIdsMatchingDataTypesRequest request;
+        request.add_data_type (SD::DATA_TYPE_PERFORMANCE);
+        GetIdsMatchingDataTypesResponse response;
+        client.sounds().GetIdsMatchingDataTypes (request, &response, callDeadlineMs());
+        count (response.result());
+        std::vector<std::int64_t> ids;
+        for (int r = 0; r + 1 < response.row_id_sparse_set_size(); r += 2)
+            for (auto id = response.row_id_sparse_set (r); id < response.row_id_sparse_set (r + 1) && ids.size() < 10000; ++id)
+                ids.push_back (id);
+        return ids;
+    }
+
+    void write (std::int64_t rowId)
+    {
+        WriteToDatabaseRequest request;
+        *request.mutable_object_path() = InstrumentConnection::pathTo ("|Current Performance|Object");
+        request.set_database_row_id (rowId);
+        WriteToDatabaseResponse response;
+        client.objects().WriteToDatabase (request, &response, callDeadlineMs());
+        count (response.result());
+        if (response.database_row_id() != 0)
+            tally.touch (response.database_row_id());
+    }
+
+    // Over another stored performance, as an editor saves over one: the row's identity goes with it.
+    void writeOver (std::int64_t rowId)
+    {
+        ReadRecordRequest byRow;
+        byRow.set_row_id (rowId);
+        ReadRecordResponse record;
+        client.sounds().ReadRecord (byRow, &record, callDeadlineMs());
+        count (record.result());
+        if (record.result() != RESULT_OK)
+            return;
+        WriteToDatabaseRequest request;
+        *request.mutable_object_path() = InstrumentConnection::pathTo ("|Current Performance|Object");
+        request.set_database_row_id (rowId);
+        request.set_new_uuid (record.record().info().uuid());
+        WriteToDatabaseResponse response;
+        client.objects().WriteToDatabase (request, &response, callDeadlineMs());
+        count (response.result());
+        if (response.database_row_id() != 0)
+            tally.touch (response.database_row_id());
+    }
+
+    void select (std::int64_t rowId)
+    {
+        Value row;
+        row.set_int_64_value (rowId);
+        const auto result = client.setValue ("|Current Performance|Select", row);
+        count (result);
+        if (result == RESULT_OK)
+            selected = rowId;
+    }
+
+    std::int64_t selected = 0;
+};
+
 /** Runs a client of the walk on a thread of its own until the thread is asked to stop. */
 template <typename Walker>
 std::jthread startWalker (const std::string& name, std::unique_ptr<InstrumentConnection> connection, std::uint64_t seed, Tally& tally,
@@ -463,11 +601,12 @@ std::jthread startWalker (const std::string& name, std::unique_ptr<InstrumentCon
 using InstrumentLibraryWalk = RunningInstrument;
 } // namespace
 
-TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesAndOneBacksUp)
+TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesOneBacksUpAndOneSavesPerformances)
 {
     const auto seed = fromEnvironment ("ZUBI_WALK_SEED", 87);
     const auto seconds = fromEnvironment ("ZUBI_WALK_SECONDS", 60);
     Tally tally;
+    std::vector<std::pair<std::int64_t, double>> memory;
 
     std::vector<std::string> seeds;
     {
@@ -476,6 +615,13 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesA
         ASSERT_FALSE (seeds.empty());
         std::mt19937_64 random (seed);
         StoredSoundSeeds::fill (*setup, seeds, 300, "Walk", random);
+        for (std::size_t i = 0; i < 12; ++i)
+        {
+            const auto folder = dataFolder() / dropFolderName / (i % 3 == 0 ? "Inner" : "");
+            std::filesystem::create_directories (folder);
+            std::ofstream (folder / ("drop" + std::to_string (i) + ".bin"), std::ios::binary)
+                << StoredSoundSeeds::copyOf (seeds[i % seeds.size()], "Dropped " + std::to_string (i), random);
+        }
     }
 
     {
@@ -484,7 +630,16 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesA
         clients.push_back (startWalker<Editor> ("Second Editor", connect ("Second Editor", callDeadlineMs()), seed + 2, tally, seeds));
         clients.push_back (startWalker<Browser> ("Browser", connect ("Browser", callDeadlineMs()), seed + 3, tally, seeds));
         clients.push_back (startWalker<Backup> ("Backup", connect ("Backup", callDeadlineMs()), seed + 4, tally, seeds));
-        std::this_thread::sleep_for (std::chrono::seconds (seconds));
+        clients.push_back (startWalker<Performer> ("Performer", connect ("Performer", callDeadlineMs()), seed + 5, tally, seeds));
+        // The program's memory about thirty times over the walk, at least every minute.
+        const auto every = std::chrono::seconds (std::clamp<std::uint64_t> (seconds / 30, 1, 60));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (seconds);
+        for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
+        {
+            std::this_thread::sleep_for (std::min<std::chrono::steady_clock::duration> (every, end - now));
+            memory.emplace_back (seconds - std::chrono::duration_cast<std::chrono::seconds> (end - std::chrono::steady_clock::now()).count(),
+                                 residentMegabytes (instrument->getPid()));
+        }
     }
 
     const auto guarded = [&tally] (const std::string& who, auto&& work) {
@@ -500,7 +655,9 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesA
     bool identifies = false;
     guarded ("identification", [&] { identifies = connect ("Last Look", callDeadlineMs())->identifies(); });
     const auto output = instrument->getOutput();
+    const auto stopping = std::chrono::steady_clock::now();
     stop();
+    const auto stopMs = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - stopping).count();
 
     // The database as the program left it, and every row's stored file.
     const auto databasePath = (dataFolder() / "Internal" / "Database" / "corvane.db").string();
@@ -542,10 +699,17 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesA
     library.close();
 
     std::cout << "library walk: seed " << seed << ", " << seconds << " s, " << tally.calls.load() << " calls (" << tally.refused.load()
-              << " answered with an error), " << tally.touched.size() << " rows touched, " << rowIds.size() << " rows at the end" << std::endl;
+              << " answered with an error), " << tally.touched.size() << " rows touched, " << rowIds.size() << " rows at the end; longest wait for an answer "
+              << tally.longestWaitMs.load() << " ms; SIGTERM ended the program in " << stopMs << " ms" << std::endl;
+    std::cout << "library walk: program memory (s: MB)";
+    for (const auto& [second, megabytes] : memory)
+        std::cout << " " << second << ": " << static_cast<int> (megabytes);
+    std::cout << std::endl;
     RecordProperty ("seed", std::to_string (seed));
     RecordProperty ("calls", std::to_string (tally.calls.load()));
     RecordProperty ("rows", static_cast<int> (tally.touched.size()));
+    RecordProperty ("longest_wait_ms", std::to_string (tally.longestWaitMs.load()));
+    RecordProperty ("sigterm_ms", std::to_string (stopMs));
 
     for (const auto& failure : tally.unanswered)
         ADD_FAILURE() << failure;

@@ -82,13 +82,19 @@ protected:
         std::vector<std::string> unanswered;
         std::atomic<int> calls { 0 };
         {
-            std::vector<std::jthread> clients;
-            int seed = 1;
+            // Every client is registered before any starts: a program that hangs at once would
+            // otherwise refuse the later ones.
+            std::vector<std::pair<std::string, std::shared_ptr<InstrumentConnection>>> connections;
             for (const auto& [name, request] : kinds)
                 for (int copy = 1; copy <= 2; ++copy)
+                    connections.emplace_back (name, connect (name + " " + std::to_string (copy), callDeadlineMs()));
+            std::vector<std::jthread> clients;
+            int seed = 1;
+            for (std::size_t k = 0; k < kinds.size(); ++k)
+                for (std::size_t copy = 0; copy < 2; ++copy)
                 {
-                    auto client = std::shared_ptr (connect (name + " " + std::to_string (copy), callDeadlineMs()));
-                    clients.emplace_back ([&, client, request = request, who = name, seed = seed++] (std::stop_token stop) {
+                    const auto& [name, client] = connections[2 * k + copy];
+                    clients.emplace_back ([&, client = client, request = kinds[k].second, who = name, seed = seed++] (std::stop_token stop) {
                         std::mt19937_64 random (static_cast<std::uint64_t> (seed));
                         try
                         {
@@ -107,16 +113,20 @@ protected:
                 }
             std::this_thread::sleep_for (std::chrono::seconds (seconds));
 
+            std::string late;
             try
             {
-                InstrumentConnection late (application, port, "Late", identifyDeadlineMs());
-                if (! late.isRegistered() || ! late.identifies())
-                    unanswered.push_back ("a new client was not registered or not identified");
+                InstrumentConnection client (application, port, "Late", identifyDeadlineMs());
+                if (! client.isRegistered() || ! client.identifies())
+                    late = "a new client was not registered or not identified";
             }
             catch (const std::exception& error)
             {
-                unanswered.push_back (std::string ("a new client: ") + error.what());
+                late = std::string ("a new client: ") + error.what();
             }
+            const std::lock_guard lock (mutex);
+            if (! late.empty())
+                unanswered.push_back (late);
             hung = ! unanswered.empty();
             if (hung)
             {
