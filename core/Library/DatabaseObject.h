@@ -155,6 +155,12 @@ public:
                     auto chosen = rowId != 0 ? uuidOfRow (*database, rowId) : Uuid();
                     setOwnUuid (chosen.isNull() ? makeTimeBasedUuid() : chosen);
                 }
+                // Written over another stored row, the object takes that row's identity: with its
+                // own, two rows would name one stored file, and deleting one would empty the other.
+                else if (const auto held = uuidOfRow (*database, rowId); ! held.isNull() && held != getObjectUuid())
+                {
+                    setOwnUuid (held);
+                }
             }
 
             const auto stamp = timeStamp();

@@ -348,3 +348,60 @@ TEST_F (InstrumentStorageCallsTest, TheVectorEgAndThePhysicsPadAreStoredAsTheirO
     }
 }
 } // namespace CorvaneServerTest
+
+namespace CorvaneServerTest
+{
+TEST_F (InstrumentStorageCallsTest, AWriteOverAnotherStoredRowTakesThatRowsIdentitySoNoTwoRowsShareAFile)
+{
+    const auto writeInto = [&] (std::int64_t row) {
+        WriteToDatabaseRequest request;
+        *request.mutable_object_path() = pathTo (performancePath);
+        request.set_database_row_id (row);
+        WriteToDatabaseResponse response;
+        objects().WriteToDatabase (request, &response, deadlineMs);
+        EXPECT_EQ (response.result(), RESULT_OK);
+        return response.database_row_id();
+    };
+    const auto copyFrom = [&] (std::int64_t row) {
+        CopyFromDatabaseRequest copy;
+        *copy.mutable_object_path() = pathTo (performancePath);
+        copy.set_database_row_id (row);
+        CopyFromDatabaseResponse copied;
+        objects().CopyFromDatabase (copy, &copied, deadlineMs);
+        return copied;
+    };
+
+    ASSERT_EQ (setTempo (9000), RESULT_OK);
+    const auto first = writeInto (0);
+    ASSERT_EQ (setTempo (10000), RESULT_OK);
+    const auto second = writeInto (0);
+    ASSERT_NE (first, 0);
+    ASSERT_NE (second, 0);
+    ASSERT_NE (first, second);
+
+    // The current performance is the second row now; it is written over the first by row id only.
+    ASSERT_EQ (setTempo (11000), RESULT_OK);
+    ASSERT_EQ (writeInto (first), first);
+
+    const auto uuidOfRow = [&] (std::int64_t row) {
+        ReadRecordRequest read;
+        read.set_row_id (row);
+        ReadRecordResponse record;
+        SoundLibraryService_Stub (channel.get(), false).ReadRecord (read, &record, deadlineMs);
+        EXPECT_EQ (record.result(), RESULT_OK) << row;
+        return record.record().info().uuid();
+    };
+    EXPECT_NE (uuidOfRow (first), uuidOfRow (second));
+
+    // Deleting the second row leaves the first one's stored file, with what was written into it.
+    DeleteSoundRequest deletion;
+    deletion.add_id_range (second);
+    deletion.add_id_range (second + 1);
+    DeleteSoundResponse deleted;
+    SoundLibraryService_Stub (channel.get(), false).DeleteSound (deletion, &deleted, deadlineMs);
+    ASSERT_EQ (deleted.result(), RESULT_OK);
+    ASSERT_EQ (setTempo (12000), RESULT_OK);
+    EXPECT_EQ (copyFrom (first).result(), RESULT_OK);
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return tempo() == 11000; }, 2000)) << tempo();
+}
+} // namespace CorvaneServerTest
