@@ -18,10 +18,12 @@
 #include "Object/RecursiveSharedMutex.h"
 #include "Object/SynchronousCallQueue.h"
 #include "Performance/MidiHook.h"
+#include "Performance/GlobalProgressItem.h"
 #include "Performance/Performance.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ProductPanel.h"
 #include "Performance/ProgramPatchBase.h"
+#include "SampleBank/SampleBankManager.h"
 #include "Sequencing/DynamicArpeggiator.h"
 #include "Server/Server.h"
 #include "Storage/ObjectFile.h"
@@ -39,6 +41,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 
 namespace Corvane
 {
@@ -106,6 +109,22 @@ void Engine::GlobalSettingsWriteTimer::timerCallback()
 }
 
 //==============================================================================
+/** Hears the sound library's collections added at run time; its other calls mean nothing to the engine. */
+class Engine::LibraryListener : public SoundLibraryBase::Listener
+{
+public:
+    explicit LibraryListener (Engine& owner) : engine (owner) {}
+
+    void sampleCollectionAdded (SoundLibraryBase& library, const std::map<Uuid, std::string>& collections) override
+    {
+        engine.sampleCollectionsAdded (library, collections);
+    }
+
+private:
+    Engine& engine;
+};
+
+//==============================================================================
 Engine::Engine (ProductContext& owner, SharedTimerThreadManager& timerManager)
     : EngineBase (owner), timers (timerManager),
       highPriorityPool ("High Priority", 6, 3, 500, &owner.getEditTransactionFifo()),
@@ -117,6 +136,47 @@ Engine::~Engine()
 {
     if (started.load())
         stop();
+}
+
+void Engine::sampleCollectionsAdded (SoundLibraryBase& library, const std::map<Uuid, std::string>& collections)
+{
+    const auto table = library.getSampleCollections();
+    std::uint64_t total = 0;
+    std::vector<Uuid> ids;
+    for (const auto& [id, name] : collections)
+    {
+        ids.push_back (id);
+        if (const auto found = table.find (id); found != table.end())
+            total += found->second.ramSizeBytes;
+    }
+    if (total == 0)
+        return;
+    // The library tells its listeners after its write, perhaps with the tree lock held: the load
+    // runs on the background-task thread, never in place.
+    taskQueue.post ([this, ids, total] { loadSoundData (ids, total); }, false);
+}
+
+void Engine::loadSoundData (const std::vector<Uuid>& collections, std::uint64_t totalSize)
+{
+    if (systemRoot == nullptr)
+        return;
+    std::unique_ptr<GlobalProgressItem> progress;
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (getContext().getObjectTreeLock());
+        progress = std::make_unique<GlobalProgressItem> (*systemRoot, "Loading Sound Data",
+                                                         static_cast<std::int64_t> (std::min<std::uint64_t> (totalSize, std::numeric_limits<std::int64_t>::max())));
+    }
+
+    if (auto* banks = systemRoot->getSampleBankManager())
+        for (const auto& collection : collections)
+            if (! banks->loadSoundData (collection, progress.get(), &preloadCancelled))
+                break;
+
+    RecursiveSharedMutex::ScopedWriteLock lock (getContext().getObjectTreeLock());
+    // Once the engine stops, the performances are released and no period runs to detach them.
+    if (hvtManager != nullptr && ! preloadCancelled.load())
+        hvtManager->runWithSampleDataDetached ([] {}, [] { return true; });
+    progress.reset();
 }
 
 bool Engine::start (const StartOptions& startOptions)
@@ -144,6 +204,7 @@ void Engine::startSteps (const StartOptions& startOptions)
     systemRoot = dynamic_cast<Context*> (&getContext());
     hvtManager = systemRoot != nullptr ? &systemRoot->getHvtManager() : nullptr;
     voicePool = systemRoot != nullptr ? &systemRoot->getVoicePool() : nullptr;
+    effectSlots = systemRoot != nullptr ? systemRoot->getEffectSlotManager() : nullptr;
     voiceAllocators = systemRoot != nullptr ? &systemRoot->getVoiceAllocatorRegistry() : nullptr;
     voiceStamp = systemRoot != nullptr ? &systemRoot->getVoiceStampCounter() : nullptr;
     restingTimersWakeQueued.store (false); // a wake an earlier start queued ran, or never will
@@ -155,6 +216,11 @@ void Engine::startSteps (const StartOptions& startOptions)
     subrateEventProcessor = std::make_unique<SubrateEventProcessor> (*systemCost, *this, nullptr);
 
     systemPreferences = std::make_unique<SystemPreferences> (getContext(), this, timers);
+    if (auto* library = SoundLibrary::getInstanceIfCreated(); library != nullptr && systemRoot != nullptr)
+    {
+        libraryListener = std::make_unique<LibraryListener> (*this);
+        library->addListener (libraryListener.get());
+    }
     systemPreferences->getDebugSettings().applyVoiceStealingSwitches();
     systemPreferences->setChangeListener ([this] { scheduleSettingsWrite(); });
 
@@ -262,6 +328,12 @@ void Engine::stop()
 
     setStopping (true);
     preloadCancelled.store (true);
+    if (libraryListener != nullptr)
+    {
+        if (auto* library = SoundLibrary::getInstanceIfCreated())
+            library->removeListener (libraryListener.get());
+        libraryListener.reset();
+    }
 
     if (hvtManager != nullptr)
     {
@@ -605,6 +677,11 @@ void Engine::processPeriod (float loadRatio)
             hvtManager->processPatchesBeforeSubRate();
         if (subrateEventProcessor != nullptr)
             subrateEventProcessor->processPeriod (loadRatio > 1.0f);
+        if (effectSlots != nullptr && effectSlots->haveSlotsChanged())
+        {
+            effectSlots->clearSlotFlags();
+            effectSlots->clearSlotsChanged();
+        }
         if (hvtManager != nullptr)
             hvtManager->tickPerformances();
         if (subrateEventProcessor != nullptr)

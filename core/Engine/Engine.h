@@ -9,17 +9,21 @@
 #include "Engine/TestSignalGenerator.h"
 #include "Engine/ThreadPool.h"
 #include "Object/EngineBase.h"
+#include "Utility/Uuid.h"
 
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Corvane
 {
 class Context;
+class EffectSlotManager;
 class HvtManager;
 class LoadBalancer;
 class MainOutputBase;
@@ -29,6 +33,7 @@ class ProductPanel;
 class Server;
 class ServerObject;
 class SharedTimerThreadManager;
+class SoundLibraryBase;
 class StorableObjectBase;
 class SystemPreferences;
 class VoiceAllocatorRegistry;
@@ -89,6 +94,10 @@ public:
         the background-task thread, which `start` hands it to; `stop` cancels it. */
     void preloadProductData();
 
+    /** Sample collections registered while the engine runs: when the library's collection table
+        gives them a data size, the background-task thread loads their banks' sound data
+        ("Loading Sound Data") and the sounding performances take up the sample data again. */
+    void sampleCollectionsAdded (SoundLibraryBase& library, const std::map<Uuid, std::string>& collections);
     /** The internal folder joined with "Corvane.preferences". */
     std::string getPreferencesPath() const;
 
@@ -302,10 +311,14 @@ private:
     void invalidateMuid();
     bool readWithBackup (StorableObjectBase& object, const std::string& path);
     bool saveSafely (StorableObjectBase& object, const std::string& path);
+    void loadSoundData (const std::vector<Uuid>& collections, std::uint64_t totalSize);
+
+    class LibraryListener;
 
     SharedTimerThreadManager& timers;
     Context* systemRoot = nullptr; // the product context as the system root, found once at start
     HvtManager* hvtManager = nullptr; // the system root's sound transitions, run every period
+    EffectSlotManager* effectSlots = nullptr; // the system root's, whose slot flags the period clears
     VoicePool* voicePool = nullptr; // the system root's, whose endings and starts every period runs
     VoiceAllocatorRegistry* voiceAllocators = nullptr; // the system root's timbres, walked every period
     std::atomic<std::int32_t>* voiceStamp = nullptr; // advanced once at the start of every period
@@ -319,6 +332,7 @@ private:
     std::unique_ptr<ServerObject> ownedProductSettings; // the product's, when the caller gave none
     std::unique_ptr<BackgroundTaskThread> backgroundTaskThread;
     std::unique_ptr<EditTransactionThread> editTransactionThread;
+    std::unique_ptr<LibraryListener> libraryListener; // registered with the sound library from start to stop
     std::unique_ptr<MainOutputBase> mainOutput;
     std::unique_ptr<MidiHook> midiHook;
     std::atomic<MidiHook*> productMidiHandler { nullptr }; // the hook while MIDI input may reach it

@@ -291,6 +291,18 @@ void SampleBankManager::preloadSampleBanks (SampleBankBase::Progress* progress, 
     }
 }
 
+bool SampleBankManager::loadSoundData (const Uuid& collection, SampleBankBase::Progress* progress, const std::atomic<bool>* cancel)
+{
+    std::lock_guard lock (mutex);
+    if (cancel != nullptr && cancel->load())
+        return false;
+    if (! owner.supportsSamplePreload())
+        return true;
+    if (auto* bank = findSampleBank (collection); bank != nullptr && isPendingPreload (*bank))
+        bank->preload (progress, cancel);
+    return cancel == nullptr || ! cancel->load();
+}
+
 std::int32_t SampleBankManager::getFreeSampleMemory()
 {
     std::lock_guard lock (mutex);

@@ -89,6 +89,9 @@ public:
     std::int64_t getPendingPreloadSize();
     /** Preloads the banks listed for preloading, in key order, until cancelled. */
     void preloadSampleBanks (SampleBankBase::Progress* progress, const std::atomic<bool>* cancel);
+    /** Loads the sound data of one collection's bank into sample memory when it waits for its
+        preload; false once cancelled. */
+    bool loadSoundData (const Uuid& collection, SampleBankBase::Progress* progress, const std::atomic<bool>* cancel);
     /** Pool capacity minus the counted PCM sizes minus 2,000,000 bytes, never below 0. */
     std::int32_t getFreeSampleMemory();
     /** The bytes of the bank's folder below the collections folder; pcmSize gets its precache PCM length. */
