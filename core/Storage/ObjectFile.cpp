@@ -11,6 +11,7 @@
 #include "Storage/FileInfo.pb.h"
 #include "Storage/ObjectInfo.pb.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -28,30 +29,25 @@ bool hasTrailingObjectInfo (const ZubiProtocolMessage::FileInfo& fileInfo)
     return count >= 2 && fileInfo.payload_info (count - 1).type() == objectInfoPayloadType;
 }
 
-// The object's own version, or one of the older versions it still reads.
-bool isReadableVersion (const StorableObjectBase& object, std::int32_t version)
+// The oldest version the object reads: its own, or an older one it still reads.
+std::int32_t oldestReadableVersion (const StorableObjectBase& object)
 {
     const auto current = object.getTypeVersion();
     const auto* older = dynamic_cast<const OlderTypeVersions*> (&object);
-    return version == current || (older != nullptr && version >= older->getOldestReadableTypeVersion() && version < current);
+    return older != nullptr ? std::min (older->getOldestReadableTypeVersion(), current) : current;
+}
+
+bool isReadableVersion (const StorableObjectBase& object, std::int32_t version)
+{
+    return version >= oldestReadableVersion (object) && version <= object.getTypeVersion();
 }
 
 // As `checkFileHeader` with the object's type, taking every version the object reads.
 bool checkObjectFileHeader (const StorableObjectBase& object, CodedStreamInput& input, ZubiProtocolMessage::FileInfo& fileInfo,
                             bool expectObjectInfo)
 {
-    if (! readFileHeader (fileInfo, input))
-        return false;
-
-    const int count = fileInfo.payload_info_size();
-    if (count < (expectObjectInfo ? 2 : 1))
-        return false;
-
-    const auto& first = fileInfo.payload_info (0);
-    if (first.type() != object.getTypeName() || ! isReadableVersion (object, first.version()))
-        return false;
-
-    return ! expectObjectInfo || fileInfo.payload_info (count - 1).type() == objectInfoPayloadType;
+    return checkFileHeader (input, fileInfo, object.getTypeName(), oldestReadableVersion (object), object.getTypeVersion(),
+                            expectObjectInfo);
 }
 
 bool askAboutExtraPayloads (StorableObjectBase& object, const ZubiProtocolMessage::FileInfo& fileInfo)

@@ -81,6 +81,12 @@ bool readFileHeader (ZubiProtocolMessage::FileInfo& fileInfo, CodedStreamInput& 
 bool checkFileHeader (CodedStreamInput& input, ZubiProtocolMessage::FileInfo& fileInfo, const std::string& typeName,
                       std::int32_t version, bool expectObjectInfo)
 {
+    return checkFileHeader (input, fileInfo, typeName, version, version, expectObjectInfo);
+}
+
+bool checkFileHeader (CodedStreamInput& input, ZubiProtocolMessage::FileInfo& fileInfo, const std::string& typeName,
+                      std::int32_t oldestVersion, std::int32_t currentVersion, bool expectObjectInfo)
+{
     if (! readFileHeader (fileInfo, input))
         return false;
 
@@ -91,7 +97,7 @@ bool checkFileHeader (CodedStreamInput& input, ZubiProtocolMessage::FileInfo& fi
 
     const auto& first = fileInfo.payload_info (0);
 
-    if (first.type() != typeName || first.version() != version)
+    if (first.type() != typeName || first.version() < oldestVersion || first.version() > currentVersion)
         return false;
 
     return ! expectObjectInfo || fileInfo.payload_info (count - 1).type() == objectInfoPayloadType;

@@ -57,6 +57,10 @@ bool readFileHeader (ZubiProtocolMessage::FileInfo& fileInfo, CodedStreamInput& 
 bool checkFileHeader (CodedStreamInput& input, ZubiProtocolMessage::FileInfo& fileInfo, const std::string& typeName,
                       std::int32_t version, bool expectObjectInfo);
 
+/** As above, taking payload 0 of any version from oldestVersion to currentVersion. */
+bool checkFileHeader (CodedStreamInput& input, ZubiProtocolMessage::FileInfo& fileInfo, const std::string& typeName,
+                      std::int32_t oldestVersion, std::int32_t currentVersion, bool expectObjectInfo);
+
 /** True when the payload at index exists and has exactly this type, a version and an item count
     within the bounds (bounds included). */
 bool checkPayloadInfo (const ZubiProtocolMessage::FileInfo& fileInfo, std::int32_t index, const std::string& typeName,
