@@ -127,8 +127,14 @@ public:
         if (database == nullptr)
             return 0;
 
-        const auto oldId = databaseRecord.id();
-        const auto oldUuidBytes = databaseRecord.info().uuid();
+        // The library's listeners change the record under its mutex, without the tree lock.
+        std::int64_t oldId = 0;
+        std::string oldUuidBytes;
+        {
+            std::lock_guard lock (databaseMutex);
+            oldId = databaseRecord.id();
+            oldUuidBytes = databaseRecord.info().uuid();
+        }
         // A write that fails leaves the object with the identity it had.
         const auto keepOldIdentity = [&] {
             std::lock_guard lock (databaseMutex);

@@ -88,6 +88,7 @@ bool SoundImporter::guarded (Work&& work)
     saved.numRecords = result.importedRecords.size();
     saved.added = addedRows;
     saved.changed = changedRows;
+    saved.removed = removedRows;
     saved.numAddedCollections = addedCollections.size();
     saved.numStaged = staged.files.size();
     saved.numStoredChanges = storedChanges.size();
@@ -124,6 +125,7 @@ bool SoundImporter::guarded (Work&& work)
         result.importedRecords.resize (saved.numRecords);
         addedRows = std::move (saved.added);
         changedRows = std::move (saved.changed);
+        removedRows = std::move (saved.removed);
         storedChanges.resize (saved.numStoredChanges);
         for (const auto& uuid : saved.newDigests)
             referenceDigests.erase (uuid);
@@ -187,6 +189,9 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
         {
             if (library.wasAbandonedSince (generation))
                 return false;
+            // A file an import placed before its rows' turn is that import's to keep or take back.
+            if (placement == Placement::leave && library.getStoredFileLedger().isPlacedAhead (file.string()))
+                continue;
             if (importSingleFile (file.string(), placement))
                 ++result.numFilesImported;
             else if (storageFailed)
@@ -515,7 +520,10 @@ void SoundImporter::forgetPlacedAhead (std::vector<PreparedBuffer>& prepared)
     // Files placed for rows that never went in (a buffer refused, the loop ended early).
     for (auto& buffer : prepared)
         if (buffer.pending.file != nullptr)
+        {
             StoredFileLedger::removePlacedEarly (buffer.pending);
+            library.getStoredFileLedger().endPlacedAhead (buffer.pending);
+        }
 }
 
 bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& prepared) const
@@ -562,6 +570,8 @@ bool SoundImporter::importPrepared (PreparedBuffer& prepared, const std::string&
         {
             auto& record = prepared.record;
             auto& pending = prepared.pending;
+            // The rows' turn holds the write lock: no rebuild walks the folders until the commit.
+            library.getStoredFileLedger().endPlacedAhead (pending);
             if (! importRecord (prepared.typeName, record.info().original_file_path(), record, &prepared.digest, &pending.isNew) ||
                 options.dryRun)
                 return true;
@@ -761,6 +771,7 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
 
 void SoundImporter::notifyImportChanges()
 {
+    library.notifySoundsRemoved (removedRows);
     library.notifyStoredObjectsChanged (storedChanges);
     library.notifySounds (addedRows, changedRows);
 }

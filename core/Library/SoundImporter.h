@@ -94,6 +94,8 @@ public:
     RowIdSet addedRows;
     /** Rows whose content this import changed. */
     RowIdSet changedRows;
+    /** Rows of an earlier import of a bank that this import removed. */
+    RowIdSet removedRows;
 
     /** A sample bank brought in by this import, with its preload flag. */
     struct AddedCollection
@@ -116,6 +118,7 @@ private:
         std::vector<Uuid> newDigests;
         RowIdSet added;
         RowIdSet changed;
+        RowIdSet removed;
         std::size_t numAddedCollections = 0;
         std::size_t numStaged = 0;
         std::size_t numStoredChanges = 0;
@@ -141,7 +144,7 @@ private:
     /** `importBuffer` for a prepared buffer. */
     bool importPrepared (PreparedBuffer& prepared, const std::string& buffer);
     /** Takes back the files placed ahead for buffers whose rows did not go in. */
-    static void forgetPlacedAhead (std::vector<PreparedBuffer>& prepared);
+    void forgetPlacedAhead (std::vector<PreparedBuffer>& prepared);
 
     template <typename Work>
     bool guarded (Work&& work);

@@ -122,7 +122,9 @@ void SoundImporter::removeSampleCollectionRows (const Uuid& collection)
     // Rows this call wrote and now removed are no longer news to the listeners.
     bookRemoved (addedRows, rows);
     bookRemoved (changedRows, rows);
-    library.callListeners ([this, &rows] (SoundLibraryBase::Listener& listener) { listener.soundsRemoved (library, rows); });
+    // Told after the commit, with the tree lock first: listeners take it.
+    for (std::size_t range = 0; range < rows.getNumRanges(); ++range)
+        removedRows.addRange (rows.getRangeStart (range), rows.getRangeEnd (range));
 }
 
 bool SoundImporter::importCollectionFile (const std::string& path, const Uuid& collection)

@@ -278,13 +278,13 @@ SoundLibraryBase::RowIdSet SoundLibrary::singleRow (std::int64_t rowId)
 void SoundLibrary::notifySoundAdded (std::int64_t rowId)
 {
     const auto rows = singleRow (rowId);
-    callListeners ([this, &rows] (Listener& listener) { listener.soundsAdded (*this, rows); });
+    callListenersWithTreeLocked ([this, &rows] (Listener& listener) { listener.soundsAdded (*this, rows); });
 }
 
 void SoundLibrary::notifySoundChanged (std::int64_t rowId)
 {
     const auto rows = singleRow (rowId);
-    callListeners ([this, &rows] (Listener& listener) { listener.soundsChanged (*this, rows); });
+    callListenersWithTreeLocked ([this, &rows] (Listener& listener) { listener.soundsChanged (*this, rows); });
 }
 
 //==============================================================================

@@ -114,41 +114,51 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
     if (! isSampleBankUuid (collection) || database == nullptr)
         return false;
 
-    // Held until the files are gone, so that no import of the same bank comes between rows and files.
-    const auto writing = database->getSession()->lockForWriting();
-    ImportOptions options;
-    options.systemRoot = systemRoot;
-    ImportResult result;
-    SoundImporter importer (*this, options, result);
+    RowIdSet removedRows;
+    const auto removeRowsAndFiles = [&]
     {
-        // The files go only once no committed row names them: a refused commit keeps both.
-        SQLiteDatabase::ScopedTransaction transaction (*database);
-        importer.removeSampleCollectionRows (collection);
-        recordCollectionRemoval (collection);
-        transaction.commit = true;
-        if (! transaction.finish())
-            return false;
-    }
+        // Held until the files are gone, so that no import of the same bank comes between rows and files.
+        const auto writing = database->getSession()->lockForWriting();
+        ImportOptions options;
+        options.systemRoot = systemRoot;
+        ImportResult result;
+        SoundImporter importer (*this, options, result);
+        {
+            // The files go only once no committed row names them: a refused commit keeps both.
+            SQLiteDatabase::ScopedTransaction transaction (*database);
+            importer.removeSampleCollectionRows (collection);
+            recordCollectionRemoval (collection);
+            transaction.commit = true;
+            if (! transaction.finish())
+                return false;
+        }
+        removedRows = importer.removedRows;
 
-    // The files stay until the commit is on the disk: a commit that a power cut takes back brings
-    // the rows back, and they must find their bank. The record stays for the next start until
-    // the removal is on the disk too.
-    if (! waitForDurableCommits())
-        return false;
-    const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
-    bool removed = false;
-    try
-    {
-        removed = fs::exists (folder) && fs::remove_all (folder) > 0;
-    }
-    catch (const fs::filesystem_error&)
-    {
-        return false; // the record stays: the next start removes what is left
-    }
-    if (removed && ! syncRemovalOf (folder.string()))
-        return false;
-    forgetCollectionRemoval (collection);
-    return waitForDurableCommits();
+        // The files stay until the commit is on the disk: a commit that a power cut takes back brings
+        // the rows back, and they must find their bank. The record stays for the next start until
+        // the removal is on the disk too.
+        if (! waitForDurableCommits())
+            return false;
+        const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
+        bool removed = false;
+        try
+        {
+            removed = fs::exists (folder) && fs::remove_all (folder) > 0;
+        }
+        catch (const fs::filesystem_error&)
+        {
+            return false; // the record stays: the next start removes what is left
+        }
+        if (removed && ! syncRemovalOf (folder.string()))
+            return false;
+        forgetCollectionRemoval (collection);
+        return waitForDurableCommits();
+    };
+    const bool removed = removeRowsAndFiles();
+    // The committed rows are gone whatever became of the files; the listeners hear of it with the
+    // write lock free, since they take the tree lock.
+    notifySoundsRemoved (removedRows);
+    return removed;
 }
 
 bool SoundLibrary::deleteSampleCollection (ProductContext* systemRoot, const Uuid& collection)

@@ -68,20 +68,20 @@ bool SoundLibrary::isClientPath (const std::string& path) const
 void SoundLibrary::notifySounds (const RowIdSet& added, const RowIdSet& changed)
 {
     if (! added.isEmpty())
-        callListeners ([this, &added] (Listener& listener) { listener.soundsAdded (*this, added); });
+        callListenersWithTreeLocked ([this, &added] (Listener& listener) { listener.soundsAdded (*this, added); });
     if (! changed.isEmpty())
-        callListeners ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
+        callListenersWithTreeLocked ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
 }
 
 void SoundLibrary::notifySoundsRemoved (const RowIdSet& removed)
 {
     if (! removed.isEmpty())
-        callListeners ([this, &removed] (Listener& listener) { listener.soundsRemoved (*this, removed); });
+        callListenersWithTreeLocked ([this, &removed] (Listener& listener) { listener.soundsRemoved (*this, removed); });
 }
 
 void SoundLibrary::notifyStoredObjectChanged (std::int64_t rowId, bool metadataOnly)
 {
-    callListeners ([this, rowId, metadataOnly] (Listener& listener) { listener.storedObjectChanged (*this, rowId, metadataOnly); });
+    callListenersWithTreeLocked ([this, rowId, metadataOnly] (Listener& listener) { listener.storedObjectChanged (*this, rowId, metadataOnly); });
 }
 
 void SoundLibrary::notifyStoredObjectsChanged (const std::vector<std::pair<std::int64_t, bool>>& changes)

@@ -103,7 +103,7 @@ bool SoundLibrary::performSoundConversionTasks (ProductContext* systemRoot, std:
     {
         finalizeLibrary (systemRoot);
         const auto changed = toRowIdSet (rowIds);
-        callListeners ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
+        callListenersWithTreeLocked ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
     }
     return true;
 }

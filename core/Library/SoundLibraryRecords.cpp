@@ -308,7 +308,7 @@ bool SoundLibrary::duplicateSound (const std::vector<std::int64_t>& sourceIds, c
     }
     const bool durable = waitForDurableCommits();
     if (! added.isEmpty())
-        callListeners ([this, &added] (Listener& listener) { listener.soundsAdded (*this, added); });
+        callListenersWithTreeLocked ([this, &added] (Listener& listener) { listener.soundsAdded (*this, added); });
     return durable;
 }
 

@@ -156,10 +156,40 @@ void StoredFileLedger::placeNew (Pending& pending)
         placeIfAbsent (pending, false);
 }
 
+namespace
+{
+std::string aheadKey (const std::string& path) { return std::filesystem::path (path).lexically_normal().string(); }
+} // namespace
+
 void StoredFileLedger::placeAhead (Pending& pending)
 {
-    if (pending.movedFrom.empty() && ! pending.placedEarly)
-        placeIfAbsent (pending, true);
+    if (! pending.movedFrom.empty() || pending.placedEarly)
+        return;
+    // Entered before the file appears, so that a rebuild's walk that finds it knows whose it is.
+    const auto key = aheadKey (pending.file->getTargetPath());
+    {
+        const std::lock_guard lock (aheadMutex);
+        placedAheadTargets.insert (key);
+    }
+    pending.placedAhead = true;
+    if (! placeIfAbsent (pending, true))
+        endPlacedAhead (pending);
+}
+
+void StoredFileLedger::endPlacedAhead (Pending& pending)
+{
+    if (! pending.placedAhead)
+        return;
+    pending.placedAhead = false;
+    const std::lock_guard lock (aheadMutex);
+    if (const auto entry = placedAheadTargets.find (aheadKey (pending.file->getTargetPath())); entry != placedAheadTargets.end())
+        placedAheadTargets.erase (entry);
+}
+
+bool StoredFileLedger::isPlacedAhead (const std::string& path) const
+{
+    const std::lock_guard lock (aheadMutex);
+    return placedAheadTargets.count (aheadKey (path)) != 0;
 }
 
 bool StoredFileLedger::keepsPlace (const Pending& pending)

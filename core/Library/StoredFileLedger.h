@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,8 @@ public:
         std::vector<std::shared_ptr<FileSyncQueue::Ticket>> foldersSynced {};
         /** The placed file's inode, so that taking it back never removes a file that replaced it. */
         std::uint64_t placedInode = 0;
+        /** Set by `placeAhead` when the file took its place, until `endPlacedAhead`. */
+        bool placedAhead = false;
     };
 
     /** The stored files of one transaction, and what `record` entered for them. */
@@ -96,6 +99,14 @@ public:
         caller keeps it only when its row turned out new and `keepsPlace`; otherwise it takes it
         back with `removePlacedEarly` and stages the content as a replacement. */
     void placeAhead (Pending& pending);
+
+    /** At the turn of the rows of a file placed by `placeAhead`, or once it was taken back: from
+        then on it is a file like any other of the batch. Until then it belongs to its import, and
+        a rebuild passes it by (`isPlacedAhead`), since the import may still take it back. */
+    void endPlacedAhead (Pending& pending);
+
+    /** Whether a file stands where `placeAhead` put it and its rows' turn has not come. */
+    bool isPlacedAhead (const std::string& path) const;
 
     /** Whether the file placed early still stands at its target (no other writer's rename or
         removal came since). Meaningful inside a transaction, when no other writer places files. */
@@ -150,6 +161,9 @@ private:
     std::string folder;
     /** Placed batches, whose records the next `record` forgets once it synced their folders. */
     std::vector<Placed> placedBatches;
+    /** The targets of the files placed ahead of their rows' turn (one entry for each placing). */
+    mutable std::mutex aheadMutex;
+    std::multiset<std::string> placedAheadTargets;
     // Enough threads for the syncs of the requests in flight (a file and a folder a sound) to run
     // at once: the disk serves many side by side nearly as fast as one.
     FileSyncQueue syncQueue { 64 };

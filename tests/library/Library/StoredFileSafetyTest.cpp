@@ -12,6 +12,7 @@
 #include "StoredSoundLibrary.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <tuple>
 
 namespace CorvaneTest
@@ -672,5 +674,44 @@ TEST_F (StoredFileSafety, ARebuildPassesByTemporaryFilesBesideTheStoredOnes)
     ASSERT_TRUE (library.rebuildDatabase (options, result));
     EXPECT_EQ (rowCount(), 2);
     EXPECT_EQ (result.numRecordsImported, 2);
+}
+TEST_F (StoredFileSafety, ARebuildDuringAnImportLeavesTheFilesPlacedForItsRowsToTheImport)
+{
+    addSound ("Kept");
+    // The import's new sounds, after one that does not read: the request ends there, and the
+    // files placed for the others before its turn go again.
+    std::vector<Info> incomingSounds;
+    std::vector<std::string> buffers { soundBytes (makeInfo ("Damaged")).substr (0, 10) };
+    for (int i = 0; i < 8; ++i)
+    {
+        incomingSounds.push_back (makeInfo ("Incoming " + std::to_string (i)));
+        buffers.push_back (soundBytes (incomingSounds.back()));
+    }
+
+    // The rebuild comes first in the line of writes, the import after it; the import places its
+    // files while the rebuild waits, and the rebuild walks the folders before the import's turn.
+    auto writing = library.getDatabase()->getSession()->lockForWriting();
+    Result rebuilt;
+    std::thread rebuild ([&] { library.rebuildDatabase (Options(), rebuilt); });
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    Result imported;
+    std::thread import ([&] { library.importFromBuffer (buffers, Options(), imported); });
+    const auto placed = [&] {
+        return std::all_of (incomingSounds.begin(), incomingSounds.end(), [&] (const Info& info) { return fs::exists (pathOf (info)); });
+    };
+    for (int wait = 0; wait < 1000 && ! placed(); ++wait)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    EXPECT_TRUE (placed());
+    writing.unlock();
+    rebuild.join();
+    import.join();
+
+    EXPECT_EQ (rowCount(), 1);
+    std::vector<std::int64_t> ids;
+    library.getDatabase()->getRowIds (ids);
+    for (const auto id : ids)
+        EXPECT_TRUE (fs::exists (pathOf (row (id).info()))) << row (id).info().name() << " lost its file";
+    for (const auto& info : incomingSounds)
+        EXPECT_FALSE (fs::exists (pathOf (info))) << info.name();
 }
 } // namespace CorvaneTest
