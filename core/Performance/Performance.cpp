@@ -1210,6 +1210,9 @@ void Performance::addedToPool()
 
 std::int32_t Performance::load (const std::atomic<bool>*)
 {
+    // A pooled performance may be the current one while the loader reads its row into it again:
+    // the clients' requests read and write it under the tree lock.
+    const RecursiveSharedMutex::ScopedWriteLock lock (product.getObjectTreeLock());
     bool succeeded = false;
     runWithEngineSafety ([this, &succeeded] {
         const auto rowId = getPoolKey();

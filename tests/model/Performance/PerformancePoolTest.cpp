@@ -26,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace CorvaneTest
 {
@@ -314,6 +316,34 @@ TEST_F (LibraryPerformancePoolFixture, SavedUnderANewRowItIsKeyedThereAndTheOldR
     EXPECT_EQ (old->getTempo().getStoredInt(), 12000) << "row A keeps what was saved there";
     EXPECT_EQ (old->getDatabaseId(), rowA);
     old->releaseUse();
+    performance->releaseUse();
+}
+
+TEST_F (LibraryPerformancePoolFixture, APerformanceInUseIsReadFromItsRowAgainOnlyWhileNobodyHoldsTheTree)
+{
+    auto* performance = acquire (0);
+    ASSERT_NE (performance, nullptr);
+    performance->getTempo().setValue (Value::makeInt (9000), ChangeType::direct);
+    const auto row = performance->writeToDatabase (0, nullptr);
+    ASSERT_NE (row, 0);
+    const auto storedName = performance->getObjectInfo()->name();
+    performance->getTempo().setValue (Value::makeInt (6000), ChangeType::direct);
+    // Another client's import replaced the row: name and content.
+    ASSERT_TRUE (SoundLibrary::getInstance()->getDatabase()->getSession()->execute (
+        "UPDATE SoundDatabase SET Name = 'Replaced' WHERE rowid = " + std::to_string (row)));
+
+    {
+        // A client's request holds the tree meanwhile; its write of the performance reads the
+        // performance's row information as the loader would replace it.
+        const RecursiveSharedMutex::ScopedWriteLock tree (product.getObjectTreeLock());
+        pool->storedObjectChanged (*SoundLibrary::getInstance(), row, false);
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        EXPECT_EQ (performance->getObjectInfo()->name(), storedName) << "the loader changed a performance that the tree's holder uses";
+        EXPECT_EQ (performance->getTempo().getStoredInt(), 6000);
+    }
+    ASSERT_TRUE (loadsInTheBackground (performance));
+    EXPECT_EQ (performance->getObjectInfo()->name(), "Replaced");
+    EXPECT_EQ (performance->getTempo().getStoredInt(), 9000);
     performance->releaseUse();
 }
 
