@@ -75,15 +75,23 @@ Engine::BackgroundTaskThread::~BackgroundTaskThread()
 
 void Engine::BackgroundTaskThread::run()
 {
-    try
+    // One failing task (a library read while a rebuild replaces the table) must not leave every
+    // later one, and the stop that waits for them, without a worker.
+    while (! threadShouldExit())
     {
-        while (! threadShouldExit())
+        try
+        {
             if (queue.waitForWork (1000))
                 queue.runOne();
-    }
-    catch (const std::exception& error)
-    {
-        std::cerr << "Engine BG Task: a task failed, the thread stops: " << error.what() << '\n';
+        }
+        catch (const std::exception& error)
+        {
+            std::cerr << "Engine BG Task: a task failed: " << error.what() << '\n';
+        }
+        catch (...)
+        {
+            std::cerr << "Engine BG Task: a task failed\n";
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 namespace Corvane
@@ -183,6 +184,24 @@ TEST_F (EngineTest, TasksRunOnTheBackgroundThreadUntilStop)
     engine.stop();
     EXPECT_FALSE (engine.getTaskQueue().post ([] {}, true));
     EXPECT_FALSE (engine.isRunning());
+}
+
+TEST_F (EngineTest, ATaskThatFailsLeavesTheBackgroundThreadServingTheNextAndTheStopQuick)
+{
+    Engine engine (context, timers);
+    engine.start (options (false));
+    EXPECT_TRUE (engine.getTaskQueue().postAndWait ([] { throw std::runtime_error ("the library is being rebuilt"); }));
+    std::atomic<bool> ran { false };
+    EXPECT_TRUE (engine.getTaskQueue().post ([&ran] { ran = true; }, false));
+    for (int wait = 0; wait < 200 && ! ran; ++wait)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    EXPECT_TRUE (ran);
+
+    // A task still queued at the stop would otherwise hold the stop up for as long as it waits.
+    EXPECT_TRUE (engine.getTaskQueue().post ([] {}, false));
+    const auto stopping = std::chrono::steady_clock::now();
+    engine.stop();
+    EXPECT_LT (std::chrono::steady_clock::now() - stopping, std::chrono::seconds (5));
 }
 } // namespace Corvane
 
