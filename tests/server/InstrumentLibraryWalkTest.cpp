@@ -654,10 +654,14 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesO
     };
     bool identifies = false;
     guarded ("identification", [&] { identifies = connect ("Last Look", callDeadlineMs())->identifies(); });
-    const auto output = instrument->getOutput();
     const auto stopping = std::chrono::steady_clock::now();
-    stop();
+    instrument->signal (SIGTERM);
+    const auto status = instrument->waitForExit (std::chrono::seconds (60));
     const auto stopMs = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - stopping).count();
+    const auto output = instrument->getOutput();
+    instrument.reset();
+    EXPECT_EQ (status, 0) << output;
+    EXPECT_LT (stopMs, 2000 * CorvaneTest::InstrumentProcess::sanitizerSlowdown()) << "SIGTERM took " << stopMs << " ms\n" << output;
 
     // The database as the program left it, and every row's stored file.
     const auto databasePath = (dataFolder() / "Internal" / "Database" / "corvane.db").string();
@@ -691,10 +695,19 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesO
         Corvane::uuidFromBinaryString (record.info().uuid(), uuid);
         const auto path = library.getFilePathForUuid (uuid);
         ObjectInfo stored;
-        const bool whole = Corvane::isReadableStoredSoundFile (path) && Corvane::readObjectInfoFromFile (path, stored)
-                           && stored.uuid() == record.info().uuid();
-        if (! whole && ++broken <= 10)
-            ADD_FAILURE() << "row " << id << " (" << record.info().name() << "): its stored file " << path << " is not whole";
+        std::string fault;
+        std::error_code noSize;
+        if (! std::filesystem::exists (path))
+            fault = "is missing";
+        else if (! Corvane::isReadableStoredSoundFile (path))
+            fault = "does not read (" + std::to_string (std::filesystem::file_size (path, noSize)) + " bytes)";
+        else if (! Corvane::readObjectInfoFromFile (path, stored))
+            fault = "has no object information";
+        else if (stored.uuid() != record.info().uuid())
+            fault = "names another sound (" + stored.name() + ")";
+        if (! fault.empty() && ++broken <= 10)
+            ADD_FAILURE() << "row " << id << " (" << record.info().name() << ", type " << record.data_type() << "): its stored file " << path
+                          << " " << fault;
     }
     library.close();
 
