@@ -64,7 +64,7 @@ bool InstrumentProduct::handleSubscriptionInquiry (const Midi::MidiCi::HeaderPro
     {
         // Subscribers hear a notify whenever the current performance changes.
         id = "sub" + std::to_string (nextSubscription++);
-        subscriptions.registerSubscription (id, requesterMuid, false);
+        subscriptions.registerSubscription (id, requesterMuid, false, header.resource);
     }
     else if (command == "end" && subscriptions.hasSubscription (subscribeId))
     {
@@ -79,6 +79,8 @@ bool InstrumentProduct::handleSubscriptionInquiry (const Midi::MidiCi::HeaderPro
     reply.setChunkNumbers (1, 1);
     return true;
 }
+
+void InstrumentProduct::subscriptionEnded (Context&, const std::string&) {}
 
 std::int32_t InstrumentProduct::getPerformancePoolLimit() { return performancePoolLimit; }
 

@@ -54,6 +54,8 @@ public:
     bool handleSubscriptionInquiry (const Midi::MidiCi::HeaderProperties& header, const std::string& command,
                                     const std::string& subscribeId, Context& context,
                                     Midi::MidiCi::MidiCiPropertyExchangeMessagePayloadBase& reply, std::uint32_t requesterMuid) override;
+    /** Keeps nothing per subscription: nothing to forget. */
+    void subscriptionEnded (Context& context, const std::string& resource) override;
     /** The instrument's family number. */
     std::uint16_t getFamilyId() override;
     /** The instrument's model number. */

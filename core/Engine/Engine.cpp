@@ -222,6 +222,8 @@ void Engine::startSteps (const StartOptions& startOptions)
     systemCost = std::make_unique<SystemCost> (static_cast<SystemCost::Peers&> (*this));
     // Synchronous calls are served by the control tick at the end of every period.
     subrateEventProcessor = std::make_unique<SubrateEventProcessor> (*systemCost, *this, nullptr);
+    if (auto* product = ProductBase::getInstance(); product != nullptr && productTickState == nullptr)
+        productTickState = product->createTickState();
 
     systemPreferences = std::make_unique<SystemPreferences> (getContext(), this, timers);
     if (auto* library = SoundLibrary::getInstanceIfCreated(); library != nullptr && systemRoot != nullptr)
@@ -254,6 +256,8 @@ void Engine::startSteps (const StartOptions& startOptions)
         systemRoot->getMidiSyncManager().setIndicators (&systemRoot->getMidiSyncIndicators());
         systemRoot->getMidiSyncManager().setClockSource (static_cast<MidiClockSource> (systemPreferences->midiClockSource.getStoredValue()));
         syncManager.store (&systemRoot->getMidiSyncManager());
+        if (auto* product = ProductBase::getInstance(); product != nullptr && systemRoot->getMixer() != nullptr)
+            product->configureOutputBuses (*systemRoot->getMixer());
     }
 
     if (systemRoot != nullptr)
@@ -292,6 +296,13 @@ void Engine::startSteps (const StartOptions& startOptions)
         midiHook = product->createMidiHook (*systemRoot);
         productMidiHandler.store (midiHook.get());
         installPanel (product->createPanel (*systemRoot, options.panelOption));
+        productMidiInput = product->createProductMidiInput (*systemRoot, options.panelOption);
+        if (productMidiInput != nullptr)
+        {
+            // What the product's input plays is also sent out, as a keyboard's notes are.
+            midiInput->getInternalMidi().addInputDevice (productMidiInput.get());
+            productMidiInput->addListener (&midiInput->getExternalMidi().getTransmitListener());
+        }
     }
 
     if (options.productSettings != nullptr && options.productSettings->isStorable())
@@ -350,6 +361,16 @@ void Engine::stop()
         getContext().getSynchronousCallQueue().callDirectly ([] {});
         RecursiveSharedMutex::ScopedWriteLock lock (getContext().getObjectTreeLock());
         hvtManager->releaseAll();
+    }
+
+    if (productMidiInput != nullptr)
+    {
+        if (midiInput != nullptr)
+        {
+            productMidiInput->removeListener (&midiInput->getExternalMidi().getTransmitListener());
+            midiInput->getInternalMidi().removeInputDevice (productMidiInput.get());
+        }
+        productMidiInput.reset();
     }
 
     taskQueue.shutdown (queueShutdownMs);
@@ -698,6 +719,17 @@ void Engine::processPeriod (float loadRatio)
             hvtManager->processPatchesAfterSubRate();
         wakeRestingTimersIfBusy();
         processControlTick();
+        if (auto* product = ProductBase::getInstance(); product != nullptr && systemRoot != nullptr)
+        {
+            try
+            {
+                product->processTick (*systemRoot, productTickState.get());
+            }
+            catch (const std::exception&)
+            {
+                // The product's tick runs again next period.
+            }
+        }
     }
     catch (const std::exception&)
     {
@@ -864,8 +896,12 @@ void Engine::scheduleSettingsWrite()
     timers.startTimer (*settingsWriteTimer, settingsWriteDelayMs);
 }
 
-void Engine::restoreFactorySettings()
+void Engine::restoreFactorySettings (const ProductBase::FactoryResetValues& values)
 {
+    auto* product = ProductBase::getInstance();
+    if (product != nullptr)
+        product->factoryResetStarting (values);
+
     const auto factoryFolder = joinPath (joinPath (FileSystem::getInstance()->getInternalPath(), options.productSettingsName),
                                          factoryFolderName);
 
@@ -880,6 +916,20 @@ void Engine::restoreFactorySettings()
         ObjectFile::readFromFile (*options.productSettings, joinPath (factoryFolder, options.productSettingsName + ".settings"),
                                   nullptr);
 
+    const char* contentFile = product != nullptr ? product->getFactoryContentFile() : nullptr;
+    auto* library = SoundLibrary::getInstanceIfCreated();
+    if (contentFile != nullptr && *contentFile != 0 && library != nullptr)
+    {
+        // The factory folder lies inside the internal folder, which a client's import may not read.
+        SoundLibraryBase::ImportOptions import;
+        import.path = Poco::Path (joinPath (factoryFolder, contentFile));
+        import.systemRoot = &getContext();
+        SoundLibraryBase::ImportResult result;
+        library->importInternalFile (import, result);
+    }
+
+    if (product != nullptr)
+        product->factoryResetFinished();
     scheduleSettingsWrite();
 }
 

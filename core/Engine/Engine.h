@@ -9,6 +9,7 @@
 #include "Engine/TestSignalGenerator.h"
 #include "Engine/ThreadPool.h"
 #include "Object/EngineBase.h"
+#include "Performance/ProductBase.h"
 #include "Utility/Uuid.h"
 
 #include <array>
@@ -84,8 +85,10 @@ public:
     /** (Re)starts the 1000 ms write timer, unless the preferences are being restored. */
     void scheduleSettingsWrite();
 
-    /** Reads the factory copies of both files, then schedules a write. */
-    void restoreFactorySettings();
+    /** The factory reset of the settings: tells the product (passing `values` on), reads the
+        factory copies of both files, imports the product's factory content into the sound
+        library, tells the product it finished, then schedules a write. */
+    void restoreFactorySettings (const ProductBase::FactoryResetValues& values = {});
 
     /** Starts the object server on the port with the "Server Name" preference. */
     bool restartServer (std::int32_t port);
@@ -135,6 +138,10 @@ public:
         Exclusive size (28 bits); negative values count as 0, larger ones as the field's maximum. */
     static std::array<std::uint8_t, 16> makeDeviceIdentity (std::int64_t family, std::int64_t model, std::int64_t categories,
                                                             std::int64_t maxSysExSize);
+
+    /** The product's own MIDI input, a member of "Internal MIDI" from start to stop; null
+        when the product has none. */
+    MidiInputDevice* getProductMidiInput() const noexcept { return productMidiInput.get(); }
 
     /** The MIDI input with the "Internal MIDI" and "External MIDI" groups; null before `start` and after `stop`. */
     EngineMidiInput* getMidiInput() const noexcept { return midiInput.get(); }
@@ -337,6 +344,8 @@ private:
     std::unique_ptr<MidiHook> midiHook;
     std::atomic<MidiHook*> productMidiHandler { nullptr }; // the hook while MIDI input may reach it
     std::unique_ptr<ProductPanel> panel;
+    std::unique_ptr<ProductBase::TickState> productTickState; // made at the first start, kept until the engine goes
+    std::unique_ptr<MidiInputDevice> productMidiInput;
     std::atomic<std::int32_t> midiMessagesInFlight { 0 };
     TestSignalGenerator testSignalGenerator;
     MidiHost midiHost { *this };

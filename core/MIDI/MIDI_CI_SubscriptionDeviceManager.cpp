@@ -66,24 +66,46 @@ void MIDI_CI_SubscriptionDeviceManager::setSendFunction (SendFunction function)
     sendFunction = std::move (function);
 }
 
-void MIDI_CI_SubscriptionDeviceManager::registerSubscription (const std::string& subscribeId, std::uint32_t subscriberMuid, bool refresh)
+void MIDI_CI_SubscriptionDeviceManager::registerSubscription (const std::string& subscribeId, std::uint32_t subscriberMuid, bool refresh,
+                                                              const std::string& productResource)
 {
-    const std::lock_guard lock (mutex);
-    if (! subscriptions.insert_or_assign (subscribeId, Subscription { subscriberMuid, refresh }).second)
-        return;
-    startOrder.push_back (subscribeId);
-    if (startOrder.size() > maxSubscriptions)
+    std::string forgotten;
     {
-        subscriptions.erase (startOrder.front());
-        startOrder.pop_front();
+        const std::lock_guard lock (mutex);
+        if (! subscriptions.insert_or_assign (subscribeId, Subscription { subscriberMuid, refresh, productResource }).second)
+            return;
+        startOrder.push_back (subscribeId);
+        if (startOrder.size() > maxSubscriptions)
+        {
+            const auto oldest = subscriptions.find (startOrder.front());
+            forgotten = oldest->second.productResource;
+            subscriptions.erase (oldest);
+            startOrder.pop_front();
+        }
     }
+    tellProductEnded (forgotten);
 }
 
 void MIDI_CI_SubscriptionDeviceManager::unregisterSubscription (const std::string& subscribeId)
 {
-    const std::lock_guard lock (mutex);
-    if (subscriptions.erase (subscribeId) > 0)
+    std::string ended;
+    {
+        const std::lock_guard lock (mutex);
+        const auto found = subscriptions.find (subscribeId);
+        if (found == subscriptions.end())
+            return;
+        ended = found->second.productResource;
+        subscriptions.erase (found);
         startOrder.erase (std::find (startOrder.begin(), startOrder.end(), subscribeId));
+    }
+    tellProductEnded (ended);
+}
+
+void MIDI_CI_SubscriptionDeviceManager::tellProductEnded (const std::string& productResource)
+{
+    // Outside the lock: the product may register or end subscriptions from its answer.
+    if (auto* product = ProductBase::getInstance(); product != nullptr && ! productResource.empty())
+        product->subscriptionEnded (context, productResource);
 }
 
 bool MIDI_CI_SubscriptionDeviceManager::hasSubscription (const std::string& subscribeId) const

@@ -49,8 +49,11 @@ public:
         starts cannot fill the memory. */
     static constexpr std::size_t maxSubscriptions = 256;
 
-    /** Adds or replaces a subscription; a new one beyond the most kept forgets the oldest. */
-    void registerSubscription (const std::string& subscribeId, std::uint32_t subscriberMuid, bool refresh);
+    /** Adds or replaces a subscription; a new one beyond the most kept forgets the oldest. A
+        subscription registered with a product resource is the product's: when it ends
+        (unregistered or forgotten) the product's `subscriptionEnded` hears that resource. */
+    void registerSubscription (const std::string& subscribeId, std::uint32_t subscriberMuid, bool refresh,
+                               const std::string& productResource = {});
     /** Removes a subscription when present. */
     void unregisterSubscription (const std::string& subscribeId);
     /** True when the id is registered. */
@@ -94,7 +97,10 @@ private:
     {
         std::uint32_t muid = 0;
         bool refresh = false;
+        std::string productResource; // empty: not the product's
     };
+
+    void tellProductEnded (const std::string& productResource);
 
     void send (const std::string& subscribeId, std::int32_t kind, const std::string& propertyPath, const std::string& value);
 

@@ -2,10 +2,12 @@
 
 #include "SampleBank/SampleBankManager.h"
 
+#include "Database/SoundList.pb.h"
 #include "Engine/Engine.h"
 #include "File/FileSystem.h"
 #include "MIDI/MIDI_CI_DeviceManager.h"
 #include "MIDI/MidiCiJson.h"
+#include "MIDI/MidiInputDevice.h"
 #include "MIDI/MidiMessage.h"
 #include "Object/ServerObject.h"
 #include "Performance/GlobalProgressItem.h"
@@ -14,6 +16,7 @@
 #include "Performance/ProductPanel.h"
 #include "System/Context.h"
 #include "System/SystemPreferences.h"
+#include "Utility/ReservedUuid.h"
 #include "rpcz/service.h"
 
 #include <Poco/File.h>
@@ -90,6 +93,36 @@ void ProductBase::prepareForShutdown()
 }
 
 void ProductBase::contextCreated (Context&) {}
+
+//==============================================================================
+std::unique_ptr<ProductBase::TickState> ProductBase::createTickState() { return nullptr; }
+void ProductBase::processTick (Context&, TickState*) {}
+void ProductBase::configureOutputBuses (Mixer&) {}
+std::unique_ptr<MidiInputDevice> ProductBase::createProductMidiInput (Context&, std::int32_t) { return nullptr; }
+const char* ProductBase::getFactoryContentFile() { return nullptr; }
+void ProductBase::factoryResetStarting (const FactoryResetValues&) {}
+void ProductBase::factoryResetFinished() {}
+
+void ProductBase::stampCollection (const std::string& collectionName, ZubiProtocolMessage::SoundListBundle& bundle)
+{
+    for (int i = 0; i < bundle.item_size(); ++i)
+    {
+        auto& item = *bundle.mutable_item (i);
+        auto& info = *item.mutable_info();
+        info.set_collection_name (collectionName);
+        info.set_index_in_collection (static_cast<std::uint32_t> (i));
+        if (item.has_performance())
+            performanceStamped (*item.mutable_performance());
+    }
+}
+
+void ProductBase::performanceStamped (ZubiProtocolMessage::Performance&) {}
+bool ProductBase::keepsUnusedSampleStarts (const SampleStartCache&, bool) { return true; }
+
+bool ProductBase::appliesBankStartValue (const Uuid& bankIdentifier)
+{
+    return ReservedUuid::getOwner (bankIdentifier) != ReservedUuid::user;
+}
 
 std::string ProductBase::getProductNameCode() { return getProductName(); }
 std::string ProductBase::getProductVersion() { return "unknown"; }

@@ -6,7 +6,9 @@
 #include "MIDI/SchemaResourceEntry.h"
 #include "MIDI/SubscriptionUpdate.h"
 #include "Object/FrameworkProduct.h"
+#include "Utility/Uuid.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -21,18 +23,27 @@ namespace rpcz
 class service;
 }
 
+namespace ZubiProtocolMessage
+{
+class Performance;
+class SoundListBundle;
+} // namespace ZubiProtocolMessage
+
 namespace Corvane
 {
 class Context;
 class MainOutputBase;
 class MidiHook;
+class MidiInputDevice;
 class MidiMessage;
+class Mixer;
 class Object;
 class Performance;
 class ProductContext;
 class ProductPanel;
 class Program;
 class ProgressItem;
+class SampleStartCache;
 class Server;
 class ServerObject;
 
@@ -82,6 +93,72 @@ public:
     /** The engine stops: the settings are saved; the product's engine objects (MIDI hook,
         settings, panel, main output) still exist. */
     virtual void engineStopping (Context& context) = 0;
+
+    //==============================================================================
+    // Engine ticks, buses, MIDI input, factory reset, collections, sample starts, subscriptions
+
+    /** A block of the product's own that the engine keeps from its start until it goes and hands
+        to every `processTick`. */
+    class TickState
+    {
+    public:
+        virtual ~TickState() = default;
+    };
+
+    /** The product's tick block, made once on the engine's start-up thread so that the ticks
+        never allocate; null (none) in the base. */
+    virtual std::unique_ptr<TickState> createTickState();
+
+    /** Runs at the end of every engine tick, on the engine thread, after the sound transitions,
+        the MIDI clock, the effect slots and the parameter smoother; `state` is the block of
+        `createTickState` (null without one). Must not allocate or block. An exception is
+        ignored and the next tick calls again. Nothing in the base. */
+    virtual void processTick (Context& context, TickState* state);
+
+    /** The root's buses ("Main", known as "Main Out" and "Master") with the mixer-slot
+        allocator, handed over at engine start once the MIDI clock runs; nothing in the base. */
+    virtual void configureOutputBuses (Mixer& buses);
+
+    /** An extra MIDI input of the product's, built at engine start with the root's start-up
+        option: it joins "Internal MIDI" and what it receives also goes out through "External
+        MIDI"; deleted at engine stop. Null (none) in the base. */
+    virtual std::unique_ptr<MidiInputDevice> createProductMidiInput (Context& context, std::int32_t startOption);
+
+    /** The values the caller of a factory reset passes through to the product. */
+    using FactoryResetValues = std::array<std::int32_t, 3>;
+
+    /** The file of the "FACTORY" folder that a factory reset imports into the sound library;
+        null (none) in the base. */
+    virtual const char* getFactoryContentFile();
+
+    /** A factory reset of the settings begins; nothing in the base. */
+    virtual void factoryResetStarting (const FactoryResetValues& values);
+
+    /** A factory reset has read the factory settings and content; the settings are written
+        next. Nothing in the base. */
+    virtual void factoryResetFinished();
+
+    /** Stamps the items of a sound-list bundle as members of a collection: each item's object
+        information (made when missing) gets the collection's name and the item's index, and
+        `performanceStamped` hears each performance. Nothing in the instrument calls it. */
+    virtual void stampCollection (const std::string& collectionName, ZubiProtocolMessage::SoundListBundle& bundle);
+
+    /** A performance of a bundle was stamped by `stampCollection`; nothing in the base. */
+    virtual void performanceStamped (ZubiProtocolMessage::Performance& performance);
+
+    /** Whether a start cache whose last user let go stays in memory (among the least recently
+        used, until evicted); false, or `release` set, frees it at once. True in the base.
+        Asked on the engine's edit path. */
+    virtual bool keepsUnusedSampleStarts (const SampleStartCache& cache, bool release);
+
+    /** Whether a bank's 16-bit PCM is stored under the scramble word, so that a started sample
+        applies it: true unless the bank's class code (the identifier's fifth byte) is 2, the
+        user's. Asked once per started sample. */
+    virtual bool appliesBankStartValue (const Uuid& bankIdentifier);
+
+    /** A subscription that the product registered under a resource ended (ended by its
+        subscriber or forgotten to make room): the product forgets what it kept for it. */
+    virtual void subscriptionEnded (Context& context, const std::string& resource) = 0;
 
     //==============================================================================
     // Identity and clients

@@ -12,7 +12,7 @@ bool SampleBankOwner::isSampleBankPcmScrambled (const Uuid& bankUuid)
     return ReservedUuid::getOwner (bankUuid) != ReservedUuid::user;
 }
 
-bool SampleBankOwner::mayStartCacheStayResident (void*, bool) { return true; }
+bool SampleBankOwner::mayStartCacheStayResident (const SampleStartCache&, bool) { return true; }
 
 bool SampleBankOwner::isSampleCollectionPreloaded (const Uuid& bankUuid)
 {

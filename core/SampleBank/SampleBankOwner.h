@@ -12,6 +12,7 @@ class DynamicObjectPoolManager;
 class RecursiveSharedMutex;
 class SampleBankManager;
 class SampleMemoryPool;
+class SampleStartCache;
 
 /** What sample banks, their start caches and the bank manager need of the instrument's system
     root: its object-tree lock, sample memory pool, background loader and idle-object list, the
@@ -47,7 +48,7 @@ public:
     virtual bool isSampleBankPcmScrambled (const Uuid& bankUuid);
 
     /** Whether a start cache whose last user let go may stay in memory; true in the base product. */
-    virtual bool mayStartCacheStayResident (void* user, bool force);
+    virtual bool mayStartCacheStayResident (const SampleStartCache& cache, bool force);
 
     /** Whether the sound library's collection table marks the bank to be preloaded; false
         without a sound library or when the table does not list the bank. */

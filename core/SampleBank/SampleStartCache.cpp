@@ -147,12 +147,12 @@ void SampleStartCache::acquire (void*, std::int32_t mode, LoadStatusListener* li
     addUse();
 }
 
-void SampleStartCache::release (void* user, bool force)
+void SampleStartCache::release (void*, bool force)
 {
     releaseUse (false);
     if (getUseCount() > 0 || owner == nullptr)
         return;
-    if (force || ! owner->mayStartCacheStayResident (user, force))
+    if (force || ! owner->mayStartCacheStayResident (*this, force))
     {
         discard();
         return;

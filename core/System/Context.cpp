@@ -447,6 +447,18 @@ void Context::setProductObjectC (std::unique_ptr<ServerObject> object)
     productObjectC = std::move (object);
 }
 
+bool Context::isSampleBankPcmScrambled (const Uuid& bankUuid)
+{
+    auto* product = ProductBase::getInstance();
+    return product != nullptr ? product->appliesBankStartValue (bankUuid) : SampleBankOwner::isSampleBankPcmScrambled (bankUuid);
+}
+
+bool Context::mayStartCacheStayResident (const SampleStartCache& cache, bool force)
+{
+    auto* product = ProductBase::getInstance();
+    return product != nullptr ? product->keepsUnusedSampleStarts (cache, force) : SampleBankOwner::mayStartCacheStayResident (cache, force);
+}
+
 std::string Context::getCollectionsPath()
 {
     auto* fileSystem = FileSystem::getInstance();

@@ -263,6 +263,13 @@ public:
     /** True from the end of construction until teardown begins. */
     bool isReady() const noexcept { return ready.load(); }
 
+    // The product's sample decisions (the base product's answers without one)
+
+    /** The product's `appliesBankStartValue`. */
+    bool isSampleBankPcmScrambled (const Uuid& bankUuid) override;
+    /** The product's `keepsUnusedSampleStarts`. */
+    bool mayStartCacheStayResident (const SampleStartCache& cache, bool force) override;
+
     //==============================================================================
     // LibraryRoot
 

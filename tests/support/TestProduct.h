@@ -151,6 +151,18 @@ public:
     }
     std::uint16_t getFamilyId() override { return familyId; }
     std::uint16_t getModelId() override { return 2; }
+    /** Notes the resource of each ended subscription of the product's. */
+    void subscriptionEnded (Corvane::Context&, const std::string& resource) override
+    {
+        std::lock_guard lock (endedMutex);
+        endedSubscriptions.push_back (resource);
+    }
+    /** The resources of the ended subscriptions so far. */
+    std::vector<std::string> getEndedSubscriptions()
+    {
+        std::lock_guard lock (endedMutex);
+        return endedSubscriptions;
+    }
     void getCalibrationData (std::string& bytes) override { bytes = calibration; }
     void setCalibrationData (const std::string& bytes) override { calibration = bytes; }
 
@@ -159,5 +171,9 @@ public:
     bool givesMidiHook = false;
     RecordingMidiHook* midiHook = nullptr; ///< the last one made; the engine owns it
     std::atomic<int> midiHooksAlive { 0 };
+
+private:
+    std::mutex endedMutex;
+    std::vector<std::string> endedSubscriptions;
 };
 } // namespace CorvaneTest

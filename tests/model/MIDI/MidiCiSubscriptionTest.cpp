@@ -129,3 +129,20 @@ TEST_F (MidiCiSubscriptionTest, NotifyReachesEverySubscriberAndUnknownIdsSendNot
         EXPECT_TRUE (message.record.propertyData.empty());
     }
 }
+
+TEST_F (MidiCiSubscriptionTest, TheProductHearsOfItsOwnSubscriptionsEndingWhetherEndedOrForgotten)
+{
+    manager->registerSubscription ("plain", 1, false);
+    manager->registerSubscription ("mine", 2, false, "ProgramList");
+    manager->unregisterSubscription ("plain");
+    manager->unregisterSubscription ("mine");
+    manager->unregisterSubscription ("mine");
+    EXPECT_EQ (product.getEndedSubscriptions(), (std::vector<std::string> { "ProgramList" })) << "once, and only the product's";
+
+    // A flood forgets the oldest to make room: the product hears its resource.
+    manager->registerSubscription ("oldest", 3, false, "DeviceInfo");
+    for (std::size_t i = 0; i < MIDI_CI_SubscriptionDeviceManager::maxSubscriptions; ++i)
+        manager->registerSubscription ("sub" + std::to_string (i), 4, false);
+    EXPECT_FALSE (manager->hasSubscription ("oldest"));
+    EXPECT_EQ (product.getEndedSubscriptions(), (std::vector<std::string> { "ProgramList", "DeviceInfo" }));
+}

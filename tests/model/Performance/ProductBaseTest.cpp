@@ -1,3 +1,4 @@
+#include "Database/SoundList.pb.h"
 #include "MIDI/MidiMessage.h"
 #include "Performance/GlobalProgressItem.h"
 #include "Performance/ProductBase.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 using namespace Corvane;
@@ -42,6 +44,13 @@ public:
     std::int64_t seenTotal = 0;
     bool seenInFolder = false;
     std::atomic<bool>* cancelWhileLoading = nullptr;
+};
+
+/** Notes the names of the performances `stampCollection` hands it. */
+struct StampingProduct : CorvaneTest::TestProduct
+{
+    void performanceStamped (ZubiProtocolMessage::Performance& performance) override { stamped.push_back (performance.name()); }
+    std::vector<std::string> stamped;
 };
 
 struct FolderRecorder : Object::Listener
@@ -212,4 +221,27 @@ TEST (ProductBase, UserStorageKeeps100MiBForTheSystem)
 
     CorvaneTest::TestProduct product;
     EXPECT_EQ (product.getAvailableUserStorageSpace (0), 0u) << "no \"Internal\" folder without a data root";
+}
+
+TEST (ProductBase, StampingACollectionNumbersItsItemsAndHandsOnItsPerformances)
+{
+    StampingProduct product;
+    ZubiProtocolMessage::SoundListBundle bundle;
+    auto& first = *bundle.add_item();
+    first.mutable_info()->set_name ("Keeps Its Name");
+    first.mutable_info()->set_collection_name ("Another");
+    first.mutable_performance()->set_name ("Opening");
+    bundle.add_item()->mutable_program(); // no object information yet
+    bundle.add_item()->mutable_performance()->set_name ("Closing");
+
+    product.stampCollection ("Live Set", bundle);
+
+    for (int i = 0; i < bundle.item_size(); ++i)
+    {
+        ASSERT_TRUE (bundle.item (i).has_info()) << i;
+        EXPECT_EQ (bundle.item (i).info().collection_name(), "Live Set") << i;
+        EXPECT_EQ (bundle.item (i).info().index_in_collection(), static_cast<std::uint32_t> (i));
+    }
+    EXPECT_EQ (bundle.item (0).info().name(), "Keeps Its Name");
+    EXPECT_EQ (product.stamped, (std::vector<std::string> { "Opening", "Closing" })) << "in order, programs left out";
 }

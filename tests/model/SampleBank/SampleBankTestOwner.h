@@ -29,7 +29,7 @@ public:
     Corvane::DynamicObjectPoolManager& getDynamicObjectPoolManager() override { return manager; }
     std::string getCollectionsPath() override { return collections; }
     bool isSampleCollectionPreloaded (const Corvane::Uuid& bank) override { return preloadAll || preloaded.count (bank) != 0; }
-    bool mayStartCacheStayResident (void*, bool) override { return mayStayResident; }
+    bool mayStartCacheStayResident (const Corvane::SampleStartCache&, bool) override { return mayStayResident; }
 
     Corvane::Context context;
     Corvane::BackgroundLoader loader { context };
