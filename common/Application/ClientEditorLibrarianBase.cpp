@@ -1030,14 +1030,16 @@ void ClientEditorLibrarianBase::recheckDevicesSoon()
 {
     // An instrument killed and started again at once may never be reported gone (the daemon folds
     // the withdrawal and the new announcement into no change), so the last list decides again.
-    juce::Timer::callAfterDelay (1000, [this]
-    {
-        if (getContext() == nullptr)
-            return;
+    deviceRecheck.restart (1000);
+}
 
-        const auto last = devices;
-        updateDevices (last, lastNumUnresolved);
-    });
+void ClientEditorLibrarianBase::recheckDevices()
+{
+    if (getContext() == nullptr)
+        return;
+
+    const auto last = devices;
+    updateDevices (last, lastNumUnresolved);
 }
 
 void ClientEditorLibrarianBase::post (int code, const juce::String& text)

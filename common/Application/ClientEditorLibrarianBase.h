@@ -2,6 +2,7 @@
 
 #include "common/Application/ClientApplicationBase.h"
 #include "common/Discovery/NetworkDiscovery.h"
+#include "common/Librarian/DelayedAction.h"
 #include "common/Parameter/ParameterConnection.h"
 
 #include "API/Client/Client.h"
@@ -210,6 +211,7 @@ private:
     void stopWatchingUndoManagers();
     bool isConnectedNow() const;
     void recheckDevicesSoon();
+    void recheckDevices();
 
     std::unique_ptr<NetworkDiscovery> discovery;
     juce::Array<Device> devices;
@@ -228,5 +230,7 @@ private:
     std::vector<std::shared_ptr<RemoteUndoManager>> watchedUndoManagers;
     std::shared_ptr<RemoteUndoManager> performanceUndoManager;
     bool lookedForUndoManagers = false;
+    // Last, so that it goes first: its pending look at the devices never outlives this object.
+    DelayedAction deviceRecheck { [this] { recheckDevices(); } };
 };
 } // namespace Corvane::Common
