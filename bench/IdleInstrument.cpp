@@ -80,6 +80,12 @@ void measureIdle (benchmark::State& state, const std::string& program)
         state.counters["wakeups_per_second"] = static_cast<double> (instrument->wakeUps() - wakeUpsAtStart) / seconds;
         for (std::size_t i = 0; i < engineThreads.size(); ++i)
             state.counters[engineThreads[i].first] = static_cast<double> (instrument->wakeUps (engineThreads[i].second) - threadWakeUpsAtStart[i]) / seconds;
+        // An idle engine's driver still wakes at least once a rest: none means no engine ran.
+        if (state.counters["wakeups_driver_thread"] <= 0.0)
+        {
+            state.SkipWithError ("the program's null audio driver thread did not run");
+            return;
+        }
         std::array<double, 1> load {};
         if (::getloadavg (load.data(), 1) == 1)
             state.counters["machine_load"] = load[0];

@@ -153,14 +153,29 @@ static void receiveMidiNotePairOver18TracksWith128HeldNotes (benchmark::State& s
     for (std::uint8_t key = 30; key < 32; ++key)
         performance.receiveMidi (ownChannel, note (0x95, key, 100), 0);
     first.getUseGlobalMidiChannel().setValue (Value::makeInt (1), ChangeType::direct);
-    state.counters["held"] = static_cast<double> (performance.getMidiInput().getHeldNotes().size());
+    const auto& held = performance.getMidiInput().getHeldNotes();
+    const auto heldBefore = held.size();
+    state.counters["held"] = static_cast<double> (heldBefore);
 
     const auto on = note (0x90, 60, 100);
     const auto off = note (0x80, 60, 0);
+    // The pair must reach every track and leave nothing behind, or the figure is of less work.
+    performance.receiveMidi (origin, on, 0);
+    const auto reached = held.size() - heldBefore;
+    performance.receiveMidi (origin, off, 0);
+    state.counters["tracks_reached"] = static_cast<double> (reached);
+    if (heldBefore != 128 || reached != static_cast<std::size_t> (numTracks) || held.size() != heldBefore)
+    {
+        state.SkipWithError ("the note pair did not reach 18 tracks over 128 held notes");
+        return;
+    }
+
     for (auto _ : state)
     {
         performance.receiveMidi (origin, on, 0);
         performance.receiveMidi (origin, off, 0);
     }
+    if (held.size() != heldBefore)
+        state.SkipWithError ("the note-offs left notes held");
 }
 BENCHMARK (receiveMidiNotePairOver18TracksWith128HeldNotes)->Unit (benchmark::kMicrosecond);

@@ -99,8 +99,15 @@ void repaintAfterOneChangeEach (benchmark::State& state)
             page.paintEntireComponent (g, true);
         }
 
+        // Every knob must have taken the instrument's last change, or fewer than 200 changed.
         // The knob holds a double, the connection a float: equal within the float's precision.
-        if (std::abs (knobs.front()->getValue() - section.connections.front()->getNormalisedValue()) > 1.0e-6)
+        int following = 0;
+        for (std::size_t i = 0; i < knobs.size(); ++i)
+            if (section.connections[i]->getIndex() == value
+                && std::abs (knobs[i]->getValue() - section.connections[i]->getNormalisedValue()) <= 1.0e-6)
+                ++following;
+        state.counters["knobs_following"] = following;
+        if (following != numKnobs || state.iterations() < 1)
             state.SkipWithError ("the knobs did not follow the instrument");
     }
 

@@ -149,12 +149,29 @@ juce::Point<float> ValueSlider::pointAt (float angle, float distance) const
     return { centre.x + distance * std::sin (angle), centre.y - distance * std::cos (angle) };
 }
 
+void ValueSlider::fillTrack (juce::Graphics& g, const juce::PathStrokeType& stroke)
+{
+    // As Graphics::strokePath strokes it, for the context's pixel scale: the same pixels.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale != strokedTrackScale)
+    {
+        strokedTrack.clear();
+        stroke.createStrokedPath (strokedTrack, trackPath, {}, scale);
+        strokedTrackScale = scale;
+    }
+    g.fillPath (strokedTrack);
+}
+
 void ValueSlider::resized()
 {
     juce::Slider::resized();
     const auto b = getLookAndFeel().getSliderLayout (*this).sliderBounds;
     centre = { (float) (b.getX() + b.getWidth() / 2), (float) (b.getY() + b.getHeight() / 2) };
     trackPath.clear();
+    strokedTrack.clear();
+    strokedTrackScale = 0.0f;
+    knobBodyPath.clear();
+    knobOutlinePath.clear();
 
     if (isRotary())
     {
@@ -166,6 +183,11 @@ void ValueSlider::resized()
                                  rotary.endAngleRadians, true);
         const float side = knobBodyRatio * knobRadius;
         knobBody = juce::Rectangle<float> (side, side).withCentre (centre);
+        // The shapes Graphics::fillEllipse and drawEllipse make for a circle with a 1-pixel line.
+        knobBodyPath.addEllipse (knobBody);
+        knobOutlinePath.addEllipse (knobBody.expanded (0.5f));
+        knobOutlinePath.addEllipse (knobBody.reduced (0.5f));
+        knobOutlinePath.setUsingNonZeroWinding (false);
         return;
     }
 
@@ -229,7 +251,7 @@ void ValueSlider::paintLinear (juce::Graphics& g)
     const juce::PathStrokeType stroke (trackThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
     g.setColour (background);
-    g.strokePath (trackPath, stroke);
+    fillTrack (g, stroke);
 
     const auto origin = isBipolar() ? centre
                         : horizontal ? juce::Point<float> ((float) b.getX(), centre.y)
@@ -261,9 +283,9 @@ void ValueSlider::paintRotary (juce::Graphics& g)
     const auto colour = [&] (int enabledId, int disabledId) { return findColour (enabled ? enabledId : disabledId); };
 
     g.setColour (colour (CommonLookAndFeel::knobBodyColourId, CommonLookAndFeel::knobBodyDisabledColourId));
-    g.fillEllipse (knobBody);
+    g.fillPath (knobBodyPath);
     g.setColour (findColour (CommonLookAndFeel::knobOutlineColourId));
-    g.drawEllipse (knobBody, 1.0f);
+    g.fillPath (knobOutlinePath);
 
     // The pointer runs from a quarter radius off the centre to a quarter radius inside the arc.
     const float inset = pointerInsetRatio * knobRadius;
@@ -274,7 +296,7 @@ void ValueSlider::paintRotary (juce::Graphics& g)
 
     const juce::PathStrokeType stroke (trackThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     g.setColour (colour (CommonLookAndFeel::knobTrackColourId, CommonLookAndFeel::knobTrackDisabledColourId));
-    g.strokePath (trackPath, stroke);
+    fillTrack (g, stroke);
 
     if (! enabled)
         return;

@@ -52,6 +52,7 @@ private:
     bool isHorizontal() const;
     bool isShownEnabled() const;
     juce::Point<float> pointAt (float angle, float distance) const;
+    void fillTrack (juce::Graphics& g, const juce::PathStrokeType& stroke);
 
     bool wheelStepsValue = true;
     float knobBodyRatio = 1.4f;
@@ -61,6 +62,12 @@ private:
     int rangeLow = 0;
     int rangeHigh = 0;
     juce::Path trackPath;
+    // What does not move with the value, made once per size: a page of knobs repaints every
+    // knob at each change, and stroking the track was a good part of each knob's paint.
+    juce::Path strokedTrack;
+    float strokedTrackScale = 0.0f; // the pixel scale it was stroked for; 0 before the first paint
+    juce::Path knobBodyPath;
+    juce::Path knobOutlinePath;
     juce::Point<float> centre;
     juce::Rectangle<float> knobBody;
     float trackThickness = 1.0f;

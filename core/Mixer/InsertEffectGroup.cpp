@@ -5,6 +5,7 @@
 #include "Performance/Performance.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace Corvane
 {
@@ -72,7 +73,15 @@ void InsertEffectGroup::childAddedOnEngineThread (std::int32_t index)
         effect->startSounding (chainIndex);
 }
 
-DynamicInsertEffect* InsertEffectGroup::getEffect (std::int32_t index) const { return dynamic_cast<DynamicInsertEffect*> (getChild (index)); }
+DynamicInsertEffect* InsertEffectGroup::getEffect (std::int32_t index) const
+{
+    // Every period asks for every effect: the group makes its own children, so an exact type
+    // check almost always answers without the dearer checked cast.
+    auto* child = getChild (index);
+    if (child != nullptr && typeid (*child) == typeid (DynamicInsertEffect))
+        return static_cast<DynamicInsertEffect*> (child);
+    return dynamic_cast<DynamicInsertEffect*> (child);
+}
 
 void InsertEffectGroup::setOwnerTrack (Track* track, Performance* trackPerformance)
 {

@@ -259,7 +259,8 @@ void InstrumentTrack::handleMidiMessage (std::int32_t source, const MidiMessage&
 void InstrumentTrack::handleMidiForSoundingData (std::int32_t source, const MidiMessage& message)
 {
     liveValues.processMidiMessage (message);
-    const bool toHeld = reachesHeldSounds (message);
+    // Most tracks hold no sound: the message is not looked at for them.
+    const bool toHeld = ! getHeldSoundingData().empty() && reachesHeldSounds (message);
     forEachSound ([&] (SoundingInstrumentTrackData& sound, bool current)
     {
         if (current || toHeld)

@@ -22,7 +22,7 @@ constexpr float log2TenOver200 = 0.0166096389f;
 
 float intensityMagnitude (const ParameterDescriptor& descriptor)
 {
-    const auto* intensity = dynamic_cast<const ModulationIntensityParameterDescriptor*> (descriptor.getModulationIntensityDescriptor());
+    const auto* intensity = ModulationIntensityParameterDescriptor::of (&descriptor);
     return intensity != nullptr ? static_cast<float> (intensity->getMagnitude()) : 0.0f;
 }
 } // namespace

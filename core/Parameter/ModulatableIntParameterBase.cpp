@@ -29,7 +29,7 @@ float upperLimitOf (const ModulationIntensityParameterDescriptor* d) { return d 
 
 const ModulationIntensityParameterDescriptor* ModulatableIntParameterBase::intensityDescriptor() const
 {
-    return dynamic_cast<const ModulationIntensityParameterDescriptor*> (owner.getParameterDescriptor()->getModulationIntensityDescriptor());
+    return ModulationIntensityParameterDescriptor::of (owner.getParameterDescriptor());
 }
 
 float ModulatableIntParameterBase::lowerLimit() const { return lowerLimitOf (intensityDescriptor()); }

@@ -23,7 +23,7 @@ float ModulatedValues::gain (const IntParameter& parameter, const ModulationSour
     if (data == nullptr || parameter.getNumChildren() == 0)
         return parameter.getModulatedGain (nullptr);
     const auto& descriptor = *parameter.getParameterDescriptor();
-    const auto* intensity = dynamic_cast<const ModulationIntensityParameterDescriptor*> (descriptor.getModulationIntensityDescriptor());
+    const auto* intensity = ModulationIntensityParameterDescriptor::of (&descriptor);
     const auto magnitude = intensity != nullptr ? static_cast<float> (intensity->getMagnitude()) : 0.0f;
     return MinusInfinityGainDecibelParameterDescriptor::modulatedLinearGain (descriptor, parameter.getStoredInt(),
                                                                              magnitude * parameter.sumModulationAmounts (*data)[0]);

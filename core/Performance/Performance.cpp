@@ -1079,9 +1079,10 @@ void Performance::forEachSoundingTrack (Function&& function)
     // A paused slot's track may be being replaced by another thread.
     if (engineSuspendCount.load() > 0)
         return;
+    // "Tracks" makes only track slots, as `getTrackAt` relies on: no checked cast every pass.
     for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
-        if (auto* slot = dynamic_cast<DynamicTrack*> (tracks.getChild (i)); slot != nullptr && ! slot->getPauser().isPaused()
-                                                                             && slot->isActiveOrDeactivating())
+        if (auto* slot = static_cast<DynamicTrack*> (tracks.getChild (i)); slot != nullptr && ! slot->getPauser().isPaused()
+                                                                            && slot->isActiveOrDeactivating())
             function (*slot->getTypedObject());
 }
 

@@ -410,10 +410,17 @@ void PerformanceMidiInput::routeToTracks (const MidiMessageContext& origin, cons
         return;
     }
 
+    // The slots are walked here rather than through `getTrackAt` and each track's parent: every
+    // note-on asks every slot, and the slot already tells whether its track is active.
     const auto globalChannel = performance.getGlobalMidiChannel();
+    auto& slots = performance.getTracks();
     for (std::int32_t i = 0; i < numTracks; ++i)
-        if (auto* track = performance.getTrackAt (i); track != nullptr && listensOn (*track, globalChannel))
+    {
+        const auto* slot = static_cast<const DynamicTrack*> (slots.getChild (i));
+        auto* track = slot != nullptr ? slot->getTypedObject() : nullptr;
+        if (track != nullptr && slot->isActiveOrDeactivating() && track->getMidiRouting().get().listensOn (globalChannel))
             noteOnToTrack (origin, noteOn, *track);
+    }
 }
 
 bool PerformanceMidiInput::noteOnToTrack (const MidiMessageContext& origin, const MidiMessage& message, Track& track)

@@ -17,8 +17,7 @@ float ModulatedValue::laneZero (const ParameterBase& owner, const ModulatableInt
     if (n == 0)
         return stored;
     const auto* descriptor = owner.getParameterDescriptor();
-    const auto* intensity = descriptor != nullptr ? dynamic_cast<const ModulationIntensityParameterDescriptor*> (descriptor->getModulationIntensityDescriptor())
-                                                  : nullptr;
+    const auto* intensity = ModulationIntensityParameterDescriptor::of (descriptor);
     if (intensity == nullptr || intensity->getMagnitude() == 0)
         return stored;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <typeinfo>
 
 namespace Corvane
 {
@@ -51,5 +52,13 @@ std::string ModulationIntensityParameterDescriptor::getUnitText() const { return
 ParameterDescriptor::ParameterType ModulationIntensityParameterDescriptor::getType() const { return NUMERIC_INT; }
 bool ModulationIntensityParameterDescriptor::canModulate() const { return false; }
 std::int32_t ModulationIntensityParameterDescriptor::getDefaultIntensity() const { return defaultIntensity; }
+
+const ModulationIntensityParameterDescriptor* ModulationIntensityParameterDescriptor::of (const ParameterDescriptor* descriptor)
+{
+    const auto* intensity = descriptor != nullptr ? descriptor->getModulationIntensityDescriptor() : nullptr;
+    if (intensity != nullptr && typeid (*intensity) == typeid (ModulationIntensityParameterDescriptor))
+        return static_cast<const ModulationIntensityParameterDescriptor*> (intensity);
+    return dynamic_cast<const ModulationIntensityParameterDescriptor*> (intensity);
+}
 
 } // namespace Corvane

@@ -39,6 +39,11 @@ public:
     /** Recomputes the range from the target and tells the listeners. */
     void refreshRange();
 
+    /** The intensity descriptor of `descriptor` (which may be null) with its own type, or null.
+        The engine asks for it for every modulated value of every period: almost every intensity
+        is of exactly this type, which an exact type check answers without a checked cast. */
+    static const ModulationIntensityParameterDescriptor* of (const ParameterDescriptor* descriptor);
+
     /** The target descriptor. */
     const BasicParameterDescriptor& getTarget() const noexcept { return target; }
     /** The larger absolute value of the target's modulation limits. */

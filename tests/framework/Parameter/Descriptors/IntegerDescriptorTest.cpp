@@ -57,6 +57,41 @@ TEST (ModulationIntensityDescriptor, NamedAfterTargetWithSymmetricSpan)
     EXPECT_NE (intensity->getId(), 0);
 }
 
+TEST (ModulationIntensityDescriptor, OfAnswersTheTypedIntensityOfEveryKind)
+{
+    // The exact-type shortcut must still answer a derived intensity and refuse any other kind.
+    struct DerivedIntensity : ModulationIntensityParameterDescriptor
+    {
+        using ModulationIntensityParameterDescriptor::ModulationIntensityParameterDescriptor;
+    };
+    struct Pointing : IntegerParameterDescriptor
+    {
+        Pointing() : IntegerParameterDescriptor ("Pointing", 0, 10, nullptr, ParameterDescriptor::NUMERIC_INT, nullptr, false, false) {}
+        ParameterDescriptor* getModulationIntensityDescriptor() const override { return given; }
+        ParameterDescriptor* given = nullptr;
+    };
+
+    PanParameterDescriptor pan ("Pan", true);
+    IntegerParameterDescriptor wide ("Wide", -4800, 4800, nullptr, ParameterDescriptor::NUMERIC_INT, nullptr, false, true);
+    DerivedIntensity derived (wide, nullptr, nullptr, 0, 0);
+    Pointing pointing;
+
+    EXPECT_EQ (ModulationIntensityParameterDescriptor::of (&pan), pan.getModulationIntensityDescriptor());
+    EXPECT_NE (ModulationIntensityParameterDescriptor::of (&pan), nullptr);
+    EXPECT_EQ (ModulationIntensityParameterDescriptor::of (nullptr), nullptr);
+
+    const struct
+    {
+        ParameterDescriptor* given;
+        const ModulationIntensityParameterDescriptor* expected;
+    } cases[] = { { nullptr, nullptr }, { &derived, &derived }, { &wide, nullptr }, { wide.getModulationIntensityDescriptor(), wide.getIntensityDescriptor() } };
+    for (const auto& c : cases)
+    {
+        pointing.given = c.given;
+        EXPECT_EQ (ModulationIntensityParameterDescriptor::of (&pointing), c.expected);
+    }
+}
+
 TEST (ModulationIntensityDescriptor, RangeLimitAndZeroMagnitude)
 {
     IntegerParameterDescriptor wide ("Wide", -4800, 4800, nullptr, ParameterDescriptor::NUMERIC_INT, nullptr, false, true);
