@@ -76,16 +76,17 @@ void read_wake (int fd, bool& sent)
     sent = false;
 }
 
-/** Receives one whole message without waiting; false when none is queued. */
+/** Receives one whole message without waiting; false when none is queued. A look that finds
+    nothing leaves `frames` alone, without storage of its own. */
 bool receive_whole_message (zmq::socket_t& socket, std::vector<zmq::message_t>& frames)
 {
-    frames.clear();
-    frames.emplace_back();
-    if (! receive_message (socket, frames.back(), ZMQ_DONTWAIT))
-    {
-        frames.clear();
+    zmq::message_t first;
+    if (! receive_message (socket, first, ZMQ_DONTWAIT))
         return false;
-    }
+    frames.clear();
+    // Requests have five frames, responses four: room for them at once.
+    frames.reserve (6);
+    frames.push_back (std::move (first));
     // The parts of a message arrive together: the rest is there already.
     while (frames.back().more())
     {
@@ -623,7 +624,6 @@ void connection_manager_thread::drain (socket_entry& entry, std::vector<worker_p
     std::vector<zmq::message_t> frames;
     for (int handled = 0; max_messages == 0 || handled < max_messages; ++handled)
     {
-        frames.reserve (6);
         if (! receive_whole_message (*entry.socket, frames))
             return;
         if (! entry.serving)

@@ -237,17 +237,28 @@ bool worker_pool::enqueue (work&& item)
     }
     ++state.requests;
     state.bytes += bytes;
-    state.waiting.push_back (std::move (item));
+    const bool nothing_before = state.waiting == nullptr || state.waiting->empty();
+    if (nothing_before && ! state.paused && (! in_order_per_peer_ || state.running == 0))
+    {
+        queue_.push_back (std::move (item));
+        ++state.running;
+        return true;
+    }
+    if (state.waiting == nullptr)
+        state.waiting = std::make_unique<std::deque<work>>();
+    state.waiting->push_back (std::move (item));
     release_waiting (peer, state);
     return true;
 }
 
 void worker_pool::release_waiting (const std::string&, peer_state& state)
 {
-    while (! state.paused && ! state.waiting.empty() && (! in_order_per_peer_ || state.running == 0))
+    if (state.waiting == nullptr)
+        return;
+    while (! state.paused && ! state.waiting->empty() && (! in_order_per_peer_ || state.running == 0))
     {
-        queue_.push_back (std::move (state.waiting.front()));
-        state.waiting.pop_front();
+        queue_.push_back (std::move (state.waiting->front()));
+        state.waiting->pop_front();
         ++state.running;
     }
 }

@@ -132,7 +132,9 @@ private:
     /** What the pool keeps of one peer that has requests waiting or is held back. */
     struct peer_state
     {
-        std::deque<work> waiting;      ///< not yet runnable, in arrival order
+        /** Not yet runnable, in arrival order; made when first needed, as most requests can
+            run at once. */
+        std::unique_ptr<std::deque<work>> waiting;
         std::size_t requests = 0;      ///< waiting, runnable or being served
         std::size_t bytes = 0;         ///< of those requests
         std::size_t running = 0;       ///< runnable or being served
