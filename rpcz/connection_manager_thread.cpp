@@ -883,7 +883,10 @@ void connection_manager_thread::post_outbox (std::unique_lock<std::mutex>& lock)
         lock.unlock();
         return;
     }
-    thread_local std::vector<worker_pool::work> batch;
+    thread_local std::vector<worker_pool::work> spare;
+    std::vector<worker_pool::work> own;
+    // A closure freed while a batch is handed over may send again: that batch takes its own.
+    auto& batch = spare.empty() ? spare : own;
     batch.swap (outbox_);
     lock.unlock();
     workers_.post (batch);
