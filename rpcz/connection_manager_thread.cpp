@@ -76,16 +76,17 @@ void read_wake (int fd, bool& sent)
     sent = false;
 }
 
-/** Receives one whole message without waiting; false when none is queued. */
+/** Receives one whole message without waiting; false when none is queued. A look that finds
+    nothing leaves `frames` alone, without storage of its own. */
 bool receive_whole_message (zmq::socket_t& socket, std::vector<zmq::message_t>& frames)
 {
-    frames.clear();
-    frames.emplace_back();
-    if (! receive_message (socket, frames.back(), ZMQ_DONTWAIT))
-    {
-        frames.clear();
+    zmq::message_t first;
+    if (! receive_message (socket, first, ZMQ_DONTWAIT))
         return false;
-    }
+    frames.clear();
+    // Requests have five frames, responses four: room for them at once.
+    frames.reserve (6);
+    frames.push_back (std::move (first));
     // The parts of a message arrive together: the rest is there already.
     while (frames.back().more())
     {
@@ -286,7 +287,7 @@ void connection_manager_thread::send_blocking_request (std::uint64_t connection_
     for (;;)
     {
         if (! waiter.done && entry->needs_check)
-            drain (*entry, nullptr, false, &waiter);
+            drain (*entry, nullptr, 0, &waiter);
         if (waiter.done)
             break;
         waiter.sleeping = true;
@@ -614,16 +615,15 @@ void connection_manager_thread::look_soon()
         wake();
 }
 
-void connection_manager_thread::drain (socket_entry& entry, std::vector<worker_pool::work>* found, bool bounded,
+void connection_manager_thread::drain (socket_entry& entry, std::vector<worker_pool::work>* found, int max_messages,
                                        const blocking_call* until)
 {
     entry.needs_check = false;
     if (entry.socket == nullptr || entry.closing)
         return;
     std::vector<zmq::message_t> frames;
-    for (int handled = 0; ! bounded || handled < max_messages_per_turn; ++handled)
+    for (int handled = 0; max_messages == 0 || handled < max_messages; ++handled)
     {
-        frames.reserve (6);
         if (! receive_whole_message (*entry.socket, frames))
             return;
         if (! entry.serving)
@@ -672,12 +672,12 @@ void connection_manager_thread::serving_poll_fds (std::vector<pollfd>& fds, std:
     }
 }
 
-void connection_manager_thread::take_requests (const std::vector<std::uint64_t>& ready,
-                                               std::vector<worker_pool::work>& found)
+bool connection_manager_thread::take_requests (const std::vector<std::uint64_t>& ready,
+                                               std::vector<worker_pool::work>& found, bool first_only)
 {
     std::unique_lock<std::mutex> lock (mutex_);
     if (stopped_)
-        return;
+        return false;
     for (const std::uint64_t index : ready)
     {
         const std::uint64_t socket_index = index & ~monitor_flag;
@@ -688,20 +688,23 @@ void connection_manager_thread::take_requests (const std::vector<std::uint64_t>&
         else
             serving_sockets_[socket_index]->needs_check = true;
     }
+    bool more = false;
     for (auto& entry : serving_sockets_)
     {
         if (entry->socket == nullptr)
             continue;
         if (entry->peers->monitor_pending)
             read_monitor (*entry);
-        if (entry->needs_check)
-            drain (*entry, &found);
+        if (entry->needs_check && ! (first_only && ! found.empty()))
+            drain (*entry, &found, first_only ? 1 : 0);
         flush_backlogs (*entry);
+        more = more || entry->needs_check;
     }
     // Notices of closed connections go to the workers with the requests found.
     for (auto& item : outbox_)
         found.push_back (std::move (item));
     outbox_.clear();
+    return more;
 }
 
 void connection_manager_thread::handle_response (std::vector<zmq::message_t>& frames)
@@ -830,7 +833,7 @@ void connection_manager_thread::run()
                     continue;
                 }
                 if (entry->needs_check)
-                    drain (*entry, nullptr, true);
+                    drain (*entry, nullptr, max_messages_per_turn);
                 more = more || entry->needs_check;
             }
             const std::int64_t now = clock::now_ms();
@@ -873,12 +876,20 @@ void connection_manager_thread::run()
 
 void connection_manager_thread::post_outbox (std::unique_lock<std::mutex>& lock)
 {
-    // Work reaches the workers outside the lock, in one batch.
-    std::vector<worker_pool::work> batch;
+    // Work reaches the workers outside the lock, in one batch. Each thread keeps the storage of
+    // its last batch for the outbox, so that a stream of calls does not grow a new one each time.
+    if (outbox_.empty())
+    {
+        lock.unlock();
+        return;
+    }
+    thread_local std::vector<worker_pool::work> spare;
+    std::vector<worker_pool::work> own;
+    // A closure freed while a batch is handed over may send again: that batch takes its own.
+    auto& batch = spare.empty() ? spare : own;
     batch.swap (outbox_);
     lock.unlock();
-    if (! batch.empty())
-        workers_.post (batch);
+    workers_.post (batch);
 }
 
 void connection_manager_thread::close_sockets()

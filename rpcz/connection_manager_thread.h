@@ -82,8 +82,10 @@ public:
     void serving_poll_fds (std::vector<pollfd>& fds, std::vector<std::uint64_t>& indexes);
 
     /** Takes the requests waiting in the serving sockets at `ready` and in those that may hold
-        messages no poll announces; appends them to `found` as work. */
-    void take_requests (const std::vector<std::uint64_t>& ready, std::vector<worker_pool::work>& found);
+        messages no poll announces; appends them to `found` as work. With `first_only`, stops
+        after the first request. Answers true when a socket may still hold requests. */
+    bool take_requests (const std::vector<std::uint64_t>& ready, std::vector<worker_pool::work>& found,
+                        bool first_only = false);
 
 private:
     /** A peer of a serving socket: its connection and the replies it has not taken yet. */
@@ -155,9 +157,9 @@ private:
     /** Releases the lock and hands the work made meanwhile to the workers. */
     void post_outbox (std::unique_lock<std::mutex>& lock);
     /** Takes the messages waiting in a socket: responses complete their calls, requests become
-        work (in `found`, or queued for the workers). `bounded`: at most a turn's worth; `until`:
+        work (in `found`, or queued for the workers). At most `max_messages` (0: all); `until`:
         stops once that call is complete. */
-    void drain (socket_entry& entry, std::vector<worker_pool::work>* found = nullptr, bool bounded = false,
+    void drain (socket_entry& entry, std::vector<worker_pool::work>* found = nullptr, int max_messages = 0,
                 const blocking_call* until = nullptr);
     void handle_response (std::vector<zmq::message_t>& frames);
 

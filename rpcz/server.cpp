@@ -57,7 +57,9 @@ void server::handle_client_connection (const std::shared_ptr<service_table>& ser
         return;
     auto channel = std::make_unique<server_channel_impl> (connection);
 
-    rpc_request_header header;
+    // Each worker parses into a header of its own, whose strings keep their storage from one
+    // request to the next; the handler runs after the last use of it.
+    thread_local rpc_request_header header;
     const zmq::message_t& header_frame = iter.next();
     if (header_frame.size() > INT_MAX || ! header.ParseFromArray (header_frame.data(), static_cast<int> (header_frame.size())))
     {

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <exception>
 #include <system_error>
@@ -44,6 +45,11 @@ constexpr int idle_check_ms = 50;
 // up to this: a notice is taken in unseen only by an operation, which wakes the leader or falls
 // in the time just after it, while an idle server's leader sleeps.
 constexpr int longest_idle_check_ms = 1000;
+// A watching worker that serves a request itself keeps the watch this long before an idle worker
+// takes it over; one idle worker stands by for that until the watch has served nothing itself for
+// the linger time.
+constexpr std::int64_t takeover_ms = 2;
+constexpr std::int64_t standby_linger_ms = 50;
 } // namespace
 
 worker_pool::work::work (work&& other) noexcept
@@ -231,17 +237,28 @@ bool worker_pool::enqueue (work&& item)
     }
     ++state.requests;
     state.bytes += bytes;
-    state.waiting.push_back (std::move (item));
+    const bool nothing_before = state.waiting == nullptr || state.waiting->empty();
+    if (nothing_before && ! state.paused && (! in_order_per_peer_ || state.running == 0))
+    {
+        queue_.push_back (std::move (item));
+        ++state.running;
+        return true;
+    }
+    if (state.waiting == nullptr)
+        state.waiting = std::make_unique<std::deque<work>>();
+    state.waiting->push_back (std::move (item));
     release_waiting (peer, state);
     return true;
 }
 
 void worker_pool::release_waiting (const std::string&, peer_state& state)
 {
-    while (! state.paused && ! state.waiting.empty() && (! in_order_per_peer_ || state.running == 0))
+    if (state.waiting == nullptr)
+        return;
+    while (! state.paused && ! state.waiting->empty() && (! in_order_per_peer_ || state.running == 0))
     {
-        queue_.push_back (std::move (state.waiting.front()));
-        state.waiting.pop_front();
+        queue_.push_back (std::move (state.waiting->front()));
+        state.waiting->pop_front();
         ++state.running;
     }
 }
@@ -336,37 +353,8 @@ void worker_pool::run (const std::function<void()>& thread_init)
     {
         if (! queue_.empty())
         {
-            work item (std::move (queue_.front()));
-            queue_.pop_front();
-            std::string peer;
-            const bool from_peer = peer_of (item, peer);
-            const std::size_t bytes = from_peer ? request_bytes (item) : 0;
-            lock.unlock();
-            notify (wakes);
+            serve_next (lock, wakes);
             wakes = 0;
-            serving_request serving { this, &peer, false };
-            current_request = from_peer ? &serving : nullptr;
-            try
-            {
-                execute (item);
-            }
-            catch (const google::protobuf::FatalException&)
-            {
-                throw;
-            }
-            catch (const std::exception& e)
-            {
-                GOOGLE_LOG (ERROR) << "Exception in RPC worker: " << e.what();
-            }
-            catch (...)
-            {
-                GOOGLE_LOG (ERROR) << "Unknown exception in RPC worker";
-            }
-            current_request = nullptr;
-            lock.lock();
-            // This worker takes the peer's next request itself, on its next turn.
-            if (from_peer)
-                finish_request (peer, bytes, serving.released);
             continue;
         }
         if (stopping_)
@@ -388,17 +376,80 @@ void worker_pool::run (const std::function<void()>& thread_init)
             lock.lock();
             continue;
         }
-        ++waiting_;
+        wait_idle (lock);
+    }
+}
+
+void worker_pool::serve_next (std::unique_lock<std::mutex>& lock, std::size_t wakes)
+{
+    std::string peer;
+    serving_request serving { this, &peer, false };
+    bool from_peer = false;
+    std::size_t bytes = 0;
+    {
+        work item (std::move (queue_.front()));
+        queue_.pop_front();
+        from_peer = peer_of (item, peer);
+        bytes = from_peer ? request_bytes (item) : 0;
+        lock.unlock();
+        notify (wakes);
+        current_request = from_peer ? &serving : nullptr;
+        try
+        {
+            execute (item);
+        }
+        catch (const google::protobuf::FatalException&)
+        {
+            throw;
+        }
+        catch (const std::exception& e)
+        {
+            GOOGLE_LOG (ERROR) << "Exception in RPC worker: " << e.what();
+        }
+        catch (...)
+        {
+            GOOGLE_LOG (ERROR) << "Unknown exception in RPC worker";
+        }
+        current_request = nullptr;
+    }
+    lock.lock();
+    // This worker takes the peer's next request itself, on its next turn.
+    if (from_peer)
+        finish_request (peer, bytes, serving.released);
+}
+
+void worker_pool::wait_idle (std::unique_lock<std::mutex>& lock)
+{
+    ++waiting_;
+    const std::int64_t now = clock::now_ms();
+    if (has_leader_ && ! standby_ && now - last_inline_ms_ <= standby_linger_ms)
+    {
+        // The watching worker serves what it finds itself: one idle worker wakes now and then to
+        // take the watch over should that take long.
+        standby_ = true;
+        const std::int64_t due = (leader_inline_ ? leader_inline_since_ms_ : now) + takeover_ms;
+        wake_.wait_until (lock, std::chrono::steady_clock::time_point (std::chrono::milliseconds (due)));
+        standby_ = false;
+    }
+    else
         wake_.wait (lock);
-        --waiting_;
-        if (notified_ > 0)
-            --notified_;
+    --waiting_;
+    // Any wake counts against the notifications, so that none is thought pending that is not.
+    if (notified_ > 0)
+        --notified_;
+    if (has_leader_ && leader_inline_ && ! stopping_ && clock::now_ms() - leader_inline_since_ms_ >= takeover_ms)
+    {
+        // It has served for long: the watch passes to this worker, and that one goes idle after.
+        ++leader_term_;
+        has_leader_ = false;
+        leader_inline_ = false;
     }
 }
 
 std::size_t worker_pool::lead (std::unique_lock<std::mutex>& lock)
 {
     has_leader_ = true;
+    const std::uint64_t term = ++leader_term_;
     std::vector<pollfd> fds;
     std::vector<std::uint64_t> indexes;
     std::vector<std::uint64_t> ready;
@@ -412,6 +463,10 @@ std::size_t worker_pool::lead (std::unique_lock<std::mutex>& lock)
         // Only look when the sockets may hold something: a new leader thus keeps off the broker's
         // lock, which the worker it took over from is about to need for its reply.
         const bool look = serving_dirty_ || ! ready.empty();
+        // Woken by a request with nothing else to do, the leader takes that one alone: the look
+        // that finds the socket empty, which it must make before it sleeps, then comes after the
+        // reply instead of before it.
+        const bool first_only = ! serving_dirty_ && queue_.empty();
         serving_dirty_ = false;
         lock.unlock();
         if (refresh)
@@ -419,11 +474,37 @@ std::size_t worker_pool::lead (std::unique_lock<std::mutex>& lock)
             broker_->serving_poll_fds (fds, indexes);
             fds.insert (fds.begin(), pollfd { leader_wake_fd_, POLLIN, 0 });
         }
-        if (look)
-            broker_->take_requests (ready, found);
+        const bool more = look && broker_->take_requests (ready, found, first_only);
         ready.clear();
         lock.lock();
-        if (! found.empty() || ! queue_.empty() || stopping_)
+        if (more)
+            serving_dirty_ = true;
+        for (auto& item : found)
+            enqueue (std::move (item));
+        found.clear();
+        if (stopping_)
+            break;
+        if (queue_.size() == 1)
+        {
+            // A lone piece of work is served here: handing the watch to another worker first
+            // would cost two thread switches, more than most requests take. An idle worker
+            // stands by to take over the watch should it take long.
+            leader_inline_ = true;
+            leader_inline_since_ms_ = clock::now_ms();
+            last_inline_ms_ = leader_inline_since_ms_;
+            std::size_t wakes = 0;
+            if (! standby_ && waiting_ > notified_)
+            {
+                ++notified_;
+                wakes = 1;
+            }
+            serve_next (lock, wakes);
+            if (leader_term_ != term)
+                return 0; // another worker watches now
+            leader_inline_ = false;
+            continue;
+        }
+        if (! queue_.empty())
             break;
         if (version != serving_version_)
             continue;
@@ -455,8 +536,6 @@ std::size_t worker_pool::lead (std::unique_lock<std::mutex>& lock)
     }
     // Another idle worker takes over the watch while this one serves what it found.
     has_leader_ = false;
-    for (auto& item : found)
-        enqueue (std::move (item));
     std::size_t wakes = 0;
     for (std::size_t i = 0; i < queue_.size() && waiting_ > notified_; ++i)
     {

@@ -25,9 +25,10 @@ class connection_manager_thread;
     behind a busy worker while another is idle.
 
     One idle worker at a time (the leader) watches the serving sockets itself, so that a request
-    goes from the network straight to the thread that serves it. Before serving what it found,
-    the leader hands the watch to another idle worker; while every worker is busy, requests wait
-    in their sockets. */
+    goes from the network straight to the thread that serves it. A lone request the leader serves
+    itself, keeping the watch, while an idle worker stands by to take the watch over once that has
+    taken a few milliseconds; before serving more than one, the leader hands the watch to another
+    idle worker. While every worker is busy, requests wait in their sockets. */
 class worker_pool
 {
 public:
@@ -113,6 +114,14 @@ private:
         wakes the leader when none sleeps on the queue; answers how many to notify. */
     std::size_t wake_idle (std::size_t count);
 
+    /** Takes the first runnable work and runs it with the lock released; `wakes` workers are
+        notified once the lock is released. */
+    void serve_next (std::unique_lock<std::mutex>& lock, std::size_t wakes);
+
+    /** Sleeps until notified; as the stand-by of a watching worker that serves work itself, only
+        until that has taken long, and then takes over the watch. */
+    void wait_idle (std::unique_lock<std::mutex>& lock);
+
     /** Wakes that many workers asleep on the queue; call without the lock. */
     void notify (std::size_t wakes);
 
@@ -123,7 +132,9 @@ private:
     /** What the pool keeps of one peer that has requests waiting or is held back. */
     struct peer_state
     {
-        std::deque<work> waiting;      ///< not yet runnable, in arrival order
+        /** Not yet runnable, in arrival order; made when first needed, as most requests can
+            run at once. */
+        std::unique_ptr<std::deque<work>> waiting;
         std::size_t requests = 0;      ///< waiting, runnable or being served
         std::size_t bytes = 0;         ///< of those requests
         std::size_t running = 0;       ///< runnable or being served
@@ -162,6 +173,11 @@ private:
     int waiting_ = 0;  ///< workers asleep on `wake_`
     int notified_ = 0; ///< of those, already told to wake
     bool has_leader_ = false;
+    std::uint64_t leader_term_ = 0;   ///< counts the watches taken, so a leader that was replaced knows
+    bool leader_inline_ = false;      ///< the watching worker serves work itself
+    std::int64_t leader_inline_since_ms_ = 0;
+    std::int64_t last_inline_ms_ = -1000000; ///< clock::now_ms() when the watch last served work itself
+    bool standby_ = false;            ///< an idle worker sleeps with a timeout to take over the watch
     bool leader_sleeping_ = false;
     bool leader_wake_sent_ = false;
     bool leader_naps_ = false;  ///< the leader sleeps briefly: it will look soon without waking

@@ -133,6 +133,35 @@ TEST_P (BlockingOverTransport, CallerWaitingForAHeldReplyIsReleasedByIt)
     EXPECT_EQ (heldResponse.text(), "held");
 }
 
+TEST_P (BlockingOverTransport, ALongHandlerOnTheWatchingWorkerLeavesTheWatchToTheOther)
+{
+    // Two workers: the one watching the sockets serves a lone request itself. While that request
+    // is held, the other must take over the watch and answer; once it is released, the worker
+    // that lost the watch must not think it still watches, nor leave nobody watching.
+    EchoPeers twoWorkers (GetParam(), 2);
+    for (int round = 0; round < 3; ++round)
+    {
+        twoWorkers.service.holdSleeps();
+        rpcz::rpc held;
+        EchoResponse heldResponse;
+        twoWorkers.stub->Sleep (echoRequest ("held", 0), &heldResponse, &held, nullptr);
+        ASSERT_TRUE (waitUntil ([&] { return twoWorkers.service.runningSleeps() == 1; }));
+        for (int i = 0; i < 5; ++i)
+        {
+            EchoResponse response;
+            twoWorkers.stub->Echo (echoRequest ("meanwhile " + std::to_string (i)), &response, CorvaneTest::eventDeadlineMs);
+            EXPECT_EQ (response.text(), "meanwhile " + std::to_string (i));
+        }
+        EXPECT_EQ (held.get_status(), rpcz::status::ACTIVE) << "still held";
+        twoWorkers.service.releaseSleeps();
+        held.wait();
+        EXPECT_TRUE (held.ok());
+        EchoResponse after;
+        twoWorkers.stub->Echo (echoRequest ("after"), &after, CorvaneTest::eventDeadlineMs);
+        EXPECT_EQ (after.text(), "after");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Transports, BlockingOverTransport, ::testing::Values ("inproc", "tcp"),
                           [] (const auto& info) { return info.param; });
 
