@@ -53,7 +53,9 @@ std::size_t characterLength (std::string_view text, std::size_t at)
 
 // The trigrams of every run of three or more characters between the keyword's wildcards (a
 // matching text holds each such run, whichever way the keyword is matched); false when the
-// keyword is not valid UTF-8.
+// keyword is not valid UTF-8. Only trigrams that end in a one-byte character are taken: the
+// module reads a stray continuation byte after a longer character as part of it, so that in a
+// text that is not valid UTF-8 such a trigram could be missing where the bytes match.
 bool collectTrigrams (std::string_view keyword, std::set<std::string>& trigrams)
 {
     std::vector<std::size_t> starts; // of the characters of the current run, and its end
@@ -61,7 +63,8 @@ bool collectTrigrams (std::string_view keyword, std::set<std::string>& trigrams)
     {
         starts.push_back (end);
         for (std::size_t i = 0; i + 3 < starts.size(); ++i)
-            trigrams.insert (std::string (keyword.substr (starts[i], starts[i + 3] - starts[i])));
+            if (starts[i + 3] - starts[i + 2] == 1)
+                trigrams.insert (std::string (keyword.substr (starts[i], starts[i + 3] - starts[i])));
         starts.clear();
     };
     for (std::size_t at = 0; at < keyword.size();)

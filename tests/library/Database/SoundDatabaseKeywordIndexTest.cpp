@@ -44,6 +44,7 @@ const std::vector<Sound>& sounds()
         { SD::DATA_TYPE_PROGRAM, 0, { "Sound 42420", "", "", "", "", "", "", "", "", "", "", "" } },
         { SD::DATA_TYPE_SCALE, 0, { "\xf0\x9f\x8e\xb9 Keys", "", "", "", "", "", "", "", "", "", "", "" } },
         { SD::DATA_TYPE_SCALE, 0, { "", "", "", "", "", "", "", "", "", "", "", "" } },
+        { SD::DATA_TYPE_SCALE, 0, { "Caf\xc3\xa9\xa9 Noir", "", "", "", "", "", "", "", "", "", "", "" } },
     };
     return list;
 }
@@ -129,6 +130,9 @@ const std::vector<Case>& cases()
         { "accented capital, ASCII letters folded", "\xc3\x89" "CLAT" },
         { "no folding of non-ASCII capitals", "\xc3\xa4rger" },
         { "four-byte character", "\xf0\x9f\x8e\xb9 K" },
+        { "text not UTF-8, trigram ends in a longer character: scan", "af\xc3\xa9", Option::KEYWORD_SEARCH_OPTION_CONTAINS, SD::COLUMN_ID, false },
+        { "text not UTF-8, trigram ends in ASCII", "\xc3\xa9\xa9 No", Option::KEYWORD_SEARCH_OPTION_CONTAINS, SD::COLUMN_ID, false },
+        { "text not UTF-8, ASCII trigrams", "Caf", Option::KEYWORD_SEARCH_OPTION_CONTAINS },
         { "not UTF-8 scans", "\xc3(ey", Option::KEYWORD_SEARCH_OPTION_CONTAINS, SD::COLUMN_ID, false },
         { "underscore is a wildcard", "Br_ght" },
         { "percent is a wildcard", "So%d 42" },
