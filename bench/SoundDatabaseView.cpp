@@ -8,8 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <memory>
 #include <random>
 
 using namespace Corvane;
@@ -53,13 +51,17 @@ struct Library
     CorvaneTest::SoundLibraryStub sounds;
 };
 
+// One library of each size, made on first use: after the registry of database files that it
+// opens its file in, so that it goes before that registry at exit.
 Library& library (std::uint32_t rows = tableRows)
 {
-    static std::map<std::uint32_t, std::unique_ptr<Library>> instances;
-    auto& instance = instances[rows];
-    if (instance == nullptr)
-        instance = std::make_unique<Library> (rows);
-    return *instance;
+    switch (rows)
+    {
+        case 10000:  { static Library instance (10000); return instance; }
+        case 30000:  { static Library instance (30000); return instance; }
+        case 300000: { static Library instance (300000); return instance; }
+        default:     { static Library instance (tableRows); return instance; }
+    }
 }
 
 SD::SortCondition byName()
