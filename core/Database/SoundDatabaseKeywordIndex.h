@@ -2,6 +2,7 @@
 
 #include "Database/SoundDatabaseSearchCondition.pb.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,6 +72,7 @@ private:
     std::string pendingTable;
     std::vector<std::string> searchColumns;
     std::uint64_t writtenSinceCatchUp = 0;
-    bool on = false;
+    // Read by the threads that search while a writer opens the index.
+    std::atomic<bool> on { false };
 };
 } // namespace Corvane
