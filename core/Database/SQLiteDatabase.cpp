@@ -150,6 +150,7 @@ void SQLiteDatabase::open (const std::string& filePath, bool recreate, bool mana
             session->execute ("DROP TABLE IF EXISTS " + sqlTableName);
             createTable (manageIndexes);
         }
+        tableReady();
     }
 
     readHighestRowId();
@@ -162,6 +163,7 @@ void SQLiteDatabase::recreateTable()
     db.execute ("DROP TABLE IF EXISTS " + sqlTableName);
     createTable (true);
     numTableColumns = getNumColumns();
+    tableReady();
 }
 
 void SQLiteDatabase::readHighestRowId()
@@ -337,6 +339,7 @@ void SQLiteDatabase::deleteRow (std::int64_t rowId)
         auto& db = requireSession();
         const auto lock = db.lockForWriting();
         db.execute (sql);
+        rowsWritten (1);
     }
     SparseSet<std::int64_t> removed;
     removed.addValue (rowId);
@@ -349,6 +352,7 @@ void SQLiteDatabase::deleteRows (const SparseSet<std::int64_t>& rowIds)
         auto& db = requireSession();
         const auto lock = db.lockForWriting();
         db.executeForRowIds ("DELETE FROM " + sqlTableName, {}, rowIds, minRangeForBetween, maxIdsPerInList);
+        rowsWritten (rowIds.size());
     }
     notifyRowsRemoved (rowIds);
 }
@@ -379,6 +383,7 @@ void SQLiteDatabase::updateRows (const SparseSet<std::int64_t>& rowIds, const st
     auto& db = requireSession();
     const auto lock = db.lockForWriting();
     db.executeForRowIds (sql, {}, rowIds, minRangeForBetween, maxIdsPerInList);
+    rowsWritten (rowIds.size());
 }
 
 std::uint64_t SQLiteDatabase::getNumRows()

@@ -231,6 +231,13 @@ protected:
     /** The session, throwing when the table is not open. */
     SQLiteSession& requireSession() const;
 
+    /** Called with the write lock held once the stored table is in place, at the end of `open`
+        and of `recreateTable`: a derived class brings the tables it keeps beside it up to date. */
+    virtual void tableReady() {}
+    /** Called with the write lock held after `deleteRow`, `deleteRows` and `updateRows` ran
+        their statements, with the number of rows they named. */
+    virtual void rowsWritten (std::uint64_t count) { (void) count; }
+
     /** The number of columns the stored table has, as far as this object knows. */
     std::int32_t numTableColumns = 0;
 

@@ -6,11 +6,15 @@
 
 #include <Poco/Data/Binding.h>
 #include <Poco/Data/Extraction.h>
+#include <Poco/Data/SQLite/Utility.h>
 #include <Poco/Exception.h>
+
+#include <sqlite3.h>
 
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <memory>
 
@@ -316,7 +320,7 @@ const HandlerTable& handlers()
 } // namespace
 
 //==============================================================================
-SoundDatabase::SoundDatabase (const std::string& tableName) : SQLiteDatabase (tableName)
+SoundDatabase::SoundDatabase (const std::string& tableName) : SQLiteDatabase (tableName), keywordIndex (getTableName())
 {
     handlers();
     indexes();
@@ -392,6 +396,7 @@ void SoundDatabase::writeRecord (const Record& record)
         rowId = getLastInsertRowId();
         if (record.id() == 0)
             setHighestRowId (rowId);
+        rowsWritten (1);
     }
 
     RowIdSet written;
@@ -400,6 +405,57 @@ void SoundDatabase::writeRecord (const Record& record)
         notifyRowsAdded (written);
     else
         notifyRowsChanged (written);
+}
+
+void SoundDatabase::tableReady()
+{
+    std::vector<std::string> searchColumns;
+    getSearchColumnNames (searchColumns);
+    try
+    {
+        ScopedTransaction transaction (*this);
+        keywordIndex.open (requireSession(), searchColumns);
+        transaction.commit = true;
+        if (! transaction.finish())
+            keywordIndex.turnOff();
+    }
+    catch (const std::exception& failure)
+    {
+        keywordIndex.turnOff();
+        std::cerr << "Sound database: table " << getTableName() << " has no keyword index (" << failure.what()
+                  << "); keyword searches test every row\n";
+    }
+}
+
+void SoundDatabase::rowsWritten (std::uint64_t count)
+{
+    if (keywordIndex.countWritten (count))
+        catchUpKeywordIndex();
+}
+
+void SoundDatabase::catchUpKeywordIndex()
+{
+    if (! keywordIndex.isOn())
+        return;
+    // Callers read the id of the row they wrote after the write that may catch up.
+    const auto lastInsertRowId = getLastInsertRowId();
+    ScopedTransaction transaction (*this);
+    keywordIndex.catchUp (requireSession());
+    transaction.commit = true;
+    transaction.finish();
+    sqlite3_set_last_insert_rowid (Poco::Data::SQLite::Utility::dbHandle (requireSession().getConnection()), lastInsertRowId);
+}
+
+std::string SoundDatabase::getKeywordCandidatesTest (const ZubiProtocolMessage::SoundDatabase::SearchCondition& search)
+{
+    if (! keywordIndex.isOn() || search.keyword().empty())
+        return {};
+    // A rebuild whose transaction was rolled back takes an index made in it away again.
+    auto& db = requireSession();
+    std::int64_t present = 0;
+    if (! db.selectPreparedInt64 ("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", keywordIndex.getIndexTableName(), present))
+        return {};
+    return keywordIndex.candidatesTest (db, search, getHighestRowId());
 }
 
 bool SoundDatabase::readFirstRecord (const std::string& sql, Record& record)

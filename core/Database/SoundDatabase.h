@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database/SQLiteDatabase.h"
+#include "Database/SoundDatabaseKeywordIndex.h"
 #include "Database/SoundDatabaseRecord.pb.h"
 #include "Utility/Uuid.h"
 
@@ -77,6 +78,14 @@ public:
 
     /** The UUID stored in a row; the null UUID when there is no such row or its text is not one. */
     Uuid getUuidForRowId (std::int64_t rowId);
+    /** The trigram index of the keyword-searchable columns; off when the file has none. */
+    const SoundDatabaseKeywordIndex& getKeywordIndex() const noexcept { return keywordIndex; }
+    /** The index's test that narrows the search's keyword down to the rows it may match (see
+        `SoundDatabaseKeywordIndex::candidatesTest`); empty when every row has to be tested. */
+    std::string getKeywordCandidatesTest (const ZubiProtocolMessage::SoundDatabase::SearchCondition& search);
+    /** Brings the keyword index up to date with the rows written since it last was. */
+    void catchUpKeywordIndex();
+
     /** Appends an instrument category to the record's two parallel category lists. */
     static void addInstrument (const InstrumentPair& instrument, Record& record);
     /** The display name of a colour word ("Off" for 0), else its upper-case hex digits. */
@@ -160,9 +169,15 @@ public:
     /** The distinct texts of a column among the rows whose integer column equals the value. */
     void selectDistinctStringsWhereInt (int whereColumn, std::int32_t value, int selectColumn, std::set<std::string>& texts);
 
+protected:
+    void tableReady() override;
+    void rowsWritten (std::uint64_t count) override;
+
 private:
     std::string columnName (int column) const;
     std::string firstRowText (int selectColumn, int whereColumn, const std::string& literal, int orderColumn, int limit) const;
     bool readFirstRecord (const std::string& sql, Record& record);
+
+    SoundDatabaseKeywordIndex keywordIndex;
 };
 } // namespace Corvane

@@ -189,7 +189,9 @@ std::string orderTerms (const SortCondition& sort, bool sorted)
 }
 } // namespace
 
-std::string SoundDatabaseQueryText::whereText (const SearchCondition& search)
+std::string SoundDatabaseQueryText::whereText (const SearchCondition& search) { return whereText (search, {}); }
+
+std::string SoundDatabaseQueryText::whereText (const SearchCondition& search, std::string_view keywordCandidates)
 {
     std::string where;
     const auto add = [&where] (const std::string& group)
@@ -211,7 +213,11 @@ std::string SoundDatabaseQueryText::whereText (const SearchCondition& search)
     if (const auto groups = joined (search.tag_group(), " AND ", tagGroup); ! groups.empty())
         add ("(" + groups + ")");
     if (! search.keyword().empty())
+    {
+        if (! keywordCandidates.empty())
+            add (std::string (keywordCandidates));
         add (keywordTest (search));
+    }
     if (search.color_size() > 0)
         add ("Color IN (" + joined (search.color(), ",", decimal) + ")");
     if (search.collection_name_size() > 0)
@@ -236,10 +242,11 @@ std::string SoundDatabaseQueryText::orderByText (const SortCondition& sort)
     return orderTerms (sort, false);
 }
 
-std::string SoundDatabaseQueryText::rowStatement (std::string_view tableName, const SearchCondition& search, const SortCondition& sort)
+std::string SoundDatabaseQueryText::rowStatement (std::string_view tableName, const SearchCondition& search, const SortCondition& sort,
+                                                  std::string_view keywordCandidates)
 {
     std::string statement = "SELECT rowid FROM " + std::string (tableName);
-    if (const auto where = whereText (search); ! where.empty())
+    if (const auto where = whereText (search, keywordCandidates); ! where.empty())
         statement += " WHERE " + where;
     return statement + orderTerms (sort, ! search.keyword().empty());
 }

@@ -24,6 +24,10 @@ public:
         texts are left out. */
     static std::string whereText (const ZubiProtocolMessage::SoundDatabase::SearchCondition& search);
 
+    /** The same with a test that narrows the keyword's rows down first (from the keyword index),
+        put before the keyword's own test; empty, the text above. */
+    static std::string whereText (const ZubiProtocolMessage::SoundDatabase::SearchCondition& search, std::string_view keywordCandidates);
+
     /** " ORDER BY " and the terms of every sort key in turn, always ending with "ID ASC" so that
         rows equal in every key keep a fixed order. Keys outside the enum add no term. */
     static std::string orderByText (const ZubiProtocolMessage::SoundDatabase::SortCondition& sort);
@@ -31,7 +35,8 @@ public:
     /** The statement whose result is a view's ordered list of row ids. */
     static std::string rowStatement (std::string_view tableName,
                                      const ZubiProtocolMessage::SoundDatabase::SearchCondition& search,
-                                     const ZubiProtocolMessage::SoundDatabase::SortCondition& sort);
+                                     const ZubiProtocolMessage::SoundDatabase::SortCondition& sort,
+                                     std::string_view keywordCandidates = {});
 
     /** The statement that reads a view's records, up to "WHERE rowid IN"; the reader appends
         "(", the row ids separated by ",", ")" and the ORDER BY text. Empty read columns read "*";

@@ -159,10 +159,13 @@ void SoundDatabaseView::buildColumnHandlers()
 void SoundDatabaseView::buildQueries()
 {
     const auto& table = database.getSqlTableName();
-    rowIdQuery = SoundDatabaseQueryText::rowStatement (table, getSearchCondition(), getSortCondition());
-    const auto where = SoundDatabaseQueryText::whereText (getSearchCondition());
+    const auto candidates = database.getKeywordCandidatesTest (getSearchCondition());
+    rowIdQuery = SoundDatabaseQueryText::rowStatement (table, getSearchCondition(), getSortCondition(), candidates);
+    const auto where = SoundDatabaseQueryText::whereText (getSearchCondition(), candidates);
     countQuery = "SELECT count(*) FROM " + table + (where.empty() ? "" : " WHERE " + where);
-    whereClause = where;
+    // The rows added since the last count are few: the test runs on them alone, without the
+    // keyword index's look-up of every row it may match.
+    whereClause = candidates.empty() ? where : SoundDatabaseQueryText::whereText (getSearchCondition());
     recordQuery = SoundDatabaseQueryText::recordStatement (table, getReadColumns());
     orderClause = SoundDatabaseQueryText::orderByText (getSortCondition());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// Records the SQL text of every statement a session runs, as SQLite sees it.
+// Records the SQL text of every statement a session runs, as SQLite sees it; the statements of
+// the triggers they fire (reported as "-- " comments) are not among them.
 
 #include "Database/SQLiteSession.h"
 
@@ -35,7 +36,9 @@ private:
 
     static int record (unsigned, void* context, void*, void* text)
     {
-        static_cast<StatementTrace*> (context)->texts.emplace_back (static_cast<const char*> (text));
+        const std::string statement (static_cast<const char*> (text));
+        if (statement.rfind ("-- ", 0) != 0)
+            static_cast<StatementTrace*> (context)->texts.push_back (statement);
         return 0;
     }
 };
