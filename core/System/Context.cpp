@@ -612,6 +612,15 @@ std::int32_t Context::HvtOwner::getHoldTimeTicks() const
     return preferences != nullptr ? preferences->getHvtHoldTicks() : HvtStateMachine::holdTimeToTicks (10);
 }
 
+void Context::HvtOwner::performanceChanged (HvtManager::Occupant* previous, HvtManager::Occupant& current)
+{
+    auto* product = ProductBase::getInstance();
+    auto* left = dynamic_cast<Performance*> (previous);
+    auto* takingOver = dynamic_cast<Performance*> (&current);
+    if (product != nullptr && left != nullptr && takingOver != nullptr && left != takingOver)
+        product->transferSustain (*left, *takingOver);
+}
+
 bool Context::HvtOwner::isSilent() const { return context.voicePool == nullptr || context.voicePool->isSilent(); }
 
 void Context::HvtOwner::addReleasing (const CostVector& costs, std::int32_t, std::int32_t, std::int32_t)

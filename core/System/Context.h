@@ -352,6 +352,8 @@ private:
         explicit HvtOwner (Context& root) : context (root) {}
         std::int32_t getPeriodCount() const override;
         std::int32_t getHoldTimeTicks() const override;
+        /** The product's sustain hand-over from the performance left to the one taking over. */
+        void performanceChanged (HvtManager::Occupant* previous, HvtManager::Occupant& current) override;
         void addReleasing (const CostVector& costs, std::int32_t trackSlots, std::int32_t effectSlots, std::int32_t patchSlots) override;
         bool isSilent() const override;
         Context& context;
