@@ -453,6 +453,12 @@ std::string Context::getCollectionsPath()
     return fileSystem != nullptr ? fileSystem->getCollectionsPath() : std::string();
 }
 
+bool Context::supportsSamplePreload()
+{
+    auto* product = ProductBase::getInstance();
+    return product == nullptr || product->usesSamplePrecache (*this);
+}
+
 std::int64_t Context::MeterSources::getPcmMemorySize() const
 {
     return context->sampleMemoryPool != nullptr ? context->sampleMemoryPool->getCapacity() : 0;

@@ -259,6 +259,9 @@ public:
     DynamicObjectPoolManager& getDynamicObjectPoolManager() override { return *dynamicObjectPoolManager; }
     /** The collections folder of the file system's data folder. */
     std::string getCollectionsPath() override;
+    /** Whether banks are precached into sample memory: the product's `usesSamplePrecache` for
+        this root; true without a product. */
+    bool supportsSamplePreload() override;
 
     /** True from the end of construction until teardown begins. */
     bool isReady() const noexcept { return ready.load(); }
