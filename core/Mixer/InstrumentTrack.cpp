@@ -213,6 +213,20 @@ void InstrumentTrack::updateMixerSlots (bool soloActive) { writeMixerSlots (&lat
 
 void InstrumentTrack::onSoundingDataInstalled()
 {
+    // A sound that starts while its performance holds the damper (one handed over from the
+    // previous performance among them) starts with it held: the track heard nothing before it
+    // sounded.
+    if (auto* owner = getPerformance(); owner != nullptr && getMidiRouting().get().listensOn (owner->getGlobalMidiChannel()))
+        if (const auto damper = owner->getDamperValue(); damper != getChannelValues().controllers[64].value)
+        {
+            const std::uint8_t bytes[] = { static_cast<std::uint8_t> (0xB0 | owner->getGlobalMidiChannel()), 64,
+                                           static_cast<std::uint8_t> (damper & 0x7F) };
+            const MidiMessage pedal (bytes, 3);
+            getChannelValues().processMidiMessage (pedal);
+            if (auto* sound = getCurrentInstrumentSoundingData())
+                sound->handleMidiMessage (0, pedal);
+        }
+
     const auto flags = getMidiFilterFlags();
     const auto& prototype = *ChannelValuesPrototype::getInstance();
     liveValues.initialise (flags, prototype, getChannelValues());

@@ -6,7 +6,9 @@
 #include "Object/ProductContext.h"
 #include "Object/CurrentObjectMap.h"
 #include "Object/NotificationContext.h"
+#include "Parameter/Descriptors/IntParameterDescriptor.h"
 #include "Parameter/DummyParameterDescriptor.h"
+#include "Parameter/ModulatableIntParameterBase.h"
 #include "Parameter/ParameterBase.h"
 #include "Storage/DefaultsManager.h"
 #include "Storage/ObjectFile.h"
@@ -559,6 +561,17 @@ std::int32_t ServerObject::createChildrenInternal (std::int32_t, std::int32_t) {
 void ServerObject::valueSuggested (const Value&) {}
 void ServerObject::childValueSuggested (ServerObject*, const Value&) {}
 bool ServerObject::isEngineParameter() const { return false; }
+
+float ServerObject::getModulatedControlPosition (Object& child, const SoundingVoiceVector* voices, std::int32_t lane) const
+{
+    const auto* descriptor = child.getParameterDescriptor();
+    if (descriptor == nullptr)
+        return 0.0f;
+    if (auto* parameter = dynamic_cast<ModulatableIntParameterBase*> (&child))
+        if (auto* ints = dynamic_cast<const IntParameterDescriptor*> (descriptor))
+            return ints->getModulatedControlPosition (*parameter, voices, lane);
+    return descriptor->getControlPosition (child.getValue());
+}
 
 ProgramPatchBase* ServerObject::getProgramPatch() const
 {

@@ -21,6 +21,7 @@ class ProductContext;
 class ProgramPatchBase;
 class ReadFromBufferAction;
 class RecallDefaultSettingsAction;
+class SoundingVoiceVector;
 class ValueChangeAction;
 struct AutomationValueEntry;
 struct NotificationContext;
@@ -144,6 +145,10 @@ public:
     virtual void childValueSuggested (ServerObject* child, const Value& value);
     /** True for parameters that the engine reads; false by default. */
     virtual bool isEngineParameter() const;
+    /** The control position of a child's value as it sounds in one lane of `voices` (null: no
+        voice, its routings add nothing). By default the child's int descriptor computes it; a
+        child without one gives the position of its stored value. */
+    virtual float getModulatedControlPosition (Object& child, const SoundingVoiceVector* voices, std::int32_t lane) const;
     /** The program patch above, asked up the parent chain; null at a root. */
     virtual ProgramPatchBase* getProgramPatch() const;
     /** The performance that owns the object, asked up the parent chain; null at a root. */

@@ -9,9 +9,11 @@
 #include "MIDI/MidiCiJson.h"
 #include "MIDI/MidiInputDevice.h"
 #include "MIDI/MidiMessage.h"
+#include "MIDI/MidiMessageContext.h"
 #include "Object/ServerObject.h"
 #include "Performance/GlobalProgressItem.h"
 #include "Performance/MidiHook.h"
+#include "Performance/Performance.h"
 #include "Performance/PerformanceSelect.h"
 #include "Performance/ProductPanel.h"
 #include "System/Context.h"
@@ -264,6 +266,12 @@ MidiMessage ProductBase::makeSustainHandOver (std::int32_t globalChannel, std::i
     const std::uint8_t bytes[] = { static_cast<std::uint8_t> (0xB0 | std::clamp (globalChannel, 0, 15)), 64,
                                    static_cast<std::uint8_t> (damperValue & 0x7F) };
     return MidiMessage (bytes, 3);
+}
+
+void ProductBase::transferSustain (Performance& left, Performance& takingOver)
+{
+    const MidiMessageContext ownInput;
+    takingOver.receiveMidi (ownInput, makeSustainHandOver (takingOver.getGlobalMidiChannel(), left.getDamperValue()), 0);
 }
 
 //==============================================================================

@@ -345,6 +345,15 @@ public:
     static MidiMessage makeSustainHandOver (std::int32_t globalChannel, std::int32_t damperValue);
 
     //==============================================================================
+    // Sustain hand-over
+
+    /** The current performance changed from `left` to `takingOver`, which is active already:
+        the damper value `left` last received goes through `takingOver`'s MIDI input as one
+        control change 64 on the global channel, so that a pedal held across the change stays
+        held. On the engine thread. */
+    virtual void transferSustain (Performance& left, Performance& takingOver);
+
+    //==============================================================================
     // MIDI identity and MIDI-CI
 
     /** The chunks of one reply to Get Property Data. */

@@ -465,6 +465,12 @@ std::string Context::getCollectionsPath()
     return fileSystem != nullptr ? fileSystem->getCollectionsPath() : std::string();
 }
 
+bool Context::supportsSamplePreload()
+{
+    auto* product = ProductBase::getInstance();
+    return product == nullptr || product->usesSamplePrecache (*this);
+}
+
 std::int64_t Context::MeterSources::getPcmMemorySize() const
 {
     return context->sampleMemoryPool != nullptr ? context->sampleMemoryPool->getCapacity() : 0;
@@ -622,6 +628,15 @@ std::int32_t Context::HvtOwner::getHoldTimeTicks() const
     auto* engine = context.engine.get();
     auto* preferences = engine != nullptr ? engine->getSystemPreferences() : nullptr;
     return preferences != nullptr ? preferences->getHvtHoldTicks() : HvtStateMachine::holdTimeToTicks (10);
+}
+
+void Context::HvtOwner::performanceChanged (HvtManager::Occupant* previous, HvtManager::Occupant& current)
+{
+    auto* product = ProductBase::getInstance();
+    auto* left = dynamic_cast<Performance*> (previous);
+    auto* takingOver = dynamic_cast<Performance*> (&current);
+    if (product != nullptr && left != nullptr && takingOver != nullptr && left != takingOver)
+        product->transferSustain (*left, *takingOver);
 }
 
 bool Context::HvtOwner::isSilent() const { return context.voicePool == nullptr || context.voicePool->isSilent(); }

@@ -259,6 +259,9 @@ public:
     DynamicObjectPoolManager& getDynamicObjectPoolManager() override { return *dynamicObjectPoolManager; }
     /** The collections folder of the file system's data folder. */
     std::string getCollectionsPath() override;
+    /** Whether banks are precached into sample memory: the product's `usesSamplePrecache` for
+        this root; true without a product. */
+    bool supportsSamplePreload() override;
 
     /** True from the end of construction until teardown begins. */
     bool isReady() const noexcept { return ready.load(); }
@@ -359,6 +362,8 @@ private:
         explicit HvtOwner (Context& root) : context (root) {}
         std::int32_t getPeriodCount() const override;
         std::int32_t getHoldTimeTicks() const override;
+        /** The product's sustain hand-over from the performance left to the one taking over. */
+        void performanceChanged (HvtManager::Occupant* previous, HvtManager::Occupant& current) override;
         void addReleasing (const CostVector& costs, std::int32_t trackSlots, std::int32_t effectSlots, std::int32_t patchSlots) override;
         bool isSilent() const override;
         Context& context;

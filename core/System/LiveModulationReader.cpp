@@ -63,6 +63,9 @@ float LiveModulationReader::getControlPosition (Object& object) const
                 // through its channel data; no voice carries them there.
                 if (context.common)
                     return ints->getModulatedControlPosition (*parameter, *context.data, context.lane);
+                // The parent knows what else moves its child in a voice (a pitch's built-ins).
+                if (auto* parent = dynamic_cast<ServerObject*> (object.getParent()))
+                    return parent->getModulatedControlPosition (object, context.voices, context.lane);
                 return ints->getModulatedControlPosition (*parameter, context.voices, context.lane);
             }
     return descriptor->getControlPosition (object.getValue());

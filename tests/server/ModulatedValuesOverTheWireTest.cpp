@@ -24,6 +24,7 @@
 #include "Performance/Program.h"
 #include "Performance/ProgramContainer.h"
 #include "Thread/CpuInfo.h"
+#include "Voice/PitchMod/VoicePitchMod.h"
 #include "Voice/TimbreVoiceAllocator.h"
 
 #include <chrono>
@@ -167,6 +168,46 @@ TEST_F (ModulatedValuesOverTheWire, AHeldNoteShowsTheLfoMovingTheValueAndNoNoteS
     EXPECT_NE (first.mod_source_value (0), second.mod_source_value (0)) << "and the LFO's own value with it";
     EXPECT_NE (second.mod_source_value (0), 0.0f);
     sendEvent (0x80, 60, 0);
+}
+
+TEST_F (ModulatedValuesOverTheWire, AHeldNotesTuneShowsThePitchsBuiltInLfo)
+{
+    // A pitch component in the patch, as a voice model places one; its "Tune" has no routing, so
+    // only its built-in tune LFO modulation (on the patch's LFO) can move what a client reads.
+    Corvane::VoicePitchMod pitch ("Pitch", patch->getModulationContext(), 127.0f, true);
+    std::string tunePath;
+    {
+        Lock lock (context->getObjectTreeLock());
+        patch->addChild (&pitch);
+        auto& lfo = *pitch.getTuneLfoModulation();
+        lfo.getSourceSelector().setValue (Corvane::Value::makeInt (lfoSource), Corvane::ChangeType::direct);
+        auto& intensity = lfo.getIntensityParameter();
+        // Small enough that the moved tune stays inside its range.
+        intensity.setValue (Corvane::Value::makeInt (intensity.getParameterDescriptor()->getMaxValue().getInt() / 100), Corvane::ChangeType::direct);
+        tunePath = pitch.getTune().getFullPath();
+    }
+    const auto tune = [&] {
+        GetModulatedValuesAndSourcesRequest request;
+        request.add_object_path()->set_path (tunePath);
+        GetModulatedValuesAndSourcesResponse response;
+        ObjectService_Stub (channel(), false).GetModulatedValuesAndSources (request, &response, callDeadlineMs);
+        EXPECT_EQ (response.result(), RESULT_OK);
+        return response.object_value_size() == 1 ? response.object_value (0) : -1.0f;
+    };
+    const auto stored = tune();
+    EXPECT_GE (stored, 0.0f);
+
+    sendEvent (0x90, 60, 100);
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return tune() != stored; })) << "the held voice's tune moves with the LFO";
+    const auto first = tune();
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    EXPECT_NE (tune(), first) << "and goes on moving";
+    EXPECT_GT (first, 0.0f);
+    EXPECT_LT (first, 1.0f);
+    sendEvent (0x80, 60, 0);
+
+    Lock lock (context->getObjectTreeLock());
+    patch->removeChildren (patch->indexOfChild (&pitch), 1, false);
 }
 
 TEST_F (ModulatedValuesOverTheWire, ARequestAboveTheEntryLimitIsRefused)

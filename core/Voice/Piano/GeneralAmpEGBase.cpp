@@ -1,6 +1,9 @@
 #include "Voice/Piano/GeneralAmpEGBase.h"
 
 #include "Parameter/Descriptors/ModulationIntensityParameterDescriptor.h"
+#include "Performance/ChannelValues.h"
+#include "Performance/ProductBase.h"
+#include "Performance/ProgramPatchBase.h"
 #include "Voice/SoundingVoiceVector.h"
 
 #include <algorithm>
@@ -46,6 +49,28 @@ std::int32_t GeneralAmpEGBase::scaleReleaseTime (const DamperInputs& inputs, std
     if (! (inputs.halfDamperAllowed && inputs.sustainLevel == 0.0f))
         d = std::min (d, 64);
     return static_cast<std::int32_t> (damperFactor (d, generalTopSlope) * static_cast<float> (t));
+}
+
+GeneralAmpEGBase::DamperInputs GeneralAmpEGBase::getDamperInputs (const ModulationSourceData& data, std::int32_t lane)
+{
+    DamperInputs inputs;
+    const auto* voices = data.getVoiceVector();
+    auto* patch = voices != nullptr ? voices->getProgramPatch() : nullptr;
+    if (patch == nullptr)
+        return inputs;
+    inputs.damperHandling = patch->hasHalfDamper();
+    inputs.damperFlag = patch->getHalfDamper().getStoredInt() != 0;
+    if (const auto* channel = data.getChannelValues())
+        inputs.damperValue = channel->controllers[64].value;
+    auto* product = ProductBase::getInstance();
+    inputs.halfDamperAllowed = product != nullptr && product->supportsExtendedDamperRange();
+    inputs.sustainLevel = getStageLevel (EGSubRateParams::sustain, data, lane);
+    return inputs;
+}
+
+std::int32_t GeneralAmpEGBase::adjustReleaseTicks (const ModulationSourceData& data, EGSubRateParams& block, std::int32_t steps, std::int32_t lane)
+{
+    return scaleReleaseTime (getDamperInputs (data, lane), GeneralEG::adjustReleaseTicks (data, block, steps, lane));
 }
 
 float GeneralAmpEGBase::scaledLevel (IntParameter& parameter, const SoundingVoiceVector* voices, std::int32_t lane, float v, bool attack)

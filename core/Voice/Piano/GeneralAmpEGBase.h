@@ -28,6 +28,12 @@ public:
 
     /** The release time t lengthened by the damper pedal (integer part of f x t, single precision). */
     virtual std::int32_t scaleReleaseTime (const DamperInputs& inputs, std::int32_t t) const;
+    /** What the release scaling reads for a lane of `data`: the voice's patch's half-damper,
+        its track's damper value, the product's extended damper range and the lane's sustain
+        level; all off without a voice. */
+    DamperInputs getDamperInputs (const ModulationSourceData& data, std::int32_t lane);
+    /** The release time after the offsets, lengthened by the damper pedal. */
+    std::int32_t adjustReleaseTicks (const ModulationSourceData& data, EGSubRateParams& block, std::int32_t steps, std::int32_t lane) override;
     /** The damper factor f for d; above 80 it climbs by `topSlope` per step. */
     static float damperFactor (std::int32_t d, float topSlope) noexcept;
 

@@ -257,4 +257,11 @@ float VoicePitchMod::tuneControlPosition (const SoundingVoiceVector* voices, std
     return getTuneDescriptor().getControlPosition (Value::makeInt (cents));
 }
 
+float VoicePitchMod::getModulatedControlPosition (Object& child, const SoundingVoiceVector* voices, std::int32_t lane) const
+{
+    if (&child == &getTune())
+        return tuneControlPosition (voices, lane);
+    return PitchModBase::getModulatedControlPosition (child, voices, lane);
+}
+
 } // namespace Corvane

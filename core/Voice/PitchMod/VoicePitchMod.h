@@ -64,6 +64,9 @@ public:
     PitchAndDepth builtInTuneOffset (const BuiltInModulation* modulation, const SoundingVoiceVector* voices, const Float4& scales) const;
     /** The control position of "Tune" as it sounds on a lane, built-ins included. */
     float tuneControlPosition (const SoundingVoiceVector* voices, std::int32_t lane) const;
+    /** For "Tune" its sounding position with the built-ins (`tuneControlPosition`); the base's
+        for every other child. */
+    float getModulatedControlPosition (Object& child, const SoundingVoiceVector* voices, std::int32_t lane) const override;
 
     /** "Slope". */
     IntParameter& getSlope() noexcept { return slope; }

@@ -5,6 +5,7 @@
 #include "Parameter/Descriptors/ModulationIntensityParameterDescriptor.h"
 #include "Parameter/Descriptors/PercentParameterDescriptor.h"
 #include "Voice/SoundingVoiceVector.h"
+#include "Voice/VoiceGainOfInstrumentTrack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,7 @@ Float4 VoiceAmp::laneGain (const SoundingVoiceVector* voices, const VoiceAmpStat
     const auto velocities = voices != nullptr ? voices->getNoteOnVelocities() : ModulationSourceData::IntLanes {};
     const auto keyTrackValue = keyTrack->getModulationValue (level, voices, unit);
     const auto lfoValue = lfo->getModulationValue (level, voices, unit);
+    const auto trackVolumes = VoiceGainOfInstrumentTrack::getGains (voices);
 
     Float4 gain;
     for (std::size_t lane = 0; lane < 4; ++lane)
@@ -113,7 +115,7 @@ Float4 VoiceAmp::laneGain (const SoundingVoiceVector* voices, const VoiceAmpStat
             g *= exponentialVelocityAt (p);
         }
         const auto base = state.baseGains != nullptr ? (*state.baseGains)[lane] : 1.0f;
-        g = clampGain ((1.0f + q[lane]) * base * g);
+        g = clampGain ((1.0f + q[lane]) * base * trackVolumes[lane] * g);
         g = clampGain ((1.0f + keyTrackValue[lane]) * g);
         gain[lane] = clampGain ((1.0f + lfoValue[lane]) * g);
     }

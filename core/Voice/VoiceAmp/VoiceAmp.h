@@ -46,7 +46,8 @@ public:
     virtual float noteVelocityGain (const NoteGains& note) const;
 
     /** The gain of all four lanes: level with its routings, velocity, velocity intensity, base
-        gain times (1 + q), key track and LFO, each stage held to 0..2. */
+        gain times (1 + q) and the track's vector-envelope volume, key track and LFO, each stage
+        held to 0..2. */
     Float4 laneGain (const SoundingVoiceVector* voices, const VoiceAmpState& state, bool applyLevel, const Float4& q) const;
     /** Starts a note on a lane; `outputs` are the caller's two per-lane outputs. With `computeOutput`
         the first gets the lane's gain, at most 1. */

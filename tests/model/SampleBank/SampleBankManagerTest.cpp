@@ -1,5 +1,6 @@
 #include "SampleBankBuilder.h"
 #include "SampleBankTestOwner.h"
+#include "TestProduct.h"
 #include "TemporaryFolder.h"
 
 #include "File/FileSystem.h"
@@ -248,4 +249,50 @@ TEST (SampleBankManager, TheRootPreloadsTheBanksTheLibraryMarksForPreloadAndNoOt
     EXPECT_FALSE (banks.findSampleBank (unmarked)->isPreloaded());
     EXPECT_LT (root.getSampleMemoryPool().getFreeBytes(), freeBefore) << "its PCM lies in sample memory";
     EXPECT_EQ (banks.getPendingPreloadSize(), 0);
+}
+
+TEST (SampleBankManager, WithAProductThatDoesNotPrecacheTheRootPreloadsNothingAndCountsTheMarkedBanksAgainstFreeMemory)
+{
+    struct Root : Context
+    {
+        using Context::Context;
+        ~Root() override { tearDown(); }
+    };
+    struct OnDemandProduct : CorvaneTest::TestProduct
+    {
+        bool usesSamplePrecache (Context&) override { return false; }
+    };
+
+    CorvaneTest::TemporaryFolder folder;
+    ASSERT_TRUE (FileSystem::getInstance()->initialise (folder.path().string(), false));
+    BankBuilder bank;
+    bank.index = 5;
+    bank.samples[0].source.caches = { { 0, 0, 99 } };
+    bank.write (FileSystem::getInstance()->getCollectionsPath());
+    const auto marked = ReservedUuid::forSampleBank (0, 5).toUuid();
+
+    Context::Options options;
+    options.dataRootFolder = folder.path().string();
+    options.sampleMemoryMiB = 4;
+    std::int32_t size = 0, freeWithPrecache = 0;
+    {
+        Root root (options);
+        ASSERT_TRUE (SoundLibrary::getInstance()->setSampleCollectionPreload (marked, true));
+        size = root.getSampleBankManager()->getSampleBankPcmSize (marked);
+        freeWithPrecache = root.getSampleBankManager()->getFreeSampleMemory();
+    }
+    ASSERT_GT (size, 0);
+
+    OnDemandProduct product;
+    Root root (options);
+    auto& banks = *root.getSampleBankManager();
+    ASSERT_NE (banks.findSampleBank (marked), nullptr);
+    ASSERT_TRUE (root.isSampleCollectionPreloaded (marked));
+    EXPECT_EQ (banks.getPendingPreloadSize(), 0) << "no precache work is counted";
+
+    const auto freeBefore = root.getSampleMemoryPool().getFreeBytes();
+    banks.preloadSampleBanks (nullptr, nullptr);
+    EXPECT_FALSE (banks.findSampleBank (marked)->isPreloaded());
+    EXPECT_EQ (root.getSampleMemoryPool().getFreeBytes(), freeBefore);
+    EXPECT_EQ (freeWithPrecache - banks.getFreeSampleMemory(), size) << "the marked bank counts against the free sample memory";
 }
