@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <shared_mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +13,7 @@ namespace Corvane
 {
 namespace
 {
-std::mutex observerMutex;
+std::shared_mutex observerMutex;
 std::function<bool (const std::string&)> syncObserver;
 std::atomic<bool> syncsSkipped { false };
 } // namespace
@@ -102,7 +103,9 @@ int FileSyncQueue::openForSync (const std::string& path)
 bool FileSyncQueue::runJob (const std::string& path, Ticket& ticket, int descriptor)
 {
     {
-        const std::lock_guard lock (observerMutex);
+        // Shared: an observer that takes its time holds back its own sync alone, and one being
+        // replaced is not running any more.
+        const std::shared_lock lock (observerMutex);
         if (syncObserver && ! syncObserver (path))
         {
             if (descriptor >= 0)

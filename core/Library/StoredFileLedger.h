@@ -157,7 +157,8 @@ private:
     /** Placed batches, whose records the next `record` forgets once it synced their folders. */
     std::vector<Placed> placedBatches;
     // The syncs of a request (a file and a folder a sound, started together) share one journal
-    // commit as long as they are begun before it ends: a few threads do, and more gain nothing.
-    FileSyncQueue syncQueue { 8 };
+    // commit when all of them are begun before it ends; each one begun later waits for a flush of
+    // its own. Enough threads for the requests in flight; they end again with the syncs.
+    FileSyncQueue syncQueue { 32 };
 };
 } // namespace Corvane
