@@ -4,7 +4,10 @@
 // 50 MiB/s) and its restore (over 25 MiB/s); the backup holds the instrument busy through the
 // product service and stores the product object, neither of which the instrument program has.
 // The page's pauses between phases are left out of the rates. The disk's flush latency is measured
-// first, beside them. Run it under a display (xvfb-run -a).
+// first, beside them. Against test instruments of their own: an import of 10,000 sounds over the
+// wire in the librarian's requests of ten, with the stored files' syncs and without them (within
+// 1.5 times that), with the instrument's threads before and after; and the restore with every sync
+// delayed to a slow disk's 300 us (still over 25 MiB/s). Run it under a display (xvfb-run -a).
 
 #include "BenchEditorContext.h"
 
@@ -20,6 +23,7 @@
 
 #include "Database/SoundList.pb.h"
 
+#include "DiskSyncHooks.h"
 #include "InstrumentProcess.h"
 #include "TemporaryFolder.h"
 #include "ThousandSounds.h"
@@ -29,8 +33,10 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -88,12 +94,17 @@ struct QuietDelegate : Page::Delegate
     are counted instead of shown; made once per program. */
 struct Instrument
 {
-    Instrument (const std::string& program, int count)
+    /** `environment` ("NAME=value" each) is set for the program alone. */
+    Instrument (const std::string& program, int count, const std::vector<std::string>& environment = {})
     {
         if (! seed (folder.path(), count))
             return;
         int port = 0;
+        for (const auto& setting : environment)
+            ::putenv (const_cast<char*> (setting.c_str()));
         process = CorvaneTest::InstrumentProcess::startOnFreePort (program, folder.path().string(), port);
+        for (const auto& setting : environment)
+            ::unsetenv (setting.substr (0, setting.find ('=')).c_str());
         if (process == nullptr)
             return;
         auto client = std::make_unique<Corvane::QztClient>();
@@ -118,6 +129,19 @@ struct Instrument
     }
 
     Corvane::SoundLibraryBase& library() const { return *context->getClient()->getSoundLibrary(); }
+
+    /** Whether the program printed the text before it was ready. */
+    bool said (const char* text) const { return process != nullptr && process->getOutput().find (text) != std::string::npos; }
+
+    /** The threads the program runs now. */
+    int numThreads() const
+    {
+        int count = 0;
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator ("/proc/" + std::to_string (process->getPid()) + "/task", error))
+            count += task.is_directory (error) ? 1 : 0;
+        return count;
+    }
 
     CorvaneTest::TemporaryFolder folder;
     std::unique_ptr<CorvaneTest::InstrumentProcess> process;
@@ -144,6 +168,28 @@ Instrument* testInstrument()
 {
     startJuce();
     static Instrument shared (CorvaneTest::InstrumentProcess::testInstrumentPath(), backedUpCount);
+    return shared.context != nullptr ? &shared : nullptr;
+}
+
+/** A test instrument on an empty library with its stored files' syncs (or without them). */
+Instrument* emptyTestInstrument (bool fileSyncs)
+{
+    startJuce();
+    static const std::vector<std::string> skipped { std::string (Corvane::TestInstrument::fileSyncsSkippedVariable) + "=1" };
+    static Instrument withSyncs (CorvaneTest::InstrumentProcess::testInstrumentPath(), 0);
+    static Instrument withoutSyncs (CorvaneTest::InstrumentProcess::testInstrumentPath(), 0, skipped);
+    auto& shared = fileSyncs ? withSyncs : withoutSyncs;
+    return shared.context != nullptr ? &shared : nullptr;
+}
+
+constexpr int slowSyncMicros = 300;
+
+/** A test instrument seeded as `testInstrument`'s, each of whose syncs takes 300 us longer. */
+Instrument* slowDiskTestInstrument()
+{
+    startJuce();
+    static const std::vector<std::string> delayed { std::string (Corvane::TestInstrument::syncDelayVariable) + "=" + std::to_string (slowSyncMicros) };
+    static Instrument shared (CorvaneTest::InstrumentProcess::testInstrumentPath(), backedUpCount, delayed);
     return shared.context != nullptr ? &shared : nullptr;
 }
 
@@ -244,6 +290,84 @@ void exportOfA1000ItemBundle (benchmark::State& state)
 }
 BENCHMARK (exportOfA1000ItemBundle)->Unit (benchmark::kMillisecond)->Iterations (5)->UseRealTime();
 
+constexpr int importedCount = 10000;
+// As the librarian's importer sends them.
+constexpr int soundsPerRequest = 10;
+
+/** The regular files below a folder. */
+int filesBelow (const fs::path& folder)
+{
+    int count = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry (folder, error), end; ! error && entry != end; entry.increment (error))
+        count += entry->is_regular_file (error) ? 1 : 0;
+    return count;
+}
+
+// 10,000 new sounds of about `soundBytes` each imported over the wire, a request of ten after the
+// other; argument 1 with the stored files' syncs, 0 without them (the figure before they came). The
+// instrument's threads are counted before the import, right after it and once it idled a while.
+void importOf10000SoundsOverTheWire (benchmark::State& state)
+{
+    const bool fileSyncs = state.range (0) != 0;
+    auto* shared = emptyTestInstrument (fileSyncs);
+    if (shared == nullptr)
+        return state.SkipWithError ("no test instrument");
+    if (shared->said (Corvane::TestInstrument::fileSyncsSkippedNotice) == fileSyncs)
+        return state.SkipWithError (fileSyncs ? "the instrument skips its file syncs" : "the instrument cannot skip its file syncs");
+
+    std::vector<std::vector<std::string>> requests (importedCount / soundsPerRequest);
+    ZubiProtocolMessage::SoundList list;
+    list.set_name (std::string (soundBytes, 'x'));
+    for (int i = 0; i < importedCount; ++i)
+    {
+        ZubiProtocolMessage::ObjectInfo info;
+        info.set_name ("Imported " + std::to_string (i));
+        info.set_uuid (CorvaneTest::ThousandSounds::uuidBytesOf (i));
+        auto& image = requests[static_cast<std::size_t> (i / soundsPerRequest)].emplace_back();
+        if (! Corvane::writeMessageToBuffer (image, list, "Performance", 0, &info))
+            return state.SkipWithError ("no sound to import");
+    }
+
+    int threadsBefore = 0, threadsAfter = 0, threadsIdle = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (const auto ids = userSounds (*shared); ! ids.empty() && ! shared->library().deleteSound (ids))
+            return state.SkipWithError ("the sounds were not deleted");
+        // Whatever the delete started has gone again.
+        std::this_thread::sleep_for (std::chrono::seconds (3));
+        threadsBefore = shared->numThreads();
+        state.ResumeTiming();
+
+        for (const auto& request : requests)
+        {
+            Corvane::SoundLibraryBase::ImportOptions options;
+            Corvane::SoundLibraryBase::ImportResult result;
+            if (! shared->library().importFromBuffer (request, options, result) || result.numRecordsImported != soundsPerRequest)
+                return state.SkipWithError ("the import failed");
+        }
+
+        state.PauseTiming();
+        threadsAfter = shared->numThreads();
+        // Threads started for the import may take a few seconds to find they have nothing to do.
+        for (int second = 0; second < 10 && (threadsIdle = shared->numThreads()) > threadsBefore; ++second)
+            std::this_thread::sleep_for (std::chrono::seconds (1));
+        state.ResumeTiming();
+    }
+
+    if (userSounds (*shared).size() != static_cast<std::size_t> (importedCount))
+        return state.SkipWithError ("not every sound was imported");
+    if (filesBelow (shared->folder.path()) < importedCount)
+        return state.SkipWithError ("not every sound has its stored file");
+    state.counters["sounds"] = importedCount;
+    state.counters["threads_before"] = threadsBefore;
+    state.counters["threads_after"] = threadsAfter;
+    state.counters["threads_idle"] = threadsIdle;
+    state.SetItemsProcessed (static_cast<std::int64_t> (state.iterations()) * importedCount);
+}
+BENCHMARK (importOf10000SoundsOverTheWire)->ArgName ("fileSyncs")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->Iterations (1)->UseRealTime();
+
 /** The product's page on the test instrument, without the pauses between phases. */
 struct BackupPage
 {
@@ -316,4 +440,29 @@ void restoreOf10000Sounds (benchmark::State& state)
         state.SkipWithError ("not every sound was restored");
 }
 BENCHMARK (restoreOf10000Sounds)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+
+// The same restore on an instrument each of whose syncs (stored files, folders, the database's log)
+// takes 300 us longer, as on a disk whose flush takes that long.
+void restoreOf10000SoundsWithSyncsOf300us (benchmark::State& state)
+{
+    auto* slow = slowDiskTestInstrument();
+    if (slow == nullptr)
+        return state.SkipWithError ("no test instrument");
+    if (! slow->said (Corvane::TestInstrument::syncDelayNotice))
+        return state.SkipWithError ("the instrument does not delay its syncs");
+
+    BackupPage restore (*slow);
+    if (! fs::exists (backupFile().toStdString()) && ! restore.run (0, backupFile()))
+        return state.SkipWithError ("no backup to restore");
+
+    for (auto _ : state)
+        if (! restore.run (1, backupFile()))
+            return state.SkipWithError (("the restore failed: " + slow->lastAlert).toRawUTF8());
+
+    state.SetBytesProcessed (static_cast<std::int64_t> (state.iterations()) * static_cast<std::int64_t> (fs::file_size (backupFile().toStdString())));
+    state.counters["sync_delay_us"] = slowSyncMicros;
+    if (userSounds (*slow).size() != static_cast<std::size_t> (backedUpCount))
+        state.SkipWithError ("not every sound was restored");
+}
+BENCHMARK (restoreOf10000SoundsWithSyncsOf300us)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
 } // namespace

@@ -500,6 +500,10 @@ bool SoundImporter::importBuffers (const std::vector<std::string>& buffers, cons
         // Prepared before the rows' turn, which may not have come yet: a turn taken early is
         // waited for by the first row, and no preparation may wait for the write lock.
         library.storedFileWork.run (buffers.size(), [&] (std::size_t i) { ready[i] = prepareBuffer (buffers[i], prepared[i]) ? 1 : 0; });
+        // Once every file placed ahead is in, their syncs run beside the rows and share a journal commit.
+        for (auto& buffer : prepared)
+            if (buffer.pending.file != nullptr)
+                library.getStoredFileLedger().beginSyncs (buffer.pending);
         if (beforeFirstRow)
             beforeFirstRow();
         for (std::size_t i = 0; i < buffers.size() && imported; ++i)

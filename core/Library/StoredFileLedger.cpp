@@ -108,7 +108,17 @@ void StoredFileLedger::recover()
 void StoredFileLedger::startSync (Pending& pending)
 {
     if (pending.synced == nullptr && pending.file != nullptr && pending.file->isReady())
-        pending.synced = syncQueue.syncOpened (pending.file->getTemporaryPath());
+        pending.synced = syncQueue.open (pending.file->getTemporaryPath());
+}
+
+void StoredFileLedger::beginSyncs (Pending& pending)
+{
+    if (pending.synced == nullptr)
+        return;
+    syncQueue.start (*pending.synced);
+    if (pending.placedEarly && pending.foldersSynced.empty())
+        for (const auto& changed : pending.file->getChangedFolders())
+            pending.foldersSynced.push_back (syncQueue.sync (changed));
 }
 
 namespace
@@ -136,16 +146,11 @@ bool StoredFileLedger::commitIfAbsent (Pending& pending)
     return true;
 }
 
-bool StoredFileLedger::placeIfAbsent (Pending& pending, bool syncFoldersNow)
+bool StoredFileLedger::placeIfAbsent (Pending& pending)
 {
     startSync (pending);
     // Its sync holds it open already: the rename need not wait for the sync.
-    if (pending.synced == nullptr || ! pending.synced->waitUntilOpen() || ! commitIfAbsent (pending))
-        return false;
-    if (syncFoldersNow)
-        for (const auto& changed : pending.file->getChangedFolders())
-            pending.foldersSynced.push_back (syncQueue.sync (changed));
-    return true;
+    return pending.synced != nullptr && pending.synced->waitUntilOpen() && commitIfAbsent (pending);
 }
 
 void StoredFileLedger::placeNew (Pending& pending)
@@ -153,7 +158,7 @@ void StoredFileLedger::placeNew (Pending& pending)
     // Its folder's sync waits for `record`, which syncs each folder of the batch once: a large
     // import brings several files into most folders.
     if (mayPlaceEarly (pending))
-        placeIfAbsent (pending, false);
+        placeIfAbsent (pending);
 }
 
 namespace
@@ -172,7 +177,7 @@ void StoredFileLedger::placeAhead (Pending& pending)
         placedAheadTargets.insert (key);
     }
     pending.placedAhead = true;
-    if (! placeIfAbsent (pending, true))
+    if (! placeIfAbsent (pending))
         endPlacedAhead (pending);
 }
 
@@ -211,7 +216,7 @@ void StoredFileLedger::record (Batch& batch)
         earlier = placedBatches;
     }
 
-    // Most files are synced already, on the sync threads since they were written.
+    // Most files' syncs are open already, many under way since the writer began them.
     for (auto& pending : batch.files)
         startSync (pending);
     const auto sortedUnique = [] (std::vector<std::string>& list)
@@ -236,11 +241,6 @@ void StoredFileLedger::record (Batch& batch)
     for (const auto& placed : earlier)
         folders.insert (folders.end(), placed.folders.begin(), placed.folders.end());
     sortedUnique (folders);
-    std::vector<std::shared_ptr<FileSyncQueue::Ticket>> folderSyncs;
-    folderSyncs.reserve (folders.size() + placingFolders.size());
-    for (const auto& changed : folders)
-        if (! std::binary_search (placingFolders.begin(), placingFolders.end(), changed))
-            folderSyncs.push_back (syncQueue.sync (changed));
 
     bool synced = true;
     for (auto& pending : batch.files)
@@ -259,6 +259,17 @@ void StoredFileLedger::record (Batch& batch)
             addFolders (batch.folders, pending);
     }
     sortedUnique (batch.folders);
+
+    // Every entry the batch makes is in now: the syncs of its files and folders, started
+    // together, share the journal commit that the first of them asks for.
+    for (auto& pending : batch.files)
+        if (pending.synced != nullptr)
+            syncQueue.start (*pending.synced);
+    std::vector<std::shared_ptr<FileSyncQueue::Ticket>> folderSyncs;
+    folderSyncs.reserve (folders.size() + placingFolders.size());
+    for (const auto& changed : folders)
+        if (! std::binary_search (placingFolders.begin(), placingFolders.end(), changed))
+            folderSyncs.push_back (syncQueue.sync (changed));
     for (const auto& changed : placingFolders)
         folderSyncs.push_back (syncQueue.sync (changed));
 

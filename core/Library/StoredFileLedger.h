@@ -20,7 +20,8 @@ class SQLiteSession;
     that no row owns once the library has started.
 
     Each file is written beside its target first (a `ReplacingFile`) and its data synced on the
-    ledger's sync threads as soon as it is written (`startSync`). Just before the transaction
+    ledger's sync threads (`startSync`), together with its batch's others once they took their
+    places (`beginSyncs`, `record`). Just before the transaction
     commits, `record` waits for those syncs, syncs the folders whose entries changed and enters
     the pending renames into a table of the same database file, inside that transaction; after
     the commit `place` runs the renames, which the next `record` syncs with its own folders. A start
@@ -84,10 +85,16 @@ public:
         sources of moves that were finished, and then forgets every record. */
     void recover();
 
-    /** Has the data of a file written in full synced on the ledger's threads while its
-        writer goes on; `record` waits for it. The file is opened at once, so it may be renamed
-        meanwhile. Nothing when it is under way already. */
+    /** Opens a file written in full for the sync of its data on the ledger's threads, which
+        `beginSyncs` or `record` starts (or the syncs held back beside it, once there are enough of
+        them); `record` waits for it. Opened at once, the file may be renamed meanwhile. Nothing
+        when that was done already. */
     void startSync (Pending& pending);
+
+    /** Starts the sync of the file's data, and for a file placed early those of its folders, while
+        the writer goes on: a writer calls it for its files together once all of them took their
+        places, so that their syncs share the file system's journal commit. */
+    void beginSyncs (Pending& pending);
 
     /** Inside the caller's transaction, once the row of a new file (`Pending::isNew`) is in:
         puts the file in place where no file is; `record` syncs its folder with the batch's others.
@@ -95,7 +102,7 @@ public:
     void placeNew (Pending& pending);
 
     /** Before the caller's transaction, for a file whose row is expected to be new: puts it in
-        place where no file is, and has its folders synced meanwhile. Inside the transaction the
+        place where no file is; `beginSyncs` has its folders synced meanwhile. Inside the transaction the
         caller keeps it only when its row turned out new and `keepsPlace`; otherwise it takes it
         back with `removePlacedEarly` and stages the content as a replacement. */
     void placeAhead (Pending& pending);
@@ -148,9 +155,8 @@ private:
         std::vector<std::string> folders;
     };
 
-    /** Puts a file in place where no file is, and starts its folders' syncs now or leaves them
-        to `record`; false when it did not take its place. */
-    bool placeIfAbsent (Pending& pending, bool syncFoldersNow);
+    /** Puts a file in place where no file is; false when it did not take its place. */
+    bool placeIfAbsent (Pending& pending);
     /** Puts the file at its target where no file is, noting that it did; false when it did not. */
     static bool commitIfAbsent (Pending& pending);
     /** Removes the files of the batch that took their places before the commit. */
@@ -164,8 +170,9 @@ private:
     /** The targets of the files placed ahead of their rows' turn (one entry for each placing). */
     mutable std::mutex aheadMutex;
     std::multiset<std::string> placedAheadTargets;
-    // Enough threads for the syncs of the requests in flight (a file and a folder a sound) to run
-    // at once: the disk serves many side by side nearly as fast as one.
-    FileSyncQueue syncQueue { 64 };
+    // The syncs of a request (a file and a folder a sound, started together) share one journal
+    // commit when all of them are begun before it ends; each one begun later waits for a flush of
+    // its own. Enough threads for the requests in flight; they end again with the syncs.
+    FileSyncQueue syncQueue { 32 };
 };
 } // namespace Corvane

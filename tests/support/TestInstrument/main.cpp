@@ -5,11 +5,13 @@
 //
 //   zubi-test-instrument [--port N] [--data-dir DIR] [--listen-address ADDRESS]
 
+#include "DiskSyncHooks.h"
 #include "InstrumentProgram.h"
 #include "TestInstrumentProduct.h"
 
 int main (int argc, char** argv)
 {
+    Corvane::TestInstrument::applyDiskSyncHooks();
     Corvane::InstrumentProgram program;
     program.name = "zubi-test-instrument";
     program.dataFolder = "ZUBI/TestInstrument";

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace Corvane::TestInstrument
+{
+/** Set in the test instrument's environment to a number of microseconds, every sync of a stored
+    file, a folder or the database's log takes that much longer: a slow disk on any machine. */
+constexpr const char* syncDelayVariable = "ZUBI_TEST_INSTRUMENT_SYNC_DELAY_US";
+/** Set in the test instrument's environment, the library's stored files and folders are never
+    synced (the database's log still is): the figure of its writes without those syncs. */
+constexpr const char* fileSyncsSkippedVariable = "ZUBI_TEST_INSTRUMENT_SKIP_FILE_SYNCS";
+
+/** The line the test instrument prints before "ready" when it delays its syncs. */
+constexpr const char* syncDelayNotice = "every sync is delayed by";
+/** The line the test instrument prints before "ready" when it skips its file syncs. */
+constexpr const char* fileSyncsSkippedNotice = "stored files and folders are not synced";
+
+/** Applies what the two variables ask for; benchmarks alone set them. */
+void applyDiskSyncHooks();
+} // namespace Corvane::TestInstrument
