@@ -118,6 +118,7 @@ void ClientEditorLibrarianBase::initialise (const juce::String& commandLine)
 
 void ClientEditorLibrarianBase::shutdown()
 {
+    deviceRecheck.stopTimer();
     destroyWindows();
 
     if (parameterModel != nullptr)
@@ -1030,14 +1031,15 @@ void ClientEditorLibrarianBase::recheckDevicesSoon()
 {
     // An instrument killed and started again at once may never be reported gone (the daemon folds
     // the withdrawal and the new announcement into no change), so the last list decides again.
-    juce::Timer::callAfterDelay (1000, [this]
+    deviceRecheck.recheck = [this]
     {
         if (getContext() == nullptr)
             return;
 
         const auto last = devices;
         updateDevices (last, lastNumUnresolved);
-    });
+    };
+    deviceRecheck.startTimer (1000);
 }
 
 void ClientEditorLibrarianBase::post (int code, const juce::String& text)

@@ -228,5 +228,18 @@ private:
     std::vector<std::shared_ptr<RemoteUndoManager>> watchedUndoManagers;
     std::shared_ptr<RemoteUndoManager> performanceUndoManager;
     bool lookedForUndoManagers = false;
+
+    // Last, so that it stops first: a recheck never runs on an application being taken apart.
+    struct DeviceRecheck : juce::Timer
+    {
+        std::function<void()> recheck;
+        void timerCallback() override
+        {
+            stopTimer();
+            if (recheck)
+                recheck();
+        }
+    };
+    DeviceRecheck deviceRecheck;
 };
 } // namespace Corvane::Common
