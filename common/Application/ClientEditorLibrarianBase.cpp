@@ -118,6 +118,7 @@ void ClientEditorLibrarianBase::initialise (const juce::String& commandLine)
 
 void ClientEditorLibrarianBase::shutdown()
 {
+    deviceRecheck.cancel();
     destroyWindows();
 
     if (parameterModel != nullptr)

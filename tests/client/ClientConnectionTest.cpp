@@ -1,6 +1,7 @@
 // Opening and ending connections: result codes, teardown, the watchdog, and many reconnections.
 #include "ClientTestFixture.h"
 #include "FakeInstrument.h"
+#include "TcpRelay.h"
 
 #include "API/Client/CommonProductClient.h"
 #include "Products/Common/MainLib/CommonProductMessages.pb.h"
@@ -69,8 +70,14 @@ struct RecordingConnectionListener : Client::ConnectionListener
         onClientThread.store (c.getThreadId() == Corvane::Thread::getCurrentThreadId());
         ++disconnected;
     }
+    void synthRunningChanged (Client& c) override
+    {
+        if (c.isSynthRunning())
+            ++synthRunning;
+    }
 
     std::atomic<int> connected { 0 };
+    std::atomic<int> synthRunning { 0 };
     std::atomic<int> aboutToDisconnect { 0 };
     std::atomic<int> disconnected { 0 };
     std::atomic<bool> onClientThread { false };
@@ -271,6 +278,96 @@ TEST (ClientConnection, AnInstrumentWhoseConnectionsDropEndsTheSessionAtOnce)
     fake.reset();
     EXPECT_TRUE (eventually ([&] { return client.isDisconnected(); }));
     EXPECT_LT (std::chrono::steady_clock::now() - start, 1500ms);
+}
+
+// An instrument answers Add before its synth runs and announces the synth a moment later, maybe
+// before the client's subscription has joined: the notice is lost, and Add on the same connection
+// is the only way left to learn it.
+TEST (ClientConnection, AClientToldTheSynthIsUnavailableLearnsThatItRunsThoughTheNoticeWasLost)
+{
+    struct Case
+    {
+        const char* what;
+        bool runsBeforeTheJoin;        // announced (and its notice lost) before the subscription joined
+        int runsAfterTheJoinMs;        // available this long after the join, without a notice; -1 never
+        bool notRunningNoticeAfterJoin; // the server says "not running" itself after the join
+        bool expectedRunning;
+    };
+
+    const Case cases[] = {
+        { "notice published before the join", true, -1, false, true },
+        { "synth available later without a notice", false, 1200, false, true },
+        { "a notice that says not running is believed", false, 700, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        FakeInstrument fake ({});
+        ASSERT_NE (fake.getPort(), 0);
+        fake.script.synthUnavailable.store (true);
+
+        // The notification connection is made only when the test opens the relay.
+        CorvaneTest::TcpRelay notices (fake.getPort() + 1);
+        ASSERT_NE (CorvaneTest::bindFreeLoopbackPort ([&] (std::int32_t p) { return notices.bind (p); }), 0);
+
+        Corvane::Sonav8::SonavexClient client;
+        RecordingConnectionListener listener;
+        client.addConnectionListener (&listener);
+        ASSERT_EQ (client.connect ("Client Test", "1.0", "tcp://127.0.0.1:" + std::to_string (fake.getPort()),
+                                   "tcp://127.0.0.1:" + std::to_string (notices.getPort())),
+                   Client::connected);
+        EXPECT_FALSE (client.isSynthRunning());
+        const int idAtConnect = client.getClientId();
+
+        ZubiProtocolMessage::ServerPublishMessage running;
+        running.set_object_id (1);
+        running.mutable_synth_running_changed()->set_running (true);
+
+        if (c.runsBeforeTheJoin)
+        {
+            fake.script.synthUnavailable.store (false);
+            fake.publish (running); // nobody subscribed: gone
+        }
+
+        notices.open();
+        // Pings every 250 ms: one has come through once this holds.
+        std::this_thread::sleep_for (400ms);
+
+        if (c.notRunningNoticeAfterJoin)
+        {
+            running.mutable_synth_running_changed()->set_running (false);
+            fake.publish (running);
+        }
+
+        if (c.runsAfterTheJoinMs >= 0)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (c.runsAfterTheJoinMs) - 400ms);
+            fake.script.synthUnavailable.store (false);
+        }
+
+        if (c.expectedRunning)
+        {
+            EXPECT_TRUE (eventually ([&] { return client.isSynthRunning(); }, 5s));
+            EXPECT_TRUE (eventually ([&] { return listener.synthRunning.load() == 1; }));
+        }
+        else
+        {
+            std::this_thread::sleep_for (1500ms);
+            EXPECT_FALSE (client.isSynthRunning());
+            EXPECT_EQ (listener.synthRunning.load(), 0);
+        }
+
+        // Asked on the same connection: the same admission, and no more questions once known.
+        EXPECT_FALSE (client.isDisconnected());
+        EXPECT_EQ (client.getClientId(), idAtConnect);
+        const int asked = fake.counts.add.load();
+        EXPECT_LE (asked, 1 + 6) << "questions within a few seconds, with a growing wait";
+        std::this_thread::sleep_for (1200ms);
+        EXPECT_EQ (fake.counts.add.load(), asked);
+        client.disconnect();
+        client.removeConnectionListener (&listener);
+    }
 }
 
 TEST_F (ClientTestFixture, ThousandReconnectionsKeepSocketsThreadsAndMemoryFlat)

@@ -135,9 +135,11 @@ struct FakeInstrument::Services
 
         void Add (const ClientAddRequest&, rpcz::reply<ClientAddResponse> reply) override
         {
+            ++fake.counts.add;
             ClientAddResponse response;
             response.set_client_id (identity.clientId);
             response.set_rejection_reason (identity.rejectionReason);
+            response.set_synth_is_unavailable (fake.script.synthUnavailable.load());
             reply.send (response);
         }
 

@@ -46,6 +46,7 @@ public:
     struct Counts
     {
         std::atomic<int> setValue { 0 };
+        std::atomic<int> add { 0 };
         std::atomic<int> remove { 0 };
         std::atomic<int> descriptorDigest { 0 };
         std::atomic<int> descriptorMultipleDigests { 0 };
@@ -64,6 +65,8 @@ public:
         std::atomic<bool> failDescriptorDigest { false };
         /** The upper bound of the knob descriptors' digests. */
         std::atomic<std::int32_t> knobMaximum { 127 };
+        /** What `Add` answers in `synth_is_unavailable`. */
+        std::atomic<bool> synthUnavailable { false };
     };
 
     /** Listens on a free loopback port pair and pings every `pingIntervalMs` (0: never). */

@@ -41,6 +41,8 @@ constexpr std::int32_t removeDeadlineMs = 500;
 constexpr long pollPeriodMs = 1000;
 constexpr std::int32_t emptyPollsBeforeSilence = 3;
 constexpr double secondsWithoutPing = 20.0;
+constexpr double firstSynthQuestionWaitMs = 250.0;
+constexpr double longestSynthQuestionWaitMs = 8000.0;
 
 using ZubiProtocolMessage::ServerPublishMessage;
 
@@ -171,6 +173,10 @@ std::int32_t Client::connect (const std::string& clientName, const std::string& 
     lastNoticeNumber = 0;
     noticesMissing = false;
     lastPingTime = getMillisecondCounterHiRes();
+    subscriptionCarried = false;
+    synthStateNotified = false;
+    nextSynthQuestionTime = 0.0;
+    synthQuestionWaitMs = firstSynthQuestionWaitMs;
 
     // Numbered per attempt across the process: an in-process name is released asynchronously after
     // its socket closed, and a new client may live at the address of one just deleted.
@@ -758,6 +764,7 @@ bool Client::threadStep (std::uint32_t checkpointId, bool waiting)
                 }
 
                 case ServerPublishMessage::kSynthRunningChanged:
+                    synthStateNotified = true;
                     synthRunning.store (message.synth_running_changed().running());
 
                     for (auto* listener : copyConnectionListeners())
@@ -771,6 +778,9 @@ bool Client::threadStep (std::uint32_t checkpointId, bool waiting)
             }
         }
 
+        // Whatever came, the subscription now carries what the server publishes.
+        subscriptionCarried = true;
+        askWhetherTheSynthRunsWhenDue();
         runDeletionQueue();
         return true;
     }
@@ -781,7 +791,63 @@ bool Client::threadStep (std::uint32_t checkpointId, bool waiting)
         return false;
     }
 
+    askWhetherTheSynthRunsWhenDue();
     runDeletionQueue();
+    return true;
+}
+
+void Client::askWhetherTheSynthRunsWhenDue()
+{
+    // A notice published before the subscription had joined is lost; one published after the
+    // join comes, so a question asked after it misses nothing. The socket's connect event comes
+    // before the server takes the subscription: only a received notice shows the join.
+    if (synthRunning.load() || synthStateNotified || ! subscriptionCarried)
+        return;
+
+    const auto now = getMillisecondCounterHiRes();
+
+    if (now < nextSynthQuestionTime)
+        return;
+
+    if (askWhetherTheSynthRuns())
+        return;
+
+    nextSynthQuestionTime = getMillisecondCounterHiRes() + synthQuestionWaitMs;
+    synthQuestionWaitMs = std::min (synthQuestionWaitMs * 2.0, longestSynthQuestionWaitMs);
+}
+
+bool Client::askWhetherTheSynthRuns()
+{
+    ZubiProtocolMessage::ClientAddRequest request;
+    {
+        const std::lock_guard<std::mutex> lock (identityMutex);
+        request.set_client_name (name);
+        request.set_client_version (version);
+    }
+    ZubiProtocolMessage::ClientAddResponse response;
+
+    try
+    {
+        if (clientService == nullptr)
+            return false;
+
+        clientService->Add (request, &response, defaultDeadline.load());
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+
+    // Another id would be another admission, not this connection's: its answer is not taken.
+    if (response.result() != ZubiProtocolMessage::RESULT_OK || response.client_id() != clientId.load()
+        || response.synth_is_unavailable())
+        return false;
+
+    synthRunning.store (true);
+
+    for (auto* listener : copyConnectionListeners())
+        listener->synthRunningChanged (*this);
+
     return true;
 }
 

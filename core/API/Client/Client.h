@@ -358,6 +358,11 @@ private:
     // On the client thread after a gap in the notice numbers: the lost value and enablement
     // notices are made up from fresh digests; false when they could not be fetched.
     bool resynchronize();
+    // On the client thread while the synth state is still the one Add answered: asks Add again
+    // (the server keeps one admission per connection) once the subscription has carried a notice,
+    // then with a growing wait, because the running notice may have gone out before the join.
+    void askWhetherTheSynthRunsWhenDue();
+    bool askWhetherTheSynthRuns();
     bool runModulatedValuesCall (ZubiProtocolMessage::GetModulatedValuesAndSourcesRequest& request,
                                  const std::vector<ModulationSourceReference>& sources,
                                  std::vector<float>& objectValues, std::vector<float>& sourceValues);
@@ -449,6 +454,12 @@ private:
     std::unique_ptr<SignalEvent> threadFinished;
     std::int32_t emptyPollCount = 0;
     double lastPingTime = 0.0;
+    // The client thread's: whether a notice came this session, whether the synth state came
+    // from a notice, and when and how long after the next question about the synth goes.
+    bool subscriptionCarried = false;
+    bool synthStateNotified = false;
+    double nextSynthQuestionTime = 0.0;
+    double synthQuestionWaitMs = 0.0;
 
     // The application outlives the channel and the channel its stubs: the application is
     // terminated first and destroyed last.

@@ -2,6 +2,7 @@
 #include "FindAndClick.h"
 #include "PointerLock.h"
 #include "Snapshots.h"
+#include "TcpRelay.h"
 
 #include "API/ZeroMQ/ZmqContext.h"
 #include "common/Librarian/LibrarianComponent.h"
@@ -143,6 +144,32 @@ TEST_F (EditorApplicationTest, PagesAppearOnlyOnceTheSynthRuns)
     EXPECT_TRUE (mainComponent().getLibrarianPage()->isVisible());
     EXPECT_TRUE (mainComponent().getHeader().getLibrarianButton().getToggleState());
     EXPECT_FALSE (mainComponent().getEditorPage()->isVisible());
+}
+
+// A restarted instrument answers the editor before its synth runs and announces the synth before
+// the editor's notification connection has joined: the notice is lost, the pages still come.
+TEST_F (EditorApplicationTest, PagesAppearThoughTheSynthNoticeWentOutBeforeTheEditorListened)
+{
+    IdentityInstrument instrument ("SNVX", "2.1.0", false);
+    // The requests pass at once; the notification connection waits for the test.
+    CorvaneTest::TcpRelay requests (instrument.port), notices (instrument.port + 1);
+    const auto port = CorvaneTest::bindFreeLoopbackPort ([&] (std::int32_t candidate)
+                                                         { return requests.bind (candidate) && notices.bind (candidate + 1); });
+    ASSERT_NE (port, 0);
+    requests.open();
+    application->setPort (port);
+    ASSERT_TRUE (application->connectToDevice ("127.0.0.1", "Zubi sonavex"));
+    EXPECT_TRUE (application->isWaitingForSynth());
+
+    instrument.startSynth(); // its notice reaches nobody
+    notices.open();
+
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return mainComponent().getLibrarianPage() != nullptr; }, 5000));
+    EXPECT_FALSE (application->isWaitingForSynth());
+    EXPECT_TRUE (client().isSynthRunning());
+    EXPECT_FALSE (overlay().isVisible());
+    EXPECT_TRUE (context().isConnected());
+    EXPECT_EQ (instrument.context->getServer().getNumConnectedClients(), 1);
 }
 
 TEST_F (EditorApplicationTest, TheChosenPageSurvivesAReconnection)
