@@ -494,6 +494,7 @@ TEST_F (ContextTest, TheSyncManagersTempoLedAndClockStateReachTheMetersAndThePre
     clockState.timerCallback();
     EXPECT_EQ (clockState.getValue().toInt(), 1);
 }
+
 TEST_F (ContextTest, AnImmediateLoadShortOfMemoryIsRetriedOnceTheHeldPerformancesAreStopped)
 {
     Context context (startedOptions());
@@ -522,7 +523,19 @@ TEST_F (ContextTest, AnImmediateLoadShortOfMemoryIsRetriedOnceTheHeldPerformance
     EXPECT_EQ (again.getLoadStatus(), PoolObject::notEnoughMemory);
 
     driver.stopDriver();
-    manager.unregisterMachine (held);
+}
+
+TEST_F (ContextTest, APerformanceDeletedWhileItStillSoundsLeavesTheListTheReleaserStops)
+{
+    Context context (startedOptions());
+    auto& manager = context.getHvtManager();
+    auto performance = std::make_unique<Performance> ("Performance", context);
+    performance->getMachine().activate();
+    performance->getMachine().deactivate(); // deselected with its notes released: fading, listed
+    ASSERT_EQ (manager.getRegisteredMachines().size(), 1u);
+    performance.reset();
+    EXPECT_TRUE (manager.getRegisteredMachines().empty());
+    EXPECT_FALSE (manager.stopAllRegistered());
 }
 
 } // namespace Corvane
