@@ -57,6 +57,13 @@ HvtManager::~HvtManager()
     for (auto& held : heldPerformances)
         if (held != nullptr)
             std::exchange (held, nullptr)->releaseUse();
+
+    // The pool's performances and their tracks' sounds go after the manager: those still listed
+    // must not ask it for anything then.
+    std::lock_guard<std::recursive_mutex> lock (resourceAccountingMutex());
+    for (auto* machine : registeredMachines)
+        noteRegistered (*machine, false);
+    registeredMachines.clear();
 }
 
 void HvtManager::onEngineThread (const std::function<void()>& function)
@@ -373,7 +380,7 @@ HvtManager::Reclaimed HvtManager::reclaim (Take&& take, Stop&& enough, StealRequ
         if (request != nullptr)
             machine->releaseVoices (*request);
         machine->stopNow();
-        std::erase (registeredMachines, machine);
+        forget (*machine);
     }
     reclaimQueue.clear();
     owner.addReleasing (sums.costs, sums.trackSlots, sums.effectSlots, sums.patchSlots);
@@ -419,7 +426,7 @@ bool HvtManager::stopAllRegistered()
     {
         auto* machine = registeredMachines.front();
         machine->stopNow();
-        std::erase (registeredMachines, machine);
+        forget (*machine);
     }
     return any;
 }
@@ -431,13 +438,21 @@ void HvtManager::registerMachine (HvtStateMachine& machine)
     {
         registeredMachines.push_back (&machine);
         reclaimQueue.reserve (registeredMachines.capacity());
+        noteRegistered (machine, true);
     }
 }
 
 void HvtManager::unregisterMachine (HvtStateMachine& machine)
 {
     std::lock_guard<std::recursive_mutex> lock (resourceAccountingMutex());
+    forget (machine);
+}
+
+void HvtManager::forget (HvtStateMachine& machine)
+{
+    // A stopped or idle machine's stopNow leaves it listed; its mark must go with it.
     std::erase (registeredMachines, &machine);
+    noteRegistered (machine, false);
 }
 
 //==============================================================================

@@ -193,7 +193,8 @@ public:
     HvtManager (Owner& owner, ProductContext& context, SharedTimerThreadManager& timers, SampleBankManager* banks,
                 std::int32_t maxPerformanceTracks);
 
-    /** Stops listening and the timer (waiting), then releases the pending performance and both slots. */
+    /** Stops listening and the timer (waiting), then releases the pending performance and both
+        slots; machines still listed are let go without being told, as they may outlive it. */
     ~HvtManager() override;
 
     //==============================================================================
@@ -326,6 +327,8 @@ private:
     void restTimerIfIdle();
     void detachAll();
     void reattachAll();
+    /** Takes the machine off the list; the caller holds the resource-accounting mutex. */
+    void forget (HvtStateMachine& machine);
     template <typename Take, typename Stop>
     Reclaimed reclaim (Take&& take, Stop&& enough, StealRequest* request);
 

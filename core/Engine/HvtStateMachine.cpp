@@ -11,6 +11,14 @@ HvtStateMachine::HvtStateMachine (Environment& shared, std::int32_t mode)
         activate();
 }
 
+HvtStateMachine::~HvtStateMachine() { withdraw(); }
+
+void HvtStateMachine::withdraw()
+{
+    if (registered.load())
+        environment.unregisterMachine (*this);
+}
+
 void HvtStateMachine::initialise (std::int32_t mode)
 {
     if (mode == 0)

@@ -54,6 +54,11 @@ public:
         virtual void registerMachine (HvtStateMachine& machine) = 0;
         /** Removes the machine, keeping the order of the others. */
         virtual void unregisterMachine (HvtStateMachine& machine) = 0;
+
+    protected:
+        /** Marks whether the machine is in the list, under the list's lock; a list that goes
+            before its machines clears the mark of those left in it. */
+        static void noteRegistered (HvtStateMachine& machine, bool isInList) noexcept { machine.registered.store (isInList); }
     };
 
     /** "HVT Hold Time" in half-seconds as ticks: (value x 48000 + 127) / 128. */
@@ -62,8 +67,8 @@ public:
     /** An Idle machine; with mode 1 it is activated at once. */
     HvtStateMachine (Environment& environment, std::int32_t mode);
 
-    /** Nothing to release: owners unregister before they go. */
-    virtual ~HvtStateMachine() = default;
+    /** Leaves the environment's list if it is still in it. */
+    virtual ~HvtStateMachine();
 
     HvtStateMachine (const HvtStateMachine&) = delete;
     HvtStateMachine& operator= (const HvtStateMachine&) = delete;
@@ -94,6 +99,12 @@ public:
     void reactivate();
     /** Clears to Idle without unregistering. */
     void clearState() noexcept;
+    /** Leaves the environment's list if it is in it, the state untouched. Owners call it first in
+        their destructors: whoever walks the list asks the machine's virtual operations, which
+        must not meet a half-destroyed object. */
+    void withdraw();
+    /** True while the machine is in its environment's list. */
+    bool isRegistered() const noexcept { return registered.load(); }
     /** Advances one engine period. */
     void tick();
 
@@ -131,6 +142,7 @@ private:
     void clearFlags() noexcept { fadeForced = cutForReclaim = false; }
 
     Environment& environment;
+    std::atomic<bool> registered { false }; // set by the environment under its list's lock
     std::atomic<State> state { idle }; // written by the engine, asked by editing threads too
     bool fadeForced = false;
     bool cutForReclaim = false;

@@ -28,7 +28,7 @@ SoundingAudioTrackData::SoundingAudioTrackData (AudioTrackBase& track, const Mix
 {
 }
 
-SoundingAudioTrackData::~SoundingAudioTrackData() = default;
+SoundingAudioTrackData::~SoundingAudioTrackData() { withdraw(); }
 
 bool SoundingAudioTrackData::isReleasable() const
 {

@@ -64,6 +64,7 @@ SoundingInstrumentTrackData::SoundingInstrumentTrackData (InstrumentTrack& track
 
 SoundingInstrumentTrackData::~SoundingInstrumentTrackData()
 {
+    withdraw(); // before the program and the allocator that a reclaim asks go
     auto* product = instrumentTrack.getSelectorProduct();
     if (product == nullptr)
     {

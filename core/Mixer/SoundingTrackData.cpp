@@ -16,7 +16,7 @@ SoundingTrackData::SoundingTrackData (Track& owner, TrackEffectRack* effectRack,
     setTickCounter (services.tickCounter);
 }
 
-SoundingTrackData::~SoundingTrackData() = default;
+SoundingTrackData::~SoundingTrackData() { withdraw(); }
 
 void SoundingTrackData::restartTransition (bool startActive)
 {

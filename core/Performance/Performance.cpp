@@ -173,6 +173,8 @@ Performance::Performance (const char* name, ProductContext& context)
 
 Performance::~Performance()
 {
+    // A reclaim asks the machine for what the tracks hold: it leaves the list before they go.
+    transition->withdraw();
     // The item goes before the listener part, which must not complete it any more.
     setProgressItem (nullptr);
     clearPending();

@@ -503,6 +503,7 @@ private:
     {
     public:
         Transition (Environment& environment, Performance& owner) : HvtStateMachine (environment, 0), performance (owner) {}
+        ~Transition() override { withdraw(); }
         CostVector getHeldCost() const override { return performance.sumHeldCosts(); }
         std::int32_t getNumHeldTrackSlots() const override { return performance.sumHeldSlots (&HvtStateMachine::getNumHeldTrackSlots); }
         std::int32_t getNumHeldEffectSlots() const override { return performance.sumHeldSlots (&HvtStateMachine::getNumHeldEffectSlots); }

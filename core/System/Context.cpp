@@ -196,6 +196,11 @@ void Context::build()
     // 24.
     hvtManager = std::make_unique<HvtManager> (hvtOwner, *this, *timers, sampleBankManager.get(), SynthLimits::getMaxNumPerformanceTracks());
     hvtManager->setPatchSlots (patchSlotManager.get());
+    // An urgent or immediate load short of memory tries once more after the held performances
+    // stop. The loader runs this on the engine side, so it only cuts their machines: freeing the
+    // slots takes the object-tree lock, which must never be waited for from there; the manager's
+    // timer frees them as usual.
+    backgroundLoader->setMemoryReleaser ([manager = hvtManager.get()] { return manager->stopAllRegistered(); });
 
     // 25.
     streamingManager = std::make_unique<StreamingManager> (SynthLimits::getMaxNumStreamingBuffers());
@@ -317,7 +322,10 @@ void Context::tearDown()
     if (performancePool != nullptr)
         performancePool->setShuttingDown();
     if (backgroundLoader != nullptr)
+    {
         backgroundLoader->stop();
+        backgroundLoader->setMemoryReleaser (nullptr); // the sound-transition manager goes first
+    }
 
     {
         // 8. No service method may read the tree while the server and its objects go.

@@ -330,6 +330,35 @@ TEST_F (HvtManagerTest, ReclaimingStopsTheOldestMachinesFirstUntilEnough)
     EXPECT_TRUE (manager.getRegisteredMachines().empty());
 }
 
+TEST_F (HvtManagerTest, AMachineThatGoesLeavesTheListAndOneThatOutlivesTheManagerGoesWithoutIt)
+{
+    const auto listed = [] (Sound& sound) {
+        sound.activate();
+        sound.deactivate(); // notes released, no hold: fading, registered
+    };
+    auto gone = std::make_unique<Sound> (manager);
+    Sound stays (manager);
+    listed (*gone);
+    listed (stays);
+    gone.reset();
+    EXPECT_EQ (manager.getRegisteredMachines(), std::vector<HvtStateMachine*> { &stays });
+    EXPECT_TRUE (manager.stopAllRegistered());
+    EXPECT_TRUE (stays.isCutForReclaim());
+    EXPECT_FALSE (stays.isRegistered());
+
+    // A listed machine that is idle again is taken off by a stop all the same, mark and all.
+    listed (stays);
+    stays.clearState();
+    EXPECT_TRUE (manager.stopAllRegistered());
+    EXPECT_FALSE (stays.isRegistered());
+
+    // The pool's performances go after the manager: one still listed must not reach it then.
+    Sound outlives (manager);
+    listed (outlives);
+    managed.reset();
+    EXPECT_FALSE (outlives.isRegistered());
+}
+
 TEST_F (HvtManagerTest, OnAClockTheTimerRestsOnlyWhileOneActivePerformanceSoundsAloneWithNothingToDo)
 {
     auto& threads = context.getAudioThreadRegistry();

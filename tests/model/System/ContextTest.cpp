@@ -1,4 +1,6 @@
 #include "Database/SoundDatabase.h"
+#include "Engine/HvtManager.h"
+#include "Engine/HvtStateMachine.h"
 #include "Engine/ActivityMonitor.h"
 #include "Library/SoundLibrary.h"
 #include "Engine/NullAudioDriver.h"
@@ -7,6 +9,8 @@
 #include "Object/RecursiveSharedMutex.h"
 #include "Performance/Performance.h"
 #include "Performance/PerformanceSelect.h"
+#include "Pool/BackgroundLoader.h"
+#include "Pool/PoolObject.h"
 #include "Parameter/ContextManager.h"
 #include "Server/Server.h"
 #include "System/Context.h"
@@ -29,6 +33,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -72,6 +78,35 @@ struct FailingProduct : CorvaneTest::TestProduct
             throw std::runtime_error ("no main output");
         return nullptr;
     }
+};
+
+/** Pool data that fits only after memory is freed: the answers it gives, one per load. */
+struct ShortOfMemory : PoolObject
+{
+    std::int32_t load (const std::atomic<bool>*) override
+    {
+        ++loads;
+        const auto status = answers.empty() ? std::int32_t (loaded) : answers.front();
+        if (! answers.empty())
+            answers.pop_front();
+        return status;
+    }
+    void unload() override { setLoadStatus (notLoaded); }
+
+    std::deque<std::int32_t> answers;
+    int loads = 0;
+};
+
+/** A sound that no longer is current but still fades, as a held performance's. */
+struct HeldSound : HvtStateMachine
+{
+    explicit HeldSound (HvtStateMachine::Environment& environment) : HvtStateMachine (environment, 0) {}
+    CostVector getHeldCost() const override { return {}; }
+    std::int32_t getNumHeldTrackSlots() const override { return 0; }
+    std::int32_t getNumHeldEffectSlots() const override { return 0; }
+    std::int32_t getNumHeldPatchSlots() const override { return 0; }
+    bool areAllNotesReleased() const override { return true; }
+    bool shouldHoldAfterRelease() const override { return false; }
 };
 
 class ContextTest : public ::testing::Test
@@ -459,4 +494,48 @@ TEST_F (ContextTest, TheSyncManagersTempoLedAndClockStateReachTheMetersAndThePre
     clockState.timerCallback();
     EXPECT_EQ (clockState.getValue().toInt(), 1);
 }
+
+TEST_F (ContextTest, AnImmediateLoadShortOfMemoryIsRetriedOnceTheHeldPerformancesAreStopped)
+{
+    Context context (startedOptions());
+    // The driver's periods serve the synchronous call queue that the loader frees memory through.
+    NullAudioDriver driver (*context.getAudioThreadManager());
+    driver.startDriver();
+    auto& manager = context.getHvtManager();
+    HeldSound held (manager);
+    held.activate();
+    held.deactivate(); // notes released, no hold: it fades and is registered
+    ASSERT_EQ (manager.getRegisteredMachines().size(), 1u);
+
+    ShortOfMemory data;
+    data.answers = { PoolObject::notEnoughMemory, PoolObject::loaded };
+    context.getBackgroundLoader().requestLoad (&data, BackgroundLoader::loadNow);
+    EXPECT_EQ (data.loads, 2);
+    EXPECT_EQ (data.getLoadStatus(), PoolObject::loaded);
+    EXPECT_TRUE (held.isCutForReclaim());
+    EXPECT_TRUE (manager.getRegisteredMachines().empty());
+
+    // Nothing left to stop: the second shortage stands.
+    ShortOfMemory again;
+    again.answers = { PoolObject::notEnoughMemory, PoolObject::loaded };
+    context.getBackgroundLoader().requestLoad (&again, BackgroundLoader::loadNow);
+    EXPECT_EQ (again.loads, 1);
+    EXPECT_EQ (again.getLoadStatus(), PoolObject::notEnoughMemory);
+
+    driver.stopDriver();
+}
+
+TEST_F (ContextTest, APerformanceDeletedWhileItStillSoundsLeavesTheListTheReleaserStops)
+{
+    Context context (startedOptions());
+    auto& manager = context.getHvtManager();
+    auto performance = std::make_unique<Performance> ("Performance", context);
+    performance->getMachine().activate();
+    performance->getMachine().deactivate(); // deselected with its notes released: fading, listed
+    ASSERT_EQ (manager.getRegisteredMachines().size(), 1u);
+    performance.reset();
+    EXPECT_TRUE (manager.getRegisteredMachines().empty());
+    EXPECT_FALSE (manager.stopAllRegistered());
+}
+
 } // namespace Corvane
