@@ -1,5 +1,6 @@
 #include "SampleBank/SampleBankManager.h"
 
+#include "Object/RecursiveSharedMutex.h"
 #include "SampleBank/CombinedBankLayout.h"
 #include "SampleBank/MultiSampleBase.h"
 #include "SampleBank/SampleBankFlat.h"
@@ -279,6 +280,8 @@ std::int64_t SampleBankManager::getPendingPreloadSize()
 
 void SampleBankManager::preloadSampleBanks (SampleBankBase::Progress* progress, const std::atomic<bool>* cancel)
 {
+    // The tree before the registry (see loadSoundData).
+    const RecursiveSharedMutex::ScopedWriteLock tree (owner.getObjectTreeLock());
     std::lock_guard lock (mutex);
     if (! owner.supportsSamplePreload())
         return;
@@ -293,6 +296,9 @@ void SampleBankManager::preloadSampleBanks (SampleBankBase::Progress* progress, 
 
 bool SampleBankManager::loadSoundData (const Uuid& collection, SampleBankBase::Progress* progress, const std::atomic<bool>* cancel)
 {
+    // The tree before the registry, as every thread that holds the tree and looks a multisample
+    // up: the preload takes the tree for its progress and to install the data.
+    const RecursiveSharedMutex::ScopedWriteLock tree (owner.getObjectTreeLock());
     std::lock_guard lock (mutex);
     if (cancel != nullptr && cancel->load())
         return false;

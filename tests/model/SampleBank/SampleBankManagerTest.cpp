@@ -11,9 +11,14 @@
 #include "SampleBank/SampleBankFlat.h"
 #include "SampleBank/SampleBankManager.h"
 #include "SampleBank/MultiSampleSelectorParameterDescriptor.h"
+#include "Object/RecursiveSharedMutex.h"
 #include "Parameter/Value.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace Corvane;
 using namespace SampleBankTest;
@@ -163,6 +168,34 @@ TEST (SampleBankManager, UuidsSizesAndMemory)
     pcmSize = -1;
     EXPECT_EQ (SampleBankManager::getSampleBankStorageSize (folder.string(), ReservedUuid::forSampleBank (0, 9).toUuid(), pcmSize), 0);
     EXPECT_EQ (pcmSize, -1);
+}
+
+TEST (SampleBankManager, APreloadWaitingForTheTreeLeavesTheRegistryToOthers)
+{
+    // A thread holding the tree may look a multisample up in the registry: a preload, which takes
+    // the tree too, must not hold the registry while it waits for the tree.
+    TemporaryFolder folder;
+    BankBuilder builder;
+    builder.samples[0].source.caches = { { 0, 0, 99 } };
+    builder.write (folder.string());
+    TestOwner owner (folder.string());
+    SampleBankManager manager (owner);
+    manager.Initialize();
+    const auto bankUuid = ReservedUuid::forSampleBank (0, 1).toUuid();
+    owner.preloaded.insert (bankUuid);
+
+    std::thread preload;
+    std::future<bool> lookUp;
+    {
+        const RecursiveSharedMutex::ScopedWriteLock tree (owner.getObjectTreeLock());
+        preload = std::thread ([&] { manager.loadSoundData (bankUuid, nullptr, nullptr); });
+        std::this_thread::sleep_for (std::chrono::milliseconds (200));
+        lookUp = std::async (std::launch::async, [&] { return manager.findSampleBank (bankUuid) != nullptr; });
+        EXPECT_EQ (lookUp.wait_for (std::chrono::seconds (2)), std::future_status::ready) << "the waiting preload held the registry";
+    }
+    preload.join();
+    EXPECT_TRUE (lookUp.get());
+    EXPECT_TRUE (manager.findSampleBank (bankUuid)->isPreloaded());
 }
 
 TEST (MultiSampleSelectorParameterDescriptor, NamesOrMissing)
