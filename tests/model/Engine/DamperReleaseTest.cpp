@@ -1,17 +1,10 @@
 // The amplitude envelope's release lengthened by the damper pedal, asked with the voice data of a
 // voice the running root started: the voice's patch's half-damper, its track's damper value and
 // the product's answer on the extended damper range decide the factor.
-#include "RunningRoot.h"
-#include "TestAmpVoiceModel.h"
+#include "TestAmpTrackRoot.h"
 
-#include "Engine/HvtManager.h"
-#include "MIDI/MidiMessageContext.h"
-#include "Performance/Program.h"
-#include "Performance/ProgramContainer.h"
 #include "Voice/Piano/GeneralAmpEGBase.h"
 #include "Voice/SoundingVoiceVector.h"
-#include "Voice/TimbreVoiceAllocator.h"
-#include "Voice/Voice.h"
 
 #include <gtest/gtest.h>
 
@@ -25,48 +18,14 @@ struct DamperRangeProduct : TestProduct
     bool extended = false;
 };
 
-class DamperRelease : public ::testing::Test, protected RunningRoot<DamperRangeProduct>
-{
-protected:
-    void SetUp() override
-    {
-        const auto model = TestAmpVoiceModel::registerOnce();
-        start();
-        Lock lock (context->getObjectTreeLock());
-        performance->getTracks().createChildren (0, 1, ChangeType::direct);
-        slot().getTypeParameter().setValue (Value::makeInt (DynamicTrack::instrument), ChangeType::direct);
-        auto& patches = track().getProgramContainer().getProgram().getPatches();
-        if (patches.getNumChildren() == 0)
-            patches.createChildren (0, 1, ChangeType::direct);
-        patches.getSlot (0)->getTypeParameter().setValue (Value::makeInt (model), ChangeType::direct);
-        patch = dynamic_cast<TestAmpPatch*> (patches.getSlot (0)->getPatch());
-        ASSERT_NE (patch, nullptr);
-    }
-
-    void play (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
-    {
-        const std::uint8_t bytes[] = { status, data1, data2 };
-        context->getHvtManager().forwardMidiEvent (MidiMessageContext {}, MidiMessage (bytes, 3), 0);
-    }
-
-    TestAmpPatch* patch = nullptr;
-};
+using DamperRelease = TestAmpTrackRoot<DamperRangeProduct>;
 } // namespace
 
 TEST_F (DamperRelease, TheReleaseFollowsTheTracksDamperAsFarAsThePatchAndTheProductLet)
 {
     ASSERT_TRUE (patch->hasHalfDamper());
-    selectDefaultPerformance();
-    ASSERT_TRUE (renderUntil ([this] {
-        auto* data = sound();
-        return data != nullptr && data->getVoiceAllocator() != nullptr && data->getVoiceAllocator()->isActive();
-    }));
-    play (0x90, 60, 100);
-    Voice* voice = nullptr;
-    ASSERT_TRUE (renderUntil ([&] {
-        voice = sound()->getVoiceAllocator()->findSoundingVoice (*patch, true);
-        return voice != nullptr && voice->getState() == Voice::sounding;
-    }));
+    auto* voice = startVoice (60, 100);
+    ASSERT_NE (voice, nullptr);
 
     GeneralAmpEGBase envelope (nullptr, 1);
     envelope.getLevelParameter (3).setValue (Value::makeInt (0), ChangeType::direct); // sustain level 0
