@@ -421,23 +421,39 @@ void fullBackupOf10000Sounds (benchmark::State& state)
 }
 BENCHMARK (fullBackupOf10000Sounds)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
 
+// Restores the backup the backup benchmark wrote (or one made here) into the instrument, and
+// checks that every sound came back. False after an error was reported.
+bool restoreInto (benchmark::State& state, Instrument& instrument)
+{
+    BackupPage restore (instrument);
+    if (! fs::exists (backupFile().toStdString()) && ! restore.run (0, backupFile()))
+    {
+        state.SkipWithError ("no backup to restore");
+        return false;
+    }
+
+    for (auto _ : state)
+        if (! restore.run (1, backupFile()))
+        {
+            state.SkipWithError (("the restore failed: " + instrument.lastAlert).toRawUTF8());
+            return false;
+        }
+
+    state.SetBytesProcessed (static_cast<std::int64_t> (state.iterations()) * static_cast<std::int64_t> (fs::file_size (backupFile().toStdString())));
+    if (userSounds (instrument).size() != static_cast<std::size_t> (backedUpCount))
+    {
+        state.SkipWithError ("not every sound was restored");
+        return false;
+    }
+    return true;
+}
+
 void restoreOf10000Sounds (benchmark::State& state)
 {
     auto* shared = testInstrument();
     if (shared == nullptr)
         return state.SkipWithError ("no test instrument");
-
-    BackupPage restore (*shared);
-    if (! fs::exists (backupFile().toStdString()) && ! restore.run (0, backupFile()))
-        return state.SkipWithError ("no backup to restore");
-
-    for (auto _ : state)
-        if (! restore.run (1, backupFile()))
-            return state.SkipWithError (("the restore failed: " + shared->lastAlert).toRawUTF8());
-
-    state.SetBytesProcessed (static_cast<std::int64_t> (state.iterations()) * static_cast<std::int64_t> (fs::file_size (backupFile().toStdString())));
-    if (userSounds (*shared).size() != static_cast<std::size_t> (backedUpCount))
-        state.SkipWithError ("not every sound was restored");
+    restoreInto (state, *shared);
 }
 BENCHMARK (restoreOf10000Sounds)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
 
@@ -450,19 +466,8 @@ void restoreOf10000SoundsWithSyncsOf300us (benchmark::State& state)
         return state.SkipWithError ("no test instrument");
     if (! slow->said (Corvane::TestInstrument::syncDelayNotice))
         return state.SkipWithError ("the instrument does not delay its syncs");
-
-    BackupPage restore (*slow);
-    if (! fs::exists (backupFile().toStdString()) && ! restore.run (0, backupFile()))
-        return state.SkipWithError ("no backup to restore");
-
-    for (auto _ : state)
-        if (! restore.run (1, backupFile()))
-            return state.SkipWithError (("the restore failed: " + slow->lastAlert).toRawUTF8());
-
-    state.SetBytesProcessed (static_cast<std::int64_t> (state.iterations()) * static_cast<std::int64_t> (fs::file_size (backupFile().toStdString())));
-    state.counters["sync_delay_us"] = slowSyncMicros;
-    if (userSounds (*slow).size() != static_cast<std::size_t> (backedUpCount))
-        state.SkipWithError ("not every sound was restored");
+    if (restoreInto (state, *slow))
+        state.counters["sync_delay_us"] = slowSyncMicros;
 }
 BENCHMARK (restoreOf10000SoundsWithSyncsOf300us)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
 } // namespace
