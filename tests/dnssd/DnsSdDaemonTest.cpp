@@ -42,18 +42,10 @@ protected:
 std::vector<std::string> listedOnPort (int port)
 {
     std::vector<std::string> lines;
-    auto* pipe = ::popen ("avahi-browse -rpt _zubi-synth._tcp 2>/dev/null", "r");
-    if (pipe == nullptr)
-        return lines;
-    char buffer[1024];
     const auto suffix = ";" + std::to_string (port) + ";";
-    while (std::fgets (buffer, sizeof (buffer), pipe) != nullptr)
-    {
-        std::string line (buffer);
+    for (const auto& line : CorvaneTest::browseDaemon ("-rpt _zubi-synth._tcp"))
         if (line.rfind ("=;", 0) == 0 && line.find (suffix) != std::string::npos)
-            lines.push_back (line.substr (0, line.find_last_not_of ("\n") + 1));
-    }
-    ::pclose (pipe);
+            lines.push_back (line);
     return lines;
 }
 } // namespace

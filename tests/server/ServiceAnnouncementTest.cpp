@@ -18,13 +18,8 @@ namespace
 int countListed (const std::string& type, const std::string& fragment)
 {
     int count = 0;
-    auto* pipe = ::popen (("avahi-browse -pt " + type + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char buffer[1024];
-    while (std::fgets (buffer, sizeof (buffer), pipe) != nullptr)
-        count += std::string (buffer).find (fragment) != std::string::npos ? 1 : 0;
-    ::pclose (pipe);
+    for (const auto& line : CorvaneTest::browseDaemon ("-pt " + type))
+        count += line.find (fragment) != std::string::npos ? 1 : 0;
     return count;
 }
 } // namespace

@@ -5,6 +5,8 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 
+#include <cstdio>
+
 namespace CorvaneTest
 {
 std::string whyDnsSdDaemonIsUnreachable()
@@ -20,6 +22,22 @@ std::string whyDnsSdDaemonIsUnreachable()
     const bool watchable = DNSServiceRefSockFD (reference) >= 0;
     DNSServiceRefDeallocate (reference);
     return watchable ? std::string() : "the DNS-SD library gives no socket to watch";
+}
+
+std::vector<std::string> browseDaemon (const std::string& arguments)
+{
+    std::vector<std::string> lines;
+    auto* pipe = ::popen (("timeout -s KILL 10 avahi-browse " + arguments + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return lines;
+    char buffer[1024];
+    while (std::fgets (buffer, sizeof (buffer), pipe) != nullptr)
+    {
+        std::string line (buffer);
+        lines.push_back (line.substr (0, line.find_last_not_of ('\n') + 1));
+    }
+    ::pclose (pipe);
+    return lines;
 }
 
 std::string resolveIpv4 (const std::string& hostName)
