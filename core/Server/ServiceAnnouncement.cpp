@@ -3,6 +3,7 @@
 #include "API/DNSSD/DnsSdApi.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace Corvane
 {
@@ -20,28 +21,44 @@ bool isDaemonLoss (std::int32_t errorCode)
 ServiceAnnouncement::ServiceAnnouncement (const std::string& type, const std::string& name, std::uint16_t port)
     : requestedName (name), announcedName (name), announcedPort (port), serviceType (type)
 {
-    for (int renames = 0;; ++renames)
+    announceFirstFreeForm();
+}
+
+std::string ServiceAnnouncement::getAnnouncedName() const
+{
+    const std::lock_guard lock (nameMutex);
+    return announcedName;
+}
+
+void ServiceAnnouncement::announceFirstFreeForm()
+{
+    tryingForms.store (true);
+    for (;; ++renames)
     {
-        const auto candidate = renames == 0 ? name : name + " #" + std::to_string (renames + 1);
+        const auto candidate = renames == 0 ? requestedName : requestedName + " #" + std::to_string (renames + 1);
         lastFailure.store (Bonjour::noError);
-        announcedName = candidate;
-        service = std::make_unique<Bonjour::Service> ("local", type, candidate, port);
+        {
+            const std::lock_guard lock (nameMutex);
+            announcedName = candidate;
+        }
+        service.reset();
+        service = std::make_unique<Bonjour::Service> ("local", serviceType, candidate, announcedPort);
         service->setDelegate (this);
         service->publish (0);
-        // A refusal of a taken name comes back before `publish` returns.
+        // A refusal of a name taken on this machine comes back before `publish` returns.
         if (lastFailure.load() != Bonjour::nameConflictError)
-            return;
+            break;
         if (renames == maximumRenames)
         {
-            std::fprintf (stderr, "DNS-SD: \"%s\" and its renamed forms are all taken; not announced\n", name.c_str());
+            std::fprintf (stderr, "DNS-SD: \"%s\" and its renamed forms are all taken; not announced\n", requestedName.c_str());
             const std::lock_guard lock (outcomeMutex);
             outcome = Outcome::failed;
-            return;
+            break;
         }
-        std::printf ("DNS-SD: the name \"%s\" is taken; trying \"%s #%d\"\n", candidate.c_str(), name.c_str(), renames + 2);
+        std::printf ("DNS-SD: the name \"%s\" is taken; trying \"%s #%d\"\n", candidate.c_str(), requestedName.c_str(), renames + 2);
         std::fflush (stdout);
-        service.reset();
     }
+    tryingForms.store (false);
 }
 
 ServiceAnnouncement::~ServiceAnnouncement()
@@ -63,16 +80,34 @@ void ServiceAnnouncement::announceAgainUntilStopped()
     while (! stopping)
     {
         againChanged.wait (lock, [this] { return againDue || stopping; });
-        if (stopping || againChanged.wait_for (lock, delay, [this] { return stopping; }))
+        // A taken name goes at once; a lost daemon is given time to come back.
+        if (stopping || (! renameDue && againChanged.wait_for (lock, delay, [this] { return stopping; })))
             break;
         againDue = false;
+        const bool rename = std::exchange (renameDue, false);
         lock.unlock();
 
         // Ended outside the lock: its end waits for the reply thread, whose reports take the lock.
-        service.reset();
-        service = std::make_unique<Bonjour::Service> ("local", serviceType, announcedName, announcedPort);
-        service->setDelegate (this);
-        service->publish (0);
+        if (rename && renames < maximumRenames)
+        {
+            const auto taken = getAnnouncedName();
+            ++renames;
+            std::printf ("DNS-SD: the name \"%s\" is taken; trying \"%s #%d\"\n", taken.c_str(), requestedName.c_str(), renames + 1);
+            std::fflush (stdout);
+            announceFirstFreeForm();
+        }
+        else if (rename)
+        {
+            std::fprintf (stderr, "DNS-SD: \"%s\" and its renamed forms are all taken; not announced\n", requestedName.c_str());
+            service.reset();
+        }
+        else
+        {
+            service.reset();
+            service = std::make_unique<Bonjour::Service> ("local", serviceType, getAnnouncedName(), announcedPort);
+            service->setDelegate (this);
+            service->publish (0);
+        }
 
         lock.lock();
         delay = againDue ? std::min (delay * 2, longestAgainDelay) : firstAgainDelay;
@@ -82,8 +117,21 @@ void ServiceAnnouncement::announceAgainUntilStopped()
 void ServiceAnnouncement::publishFailed (Bonjour::Service& failed, std::int32_t errorCode)
 {
     lastFailure.store (errorCode);
+    if (errorCode == Bonjour::nameConflictError && tryingForms.load())
+        return; // the loop of forms tries the next one
     if (errorCode == Bonjour::nameConflictError)
-        return; // the constructor tries the next form
+    {
+        // Found taken after the daemon's probing: the next form goes out, from a thread of its
+        // own as after a lost daemon.
+        const std::lock_guard lock (againMutex);
+        if (stopping)
+            return;
+        renameDue = againDue = true;
+        if (! againThread.joinable())
+            againThread = std::thread ([this] { announceAgainUntilStopped(); });
+        againChanged.notify_all();
+        return;
+    }
 
     std::fprintf (stderr, "DNS-SD: the announcement of \"%s\" failed (error %d)\n", failed.getName().c_str(), errorCode);
     {

@@ -14,9 +14,9 @@
 namespace Corvane
 {
 /** The server's DNS-SD announcement. A daemon that finds the name taken by another program
-    either renames the service by itself or refuses the name at once; on a refusal the next
-    free form ("<name> #2", "#3", …) is announced instead, so that a second instrument is
-    found all the same. When the daemon goes away the announcement is made again under the same
+    either renames the service by itself or refuses the name, at once or once its probing finds
+    the other; on a refusal the next free form ("<name> #2", "#3", …) is announced instead, so
+    that a second instrument is found all the same. When the daemon goes away the announcement is made again under the same
     name, after a wait that grows from 250 ms to 8 s, until the daemon is back and takes it.
     Deleting the announcement withdraws it. */
 class ServiceAnnouncement : private Bonjour::Service::Delegate
@@ -30,7 +30,7 @@ public:
     const std::string& getRequestedName() const noexcept { return requestedName; }
 
     /** The name announced: the requested one or the renamed form taken instead. */
-    const std::string& getAnnouncedName() const noexcept { return announcedName; }
+    std::string getAnnouncedName() const;
 
     /** Waits until the daemon has made the name known on the network (its probing done) or
         refused the announcement; answers whether the name is known. False after `timeout`. */
@@ -43,6 +43,8 @@ private:
     void publishFailed (Bonjour::Service& failed, std::int32_t errorCode) override;
     void published (Bonjour::Service&) override;
     void announceAgainUntilStopped();
+    /** Announces the current form, and the next ones while each is refused at once. */
+    void announceFirstFreeForm();
 
     enum class Outcome
     {
@@ -53,9 +55,12 @@ private:
 
     const std::string requestedName;
     std::atomic<std::int32_t> lastFailure { 0 };
+    std::atomic<bool> tryingForms { false }; // a refusal now is answered by the loop of forms
+    int renames = 0;
     std::mutex outcomeMutex;
     std::condition_variable outcomeChanged;
     Outcome outcome = Outcome::pending;
+    mutable std::mutex nameMutex;
     std::string announcedName;
     std::uint16_t announcedPort = 0;
     std::string serviceType;
@@ -65,6 +70,7 @@ private:
     std::mutex againMutex;
     std::condition_variable againChanged;
     bool againDue = false;
+    bool renameDue = false;
     bool stopping = false;
     std::thread againThread;
 

@@ -1,5 +1,6 @@
 // The server's DNS-SD announcement, over the scripted DNS-SD library.
 
+#include "API/DNSSD/DnsSdApi.h"
 #include "API/DNSSD/ServiceBrowser.h"
 #include "ScriptedDnsSd.h"
 #include "ServerTestFixture.h"
@@ -43,6 +44,28 @@ TEST_F (ServerPublicationTest, AnnouncesTheProductTypeInDomainLocalOnTheRequestP
     EXPECT_EQ (1, call.hostIsNull);
     EXPECT_EQ (1, call.txtIsNull);
     EXPECT_EQ ("Zubi sonavex", server().getPublishedServiceName());
+}
+
+TEST_F (ServerPublicationTest, ANameFoundTakenAfterTheDaemonsProbingIsGivenUpForItsNextFreeForm)
+{
+    server().publishService ("Zubi sonavex");
+    ASSERT_EQ (1, library.callCount (scriptedRegisterCall));
+
+    // Another instrument on the network answers the probe: the daemon refuses the name late.
+    ASSERT_TRUE (library.registerReply (0, Bonjour::nameConflictError));
+    ASSERT_TRUE (ScriptedDnsSd::waitFor ([&] { return library.callCount (scriptedRegisterCall) == 2; }));
+    EXPECT_STREQ ("Zubi sonavex #2", library.call (scriptedRegisterCall, 1).name);
+    EXPECT_EQ (1, library.call (scriptedRegisterCall, 0).deallocated);
+    EXPECT_EQ ("Zubi sonavex #2", server().getPublishedServiceName());
+
+    // And so on while each form is taken; a form taken on this machine is refused at once.
+    ASSERT_TRUE (library.registerReply (1, Bonjour::nameConflictError));
+    ASSERT_TRUE (ScriptedDnsSd::waitFor ([&] { return library.callCount (scriptedRegisterCall) == 3; }));
+    EXPECT_STREQ ("Zubi sonavex #3", library.call (scriptedRegisterCall, 2).name);
+    EXPECT_EQ ("Zubi sonavex #3", server().getPublishedServiceName());
+    ASSERT_TRUE (library.registerReply (2, 0));
+    EXPECT_FALSE (ScriptedDnsSd::waitFor ([&] { return library.callCount (scriptedRegisterCall) > 3; }, 500ms));
+    EXPECT_EQ (0, library.call (scriptedRegisterCall, 2).deallocated);
 }
 
 TEST_F (ServerPublicationTest, ANewServerNameWithdrawsTheAnnouncementAndAnnouncesTheNewName)
