@@ -12,6 +12,12 @@
 #include "API/DNSSD/DnsSdApi.h"
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 namespace CorvaneDnsSdTest
 {
 namespace
@@ -142,5 +148,32 @@ TEST (DnsSdLibraryUnloaded, ALateProcessResultAnswersNotRunningAndFunctionsAreBo
     EXPECT_EQ (notRunning, DNSServiceRegister (&registration, 0, 0, "Zubi sonavex", "_zubi-synth._tcp", "local", nullptr, 0, 0,
                                                nullptr, nullptr, nullptr));
     EXPECT_EQ (0, next.callCount (scriptedRegisterCall));
+}
+// Avahi's compatibility layer reads reply functions that it never set in an operation when its
+// daemon goes; whatever an earlier allocation left there was called, and the program crashed.
+TEST (SystemDnsSdLibrary, AvahisAllocationsComeZeroedThoughTheMemoryWasUsedBefore)
+{
+    ASSERT_TRUE (Bonjour::isDnsSdLibraryLoaded());
+    void* common = ::dlopen ("libavahi-common.so.3", RTLD_LAZY | RTLD_NOLOAD);
+    if (common == nullptr)
+        GTEST_SKIP() << "the system's DNS-SD library is not avahi's";
+    const auto allocate = reinterpret_cast<void* (*) (std::size_t)> (::dlsym (common, "avahi_malloc"));
+    const auto release = reinterpret_cast<void (*) (void*)> (::dlsym (common, "avahi_free"));
+    ASSERT_NE (allocate, nullptr);
+    ASSERT_NE (release, nullptr);
+
+    // Freed memory of the size of one of its operations, left full of an old reply's bytes.
+    for (const std::size_t size : { 96u, 160u, 400u })
+    {
+        SCOPED_TRACE (size);
+        auto* used = static_cast<unsigned char*> (std::malloc (size));
+        std::memset (used, 0xab, size);
+        std::free (used);
+        auto* given = static_cast<unsigned char*> (allocate (size));
+        ASSERT_NE (given, nullptr);
+        EXPECT_EQ (std::count (given, given + size, 0), static_cast<std::ptrdiff_t> (size));
+        release (given);
+    }
+    ::dlclose (common);
 }
 } // namespace CorvaneDnsSdTest

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <mutex>
 
@@ -51,6 +52,51 @@ void freeLibrary()
         ::dlclose (handle);
 }
 
+// The allocator table of avahi's common library (avahi_set_allocator), as its documentation
+// gives it.
+struct AvahiAllocatorTable
+{
+    void* (*allocate) (std::size_t size);
+    void (*release) (void* memory);
+    void* (*reallocate) (void* memory, std::size_t size);
+    void* (*allocateZeroed) (std::size_t count, std::size_t size);
+};
+
+void* zeroedAllocation (std::size_t size)
+{
+    return std::calloc (1, size);
+}
+
+void releaseAllocation (void* memory)
+{
+    std::free (memory);
+}
+
+void* reallocation (void* memory, std::size_t size)
+{
+    return std::realloc (memory, size);
+}
+
+void* zeroedArray (std::size_t count, std::size_t size)
+{
+    return std::calloc (count, size);
+}
+
+const AvahiAllocatorTable zeroingAllocator { &zeroedAllocation, &releaseAllocation, &reallocation, &zeroedArray };
+
+// Avahi's DNS-SD compatibility layer leaves the reply functions of other kinds of operation
+// unset in each operation it makes, and on a lost daemon calls the first one that is not null:
+// a resolve then calls whatever an earlier allocation left there (a browse's reply, with the
+// resolve's context), and the program crashes when the daemon restarts. Memory that it gets
+// zeroed leaves those null. The allocator is shared with everything else of avahi's in the
+// process, which only ever gets memory that is zeroed besides.
+void zeroAvahisAllocations (void* handle)
+{
+    using SetAllocator = void (*) (const AvahiAllocatorTable*);
+    if (auto* setAllocator = reinterpret_cast<SetAllocator> (::dlsym (handle, "avahi_set_allocator")))
+        setAllocator (&zeroingAllocator);
+}
+
 // Loaded before any discovery object exists and freed after them.
 [[maybe_unused]] const bool loadedAtStartUp = [] {
     loadDnsSdLibrary();
@@ -81,6 +127,8 @@ bool loadDnsSdLibrary()
     // Freeing only drops the handle; the code stays mapped, because the library's own threads
     // and global state (its D-Bus connection) may outlive the last call into it.
     holder.handle.store (::dlopen (libraryName().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
+    if (void* handle = holder.handle.load())
+        zeroAvahisAllocations (handle);
     holderPointer.store (&holder);
     return holder.handle.load() != nullptr;
 }
