@@ -1,5 +1,7 @@
 #include "Server/OutputRelay.h"
 
+#include "Thread/FatalMessage.h"
+
 #include <atomic>
 #include <mutex>
 #include <cerrno>
@@ -215,6 +217,7 @@ bool OutputRelay::relayStandardOutput (std::size_t capacity)
     std::fflush (stderr);
     ::dup2 (relay->getInput(), STDOUT_FILENO);
     ::dup2 (relay->getInput(), STDERR_FILENO);
+    setFatalMessageDescriptor (original);
     // The relay lives as long as the process: its thread may wait for an absent reader to the end.
     return true;
 }

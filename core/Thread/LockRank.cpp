@@ -1,5 +1,7 @@
 #include "Thread/LockRank.h"
 
+#include "Thread/FatalMessage.h"
+
 #if CORVANE_LOCK_RANKS
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +41,10 @@ void LockOrder::entering (const void* lock, LockRank rank, const char* name)
     }
     if (highest != nullptr)
     {
-        std::fprintf (stderr, "Lock order broken: taking the %s (rank %d) while holding the %s (rank %d)\n", name,
-                      static_cast<int> (rank), highest->name, static_cast<int> (highest->rank));
-        std::fflush (stderr);
+        char message[512];
+        std::snprintf (message, sizeof (message), "Lock order broken: taking the %s (rank %d) while holding the %s (rank %d)\n", name,
+                       static_cast<int> (rank), highest->name, static_cast<int> (highest->rank));
+        writeFatalMessage (message);
         std::abort();
     }
     held.push_back ({ lock, rank, name });
