@@ -639,6 +639,8 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesO
             std::this_thread::sleep_for (std::min<std::chrono::steady_clock::duration> (every, end - now));
             memory.emplace_back (seconds - std::chrono::duration_cast<std::chrono::seconds> (end - std::chrono::steady_clock::now()).count(),
                                  residentMegabytes (instrument->getPid()));
+            // Read as it comes: a program whose output waits unread drops lines, a last one too.
+            instrument->getOutput();
         }
     }
 
