@@ -1,10 +1,12 @@
 #include "Server/LogRateLimiter.h"
 #include "Server/OutputRelay.h"
+#include "Thread/FatalMessage.h"
 #include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -77,6 +79,22 @@ TEST (OutputRelay, WritersNeverWaitForAnAbsentReaderAndDroppedLinesAreCounted)
     }
     ::close (destination[0]);
     ::close (destination[1]);
+}
+
+// The last words of an aborting program, written while its standard error goes through the
+// relay: left in the relay's pipe, they would die with the program.
+TEST (OutputRelayDeathTest, AMessageWrittenJustBeforeAnAbortReachesTheReader)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_DEATH (
+        {
+            // The relay forwards both to where standard output went: here, what the test reads.
+            ::dup2 (STDERR_FILENO, STDOUT_FILENO);
+            Corvane::OutputRelay::relayStandardOutput();
+            Corvane::writeFatalMessage ("Lock order broken: the last words\n");
+            std::abort();
+        },
+        "Lock order broken: the last words");
 }
 
 TEST (LogRateLimiter, LetsALimitedNumberOfLinesThroughPerIntervalAndReportsTheRest)
