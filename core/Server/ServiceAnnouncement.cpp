@@ -33,7 +33,7 @@ std::string ServiceAnnouncement::getAnnouncedName() const
 void ServiceAnnouncement::announceFirstFreeForm()
 {
     tryingForms.store (true);
-    for (;; ++renames)
+    for (;;)
     {
         const auto candidate = renames == 0 ? requestedName : requestedName + " #" + std::to_string (renames + 1);
         lastFailure.store (Bonjour::noError);
@@ -46,19 +46,25 @@ void ServiceAnnouncement::announceFirstFreeForm()
         service->setDelegate (this);
         service->publish (0);
         // A refusal of a name taken on this machine comes back before `publish` returns.
-        if (lastFailure.load() != Bonjour::nameConflictError)
+        if (lastFailure.load() != Bonjour::nameConflictError || ! moveToNextForm())
             break;
-        if (renames == maximumRenames)
-        {
-            std::fprintf (stderr, "DNS-SD: \"%s\" and its renamed forms are all taken; not announced\n", requestedName.c_str());
-            const std::lock_guard lock (outcomeMutex);
-            outcome = Outcome::failed;
-            break;
-        }
-        std::printf ("DNS-SD: the name \"%s\" is taken; trying \"%s #%d\"\n", candidate.c_str(), requestedName.c_str(), renames + 2);
-        std::fflush (stdout);
     }
     tryingForms.store (false);
+}
+
+bool ServiceAnnouncement::moveToNextForm()
+{
+    if (renames == maximumRenames)
+    {
+        std::fprintf (stderr, "DNS-SD: \"%s\" and its renamed forms are all taken; not announced\n", requestedName.c_str());
+        const std::lock_guard lock (outcomeMutex);
+        outcome = Outcome::failed;
+        return false;
+    }
+    std::printf ("DNS-SD: the name \"%s\" is taken; trying \"%s #%d\"\n", getAnnouncedName().c_str(), requestedName.c_str(), renames + 2);
+    std::fflush (stdout);
+    ++renames;
+    return true;
 }
 
 ServiceAnnouncement::~ServiceAnnouncement()
@@ -88,19 +94,10 @@ void ServiceAnnouncement::announceAgainUntilStopped()
         lock.unlock();
 
         // Ended outside the lock: its end waits for the reply thread, whose reports take the lock.
-        if (rename && renames < maximumRenames)
-        {
-            const auto taken = getAnnouncedName();
-            ++renames;
-            std::printf ("DNS-SD: the name \"%s\" is taken; trying \"%s #%d\"\n", taken.c_str(), requestedName.c_str(), renames + 1);
-            std::fflush (stdout);
+        if (rename && moveToNextForm())
             announceFirstFreeForm();
-        }
         else if (rename)
-        {
-            std::fprintf (stderr, "DNS-SD: \"%s\" and its renamed forms are all taken; not announced\n", requestedName.c_str());
             service.reset();
-        }
         else
         {
             service.reset();
@@ -121,15 +118,9 @@ void ServiceAnnouncement::publishFailed (Bonjour::Service& failed, std::int32_t 
         return; // the loop of forms tries the next one
     if (errorCode == Bonjour::nameConflictError)
     {
-        // Found taken after the daemon's probing: the next form goes out, from a thread of its
-        // own as after a lost daemon.
-        const std::lock_guard lock (againMutex);
-        if (stopping)
-            return;
-        renameDue = againDue = true;
-        if (! againThread.joinable())
-            againThread = std::thread ([this] { announceAgainUntilStopped(); });
-        againChanged.notify_all();
+        // Found taken after the daemon's probing: the next form goes out, from the thread that
+        // announces again after a lost daemon.
+        announceAgainSoon (true);
         return;
     }
 
@@ -140,13 +131,17 @@ void ServiceAnnouncement::publishFailed (Bonjour::Service& failed, std::int32_t 
         outcomeChanged.notify_all();
     }
 
-    if (! isDaemonLoss (errorCode))
-        return;
+    if (isDaemonLoss (errorCode))
+        announceAgainSoon (false);
+}
 
+void ServiceAnnouncement::announceAgainSoon (bool underNextForm)
+{
     const std::lock_guard lock (againMutex);
     if (stopping)
         return;
     againDue = true;
+    renameDue = renameDue || underNextForm;
     if (! againThread.joinable())
         againThread = std::thread ([this] { announceAgainUntilStopped(); });
     againChanged.notify_all();

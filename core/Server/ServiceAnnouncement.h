@@ -45,6 +45,11 @@ private:
     void announceAgainUntilStopped();
     /** Announces the current form, and the next ones while each is refused at once. */
     void announceFirstFreeForm();
+    /** Says that the current form is taken and makes the next one current; false, with the
+        announcement failed, when no form is left. */
+    bool moveToNextForm();
+    /** Has the thread of its own announce again: under the next form, or the same after a lost daemon. */
+    void announceAgainSoon (bool underNextForm);
 
     enum class Outcome
     {
