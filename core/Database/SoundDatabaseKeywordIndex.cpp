@@ -2,6 +2,7 @@
 
 #include "Database/SQLiteSession.h"
 #include "Database/SqlText.h"
+#include "Utility/TextUtilities.h"
 
 #include <algorithm>
 #include <set>
@@ -24,31 +25,7 @@ std::string triggerName (const std::string& soundTable, const char* event) { ret
 // a keyword of whole characters is looked up there.
 std::size_t characterLength (std::string_view text, std::size_t at)
 {
-    const auto lead = static_cast<unsigned char> (text[at]);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead < 0x80)
-        return lead == 0 ? 0 : 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2, code = lead & 0x1Fu;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3, code = lead & 0x0Fu;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4, code = lead & 0x07u;
-    else
-        return 0;
-    if (at + length > text.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i)
-    {
-        const auto next = static_cast<unsigned char> (text[at + i]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (next & 0x3Fu);
-    }
-    if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
-        return 0;
-    return length;
+    return text[at] == '\0' ? 0 : utf8SequenceLength (text.substr (at));
 }
 
 // The trigrams of every run of three or more characters between the keyword's wildcards (a
