@@ -32,14 +32,14 @@ PoolObject* PerformancePool::createObject() { return new Performance ("Pool Obje
 
 bool PerformancePool::release (PoolObject* object, bool unload)
 {
+    // Not under the pool's own lock: a performance that leaves is destroyed, and one that stays
+    // may reload; both wait for the engine. The tree lock keeps a kept one alive.
     const RecursiveSharedMutex::ScopedWriteLock treeLock (getContext().getObjectTreeLock());
-    std::lock_guard lock (getMutex());
-    const bool kept = isCurrent (object) && ! unload;
-    auto* performance = kept ? dynamic_cast<Performance*> (object) : nullptr;
-    const bool left = DynamicObjectPoolBase::release (object, unload);
-    if (performance != nullptr && ! left && ! shuttingDown.load())
+    if (DynamicObjectPoolBase::release (object, unload))
+        return true;
+    if (auto* performance = dynamic_cast<Performance*> (object); performance != nullptr && ! shuttingDown.load())
         performance->revertIfChanged();
-    return left;
+    return false;
 }
 
 Performance* PerformancePool::acquirePerformance (std::int64_t rowId, std::int32_t mode)

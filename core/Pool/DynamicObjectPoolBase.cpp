@@ -118,20 +118,25 @@ void DynamicObjectPoolBase::preload (std::int64_t key)
 
 bool DynamicObjectPoolBase::release (PoolObject* object, bool unload)
 {
+    // Decided under the pool's lock, done after it: an object's destruction may wait for the
+    // engine's call queue, which comes before the pool in the lock order. The tree lock keeps
+    // the object and the pool's map as they were decided.
     RecursiveSharedMutex::ScopedWriteLock treeLock (context.getObjectTreeLock());
-    std::lock_guard lock (mutex);
-    auto it = objects.find (object->poolKey);
-    if (it != objects.end() && it->second == object)
+    bool current;
     {
-        if (unload)
-        {
-            discard (object);
-            return true;
-        }
+        std::lock_guard lock (mutex);
+        auto it = objects.find (object->poolKey);
+        current = it != objects.end() && it->second == object;
+    }
+    if (current && ! unload)
+    {
         manager.touch (object);
         return false;
     }
-    delete object;
+    if (current)
+        discard (object);
+    else
+        delete object;
     return true;
 }
 
@@ -193,13 +198,17 @@ void DynamicObjectPoolBase::rekey (PoolObject* object, std::int64_t oldKey, std:
 
 void DynamicObjectPoolBase::replacePinned (PoolObject* oldObject, PoolObject* newObject)
 {
-    std::lock_guard lock (mutex);
-    auto it = std::find (pinned.begin(), pinned.end(), oldObject);
-    if (it == pinned.end())
-        return;
-    *it = newObject;
+    RecursiveSharedMutex::ScopedWriteLock treeLock (context.getObjectTreeLock());
+    {
+        std::lock_guard lock (mutex);
+        auto it = std::find (pinned.begin(), pinned.end(), oldObject);
+        if (it == pinned.end())
+            return;
+        *it = newObject;
+        newObject->addUse();
+    }
+    // The pool's use of the old object may be its last: given back outside the pool's lock.
     oldObject->releaseUse (false);
-    newObject->addUse();
 }
 
 void DynamicObjectPoolBase::pin (PoolObject* object)

@@ -251,9 +251,10 @@ void PoolObject::releaseUse (bool unloadWhenIdle)
     if (count > 1 || pool == nullptr)
         return;
 
+    // Uses are taken from the pool under the tree lock, so under it a count of 0 stays 0. Not
+    // under the pool's own lock: the release may destroy this, which may wait for the engine.
     DynamicObjectPoolBase* owner = pool;
     RecursiveSharedMutex::ScopedWriteLock treeLock (owner->getContext().getObjectTreeLock());
-    std::lock_guard lock (owner->getMutex());
     if (useCount.load() == 0)
         owner->release (this, unloadWhenIdle); // may delete this
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
+#include <optional>
+
 using namespace Corvane;
 using namespace PoolTest;
 
@@ -26,6 +30,33 @@ public:
 
     bool failCreation = false;
     int created = 0;
+};
+
+/** Notes, as it is destroyed, whether another thread could take its pool's lock then: an
+    object's destruction may wait for threads that take that lock. */
+class ProbingObject : public FakeObject
+{
+public:
+    using FakeObject::FakeObject;
+
+    ~ProbingObject() override
+    {
+        auto* owner = getPool();
+        if (owner == nullptr)
+            return;
+        poolLockFreeAtDestruction() = std::async (std::launch::async, [owner] {
+                                          if (! owner->getMutex().try_lock())
+                                              return false;
+                                          owner->getMutex().unlock();
+                                          return true;
+                                      }).get();
+    }
+
+    static std::optional<bool>& poolLockFreeAtDestruction()
+    {
+        static std::optional<bool> free;
+        return free;
+    }
 };
 
 class DynamicObjectPoolTest : public testing::Test
@@ -224,4 +255,42 @@ TEST_F (DynamicObjectPoolTest, DestroyingThePoolUnloadsEveryObject)
     EXPECT_FALSE (FakeObject::isAlive (idle));
     EXPECT_FALSE (FakeObject::isAlive (pinned));
     EXPECT_EQ (manager.getOldest(), nullptr);
+}
+
+TEST_F (DynamicObjectPoolTest, AnObjectLeavingThePoolIsDestroyedWithThePoolsLockFree)
+{
+    struct Case
+    {
+        const char* how;
+        std::function<void (DynamicObjectPoolBase&, PoolObject*)> giveBack;
+    };
+    const Case cases[] = {
+        { "last use of an object the pool forgot",
+          [] (DynamicObjectPoolBase& pool, PoolObject* object) {
+              pool.forget (object);
+              object->releaseUse (false);
+          } },
+        { "last use given back with unloading",
+          [] (DynamicObjectPoolBase&, PoolObject* object) { object->releaseUse (true); } },
+        { "the pool's own use of a forgotten pinned object swapped away",
+          [] (DynamicObjectPoolBase& pool, PoolObject* object) {
+              pool.pin (object);
+              object->releaseUse (false);
+              pool.forget (object);
+              PoolObject* other = pool.acquire (2, BackgroundLoader::neverLoad, nullptr);
+              pool.replacePinned (object, other);
+              other->releaseUse (false);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        DynamicObjectPool<ProbingObject> pool ("Probing", product, loader, manager);
+        ProbingObject::poolLockFreeAtDestruction().reset();
+        PoolObject* object = pool.acquire (1, BackgroundLoader::neverLoad, nullptr);
+        c.giveBack (pool, object);
+        EXPECT_FALSE (FakeObject::isAlive (object));
+        ASSERT_TRUE (ProbingObject::poolLockFreeAtDestruction().has_value());
+        EXPECT_TRUE (*ProbingObject::poolLockFreeAtDestruction());
+    }
 }
