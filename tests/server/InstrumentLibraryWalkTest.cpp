@@ -74,9 +74,10 @@ struct Tally
 {
     std::atomic<std::uint64_t> calls { 0 };
     std::atomic<std::uint64_t> refused { 0 };
-    /** The longest a client waited for an answer, in milliseconds (its wait from one answer to the next). */
+    /** The longest a call waited for its answer, in milliseconds, and which call it was. */
     std::atomic<std::int64_t> longestWaitMs { 0 };
     std::mutex mutex;
+    std::string longestCall;
     std::set<std::int64_t> touched;
     std::vector<std::string> unanswered;
 
@@ -106,12 +107,15 @@ protected:
     std::size_t below (std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t> (random() % n); }
     void count (QueryResult result)
     {
-        // The time since this client's last answer bounds the call's own from above.
-        const auto now = std::chrono::steady_clock::now();
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (now - lastAnswer).count();
-        lastAnswer = now;
-        for (auto longest = tally.longestWaitMs.load(); waited > longest && ! tally.longestWaitMs.compare_exchange_weak (longest, waited);)
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - callStart).count();
+        if (waited > tally.longestWaitMs.load())
         {
+            const std::lock_guard lock (tally.mutex);
+            if (waited > tally.longestWaitMs.load())
+            {
+                tally.longestWaitMs = waited;
+                tally.longestCall = callName;
+            }
         }
         ++tally.calls;
         if (result != RESULT_OK)
@@ -123,7 +127,7 @@ protected:
     {
         GetIdsMatchingDataTypesRequest request;
         GetIdsMatchingDataTypesResponse response;
-        client.sounds().GetIdsMatchingDataTypes (request, &response, callDeadlineMs());
+        client.sounds().GetIdsMatchingDataTypes (request, &response, deadline ("GetIdsMatchingDataTypes"));
         count (response.result());
         std::vector<std::int64_t> ids;
         for (int r = 0; r + 1 < response.row_id_sparse_set_size(); r += 2)
@@ -156,7 +160,16 @@ protected:
     std::mt19937_64 random;
     Tally& tally;
     const std::vector<std::string>& seeds;
-    std::chrono::steady_clock::time_point lastAnswer = std::chrono::steady_clock::now();
+    /** A call's deadline, taken as the call starts: notes which call it is and when it began. */
+    std::int32_t deadline (const char* call)
+    {
+        callName = call;
+        callStart = std::chrono::steady_clock::now();
+        return callDeadlineMs();
+    }
+
+    std::chrono::steady_clock::time_point callStart = std::chrono::steady_clock::now();
+    const char* callName = "";
 };
 
 /** An editor: imports copies of the program's sounds (some damaged), duplicates, tags, renames
@@ -207,7 +220,7 @@ private:
             *request.add_buffer() = std::move (sound);
         }
         ImportFromBufferResponse response;
-        client.sounds().ImportFromBuffer (request, &response, callDeadlineMs());
+        client.sounds().ImportFromBuffer (request, &response, deadline ("ImportFromBuffer"));
         count (response.result());
         for (const auto& record : response.imported_record())
             tally.touch (record.row_id());
@@ -216,7 +229,7 @@ private:
     void rebuild()
     {
         RebuildDatabaseResponse response;
-        client.sounds().RebuildDatabase ({}, &response, callDeadlineMs());
+        client.sounds().RebuildDatabase ({}, &response, deadline ("RebuildDatabase"));
         count (response.result());
     }
 
@@ -227,7 +240,7 @@ private:
         request.set_path (dropFolderName);
         request.set_make_unique (chance (0.3));
         ImportFolderResponse response;
-        client.sounds().ImportFolder (request, &response, callDeadlineMs());
+        client.sounds().ImportFolder (request, &response, deadline ("ImportFolder"));
         count (response.result());
         for (const auto& record : response.imported_record())
             tally.touch (record.row_id());
@@ -262,7 +275,7 @@ private:
             if (request.id_range (i + 1) - request.id_range (i) == 1)
                 tally.touch (request.id_range (i));
         DeleteSoundResponse response;
-        client.sounds().DeleteSound (request, &response, callDeadlineMs());
+        client.sounds().DeleteSound (request, &response, deadline ("DeleteSound"));
         count (response.result());
     }
 
@@ -274,7 +287,7 @@ private:
         request.set_should_rename (chance (0.5));
         request.set_should_clear_write_protect (chance (0.5));
         DuplicateSoundResponse response;
-        client.sounds().DuplicateSound (request, &response, callDeadlineMs());
+        client.sounds().DuplicateSound (request, &response, deadline ("DuplicateSound"));
         count (response.result());
         for (const auto id : response.result_id())
             if (id != 0)
@@ -291,7 +304,7 @@ private:
             request.add_tag (tags[below (5)]);
             touchRuns (request.id_range());
             AddTagResponse response;
-            client.sounds().AddTag (request, &response, callDeadlineMs());
+            client.sounds().AddTag (request, &response, deadline ("AddTag"));
             count (response.result());
         }
         else
@@ -301,7 +314,7 @@ private:
             request.add_tag (tags[below (5)]);
             touchRuns (request.id_range());
             RemoveTagResponse response;
-            client.sounds().RemoveTag (request, &response, callDeadlineMs());
+            client.sounds().RemoveTag (request, &response, deadline ("RemoveTag"));
             count (response.result());
         }
     }
@@ -317,7 +330,7 @@ private:
         request.mutable_example_record()->mutable_info()->set_rating (static_cast<std::uint32_t> (below (6)));
         touchRuns (request.id_range());
         UpdateMetadataResponse response;
-        client.sounds().UpdateMetadata (request, &response, callDeadlineMs());
+        client.sounds().UpdateMetadata (request, &response, deadline ("UpdateMetadata"));
         count (response.result());
     }
 
@@ -353,7 +366,7 @@ public:
                 DeleteViewRequest request;
                 request.set_view_id (view);
                 DeleteViewResponse response;
-                client.sounds().DeleteView (request, &response, callDeadlineMs());
+                client.sounds().DeleteView (request, &response, deadline ("DeleteView"));
                 count (response.result());
             }
         }
@@ -378,7 +391,7 @@ private:
             key->set_order (chance (0.5) ? SD::SortCondition::ORDER_ASCENDING : SD::SortCondition::ORDER_DESCENDING);
         }
         CreateViewResponse response;
-        client.sounds().CreateView (request, &response, callDeadlineMs());
+        client.sounds().CreateView (request, &response, deadline ("CreateView"));
         count (response.result());
         return response.view_id();
     }
@@ -388,7 +401,7 @@ private:
         CountResultsRequest countRequest;
         countRequest.set_view_id (view);
         CountResultsResponse counted;
-        client.sounds().CountResults (countRequest, &counted, callDeadlineMs());
+        client.sounds().CountResults (countRequest, &counted, deadline ("CountResults"));
         count (counted.result());
 
         ReadRecordsRequest read;
@@ -396,7 +409,7 @@ private:
         read.set_offset (static_cast<std::int64_t> (below (static_cast<std::size_t> (std::max<std::int64_t> (counted.count(), 1)))));
         read.set_limit (20);
         ReadRecordsResponse records;
-        client.sounds().ReadRecords (read, &records, callDeadlineMs());
+        client.sounds().ReadRecords (read, &records, deadline ("ReadRecords"));
         count (records.result());
 
         GetIndexOfRowIDRequest indexRequest;
@@ -404,7 +417,7 @@ private:
         for (const auto& record : records.record())
             indexRequest.add_row_id (record.id()), indexRequest.add_row_id (record.id() + 1);
         GetIndexOfRowIDResponse indexes;
-        client.sounds().GetIndexOfRowID (indexRequest, &indexes, callDeadlineMs());
+        client.sounds().GetIndexOfRowID (indexRequest, &indexes, deadline ("GetIndexOfRowID"));
         count (indexes.result());
 
         GetRowIDOfIndexRequest rowRequest;
@@ -412,7 +425,7 @@ private:
         rowRequest.add_index (0);
         rowRequest.add_index (chance (0.2) ? std::numeric_limits<std::int32_t>::max() : 20);
         GetRowIDOfIndexResponse rowIds;
-        client.sounds().GetRowIDOfIndex (rowRequest, &rowIds, callDeadlineMs());
+        client.sounds().GetRowIDOfIndex (rowRequest, &rowIds, deadline ("GetRowIDOfIndex"));
         count (rowIds.result());
     }
 
@@ -424,21 +437,21 @@ private:
         ReadRecordRequest byRow;
         byRow.set_row_id (ids[below (ids.size())]);
         ReadRecordResponse record;
-        client.sounds().ReadRecord (byRow, &record, callDeadlineMs());
+        client.sounds().ReadRecord (byRow, &record, deadline ("ReadRecord"));
         count (record.result());
         if (record.result() == RESULT_OK)
         {
             ReadRecordRequest byUuid;
             byUuid.set_uuid (record.record().info().uuid());
             ReadRecordResponse again;
-            client.sounds().ReadRecord (byUuid, &again, callDeadlineMs());
+            client.sounds().ReadRecord (byUuid, &again, deadline ("ReadRecord"));
             count (again.result());
         }
 
         ReadMultipleRecordsRequest several;
         pick (ids, several.mutable_row_id(), 32);
         ReadMultipleRecordsResponse records;
-        client.sounds().ReadMultipleRecords (several, &records, callDeadlineMs());
+        client.sounds().ReadMultipleRecords (several, &records, deadline ("ReadMultipleRecords"));
         count (records.result());
     }
 };
@@ -463,7 +476,7 @@ public:
                     request.add_row_id (ids[i]);
                 request.set_exclude_rating (chance (0.2));
                 ExportToBufferResponse response;
-                client.sounds().ExportToBuffer (request, &response, callDeadlineMs());
+                client.sounds().ExportToBuffer (request, &response, deadline ("ExportToBuffer"));
                 count (response.result());
                 // A row deleted meanwhile ends its request; the buffers before it are whole.
                 const auto whole = response.result() == RESULT_OK ? response.buffer_size() : response.buffer_size() - 1;
@@ -475,7 +488,7 @@ public:
             std::size_t bytes = 0;
             const auto send = [&] {
                 ImportFromBufferResponse response;
-                client.sounds().ImportFromBuffer (restore, &response, callDeadlineMs());
+                client.sounds().ImportFromBuffer (restore, &response, deadline ("ImportFromBuffer"));
                 count (response.result());
                 restore.clear_buffer();
                 bytes = 0;
@@ -525,7 +538,7 @@ private:
         GetIdsMatchingDataTypesRequest request;
         request.add_data_type (SD::DATA_TYPE_PERFORMANCE);
         GetIdsMatchingDataTypesResponse response;
-        client.sounds().GetIdsMatchingDataTypes (request, &response, callDeadlineMs());
+        client.sounds().GetIdsMatchingDataTypes (request, &response, deadline ("GetIdsMatchingDataTypes"));
         count (response.result());
         std::vector<std::int64_t> ids;
         for (int r = 0; r + 1 < response.row_id_sparse_set_size(); r += 2)
@@ -540,7 +553,7 @@ private:
         *request.mutable_object_path() = InstrumentConnection::pathTo ("|Current Performance|Object");
         request.set_database_row_id (rowId);
         WriteToDatabaseResponse response;
-        client.objects().WriteToDatabase (request, &response, callDeadlineMs());
+        client.objects().WriteToDatabase (request, &response, deadline ("WriteToDatabase"));
         count (response.result());
         if (response.database_row_id() != 0)
             tally.touch (response.database_row_id());
@@ -552,7 +565,7 @@ private:
         ReadRecordRequest byRow;
         byRow.set_row_id (rowId);
         ReadRecordResponse record;
-        client.sounds().ReadRecord (byRow, &record, callDeadlineMs());
+        client.sounds().ReadRecord (byRow, &record, deadline ("ReadRecord"));
         count (record.result());
         if (record.result() != RESULT_OK)
             return;
@@ -561,7 +574,7 @@ private:
         request.set_database_row_id (rowId);
         request.set_new_uuid (record.record().info().uuid());
         WriteToDatabaseResponse response;
-        client.objects().WriteToDatabase (request, &response, callDeadlineMs());
+        client.objects().WriteToDatabase (request, &response, deadline ("WriteToDatabase"));
         count (response.result());
         if (response.database_row_id() != 0)
             tally.touch (response.database_row_id());
@@ -571,6 +584,7 @@ private:
     {
         Value row;
         row.set_int_64_value (rowId);
+        deadline ("Select");
         const auto result = client.setValue ("|Current Performance|Select", row);
         count (result);
         if (result == RESULT_OK)
@@ -715,7 +729,7 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesO
 
     std::cout << "library walk: seed " << seed << ", " << seconds << " s, " << tally.calls.load() << " calls (" << tally.refused.load()
               << " answered with an error), " << tally.touched.size() << " rows touched, " << rowIds.size() << " rows at the end; longest wait for an answer "
-              << tally.longestWaitMs.load() << " ms; SIGTERM ended the program in " << stopMs << " ms" << std::endl;
+              << tally.longestWaitMs.load() << " ms (" << tally.longestCall << "); SIGTERM ended the program in " << stopMs << " ms" << std::endl;
     std::cout << "library walk: program memory (s: MB)";
     for (const auto& [second, megabytes] : memory)
         std::cout << " " << second << ": " << static_cast<int> (megabytes);
