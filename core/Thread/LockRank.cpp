@@ -5,7 +5,7 @@
 #if CORVANE_LOCK_RANKS
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <type_traits>
 
 namespace Corvane
 {
@@ -18,9 +18,47 @@ struct Held
     const char* name;
 };
 
-std::vector<Held>& heldByThisThread()
+/** The locks a thread holds. Trivially destructible, so that it still serves the locks taken by
+    the destructors of statics, which run after the thread's own thread-locals are gone. */
+struct HeldLocks
 {
-    thread_local std::vector<Held> held;
+    static constexpr int capacity = 512;
+    Held entries[capacity];
+    int count;
+    // Holds beyond the capacity, kept unchecked.
+    int untracked;
+
+    const Held* begin() const noexcept { return entries; }
+    const Held* end() const noexcept { return entries + count; }
+
+    void add (const Held& held) noexcept
+    {
+        if (count < capacity)
+            entries[count++] = held;
+        else
+            ++untracked;
+    }
+
+    void remove (const void* lock) noexcept
+    {
+        for (int i = count - 1; i >= 0; --i)
+            if (entries[i].lock == lock)
+            {
+                for (int j = i + 1; j < count; ++j)
+                    entries[j - 1] = entries[j];
+                --count;
+                return;
+            }
+        if (untracked > 0)
+            --untracked;
+    }
+};
+
+static_assert (std::is_trivially_destructible_v<HeldLocks>);
+
+HeldLocks& heldByThisThread() noexcept
+{
+    thread_local HeldLocks held {};
     return held;
 }
 } // namespace
@@ -47,23 +85,14 @@ void LockOrder::entering (const void* lock, LockRank rank, const char* name)
         writeFatalMessage (message);
         std::abort();
     }
-    held.push_back ({ lock, rank, name });
+    held.add ({ lock, rank, name });
 }
 
 void LockOrder::entered (const void* lock, LockRank rank, const char* name)
 {
-    heldByThisThread().push_back ({ lock, rank, name });
+    heldByThisThread().add ({ lock, rank, name });
 }
 
-void LockOrder::left (const void* lock) noexcept
-{
-    auto& held = heldByThisThread();
-    for (auto entry = held.rbegin(); entry != held.rend(); ++entry)
-        if (entry->lock == lock)
-        {
-            held.erase (std::next (entry).base());
-            return;
-        }
-}
+void LockOrder::left (const void* lock) noexcept { heldByThisThread().remove (lock); }
 } // namespace Corvane
 #endif

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 using namespace Corvane;
 
@@ -83,5 +86,47 @@ TEST (LockRank, TheOrderAndRecursiveReentryPass)
         const TurnLock::Place turn (write);
         const std::lock_guard writing (write);
     }
+    SUCCEED();
+}
+
+namespace
+{
+/** Takes its lock as it is destroyed. */
+struct LocksAtExit
+{
+    RankedMutex<std::mutex> lock { LockRank::listeners, "listener list lock" };
+    ~LocksAtExit() { const std::lock_guard held (lock); }
+};
+
+[[noreturn]] void exitWithALockingStatic()
+{
+    {
+        const LocksAtExit before; // the thread's first lock
+    }
+    static LocksAtExit atExit;
+    std::exit (0);
+}
+} // namespace
+
+TEST (LockRankDeathTest, LocksTakenByStaticsAtExitAreCheckedStillAndEndCleanly)
+{
+    // The destructors of statics run after the exiting thread's thread-locals are gone.
+    SKIP_UNLESS_CHECKED();
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (exitWithALockingStatic(), testing::ExitedWithCode (0), "");
+}
+
+TEST (LockRank, AThreadHoldingMoreLocksThanItKeepsGoesOnUnchecked)
+{
+    std::vector<std::unique_ptr<RankedMutex<std::mutex>>> many;
+    for (int i = 0; i < 600; ++i)
+        many.push_back (std::make_unique<RankedMutex<std::mutex>> (LockRank::pool, "pool lock"));
+    for (auto& lock : many)
+        lock->lock();
+    for (auto it = many.rbegin(); it != many.rend(); ++it)
+        (*it)->unlock();
+    // Every hold was forgotten: the order starts afresh.
+    RecursiveSharedMutex tree;
+    const RecursiveSharedMutex::ScopedWriteLock exclusive (tree);
     SUCCEED();
 }
