@@ -90,6 +90,7 @@ bool SoundImporter::guarded (Work&& work)
     saved.changed = changedRows;
     saved.removed = removedRows;
     saved.numAddedCollections = addedCollections.size();
+    saved.numLoadedBanks = loadedBanks.size();
     saved.numStaged = staged.files.size();
     saved.numStoredChanges = storedChanges.size();
     checkpoint = &saved;
@@ -130,6 +131,7 @@ bool SoundImporter::guarded (Work&& work)
         for (const auto& uuid : saved.newDigests)
             referenceDigests.erase (uuid);
         addedCollections.resize (saved.numAddedCollections);
+        loadedBanks.resize (saved.numLoadedBanks);
         // The files written for it are removed with their owners, and those placed already too.
         for (auto pending = staged.files.begin() + static_cast<std::ptrdiff_t> (saved.numStaged); pending != staged.files.end(); ++pending)
             StoredFileLedger::removePlacedEarly (*pending);
@@ -775,6 +777,10 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
 
 void SoundImporter::notifyImportChanges()
 {
+    // Outside the library's write: the manager's listeners take the tree lock.
+    for (auto& bank : loadedBanks)
+        bank->registerWithManager();
+    loadedBanks.clear();
     library.notifySoundsRemoved (removedRows);
     library.notifyStoredObjectsChanged (storedChanges);
     library.notifySounds (addedRows, changedRows);

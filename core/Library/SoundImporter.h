@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,9 +75,11 @@ public:
         transaction committed. */
     bool commit (SQLiteDatabase::ScopedTransaction& transaction);
 
-    /** Sends `storedObjectChanged` for the stored sounds this import replaced (with the object
-        tree locked first), then `soundsAdded` and `soundsChanged` for the rows it added and
-        changed. Call once the import's write is over: a listener may take the tree lock. */
+    /** Hands the sample banks this import loaded to the bank manager, then sends
+        `storedObjectChanged` for the stored sounds this import replaced (with the object tree
+        locked first), then `soundsAdded` and `soundsChanged` for the rows it added and changed.
+        Call once the import has committed and its write is over: the bank manager's listeners and
+        the library's take the tree lock. */
     void notifyImportChanges();
 
     /** Makes the progress items of a walk of the folder, one per level, for `importFolderContents`
@@ -109,6 +112,12 @@ public:
     std::vector<AddedCollection> addedCollections;
 
 private:
+    /** The banks loaded for the rows of this import, handed to the bank manager once they are
+        committed; a bank whose rows are taken back goes with them. */
+    std::vector<std::unique_ptr<LibraryRoot::LoadedSampleBank>> loadedBanks;
+    /** The contents of the bank under key that this import loaded last, else of the registered one. */
+    bool findSampleBank (std::int32_t key, LibraryRoot::SampleBankContents& contents);
+
     /** What a failed file takes back of the bookings. */
     struct Checkpoint
     {
@@ -120,6 +129,7 @@ private:
         RowIdSet changed;
         RowIdSet removed;
         std::size_t numAddedCollections = 0;
+        std::size_t numLoadedBanks = 0;
         std::size_t numStaged = 0;
         std::size_t numStoredChanges = 0;
     };

@@ -54,10 +54,22 @@ bool SoundImporter::importSampleBankFile (const std::string& path)
     auto bank = root != nullptr ? root->loadSampleBankFile (path) : nullptr;
     if (bank == nullptr)
         return false;
-    // An error while writing the rows deletes the bank with `bank`, before the manager had it.
+    // The manager has the bank once its rows are committed; rows taken back take it along.
     addSampleBankMultiSamples (bank->contents, path);
-    bank->registerWithManager();
+    loadedBanks.push_back (std::move (bank));
     return true;
+}
+
+bool SoundImporter::findSampleBank (std::int32_t key, LibraryRoot::SampleBankContents& contents)
+{
+    for (auto bank = loadedBanks.rbegin(); bank != loadedBanks.rend(); ++bank)
+        if (ReservedUuid::bankKey (ReservedUuid::forSampleBank ((*bank)->contents.owner, (*bank)->contents.index).toUuid()) == key)
+        {
+            contents = (*bank)->contents;
+            return true;
+        }
+    auto* root = LibraryRoot::of (options.systemRoot);
+    return root != nullptr && root->findRegisteredSampleBank (key, contents);
 }
 
 void SoundImporter::addSampleBankMultiSamples (const LibraryRoot::SampleBankContents& bank, const std::string& sourcePath)
@@ -98,9 +110,7 @@ void SoundImporter::removeSampleCollectionRows (const Uuid& collection)
     auto& database = *library.getDatabase();
     RowIdSet rows;
     LibraryRoot::SampleBankContents registered;
-    auto* root = LibraryRoot::of (options.systemRoot);
-    if (root == nullptr || ! root->findRegisteredSampleBank (ReservedUuid::bankKey (collection), registered)
-        || registered.onlyReservedUuids)
+    if (! findSampleBank (ReservedUuid::bankKey (collection), registered) || registered.onlyReservedUuids)
     {
         auto bytes = collection.getBytes();
         bytes[9] = ReservedUuid::multiSample;

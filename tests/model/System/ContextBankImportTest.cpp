@@ -227,3 +227,36 @@ TEST_F (ContextBankImportTest, DamagedBankFilesAreSkippedWithoutRowsOrRegistrati
     // Whatever was taken is a whole bank of the two multisamples (a mutation the verifier accepts).
     EXPECT_TRUE (rowCount() == 0 || rowCount() == 2) << rowCount();
 }
+
+TEST_F (ContextBankImportTest, ABankImportedAgainTakesThePlaceOfTheOldOneOnlyOnceItsRowsAreCommitted)
+{
+    // The bank's listeners (the performance pool among them) take the tree lock, which no thread
+    // in the library's write may wait for.
+    struct Watcher : SampleBankManager::Listener
+    {
+        explicit Watcher (SoundLibrary& soundLibrary) : library (soundLibrary) {}
+        void sampleBankWillBeRemoved (SampleBankManager&, const Uuid&) override
+        {
+            ++told;
+            toldInWrite = toldInWrite || library.isInWrite();
+            std::int64_t rows = 0;
+            library.getDatabase()->getSession()->selectInt64 ("SELECT COUNT(*) FROM SoundDatabase WHERE Name = 'Piano'", rows);
+            newRowsThere = rows == 1;
+        }
+        SoundLibrary& library;
+        int told = 0;
+        bool toldInWrite = false;
+        bool newRowsThere = false;
+    } watcher (library);
+
+    SoundLibraryBase::ImportResult first;
+    ASSERT_TRUE (importBank (first));
+    context->getSampleBankManager()->addListener (&watcher);
+    bank.multiSamples = { { "Piano", { {} }, 0 } };
+    SoundLibraryBase::ImportResult second;
+    EXPECT_TRUE (importBank (second));
+    context->getSampleBankManager()->removeListener (&watcher);
+    EXPECT_EQ (watcher.told, 1);
+    EXPECT_FALSE (watcher.toldInWrite);
+    EXPECT_TRUE (watcher.newRowsThere);
+}
