@@ -112,7 +112,7 @@ TEST (InstrumentNoticeQueues, FiftySubscribersThatNeverReadCostTheProgramLittleW
                   << peak.load() / 1024 << " KiB (+" << growth / 1024 << " KiB); " << answers.load() << " reader rounds, "
                   << late.load() << " late" << std::endl;
         RecordProperty ("ResidentGrowthKiB", static_cast<int> (growth / 1024));
-        EXPECT_LT (growth, (std::int64_t (20) << 20) + InstrumentProcess::sanitizerQuarantineBytes());
+        EXPECT_LT (growth, InstrumentProcess::residentBound (std::int64_t (20) << 20));
         EXPECT_GT (answers.load(), 0);
         EXPECT_EQ (late.load(), 0);
 

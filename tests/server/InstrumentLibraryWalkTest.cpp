@@ -31,6 +31,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -78,6 +79,8 @@ struct Tally
     std::atomic<std::int64_t> longestWaitMs { 0 };
     std::mutex mutex;
     std::string longestCall;
+    /** The longest wait of each kind of call. */
+    std::map<std::string, std::int64_t> longestByCall;
     std::set<std::int64_t> touched;
     std::vector<std::string> unanswered;
 
@@ -108,9 +111,10 @@ protected:
     void count (QueryResult result)
     {
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - callStart).count();
-        if (waited > tally.longestWaitMs.load())
         {
             const std::lock_guard lock (tally.mutex);
+            auto& longestOfItsKind = tally.longestByCall[callName];
+            longestOfItsKind = std::max (longestOfItsKind, static_cast<std::int64_t> (waited));
             if (waited > tally.longestWaitMs.load())
             {
                 tally.longestWaitMs = waited;
@@ -730,6 +734,10 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesO
     std::cout << "library walk: seed " << seed << ", " << seconds << " s, " << tally.calls.load() << " calls (" << tally.refused.load()
               << " answered with an error), " << tally.touched.size() << " rows touched, " << rowIds.size() << " rows at the end; longest wait for an answer "
               << tally.longestWaitMs.load() << " ms (" << tally.longestCall << "); SIGTERM ended the program in " << stopMs << " ms" << std::endl;
+    std::cout << "library walk: longest wait of each call (ms)";
+    for (const auto& [call, waited] : tally.longestByCall)
+        std::cout << " " << call << ": " << waited;
+    std::cout << std::endl;
     std::cout << "library walk: program memory (s: MB)";
     for (const auto& [second, megabytes] : memory)
         std::cout << " " << second << ": " << static_cast<int> (megabytes);

@@ -84,7 +84,7 @@ TEST_F (InstrumentMidiCiFloodTest, ManyDevicesAndSubscriptionsGrowTheProgramByLi
     std::cout << "MIDI-CI flood: +" << (afterDevices - before) / 1024 << " KiB for 200,000 devices, +"
               << (afterSubscriptions - afterDevices) / 1024 << " KiB for 200,000 subscriptions" << std::endl;
     // A sanitizer build also keeps freed blocks aside before reusing them.
-    const std::int64_t limit = (std::int64_t (8) << 20) + CorvaneTest::InstrumentProcess::sanitizerQuarantineBytes();
+    const std::int64_t limit = CorvaneTest::InstrumentProcess::residentBound (std::int64_t (8) << 20);
     EXPECT_LT (afterDevices - before, limit) << "200,000 devices";
     EXPECT_LT (afterSubscriptions - afterDevices, limit) << "200,000 subscriptions";
     EXPECT_TRUE (connect ("Still There")->identifies());

@@ -93,7 +93,7 @@ TEST_F (InstrumentPerformancePool, ASessionOfSavesAndSelectionsKeepsTheProgramsM
         return;
     const auto grown = instrument->residentBytes() - filled;
     std::cout << "resident memory " << (filled >> 20) << " MiB after 60 saves, " << (grown >> 20) << " MiB more after 160 more" << std::endl;
-    EXPECT_LT (grown, (std::int64_t (8) << 20) + CorvaneTest::InstrumentProcess::sanitizerQuarantineBytes())
+    EXPECT_LT (grown, CorvaneTest::InstrumentProcess::residentBound (std::int64_t (8) << 20))
         << "grew " << (grown >> 20) << " MiB over 160 saves";
     EXPECT_TRUE (editor->identifies());
 }

@@ -445,7 +445,7 @@ TEST_F (InstrumentProgramTest, OversizedBulkRequestsAreRefusedWithinBoundedMemor
             EXPECT_EQ (response.result(), ZubiProtocolMessage::RESULT_WRONG_PARAMETER) << c.name;
             EXPECT_EQ (response.digest_size(), 0) << c.name;
         }
-        EXPECT_LT (instrument->residentBytes(), (std::int64_t (512) << 20) + InstrumentProcess::sanitizerQuarantineBytes()) << c.name;
+        EXPECT_LT (instrument->residentBytes(), InstrumentProcess::residentBound (std::int64_t (512) << 20)) << c.name;
     }
 }
 
@@ -473,7 +473,7 @@ TEST_F (InstrumentProgramTest, APeerThatNeverReadsItsRepliesHoldsLittleMemory)
         std::this_thread::sleep_for (500ms);
     }
     // A sanitizer build keeps the dropped replies in its quarantine for a while.
-    EXPECT_LT (instrument->residentBytes() - before, (std::int64_t (256) << 20) + InstrumentProcess::sanitizerQuarantineBytes());
+    EXPECT_LT (instrument->residentBytes() - before, InstrumentProcess::residentBound (std::int64_t (256) << 20));
 }
 
 TEST_F (InstrumentProgramTest, InvalidTextInRequestsIsLoggedAtALimitedRate)

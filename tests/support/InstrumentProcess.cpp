@@ -195,6 +195,15 @@ std::int64_t InstrumentProcess::sanitizerQuarantineBytes()
 #endif
 }
 
+std::int64_t InstrumentProcess::residentBound (std::int64_t releaseBytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return releaseBytes * 8 + sanitizerQuarantineBytes();
+#else
+    return releaseBytes;
+#endif
+}
+
 int InstrumentProcess::sanitizerSlowdown()
 {
 #if defined(__SANITIZE_THREAD__)

@@ -83,6 +83,11 @@ public:
         MiB unless ASAN_OPTIONS sets quarantine_size_mb). 0 in the other builds. */
     static std::int64_t sanitizerQuarantineBytes();
 
+    /** A bound on the program's resident memory (or its growth) that holds `releaseBytes` in a
+        release build: the address sanitizer's build puts a header and red zones around every
+        block (several times a small block's size) and adds its quarantine. */
+    static std::int64_t residentBound (std::int64_t releaseBytes);
+
     /** How many times slower a sanitizer build runs the program, for a bound on how long it takes
         (its shutdown, with the leak check at exit): 1 in the other builds. */
     static int sanitizerSlowdown();

@@ -176,6 +176,6 @@ TEST (EngineProductObjects, TheProductsMidiInputPlaysIntoInternalMidiIsEchoedToE
     internal.removeListener (&heard);
     external.removeOutputDevice (&port);
     root.stopEngine();
-    EXPECT_EQ (engine.getProductMidiInput(), nullptr);
+    EXPECT_EQ (root.context->getEngine(), nullptr);
     EXPECT_EQ (root.product.inputsAlive.load(), 0);
 }
