@@ -293,10 +293,22 @@ void ValueSlider::paintLinear (juce::Graphics& g)
     }
 }
 
-void ValueSlider::drawKnobFace (juce::Graphics& g, float scale, juce::Colour body, juce::Colour outline,
+bool ValueSlider::drawKnobFace (juce::Graphics& g, float scale, juce::Colour body, juce::Colour outline,
                                 juce::Colour track, const juce::PathStrokeType& stroke)
 {
+    // The image is made at the second paint alike, so that a live resize, which paints each size
+    // once, costs what it did without it.
     if (scale != knobFaceScale || body != knobFaceColours[0] || outline != knobFaceColours[1] || track != knobFaceColours[2])
+    {
+        knobFace = {};
+        knobFaceScale = scale;
+        knobFaceColours[0] = body;
+        knobFaceColours[1] = outline;
+        knobFaceColours[2] = track;
+        return false;
+    }
+
+    if (! knobFace.isValid())
     {
         // Over transparent pixels a fill leaves exactly what it blends onto the page.
         knobFace = juce::Image (juce::Image::ARGB, knobFaceArea.getWidth() * (int) scale, knobFaceArea.getHeight() * (int) scale,
@@ -309,14 +321,11 @@ void ValueSlider::drawKnobFace (juce::Graphics& g, float scale, juce::Colour bod
         face.fillPath (knobOutlinePath);
         face.setColour (track);
         fillTrack (face, stroke);
-        knobFaceScale = scale;
-        knobFaceColours[0] = body;
-        knobFaceColours[1] = outline;
-        knobFaceColours[2] = track;
     }
 
     g.setOpacity (1.0f);
     g.drawImageTransformed (knobFace, juce::AffineTransform::scale (1.0f / scale).translated (knobFaceArea.getPosition().toFloat()));
+    return true;
 }
 
 void ValueSlider::paintRotary (juce::Graphics& g)
@@ -338,9 +347,9 @@ void ValueSlider::paintRotary (juce::Graphics& g)
     // The image is blitted pixel for pixel only at a whole number of device pixels per unit;
     // beyond four the image would be large for what it saves.
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (pointerClearOfTrack && scale >= 1.0f && scale <= 4.0f && scale == std::floor (scale))
+    if (pointerClearOfTrack && scale >= 1.0f && scale <= 4.0f && scale == std::floor (scale)
+        && drawKnobFace (g, scale, body, outline, track, stroke))
     {
-        drawKnobFace (g, scale, body, outline, track, stroke);
         g.setColour (pointerColour);
         g.drawLine (pointer, pointerThicknessRatio * knobRadius);
     }

@@ -54,7 +54,7 @@ private:
     juce::Point<float> pointAt (float angle, float distance) const;
     juce::Range<float> pointerSpan() const;
     void fillTrack (juce::Graphics& g, const juce::PathStrokeType& stroke);
-    void drawKnobFace (juce::Graphics& g, float scale, juce::Colour body, juce::Colour outline, juce::Colour track,
+    bool drawKnobFace (juce::Graphics& g, float scale, juce::Colour body, juce::Colour outline, juce::Colour track,
                        const juce::PathStrokeType& stroke);
 
     bool wheelStepsValue = true;
@@ -76,8 +76,8 @@ private:
     // the pixels the three fills give, at a fraction of their cost.
     juce::Image knobFace;
     juce::Rectangle<int> knobFaceArea;
-    juce::Colour knobFaceColours[3];
-    float knobFaceScale = 0.0f; // 0 while there is no image for the current size
+    juce::Colour knobFaceColours[3]; // those of the last paint
+    float knobFaceScale = 0.0f;      // that of the last paint; 0 before the first paint at this size
     bool pointerClearOfTrack = false;
     juce::Point<float> centre;
     juce::Rectangle<float> knobBody;

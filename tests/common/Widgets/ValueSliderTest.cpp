@@ -40,6 +40,13 @@ protected:
         component.paintEntireComponent (g, true);
         return image;
     }
+
+    // The second of two paints alike: a knob makes its face image at the second.
+    static juce::Image repaintedAt (juce::Component& component, float scale, juce::Colour contextColour = juce::Colours::black)
+    {
+        paintedAt (component, scale, contextColour);
+        return paintedAt (component, scale, contextColour);
+    }
 };
 } // namespace
 
@@ -262,7 +269,7 @@ TEST_F (ValueSliderTest, AKnobPaintsAsANewKnobAfterItsSizeColoursOrPixelScaleCha
         Knob knob (&manager, &section->cutoff);
         knob.setLookAndFeel (&looks);
         knob.setSize (60, 60);
-        const auto before = paintedAt (knob, 1.0f);
+        const auto before = repaintedAt (knob, 1.0f);
 
         c.change (knob, looks);
         Knob fresh (&manager, &section->cutoff);
@@ -270,14 +277,15 @@ TEST_F (ValueSliderTest, AKnobPaintsAsANewKnobAfterItsSizeColoursOrPixelScaleCha
         fresh.setSize (60, 60);
         c.change (fresh, looks);
 
-        const auto after = paintedAt (knob, c.scale);
+        const auto first = paintedAt (knob, c.scale), after = paintedAt (knob, c.scale);
         EXPECT_FALSE (samePixels (after, before)) << c.what;
-        EXPECT_TRUE (samePixels (after, paintedAt (fresh, c.scale))) << c.what;
+        EXPECT_TRUE (samePixels (first, after)) << c.what; // from the paths, then from the image
+        EXPECT_TRUE (samePixels (after, repaintedAt (fresh, c.scale))) << c.what;
     }
 
     // Nor does the colour a parent left in the context show through.
     Knob knob (&manager, &section->cutoff);
     knob.setSize (60, 60);
-    const auto plain = paintedAt (knob, 1.0f);
+    const auto plain = repaintedAt (knob, 1.0f);
     EXPECT_TRUE (samePixels (paintedAt (knob, 1.0f, juce::Colours::white.withAlpha (0.25f)), plain));
 }
