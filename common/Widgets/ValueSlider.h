@@ -72,8 +72,8 @@ private:
     juce::Path knobBodyPath;
     juce::Path knobOutlinePath;
     // The body, its outline and the track drawn once into an image of the context's pixels, again
-    // when the size, one of their colours or the pixel scale changes: blending that image gives
-    // the pixels the three fills give, at a fraction of their cost.
+    // when the size, one of their colours or the pixel scale changes: the pixels of the three fills
+    // (within a rounding step where body and outline edges meet), at a fraction of their cost.
     juce::Image knobFace;
     juce::Rectangle<int> knobFaceArea;
     juce::Colour knobFaceColours[3]; // those of the last paint
