@@ -149,6 +149,14 @@ juce::Point<float> ValueSlider::pointAt (float angle, float distance) const
     return { centre.x + distance * std::sin (angle), centre.y - distance * std::cos (angle) };
 }
 
+juce::Range<float> ValueSlider::pointerSpan() const
+{
+    // From a quarter radius off the centre to a quarter radius inside the arc.
+    const float inset = pointerInsetRatio * knobRadius;
+    const float pointerStart = juce::jmin (arcRadius, inset);
+    return { pointerStart, arcRadius - juce::jmin (arcRadius - pointerStart, inset) };
+}
+
 void ValueSlider::fillTrack (juce::Graphics& g, const juce::PathStrokeType& stroke)
 {
     // As Graphics::strokePath strokes it, for the context's pixel scale: the same pixels.
@@ -172,6 +180,9 @@ void ValueSlider::resized()
     strokedTrackScale = 0.0f;
     knobBodyPath.clear();
     knobOutlinePath.clear();
+    knobFace = {};
+    knobFaceScale = 0.0f;
+    pointerClearOfTrack = false;
 
     if (isRotary())
     {
@@ -188,6 +199,14 @@ void ValueSlider::resized()
         knobOutlinePath.addEllipse (knobBody.expanded (0.5f));
         knobOutlinePath.addEllipse (knobBody.reduced (0.5f));
         knobOutlinePath.setUsingNonZeroWinding (false);
+        knobFaceArea = knobOutlinePath.getBounds()
+                           .getUnion (trackPath.getBounds().expanded (trackThickness * 0.5f))
+                           .getSmallestIntegerContainer()
+                           .expanded (1);
+        // The pointer is drawn under the track; drawn over the image it must share no pixel with
+        // it, antialiased edges included.
+        const float pointerReach = std::hypot (pointerSpan().getEnd(), 0.5f * pointerThicknessRatio * knobRadius);
+        pointerClearOfTrack = arcRadius - 0.5f * trackThickness - pointerReach > 2.0f;
         return;
     }
 
@@ -274,6 +293,41 @@ void ValueSlider::paintLinear (juce::Graphics& g)
     }
 }
 
+bool ValueSlider::drawKnobFace (juce::Graphics& g, float scale, juce::Colour body, juce::Colour outline,
+                                juce::Colour track, const juce::PathStrokeType& stroke)
+{
+    // The image is made at the second paint alike, so that a live resize, which paints each size
+    // once, costs what it did without it.
+    if (scale != knobFaceScale || body != knobFaceColours[0] || outline != knobFaceColours[1] || track != knobFaceColours[2])
+    {
+        knobFace = {};
+        knobFaceScale = scale;
+        knobFaceColours[0] = body;
+        knobFaceColours[1] = outline;
+        knobFaceColours[2] = track;
+        return false;
+    }
+
+    if (! knobFace.isValid())
+    {
+        // Over transparent pixels a fill leaves exactly what it blends onto the page.
+        knobFace = juce::Image (juce::Image::ARGB, knobFaceArea.getWidth() * (int) scale, knobFaceArea.getHeight() * (int) scale,
+                                true, juce::SoftwareImageType());
+        juce::Graphics face (knobFace);
+        face.addTransform (juce::AffineTransform::translation (-knobFaceArea.getPosition().toFloat()).scaled (scale));
+        face.setColour (body);
+        face.fillPath (knobBodyPath);
+        face.setColour (outline);
+        face.fillPath (knobOutlinePath);
+        face.setColour (track);
+        fillTrack (face, stroke);
+    }
+
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (knobFace, juce::AffineTransform::scale (1.0f / scale).translated (knobFaceArea.getPosition().toFloat()));
+    return true;
+}
+
 void ValueSlider::paintRotary (juce::Graphics& g)
 {
     const bool enabled = isShownEnabled();
@@ -281,22 +335,35 @@ void ValueSlider::paintRotary (juce::Graphics& g)
     const float start = rotary.startAngleRadians, end = rotary.endAngleRadians;
     const float angle = start + (end - start) * (float) valueToProportionOfLength (getValue());
     const auto colour = [&] (int enabledId, int disabledId) { return findColour (enabled ? enabledId : disabledId); };
-
-    g.setColour (colour (CommonLookAndFeel::knobBodyColourId, CommonLookAndFeel::knobBodyDisabledColourId));
-    g.fillPath (knobBodyPath);
-    g.setColour (findColour (CommonLookAndFeel::knobOutlineColourId));
-    g.fillPath (knobOutlinePath);
-
-    // The pointer runs from a quarter radius off the centre to a quarter radius inside the arc.
-    const float inset = pointerInsetRatio * knobRadius;
-    const float pointerStart = juce::jmin (arcRadius, inset);
-    const float pointerEnd = arcRadius - juce::jmin (arcRadius - pointerStart, inset);
-    g.setColour (colour (CommonLookAndFeel::knobPointerColourId, CommonLookAndFeel::knobPointerDisabledColourId));
-    g.drawLine (juce::Line<float> (pointAt (angle, pointerStart), pointAt (angle, pointerEnd)), pointerThicknessRatio * knobRadius);
-
+    const auto body = colour (CommonLookAndFeel::knobBodyColourId, CommonLookAndFeel::knobBodyDisabledColourId);
+    const auto outline = findColour (CommonLookAndFeel::knobOutlineColourId);
+    const auto track = colour (CommonLookAndFeel::knobTrackColourId, CommonLookAndFeel::knobTrackDisabledColourId);
     const juce::PathStrokeType stroke (trackThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    g.setColour (colour (CommonLookAndFeel::knobTrackColourId, CommonLookAndFeel::knobTrackDisabledColourId));
-    fillTrack (g, stroke);
+
+    const auto span = pointerSpan();
+    const juce::Line<float> pointer (pointAt (angle, span.getStart()), pointAt (angle, span.getEnd()));
+    const auto pointerColour = colour (CommonLookAndFeel::knobPointerColourId, CommonLookAndFeel::knobPointerDisabledColourId);
+
+    // The image is blitted pixel for pixel only at a whole number of device pixels per unit;
+    // beyond four the image would be large for what it saves.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (pointerClearOfTrack && scale >= 1.0f && scale <= 4.0f && scale == std::floor (scale)
+        && drawKnobFace (g, scale, body, outline, track, stroke))
+    {
+        g.setColour (pointerColour);
+        g.drawLine (pointer, pointerThicknessRatio * knobRadius);
+    }
+    else
+    {
+        g.setColour (body);
+        g.fillPath (knobBodyPath);
+        g.setColour (outline);
+        g.fillPath (knobOutlinePath);
+        g.setColour (pointerColour);
+        g.drawLine (pointer, pointerThicknessRatio * knobRadius);
+        g.setColour (track);
+        fillTrack (g, stroke);
+    }
 
     if (! enabled)
         return;

@@ -52,7 +52,10 @@ private:
     bool isHorizontal() const;
     bool isShownEnabled() const;
     juce::Point<float> pointAt (float angle, float distance) const;
+    juce::Range<float> pointerSpan() const;
     void fillTrack (juce::Graphics& g, const juce::PathStrokeType& stroke);
+    bool drawKnobFace (juce::Graphics& g, float scale, juce::Colour body, juce::Colour outline, juce::Colour track,
+                       const juce::PathStrokeType& stroke);
 
     bool wheelStepsValue = true;
     float knobBodyRatio = 1.4f;
@@ -68,6 +71,14 @@ private:
     float strokedTrackScale = 0.0f; // the pixel scale it was stroked for; 0 before the first paint
     juce::Path knobBodyPath;
     juce::Path knobOutlinePath;
+    // The body, its outline and the track drawn once into an image of the context's pixels, again
+    // when the size, one of their colours or the pixel scale changes: the pixels of the three fills
+    // (within a rounding step where body and outline edges meet), at a fraction of their cost.
+    juce::Image knobFace;
+    juce::Rectangle<int> knobFaceArea;
+    juce::Colour knobFaceColours[3]; // those of the last paint
+    float knobFaceScale = 0.0f;      // that of the last paint; 0 before the first paint at this size
+    bool pointerClearOfTrack = false;
     juce::Point<float> centre;
     juce::Rectangle<float> knobBody;
     float trackThickness = 1.0f;

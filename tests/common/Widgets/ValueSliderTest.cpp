@@ -3,10 +3,12 @@
 #include "common/Widgets/Knob.h"
 #include "common/Widgets/ValueSlider.h"
 
+#include <functional>
 #include <optional>
 
 using namespace CorvaneEditorTest;
 using Corvane::Common::Knob;
+using Corvane::Common::CommonLookAndFeel;
 using Corvane::Common::ValueSlider;
 
 namespace
@@ -24,6 +26,26 @@ protected:
     {
         settle();
         return serverValue (instrument.cutoff());
+    }
+
+    // What component paints into a transparent image at scale pixels per unit, from a context
+    // whose current colour is contextColour.
+    static juce::Image paintedAt (juce::Component& component, float scale, juce::Colour contextColour = juce::Colours::black)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
+                           juce::roundToInt ((float) component.getHeight() * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setColour (contextColour);
+        component.paintEntireComponent (g, true);
+        return image;
+    }
+
+    // The second of two paints alike: a knob makes its face image at the second.
+    static juce::Image repaintedAt (juce::Component& component, float scale, juce::Colour contextColour = juce::Colours::black)
+    {
+        paintedAt (component, scale, contextColour);
+        return paintedAt (component, scale, contextColour);
     }
 };
 } // namespace
@@ -216,4 +238,54 @@ TEST_F (ValueSliderTest, Snapshots)
     context->getClient()->checkpoint (CorvaneTest::eventDeadlineMs);
     ASSERT_TRUE (eventually ([&] { return section->pan.getIndex() == 0; }));
     snapshot (panKnob, "Knob-bipolar-at-zero");
+}
+
+TEST_F (ValueSliderTest, AKnobPaintsAsANewKnobAfterItsSizeColoursOrPixelScaleChange)
+{
+    using Ids = CommonLookAndFeel::ColourIds;
+    CommonLookAndFeel other;
+    other.setColour (Ids::knobTrackColourId, juce::Colours::green);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (Knob&, CommonLookAndFeel&)> change;
+        float scale;
+    };
+    const Case cases[] = {
+        { "a new size", [] (Knob& k, CommonLookAndFeel&) { k.setSize (44, 44); }, 1.0f },
+        { "its own body colour", [] (Knob& k, CommonLookAndFeel&) { k.setColour (Ids::knobBodyColourId, juce::Colours::red); }, 1.0f },
+        { "another look-and-feel", [&] (Knob& k, CommonLookAndFeel&) { k.setLookAndFeel (&other); }, 1.0f },
+        { "a colour of its look-and-feel, which tells no component",
+          [] (Knob&, CommonLookAndFeel& looks) { looks.setColour (Ids::knobOutlineColourId, juce::Colours::yellow); }, 1.0f },
+        { "disabled", [] (Knob& k, CommonLookAndFeel&) { k.setEnabled (false); }, 1.0f },
+        { "twice the pixels", [] (Knob&, CommonLookAndFeel&) {}, 2.0f },
+        { "one and a half the pixels", [] (Knob&, CommonLookAndFeel&) {}, 1.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        CommonLookAndFeel looks;
+        Knob knob (&manager, &section->cutoff);
+        knob.setLookAndFeel (&looks);
+        knob.setSize (60, 60);
+        const auto before = repaintedAt (knob, 1.0f);
+
+        c.change (knob, looks);
+        Knob fresh (&manager, &section->cutoff);
+        fresh.setLookAndFeel (&looks);
+        fresh.setSize (60, 60);
+        c.change (fresh, looks);
+
+        const auto first = paintedAt (knob, c.scale), after = paintedAt (knob, c.scale);
+        EXPECT_FALSE (samePixels (after, before)) << c.what;
+        EXPECT_TRUE (samePixels (first, after)) << c.what; // from the paths, then from the image
+        EXPECT_TRUE (samePixels (after, repaintedAt (fresh, c.scale))) << c.what;
+    }
+
+    // Nor does the colour a parent left in the context show through.
+    Knob knob (&manager, &section->cutoff);
+    knob.setSize (60, 60);
+    const auto plain = repaintedAt (knob, 1.0f);
+    EXPECT_TRUE (samePixels (paintedAt (knob, 1.0f, juce::Colours::white.withAlpha (0.25f)), plain));
 }
