@@ -15,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -30,9 +31,15 @@ constexpr const char* title = "sonavex Editor Librarian";
 /** The editor program on display with home as HOME, pointed at the instrument's port. */
 std::unique_ptr<InstrumentProcess> startEditor (const std::string& display, const CorvaneTest::TemporaryFolder& home, int instrumentPort)
 {
-    return std::make_unique<InstrumentProcess> (
-        InstrumentProcess::editorPath(), std::vector<std::string> {},
-        std::vector<std::string> { "DISPLAY=" + display, "HOME=" + home.path().string(), "ZUBI_INSTRUMENT_PORT=" + std::to_string (instrumentPort) });
+    std::vector<std::string> environment { "DISPLAY=" + display, "HOME=" + home.path().string(),
+                                           "ZUBI_INSTRUMENT_PORT=" + std::to_string (instrumentPort) };
+#if defined(__SANITIZE_ADDRESS__)
+    // The X libraries that the toolkit opens at run time and closes at the end leave blocks the
+    // leak check can no longer name; the editor's own code is leak-checked in the in-process suites.
+    const char* options = std::getenv ("ASAN_OPTIONS");
+    environment.push_back ("ASAN_OPTIONS=" + (options != nullptr ? std::string (options) + ":" : std::string()) + "detect_leaks=0");
+#endif
+    return std::make_unique<InstrumentProcess> (InstrumentProcess::editorPath(), std::vector<std::string> {}, environment);
 }
 
 /** The editor's main window once it is shown, and the condition holds for it; seen receives the
