@@ -72,6 +72,8 @@ public:
             refreshInfoFromDatabase (loadedRowId);
             startListening();
         }
+        // Readers that share the tree lock ask at once; the first one makes the information.
+        std::lock_guard lock (databaseMutex);
         return databaseRecord.mutable_info();
     }
 

@@ -23,8 +23,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <latch>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -516,4 +518,26 @@ TEST_F (DatabaseObjectTest, AnObjectFollowsItsRowInTheLibraryThatFollowsAShutdow
     database().writeRecord (changed);
     library().notifySoundChanged (id);
     EXPECT_EQ (list.currentName(), "After");
+}
+
+TEST_F (DatabaseObjectTest, ReadersAskingForTheInformationAtOnceAllGetTheOneInformation)
+{
+    // Requests that read the tree share its lock, so several may ask a new object at once.
+    constexpr int readers = 8;
+    for (int round = 0; round < 200; ++round)
+    {
+        StoredList list (true);
+        std::latch start (readers);
+        std::vector<const ZubiProtocolMessage::ObjectInfo*> seen (readers, nullptr);
+        {
+            std::vector<std::jthread> threads;
+            for (int r = 0; r < readers; ++r)
+                threads.emplace_back ([&, r] {
+                    start.arrive_and_wait();
+                    seen[std::size_t (r)] = list.getObjectInfo();
+                });
+        }
+        for (const auto* info : seen)
+            ASSERT_EQ (info, seen.front()) << "round " << round;
+    }
 }
