@@ -86,6 +86,16 @@ public:
     /** The root behind a product context, or null when the context is no library root. */
     static LibraryRoot* of (ProductContext* context) noexcept;
 
+    /** Holds, while it lives, the lock that items are made and removed under, so that a folder
+        walk's items (one per folder, hundreds in a library) take it once instead of once each. */
+    class ProgressHold
+    {
+    public:
+        virtual ~ProgressHold() = default;
+    };
+
+    /** A hold for making or removing many items at once; null where none is needed. */
+    virtual std::unique_ptr<ProgressHold> holdProgress() { return nullptr; }
     /** A new progress item named `name` with `total` steps, made under the object-tree lock. */
     virtual std::unique_ptr<Progress> createLibraryProgress (const std::string& name, std::int64_t total) = 0;
 

@@ -67,6 +67,11 @@ SoundImporter::~SoundImporter()
 {
     for (auto& pending : staged.files)
         StoredFileLedger::removePlacedEarly (pending);
+    if (! levelProgress.empty())
+    {
+        const auto hold = library.holdProgress (options.systemRoot);
+        levelProgress.clear();
+    }
 }
 
 void SoundImporter::setRootFolder (const std::string& folder) { rootFolder = folder == "/" ? std::string() : folder; }
@@ -226,17 +231,27 @@ void SoundImporter::prepareFolderProgress (const std::string& folder)
 {
     if (LibraryRoot::of (options.systemRoot) == nullptr)
         return;
+    // The folders are counted first and their items made in one hold of the root's lock.
+    std::vector<std::pair<std::string, std::int64_t>> levels;
+    collectFolderLevels (folder, levels);
+    const auto hold = library.holdProgress (options.systemRoot);
+    for (const auto& [level, files] : levels)
+        if (auto& item = levelProgress[level]; item == nullptr)
+            item = library.makeProgress (options.systemRoot, levelProgressName (level), files);
+}
+
+void SoundImporter::collectFolderLevels (const std::string& folder, std::vector<std::pair<std::string, std::int64_t>>& levels)
+{
     try
     {
-        auto& item = levelProgress[folder];
-        if (item == nullptr)
-            item = library.makeProgress (options.systemRoot, levelProgressName (folder), countFilesInFolder (folder, true));
+        if (const auto made = levelProgress.find (folder); made == levelProgress.end() || made->second == nullptr)
+            levels.emplace_back (folder, countFilesInFolder (folder, true));
         // The levels the walk enters: the folders not hidden and not linked.
         for (fs::directory_iterator entry (folder), end; entry != end; ++entry)
         {
             const auto name = entry->path().filename().string();
             if (! name.empty() && name.front() != '.' && entry->is_directory() && ! entry->is_symlink())
-                prepareFolderProgress (entry->path().string());
+                collectFolderLevels (entry->path().string(), levels);
         }
     }
     catch (const std::exception&)

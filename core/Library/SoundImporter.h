@@ -161,6 +161,9 @@ private:
     void touchEntry (std::size_t index);
 
     static std::string levelProgressName (const std::string& folder);
+    /** The folder and the levels below it that the walk enters and that have no item yet, each
+        with its count of files, in the order the walk meets them. */
+    void collectFolderLevels (const std::string& folder, std::vector<std::pair<std::string, std::int64_t>>& levels);
     /** Whether the import may read the target of a linked file. */
     bool mayFollowLink (const std::string& link) const;
     bool importFileContent (const std::string& path, Placement placement);

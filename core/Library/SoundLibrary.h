@@ -148,6 +148,9 @@ public:
     /** A progress item of the root, or null: none while this thread is in the library's write or
         its line, unless the root makes items without the object-tree lock. */
     std::unique_ptr<LibraryRoot::Progress> makeProgress (ProductContext* systemRoot, const std::string& name, std::int64_t total);
+    /** The root's hold for making or removing many progress items at once, where `makeProgress`
+        would make them; null otherwise. */
+    std::unique_ptr<LibraryRoot::ProgressHold> holdProgress (ProductContext* systemRoot);
     /** Whether this thread holds the library's write lock or a place in its line. */
     bool isInWrite();
     /** Tells the listeners `soundsAdded` with this one row id. */

@@ -112,6 +112,14 @@ std::unique_ptr<LibraryRoot::Progress> SoundLibrary::makeProgress (ProductContex
     return root->createLibraryProgress (name, total);
 }
 
+std::unique_ptr<LibraryRoot::ProgressHold> SoundLibrary::holdProgress (ProductContext* systemRoot)
+{
+    auto* root = LibraryRoot::of (systemRoot);
+    if (root == nullptr || (! root->makesProgressWithoutTreeLock() && isInWrite()))
+        return nullptr;
+    return root->holdProgress();
+}
+
 //==============================================================================
 bool SoundLibrary::importFile (const ImportOptions& options, ImportResult& result)
 {

@@ -276,6 +276,8 @@ public:
     //==============================================================================
     // LibraryRoot
 
+    /** Holds the object-tree lock for many progress items at once. */
+    std::unique_ptr<LibraryRoot::ProgressHold> holdProgress() override;
     /** A "Progress" item of the root for a library operation. */
     std::unique_ptr<LibraryRoot::Progress> createLibraryProgress (const std::string& name, std::int64_t total) override;
     /** Advances a progress item of the root. */

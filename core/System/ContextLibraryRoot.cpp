@@ -109,6 +109,19 @@ bool Context::findRegisteredSampleBank (std::int32_t key, SampleBankContents& co
     return true;
 }
 
+std::unique_ptr<LibraryRoot::ProgressHold> Context::holdProgress()
+{
+    class TreeHold : public ProgressHold
+    {
+    public:
+        explicit TreeHold (RecursiveSharedMutex& tree) : lock (tree) {}
+
+    private:
+        RecursiveSharedMutex::ScopedWriteLock lock;
+    };
+    return std::make_unique<TreeHold> (getObjectTreeLock());
+}
+
 std::unique_ptr<LibraryRoot::Progress> Context::createLibraryProgress (const std::string& name, std::int64_t total)
 {
     return std::make_unique<LibraryProgressItem> (*this, name, total);

@@ -24,11 +24,19 @@ public:
         std::int64_t total = 0;
         std::vector<std::int64_t> steps;
         bool removed = false;
+        /** Whether it was made, and removed, inside a `holdProgress`. */
+        bool madeInHold = false, removedInHold = false;
     };
+
+    std::unique_ptr<ProgressHold> holdProgress() override
+    {
+        ++holds;
+        return std::make_unique<Hold> (*this);
+    }
 
     std::unique_ptr<Progress> createLibraryProgress (const std::string& name, std::int64_t total) override
     {
-        items.push_back ({ name, total, {}, false });
+        items.push_back ({ name, total, {}, false, holding > 0, false });
         return std::make_unique<Recorder> (*this, items.size() - 1);
     }
 
@@ -77,13 +85,26 @@ public:
     /** Called after each advance of an item (its index and the steps). */
     std::function<void (std::size_t, std::int64_t)> onAdvance;
     bool stamps = false;
+    /** How many holds were asked for, and how many are open. */
+    int holds = 0, holding = 0;
     std::map<Corvane::Uuid, std::uint64_t> ramSizes, loadedSizes;
 
 private:
+    struct Hold : ProgressHold
+    {
+        explicit Hold (RecordingLibraryRoot& r) : root (r) { ++root.holding; }
+        ~Hold() override { --root.holding; }
+        RecordingLibraryRoot& root;
+    };
+
     struct Recorder : Progress
     {
         Recorder (RecordingLibraryRoot& r, std::size_t i) : root (r), index (i) {}
-        ~Recorder() override { root.items[index].removed = true; }
+        ~Recorder() override
+        {
+            root.items[index].removed = true;
+            root.items[index].removedInHold = root.holding > 0;
+        }
         void advance (std::int64_t amount) override
         {
             root.items[index].steps.push_back (amount);

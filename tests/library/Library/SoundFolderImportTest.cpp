@@ -71,6 +71,15 @@ TEST_F (SoundFolderImportTest, AFolderWalkImportsFilesThenFoldersAndListsWhatItS
     ASSERT_NE (sub, nullptr);
     EXPECT_EQ (sub->total, 4);
     EXPECT_TRUE (fs::exists (in / "a1.bin")) << "copied, not moved";
+    // A library has hundreds of levels: their items are made in one hold of the root and removed in one.
+    EXPECT_EQ (root.holds, 2);
+    for (const auto& level : root.items)
+    {
+        if (level.name.rfind ("Importing Files In", 0) != 0)
+            continue;
+        EXPECT_TRUE (level.madeInHold) << level.name;
+        EXPECT_TRUE (level.removed && level.removedInHold) << level.name;
+    }
 }
 
 TEST_F (SoundFolderImportTest, TheInternalFolderIsImportedOnlyWhenAllowed)
