@@ -5,6 +5,7 @@
 #include "UserValueChange.h"
 
 #include "File/FileSystem.h"
+#include "Library/SoundLibrary.h"
 #include "Object/CurrentObjectMap.h"
 #include "Object/EngineBase.h"
 #include "Object/Object.h"
@@ -16,6 +17,7 @@
 #include "Pool/DynamicObjectPoolBase.h"
 #include "Parameter/ServerParameterDescriptor.h"
 #include "Server/ServerRoot.h"
+#include "Server/TreeLockForLibraryWrite.h"
 #include "Undo/UndoManager.h"
 
 #include <google/protobuf/arena.h>
@@ -139,9 +141,12 @@ void ObjectServiceImpl::serve (const char* method, TreeHold hold, bool withObjec
         auto& treeLock = server.getObjectTreeLock();
         std::optional<RecursiveSharedMutex::ScopedReadLock> readLock;
         std::optional<RecursiveSharedMutex::ScopedWriteLock> writeLock;
+        std::optional<TreeLockForLibraryWrite> libraryWriterLock;
 
         if (hold == TreeHold::shared)
             readLock.emplace (treeLock);
+        else if (hold == TreeHold::exclusiveBeforeLibraryWrite)
+            libraryWriterLock.emplace (treeLock, SoundLibrary::getInstanceIfCreated());
         else
             writeLock.emplace (treeLock);
 
@@ -597,7 +602,7 @@ void ObjectServiceImpl::ReadFromBuffer (const ReadFromBufferRequest& request, rp
 void ObjectServiceImpl::WriteToDatabase (const WriteToDatabaseRequest& request, rpcz::reply<WriteToDatabaseResponse> reply)
 {
     WriteToDatabaseResponse response;
-    serve ("WriteToDatabase", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
+    serve ("WriteToDatabase", TreeHold::exclusiveBeforeLibraryWrite, false, request.object_path(), response, [&] (Object& object)
     {
         const auto* types = object.getDatabaseDataTypes();
         if (types == nullptr || types[0] == 0)

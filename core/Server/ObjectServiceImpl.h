@@ -127,7 +127,9 @@ private:
     enum class TreeHold
     {
         shared,
-        exclusive
+        exclusive,
+        /** Exclusive, for work that writes to the sound library: taken once the library is free. */
+        exclusiveBeforeLibraryWrite
     };
 
     template <typename Response, typename Work>

@@ -1,4 +1,5 @@
 #include "Server/SoundLibraryServiceImpl.h"
+#include "Server/TreeLockForLibraryWrite.h"
 
 #include "API/Message/ServerMessages.pb.h"
 #include "Database/SoundDatabase.h"
@@ -607,7 +608,7 @@ void SoundLibraryServiceImpl::UpdateObjectInfo (const UpdateObjectInfoRequest& r
         RowIdSet updated;
         bool done = false;
         {
-            RecursiveSharedMutex::ScopedWriteLock lock (server.getObjectTreeLock());
+            const TreeLockForLibraryWrite lock (server.getObjectTreeLock(), &lib);
             done = lib.updateObjectInfo (std::vector<SoundLibraryBase::ObjectInfo> (request.object_info().begin(), request.object_info().end()),
                                          updated);
         }
@@ -819,7 +820,7 @@ void SoundLibraryServiceImpl::RemapMultiSampleReferences (const RemapMultiSample
         std::string log;
         int changed = 0;
         {
-            RecursiveSharedMutex::ScopedWriteLock lock (server.getObjectTreeLock());
+            const TreeLockForLibraryWrite lock (server.getObjectTreeLock(), &lib);
             changed = lib.remapMultiSampleReferences (sources, bankNamesOf (request.target_bank_name()), log);
         }
         response.set_result_log (log);

@@ -9,7 +9,8 @@ namespace Corvane
     library's write `TurnLock` (a place in its line counts as holding it), then the pools, then
     the listener lists. Nothing that holds a later lock waits for an earlier one: the library
     tells its listeners after its commit, with the tree lock taken first, and a request that
-    needs the tree and the library takes the tree first.
+    needs the tree and the library takes the tree first (once the library's running writes are
+    over, Server/TreeLockForLibraryWrite.h, so that readers of the tree do not wait behind them).
 
     In the sanitizer and debug builds (CORVANE_LOCK_RANKS) each thread keeps the locks it holds,
     and taking a lock of a lower rank while one of a higher rank is held aborts, naming both.

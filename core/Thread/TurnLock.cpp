@@ -105,6 +105,21 @@ bool TurnLock::isHeldOrAwaitedByCurrentThread()
     return owner == std::this_thread::get_id();
 }
 
+void TurnLock::waitForThoseInLine()
+{
+    if (isHeldOrAwaitedByCurrentThread())
+        return;
+    std::unique_lock guard (mutex);
+    const auto last = nextTicket;
+    turnChanged.wait (guard, [&] { return serving >= last; });
+}
+
+bool TurnLock::isFree()
+{
+    const std::lock_guard guard (mutex);
+    return serving == nextTicket;
+}
+
 bool TurnLock::try_lock()
 {
     const auto self = std::this_thread::get_id();

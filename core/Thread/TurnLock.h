@@ -61,6 +61,12 @@ public:
     /** Whether the calling thread holds the lock or an unused place in its line. */
     bool isHeldOrAwaitedByCurrentThread();
 
+    /** Waits, taking nothing, until everybody who held the lock or had a place in its line when
+        it was called has had their turn; at once for a thread that holds it or has a place. */
+    void waitForThoseInLine();
+    /** Whether nobody holds the lock or waits for it. */
+    bool isFree();
+
 private:
     /** Moves the turn past the tickets given up. Call with the mutex held. */
     void advance();

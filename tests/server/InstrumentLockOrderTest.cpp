@@ -10,6 +10,7 @@
 
 #include "Storage/ObjectInfo.pb.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -186,6 +187,84 @@ TEST_F (InstrumentLockOrderTest, ImportsReplacingPooledPerformancesRunBesideWrit
     for (const auto& failure : unanswered)
         ADD_FAILURE() << failure;
 }
+
+/** A request that needs the tree and then the library's write lock. */
+class InstrumentTreeReaderTest : public InstrumentLockOrderTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P (InstrumentTreeReaderTest, ReadersOfTheTreeAreServedWhileARequestThatWritesToTheLibraryWaitsForALongRebuild)
+{
+    auto setup = connect ("Setup");
+    const auto seeds = StoredSoundSeeds::collect (*setup);
+    ASSERT_FALSE (seeds.empty());
+    std::mt19937_64 random (5);
+    const auto rows = StoredSoundSeeds::fill (*setup, seeds, 4000, "Rebuilt", random);
+    ASSERT_FALSE (rows.empty());
+    ReadRecordRequest read;
+    read.set_row_id (rows.front());
+    ReadRecordResponse record;
+    setup->sounds().ReadRecord (read, &record, callDeadlineMs());
+    ASSERT_EQ (record.result(), RESULT_OK);
+
+    const auto rebuild = [this] (InstrumentConnection& client) {
+        RebuildDatabaseResponse response;
+        client.sounds().RebuildDatabase ({}, &response, 6 * callDeadlineMs());
+        return response.result();
+    };
+    using Clock = std::chrono::steady_clock;
+    auto started = Clock::now();
+    ASSERT_EQ (rebuild (*setup), RESULT_OK);
+    const auto alone = Clock::now() - started;
+    // Shorter, and a reader's wait behind it could not be told from its ordinary ones.
+    ASSERT_GT (alone, std::chrono::milliseconds (400)) << "the library is too small to show the wait";
+
+    // One request at a time beside the rebuild: the server has three workers, and a third
+    // request waiting for the library would leave the reader none.
+    auto rebuilder = connect ("Rebuilder");
+    auto writer = connect ("Writer");
+    auto reader = connect ("Reader");
+    std::atomic<bool> rebuilt { false };
+    Clock::duration longestRead {};
+    int reads = 0;
+    started = Clock::now();
+    std::jthread rebuilding ([&] {
+        EXPECT_EQ (rebuild (*rebuilder), RESULT_OK);
+        rebuilt = true;
+    });
+    std::this_thread::sleep_for (alone / 5);
+    const std::string request = GetParam();
+    std::jthread writing ([&] {
+        if (request == "UpdateObjectInfo")
+        {
+            UpdateObjectInfoRequest rename;
+            auto& info = *rename.add_object_info() = record.record().info();
+            info.set_name ("Renamed while rebuilt");
+            UpdateObjectInfoResponse response;
+            writer->sounds().UpdateObjectInfo (rename, &response, 6 * callDeadlineMs());
+            EXPECT_EQ (response.result(), RESULT_OK);
+        }
+        else
+            EXPECT_NE (writeCurrentPerformance (*writer, 0), 0);
+    });
+    while (! rebuilt)
+    {
+        const auto asked = Clock::now();
+        ASSERT_EQ (reader->digest (performance + "|Tempo").result(), RESULT_OK);
+        longestRead = std::max (longestRead, Clock::now() - asked);
+        ++reads;
+    }
+    const auto together = Clock::now() - started;
+    writing.join();
+
+    using Ms = std::chrono::milliseconds;
+    EXPECT_LT (longestRead, alone / 4) << "the longest read took " << std::chrono::duration_cast<Ms> (longestRead).count()
+                                        << " ms of a rebuild of " << std::chrono::duration_cast<Ms> (together).count() << " ms ("
+                                        << std::chrono::duration_cast<Ms> (alone).count() << " ms alone), " << reads << " reads";
+}
+
+INSTANTIATE_TEST_SUITE_P (Requests, InstrumentTreeReaderTest, ::testing::Values ("UpdateObjectInfo", "WriteToDatabase"),
+                          [] (const ::testing::TestParamInfo<const char*>& info) { return std::string (info.param); });
 
 /** A library-wide write whose walk shows progress items, beside a request that holds the tree. */
 struct FolderWriteCase

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -143,4 +144,47 @@ TEST (TurnLock, TryLockFailsWhileAnotherThreadHoldsItOrAPlaceInLine)
     lock.lock();
     EXPECT_FALSE (tryFromAnotherThread());
     lock.unlock();
+}
+
+TEST (TurnLock, AWaitForThoseInLineEndsWhenTheyAreServedAndNotForThoseWhoCameLater)
+{
+    TurnLock lock;
+    EXPECT_TRUE (lock.isFree());
+    lock.waitForThoseInLine();
+
+    std::promise<void> placed, release, laterPlaced, laterRelease;
+    std::thread holder ([&] {
+        const std::lock_guard held (lock);
+        placed.set_value();
+        release.get_future().wait();
+    });
+    placed.get_future().wait();
+    EXPECT_FALSE (lock.isFree());
+
+    std::atomic<bool> waited { false };
+    std::thread waiter ([&] {
+        lock.waitForThoseInLine();
+        waited = true;
+    });
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    // One who comes after the wait began is not waited for.
+    std::thread later ([&] {
+        const TurnLock::Place place (lock);
+        laterPlaced.set_value();
+        laterRelease.get_future().wait();
+    });
+    laterPlaced.get_future().wait();
+    EXPECT_FALSE (waited);
+    release.set_value();
+    holder.join();
+    waiter.join();
+    EXPECT_TRUE (waited);
+    EXPECT_FALSE (lock.isFree());
+    laterRelease.set_value();
+    later.join();
+    EXPECT_TRUE (lock.isFree());
+
+    // A holder waits for nobody, itself included.
+    const std::lock_guard held (lock);
+    lock.waitForThoseInLine();
 }
