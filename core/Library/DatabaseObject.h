@@ -67,14 +67,20 @@ public:
         first time it is asked). */
     ObjectInfo* getObjectInfo() override
     {
-        if (! tracksDatabaseRow() && loadedRowId != 0 && ! isListening)
-        {
-            refreshInfoFromDatabase (loadedRowId);
-            startListening();
-        }
+        refreshCopiedInfoOnFirstUse();
         // Readers that share the tree lock ask at once; the first one makes the information.
         std::lock_guard lock (databaseMutex);
         return databaseRecord.mutable_info();
+    }
+
+    /** A copy of the cached information, made under the mutex that the library's listeners
+        change it under: they do so without the tree lock, while readers share it. */
+    bool copyObjectInfo (ObjectInfo& into) override
+    {
+        refreshCopiedInfoOnFirstUse();
+        std::lock_guard lock (databaseMutex);
+        into = databaseRecord.info();
+        return true;
     }
 
     /** Replaces the cached information except its UUID, and applies its name. */
@@ -482,6 +488,15 @@ private:
         std::atomic<DatabaseState>& state;
         DatabaseState entry;
     };
+
+    void refreshCopiedInfoOnFirstUse()
+    {
+        if (! tracksDatabaseRow() && loadedRowId != 0 && ! isListening)
+        {
+            refreshInfoFromDatabase (loadedRowId);
+            startListening();
+        }
+    }
 
     void startListening()
     {

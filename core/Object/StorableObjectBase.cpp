@@ -1,5 +1,7 @@
 #include "Object/StorableObjectBase.h"
 
+#include "Storage/ObjectInfo.pb.h"
+
 namespace Corvane
 {
 StorableObjectBase::~StorableObjectBase() = default;
@@ -7,6 +9,15 @@ StorableObjectBase::~StorableObjectBase() = default;
 const char* StorableObjectBase::getTypeName() const { return "Unknown"; }
 std::int32_t StorableObjectBase::getTypeVersion() const { return 0; }
 ZubiProtocolMessage::ObjectInfo* StorableObjectBase::getObjectInfo() { return nullptr; }
+
+bool StorableObjectBase::copyObjectInfo (ZubiProtocolMessage::ObjectInfo& into)
+{
+    const auto* info = getObjectInfo();
+    if (info == nullptr)
+        return false;
+    into = *info;
+    return true;
+}
 void StorableObjectBase::setObjectInfo (const ZubiProtocolMessage::ObjectInfo&) {}
 bool StorableObjectBase::isStorable() const { return false; }
 bool StorableObjectBase::readFromBuffer (const std::string&) { return false; }

@@ -32,6 +32,10 @@ public:
     /** The object's descriptive record, or null (the default). */
     virtual ZubiProtocolMessage::ObjectInfo* getObjectInfo();
 
+    /** Copies the descriptive record into `into`; false when there is none. Objects whose record
+        others change from other threads copy it under their own lock. */
+    virtual bool copyObjectInfo (ZubiProtocolMessage::ObjectInfo& into);
+
     /** Replaces the descriptive record; ignored by default. */
     virtual void setObjectInfo (const ZubiProtocolMessage::ObjectInfo& info);
 

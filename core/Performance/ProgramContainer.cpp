@@ -35,6 +35,7 @@ void ProgramContainer::writeToMessage (ZubiProtocolMessage::Program& message) { 
 void ProgramContainer::readFromMessage (const ZubiProtocolMessage::Program& message) { program->readFromMessage (message); }
 
 ZubiProtocolMessage::ObjectInfo* ProgramContainer::getObjectInfo() { return program->getObjectInfo(); }
+bool ProgramContainer::copyObjectInfo (ZubiProtocolMessage::ObjectInfo& into) { return program->copyObjectInfo (into); }
 void ProgramContainer::setObjectInfo (const ZubiProtocolMessage::ObjectInfo& info) { program->setObjectInfo (info); }
 const std::int32_t* ProgramContainer::getDatabaseDataTypes() const { return program->getDatabaseDataTypes(); }
 Uuid ProgramContainer::getObjectUuid() const { return program->getObjectUuid(); }

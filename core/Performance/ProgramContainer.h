@@ -42,6 +42,8 @@ public:
 
     /** The program's object information. */
     ZubiProtocolMessage::ObjectInfo* getObjectInfo() override;
+    /** Copies the program's object information. */
+    bool copyObjectInfo (ZubiProtocolMessage::ObjectInfo& into) override;
     /** Replaces the program's object information (which names the program). */
     void setObjectInfo (const ZubiProtocolMessage::ObjectInfo& info) override;
     /** The program's. */

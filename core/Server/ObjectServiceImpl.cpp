@@ -337,8 +337,8 @@ void ObjectServiceImpl::fillDigest (Object& object, GetDigestResponse& digest)
     const auto rowId = object.getDatabaseId();
     digest.set_database_row_id (rowId);
 
-    if (const auto* info = object.getObjectInfo())
-        *digest.mutable_object_info() = *info;
+    if (ZubiProtocolMessage::ObjectInfo info; object.copyObjectInfo (info))
+        *digest.mutable_object_info() = std::move (info);
     else if (rowId != 0)
         digest.mutable_object_info()->set_uuid (bytesOf (object.getObjectUuid()));
 
@@ -635,8 +635,8 @@ void ObjectServiceImpl::CopyFromDatabase (const CopyFromDatabaseRequest& request
             response.set_result (RESULT_FILE_IO_ERROR);
             return;
         }
-        if (const auto* info = object.getObjectInfo())
-            response.mutable_object_info()->CopyFrom (*info);
+        if (ZubiProtocolMessage::ObjectInfo info; object.copyObjectInfo (info))
+            *response.mutable_object_info() = std::move (info);
     });
     reply.send (response);
 }

@@ -87,8 +87,8 @@ void ServerObjectNotificationPublisher::objectInfoChanged (Object* object)
         return;
     auto message = messageAbout (*object);
     auto* changed = message.mutable_object_info_changed();
-    if (const auto* info = object->getObjectInfo())
-        *changed->mutable_info() = *info;
+    if (ZubiProtocolMessage::ObjectInfo info; object->copyObjectInfo (info))
+        *changed->mutable_info() = std::move (info);
     server.publish (message);
 }
 

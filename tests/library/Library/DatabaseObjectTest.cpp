@@ -541,3 +541,36 @@ TEST_F (DatabaseObjectTest, ReadersAskingForTheInformationAtOnceAllGetTheOneInfo
             ASSERT_EQ (info, seen.front()) << "round " << round;
     }
 }
+
+TEST_F (DatabaseObjectTest, ACopyOfTheInformationMadeWhileTheLibraryChangesItIsOneWholeInformation)
+{
+    // The library's listeners replace the information without the tree lock that readers share.
+    StoredList list (true);
+    ZubiProtocolMessage::ObjectInfo first, second;
+    first.set_name (std::string (40, 'a'));
+    second.set_name (std::string (90, 'b'));
+    for (int t = 0; t < 8; ++t)
+    {
+        first.add_tag (std::string (30, char ('c' + t)));
+        second.add_tag (std::string (70, char ('k' + t)));
+    }
+    list.setObjectInfo (first);
+
+    std::atomic<bool> done { false };
+    std::jthread writer ([&] {
+        for (int i = 0; i < 20000; ++i)
+            list.setObjectInfo (i % 2 == 0 ? second : first);
+        done = true;
+    });
+    int torn = 0, copies = 0;
+    while (! done)
+    {
+        ZubiProtocolMessage::ObjectInfo copy;
+        ASSERT_TRUE (list.copyObjectInfo (copy));
+        copy.clear_uuid();
+        ++copies;
+        if (copy.SerializeAsString() != first.SerializeAsString() && copy.SerializeAsString() != second.SerializeAsString())
+            ++torn;
+    }
+    EXPECT_EQ (torn, 0) << "of " << copies << " copies";
+}
