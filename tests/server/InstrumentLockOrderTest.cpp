@@ -142,6 +142,21 @@ protected:
         return unanswered;
     }
 
+    /** The program's own sounds as seeds and `count` stored copies of them named after `name`. */
+    struct StoredCopies
+    {
+        std::vector<std::string> seeds;
+        std::vector<std::int64_t> rows;
+    };
+    StoredCopies storeCopies (InstrumentConnection& client, int count, const char* name, std::mt19937_64& random)
+    {
+        StoredCopies copies;
+        copies.seeds = StoredSoundSeeds::collect (client);
+        if (! copies.seeds.empty())
+            copies.rows = StoredSoundSeeds::fill (client, copies.seeds, count, name, random);
+        return copies;
+    }
+
     bool hung = false;
 };
 
@@ -196,10 +211,8 @@ class InstrumentTreeReaderTest : public InstrumentLockOrderTest, public ::testin
 TEST_P (InstrumentTreeReaderTest, ReadersOfTheTreeAreServedWhileARequestThatWritesToTheLibraryWaitsForALongRebuild)
 {
     auto setup = connect ("Setup");
-    const auto seeds = StoredSoundSeeds::collect (*setup);
-    ASSERT_FALSE (seeds.empty());
     std::mt19937_64 random (5);
-    const auto rows = StoredSoundSeeds::fill (*setup, seeds, 4000, "Rebuilt", random);
+    const auto [seeds, rows] = storeCopies (*setup, 4000, "Rebuilt", random);
     ASSERT_FALSE (rows.empty());
     ReadRecordRequest read;
     read.set_row_id (rows.front());
@@ -282,10 +295,8 @@ class InstrumentFolderLockOrderTest : public InstrumentLockOrderTest, public ::t
 TEST_P (InstrumentFolderLockOrderTest, AFolderWalkRunsBesideARequestHoldingTheTree)
 {
     auto setup = connect ("Setup");
-    const auto seeds = StoredSoundSeeds::collect (*setup);
-    ASSERT_FALSE (seeds.empty());
     std::mt19937_64 random (11);
-    const auto rows = StoredSoundSeeds::fill (*setup, seeds, 24, "Walked", random);
+    const auto [seeds, rows] = storeCopies (*setup, 24, "Walked", random);
     ASSERT_FALSE (rows.empty());
 
     // A folder of a client's sounds with a folder inside: a progress item for each level.
