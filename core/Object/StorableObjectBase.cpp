@@ -18,6 +18,7 @@ bool StorableObjectBase::copyObjectInfo (ZubiProtocolMessage::ObjectInfo& into)
     into = *info;
     return true;
 }
+
 void StorableObjectBase::setObjectInfo (const ZubiProtocolMessage::ObjectInfo&) {}
 bool StorableObjectBase::isStorable() const { return false; }
 bool StorableObjectBase::readFromBuffer (const std::string&) { return false; }
