@@ -20,6 +20,7 @@
 
 #include <Poco/Data/SQLite/SQLiteException.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -128,6 +129,7 @@ bool SoundImporter::guarded (Work&& work)
         for (auto& [index, entry] : saved.touched)
             if (index < saved.numRecords)
                 result.importedRecords[index] = std::move (entry);
+        forgetEntriesFrom (saved.numRecords);
         result.importedRecords.resize (saved.numRecords);
         addedRows = std::move (saved.added);
         changedRows = std::move (saved.changed);
@@ -677,6 +679,24 @@ void SoundImporter::appendEntry (const Uuid& uuid, std::int64_t rowId, const std
     result.importedRecords.push_back (std::move (entry));
 }
 
+std::size_t SoundImporter::findEntry (const Uuid& uuid)
+{
+    auto& entries = result.importedRecords;
+    for (; numIndexedEntries < entries.size(); ++numIndexedEntries)
+        entryIndex.emplace (entries[numIndexedEntries].uuid, numIndexedEntries);
+    const auto found = entryIndex.find (uuid);
+    return found != entryIndex.end() ? found->second : entries.size();
+}
+
+void SoundImporter::forgetEntriesFrom (std::size_t size)
+{
+    auto& entries = result.importedRecords;
+    for (auto i = size; i < std::min (numIndexedEntries, entries.size()); ++i)
+        if (const auto found = entryIndex.find (entries[i].uuid); found != entryIndex.end() && found->second >= size)
+            entryIndex.erase (found);
+    numIndexedEntries = std::min (numIndexedEntries, size);
+}
+
 bool SoundImporter::importRecord (const std::string& typeName, const std::string& sourcePath, Record& record, const Digest* digest,
                                   bool* isNew)
 {
@@ -754,9 +774,7 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
     }
 
     bool previous = false;
-    std::size_t index = 0;
-    while (index < result.importedRecords.size() && result.importedRecords[index].uuid != uuid)
-        ++index;
+    const auto index = findEntry (uuid);
     if (index < result.importedRecords.size())
     {
         touchEntry (index);

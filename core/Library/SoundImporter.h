@@ -197,12 +197,20 @@ private:
     std::string stagedContentOf (const std::string& target) const;
     std::string relativePath (const std::string& sourcePath) const;
     void appendEntry (const Uuid& uuid, std::int64_t rowId, const std::string& file, const std::string& name, bool differs, bool existed);
+    /** The first entry of the answer for the UUID, or the number of entries. */
+    std::size_t findEntry (const Uuid& uuid);
+    /** Forgets the entries from `size` on, before the answer is cut back to it. */
+    void forgetEntriesFrom (std::size_t size);
 
     SoundLibrary& library;
     const SoundLibraryBase::ImportOptions& options;
     SoundLibraryBase::ImportResult& result;
     std::string rootFolder;
     std::map<Uuid, Digest> referenceDigests;
+    /** The answer's first entry of each UUID, for its first `numIndexedEntries` entries: a rebuild
+        meets thousands of files, and each looks for its entry. */
+    std::map<Uuid, std::size_t> entryIndex;
+    std::size_t numIndexedEntries = 0;
     Checkpoint* checkpoint = nullptr;
     /** The stored files written so far, put in place when the transaction commits. */
     StoredFileLedger::Batch staged;
