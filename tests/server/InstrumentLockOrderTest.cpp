@@ -212,7 +212,7 @@ TEST_P (InstrumentTreeReaderTest, ReadersOfTheTreeAreServedWhileARequestThatWrit
 {
     auto setup = connect ("Setup");
     std::mt19937_64 random (5);
-    const auto [seeds, rows] = storeCopies (*setup, 4000, "Rebuilt", random);
+    auto [seeds, rows] = storeCopies (*setup, 4000, "Rebuilt", random);
     ASSERT_FALSE (rows.empty());
     ReadRecordRequest read;
     read.set_row_id (rows.front());
@@ -226,11 +226,23 @@ TEST_P (InstrumentTreeReaderTest, ReadersOfTheTreeAreServedWhileARequestThatWrit
         return response.result();
     };
     using Clock = std::chrono::steady_clock;
-    auto started = Clock::now();
-    ASSERT_EQ (rebuild (*setup), RESULT_OK);
-    const auto alone = Clock::now() - started;
-    // Shorter, and a reader's wait behind it could not be told from its ordinary ones.
-    ASSERT_GT (alone, std::chrono::milliseconds (400)) << "the library is too small to show the wait";
+    // Shorter, and a reader's wait behind it could not be told from its ordinary ones: a fast
+    // machine gets a larger library.
+    constexpr auto longEnough = std::chrono::milliseconds (600);
+    Clock::duration alone {};
+    for (;;)
+    {
+        const auto started = Clock::now();
+        ASSERT_EQ (rebuild (*setup), RESULT_OK);
+        alone = Clock::now() - started;
+        if (alone > longEnough || rows.size() >= 24000)
+            break;
+        const auto more = StoredSoundSeeds::fill (*setup, seeds, 4000, "Rebuilt after " + std::to_string (rows.size()), random);
+        rows.insert (rows.end(), more.begin(), more.end());
+    }
+    std::cout << "a rebuild of " << rows.size() << " sounds alone: " << std::chrono::duration_cast<std::chrono::milliseconds> (alone).count()
+              << " ms" << std::endl;
+    ASSERT_GT (alone, longEnough / 2) << "the library is too small to show the wait";
 
     // One request at a time beside the rebuild: the server has three workers, and a third
     // request waiting for the library would leave the reader none.
@@ -240,7 +252,7 @@ TEST_P (InstrumentTreeReaderTest, ReadersOfTheTreeAreServedWhileARequestThatWrit
     std::atomic<bool> rebuilt { false };
     Clock::duration longestRead {};
     int reads = 0;
-    started = Clock::now();
+    const auto started = Clock::now();
     std::jthread rebuilding ([&] {
         EXPECT_EQ (rebuild (*rebuilder), RESULT_OK);
         rebuilt = true;
