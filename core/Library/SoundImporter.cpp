@@ -20,11 +20,16 @@
 
 #include <Poco/Data/SQLite/SQLiteException.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -35,16 +40,51 @@ namespace
 {
 namespace SD = ZubiProtocolMessage::SoundDatabase;
 
-// The type name and version of a storage file's first payload; false when it is no storage file.
-bool readFirstPayload (const std::string& path, std::string& typeName, std::int32_t& version)
+// The type name and version of a storage file's first payload, read from `bytes` when given;
+// false when it is no storage file.
+bool readFirstPayload (const std::string& path, const std::string* bytes, std::string& typeName, std::int32_t& version)
 {
     CodedStreamInput input;
     ZubiProtocolMessage::FileInfo fileInfo;
-    if (! input.openFile (path, 0) || ! readFileHeader (fileInfo, input) || fileInfo.payload_info_size() == 0)
+    const bool opened = bytes != nullptr ? bytes->size() <= static_cast<std::size_t> (std::numeric_limits<std::int32_t>::max())
+                                               && input.openBuffer (bytes->data(), static_cast<std::int32_t> (bytes->size()))
+                                         : input.openFile (path, 0);
+    if (! opened || ! readFileHeader (fileInfo, input) || fileInfo.payload_info_size() == 0)
         return false;
     typeName = fileInfo.payload_info (0).type();
     version = fileInfo.payload_info (0).version();
     return true;
+}
+
+// The whole of a regular file smaller than the size that shows its own progress, in one read;
+// false for a larger or unreadable file, which is then read from its path as it goes.
+bool readSmallFile (const std::string& path, std::string& bytes)
+{
+    const int descriptor = openFileForReading (path);
+    if (descriptor < 0)
+        return false;
+    struct stat status {};
+    bool whole = ::fstat (descriptor, &status) == 0 && status.st_size < SoundLibrary::progressThreshold;
+    if (whole)
+    {
+        // One byte more than the size: a file that grew since is left to the reads by path.
+        bytes.resize (static_cast<std::size_t> (status.st_size) + 1);
+        std::size_t done = 0;
+        while (whole && done < bytes.size())
+        {
+            const auto got = ::read (descriptor, bytes.data() + done, bytes.size() - done);
+            if (got > 0)
+                done += static_cast<std::size_t> (got);
+            else if (got == 0)
+                break;
+            else if (errno != EINTR)
+                whole = false;
+        }
+        whole = whole && done < bytes.size();
+        bytes.resize (whole ? done : 0);
+    }
+    ::close (descriptor);
+    return whole;
 }
 
 SoundImporter::Digest digestOfText (const std::string& bytes)
@@ -295,9 +335,15 @@ bool SoundImporter::importFileContent (const std::string& path, Placement placem
         return defaults != nullptr && defaults->importDefaultsFile (path, true);
     }
 
+    // A file small enough to need no progress of its own is read once: its type, description,
+    // check and digest all come from those bytes instead of four reads of the file.
+    std::string bytes;
+    const bool inMemory = readSmallFile (path, bytes);
+    const auto* contents = inMemory ? &bytes : nullptr;
+
     std::string typeName;
     std::int32_t version = 0;
-    if (! readFirstPayload (path, typeName, version))
+    if (! readFirstPayload (path, contents, typeName, version))
         return false;
 
     if (typeName == "SoundList")
@@ -306,21 +352,22 @@ bool SoundImporter::importFileContent (const std::string& path, Placement placem
         if (! readMessageFromFile (path, list, typeName, version, nullptr))
             return false;
         // Set lists are always copied, unless the file is the library's own already.
-        return importStoredFile (path, typeName, placement == Placement::leave ? Placement::leave : Placement::copy);
+        return importStoredFile (path, contents, typeName, placement == Placement::leave ? Placement::leave : Placement::copy);
     }
     if (typeName == "ObjectInfo")
         return importObjectInfoFile (path);
     if (typeName == "PCM")
         ++result.numPcmBankFilesImported;
-    return importStoredFile (path, typeName, placement);
+    return importStoredFile (path, contents, typeName, placement);
 }
 
-bool SoundImporter::importStoredFile (const std::string& path, const std::string& typeName, Placement placement)
+bool SoundImporter::importStoredFile (const std::string& path, const std::string* bytes, const std::string& typeName, Placement placement)
 {
     Record record;
     auto& info = *record.mutable_info();
     // A sound that a load could not read gets no row.
-    if (! readObjectInfoFromFile (path, info) || ! isReadableStoredSoundFile (path))
+    if (bytes != nullptr ? ! readObjectInfoFromBuffer (*bytes, info) || ! isReadableStoredSound (*bytes)
+                         : ! readObjectInfoFromFile (path, info) || ! isReadableStoredSoundFile (path))
         return false;
     const auto fileRating = info.rating();
 
@@ -333,11 +380,14 @@ bool SoundImporter::importStoredFile (const std::string& path, const std::string
     Digest digest {};
     if (takeStoredRating (uuid, info))
     {
-        std::string bytes, rebuilt;
-        if (! SoundLibrary::readWholeFile (path, bytes) || ! replaceObjectInfoInBuffer (rebuilt, bytes, info))
+        std::string read, rebuilt;
+        if ((bytes == nullptr && ! SoundLibrary::readWholeFile (path, read))
+            || ! replaceObjectInfoInBuffer (rebuilt, bytes != nullptr ? *bytes : read, info))
             return false;
         digest = digestOfText (rebuilt);
     }
+    else if (bytes != nullptr)
+        digest = digestOfText (*bytes);
     else if (! library.computeFileDigest (options.systemRoot, path, digest))
         return false;
 

@@ -167,7 +167,8 @@ private:
     /** Whether the import may read the target of a linked file. */
     bool mayFollowLink (const std::string& link) const;
     bool importFileContent (const std::string& path, Placement placement);
-    bool importStoredFile (const std::string& path, const std::string& typeName, Placement placement);
+    /** `bytes`: the file's whole contents when read already, or null to read them from `path`. */
+    bool importStoredFile (const std::string& path, const std::string* bytes, const std::string& typeName, Placement placement);
     bool importObjectInfoFile (const std::string& path);
 
     // Sample banks and collection files (SoundImporterCollections.cpp).
