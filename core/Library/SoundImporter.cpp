@@ -20,16 +20,11 @@
 
 #include <Poco/Data/SQLite/SQLiteException.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <limits>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -40,51 +35,19 @@ namespace
 {
 namespace SD = ZubiProtocolMessage::SoundDatabase;
 
-// The type name and version of a storage file's first payload, read from `bytes` when given;
-// false when it is no storage file.
-bool readFirstPayload (const std::string& path, const std::string* bytes, std::string& typeName, std::int32_t& version)
+static_assert (StoredFileReadAhead::sizeLimit == SoundLibrary::progressThreshold,
+               "a file read whole in one go must be one that shows no progress of its own");
+
+// The type name and version of a storage file's first payload; false when it is no storage file.
+bool readFirstPayload (const std::string& path, std::string& typeName, std::int32_t& version)
 {
     CodedStreamInput input;
     ZubiProtocolMessage::FileInfo fileInfo;
-    const bool opened = bytes != nullptr ? bytes->size() <= static_cast<std::size_t> (std::numeric_limits<std::int32_t>::max())
-                                               && input.openBuffer (bytes->data(), static_cast<std::int32_t> (bytes->size()))
-                                         : input.openFile (path, 0);
-    if (! opened || ! readFileHeader (fileInfo, input) || fileInfo.payload_info_size() == 0)
+    if (! input.openFile (path, 0) || ! readFileHeader (fileInfo, input) || fileInfo.payload_info_size() == 0)
         return false;
     typeName = fileInfo.payload_info (0).type();
     version = fileInfo.payload_info (0).version();
     return true;
-}
-
-// The whole of a regular file smaller than the size that shows its own progress, in one read;
-// false for a larger or unreadable file, which is then read from its path as it goes.
-bool readSmallFile (const std::string& path, std::string& bytes)
-{
-    const int descriptor = openFileForReading (path);
-    if (descriptor < 0)
-        return false;
-    struct stat status {};
-    bool whole = ::fstat (descriptor, &status) == 0 && status.st_size < SoundLibrary::progressThreshold;
-    if (whole)
-    {
-        // One byte more than the size: a file that grew since is left to the reads by path.
-        bytes.resize (static_cast<std::size_t> (status.st_size) + 1);
-        std::size_t done = 0;
-        while (whole && done < bytes.size())
-        {
-            const auto got = ::read (descriptor, bytes.data() + done, bytes.size() - done);
-            if (got > 0)
-                done += static_cast<std::size_t> (got);
-            else if (got == 0)
-                break;
-            else if (errno != EINTR)
-                whole = false;
-        }
-        whole = whole && done < bytes.size();
-        bytes.resize (whole ? done : 0);
-    }
-    ::close (descriptor);
-    return whole;
 }
 
 SoundImporter::Digest digestOfText (const std::string& bytes)
@@ -335,15 +298,26 @@ bool SoundImporter::importFileContent (const std::string& path, Placement placem
         return defaults != nullptr && defaults->importDefaultsFile (path, true);
     }
 
-    // A file small enough to need no progress of its own is read once: its type, description,
-    // check and digest all come from those bytes instead of four reads of the file.
-    std::string bytes;
-    const bool inMemory = readSmallFile (path, bytes);
-    const auto* contents = inMemory ? &bytes : nullptr;
+    // A small file is read once (or was read before the write began): its type, description, check
+    // and digest all come from those bytes. A large one is read as it goes, with its progress.
+    StoredFileReadAhead::Contents read;
+    const auto* contents = readAhead != nullptr ? readAhead->find (path) : nullptr;
+    if (std::string bytes; contents == nullptr && StoredFileReadAhead::readSmallFile (path, bytes))
+    {
+        StoredFileReadAhead::describe (bytes, read);
+        contents = &read;
+    }
 
     std::string typeName;
     std::int32_t version = 0;
-    if (! readFirstPayload (path, contents, typeName, version))
+    if (contents != nullptr)
+    {
+        if (! contents->isStorageFile)
+            return false;
+        typeName = contents->typeName;
+        version = contents->version;
+    }
+    else if (! readFirstPayload (path, typeName, version))
         return false;
 
     if (typeName == "SoundList")
@@ -361,13 +335,19 @@ bool SoundImporter::importFileContent (const std::string& path, Placement placem
     return importStoredFile (path, contents, typeName, placement);
 }
 
-bool SoundImporter::importStoredFile (const std::string& path, const std::string* bytes, const std::string& typeName, Placement placement)
+bool SoundImporter::importStoredFile (const std::string& path, const StoredFileReadAhead::Contents* contents,
+                                     const std::string& typeName, Placement placement)
 {
     Record record;
     auto& info = *record.mutable_info();
     // A sound that a load could not read gets no row.
-    if (bytes != nullptr ? ! readObjectInfoFromBuffer (*bytes, info) || ! isReadableStoredSound (*bytes)
-                         : ! readObjectInfoFromFile (path, info) || ! isReadableStoredSoundFile (path))
+    if (contents != nullptr)
+    {
+        if (! contents->described || ! contents->readable)
+            return false;
+        info = contents->info;
+    }
+    else if (! readObjectInfoFromFile (path, info) || ! isReadableStoredSoundFile (path))
         return false;
     const auto fileRating = info.rating();
 
@@ -380,14 +360,13 @@ bool SoundImporter::importStoredFile (const std::string& path, const std::string
     Digest digest {};
     if (takeStoredRating (uuid, info))
     {
-        std::string read, rebuilt;
-        if ((bytes == nullptr && ! SoundLibrary::readWholeFile (path, read))
-            || ! replaceObjectInfoInBuffer (rebuilt, bytes != nullptr ? *bytes : read, info))
+        std::string bytes, rebuilt;
+        if (! SoundLibrary::readWholeFile (path, bytes) || ! replaceObjectInfoInBuffer (rebuilt, bytes, info))
             return false;
         digest = digestOfText (rebuilt);
     }
-    else if (bytes != nullptr)
-        digest = digestOfText (*bytes);
+    else if (contents != nullptr)
+        digest = contents->digest;
     else if (! library.computeFileDigest (options.systemRoot, path, digest))
         return false;
 

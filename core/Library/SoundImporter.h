@@ -5,6 +5,7 @@
 #include "Library/ReplacingFile.h"
 #include "Library/SoundLibrary.h"
 #include "Library/StoredFileLedger.h"
+#include "Library/StoredFileReadAhead.h"
 
 #include <array>
 #include <cstdint>
@@ -50,6 +51,8 @@ public:
         a linked file whose target lies where the import's own path could not (outside the data
         folder, or inside "Internal" unless the options allow it) is listed as not taken. */
     bool importFolderContents (const std::string& folder, Placement placement);
+    /** Files of `readAhead` (which outlives the import) are taken as read there while unchanged. */
+    void useReadAhead (const StoredFileReadAhead* readAhead) noexcept { this->readAhead = readAhead; }
     /** Imports one stored sound held in memory; false when it was not taken, also when a load
         could not read it (a broken container or first record). */
     bool importBuffer (const std::string& bytes);
@@ -167,8 +170,9 @@ private:
     /** Whether the import may read the target of a linked file. */
     bool mayFollowLink (const std::string& link) const;
     bool importFileContent (const std::string& path, Placement placement);
-    /** `bytes`: the file's whole contents when read already, or null to read them from `path`. */
-    bool importStoredFile (const std::string& path, const std::string* bytes, const std::string& typeName, Placement placement);
+    /** `contents`: what the file's bytes say, when read already, or null to read them from `path`. */
+    bool importStoredFile (const std::string& path, const StoredFileReadAhead::Contents* contents, const std::string& typeName,
+                           Placement placement);
     bool importObjectInfoFile (const std::string& path);
 
     // Sample banks and collection files (SoundImporterCollections.cpp).
@@ -223,6 +227,7 @@ private:
     bool rowsRemoved = false;
     /** The stored sounds replaced (row id, whether only their information changed), told after the write. */
     std::vector<std::pair<std::int64_t, bool>> storedChanges;
+    const StoredFileReadAhead* readAhead = nullptr;
     /** The folder walk's progress items by folder, made ahead of the write where they can be. */
     std::map<std::string, std::unique_ptr<LibraryRoot::Progress>> levelProgress;
 };

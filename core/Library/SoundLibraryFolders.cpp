@@ -5,6 +5,7 @@
 #include "File/FileUtilities.h"
 #include "Library/LibraryRoot.h"
 #include "Library/SoundImporter.h"
+#include "Library/StoredFileReadAhead.h"
 #include "Library/SoundLibrary.h"
 
 #include <algorithm>
@@ -19,6 +20,10 @@ namespace Corvane
 {
 namespace
 {
+// What a rebuild keeps of its files' contents while it waits for the write lock, at most: about
+// 1 KB each. The files after these are read inside the write.
+constexpr std::size_t maxFilesReadAhead = 200000;
+
 // Removes what was taken from a drop folder (set lists are copied, not moved): every file but
 // those that failed, then the folders left empty. Answers whether `folder` itself went.
 bool clearDropFolder (const fs::path& folder, const fs::path& root, const std::set<std::string>& failed)
@@ -102,6 +107,11 @@ bool SoundLibrary::rebuildDatabase (const ImportOptions& options, ImportResult& 
     importer.prepareFolderProgress (databaseFolder);
     if (std::error_code error; fs::exists (collectionsFolder, error))
         importer.prepareFolderProgress (collectionsFolder);
+    // The sounds' files are read before the write lock is taken, so that other clients' writes
+    // wait only for the rows.
+    StoredFileReadAhead readAhead;
+    readAhead.readFolder (databaseFolder, maxFilesReadAhead);
+    importer.useReadAhead (&readAhead);
     bool rebuilt = false;
     {
         // The old table goes in the transaction that fills the new one: a rebuild cut short at any

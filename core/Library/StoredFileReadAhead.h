@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Storage/ObjectInfo.pb.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace Corvane
+{
+/** What an import needs of the small stored files of a folder, read before its transaction: a
+    rebuild then holds the library's write lock only to list the files, look at their status and
+    write their rows, instead of also reading, checking and digesting every file meanwhile.
+
+    A file's contents are handed out only while its status shows that it is still the file that was
+    read (device, inode, size, modification and change times), and only for a file whose last
+    change lies clearly before the read began: a change within the same tick of the file system's
+    clock would leave its times as they were. Reading ahead holds no lock; what it misses (a file
+    written meanwhile, a large one) is read by the import as before. */
+class StoredFileReadAhead
+{
+public:
+    using Digest = std::array<std::uint8_t, 16>;
+
+    /** What a stored file's bytes say of themselves. */
+    struct Contents
+    {
+        bool isStorageFile = false; ///< a storage container with a first payload
+        std::string typeName;       ///< of the first payload
+        std::int32_t version = 0;
+        bool described = false;     ///< an "ObjectInfo" record was read into `info`
+        ZubiProtocolMessage::ObjectInfo info;
+        bool readable = false;      ///< a load could read it (see isReadableStoredSound)
+        Digest digest {};           ///< of the whole file, when readable
+    };
+
+    /** Files of at least this size are left out: they show a progress of their own. */
+    static constexpr std::int64_t sizeLimit = 100001;
+
+    /** Reads the files of `folder` and of the folders below it that an import's walk enters (no
+        hidden or temporary names, no links), up to `maxFiles` files in all. */
+    void readFolder (const std::string& folder, std::size_t maxFiles);
+
+    /** The contents read of `path`, or null unless it was read and is still the same file. */
+    const Contents* find (const std::string& path) const;
+
+    /** The number of files whose contents are kept. */
+    std::size_t size() const noexcept { return entries.size(); }
+
+    /** The whole of a regular file smaller than `sizeLimit`, in one read; false for a larger or
+        unreadable file or one that grew while it was read. */
+    static bool readSmallFile (const std::string& path, std::string& bytes);
+
+    /** What the bytes of a stored file say of themselves. */
+    static void describe (const std::string& bytes, Contents& contents);
+
+private:
+    struct Identity
+    {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0, modifiedNs = 0, changedNs = 0;
+        bool operator== (const Identity&) const = default;
+    };
+    struct Entry
+    {
+        Identity identity;
+        Contents contents;
+    };
+
+    static bool identityOf (const std::string& path, Identity& identity);
+    void readFile (const std::string& path, std::int64_t startNs);
+    void walk (const std::string& folder, std::int64_t startNs, std::size_t maxFiles);
+
+    std::unordered_map<std::string, Entry> entries;
+};
+} // namespace Corvane
