@@ -20,8 +20,8 @@ namespace Corvane
 {
 namespace
 {
-// What a rebuild keeps of its files' contents while it waits for the write lock, at most: about
-// 1 KB each. The files after these are read inside the write.
+// What a folder walk keeps of its files' contents while it waits for the write lock, at most:
+// about 1 KB each. The files after these are read inside the write.
 constexpr std::size_t maxFilesReadAhead = 200000;
 
 // Removes what was taken from a drop folder (set lists are copied, not moved): every file but
@@ -54,6 +54,10 @@ bool SoundLibrary::importFolder (const ImportOptions& options, ImportResult& res
     SoundImporter importer (*this, options, result);
     importer.setRootFolder (path);
     importer.prepareFolderProgress (path);
+    // As in a rebuild, the files are read and checked before the write lock is taken.
+    StoredFileReadAhead readAhead;
+    readAhead.readFolder (path, maxFilesReadAhead);
+    importer.useReadAhead (&readAhead);
     bool imported = false;
     {
         SQLiteDatabase::ScopedTransaction transaction (*database);
