@@ -22,7 +22,7 @@ namespace
 {
 // What a folder walk keeps of its files' contents while it waits for the write lock, at most:
 // about 1 KB each. The files after these are read inside the write.
-constexpr std::size_t maxFilesReadAhead = 200000;
+constexpr std::size_t maxFilesReadAhead = 50000;
 
 // Removes what was taken from a drop folder (set lists are copied, not moved): every file but
 // those that failed, then the folders left empty. Answers whether `folder` itself went.
