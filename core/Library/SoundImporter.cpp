@@ -35,9 +35,6 @@ namespace
 {
 namespace SD = ZubiProtocolMessage::SoundDatabase;
 
-static_assert (StoredFileReadAhead::sizeLimit == SoundLibrary::progressThreshold,
-               "a file read whole in one go must be one that shows no progress of its own");
-
 // The type name and version of a storage file's first payload; false when it is no storage file.
 bool readFirstPayload (const std::string& path, std::string& typeName, std::int32_t& version)
 {

@@ -5,8 +5,8 @@
 #include "File/FileUtilities.h"
 #include "Library/LibraryRoot.h"
 #include "Library/SoundImporter.h"
-#include "Library/StoredFileReadAhead.h"
 #include "Library/SoundLibrary.h"
+#include "Library/StoredFileReadAhead.h"
 
 #include <algorithm>
 #include <filesystem>

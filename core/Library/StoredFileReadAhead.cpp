@@ -1,6 +1,7 @@
 #include "Library/StoredFileReadAhead.h"
 
 #include "File/FileOpening.h"
+#include "Library/SoundLibrary.h"
 #include "Library/StoredSoundCheck.h"
 #include "Storage/CodedStreamInput.h"
 #include "Storage/ObjectDescription.h"
@@ -8,12 +9,9 @@
 
 #include "Storage/FileInfo.pb.h"
 
-#include <Poco/MD5Engine.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -24,17 +22,22 @@ namespace fs = std::filesystem;
 
 namespace Corvane
 {
+static_assert (StoredFileReadAhead::sizeLimit == SoundLibrary::progressThreshold,
+               "a file read whole in one go must be one that shows no progress of its own");
+
 namespace
 {
-std::int64_t nanoseconds (const timespec& time) { return static_cast<std::int64_t> (time.tv_sec) * 1000000000 + time.tv_nsec; }
+constexpr std::int64_t nanosecondsPerSecond = 1000000000;
+
+std::int64_t nanoseconds (const timespec& time) { return static_cast<std::int64_t> (time.tv_sec) * nanosecondsPerSecond + time.tv_nsec; }
 
 // How long before the read a file's last change must lie for its times to show any later change:
 // the file system stamps times from a clock that moves in ticks, and one without fractions of a
 // second at all keeps them to one or two seconds.
-std::int64_t settledAfterNs (const struct stat& status)
+std::int64_t settledAfterNs (std::int64_t modifiedNs, std::int64_t changedNs)
 {
-    const bool wholeSeconds = status.st_mtim.tv_nsec == 0 && status.st_ctim.tv_nsec == 0;
-    return wholeSeconds ? 2000000000 : 100000000;
+    const bool wholeSeconds = modifiedNs % nanosecondsPerSecond == 0 && changedNs % nanosecondsPerSecond == 0;
+    return wholeSeconds ? 2 * nanosecondsPerSecond : nanosecondsPerSecond / 10;
 }
 } // namespace
 
@@ -93,12 +96,7 @@ void StoredFileReadAhead::describe (const std::string& bytes, Contents& contents
     contents.described = readObjectInfoFromBuffer (bytes, contents.info);
     contents.readable = contents.described && isReadableStoredSound (bytes);
     if (contents.readable)
-    {
-        Poco::MD5Engine engine;
-        engine.update (bytes);
-        const auto& digest = engine.digest();
-        std::copy_n (digest.begin(), std::min (digest.size(), contents.digest.size()), contents.digest.begin());
-    }
+        SoundLibrary::computeTextDigest (bytes, contents.digest);
 }
 
 void StoredFileReadAhead::readFolder (const std::string& folder, std::size_t maxFiles)
@@ -129,18 +127,15 @@ void StoredFileReadAhead::walk (const std::string& folder, std::int64_t startNs,
 
 void StoredFileReadAhead::readFile (const std::string& path, std::int64_t startNs)
 {
-    struct stat before {};
-    if (::stat (path.c_str(), &before) != 0 || before.st_size >= sizeLimit
-        || nanoseconds (before.st_ctim) >= startNs - settledAfterNs (before))
-        return;
     Entry entry;
     std::string bytes;
-    if (! identityOf (path, entry.identity) || ! readSmallFile (path, bytes))
+    if (! identityOf (path, entry.identity) || entry.identity.size >= sizeLimit
+        || entry.identity.changedNs >= startNs - settledAfterNs (entry.identity.modifiedNs, entry.identity.changedNs)
+        || ! readSmallFile (path, bytes))
         return;
     // A file replaced or written while it was read is left to the import.
     Identity after;
-    if (! identityOf (path, after) || ! (after == entry.identity)
-        || entry.identity.changedNs != nanoseconds (before.st_ctim) || entry.identity.inode != before.st_ino)
+    if (! identityOf (path, after) || ! (after == entry.identity))
         return;
     describe (bytes, entry.contents);
     entries.insert_or_assign (path, std::move (entry));
