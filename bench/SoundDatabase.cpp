@@ -1,5 +1,6 @@
 // The sound database at 100,000 sounds: writing records in one transaction, finding the row of a
-// UUID, listing the rows of data types, and deleting a fragmented selection of 10,000 rows.
+// UUID, reading a whole record by its row or UUID, listing the rows of data types, and deleting a
+// fragmented selection of 10,000 rows.
 
 #include "Database/SoundDatabase.h"
 #include "Database/SqlText.h"
@@ -88,6 +89,31 @@ static void RowIdOfAUuid (benchmark::State& state)
     }
 }
 BENCHMARK (RowIdOfAUuid)->Unit (benchmark::kMicrosecond);
+
+// A whole record, as an import reads the row it replaces (by UUID) and a client reads a row (by id).
+static void ReadRecordByRowIdOrUuid (benchmark::State& state)
+{
+    auto& lib = library();
+    const bool byUuid = state.range (0) != 0;
+    std::mt19937 random (2);
+    std::uniform_int_distribution<std::uint32_t> pick (0, tableRows - 1);
+    SoundDatabase::Record record;
+    std::int64_t read = 0;
+    for (auto _ : state)
+    {
+        const auto n = pick (random);
+        const bool found = byUuid ? lib.database.readRecordByUuid (uuidOf (n), record) : lib.database.readRecordWhereInt (SD::COLUMN_ID, n + 1, record);
+        if (! found || record.info().name() != "Sound " + std::to_string (n) || record.info().tag_size() != 2)
+        {
+            state.SkipWithError ("wrong record");
+            break;
+        }
+        ++read;
+    }
+    state.counters["records"] = static_cast<double> (read);
+    state.SetLabel (byUuid ? "by UUID" : "by row id");
+}
+BENCHMARK (ReadRecordByRowIdOrUuid)->ArgName ("byUuid")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 static void IdsForDataTypes (benchmark::State& state)
 {

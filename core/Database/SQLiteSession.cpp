@@ -7,6 +7,7 @@
 #include <Poco/Data/RecordSet.h>
 #include <Poco/Data/SQLite/Binder.h>
 #include <Poco/Data/SQLite/Connector.h>
+#include <Poco/Data/SQLite/Extractor.h>
 #include <Poco/Data/SQLite/SQLiteException.h>
 #include <Poco/Data/SQLite/Utility.h>
 #include <Poco/Data/Session.h>
@@ -306,6 +307,30 @@ bool SQLiteSession::selectPreparedText (const std::string& sql, std::int64_t par
     if (rc != SQLITE_DONE)
         Poco::Data::SQLite::Utility::throwException (Poco::Data::SQLite::Utility::dbHandle (*connection), rc, sql);
     return false;
+}
+
+void SQLiteSession::selectPrepared (const std::string& sql, Poco::Data::AbstractBinding::Ptr binding, Poco::Data::AbstractExtraction::Ptr extraction)
+{
+    const std::lock_guard lock (preparedStatementsMutex);
+    auto* statement = preparedStatement (sql);
+    const ReleaseAfterUse release { statement };
+
+    if (! binding.isNull())
+    {
+        binding->setBinder (new Poco::Data::SQLite::Binder (statement));
+        binding->bind (1);
+    }
+    Poco::SharedPtr<Poco::Data::SQLite::Extractor> extractor (new Poco::Data::SQLite::Extractor (statement));
+    extraction->setExtractor (extractor);
+    auto rc = sqlite3_step (statement);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step (statement))
+    {
+        extraction->extract (0);
+        // Its record of which columns were NULL is the row's.
+        extractor->reset();
+    }
+    if (rc != SQLITE_DONE)
+        Poco::Data::SQLite::Utility::throwException (Poco::Data::SQLite::Utility::dbHandle (*connection), rc, sql);
 }
 
 bool SQLiteSession::selectStrings (const std::string& sql, std::vector<std::string>& list)

@@ -82,6 +82,9 @@ public:
         parameter takes `parameter`, kept and callable like `selectPreparedInt64`; false (`value`
         unchanged) when there is no row. */
     bool selectPreparedText (const std::string& sql, std::int64_t parameter, std::string& value);
+    /** Runs a query with bound parameters (none when `binding` is null) through a statement kept
+        like `selectPreparedInt64`'s; every row goes to the extraction. */
+    void selectPrepared (const std::string& sql, Poco::Data::AbstractBinding::Ptr binding, Poco::Data::AbstractExtraction::Ptr extraction);
 
     /** The first column of every row, in result order (the list is emptied first). */
     bool selectStrings (const std::string& sql, std::vector<std::string>& list);

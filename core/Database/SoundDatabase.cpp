@@ -458,10 +458,8 @@ std::string SoundDatabase::getKeywordCandidatesTest (const ZubiProtocolMessage::
     return keywordIndex.candidatesTest (db, search, getHighestRowId());
 }
 
-bool SoundDatabase::readFirstRecord (const std::string& sql, Record& record)
+bool SoundDatabase::takeFirstRecord (std::vector<Record>& rows, Record& record)
 {
-    std::vector<Record> rows;
-    requireSession().execute (sql, new Poco::Data::Extraction<std::vector<Record>> (rows));
     if (rows.empty())
         return false;
     record.Clear();
@@ -469,23 +467,29 @@ bool SoundDatabase::readFirstRecord (const std::string& sql, Record& record)
     return true;
 }
 
+// Every column of a row costs more to prepare than to read: the statement is kept, one for each
+// column a record is looked up by.
 bool SoundDatabase::readRecordWhereInt (int column, std::int64_t value, Record& record)
 {
-    auto sql = "SELECT * FROM " + getSqlTableName() + " WHERE " + columnName (column) + "=";
-    appendInt64ToString (sql, value);
-    return readFirstRecord (sql, record);
+    std::vector<Record> rows;
+    Poco::Int64 parameter = value;
+    requireSession().selectPrepared ("SELECT * FROM " + getSqlTableName() + " WHERE " + columnName (column) + "=?",
+                                     new Poco::Data::Binding<Poco::Int64> (parameter), new Poco::Data::Extraction<std::vector<Record>> (rows));
+    return takeFirstRecord (rows, record);
 }
 
 bool SoundDatabase::readRecordWhereString (int column, const std::string& value, Record& record)
 {
-    return readFirstRecord ("SELECT * FROM " + getSqlTableName() + " WHERE " + columnName (column) + "=" + quoteSqlString (value), record);
+    std::vector<Record> rows;
+    std::string parameter = value;
+    requireSession().selectPrepared ("SELECT * FROM " + getSqlTableName() + " WHERE " + columnName (column) + "=?",
+                                     new Poco::Data::Binding<std::string> (parameter), new Poco::Data::Extraction<std::vector<Record>> (rows));
+    return takeFirstRecord (rows, record);
 }
 
 bool SoundDatabase::readRecordByUuid (const Uuid& uuid, Record& record)
 {
-    // Imports ask for mostly new UUIDs: a lookup on the index, prepared once, answers those
-    // without the statement that reads every column, which costs several times as much to prepare.
-    return hasRowForUuid (uuid) && readRecordWhereString (SD::COLUMN_UUID, uuidToBase64 (uuid), record);
+    return readRecordWhereString (SD::COLUMN_UUID, uuidToBase64 (uuid), record);
 }
 
 bool SoundDatabase::hasRowForUuid (const Uuid& uuid)

@@ -176,7 +176,8 @@ protected:
 private:
     std::string columnName (int column) const;
     std::string firstRowText (int selectColumn, int whereColumn, const std::string& literal, int orderColumn, int limit) const;
-    bool readFirstRecord (const std::string& sql, Record& record);
+    /** Moves the first of the rows into `record`; false when there is none. */
+    static bool takeFirstRecord (std::vector<Record>& rows, Record& record);
 
     SoundDatabaseKeywordIndex keywordIndex;
 };

@@ -260,6 +260,37 @@ TEST_F (SessionFixture, AKeptStatementRunsAgainWithNewValuesAndAFailedRunLeavesN
     EXPECT_THROW (insert (5), Poco::Data::DataException);
 }
 
+TEST_F (SessionFixture, AKeptQueryExtractsEveryRowWithItsOwnNullsAndRunsAgainWithNewValues)
+{
+    session->execute ("CREATE TABLE N(id INTEGER PRIMARY KEY, name TEXT, value INTEGER)");
+    session->execute ("INSERT INTO N VALUES(1,'a',10),(2,NULL,20),(3,'c',NULL),(4,NULL,NULL),(5,'e',50)");
+    const auto select = [this] (Poco::Int64 from)
+    {
+        std::vector<std::string> names;
+        std::vector<Poco::Int64> values;
+        // Two extractions from the one statement's rows, as a record's columns are read.
+        session->selectPrepared ("SELECT name FROM N WHERE id>=? ORDER BY id", new Poco::Data::Binding<Poco::Int64> (from),
+                                 new Poco::Data::Extraction<std::vector<std::string>> (names, std::string ("null")));
+        session->selectPrepared ("SELECT value FROM N WHERE id>=? ORDER BY id", new Poco::Data::Binding<Poco::Int64> (from),
+                                 new Poco::Data::Extraction<std::vector<Poco::Int64>> (values, Poco::Int64 { -1 }));
+        return std::pair (names, values);
+    };
+
+    // A NULL is the row's own: neither the NULL before a value nor the value before a NULL carries over.
+    EXPECT_EQ (select (1), std::pair (std::vector<std::string> { "a", "null", "c", "null", "e" }, std::vector<Poco::Int64> { 10, 20, -1, -1, 50 }));
+    EXPECT_EQ (select (3), std::pair (std::vector<std::string> { "c", "null", "e" }, std::vector<Poco::Int64> { -1, -1, 50 }));
+    EXPECT_EQ (select (6), std::pair (std::vector<std::string> {}, std::vector<Poco::Int64> {}));
+
+    auto* db = Poco::Data::SQLite::Utility::dbHandle (session->getConnection());
+    for (auto* statement = sqlite3_next_stmt (db, nullptr); statement != nullptr; statement = sqlite3_next_stmt (db, statement))
+        EXPECT_EQ (sqlite3_stmt_busy (statement), 0) << sqlite3_sql (statement);
+    std::vector<std::string> none;
+    Poco::Int64 id = 1;
+    EXPECT_THROW (session->selectPrepared ("SELECT name FROM Missing WHERE id=?", new Poco::Data::Binding<Poco::Int64> (id),
+                                           new Poco::Data::Extraction<std::vector<std::string>> (none)),
+                  Poco::Data::DataException);
+}
+
 TEST_F (SessionFixture, AKeptLookupAnswersEveryReaderThreadWhileTheWriterRunsItsOwnKeptStatements)
 {
     session->execute ("CREATE TABLE K(name TEXT)");
