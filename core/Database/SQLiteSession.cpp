@@ -253,20 +253,8 @@ sqlite3_stmt* SQLiteSession::preparedStatement (const std::string& sql)
 
 bool SQLiteSession::executePrepared (const std::string& sql, Poco::Data::AbstractBinding::Ptr binding)
 {
-    const std::lock_guard lock (preparedStatementsMutex);
-    auto* statement = preparedStatement (sql);
-    const ReleaseAfterUse release { statement };
-
-    if (! binding.isNull())
-    {
-        binding->setBinder (new Poco::Data::SQLite::Binder (statement));
-        binding->bind (1);
-    }
-    auto rc = sqlite3_step (statement);
-    while (rc == SQLITE_ROW)
-        rc = sqlite3_step (statement);
-    if (rc != SQLITE_DONE)
-        Poco::Data::SQLite::Utility::throwException (Poco::Data::SQLite::Utility::dbHandle (*connection), rc, sql);
+    // Without an extraction, the rows of a write's statement are stepped past.
+    selectPrepared (sql, std::move (binding), nullptr);
     return true;
 }
 
@@ -320,15 +308,20 @@ void SQLiteSession::selectPrepared (const std::string& sql, Poco::Data::Abstract
         binding->setBinder (new Poco::Data::SQLite::Binder (statement));
         binding->bind (1);
     }
-    Poco::SharedPtr<Poco::Data::SQLite::Extractor> extractor (new Poco::Data::SQLite::Extractor (statement));
-    extraction->setExtractor (extractor);
+    Poco::SharedPtr<Poco::Data::SQLite::Extractor> extractor;
+    if (! extraction.isNull())
+    {
+        extractor = new Poco::Data::SQLite::Extractor (statement);
+        extraction->setExtractor (extractor);
+    }
     auto rc = sqlite3_step (statement);
     for (; rc == SQLITE_ROW; rc = sqlite3_step (statement))
-    {
-        extraction->extract (0);
-        // Its record of which columns were NULL is the row's.
-        extractor->reset();
-    }
+        if (! extraction.isNull())
+        {
+            extraction->extract (0);
+            // Its record of which columns were NULL is the row's.
+            extractor->reset();
+        }
     if (rc != SQLITE_DONE)
         Poco::Data::SQLite::Utility::throwException (Poco::Data::SQLite::Utility::dbHandle (*connection), rc, sql);
 }
