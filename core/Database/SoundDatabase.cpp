@@ -514,7 +514,9 @@ void SoundDatabase::selectInt64Where (int whereColumn, const std::string& value,
 {
     if (getColumn (whereColumn) == nullptr || getColumn (selectColumn) == nullptr)
         return;
-    requireSession().selectInt64 (firstRowText (selectColumn, whereColumn, quoteSqlString (value), orderColumn, limit), result);
+    // Most ask for a row's id by its UUID, once for each sound of an import or a list: the
+    // statement is kept instead of prepared again for each.
+    requireSession().selectPreparedInt64 (firstRowText (selectColumn, whereColumn, "?", orderColumn, limit), value, result);
 }
 
 void SoundDatabase::selectColumnWhere (int whereColumn, std::int64_t value, int selectColumn, std::string& text, int orderColumn, int limit)

@@ -270,7 +270,7 @@ TEST_F (SoundDatabaseFixture, SingleRowLookupsAnswerTheFirstOfSeveralRows)
     StatementTrace trace (*database.getSession());
     database.selectInt64Where (SD::COLUMN_UUID, "a'b", SD::COLUMN_ID, rowId, SD::COLUMN_NAME, 1);
     database.readRecordWhereInt (SD::COLUMN_ID, 5000000000LL, record);
-    EXPECT_EQ (trace.take(), (std::vector<std::string> { "SELECT ID FROM SoundDatabase WHERE UUID='a''b' ORDER BY Name LIMIT 1",
+    EXPECT_EQ (trace.take(), (std::vector<std::string> { "SELECT ID FROM SoundDatabase WHERE UUID=? ORDER BY Name LIMIT 1",
                                                          "SELECT * FROM SoundDatabase WHERE ID=?" }));
 }
 
