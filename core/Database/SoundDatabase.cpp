@@ -458,8 +458,13 @@ std::string SoundDatabase::getKeywordCandidatesTest (const ZubiProtocolMessage::
     return keywordIndex.candidatesTest (db, search, getHighestRowId());
 }
 
-bool SoundDatabase::takeFirstRecord (std::vector<Record>& rows, Record& record)
+// Every column of a row costs more to prepare than to read: the statement is kept, one for each
+// column a record is looked up by.
+bool SoundDatabase::readFirstRecordWhere (int column, Poco::Data::AbstractBinding::Ptr value, Record& record)
 {
+    std::vector<Record> rows;
+    requireSession().selectPrepared ("SELECT * FROM " + getSqlTableName() + " WHERE " + columnName (column) + "=?", std::move (value),
+                                     new Poco::Data::Extraction<std::vector<Record>> (rows));
     if (rows.empty())
         return false;
     record.Clear();
@@ -467,24 +472,16 @@ bool SoundDatabase::takeFirstRecord (std::vector<Record>& rows, Record& record)
     return true;
 }
 
-// Every column of a row costs more to prepare than to read: the statement is kept, one for each
-// column a record is looked up by.
 bool SoundDatabase::readRecordWhereInt (int column, std::int64_t value, Record& record)
 {
-    std::vector<Record> rows;
     Poco::Int64 parameter = value;
-    requireSession().selectPrepared ("SELECT * FROM " + getSqlTableName() + " WHERE " + columnName (column) + "=?",
-                                     new Poco::Data::Binding<Poco::Int64> (parameter), new Poco::Data::Extraction<std::vector<Record>> (rows));
-    return takeFirstRecord (rows, record);
+    return readFirstRecordWhere (column, new Poco::Data::Binding<Poco::Int64> (parameter), record);
 }
 
 bool SoundDatabase::readRecordWhereString (int column, const std::string& value, Record& record)
 {
-    std::vector<Record> rows;
     std::string parameter = value;
-    requireSession().selectPrepared ("SELECT * FROM " + getSqlTableName() + " WHERE " + columnName (column) + "=?",
-                                     new Poco::Data::Binding<std::string> (parameter), new Poco::Data::Extraction<std::vector<Record>> (rows));
-    return takeFirstRecord (rows, record);
+    return readFirstRecordWhere (column, new Poco::Data::Binding<std::string> (parameter), record);
 }
 
 bool SoundDatabase::readRecordByUuid (const Uuid& uuid, Record& record)

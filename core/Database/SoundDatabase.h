@@ -176,8 +176,8 @@ protected:
 private:
     std::string columnName (int column) const;
     std::string firstRowText (int selectColumn, int whereColumn, const std::string& literal, int orderColumn, int limit) const;
-    /** Moves the first of the rows into `record`; false when there is none. */
-    static bool takeFirstRecord (std::vector<Record>& rows, Record& record);
+    /** Reads into `record` the first row whose column holds the bound value; false when there is none. */
+    bool readFirstRecordWhere (int column, Poco::Data::AbstractBinding::Ptr value, Record& record);
 
     SoundDatabaseKeywordIndex keywordIndex;
 };
