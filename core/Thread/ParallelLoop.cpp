@@ -4,7 +4,11 @@
 
 namespace Corvane
 {
-ParallelLoop::ParallelLoop (int helperCount) : numHelpers (std::max (helperCount, 0)) {}
+ParallelLoop::ParallelLoop (int helperCount, std::chrono::milliseconds idle)
+    : numHelpers (std::max (helperCount, 0)), idleLimit (idle), helpers (static_cast<std::size_t> (numHelpers)),
+      running (static_cast<std::size_t> (numHelpers), false)
+{
+}
 
 ParallelLoop::~ParallelLoop()
 {
@@ -14,7 +18,8 @@ ParallelLoop::~ParallelLoop()
     }
     wake.notify_all();
     for (auto& helper : helpers)
-        helper.join();
+        if (helper.joinable())
+            helper.join();
 }
 
 int ParallelLoop::helpersForFileWork()
@@ -23,19 +28,37 @@ int ParallelLoop::helpersForFileWork()
     return std::clamp (cores / 2 - 1, 0, 1);
 }
 
+int ParallelLoop::helpersForChecks()
+{
+    const auto cores = static_cast<int> (std::thread::hardware_concurrency());
+    return std::clamp (cores / 4, 0, 3);
+}
+
+int ParallelLoop::runningHelpers() const
+{
+    const std::lock_guard lock (mutex);
+    return static_cast<int> (std::count (running.begin(), running.end(), true));
+}
+
 void ParallelLoop::startHelpers()
 {
-    helpers.reserve (static_cast<std::size_t> (numHelpers));
-    for (int i = 0; i < numHelpers; ++i)
-        helpers.emplace_back ([this] { helperLoop(); });
+    for (std::size_t slot = 0; slot < helpers.size(); ++slot)
+    {
+        if (running[slot])
+            continue;
+        // An idle helper that ended has let go of the mutex for good; only its return is left.
+        if (helpers[slot].joinable())
+            helpers[slot].join();
+        helpers[slot] = std::thread ([this, slot] { helperLoop (slot); });
+        running[slot] = true;
+    }
 }
 
 void ParallelLoop::beginLoop (std::size_t iterations, const std::function<void (std::size_t)>& loopBody)
 {
-    if (helpers.empty())
-        startHelpers();
     {
         const std::lock_guard lock (mutex);
+        startHelpers();
         body = &loopBody;
         count = iterations;
         nextIndex = 0;
@@ -85,18 +108,22 @@ bool ParallelLoop::runNextIteration (std::unique_lock<std::mutex>& lock)
     return true;
 }
 
-void ParallelLoop::helperLoop()
+void ParallelLoop::helperLoop (std::size_t slot)
 {
-    std::uint64_t seen = 0;
+    std::unique_lock lock (mutex);
+    // A helper started for a loop takes part in it.
+    std::uint64_t seen = loopNumber - 1;
+    lock.unlock();
     for (;;)
     {
+        lock.lock();
+        if (! wake.wait_for (lock, idleLimit, [&] { return stopping || loopNumber != seen; }) || stopping)
         {
-            std::unique_lock lock (mutex);
-            wake.wait (lock, [&] { return stopping || loopNumber != seen; });
-            if (stopping)
-                return;
-            seen = loopNumber;
+            running[slot] = false;
+            return;
         }
+        seen = loopNumber;
+        lock.unlock();
         if (runIterations())
             finished.notify_one();
     }

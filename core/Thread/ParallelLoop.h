@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -12,12 +13,13 @@ namespace Corvane
 {
 /** A few threads that share the iterations of a loop with the thread that runs it. They are
     started with the first loop that has more than one iteration and wait between loops, so
-    that a loop of ten short iterations costs no thread start. */
+    that a loop of ten short iterations costs no thread start; after `idleLimit` without a loop
+    they end, so that an idle program keeps no threads for work it did once. */
 class ParallelLoop
 {
 public:
     /** A loop runner with this many threads besides the caller's (none: every loop runs on the caller). */
-    explicit ParallelLoop (int numHelpers);
+    explicit ParallelLoop (int numHelpers, std::chrono::milliseconds idleLimit = std::chrono::seconds (2));
     /** Waits for the threads to end; no loop may be running. */
     ~ParallelLoop();
 
@@ -33,9 +35,18 @@ public:
         More helpers mostly contended in the file system's locks and raised the CPU time. */
     static int helpersForFileWork();
 
+    /** A helper count for work that only computes (reading and checking stored sounds): a
+        quarter of the cores, at most three, so that the audio and the other clients keep theirs. */
+    static int helpersForChecks();
+
+    /** The helper threads running now, waiting for a loop or in one. */
+    int runningHelpers() const;
+
 private:
+    /** Starts the helpers that are not running (those that ended when idle are joined first); call
+        with `mutex` held. */
     void startHelpers();
-    void helperLoop();
+    void helperLoop (std::size_t slot);
     /** Starts a loop of `body` on the helpers; call with the turn held. */
     void beginLoop (std::size_t iterations, const std::function<void (std::size_t)>& body);
     /** Runs iterations until none is left; true when this call ran the last one to finish. */
@@ -44,10 +55,13 @@ private:
     bool runNextIteration (std::unique_lock<std::mutex>& lock);
 
     const int numHelpers;
+    const std::chrono::milliseconds idleLimit;
     std::vector<std::thread> helpers;
     std::mutex runMutex;
 
-    std::mutex mutex;
+    mutable std::mutex mutex;
+    /** Per helper: whether its thread runs (an idle one clears it as it ends). */
+    std::vector<bool> running;
     std::condition_variable wake;
     std::condition_variable finished;
     const std::function<void (std::size_t)>* body = nullptr;

@@ -76,3 +76,42 @@ TEST (ParallelLoop, LoopsFromSeveralThreadsTakeTurns)
         caller.join();
     EXPECT_EQ (failures.load(), 0);
 }
+
+TEST (ParallelLoop, IdleHelpersEndAndComeBackForTheNextLoop)
+{
+    ParallelLoop loop (3, std::chrono::milliseconds (50));
+    EXPECT_EQ (loop.runningHelpers(), 0) << "no thread before the first loop";
+    for (int round = 0; round < 3; ++round)
+    {
+        std::vector<std::atomic<int>> calls (64);
+        loop.run (calls.size(),
+                  [&] (std::size_t i)
+                  {
+                      std::this_thread::sleep_for (std::chrono::microseconds (100));
+                      ++calls[i];
+                  });
+        for (auto& count : calls)
+            ASSERT_EQ (count.load(), 1) << "round " << round;
+        EXPECT_EQ (loop.runningHelpers(), 3) << "round " << round;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        while (loop.runningHelpers() > 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        EXPECT_EQ (loop.runningHelpers(), 0) << "round " << round << ": idle helpers are still running";
+    }
+}
+
+TEST (ParallelLoop, LoopsThatBeginAsHelpersEndRunWhole)
+{
+    // Helpers that end after a millisecond meet loops that begin just then.
+    ParallelLoop loop (2, std::chrono::milliseconds (1));
+    int failures = 0;
+    for (int round = 0; round < 1000; ++round)
+    {
+        std::vector<std::atomic<int>> calls (4);
+        loop.run (calls.size(), [&] (std::size_t i) { ++calls[i]; });
+        for (auto& count : calls)
+            failures += count.load() == 1 ? 0 : 1;
+        std::this_thread::sleep_for (std::chrono::microseconds (round % 5 * 400));
+    }
+    EXPECT_EQ (failures, 0);
+}
