@@ -83,6 +83,15 @@ struct Tally
     std::map<std::string, std::int64_t> longestByCall;
     std::set<std::int64_t> touched;
     std::vector<std::string> unanswered;
+    /** Every call: which client made it, which call it was, when it began and when its answer came. */
+    struct Span
+    {
+        const void* client;
+        const char* call;
+        Clock::time_point start;
+        Clock::time_point end;
+    };
+    std::vector<Span> spans;
 
     void touch (std::int64_t rowId)
     {
@@ -113,6 +122,7 @@ protected:
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - callStart).count();
         {
             const std::lock_guard lock (tally.mutex);
+            tally.spans.push_back ({ this, callName, callStart, Clock::now() });
             auto& longestOfItsKind = tally.longestByCall[callName];
             longestOfItsKind = std::max (longestOfItsKind, static_cast<std::int64_t> (waited));
             if (waited > tally.longestWaitMs.load())
@@ -616,6 +626,35 @@ std::jthread startWalker (const std::string& name, std::unique_ptr<InstrumentCon
     });
 }
 
+/** The calls that waited longer than the goal, by kind, and the longest of them each with the
+    calls of the other clients that ran over it, so that a slow answer names what it waited behind. */
+void reportSlowCalls (const Tally& tally, Clock::time_point begun, std::chrono::milliseconds goal)
+{
+    const auto ms = [] (Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds> (d).count(); };
+    std::vector<const Tally::Span*> slow;
+    std::map<std::string, int> slowByCall;
+    for (const auto& span : tally.spans)
+        if (span.end - span.start > goal)
+        {
+            slow.push_back (&span);
+            ++slowByCall[span.call];
+        }
+    std::cout << "library walk: " << slow.size() << " of " << tally.spans.size() << " calls waited over " << goal.count() << " ms";
+    for (const auto& [call, n] : slowByCall)
+        std::cout << " " << call << ": " << n;
+    std::cout << std::endl;
+    std::sort (slow.begin(), slow.end(), [] (const auto* a, const auto* b) { return a->end - a->start > b->end - b->start; });
+    for (std::size_t i = 0; i < std::min<std::size_t> (slow.size(), 12); ++i)
+    {
+        const auto& span = *slow[i];
+        std::cout << "library walk: " << span.call << " " << ms (span.end - span.start) << " ms at " << ms (span.start - begun) << " ms, beside";
+        for (const auto& other : tally.spans)
+            if (other.client != span.client && other.start < span.end && other.end > span.start && other.end - other.start > goal / 4)
+                std::cout << " " << other.call << " " << ms (other.start - span.start) << "+" << ms (other.end - other.start);
+        std::cout << std::endl;
+    }
+}
+
 using InstrumentLibraryWalk = RunningInstrument;
 } // namespace
 
@@ -642,6 +681,7 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesO
         }
     }
 
+    const auto walkBegun = Clock::now();
     {
         std::vector<std::jthread> clients;
         clients.push_back (startWalker<Editor> ("First Editor", connect ("First Editor", callDeadlineMs()), seed + 1, tally, seeds));
@@ -738,6 +778,7 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesO
     for (const auto& [call, waited] : tally.longestByCall)
         std::cout << " " << call << ": " << waited;
     std::cout << std::endl;
+    reportSlowCalls (tally, walkBegun, std::chrono::milliseconds (2000));
     std::cout << "library walk: program memory (s: MB)";
     for (const auto& [second, megabytes] : memory)
         std::cout << " " << second << ": " << static_cast<int> (megabytes);
