@@ -173,7 +173,7 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
     try
     {
         auto& item = levelProgress[folder];
-        if (item == nullptr)
+        if (item == nullptr && library.mayMakeProgress (options.systemRoot))
             item = library.makeProgress (options.systemRoot, levelProgressName (folder), countFilesInFolder (folder, true));
         progress = item.get();
 
@@ -194,6 +194,14 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
                 files.push_back (entry->path());
         }
 
+        if (readAhead != nullptr)
+        {
+            std::vector<std::string> paths;
+            paths.reserve (files.size());
+            for (const auto& file : files)
+                paths.push_back (file.string());
+            readAhead->readAgain (paths);
+        }
         for (const auto& file : files)
         {
             if (library.wasAbandonedSince (generation))
@@ -544,7 +552,12 @@ bool SoundImporter::importBuffers (const std::vector<std::string>& buffers, cons
     {
         // Prepared before the rows' turn, which may not have come yet: a turn taken early is
         // waited for by the first row, and no preparation may wait for the write lock.
-        library.storedFileWork.run (buffers.size(), [&] (std::size_t i) { ready[i] = prepareBuffer (buffers[i], prepared[i]) ? 1 : 0; });
+        // Checking is computing and runs wide; writing small files contends in the file system.
+        library.storedSoundChecks.run (buffers.size(), [&] (std::size_t i) { ready[i] = checkBuffer (buffers[i], prepared[i]) ? 1 : 0; });
+        library.storedFileWork.run (buffers.size(), [&] (std::size_t i) {
+            if (ready[i] != 0)
+                ready[i] = placeBuffer (buffers[i], prepared[i]) ? 1 : 0;
+        });
         // Once every file placed ahead is in, their syncs run beside the rows and share a journal commit.
         for (auto& buffer : prepared)
             if (buffer.pending.file != nullptr)
@@ -575,7 +588,7 @@ void SoundImporter::forgetPlacedAhead (std::vector<PreparedBuffer>& prepared)
         }
 }
 
-bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& prepared) const
+bool SoundImporter::checkBuffer (const std::string& buffer, PreparedBuffer& prepared) const
 {
     try
     {
@@ -594,16 +607,27 @@ bool SoundImporter::prepareBuffer (const std::string& buffer, PreparedBuffer& pr
             return false;
 
         prepared.digest = digestOfText (buffer);
-        if (! options.dryRun)
-        {
-            prepared.pending.file = std::make_unique<ReplacingFile> (library.getFilePathForUuid (prepared.uuid));
-            prepared.written = prepared.pending.file->write (buffer);
-            // Most imported sounds are new: their files take their places before the rows' turn.
-            // Never beside a row that lost its file: a stop before the commit would leave that
-            // row with another sound's content. A row that comes meanwhile is found in the turn.
-            if (prepared.written && ! library.getDatabase()->hasRowForUuid (prepared.uuid))
-                library.getStoredFileLedger().placeAhead (prepared.pending);
-        }
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool SoundImporter::placeBuffer (const std::string& buffer, PreparedBuffer& prepared) const
+{
+    if (options.dryRun)
+        return true;
+    try
+    {
+        prepared.pending.file = std::make_unique<ReplacingFile> (library.getFilePathForUuid (prepared.uuid));
+        prepared.written = prepared.pending.file->write (buffer);
+        // Most imported sounds are new: their files take their places before the rows' turn.
+        // Never beside a row that lost its file: a stop before the commit would leave that
+        // row with another sound's content. A row that comes meanwhile is found in the turn.
+        if (prepared.written && ! library.getDatabase()->hasRowForUuid (prepared.uuid))
+            library.getStoredFileLedger().placeAhead (prepared.pending);
         return true;
     }
     catch (const std::exception&)

@@ -52,7 +52,7 @@ public:
         folder, or inside "Internal" unless the options allow it) is listed as not taken. */
     bool importFolderContents (const std::string& folder, Placement placement);
     /** Files of `readAhead` (which outlives the import) are taken as read there while unchanged. */
-    void useReadAhead (const StoredFileReadAhead* readAhead) noexcept { this->readAhead = readAhead; }
+    void useReadAhead (StoredFileReadAhead* readAhead) noexcept { this->readAhead = readAhead; }
     /** Imports one stored sound held in memory; false when it was not taken, also when a load
         could not read it (a broken container or first record). */
     bool importBuffer (const std::string& bytes);
@@ -150,10 +150,13 @@ private:
         bool written = false;
     };
 
-    /** Makes the buffer ready when nothing of it depends on the database (its UUID and rating
-        stay); false when it must go the whole way through `importBuffer`. Touches no state of
-        the import, so buffers are prepared side by side. */
-    bool prepareBuffer (const std::string& buffer, PreparedBuffer& prepared) const;
+    /** Reads and checks the buffer, ready for `placeBuffer` when nothing of it depends on the
+        database (its UUID and rating stay); false when it must go the whole way through
+        `importBuffer`. Touches no state of the import, so buffers are checked side by side. */
+    bool checkBuffer (const std::string& buffer, PreparedBuffer& prepared) const;
+    /** Writes a checked buffer's file beside the stored one, side by side with the others; false
+        when the buffer must go the whole way through `importBuffer` after all. */
+    bool placeBuffer (const std::string& buffer, PreparedBuffer& prepared) const;
     /** `importBuffer` for a prepared buffer. */
     bool importPrepared (PreparedBuffer& prepared, const std::string& buffer);
     /** Takes back the files placed ahead for buffers whose rows did not go in. */
@@ -227,7 +230,7 @@ private:
     bool rowsRemoved = false;
     /** The stored sounds replaced (row id, whether only their information changed), told after the write. */
     std::vector<std::pair<std::int64_t, bool>> storedChanges;
-    const StoredFileReadAhead* readAhead = nullptr;
+    StoredFileReadAhead* readAhead = nullptr;
     /** The folder walk's progress items by folder, made ahead of the write where they can be. */
     std::map<std::string, std::unique_ptr<LibraryRoot::Progress>> levelProgress;
 };

@@ -145,8 +145,10 @@ public:
     /** Sends `storedObjectChanged` for each row (once a row, content before metadata), with the
         object-tree lock taken first: call with no write of the library open. */
     void notifyStoredObjectsChanged (const std::vector<std::pair<std::int64_t, bool>>& changes);
-    /** A progress item of the root, or null: none while this thread is in the library's write or
-        its line, unless the root makes items without the object-tree lock. */
+    /** Whether `makeProgress` would make an item: not while this thread is in the library's write
+        or its line, unless the root makes items without the object-tree lock. */
+    bool mayMakeProgress (ProductContext* systemRoot);
+    /** A progress item of the root, or null where `mayMakeProgress` says so. */
     std::unique_ptr<LibraryRoot::Progress> makeProgress (ProductContext* systemRoot, const std::string& name, std::int64_t total);
     /** The root's hold for making or removing many progress items at once, where `makeProgress`
         would make them; null otherwise. */
@@ -466,6 +468,8 @@ private:
     /** Prepares the stored files of an import request before its rows' turn. Its loops never
         wait for the write lock: an import's turn is taken before it prepares. */
     ParallelLoop storedFileWork { ParallelLoop::helpersForFileWork() };
+    /** Reads and checks the stored files of a folder import or a rebuild side by side. */
+    ParallelLoop storedSoundChecks { ParallelLoop::helpersForChecks() };
     /** Moves the stored files of deleted rows aside, many folders side by side. */
     ParallelLoop storedFileRemovals { 15 };
     /** Removes the files moved aside, while the next requests run. */

@@ -55,7 +55,7 @@ bool SoundLibrary::importFolder (const ImportOptions& options, ImportResult& res
     importer.setRootFolder (path);
     importer.prepareFolderProgress (path);
     // As in a rebuild, the files are read and checked before the write lock is taken.
-    StoredFileReadAhead readAhead;
+    StoredFileReadAhead readAhead (&storedSoundChecks);
     readAhead.readFolder (path, maxFilesReadAhead);
     importer.useReadAhead (&readAhead);
     bool imported = false;
@@ -113,7 +113,7 @@ bool SoundLibrary::rebuildDatabase (const ImportOptions& options, ImportResult& 
         importer.prepareFolderProgress (collectionsFolder);
     // The sounds' files are read before the write lock is taken, so that other clients' writes
     // wait only for the rows.
-    StoredFileReadAhead readAhead;
+    StoredFileReadAhead readAhead (&storedSoundChecks);
     readAhead.readFolder (databaseFolder, maxFilesReadAhead);
     importer.useReadAhead (&readAhead);
     bool rebuilt = false;

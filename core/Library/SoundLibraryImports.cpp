@@ -104,20 +104,24 @@ bool SoundLibrary::isInWrite()
     return database != nullptr && database->getSession()->getWriteLock().isHeldOrAwaitedByCurrentThread();
 }
 
-std::unique_ptr<LibraryRoot::Progress> SoundLibrary::makeProgress (ProductContext* systemRoot, const std::string& name, std::int64_t total)
+bool SoundLibrary::mayMakeProgress (ProductContext* systemRoot)
 {
     auto* root = LibraryRoot::of (systemRoot);
-    if (root == nullptr || (! root->makesProgressWithoutTreeLock() && isInWrite()))
+    return root != nullptr && (root->makesProgressWithoutTreeLock() || ! isInWrite());
+}
+
+std::unique_ptr<LibraryRoot::Progress> SoundLibrary::makeProgress (ProductContext* systemRoot, const std::string& name, std::int64_t total)
+{
+    if (! mayMakeProgress (systemRoot))
         return nullptr;
-    return root->createLibraryProgress (name, total);
+    return LibraryRoot::of (systemRoot)->createLibraryProgress (name, total);
 }
 
 std::unique_ptr<LibraryRoot::ProgressHold> SoundLibrary::holdProgress (ProductContext* systemRoot)
 {
-    auto* root = LibraryRoot::of (systemRoot);
-    if (root == nullptr || (! root->makesProgressWithoutTreeLock() && isInWrite()))
+    if (! mayMakeProgress (systemRoot))
         return nullptr;
-    return root->holdProgress();
+    return LibraryRoot::of (systemRoot)->holdProgress();
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "Storage/CodedStreamInput.h"
 #include "Storage/ObjectDescription.h"
 #include "Storage/StorageFileHeader.h"
+#include "Thread/ParallelLoop.h"
 
 #include "Storage/FileInfo.pb.h"
 
@@ -30,6 +31,13 @@ namespace
 constexpr std::int64_t nanosecondsPerSecond = 1000000000;
 
 std::int64_t nanoseconds (const timespec& time) { return static_cast<std::int64_t> (time.tv_sec) * nanosecondsPerSecond + time.tv_nsec; }
+
+std::int64_t realTimeNs()
+{
+    timespec now {};
+    ::clock_gettime (CLOCK_REALTIME, &now);
+    return nanoseconds (now);
+}
 
 // How long before the read a file's last change must lie for its times to show any later change:
 // the file system stamps times from a clock that moves in ticks, and one without fractions of a
@@ -101,16 +109,28 @@ void StoredFileReadAhead::describe (const std::string& bytes, Contents& contents
 
 void StoredFileReadAhead::readFolder (const std::string& folder, std::size_t maxFiles)
 {
-    timespec now {};
-    ::clock_gettime (CLOCK_REALTIME, &now);
-    walk (folder, nanoseconds (now), maxFiles);
+    // Times before the walk: a file changed while it was walked is not taken as settled.
+    const auto startNs = realTimeNs();
+    std::vector<std::string> paths;
+    walk (folder, maxFiles, paths);
+    readFiles (paths, startNs);
 }
 
-void StoredFileReadAhead::walk (const std::string& folder, std::int64_t startNs, std::size_t maxFiles)
+void StoredFileReadAhead::readAgain (const std::vector<std::string>& paths)
+{
+    const auto startNs = realTimeNs();
+    std::vector<std::string> missing;
+    for (const auto& path : paths)
+        if (find (path) == nullptr)
+            missing.push_back (path);
+    readFiles (missing, startNs);
+}
+
+void StoredFileReadAhead::walk (const std::string& folder, std::size_t maxFiles, std::vector<std::string>& paths)
 {
     std::error_code error;
     std::vector<std::string> folders;
-    for (fs::directory_iterator entry (folder, error), end; ! error && entry != end && entries.size() < maxFiles;
+    for (fs::directory_iterator entry (folder, error), end; ! error && entry != end && paths.size() < maxFiles;
          entry.increment (error))
     {
         const auto name = entry->path().filename().string();
@@ -119,26 +139,40 @@ void StoredFileReadAhead::walk (const std::string& folder, std::int64_t startNs,
         if (entry->is_directory (error))
             folders.push_back (entry->path().string());
         else if (entry->is_regular_file (error))
-            readFile (entry->path().string(), startNs);
+            paths.push_back (entry->path().string());
     }
     for (const auto& inner : folders)
-        walk (inner, startNs, maxFiles);
+        walk (inner, maxFiles, paths);
 }
 
-void StoredFileReadAhead::readFile (const std::string& path, std::int64_t startNs)
+void StoredFileReadAhead::readFiles (const std::vector<std::string>& paths, std::int64_t startNs)
 {
-    Entry entry;
+    std::vector<Entry> read (paths.size());
+    std::vector<char> kept (paths.size(), 0);
+    const auto readOne = [&] (std::size_t i) { kept[i] = readFile (paths[i], startNs, read[i]) ? 1 : 0; };
+    if (checks != nullptr)
+        checks->run (paths.size(), readOne);
+    else
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            readOne (i);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (kept[i] != 0)
+            entries.insert_or_assign (paths[i], std::move (read[i]));
+}
+
+bool StoredFileReadAhead::readFile (const std::string& path, std::int64_t startNs, Entry& entry)
+{
     std::string bytes;
     if (! identityOf (path, entry.identity) || entry.identity.size >= sizeLimit
         || entry.identity.changedNs >= startNs - settledAfterNs (entry.identity.modifiedNs, entry.identity.changedNs)
         || ! readSmallFile (path, bytes))
-        return;
+        return false;
     // A file replaced or written while it was read is left to the import.
     Identity after;
     if (! identityOf (path, after) || ! (after == entry.identity))
-        return;
+        return false;
     describe (bytes, entry.contents);
-    entries.insert_or_assign (path, std::move (entry));
+    return true;
 }
 
 const StoredFileReadAhead::Contents* StoredFileReadAhead::find (const std::string& path) const

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Corvane
 {
+class ParallelLoop;
+
 /** What an import needs of the small stored files of a folder, read before its transaction: a
     rebuild then holds the library's write lock only to list the files, look at their status and
     write their rows, instead of also reading, checking and digesting every file meanwhile.
@@ -39,9 +42,18 @@ public:
     /** Files of at least this size are left out: they show a progress of their own. */
     static constexpr std::int64_t sizeLimit = 100001;
 
+    /** Files are read and checked on `checks` and the caller's thread side by side (on the
+        caller's alone without one). */
+    explicit StoredFileReadAhead (ParallelLoop* checks = nullptr) noexcept : checks (checks) {}
+
     /** Reads the files of `folder` and of the folders below it that an import's walk enters (no
         hidden or temporary names, no links), up to `maxFiles` files in all. */
     void readFolder (const std::string& folder, std::size_t maxFiles);
+
+    /** Reads those of `paths` that `find` does not answer (new, or written since they were read),
+        all at once before an import takes them one by one: files other requests wrote while the
+        import waited for the write lock are then read and checked side by side. */
+    void readAgain (const std::vector<std::string>& paths);
 
     /** The contents read of `path`, or null unless it was read and is still the same file. */
     const Contents* find (const std::string& path) const;
@@ -70,9 +82,13 @@ private:
     };
 
     static bool identityOf (const std::string& path, Identity& identity);
-    void readFile (const std::string& path, std::int64_t startNs);
-    void walk (const std::string& folder, std::int64_t startNs, std::size_t maxFiles);
+    /** Reads and describes one file into `entry`; false for a file left to the import. */
+    static bool readFile (const std::string& path, std::int64_t startNs, Entry& entry);
+    /** Reads `paths`, side by side where there is a loop, keeping those that read. */
+    void readFiles (const std::vector<std::string>& paths, std::int64_t startNs);
+    static void walk (const std::string& folder, std::size_t maxFiles, std::vector<std::string>& paths);
 
+    ParallelLoop* checks = nullptr;
     std::unordered_map<std::string, Entry> entries;
 };
 } // namespace Corvane

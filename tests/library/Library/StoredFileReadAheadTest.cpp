@@ -2,6 +2,7 @@
 
 #include "File/FileOpening.h"
 #include "Library/StoredFileReadAhead.h"
+#include "Thread/ParallelLoop.h"
 
 #include <atomic>
 #include <chrono>
@@ -127,6 +128,39 @@ TEST_F (StoredFileReadAheadTest, ItStopsAtItsCountOfFilesAndDescribesWhatIsNoSto
     ASSERT_NE (contents, nullptr);
     EXPECT_FALSE (contents->isStorageFile);
     EXPECT_FALSE (contents->readable);
+}
+
+TEST_F (StoredFileReadAheadTest, ReadingAgainTakesTheFilesWrittenSinceAndOnlyOnceTheyHaveSettled)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40; ++i)
+        paths.push_back (writeSound ("Sound " + std::to_string (i), "Sound " + std::to_string (i)));
+    letTheFilesSettle();
+    ParallelLoop checks (3);
+    StoredFileReadAhead ahead (&checks);
+    ahead.readFolder (readFolder.string(), 1000);
+    ASSERT_EQ (ahead.size(), paths.size());
+
+    // Every fourth file replaced, one added; read again once they settled.
+    for (std::size_t i = 0; i < paths.size(); i += 4)
+    {
+        std::ofstream (paths[i] + ".new", std::ios::binary) << soundBytes (makeInfo ("Replaced " + std::to_string (i)));
+        fs::rename (paths[i] + ".new", paths[i]);
+    }
+    paths.push_back (writeSound ("Added", "Added"));
+    ahead.readAgain (paths);
+    EXPECT_EQ (ahead.find (paths[0]), nullptr) << "a file written just now is left to the import";
+    letTheFilesSettle();
+    ahead.readAgain (paths);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+    {
+        const auto* contents = ahead.find (paths[i]);
+        ASSERT_NE (contents, nullptr) << paths[i];
+        const auto expected = i + 1 == paths.size() ? std::string ("Added")
+                                                    : (i % 4 == 0 ? "Replaced " : "Sound ") + std::to_string (i);
+        EXPECT_EQ (contents->info.name(), expected);
+        EXPECT_TRUE (contents->readable);
+    }
 }
 
 TEST_F (StoredFileReadAheadTest, ARebuildTakesFilesChangedWhileItWaitedForTheWriteLockAsTheyAreNow)
