@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -447,6 +448,21 @@ private:
 
     friend class SoundImporter;
 
+    /** A rebuild others may share until it begins its walk under the write lock. */
+    struct SharedRebuild
+    {
+        ImportOptions options;
+        bool done = false;
+        bool rebuilt = false;
+        ImportResult result;
+        /** Whether a rebuild with `other` would do exactly what this one does. */
+        bool sharesWith (const ImportOptions& other) const;
+    };
+    /** The rebuild itself; `shared` stops taking others in once the walk under the write lock begins. */
+    bool rebuildDatabaseNow (const ImportOptions& options, ImportResult& result, const std::shared_ptr<SharedRebuild>& shared);
+    /** Others asking now no longer share `shared`. */
+    void closeRebuild (const std::shared_ptr<SharedRebuild>& shared);
+
     /** Replaces the object information of one row in the caller's transaction and stages its
         stored file's new content; the row joins `updated`, and `rewritten` when it has a file. */
     bool updateStoredObjectInfo (const ObjectInfo& info, RowIdSet& updated, std::vector<std::int64_t>& rewritten,
@@ -475,6 +491,10 @@ private:
     /** Removes the files moved aside, while the next requests run. */
     FileRemovalQueue storedFileRemover;
     std::mutex preferencesMutex;
+    std::mutex rebuildMutex;
+    std::condition_variable rebuildFinished;
+    /** The rebuild whose walk has not begun yet, if any. */
+    std::shared_ptr<SharedRebuild> openRebuild;
     std::atomic<std::uint64_t> workGeneration { 0 };
 };
 } // namespace Corvane

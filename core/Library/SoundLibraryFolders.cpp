@@ -94,10 +94,72 @@ bool SoundLibrary::indexFolder (const std::string& path, ImportResult& result)
     return imported;
 }
 
+bool SoundLibrary::SharedRebuild::sharesWith (const ImportOptions& other) const
+{
+    return options.progress == nullptr && other.progress == nullptr && options.systemRoot == other.systemRoot
+        && options.makeUnique == other.makeUnique && options.ignoreRating == other.ignoreRating && options.forcePreload == other.forcePreload
+        && options.dryRun == other.dryRun && options.allowInternalSource == other.allowInternalSource && options.moveFiles == other.moveFiles;
+}
+
+void SoundLibrary::closeRebuild (const std::shared_ptr<SharedRebuild>& shared)
+{
+    const std::lock_guard lock (rebuildMutex);
+    if (openRebuild == shared)
+        openRebuild = nullptr;
+}
+
 bool SoundLibrary::rebuildDatabase (const ImportOptions& options, ImportResult& result)
 {
     if (database == nullptr)
         return false;
+
+    // A rebuild asked while another has yet to begin its walk under the write lock is answered by
+    // that one: its walk meets every file there is now. Two editors rebuilding at once then wait
+    // for one rebuild, not for two in a row.
+    std::shared_ptr<SharedRebuild> shared;
+    {
+        std::unique_lock lock (rebuildMutex);
+        // Not while this thread is in a write: the other rebuild's walk would wait for it.
+        if (openRebuild != nullptr && openRebuild->sharesWith (options) && ! isInWrite())
+        {
+            shared = openRebuild;
+            rebuildFinished.wait (lock, [&] { return shared->done; });
+            result = shared->result;
+            return shared->rebuilt;
+        }
+        shared = std::make_shared<SharedRebuild>();
+        shared->options = options;
+        if (openRebuild == nullptr)
+            openRebuild = shared;
+    }
+    bool rebuilt = false;
+    try
+    {
+        rebuilt = rebuildDatabaseNow (options, result, shared);
+    }
+    catch (...)
+    {
+        closeRebuild (shared);
+        {
+            const std::lock_guard lock (rebuildMutex);
+            shared->done = true;
+        }
+        rebuildFinished.notify_all();
+        throw;
+    }
+    closeRebuild (shared);
+    {
+        const std::lock_guard lock (rebuildMutex);
+        shared->result = result;
+        shared->rebuilt = rebuilt;
+        shared->done = true;
+    }
+    rebuildFinished.notify_all();
+    return rebuilt;
+}
+
+bool SoundLibrary::rebuildDatabaseNow (const ImportOptions& options, ImportResult& result, const std::shared_ptr<SharedRebuild>& shared)
+{
 
     // A database file deleted under the library is made anew: what is written into the deleted
     // one would be gone with the last connection.
@@ -121,6 +183,7 @@ bool SoundLibrary::rebuildDatabase (const ImportOptions& options, ImportResult& 
         // The old table goes in the transaction that fills the new one: a rebuild cut short at any
         // moment, or whose commit fails, leaves the old library whole.
         SQLiteDatabase::ScopedTransaction transaction (*database);
+        closeRebuild (shared);
         try
         {
             database->recreateTable();

@@ -3,6 +3,9 @@
 #include <Poco/Path.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace Corvane;
 namespace fs = std::filesystem;
@@ -189,6 +192,41 @@ TEST_F (SoundFolderImportTest, RebuildBringsBackEveryRowFromTheStoredFiles)
     EXPECT_EQ (back.data_type(), SD::DATA_TYPE_SCALE);
     EXPECT_EQ (added.size(), 1u);
     EXPECT_EQ (added[0].size(), 21u);
+}
+
+TEST_F (SoundFolderImportTest, ARebuildAskedBeforeAnotherBeginsItsWalkIsAnsweredByThatOne)
+{
+    for (int i = 0; i < 6; ++i)
+        addSound ("Sound " + std::to_string (i));
+
+    // The first rebuild waits for the write lock held here; a sound is stored, then the second
+    // rebuild is asked. The first one's walk comes after both and finds the new sound.
+    auto writing = library.getDatabase()->getSession()->lockForWriting();
+    Result first, second;
+    std::atomic<bool> firstRebuilt { false }, secondRebuilt { false };
+    std::thread one ([&] { firstRebuilt = library.rebuildDatabase ({}, first); });
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    const auto late = makeInfo ("Late");
+    put (pathOf (late), soundBytes (late));
+    std::thread two ([&] { secondRebuilt = library.rebuildDatabase ({}, second); });
+    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    writing.unlock();
+    one.join();
+    two.join();
+
+    EXPECT_TRUE (firstRebuilt);
+    EXPECT_TRUE (secondRebuilt);
+    EXPECT_EQ (rowCount(), 7);
+    EXPECT_EQ (first.numRecordsImported, 7);
+    EXPECT_EQ (second.numRecordsImported, 7);
+    EXPECT_EQ (second.importedRecords.size(), first.importedRecords.size());
+    EXPECT_EQ (added.size(), 1u) << "the table was rebuilt twice";
+
+    // Once a rebuild is over, the next one is a rebuild of its own.
+    Result again;
+    ASSERT_TRUE (library.rebuildDatabase ({}, again));
+    EXPECT_EQ (again.numRecordsImported, 7);
+    EXPECT_EQ (added.size(), 2u);
 }
 
 TEST_F (SoundFolderImportTest, RebuildAfterTheDatabaseFileWasDeletedWritesANewFile)
