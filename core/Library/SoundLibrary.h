@@ -462,6 +462,8 @@ private:
     bool rebuildDatabaseNow (const ImportOptions& options, ImportResult& result, const std::shared_ptr<SharedRebuild>& shared);
     /** Others asking now no longer share `shared`. */
     void closeRebuild (const std::shared_ptr<SharedRebuild>& shared);
+    /** Closes `shared` and hands its outcome (no result when it failed with an exception) to those who share it. */
+    void finishRebuild (const std::shared_ptr<SharedRebuild>& shared, bool rebuilt, const ImportResult* result);
 
     /** Replaces the object information of one row in the caller's transaction and stages its
         stored file's new content; the row joins `updated`, and `rewritten` when it has a file. */

@@ -108,6 +108,20 @@ void SoundLibrary::closeRebuild (const std::shared_ptr<SharedRebuild>& shared)
         openRebuild = nullptr;
 }
 
+void SoundLibrary::finishRebuild (const std::shared_ptr<SharedRebuild>& shared, bool rebuilt, const ImportResult* result)
+{
+    {
+        const std::lock_guard lock (rebuildMutex);
+        if (openRebuild == shared)
+            openRebuild = nullptr;
+        if (result != nullptr)
+            shared->result = *result;
+        shared->rebuilt = rebuilt;
+        shared->done = true;
+    }
+    rebuildFinished.notify_all();
+}
+
 bool SoundLibrary::rebuildDatabase (const ImportOptions& options, ImportResult& result)
 {
     if (database == nullptr)
@@ -139,28 +153,15 @@ bool SoundLibrary::rebuildDatabase (const ImportOptions& options, ImportResult& 
     }
     catch (...)
     {
-        closeRebuild (shared);
-        {
-            const std::lock_guard lock (rebuildMutex);
-            shared->done = true;
-        }
-        rebuildFinished.notify_all();
+        finishRebuild (shared, false, nullptr);
         throw;
     }
-    closeRebuild (shared);
-    {
-        const std::lock_guard lock (rebuildMutex);
-        shared->result = result;
-        shared->rebuilt = rebuilt;
-        shared->done = true;
-    }
-    rebuildFinished.notify_all();
+    finishRebuild (shared, rebuilt, &result);
     return rebuilt;
 }
 
 bool SoundLibrary::rebuildDatabaseNow (const ImportOptions& options, ImportResult& result, const std::shared_ptr<SharedRebuild>& shared)
 {
-
     // A database file deleted under the library is made anew: what is written into the deleted
     // one would be gone with the last connection.
     if (std::error_code error; ! fs::exists (databaseFile, error))

@@ -113,10 +113,8 @@ void ParallelLoop::helperLoop (std::size_t slot)
     std::unique_lock lock (mutex);
     // A helper started for a loop takes part in it.
     std::uint64_t seen = loopNumber - 1;
-    lock.unlock();
     for (;;)
     {
-        lock.lock();
         if (! wake.wait_for (lock, idleLimit, [&] { return stopping || loopNumber != seen; }) || stopping)
         {
             running[slot] = false;
@@ -126,6 +124,7 @@ void ParallelLoop::helperLoop (std::size_t slot)
         lock.unlock();
         if (runIterations())
             finished.notify_one();
+        lock.lock();
     }
 }
 } // namespace Corvane

@@ -119,10 +119,11 @@ protected:
     std::size_t below (std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t> (random() % n); }
     void count (QueryResult result)
     {
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - callStart).count();
+        const auto answered = Clock::now();
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (answered - callStart).count();
         {
             const std::lock_guard lock (tally.mutex);
-            tally.spans.push_back ({ this, callName, callStart, Clock::now() });
+            tally.spans.push_back ({ this, callName, callStart, answered });
             auto& longestOfItsKind = tally.longestByCall[callName];
             longestOfItsKind = std::max (longestOfItsKind, static_cast<std::int64_t> (waited));
             if (waited > tally.longestWaitMs.load())
