@@ -543,7 +543,8 @@ bool SoundImporter::importBuffer (const std::string& buffer)
     });
 }
 
-bool SoundImporter::importBuffers (const std::vector<std::string>& buffers, const std::function<void()>& beforeFirstRow)
+bool SoundImporter::importBuffers (const std::vector<std::string>& buffers, const std::function<void()>& beforeFirstRow,
+                                   const std::function<bool()>& betweenRows)
 {
     std::vector<PreparedBuffer> prepared (buffers.size());
     std::vector<char> ready (buffers.size(), 0);
@@ -565,7 +566,7 @@ bool SoundImporter::importBuffers (const std::vector<std::string>& buffers, cons
         if (beforeFirstRow)
             beforeFirstRow();
         for (std::size_t i = 0; i < buffers.size() && imported; ++i)
-            imported = ! library.wasAbandonedSince (generation)
+            imported = (i == 0 || ! betweenRows || betweenRows()) && ! library.wasAbandonedSince (generation)
                     && (ready[i] != 0 ? importPrepared (prepared[i], buffers[i]) : importBuffer (buffers[i]));
     }
     catch (...)
@@ -867,5 +868,9 @@ void SoundImporter::notifyImportChanges()
     library.notifySoundsRemoved (removedRows);
     library.notifyStoredObjectsChanged (storedChanges);
     library.notifySounds (addedRows, changedRows);
+    removedRows = {};
+    storedChanges.clear();
+    addedRows = {};
+    changedRows = {};
 }
 } // namespace Corvane

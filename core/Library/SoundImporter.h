@@ -62,8 +62,11 @@ public:
         and a new sound's file takes its place at once (taken back when its row turns out not to
         be new or does not go in). No preparation waits for the write lock, so a caller may take its
         turn among the writes before. beforeFirstRow, when set, runs on the caller's thread once
-        every buffer is prepared, before the first row (the caller begins its transaction there). */
-    bool importBuffers (const std::vector<std::string>& buffers, const std::function<void()>& beforeFirstRow = {});
+        every buffer is prepared, before the first row (the caller begins its transaction there);
+        betweenRows, when set, runs between two rows (where the caller may commit and begin anew),
+        and its false ends the import. */
+    bool importBuffers (const std::vector<std::string>& buffers, const std::function<void()>& beforeFirstRow = {},
+                        const std::function<bool()>& betweenRows = {});
     /** Writes one row and books it (used by the bank and collection imports too); false when it
         was refused (no UUID, a UUID of a bank's own files, an unknown type, a newer
         write-protected row). The digest is the incoming content's, null for records without
@@ -80,7 +83,8 @@ public:
 
     /** Hands the sample banks this import loaded to the bank manager, then sends
         `storedObjectChanged` for the stored sounds this import replaced (with the object tree
-        locked first), then `soundsAdded` and `soundsChanged` for the rows it added and changed.
+        locked first), then `soundsAdded` and `soundsChanged` for the rows it added and changed,
+        and forgets what it told, so that an import committed in several turns tells each row once.
         Call once the import has committed and its write is over: the bank manager's listeners and
         the library's take the tree lock. */
     void notifyImportChanges();

@@ -9,6 +9,7 @@
 #include "Library/WriteOrderHook.h"
 #include "Storage/ObjectDescription.h"
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -21,6 +22,9 @@ namespace Corvane
 namespace
 {
 namespace SD = ZubiProtocolMessage::SoundDatabase;
+
+// How long an import's rows hold the write lock before the writers that came meanwhile go first.
+constexpr std::chrono::milliseconds maxImportTurn { 100 };
 
 // The absolute, normal form of a path with the links of its existing part resolved.
 fs::path resolvedPath (const std::string& path)
@@ -165,30 +169,53 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
         return false;
 
     SoundImporter importer (*this, options, result);
-    bool imported = true;
-    bool committed = false;
+    auto& writeLock = database->getSession()->getWriteLock();
+    // Its turn among the writes is taken first and the caller told, so that the next request
+    // writes its files while this one writes its own and the writes before it commit. The
+    // transaction begins with the first row.
+    std::optional<TurnLock::Place> place (std::in_place, writeLock);
+    WriteOrderHook::placeTaken();
+    std::optional<SQLiteDatabase::ScopedTransaction> transaction;
+    auto turnBegan = std::chrono::steady_clock::now();
+    const auto begin = [&]
     {
-        // One commit (one sync of the journal) for the whole request: each buffer is a savepoint
-        // of its own, so a failing one is rolled back alone and those before it stay imported.
-        // Its turn among the writes is taken first and the caller told, so that the next request
-        // writes its files while this one writes its own and the writes before it commit. The
-        // transaction begins with the first row.
-        const auto session = database->getSession();
-        const TurnLock::Place turn (session->getWriteLock());
-        WriteOrderHook::placeTaken();
-        std::optional<SQLiteDatabase::ScopedTransaction> transaction;
-        const auto begin = [&] { transaction.emplace (*database); };
-        imported = importer.importBuffers (buffers, begin);
+        transaction.emplace (*database);
+        turnBegan = std::chrono::steady_clock::now();
+    };
+    bool committed = true;
+    bool durable = true;
+    // Each buffer is a savepoint of its own, so a failing one is rolled back alone and those
+    // before it stay imported; the rows of a turn share one commit (one sync of the journal).
+    const auto endTurn = [&]
+    {
         if (! transaction.has_value())
             begin();
         transaction->commit = true;
-        committed = importer.commit (*transaction);
-    }
-    // Outside the write lock, so that the imports that commit meanwhile share the sync.
-    const bool durable = waitForDurableCommits();
-    // Rows a failed commit took back are neither announced nor reported as imported.
-    if (committed && ! options.dryRun)
-        importer.notifyImportChanges();
+        const bool turnCommitted = importer.commit (*transaction);
+        committed = committed && turnCommitted;
+        transaction.reset();
+        place.reset();
+        // Outside the write lock, so that the imports that commit meanwhile share the sync.
+        durable = waitForDurableCommits() && durable;
+        // Rows a failed commit took back are neither announced nor reported as imported.
+        if (turnCommitted && ! options.dryRun)
+            importer.notifyImportChanges();
+        return turnCommitted;
+    };
+    // A long restore lets the writers that came meanwhile in between its turns, so that none of
+    // them waits for all of its rows.
+    const auto betweenRows = [&]
+    {
+        if (options.dryRun || std::chrono::steady_clock::now() - turnBegan < maxImportTurn || ! writeLock.othersWaiting())
+            return true;
+        if (! endTurn())
+            return false;
+        begin();
+        return true;
+    };
+    const bool imported = importer.importBuffers (buffers, begin, betweenRows);
+    if (committed)
+        endTurn();
     return imported && committed && durable;
 }
 

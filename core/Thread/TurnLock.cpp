@@ -120,6 +120,13 @@ bool TurnLock::isFree()
     return serving == nextTicket;
 }
 
+bool TurnLock::othersWaiting()
+{
+    const std::lock_guard guard (mutex);
+    const auto held = owner != std::thread::id() ? 1u : 0u;
+    return nextTicket - serving > held + givenUp.size();
+}
+
 bool TurnLock::try_lock()
 {
     const auto self = std::this_thread::get_id();

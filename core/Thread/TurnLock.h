@@ -66,6 +66,8 @@ public:
     void waitForThoseInLine();
     /** Whether nobody holds the lock or waits for it. */
     bool isFree();
+    /** Whether a thread other than the holder waits for the lock or holds a place in its line. */
+    bool othersWaiting();
 
 private:
     /** Moves the turn past the tickets given up. Call with the mutex held. */
