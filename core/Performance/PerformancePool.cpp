@@ -53,7 +53,9 @@ void PerformancePool::storedObjectChanged (SoundLibraryBase&, std::int64_t rowId
 {
     if (! containsKey (rowId))
         return;
-    auto* performance = acquirePerformance (rowId, BackgroundLoader::loadNow);
+    // New content is loaded in the background, without the tree lock: loading the old content
+    // first would hold every other user of the tree for nothing.
+    auto* performance = acquirePerformance (rowId, metadataOnly ? BackgroundLoader::loadNow : BackgroundLoader::neverLoad);
     if (performance == nullptr)
         return;
     performance->setDatabaseId (rowId);
