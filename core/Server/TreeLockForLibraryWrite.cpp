@@ -34,7 +34,9 @@ TreeLockForLibraryWrite::TreeLockForLibraryWrite (RecursiveSharedMutex& tree, So
     {
         writeLock->waitForThoseInLine();
         tree.lock();
-        if (round == roundsBeforeHolding || writeLock->isFree())
+        // From the second round on, one write left ahead is waited for with the tree held: that
+        // write is shorter than another round behind the writes that keep coming.
+        if (round == roundsBeforeHolding || writeLock->isFree() || (round > 1 && ! writeLock->othersWaiting()))
             return;
         tree.unlock();
     }

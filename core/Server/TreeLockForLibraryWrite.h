@@ -9,8 +9,9 @@ class SoundLibrary;
     library. The tree comes first in the lock order, so such a request would hold the tree while
     it waits for the library's running writes, and every reader of the tree would wait with it:
     this waits for those writes first, holding nothing, and takes the tree when the library is
-    free. When other writers keep coming between the two, it gives in after a few rounds and
-    waits with the tree held, as a plain lock does. */
+    free. When other writers keep coming between the two, it waits with the tree held for one
+    write still ahead from the second round on, and after a few rounds for all of them, as a
+    plain lock does. */
 class TreeLockForLibraryWrite
 {
 public:
