@@ -25,6 +25,9 @@ namespace SD = ZubiProtocolMessage::SoundDatabase;
 
 // How long an import's rows hold the write lock before the writers that came meanwhile go first.
 constexpr std::chrono::milliseconds maxImportTurn { 100 };
+// A request of at most this many sounds cannot hold the write lock long: it lets its client's
+// next request start once its turn is taken, and never lets other writes in between its rows.
+constexpr std::size_t maxBuffersInOneTurn = 64;
 
 // The absolute, normal form of a path with the links of its existing part resolved.
 fs::path resolvedPath (const std::string& path)
@@ -172,9 +175,12 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
     auto& writeLock = database->getSession()->getWriteLock();
     // Its turn among the writes is taken first and the caller told, so that the next request
     // writes its files while this one writes its own and the writes before it commit. The
-    // transaction begins with the first row.
+    // transaction begins with the first row. A larger request tells the caller once its last row
+    // is in: until then it may let other writes in between its turns, never its client's next one.
     std::optional<TurnLock::Place> place (std::in_place, writeLock);
-    WriteOrderHook::placeTaken();
+    const bool inOneTurn = buffers.size() <= maxBuffersInOneTurn || options.dryRun;
+    if (inOneTurn)
+        WriteOrderHook::placeTaken();
     std::optional<SQLiteDatabase::ScopedTransaction> transaction;
     auto turnBegan = std::chrono::steady_clock::now();
     const auto begin = [&]
@@ -206,7 +212,7 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
     // them waits for all of its rows.
     const auto betweenRows = [&]
     {
-        if (options.dryRun || std::chrono::steady_clock::now() - turnBegan < maxImportTurn || ! writeLock.othersWaiting())
+        if (inOneTurn || std::chrono::steady_clock::now() - turnBegan < maxImportTurn || ! writeLock.othersWaiting())
             return true;
         if (! endTurn())
             return false;
@@ -214,6 +220,8 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
         return true;
     };
     const bool imported = importer.importBuffers (buffers, begin, betweenRows);
+    if (! inOneTurn)
+        WriteOrderHook::placeTaken();
     if (committed)
         endTurn();
     return imported && committed && durable;

@@ -462,55 +462,78 @@ TEST_F (SoundImporterTest, AFailedRequestLeavesTheStoredFilesAfterItAsTheyWereAn
         EXPECT_EQ (entry.path().filename().string().find (".tmp-"), std::string::npos) << entry.path();
 }
 
-TEST_F (SoundImporterTest, ALongImportLetsAWriteAskedMeanwhileInBetweenItsRowsAndTellsEachRowOnce)
+TEST_F (SoundImporterTest, ALongImportLetsOtherWritesInBetweenItsTurnsButNotItsClientsNextRequest)
 {
     // Thousands of sounds in one request (a restore) commit in turns once another write waits,
-    // so that write waits for a turn, not for every row.
+    // so that write waits for a turn, not for every row. The request's own client sends its next
+    // request once this one's rows are all in: a later request of a client never comes between.
     constexpr int count = 4000;
-    std::vector<Info> infos;
-    std::vector<std::string> buffers;
-    for (int i = 0; i < count; ++i)
+    for (const bool sameClient : { false, true })
     {
-        infos.push_back (makeInfo ("Long " + std::to_string (i)));
-        buffers.push_back (soundBytes (infos.back()));
-    }
-    const auto meanwhile = makeInfo ("Meanwhile");
-    std::int64_t meanwhileRow = 0;
-    std::thread later;
-    Result result;
-    {
-        const WriteOrderHook hook ([&] {
-            later = std::thread ([&] {
-                Result laterResult;
-                EXPECT_TRUE (library.importFromBuffer (soundBytes (meanwhile), {}, laterResult));
-                ASSERT_EQ (laterResult.importedRecords.size(), 1u);
-                meanwhileRow = laterResult.importedRecords.front().rowId;
+        SCOPED_TRACE (sameClient ? "the client's next request" : "another client's write");
+        added.clear();
+        std::vector<Info> infos;
+        std::vector<std::string> buffers;
+        for (int i = 0; i < count; ++i)
+        {
+            infos.push_back (makeInfo ("Long " + std::to_string (i)));
+            buffers.push_back (soundBytes (infos.back()));
+        }
+        const auto meanwhile = makeInfo ("Meanwhile");
+        std::int64_t meanwhileRow = 0;
+        const auto writeMeanwhile = [&] {
+            Result laterResult;
+            EXPECT_TRUE (library.importFromBuffer (soundBytes (meanwhile), {}, laterResult));
+            ASSERT_EQ (laterResult.importedRecords.size(), 1u);
+            meanwhileRow = laterResult.importedRecords.front().rowId;
+        };
+        const auto before = rowCount();
+        std::thread later;
+        Result result;
+        std::thread importing ([&] {
+            const WriteOrderHook hook ([&] {
+                if (sameClient)
+                    later = std::thread (writeMeanwhile);
             });
+            EXPECT_TRUE (library.importFromBuffer (buffers, {}, result));
         });
-        ASSERT_TRUE (library.importFromBuffer (buffers, {}, result));
-    }
-    later.join();
+        if (! sameClient)
+        {
+            // The import's first rows are in (the connection reads its open transaction).
+            while (rowCount() == before)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            writeMeanwhile();
+        }
+        importing.join();
+        if (later.joinable())
+            later.join();
 
-    EXPECT_EQ (result.numRecordsImported, count);
-    ASSERT_EQ (result.importedRecords.size(), static_cast<std::size_t> (count));
-    EXPECT_EQ (rowCount(), count + 1);
-    // Rows get ascending ids: the other write's row went in between the long import's rows.
-    EXPECT_GT (meanwhileRow, result.importedRecords.front().rowId);
-    EXPECT_LT (meanwhileRow, result.importedRecords.back().rowId);
-    // Every row is told once, whichever turn committed it.
-    std::vector<std::int64_t> told;
-    for (const auto& rows : added)
-        told.insert (told.end(), rows.begin(), rows.end());
-    std::sort (told.begin(), told.end());
-    EXPECT_EQ (told.size(), static_cast<std::size_t> (count + 1));
-    EXPECT_EQ (std::adjacent_find (told.begin(), told.end()), told.end());
-    EXPECT_GT (added.size(), 2u);
-    for (const auto& uuid : { infos.front().uuid(), infos.back().uuid(), meanwhile.uuid() })
-    {
-        Uuid id;
-        uuidFromBinaryString (uuid, id);
-        SD::Record record;
-        EXPECT_TRUE (library.getDatabase()->readRecordByUuid (id, record));
+        ASSERT_EQ (result.importedRecords.size(), static_cast<std::size_t> (count));
+        EXPECT_EQ (result.numRecordsImported, count);
+        EXPECT_EQ (rowCount(), before + count + 1);
+        // Rows get ascending ids.
+        if (sameClient)
+            EXPECT_GT (meanwhileRow, result.importedRecords.back().rowId);
+        else
+        {
+            EXPECT_GT (meanwhileRow, result.importedRecords.front().rowId);
+            EXPECT_LT (meanwhileRow, result.importedRecords.back().rowId);
+            EXPECT_GT (added.size(), 2u);
+        }
+        // Every row is told once, whichever turn committed it.
+        std::vector<std::int64_t> told;
+        for (const auto& rows : added)
+            told.insert (told.end(), rows.begin(), rows.end());
+        std::sort (told.begin(), told.end());
+        EXPECT_EQ (told.size(), static_cast<std::size_t> (count + 1));
+        EXPECT_EQ (std::adjacent_find (told.begin(), told.end()), told.end());
+        for (const auto& uuid : { infos.front().uuid(), infos.back().uuid(), meanwhile.uuid() })
+        {
+            Uuid id;
+            uuidFromBinaryString (uuid, id);
+            SD::Record record;
+            EXPECT_TRUE (library.getDatabase()->readRecordByUuid (id, record));
+        }
     }
 }
 
