@@ -100,10 +100,14 @@ void SoundLibrary::notifyStoredObjectsChanged (const std::vector<std::pair<std::
         if (! added)
             entry->second = entry->second && metadata;
     }
-    for (const auto& [rowId, metadata] : metadataOnly)
-        callListenersWithTreeLocked ([this, rowId = rowId, metadata = metadata] (Listener& listener) {
+    if (metadataOnly.empty())
+        return;
+    // One hold of the tree for all of them: a restore replaces thousands, and each hold waits for
+    // the tree's readers.
+    callListenersWithTreeLocked ([this, &metadataOnly] (Listener& listener) {
+        for (const auto& [rowId, metadata] : metadataOnly)
             listener.storedObjectChanged (*this, rowId, metadata);
-        });
+    });
 }
 
 bool SoundLibrary::isInWrite()

@@ -503,7 +503,8 @@ public:
             std::size_t bytes = 0;
             const auto send = [&] {
                 ImportFromBufferResponse response;
-                client.sounds().ImportFromBuffer (restore, &response, deadline ("ImportFromBuffer"));
+                // Named apart: a request of up to 1 MiB of sounds, where the editors' hold a few.
+                client.sounds().ImportFromBuffer (restore, &response, deadline ("ImportFromBuffer of a restore"));
                 count (response.result());
                 restore.clear_buffer();
                 bytes = 0;
