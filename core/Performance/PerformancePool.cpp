@@ -53,9 +53,12 @@ void PerformancePool::storedObjectChanged (SoundLibraryBase&, std::int64_t rowId
 {
     if (! containsKey (rowId))
         return;
-    // New content is loaded in the background, without the tree lock: loading the old content
-    // first would hold every other user of the tree for nothing.
-    auto* performance = acquirePerformance (rowId, metadataOnly ? BackgroundLoader::loadNow : BackgroundLoader::neverLoad);
+    // Nothing is loaded under the tree lock that the change does not need: new content is loaded
+    // in the background, and new information goes into the record whether the content is loaded
+    // or not (a later load reads the rewritten file). Only a load under way is finished first.
+    auto* pooled = find (rowId);
+    const bool loadNow = metadataOnly && pooled != nullptr && pooled->getLoadStatus() == PoolObject::loading;
+    auto* performance = acquirePerformance (rowId, loadNow ? BackgroundLoader::loadNow : BackgroundLoader::neverLoad);
     if (performance == nullptr)
         return;
     performance->setDatabaseId (rowId);
