@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -216,14 +217,14 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
     // them waits for all of its rows.
     const auto betweenRows = [&]
     {
-        if (inOneTurn || std::chrono::steady_clock::now() - turnBegan < maxImportTurn || ! writeLock.othersWaiting())
+        if (std::chrono::steady_clock::now() - turnBegan < maxImportTurn || ! writeLock.othersWaiting())
             return true;
         if (! endTurn())
             return false;
         begin();
         return true;
     };
-    const bool imported = importer.importBuffers (buffers, begin, betweenRows);
+    const bool imported = importer.importBuffers (buffers, begin, inOneTurn ? std::function<bool()>() : std::function<bool()> (betweenRows));
     if (! inOneTurn)
         WriteOrderHook::placeTaken();
     if (committed)

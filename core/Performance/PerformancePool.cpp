@@ -51,13 +51,13 @@ Performance* PerformancePool::acquirePerformance (std::int64_t rowId, std::int32
 
 void PerformancePool::storedObjectChanged (SoundLibraryBase&, std::int64_t rowId, bool metadataOnly)
 {
-    if (! containsKey (rowId))
+    auto* pooled = find (rowId);
+    if (pooled == nullptr)
         return;
     // Nothing is loaded under the tree lock that the change does not need: new content is loaded
     // in the background, and new information goes into the record whether the content is loaded
     // or not (a later load reads the rewritten file). Only a load under way is finished first.
-    auto* pooled = find (rowId);
-    const bool loadNow = metadataOnly && pooled != nullptr && pooled->getLoadStatus() == PoolObject::loading;
+    const bool loadNow = metadataOnly && pooled->getLoadStatus() == PoolObject::loading;
     auto* performance = acquirePerformance (rowId, loadNow ? BackgroundLoader::loadNow : BackgroundLoader::neverLoad);
     if (performance == nullptr)
         return;
