@@ -499,24 +499,21 @@ public:
                     saved.push_back (response.buffer (i));
             }
 
+            // In groups of ten, as the editor's restore sends them.
             ImportFromBufferRequest restore;
-            std::size_t bytes = 0;
             const auto send = [&] {
                 ImportFromBufferResponse response;
-                // Named apart: a request of up to 1 MiB of sounds, where the editors' hold a few.
                 client.sounds().ImportFromBuffer (restore, &response, deadline ("ImportFromBuffer of a restore"));
                 count (response.result());
                 restore.clear_buffer();
-                bytes = 0;
             };
             for (auto& sound : saved)
             {
                 if (stop.stop_requested())
                     break;
-                if (bytes + sound.size() > (1u << 20))
-                    send();
-                bytes += sound.size();
                 *restore.add_buffer() = std::move (sound);
+                if (restore.buffer_size() == 10)
+                    send();
             }
             if (restore.buffer_size() > 0)
                 send();
