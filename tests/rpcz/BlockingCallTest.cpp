@@ -211,6 +211,8 @@ TEST (BlockingCall, EndpointsBoundWhileServingAreServedToo)
 
 TEST (BlockingCall, FireAndForgetAfterBlockingCallsReachesAServerOnTwoEndpoints)
 {
+    // Outlives the applications: a closure that runs as they end still counts here.
+    std::atomic<int> answered { 0 };
     // As the object server binds: TCP, then in-process; the client talks in-process.
     zmq::context_t context (1);
     rpcz::application::options options;
@@ -233,8 +235,16 @@ TEST (BlockingCall, FireAndForgetAfterBlockingCallsReachesAServerOnTwoEndpoints)
 
         auto* call = new rpcz::rpc;
         call->set_deadline_ms (2000);
-        stub.ReplyLater (echoRequest ("forgotten"), nullptr, call, rpcz::new_callback ([call] { delete call; }));
+        stub.ReplyLater (echoRequest ("forgotten"), nullptr, call, rpcz::new_callback ([call, &answered] {
+                             delete call;
+                             ++answered;
+                         }));
         ASSERT_TRUE (service.waitForHeldReplies (static_cast<std::size_t> (round + 1))) << "round " << round;
         service.answerHeld (static_cast<std::size_t> (round));
     }
+    // The last answer is still on its way; a client that ends first never frees its call.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (answered.load() < 5 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (1ms);
+    EXPECT_EQ (answered.load(), 5);
 }
