@@ -243,8 +243,6 @@ TEST (BlockingCall, FireAndForgetAfterBlockingCallsReachesAServerOnTwoEndpoints)
         service.answerHeld (static_cast<std::size_t> (round));
     }
     // The last answer is still on its way; a client that ends first never frees its call.
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (answered.load() < 5 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (1ms);
+    CorvaneTest::waitFor ([&] { return answered.load() == 5; }, 5000);
     EXPECT_EQ (answered.load(), 5);
 }
