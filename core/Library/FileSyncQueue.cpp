@@ -182,6 +182,11 @@ std::shared_ptr<FileSyncQueue::Ticket> FileSyncQueue::open (const std::string& p
         return ticket;
     }
     ticket->state = Ticket::State::open;
+    // Its data starts for the disk now, while the writer goes on: the sync later finds it written
+    // or under way, and on a journalling file system its blocks join the transaction that the
+    // group's first sync commits. A failure here is the sync's to report.
+    if (! syncsSkipped)
+        ::sync_file_range (ticket->descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
     bool started = false;
     {
         const std::lock_guard lock (mutex);

@@ -64,9 +64,9 @@ public:
         and not begun yet is shared: when it runs it takes in every change made before. */
     std::shared_ptr<Ticket> sync (std::string path);
 
-    /** Opens the file on the caller's thread, so that it may be renamed at once, and holds its
-        sync back until `start` (or until `startAt` syncs are held back together); the ticket is
-        open, or failed, on return. */
+    /** Opens the file on the caller's thread, so that it may be renamed at once, starts the
+        write-back of its data and holds its sync back until `start` (or until `startAt` syncs are
+        held back together); the ticket is open, or failed, on return. */
     std::shared_ptr<Ticket> open (const std::string& path);
 
     /** Queues the sync of a ticket from `open`; nothing when it is queued already or failed. */
