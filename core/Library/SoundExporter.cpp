@@ -88,6 +88,15 @@ std::string SoundExporter::defaultExportFolder (const std::string& externalFolde
     return (fs::path (externalFolder) / name).string();
 }
 
+bool SoundExporter::hasFolderBeforeLastName (const std::string& path)
+{
+    // "/Export" and "Export/" are bare names as much as "Export" is.
+    auto relative = fs::path (path).relative_path().string();
+    while (! relative.empty() && relative.back() == '/')
+        relative.pop_back();
+    return fs::path (relative).has_parent_path();
+}
+
 std::string SoundExporter::claimPath (const std::string& folder, const std::string& name, const std::string& extension)
 {
     auto path = (fs::path (folder) / (name + extension)).string();
@@ -132,7 +141,7 @@ bool SoundExporter::exportFromLibrary (const RowIdSet& rowIds, const Options& op
     {
         // A bare name or nothing at all gives the dated default folder.
         auto destination = options.folderPath;
-        if (! fs::path (destination).has_parent_path())
+        if (! hasFolderBeforeLastName (destination))
             destination = defaultExportFolder ((fs::path (library.getRootFolder()) / "External").string());
         fs::create_directories (destination);
 

@@ -52,6 +52,9 @@ public:
     static std::string exportFileName (const ObjectInfo& info, std::int64_t index);
     /** "Export/YYYYMMDD_hhmmss" (local time now) below the external folder. */
     static std::string defaultExportFolder (const std::string& externalFolder);
+    /** Whether a folder path names a folder before its last name; one that does not (an empty
+        path, "/", a bare name, "/" and one name) exports into the dated default folder. */
+    static bool hasFolderBeforeLastName (const std::string& path);
 
 private:
     /** Whether the record's stored file is there to be copied. */

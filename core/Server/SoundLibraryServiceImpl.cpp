@@ -5,6 +5,7 @@
 #include "Database/SoundDatabase.h"
 #include "Database/SoundDatabaseView.h"
 #include "Database/SoundListBase.h"
+#include "Library/SoundExporter.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
 #include "Library/WriteOrderHook.h"
@@ -628,10 +629,12 @@ void SoundLibraryServiceImpl::exportToFolder (const char* method, const Request&
         auto& lib = requireLibrary();
         SoundLibrary::ExportOptions options;
         options.systemRoot = &server.getContext();
-        // A path without a folder gives the library's dated export folder; any other must lie in the data folder.
-        // ExportAll adds "Library" to a bare name, which makes it such a path.
+        // A path without a folder before its name gives the library's dated export folder; any
+        // other must lie in the data folder. ExportAll adds "Library" to a bare name, which makes
+        // it such a path ("/" stays one without).
         options.folderPath = withoutTrailingWhiteSpace (request.folder_path());
-        if (std::filesystem::path (options.folderPath).has_parent_path() || (all && ! options.folderPath.empty()))
+        const auto target = all ? (std::filesystem::path (options.folderPath) / "Library").string() : options.folderPath;
+        if (SoundExporter::hasFolderBeforeLastName (target))
         {
             const auto folder = resolveClientPath (options.folderPath);
             if (! folder)

@@ -19,6 +19,7 @@
 #include <future>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <thread>
 
 namespace CorvaneServerTest
@@ -189,6 +190,61 @@ TEST_F (SoundLibraryEditServiceTest, ExportsGoToTrimmedFoldersOfTheDataFolderAnd
     ExportLibraryResponse none;
     sounds().ExportLibrary (some, &none, callDeadlineMs);
     EXPECT_EQ (none.result(), RESULT_FILE_IO_ERROR) << "all files missing";
+}
+
+TEST_F (SoundLibraryEditServiceTest, APathWithoutAFolderBeforeItsNameExportsIntoTheDatedDefaultFolder)
+{
+    const auto id = importOne ("Pad");
+    const auto exports = data.path() / "External" / "Export";
+    // The files below the one dated folder, relative to it; empty unless there is exactly one.
+    const auto exported = [&exports]
+    {
+        std::vector<std::string> files;
+        std::vector<fs::path> folders;
+        if (! fs::is_directory (exports))
+            return files;
+        for (const auto& entry : fs::directory_iterator (exports))
+            folders.push_back (entry.path());
+        if (folders.size() != 1 || ! std::regex_match (folders[0].filename().string(), std::regex ("[0-9]{8}_[0-9]{6}")))
+            return files;
+        for (const auto& entry : fs::recursive_directory_iterator (folders[0]))
+            if (entry.is_regular_file())
+                files.push_back (fs::relative (entry.path(), folders[0]).string());
+        return files;
+    };
+
+    struct Case
+    {
+        const char* folder;
+        bool all;
+    };
+    for (const auto& [folder, all] : { Case { "/", true }, Case { "", true }, Case { "/", false }, Case { "/Export", false },
+                                       Case { "/Export/ \t", false }, Case { "Export", false }, Case { "", false } })
+    {
+        SCOPED_TRACE (std::string (all ? "ExportAll " : "ExportLibrary ") + "\"" + folder + "\"");
+        fs::remove_all (exports);
+        QueryResult result;
+        if (all)
+        {
+            ExportAllRequest request;
+            request.set_folder_path (folder);
+            ExportAllResponse response;
+            sounds().ExportAll (request, &response, callDeadlineMs);
+            result = response.result();
+        }
+        else
+        {
+            ExportLibraryRequest request;
+            request.add_row_id_sparse_set (id);
+            request.add_row_id_sparse_set (id + 1);
+            request.set_folder_path (folder);
+            ExportLibraryResponse response;
+            sounds().ExportLibrary (request, &response, callDeadlineMs);
+            result = response.result();
+        }
+        EXPECT_EQ (result, RESULT_OK);
+        EXPECT_EQ (exported(), std::vector<std::string> { "000_Pad.scale" }) << "no \"Library\" folder";
+    }
 }
 
 TEST_F (SoundLibraryEditServiceTest, ExportPathsMustLieInTheDataFolderOutsideItsInternalFolder)
