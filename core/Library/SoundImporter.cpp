@@ -516,9 +516,16 @@ bool SoundImporter::importBuffer (const std::string& buffer)
 
         Uuid uuid;
         const bool uuidChanged = chooseImportUuid (getDataTypeForTypeName (typeName), info, uuid);
-        // A buffer holds a sound, never a file of a bank's own.
-        if (SoundLibrary::isCollectionFileUuid (uuid) || isRefusedPlacement (typeName, uuid))
+        // A buffer holds a sound or a bank's PCM file, never a bank's metadata file.
+        if (isRefusedPlacement (typeName, uuid))
             return false;
+        // A PCM file has no row, and a bank's PCM data in place is not replaced from a buffer.
+        std::error_code error;
+        if (const auto target = library.getFilePathForUuid (uuid); typeName == "PCM" && fs::exists (target, error))
+        {
+            std::string present;
+            return SoundLibrary::readWholeFile (target, present) && present == buffer;
+        }
         const bool ratingTaken = takeStoredRating (uuid, info);
 
         std::string rebuilt;

@@ -11,6 +11,7 @@
 #include "Storage/MessageFile.h"
 #include "Storage/ObjectDescription.h"
 #include "Storage/ObjectInfo.pb.h"
+#include "Utility/ReservedUuid.h"
 #include "Utility/TextUtilities.h"
 
 #include "rpcz/rpc_error.h"
@@ -182,6 +183,23 @@ TEST_F (InstrumentLibraryInputsTest, AFileTypedAsABanksPcmFileNeitherReplacesASo
     ObjectInfo info;
     ASSERT_TRUE (Corvane::readObjectInfoFromBuffer (exportRow (rows[0]), info));
     EXPECT_EQ (info.name(), "Owner");
+}
+
+TEST_F (InstrumentLibraryInputsTest, APcmBufferUnderABanksPcmFileUuidGoesIntoTheBanksFolderWithoutARowAndReplacesNoPcmData)
+{
+    const auto uuid = Corvane::ReservedUuid (2, Corvane::ReservedUuid::pcmFile, 7, 0).toUuid();
+    const auto pcm = storedFile ("PCM", infoOf ("Samples", uuid));
+    const auto path = dataFolder() / "Internal" / "Collections" / "Sample" / "02-0007" / uuid.toString();
+
+    ASSERT_EQ (importBuffers ({ pcm }), RESULT_OK);
+    EXPECT_EQ (StoredSoundFolder::readFile (path), pcm);
+    EXPECT_TRUE (StoredSoundFolder::readSounds (dataFolder()).empty()) << "no row";
+    EXPECT_EQ (filesWithoutARow(), std::vector<std::string>());
+
+    // The same bytes again find their file in place; other bytes would replace the bank's PCM data.
+    EXPECT_EQ (importBuffers ({ pcm }), RESULT_OK);
+    EXPECT_EQ (importBuffers ({ storedFile ("PCM", infoOf ("Other samples", uuid)) }), RESULT_FILE_IO_ERROR);
+    EXPECT_EQ (StoredSoundFolder::readFile (path), pcm);
 }
 
 TEST_F (InstrumentLibraryInputsTest, EditsThatWouldGiveRowsOneKeyOrSplitAListItemAreRefusedAndChangeNothing)
