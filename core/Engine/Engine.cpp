@@ -241,6 +241,8 @@ void Engine::startSteps (const StartOptions& startOptions)
     }
 
     systemPreferences->getDebugSettings().enableProgress.setValue (Value::makeInt (1), ChangeType::direct);
+    // The flag follows the setting's changes, and a setting that holds 1 already does not change.
+    GlobalProgressItem::setReportingEnabled (true);
 
     midiInput = std::make_unique<EngineMidiInput> (midiHost, timers);
     eventManagerInput = std::make_unique<MidiInputDevice> (timers, nullptr, "Event Manager", 0);

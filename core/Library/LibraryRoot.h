@@ -86,22 +86,21 @@ public:
     /** The root behind a product context, or null when the context is no library root. */
     static LibraryRoot* of (ProductContext* context) noexcept;
 
-    /** Holds, while it lives, the lock that items are made and removed under, so that a folder
-        walk's items (one per folder, hundreds in a library) take it once instead of once each. */
-    class ProgressHold
-    {
-    public:
-        virtual ~ProgressHold() = default;
-    };
-
-    /** A hold for making or removing many items at once; null where none is needed. */
-    virtual std::unique_ptr<ProgressHold> holdProgress() { return nullptr; }
     /** A new progress item named `name` with `total` steps, made under the object-tree lock. */
     virtual std::unique_ptr<Progress> createLibraryProgress (const std::string& name, std::int64_t total) = 0;
 
-    /** Whether items may be made and removed by a thread in the library's write (or in its line):
-        not where that takes the object-tree lock, which comes first in the lock order. The
-        library then makes them before its write, or shows none. */
+    /** A new progress item for a thread in the library's write (or in its line), which must not
+        take the object-tree lock: it is made, advanced and removed without it, and shows for
+        clients shortly after each change. Null where the root shows none. */
+    virtual std::unique_ptr<Progress> createProgressInWrite (const std::string& name, std::int64_t total)
+    {
+        (void) name;
+        (void) total;
+        return nullptr;
+    }
+
+    /** Whether `createLibraryProgress` takes no lock that comes before the library's write in the
+        lock order, so that the library uses it inside its write too. */
     virtual bool makesProgressWithoutTreeLock() const { return false; }
 
     /** Advances a caller's progress item (an import's outer one) by `amount` steps. */

@@ -68,11 +68,6 @@ SoundImporter::~SoundImporter()
 {
     for (auto& pending : staged.files)
         StoredFileLedger::removePlacedEarly (pending);
-    if (! levelProgress.empty())
-    {
-        const auto hold = library.holdProgress (options.systemRoot);
-        levelProgress.clear();
-    }
 }
 
 void SoundImporter::setRootFolder (const std::string& folder) { rootFolder = folder == "/" ? std::string() : folder; }
@@ -165,17 +160,16 @@ bool SoundImporter::importSingleFile (const std::string& path, Placement placeme
 
 bool SoundImporter::importFolderContents (const std::string& folder, Placement placement)
 {
-    LibraryRoot::Progress* progress = nullptr;
+    // Each level's item shows while that level is walked.
+    std::unique_ptr<LibraryRoot::Progress> progress;
     const auto advance = [&progress] {
         if (progress != nullptr)
             progress->advance (1);
     };
     try
     {
-        auto& item = levelProgress[folder];
-        if (item == nullptr && library.mayMakeProgress (options.systemRoot))
-            item = library.makeProgress (options.systemRoot, levelProgressName (folder), countFilesInFolder (folder, true));
-        progress = item.get();
+        if (LibraryRoot::of (options.systemRoot) != nullptr)
+            progress = library.makeProgress (options.systemRoot, levelProgressName (folder), countFilesInFolder (folder, true));
 
         std::vector<fs::path> files, folders;
         for (fs::directory_iterator entry (folder), end; entry != end; ++entry)
@@ -235,39 +229,6 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
 std::string SoundImporter::levelProgressName (const std::string& folder)
 {
     return "Importing Files In \"" + fs::path (folder).filename().string() + "\"";
-}
-
-void SoundImporter::prepareFolderProgress (const std::string& folder)
-{
-    if (LibraryRoot::of (options.systemRoot) == nullptr)
-        return;
-    // The folders are counted first and their items made in one hold of the root's lock.
-    std::vector<std::pair<std::string, std::int64_t>> levels;
-    collectFolderLevels (folder, levels);
-    const auto hold = library.holdProgress (options.systemRoot);
-    for (const auto& [level, files] : levels)
-        if (auto& item = levelProgress[level]; item == nullptr)
-            item = library.makeProgress (options.systemRoot, levelProgressName (level), files);
-}
-
-void SoundImporter::collectFolderLevels (const std::string& folder, std::vector<std::pair<std::string, std::int64_t>>& levels)
-{
-    try
-    {
-        if (const auto made = levelProgress.find (folder); made == levelProgress.end() || made->second == nullptr)
-            levels.emplace_back (folder, countFilesInFolder (folder, true));
-        // The levels the walk enters: the folders not hidden and not linked.
-        for (fs::directory_iterator entry (folder), end; entry != end; ++entry)
-        {
-            const auto name = entry->path().filename().string();
-            if (! name.empty() && name.front() != '.' && entry->is_directory() && ! entry->is_symlink())
-                collectFolderLevels (entry->path().string(), levels);
-        }
-    }
-    catch (const std::exception&)
-    {
-        // The walk meets the same folder and reports it.
-    }
 }
 
 bool SoundImporter::mayFollowLink (const std::string& link) const

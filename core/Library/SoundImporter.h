@@ -89,11 +89,6 @@ public:
         the library's take the tree lock. */
     void notifyImportChanges();
 
-    /** Makes the progress items of a walk of the folder, one per level, for `importFolderContents`
-        to use. Call before the write begins: a thread in the library's write may not make them
-        where that takes the object-tree lock. They stay until the import goes. */
-    void prepareFolderProgress (const std::string& folder);
-
     /** The folder whose files are imported: entries name files relative to it. */
     void setRootFolder (const std::string& folder);
 
@@ -171,9 +166,6 @@ private:
     void touchEntry (std::size_t index);
 
     static std::string levelProgressName (const std::string& folder);
-    /** The folder and the levels below it that the walk enters and that have no item yet, each
-        with its count of files, in the order the walk meets them. */
-    void collectFolderLevels (const std::string& folder, std::vector<std::pair<std::string, std::int64_t>>& levels);
     /** Whether the import may read the target of a linked file. */
     bool mayFollowLink (const std::string& link) const;
     bool importFileContent (const std::string& path, Placement placement);
@@ -235,7 +227,5 @@ private:
     /** The stored sounds replaced (row id, whether only their information changed), told after the write. */
     std::vector<std::pair<std::int64_t, bool>> storedChanges;
     StoredFileReadAhead* readAhead = nullptr;
-    /** The folder walk's progress items by folder, made ahead of the write where they can be. */
-    std::map<std::string, std::unique_ptr<LibraryRoot::Progress>> levelProgress;
 };
 } // namespace Corvane

@@ -146,14 +146,9 @@ public:
     /** Sends `storedObjectChanged` for each row (once a row, content before metadata), with the
         object-tree lock taken first: call with no write of the library open. */
     void notifyStoredObjectsChanged (const std::vector<std::pair<std::int64_t, bool>>& changes);
-    /** Whether `makeProgress` would make an item: not while this thread is in the library's write
-        or its line, unless the root makes items without the object-tree lock. */
-    bool mayMakeProgress (ProductContext* systemRoot);
-    /** A progress item of the root, or null where `mayMakeProgress` says so. */
+    /** A progress item of the root (null without one): inside the library's write, or its line,
+        one that the root makes without the object-tree lock. */
     std::unique_ptr<LibraryRoot::Progress> makeProgress (ProductContext* systemRoot, const std::string& name, std::int64_t total);
-    /** The root's hold for making or removing many progress items at once, where `makeProgress`
-        would make them; null otherwise. */
-    std::unique_ptr<LibraryRoot::ProgressHold> holdProgress (ProductContext* systemRoot);
     /** Whether this thread holds the library's write lock or a place in its line. */
     bool isInWrite();
     /** Tells the listeners `soundsAdded` with this one row id. */

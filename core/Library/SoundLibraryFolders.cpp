@@ -53,7 +53,6 @@ bool SoundLibrary::importFolder (const ImportOptions& options, ImportResult& res
 
     SoundImporter importer (*this, options, result);
     importer.setRootFolder (path);
-    importer.prepareFolderProgress (path);
     // As in a rebuild, the files are read and checked before the write lock is taken.
     StoredFileReadAhead readAhead (&storedSoundChecks);
     readAhead.readFolder (path, maxFilesReadAhead);
@@ -171,9 +170,6 @@ bool SoundLibrary::rebuildDatabaseNow (const ImportOptions& options, ImportResul
     }
 
     SoundImporter importer (*this, options, result);
-    importer.prepareFolderProgress (databaseFolder);
-    if (std::error_code error; fs::exists (collectionsFolder, error))
-        importer.prepareFolderProgress (collectionsFolder);
     // The sounds' files are read before the write lock is taken, so that other clients' writes
     // wait only for the rows.
     StoredFileReadAhead readAhead (&storedSoundChecks);

@@ -116,24 +116,15 @@ bool SoundLibrary::isInWrite()
     return database != nullptr && database->getSession()->getWriteLock().isHeldOrAwaitedByCurrentThread();
 }
 
-bool SoundLibrary::mayMakeProgress (ProductContext* systemRoot)
-{
-    auto* root = LibraryRoot::of (systemRoot);
-    return root != nullptr && (root->makesProgressWithoutTreeLock() || ! isInWrite());
-}
-
 std::unique_ptr<LibraryRoot::Progress> SoundLibrary::makeProgress (ProductContext* systemRoot, const std::string& name, std::int64_t total)
 {
-    if (! mayMakeProgress (systemRoot))
+    auto* root = LibraryRoot::of (systemRoot);
+    if (root == nullptr)
         return nullptr;
-    return LibraryRoot::of (systemRoot)->createLibraryProgress (name, total);
-}
-
-std::unique_ptr<LibraryRoot::ProgressHold> SoundLibrary::holdProgress (ProductContext* systemRoot)
-{
-    if (! mayMakeProgress (systemRoot))
-        return nullptr;
-    return LibraryRoot::of (systemRoot)->holdProgress();
+    // Inside the write the tree lock may not be waited for: such items show through the root.
+    if (root->makesProgressWithoutTreeLock() || ! isInWrite())
+        return root->createLibraryProgress (name, total);
+    return root->createProgressInWrite (name, total);
 }
 
 //==============================================================================

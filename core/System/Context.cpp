@@ -22,6 +22,7 @@
 #include "Performance/PerformanceSelect.h"
 #include "Performance/ProductBase.h"
 #include "Performance/ProgressManager.h"
+#include "Performance/ProgressRelay.h"
 #include "Performance/ScaleLibrary.h"
 #include "Sequencing/Arpeggiator/ArpEventPool.h"
 #include "Sequencing/RhythmicStepGenerator.h"
@@ -183,6 +184,7 @@ void Context::build()
 
     // 21.
     progressManager = std::make_unique<ProgressManager>();
+    progressRelay = std::make_unique<ProgressRelay> (*this);
 
     // 22. The step event pool comes with the step generators' issue.
 
@@ -317,6 +319,9 @@ void Context::tearDown()
     // while the tree goes under that lock.
     if (timers != nullptr)
         timers->stop();
+
+    // The relay's thread changes the progress folder under the tree lock: it ends before the folder goes.
+    progressRelay.reset();
 
     // No load may still run when the performances go; released ones keep their edits now.
     if (performancePool != nullptr)

@@ -48,6 +48,7 @@ class Performance;
 class PerformancePool;
 class PerformanceSelect;
 class ProgressManager;
+class ProgressRelay;
 class ScaleLibrary;
 class Server;
 class ServerObject;
@@ -276,10 +277,10 @@ public:
     //==============================================================================
     // LibraryRoot
 
-    /** Holds the object-tree lock for many progress items at once. */
-    std::unique_ptr<LibraryRoot::ProgressHold> holdProgress() override;
     /** A "Progress" item of the root for a library operation. */
     std::unique_ptr<LibraryRoot::Progress> createLibraryProgress (const std::string& name, std::int64_t total) override;
+    /** A "Progress" item for a thread in the library's write, shown through the progress relay. */
+    std::unique_ptr<LibraryRoot::Progress> createProgressInWrite (const std::string& name, std::int64_t total) override;
     /** Advances a progress item of the root. */
     void advanceLibraryProgress (GlobalProgressItem& item, std::int64_t amount) override;
     /** The product's answer; false without a product. */
@@ -403,6 +404,7 @@ private:
     std::unique_ptr<PerformancePool> performancePool;
     std::unique_ptr<PerformanceSelect> performanceSelect;
     std::unique_ptr<ProgressManager> progressManager;
+    std::unique_ptr<ProgressRelay> progressRelay;
     std::unique_ptr<SampleBankManager> sampleBankManager;
     std::shared_ptr<ArpEventPool> arpEventPool;
     std::unique_ptr<ScaleLibrary> scaleLibrary;

@@ -9,6 +9,7 @@
 #include "Performance/PerformanceSelect.h"
 #include "Pool/BackgroundLoader.h"
 #include "Performance/ProductBase.h"
+#include "Performance/ProgressRelay.h"
 #include "Performance/VoiceModelBase.h"
 #include "SampleBank/MultiSampleBase.h"
 #include "SampleBank/SampleBankFlat.h"
@@ -49,6 +50,19 @@ private:
     Context& context;
     std::unique_ptr<GlobalProgressItem> item;
 };
+// A "Progress" item made, advanced and removed without the object-tree lock.
+class RelayedProgressItem : public LibraryRoot::Progress
+{
+public:
+    explicit RelayedProgressItem (std::unique_ptr<ProgressRelay::Item> relayed) : item (std::move (relayed)) {}
+
+    void advance (std::int64_t amount) override { item->advance (amount); }
+    void setDone (std::int64_t done) override { item->setDone (done); }
+
+private:
+    std::unique_ptr<ProgressRelay::Item> item;
+};
+
 LibraryRoot::SampleBankContents describeBank (SampleBankBase& bank)
 {
     LibraryRoot::SampleBankContents contents;
@@ -109,22 +123,17 @@ bool Context::findRegisteredSampleBank (std::int32_t key, SampleBankContents& co
     return true;
 }
 
-std::unique_ptr<LibraryRoot::ProgressHold> Context::holdProgress()
-{
-    class TreeHold : public ProgressHold
-    {
-    public:
-        explicit TreeHold (RecursiveSharedMutex& tree) : lock (tree) {}
-
-    private:
-        RecursiveSharedMutex::ScopedWriteLock lock;
-    };
-    return std::make_unique<TreeHold> (getObjectTreeLock());
-}
-
 std::unique_ptr<LibraryRoot::Progress> Context::createLibraryProgress (const std::string& name, std::int64_t total)
 {
     return std::make_unique<LibraryProgressItem> (*this, name, total);
+}
+
+std::unique_ptr<LibraryRoot::Progress> Context::createProgressInWrite (const std::string& name, std::int64_t total)
+{
+    if (progressRelay == nullptr)
+        return nullptr;
+    auto item = progressRelay->makeItem (name, total);
+    return item != nullptr ? std::make_unique<RelayedProgressItem> (std::move (item)) : nullptr;
 }
 
 void Context::advanceLibraryProgress (GlobalProgressItem& item, std::int64_t amount)

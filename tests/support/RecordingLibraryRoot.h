@@ -24,19 +24,12 @@ public:
         std::int64_t total = 0;
         std::vector<std::int64_t> steps;
         bool removed = false;
-        /** Whether it was made, and removed, inside a `holdProgress`. */
-        bool madeInHold = false, removedInHold = false;
     };
-
-    std::unique_ptr<ProgressHold> holdProgress() override
-    {
-        ++holds;
-        return std::make_unique<Hold> (*this);
-    }
 
     std::unique_ptr<Progress> createLibraryProgress (const std::string& name, std::int64_t total) override
     {
-        items.push_back ({ name, total, {}, false, holding > 0, false });
+        items.push_back ({ name, total, {}, false });
+        events.push_back ("+" + name);
         return std::make_unique<Recorder> (*this, items.size() - 1);
     }
 
@@ -84,26 +77,19 @@ public:
     std::vector<std::int64_t> outerSteps;
     /** Called after each advance of an item (its index and the steps). */
     std::function<void (std::size_t, std::int64_t)> onAdvance;
+    /** "+" and the name of each item made, "-" and the name of each removed, in order. */
+    std::vector<std::string> events;
     bool stamps = false;
-    /** How many holds were asked for, and how many are open. */
-    int holds = 0, holding = 0;
     std::map<Corvane::Uuid, std::uint64_t> ramSizes, loadedSizes;
 
 private:
-    struct Hold : ProgressHold
-    {
-        explicit Hold (RecordingLibraryRoot& r) : root (r) { ++root.holding; }
-        ~Hold() override { --root.holding; }
-        RecordingLibraryRoot& root;
-    };
-
     struct Recorder : Progress
     {
         Recorder (RecordingLibraryRoot& r, std::size_t i) : root (r), index (i) {}
         ~Recorder() override
         {
             root.items[index].removed = true;
-            root.items[index].removedInHold = root.holding > 0;
+            root.events.push_back ("-" + root.items[index].name);
         }
         void advance (std::int64_t amount) override
         {

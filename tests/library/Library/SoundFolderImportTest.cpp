@@ -74,15 +74,12 @@ TEST_F (SoundFolderImportTest, AFolderWalkImportsFilesThenFoldersAndListsWhatItS
     ASSERT_NE (sub, nullptr);
     EXPECT_EQ (sub->total, 4);
     EXPECT_TRUE (fs::exists (in / "a1.bin")) << "copied, not moved";
-    // A library has hundreds of levels: their items are made in one hold of the root and removed in one.
-    EXPECT_EQ (root.holds, 2);
-    for (const auto& level : root.items)
-    {
-        if (level.name.rfind ("Importing Files In", 0) != 0)
-            continue;
-        EXPECT_TRUE (level.madeInHold) << level.name;
-        EXPECT_TRUE (level.removed && level.removedInHold) << level.name;
-    }
+    // A level's item is made when the walk enters it and goes when it leaves.
+    std::vector<std::string> levels;
+    for (const auto& event : root.events)
+        if (event.find ("Importing Files In") == 1)
+            levels.push_back (event.substr (0, 1) + event.substr (event.find ('"')));
+    EXPECT_EQ (levels, (std::vector<std::string> { "+\"in\"", "+\"sub\"", "+\"deeper\"", "-\"deeper\"", "-\"sub\"", "-\"in\"" }));
 }
 
 TEST_F (SoundFolderImportTest, TheInternalFolderIsImportedOnlyWhenAllowed)
