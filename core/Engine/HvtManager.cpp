@@ -10,6 +10,8 @@
 #include "Voice/StealRequest.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace Corvane
@@ -158,10 +160,7 @@ void HvtManager::timerCallback()
             held->transitionHousekeeping (state);
             continue;
         }
-        // A stopped performance in the pending performance's own slot must go too, or the
-        // pending one would wait for that slot for ever.
-        const bool bothOccupied = heldPerformances[0] != nullptr && heldPerformances[1] != nullptr;
-        if (pendingPerformance == nullptr || bothOccupied || slot == pendingSlot)
+        if (mayReleaseEndedSlot (slot))
             releaseSlot (slot, true);
     }
 
@@ -211,6 +210,39 @@ void HvtManager::releaseSlot (std::int32_t slot, bool postRelease)
     if (postRelease)
         held->afterReleasedFromSlot();
     held->releaseUse();
+}
+
+bool HvtManager::mayReleaseEndedSlot (std::int32_t slot) const
+{
+    auto* held = heldPerformances[static_cast<std::size_t> (slot)];
+    if (held == nullptr || ! isIdleOrStopped (held->getMachine().getState()))
+        return false;
+    // A stopped performance in the pending performance's own slot must go too, or the pending
+    // one would wait for that slot for ever.
+    const bool bothOccupied = heldPerformances[0] != nullptr && heldPerformances[1] != nullptr;
+    return pendingPerformance == nullptr || bothOccupied || slot == pendingSlot;
+}
+
+bool HvtManager::releaseEndedSlots (std::int32_t waitMs)
+{
+    // A cut performance ends within a period or two, which the engine runs without this lock.
+    const auto ending = [this] {
+        return std::any_of (heldPerformances.begin(), heldPerformances.end(), [] (Occupant* held) {
+            return held != nullptr && held->getMachine().isCutForReclaim() && ! isIdleOrStopped (held->getMachine().getState());
+        });
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (waitMs);
+    while (ending() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+
+    bool released = false;
+    for (std::int32_t slot = 0; slot < numSlots; ++slot)
+        if (mayReleaseEndedSlot (slot))
+        {
+            releaseSlot (slot, true);
+            released = true;
+        }
+    return released;
 }
 
 void HvtManager::releaseAll()

@@ -283,6 +283,10 @@ public:
     CostVector reclaimAllVoices (StealRequest& request);
     /** Stops every machine; true when there was one. */
     bool stopAllRegistered();
+    /** Gives back at once, as the timer would, the slots whose performances have ended, waiting up
+        to `waitMs` for those cut for reclaiming to end first: a caller that holds the object-tree
+        lock keeps the timer from it. Call with that lock held; true when a slot was freed. */
+    bool releaseEndedSlots (std::int32_t waitMs);
     /** The registered machines, oldest first. */
     const std::vector<HvtStateMachine*>& getRegisteredMachines() const noexcept { return registeredMachines; }
 
@@ -324,6 +328,8 @@ private:
     void selectOnEngineThread (Occupant& incoming, Occupant* outgoing, std::vector<Occupant*>& toRelease);
     std::int32_t chooseTargetSlot();
     void releaseSlot (std::int32_t slot, bool postRelease);
+    /** Whether the slot holds a performance that has ended and may go now. */
+    bool mayReleaseEndedSlot (std::int32_t slot) const;
     void restTimerIfIdle();
     void detachAll();
     void reattachAll();

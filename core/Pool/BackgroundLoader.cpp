@@ -24,10 +24,11 @@ BackgroundLoader::BackgroundLoader (ProductContext& productContext)
 
 BackgroundLoader::~BackgroundLoader() { stop(); }
 
-void BackgroundLoader::setMemoryReleaser (std::function<bool()> releaser)
+void BackgroundLoader::setMemoryReleaser (std::function<bool()> releaser, std::function<void()> reclaimer)
 {
     std::lock_guard lock (queueMutex);
     memoryReleaser = std::move (releaser);
+    memoryReclaimer = std::move (reclaimer);
 }
 
 PoolObject* BackgroundLoader::getCurrent() const
@@ -323,9 +324,11 @@ void BackgroundLoader::loadObject (PoolObject* object, std::int32_t mode, std::a
     if (status == PoolObject::notEnoughMemory && (mode == urgent || mode == loadNow))
     {
         std::function<bool()> releaser;
+        std::function<void()> reclaimer;
         {
             std::lock_guard lock (queueMutex);
             releaser = memoryReleaser;
+            reclaimer = memoryReclaimer;
         }
         bool released = false;
         if (releaser)
@@ -333,6 +336,8 @@ void BackgroundLoader::loadObject (PoolObject* object, std::int32_t mode, std::a
         if (released)
         {
             Thread::sleep (memoryRetryDelayMs);
+            if (reclaimer)
+                reclaimer();
             status = object->load (cancel);
             cancelled = cancel->load();
         }

@@ -72,10 +72,12 @@ public:
     /** Number of objects waiting for `unloadLater`. */
     std::size_t getNumWaitingUnloads() const;
 
-    /** Sets what frees memory after a failed urgent or immediate load: it runs through the
-        synchronous call queue and answers whether anything was released (the sound-transition
-        manager releasing its held performances). */
-    void setMemoryReleaser (std::function<bool()> releaser);
+    /** Sets what frees memory after a failed urgent or immediate load: `releaser` runs through
+        the synchronous call queue and answers whether anything was released (the sound-transition
+        manager cutting its held performances); `reclaimer`, when given, runs on the loading thread
+        after the retry delay and before the retry, and hands back what the release ended (their
+        slots, which the manager's timer cannot free while the caller holds the object-tree lock). */
+    void setMemoryReleaser (std::function<bool()> releaser, std::function<void()> reclaimer = nullptr);
 
     /** The object being loaded by the loader thread, else null. */
     PoolObject* getCurrent() const;
@@ -101,5 +103,6 @@ private:
     PoolObject* current = nullptr;
     std::atomic<bool> cancelCurrent { false };
     std::function<bool()> memoryReleaser;
+    std::function<void()> memoryReclaimer;
 };
 } // namespace Corvane

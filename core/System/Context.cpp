@@ -47,6 +47,8 @@ namespace
 {
 // The pool manages its block with 32-bit sizes.
 constexpr std::int32_t maxSampleMemoryMiB = 2047;
+// How long a load short of memory waits for the performances it cut to end.
+constexpr std::int32_t memoryReclaimWaitMs = 200;
 } // namespace
 
 Context::Context() : Context (Options {})
@@ -199,10 +201,14 @@ void Context::build()
     hvtManager = std::make_unique<HvtManager> (hvtOwner, *this, *timers, sampleBankManager.get(), SynthLimits::getMaxNumPerformanceTracks());
     hvtManager->setPatchSlots (patchSlotManager.get());
     // An urgent or immediate load short of memory tries once more after the held performances
-    // stop. The loader runs this on the engine side, so it only cuts their machines: freeing the
-    // slots takes the object-tree lock, which must never be waited for from there; the manager's
-    // timer frees them as usual.
-    backgroundLoader->setMemoryReleaser ([manager = hvtManager.get()] { return manager->stopAllRegistered(); });
+    // stop. The loader cuts their machines on the engine side, which never waits for the
+    // object-tree lock; their slots are then freed on the loading thread under that lock: an
+    // immediate load holds it already, so the manager's timer could not free them before the retry.
+    backgroundLoader->setMemoryReleaser ([manager = hvtManager.get()] { return manager->stopAllRegistered(); },
+                                         [this, manager = hvtManager.get()] {
+                                             const RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
+                                             manager->releaseEndedSlots (memoryReclaimWaitMs);
+                                         });
 
     // 25.
     streamingManager = std::make_unique<StreamingManager> (SynthLimits::getMaxNumStreamingBuffers());

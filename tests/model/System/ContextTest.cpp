@@ -109,6 +109,58 @@ struct HeldSound : HvtStateMachine
     bool shouldHoldAfterRelease() const override { return false; }
 };
 
+/** A pooled performance as the sound-transition manager holds it, whose notes stay down: once
+    deselected it waits in its slot until it is cut. */
+struct SlotHolder : HvtManager::Occupant
+{
+    struct Machine : HvtStateMachine
+    {
+        explicit Machine (HvtStateMachine::Environment& environment) : HvtStateMachine (environment, 0) {}
+        CostVector getHeldCost() const override { return {}; }
+        std::int32_t getNumHeldTrackSlots() const override { return 0; }
+        std::int32_t getNumHeldEffectSlots() const override { return 0; }
+        std::int32_t getNumHeldPatchSlots() const override { return 0; }
+        bool areAllNotesReleased() const override { return false; }
+        bool shouldHoldAfterRelease() const override { return false; }
+    };
+
+    explicit SlotHolder (HvtManager& manager) : machine (manager) {}
+    HvtStateMachine& getMachine() override { return machine; }
+    void addUse() override { ++uses; }
+    void releaseUse() override { --uses; }
+    std::int32_t getLoadStatus() const override { return HvtManager::loadedStatus; }
+    std::int32_t getLastActivatedSlot() const override { return lastSlot; }
+    void activateInSlot (std::int32_t slot, std::int32_t, HvtManager::SlotSubRateBlock&, HvtManager::SlotOutputBlock& output) override
+    {
+        lastSlot = slot;
+        output.active = true;
+        machine.activate();
+    }
+
+    Machine machine;
+    std::atomic<int> uses { 0 };
+    std::int32_t lastSlot = -1;
+};
+
+/** Sound data that finds no memory while a performance holds a slot of the manager. */
+struct DataAfterSlot : PoolObject
+{
+    DataAfterSlot (HvtManager& slots, HvtManager::Occupant& occupant) : manager (slots), holder (occupant) {}
+    std::int32_t load (const std::atomic<bool>*) override
+    {
+        ++loads;
+        for (std::int32_t slot = 0; slot < HvtManager::numSlots; ++slot)
+            if (manager.getSlot (slot) == &holder)
+                return notEnoughMemory;
+        return loaded;
+    }
+    void unload() override { setLoadStatus (notLoaded); }
+
+    HvtManager& manager;
+    HvtManager::Occupant& holder;
+    int loads = 0;
+};
+
 class ContextTest : public ::testing::Test
 {
 protected:
@@ -522,6 +574,42 @@ TEST_F (ContextTest, AnImmediateLoadShortOfMemoryIsRetriedOnceTheHeldPerformance
     EXPECT_EQ (again.loads, 1);
     EXPECT_EQ (again.getLoadStatus(), PoolObject::notEnoughMemory);
 
+    driver.stopDriver();
+}
+
+TEST_F (ContextTest, AnImmediateLoadShortOfMemoryUnderTheTreeLockFindsTheSlotOfTheStoppedPerformanceFree)
+{
+    Context context (startedOptions());
+    NullAudioDriver driver (*context.getAudioThreadManager());
+    driver.startDriver();
+    auto& manager = context.getHvtManager();
+    const auto inASlot = [&] (HvtManager::Occupant& occupant) {
+        RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+        return manager.getSlot (0) == &occupant || manager.getSlot (1) == &occupant;
+    };
+    const auto select = [&] (HvtManager::Occupant& occupant) {
+        RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+        manager.performanceSelected (occupant);
+    };
+    SlotHolder old (manager), current (manager);
+    select (old);
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return inASlot (old); }));
+    select (current);
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return inASlot (current); }));
+    ASSERT_EQ (manager.getRegisteredMachines(), std::vector<HvtStateMachine*> { &old.machine }) << "deselected with its notes down";
+
+    DataAfterSlot data (manager, old);
+    {
+        // As the object service asks the pool for a performance: the manager's timer cannot run.
+        RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+        context.getBackgroundLoader().requestLoad (&data, BackgroundLoader::loadNow);
+        EXPECT_EQ (data.loads, 2);
+        EXPECT_EQ (data.getLoadStatus(), PoolObject::loaded);
+        EXPECT_FALSE (inASlot (old));
+        EXPECT_EQ (old.uses.load(), 0) << "given back";
+        EXPECT_TRUE (inASlot (current)) << "the current one sounds on";
+        manager.releaseAll();
+    }
     driver.stopDriver();
 }
 
