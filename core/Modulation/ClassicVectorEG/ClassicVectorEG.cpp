@@ -27,6 +27,7 @@ constexpr std::array<std::array<std::int32_t, 2>, 5> loopTypeMapping { { { 0, 0 
 void storeQuietly (ServerObject& parameter, std::int32_t value) { parameter.storeValue (Value::makeInt (value)); }
 } // namespace
 
+// Its trigger never has "Trigger At Note-On": the envelope always starts with its notes.
 ClassicVectorEG::ClassicVectorEG (ModulationContext* context, std::int32_t tickCount, const char* objectName)
     : StorableServerObject (objectName, tickCount, context, false)
 {
