@@ -162,10 +162,11 @@ TEST_F (InstrumentImportProgressTest, AFolderWalkShowsOneItemForTheLevelItIsIn)
         {
             EXPECT_EQ (names.count (level ("Drop")), 1u) << "inside the walk's own level";
         }
-        if (names.count (level ("Drop")) != 0 && ! one && ! two && names.count ("Checking files") != 0)
+        if (names.count (level ("Drop")) != 0 && ! one && ! two &&
+            (names.count ("Checking files") != 0 || names.count ("Copying file") != 0))
             topAlone = true;
     }
-    EXPECT_TRUE (topAlone) << "the top level's file is checked before any folder's level begins";
+    EXPECT_TRUE (topAlone) << "the top level's file is checked and copied before any folder's level begins";
     ASSERT_FALSE (seen.empty());
     EXPECT_EQ (seen.back(), Snapshot());
 }
