@@ -186,7 +186,7 @@ TEST_F (PatchSectionModelsTest, TheFourPatchesBindTheirConnectionsAndEveryTypeBi
     {
         for (int layer = 0; layer < 4; ++layer)
             for (int p = 0; p < 2; ++p)
-                patch (layer).getModProcessorModel (p)->getConnection ("Type")->setIndex (item);
+                patch (layer).getModProcessorModel (p)->getConnection ("Type")->setIndex (processorTypeValues[item]);
         // Every processor type has a setting, which the section binds once it follows the new process.
         for (int layer = 0; layer < 4; ++layer)
             for (int p = 0; p < 2; ++p)
