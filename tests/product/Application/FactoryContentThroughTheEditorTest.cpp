@@ -9,7 +9,7 @@
 #include "TestInstrumentFixture.h"
 
 #include "common/Librarian/LibrarianListComponent.h"
-#include "common/Librarian/LibrarianPageComponent.h"
+#include "common/Librarian/LibrarianComponent.h"
 #include "common/Panels/BottomTabComponent.h"
 #include "common/Panels/EditorComponent.h"
 #include "common/Panels/EffectComponent.h"
@@ -71,6 +71,17 @@ protected:
                && runMessageLoopUntil ([&] { return box.isRowSelected (row); });
     }
 
+    /** Duplicates the performance of row with Edit > Duplicate; the copy ends up selected. */
+    void duplicatePerformance (Corvane::Common::LibrarianListComponent& list, int row)
+    {
+        const int rows = list.getListBox().getNumRows();
+        ASSERT_TRUE (clickRow (list, row));
+        ASSERT_NO_FATAL_FAILURE (chooseFromMenu ("Edit", "Duplicate"));
+        ASSERT_TRUE (librarianIdle());
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return list.getListBox().getNumRows() == rows + 1 && list.getListBox().getNumSelectedRows() == 1; }))
+            << list.getListBox().getNumRows() << " rows, " << alerts.joinIntoString ("\n");
+    }
+
     /** Waits until the librarian's work is over. */
     bool librarianIdle()
     {
@@ -122,17 +133,38 @@ TEST_F (FactoryContentThroughTheEditorTest, AFreshInstrumentPlaysItsFactorySound
     EXPECT_GE (countOfType (SD::DATA_TYPE_EFFECT), 30);
     snapshot (*mainComponent().getLibrarianPage(), "FactoryContent-LibrarianPage");
 
-    // A performance is deleted with Edit > Delete, and Edit > Undo brings it back.
-    ASSERT_TRUE (clickRow (performances, 1));
+    // Factory sounds are write protected: a user deletes a copy of one. The copy is deleted with
+    // Edit > Delete, and Ctrl+Z brings it back.
+    ASSERT_NO_FATAL_FAILURE (duplicatePerformance (performances, 1));
     ASSERT_NO_FATAL_FAILURE (chooseFromMenu ("Edit", "Delete"));
-    ASSERT_TRUE (librarianIdle());
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return performances.getListBox().getNumRows() == 2; })) << alerts.joinIntoString ("\n");
-    EXPECT_EQ (countOfType (SD::DATA_TYPE_PERFORMANCE), 2);
-    ASSERT_TRUE (xdotool ("key ctrl+z"));
     ASSERT_TRUE (librarianIdle());
     ASSERT_TRUE (runMessageLoopUntil ([&] { return performances.getListBox().getNumRows() == 3; })) << alerts.joinIntoString ("\n");
     EXPECT_EQ (countOfType (SD::DATA_TYPE_PERFORMANCE), 3);
+    ASSERT_TRUE (xdotool ("key ctrl+z"));
+    ASSERT_TRUE (librarianIdle());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return performances.getListBox().getNumRows() == 4; })) << alerts.joinIntoString ("\n");
+    EXPECT_EQ (countOfType (SD::DATA_TYPE_PERFORMANCE), 4);
     EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+}
+
+TEST (TestInstrumentFactoryContent, ASavedSoundCarriesTheTimeItWasWritten)
+{
+    CorvaneTest::TestInstrumentFixture instrument (Library::factoryContent);
+    ASSERT_TRUE (instrument.isRunning()) << instrument.getOutput();
+    auto client = CorvaneEditorTest::connectProductClient (instrument.getPort(), "Writer");
+    ASSERT_NE (client, nullptr);
+    auto performance = client->getObject ("|Current Performance|Object");
+    ASSERT_NE (performance, nullptr);
+
+    const auto before = (std::uint64_t) juce::Time::currentTimeMillis() / 1000;
+    const auto row = performance->writeToDatabase (0, nullptr);
+    ASSERT_NE (row, 0);
+    Corvane::SoundLibraryBase::Record record;
+    ASSERT_TRUE (client->getSoundLibrary()->readRecord (row, record));
+    const auto after = (std::uint64_t) juce::Time::currentTimeMillis() / 1000 + 1;
+    EXPECT_GE (record.info().created_unix_time(), before);
+    EXPECT_LE (record.info().created_unix_time(), after);
+    EXPECT_EQ (record.info().last_modified_unix_time(), record.info().created_unix_time());
 }
 
 TEST_F (FactoryContentThroughTheEditorTest, AProcessorsTypeBoxShowsAndOffersTheInstrumentsTypes)
@@ -185,13 +217,15 @@ TEST_F (FactoryContentThroughTheEditorTest, ARefusedDeleteShowsItsOneAlert)
 
     auto& performances = openLibrarian (1);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return performances.getListBox().getNumRows() == 3; }));
-    ASSERT_TRUE (clickRow (performances, 0));
+    ASSERT_NO_FATAL_FAILURE (duplicatePerformance (performances, 0));
     ASSERT_NO_FATAL_FAILURE (chooseFromMenu ("Edit", "Delete"));
     ASSERT_TRUE (librarianIdle());
     ASSERT_TRUE (runMessageLoopUntil ([&] { return ! alerts.isEmpty(); }));
     runMessageLoopFor (500);
     EXPECT_EQ (alerts, juce::StringArray ("Delete Error: Cannot delete. There must be at least one set list remaining after deletion."));
-    EXPECT_EQ (countOfType (SD::DATA_TYPE_PERFORMANCE), 3);
+    EXPECT_EQ (countOfType (SD::DATA_TYPE_PERFORMANCE), 4);
+    // The refusal changed nothing: the history still undoes the duplicate.
+    EXPECT_TRUE (context().getLibrarianUndoManager()->canUndo());
     snapshot (*mainComponent().getLibrarianPage(), "RefusedDelete-LibrarianPage");
 }
 } // namespace CorvaneEditorTest

@@ -194,7 +194,8 @@ void FactoryContent::write (Context& context, const std::string& collectionsFold
             continue;
         ZubiProtocolMessage::Effect effect;
         makeNewEffect (effect, type.typeIndex);
-        writeSound (contentFolder, "Effect " + std::to_string (type.typeIndex) + ".effect", StoredMessage ("Effect", 1, effect),
+        effect.set_name (name);
+        writeSound (contentFolder, "Effect " + std::to_string (type.typeIndex) + ".effect", StoredMessage ("Effect", ZubiProtocolMessage::Effect::CURRENT_VERSION, effect),
                     factoryInfo (uuid, name, "Factory"));
     }
 
@@ -233,7 +234,7 @@ void FactoryContent::write (Context& context, const std::string& collectionsFold
     }
     while (setList.item_size() < setListSlots)
         setList.add_item()->set_uuid (std::string (Uuid::size, '\0'));
-    writeSound (contentFolder, "Factory Set List.soundlist", StoredMessage ("SoundList", 0, setList),
+    writeSound (contentFolder, "Factory Set List.soundlist", StoredMessage ("SoundList", ZubiProtocolMessage::SoundList::CURRENT_VERSION, setList),
                 factoryInfo (getSetListUuid(), "Factory Set List", "Factory"));
 }
 } // namespace Corvane::TestInstrument

@@ -30,7 +30,6 @@ namespace
 std::filesystem::path calibrationFile()
 {
     auto* files = FileSystem::getInstance();
-    bool firstStart = false;
 
     if (files == nullptr || files->getRootPath().empty())
         throw std::runtime_error ("The instrument has no data folder");
@@ -73,6 +72,7 @@ void TestInstrumentProduct::engineStarted (Context& context)
     auto* library = SoundLibrary::getInstanceIfCreated();
     auto* engine = dynamic_cast<Engine*> (context.getEngine());
     auto* files = FileSystem::getInstance();
+    bool firstStart = false;
 
     // Made once per data folder: a later start, or a library that holds sounds already, keeps what it has.
     if (importsFactoryContent && library != nullptr && engine != nullptr && files != nullptr && ! files->getRootPath().empty()
