@@ -126,6 +126,7 @@ ZubiProtocolMessage::ObjectInfo factoryInfo (const Uuid& uuid, const std::string
     info.set_name (name);
     info.add_instrument_main_category (category);
     info.set_author (maker);
+    info.set_collection_name ("Factory");
     info.set_product ("SNVX");
     info.set_created_unix_time (now);
     info.set_last_modified_unix_time (now);
@@ -211,6 +212,7 @@ void FactoryContent::write (Context& context, const std::string& collectionsFold
                 throw std::logic_error ("a new program's oscillator plays no multisample");
             multiSample->setValue (Value::makeUuid (getMultiSampleUuid (w)), ChangeType::direct);
         });
+        programs[(std::size_t) w].set_name (programNames[w]);
         Program ofType ("", nullptr, nullptr);
         writeSound (contentFolder, std::string (programNames[w]) + ".program", StoredMessage (ofType, programs[(std::size_t) w]),
                     factoryInfo (reserved (ReservedUuid::program, w), programNames[w], "Synth"));
@@ -226,6 +228,7 @@ void FactoryContent::write (Context& context, const std::string& collectionsFold
             layers.push_back (programs[(std::size_t) ((p + l) % numWaveforms)]);
         ZubiProtocolMessage::Performance performance;
         makeNewPerformance (context, layers, performance);
+        performance.set_name (performanceNames[p]);
         const auto uuid = getPerformanceUuid (p);
         Performance ofType ("", context);
         writeSound (contentFolder, std::string (performanceNames[p]) + ".performance", StoredMessage (ofType, performance),
