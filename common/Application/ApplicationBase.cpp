@@ -66,6 +66,16 @@ bool ApplicationBase::onlyOneInstancePerUser()
 
 bool ApplicationBase::initialiseApp()
 {
+    // Without a display every window would be placed on a screen that is not there.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+        std::cerr << getApplicationName() << ": cannot open the display " << (display.isNotEmpty() ? display : juce::String (":0.0"))
+                  << std::endl;
+        setApplicationReturnValue (1);
+        return false;
+    }
+
     if (onlyOneInstancePerUser())
     {
         const auto lockFile = context->getSettingsFolder().getChildFile (getApplicationName() + ".lock");

@@ -71,7 +71,8 @@ public:
     bool moreThanOneInstanceAllowed() final;
     /** Whether a user runs one instance at a time; false here. */
     virtual bool onlyOneInstancePerUser();
-    /** With one instance per user: when another runs, tells it of this start (it comes to the
+    /** Without a display to open, says so naming it and ends with status 1. With one instance
+        per user: when another runs, tells it of this start (it comes to the
         front), says so on the standard error and ends this start; otherwise JUCE's start (also,
         after saying so, when the lock cannot be taken at all). */
     bool initialiseApp() override;

@@ -23,7 +23,7 @@ extern const juce::StringArray filterTypeNames;
 extern const juce::Array<int> filterTypeValues;
 /** The raw value of each item of a threshold's "Below Mode" and "Above Mode". */
 extern const juce::Array<int> thresholdModeValues;
-/** The raw value of each item of the modulation processor's "Type". */
+/** The instrument's "Type" value of each modulation processor panel type (0 gate … 6 sum). */
 extern const juce::Array<int> processorTypeValues;
 /** Note values without "Off": the choices of note-length host parameters. */
 extern const juce::StringArray noteValueChoices;

@@ -106,6 +106,7 @@ void UndoRedoThreadAction::startRun (int direction)
     runDirection = direction;
     running = true;
     lostConnection.store (false);
+    refused.store (false);
     {
         const std::lock_guard<std::mutex> lock (warningMutex);
         heldWarnings.clear();
@@ -174,6 +175,12 @@ void UndoRedoThreadAction::warnAfterRun (const juce::String& title, const juce::
 {
     const std::lock_guard<std::mutex> lock (warningMutex);
     heldWarnings.emplace_back (title, message);
+}
+
+void UndoRedoThreadAction::refuseRun (const juce::String& title, const juce::String& message)
+{
+    refused.store (true);
+    warnAfterRun (title, message);
 }
 
 void UndoRedoThreadAction::timerCallback()
@@ -252,7 +259,8 @@ void UndoRedoThreadAction::finishRun()
         for (const auto& [title, message] : warnings)
             context.showAlertAsync (juce::MessageBoxIconType::WarningIcon, title, message);
 
-    if (lastResult.load())
+    // A refusal changed nothing: its own warning says why, and the history still matches.
+    if (lastResult.load() || (refused.load() && ! lostConnection.load()))
         return;
 
     // The history no longer matches the instrument, and JUCE cannot drop one entry: it all goes,

@@ -20,7 +20,8 @@ class ApplicationContext;
     100 ms shows a modal "Please wait..." window that stays up at least 500 ms. A run that fails
     warns, naming the action, and clears the librarian's undo history, which no longer matches the
     instrument. The warnings a run raises itself (`warnAfterRun`) come after it; a run that failed
-    because the instrument went away gives one warning only. */
+    because the instrument went away, or that its work refused (`refuseRun`), gives one warning
+    only. */
 class UndoRedoThreadAction : public juce::UndoableAction,
                              public juce::Thread,
                              private juce::Timer
@@ -69,6 +70,9 @@ protected:
     /** Keeps a warning of the running work, shown once the run finished unless the connection was
         lost; any thread. */
     void warnAfterRun (const juce::String& title, const juce::String& message);
+    /** Ends the running work as refused, with this one warning: nothing changed, so the run adds
+        no warning of its own and the undo history stays; any thread. The work then returns false. */
+    void refuseRun (const juce::String& title, const juce::String& message);
     /** True on this action's own thread. */
     bool isOwnThread() const noexcept { return juce::Thread::getCurrentThread() == this; }
 
@@ -99,6 +103,7 @@ private:
     std::atomic<std::uint32_t> startedAtMs { 0 };
     std::uint64_t runSession = 0;
     std::atomic<bool> lostConnection { false };
+    std::atomic<bool> refused { false };
     std::mutex warningMutex;
     std::vector<std::pair<juce::String, juce::String>> heldWarnings;
 

@@ -33,6 +33,13 @@ DeleteAction::DeleteAction (ApplicationContext& owningContext, const juce::Strin
 
 bool DeleteAction::setListsRemainAfterDeleting (ApplicationContext& context, const std::vector<std::int64_t>& ids)
 {
+    return setListsRemainAfterDeleting (context, ids, [&context] (const juce::String& title, const juce::String& message)
+                                        { alertAsync (context, title, message); });
+}
+
+bool DeleteAction::setListsRemainAfterDeleting (ApplicationContext& context, const std::vector<std::int64_t>& ids,
+                                                const std::function<void (const juce::String&, const juce::String&)>& refuse)
+{
     auto* directory = context.getObjectDirectory();
     auto library = directory != nullptr ? directory->shareSoundLibrary() : nullptr;
     SoundLibraryBase::RowIdSet setLists;
@@ -41,7 +48,7 @@ bool DeleteAction::setListsRemainAfterDeleting (ApplicationContext& context, con
     if (library == nullptr
         || ! library->getIdsMatchingDataTypes ({ ZubiProtocolMessage::SoundDatabase::DATA_TYPE_SOUND_LIST }, setLists))
     {
-        alertAsync (context, deleteError, "Failed to retrieve set list info");
+        refuse (deleteError, "Failed to retrieve set list info");
         return false;
     }
 
@@ -54,7 +61,7 @@ bool DeleteAction::setListsRemainAfterDeleting (ApplicationContext& context, con
     if (remaining > 0)
         return true;
 
-    alertAsync (context, deleteError, "Cannot delete. There must be at least one set list remaining after deletion.");
+    refuse (deleteError, "Cannot delete. There must be at least one set list remaining after deletion.");
     return false;
 }
 
@@ -73,7 +80,8 @@ bool DeleteAction::doPerform()
 
     ids.erase (std::remove (ids.begin(), ids.end(), 0), ids.end());
 
-    if (! setListsRemainAfterDeleting (context, ids))
+    if (! setListsRemainAfterDeleting (context, ids, [this] (const juce::String& title, const juce::String& message)
+                                       { refuseRun (title, message); }))
         return false;
 
     auto selector = findSetListSelector (context);

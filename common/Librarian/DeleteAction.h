@@ -2,6 +2,8 @@
 
 #include "common/Librarian/LibrarianItemAction.h"
 
+#include <functional>
+
 namespace Corvane::Common
 {
 /** Deletes items by UUID, keeping their stored images (with their rating) so that undo brings
@@ -20,6 +22,9 @@ public:
     /** Whether deleting these ids leaves at least one set list; otherwise, or when the set lists
         cannot be counted, an alert says so and false. Any thread. */
     static bool setListsRemainAfterDeleting (ApplicationContext& context, const std::vector<std::int64_t>& ids);
+    /** The same check, telling refuse (title, message) why it refuses instead of an alert. */
+    static bool setListsRemainAfterDeleting (ApplicationContext& context, const std::vector<std::int64_t>& ids,
+                                             const std::function<void (const juce::String&, const juce::String&)>& refuse);
 
     /** The stored images of the deleted items. */
     const std::vector<std::string>& getSavedItems() const noexcept { return savedItems; }

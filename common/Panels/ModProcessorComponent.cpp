@@ -1,5 +1,6 @@
 #include "common/Panels/ModProcessorComponent.h"
 
+#include "common/Application/StartupTables.h"
 #include "common/Parameter/Patch/ModProcessorParameterModel.h"
 #include "common/Widgets/CachedGlyphLabel.h"
 #include "common/Widgets/KnobWithLabel.h"
@@ -165,9 +166,21 @@ bool ModProcessorComponent::isShown (Control control, int processorType, int bel
     return true;
 }
 
+int ModProcessorComponent::getPanelType()
+{
+    auto* type = model.getConnection ("Type");
+
+    // Unbound, the panel shows the gate's controls; a type the panel has no controls for ("Off")
+    // shows none.
+    if (type == nullptr || type->getObject() == nullptr)
+        return 0;
+
+    return processorTypeValues.indexOf (type->getIndex());
+}
+
 void ModProcessorComponent::updateVisibility()
 {
-    const int t = indexOf ("Type"), below = indexOf ("Below Mode"), above = indexOf ("Above Mode");
+    const int t = getPanelType(), below = indexOf ("Below Mode"), above = indexOf ("Above Mode");
 
     for (int i = 0; i < numControls; ++i)
         controls[(size_t)i]->setVisible (isShown ((Control)i, t, below, above));

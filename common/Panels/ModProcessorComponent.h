@@ -67,6 +67,9 @@ public:
     /** Shows the controls of the current type and threshold modes. */
     void updateVisibility();
 
+    /** The panel type (0 gate … 6 sum) of the instrument's "Type", -1 for one without controls. */
+    int getPanelType();
+
     /** Whether a control shows for a processor type (0 gate … 6 sum) and the two threshold modes. */
     static bool isShown (Control control, int type, int belowModeIndex, int aboveModeIndex);
 

@@ -924,10 +924,20 @@ void Engine::restoreFactorySettings (const ProductBase::FactoryResetValues& valu
     {
         // The factory folder lies inside the internal folder, which a client's import may not read.
         SoundLibraryBase::ImportOptions import;
-        import.path = Poco::Path (joinPath (factoryFolder, contentFile));
+        const auto contentPath = joinPath (factoryFolder, contentFile);
+        import.path = Poco::Path (contentPath);
         import.systemRoot = &getContext();
         SoundLibraryBase::ImportResult result;
-        library->importInternalFile (import, result);
+        // Content of several sounds is a folder of their files.
+        std::error_code error;
+        if (std::filesystem::is_directory (contentPath, error))
+        {
+            import.path = Poco::Path::forDirectory (contentPath);
+            import.allowInternalSource = true;
+            library->importFolder (import, result);
+        }
+        else
+            library->importInternalFile (import, result);
     }
 
     if (product != nullptr)

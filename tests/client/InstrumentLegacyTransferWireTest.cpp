@@ -118,7 +118,7 @@ TEST (InstrumentProgramLegacyTransferWire, ASelectedMultiSampleIsAuditionedInEve
     ASSERT_FALSE (InstrumentProcess::testInstrumentPath().empty()) << "zubi-test-instrument was not built beside the tests";
     CorvaneTest::TemporaryFolder data;
     int port = 0;
-    auto instrument = InstrumentProcess::startOnFreePort (InstrumentProcess::testInstrumentPath(), data.path().string(), port);
+    auto instrument = InstrumentProcess::startOnFreePort (InstrumentProcess::testInstrumentPath(), data.path().string(), port, { InstrumentProcess::noFactoryContent });
     ASSERT_NE (instrument, nullptr);
     const int legacyPort = LegacyTransferClient::portFromOutput (instrument->getOutput());
     ASSERT_GT (legacyPort, 0) << instrument->getOutput();
@@ -173,7 +173,7 @@ TEST (InstrumentProgramLegacyTransferWire, AnInstrumentThatAuditionedATransferSt
     ASSERT_FALSE (InstrumentProcess::testInstrumentPath().empty()) << "zubi-test-instrument was not built beside the tests";
     CorvaneTest::TemporaryFolder data;
     int port = 0;
-    auto instrument = InstrumentProcess::startOnFreePort (InstrumentProcess::testInstrumentPath(), data.path().string(), port);
+    auto instrument = InstrumentProcess::startOnFreePort (InstrumentProcess::testInstrumentPath(), data.path().string(), port, { InstrumentProcess::noFactoryContent });
     ASSERT_NE (instrument, nullptr);
     const int legacyPort = LegacyTransferClient::portFromOutput (instrument->getOutput());
     ASSERT_GT (legacyPort, 0) << instrument->getOutput();

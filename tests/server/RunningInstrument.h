@@ -34,7 +34,11 @@ protected:
     /** Starts the program (again) on the data folder; the test fails when it does not get ready. */
     void start()
     {
-        instrument = CorvaneTest::InstrumentProcess::startOnFreePort (program(), dataFolder().string(), port);
+        // The test instrument's library starts empty, as the plain program's does.
+        const bool testInstrument = program() == CorvaneTest::InstrumentProcess::testInstrumentPath();
+        instrument = CorvaneTest::InstrumentProcess::startOnFreePort (
+            program(), dataFolder().string(), port,
+            testInstrument ? std::vector<std::string> { CorvaneTest::InstrumentProcess::noFactoryContent } : std::vector<std::string> {});
         ASSERT_NE (instrument, nullptr) << program() << " did not start";
     }
 

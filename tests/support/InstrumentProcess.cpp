@@ -231,7 +231,8 @@ std::unique_ptr<InstrumentProcess> InstrumentProcess::startOnFreePort (const std
     return startOnFreePort (programPath(), dataFolder, port);
 }
 
-std::unique_ptr<InstrumentProcess> InstrumentProcess::startOnFreePort (const std::string& program, const std::string& dataFolder, int& port)
+std::unique_ptr<InstrumentProcess> InstrumentProcess::startOnFreePort (const std::string& program, const std::string& dataFolder, int& port,
+                                                                     const std::vector<std::string>& extraArguments)
 {
     // Both programs print their own name before "ready".
     const auto ready = std::filesystem::path (program).filename().string() + " ready";
@@ -239,8 +240,9 @@ std::unique_ptr<InstrumentProcess> InstrumentProcess::startOnFreePort (const std
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         port = freeLoopbackPortPair();
-        auto instrument = std::make_unique<InstrumentProcess> (
-            program, std::vector<std::string> { "--port", std::to_string (port), "--data-dir", dataFolder, "--legacy-port", "0" });
+        std::vector<std::string> arguments { "--port", std::to_string (port), "--data-dir", dataFolder, "--legacy-port", "0" };
+        arguments.insert (arguments.end(), extraArguments.begin(), extraArguments.end());
+        auto instrument = std::make_unique<InstrumentProcess> (program, arguments);
         if (instrument->waitForText (ready, std::chrono::milliseconds (eventDeadlineMs)))
             return instrument;
         // What a program that did not get ready said is all there is to tell why.

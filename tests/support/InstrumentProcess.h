@@ -50,8 +50,13 @@ public:
         when no attempt succeeded. `port` receives the port. */
     static std::unique_ptr<InstrumentProcess> startOnFreePort (const std::string& dataFolder, int& port);
 
-    /** The same for the program at `program`. */
-    static std::unique_ptr<InstrumentProcess> startOnFreePort (const std::string& program, const std::string& dataFolder, int& port);
+    /** The same for the program at `program`, with these arguments after the port and folder. */
+    static std::unique_ptr<InstrumentProcess> startOnFreePort (const std::string& program, const std::string& dataFolder, int& port,
+                                                               const std::vector<std::string>& extraArguments = {});
+
+    /** The test instrument's option that leaves a new data folder's library empty, without the
+        factory content a first start imports: for tests that count or number what they store. */
+    static constexpr const char* noFactoryContent = "--no-factory-content";
 
     /** Reads output until a line holds the text, or the output ends, or the time is up. */
     bool waitForText (const std::string& text, std::chrono::milliseconds timeout);

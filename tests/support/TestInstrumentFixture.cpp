@@ -7,9 +7,11 @@ namespace CorvaneTest
 {
 using namespace std::chrono_literals;
 
-TestInstrumentFixture::TestInstrumentFixture()
+TestInstrumentFixture::TestInstrumentFixture (Library library)
 {
-    process = InstrumentProcess::startOnFreePort (InstrumentProcess::testInstrumentPath(), data.path().string(), port);
+    process = InstrumentProcess::startOnFreePort (InstrumentProcess::testInstrumentPath(), data.path().string(), port,
+                                                  library == Library::empty ? std::vector<std::string> { InstrumentProcess::noFactoryContent }
+                                                                            : std::vector<std::string> {});
 }
 
 TestInstrumentFixture::~TestInstrumentFixture()

@@ -23,8 +23,15 @@ public:
         std::string request; ///< the request in protobuf's one-line text form
     };
 
+    /** What the new data folder's library holds at the first start. */
+    enum class Library
+    {
+        empty,         ///< nothing: the tests store what they count
+        factoryContent ///< the factory content, as a user's first start has it
+    };
+
     /** Starts the test instrument; `isRunning` tells whether it got ready. */
-    TestInstrumentFixture();
+    explicit TestInstrumentFixture (Library library = Library::empty);
     /** Stops it (SIGTERM) when it still runs. */
     ~TestInstrumentFixture();
 

@@ -9,7 +9,7 @@ namespace Corvane::Common
 namespace
 {
 const std::array<ConnectionRow, 23> rows { {
-    { .name = "Type", .path = "Processors|0|Type", .indexMap = &processorTypeValues },
+    { .name = "Type", .path = "Processors|0|Type" },
     { .name = "Input", .path = "Source" },
     { .name = "Control Source", .path = "Processors|0|Object|Control Source" },
     { .name = "Gate Threshold", .path = "Processors|0|Object|Threshold" },

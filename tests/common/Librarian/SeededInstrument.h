@@ -76,7 +76,7 @@ protected:
         seeding->close();
 
         instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(),
-                                                                      data.path().string(), port);
+                                                                      data.path().string(), port, { CorvaneTest::InstrumentProcess::noFactoryContent });
         ASSERT_NE (instrument, nullptr);
         auto client = connectProductClient (port, "DatabaseList");
         ASSERT_NE (client, nullptr);

@@ -113,7 +113,7 @@ protected:
         ASSERT_EQ (rowOf.size(), buffers.size());
 
         instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(),
-                                                                      data.path().string(), port);
+                                                                      data.path().string(), port, { CorvaneTest::InstrumentProcess::noFactoryContent });
         ASSERT_NE (instrument, nullptr);
         auto client = connectProductClient (port, "SetListEditor");
         ASSERT_NE (client, nullptr);

@@ -77,7 +77,7 @@ protected:
     long long startInstrument()
     {
         const auto program = InstrumentProcess::testInstrumentPath();
-        instrument = network->start (program, { "--port", "50000", "--data-dir", data.path().string(), "--legacy-port", "0" });
+        instrument = network->start (program, { "--port", "50000", "--data-dir", data.path().string(), "--legacy-port", "0", InstrumentProcess::noFactoryContent });
         if (! instrument->waitForText (std::filesystem::path (program).filename().string() + " ready", CorvaneTest::eventDeadline))
             return 0;
         return nowMicros();

@@ -185,4 +185,20 @@ TEST (EditorProgramDaemon, OnA1366x768DisplayTheWindowStaysInsideAndItsContentSc
 
     EXPECT_EQ (quit (*editor), 0) << editor->getOutput();
 }
+TEST (EditorProgram, WithoutADisplayToOpenItSaysWhichAndEndsWithStatusOne)
+{
+    ASSERT_FALSE (InstrumentProcess::editorPath().empty());
+    // A display number no server answers, as a stale DISPLAY over ssh names one.
+    int number = 99;
+    while (std::filesystem::exists ("/tmp/.X11-unix/X" + std::to_string (number)) || std::filesystem::exists ("/tmp/.X" + std::to_string (number) + "-lock"))
+        ++number;
+    const auto display = ":" + std::to_string (number);
+
+    CorvaneTest::TemporaryFolder home;
+    InstrumentProcess editor (InstrumentProcess::editorPath(), {}, { "DISPLAY=" + display, "HOME=" + home.path().string() });
+    const auto status = editor.waitForExit (CorvaneTest::eventDeadline);
+    ASSERT_TRUE (status.has_value()) << editor.getOutput();
+    EXPECT_EQ (*status, 1) << editor.getOutput();
+    EXPECT_NE (editor.getOutput().find ("cannot open the display " + display), std::string::npos) << editor.getOutput();
+}
 } // namespace CorvaneEditorTest

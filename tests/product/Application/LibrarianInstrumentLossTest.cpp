@@ -95,7 +95,7 @@ SharedData& shared()
 bool seed (const fs::path& folder)
 {
     int port = 0;
-    auto instrument = InstrumentProcess::startOnFreePort (InstrumentProcess::testInstrumentPath(), folder.string(), port);
+    auto instrument = InstrumentProcess::startOnFreePort (InstrumentProcess::testInstrumentPath(), folder.string(), port, { InstrumentProcess::noFactoryContent });
     if (instrument == nullptr)
         return false;
     {
@@ -178,12 +178,13 @@ protected:
         {
             data = std::make_unique<CorvaneTest::TemporaryFolder>();
             fs::copy (shared().seeded.path(), data->path(), fs::copy_options::recursive);
-            instrument = InstrumentProcess::startOnFreePort (program, data->path().string(), port);
+            instrument = InstrumentProcess::startOnFreePort (program, data->path().string(), port, { InstrumentProcess::noFactoryContent });
             ASSERT_NE (instrument, nullptr);
             return;
         }
         instrument = std::make_unique<InstrumentProcess> (
-            program, std::vector<std::string> { "--port", std::to_string (port), "--data-dir", data->path().string(), "--legacy-port", "0" });
+            program, std::vector<std::string> { "--port", std::to_string (port), "--data-dir", data->path().string(), "--legacy-port", "0",
+                                                InstrumentProcess::noFactoryContent });
         ASSERT_TRUE (instrument->waitForText (fs::path (program).filename().string() + " ready", CorvaneTest::eventDeadline))
             << instrument->getOutput();
     }

@@ -142,7 +142,7 @@ TEST_F (StoredSoundsThroughTheEditorTest, TheInstrumentSelectsThePerformanceChos
 {
     CorvaneTest::TemporaryFolder data;
     int port = 0;
-    auto instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port);
+    auto instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port, { CorvaneTest::InstrumentProcess::noFactoryContent });
     ASSERT_NE (instrument, nullptr);
     const PointerLock pointer;
 
@@ -177,7 +177,7 @@ TEST_F (StoredSoundsThroughTheEditorTest, TheInstrumentSelectsThePerformanceChos
         instrument->signal (SIGTERM);
         ASSERT_EQ (instrument->waitForExit (std::chrono::seconds (60)), 0) << instrument->getOutput();
         ASSERT_TRUE (runMessageLoopUntil ([&] { return ! context().isConnected(); }));
-        instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port);
+        instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port, { CorvaneTest::InstrumentProcess::noFactoryContent });
         ASSERT_NE (instrument, nullptr);
         ASSERT_NO_FATAL_FAILURE (openEditorPage (port));
     };

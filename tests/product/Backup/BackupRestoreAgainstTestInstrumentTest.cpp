@@ -85,7 +85,7 @@ struct Instrument
     {
         if (seed)
             seed (data.path());
-        process = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port);
+        process = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port, { CorvaneTest::InstrumentProcess::noFactoryContent });
         if (process == nullptr)
             return;
         auto client = connectProductClient (port, "Backup");

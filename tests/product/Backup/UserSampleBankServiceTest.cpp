@@ -27,7 +27,7 @@ struct Instrument
 {
     Instrument()
     {
-        process = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port);
+        process = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port, { CorvaneTest::InstrumentProcess::noFactoryContent });
         if (process == nullptr)
             return;
         if (auto client = connectProductClient (port, "Backup"))

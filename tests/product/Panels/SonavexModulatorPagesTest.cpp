@@ -313,14 +313,20 @@ TEST_F (SonavexModulatorPagesTest, TheProcessorPanelsFollowTheProcessorTypeTheIn
     auto& first = page.getProcessorPanel (0);
     auto& type = *patch().getModProcessorModel (0)->getConnection ("Type");
     ASSERT_TRUE (eventually ([&] { return type.getObject() != nullptr; }));
-    EXPECT_TRUE (first.getControl (C::threshold).isVisible()); // a new program's processors are off: type 0
+    // A new program's processors are off: the box says so in the instrument's words, and no
+    // type's controls show.
+    EXPECT_TRUE (eventually ([&] { return first.getTypeSelector().getText() == "Off"; })) << first.getTypeSelector().getText();
+    EXPECT_EQ (first.getPanelType(), -1);
+    for (int c = 0; c < C::numControls; ++c)
+        EXPECT_FALSE (first.getControl ((C) c).isVisible()) << c;
 
     // Quantize: the instrument's new type reaches the panel, which shows Steps alone with its input.
-    type.beginGestureAndSetIndex (2);
+    type.beginGestureAndSetIndex (7);
     EXPECT_TRUE (eventually ([&] { return first.getControl (C::steps).isVisible(); }));
     EXPECT_FALSE (first.getControl (C::threshold).isVisible());
     EXPECT_TRUE (first.getControl (C::inputSource).isVisible());
-    EXPECT_TRUE (page.getProcessorPanel (1).getControl (C::threshold).isVisible());
+    EXPECT_EQ (first.getTypeSelector().getText(), "Quantize");
+    EXPECT_FALSE (page.getProcessorPanel (1).getControl (C::threshold).isVisible());
 
     snapshot (page, "key-track-mod-processor-page-bound");
 }

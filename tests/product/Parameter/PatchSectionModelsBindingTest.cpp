@@ -125,10 +125,10 @@ protected:
         auto target = c.getObject();
         return target != nullptr ? target->getId() : 0;
     }
-    /** Makes layer A's first processor a quantiser (item 2) and waits until its "Steps" binds. */
+    /** Makes layer A's first processor a quantiser (the instrument's type 7) and waits until its "Steps" binds. */
     void makeFirstProcessorAQuantiser()
     {
-        connection ("Mod Proc 1", "Type").setIndex (2);
+        connection ("Mod Proc 1", "Type").setIndex (7);
         ASSERT_TRUE (eventually ([&] { return connection ("Mod Proc 1", "Steps").getObject() != nullptr; }));
     }
     /** Runs the message loop until the condition holds (a minute at most). */
@@ -186,7 +186,7 @@ TEST_F (PatchSectionModelsTest, TheFourPatchesBindTheirConnectionsAndEveryTypeBi
     {
         for (int layer = 0; layer < 4; ++layer)
             for (int p = 0; p < 2; ++p)
-                patch (layer).getModProcessorModel (p)->getConnection ("Type")->setIndex (item);
+                patch (layer).getModProcessorModel (p)->getConnection ("Type")->setIndex (processorTypeValues[item]);
         // Every processor type has a setting, which the section binds once it follows the new process.
         for (int layer = 0; layer < 4; ++layer)
             for (int p = 0; p < 2; ++p)
@@ -302,15 +302,17 @@ TEST_F (PatchSectionModelsTest, ProcessorsFollowTheirTypeAndVelocityAmountsFollo
     auto& offset = connection ("Mod Proc 2", "Offset Level");
     EXPECT_EQ (steps.getObject(), nullptr);
 
-    type.setIndex (2);
+    // The box's items are the instrument's own types.
+    type.setIndex (7);
     EXPECT_TRUE (eventually ([&] { return read ("Modulators|9|Object|Processors|0|Type")->getValue().toInt64() == 7; }));
     ASSERT_TRUE (eventually ([&] { return targetId (steps) != 0 && targetId (steps) == idOf ("Modulators|9|Object|Processors|0|Object|Steps"); }));
     EXPECT_EQ (offset.getObject(), nullptr);
 
-    type.setIndex (1);
+    type.setIndex (2);
     ASSERT_TRUE (eventually ([&] { return targetId (offset) != 0 && targetId (offset) == idOf ("Modulators|9|Object|Processors|0|Object|Level"); }));
     EXPECT_EQ (steps.getObject(), nullptr);
-    EXPECT_EQ (type.getIndex(), 1);
+    EXPECT_EQ (type.getIndex(), 2);
+    EXPECT_EQ (type.getText (false), "Offset");
 
     // The filter envelope's velocity amount follows the intensity's modulation list.
     auto& velocity = connection ("Filter", "Vel->Env");

@@ -242,7 +242,7 @@ TEST (TestInstrumentTest, TheActiveSetListIsKeptAcrossARestartUntilItsRowIsGone)
     {
         int port = 0;
         auto instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(),
-                                                                         data.path().string(), port);
+                                                                         data.path().string(), port, { CorvaneTest::InstrumentProcess::noFactoryContent });
         ASSERT_NE (instrument, nullptr) << start;
         {
             auto client = connect (port, "Set List Keeper");
@@ -598,7 +598,7 @@ TEST (TestInstrumentTest, AStartOnTheDataFolderOfAnEarlierStartMakesTheSameNewSo
     for (int start = 0; start < 2; ++start)
     {
         int port = 0;
-        auto instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port);
+        auto instrument = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port, { CorvaneTest::InstrumentProcess::noFactoryContent });
         ASSERT_NE (instrument, nullptr) << start;
         auto client = connect (port, "Second Start");
         ASSERT_NE (client, nullptr) << start;

@@ -1,5 +1,6 @@
 #include "NewSoundDefaults.h"
 
+#include "StoredMessage.h"
 #include "TestEffect.h"
 #include "TestEffectAlgorithm.h"
 #include "TestEffectTables.h"
@@ -20,6 +21,7 @@
 #include "System/Context.h"
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 namespace Corvane::TestInstrument
@@ -31,34 +33,15 @@ constexpr std::int32_t programInsertEffects = 3;
 constexpr std::int32_t programAssignableMacros = 25;
 constexpr std::int32_t performanceMacros = 11;
 
-/** A stored object of a type, given as its message: what a defaults file holds. */
-class StoredMessage : public StorableObjectBase
-{
-public:
-    StoredMessage (const StorableObjectBase& ofType, const google::protobuf::MessageLite& content)
-        : typeName (ofType.getTypeName()), typeVersion (ofType.getTypeVersion()), message (content)
-    {
-    }
-
-    const char* getTypeName() const override { return typeName.c_str(); }
-    std::int32_t getTypeVersion() const override { return typeVersion; }
-    bool isStorable() const override { return true; }
-    void writeToStream (CodedStreamOutput& output) override { output.writeMessage (message); }
-
-private:
-    std::string typeName;
-    std::int32_t typeVersion;
-    const google::protobuf::MessageLite& message;
-};
-
 void setIdentifier (ZubiProtocolMessage::Effect& effect, std::int32_t typeIndex)
 {
     const auto identifier = EffectTypeList::makeIdentifier (typeIndex);
     effect.set_type_uuid (identifier.getBytes().data(), identifier.getBytes().size());
 }
 
-/** An effect of a test type with its new object's data. */
-void makeEffect (ZubiProtocolMessage::Effect& effect, std::int32_t typeIndex)
+} // namespace
+
+void makeNewEffect (ZubiProtocolMessage::Effect& effect, std::int32_t typeIndex)
 {
     auto* algorithm = dynamic_cast<const TestEffectAlgorithm*> (
         &EffectAlgorithmManager::getInstance().findAlgorithmById (EffectTypeList::makeIdentifier (typeIndex)));
@@ -72,7 +55,7 @@ void makeEffect (ZubiProtocolMessage::Effect& effect, std::int32_t typeIndex)
     object.writeToBuffer (*effect.mutable_data());
 }
 
-void makeProgram (ZubiProtocolMessage::Program& message)
+void makeNewProgram (ZubiProtocolMessage::Program& message, const std::function<void (Program&)>& adjust)
 {
     Program program ("", nullptr, nullptr);
     auto& patches = program.getPatches();
@@ -82,6 +65,8 @@ void makeProgram (ZubiProtocolMessage::Program& message)
         throw std::logic_error ("a new program has no patch slot");
     slot->getTypeParameter().setValue (Value::makeInt (TestVoiceModel::registerOnce()), ChangeType::direct);
     program.getMacroModifiers().getAssignable().createChildren (0, programAssignableMacros, ChangeType::direct);
+    if (adjust)
+        adjust (program);
     program.writeToMessage (message);
 
     // "Off" stores no data: its type is all an entry holds.
@@ -91,6 +76,8 @@ void makeProgram (ZubiProtocolMessage::Program& message)
         setIdentifier (*rack.add_effect(), 0);
 }
 
+namespace
+{
 void install (const StorableObjectBase& ofType, const google::protobuf::MessageLite& message)
 {
     auto* fileSystem = FileSystem::getInstance();
@@ -114,16 +101,8 @@ void install (const StorableObjectBase& ofType, const google::protobuf::MessageL
 }
 } // namespace
 
-void installNewSoundDefaults (Context& context)
+void makeNewPerformance (Context& context, const std::vector<ZubiProtocolMessage::Program>& layers, ZubiProtocolMessage::Performance& performance)
 {
-    ZubiProtocolMessage::Program program;
-    makeProgram (program);
-    {
-        Program ofType ("", nullptr, nullptr);
-        install (ofType, program);
-    }
-
-    ZubiProtocolMessage::Performance performance;
     Performance fresh ("", context);
     fresh.loadDefaultSettings();
     // Another start on this data folder reads the factory file written below: counts are set,
@@ -135,21 +114,38 @@ void installNewSoundDefaults (Context& context)
         track->getArpeggiator().getTypeParameter().setValue (Value::makeInt (DynamicArpeggiator::standard), ChangeType::direct);
     fresh.writeToMessage (performance);
 
-    if (performance.track_size() < 1 || ! performance.track (0).has_instrument_track())
+    if (performance.track_size() < 1 || ! performance.track (0).has_instrument_track() || layers.empty())
         throw std::logic_error ("a new performance has no instrument track to copy");
     performance.mutable_track()->DeleteSubrange (1, performance.track_size() - 1);
-    auto& first = *performance.mutable_track (0);
-    first.mutable_instrument_track()->mutable_program()->CopyFrom (program);
-    for (std::int32_t i = 1; i < numLayers; ++i)
-        performance.add_track()->CopyFrom (first);
+    const auto first = performance.track (0);
+    performance.mutable_track()->Clear();
+    for (std::int32_t i = 0; i < numLayers; ++i)
+    {
+        auto& track = *performance.add_track();
+        track.CopyFrom (first);
+        track.mutable_instrument_track()->mutable_program()->CopyFrom (layers[(std::size_t) i % layers.size()]);
+    }
 
     if (performance.audio_output_channel_size() < 1)
         throw std::logic_error ("a new performance has no main output");
     auto& rack = *performance.mutable_audio_output_channel (0)->mutable_pre_fader_effect_rack();
     rack.clear_effect();
-    makeEffect (*rack.add_effect(), halcyraType);
-    makeEffect (*rack.add_effect(), parametricEqType);
+    makeNewEffect (*rack.add_effect(), halcyraType);
+    makeNewEffect (*rack.add_effect(), parametricEqType);
+}
 
-    install (fresh, performance);
+void installNewSoundDefaults (Context& context)
+{
+    ZubiProtocolMessage::Program program;
+    makeNewProgram (program);
+    {
+        Program ofType ("", nullptr, nullptr);
+        install (ofType, program);
+    }
+
+    ZubiProtocolMessage::Performance performance;
+    makeNewPerformance (context, { program }, performance);
+    Performance ofType ("", context);
+    install (ofType, performance);
 }
 } // namespace Corvane::TestInstrument

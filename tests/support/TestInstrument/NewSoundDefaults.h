@@ -1,8 +1,17 @@
 #pragma once
 
+#include "Bank/Performance.pb.h"
+#include "Bank/Program.pb.h"
+#include "SubRate/Fx/Effect.pb.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 namespace Corvane
 {
 class Context;
+class Program;
 }
 
 namespace Corvane::TestInstrument
@@ -16,4 +25,12 @@ namespace Corvane::TestInstrument
       and on its main output's pre-fader rack a reverb ("Halcyra") then "Parametric EQ".
     Call once the voice model and the effect types are registered, before any performance loads. */
 void installNewSoundDefaults (Context& context);
+
+/** A new program as above; adjust (when given) changes the program object before it is written. */
+void makeNewProgram (ZubiProtocolMessage::Program& message, const std::function<void (Program&)>& adjust = {});
+/** A new performance as above whose layers hold these programs in turn. */
+void makeNewPerformance (Context& context, const std::vector<ZubiProtocolMessage::Program>& layers,
+                         ZubiProtocolMessage::Performance& performance);
+/** An effect of a registered test type with its new object's data. */
+void makeNewEffect (ZubiProtocolMessage::Effect& effect, std::int32_t typeIndex);
 } // namespace Corvane::TestInstrument

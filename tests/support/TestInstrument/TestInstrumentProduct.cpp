@@ -1,17 +1,26 @@
 #include "TestInstrumentProduct.h"
 
+#include "FactoryContent.h"
 #include "NewSoundDefaults.h"
 #include "ProductObject.h"
 #include "TestEffectAlgorithm.h"
 #include "TestProductService.h"
 #include "TestVoiceModel.h"
 
+#include "Engine/Engine.h"
 #include "File/FileSystem.h"
+#include "Library/SoundLibrary.h"
+#include "Performance/PerformanceSelect.h"
 #include "Server/Server.h"
+#include "System/Context.h"
+
+#include <Poco/Path.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 
 namespace Corvane::TestInstrument
@@ -42,9 +51,98 @@ void TestInstrumentProduct::contextCreated (Context& context)
     installNewSoundDefaults (context);
 }
 
+namespace
+{
+/** The folder the factory reset reads: "FACTORY" in the product object's folder of the internal folder. */
+std::filesystem::path factoryFolder()
+{
+    return std::filesystem::path (FileSystem::getInstance()->getInternalPath()) / ProductObject::objectName / "FACTORY";
+}
+
+bool libraryIsEmpty (SoundLibrary& library)
+{
+    SoundLibraryBase::RowIdSet all;
+    all.addRange (1, std::numeric_limits<std::int64_t>::max());
+    return library.countRows (all) == 0;
+}
+} // namespace
+
+void TestInstrumentProduct::engineStarted (Context& context)
+{
+    auto* library = SoundLibrary::getInstanceIfCreated();
+    auto* engine = dynamic_cast<Engine*> (context.getEngine());
+    auto* files = FileSystem::getInstance();
+    bool firstStart = false;
+
+    // Made once per data folder: a later start, or a library that holds sounds already, keeps what it has.
+    if (importsFactoryContent && library != nullptr && engine != nullptr && files != nullptr && ! files->getRootPath().empty()
+        && ! std::filesystem::exists (factoryFolder()) && libraryIsEmpty (*library))
+    {
+        try
+        {
+            FactoryContent::write (context, library->getCollectionsFolder(), (factoryFolder() / FactoryContent::contentName).string());
+            resetContext = &context;
+            engine->restoreFactorySettings();
+            resetContext = nullptr;
+            firstStart = true;
+        }
+        catch (const std::exception& error)
+        {
+            resetContext = nullptr;
+            std::cerr << "zubi-test-instrument: the factory content could not be made: " << error.what() << std::endl;
+        }
+    }
+
+    InstrumentProduct::engineStarted (context);
+
+    // A first start plays the first factory performance.
+    std::int64_t row = 0;
+    if (firstStart && library->getRowIdForUuid (FactoryContent::getPerformanceUuid (0), row) && row != 0)
+    {
+        RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());
+        context.getPerformanceSelect().getSelect().setValue (Value::makeInt64 (row), ChangeType::direct);
+    }
+}
+
+const char* TestInstrumentProduct::getFactoryContentFile()
+{
+    return FactoryContent::contentName;
+}
+
+void TestInstrumentProduct::factoryResetStarting (const FactoryResetValues&)
+{
+    auto* library = SoundLibrary::getInstanceIfCreated();
+    if (library == nullptr || library->getCollectionsFolder().empty())
+        return;
+
+    // Imported where it lies: its PCM files stay in the bank's folder.
+    SoundLibraryBase::ImportOptions options;
+    options.path = Poco::Path (FactoryContent::getBankMetadataPath (library->getCollectionsFolder()));
+    options.systemRoot = resetContext;
+    SoundLibraryBase::ImportResult result;
+    if (! library->importInternalFile (options, result))
+        std::cerr << "zubi-test-instrument: the factory sample bank could not be imported" << std::endl;
+}
+
+void TestInstrumentProduct::factoryResetFinished()
+{
+    auto* library = SoundLibrary::getInstanceIfCreated();
+    std::int64_t row = 0;
+    if (library != nullptr && resetContext != nullptr && productObject != nullptr && library->getRowIdForUuid (FactoryContent::getSetListUuid(), row) && row != 0)
+        productObject->setListSelect.setValue (Value::makeInt64 (row), ChangeType::direct);
+
+}
+
+bool TestInstrumentProduct::writesGetTimeStamps (ProductContext&)
+{
+    return true;
+}
+
 std::unique_ptr<ServerObject> TestInstrumentProduct::createProductSettings (Context&)
 {
-    return std::make_unique<ProductObject>();
+    auto object = std::make_unique<ProductObject>();
+    productObject = object.get();
+    return object;
 }
 
 std::unique_ptr<rpcz::service> TestInstrumentProduct::createProductService (Server& server)

@@ -7,6 +7,7 @@
 
 namespace Corvane::TestInstrument
 {
+class ProductObject;
 class TestProductService;
 
 /** The test instrument's product: the instrument program's product with the product's own
@@ -23,6 +24,22 @@ public:
 
     /** New programs and performances get the product's layout. */
     void contextCreated (Context& context) override;
+    /** The first start of an empty data folder makes the factory content and imports it as the
+        factory reset does (unless `setImportsFactoryContent` turned that off); then the last
+        selected performance is selected. */
+    void engineStarted (Context& context) override;
+
+    /** The folder of the factory folder that the factory reset imports (`FactoryContent`). */
+    const char* getFactoryContentFile() override;
+    /** The reset installs the factory sample bank again, in its place among the collections. */
+    void factoryResetStarting (const FactoryResetValues& values) override;
+    /** The factory set list becomes the active one. */
+    void factoryResetFinished() override;
+    /** Written sounds get their times, as the hardware stamps them. */
+    bool writesGetTimeStamps (ProductContext& context) override;
+
+    /** Whether a first start imports the factory content (true unless turned off before the start). */
+    void setImportsFactoryContent (bool imports) noexcept { importsFactoryContent = imports; }
     /** The product object "sonavex" (`ProductObject`). */
     std::unique_ptr<ServerObject> createProductSettings (Context& context) override;
     /** A `TestProductService` of the server (kept for `getProductService`). */
@@ -42,5 +59,8 @@ public:
 
 private:
     TestProductService* productService = nullptr;
+    Context* resetContext = nullptr;
+    ProductObject* productObject = nullptr; // the engine's, from its start to its stop
+    bool importsFactoryContent = true;
 };
 } // namespace Corvane::TestInstrument

@@ -155,7 +155,6 @@ TEST (PatchSectionModels, IndexMapsOfFilterTypeProcessorTypeThresholdModesAndPor
 
     const std::vector<std::tuple<const char*, ParameterConnection*, std::vector<int>>> maps {
         { "Filter Type", filter.getConnection ("Filter Type"), { 6, 5, 10, 3, 8, 11, 13, 4, 9, 12, 14, 15 } },
-        { "Type", processor.getConnection ("Type"), { 1, 2, 7, 3, 4, 5, 6 } },
         { "Below Mode", processor.getConnection ("Below Mode"), { 1, 0 } },
         { "Above Mode", processor.getConnection ("Above Mode"), { 1, 0 } },
         { "Portamento Type", pitch.getConnection ("Portamento Type"), { 0, 1 } },

@@ -1,0 +1,231 @@
+// The editor as a new user meets it: a fresh test instrument with its factory content, driven
+// through the editor's own input. The LIBRARIAN page lists the factory sounds, the oscillator
+// plays a multisample the library holds, an insert effect type stays chosen, a processor's type
+// box shows and offers what the instrument has, and a delete is undone or refused once.
+#include "EditorAgainstTestInstrumentFixture.h"
+
+#include "PointerLock.h"
+#include "Snapshots.h"
+#include "TestInstrumentFixture.h"
+
+#include "common/Librarian/LibrarianListComponent.h"
+#include "common/Librarian/LibrarianComponent.h"
+#include "common/Panels/BottomTabComponent.h"
+#include "common/Panels/EditorComponent.h"
+#include "common/Panels/EffectComponent.h"
+#include "common/Panels/ModProcessorComponent.h"
+#include "common/Parameter/EffectParameterModel.h"
+#include "product/Panels/OscillatorComponent.h"
+
+#include "Database/SoundDatabaseRecord.pb.h"
+
+namespace CorvaneEditorTest
+{
+namespace
+{
+using Library = CorvaneTest::TestInstrumentFixture::Library;
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+} // namespace
+
+class FactoryContentThroughTheEditorTest : public EditorAgainstTestInstrumentTest
+{
+protected:
+    void openWithAlertsRecorded (CorvaneTest::TestInstrumentFixture& instrument)
+    {
+        ASSERT_TRUE (instrument.isRunning()) << instrument.getOutput();
+        ASSERT_NO_FATAL_FAILURE (openEditorPage (instrument.getPort()));
+        context().setAlertPresenter ([this] (juce::MessageBoxIconType, const juce::String& title, const juce::String& message)
+                                     { alerts.add (title + ": " + message); });
+    }
+
+    Corvane::Common::EditorComponent& editorPage() { return dynamic_cast<Corvane::Common::EditorComponent&> (*mainComponent().getEditorPage()); }
+
+    /** Clicks the bottom tab of that index and waits for its page. */
+    juce::Component& openBottomTab (int index)
+    {
+        auto& bottom = *editorPage().getBottomComponent();
+        auto* tab = bottom.getTabbedButtonBar().getTabButton (index);
+        EXPECT_NE (tab, nullptr);
+        EXPECT_TRUE (tab != nullptr && clickOn (*tab));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return bottom.getCurrentTabIndex() == index && bottom.getCurrentContentComponent() != nullptr; }));
+        return bottom;
+    }
+
+    /** Clicks the header's LIBRARIAN button and shows the list's scope. */
+    Corvane::Common::LibrarianListComponent& openLibrarian (int scope)
+    {
+        auto& button = mainComponent().getHeader().getLibrarianButton();
+        EXPECT_TRUE (clickOn (button));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return mainComponent().getMode() == 0 && mainComponent().getLibrarianPage() != nullptr; }));
+        auto& list = mainComponent().getLibrarianPage()->getList();
+        list.setScope (scope);
+        return list;
+    }
+
+    /** Clicks row of the list. */
+    bool clickRow (Corvane::Common::LibrarianListComponent& list, int row)
+    {
+        auto& box = list.getListBox();
+        const auto area = box.getRowPosition (row, true);
+        return xdotool ("mousemove --sync " + screenArguments (box, area.getCentre())) && xdotool ("click 1")
+               && runMessageLoopUntil ([&] { return box.isRowSelected (row); });
+    }
+
+    /** Duplicates the performance of row with Edit > Duplicate; the copy ends up selected. */
+    void duplicatePerformance (Corvane::Common::LibrarianListComponent& list, int row)
+    {
+        const int rows = list.getListBox().getNumRows();
+        ASSERT_TRUE (clickRow (list, row));
+        ASSERT_NO_FATAL_FAILURE (chooseFromMenu ("Edit", "Duplicate"));
+        ASSERT_TRUE (librarianIdle());
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return list.getListBox().getNumRows() == rows + 1 && list.getListBox().getNumSelectedRows() == 1; }))
+            << list.getListBox().getNumRows() << " rows, " << alerts.joinIntoString ("\n");
+    }
+
+    /** Waits until the librarian's work is over. */
+    bool librarianIdle()
+    {
+        return runMessageLoopUntil ([&] { return ! context().isBusy(); });
+    }
+
+    std::int64_t countOfType (SD::DataType type)
+    {
+        Corvane::SoundLibraryBase::RowIdSet ids;
+        EXPECT_TRUE (client().getSoundLibrary()->getIdsMatchingDataTypes ({ type }, ids));
+        return (std::int64_t) ids.size();
+    }
+
+    juce::StringArray alerts;
+};
+
+TEST_F (FactoryContentThroughTheEditorTest, AFreshInstrumentPlaysItsFactorySoundsAndADeletedPerformanceComesBackWithUndo)
+{
+    CorvaneTest::TestInstrumentFixture instrument (Library::factoryContent);
+    const PointerLock pointer;
+    ASSERT_NO_FATAL_FAILURE (openWithAlertsRecorded (instrument));
+
+    // The first factory performance plays: its oscillator names a multisample of the factory bank.
+    auto& multisample = layerA().getOscillatorPanel().getMultiSampleEditor().getSelector().getLoadButton();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return multisample.getText() == "Sine"; })) << multisample.getText();
+    EXPECT_EQ (headerName(), "Factory Layers");
+    snapshot (editorPage(), "FactoryContent-EditorPage");
+
+    // An insert effect type chosen in the box loads its stored effect and stays.
+    openBottomTab (4);
+    auto* preFx = findChild<Corvane::Common::EffectComponent> (*editorPage().getBottomComponent());
+    ASSERT_NE (preFx, nullptr);
+    auto& selector = preFx->getTypeSelector();
+    ASSERT_TRUE (clickOn (selector));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return findOpenMenuItem ("Parametric EQ") != nullptr; })) << "no Parametric EQ in the Pre FX types";
+    ASSERT_TRUE (clickOn (*findOpenMenuItem ("Parametric EQ")));
+    const auto slotType = preFx->getModel().getTypeConnection().getObject()->getFullPath();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return textOnInstrument (slotType) == "Parametric EQ"; })) << textOnInstrument (slotType);
+    runMessageLoopFor (1000);
+    EXPECT_EQ (selector.getText(), "Parametric EQ");
+    snapshot (*editorPage().getBottomComponent(), "FactoryContent-EffectTypeChosen");
+
+    // The LIBRARIAN page lists the factory sounds.
+    auto& performances = openLibrarian (1);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return performances.getListBox().getNumRows() == 3; })) << performances.getListBox().getNumRows();
+    EXPECT_EQ (countOfType (SD::DATA_TYPE_MULTISAMPLE), 4);
+    EXPECT_EQ (countOfType (SD::DATA_TYPE_PROGRAM), 4);
+    EXPECT_EQ (countOfType (SD::DATA_TYPE_SOUND_LIST), 1);
+    EXPECT_GE (countOfType (SD::DATA_TYPE_EFFECT), 30);
+    snapshot (*mainComponent().getLibrarianPage(), "FactoryContent-LibrarianPage");
+
+    // Factory sounds are write protected: a user deletes a copy of one. The copy is deleted with
+    // Edit > Delete, and Ctrl+Z brings it back.
+    ASSERT_NO_FATAL_FAILURE (duplicatePerformance (performances, 1));
+    ASSERT_NO_FATAL_FAILURE (chooseFromMenu ("Edit", "Delete"));
+    ASSERT_TRUE (librarianIdle());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return performances.getListBox().getNumRows() == 3; })) << alerts.joinIntoString ("\n");
+    EXPECT_EQ (countOfType (SD::DATA_TYPE_PERFORMANCE), 3);
+    ASSERT_TRUE (xdotool ("key ctrl+z"));
+    ASSERT_TRUE (librarianIdle());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return performances.getListBox().getNumRows() == 4; })) << alerts.joinIntoString ("\n");
+    EXPECT_EQ (countOfType (SD::DATA_TYPE_PERFORMANCE), 4);
+    EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+}
+
+TEST (TestInstrumentFactoryContent, ASavedSoundCarriesTheTimeItWasWritten)
+{
+    CorvaneTest::TestInstrumentFixture instrument (Library::factoryContent);
+    ASSERT_TRUE (instrument.isRunning()) << instrument.getOutput();
+    auto client = CorvaneEditorTest::connectProductClient (instrument.getPort(), "Writer");
+    ASSERT_NE (client, nullptr);
+    auto performance = client->getObject ("|Current Performance|Object");
+    ASSERT_NE (performance, nullptr);
+
+    const auto before = (std::uint64_t) juce::Time::currentTimeMillis() / 1000;
+    const auto row = performance->writeToDatabase (0, nullptr);
+    ASSERT_NE (row, 0);
+    Corvane::SoundLibraryBase::Record record;
+    ASSERT_TRUE (client->getSoundLibrary()->readRecord (row, record));
+    const auto after = (std::uint64_t) juce::Time::currentTimeMillis() / 1000 + 1;
+    EXPECT_GE (record.info().created_unix_time(), before);
+    EXPECT_LE (record.info().created_unix_time(), after);
+    EXPECT_EQ (record.info().last_modified_unix_time(), record.info().created_unix_time());
+}
+
+TEST_F (FactoryContentThroughTheEditorTest, AProcessorsTypeBoxShowsAndOffersTheInstrumentsTypes)
+{
+    CorvaneTest::TestInstrumentFixture instrument (Library::factoryContent);
+    const PointerLock pointer;
+    ASSERT_NO_FATAL_FAILURE (openWithAlertsRecorded (instrument));
+    const std::string type = "|Current Performance|Object|Tracks|0|Object|Program|Patches|0|Object|Voice|Modulators|8|Object|Processors|0|Type";
+    ASSERT_EQ (textOnInstrument (type), "Off");
+
+    auto& bottom = openBottomTab (3);
+    auto* processor = findChild<Corvane::Common::ModProcessorComponent> (bottom);
+    ASSERT_NE (processor, nullptr);
+    using C = Corvane::Common::ModProcessorComponent::Control;
+    auto& box = processor->getTypeSelector();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return box.getText() == "Off"; })) << box.getText();
+    for (int c = 0; c < C::numControls; ++c)
+        EXPECT_FALSE (processor->getControl ((C) c).isVisible()) << "control " << c << " of an Off processor";
+    snapshot (*processor, "ModProcessorOff");
+
+    // The menu offers what the instrument offers, "Off" first.
+    ASSERT_TRUE (clickOn (box));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return findOpenMenuItem ("Offset") != nullptr; }));
+    juce::StringArray offered;
+    for (const auto& item : readOpenMenu())
+        offered.add (item.text);
+    EXPECT_EQ (offered, juce::StringArray ({ "Off", "Gate", "Offset", "Scale", "Shape", "Smooth", "Sum", "Quantize" }));
+    ASSERT_TRUE (clickOn (*findOpenMenuItem ("Offset")));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return textOnInstrument (type) == "Offset"; })) << textOnInstrument (type);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return box.getText() == "Offset" && processor->getControl (C::level).isVisible(); }));
+    EXPECT_TRUE (processor->getControl (C::level).isEnabled());
+    EXPECT_FALSE (processor->getControl (C::threshold).isVisible());
+    snapshot (*processor, "ModProcessorOffset");
+}
+
+TEST_F (FactoryContentThroughTheEditorTest, ARefusedDeleteShowsItsOneAlert)
+{
+    CorvaneTest::TestInstrumentFixture instrument (Library::factoryContent);
+    const PointerLock pointer;
+    ASSERT_NO_FATAL_FAILURE (openWithAlertsRecorded (instrument));
+
+    // A library without a set list.
+    Corvane::SoundLibraryBase::RowIdSet setLists;
+    ASSERT_TRUE (client().getSoundLibrary()->getIdsMatchingDataTypes ({ SD::DATA_TYPE_SOUND_LIST }, setLists));
+    std::vector<std::int64_t> ids;
+    for (std::size_t r = 0; r < setLists.getNumRanges(); ++r)
+        for (auto id = setLists.getRangeStart (r); id < setLists.getRangeEnd (r); ++id)
+            ids.push_back (id);
+    ASSERT_TRUE (client().getSoundLibrary()->deleteSound (ids));
+
+    auto& performances = openLibrarian (1);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return performances.getListBox().getNumRows() == 3; }));
+    ASSERT_NO_FATAL_FAILURE (duplicatePerformance (performances, 0));
+    ASSERT_NO_FATAL_FAILURE (chooseFromMenu ("Edit", "Delete"));
+    ASSERT_TRUE (librarianIdle());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! alerts.isEmpty(); }));
+    runMessageLoopFor (500);
+    EXPECT_EQ (alerts, juce::StringArray ("Delete Error: Cannot delete. There must be at least one set list remaining after deletion."));
+    EXPECT_EQ (countOfType (SD::DATA_TYPE_PERFORMANCE), 4);
+    // The refusal changed nothing: the history still undoes the duplicate.
+    EXPECT_TRUE (context().getLibrarianUndoManager()->canUndo());
+    snapshot (*mainComponent().getLibrarianPage(), "RefusedDelete-LibrarianPage");
+}
+} // namespace CorvaneEditorTest
