@@ -66,8 +66,17 @@ bool ApplicationBase::onlyOneInstancePerUser()
 
 bool ApplicationBase::initialiseApp()
 {
-    // Without a display every window would be placed on a screen that is not there.
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    // Without a display every window would be placed on a screen that is not there. A busy
+    // server may list its screens only a moment after the connection, so look again briefly.
+    auto& displays = juce::Desktop::getInstance().getDisplays();
+
+    for (int look = 0; look < 10 && displays.getPrimaryDisplay() == nullptr; ++look)
+    {
+        juce::Thread::sleep (100);
+        displays.refresh();
+    }
+
+    if (displays.getPrimaryDisplay() == nullptr)
     {
         const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
         std::cerr << getApplicationName() << ": cannot open the display " << (display.isNotEmpty() ? display : juce::String (":0.0"))
