@@ -222,7 +222,8 @@ TEST_F (FactoryContentThroughTheEditorTest, ARefusedDeleteShowsItsOneAlert)
     ASSERT_TRUE (librarianIdle());
     ASSERT_TRUE (runMessageLoopUntil ([&] { return ! alerts.isEmpty(); }));
     runMessageLoopFor (500);
-    EXPECT_EQ (alerts, juce::StringArray ("Delete Error: Cannot delete. There must be at least one set list remaining after deletion."));
+    EXPECT_EQ (alerts, juce::StringArray ("Delete Error: Cannot delete. There must be at least one set list remaining after deletion."))
+        << alerts.joinIntoString ("\n");
     EXPECT_EQ (countOfType (SD::DATA_TYPE_PERFORMANCE), 4);
     // The refusal changed nothing: the history still undoes the duplicate.
     EXPECT_TRUE (context().getLibrarianUndoManager()->canUndo());
