@@ -6,6 +6,7 @@
 
 #include "PointerLock.h"
 #include "Snapshots.h"
+#include "FactoryContent.h"
 #include "TestInstrumentFixture.h"
 
 #include "common/Librarian/LibrarianListComponent.h"
@@ -131,6 +132,13 @@ TEST_F (FactoryContentThroughTheEditorTest, AFreshInstrumentPlaysItsFactorySound
     EXPECT_EQ (countOfType (SD::DATA_TYPE_PROGRAM), 4);
     EXPECT_EQ (countOfType (SD::DATA_TYPE_SOUND_LIST), 1);
     EXPECT_GE (countOfType (SD::DATA_TYPE_EFFECT), 30);
+    // The factory set list is the active one.
+    std::int64_t setList = 0;
+    ASSERT_TRUE (client().getSoundLibrary()->getRowIdForUuid (Corvane::TestInstrument::FactoryContent::getSetListUuid(), setList));
+    ASSERT_TRUE (reader->checkpoint (30000));
+    auto setListSelect = reader->getObject ("|sonavex|Set List Select");
+    ASSERT_NE (setListSelect, nullptr);
+    EXPECT_EQ (setListSelect->getValue().toInt64(), setList);
     snapshot (*mainComponent().getLibrarianPage(), "FactoryContent-LibrarianPage");
 
     // Factory sounds are write protected: a user deletes a copy of one. The copy is deleted with

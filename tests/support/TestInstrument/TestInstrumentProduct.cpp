@@ -88,6 +88,9 @@ void TestInstrumentProduct::engineStarted (Context& context)
         }
         catch (const std::exception& error)
         {
+            // Half-made content would count as made at the next start: it goes, to be made again.
+            std::error_code ignored;
+            std::filesystem::remove_all (factoryFolder(), ignored);
             resetContext = nullptr;
             std::cerr << "zubi-test-instrument: the factory content could not be made: " << error.what() << std::endl;
         }
