@@ -20,6 +20,8 @@
 
 #include "Database/SoundDatabaseRecord.pb.h"
 
+#include <csignal>
+
 namespace CorvaneEditorTest
 {
 namespace
@@ -173,6 +175,60 @@ TEST (TestInstrumentFactoryContent, ASavedSoundCarriesTheTimeItWasWritten)
     EXPECT_GE (record.info().created_unix_time(), before);
     EXPECT_LE (record.info().created_unix_time(), after);
     EXPECT_EQ (record.info().last_modified_unix_time(), record.info().created_unix_time());
+}
+
+TEST (TestInstrumentFactoryContent, IsImportedOncePerDataFolderAndNotIntoALibraryThatHoldsSounds)
+{
+    CorvaneTest::TemporaryFolder data;
+    std::int64_t imported = 0;
+    const auto countPerformances = [] (int port)
+    {
+        auto client = CorvaneEditorTest::connectProductClient (port, "Counter");
+        Corvane::SoundLibraryBase::RowIdSet ids;
+        EXPECT_TRUE (client != nullptr && client->getSoundLibrary()->getIdsMatchingDataTypes ({ SD::DATA_TYPE_PERFORMANCE }, ids));
+        return std::make_pair (std::move (client), (std::int64_t) ids.size());
+    };
+    const auto start = [&data] (int& port, std::vector<std::string> options = {})
+    { return CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port, options); };
+
+    {
+        int port = 0;
+        auto instrument = start (port);
+        ASSERT_NE (instrument, nullptr);
+        auto [client, performances] = countPerformances (port);
+        ASSERT_EQ (performances, 3);
+        // A factory sound the user deletes stays deleted.
+        Corvane::SoundLibraryBase::RowIdSet ids;
+        ASSERT_TRUE (client->getSoundLibrary()->getIdsMatchingDataTypes ({ SD::DATA_TYPE_PERFORMANCE }, ids));
+        ASSERT_TRUE (client->getSoundLibrary()->deleteSound ({ ids.getRangeStart (0) }));
+        imported = performances - 1;
+        instrument->signal (SIGTERM);
+        ASSERT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0);
+    }
+    {
+        int port = 0;
+        auto instrument = start (port);
+        ASSERT_NE (instrument, nullptr);
+        EXPECT_EQ (countPerformances (port).second, imported) << "a second start imports nothing again";
+    }
+
+    // A library that already holds sounds (here one left empty at its first start, then given one)
+    // gets no factory content when the option is dropped later.
+    CorvaneTest::TemporaryFolder other;
+    int port = 0;
+    auto first = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), other.path().string(), port,
+                                                                  { CorvaneTest::InstrumentProcess::noFactoryContent });
+    ASSERT_NE (first, nullptr);
+    {
+        auto client = CorvaneEditorTest::connectProductClient (port, "Writer");
+        ASSERT_NE (client, nullptr);
+        ASSERT_NE (client->getObject ("|Current Performance|Object")->writeToDatabase (0, nullptr), 0);
+    }
+    first->signal (SIGTERM);
+    ASSERT_EQ (first->waitForExit (CorvaneTest::eventDeadline), 0);
+    auto second = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), other.path().string(), port);
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (countPerformances (port).second, 1);
 }
 
 TEST_F (FactoryContentThroughTheEditorTest, AProcessorsTypeBoxShowsAndOffersTheInstrumentsTypes)
