@@ -77,6 +77,7 @@ protected:
     /** A stored set list in the factory folder under `name`; answers its UUID. */
     Uuid writeFactorySound (const std::string& name)
     {
+        std::filesystem::create_directories ((factoryFolder / name).parent_path());
         ZubiProtocolMessage::ObjectInfo info;
         info.set_name ("Factory List");
         const auto uuid = SoundLibrary::makeTimeBasedUuid();
@@ -112,4 +113,20 @@ TEST_F (EngineFactoryReset, ReadsTheFactoryPreferencesImportsTheProductsFactoryC
     EXPECT_EQ (product.values, (ProductBase::FactoryResetValues { 7, 8, 9 })) << "passed through from the caller";
     EXPECT_EQ (preferences.globalChannel.getStoredValue(), 5);
     EXPECT_TRUE (product.contentImportedAtFinish) << "the content is in the library before the product hears the end";
+}
+
+TEST_F (EngineFactoryReset, AFactoryContentFolderIsImportedWithEverySoundInIt)
+{
+    const auto first = writeFactorySound ("Content/First.setlist");
+    const auto second = writeFactorySound ("Content/Inner/Second.setlist");
+    product.contentUuid = second;
+    product.contentFile = "Content";
+
+    engine->restoreFactorySettings();
+
+    ZubiProtocolMessage::SoundDatabase::Record record;
+    EXPECT_TRUE (SoundLibrary::getInstance()->readRecord (first, record));
+    EXPECT_TRUE (product.contentImportedAtFinish);
+    // Imported as copies: the factory folder keeps its content for the next reset.
+    EXPECT_TRUE (std::filesystem::exists (factoryFolder / "Content" / "First.setlist"));
 }

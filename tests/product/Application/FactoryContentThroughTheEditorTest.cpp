@@ -6,6 +6,7 @@
 
 #include "PointerLock.h"
 #include "Snapshots.h"
+#include "FactoryContent.h"
 #include "TestInstrumentFixture.h"
 
 #include "common/Librarian/LibrarianListComponent.h"
@@ -18,6 +19,8 @@
 #include "product/Panels/OscillatorComponent.h"
 
 #include "Database/SoundDatabaseRecord.pb.h"
+
+#include <csignal>
 
 namespace CorvaneEditorTest
 {
@@ -131,6 +134,13 @@ TEST_F (FactoryContentThroughTheEditorTest, AFreshInstrumentPlaysItsFactorySound
     EXPECT_EQ (countOfType (SD::DATA_TYPE_PROGRAM), 4);
     EXPECT_EQ (countOfType (SD::DATA_TYPE_SOUND_LIST), 1);
     EXPECT_GE (countOfType (SD::DATA_TYPE_EFFECT), 30);
+    // The factory set list is the active one.
+    std::int64_t setList = 0;
+    ASSERT_TRUE (client().getSoundLibrary()->getRowIdForUuid (Corvane::TestInstrument::FactoryContent::getSetListUuid(), setList));
+    ASSERT_TRUE (reader->checkpoint (30000));
+    auto setListSelect = reader->getObject ("|sonavex|Set List Select");
+    ASSERT_NE (setListSelect, nullptr);
+    EXPECT_EQ (setListSelect->getValue().toInt64(), setList);
     snapshot (*mainComponent().getLibrarianPage(), "FactoryContent-LibrarianPage");
 
     // Factory sounds are write protected: a user deletes a copy of one. The copy is deleted with
@@ -165,6 +175,60 @@ TEST (TestInstrumentFactoryContent, ASavedSoundCarriesTheTimeItWasWritten)
     EXPECT_GE (record.info().created_unix_time(), before);
     EXPECT_LE (record.info().created_unix_time(), after);
     EXPECT_EQ (record.info().last_modified_unix_time(), record.info().created_unix_time());
+}
+
+TEST (TestInstrumentFactoryContent, IsImportedOncePerDataFolderAndNotIntoALibraryThatHoldsSounds)
+{
+    CorvaneTest::TemporaryFolder data;
+    std::int64_t imported = 0;
+    const auto countPerformances = [] (int port)
+    {
+        auto client = CorvaneEditorTest::connectProductClient (port, "Counter");
+        Corvane::SoundLibraryBase::RowIdSet ids;
+        EXPECT_TRUE (client != nullptr && client->getSoundLibrary()->getIdsMatchingDataTypes ({ SD::DATA_TYPE_PERFORMANCE }, ids));
+        return std::make_pair (std::move (client), (std::int64_t) ids.size());
+    };
+    const auto start = [&data] (int& port, std::vector<std::string> options = {})
+    { return CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), data.path().string(), port, options); };
+
+    {
+        int port = 0;
+        auto instrument = start (port);
+        ASSERT_NE (instrument, nullptr);
+        auto [client, performances] = countPerformances (port);
+        ASSERT_EQ (performances, 3);
+        // A factory sound the user deletes stays deleted.
+        Corvane::SoundLibraryBase::RowIdSet ids;
+        ASSERT_TRUE (client->getSoundLibrary()->getIdsMatchingDataTypes ({ SD::DATA_TYPE_PERFORMANCE }, ids));
+        ASSERT_TRUE (client->getSoundLibrary()->deleteSound ({ ids.getRangeStart (0) }));
+        imported = performances - 1;
+        instrument->signal (SIGTERM);
+        ASSERT_EQ (instrument->waitForExit (CorvaneTest::eventDeadline), 0);
+    }
+    {
+        int port = 0;
+        auto instrument = start (port);
+        ASSERT_NE (instrument, nullptr);
+        EXPECT_EQ (countPerformances (port).second, imported) << "a second start imports nothing again";
+    }
+
+    // A library that already holds sounds (here one left empty at its first start, then given one)
+    // gets no factory content when the option is dropped later.
+    CorvaneTest::TemporaryFolder other;
+    int port = 0;
+    auto first = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), other.path().string(), port,
+                                                                  { CorvaneTest::InstrumentProcess::noFactoryContent });
+    ASSERT_NE (first, nullptr);
+    {
+        auto client = CorvaneEditorTest::connectProductClient (port, "Writer");
+        ASSERT_NE (client, nullptr);
+        ASSERT_NE (client->getObject ("|Current Performance|Object")->writeToDatabase (0, nullptr), 0);
+    }
+    first->signal (SIGTERM);
+    ASSERT_EQ (first->waitForExit (CorvaneTest::eventDeadline), 0);
+    auto second = CorvaneTest::InstrumentProcess::startOnFreePort (CorvaneTest::InstrumentProcess::testInstrumentPath(), other.path().string(), port);
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (countPerformances (port).second, 1);
 }
 
 TEST_F (FactoryContentThroughTheEditorTest, AProcessorsTypeBoxShowsAndOffersTheInstrumentsTypes)
@@ -222,7 +286,8 @@ TEST_F (FactoryContentThroughTheEditorTest, ARefusedDeleteShowsItsOneAlert)
     ASSERT_TRUE (librarianIdle());
     ASSERT_TRUE (runMessageLoopUntil ([&] { return ! alerts.isEmpty(); }));
     runMessageLoopFor (500);
-    EXPECT_EQ (alerts, juce::StringArray ("Delete Error: Cannot delete. There must be at least one set list remaining after deletion."));
+    EXPECT_EQ (alerts, juce::StringArray ("Delete Error: Cannot delete. There must be at least one set list remaining after deletion."))
+        << alerts.joinIntoString ("\n");
     EXPECT_EQ (countOfType (SD::DATA_TYPE_PERFORMANCE), 4);
     // The refusal changed nothing: the history still undoes the duplicate.
     EXPECT_TRUE (context().getLibrarianUndoManager()->canUndo());

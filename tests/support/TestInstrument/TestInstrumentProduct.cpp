@@ -73,6 +73,7 @@ void TestInstrumentProduct::engineStarted (Context& context)
     auto* engine = dynamic_cast<Engine*> (context.getEngine());
     auto* files = FileSystem::getInstance();
     bool firstStart = false;
+    startedContext = &context;
 
     // Made once per data folder: a later start, or a library that holds sounds already, keeps what it has.
     if (importsFactoryContent && library != nullptr && engine != nullptr && files != nullptr && ! files->getRootPath().empty()
@@ -81,14 +82,14 @@ void TestInstrumentProduct::engineStarted (Context& context)
         try
         {
             FactoryContent::write (context, library->getCollectionsFolder(), (factoryFolder() / FactoryContent::contentName).string());
-            resetContext = &context;
             engine->restoreFactorySettings();
-            resetContext = nullptr;
             firstStart = true;
         }
         catch (const std::exception& error)
         {
-            resetContext = nullptr;
+            // Half-made content would count as made at the next start: it goes, to be made again.
+            std::error_code ignored;
+            std::filesystem::remove_all (factoryFolder(), ignored);
             std::cerr << "zubi-test-instrument: the factory content could not be made: " << error.what() << std::endl;
         }
     }
@@ -118,7 +119,7 @@ void TestInstrumentProduct::factoryResetStarting (const FactoryResetValues&)
     // Imported where it lies: its PCM files stay in the bank's folder.
     SoundLibraryBase::ImportOptions options;
     options.path = Poco::Path (FactoryContent::getBankMetadataPath (library->getCollectionsFolder()));
-    options.systemRoot = resetContext;
+    options.systemRoot = startedContext;
     SoundLibraryBase::ImportResult result;
     if (! library->importInternalFile (options, result))
         std::cerr << "zubi-test-instrument: the factory sample bank could not be imported" << std::endl;
@@ -128,9 +129,19 @@ void TestInstrumentProduct::factoryResetFinished()
 {
     auto* library = SoundLibrary::getInstanceIfCreated();
     std::int64_t row = 0;
-    if (library != nullptr && resetContext != nullptr && productObject != nullptr && library->getRowIdForUuid (FactoryContent::getSetListUuid(), row) && row != 0)
-        productObject->setListSelect.setValue (Value::makeInt64 (row), ChangeType::direct);
+    if (library == nullptr || startedContext == nullptr || productObject == nullptr
+        || ! library->getRowIdForUuid (FactoryContent::getSetListUuid(), row) || row == 0)
+        return;
 
+    RecursiveSharedMutex::ScopedWriteLock lock (startedContext->getObjectTreeLock());
+    productObject->setListSelect.setValue (Value::makeInt64 (row), ChangeType::direct);
+}
+
+void TestInstrumentProduct::engineStopping (Context& context)
+{
+    startedContext = nullptr;
+    productObject = nullptr;
+    InstrumentProduct::engineStopping (context);
 }
 
 bool TestInstrumentProduct::writesGetTimeStamps (ProductContext&)

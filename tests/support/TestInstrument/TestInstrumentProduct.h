@@ -29,6 +29,9 @@ public:
         selected performance is selected. */
     void engineStarted (Context& context) override;
 
+    /** Forgets the engine's objects before they go. */
+    void engineStopping (Context& context) override;
+
     /** The folder of the factory folder that the factory reset imports (`FactoryContent`). */
     const char* getFactoryContentFile() override;
     /** The reset installs the factory sample bank again, in its place among the collections. */
@@ -59,7 +62,7 @@ public:
 
 private:
     TestProductService* productService = nullptr;
-    Context* resetContext = nullptr;
+    Context* startedContext = nullptr;      // from the engine's start to its stop
     ProductObject* productObject = nullptr; // the engine's, from its start to its stop
     bool importsFactoryContent = true;
 };
