@@ -109,7 +109,7 @@ bool isTemporaryFileName (const std::string& fileName)
         && isNumber (stem.substr (dash + 1));
 }
 
-bool replaceFileWith (const std::string& path, const std::function<bool (const std::string&)>& write)
+bool replaceFileWith (const std::string& path, const std::function<bool (const std::string&)>& write, FileSync sync)
 {
     namespace fs = std::filesystem;
 
@@ -135,16 +135,21 @@ bool replaceFileWith (const std::string& path, const std::function<bool (const s
         replaced = false;
     }
 
+    // A power cut after the rename must find the new data under the name, not an empty file.
+    if (replaced && sync == FileSync::synced)
+        replaced = syncFileData (temporary);
+
     if (replaced)
     {
         fs::rename (temporary, path, error);
         replaced = ! error;
+        if (! replaced)
+            fs::remove (temporary, error);
+        return replaced && (sync != FileSync::synced || syncFolderOf (path));
     }
 
-    if (! replaced)
-        fs::remove (temporary, error);
-
-    return replaced;
+    fs::remove (temporary, error);
+    return false;
 }
 
 std::u16string utf8ToWide (const std::string& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "File/FileSyncing.h"
+
 #include <functional>
 #include <string>
 
@@ -26,8 +28,11 @@ int openFileForReading (const std::string& path);
     given, from `temporaryPathBeside`), so that an interrupted or failed write leaves the old file whole: the new file takes
     the old one's place only when write answers true, and is removed otherwise. Something at path
     that is not a regular file (a folder, a FIFO, a device, a link) is not replaced. The folder
-    must exist. Answers whether the file was replaced. */
-bool replaceFileWith (const std::string& path, const std::function<bool (const std::string& temporaryPath)>& write);
+    must exist. Synced (the default), the new file's data is on the disk before it takes the old
+    one's place and its name is once the answer is true; a failed sync answers false (the old file
+    stays when the data's sync failed). Answers whether the file was replaced. */
+bool replaceFileWith (const std::string& path, const std::function<bool (const std::string& temporaryPath)>& write,
+                      FileSync sync = FileSync::synced);
 
 /** A new name beside path for its next content: hidden, so that folder walks (imports, a
     rebuild) pass it by, and marked ("." name ".tmp-" digits), so that a start finds what a killed

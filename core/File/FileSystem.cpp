@@ -16,6 +16,9 @@
 #include <iostream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace Corvane
@@ -265,7 +268,17 @@ bool FileSystem::collectFiles (const std::string& folderPath, std::vector<FileNo
 
 bool FileSystem::synchronize()
 {
-    return true;
+    if (root.empty())
+        return true;
+
+    const int descriptor = openFile (root, O_RDONLY | O_DIRECTORY);
+
+    if (descriptor < 0)
+        return false;
+
+    const bool synced = ::syncfs (descriptor) == 0;
+    ::close (descriptor);
+    return synced;
 }
 
 bool FileSystem::writeFile (const std::string& filePath, std::int64_t offset, const std::string& bytes)
@@ -279,16 +292,18 @@ bool FileSystem::writeFile (const std::string& filePath, std::int64_t offset, co
     {
         const auto parent = fs::path (*path).parent_path();
 
-        if (! parent.empty())
-            fs::create_directories (parent);
+        if (! createFoldersSynced (parent.string()))
+            return false;
 
         std::error_code missing;
         const bool existed = fs::exists (*path, missing);
         BinaryFileWrite file;
 
         // The room is taken first: a full disk then refuses the write before it changes a byte.
+        // A new file's name is synced with its data, so that the answer finds both on the disk.
         if (file.open (*path, false) && file.reserve (offset, bytes.size()) && file.seek (offset, 0)
-            && file.write (bytes.data(), bytes.size()) && file.closeAndCheck())
+            && file.write (bytes.data(), bytes.size()) && file.closeAndCheck() && syncFileData (*path)
+            && (existed || syncFolder (parent.string())))
             return true;
 
         file.close();
@@ -309,14 +324,8 @@ bool FileSystem::replaceFile (const std::string& filePath, const std::string& by
     if (! path)
         return false;
 
-    try
-    {
-        fs::create_directories (fs::path (*path).parent_path());
-    }
-    catch (const std::exception&)
-    {
+    if (! createFoldersSynced (fs::path (*path).parent_path().string()))
         return false;
-    }
 
     return replaceFileWith (*path, [&] (const std::string& temporaryPath)
     {
@@ -560,6 +569,13 @@ bool FileSystem::saveSafely (StorableObjectBase& object, const std::string& file
         return false;
     }
 
-    return synchronize();
+    // The new file's data is synced already; its name and the backup's are once the folder is.
+    if (! syncFolderOf (path))
+    {
+        std::cerr << "Cannot sync the folder of " << path << std::endl;
+        return false;
+    }
+
+    return true;
 }
 } // namespace Corvane

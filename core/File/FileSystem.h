@@ -99,7 +99,7 @@ public:
 
     /** Saves the object so that a readable copy always remains: the existing file (if any) becomes
         path + ".bak", the object is written to path + ".tmp", which then replaces path, and the
-        file system is synchronised. Problems are printed to the standard error stream; answers
+        new file and its folder are synced. Problems are printed to the standard error stream; answers
         whether the object was saved at path. */
     bool saveSafely (StorableObjectBase& object, const std::string& path);
 

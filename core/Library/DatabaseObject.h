@@ -197,7 +197,7 @@ public:
         // is committed: a failed write or commit leaves no row and the old file, and a kill at
         // any moment leaves a committed row only with its whole file, which the start puts in place.
         auto file = std::make_unique<ReplacingFile> (library->getFilePathForUuid (getObjectUuid()));
-        if (! file->isReady() || ! ObjectFile::writeToFile (*this, file->getTemporaryPath(), &databaseRecord.info()))
+        if (! file->isReady() || ! ObjectFile::writeToFile (*this, file->getTemporaryPath(), &databaseRecord.info(), FileSync::byCaller))
         {
             keepOldIdentity();
             return 0;

@@ -2,7 +2,9 @@
 
 #include "Database/SoundDatabase.h"
 #include "Database/SoundDatabaseRecordTypeHandler.h"
+#include "File/FileSyncing.h"
 #include "File/FileUtilities.h"
+#include "Library/FileSyncQueue.h"
 #include "Library/LibraryRoot.h"
 #include "Library/SoundTypes.h"
 #include "Storage/MessageFile.h"
@@ -143,7 +145,8 @@ bool SoundExporter::exportFromLibrary (const RowIdSet& rowIds, const Options& op
         auto destination = options.folderPath;
         if (! hasFolderBeforeLastName (destination))
             destination = defaultExportFolder ((fs::path (library.getRootFolder()) / "External").string());
-        fs::create_directories (destination);
+        if (! createFoldersSynced (destination))
+            throw fs::filesystem_error ("cannot make the folder", destination, std::make_error_code (std::errc::io_error));
 
         for (std::size_t range = 0; range < rowIds.getNumRanges() && ! failed; ++range)
         {
@@ -164,7 +167,6 @@ bool SoundExporter::exportFromLibrary (const RowIdSet& rowIds, const Options& op
                 if (! record.info().collection_name().empty())
                 {
                     folder = (fs::path (destination) / makeLegalFileName (record.info().collection_name(), false)).string();
-                    fs::create_directories (folder);
                 }
                 if (exportRecordFile (options, folder, record, -1))
                     ++count;
@@ -184,9 +186,37 @@ bool SoundExporter::exportFromLibrary (const RowIdSet& rowIds, const Options& op
         return false;
     }
 
+    // An export answered whole is on its disk: a memory stick pulled after the answer keeps it.
+    if (! failed && ! syncWrittenFiles())
+    {
+        std::cerr << "Sound library: an export could not be synced to its disk\n";
+        failed = true;
+    }
+
     if (finalize)
         library.finalizeLibrary (options.systemRoot);
     return ! failed && count > 0;
+}
+
+bool SoundExporter::syncWrittenFiles()
+{
+    // Side by side, so that one journal commit serves most of them.
+    FileSyncQueue queue (8);
+    std::vector<std::shared_ptr<FileSyncQueue::Ticket>> syncs;
+    std::set<std::string> folders;
+    std::error_code error;
+    for (const auto& path : writtenPaths)
+        if (fs::exists (path, error))
+        {
+            syncs.push_back (queue.sync (path));
+            folders.insert (fs::path (path).parent_path().string());
+        }
+    bool synced = true;
+    for (auto& sync : syncs)
+        synced = sync->wait() && synced;
+    for (const auto& folder : folders)
+        synced = syncFolder (folder) && synced;
+    return synced;
 }
 
 bool SoundExporter::hasStoredFile (const Record& record) const
@@ -204,7 +234,8 @@ bool SoundExporter::exportRecordFile (const Options& options, const std::string&
     uuidFromBinaryString (record.info().uuid(), uuid);
     const auto stored = library.getFilePathForUuid (uuid);
     const auto name = exportFileName (record.info(), index >= 0 ? index : static_cast<std::int64_t> (record.info().index_in_collection()));
-    fs::create_directories (folder);
+    if (! createFoldersSynced (folder))
+        return false;
 
     if (options.objectInfoOnly)
     {

@@ -57,6 +57,9 @@ public:
     static bool hasFolderBeforeLastName (const std::string& path);
 
 private:
+    /** Brings the files this run wrote, and their folders' entries, to the disk; false when a
+        sync failed. */
+    bool syncWrittenFiles();
     /** Whether the record's stored file is there to be copied. */
     bool hasStoredFile (const Record& record) const;
     /** A path of this run not taken yet: the name, or the name with "_2", "_3" ... */

@@ -293,8 +293,8 @@ void SoundLibrary::savePreferences()
     if (preferencesFile.empty())
         return;
     ReplacingFile file (preferencesFile);
-    if (file.isReady() && ObjectFile::writeToFile (*this, file.getTemporaryPath(), nullptr))
-        file.commit();
+    if (file.isReady() && ObjectFile::writeToFile (*this, file.getTemporaryPath(), nullptr) && file.commit() && ! syncFolderOf (preferencesFile))
+        std::cerr << "Sound library: the preferences file " << preferencesFile << " cannot be synced\n";
 }
 
 bool SoundLibrary::setSampleCollectionPreload (const Uuid& collection, bool preload)

@@ -28,7 +28,44 @@ std::string rangeCondition (const std::pair<std::int64_t, std::int64_t>& range)
 
 // Inserts of this many rows share one statement.
 constexpr std::size_t rowsPerInsert = 200;
+
+fs::path absoluteNormal (const std::string& path)
+{
+    std::error_code error;
+    auto absolute = fs::absolute (path, error);
+    return (error ? fs::path (path) : absolute).lexically_normal();
+}
+
+// The path below the folder, or empty when it lies outside.
+fs::path below (const std::string& folder, const std::string& path)
+{
+    auto relative = absoluteNormal (path).lexically_relative (absoluteNormal (folder));
+    if (relative.empty() || *relative.begin() == ".." || relative == ".")
+        return {};
+    return relative;
+}
 } // namespace
+
+std::string StoredFileLedger::toRecord (const std::string& path) const
+{
+    // Relative, so that a folder started under another path (a disk mounted elsewhere) still
+    // finishes its committed changes. A move's source outside the folder keeps its full path.
+    const auto relative = path.empty() ? fs::path() : below (folder, path);
+    return relative.empty() ? path : relative.string();
+}
+
+std::string StoredFileLedger::fromRecord (const std::string& recorded, bool mustBeInside) const
+{
+    if (recorded.empty())
+        return {};
+    const fs::path path (recorded);
+    if (path.is_relative())
+        return (fs::path (folder) / path).string();
+    // Earlier versions recorded full paths: those of this folder still count.
+    if (mustBeInside && below (folder, recorded).empty())
+        return {};
+    return recorded;
+}
 
 void StoredFileLedger::open (std::shared_ptr<SQLiteSession> newSession, std::string syncFolder)
 {
@@ -84,19 +121,24 @@ void StoredFileLedger::recover()
     std::size_t finished = 0;
     for (std::size_t i = 0; i < count; ++i)
     {
+        // A full path of another folder names nothing of this one.
+        const auto temporary = fromRecord (temporaries[i], true), target = fromRecord (targets[i], true);
+        const auto source = fromRecord (sources[i], false);
+        if (temporary.empty() || target.empty())
+            continue;
         std::error_code error;
         bool renamed = false;
-        if (fs::exists (temporaries[i], error))
+        if (fs::exists (temporary, error))
         {
-            fs::rename (temporaries[i], targets[i], error);
+            fs::rename (temporary, target, error);
             if (error)
                 continue;
             renamed = true;
             ++finished;
         }
         // A source goes only when it is this move's: a file dropped there since stays.
-        if (! sources[i].empty() && (renamed || fs::equivalent (sources[i], targets[i], error)))
-            fs::remove (sources[i], error);
+        if (! source.empty() && (renamed || fs::equivalent (source, target, error)))
+            fs::remove (source, error);
     }
     if (finished > 0)
         std::cerr << "Sound library: " << finished << " stored files of a committed change were put in place at start\n";
@@ -313,8 +355,8 @@ void StoredFileLedger::record (Batch& batch)
             {
                 const auto& pending = *renamed[i];
                 sql += i == start ? "(" : ",(";
-                sql += quoteSqlString (pending.file->getTemporaryPath()) + "," + quoteSqlString (pending.file->getTargetPath()) + ","
-                     + quoteSqlString (pending.movedFrom) + ")";
+                sql += quoteSqlString (toRecord (pending.file->getTemporaryPath())) + "," + quoteSqlString (toRecord (pending.file->getTargetPath()))
+                     + "," + quoteSqlString (toRecord (pending.movedFrom)) + ")";
             }
             session->execute (sql);
             std::int64_t last = 0;

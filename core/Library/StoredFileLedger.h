@@ -155,6 +155,11 @@ private:
         std::vector<std::string> folders;
     };
 
+    /** The path as the table holds it: below the folder, relative to it. */
+    std::string toRecord (const std::string& path) const;
+    /** A recorded path as a path of this folder; empty for a full path outside it where it must
+        lie inside. */
+    std::string fromRecord (const std::string& recorded, bool mustBeInside) const;
     /** Puts a file in place where no file is; false when it did not take its place. */
     bool placeIfAbsent (Pending& pending);
     /** Puts the file at its target where no file is, noting that it did; false when it did not. */

@@ -6,7 +6,10 @@
 #include "Storage/FileInfo.pb.h"
 #include "Storage/ObjectInfo.pb.h"
 
+#include "File/FileSyncing.h"
+
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 
 namespace Corvane
@@ -41,20 +44,32 @@ MonolithicPcmFile::MonolithicPcmFile (const std::string& bankFolder, const std::
 
 MonolithicPcmFile::~MonolithicPcmFile()
 {
-    stream->close();
+    if (! finished)
+        closeAndRewriteSize();
+}
+
+bool MonolithicPcmFile::closeAndRewriteSize()
+{
+    bool written = stream->close();
     if (! sizeNeedsRewriting)
-        return;
+        return written;
+    sizeNeedsRewriting = false;
     CodedStreamOutput rewrite;
-    if (rewrite.openFile (path, lengthOffset, false, true))
-    {
-        writeInt32 (rewrite, total);
-        rewrite.close();
-    }
+    if (! rewrite.openFile (path, lengthOffset, false, true))
+        return false;
+    writeInt32 (rewrite, total);
+    return rewrite.close() && written;
+}
+
+bool MonolithicPcmFile::finish()
+{
+    finished = true;
+    return closeAndRewriteSize() && syncFileData (path) && syncFolderOf (path);
 }
 
 bool MonolithicPcmFile::create (bool truncate)
 {
-    if (! stream->openFile (path, 0, truncate, true))
+    if (! createFoldersSynced (std::filesystem::path (path).parent_path().string()) || ! stream->openFile (path, 0, truncate, true))
         return false;
     ZubiProtocolMessage::FileInfo fileInfo;
     makeFileInfo (fileInfo);

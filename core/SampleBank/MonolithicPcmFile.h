@@ -25,7 +25,7 @@ public:
     MonolithicPcmFile (const std::string& bankFolder, const std::string& bankName, std::uint8_t owner,
                        std::uint16_t bankIndex, std::int32_t fileIndex, std::int32_t totalPcmSize);
 
-    /** Closes the file and, when the total was summed, rewrites the length word. */
+    /** Closes the file and, when the total was summed, rewrites the length word (see `finish`). */
     virtual ~MonolithicPcmFile();
 
     MonolithicPcmFile (const MonolithicPcmFile&) = delete;
@@ -44,6 +44,11 @@ public:
     /** Appends the ObjectInfo record; nothing when no file is open. */
     void writeObjectInfo();
 
+    /** Closes the file, rewrites the length word where the total was summed and brings the file
+        and its folder's entries to the disk; false when a byte could not be written or synced.
+        A bank answers its file stored only after this. */
+    bool finish();
+
     /** The path of the file. */
     const std::string& getPath() const noexcept { return path; }
 
@@ -57,6 +62,9 @@ public:
     static std::string getPath (const std::string& bankFolder, std::uint8_t owner, std::uint16_t bankIndex, std::int32_t fileIndex);
 
 private:
+    /** Closes the stream and rewrites the length word where it must; false when a write failed. */
+    bool closeAndRewriteSize();
+
     Uuid uuid;
     std::string path;
     std::string bankName;
@@ -64,6 +72,7 @@ private:
     std::int32_t total;
     bool summingTotal;
     bool sizeNeedsRewriting = false;
+    bool finished = false;
     std::unique_ptr<CodedStreamOutput> stream;
 };
 } // namespace Corvane

@@ -76,8 +76,12 @@ void ObjectFile::writeObjectFileHeader (StorableObjectBase& object, CodedStreamO
     writeFileHeader (fileInfo, output);
 }
 
-bool ObjectFile::writeToFile (StorableObjectBase& object, const std::string& path, const ZubiProtocolMessage::ObjectInfo* info)
+bool ObjectFile::writeToFile (StorableObjectBase& object, const std::string& path, const ZubiProtocolMessage::ObjectInfo* info,
+                              FileSync sync)
 {
+    if (sync == FileSync::synced && ! createFoldersSynced (std::filesystem::path (path).parent_path().string()))
+        return false;
+
     // Written beside the old file, which it replaces only once whole: a write that fails or is
     // cut short (the process killed, the disk full) leaves the old file as it was.
     return replaceFileWith (path, [&] (const std::string& temporaryPath)
@@ -103,7 +107,7 @@ bool ObjectFile::writeToFile (StorableObjectBase& object, const std::string& pat
         }
 
         return output.close();
-    });
+    }, sync);
 }
 
 bool ObjectFile::readAndCheckFileHeader (StorableObjectBase& object, CodedStreamInput& input,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "File/FileSyncing.h"
+
 #include <cstdint>
 #include <string>
 
@@ -29,9 +31,10 @@ public:
 
     /** Writes the whole container to a new file beside path (folders created), which then
         replaces the file at path; false, with the old file left as it was, when the new one
-        cannot be made or any byte could not be written. */
+        cannot be made or any byte could not be written. Synced (the default), the file and the
+        folders made for it are on the disk once it answers true (see `replaceFileWith`). */
     static bool writeToFile (StorableObjectBase& object, const std::string& path,
-                             const ZubiProtocolMessage::ObjectInfo* info);
+                             const ZubiProtocolMessage::ObjectInfo* info, FileSync sync = FileSync::synced);
 
     /** Checks the header, lets the object confirm and read its extra payloads, reads the object,
         and reads the description into info when given (the last payload must then be one). */

@@ -50,8 +50,6 @@ std::string InstrumentLegacyTransferHost::getFilePathForUuid (const Uuid& uuid)
     return SoundLibrary::getInstance()->getFilePathForUuid (uuid);
 }
 
-bool InstrumentLegacyTransferHost::synchronizeFileSystem() { return FileSystem::getInstance()->synchronize(); }
-
 bool InstrumentLegacyTransferHost::waitForDurableCommits() { return SoundLibrary::waitForDurableCommits(); }
 
 std::unique_ptr<LegacyTransferHost::Transaction> InstrumentLegacyTransferHost::beginTransaction()

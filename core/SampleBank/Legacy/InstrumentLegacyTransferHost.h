@@ -17,7 +17,6 @@ public:
     SampleBankOwner& getSampleBankOwner() override;
     std::string getInternalPath() override;
     std::string getFilePathForUuid (const Uuid& uuid) override;
-    bool synchronizeFileSystem() override;
     bool waitForDurableCommits() override;
     std::unique_ptr<Transaction> beginTransaction() override;
     std::int64_t findRowId (const Uuid& uuid) override;

@@ -176,8 +176,8 @@ std::vector<std::uint8_t> LegacyBankMetadataWriter::build (SampleBankLumbrel& ba
 
 bool LegacyBankMetadataWriter::writeFile (const std::string& path, const std::vector<std::uint8_t>& buffer)
 {
-    std::error_code ignored;
-    std::filesystem::create_directories (std::filesystem::path (path).parent_path(), ignored);
+    if (! createFoldersSynced (std::filesystem::path (path).parent_path().string()))
+        return false;
     // Beside the saved bank first: a full disk leaves the bank that was saved before whole.
     return replaceFileWith (path, [&buffer] (const std::string& temporaryPath)
     {

@@ -33,8 +33,6 @@ public:
     virtual std::string getInternalPath() = 0;
     /** The file path of a reserved UUID (a bank's metadata file). */
     virtual std::string getFilePathForUuid (const Uuid& uuid) = 0;
-    /** Flushes written files to storage. */
-    virtual bool synchronizeFileSystem() { return true; }
     /** Waits until the database commits made on the calling thread are on the disk; false when
         their sync failed. */
     virtual bool waitForDurableCommits() { return true; }

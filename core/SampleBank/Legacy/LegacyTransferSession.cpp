@@ -359,12 +359,16 @@ bool LegacyTransferSession::onPcm (const std::vector<std::int32_t>& arguments, c
             return fail (fileWriteError);
         if (! receivePayload (length, nullptr, &writer, width == 2))
             return fail (timeout);
-        if (std::int64_t (length) + offset != total)
+        const bool complete = std::int64_t (length) + offset == total;
+        if (complete)
+            writer.writeObjectInfo();
+        // What the answer confirms is on the disk.
+        if (! writer.finish())
+            return fail (fileWriteError);
+        if (! complete)
             return reply ("201 PCM image update complete");
-        writer.writeObjectInfo();
     }
     bank->closePcmFile (fileIndex);
-    host.synchronizeFileSystem();
     bank->openPcmFile (fileIndex);
     return reply ("201 PCM image update complete");
 }

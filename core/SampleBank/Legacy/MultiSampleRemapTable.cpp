@@ -3,10 +3,12 @@
 #include "Bank/PCM/VarnothSupport/VarnothMultiSampleRemapping.pb.h"
 #include "SampleBank/Legacy/LegacyBankMetadataFile.h"
 #include "SampleBank/Legacy/SampleBankLumbrel.h"
+#include "File/FileOpening.h"
 #include "Storage/CodedStreamOutput.h"
 
 #include <Poco/Logger.h>
 
+#include <filesystem>
 #include <iostream>
 
 namespace Corvane
@@ -80,12 +82,17 @@ bool MultiSampleRemapTable::write (const std::string& path) const
         remap->mutable_new_multisample()->set_channel_select (
             ZubiProtocolMessage::SampleReference::ChannelSelect (target.channelSelect));
     }
-    CodedStreamOutput stream;
-    if (! stream.openFile (path, 0, true, true))
+    if (! createFoldersSynced (std::filesystem::path (path).parent_path().string()))
         return false;
-    stream.writeMessage (message);
-    const bool failed = stream.hadError();
-    return stream.close() && ! failed;
+    return replaceFileWith (path, [&message] (const std::string& temporaryPath)
+    {
+        CodedStreamOutput stream;
+        if (! stream.openFile (temporaryPath, 0, true, false))
+            return false;
+        stream.writeMessage (message);
+        const bool failed = stream.hadError();
+        return stream.close() && ! failed;
+    });
 }
 
 std::string MultiSampleRemapTable::pathFor (const std::string& metadataFilePath)

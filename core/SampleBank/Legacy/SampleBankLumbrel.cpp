@@ -245,7 +245,7 @@ bool SampleBankLumbrel::writePrecache()
             ::close (descriptor);
     }
     writer.writeObjectInfo();
-    return true;
+    return writer.finish();
 }
 
 std::uint32_t SampleBankLumbrel::getPrecacheOffset (const SampleStartCache* cache) const

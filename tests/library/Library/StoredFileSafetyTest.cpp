@@ -640,6 +640,68 @@ TEST_F (StoredFileSafety, AStartPutsInPlaceTheFilesOfACommittedChangeThatAStopCu
         EXPECT_EQ (path.find (".tmp-"), std::string::npos) << path;
 }
 
+TEST_F (StoredFileSafety, AStartUnderAnotherPathFinishesACommittedChangeThatAStopCutShort)
+{
+    // The data folder mounted elsewhere after a power cut; and records of earlier versions, which
+    // held full paths of this folder.
+    for (const bool fullPaths : { false, true })
+    {
+        SCOPED_TRACE (fullPaths ? "full paths of this folder" : "moved folder");
+        const auto replaced = makeInfo ("Replaced");
+        addSound (replaced);
+        auto newer = replaced;
+        newer.set_author ("newer");
+        const auto added = makeInfo ("Added");
+        const auto replacedAt = fs::relative (pathOf (replaced), folder.path()), addedAt = fs::relative (pathOf (added), folder.path());
+        {
+            Corvane::StoredFileLedger::Batch batch;
+            for (const auto& info : { newer, added })
+            {
+                batch.files.push_back ({ std::make_unique<Corvane::ReplacingFile> (pathOf (info)), {}, {} });
+                ASSERT_TRUE (batch.files.back().file->write (soundBytes (info)));
+            }
+            Corvane::SQLiteDatabase::ScopedTransaction transaction (*library.getDatabase());
+            Record record;
+            record.set_data_type (SD::DATA_TYPE_SOUND_LIST);
+            *record.mutable_info() = added;
+            library.getDatabase()->writeRecord (record);
+            library.getStoredFileLedger().record (batch);
+            if (fullPaths)
+                for (const auto& column : { "Temporary", "Target" })
+                    library.getDatabase()->getSession()->execute (std::string ("UPDATE PendingStoredFiles SET ") + column + "='"
+                                                                  + (fs::path (library.getDataFolder()) / "").string() + "'||" + column);
+            transaction.commit = true;
+            ASSERT_TRUE (transaction.finish());
+            for (auto& pending : batch.files)
+                pending.file->release();
+        }
+        std::vector<std::string> recorded;
+        library.getDatabase()->getSession()->selectStrings ("SELECT Target FROM PendingStoredFiles", recorded);
+        ASSERT_FALSE (recorded.empty());
+        EXPECT_EQ (fs::path (recorded.back()).is_absolute(), fullPaths) << recorded.back();
+
+        library.close();
+        TemporaryFolder elsewhere;
+        const auto moved = elsewhere.path() / "Mounted";
+        if (! fullPaths)
+            fs::rename (folder.path(), moved);
+        const auto started = fullPaths ? folder.path() : moved;
+        ASSERT_TRUE (library.open (started.string(), &root));
+
+        EXPECT_EQ (readFile (started / replacedAt), soundBytes (newer));
+        EXPECT_EQ (readFile (started / addedAt), soundBytes (added));
+        EXPECT_EQ (pendingRecords (library), 0);
+        for (const auto& [path, bytes] : files (started))
+            EXPECT_EQ (path.find (".tmp-"), std::string::npos) << path;
+        if (! fullPaths)
+        {
+            library.close();
+            fs::rename (moved, folder.path());
+            ASSERT_TRUE (library.open (folder.path().string(), &root));
+        }
+    }
+}
+
 TEST_F (StoredFileSafety, AFileDroppedWhereAnImportMovedOneFromOutlivesTheNextStart)
 {
     // A scale: set lists are always copied.

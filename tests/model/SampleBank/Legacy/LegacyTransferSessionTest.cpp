@@ -1,6 +1,7 @@
 #include "LegacyImages.h"
 #include "LegacyTransferTestHost.h"
 
+#include "File/FileSyncing.h"
 #include "SampleBank/Legacy/LegacyBankMetadataFile.h"
 #include "SampleBank/Legacy/LegacyTransferSession.h"
 #include "SampleBank/Legacy/MultiSampleRemapTable.h"
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 
 using namespace Corvane;
@@ -186,6 +190,62 @@ TEST (LegacyTransferSession, ReceivesABankSavesItAndInstallsIt)
     EXPECT_EQ (installed->getMultiSample (1)->getName(), "Piano");
     EXPECT_EQ (installed->getMultiSample (2)->getKeyZone (0)->getTopKey(), 127);
     EXPECT_EQ (installed->getSample (1)->getDataSource()->getDataStart(), 16u);
+}
+
+TEST (LegacyTransferSession, ABanksFilesAreSyncedBeforeTheyAreAnsweredAndAFailedSyncIsAnError)
+{
+    const std::string multiSample = bytesOf (multiSampleImage (0, 1, "Bass"));
+    const auto bankUuid = ReservedUuid::forSampleBank (0, 0x8001).toUuid();
+    // Which sync fails, and the answer that must say so.
+    const struct
+    {
+        const char* failing;
+        const char* answer;
+    } cases[] = {
+        { nullptr, "221 All images saved" },
+        { "pcm", "512 File Write Error" },
+        { "precache", "521 Error in image save" },
+        { "metadata", "521 Error in image save" },
+    };
+    for (const auto& [failing, answer] : cases)
+    {
+        SCOPED_TRACE (failing != nullptr ? failing : "none");
+        TestHost host;
+        LegacyTransferSession session (host);
+        const auto folder = std::filesystem::path (getReservedUuidFolder (host.owner.getCollectionsPath(), bankUuid));
+        const std::map<std::string, std::filesystem::path> files = {
+            { "pcm", MonolithicPcmFile::getPath (folder.string(), 0, 0x8001, 0) },
+            { "precache", MonolithicPcmFile::getPath (folder.string(), 0, 0x8001, -2) },
+            { "metadata", host.getFilePathForUuid (bankUuid) },
+        };
+        std::vector<std::filesystem::path> synced;
+        setFileSyncObserver ([&] (const std::string& path) {
+            synced.emplace_back (path);
+            if (failing == nullptr)
+                return true;
+            // The metadata is synced under its temporary name beside it.
+            const auto& refused = files.at (failing);
+            return ! (path == refused.string() || (std::filesystem::path (path).parent_path() == refused.parent_path()
+                                                   && std::filesystem::path (path).filename().string().rfind ("." + refused.filename().string(), 0) == 0));
+        });
+        const auto replies = serve (session, { hello, open, "NAME Synced\r\n", allocate, "WMLT 28 0\r\n", multiSample,
+                                               "WPCM 4 0 0 2 4\r\n", "abcd", "SAVE\r\n" });
+        setFileSyncObserver ({});
+        EXPECT_EQ (replies.back(), answer);
+        if (failing != nullptr)
+            continue;
+        const auto syncedAny = [&] (const std::filesystem::path& file) {
+            return std::any_of (synced.begin(), synced.end(), [&] (const auto& path) {
+                return path == file || (path.parent_path() == file.parent_path() && path.filename().string().rfind ("." + file.filename().string(), 0) == 0);
+            });
+        };
+        for (const auto& [name, path] : files)
+        {
+            EXPECT_TRUE (syncedAny (path)) << name << "'s data";
+            EXPECT_TRUE (syncedAny (path.parent_path())) << name << "'s folder";
+        }
+        EXPECT_TRUE (syncedAny (folder.parent_path())) << "the folder above the bank's new folder";
+    }
 }
 
 TEST (LegacyTransferSession, ANewBankOverAnUnsavedOneRemovesItsFilesAndRows)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+/** What makes a written file durable: its data and the folder entries that name it brought to the
+    disk, so that a power cut after an answer finds what the answer said was stored. Paths are UTF-8
+    text; none throws. */
+namespace Corvane
+{
+/** Brings a file's data (its size with it) to the disk; false when it cannot be opened or synced. */
+bool syncFileData (const std::string& path);
+
+/** Brings a folder's entries to the disk; false when it cannot be opened or synced. */
+bool syncFolder (const std::string& folder);
+
+/** `syncFolder` of the folder holding path. */
+bool syncFolderOf (const std::string& path);
+
+/** Makes the folder and every missing one above it, syncing the folder above each one it made,
+    so that a new file's entry is not lost with its folder. False when a folder cannot be made or
+    synced; true when it was there already. */
+bool createFoldersSynced (const std::string& folder);
+
+/** For tests: called with each path before `syncFileData` or `syncFolder` syncs it; answering
+    false fails that sync. Empty: none. */
+void setFileSyncObserver (std::function<bool (const std::string& path)> observer);
+
+/** How a writer leaves its file: synced before it answers, or synced later by its caller, which
+    syncs many together (the sound library's stored files). */
+enum class FileSync
+{
+    synced,
+    byCaller
+};
+} // namespace Corvane
