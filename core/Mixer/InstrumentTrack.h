@@ -4,6 +4,7 @@
 #include "Engine/LoadBalancer.h"
 #include "Mixer/Track.h"
 #include "Parameter/ObjectIdParameter.h"
+#include "Parameter/ReadOnlyIntParameter.h"
 #include "Performance/ProgressItem.h"
 #include "Pool/PoolObject.h"
 #include "Sequencing/DynamicArpeggiator.h"
@@ -184,7 +185,7 @@ public:
     /** "Vector EG Volume Control Output". */
     IntParameter& getVectorEGVolumeControlOutput() noexcept { return vectorEGVolumeControlOutput; }
     /** "Gate Led". */
-    BoolParameter& getGateLed() noexcept { return gateLed; }
+    ReadOnlyBoolParameter& getGateLed() noexcept { return gateLed; }
     /** The current sound as an instrument sound, or null. */
     SoundingInstrumentTrackData* getCurrentInstrumentSoundingData() const;
     /** The live channel values, fed with what reaches the sounds. */
@@ -245,7 +246,7 @@ private:
     InstrumentTrackDynamicArpeggiator arpeggiator { *this };
     std::unique_ptr<ProgramContainer> programContainer;
     IntParameter octaveShift, tune, vectorEGVolumeControlOutput;
-    BoolParameter gateLed;
+    ReadOnlyBoolParameter gateLed;
 
     // Changed on the engine (or, before the engine runs, on the calling thread).
     std::unique_ptr<ProgramChangeRequest> pendingRequest;
