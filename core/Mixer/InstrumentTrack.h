@@ -131,6 +131,10 @@ public:
     bool placePatches (LoadBalancer::PatchAccumulator& record);
     /** Both channel values take the new filter flags, then the arpeggiator's. */
     void onMidiFilterChanged() override;
+    /** Both channel values take the prototype's controllers, then the arpeggiator resets. */
+    void onResetControllers() override;
+    /** The per-key pressures of both channel values and of the arpeggiator go to 0. */
+    void onPolyPressureCleared() override;
 
     //==============================================================================
     /** The stored track: common settings, program, arpeggiator, octave shift, tune and output select. */
