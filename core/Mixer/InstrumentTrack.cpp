@@ -189,6 +189,23 @@ void InstrumentTrack::onMidiFilterChanged()
         arpeggiator.getArpeggiator().refreshMidiFilterFlags();
 }
 
+void InstrumentTrack::onResetControllers()
+{
+    const auto& prototype = *ChannelValuesPrototype::getInstance();
+    liveValues.assign (prototype);
+    latchedValues.assign (prototype);
+    if (! arpeggiator.isPaused())
+        arpeggiator.getArpeggiator().reset();
+}
+
+void InstrumentTrack::onPolyPressureCleared()
+{
+    liveValues.polyPressure.fill (0);
+    latchedValues.polyPressure.fill (0);
+    if (! arpeggiator.isPaused())
+        arpeggiator.getArpeggiator().clearPolyPressure();
+}
+
 SoundingInstrumentTrackData* InstrumentTrack::getCurrentInstrumentSoundingData() const
 {
     return static_cast<SoundingInstrumentTrackData*> (getCurrentSoundingData());
@@ -360,15 +377,7 @@ void InstrumentTrack::childValueChanged (Object* child, std::int32_t changeType)
         updateProgressReference();
     else if (child == &octaveShift)
     {
-        runOnEngine ([this]
-        {
-            getChannelValues().polyPressure.fill (0);
-            liveValues.polyPressure.fill (0);
-            latchedValues.polyPressure.fill (0);
-            if (isActive())
-                arpeggiator.getArpeggiator().clearPolyPressure();
-            forEachSound ([] (SoundingInstrumentTrackData& sound, bool) { sound.clearPolyPressure(); });
-        });
+        runOnEngine ([this] { clearPolyPressure(); });
     }
     Track::childValueChanged (child, changeType);
 }

@@ -4,6 +4,7 @@
 #include "Engine/LoadBalancer.h"
 #include "Mixer/Track.h"
 #include "Parameter/ObjectIdParameter.h"
+#include "Parameter/ReadOnlyIntParameter.h"
 #include "Performance/ProgressItem.h"
 #include "Pool/PoolObject.h"
 #include "Sequencing/DynamicArpeggiator.h"
@@ -130,6 +131,10 @@ public:
     bool placePatches (LoadBalancer::PatchAccumulator& record);
     /** Both channel values take the new filter flags, then the arpeggiator's. */
     void onMidiFilterChanged() override;
+    /** Both channel values take the prototype's controllers, then the arpeggiator resets. */
+    void onResetControllers() override;
+    /** The per-key pressures of both channel values and of the arpeggiator go to 0. */
+    void onPolyPressureCleared() override;
 
     //==============================================================================
     /** The stored track: common settings, program, arpeggiator, octave shift, tune and output select. */
@@ -184,7 +189,7 @@ public:
     /** "Vector EG Volume Control Output". */
     IntParameter& getVectorEGVolumeControlOutput() noexcept { return vectorEGVolumeControlOutput; }
     /** "Gate Led". */
-    BoolParameter& getGateLed() noexcept { return gateLed; }
+    ReadOnlyBoolParameter& getGateLed() noexcept { return gateLed; }
     /** The current sound as an instrument sound, or null. */
     SoundingInstrumentTrackData* getCurrentInstrumentSoundingData() const;
     /** The live channel values, fed with what reaches the sounds. */
@@ -245,7 +250,7 @@ private:
     InstrumentTrackDynamicArpeggiator arpeggiator { *this };
     std::unique_ptr<ProgramContainer> programContainer;
     IntParameter octaveShift, tune, vectorEGVolumeControlOutput;
-    BoolParameter gateLed;
+    ReadOnlyBoolParameter gateLed;
 
     // Changed on the engine (or, before the engine runs, on the calling thread).
     std::unique_ptr<ProgramChangeRequest> pendingRequest;

@@ -3,6 +3,8 @@
 #include "Mixer/AudioTrackBase.h"
 #include "Mixer/MixerCore.h"
 #include "Mixer/MixerSignalSelector.h"
+#include "Modulation/CommonModulatorList.h"
+#include "Modulation/DynamicCommonModulator.h"
 #include "Performance/ChannelValuesPrototype.h"
 #include "Performance/Performance.h"
 
@@ -33,6 +35,28 @@ SoundingAudioTrackData::~SoundingAudioTrackData() { withdraw(); }
 bool SoundingAudioTrackData::isReleasable() const
 {
     return modulationValues.heldNotes.empty() && modulationValues.controllers[64].value < 80 && modulationValues.controllers[66].value < 64;
+}
+
+CostVector SoundingAudioTrackData::getHeldCost() const
+{
+    auto costs = SoundingTrackData::getHeldCost();
+    for (std::int32_t i = 0; i < modulators.getNumChildren(); ++i)
+        if (auto* holder = dynamic_cast<DynamicCommonModulator*> (modulators.getChild (i)))
+            costs[1] += holder->getCostTracker().getAmount();
+    return costs;
+}
+
+void SoundingAudioTrackData::resetControllers()
+{
+    const auto& prototype = *ChannelValuesPrototype::getInstance();
+    modulationValues.assign (prototype);
+    voiceValues.assign (prototype);
+}
+
+void SoundingAudioTrackData::clearPolyPressure()
+{
+    modulationValues.polyPressure.fill (0);
+    voiceValues.polyPressure.fill (0);
 }
 
 void SoundingAudioTrackData::latchChannelValues() { voiceValues.copyAll (modulationValues); }

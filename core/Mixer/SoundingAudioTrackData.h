@@ -37,6 +37,12 @@ public:
 
     /** True when no note is held, the damper is below 80 and the sostenuto below 64. */
     bool isReleasable() const override;
+    /** The base costs plus, in the second, what the track's modulators hold. */
+    CostVector getHeldCost() const override;
+    /** Both channel values take the prototype's controllers. */
+    void resetControllers() override;
+    /** The per-key pressures of both channel values go to 0. */
+    void clearPolyPressure() override;
     /** The latched values take a copy of the live ones. */
     void latchChannelValues();
     /** The base tick, then the live values' smoothing. */

@@ -91,9 +91,9 @@ public:
     const ChannelValues* getMixerChannelValues() const override { return &voiceValues; }
     /** Both channel values take the prototype's controllers; a sounding allocator releases its
         voices as for all sound off and re-reads its pedals. */
-    void resetControllers();
+    void resetControllers() override;
     /** The per-key pressures of both channel values go to 0. */
-    void clearPolyPressure();
+    void clearPolyPressure() override;
     /** While sounding, the allocator's all sound off. */
     void allSoundOff() override;
     /** The allocator's all sound off whatever the state, then the track's arpeggiator resets. */

@@ -78,6 +78,10 @@ public:
     virtual bool isReleasable() const { return true; }
     /** Every voice of the sound stops at once; nothing here. */
     virtual void allSoundOff() {}
+    /** The sound's channel values go back to the prototype's controller values; nothing here. */
+    virtual void resetControllers() {}
+    /** The per-key pressures of the sound's channel values go to 0; nothing here. */
+    virtual void clearPolyPressure() {}
     /** The sound's share of a synthesis thread's render phase (1..3); nothing here. */
     virtual void renderPhase (std::int32_t phase, std::int32_t synthesisThread) { (void) phase; (void) synthesisThread; }
     /** The per-tick voice check of the sound's patches; nothing here. */

@@ -17,6 +17,7 @@
 #include "Parameter/Descriptors/MinusInfinityGainDecibelParameterDescriptor.h"
 #include "Parameter/Descriptors/PanParameterDescriptor.h"
 #include "Parameter/Descriptors/VelocityParameterDescriptor.h"
+#include "Performance/ChannelValuesPrototype.h"
 #include "Performance/Performance.h"
 #include "Voice/StealRequest.h"
 #include "Parameter/ModulatedValues.h"
@@ -475,6 +476,29 @@ bool Track::allSoundingDataReleasable() const
         if (! sound->isReleasable())
             return false;
     return true;
+}
+
+void Track::resetControllers()
+{
+    if (auto* prototype = ChannelValuesPrototype::getInstance())
+        channelValues.assign (*prototype);
+    if (isActive())
+        onResetControllers();
+    if (current != nullptr)
+        current->resetControllers();
+    for (auto& sound : held)
+        sound->resetControllers();
+}
+
+void Track::clearPolyPressure()
+{
+    channelValues.polyPressure.fill (0);
+    if (isActive())
+        onPolyPressureCleared();
+    if (current != nullptr)
+        current->clearPolyPressure();
+    for (auto& sound : held)
+        sound->clearPolyPressure();
 }
 
 //==============================================================================

@@ -217,6 +217,11 @@ public:
     /** The filter flags changed while the track is active: the kind's own channel values take
         them, on the engine side; nothing here. */
     virtual void onMidiFilterChanged() {}
+    /** The kind's own channel values take the prototype's controller values while the track is
+        active; nothing here. */
+    virtual void onResetControllers() {}
+    /** The kind's own per-key pressures go to 0 while the track is active; nothing here. */
+    virtual void onPolyPressureCleared() {}
 
     /** The pan law: `pan` (clamped to -1..+1) moves one side's input towards the other; the
         other side keeps `gain`. */
@@ -263,6 +268,12 @@ public:
     void checkSoundingVoices();
     /** True when every sound is releasable. */
     bool allSoundingDataReleasable() const;
+    /** Engine side: the track's channel values take the prototype's controller values, an active
+        kind resets its own, then every sound resets its values (the current one first). */
+    void resetControllers();
+    /** Engine side: the per-key pressures of the track's channel values go to 0, an active kind
+        clears its own, then every sound clears its values (the current one first). */
+    void clearPolyPressure();
     /** Every sound hands its voices to a stealing run of its own (for the dummy note): the
         current one, then the held ones. Engine side. */
     void releaseSoundingVoices();

@@ -21,6 +21,13 @@ public:
 
     /** False: clients see the value as not editable. */
     bool isUndoable() const override { return false; }
+
+    /** A switch's value as 0 or 1, as the engine's switches give it. */
+    std::int32_t getStoredInt() const noexcept
+        requires std::is_same_v<T, bool>
+    {
+        return this->value ? 1 : 0;
+    }
 };
 
 /** A read-only int32 parameter. */

@@ -621,8 +621,8 @@ void Performance::resetControllers()
     if (const auto slot = engineSlot.load(); slot >= 0)
         vectorEGAndPad.resetPad (slot);
     for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
-        if (auto* track = getTrackAt (i); track != nullptr && prototype != nullptr)
-            track->getChannelValues().assign (*prototype);
+        if (auto* track = getTrackAt (i))
+            track->resetControllers();
     audioInputs.resetControllerStates();
     audioOutputs.resetControllerStates();
 }
@@ -854,7 +854,7 @@ void Performance::clearNotes()
     for (std::int32_t i = 0; i < tracks.getNumChildren(); ++i)
         if (auto* track = getTrackAt (i))
         {
-            track->getChannelValues().polyPressure.fill (0);
+            track->clearPolyPressure();
             if (auto* instrument = dynamic_cast<InstrumentTrack*> (track))
                 instrument->clearArpeggiatorNotes();
         }

@@ -4,6 +4,7 @@
 #include "Parameter/BoolParameter.h"
 #include "Parameter/IntParameter.h"
 #include "Parameter/ParameterBaseWithValue.h"
+#include "Parameter/ReadOnlyIntParameter.h"
 #include "SampleBank/MultiSampleSelectorParameterDescriptor.h"
 #include "SampleBank/MultiSampleSetVelocityZoneBase.h"
 #include "Storage/StorableServerObject.h"
@@ -86,7 +87,7 @@ public:
     /** "Reverse One-Shot". */
     BoolParameter& getReverseOneShotParameter() noexcept { return reverseOneShot; }
     /** "Has Reverse Sample". */
-    BoolParameter& getHasReverseSampleParameter() noexcept { return hasReverse; }
+    ReadOnlyBoolParameter& getHasReverseSampleParameter() noexcept { return hasReverse; }
     /** The zone's own start-offset descriptor. */
     StartOffsetParameterDescriptor& getStartOffsetDescriptor() noexcept { return startOffsetDescriptor; }
 
@@ -104,7 +105,7 @@ private:
     StartOffsetParameterDescriptor startOffsetDescriptor;
     MultiSampleSelectorParameterDescriptor selectorDescriptor { *this };
     ParameterBaseWithValue<Uuid> multiSample;
-    BoolParameter hasReverse;
+    ReadOnlyBoolParameter hasReverse;
     IntParameter channelSelect;
     IntParameter startOffset;
     IntParameter alternateStartOffset;

@@ -540,7 +540,7 @@ bool TimingLane::gateHolds (const SoundingVoiceVector* voices, std::int32_t lane
     return sequenceControl.peekNextStep (record.step, voices, lane, params, nullptr, record) == record.step;
 }
 
-void TimingLane::continueStep (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params, double d)
+bool TimingLane::continueStep (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params, double d)
 {
     auto& t = params.timing;
     const bool tempoMode = getMode() != time;
@@ -559,7 +559,7 @@ void TimingLane::continueStep (const SoundingVoiceVector* voices, std::int32_t l
         {
             if (! tempoMode)
                 t.remainingGate = 0.0f;
-            return;
+            return false;
         }
         else
         {
@@ -612,6 +612,7 @@ void TimingLane::continueStep (const SoundingVoiceVector* voices, std::int32_t l
             t.fadeInGain = 1.0f;
         }
     }
+    return true;
 }
 
 void TimingLane::tick (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params)
@@ -672,12 +673,15 @@ void TimingLane::tick (const SoundingVoiceVector* voices, std::int32_t lane, Rhy
 
     if (t.remaining > 0.0 || (tempoMode && master && masterEndsNow))
     {
-        continueStep (voices, lane, params, d);
-        t.stepProgress = t.total > 0.0 ? static_cast<float> (1.0 - t.remaining / t.total) : 1.0f;
-        if (isOutputStepRest (params) || waiting)
-            t.fadeInGain = 0.0f;
+        // A held gate keeps the step's progress where the gated part ended.
+        if (continueStep (voices, lane, params, d))
+        {
+            t.stepProgress = t.total > 0.0 ? static_cast<float> (1.0 - t.remaining / t.total) : 1.0f;
+            if (isOutputStepRest (params))
+                t.fadeInGain = 0.0f;
+        }
         if (waiting)
-            t.fadeOutGain = 0.0f;
+            t.fadeInGain = t.fadeOutGain = 0.0f;
         return;
     }
 

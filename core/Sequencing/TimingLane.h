@@ -122,7 +122,8 @@ private:
                         RhythmicStepGeneratorSubRateParams& params, float factor, double skipped);
     void alignToPredecessor (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params);
     void refreshCurrentStep (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params);
-    void continueStep (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params, double d);
+    /** False when a Gate step holds at the end of its gated part, which ends the tick. */
+    bool continueStep (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params, double d);
     bool gateHolds (const SoundingVoiceVector* voices, std::int32_t lane, RhythmicStepGeneratorSubRateParams& params);
     bool isStepOfType (std::int32_t step, TimingStepType type);
     float getPulseWidth (const SoundingVoiceVector* voices, std::int32_t lane, const RhythmicStepGeneratorSubRateParams& params) const;

@@ -4,6 +4,7 @@
 #include "Parameter/BoolParameter.h"
 #include "Parameter/IntParameter.h"
 #include "Parameter/ParameterBaseWithValue.h"
+#include "Parameter/ReadOnlyIntParameter.h"
 #include "Pool/PoolObject.h"
 #include "SampleBank/MultiSampleSelectorParameterDescriptor.h"
 #include "Sequencing/RhythmicStepGeneratorStepBase.h"
@@ -87,7 +88,7 @@ public:
     /** "Trim". */
     IntParameter& getTrim() noexcept { return trim; }
     /** "Has Reverse Sample". */
-    BoolParameter& getHasReverseSample() noexcept { return hasReverseSample; }
+    ReadOnlyBoolParameter& getHasReverseSample() noexcept { return hasReverseSample; }
     /** "Fixed Pitch". */
     IntParameter& getFixedPitch() noexcept { return fixedPitch; }
     /** The step's own start-offset descriptor. */
@@ -108,7 +109,7 @@ private:
     IntParameter transpose;
     IntParameter tune;
     IntParameter trim;
-    BoolParameter hasReverseSample;
+    ReadOnlyBoolParameter hasReverseSample;
     IntParameter fixedPitch;
 
     mutable std::recursive_mutex mutex;

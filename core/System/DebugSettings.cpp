@@ -134,7 +134,7 @@ void DebugSettings::childValueChanged (Object* child, std::int32_t changeType)
 
         if (engine != nullptr)
             if (auto* preferences = engine->getSystemPreferences())
-                preferences->stopSoundingNotesOnEngine();
+                preferences->stopNotesAndResetControllersOnEngine();
 
         panic.setValue (intValue (0), ChangeType::direct);
     }

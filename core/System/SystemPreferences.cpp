@@ -298,7 +298,7 @@ void SystemPreferences::resetNoteTrackingOnEngine()
             root.getSynchronousCallQueue().callAndWait ([transitions] { transitions->resetPerformancesSubRate(); });
 }
 
-void SystemPreferences::stopSoundingNotesOnEngine()
+void SystemPreferences::stopNotesAndResetControllersOnEngine()
 {
     if (audioThreadsRun())
         if (auto* transitions = engine->getHvtManager())
@@ -306,6 +306,8 @@ void SystemPreferences::stopSoundingNotesOnEngine()
                 for (std::int32_t slot = 0; slot < HvtManager::numSlots; ++slot)
                     if (auto* performance = dynamic_cast<Performance*> (transitions->getSlot (slot)))
                         performance->getMidiInput().stopNotes (false, false);
+                // A pedal or a volume the keys left behind would otherwise hold or mute the sounds.
+                transitions->resetPerformancesControllers();
             });
 }
 
@@ -324,7 +326,7 @@ void SystemPreferences::childValueChanged (Object* child, std::int32_t)
     {
         // The keys no longer reach the sounds, so the notes they started would never end.
         if (value == 0)
-            stopSoundingNotesOnEngine();
+            stopNotesAndResetControllersOnEngine();
     }
     else if (child == &convertPosition)
         resetNoteTrackingOnEngine();

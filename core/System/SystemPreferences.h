@@ -117,9 +117,10 @@ public:
     ObjectIndex scale { "Scale", &scaleList };        ///< "Scale"
     IntParameter orreryPhysics;                       ///< "Orrery Physics CC Assignment", when the product has it
 
-    /** Every performance that the sound-transition manager keeps sounding stops all its notes,
-        on the engine; waits until the engine ran it. Nothing while the audio threads stop. */
-    void stopSoundingNotesOnEngine();
+    /** Every performance that the sound-transition manager keeps sounding stops all its notes
+        and resets its controllers, on the engine; waits until the engine ran it. Nothing while
+        the audio threads stop. */
+    void stopNotesAndResetControllersOnEngine();
 
 private:
     bool isAttached (const ServerObject& child) const;

@@ -1,7 +1,8 @@
 // The instrument program over 127.0.0.1: the digests of its meters and other values it sets itself
 // tell clients that they cannot be edited, the activity monitor's CPU assignments are stored
 // as "IntParameter", a routing as "Modulation", a track's output and sends as "OutputPath", and
-// a timing lane's step list takes "TimingStep".
+// a timing lane's step list takes "TimingStep"; a client's change of a value the instrument sets
+// itself is refused and leaves it as it was.
 
 #include "RunningInstrument.h"
 #include "WaitFor.h"
@@ -26,6 +27,13 @@ protected:
         EXPECT_EQ (response.result(), RESULT_OK) << path;
         return { response.digest().begin(), response.digest().end() };
     }
+};
+
+/** The test instrument, whose patches play multisample sets and wave sequences. */
+class TestInstrumentDigestTest : public InstrumentDigestTest
+{
+protected:
+    std::string program() const override { return CorvaneTest::InstrumentProcess::testInstrumentPath(); }
 };
 } // namespace
 
@@ -68,6 +76,39 @@ TEST_F (InstrumentDigestTest, MetersAndTheValuesTheInstrumentSetsItselfAreNotEdi
     }
     const auto count = client->digest ("|Meters|Activity Monitor|# Patches Before Voices|0");
     EXPECT_EQ (count.storage_type_name(), "Unknown") << "a thread's count is not stored";
+}
+
+TEST_F (TestInstrumentDigestTest, ValuesTheInstrumentSetsItselfRefuseAClientsChange)
+{
+    auto client = connect ("Read-only Change Test");
+    const std::string track = "|Current Performance|Object|Tracks|0|Object";
+    const std::string layers = track + "|Program|Patches|0|Object|Voice|Oscillator|MultiSample Set|Velocity Layers";
+    // The patch's multisample zone, and a wave-sequence zone beside it with one sample step.
+    ASSERT_EQ (client->createChildren (layers, 1, 1).result(), RESULT_OK);
+    Value waveSequence;
+    waveSequence.set_int_value (1);
+    ASSERT_EQ (client->setValue (layers + "|1|Type", waveSequence), RESULT_OK);
+    const std::string sampleSteps = layers + "|1|Object|Wave Sequence|Value Lanes|0|Object|Step List";
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return client->digest (sampleSteps).result() == RESULT_OK; }));
+    ASSERT_EQ (client->createChildren (sampleSteps, 0, 1).result(), RESULT_OK);
+
+    Value text;
+    text.set_string_value ("changed");
+    for (const auto& path :
+         { track + "|Gate Led", layers + "|0|Object|Has Reverse Sample", sampleSteps + "|0|Has Reverse Sample",
+           std::string ("|System Preferences|Auto LCD Dark State"), std::string ("|Meters|Tempo LED"),
+           std::string ("|System Preferences|Version|Version"), std::string ("|System Preferences|Version|Builder") })
+    {
+        SCOPED_TRACE (path);
+        const auto before = client->digest (path);
+        ASSERT_EQ (before.result(), RESULT_OK);
+        EXPECT_FALSE (before.value_editable());
+        Value change = text;
+        if (! before.value().has_string_value())
+            change.set_int_value (before.value().int_value() == 0 ? 1 : 0);
+        EXPECT_EQ (client->setValue (path, change), RESULT_WRONG_PARAMETER);
+        EXPECT_EQ (client->digest (path).value().SerializeAsString(), before.value().SerializeAsString()) << "the value stays";
+    }
 }
 
 TEST_F (InstrumentDigestTest, ARoutingIsStoredAsModulationAndStepListsNameTheirSteps)
