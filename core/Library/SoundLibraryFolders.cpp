@@ -187,6 +187,10 @@ bool SoundLibrary::rebuildDatabaseNow (const ImportOptions& options, ImportResul
         closeRebuild (shared);
         try
         {
+            // Every sound found again keeps its id: clients hold ids they were answered.
+            std::map<Uuid, std::int64_t> ids;
+            database->getRowIdsByUuid (ids);
+            importer.keepRowIds (std::move (ids));
             database->recreateTable();
             // A library without collections has no collections folder yet.
             std::error_code error;
