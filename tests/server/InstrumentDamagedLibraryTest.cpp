@@ -36,6 +36,18 @@ void overwrite (const fs::path& path, std::uintmax_t offset, std::size_t count, 
     file.write (garbage.data(), std::streamsize (garbage.size()));
 }
 
+class InstrumentDamagedLibraryTest;
+
+/** How a case damages the folder, and what the start must then say (each text on one line). */
+struct Case
+{
+    const char* name;
+    bool stopInOrder; ///< the log checkpointed into the database first
+    std::function<void (InstrumentDamagedLibraryTest&, const Sounds&)> damage;
+    std::vector<std::string> said;
+    int soundsWithoutWholeFile = 0;
+};
+
 class InstrumentDamagedLibraryTest : public RunningInstrument
 {
 public:
@@ -91,60 +103,10 @@ public:
         return copies;
     }
 
-    std::mt19937_64 random { 20270101 };
-};
-
-/** How a case damages the folder, and what the start must then say (each text on one line). */
-struct Case
-{
-    const char* name;
-    bool stopInOrder; ///< the log checkpointed into the database first
-    std::function<void (InstrumentDamagedLibraryTest&, const Sounds&)> damage;
-    std::vector<std::string> said;
-    int soundsWithoutWholeFile = 0;
-};
-} // namespace
-
-TEST_F (InstrumentDamagedLibraryTest, EveryStartIsReadyKeepsEveryWholeSoundAndSaysWhatItDid)
-{
-    using T = InstrumentDamagedLibraryTest;
-    const std::string takenBack = "sounds whose rows were lost were taken back in from their stored files";
-    const std::string databaseSetAside = "the damaged database was set aside as ";
-    const auto firstSound = [] (const Sounds& sounds) { return sounds.begin()->first; };
-    const std::vector<Case> cases = {
-        { "log cut inside a frame", false,
-          [] (T& test, const Sounds&) { fs::resize_file (test.logFile(), (fs::file_size (test.logFile()) / 2) | 1); },
-          { "the database log", takenBack } },
-        { "log garbled in its middle", false,
-          [] (T& test, const Sounds&) { overwrite (test.logFile(), fs::file_size (test.logFile()) / 3, 100); },
-          { "the database log", takenBack } },
-        { "log header garbled", false, [] (T& test, const Sounds&) { overwrite (test.logFile(), 8, 16); }, { "the database log", takenBack } },
-        { "database emptied", true, [] (T& test, const Sounds&) { fs::resize_file (test.databaseFile(), 0); }, { takenBack } },
-        { "database cut to half", true,
-          [] (T& test, const Sounds&) { fs::resize_file (test.databaseFile(), fs::file_size (test.databaseFile()) / 2); },
-          { databaseSetAside, takenBack } },
-        { "database header garbled", true, [] (T& test, const Sounds&) { overwrite (test.databaseFile(), 0, 100); }, { databaseSetAside, takenBack } },
-        { "database page garbled", true,
-          [] (T& test, const Sounds&) { overwrite (test.databaseFile(), (fs::file_size (test.databaseFile()) / 4096 / 2) * 4096, 4096); },
-          { databaseSetAside, takenBack } },
-        { "stored file cut in half", true,
-          [&] (T& test, const Sounds& sounds) { fs::resize_file (test.storedFile (firstSound (sounds)), sounds.begin()->second.size() / 2); },
-          { "1 sounds have no whole stored file (0 missing, 1 damaged)" }, 1 },
-        { "stored file missing", true, [&] (T& test, const Sounds& sounds) { fs::remove (test.storedFile (firstSound (sounds))); },
-          { "1 sounds have no whole stored file (1 missing, 0 damaged)" }, 1 },
-        { "data folder missing", true, [] (T& test, const Sounds&) { fs::remove_all (test.dataFolder() / "Internal/Database/Data"); },
-          { "48 sounds have no whole stored file (48 missing, 0 damaged)" }, 48 },
-        { "both preference files damaged", true,
-          [] (T& test, const Sounds&) {
-              std::ofstream (test.dataFolder() / "Internal/Corvane.preferences", std::ios::binary) << "damaged";
-              std::ofstream (test.dataFolder() / "Internal/Corvane.preferences.bak", std::ios::binary) << "damaged too";
-          },
-          { "Restoring from backup file", "nor its backup can be read: starting from the defaults" } },
-    };
-
-    for (const auto& item : cases)
+    /** Stores the sounds on a new data folder, stops the program, damages the folder as the case
+        says and checks two starts after it. */
+    void damageAndStart (const Case& item)
     {
-        SCOPED_TRACE (item.name);
         stop();
         fs::remove_all (dataFolder());
         ASSERT_NO_FATAL_FAILURE (start());
@@ -167,7 +129,7 @@ TEST_F (InstrumentDamagedLibraryTest, EveryStartIsReadyKeepsEveryWholeSoundAndSa
             for (const auto& text : item.said)
             {
                 const auto said = output.find (text);
-                if (run == 0 || text.find ("sounds have no whole") != std::string::npos || text.find ("preferences") != std::string::npos)
+                if (run == 0 || text.find ("sounds have no whole") != std::string::npos)
                 {
                     ASSERT_NE (said, std::string::npos) << text << "\n" << output;
                     EXPECT_LT (said, ready) << "said before the program is ready";
@@ -212,6 +174,53 @@ TEST_F (InstrumentDamagedLibraryTest, EveryStartIsReadyKeepsEveryWholeSoundAndSa
                     EXPECT_EQ (response.buffer (0), sound->second);
             }
         }
+    }
+
+    std::mt19937_64 random { 20270101 };
+};
+} // namespace
+
+TEST_F (InstrumentDamagedLibraryTest, EveryStartIsReadyKeepsEveryWholeSoundAndSaysWhatItDid)
+{
+    using T = InstrumentDamagedLibraryTest;
+    const std::string takenBack = "sounds whose rows were lost were taken back in from their stored files";
+    const std::string databaseSetAside = "the damaged database was set aside as ";
+    const auto firstSound = [] (const Sounds& sounds) { return sounds.begin()->first; };
+    const std::vector<Case> cases = {
+        { "log cut inside a frame", false,
+          [] (T& test, const Sounds&) { fs::resize_file (test.logFile(), (fs::file_size (test.logFile()) / 2) | 1); },
+          { "the database log", takenBack } },
+        { "log garbled in its middle", false,
+          [] (T& test, const Sounds&) { overwrite (test.logFile(), fs::file_size (test.logFile()) / 3, 100); },
+          { "the database log", takenBack } },
+        { "log header garbled", false, [] (T& test, const Sounds&) { overwrite (test.logFile(), 8, 16); }, { "the database log", takenBack } },
+        { "database emptied", true, [] (T& test, const Sounds&) { fs::resize_file (test.databaseFile(), 0); }, { takenBack } },
+        { "database cut to half", true,
+          [] (T& test, const Sounds&) { fs::resize_file (test.databaseFile(), fs::file_size (test.databaseFile()) / 2); },
+          { databaseSetAside, takenBack } },
+        { "database header garbled", true, [] (T& test, const Sounds&) { overwrite (test.databaseFile(), 0, 100); }, { databaseSetAside, takenBack } },
+        { "database page garbled", true,
+          [] (T& test, const Sounds&) { overwrite (test.databaseFile(), (fs::file_size (test.databaseFile()) / 4096 / 2) * 4096, 4096); },
+          { databaseSetAside, takenBack } },
+        { "stored file cut in half", true,
+          [&] (T& test, const Sounds& sounds) { fs::resize_file (test.storedFile (firstSound (sounds)), sounds.begin()->second.size() / 2); },
+          { "1 sounds have no whole stored file (0 missing, 1 damaged)" }, 1 },
+        { "stored file missing", true, [&] (T& test, const Sounds& sounds) { fs::remove (test.storedFile (firstSound (sounds))); },
+          { "1 sounds have no whole stored file (1 missing, 0 damaged)" }, 1 },
+        { "data folder missing", true, [] (T& test, const Sounds&) { fs::remove_all (test.dataFolder() / "Internal/Database/Data"); },
+          { "48 sounds have no whole stored file (48 missing, 0 damaged)" }, 48 },
+        { "both preference files damaged", true,
+          [] (T& test, const Sounds&) {
+              std::ofstream (test.dataFolder() / "Internal/Corvane.preferences", std::ios::binary) << "damaged";
+              std::ofstream (test.dataFolder() / "Internal/Corvane.preferences.bak", std::ios::binary) << "damaged too";
+          },
+          { "Restoring from backup file", "nor its backup can be read: starting from the defaults" } },
+    };
+
+    for (const auto& item : cases)
+    {
+        SCOPED_TRACE (item.name);
+        damageAndStart (item);
     }
 }
 } // namespace CorvaneServerTest
