@@ -318,9 +318,13 @@ void Engine::startSteps (const StartOptions& startOptions)
         productToldStarted = true;
     }
 
-    // Sounds dropped into the library's auto-import folder are taken in once, before clients come.
+    // Sounds dropped into the library's auto-import folder are taken in once, before clients come,
+    // and so are the rows of sample banks that a damaged database lost.
     if (auto* library = SoundLibrary::getInstanceIfCreated(); library != nullptr && systemRoot != nullptr)
+    {
+        library->takeBackLostCollections (systemRoot);
         library->runAutoImport (systemRoot, false);
+    }
 
     if (options.startServer)
         restartServer (options.port);

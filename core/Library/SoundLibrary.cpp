@@ -107,6 +107,7 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
         // What a stopped program left half done: committed changes are finished, the rest goes.
         storedFileLedger.open (database->getSession(), dataFolder);
         storedFileLedger.recover();
+        collectionRowsLost = logDamaged || setAsideDatabase || isAwaitingRebuild();
         sweepUnownedFiles (logDamaged || setAsideDatabase);
         finishCollectionRemovals();
         countRowsWithoutWholeFile();
@@ -141,6 +142,7 @@ void SoundLibrary::close()
     databaseFile.clear();
     collectionsFolder.clear();
     preferencesFile.clear();
+    collectionRowsLost = false;
     {
         const std::lock_guard lock (collectionMutex);
         sampleCollections.clear();

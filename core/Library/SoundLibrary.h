@@ -333,6 +333,10 @@ public:
         `includeExternal`, those of "External/AutoImport" (copied, the folder kept); the internal
         folder is removed once empty, so files not taken stay there. True when a folder imported. */
     bool runAutoImport (ProductContext* systemRoot, bool includeExternal);
+    /** Where the start lost rows (a damaged log or database, or one made anew), imports the
+        sample collections' files where they lie, as a rebuild does, once the root can load banks;
+        says in one line how many rows came back. Nothing otherwise, or when done already. */
+    bool takeBackLostCollections (ProductContext* systemRoot);
     /** "Internal/AutoImport" below the data folder; empty when not open. */
     std::string getAutoImportFolder() const;
     /** Whether the internal auto-import folder exists as a folder. */
@@ -494,6 +498,8 @@ private:
     std::optional<SampleCollectionInfo> findSampleCollection (const Uuid& collection) const;
 
     bool loadingPreferences = false;
+    /** Set by a start that lost rows, until `takeBackLostCollections`. */
+    bool collectionRowsLost = false;
     std::string rootFolder;
     std::string databaseFolder;
     std::string dataFolder;

@@ -3,6 +3,7 @@
 // every sound whose file is whole, and the start says in one line what it dropped, set aside or
 // took back.
 
+#include "LegacyTransferClient.h"
 #include "RunningInstrument.h"
 #include "StoredSoundFolder.h"
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace CorvaneServerTest
@@ -222,5 +224,27 @@ TEST_F (InstrumentDamagedLibraryTest, EveryStartIsReadyKeepsEveryWholeSoundAndSa
         SCOPED_TRACE (item.name);
         damageAndStart (item);
     }
+}
+
+TEST_F (InstrumentDamagedLibraryTest, TheRowsOfASampleBankThatADamagedDatabaseLostAreTakenBackIn)
+{
+    {
+        CorvaneTest::LegacyTransferClient client (CorvaneTest::LegacyTransferClient::portFromOutput (instrument->getOutput()));
+        CorvaneTest::saveLegacyTestBank (client, "Kept Bank");
+    }
+    stop();
+    std::set<std::string> before;
+    for (const auto& [text, bytes] : StoredSoundFolder::readSounds (dataFolder()))
+        before.insert (text);
+    ASSERT_EQ (before.size(), 3u) << "one row a multisample";
+
+    overwrite (databaseFile(), 0, 100);
+    start();
+    ASSERT_NE (instrument, nullptr);
+    EXPECT_NE (instrument->getOutput().find ("3 rows of sample collections were taken back in"), std::string::npos) << instrument->getOutput();
+    std::set<std::string> after;
+    for (const auto& [text, bytes] : StoredSoundFolder::readSounds (dataFolder()))
+        after.insert (text);
+    EXPECT_EQ (after, before);
 }
 } // namespace CorvaneServerTest
