@@ -179,7 +179,7 @@ std::size_t SoundLibrary::sweepUnownedFiles (bool rowsWereLost)
     const bool takeBack = rowsWereLost || isAwaitingRebuild();
     if (takeBack)
         unowned = takeBackStoredFiles (unowned);
-    setAside (unowned, takeBack ? "that are no whole sound" : "that no sound owns");
+    setAside (unowned, takeBack ? "that could not be taken back in" : "that no sound owns");
     return total + unowned.size();
 }
 
@@ -258,12 +258,14 @@ bool SoundLibrary::openDatabaseOrSetItAside()
 
     database = std::make_unique<SoundDatabase> ("SoundDatabase");
     const auto aside = makeSetAsideName ("corvane-damaged *.db");
-    std::error_code error;
     for (const char* suffix : { "", "-wal", "-shm" })
+    {
+        std::error_code error;
         if (fs::exists (databaseFile + suffix, error))
             fs::rename (databaseFile + suffix, aside + suffix, error);
-    if (error)
-        throw std::runtime_error ("the damaged database cannot be set aside: " + error.message());
+        if (error)
+            throw std::runtime_error ("the damaged database cannot be set aside: " + error.message());
+    }
     std::cerr << "Sound library: the damaged database was set aside as " << aside << "; the library starts with a new one\n";
     openDatabase (false);
     return true;
