@@ -160,14 +160,14 @@ static void StartUpSweepOfHundredThousandStoredFiles (benchmark::State& state)
             std::ofstream (path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string (n)), std::ios::binary) << "t";
         }
         state.ResumeTiming();
-        removed = library.removeUnownedFiles();
+        removed = library.sweepUnownedFiles();
     }
     // The stored files go in the sweep itself; temporary files may be handed to the removal
     // thread, which races the next sweep for them, so only the stored ones are counted.
     for (std::uint32_t n = 0; n < leftovers; ++n)
         if (fs::exists (library.getFilePathForUuid (StoredFilesFolder::uuidOf (0x44, n))))
         {
-            state.SkipWithError ("the sweep left a stored file that no row owns");
+            state.SkipWithError ("the sweep left a stored file that no row owns in its place");
             break;
         }
     if (removed < leftovers)

@@ -68,7 +68,8 @@ bool ApplicationBase::initialiseApp()
 {
     // Without a display every window would be placed on a screen that is not there. A busy
     // server may list its screens only a moment after the connection, so look again briefly.
-    auto& displays = juce::Desktop::getInstance().getDisplays();
+    // The desktop's list is const only through its getter; refreshing it is what JUCE does itself.
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
 
     for (int look = 0; look < 10 && displays.getPrimaryDisplay() == nullptr; ++look)
     {

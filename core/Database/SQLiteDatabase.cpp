@@ -160,8 +160,14 @@ void SQLiteDatabase::recreateTable()
 {
     auto& db = requireSession();
     const auto lock = db.lockForWriting();
+    // The new table goes on from the ids handed out: an id a client still holds never comes
+    // back for another row.
+    std::int64_t handedOut = 0;
+    db.selectInt64 ("SELECT seq FROM sqlite_sequence WHERE name='" + sqlTableName + "'", handedOut);
     db.execute ("DROP TABLE IF EXISTS " + sqlTableName);
     createTable (true);
+    if (handedOut > 0)
+        db.execute ("INSERT INTO sqlite_sequence(name,seq) VALUES('" + sqlTableName + "'," + std::to_string (handedOut) + ")");
     numTableColumns = getNumColumns();
     tableReady();
 }

@@ -148,7 +148,8 @@ public:
     /** Whether the last `open` created the table (none was stored, or it did not fit). */
     bool wasCreatedAtOpen() const noexcept { return createdAtOpen; }
     /** Drops the table and creates it empty with its indexes, inside the caller's transaction when
-        one is open: rolled back, the old table is there again. */
+        one is open: rolled back, the old table is there again. New rows get ids above those
+        the old table handed out. */
     void recreateTable();
     /** Reads the highest row id handed out from the file again (after a transaction that may
         have been rolled back). */

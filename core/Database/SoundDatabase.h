@@ -10,6 +10,7 @@
 #include <Poco/Data/AbstractPreparator.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -138,6 +139,9 @@ public:
     void findUuidByNameInCollections (Uuid& uuid, const std::string& name, const std::set<std::string>& collections, bool& unique);
     /** The ids of the rows of these data types (all rows for none). */
     void getIdsForDataTypes (const std::vector<std::int32_t>& dataTypes, RowIdSet& rowIds);
+    /** The row id of every row by its UUID (rows without a valid UUID left out); read inside
+        the caller's transaction for a consistent answer. */
+    void getRowIdsByUuid (std::map<Uuid, std::int64_t>& rowIds);
     /** The id of the first row of the data type with exactly that name; 0 when none. */
     std::int64_t getIdForTypeAndName (std::int32_t dataType, const std::string& name);
     /** The distinct texts of a column among the rows whose integer column equals the value. */

@@ -137,6 +137,18 @@ void SoundDatabase::getIdsForDataTypes (const std::vector<std::int32_t>& dataTyp
     requireSession().selectRowIdSet (sql, rowIds);
 }
 
+void SoundDatabase::getRowIdsByUuid (std::map<Uuid, std::int64_t>& rowIds)
+{
+    rowIds.clear();
+    std::vector<std::int64_t> ids;
+    std::vector<std::string> uuids;
+    getRowIds (ids);
+    requireSession().selectStrings ("SELECT " + columnName (SD::COLUMN_UUID) + " FROM " + getSqlTableName() + " ORDER BY rowid", uuids);
+    for (std::size_t i = 0; i < ids.size() && i < uuids.size(); ++i)
+        if (const auto uuid = base64ToUuid (uuids[i]); ! uuid.isNull())
+            rowIds.emplace (uuid, ids[i]);
+}
+
 std::int64_t SoundDatabase::getIdForTypeAndName (std::int32_t dataType, const std::string& name)
 {
     std::int64_t rowId = 0;

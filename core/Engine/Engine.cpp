@@ -320,9 +320,13 @@ void Engine::startSteps (const StartOptions& startOptions)
         productToldStarted = true;
     }
 
-    // Sounds dropped into the library's auto-import folder are taken in once, before clients come.
+    // Sounds dropped into the library's auto-import folder are taken in once, before clients come,
+    // and so are the rows of sample banks that a damaged database lost.
     if (auto* library = SoundLibrary::getInstanceIfCreated(); library != nullptr && systemRoot != nullptr)
+    {
+        library->takeBackLostCollections (systemRoot);
         library->runAutoImport (systemRoot, false);
+    }
 
     if (options.startServer)
         restartServer (options.port);
@@ -862,14 +866,18 @@ bool Engine::readWithBackup (StorableObjectBase& object, const std::string& path
     if (! std::filesystem::exists (path, error) && ! std::filesystem::exists (path + ".bak", error))
         return false;
 
+    bool read = false;
     if (auto* preferences = dynamic_cast<SystemPreferences*> (&object))
     {
         preferences->setLoading (true);
-        const bool read = ObjectFile::readFromFileWithBackup (object, path);
+        read = ObjectFile::readFromFileWithBackup (object, path);
         preferences->setLoading (false);
-        return read;
     }
-    return ObjectFile::readFromFileWithBackup (object, path);
+    else
+        read = ObjectFile::readFromFileWithBackup (object, path);
+    if (! read)
+        std::cerr << "Neither " << path << " nor its backup can be read: starting from the defaults, the damaged files kept" << std::endl;
+    return read;
 }
 
 bool Engine::saveSafely (StorableObjectBase& object, const std::string& path)

@@ -7,8 +7,10 @@
 #include "Library/FileSyncQueue.h"
 #include "Library/LibraryRoot.h"
 #include "Library/SoundTypes.h"
+#include "Library/StoredSoundCheck.h"
 #include "Storage/MessageFile.h"
 #include "Storage/ObjectDescription.h"
+#include "Utility/ReservedUuid.h"
 
 #include <Poco/Data/Extraction.h>
 
@@ -266,7 +268,8 @@ bool SoundExporter::exportToBuffer (std::int64_t rowId, std::string& buffer, boo
         return false;
     try
     {
-        const auto path = library.getFilePathForUuid (database->getUuidForRowId (rowId));
+        const auto uuid = database->getUuidForRowId (rowId);
+        const auto path = library.getFilePathForUuid (uuid);
         std::error_code error;
         if (path.empty() || ! fs::is_regular_file (path, error))
             return false;
@@ -282,6 +285,9 @@ bool SoundExporter::exportToBuffer (std::int64_t rowId, std::string& buffer, boo
                 return false;
             done += length;
         }
+        // A cut or damaged file is no copy of the sound: a backup through it would keep it as good.
+        if (! isReservedUuid (uuid) && ! isWholeStoredSound (bytes))
+            return false;
 
         ObjectInfo info;
         std::string rewritten;

@@ -750,10 +750,12 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
     }
 
     record.set_id (existingId);
+    if (const auto kept = keptRowIds.find (uuid); ! existed && kept != keptRowIds.end())
+        record.set_id (kept->second);
     if (! options.dryRun)
     {
         database.writeRecord (record);
-        if (existingId == 0)
+        if (record.id() == 0)
             record.set_id (database.getLastInsertRowId());
     }
     const auto rowId = record.id();

@@ -51,6 +51,9 @@ public:
         a linked file whose target lies where the import's own path could not (outside the data
         folder, or inside "Internal" unless the options allow it) is listed as not taken. */
     bool importFolderContents (const std::string& folder, Placement placement);
+    /** The ids rows had before the table was made anew: a row written for one of these UUIDs
+        where no row holds it takes its old id again. */
+    void keepRowIds (std::map<Uuid, std::int64_t> ids) { keptRowIds = std::move (ids); }
     /** Files of `readAhead` (which outlives the import) are taken as read there while unchanged. */
     void useReadAhead (StoredFileReadAhead* readAhead) noexcept { this->readAhead = readAhead; }
     /** Imports one stored sound held in memory; false when it was not taken, also when a load
@@ -211,6 +214,7 @@ private:
     SoundLibraryBase::ImportResult& result;
     std::string rootFolder;
     std::map<Uuid, Digest> referenceDigests;
+    std::map<Uuid, std::int64_t> keptRowIds;
     /** The answer's first entry of each UUID, for its first `numIndexedEntries` entries: a rebuild
         meets thousands of files, and each looks for its entry. */
     std::map<Uuid, std::size_t> entryIndex;

@@ -3,6 +3,7 @@
 #include "Database/SoundDatabase.h"
 #include "Database/SoundDatabaseView.h"
 #include "Database/SqlText.h"
+#include "Database/WriteAheadLogCheck.h"
 #include "Library/LibraryRoot.h"
 #include "Library/ReplacingFile.h"
 #include "Library/SoundTypes.h"
@@ -93,17 +94,23 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
 
     try
     {
+        // Read before the database opens: the first connection's recovery passes over what it lost.
+        const bool logDamaged = isWriteAheadLogDamaged (databaseFile + "-wal");
+        if (logDamaged)
+            std::cerr << "Sound library: the database log " << databaseFile << "-wal is damaged; rows committed in it may be lost\n";
         database = std::make_unique<SoundDatabase> ("SoundDatabase");
-        openDatabase (false);
+        const bool setAsideDatabase = openDatabaseOrSetItAside();
         // A table made at this start (the database was lost or did not fit) has no rows for the
-        // stored files there: they wait for a rebuild, and the sweep leaves them alone till then.
+        // stored files there: the sweep takes them back in, and they wait for a rebuild should that fail.
         if (database->wasCreatedAtOpen() && hasStoredFiles())
             setAwaitingRebuild (true);
         // What a stopped program left half done: committed changes are finished, the rest goes.
         storedFileLedger.open (database->getSession(), dataFolder);
         storedFileLedger.recover();
-        removeUnownedFiles();
+        collectionRowsLost = logDamaged || setAsideDatabase || isAwaitingRebuild();
+        sweepUnownedFiles (logDamaged || setAsideDatabase);
         finishCollectionRemovals();
+        countRowsWithoutWholeFile();
     }
     catch (const std::exception& failure)
     {
@@ -135,6 +142,7 @@ void SoundLibrary::close()
     databaseFile.clear();
     collectionsFolder.clear();
     preferencesFile.clear();
+    collectionRowsLost = false;
     {
         const std::lock_guard lock (collectionMutex);
         sampleCollections.clear();

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -236,11 +237,19 @@ public:
         item); false when their sync failed. Call it with no lock held, so that the writes that
         commit meanwhile share the next sync. */
     static bool waitForDurableCommits();
-    /** Removes, from the 256 data folders, the temporary files and the stored files whose UUID
-        no row holds (one query per folder), and the temporary files of the collections folder.
-        Temporary files the sweep has no time left for go to the removal thread. Answers how
-        many files went or were handed over. Run at start, before anyone writes. */
-    std::size_t removeUnownedFiles();
+    /** Removes the temporary files from the 256 data folders and the collections folder (those
+        the sweep has no time left for go to the removal thread) and deals with the stored files
+        whose UUID no row holds (one query per folder): when rows were lost (a damaged log or
+        database) or wait for a rebuild, the whole ones are imported where they lie; every other
+        one is moved into a folder below "Internal/Set Aside". No stored file is removed. Each
+        step says in one line what it did. Answers how many files went, were handed over or were
+        set aside. Run at start, before anyone writes. */
+    std::size_t sweepUnownedFiles (bool rowsWereLost = false);
+    /** Says in one line how many rows of sounds with a stored file of their own find it missing
+        or not whole, and answers that number. */
+    std::size_t countRowsWithoutWholeFile();
+    /** Where the start moves what it cannot place: "Internal/Set Aside"; empty when not open. */
+    std::string getSetAsideFolder() const;
     /** Whether the rows wait for a rebuild to name the stored files there (the database was made
         anew while stored files were present); the sweep removes no stored file meanwhile. */
     bool isAwaitingRebuild();
@@ -319,6 +328,10 @@ public:
         `includeExternal`, those of "External/AutoImport" (copied, the folder kept); the internal
         folder is removed once empty, so files not taken stay there. True when a folder imported. */
     bool runAutoImport (ProductContext* systemRoot, bool includeExternal);
+    /** Where the start lost rows (a damaged log or database, or one made anew), imports the
+        sample collections' files where they lie, as a rebuild does, once the root can load banks;
+        says in one line how many rows came back. Nothing otherwise, or when done already. */
+    bool takeBackLostCollections (ProductContext* systemRoot);
     /** "Internal/AutoImport" below the data folder; empty when not open. */
     std::string getAutoImportFolder() const;
     /** Whether the internal auto-import folder exists as a folder. */
@@ -438,6 +451,18 @@ private:
     void setAwaitingRebuild (bool awaiting);
     /** Whether a data folder holds a file named as a stored file. */
     bool hasStoredFiles() const;
+    /** Opens the database; one that SQLite finds damaged, at its open or in its quick check, is
+        moved with its log into the set-aside folder and a new one is made. Answers whether that
+        happened. Throws what the database throws otherwise. */
+    bool openDatabaseOrSetItAside();
+    /** A path in the set-aside folder made from the pattern, its "*" the time of day, that no
+        file (nor its log) takes yet. */
+    std::string makeSetAsideName (const std::string& pattern) const;
+    /** Imports the whole stored files where they lie, in one transaction; answers the files it
+        did not take (all of them stay, and the rows wait for a rebuild, when that fails). */
+    std::vector<std::filesystem::path> takeBackStoredFiles (const std::vector<std::filesystem::path>& files);
+    /** Moves the files into a new folder below the set-aside folder and says so. */
+    void setAside (const std::vector<std::filesystem::path>& files, const std::string& what);
     /** Brings the removal of the folder's entry from its parent folder to the disk. */
     static bool syncRemovalOf (const std::string& folder);
 
@@ -468,6 +493,8 @@ private:
     std::optional<SampleCollectionInfo> findSampleCollection (const Uuid& collection) const;
 
     bool loadingPreferences = false;
+    /** Set by a start that lost rows, until `takeBackLostCollections`. */
+    bool collectionRowsLost = false;
     std::string rootFolder;
     std::string databaseFolder;
     std::string dataFolder;

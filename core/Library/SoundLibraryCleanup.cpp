@@ -1,16 +1,24 @@
-// The sound library's start-up sweep: what a stopped program left in the library's folders that
-// no row owns.
+// The sound library's start: a damaged database set aside, and what a stopped program or a lost
+// log left in the library's folders that no row owns.
 
 #include "Database/SQLiteSession.h"
 #include "Database/SoundDatabase.h"
 #include "Database/SqlText.h"
 #include "File/FileOpening.h"
 #include "Library/ReplacingFile.h"
+#include "Library/SoundImporter.h"
 #include "Library/SoundLibrary.h"
+#include "Library/StoredSoundCheck.h"
 #include "Library/SoundTypes.h"
 #include "Utility/ReservedUuid.h"
 
+#include <Poco/Data/SQLite/SQLiteException.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -69,7 +77,32 @@ bool SoundLibrary::hasStoredFiles() const
     return false;
 }
 
-std::size_t SoundLibrary::removeUnownedFiles()
+std::string SoundLibrary::getSetAsideFolder() const
+{
+    return rootFolder.empty() ? std::string() : (fs::path (rootFolder) / "Internal" / "Set Aside").string();
+}
+
+std::string SoundLibrary::makeSetAsideName (const std::string& pattern) const
+{
+    const auto now = std::chrono::system_clock::to_time_t (std::chrono::system_clock::now());
+    std::tm local {};
+    localtime_r (&now, &local);
+    char stamp[32] {};
+    std::strftime (stamp, sizeof (stamp), "%Y-%m-%d %H.%M.%S", &local);
+    std::error_code error;
+    fs::create_directories (getSetAsideFolder(), error);
+    // Two starts within a second keep what each set aside.
+    for (int n = 1;; ++n)
+    {
+        auto name = pattern;
+        name.replace (name.find ('*'), 1, n == 1 ? std::string (stamp) : std::string (stamp) + " " + std::to_string (n));
+        const auto path = fs::path (getSetAsideFolder()) / name;
+        if (! fs::exists (fs::symlink_status (path, error)) && ! fs::exists (fs::symlink_status (path.string() + "-wal", error)))
+            return path.string();
+    }
+}
+
+std::size_t SoundLibrary::sweepUnownedFiles (bool rowsWereLost)
 {
     if (database == nullptr)
         return 0;
@@ -79,7 +112,7 @@ std::size_t SoundLibrary::removeUnownedFiles()
     // the removal thread, so that a start after a long run of deletions is ready at once.
     const auto handOverAt = std::chrono::steady_clock::now() + sweepTime;
     std::vector<std::string> handedOver;
-    const bool rowsNameTheFiles = ! isAwaitingRebuild();
+    std::vector<fs::path> unowned;
     const auto* uuidColumn = database->getColumn (SD::COLUMN_UUID);
     const auto query = std::string ("SELECT ") + uuidColumn->name + " FROM " + database->getSqlTableName() + " WHERE "
                      + uuidColumn->name + " IN(";
@@ -105,7 +138,7 @@ std::size_t SoundLibrary::removeUnownedFiles()
                 continue;
             }
             const auto uuid = uuidFromText (fileName);
-            if (! rowsNameTheFiles || uuid.isNull() || uuid.toString() != fileName || ! entry->is_regular_file (error))
+            if (uuid.isNull() || uuid.toString() != fileName || ! entry->is_regular_file (error))
                 continue;
             stored.emplace_back (entry->path(), uuidToBase64 (uuid));
         }
@@ -124,7 +157,7 @@ std::size_t SoundLibrary::removeUnownedFiles()
         database->getSession()->selectStringSet (sql + ")", owned);
         for (const auto& [path, text] : stored)
             if (owned.count (text) == 0)
-                removed += removeFile (path) ? 1 : 0;
+                unowned.push_back (path);
     }
 
     // A bank's files are its folder's, not rows': only what a write left half done goes there.
@@ -134,12 +167,141 @@ std::size_t SoundLibrary::removeUnownedFiles()
             removed += removeFile (entry->path()) ? 1 : 0;
 
     if (removed > 0)
-        std::cerr << "Sound library: " << removed << " files that no sound owns were removed at start\n";
+        std::cerr << "Sound library: " << removed << " temporary files of unfinished writes were removed at start\n";
     if (! handedOver.empty())
         std::cerr << "Sound library: " << handedOver.size() << " more files of deleted sounds are removed while it runs\n";
     const auto total = removed + handedOver.size();
     storedFileRemover.removeLater (std::move (handedOver));
-    return total;
+
+    // No stored file is removed here. Where rows were lost, the whole ones are sounds again;
+    // otherwise they are what a write cut short before its commit, or a deletion before its
+    // files went, and the library stays as its rows say.
+    const bool takeBack = rowsWereLost || isAwaitingRebuild();
+    if (takeBack)
+        unowned = takeBackStoredFiles (unowned);
+    setAside (unowned, takeBack ? "that could not be taken back in" : "that no sound owns");
+    return total + unowned.size();
+}
+
+std::vector<fs::path> SoundLibrary::takeBackStoredFiles (const std::vector<fs::path>& files)
+{
+    std::vector<fs::path> left;
+    ImportOptions options;
+    ImportResult result;
+    std::size_t taken = 0;
+    try
+    {
+        SoundImporter importer (*this, options, result);
+        importer.setRootFolder (dataFolder);
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        for (const auto& path : files)
+        {
+            // As a rebuild would: the file's own UUID, where it lies.
+            if (isWholeStoredSoundFile (path.string()) && importer.importSingleFile (path.string(), Placement::leave))
+                ++taken;
+            else
+                left.push_back (path);
+        }
+        setAwaitingRebuild (false);
+        transaction.commit = true;
+        if (! importer.commit (transaction))
+            throw std::runtime_error ("the commit was refused");
+        waitForDurableCommits();
+    }
+    catch (const std::exception& failure)
+    {
+        // Everything stays where it is for a rebuild.
+        std::cerr << "Sound library: the stored files of lost rows could not be taken back in (" << failure.what()
+                  << "); they wait for a rebuild\n";
+        setAwaitingRebuild (true);
+        return {};
+    }
+    if (taken > 0)
+        std::cerr << "Sound library: " << taken << " sounds whose rows were lost were taken back in from their stored files\n";
+    return left;
+}
+
+void SoundLibrary::setAside (const std::vector<fs::path>& files, const std::string& what)
+{
+    if (files.empty())
+        return;
+    const fs::path folder = makeSetAsideName ("Stored files *");
+    std::error_code error;
+    fs::create_directories (folder, error);
+    std::size_t moved = 0;
+    for (const auto& path : files)
+    {
+        fs::rename (path, folder / path.filename(), error);
+        moved += error ? 0 : 1;
+    }
+    std::cerr << "Sound library: " << moved << " stored files " << what << " were set aside in " << folder.string() << "\n";
+}
+
+bool SoundLibrary::openDatabaseOrSetItAside()
+{
+    try
+    {
+        openDatabase (false);
+        // A damaged page may lie where the start reads nothing; the check costs a pass over the file.
+        std::vector<std::string> check;
+        database->getSession()->selectStrings ("PRAGMA quick_check", check);
+        if (check == std::vector<std::string> { "ok" })
+            return false;
+        auto problem = check.empty() ? std::string() : check.front();
+        std::replace (problem.begin(), problem.end(), '\n', ' ');
+        std::cerr << "Sound library: the database " << databaseFile << " fails its check (" << problem << ")\n";
+    }
+    catch (const Poco::Data::SQLite::CorruptImageException& failure)
+    {
+        std::cerr << "Sound library: the database " << databaseFile << " cannot be read (" << failure.displayText() << ")\n";
+    }
+
+    database = std::make_unique<SoundDatabase> ("SoundDatabase");
+    const auto aside = makeSetAsideName ("corvane-damaged *.db");
+    for (const char* suffix : { "", "-wal", "-shm" })
+    {
+        std::error_code error;
+        if (fs::exists (databaseFile + suffix, error))
+            fs::rename (databaseFile + suffix, aside + suffix, error);
+        if (error)
+            throw std::runtime_error ("the damaged database cannot be set aside: " + error.message());
+    }
+    std::cerr << "Sound library: the damaged database was set aside as " << aside << "; the library starts with a new one\n";
+    openDatabase (false);
+    return true;
+}
+
+std::size_t SoundLibrary::countRowsWithoutWholeFile()
+{
+    std::vector<std::string> uuids;
+    std::vector<std::int64_t> types;
+    {
+        std::vector<std::string> typeTexts;
+        auto& session = *database->getSession();
+        const auto table = database->getSqlTableName();
+        const std::string uuidName = database->getColumn (SD::COLUMN_UUID)->name;
+        const std::string typeName = database->getColumn (SD::COLUMN_DATA_TYPE)->name;
+        session.selectStrings ("SELECT " + uuidName + " FROM " + table + " ORDER BY rowid", uuids);
+        session.selectStrings ("SELECT " + typeName + " FROM " + table + " ORDER BY rowid", typeTexts);
+        for (const auto& text : typeTexts)
+            types.push_back (std::atoll (text.c_str()));
+    }
+    std::atomic<std::size_t> missing { 0 }, broken { 0 };
+    storedSoundChecks.run (std::min (uuids.size(), types.size()), [&] (std::size_t i) {
+        const auto uuid = base64ToUuid (uuids[i]);
+        if (uuid.isNull() || isReservedUuid (uuid) || ! hasOwnStoredFile (std::int32_t (types[i])))
+            return;
+        const auto path = getFilePathForUuid (uuid);
+        std::error_code error;
+        if (! fs::is_regular_file (path, error))
+            ++missing;
+        else if (! isWholeStoredSoundFile (path))
+            ++broken;
+    });
+    if (missing + broken > 0)
+        std::cerr << "Sound library: " << missing + broken << " sounds have no whole stored file (" << missing << " missing, " << broken
+                  << " damaged); they cannot be loaded or exported\n";
+    return missing + broken;
 }
 
 namespace

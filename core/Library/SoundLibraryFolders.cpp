@@ -183,6 +183,10 @@ bool SoundLibrary::rebuildDatabaseNow (const ImportOptions& options, ImportResul
         closeRebuild (shared);
         try
         {
+            // Every sound found again keeps its id: clients hold ids they were answered.
+            std::map<Uuid, std::int64_t> ids;
+            database->getRowIdsByUuid (ids);
+            importer.keepRowIds (std::move (ids));
             database->recreateTable();
             // A library without collections has no collections folder yet.
             std::error_code error;
@@ -205,6 +209,35 @@ bool SoundLibrary::rebuildDatabaseNow (const ImportOptions& options, ImportResul
     if (rebuilt)
         importer.notifyImportChanges();
     return rebuilt && durable;
+}
+
+bool SoundLibrary::takeBackLostCollections (ProductContext* systemRoot)
+{
+    std::error_code error;
+    if (database == nullptr || ! collectionRowsLost || ! fs::exists (collectionsFolder, error))
+        return false;
+    collectionRowsLost = false;
+    ImportOptions options;
+    options.systemRoot = systemRoot;
+    ImportResult result;
+    SoundImporter importer (*this, options, result);
+    bool imported = false;
+    {
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        imported = importer.importFolderContents (collectionsFolder, Placement::leave);
+        transaction.commit = imported;
+        imported = importer.commit (transaction);
+    }
+    const bool durable = waitForDurableCommits();
+    if (! imported)
+    {
+        std::cerr << "Sound library: the sample collections' rows could not be taken back in; a rebuild takes them in\n";
+        return false;
+    }
+    importer.notifyImportChanges();
+    if (result.numRecordsImported > 0)
+        std::cerr << "Sound library: " << result.numRecordsImported << " rows of sample collections were taken back in from their files\n";
+    return durable;
 }
 
 //==============================================================================

@@ -56,7 +56,7 @@ const google::protobuf::Message* messageOfType (const std::string& typeName)
     return nullptr;
 }
 
-bool readsAsStoredSound (CodedStreamInput& input)
+bool readsAsStoredSound (CodedStreamInput& input, bool whole)
 {
     try
     {
@@ -65,28 +65,41 @@ bool readsAsStoredSound (CodedStreamInput& input)
             return false;
         const auto* prototype = messageOfType (fileInfo.payload_info (0).type());
         if (prototype == nullptr)
-            return input.skipRecord();
-        const std::unique_ptr<google::protobuf::Message> message (prototype->New());
-        return input.readMessage (*message);
+        {
+            if (! input.skipRecord())
+                return false;
+        }
+        else if (const std::unique_ptr<google::protobuf::Message> message (prototype->New()); ! input.readMessage (*message))
+            return false;
+        std::int64_t records = 0;
+        return ! whole || (countRecordsBefore (fileInfo, fileInfo.payload_info_size(), records) && skipRecords (input, records - 1));
     }
     catch (const std::exception&)
     {
         return false;
     }
 }
-} // namespace
 
-bool isReadableStoredSound (const std::string& bytes)
+bool readsAsStoredSound (const std::string& bytes, bool whole)
 {
     if (bytes.size() > static_cast<std::size_t> (std::numeric_limits<std::int32_t>::max()))
         return false;
     CodedStreamInput input;
-    return input.openBuffer (bytes.data(), static_cast<std::int32_t> (bytes.size())) && readsAsStoredSound (input);
+    return input.openBuffer (bytes.data(), static_cast<std::int32_t> (bytes.size())) && readsAsStoredSound (input, whole);
 }
 
-bool isReadableStoredSoundFile (const std::string& path)
+bool fileReadsAsStoredSound (const std::string& path, bool whole)
 {
     CodedStreamInput input;
-    return input.openFile (path, 0) && readsAsStoredSound (input);
+    return input.openFile (path, 0) && readsAsStoredSound (input, whole);
 }
+} // namespace
+
+bool isReadableStoredSound (const std::string& bytes) { return readsAsStoredSound (bytes, false); }
+
+bool isReadableStoredSoundFile (const std::string& path) { return fileReadsAsStoredSound (path, false); }
+
+bool isWholeStoredSound (const std::string& bytes) { return readsAsStoredSound (bytes, true); }
+
+bool isWholeStoredSoundFile (const std::string& path) { return fileReadsAsStoredSound (path, true); }
 } // namespace Corvane

@@ -11,4 +11,11 @@ bool isReadableStoredSound (const std::string& bytes);
 
 /** The same for a file. */
 bool isReadableStoredSoundFile (const std::string& path);
+
+/** Whether bytes in memory hold a whole stored sound: readable as above, with every record the
+    container's header lists there in full (a file cut short after its first record is not). */
+bool isWholeStoredSound (const std::string& bytes);
+
+/** The same for a file. */
+bool isWholeStoredSoundFile (const std::string& path);
 } // namespace Corvane

@@ -172,7 +172,9 @@ TEST (InstrumentProgramLibrary, ADatabaseFileThatCannotBeOpenedStopsTheProgramWi
 {
     ASSERT_FALSE (InstrumentProcess::programPath().empty()) << "zubi-instrument was not built beside the tests";
     CorvaneTest::TemporaryFolder data;
-    data.writeFile ("Instrument/Internal/Database/corvane.db", std::string (4096, 'x'));
+    // A file where the database's folder should be: a damaged database would be set aside and
+    // the start go on.
+    data.writeFile ("Instrument/Internal/Database", "not a folder");
     // The library opens before the ports are bound, so the port is never taken.
     InstrumentProcess instrument ({ "--port", "47613", "--data-dir", (data.path() / "Instrument").string() });
     const auto status = instrument.waitForExit (60s);

@@ -152,7 +152,9 @@ TEST_F (FileSyncingTest, ASyncThatFailsIsAnErrorAndAReplacedFileStaysAsItWas)
             // A write in place has changed the file; one beside it leaves the old one when its data could not be
             // synced.
             if (! folders && ! inPlace)
+            {
                 EXPECT_EQ (readText (fs::exists (path) ? path : fs::path (path.string() + ".bak")), "first");
+            }
         }
     }
 }

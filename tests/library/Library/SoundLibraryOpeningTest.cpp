@@ -199,10 +199,27 @@ TEST_F (SoundLibraryOpeningTest, NegativeColoursBecomeTheirUnsignedValueInRowAnd
     EXPECT_EQ (info.color_ahsv(), 4278190080u);
 }
 
-TEST_F (SoundLibraryOpeningTest, ADatabaseThatCannotBeOpenedIsReportedAndLeavesTheLibraryClosed)
+TEST_F (SoundLibraryOpeningTest, ADamagedDatabaseIsSetAsideAndTheLibraryOpensWithANewOne)
 {
     fs::create_directories (internal() / "Database");
     std::ofstream (internal() / "Database" / "corvane.db", std::ios::binary) << std::string (4096, 'x');
+    std::string error;
+    ASSERT_TRUE (library.open (folder.path().string(), &root, &error)) << error;
+    EXPECT_EQ (library.getDatabase()->getNumRows(), 0u);
+    std::vector<std::string> setAside;
+    for (const auto& entry : fs::directory_iterator (internal() / "Set Aside"))
+        setAside.push_back (entry.path().filename().string());
+    ASSERT_EQ (setAside.size(), 1u);
+    EXPECT_EQ (setAside.front().rfind ("corvane-damaged ", 0), 0u) << setAside.front();
+    std::ifstream kept (internal() / "Set Aside" / setAside.front(), std::ios::binary);
+    EXPECT_EQ (std::string (std::istreambuf_iterator<char> (kept), {}), std::string (4096, 'x'));
+}
+
+TEST_F (SoundLibraryOpeningTest, ADatabaseThatCannotBeOpenedIsReportedAndLeavesTheLibraryClosed)
+{
+    // A file where the database's folder should be: nothing damaged to set aside.
+    fs::create_directories (internal());
+    std::ofstream (internal() / "Database", std::ios::binary) << "not a folder";
     std::string error;
     EXPECT_FALSE (library.open (folder.path().string(), &root, &error));
     EXPECT_NE (error.find ("corvane.db"), std::string::npos) << error;

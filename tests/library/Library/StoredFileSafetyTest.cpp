@@ -45,14 +45,27 @@ void writeFile (const fs::path& path, const std::string& bytes)
 class StoredFileSafety : public StoredSoundLibrary
 {
 protected:
-    /** Every file of the data folder (or of a copy of it) but the database's own, with its content. */
+    /** Every file of the data folder (or of a copy of it) but the database's own and what a start
+        set aside, with its content. */
     std::map<std::string, std::string> files (const fs::path& other = {}) const
     {
         const auto& top = other.empty() ? folder.path() : other;
         std::map<std::string, std::string> found;
         for (const auto& entry : fs::recursive_directory_iterator (top))
-            if (entry.is_regular_file() && entry.path().filename().string().rfind ("corvane.db", 0) != 0)
+            if (entry.is_regular_file() && entry.path().filename().string().rfind ("corvane.db", 0) != 0
+                && fs::relative (entry.path(), top).string().rfind ("Internal/Set Aside/", 0) != 0)
                 found[fs::relative (entry.path(), top).string()] = readFile (entry.path());
+        return found;
+    }
+
+    /** The files the starts set aside, by name, with their content. */
+    static std::map<std::string, std::string> setAside (const fs::path& top)
+    {
+        std::map<std::string, std::string> found;
+        std::error_code error;
+        for (fs::recursive_directory_iterator entry (top / "Internal" / "Set Aside", error), end; ! error && entry != end; entry.increment (error))
+            if (entry->is_regular_file())
+                found[entry->path().filename().string()] = readFile (entry->path());
         return found;
     }
 
@@ -339,7 +352,7 @@ TEST_F (StoredFileSafety, AnImportedSoundGetsItsContentWhereverItsPlaceWasTaken)
         EXPECT_EQ (path.find (".tmp-"), std::string::npos) << path;
 }
 
-TEST_F (StoredFileSafety, AKillAfterANewSoundsFileTookItsPlaceLeavesNoFileAfterTheStart)
+TEST_F (StoredFileSafety, AKillAfterANewSoundsFileTookItsPlaceLeavesNoFileInPlaceAfterTheStart)
 {
     const auto lost = makeInfo ("Lost");
     addSound (lost);
@@ -372,6 +385,8 @@ TEST_F (StoredFileSafety, AKillAfterANewSoundsFileTookItsPlaceLeavesNoFileAfterT
         reopen (killed.path());
         EXPECT_EQ (rows(), rowsBefore) << "the start after the kill";
         EXPECT_EQ (files (killed.path()), filesBefore) << "the start after the kill";
+        // Not removed: a whole sound is kept aside.
+        EXPECT_EQ (setAside (killed.path()).count (target.filename().string()), placedEarly ? 1u : 0u);
         reopen();
         EXPECT_EQ (rows(), rowsAfter);
         EXPECT_EQ (files(), filesAfter);
@@ -532,7 +547,7 @@ TEST_F (StoredFileSafety, OnAFullDiskAnEditKeepsEveryRowWithItsFileAndLeavesNoTe
     reopen();
 }
 
-TEST_F (StoredFileSafety, AStartRemovesTemporaryFilesAndStoredFilesWithoutARow)
+TEST_F (StoredFileSafety, AStartRemovesTemporaryFilesAndSetsAsideStoredFilesWithoutARow)
 {
     const auto owned = makeInfo ("Owned");
     addSound (owned);
@@ -558,6 +573,7 @@ TEST_F (StoredFileSafety, AStartRemovesTemporaryFilesAndStoredFilesWithoutARow)
 
     EXPECT_EQ (readFile (ownedPath), soundBytes (owned));
     EXPECT_FALSE (fs::exists (pathOf (unowned)));
+    EXPECT_EQ (setAside (folder.path())[fs::path (pathOf (unowned)).filename().string()], soundBytes (unowned)) << "a whole sound is never removed";
     EXPECT_FALSE (fs::exists (folderOf / ("." + stored + ".tmp-123")));
     EXPECT_FALSE (fs::exists (folderOf / (stored + ".tmp-77")));
     EXPECT_FALSE (fs::exists (besideOwned));
@@ -569,34 +585,39 @@ TEST_F (StoredFileSafety, AStartRemovesTemporaryFilesAndStoredFilesWithoutARow)
         EXPECT_TRUE (entry.path().filename() == "bank") << entry.path();
 }
 
-TEST_F (StoredFileSafety, AStoredFileOutlivesALostDatabaseUntilARebuildTakesItIn)
+TEST_F (StoredFileSafety, AStartTakesBackTheWholeStoredFilesOfALostDatabase)
 {
     const auto first = makeInfo ("First");
     const auto second = makeInfo ("Second");
     addSound (first);
     addSound (second);
+    const auto broken = makeInfo ("Broken");
+    const fs::path brokenPath = pathOf (broken);
+    writeFile (brokenPath, soundBytes (broken).substr (0, soundBytes (broken).size() / 2));
     library.close();
     for (const auto* name : { "corvane.db", "corvane.db-wal", "corvane.db-shm" })
         fs::remove (folder.path() / "Internal" / "Database" / name);
 
-    // Two starts without a rebuild: the files wait for it.
+    // The start takes them back in where they lie, under their UUIDs; a file that is no whole
+    // sound is set aside.
     ASSERT_TRUE (library.open (folder.path().string(), &root));
-    reopen();
-    EXPECT_EQ (rowCount(), 0);
-    EXPECT_TRUE (fs::exists (pathOf (first)));
-    EXPECT_TRUE (fs::exists (pathOf (second)));
-
-    Options options;
-    Result result;
-    ASSERT_TRUE (library.rebuildDatabase (options, result));
     EXPECT_EQ (rowCount(), 2);
+    for (const auto& info : { first, second })
+    {
+        Record record;
+        EXPECT_TRUE (library.readRecord (Corvane::Uuid::fromBytes (info.uuid().data(), info.uuid().size()), record)) << info.name();
+        EXPECT_EQ (readFile (pathOf (info)), soundBytes (info));
+    }
+    EXPECT_FALSE (fs::exists (brokenPath));
+    EXPECT_EQ (setAside (folder.path()).count (brokenPath.filename().string()), 1u);
 
-    // Rebuilt, the rows name the files again: one without a row goes at the next start.
+    // Rows name the files again: one without a row is set aside at the next start.
     const auto unowned = makeInfo ("Unowned");
     writeFile (pathOf (unowned), soundBytes (unowned));
     reopen();
     EXPECT_EQ (rowCount(), 2);
     EXPECT_FALSE (fs::exists (pathOf (unowned)));
+    EXPECT_EQ (setAside (folder.path()).count (fs::path (pathOf (unowned)).filename().string()), 1u);
     EXPECT_TRUE (fs::exists (pathOf (first)));
 }
 

@@ -1,0 +1,250 @@
+// The instrument program started on data folders damaged as a power cut or a failing disk leaves
+// them, over 127.0.0.1: every start gets ready, no whole stored sound is removed, the library holds
+// every sound whose file is whole, and the start says in one line what it dropped, set aside or
+// took back.
+
+#include "LegacyTransferClient.h"
+#include "RunningInstrument.h"
+#include "StoredSoundFolder.h"
+
+#include "API/Message/SoundLibraryMessages.pb.h"
+#include "Database/SqlText.h"
+#include "Library/SoundTypes.h"
+#include "Utility/Uuid.h"
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace CorvaneServerTest
+{
+namespace
+{
+namespace fs = std::filesystem;
+using namespace ZubiProtocolMessage;
+using namespace std::chrono_literals;
+using Sounds = StoredSoundFolder::Sounds;
+
+/** Writes bytes over a file's content from an offset on (the file keeps its size). */
+void overwrite (const fs::path& path, std::uintmax_t offset, std::size_t count, char byte = '\x5a')
+{
+    std::fstream file (path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp (std::streamoff (offset));
+    const std::string garbage (count, byte);
+    file.write (garbage.data(), std::streamsize (garbage.size()));
+}
+
+class InstrumentDamagedLibraryTest;
+
+/** How a case damages the folder, and what the start must then say (each text on one line). */
+struct Case
+{
+    const char* name;
+    bool stopInOrder; ///< the log checkpointed into the database first
+    std::function<void (InstrumentDamagedLibraryTest&, const Sounds&)> damage;
+    std::vector<std::string> said;
+    int soundsWithoutWholeFile = 0;
+};
+
+class InstrumentDamagedLibraryTest : public RunningInstrument
+{
+public:
+    using RunningInstrument::dataFolder;
+    fs::path databaseFile() const { return dataFolder() / "Internal/Database/corvane.db"; }
+    fs::path logFile() const { return dataFolder() / "Internal/Database/corvane.db-wal"; }
+    fs::path storedFile (const std::string& text) const { return StoredSoundFolder::storedFilePath (dataFolder(), Corvane::base64ToUuid (text)); }
+
+    /** 48 sounds in 12 requests, so that the log holds a commit for each. */
+    Sounds storeSounds()
+    {
+        Sounds sounds;
+        auto client = connect ("Setup");
+        for (int request = 0; request < 12; ++request)
+        {
+            ImportFromBufferRequest import;
+            for (int n = 0; n < 4; ++n)
+            {
+                Corvane::Uuid::Bytes bytes {};
+                for (auto& byte : bytes)
+                    byte = std::uint8_t (random());
+                const Corvane::Uuid uuid (bytes);
+                const auto sound = StoredSoundFolder::makeSetList ("Sound " + std::to_string (request * 4 + n), uuid, 600);
+                sounds[Corvane::uuidToBase64 (uuid)] = sound;
+                *import.add_buffer() = sound;
+            }
+            ImportFromBufferResponse response;
+            client->sounds().ImportFromBuffer (import, &response, InstrumentConnection::deadlineMs);
+            EXPECT_EQ (response.result(), RESULT_OK);
+        }
+        return sounds;
+    }
+
+    /** Ends the program as a power cut would: the log keeps the commits, none checkpointed. */
+    void kill()
+    {
+        instrument->signal (SIGKILL);
+        ASSERT_TRUE (instrument->waitForExit (60s).has_value());
+        instrument.reset();
+    }
+
+    /** Every file that holds one of the sounds, anywhere below the data folder. */
+    std::map<std::string, int> wholeCopies (const Sounds& sounds) const
+    {
+        std::map<std::string, std::string> byName;
+        for (const auto& [text, bytes] : sounds)
+            byName[Corvane::base64ToUuid (text).toString()] = bytes;
+        std::map<std::string, int> copies;
+        for (const auto& entry : fs::recursive_directory_iterator (dataFolder()))
+            if (const auto found = byName.find (entry.path().filename().string());
+                found != byName.end() && entry.is_regular_file() && StoredSoundFolder::readFile (entry.path()) == found->second)
+                ++copies[found->first];
+        return copies;
+    }
+
+    /** Stores the sounds on a new data folder, stops the program, damages the folder as the case
+        says and checks two starts after it. */
+    void damageAndStart (const Case& item)
+    {
+        stop();
+        fs::remove_all (dataFolder());
+        ASSERT_NO_FATAL_FAILURE (start());
+        const auto sounds = storeSounds();
+        if (item.stopInOrder)
+            stop();
+        else
+            ASSERT_NO_FATAL_FAILURE (kill());
+        item.damage (*this, sounds);
+
+        // Every start, not only the first after the damage.
+        for (int run = 0; run < 2; ++run)
+        {
+            SCOPED_TRACE (run);
+            stop();
+            start();
+            ASSERT_NE (instrument, nullptr) << "the program did not get ready";
+            const auto output = instrument->getOutput();
+            const auto ready = output.find (fs::path (program()).filename().string() + " ready");
+            for (const auto& text : item.said)
+            {
+                const auto said = output.find (text);
+                if (run == 0 || text.find ("sounds have no whole") != std::string::npos)
+                {
+                    ASSERT_NE (said, std::string::npos) << text << "\n" << output;
+                    EXPECT_LT (said, ready) << "said before the program is ready";
+                }
+            }
+            EXPECT_EQ (output.find ("no sound owns were removed"), std::string::npos) << output;
+
+            // The library holds every sound whose file is whole, with that file.
+            const auto rows = StoredSoundFolder::readSounds (dataFolder());
+            int withoutWholeFile = 0;
+            for (const auto& [text, bytes] : sounds)
+            {
+                const auto row = rows.find (text);
+                ASSERT_NE (row, rows.end()) << "no row for " << text << "\n" << output;
+                if (row->second != bytes)
+                    ++withoutWholeFile;
+            }
+            EXPECT_EQ (withoutWholeFile, item.soundsWithoutWholeFile);
+            EXPECT_EQ (rows.size(), sounds.size());
+            // No whole copy of a sound went.
+            const auto copies = wholeCopies (sounds);
+            EXPECT_EQ (copies.size(), sounds.size() - std::size_t (item.soundsWithoutWholeFile));
+
+            auto client = connect ("After the damage");
+            GetRowIdsForUuidsRequest lookUp;
+            for (const auto& [text, bytes] : sounds)
+                lookUp.add_uuid (Corvane::uuidToBinaryString (Corvane::base64ToUuid (text)));
+            GetRowIdsForUuidsResponse ids;
+            client->sounds().GetRowIdsForUuids (lookUp, &ids, InstrumentConnection::deadlineMs);
+            ASSERT_EQ (ids.row_id_size(), int (sounds.size()));
+            // An export gives whole sounds only: a broken file is no backup of its sound.
+            auto sound = sounds.begin();
+            for (int i = 0; i < ids.row_id_size(); ++i, ++sound)
+            {
+                ExportToBufferRequest request;
+                request.add_row_id (ids.row_id (i));
+                ExportToBufferResponse response;
+                client->sounds().ExportToBuffer (request, &response, InstrumentConnection::deadlineMs);
+                const bool whole = rows.at (sound->first) == sound->second;
+                EXPECT_EQ (response.result() == RESULT_OK, whole) << sound->first;
+                if (whole && response.buffer_size() == 1)
+                    EXPECT_EQ (response.buffer (0), sound->second);
+            }
+        }
+    }
+
+    std::mt19937_64 random { 20270101 };
+};
+} // namespace
+
+TEST_F (InstrumentDamagedLibraryTest, EveryStartIsReadyKeepsEveryWholeSoundAndSaysWhatItDid)
+{
+    using T = InstrumentDamagedLibraryTest;
+    const std::string takenBack = "sounds whose rows were lost were taken back in from their stored files";
+    const std::string databaseSetAside = "the damaged database was set aside as ";
+    const auto firstSound = [] (const Sounds& sounds) { return sounds.begin()->first; };
+    const std::vector<Case> cases = {
+        { "log cut inside a frame", false,
+          [] (T& test, const Sounds&) { fs::resize_file (test.logFile(), (fs::file_size (test.logFile()) / 2) | 1); },
+          { "the database log", takenBack } },
+        { "log garbled in its middle", false,
+          [] (T& test, const Sounds&) { overwrite (test.logFile(), fs::file_size (test.logFile()) / 3, 100); },
+          { "the database log", takenBack } },
+        { "log header garbled", false, [] (T& test, const Sounds&) { overwrite (test.logFile(), 8, 16); }, { "the database log", takenBack } },
+        { "database emptied", true, [] (T& test, const Sounds&) { fs::resize_file (test.databaseFile(), 0); }, { takenBack } },
+        { "database cut to half", true,
+          [] (T& test, const Sounds&) { fs::resize_file (test.databaseFile(), fs::file_size (test.databaseFile()) / 2); },
+          { databaseSetAside, takenBack } },
+        { "database header garbled", true, [] (T& test, const Sounds&) { overwrite (test.databaseFile(), 0, 100); }, { databaseSetAside, takenBack } },
+        { "database page garbled", true,
+          [] (T& test, const Sounds&) { overwrite (test.databaseFile(), (fs::file_size (test.databaseFile()) / 4096 / 2) * 4096, 4096); },
+          { databaseSetAside, takenBack } },
+        { "stored file cut in half", true,
+          [&] (T& test, const Sounds& sounds) { fs::resize_file (test.storedFile (firstSound (sounds)), sounds.begin()->second.size() / 2); },
+          { "1 sounds have no whole stored file (0 missing, 1 damaged)" }, 1 },
+        { "stored file missing", true, [&] (T& test, const Sounds& sounds) { fs::remove (test.storedFile (firstSound (sounds))); },
+          { "1 sounds have no whole stored file (1 missing, 0 damaged)" }, 1 },
+        { "data folder missing", true, [] (T& test, const Sounds&) { fs::remove_all (test.dataFolder() / "Internal/Database/Data"); },
+          { "48 sounds have no whole stored file (48 missing, 0 damaged)" }, 48 },
+        { "both preference files damaged", true,
+          [] (T& test, const Sounds&) {
+              std::ofstream (test.dataFolder() / "Internal/Corvane.preferences", std::ios::binary) << "damaged";
+              std::ofstream (test.dataFolder() / "Internal/Corvane.preferences.bak", std::ios::binary) << "damaged too";
+          },
+          { "Restoring from backup file", "nor its backup can be read: starting from the defaults" } },
+    };
+
+    for (const auto& item : cases)
+    {
+        SCOPED_TRACE (item.name);
+        damageAndStart (item);
+    }
+}
+
+TEST_F (InstrumentDamagedLibraryTest, TheRowsOfASampleBankThatADamagedDatabaseLostAreTakenBackIn)
+{
+    {
+        CorvaneTest::LegacyTransferClient client (CorvaneTest::LegacyTransferClient::portFromOutput (instrument->getOutput()));
+        CorvaneTest::saveLegacyTestBank (client, "Kept Bank");
+    }
+    stop();
+    std::set<std::string> before;
+    for (const auto& [text, bytes] : StoredSoundFolder::readSounds (dataFolder()))
+        before.insert (text);
+    ASSERT_EQ (before.size(), 3u) << "one row a multisample";
+
+    overwrite (databaseFile(), 0, 100);
+    start();
+    ASSERT_NE (instrument, nullptr);
+    EXPECT_NE (instrument->getOutput().find ("3 rows of sample collections were taken back in"), std::string::npos) << instrument->getOutput();
+    std::set<std::string> after;
+    for (const auto& [text, bytes] : StoredSoundFolder::readSounds (dataFolder()))
+        after.insert (text);
+    EXPECT_EQ (after, before);
+}
+} // namespace CorvaneServerTest
