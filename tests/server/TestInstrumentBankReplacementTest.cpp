@@ -211,9 +211,16 @@ void TestInstrumentBankReplacement::replaceTheBankUnderPooledPerformances()
             });
 
         auto librarian = connect ("Librarian", callDeadlineMs());
-        for (int round = 0; round < 3; ++round)
+        for (int round = 0; round < 5; ++round)
         {
-            // "BANK" of a bank that exists removes the registered one; QUIT loads the saved one.
+            // A performance left just now still fades out, its zones holding start caches of the
+            // bank; "BANK" of a bank that exists removes the registered one, QUIT loads the saved one.
+            {
+                const std::lock_guard lock (rowsMutex);
+                ASSERT_TRUE (select (*editor, rows[std::size_t (round) % rows.size()], true));
+                editor->note (0, 60, 100);
+                select (*editor, rows[std::size_t (round + 1) % rows.size()], false);
+            }
             sendBank ("Wire Bank " + std::to_string (round));
             EXPECT_EQ (rebuild (*librarian), RESULT_OK) << round;
             const std::lock_guard lock (rowsMutex);
