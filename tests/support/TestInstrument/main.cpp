@@ -10,6 +10,7 @@
 
 #include "DiskSyncHooks.h"
 #include "InstrumentProgram.h"
+#include "LoadDelayHook.h"
 #include "TestInstrumentProduct.h"
 
 #include <cstring>
@@ -30,6 +31,7 @@ int main (int argc, char** argv)
 
     arguments.push_back (nullptr);
     Corvane::TestInstrument::applyDiskSyncHooks();
+    Corvane::TestInstrument::applyLoadDelayHook();
     Corvane::InstrumentProgram program;
     program.name = "zubi-test-instrument";
     program.dataFolder = "ZUBI/TestInstrument";
