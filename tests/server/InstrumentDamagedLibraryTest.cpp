@@ -173,7 +173,9 @@ public:
                 const bool whole = rows.at (sound->first) == sound->second;
                 EXPECT_EQ (response.result() == RESULT_OK, whole) << sound->first;
                 if (whole && response.buffer_size() == 1)
+                {
                     EXPECT_EQ (response.buffer (0), sound->second);
+                }
             }
         }
     }

@@ -473,8 +473,10 @@ void InstrumentPowerCut::checkCut (const Cut& cut, std::size_t index)
         auto client = connect ("After the cut", port);
 
         if (cut.answered.tune)
+        {
             EXPECT_GE (client->digest ("|System Preferences|Master Tune").value().int_value(), *cut.answered.tune)
                 << "settings written before the cut are lost";
+        }
 
         const int bankRows = multiSampleRows (*client);
         const bool listed = listsTheBank (*client);

@@ -428,7 +428,9 @@ TEST_F (DynamicObjectPoolTest, AnObjectGivenUpWhileTheLoaderHasItGoesOnlyAfterIt
         PoolObject* object = pool->acquire (1, BackgroundLoader::background, nullptr);
         ASSERT_NE (object, nullptr);
         if (c.loading)
+        {
             ASSERT_TRUE (GatedObject::waitUntilLoading());
+        }
 
         c.giveUp (pool, object);
         if (c.loading)
