@@ -47,6 +47,7 @@ TEST_F (InstrumentBankWalk, EveryCallIsAnsweredWithinTwoSecondsWhileTwoEditorsPl
     BankWalkTraffic::Setup setup { legacyPort(), 10 * static_cast<std::int32_t> (goal.count()), tally, ledger };
     std::vector<std::pair<std::int64_t, double>> memory;
     std::optional<int> ended;
+    std::int64_t endedAtMs = 0;
     const auto walkBegun = Clock::now();
     {
         auto clients = BankWalkTraffic::start (connector(), setup, seed);
@@ -56,11 +57,12 @@ TEST_F (InstrumentBankWalk, EveryCallIsAnsweredWithinTwoSecondsWhileTwoEditorsPl
         while (! ended && Clock::now() < end)
         {
             ended = sleepUnlessItEnds (std::min<std::chrono::milliseconds> (every, std::chrono::duration_cast<std::chrono::milliseconds> (end - Clock::now())));
-            memory.emplace_back (msSince (walkBegun) / 1000, residentMegabytes (instrument->getPid()));
+            endedAtMs = msSince (walkBegun);
+            memory.emplace_back (endedAtMs / 1000, residentMegabytes (instrument->getPid()));
         }
     }
     const auto walked = msSince (walkBegun);
-    ASSERT_FALSE (ended) << "the program ended " << walked << " ms into the walk with status " << *ended << "\n" << instrument->getOutput();
+    ASSERT_FALSE (ended) << "the program ended " << endedAtMs << " ms into the walk with status " << *ended << "\n" << instrument->getOutput();
 
     bool identifies = false;
     try
