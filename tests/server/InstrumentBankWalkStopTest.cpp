@@ -55,19 +55,23 @@ TEST_F (InstrumentBankWalkStops, TwentySigtermsAmidTheTrafficEachEndInTimeAndLos
             auto clients = BankWalkTraffic::start (connector(), setup, seed + 10 * static_cast<std::uint64_t> (round));
             const auto begun = Clock::now();
             ended = sleepUnlessItEnds (traffic);
-            ASSERT_FALSE (ended) << "the program ended " << msSince (begun) << " ms into the traffic with status " << *ended << "\n"
-                                 << instrument->getOutput();
+            if (ended)
+            {
+                const auto output = instrument->getOutput();
+                instrument.reset();
+                FAIL() << "the program ended " << msSince (begun) << " ms into the traffic with status " << *ended << "\n" << output;
+            }
             stopping = Clock::now();
             instrument->signal (SIGTERM);
             status = instrument->waitForExit (std::chrono::seconds (60));
             stopMs = msSince (stopping);
         }
         const auto output = instrument->getOutput();
+        instrument.reset();
         ASSERT_EQ (status, 0) << output;
         EXPECT_LT (stopMs, goal.count()) << "SIGTERM took " << stopMs << " ms\n" << output;
         for (const auto* report : { "runtime error:", "AddressSanitizer", "Lock order broken" })
             EXPECT_EQ (output.find (report), std::string::npos) << output;
-        instrument.reset();
 
         // Only what happened before the stop counts: after it every call fails.
         for (std::size_t i = 0; i < tally.unanswered.size(); ++i)

@@ -62,7 +62,12 @@ TEST_F (InstrumentBankWalk, EveryCallIsAnsweredWithinTwoSecondsWhileTwoEditorsPl
         }
     }
     const auto walked = msSince (walkBegun);
-    ASSERT_FALSE (ended) << "the program ended " << endedAtMs << " ms into the walk with status " << *ended << "\n" << instrument->getOutput();
+    if (ended)
+    {
+        const auto output = instrument->getOutput();
+        instrument.reset();
+        FAIL() << "the program ended " << endedAtMs << " ms into the walk with status " << *ended << "\n" << output;
+    }
 
     bool identifies = false;
     try
