@@ -1,7 +1,8 @@
 // The bank walk's traffic on the test instrument, stopped by SIGTERM at twenty random moments:
 // each stop ends the program within two seconds with status 0, each start on the same folder is
-// ready within two seconds, and every write answered OK before a stop (a saved performance or
-// program, the saved bank) is there after the next start.
+// ready within two seconds and answers at once a change of a zone that plays the bank, and every
+// write answered OK before a stop (a saved performance or program, the saved bank) is there
+// after the next start.
 //
 // ZUBI_WALK_SEED chooses another seed.
 
@@ -89,6 +90,22 @@ TEST_F (InstrumentBankWalkStops, TwentySigtermsAmidTheTrafficEachEndInTimeAndLos
         const auto startMs = msSince (starting);
         ASSERT_NE (instrument, nullptr);
         EXPECT_LT (startMs, goal.count()) << "the start took " << startMs << " ms\n" << instrument->getOutput();
+        {
+            // A zone that plays the bank, changed at once, while the start may still be loading it.
+            auto editor = connect ("Zone", 2 * static_cast<std::int32_t> (goal.count()));
+            ZubiProtocolMessage::Value value;
+            value.set_uuid_value (Corvane::uuidToBinaryString (BankWalkTraffic::multiSampleUuid (static_cast<std::uint32_t> (round) % 3)));
+            const auto changing = Clock::now();
+            try
+            {
+                editor->setValue (BankWalkTraffic::zonePath, value);
+                EXPECT_LE (msSince (changing), goal.count()) << "the zone's change right after the start";
+            }
+            catch (const std::exception& error)
+            {
+                ADD_FAILURE() << "the zone's change right after the start was not answered: " << error.what();
+            }
+        }
         confirmed = ledger.check (*connect ("Ledger"));
         longestStop = std::max (longestStop, stopMs);
         longestStart = std::max (longestStart, startMs);
