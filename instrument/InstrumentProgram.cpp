@@ -5,6 +5,7 @@
 #include "Performance/PerformanceSelect.h"
 #include "Performance/ProductBase.h"
 #include "SampleBank/Legacy/PcmSampleLegacyServer.h"
+#include "SampleBank/SampleBankBase.h"
 #include "Server/LogRateLimiter.h"
 #include "Server/OutputRelay.h"
 #include "Server/Server.h"
@@ -222,6 +223,13 @@ int runInstrument (const Options& options, const sigset_t& stopSignals, const In
     // engine writes the preferences, the server sends its quit notice).
     driver.stopDriver();
     context.reset();
+    // Every bank belongs to the registry or to zones of the root's objects, all gone now: one
+    // still alive was kept by something that could still reach it after its owners went.
+    if (const auto left = SampleBankBase::getNumLiveBanks(); left != 0)
+    {
+        std::printf ("%s: %d sample bank objects outlived the system root\n", program.name, left);
+        return 5;
+    }
     return 0;
 }
 } // namespace

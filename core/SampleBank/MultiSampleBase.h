@@ -10,7 +10,9 @@ namespace Corvane
 class MultiSampleKeyZoneBase;
 class SampleBankBase;
 
-/** A multisample: named key zones over the samples of one bank. */
+/** A multisample: named key zones over the samples of one bank. Part of its bank and destroyed
+    with it; whoever keeps one holds it by a reference that shares the bank's count
+    (`SampleBankManager::holdMultiSample`). */
 class MultiSampleBase
 {
 public:

@@ -37,7 +37,7 @@ std::string MultiSampleSelectorParameterDescriptor::convertValueToText (const Va
     {
         auto* bankManager = holder != nullptr ? (bankOwner != nullptr ? bankOwner->getSampleBankManager() : nullptr) : manager;
         if (bankManager != nullptr)
-            if (auto* multiSample = bankManager->findMultiSample (uuid))
+            if (const auto multiSample = bankManager->holdMultiSample (uuid))
                 return multiSample->getName();
         return missingText;
     }

@@ -39,6 +39,7 @@ MultiSampleSetVelocityZone::MultiSampleSetVelocityZone() : StorableServerObject 
 MultiSampleSetVelocityZone::~MultiSampleSetVelocityZone()
 {
     release (true);
+    releaseDetachedHolds();
     // Members die before the base detaches its children, so detach them now.
     removeChildrenInternal (0, getNumChildren(), false);
 }
@@ -52,7 +53,7 @@ bool MultiSampleSetVelocityZone::acceptsVelocity (std::int32_t velocity) const
 MultiSampleBase* MultiSampleSetVelocityZone::getMultiSample() const
 {
     std::lock_guard lock (mutex);
-    return resolved;
+    return resolved.get();
 }
 
 std::int32_t MultiSampleSetVelocityZone::getChannelSelect() const
@@ -98,27 +99,41 @@ void MultiSampleSetVelocityZone::deactivate()
 void MultiSampleSetVelocityZone::detachSampleData()
 {
     // Runs on the engine thread while the bank's remover holds the tree lock, which giving caches
-    // back takes: the holds stay with the caches, which a deleted bank takes with it.
+    // back takes: the holds and the bank's reference wait for the reattachment, so that nothing
+    // of the bank goes on the engine thread.
     std::lock_guard lock (mutex);
     if (resolved == nullptr)
         return;
-    detachedFrom = resolved;
-    holdsWhileDetached = activationCount;
-    activationCount = 0;
-    resolved = nullptr;
+    detachedFrom = std::move (resolved);
+    holdsWhileDetached = std::exchange (activationCount, 0);
 }
 
 void MultiSampleSetVelocityZone::reattachSampleData()
 {
     std::lock_guard lock (mutex);
     resolve();
-    // Found the same multisample: its bank stayed, and so did the holds. A bank that went was
-    // told to every detached zone before it went, so its address is never met again here.
-    const bool kept = resolved != nullptr && resolved == std::exchange (detachedFrom, nullptr);
+    // Found the same multisample: its bank stayed, and so did the holds. The old bank is held
+    // until here, so its address cannot have been reused by another.
+    const bool kept = resolved != nullptr && resolved == detachedFrom;
     if (kept)
+    {
         activationCount = std::exchange (holdsWhileDetached, 0);
-    holdsWhileDetached = 0;
+        detachedFrom.reset();
+    }
+    releaseDetachedHolds();
     refresh (! kept);
+}
+
+void MultiSampleSetVelocityZone::releaseDetachedHolds()
+{
+    std::lock_guard lock (mutex);
+    if (detachedFrom != nullptr)
+        for (; holdsWhileDetached > 0; --holdsWhileDetached)
+            forEachStartCache (*detachedFrom, [this] (SampleDataSourceBase& source, std::int64_t frame, bool reversed)
+                               { source.releaseStartCache (this, frame, reversed, false); });
+    holdsWhileDetached = 0;
+    // The old bank may go here, with the tree lock of the caller that attaches again.
+    detachedFrom.reset();
 }
 
 bool MultiSampleSetVelocityZone::isChoiceParameter (const Object* child) const
@@ -129,10 +144,11 @@ bool MultiSampleSetVelocityZone::isChoiceParameter (const Object* child) const
 void MultiSampleSetVelocityZone::resolve()
 {
     std::lock_guard lock (mutex);
-    resolved = nullptr;
+    std::shared_ptr<MultiSampleBase> found;
     if (auto* owner = MultiSampleSelectorParameterDescriptor::findSampleBankOwner (*this))
         if (auto* manager = owner->getSampleBankManager())
-            resolved = manager->findMultiSample (multiSample.getValue().getUuid());
+            found = manager->holdMultiSample (multiSample.getValue().getUuid());
+    resolved = std::move (found);
 
     startOffsetDescriptor.setTypeCode (resolved != nullptr ? resolved->getTypeCode() : -1);
 }
@@ -182,14 +198,14 @@ void MultiSampleSetVelocityZone::refresh (bool takeCaches)
 }
 
 template <typename Visit>
-void MultiSampleSetVelocityZone::forEachStartCache (Visit&& visit)
+void MultiSampleSetVelocityZone::forEachStartCache (MultiSampleBase& multi, Visit&& visit)
 {
     const auto startKind = startOffset.getStoredInt();
     const auto alternateKind = alternateStartOffset.getStoredInt();
 
-    for (int i = 0; i < resolved->getNumKeyZones(); ++i)
+    for (int i = 0; i < multi.getNumKeyZones(); ++i)
     {
-        auto* keyZone = resolved->getKeyZone (i);
+        auto* keyZone = multi.getKeyZone (i);
         auto* sample = keyZone != nullptr ? keyZone->getSample() : nullptr;
         auto* source = sample != nullptr ? sample->getDataSource() : nullptr;
         if (source == nullptr)
@@ -214,7 +230,7 @@ void MultiSampleSetVelocityZone::precache (PoolObject::LoadStatusListener* track
     if (resolved == nullptr || ! needsCaches)
         return;
     ++activationCount;
-    forEachStartCache ([this, tracker] (SampleDataSourceBase& source, std::int64_t frame, bool reversed)
+    forEachStartCache (*resolved, [this, tracker] (SampleDataSourceBase& source, std::int64_t frame, bool reversed)
                        { source.acquireStartCache (this, frame, reversed, backgroundLoadMode, tracker); });
 }
 
@@ -223,7 +239,7 @@ void MultiSampleSetVelocityZone::release (bool immediate)
     std::lock_guard lock (mutex);
     if (resolved == nullptr || ! needsCaches || activationCount <= 0)
         return;
-    forEachStartCache ([this, immediate] (SampleDataSourceBase& source, std::int64_t frame, bool reversed)
+    forEachStartCache (*resolved, [this, immediate] (SampleDataSourceBase& source, std::int64_t frame, bool reversed)
                        { source.releaseStartCache (this, frame, reversed, immediate); });
     --activationCount;
 }
@@ -233,7 +249,7 @@ void MultiSampleSetVelocityZone::touch()
     std::lock_guard lock (mutex);
     if (resolved == nullptr || ! needsCaches)
         return;
-    forEachStartCache ([] (SampleDataSourceBase& source, std::int64_t frame, bool reversed) { source.touchStartCache (frame, reversed); });
+    forEachStartCache (*resolved, [] (SampleDataSourceBase& source, std::int64_t frame, bool reversed) { source.touchStartCache (frame, reversed); });
 }
 
 void MultiSampleSetVelocityZone::childValueAboutToChange (Object* child, const Value& newValue)

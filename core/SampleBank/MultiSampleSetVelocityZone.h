@@ -12,6 +12,7 @@
 #include "Bank/PCM/MultiSampleSet.pb.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace Corvane
@@ -20,7 +21,12 @@ class SampleBase;
 
 /** A velocity zone that plays one multisample of a loaded sample bank. It resolves the
     multisample from "MultiSample" through the product's bank manager, offers the start offsets
-    the multisample has, and holds the start caches of its samples while it is active. */
+    the multisample has, and holds the start caches of its samples while it is active.
+
+    The zone holds the bank of its multisample by a counted reference from the moment it
+    resolves until it resolves again or goes, and a detached zone holds it until it is attached
+    again: the start caches it took are given back into the bank they came from, which a
+    replaced bank therefore outlives. */
 class MultiSampleSetVelocityZone
     : public StorableServerObject<ZubiProtocolMessage::MultiSampleSet_VelocityZone, MultiSampleSetVelocityZoneBase, 0>
 {
@@ -98,8 +104,9 @@ private:
     void release (bool immediate);
     void touch();
     void readStartOffset (IntParameter& offset, std::int32_t stored);
+    void releaseDetachedHolds();
     template <typename Visit>
-    void forEachStartCache (Visit&& visit);
+    void forEachStartCache (MultiSampleBase& multiSample, Visit&& visit);
 
     StartOffsetParameterDescriptor startOffsetDescriptor;
     MultiSampleSelectorParameterDescriptor selectorDescriptor { *this };
@@ -111,10 +118,10 @@ private:
     BoolParameter reverseOneShot;
 
     mutable std::recursive_mutex mutex;
-    MultiSampleBase* resolved = nullptr;
+    std::shared_ptr<MultiSampleBase> resolved;
     bool needsCaches = false;
     std::int32_t activationCount = 0;
-    MultiSampleBase* detachedFrom = nullptr; // compared only, never read
+    std::shared_ptr<MultiSampleBase> detachedFrom;
     std::int32_t holdsWhileDetached = 0;
     bool suppressChanges = false;
 };

@@ -10,13 +10,20 @@
 
 namespace Corvane
 {
+namespace
+{
+std::atomic<int> liveBanks { 0 };
+} // namespace
+
 SampleBankBase::SampleBankBase (SampleBankOwner& bankOwner) : owner (bankOwner)
 {
     std::memcpy (uuid.data(), "Zubi", 4);
+    liveBanks.fetch_add (1, std::memory_order_relaxed);
 }
 
 SampleBankBase::~SampleBankBase()
 {
+    liveBanks.fetch_sub (1, std::memory_order_relaxed);
     for (auto& descriptor : fileDescriptors)
     {
         if (descriptor != -1)
@@ -24,6 +31,8 @@ SampleBankBase::~SampleBankBase()
         descriptor = -1;
     }
 }
+
+int SampleBankBase::getNumLiveBanks() noexcept { return liveBanks.load (std::memory_order_relaxed); }
 
 bool SampleBankBase::preload (Progress*, const std::atomic<bool>*) { return false; }
 

@@ -15,7 +15,13 @@ class SampleBankOwner;
 class SampleBase;
 
 /** A sample bank as players and stores see it: its multisamples and samples, its identity and
-    the PCM files its data sources read. */
+    the PCM files its data sources read.
+
+    Owned by counted references (`std::shared_ptr`): the registry holds one while the bank is
+    registered, and every velocity zone or step that resolved one of its multisamples holds one
+    (aliased to that multisample) until it lets go or resolves again. The bank, its multisamples,
+    samples and start caches go with the last reference, on the thread that drops it; a bank
+    replaced or removed from the registry stays as long as a zone still points into it. */
 class SampleBankBase
 {
 public:
@@ -81,6 +87,10 @@ public:
     bool hasScrambledPcm() const;
     /** The owner. */
     SampleBankOwner& getOwner() const noexcept { return owner; }
+
+    /** How many bank objects exist in the process: none once every registry and every zone that
+        held one has gone. */
+    static int getNumLiveBanks() noexcept;
 
     /** The owner byte of an owner name ("Zubi" 0, "Pellin" 1, "User" 2, anything else 255). */
     static std::uint8_t ownerByteOfName (const char* name);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -32,9 +33,14 @@ SampleBankManager::SampleBankManager (SampleBankOwner& bankOwner) : owner (bankO
 
 SampleBankManager::~SampleBankManager()
 {
-    std::lock_guard lock (mutex);
-    while (! banks.empty())
-        banks.erase (banks.begin());
+    // Let go outside the lock: a bank that goes takes its start caches off the loader.
+    std::map<std::int32_t, std::shared_ptr<SampleBankBase>> held;
+    {
+        std::lock_guard lock (mutex);
+        held.swap (banks);
+    }
+    while (! held.empty())
+        held.erase (held.begin());
 }
 
 void SampleBankManager::Initialize()
@@ -99,7 +105,6 @@ bool SampleBankManager::loadSampleBank (std::uint8_t ownerByte, std::uint16_t in
 
 std::unique_ptr<SampleBankFlat> SampleBankManager::importSampleBankFile (const std::string& path)
 {
-    std::lock_guard lock (mutex);
     auto metadata = SampleBankMetadata::load (path, true);
     if (! metadata.isValid())
         return nullptr;
@@ -141,33 +146,32 @@ SampleBankFlat* SampleBankManager::loadCombinedBankFile (const std::string& path
     return registered;
 }
 
-void SampleBankManager::retireOutsideLock (std::int32_t key, std::unique_ptr<SampleBankBase> old)
+void SampleBankManager::retireOutsideLock (std::int32_t key, std::shared_ptr<SampleBankBase> old)
 {
+    // The registry's reference goes between the notices; zones that still hold the bank keep it
+    // until they let go or resolve again, which the second notice asks of the quiet ones.
     const auto uuid = ReservedUuid::forSampleBank (std::uint8_t (key >> 16), std::uint16_t (key)).toUuid();
     listeners.call ([this, &uuid] (Listener& listener) { listener.sampleBankWillBeRemoved (*this, uuid); });
     old.reset();
     listeners.call ([this, &uuid] (Listener& listener) { listener.sampleBankRemoved (*this, uuid); });
 }
 
-void SampleBankManager::registerSampleBank (std::int32_t key, std::unique_ptr<SampleBankBase> bank)
+void SampleBankManager::registerSampleBank (std::int32_t key, std::shared_ptr<SampleBankBase> bank)
 {
     // Listeners take their own locks (a step's, the object tree's) and look banks up under them,
-    // so they are told with the registry unlocked; the new bank goes in once the old one is gone.
-    std::unique_lock lock (mutex);
-    for (auto entry = banks.find (key); entry != banks.end(); entry = banks.find (key))
+    // so they are told with the registry unlocked; the new bank is in place before they hear.
+    std::shared_ptr<SampleBankBase> old;
     {
-        auto old = std::move (entry->second);
-        banks.erase (entry);
-        lock.unlock();
-        retireOutsideLock (key, std::move (old));
-        lock.lock();
+        std::lock_guard lock (mutex);
+        old = std::exchange (banks[key], std::move (bank));
     }
-    banks[key] = std::move (bank);
+    if (old != nullptr)
+        retireOutsideLock (key, std::move (old));
 }
 
 void SampleBankManager::removeSampleBank (std::int32_t key)
 {
-    std::unique_ptr<SampleBankBase> old;
+    std::shared_ptr<SampleBankBase> old;
     {
         std::lock_guard lock (mutex);
         auto entry = banks.find (key);
@@ -191,22 +195,37 @@ Uuid SampleBankManager::getSampleBankUuid (const Uuid& uuid)
     return Uuid (bytes);
 }
 
-SampleBankBase* SampleBankManager::findSampleBank (const Uuid& uuid)
+std::shared_ptr<SampleBankBase> SampleBankManager::holdBankOfKey (std::int32_t key)
 {
     std::lock_guard lock (mutex);
-    const auto bankUuid = getSampleBankUuid (uuid);
-    auto entry = banks.find (ReservedUuid::bankKey (bankUuid));
-    return entry != banks.end() ? entry->second.get() : nullptr;
+    auto entry = banks.find (key);
+    return entry != banks.end() ? entry->second : nullptr;
 }
 
-MultiSampleBase* SampleBankManager::findMultiSample (const Uuid& multiSampleUuid)
+std::vector<std::shared_ptr<SampleBankBase>> SampleBankManager::holdAll()
 {
     std::lock_guard lock (mutex);
-    auto* bank = findSampleBank (getSampleBankUuid (multiSampleUuid));
-    if (bank == nullptr)
-        return nullptr;
-    const auto index = ReservedUuid::getValue (getSampleBankUuid (multiSampleUuid));
-    return index < std::uint32_t (bank->getNumMultiSamples()) ? bank->getMultiSample (int (index)) : nullptr;
+    std::vector<std::shared_ptr<SampleBankBase>> held;
+    held.reserve (banks.size());
+    for (const auto& [key, bank] : banks)
+        held.push_back (bank);
+    return held;
+}
+
+std::shared_ptr<SampleBankBase> SampleBankManager::holdSampleBank (const Uuid& uuid)
+{
+    // The UUID may need the library, which is asked before the registry is locked.
+    return holdBankOfKey (ReservedUuid::bankKey (getSampleBankUuid (uuid)));
+}
+
+std::shared_ptr<MultiSampleBase> SampleBankManager::holdMultiSample (const Uuid& multiSampleUuid)
+{
+    const auto reserved = getSampleBankUuid (multiSampleUuid);
+    auto bank = holdBankOfKey (ReservedUuid::bankKey (reserved));
+    const auto index = ReservedUuid::getValue (reserved);
+    auto* multiSample = bank != nullptr && index < std::uint32_t (bank->getNumMultiSamples()) ? bank->getMultiSample (int (index)) : nullptr;
+    // Shares the bank's count: the multisample keeps its bank.
+    return multiSample != nullptr ? std::shared_ptr<MultiSampleBase> (std::move (bank), multiSample) : nullptr;
 }
 
 bool SampleBankManager::hasSampleBank (std::int32_t key)
@@ -226,8 +245,9 @@ std::vector<std::int32_t> SampleBankManager::getKeys()
 
 void SampleBankManager::OpenAllPcmFiles (SampleBankBase::Progress* progress, std::int64_t step, const std::atomic<bool>* cancel)
 {
-    std::lock_guard lock (mutex);
-    for (auto& [key, bank] : banks)
+    // Each file's progress takes the tree lock, which a zone that looks a multisample up holds:
+    // the banks are held, not the registry.
+    for (const auto& bank : holdAll())
     {
         if (cancel != nullptr && cancel->load())
             break;
@@ -237,9 +257,8 @@ void SampleBankManager::OpenAllPcmFiles (SampleBankBase::Progress* progress, std
 
 int SampleBankManager::getNumPcmFiles()
 {
-    std::lock_guard lock (mutex);
     int count = 0;
-    for (auto& [key, bank] : banks)
+    for (const auto& bank : holdAll())
         count += bank->getNumPcmFileSlots();
     return count;
 }
@@ -254,10 +273,9 @@ std::int32_t SampleBankManager::getPcmSize (SampleBankBase& bank)
 
 std::int32_t SampleBankManager::getSampleBankPcmSize (const Uuid& uuid)
 {
-    std::lock_guard lock (mutex);
     if (! owner.supportsSamplePreload())
         return 0;
-    auto* bank = findSampleBank (uuid);
+    const auto bank = holdSampleBank (uuid);
     return bank != nullptr ? getPcmSize (*bank) : 0;
 }
 
@@ -268,11 +286,10 @@ bool SampleBankManager::isPendingPreload (SampleBankBase& bank)
 
 std::int64_t SampleBankManager::getPendingPreloadSize()
 {
-    std::lock_guard lock (mutex);
     if (! owner.supportsSamplePreload())
         return 0;
     std::int64_t total = 0;
-    for (auto& [key, bank] : banks)
+    for (const auto& bank : holdAll())
         if (isPendingPreload (*bank))
             total += getPcmSize (*bank);
     return total;
@@ -280,12 +297,12 @@ std::int64_t SampleBankManager::getPendingPreloadSize()
 
 void SampleBankManager::preloadSampleBanks (SampleBankBase::Progress* progress, const std::atomic<bool>* cancel)
 {
-    // The tree before the registry (see loadSoundData).
+    // The preload takes the tree for its progress and to install the data; the banks are held,
+    // not the registry (see loadSoundData).
     const RecursiveSharedMutex::ScopedWriteLock tree (owner.getObjectTreeLock());
-    std::lock_guard lock (mutex);
     if (! owner.supportsSamplePreload())
         return;
-    for (auto& [key, bank] : banks)
+    for (const auto& bank : holdAll())
     {
         if (cancel != nullptr && cancel->load())
             break;
@@ -296,25 +313,23 @@ void SampleBankManager::preloadSampleBanks (SampleBankBase::Progress* progress, 
 
 bool SampleBankManager::loadSoundData (const Uuid& collection, SampleBankBase::Progress* progress, const std::atomic<bool>* cancel)
 {
-    // The tree before the registry, as every thread that holds the tree and looks a multisample
-    // up: the preload takes the tree for its progress and to install the data.
+    // The tree first: the preload takes it for its progress and to install the data. The bank is
+    // held, so the registry stays free for the zones that look multisamples up meanwhile.
     const RecursiveSharedMutex::ScopedWriteLock tree (owner.getObjectTreeLock());
-    std::lock_guard lock (mutex);
     if (cancel != nullptr && cancel->load())
         return false;
     if (! owner.supportsSamplePreload())
         return true;
-    if (auto* bank = findSampleBank (collection); bank != nullptr && isPendingPreload (*bank))
+    if (const auto bank = holdSampleBank (collection); bank != nullptr && isPendingPreload (*bank))
         bank->preload (progress, cancel);
     return cancel == nullptr || ! cancel->load();
 }
 
 std::int32_t SampleBankManager::getFreeSampleMemory()
 {
-    std::lock_guard lock (mutex);
     std::int64_t counted = 0;
     if (! owner.supportsSamplePreload())
-        for (auto& [key, bank] : banks)
+        for (const auto& bank : holdAll())
             if (owner.isSampleCollectionPreloaded (bank->getBankUuid()) && bank->getOwnerByte() != ReservedUuid::user)
                 counted += SampleBankFlat::readPcmSize (bank->getPcmFilePath (ReservedUuid::precacheFileIndex));
     const std::int64_t free = std::int64_t (owner.getSampleMemoryPool().getCapacity()) - counted - memoryMargin;

@@ -3,6 +3,7 @@
 #include "Container/ListenerList.h"
 #include "SampleBank/SampleBankBase.h"
 #include "SampleBank/SampleBankMetadata.h"
+#include "Thread/LockRank.h"
 #include "Utility/Uuid.h"
 
 #include <atomic>
@@ -21,7 +22,14 @@ class SampleBankOwner;
 /** The registry of the sample banks installed on the instrument's storage, keyed by owner byte
     and index. At start it finds every bank metadata file below the collections folder, verifies
     and checks each bank, and registers the good ones; players, the sound library and the bank
-    transfer reach banks through it. Listeners hear before and after a bank object is destroyed. */
+    transfer reach banks through it. Listeners hear before and after a bank leaves the registry.
+
+    It holds each registered bank by a counted reference and hands out more: whatever keeps a
+    multisample (a velocity zone, a step) keeps the reference `holdMultiSample` answers, so that
+    a bank replaced or removed here goes only once the last of them has let go (see
+    SampleBankBase). Its lock guards the map alone: it ranks with the pools' short locks, after
+    the tree and the library's write lock (Thread/LockRank.h), and nothing is taken while it is
+    held, so a bank is found from under any other lock. */
 class SampleBankManager
 {
 public:
@@ -38,7 +46,7 @@ public:
 
     /** An empty registry of this owner. */
     explicit SampleBankManager (SampleBankOwner& owner);
-    /** Deletes every bank without notifying. */
+    /** Lets go of every bank without notifying. */
     virtual ~SampleBankManager();
 
     SampleBankManager (const SampleBankManager&) = delete;
@@ -61,25 +69,30 @@ public:
         null (nothing registered) when the file is not a good combined bank. */
     SampleBankFlat* loadCombinedBankFile (const std::string& path, std::uint16_t index, std::uint8_t ownerByte);
 
-    /** Registers a bank under its key, replacing (notify, delete, notify) one that is there; the
-        listeners are told with the registry unlocked, and the new bank is found only after them. */
-    void registerSampleBank (std::int32_t key, std::unique_ptr<SampleBankBase> bank);
-    /** Removes the bank of a key (notify, delete, notify, with the registry unlocked); nothing for
+    /** Registers a bank under its key in place of one that is there, which is let go between
+        the two notices (notify, let go, notify). The listeners are told with the registry
+        unlocked, and find the new bank already: what resolves again reaches it. */
+    void registerSampleBank (std::int32_t key, std::shared_ptr<SampleBankBase> bank);
+    /** Removes the bank of a key (notify, let go, notify, with the registry unlocked); nothing for
         an absent key. */
     void removeSampleBank (std::int32_t key);
-    /** The registered bank of a UUID (resolved as getSampleBankUuid does), or null. */
-    SampleBankBase* findSampleBank (const Uuid& uuid);
+    /** The registered bank of a UUID (resolved as getSampleBankUuid does), held; or null. */
+    std::shared_ptr<SampleBankBase> holdSampleBank (const Uuid& uuid);
+    /** The multisample a multisample UUID names in a registered bank, holding its bank; or null. */
+    std::shared_ptr<MultiSampleBase> holdMultiSample (const Uuid& multiSampleUuid);
+    /** The registered bank of a UUID, for a caller that keeps nothing of it; or null. */
+    SampleBankBase* findSampleBank (const Uuid& uuid) { return holdSampleBank (uuid).get(); }
+    /** The multisample of a UUID, for a caller that keeps nothing of it; or null. */
+    MultiSampleBase* findMultiSample (const Uuid& multiSampleUuid) { return holdMultiSample (multiSampleUuid).get(); }
     /** A reserved UUID unchanged; else the single reference of its database record; else the
         tag letters and twelve zero bytes. */
     Uuid getSampleBankUuid (const Uuid& uuid);
-    /** The multisample a multisample UUID names in a registered bank, or null. */
-    MultiSampleBase* findMultiSample (const Uuid& multiSampleUuid);
     /** Whether a bank is registered under the key. */
     bool hasSampleBank (std::int32_t key);
     /** The registered keys in order. */
     std::vector<std::int32_t> getKeys();
 
-    /** Opens every bank's PCM files, in key order, until cancelled. */
+    /** Opens every bank's PCM files, in key order, until cancelled, with the registry let go. */
     void OpenAllPcmFiles (SampleBankBase::Progress* progress, std::int64_t step, const std::atomic<bool>* cancel);
     /** The sum of the banks' PCM file slots. */
     int getNumPcmFiles();
@@ -103,13 +116,15 @@ public:
     void removeListener (Listener* listener);
 
 private:
-    void retireOutsideLock (std::int32_t key, std::unique_ptr<SampleBankBase> old);
+    void retireOutsideLock (std::int32_t key, std::shared_ptr<SampleBankBase> old);
+    std::shared_ptr<SampleBankBase> holdBankOfKey (std::int32_t key);
+    std::vector<std::shared_ptr<SampleBankBase>> holdAll();
     std::int32_t getPcmSize (SampleBankBase& bank);
     bool isPendingPreload (SampleBankBase& bank);
 
     SampleBankOwner& owner;
-    std::recursive_mutex mutex;
-    std::map<std::int32_t, std::unique_ptr<SampleBankBase>> banks;
+    RankedMutex<std::mutex> mutex { LockRank::pool, "sample bank registry" };
+    std::map<std::int32_t, std::shared_ptr<SampleBankBase>> banks;
     ListenerList<Listener> listeners;
 };
 } // namespace Corvane

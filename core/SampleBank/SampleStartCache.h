@@ -14,7 +14,10 @@ class SampleDataSourceBase;
     before streaming has read anything. Preloaded caches point into their bank's precache memory
     for their whole life; on-demand caches load from the PCM file on the background loader,
     counted by users, and idle ones are evicted least recently used first. A loaded cache holds
-    its range plus 32 bytes for interpolating readers. */
+    its range plus 32 bytes for interpolating readers. Owned by its data source and so by its
+    bank; it goes with the bank (see SampleBankBase), taking itself off the loader's queue and
+    the idle list first, and the zones that took uses of it keep that bank until they give them
+    back. */
 class SampleStartCache : public PoolObject
 {
 public:

@@ -78,12 +78,13 @@ float VeskStep::getVoiceTrim (const SoundingVoiceVector* voices, std::int32_t la
 void VeskStep::findMultiSample()
 {
     std::lock_guard lock (mutex);
-    MultiSampleBase* found = nullptr;
+    std::shared_ptr<MultiSampleBase> found;
     if (auto* owner = MultiSampleSelectorParameterDescriptor::findSampleBankOwner (*this))
         if (auto* manager = owner->getSampleBankManager())
-            found = manager->findMultiSample (multiSample.getValue().getUuid());
-    resolved.store (found, std::memory_order_release);
+            found = manager->holdMultiSample (multiSample.getValue().getUuid());
+    resolved.store (found.get(), std::memory_order_release);
     startOffsetDescriptor.setTypeCode (found != nullptr ? found->getTypeCode() : -1);
+    held = std::move (found);
 }
 
 void VeskStep::refreshSample (bool forgetFirst)
@@ -188,6 +189,7 @@ void VeskStep::forgetMultiSample (std::int32_t offset, bool reverse, bool immedi
         releaseSampleStarts (offset, reverse, immediate);
     referenceCount = 0;
     resolved.store (nullptr, std::memory_order_release);
+    held.reset();
     startOffsetDescriptor.setTypeCode (-1);
 }
 

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace Corvane
@@ -24,7 +25,8 @@ class SoundingVoiceVector;
     reverse play, octave, transpose, tune, trim and fixed-pitch mode. It resolves the multisample
     in the open sample banks, offers the start offsets and channel choice the multisample has,
     and holds the start caches of its samples while its bank plays from storage and its patch is
-    live. The engine reads the resolved multisample and the values without the lock. */
+    live. The engine reads the resolved multisample and the values without the lock. The step
+    holds the multisample's bank by a counted reference until it resolves again or goes. */
 class VeskStep : public StorableServerObject<ZubiProtocolMessage::VeskStep, RhythmicStepGeneratorStepBase, 0>
 {
 public:
@@ -113,6 +115,7 @@ private:
 
     mutable std::recursive_mutex mutex;
     std::atomic<MultiSampleBase*> resolved { nullptr };
+    std::shared_ptr<MultiSampleBase> held; // keeps the bank of `resolved`
     std::atomic<bool> bankStreamed { false };
     std::int32_t referenceCount = 0;
     bool reading = false;

@@ -101,7 +101,7 @@ bool Context::findRegisteredSampleBank (std::int32_t key, SampleBankContents& co
 {
     if (sampleBankManager == nullptr)
         return false;
-    auto* bank = sampleBankManager->findSampleBank (
+    const auto bank = sampleBankManager->holdSampleBank (
         ReservedUuid::forSampleBank (std::uint8_t (key >> 16), std::uint16_t (key & 0xFFFF)).toUuid());
     if (bank == nullptr)
         return false;

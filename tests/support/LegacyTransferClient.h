@@ -124,6 +124,43 @@ inline void sendLegacyTestBank (LegacyTransferClient& client, const std::string&
     }
 }
 
+/** Sends, saves and closes bank 32769 named `bankName` whose multisamples 0 "Bass" and 1 "Piano"
+    play samples in the first and the last of `files` PCM files of 200 bytes each, expecting every
+    success reply. Many files make the start's opening of the bank's files long. */
+inline void saveLegacyBankOverFiles (LegacyTransferClient& client, const std::string& bankName, int files)
+{
+    EXPECT_EQ (client.command ("VERS 102"), "200 OK");
+    EXPECT_EQ (client.command ("BANK 32769 1"), "200 OK");
+    EXPECT_EQ (client.command ("NAME " + bankName), "200 OK");
+    EXPECT_EQ (client.command ("ALOC 0 172 44 56 0"), "200 OK");
+    std::string samples;
+    for (const int file : { 0, files - 1 })
+        samples += LegacyImage<86>().u32 (0, 48000).u8 (6, 1).u8 (7, 2).u32 (20, 100).u16 (64, std::uint16_t (file)).u16 (84, 0xFFFF).str();
+    const std::pair<std::string, std::string> images[] = {
+        { "WMLT 56 0", legacyMultiSample (0, "Bass") + legacyMultiSample (1, "Piano") },
+        { "WREL 44 0", legacyKeyZone (0) + legacyKeyZone (1) },
+        { "WSMP 172 0", samples },
+    };
+    const char* done[] = { "204 CMultisample image update complete", "203 CSample keyZone image update complete",
+                           "202 CSample image update complete" };
+    for (std::size_t i = 0; i < std::size (images); ++i)
+    {
+        EXPECT_EQ (client.command (images[i].first), "200 OK") << images[i].first;
+        client.send (images[i].second);
+        EXPECT_EQ (client.reply(), done[i]) << images[i].first;
+    }
+    const std::string pcm (200, '\x11');
+    for (int file = 0; file < files; ++file)
+    {
+        EXPECT_EQ (client.command ("WPCM 200 0 " + std::to_string (file) + " 2 200"), "200 OK") << file;
+        client.send (pcm);
+        EXPECT_EQ (client.reply(), "201 PCM image update complete") << file;
+    }
+    EXPECT_EQ (client.command ("SAVE"), "221 All images saved");
+    EXPECT_EQ (client.command ("QUIT"), "225 Quit complete");
+    EXPECT_EQ (client.command ("DONE"), "220 Session complete");
+}
+
 /** `sendLegacyTestBank`, then saves the bank and ends the session, expecting every success reply. */
 inline void saveLegacyTestBank (LegacyTransferClient& client, const std::string& bankName)
 {

@@ -219,10 +219,10 @@ bool LegacyTransferSession::onBank (const std::vector<std::int32_t>& arguments, 
     drumSampleCount = 0;
 
     auto& owner = host.getSampleBankOwner();
-    auto created = std::make_unique<SampleBankLumbrel> (owner, number);
+    auto created = std::make_shared<SampleBankLumbrel> (owner, number);
     created->setName (bankName);
     created->setRecorder (this);
-    bank = created.get();
+    bank = created;
     {
         RecursiveSharedMutex::ScopedWriteLock lock (owner.getObjectTreeLock());
         owner.getSampleBankManager()->registerSampleBank (std::uint16_t (number), std::move (created));

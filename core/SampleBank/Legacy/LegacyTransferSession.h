@@ -3,6 +3,7 @@
 #include "SampleBank/Legacy/LegacyMultiSampleRecorder.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ public:
     /** The capacity of the receive buffer. */
     std::size_t getReceiveBufferCapacity() const noexcept { return receiveBuffer.capacity(); }
     /** The legacy bank of the open transfer, or null. */
-    SampleBankLumbrel* getBank() const noexcept { return bank; }
+    SampleBankLumbrel* getBank() const noexcept { return bank.get(); }
     /** The last bank number. */
     std::int32_t getBankNumber() const noexcept { return bankNumber; }
     /** The last bank name. */
@@ -96,7 +97,9 @@ private:
     std::int32_t bankNumber = 0;
     bool noErrors = true, saved = false, samplesChanged = false;
     std::recursive_mutex fileMutex;
-    SampleBankLumbrel* bank = nullptr;
+    // Held as the registry holds it: a rebuild that registers the bank's files in its place
+    // leaves this one to the session until it closes.
+    std::shared_ptr<SampleBankLumbrel> bank;
     std::int32_t drumSampleCount = 0;
     std::vector<std::int64_t> addedRows, changedRows, removedRows;
 };

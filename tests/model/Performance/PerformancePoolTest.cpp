@@ -367,11 +367,11 @@ TEST_F (PooledPerformanceWithBanks, AZoneOfAPerformanceThatDoesNotSoundLetsGoOfA
 
 TEST_F (PooledPerformanceWithBanks, AtTheEndOfATransferAZoneFindsTheBankThatTookThePlaceOfItsOwn)
 {
-    // The bank loaded again from its files replaces the registered one; the notices come before
-    // it is registered, so the zone finds nothing yet.
+    // The bank loaded again from its files replaces the registered one, which is in place before
+    // the notices: the zone finds it at once, and again after the transfer's end.
     auto& zone = patch->zone();
     ASSERT_TRUE (banks().loadSampleBank (0, 5));
-    EXPECT_EQ (zone.getMultiSample(), nullptr);
+    EXPECT_EQ (zone.getMultiSample(), banks().findMultiSample (multiSampleOf (5)));
 
     InstrumentLegacyTransferHost host (*root);
     {

@@ -420,7 +420,10 @@ TEST_F (MultiSampleSetTest, AZoneLetsGoOfAGoingBankAndPlaysTheBankThatReplacesIt
     EXPECT_EQ (z.getActivationCount(), 1);
     EXPECT_EQ (forwardCache()->getUseCount(), 1);
 
-    // The same bank loaded again from its files replaces the registered one.
+    // The same bank loaded again from its files replaces the registered one. The new bank is in
+    // place before the notices: the re-attachment finds the multisample in it, gives the old
+    // bank's cache its hold back and lets the old bank go.
+    const auto banksBefore = SampleBankBase::getNumLiveBanks();
     {
         DetachingSet check (played, z);
         manager.addListener (&check);
@@ -428,14 +431,9 @@ TEST_F (MultiSampleSetTest, AZoneLetsGoOfAGoingBankAndPlaysTheBankThatReplacesIt
         manager.removeListener (&check);
         EXPECT_FALSE (check.multiSampleLeft);
         EXPECT_FALSE (check.playsWhileDetached);
-        EXPECT_EQ (check.holdsLeft, 0) << "its holds went with the old bank's caches";
+        EXPECT_EQ (check.holdsLeft, 0) << "a detached zone holds no caches of its own";
     }
-    // The new bank is registered only once both notices are over; the next re-attach (the
-    // transfer's end has one) finds the multisample in it.
-    EXPECT_EQ (z.getMultiSample(), nullptr);
-    EXPECT_EQ (z.getActivationCount(), 0);
-    played.detachSampleData();
-    played.reattachSampleData();
+    EXPECT_EQ (SampleBankBase::getNumLiveBanks(), banksBefore) << "the old bank outlived the zone's re-attachment";
     ASSERT_NE (z.getMultiSample(), nullptr);
     EXPECT_EQ (z.getMultiSample(), manager.findMultiSample (multiSampleUuid (eightStarts)));
     EXPECT_EQ (z.getMultiSample()->getBank(), manager.findSampleBank (multiSampleUuid (eightStarts)));
@@ -455,6 +453,31 @@ TEST_F (MultiSampleSetTest, AZoneLetsGoOfAGoingBankAndPlaysTheBankThatReplacesIt
     EXPECT_EQ (z.getActivationCount(), 0);
     z.deactivate();
     EXPECT_EQ (z.getActivationCount(), 0);
+}
+
+TEST_F (MultiSampleSetTest, AZoneThatNoListenerReachesKeepsItsReplacedBankUntilItResolvesAgain)
+{
+    choose (eightStarts);
+    auto& z = zone();
+    z.activate (nullptr, false);
+    auto* oldCache = forwardCache();
+    ASSERT_EQ (oldCache->getUseCount(), 1);
+    const auto banksBefore = SampleBankBase::getNumLiveBanks();
+
+    // Replaced while nobody detaches the zone: the old bank stays for it.
+    ASSERT_TRUE (root->getSampleBankManager()->loadSampleBank (0, 5));
+    EXPECT_EQ (SampleBankBase::getNumLiveBanks(), banksBefore + 1);
+    EXPECT_NE (forwardCache(), oldCache);
+    ASSERT_NE (z.getMultiSample(), nullptr);
+    EXPECT_NE (z.getMultiSample(), root->getSampleBankManager()->findMultiSample (multiSampleUuid (eightStarts))) << "it still plays the old bank";
+    EXPECT_TRUE (z.acceptsVelocity (100));
+
+    // Its hold goes back into the bank it came from, and the bank goes once the zone resolves again.
+    z.deactivate();
+    EXPECT_EQ (oldCache->getUseCount(), 0);
+    choose (oneStart);
+    EXPECT_EQ (SampleBankBase::getNumLiveBanks(), banksBefore);
+    EXPECT_EQ (z.getMultiSample(), root->getSampleBankManager()->findMultiSample (multiSampleUuid (oneStart)));
 }
 
 TEST_F (MultiSampleSetTest, ASetRowOfTheSoundLibraryLoadsAsStored)

@@ -124,7 +124,7 @@ TEST (SampleBankManager, ReplacingNotifiesDeletesNotifies)
     const auto uuid = ReservedUuid::forSampleBank (0, 7).toString();
     EXPECT_EQ (first.events, (std::vector<std::string> { "will " + uuid })); // gone for the rest of the notification
     EXPECT_EQ (second.events, (std::vector<std::string> { "will " + uuid, "removed " + uuid }));
-    EXPECT_FALSE (second.presentDuringFirst);
+    EXPECT_TRUE (second.presentDuringFirst) << "the new bank is in place before the listeners hear";
     EXPECT_EQ (live, 1);
 
     manager.removeSampleBank (99);
@@ -133,6 +133,36 @@ TEST (SampleBankManager, ReplacingNotifiesDeletesNotifies)
     EXPECT_EQ (second.events.size(), 4u);
     EXPECT_EQ (live, 0);
     EXPECT_EQ (first.events.size(), 1u);
+}
+
+TEST (SampleBankManager, AHeldMultisampleKeepsItsBankAfterTheBankIsReplacedOrRemoved)
+{
+    TestOwner owner;
+    int live = 0;
+    BankBuilder builder;
+    const auto uuid = ReservedUuid (0, ReservedUuid::multiSample, 7, 0).toUuid();
+    std::shared_ptr<MultiSampleBase> held;
+    {
+        SampleBankManager manager (owner);
+        manager.registerSampleBank (7, std::make_unique<CountedBank> (owner, builder, live));
+        held = manager.holdMultiSample (uuid);
+        ASSERT_NE (held, nullptr);
+        const auto name = held->getName();
+
+        manager.registerSampleBank (7, std::make_unique<CountedBank> (owner, builder, live));
+        EXPECT_EQ (live, 2) << "the replaced bank went while a multisample of it was held";
+        EXPECT_NE (manager.findMultiSample (uuid), held.get());
+        EXPECT_EQ (held->getName(), name);
+
+        manager.removeSampleBank (7);
+        EXPECT_EQ (live, 1);
+        EXPECT_EQ (manager.holdMultiSample (uuid), nullptr);
+        EXPECT_EQ (manager.holdMultiSample (ReservedUuid (0, ReservedUuid::multiSample, 8, 0).toUuid()), nullptr);
+        manager.registerSampleBank (7, std::make_unique<CountedBank> (owner, builder, live));
+    }
+    EXPECT_EQ (live, 1) << "the registry's end lets go of its own banks only";
+    held.reset();
+    EXPECT_EQ (live, 0);
 }
 
 TEST (SampleBankManager, UuidsSizesAndMemory)
