@@ -4,6 +4,7 @@
 #include "MIDI/AlsaMidiDeviceType.h"
 #include "Performance/PerformanceSelect.h"
 #include "Performance/ProductBase.h"
+#include "Pool/PoolObject.h"
 #include "SampleBank/Legacy/PcmSampleLegacyServer.h"
 #include "SampleBank/SampleBankBase.h"
 #include "Server/LogRateLimiter.h"
@@ -223,6 +224,9 @@ int runInstrument (const Options& options, const sigset_t& stopSignals, const In
     // engine writes the preferences, the server sends its quit notice).
     driver.stopDriver();
     context.reset();
+    // The pools and the loader went with the root: whatever they made must have gone too.
+    if (const auto left = PoolObject::getNumPooledObjects(); left > 0)
+        std::printf ("%s: %lld pooled objects outlived their pools\n", program.name, static_cast<long long> (left));
     // Every bank belongs to the registry or to zones of the root's objects, all gone now: one
     // still alive was kept by something that could still reach it after its owners went.
     if (const auto left = SampleBankBase::getNumLiveBanks(); left != 0)

@@ -1216,6 +1216,9 @@ std::int32_t Performance::load (const std::atomic<bool>*)
     // A pooled performance may be the current one while the loader reads its row into it again:
     // the clients' requests read and write it under the tree lock.
     const RecursiveSharedMutex::ScopedWriteLock lock (product.getObjectTreeLock());
+    // Given up by its pool while this load waited for the lock: the loader destroys it next.
+    if (isRetired())
+        return PoolObject::cancelled;
     bool succeeded = false;
     runWithEngineSafety ([this, &succeeded] {
         const auto rowId = getPoolKey();

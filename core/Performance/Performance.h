@@ -55,7 +55,12 @@ class WaveSequencerStatePool;
 
     A performance is its row of the sound database: after a write it keeps the written row as its
     own and follows changes of it. It sounds in one of the two engine slots (as a sound-transition
-    state machine) and lives in the performance pool. */
+    state machine) and lives in the performance pool.
+
+    A pooled performance is owned by the pool while it is its row's object; the engine's slots,
+    the selector and the tracks that wait for it hold uses of it, the background loader holds its
+    queued jobs and loads. Given up by the pool, it is destroyed by the loader under the tree lock
+    once no job or load of it is left (on the loader thread when a load held it). */
 class Performance : public StorableServerObject<ZubiProtocolMessage::Performance, DatabaseObject<ServerObject>, 1>,
                     public DynamicModulatorOwner<CommonModulatorList>,
                     public PerformanceSignalListListener,
@@ -262,9 +267,10 @@ public:
     /** A pooled performance starts idle (0), keyed and identified by its row. */
     void addedToPool() override;
     /** The background loader's load: the performance's row (or, for row 0, the default content
-        unless a defaults file applies) with engine safety; 2 on success, else 4. */
+        unless a defaults file applies) with engine safety; 2 on success, else 4 (5 when its pool
+        gave it up before the load began). */
     std::int32_t load (const std::atomic<bool>* cancel) override;
-    /** Deleted under the object-tree lock by whoever unloads it. */
+    /** Deleted under the object-tree lock by the loader that retired it. */
     void unload() override { delete this; }
     /** Written to another row: the pool keys it by the new row and keeps an object for the old. */
     void databaseIdChanged (std::int64_t oldId, std::int64_t newId) override;

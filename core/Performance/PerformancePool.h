@@ -16,7 +16,9 @@ class Program;
 /** "Performances": the performances of the sound database, keyed by their row id. A performance
     asked for again while the pool keeps it is handed out without reading the database again; it
     loads in the background (or at once when asked), stays when its last user lets go, until a
-    full pool needs room, least recently used first, and never keeps unsaved edits past that. */
+    full pool needs room, least recently used first, and never keeps unsaved edits past that.
+    A performance the pool gives up (another object took its row, an eviction, the pool's end)
+    is destroyed by the background loader once no queued job or running load of it is left. */
 class PerformancePool : public DynamicObjectPoolBase, public SoundLibraryBase::Listener, public SampleBankManager::Listener
 {
 public:

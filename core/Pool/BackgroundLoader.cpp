@@ -14,7 +14,25 @@ namespace
 constexpr int waitSteps = 40;
 constexpr int waitStepMs = 20;
 constexpr int memoryRetryDelayMs = 60;
+
+std::mutex& loadObserverMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void (PoolObject&)>& loadObserver()
+{
+    static std::function<void (PoolObject&)> observer;
+    return observer;
+}
 } // namespace
+
+void BackgroundLoader::setLoadObserver (std::function<void (PoolObject&)> observer)
+{
+    std::lock_guard lock (loadObserverMutex());
+    loadObserver() = std::move (observer);
+}
 
 BackgroundLoader::BackgroundLoader (ProductContext& productContext)
     : Thread ("Background Loader"), context (productContext)
@@ -51,10 +69,23 @@ std::deque<BackgroundLoader::Job>::iterator BackgroundLoader::findJob (PoolObjec
 
 void BackgroundLoader::signal() { wakeEvent.set(); } // throws "cannot signal event" on failure
 
+void BackgroundLoader::hold (PoolObject* object)
+{
+    object->holder.store (this);
+    ++object->loaderHolds;
+    ++held;
+}
+
+bool BackgroundLoader::letGo (PoolObject* object)
+{
+    --held;
+    return --object->loaderHolds == 0 && object->isRetired();
+}
+
 void BackgroundLoader::requestLoad (PoolObject* object, std::int32_t mode)
 {
     if (object == nullptr || ! isThreadRunning() || threadShouldExit() || mode == neverLoad
-        || object->getLoadStatus() == PoolObject::loaded)
+        || object->getLoadStatus() == PoolObject::loaded || object->isRetired())
         return;
 
     const bool onLoaderThread = mode != backgroundAlways && isLoaderThread();
@@ -63,9 +94,13 @@ void BackgroundLoader::requestLoad (PoolObject* object, std::int32_t mode)
         std::int32_t status;
         {
             std::lock_guard lock (queueMutex);
+            if (object->isRetired())
+                return;
             status = object->getLoadStatus();
             if (status != PoolObject::loading)
             {
+                // The load's hold; the job's goes with it.
+                hold (object);
                 object->setLoadStatus (PoolObject::loading);
                 eraseJob (object);
             }
@@ -92,7 +127,7 @@ void BackgroundLoader::requestLoad (PoolObject* object, std::int32_t mode)
 
     {
         std::lock_guard lock (queueMutex);
-        if (object->getLoadStatus() == PoolObject::loading)
+        if (object->getLoadStatus() == PoolObject::loading || object->isRetired())
             return;
         auto job = findJob (object);
         if (mode == urgent)
@@ -103,10 +138,15 @@ void BackgroundLoader::requestLoad (PoolObject* object, std::int32_t mode)
                 count = job->requestCount;
                 jobs.erase (job);
             }
+            else
+                hold (object);
             jobs.push_front ({ object, urgent, count + 1 });
         }
         else if (job == jobs.end())
+        {
+            hold (object);
             jobs.push_back ({ object, mode, 1 });
+        }
         else
             ++job->requestCount;
     }
@@ -124,7 +164,11 @@ void BackgroundLoader::cancelRequest (PoolObject* object, bool force)
         }
         auto job = findJob (object);
         if (job != jobs.end() && (--job->requestCount <= 0 || force))
+        {
             jobs.erase (job);
+            // Not retired: only a job of an object that still has its pool is in the queue.
+            (void) letGo (object);
+        }
     }
     if (object->isDiscardRequested())
     {
@@ -168,7 +212,10 @@ void BackgroundLoader::eraseJob (PoolObject* object)
     std::lock_guard lock (queueMutex);
     auto job = findJob (object);
     if (job != jobs.end())
+    {
         jobs.erase (job);
+        (void) letGo (object); // a retired object has no job
+    }
 }
 
 void BackgroundLoader::unloadObject (PoolObject* object)
@@ -178,22 +225,26 @@ void BackgroundLoader::unloadObject (PoolObject* object)
     object->unload();
 }
 
-void BackgroundLoader::unloadLater (PoolObject* object)
+void BackgroundLoader::retire (PoolObject* object) { retireObject (object, false); }
+
+void BackgroundLoader::unloadLater (PoolObject* object) { retireObject (object, true); }
+
+void BackgroundLoader::retireObject (PoolObject* object, bool onLoaderThread)
 {
     {
         std::lock_guard lock (queueMutex);
-        if (object == current)
-        {
-            // The end of its load unloads it.
-            object->setDiscardRequested (true);
-            cancelCurrent = true;
+        if (object->isRetired())
             return;
-        }
         eraseJob (object);
-        if (isThreadRunning() && ! threadShouldExit())
+        object->retired.store (true);
+        if (object == current)
+            cancelCurrent = true;
+        if (object->loaderHolds.load() > 0)
+            return; // the end of its load unloads it
+        if (onLoaderThread && isThreadRunning() && ! threadShouldExit())
         {
-            if (std::find (unloads.begin(), unloads.end(), object) == unloads.end())
-                unloads.push_back (object);
+            hold (object);
+            unloads.push_back (object);
             signal();
             return;
         }
@@ -207,7 +258,9 @@ void BackgroundLoader::unloadWaiting (const DynamicObjectPoolBase& pool)
     {
         std::lock_guard lock (queueMutex);
         const auto others = std::stable_partition (unloads.begin(), unloads.end(), [&pool] (PoolObject* o) { return o->getPool() != &pool; });
-        owned.assign (others, unloads.end());
+        for (auto it = others; it != unloads.end(); ++it)
+            if (letGo (*it))
+                owned.push_back (*it);
         unloads.erase (others, unloads.end());
     }
     for (auto* object : owned)
@@ -220,16 +273,27 @@ std::size_t BackgroundLoader::getNumWaitingUnloads() const
     return unloads.size();
 }
 
+std::size_t BackgroundLoader::getNumHeld() const
+{
+    std::lock_guard lock (queueMutex);
+    return held;
+}
+
 bool BackgroundLoader::unloadWaitingObjects()
 {
     std::vector<PoolObject*> waiting;
     {
         std::lock_guard lock (queueMutex);
-        waiting.swap (unloads);
+        for (auto* object : unloads)
+            if (letGo (object))
+                waiting.push_back (object);
+        if (unloads.empty())
+            return false;
+        unloads.clear();
     }
     for (auto* object : waiting)
         unloadObject (object);
-    return ! waiting.empty();
+    return true;
 }
 
 void BackgroundLoader::stop()
@@ -243,6 +307,8 @@ void BackgroundLoader::stop()
     }
     {
         std::lock_guard lock (queueMutex);
+        for (const auto& job : jobs)
+            (void) letGo (job.object); // queued objects are not retired
         jobs.clear();
     }
     unloadWaitingObjects();
@@ -252,8 +318,8 @@ bool BackgroundLoader::loadNext()
 {
     PoolObject* object;
     std::int32_t mode;
-    bool markCurrent = false;
     {
+        // The job's hold becomes the load's.
         std::lock_guard lock (queueMutex);
         if (jobs.empty())
             return false;
@@ -263,36 +329,30 @@ bool BackgroundLoader::loadNext()
 
         const auto status = object->getLoadStatus();
         if (status == PoolObject::loading || status == PoolObject::loaded)
+        {
+            (void) letGo (object); // queued, so not retired
             return true;
+        }
         if (status == PoolObject::notLoaded || status == PoolObject::notEnoughMemory || status == PoolObject::failed)
         {
             current = object;
             cancelCurrent = false;
             object->setLoadStatus (PoolObject::loading);
-            markCurrent = true;
         }
     }
 
-    try
+    std::function<void (PoolObject&)> observer;
     {
-        loadObject (object, mode, &cancelCurrent);
+        std::lock_guard lock (loadObserverMutex());
+        observer = loadObserver();
     }
-    catch (const std::exception& e)
-    {
-        // One broken object must not stop every later load.
-        std::cerr << "Background Loader: loading failed: " << e.what() << std::endl;
-        std::lock_guard lock (queueMutex);
-        object->setLoadStatus (PoolObject::failed);
-    }
-    catch (...)
-    {
-        std::cerr << "Background Loader: loading failed" << std::endl;
-        std::lock_guard lock (queueMutex);
-        object->setLoadStatus (PoolObject::failed);
-    }
+    if (observer)
+        observer (*object);
+
+    loadObject (object, mode, &cancelCurrent);
 
     std::lock_guard lock (queueMutex);
-    if (markCurrent || current == object)
+    if (current == object)
         current = nullptr;
     cancelCurrent = false;
     return true;
@@ -315,9 +375,29 @@ void BackgroundLoader::run()
     }
 }
 
+std::int32_t BackgroundLoader::loadCatching (PoolObject* object, std::atomic<bool>* cancel)
+{
+    try
+    {
+        return object->load (cancel);
+    }
+    catch (const std::exception& e)
+    {
+        // One broken object must not stop every later load, nor keep its hold.
+        std::cerr << "Background Loader: loading failed: " << e.what() << std::endl;
+    }
+    catch (...)
+    {
+        std::cerr << "Background Loader: loading failed" << std::endl;
+    }
+    return PoolObject::failed;
+}
+
 void BackgroundLoader::loadObject (PoolObject* object, std::int32_t mode, std::atomic<bool>* cancel)
 {
-    auto status = object->load (cancel);
+    // The caller took the load's hold; it is given back at the end, and the object unloaded then
+    // when it was retired meanwhile.
+    auto status = loadCatching (object, cancel);
     bool cancelled = cancel->load();
 
     if (status == PoolObject::notEnoughMemory && (mode == urgent || mode == loadNow))
@@ -333,22 +413,31 @@ void BackgroundLoader::loadObject (PoolObject* object, std::int32_t mode, std::a
         if (released)
         {
             Thread::sleep (memoryRetryDelayMs);
-            status = object->load (cancel);
+            status = loadCatching (object, cancel);
             cancelled = cancel->load();
         }
     }
 
     {
         std::lock_guard lock (queueMutex);
-        // A discard that came after the load ended still unloads it: the pool no longer has it.
-        const bool discarded = object->isDiscardRequested() && (cancelled || cancel->load());
-        if (! discarded)
-        {
-            object->setLoadStatus (cancelled ? std::int32_t (PoolObject::cancelled) : status);
-            return;
-        }
         if (current == object)
             current = nullptr;
+        if (object->isRetired())
+        {
+            if (! letGo (object))
+                return; // another load of it unloads it
+        }
+        else
+        {
+            (void) letGo (object);
+            // A discard that came after the load ended still unloads it: the pool no longer has it.
+            const bool discarded = object->isDiscardRequested() && (cancelled || cancel->load());
+            if (! discarded)
+            {
+                object->setLoadStatus (cancelled ? std::int32_t (PoolObject::cancelled) : status);
+                return;
+            }
+        }
     }
     unloadObject (object);
 }

@@ -18,7 +18,13 @@ class PoolObject;
 class ProductContext;
 
 /** The thread "Background Loader" of a product context: loads pool objects one after another
-    from a queue of jobs, or on the caller's thread when asked to load now. */
+    from a queue of jobs, or on the caller's thread when asked to load now.
+
+    The loader holds every object that it can reach: each queued job, each running load and each
+    object waiting to be unloaded counts one hold on it (`getNumHeld`). An object that its pool
+    gives up is retired here and unloaded (for a pooled object: destroyed) only once it has no
+    hold left: at once when it has none, else by whoever ends its last load, after the load. No
+    other thread destroys a pooled object. */
 class BackgroundLoader : public Thread
 {
 public:
@@ -32,7 +38,7 @@ public:
         neverLoad = 4          ///< acquire only
     };
 
-    /** One queued load. */
+    /** One queued load; it holds its object until it leaves the queue. */
     struct Job
     {
         PoolObject* object;        ///< what to load
@@ -63,14 +69,26 @@ public:
     void eraseJob (PoolObject* object);
     /** Drops the queued job of the object and unloads it under the object-tree lock. */
     void unloadObject (PoolObject* object);
-    /** Drops the queued job of an object that left its pool and has the loader thread unload it
-        ahead of any load (after its load, when it is being loaded; at once when the thread has
-        ended): the thread that evicts it may hold what its destruction waits for. */
+    /** Takes an object that its pool gave up (or that outlives its pool): its job goes, a running
+        load of it is cancelled, and it is unloaded under the object-tree lock once the loader
+        holds it no more: here when nothing holds it, else after its load, on the thread that
+        loaded it. Retiring it again does nothing; it is never queued again. */
+    void retire (PoolObject* object);
+    /** Retires the object like `retire`, but the loader thread unloads it ahead of any load
+        (after its load when it is being loaded; here when the thread has ended): the thread that
+        evicts it may hold what its destruction waits for. */
     void unloadLater (PoolObject* object);
     /** Unloads at once the objects of the pool still waiting for `unloadLater`. */
     void unloadWaiting (const DynamicObjectPoolBase& pool);
     /** Number of objects waiting for `unloadLater`. */
     std::size_t getNumWaitingUnloads() const;
+    /** Number of holds on objects: queued jobs, running loads and objects waiting to be
+        unloaded. 0 once the loader has stopped. */
+    std::size_t getNumHeld() const;
+
+    /** Called on the loader thread with each object it takes from the queue, before loading it
+        (null: nothing). Tests widen the time between the two with it. */
+    static void setLoadObserver (std::function<void (PoolObject&)> observer);
 
     /** Sets what frees memory after a failed urgent or immediate load: it runs through the
         synchronous call queue and answers whether anything was released (the sound-transition
@@ -89,15 +107,23 @@ public:
 
 private:
     void loadObject (PoolObject* object, std::int32_t mode, std::atomic<bool>* cancel);
+    std::int32_t loadCatching (PoolObject* object, std::atomic<bool>* cancel);
     std::deque<Job>::iterator findJob (PoolObject* object);
     void signal();
     bool unloadWaitingObjects();
+    void retireObject (PoolObject* object, bool onLoaderThread);
+    // Under queueMutex. hold takes one hold; letGo gives one back and answers whether the
+    // object is retired and nothing holds it any more: the caller then unloads it, after the mutex.
+    void hold (PoolObject* object);
+    [[nodiscard]] bool letGo (PoolObject* object);
 
     ProductContext& context;
     Poco::Event wakeEvent { Poco::Event::EVENT_AUTORESET };
     mutable std::recursive_mutex queueMutex;
     std::deque<Job> jobs;
+    // Retired objects the loader thread unloads next; each holds its object.
     std::vector<PoolObject*> unloads;
+    std::size_t held = 0;
     PoolObject* current = nullptr;
     std::atomic<bool> cancelCurrent { false };
     std::function<bool()> memoryReleaser;

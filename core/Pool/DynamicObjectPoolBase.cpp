@@ -35,11 +35,9 @@ DynamicObjectPoolBase::~DynamicObjectPoolBase()
         if (object == nullptr)
             continue;
         manager.remove (object);
-        loader.eraseJob (object);
         // The object may outlive the pool while its load is being cancelled.
         object->pool = nullptr;
-        object->setDiscardRequested (true);
-        loader.cancelRequest (object, false);
+        loader.retire (object);
     }
 }
 
@@ -61,6 +59,7 @@ PoolObject* DynamicObjectPoolBase::createObjectForKey (std::int64_t key)
         return nullptr;
     object->poolKey = key;
     object->pool = this;
+    object->notePooled();
     object->addedToPool();
     objects[key] = object;
     return object;
@@ -133,16 +132,14 @@ bool DynamicObjectPoolBase::release (PoolObject* object, bool unload)
         manager.touch (object);
         return false;
     }
-    if (current)
-        discard (object);
-    else
-        delete object;
+    // Another key's object (an import replaced its row, a save moved another object onto its
+    // key) may still be queued or loading: the loader destroys it once it is done with it.
+    discard (object);
     return true;
 }
 
 void DynamicObjectPoolBase::discard (PoolObject* object)
 {
-    object->setDiscardRequested (true);
     {
         std::lock_guard lock (mutex);
         auto it = objects.find (object->poolKey);
@@ -150,7 +147,7 @@ void DynamicObjectPoolBase::discard (PoolObject* object)
             objects.erase (it);
     }
     manager.remove (object);
-    loader.cancelRequest (object, false);
+    loader.retire (object);
 }
 
 void DynamicObjectPoolBase::discardLater (PoolObject* object)
@@ -191,9 +188,25 @@ bool DynamicObjectPoolBase::containsKey (std::int64_t key)
 
 void DynamicObjectPoolBase::rekey (PoolObject* object, std::int64_t oldKey, std::int64_t newKey)
 {
-    std::lock_guard lock (mutex);
-    objects.erase (oldKey);
-    objects[newKey] = object;
+    // Under the tree lock no use of the displaced object is taken or given back meanwhile.
+    RecursiveSharedMutex::ScopedWriteLock treeLock (context.getObjectTreeLock());
+    PoolObject* displaced = nullptr;
+    {
+        std::lock_guard lock (mutex);
+        if (auto it = objects.find (oldKey); it != objects.end() && it->second == object)
+            objects.erase (it);
+        auto& entry = objects[newKey];
+        if (entry != object)
+            displaced = entry;
+        entry = object;
+    }
+    // The key's former object is no longer its key's: one in use goes at its last release, an
+    // idle one now, on the loader thread (the writer may hold what its destruction waits for).
+    if (displaced != nullptr && displaced->getUseCount() == 0)
+    {
+        manager.remove (displaced);
+        loader.unloadLater (displaced);
+    }
 }
 
 void DynamicObjectPoolBase::replacePinned (PoolObject* oldObject, PoolObject* newObject)

@@ -17,7 +17,12 @@ class ProductContext;
 
 /** Keeps pool objects of one type by an int64 key, so that every user of a key shares one object
     that loads once in the background. Idle objects stay in memory, listed with the pool manager,
-    until a full pool evicts them. The object-tree lock is always taken before the pool's own. */
+    until a full pool evicts them. The object-tree lock is always taken before the pool's own.
+
+    The pool owns the objects it keeps under their keys. An object it gives up (its last use
+    released when it is no longer its key's object or with unloading, a discard, an eviction, the
+    pool's own end) goes to the background loader's `retire`, which destroys it once no queued
+    job or running load holds it; the pool never deletes one itself. */
 class DynamicObjectPoolBase
 {
 public:
@@ -30,7 +35,8 @@ public:
     DynamicObjectPoolBase (const DynamicObjectPoolBase&) = delete;
     DynamicObjectPoolBase& operator= (const DynamicObjectPoolBase&) = delete;
 
-    /** Hands back an object whose last use was released; true when it left the pool. */
+    /** Hands back an object whose last use was released; true when it left the pool (retired to
+        the loader: destroyed here when nothing else holds it). */
     virtual bool release (PoolObject* object, bool unload);
     /** Makes a new object of the pool's type; null when none can be made. */
     virtual PoolObject* createObject() = 0;
@@ -40,7 +46,7 @@ public:
     PoolObject* acquire (std::int64_t key, std::int32_t mode, PoolObject::LoadStatusListener* listener);
     /** Makes sure an object exists for key without taking a use. */
     void preload (std::int64_t key);
-    /** Drops the object from the pool and has the loader unload it. */
+    /** Drops the object from the pool and retires it to the loader. */
     void discard (PoolObject* object);
     /** Drops the object from the pool and leaves its unloading to the loader thread. */
     void discardLater (PoolObject* object);
@@ -50,7 +56,8 @@ public:
     bool isCurrent (const PoolObject* object);
     /** Whether the pool holds an object under key. */
     bool containsKey (std::int64_t key);
-    /** Moves the object from oldKey to newKey. */
+    /** Moves the object from oldKey to newKey. An object that newKey held leaves the pool: an
+        idle one is retired to the loader at once, one in use at its last release. */
     void rekey (PoolObject* object, std::int64_t oldKey, std::int64_t newKey);
     /** Swaps a pinned object for another, moving the pool's use. */
     void replacePinned (PoolObject* oldObject, PoolObject* newObject);

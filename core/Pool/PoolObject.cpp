@@ -5,9 +5,12 @@
 #include "Pool/BackgroundLoader.h"
 #include "Pool/DynamicObjectPoolBase.h"
 #include "Pool/DynamicObjectPoolManager.h"
+#include "Thread/LockRank.h"
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -70,6 +73,8 @@ private:
 };
 
 constexpr std::int64_t chunkSize = 8192;
+
+std::atomic<std::int64_t> pooledObjects { 0 };
 } // namespace
 
 //==============================================================================
@@ -211,11 +216,20 @@ std::int32_t PoolObject::LoadStatusListener::getTotalWeight() const
 //==============================================================================
 PoolObject::~PoolObject()
 {
-    if (pool != nullptr)
-    {
+    // A retired object left the manager's list as it left its pool, which may be gone by now.
+    if (pool != nullptr && ! isRetired())
         pool->getManager().remove (this);
-        pool->getLoader().eraseJob (this);
+    if (loaderHolds.load() > 0)
+        if (auto* loader = holder.load())
+            loader->eraseJob (this);
+    // A load or an unload of it is still ahead on some thread, which would use freed memory.
+    if (LockOrder::isChecked() && loaderHolds.load() > 0)
+    {
+        std::fprintf (stderr, "a pool object was destroyed while the background loader still held it\n");
+        std::abort();
     }
+    if (pooled)
+        --pooledObjects;
 
     std::unique_lock lock (listenerMutex);
     for (std::size_t i = 0; i < listeners.size(); ++i)
@@ -228,6 +242,14 @@ PoolObject::~PoolObject()
             lock.lock();
         }
     }
+}
+
+std::int64_t PoolObject::getNumPooledObjects() noexcept { return pooledObjects.load(); }
+
+void PoolObject::notePooled() noexcept
+{
+    if (! std::exchange (pooled, true))
+        ++pooledObjects;
 }
 
 std::string PoolObject::getPoolName() const { return pool != nullptr ? pool->getName() : std::string(); }

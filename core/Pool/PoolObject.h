@@ -9,6 +9,7 @@
 
 namespace Corvane
 {
+class BackgroundLoader;
 class BinaryFileRead;
 class DynamicObjectPoolBase;
 class DynamicObjectPoolManager;
@@ -16,7 +17,13 @@ class ProductContext;
 
 /** An object whose data is expensive to bring into memory. A dynamic object pool creates it and
     shares it by use count; the background loader loads it; load-status listeners are told when
-    its load has ended. */
+    its load has ended.
+
+    A pooled object belongs to its pool while the pool keeps it under its key; a user holds it by
+    a use, the background loader by a hold (a queued job, a running load). Once its pool gives it
+    up (a release of an object that is no longer the key's, a discard, an eviction, the pool's
+    end) it is retired to the loader, which destroys it when it holds it no more; nobody else
+    deletes it. */
 class PoolObject
 {
 public:
@@ -155,20 +162,34 @@ public:
     void setDiscardRequested (bool requested) noexcept { discardRequested.store (requested); }
     /** Number of listeners in the listener list. */
     std::size_t getNumListeners() const;
+    /** Whether its pool gave it up: the background loader unloads it once it holds it no more. */
+    bool isRetired() const noexcept { return retired.load(); }
+    /** The background loader's holds on it: its queued job, running loads, a waiting unload. */
+    std::int32_t getNumLoaderHolds() const noexcept { return loaderHolds.load(); }
+    /** Objects made by pools that are alive in the process: none once every pool has gone and
+        the loader has unloaded what they gave up. */
+    static std::int64_t getNumPooledObjects() noexcept;
 
 private:
+    friend class BackgroundLoader;
     friend class DynamicObjectPoolBase;
     friend class DynamicObjectPoolManager;
     friend class LoadStatusListener;
 
     void addListener (LoadStatusListener* listener);
     void removeListener (LoadStatusListener* listener);
+    void notePooled() noexcept;
 
     DynamicObjectPoolBase* pool = nullptr;
     std::int64_t poolKey = -1;
     std::atomic<std::int32_t> useCount { 0 };
     std::atomic<std::int32_t> loadStatus { notLoaded };
     std::atomic<bool> discardRequested { false };
+    // Kept by the loader under its queue's lock.
+    std::atomic<std::int32_t> loaderHolds { 0 };
+    std::atomic<BackgroundLoader*> holder { nullptr };
+    std::atomic<bool> retired { false };
+    bool pooled = false;
 
     // Listener list: entries are nulled while the list is being iterated and erased afterwards.
     mutable std::mutex listenerMutex;

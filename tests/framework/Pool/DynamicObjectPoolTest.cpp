@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
+#include <thread>
 
 using namespace Corvane;
 using namespace PoolTest;
@@ -292,5 +294,160 @@ TEST_F (DynamicObjectPoolTest, AnObjectLeavingThePoolIsDestroyedWithThePoolsLock
         EXPECT_FALSE (FakeObject::isAlive (object));
         ASSERT_TRUE (ProbingObject::poolLockFreeAtDestruction().has_value());
         EXPECT_TRUE (*ProbingObject::poolLockFreeAtDestruction());
+    }
+}
+
+namespace
+{
+/** An object whose load, like a performance's, ignores cancellation: it ends when the test opens
+    the gate. The gate is the test's, so that it opens even for an object freed too early. */
+class GatedObject : public FakeObject
+{
+public:
+    using FakeObject::FakeObject;
+
+    ~GatedObject() override { destroyedOn().store (std::this_thread::get_id()); }
+
+    std::int32_t load (const std::atomic<bool>*) override
+    {
+        std::unique_lock lock (gateMutex());
+        loadThread() = std::this_thread::get_id();
+        started() = true;
+        gateChanged().notify_all();
+        gateChanged().wait (lock, [] { return open(); });
+        return loaded;
+    }
+
+    static void closeGate()
+    {
+        std::lock_guard lock (gateMutex());
+        open() = started() = false;
+        destroyedOn().store ({});
+    }
+    static void openGate()
+    {
+        std::lock_guard lock (gateMutex());
+        open() = true;
+        gateChanged().notify_all();
+    }
+    static bool waitUntilLoading()
+    {
+        std::unique_lock lock (gateMutex());
+        return gateChanged().wait_for (lock, CorvaneTest::eventDeadline, [] { return started(); });
+    }
+    static std::thread::id loadingThread()
+    {
+        std::lock_guard lock (gateMutex());
+        return loadThread();
+    }
+    static std::atomic<std::thread::id>& destroyedOn()
+    {
+        static std::atomic<std::thread::id> id;
+        return id;
+    }
+
+private:
+    static std::mutex& gateMutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::condition_variable& gateChanged()
+    {
+        static std::condition_variable c;
+        return c;
+    }
+    static bool& open()
+    {
+        static bool b = false;
+        return b;
+    }
+    static bool& started()
+    {
+        static bool b = false;
+        return b;
+    }
+    static std::thread::id& loadThread()
+    {
+        static std::thread::id id;
+        return id;
+    }
+};
+} // namespace
+
+// A pool gives up an object that the loader has in hand: an import queued its load and a save
+// moved another object onto its key before the engine's timer let go of it, or the pool went.
+// The object goes only after that load, on the loader thread; one that is only queued goes at
+// once with its job. Nothing is left held or alive at the end.
+TEST_F (DynamicObjectPoolTest, AnObjectGivenUpWhileTheLoaderHasItGoesOnlyAfterItsLoad)
+{
+    using Pool = DynamicObjectPool<GatedObject>;
+    const auto onAnotherThread = [] (PoolObject* object) { std::thread ([object] { object->releaseUse (false); }).join(); };
+    struct Case
+    {
+        const char* how;
+        bool loading;
+        std::function<void (std::unique_ptr<Pool>&, PoolObject*)> giveUp;
+    };
+    const Case cases[] = {
+        { "its key given to a new object, its last use released on another thread", true,
+          [&] (std::unique_ptr<Pool>& pool, PoolObject* object) {
+              pool->forget (object);
+              pool->acquire (1, BackgroundLoader::neverLoad, nullptr)->releaseUse (false);
+              onAnotherThread (object);
+          } },
+        { "another object saved onto its key, its last use released on another thread", true,
+          [&] (std::unique_ptr<Pool>& pool, PoolObject* object) {
+              auto* saved = pool->acquire (2, BackgroundLoader::neverLoad, nullptr);
+              saved->setPoolKey (1);
+              saved->releaseUse (false);
+              onAnotherThread (object);
+          } },
+        { "its pool destroyed", true, [] (std::unique_ptr<Pool>& pool, PoolObject*) { pool.reset(); } },
+        { "only queued, another object saved onto its key", false,
+          [&] (std::unique_ptr<Pool>& pool, PoolObject* object) {
+              auto* saved = pool->acquire (2, BackgroundLoader::neverLoad, nullptr);
+              saved->setPoolKey (1);
+              saved->releaseUse (false);
+              onAnotherThread (object);
+          } },
+    };
+    const auto pooledBefore = PoolObject::getNumPooledObjects();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        GatedObject::closeGate();
+        // Whatever fails, the loader thread must not wait at the gate for ever.
+        const struct OpenAtEnd
+        {
+            ~OpenAtEnd() { GatedObject::openGate(); }
+        } openAtEnd;
+        auto pool = std::make_unique<Pool> ("Gated", product, loader, manager);
+        if (! c.loading)
+            occupyLoader();
+        PoolObject* object = pool->acquire (1, BackgroundLoader::background, nullptr);
+        ASSERT_NE (object, nullptr);
+        if (c.loading)
+            ASSERT_TRUE (GatedObject::waitUntilLoading());
+
+        c.giveUp (pool, object);
+        if (c.loading)
+        {
+            ASSERT_TRUE (FakeObject::isAlive (object)) << "destroyed while the loader had it";
+            EXPECT_TRUE (object->isRetired());
+            EXPECT_EQ (loader.getNumHeld(), 1u);
+            GatedObject::openGate();
+            ASSERT_TRUE (waitFor ([&] { return ! FakeObject::isAlive (object); }));
+            EXPECT_EQ (GatedObject::destroyedOn().load(), GatedObject::loadingThread());
+        }
+        else
+        {
+            EXPECT_FALSE (FakeObject::isAlive (object));
+            EXPECT_TRUE (loader.getJobs().empty());
+            blocker.release();
+        }
+        EXPECT_TRUE (waitFor ([&] { return loader.getNumHeld() == 0; })) << loader.getNumHeld() << " held";
+        pool.reset();
+        EXPECT_EQ (PoolObject::getNumPooledObjects(), pooledBefore);
     }
 }

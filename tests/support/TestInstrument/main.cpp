@@ -7,11 +7,13 @@
 
 #include "DiskSyncHooks.h"
 #include "InstrumentProgram.h"
+#include "LoadDelayHook.h"
 #include "TestInstrumentProduct.h"
 
 int main (int argc, char** argv)
 {
     Corvane::TestInstrument::applyDiskSyncHooks();
+    Corvane::TestInstrument::applyLoadDelayHook();
     Corvane::InstrumentProgram program;
     program.name = "zubi-test-instrument";
     program.dataFolder = "ZUBI/TestInstrument";
