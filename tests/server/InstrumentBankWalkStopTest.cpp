@@ -71,7 +71,7 @@ TEST_F (InstrumentBankWalkStops, TwentySigtermsAmidTheTrafficEachEndInTimeAndLos
         instrument.reset();
         ASSERT_EQ (status, 0) << output;
         EXPECT_LT (stopMs, goal.count()) << "SIGTERM took " << stopMs << " ms\n" << output;
-        for (const auto* report : { "runtime error:", "AddressSanitizer", "Lock order broken" })
+        for (const auto* report : { "runtime error:", "AddressSanitizer", "Lock order broken", "outlived" })
             EXPECT_EQ (output.find (report), std::string::npos) << output;
 
         // Only what happened before the stop counts: after it every call fails.

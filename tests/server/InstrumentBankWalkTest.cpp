@@ -124,7 +124,7 @@ TEST_F (InstrumentBankWalk, EveryCallIsAnsweredWithinTwoSecondsWhileTwoEditorsPl
     EXPECT_EQ (tally.slowerThan (goal), 0u) << "calls waited over " << goal.count() << " ms";
     EXPECT_GT (confirmed, 0);
     EXPECT_TRUE (identifies) << output;
-    for (const auto* report : { "runtime error:", "AddressSanitizer", "LeakSanitizer", "Lock order broken" })
+    for (const auto* report : { "runtime error:", "AddressSanitizer", "LeakSanitizer", "Lock order broken", "outlived" })
         EXPECT_EQ (output.find (report), std::string::npos) << output;
 }
 } // namespace CorvaneServerTest
