@@ -11,17 +11,11 @@
 // ZUBI_WALK_SEED and ZUBI_WALK_SECONDS choose another seed and duration (scripts/walk-library).
 
 #include "RunningInstrument.h"
+#include "StoredLibraryCheck.h"
 #include "StoredSoundSeeds.h"
+#include "WalkTally.h"
 
-#include "Database/SoundDatabase.h"
-#include "Library/SoundLibrary.h"
-#include "Library/SoundTypes.h"
-#include "Library/StoredSoundCheck.h"
-#include "Storage/ObjectDescription.h"
-
-#include "Storage/ObjectInfo.pb.h"
-
-#include <sqlite3.h>
+#include "Database/SoundDatabase.pb.h"
 
 #include <algorithm>
 #include <atomic>
@@ -48,95 +42,23 @@ using namespace ZubiProtocolMessage;
 using Clock = std::chrono::steady_clock;
 namespace SD = ZubiProtocolMessage::SoundDatabase;
 
-std::uint64_t fromEnvironment (const char* name, std::uint64_t fallback)
-{
-    const char* text = std::getenv (name);
-    return text != nullptr && *text != 0 ? std::strtoull (text, nullptr, 10) : fallback;
-}
-
 /** Far above any answer of a library this size on a loaded machine, yet far below "never". */
 std::int32_t callDeadlineMs() { return 20000 * CorvaneTest::InstrumentProcess::sanitizerSlowdown(); }
 
 /** A folder of the data folder with copies of the seeds, for folder imports (a path relative to it). */
 const char* const dropFolderName = "Walk Drop";
 
-/** The resident memory of a process in MB, or -1 when it cannot be read. */
-double residentMegabytes (pid_t pid)
-{
-    std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
-    for (std::string line; std::getline (status, line);)
-        if (line.rfind ("VmRSS:", 0) == 0)
-            return std::strtod (line.c_str() + 6, nullptr) / 1024.0;
-    return -1.0;
-}
-
-/** What the clients did, for the closing report. */
-struct Tally
-{
-    std::atomic<std::uint64_t> calls { 0 };
-    std::atomic<std::uint64_t> refused { 0 };
-    /** The longest a call waited for its answer, in milliseconds, and which call it was. */
-    std::atomic<std::int64_t> longestWaitMs { 0 };
-    std::mutex mutex;
-    std::string longestCall;
-    /** The longest wait of each kind of call. */
-    std::map<std::string, std::int64_t> longestByCall;
-    std::set<std::int64_t> touched;
-    std::vector<std::string> unanswered;
-    /** Every call: which client made it, which call it was, when it began and when its answer came. */
-    struct Span
-    {
-        const void* client;
-        const char* call;
-        Clock::time_point start;
-        Clock::time_point end;
-    };
-    std::vector<Span> spans;
-
-    void touch (std::int64_t rowId)
-    {
-        const std::lock_guard lock (mutex);
-        touched.insert (rowId);
-    }
-    void failed (const std::string& who, const std::exception& error)
-    {
-        const std::lock_guard lock (mutex);
-        unanswered.push_back (who + ": " + error.what());
-    }
-};
-
-/** What every client of the walk shares: its connection, its dice and the tally. */
-class WalkClient
+/** A client of the library walk: a walk client that knows the seeds and the rows. */
+class LibraryWalkClient : public WalkClient
 {
 public:
-    WalkClient (InstrumentConnection& connection, std::uint64_t seed, Tally& counts, const std::vector<std::string>& sounds)
-        : client (connection), random (seed), tally (counts), seeds (sounds)
+    LibraryWalkClient (InstrumentConnection& connection, std::uint64_t seed, Tally& counts, const std::vector<std::string>& sounds)
+        : WalkClient (connection, seed, counts), seeds (sounds)
     {
+        callDeadline = callDeadlineMs();
     }
 
 protected:
-    bool chance (double p) { return std::uniform_real_distribution<double> (0.0, 1.0) (random) < p; }
-    std::size_t below (std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t> (random() % n); }
-    void count (QueryResult result)
-    {
-        const auto answered = Clock::now();
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (answered - callStart).count();
-        {
-            const std::lock_guard lock (tally.mutex);
-            tally.spans.push_back ({ this, callName, callStart, answered });
-            auto& longestOfItsKind = tally.longestByCall[callName];
-            longestOfItsKind = std::max (longestOfItsKind, static_cast<std::int64_t> (waited));
-            if (waited > tally.longestWaitMs.load())
-            {
-                tally.longestWaitMs = waited;
-                tally.longestCall = callName;
-            }
-        }
-        ++tally.calls;
-        if (result != RESULT_OK)
-            ++tally.refused;
-    }
-
     /** The rows there are now, or of the seeds' kinds. */
     std::vector<std::int64_t> rows()
     {
@@ -171,29 +93,16 @@ protected:
         }
     }
 
-    InstrumentConnection& client;
-    std::mt19937_64 random;
-    Tally& tally;
     const std::vector<std::string>& seeds;
-    /** A call's deadline, taken as the call starts: notes which call it is and when it began. */
-    std::int32_t deadline (const char* call)
-    {
-        callName = call;
-        callStart = std::chrono::steady_clock::now();
-        return callDeadlineMs();
-    }
-
-    std::chrono::steady_clock::time_point callStart = std::chrono::steady_clock::now();
-    const char* callName = "";
 };
 
 /** An editor: imports copies of the program's sounds (some damaged), duplicates, tags, renames
     and deletes sounds, and now and then rebuilds the library or imports a folder; both editors
     work on the same rows. */
-class Editor : public WalkClient
+class Editor : public LibraryWalkClient
 {
 public:
-    using WalkClient::WalkClient;
+    using LibraryWalkClient::LibraryWalkClient;
 
     void walk (std::stop_token stop)
     {
@@ -360,10 +269,10 @@ private:
 
 /** The browser: makes views of several kinds, counts and reads them a page at a time, looks rows
     up and deletes the views again; reads records by row and by UUID. */
-class Browser : public WalkClient
+class Browser : public LibraryWalkClient
 {
 public:
-    using WalkClient::WalkClient;
+    using LibraryWalkClient::LibraryWalkClient;
 
     void walk (std::stop_token stop)
     {
@@ -473,10 +382,10 @@ private:
 
 /** The backup: reads every row's stored file, a few rows per request, then imports them all
     again, as a restore does. */
-class Backup : public WalkClient
+class Backup : public LibraryWalkClient
 {
 public:
-    using WalkClient::WalkClient;
+    using LibraryWalkClient::LibraryWalkClient;
 
     void walk (std::stop_token stop)
     {
@@ -523,10 +432,10 @@ public:
 
 /** The performer: saves the current performance as a new row or over a stored performance, and
     selects stored performances, so that the pool holds performances the editors replace. */
-class Performer : public WalkClient
+class Performer : public LibraryWalkClient
 {
 public:
-    using WalkClient::WalkClient;
+    using LibraryWalkClient::LibraryWalkClient;
 
     void walk (std::stop_token stop)
     {
@@ -607,60 +516,13 @@ private:
     std::int64_t selected = 0;
 };
 
-/** Runs a client of the walk on a thread of its own until the thread is asked to stop. */
-template <typename Walker>
-std::jthread startWalker (const std::string& name, std::unique_ptr<InstrumentConnection> connection, std::uint64_t seed, Tally& tally,
-                          const std::vector<std::string>& seeds)
-{
-    return std::jthread ([name, client = std::shared_ptr (std::move (connection)), seed, &tally, &seeds] (std::stop_token stop) {
-        try
-        {
-            Walker walker (*client, seed, tally, seeds);
-            walker.walk (stop);
-        }
-        catch (const std::exception& error)
-        {
-            tally.failed (name, error);
-        }
-    });
-}
-
-/** The calls that waited longer than the goal, by kind, and the longest of them each with the
-    calls of the other clients that ran over it, so that a slow answer names what it waited behind. */
-void reportSlowCalls (const Tally& tally, Clock::time_point begun, std::chrono::milliseconds goal)
-{
-    const auto ms = [] (Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds> (d).count(); };
-    std::vector<const Tally::Span*> slow;
-    std::map<std::string, int> slowByCall;
-    for (const auto& span : tally.spans)
-        if (span.end - span.start > goal)
-        {
-            slow.push_back (&span);
-            ++slowByCall[span.call];
-        }
-    std::cout << "library walk: " << slow.size() << " of " << tally.spans.size() << " calls waited over " << goal.count() << " ms";
-    for (const auto& [call, n] : slowByCall)
-        std::cout << " " << call << ": " << n;
-    std::cout << std::endl;
-    std::sort (slow.begin(), slow.end(), [] (const auto* a, const auto* b) { return a->end - a->start > b->end - b->start; });
-    for (std::size_t i = 0; i < std::min<std::size_t> (slow.size(), 12); ++i)
-    {
-        const auto& span = *slow[i];
-        std::cout << "library walk: " << span.call << " " << ms (span.end - span.start) << " ms at " << ms (span.start - begun) << " ms, beside";
-        for (const auto& other : tally.spans)
-            if (other.client != span.client && other.start < span.end && other.end > span.start && other.end - other.start > goal / 4)
-                std::cout << " " << other.call << " " << ms (other.start - span.start) << "+" << ms (other.end - other.start);
-        std::cout << std::endl;
-    }
-}
-
 using InstrumentLibraryWalk = RunningInstrument;
 } // namespace
 
 TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesOneBacksUpAndOneSavesPerformances)
 {
-    const auto seed = fromEnvironment ("ZUBI_WALK_SEED", 87);
-    const auto seconds = fromEnvironment ("ZUBI_WALK_SECONDS", 60);
+    const auto seed = walkSetting ("ZUBI_WALK_SEED", 87);
+    const auto seconds = walkSetting ("ZUBI_WALK_SECONDS", 60);
     Tally tally;
     std::vector<std::pair<std::int64_t, double>> memory;
 
@@ -723,61 +585,18 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesO
     EXPECT_LT (stopMs, 2000 * CorvaneTest::InstrumentProcess::sanitizerSlowdown()) << "SIGTERM took " << stopMs << " ms\n" << output;
 
     // The database as the program left it, and every row's stored file.
-    const auto databasePath = (dataFolder() / "Internal" / "Database" / "corvane.db").string();
-    std::string integrity;
-    {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2 (databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        {
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2 (db, "PRAGMA integrity_check", -1, &statement, nullptr);
-            while (sqlite3_step (statement) == SQLITE_ROW)
-                integrity += reinterpret_cast<const char*> (sqlite3_column_text (statement, 0));
-            sqlite3_finalize (statement);
-        }
-        sqlite3_close (db);
-    }
-    EXPECT_EQ (integrity, "ok");
-
-    auto& library = *Corvane::SoundLibrary::getInstance();
-    ASSERT_TRUE (library.open (dataFolder().string()));
-    std::vector<std::int64_t> rowIds;
-    library.getDatabase()->getRowIds (rowIds);
-    int broken = 0;
-    for (const auto id : rowIds)
-    {
-        SD::Record record;
-        ASSERT_TRUE (library.readRecord (id, record));
-        if (! Corvane::SoundLibrary::hasOwnStoredFile (record.data_type()))
-            continue;
-        Corvane::Uuid uuid;
-        Corvane::uuidFromBinaryString (record.info().uuid(), uuid);
-        const auto path = library.getFilePathForUuid (uuid);
-        ObjectInfo stored;
-        std::string fault;
-        std::error_code noSize;
-        if (! std::filesystem::exists (path))
-            fault = "is missing";
-        else if (! Corvane::isReadableStoredSoundFile (path))
-            fault = "does not read (" + std::to_string (std::filesystem::file_size (path, noSize)) + " bytes)";
-        else if (! Corvane::readObjectInfoFromFile (path, stored))
-            fault = "has no object information";
-        else if (stored.uuid() != record.info().uuid())
-            fault = "names another sound (" + stored.name() + ")";
-        if (! fault.empty() && ++broken <= 10)
-            ADD_FAILURE() << "row " << id << " (" << record.info().name() << ", type " << record.data_type() << "): its stored file " << path
-                          << " " << fault;
-    }
-    library.close();
+    EXPECT_EQ (StoredLibraryCheck::integrity (dataFolder()), "ok");
+    std::size_t rowsAtTheEnd = 0;
+    const int broken = StoredLibraryCheck::brokenStoredFiles (dataFolder(), rowsAtTheEnd);
 
     std::cout << "library walk: seed " << seed << ", " << seconds << " s, " << tally.calls.load() << " calls (" << tally.refused.load()
-              << " answered with an error), " << tally.touched.size() << " rows touched, " << rowIds.size() << " rows at the end; longest wait for an answer "
+              << " answered with an error), " << tally.touched.size() << " rows touched, " << rowsAtTheEnd << " rows at the end; longest wait for an answer "
               << tally.longestWaitMs.load() << " ms (" << tally.longestCall << "); SIGTERM ended the program in " << stopMs << " ms" << std::endl;
     std::cout << "library walk: longest wait of each call (ms)";
     for (const auto& [call, waited] : tally.longestByCall)
         std::cout << " " << call << ": " << waited;
     std::cout << std::endl;
-    reportSlowCalls (tally, walkBegun, std::chrono::milliseconds (2000));
+    reportSlowCalls (tally, "library walk", walkBegun, std::chrono::milliseconds (2000));
     std::cout << "library walk: program memory (s: MB)";
     for (const auto& [second, megabytes] : memory)
         std::cout << " " << second << ": " << static_cast<int> (megabytes);
