@@ -6,8 +6,9 @@ namespace Corvane
 {
 /** The instrument side's one lock order. A thread takes these locks only in this order: the
     object tree's `RecursiveSharedMutex` first, then the synchronous call queue, then the sound
-    library's write `TurnLock` (a place in its line counts as holding it), then the pools, then
-    the listener lists. Nothing that holds a later lock waits for an earlier one: the library
+    library's write `TurnLock` (a place in its line counts as holding it), then the pools and the
+    sample bank registry (ranked with them: it guards its map alone and takes nothing while held),
+    then the listener lists. Nothing that holds a later lock waits for an earlier one: the library
     tells its listeners after its commit, with the tree lock taken first, and a request that
     needs the tree and the library takes the tree first (once the library's running writes are
     over, Server/TreeLockForLibraryWrite.h, so that readers of the tree do not wait behind them).
