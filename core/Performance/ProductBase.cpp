@@ -90,7 +90,7 @@ void ProductBase::releaseProduct()
 //==============================================================================
 void ProductBase::prepareForShutdown()
 {
-    const std::lock_guard<std::mutex> lock (preloadMutex);
+    const std::lock_guard lock (preloadMutex);
     soundDataPreloaded = false;
 }
 
@@ -194,7 +194,7 @@ void ProductBase::preloadData (Context& context, const std::atomic<bool>& cancel
 
     if (! cancel.load())
     {
-        const std::lock_guard<std::mutex> lock (preloadMutex);
+        const std::lock_guard lock (preloadMutex);
 
         if (! soundDataPreloaded)
         {
@@ -213,7 +213,7 @@ void ProductBase::preloadData (Context& context, const std::atomic<bool>& cancel
 
 bool ProductBase::isSoundDataPreloaded()
 {
-    const std::lock_guard<std::mutex> lock (preloadMutex);
+    const std::lock_guard lock (preloadMutex);
     return soundDataPreloaded;
 }
 

@@ -6,6 +6,7 @@
 #include "MIDI/SchemaResourceEntry.h"
 #include "MIDI/SubscriptionUpdate.h"
 #include "Object/FrameworkProduct.h"
+#include "Thread/LockRank.h"
 #include "Utility/Uuid.h"
 
 #include <array>
@@ -474,7 +475,7 @@ public:
 
 private:
     std::unordered_map<std::string, ResourceHandler> resourceHandlers;
-    std::mutex preloadMutex;
+    RankedMutex<std::mutex> preloadMutex { LockRank::soundDataPreload, "sound data preload" };
     std::atomic<std::int32_t> masterTuneCents { 0 };
     std::atomic<std::int32_t> aftertouchSource { 1 };
     bool soundDataPreloaded = false;

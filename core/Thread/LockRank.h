@@ -5,7 +5,8 @@
 namespace Corvane
 {
 /** The instrument side's one lock order. A thread takes these locks only in this order: the
-    object tree's `RecursiveSharedMutex` first, then the synchronous call queue, then the sound
+    product's sound-data preload lock (held while the preload takes the tree and the bank
+    registry), then the object tree's `RecursiveSharedMutex`, then the synchronous call queue, then the sound
     library's write `TurnLock` (a place in its line counts as holding it), then the pools and the
     sample bank registry (ranked with them: it guards its map alone and takes nothing while held),
     then the listener lists. Nothing that holds a later lock waits for an earlier one: the library
@@ -18,6 +19,7 @@ namespace Corvane
     Taking again a lock the thread holds already is fine. Release builds keep nothing. */
 enum class LockRank : int
 {
+    soundDataPreload = 0,
     objectTree = 1,
     synchronousCalls = 2,
     libraryWrite = 3,

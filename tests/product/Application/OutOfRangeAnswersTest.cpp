@@ -71,7 +71,9 @@ TEST_P (OutOfRangeAnswerTest, FailsTheCallAndShowsTheEditorPageWithAllItsTabs)
     const auto shown = answer.layerShown == 0 ? std::string() : "layer_index: " + std::to_string (answer.layerShown);
     for (const auto& call : calls)
         if (call.method == "SelectLayer")
+        {
             EXPECT_EQ (call.request, shown);
+        }
 
     page.setSize (1400, 983);
     snapshot (page, juce::String ("OutOfRangeAnswer-") + answer.name);
