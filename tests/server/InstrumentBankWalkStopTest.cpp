@@ -89,7 +89,13 @@ TEST_F (InstrumentBankWalkStops, TwentySigtermsAmidTheTrafficEachEndInTimeAndLos
         start();
         const auto startMs = msSince (starting);
         ASSERT_NE (instrument, nullptr);
-        EXPECT_LT (startMs, goal.count()) << "the start took " << startMs << " ms\n" << instrument->getOutput();
+        // "ready" waits for the DNS-SD name too: each name that other programs beside this test
+        // hold costs the daemon a round of probes, which is not the program's start.
+        const auto startOutput = instrument->getOutput();
+        std::int64_t namesTaken = 0;
+        for (auto at = startOutput.find ("is taken; trying"); at != std::string::npos; at = startOutput.find ("is taken; trying", at + 1))
+            ++namesTaken;
+        EXPECT_LT (startMs, goal.count() + namesTaken * 1000) << "the start took " << startMs << " ms\n" << startOutput;
         {
             // A zone that plays the bank, changed at once, while the start may still be loading it.
             auto editor = connect ("Zone", 2 * static_cast<std::int32_t> (goal.count()));
