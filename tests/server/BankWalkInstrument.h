@@ -8,6 +8,7 @@
 #include "Library/SoundTypes.h"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,6 +20,18 @@ namespace CorvaneServerTest
 class BankWalkInstrument : public RunningInstrument
 {
 protected:
+    /** The longest a call, a stop or a start may take: two seconds, longer under the sanitizers. */
+    static std::chrono::milliseconds walkGoal()
+    {
+        return std::chrono::milliseconds (2000 * CorvaneTest::InstrumentProcess::sanitizerSlowdown());
+    }
+
+    /** The milliseconds gone since `start`. */
+    static std::int64_t msSince (std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
+    }
+
     std::string program() const override { return CorvaneTest::InstrumentProcess::testInstrumentPath(); }
 
     int legacyPort() { return CorvaneTest::LegacyTransferClient::portFromOutput (instrument->getOutput()); }

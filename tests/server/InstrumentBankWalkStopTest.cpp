@@ -19,12 +19,6 @@ namespace CorvaneServerTest
 namespace
 {
 using Clock = std::chrono::steady_clock;
-using CorvaneTest::InstrumentProcess;
-
-std::int64_t msSince (Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
-}
 
 using InstrumentBankWalkStops = BankWalkInstrument;
 } // namespace
@@ -32,7 +26,7 @@ using InstrumentBankWalkStops = BankWalkInstrument;
 TEST_F (InstrumentBankWalkStops, TwentySigtermsAmidTheTrafficEachEndInTimeAndLoseNothingAnsweredOk)
 {
     const auto seed = walkSetting ("ZUBI_WALK_SEED", 117);
-    const auto goal = std::chrono::milliseconds (2000 * InstrumentProcess::sanitizerSlowdown());
+    const auto goal = walkGoal();
     std::mt19937_64 random (seed);
     BankWalkLedger ledger;
     sendFirstBank (ledger);

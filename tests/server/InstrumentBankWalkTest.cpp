@@ -23,12 +23,6 @@ namespace CorvaneServerTest
 namespace
 {
 using Clock = std::chrono::steady_clock;
-using CorvaneTest::InstrumentProcess;
-
-std::int64_t msSince (Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
-}
 
 using InstrumentBankWalk = BankWalkInstrument;
 } // namespace
@@ -37,7 +31,7 @@ TEST_F (InstrumentBankWalk, EveryCallIsAnsweredWithinTwoSecondsWhileTwoEditorsPl
 {
     const auto seed = walkSetting ("ZUBI_WALK_SEED", 117);
     const auto seconds = walkSetting ("ZUBI_WALK_SECONDS", 60);
-    const auto goal = std::chrono::milliseconds (2000 * InstrumentProcess::sanitizerSlowdown());
+    const auto goal = walkGoal();
     Tally tally;
     BankWalkLedger ledger;
     sendFirstBank (ledger);
