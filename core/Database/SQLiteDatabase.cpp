@@ -446,7 +446,7 @@ void SQLiteDatabase::getDistinctValuesLike (int column, const std::string& patte
 std::int64_t SQLiteDatabase::getLastInsertRowId()
 {
     // Asked for at every imported row: no statement to prepare.
-    return sqlite3_last_insert_rowid (Poco::Data::SQLite::Utility::dbHandle (requireSession().getConnection()));
+    return sqlite3_last_insert_rowid (Poco::Data::SQLite::Utility::dbHandle (requireSession().getWriteConnection()));
 }
 
 void SQLiteDatabase::getSearchColumnNames (std::vector<std::string>& names) const

@@ -149,12 +149,34 @@ SQLiteSession::SQLiteSession (const Poco::Path& absolutePath) : path (absolutePa
             // it right after, and whoever answers for it waits for that with no lock held.
             execute ("PRAGMA synchronous=NORMAL");
             journalSyncer = std::make_unique<JournalSyncer> (handle, path.toString() + "-wal");
+            openReadConnection();
         }
     }
     catch (const Poco::Data::SQLite::SQLiteException&)
     {
         // A file SQLite cannot use fails its first statement; the journal mode has said so.
     }
+}
+
+void SQLiteSession::openReadConnection()
+{
+    auto reader = std::make_unique<Poco::Data::Session> (connectorName, path.toString(), loginTimeoutSeconds);
+    reader->setConnectionTimeout (connectionTimeoutSeconds);
+    KeywordMatchFunction::registerWith (Poco::Data::SQLite::Utility::dbHandle (*reader));
+    for (const char* pragma : { "PRAGMA cache_size=-16384", "PRAGMA temp_store=MEMORY", "PRAGMA query_only=1" })
+    {
+        Poco::Data::Statement statement (*reader);
+        statement << pragma;
+        statement.execute();
+    }
+    readConnection = std::move (reader);
+}
+
+Poco::Data::Session& SQLiteSession::getConnection()
+{
+    if (readConnection == nullptr || writeMutex.isHeldByCurrentThread())
+        return *connection;
+    return *readConnection;
 }
 
 SQLiteSession::~SQLiteSession()
@@ -171,6 +193,7 @@ SQLiteSession::~SQLiteSession()
     journalSyncer.reset();
     for (auto& [sql, statement] : preparedStatements)
         sqlite3_finalize (statement);
+    readConnection.reset();
     connection.reset();
 }
 
@@ -193,8 +216,16 @@ void SQLiteSession::setJournalMode (const std::string& mode)
 }
 
 //==============================================================================
+std::unique_lock<TurnLock> SQLiteSession::lockForStatementThatWrites()
+{
+    if (writeMutex.isHeldByCurrentThread())
+        return {};
+    return lockForWriting();
+}
+
 bool SQLiteSession::execute (const std::string& sql)
 {
+    const auto lock = lockForStatementThatWrites();
     Poco::Data::Statement statement (*connection);
     statement << sql;
     statement.execute();
@@ -203,16 +234,18 @@ bool SQLiteSession::execute (const std::string& sql)
 
 bool SQLiteSession::execute (const std::string& sql, const Poco::Data::AbstractExtraction::Ptr& extraction)
 {
-    Poco::Data::Statement statement (*connection);
+    if (extraction.isNull())
+        return execute (sql);
+    Poco::Data::Statement statement (getConnection());
     statement << sql;
-    if (! extraction.isNull())
-        statement.addExtract (extraction);
+    statement.addExtract (extraction);
     statement.execute();
     return true;
 }
 
 bool SQLiteSession::execute (const std::string& sql, const Poco::Data::AbstractBinding::Ptr& binding)
 {
+    const auto lock = lockForStatementThatWrites();
     Poco::Data::Statement statement (*connection);
     statement << sql;
     statement.addBind (binding);
@@ -235,16 +268,17 @@ struct ReleaseAfterUse
 };
 } // namespace
 
-sqlite3_stmt* SQLiteSession::preparedStatement (const std::string& sql)
+sqlite3_stmt* SQLiteSession::preparedStatement (Poco::Data::Session& on, const std::string& sql)
 {
-    auto& statement = preparedStatements[sql];
+    const auto key = std::make_pair (&on, sql);
+    auto& statement = preparedStatements[key];
     if (statement == nullptr)
     {
-        auto* db = Poco::Data::SQLite::Utility::dbHandle (*connection);
+        auto* db = Poco::Data::SQLite::Utility::dbHandle (on);
         if (const auto rc = sqlite3_prepare_v3 (db, sql.c_str(), static_cast<int> (sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
             rc != SQLITE_OK)
         {
-            preparedStatements.erase (sql);
+            preparedStatements.erase (key);
             Poco::Data::SQLite::Utility::throwException (db, rc, sql);
         }
     }
@@ -254,17 +288,19 @@ sqlite3_stmt* SQLiteSession::preparedStatement (const std::string& sql)
 bool SQLiteSession::executePrepared (const std::string& sql, Poco::Data::AbstractBinding::Ptr binding)
 {
     // Without an extraction, the rows of a write's statement are stepped past.
+    const auto lock = lockForStatementThatWrites();
     selectPrepared (sql, std::move (binding), nullptr);
     return true;
 }
 
 bool SQLiteSession::selectPreparedInt64 (const std::string& sql, const std::string& parameter, std::int64_t& value)
 {
+    auto& on = getConnection();
     const std::lock_guard lock (preparedStatementsMutex);
-    auto* statement = preparedStatement (sql);
+    auto* statement = preparedStatement (on, sql);
     const ReleaseAfterUse release { statement };
 
-    auto* db = Poco::Data::SQLite::Utility::dbHandle (*connection);
+    auto* db = Poco::Data::SQLite::Utility::dbHandle (on);
     auto rc = sqlite3_bind_text (statement, 1, parameter.data(), static_cast<int> (parameter.size()), SQLITE_STATIC);
     if (rc == SQLITE_OK)
         rc = sqlite3_step (statement);
@@ -280,8 +316,9 @@ bool SQLiteSession::selectPreparedInt64 (const std::string& sql, const std::stri
 
 bool SQLiteSession::selectPreparedText (const std::string& sql, std::int64_t parameter, std::string& value)
 {
+    auto& on = getConnection();
     const std::lock_guard lock (preparedStatementsMutex);
-    auto* statement = preparedStatement (sql);
+    auto* statement = preparedStatement (on, sql);
     const ReleaseAfterUse release { statement };
 
     auto rc = sqlite3_bind_int64 (statement, 1, parameter);
@@ -293,14 +330,15 @@ bool SQLiteSession::selectPreparedText (const std::string& sql, std::int64_t par
         return true;
     }
     if (rc != SQLITE_DONE)
-        Poco::Data::SQLite::Utility::throwException (Poco::Data::SQLite::Utility::dbHandle (*connection), rc, sql);
+        Poco::Data::SQLite::Utility::throwException (Poco::Data::SQLite::Utility::dbHandle (on), rc, sql);
     return false;
 }
 
 void SQLiteSession::selectPrepared (const std::string& sql, Poco::Data::AbstractBinding::Ptr binding, Poco::Data::AbstractExtraction::Ptr extraction)
 {
+    auto& on = getConnection();
     const std::lock_guard lock (preparedStatementsMutex);
-    auto* statement = preparedStatement (sql);
+    auto* statement = preparedStatement (on, sql);
     const ReleaseAfterUse release { statement };
 
     if (! binding.isNull())
@@ -323,13 +361,13 @@ void SQLiteSession::selectPrepared (const std::string& sql, Poco::Data::Abstract
             extractor->reset();
         }
     if (rc != SQLITE_DONE)
-        Poco::Data::SQLite::Utility::throwException (Poco::Data::SQLite::Utility::dbHandle (*connection), rc, sql);
+        Poco::Data::SQLite::Utility::throwException (Poco::Data::SQLite::Utility::dbHandle (on), rc, sql);
 }
 
 bool SQLiteSession::selectStrings (const std::string& sql, std::vector<std::string>& list)
 {
     list.clear();
-    forEachRow (*connection, sql, [&list] (sqlite3_stmt* statement) {
+    forEachRow (getConnection(), sql, [&list] (sqlite3_stmt* statement) {
         list.push_back (columnText (statement));
         return true;
     });
@@ -338,7 +376,7 @@ bool SQLiteSession::selectStrings (const std::string& sql, std::vector<std::stri
 
 bool SQLiteSession::selectInt64 (const std::string& sql, std::int64_t& value)
 {
-    forEachRow (*connection, sql, [&value] (sqlite3_stmt* statement) {
+    forEachRow (getConnection(), sql, [&value] (sqlite3_stmt* statement) {
         value = sqlite3_column_int64 (statement, 0);
         return false;
     });
@@ -351,7 +389,7 @@ void SQLiteSession::selectRowIdSet (const std::string& sql, SparseSet<std::int64
     thread_local std::vector<std::int64_t> ids;
     ids.clear();
     bool ascending = true;
-    forEachRow (*connection, sql, [&] (sqlite3_stmt* statement) {
+    forEachRow (getConnection(), sql, [&] (sqlite3_stmt* statement) {
         const std::int64_t value = sqlite3_column_int64 (statement, 0);
         // The largest id has no successor to end its run.
         if (value != std::numeric_limits<std::int64_t>::max())
@@ -385,7 +423,7 @@ void SQLiteSession::selectRowIdSet (const std::string& sql, SparseSet<std::int64
 void SQLiteSession::selectStringSet (const std::string& sql, std::set<std::string>& texts)
 {
     texts.clear();
-    forEachRow (*connection, sql, [&texts] (sqlite3_stmt* statement) {
+    forEachRow (getConnection(), sql, [&texts] (sqlite3_stmt* statement) {
         texts.insert (columnText (statement));
         return true;
     });
@@ -530,7 +568,7 @@ std::string SQLiteSession::renameTable (const std::string& from, const std::stri
 
 unsigned SQLiteSession::getTableColumnCount (const std::string& tableName)
 {
-    Poco::Data::Statement statement (*connection);
+    Poco::Data::Statement statement (getConnection());
     statement << "SELECT * FROM " + sanitizeSqlName (tableName) + " LIMIT 1";
     statement.execute();
     return static_cast<unsigned> (Poco::Data::RecordSet (statement).columnCount());
@@ -547,7 +585,7 @@ std::string SQLiteSession::explainQueryPlan (const std::string& sql)
 
 void SQLiteSession::queryToText (const std::string& sql, std::string& text)
 {
-    Poco::Data::Statement statement (*connection);
+    Poco::Data::Statement statement (getConnection());
     statement << sql;
     statement.execute();
     Poco::Data::RecordSet rows (statement);

@@ -26,9 +26,13 @@ struct sqlite3_stmt;
 
 namespace Corvane
 {
-/** The program's one connection to an SQLite database file, shared by every user of the file:
+/** The program's connections to an SQLite database file, shared by every user of the file:
     `getSession` hands out shared references and opens the file on first use, in write-ahead-log
     mode with a busy timeout, so readers and the writer wait for each other instead of failing.
+    A thread that holds the write lock reads and writes through the writer's connection, and so
+    sees its own transaction; every other thread reads through a second connection, which sees
+    only what was committed (never the half of a rebuild or of an import still to be taken back).
+    A file that is not in write-ahead-log mode has the one connection for both.
     Its commits return before their log is synced; a thread that answers for its writes waits
     for the sync with `JournalSyncer::waitForCommitsOfThisThread` (see `JournalSyncer`).
 
@@ -55,8 +59,10 @@ public:
     /** The database file's absolute path. */
     const Poco::Path& getPath() const noexcept { return path; }
 
-    /** The connection, for statements the operations here do not cover. */
-    Poco::Data::Session& getConnection() noexcept { return *connection; }
+    /** The calling thread's connection (see above), for reads the operations here do not cover. */
+    Poco::Data::Session& getConnection();
+    /** The writer's connection, for the ids of its last insert. */
+    Poco::Data::Session& getWriteConnection() noexcept { return *connection; }
 
     /** Sets the busy timeout (10 s) and, unless `mode` is empty, the journal mode. An SQLite error
         of the latter prints three warning lines to standard output and is not passed on. */
@@ -65,14 +71,15 @@ public:
     /** What syncs the commits in write-ahead-log mode; null in any other mode. */
     JournalSyncer* getJournalSyncer() noexcept { return journalSyncer.get(); }
 
-    /** Runs one statement. Always true; errors throw. */
+    /** Runs one statement, as a write: with the write lock, taken for it when the thread does
+        not hold it. Always true; errors throw. */
     bool execute (const std::string& sql);
-    /** Runs one statement whose rows go to the extraction (none when it is empty). */
+    /** Runs one query whose rows go to the extraction (a write like `execute (sql)` when it is empty). */
     bool execute (const std::string& sql, const Poco::Data::AbstractExtraction::Ptr& extraction);
-    /** Runs one statement with bound parameters. */
+    /** Runs one statement with bound parameters, as a write like `execute (sql)`. */
     bool execute (const std::string& sql, const Poco::Data::AbstractBinding::Ptr& binding);
     /** Runs one statement with bound parameters (none when `binding` is null), prepared on its
-        first use and kept until the session closes; a write, so call it with the write lock held. */
+        first use and kept until the session closes; a write like `execute (sql)`. */
     bool executePrepared (const std::string& sql, Poco::Data::AbstractBinding::Ptr binding);
     /** The first column of the first row of a query whose one parameter takes `parameter` as
         text, through a statement kept like `executePrepared`'s; false (`value` unchanged) when
@@ -154,6 +161,8 @@ private:
 
     Poco::Path path;
     std::unique_ptr<Poco::Data::Session> connection;
+    // Null when the file is not in write-ahead-log mode: then readers use `connection`.
+    std::unique_ptr<Poco::Data::Session> readConnection;
     // The library's write lock. The instrument side's lock order (Thread/LockRank.h): the object
     // tree's lock, the synchronous call queue, this lock (or a place in its line), the pools, the
     // listener lists. Whoever holds it takes no tree lock: listeners hear of a write after it.
@@ -161,10 +170,14 @@ private:
     int scopedTransactionDepth = 0;
     // Readers use kept statements too, outside the write lock: the statements have a lock of their own.
     std::mutex preparedStatementsMutex;
-    std::map<std::string, sqlite3_stmt*> preparedStatements;
+    std::map<std::pair<Poco::Data::Session*, std::string>, sqlite3_stmt*> preparedStatements;
     std::unique_ptr<JournalSyncer> journalSyncer;
 
-    sqlite3_stmt* preparedStatement (const std::string& sql);
+    void openReadConnection();
+    // A statement that may write runs on the writer's connection with the write lock held: this
+    // takes it for the statement when the calling thread does not hold it already.
+    std::unique_lock<TurnLock> lockForStatementThatWrites();
+    sqlite3_stmt* preparedStatement (Poco::Data::Session& on, const std::string& sql);
 };
 
 /** `prefix` followed by the 32 lower-case hexadecimal digits of a new time-based UUID. */

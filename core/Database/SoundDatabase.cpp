@@ -443,7 +443,7 @@ void SoundDatabase::catchUpKeywordIndex()
     keywordIndex.catchUp (requireSession());
     transaction.commit = true;
     transaction.finish();
-    sqlite3_set_last_insert_rowid (Poco::Data::SQLite::Utility::dbHandle (requireSession().getConnection()), lastInsertRowId);
+    sqlite3_set_last_insert_rowid (Poco::Data::SQLite::Utility::dbHandle (requireSession().getWriteConnection()), lastInsertRowId);
 }
 
 std::string SoundDatabase::getKeywordCandidatesTest (const ZubiProtocolMessage::SoundDatabase::SearchCondition& search)

@@ -105,6 +105,12 @@ bool TurnLock::isHeldOrAwaitedByCurrentThread()
     return owner == std::this_thread::get_id();
 }
 
+bool TurnLock::isHeldByCurrentThread()
+{
+    const std::lock_guard guard (mutex);
+    return owner == std::this_thread::get_id();
+}
+
 void TurnLock::waitForThoseInLine()
 {
     if (isHeldOrAwaitedByCurrentThread())

@@ -60,6 +60,8 @@ public:
     bool try_lock();
     /** Whether the calling thread holds the lock or an unused place in its line. */
     bool isHeldOrAwaitedByCurrentThread();
+    /** Whether the calling thread holds the lock (a place in its line does not count). */
+    bool isHeldByCurrentThread();
 
     /** Waits, taking nothing, until everybody who held the lock or had a place in its line when
         it was called has had their turn; at once for a thread that holds it or has a place. */

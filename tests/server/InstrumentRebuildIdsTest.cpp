@@ -286,4 +286,63 @@ TEST_F (InstrumentRebuildIdsTest, ClientsThatKeepIdsDeleteAndTagTheirOwnSoundsBe
             EXPECT_EQ (tags.count (tag), 1u) << text << " holds another sound's tag " << tag;
     }
 }
+TEST_F (InstrumentRebuildIdsTest, ReadersBesideRebuildsSeeEverySoundThroughout)
+{
+    // A rebuild fills the table anew inside one transaction: a browser and a reader beside it see
+    // the library as it was until the commit, never the half of it the rebuild has found so far.
+    constexpr int sounds = 40;
+    auto client = connect ("Keeper");
+    std::vector<std::pair<std::string, std::string>> made;
+    for (int n = 0; n < sounds; ++n)
+        made.push_back (makeSound ("Kept " + std::to_string (n)));
+    const auto ids = import (*client, made);
+    ASSERT_EQ (ids.size(), std::size_t (sounds));
+
+    std::atomic<bool> running { true };
+    std::atomic<int> rebuilds { 0 }, reads { 0 };
+    std::mutex wrongMutex;
+    std::vector<std::string> wrong;
+    const auto report = [&] (const std::string& what)
+    {
+        const std::lock_guard lock (wrongMutex);
+        if (wrong.size() < 10)
+            wrong.push_back (what);
+    };
+    auto rebuilder = std::async (std::launch::async, [&] {
+        auto own = connect ("Rebuilder");
+        while (running)
+            if (rebuild (*own) == RESULT_OK)
+                ++rebuilds;
+    });
+    auto reader = std::async (std::launch::async, [&] {
+        auto own = connect ("Reader");
+        std::mt19937_64 pick (7);
+        while (running)
+        {
+            auto at = ids.begin();
+            std::advance (at, static_cast<std::ptrdiff_t> (pick() % ids.size()));
+            if (const auto text = uuidOfRow (*own, at->second); text != at->first)
+                report ("id " + std::to_string (at->second) + " read as \"" + text + "\"");
+            GetIdsMatchingDataTypesRequest request;
+            request.add_data_type (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_SOUND_LIST);
+            GetIdsMatchingDataTypesResponse response;
+            own->sounds().GetIdsMatchingDataTypes (request, &response, InstrumentConnection::deadlineMs);
+            std::int64_t listed = 0;
+            for (int r = 0; r + 1 < response.row_id_sparse_set_size(); r += 2)
+                listed += response.row_id_sparse_set (r + 1) - response.row_id_sparse_set (r);
+            if (response.result() != RESULT_OK || listed != sounds)
+                report ("a listing answered " + std::to_string (response.result()) + " with " + std::to_string (listed) + " sounds");
+            ++reads;
+        }
+    });
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end && rebuilds < 15)
+        std::this_thread::sleep_for (50ms);
+    running = false;
+    rebuilder.get();
+    reader.get();
+    EXPECT_GE (rebuilds.load(), 3);
+    EXPECT_GT (reads.load(), rebuilds.load());
+    EXPECT_EQ (wrong, std::vector<std::string>()) << reads.load() << " reads beside " << rebuilds.load() << " rebuilds";
+}
 } // namespace CorvaneServerTest

@@ -1,3 +1,4 @@
+#include "Database/SQLiteRows.h"
 #include "Database/SQLiteSession.h"
 
 #include "StatementTrace.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <limits>
 #include <filesystem>
 #include <fstream>
@@ -225,7 +228,7 @@ TEST_F (SessionFixture, QueriesAsText)
 TEST_F (SessionFixture, AKeptStatementRunsAgainWithNewValuesAndAFailedRunLeavesNothingOpen)
 {
     session->execute ("CREATE TABLE U(x INTEGER UNIQUE)");
-    auto* db = Poco::Data::SQLite::Utility::dbHandle (session->getConnection());
+    auto* db = Poco::Data::SQLite::Utility::dbHandle (session->getWriteConnection());
     const auto insert = [this] (int value) { return session->executePrepared ("INSERT INTO U VALUES(?)", new Poco::Data::Binding<int> (value)); };
     const auto statementsOnTheConnection = [db]
     {
@@ -350,10 +353,78 @@ TEST_F (SessionFixture, AKeptLookupAnswersEveryReaderThreadWhileTheWriterRunsIts
     session->selectInt64 ("SELECT count(*) FROM K", count);
     EXPECT_EQ (count, names + 300);
     // Kept statements are left reset: nothing holds a read lock, and the table can go.
-    auto* db = Poco::Data::SQLite::Utility::dbHandle (session->getConnection());
-    for (auto* statement = sqlite3_next_stmt (db, nullptr); statement != nullptr; statement = sqlite3_next_stmt (db, statement))
-        EXPECT_EQ (sqlite3_stmt_busy (statement), 0) << sqlite3_sql (statement);
+    for (auto* db : { Poco::Data::SQLite::Utility::dbHandle (session->getConnection()),
+                      Poco::Data::SQLite::Utility::dbHandle (session->getWriteConnection()) })
+        for (auto* statement = sqlite3_next_stmt (db, nullptr); statement != nullptr; statement = sqlite3_next_stmt (db, statement))
+            EXPECT_EQ (sqlite3_stmt_busy (statement), 0) << sqlite3_sql (statement);
     session->dropTable ("K");
     std::int64_t rowId = 0;
     EXPECT_THROW (session->selectPreparedInt64 ("SELECT rowid FROM K WHERE name=?", "k1", rowId), Poco::Data::DataException);
+}
+
+TEST_F (SessionFixture, ReadersSeeOnlyCommittedRowsWhileAnotherThreadMakesATableAnew)
+{
+    // A writer drops and fills the table again in one transaction, as a rebuild does, while a
+    // reader is in the middle of a query of it; both go on, and the reader sees the old rows
+    // until the commit.
+    std::mutex mutex;
+    std::condition_variable changed;
+    enum class Step { reading, dropped, committing, done } step = Step::reading;
+    std::string writeError;
+    const auto waitFor = [&] (Step wanted)
+    {
+        std::unique_lock lock (mutex);
+        return changed.wait_for (lock, std::chrono::seconds (30), [&] { return step >= wanted; });
+    };
+    const auto moveTo = [&] (Step next)
+    {
+        const std::lock_guard lock (mutex);
+        step = next;
+        changed.notify_all();
+    };
+    std::thread writer ([&]
+    {
+        const auto lock = session->lockForWriting();
+        session->beginTransaction();
+        try
+        {
+            session->execute ("DROP TABLE T");
+            session->execute ("CREATE TABLE T(x INTEGER)");
+            for (int i = 101; i <= 105; ++i)
+                session->executePrepared ("INSERT INTO T VALUES(?)", new Poco::Data::Binding<int> (i));
+        }
+        catch (const std::exception& error)
+        {
+            writeError = error.what();
+        }
+        moveTo (Step::dropped);
+        waitFor (Step::committing);
+        session->endTransaction (writeError.empty());
+        moveTo (Step::done);
+    });
+
+    std::vector<std::int64_t> seen;
+    std::int64_t countDuring = -1, lookupDuring = -1;
+    forEachRow (session->getConnection(), "SELECT x FROM T ORDER BY x", [&] (sqlite3_stmt* row)
+    {
+        seen.push_back (sqlite3_column_int64 (row, 0));
+        if (seen.size() == 1)
+        {
+            // The writer drops the table under this running query.
+            EXPECT_TRUE (waitFor (Step::dropped));
+            session->selectInt64 ("SELECT count(*) FROM T", countDuring);
+            session->selectPreparedInt64 ("SELECT x FROM T WHERE x=?", "3", lookupDuring);
+        }
+        return true;
+    });
+    moveTo (Step::committing);
+    writer.join();
+    EXPECT_EQ (writeError, "");
+    EXPECT_EQ (seen.size(), 30u);
+    EXPECT_EQ (countDuring, 30);
+    EXPECT_EQ (lookupDuring, 3);
+
+    std::int64_t countAfter = -1;
+    session->selectInt64 ("SELECT count(*) FROM T", countAfter);
+    EXPECT_EQ (countAfter, 5);
 }

@@ -17,12 +17,21 @@ namespace CorvaneTest
 class StatementTrace
 {
 public:
-    explicit StatementTrace (Corvane::SQLiteSession& session) : db (Poco::Data::SQLite::Utility::dbHandle (session.getConnection()))
+    /** Traces the writer's connection and the one the calling thread reads through. */
+    explicit StatementTrace (Corvane::SQLiteSession& session)
+        : writer (Poco::Data::SQLite::Utility::dbHandle (session.getWriteConnection())),
+          reader (Poco::Data::SQLite::Utility::dbHandle (session.getConnection()))
     {
-        sqlite3_trace_v2 (db, SQLITE_TRACE_STMT, &record, this);
+        sqlite3_trace_v2 (writer, SQLITE_TRACE_STMT, &record, this);
+        if (reader != writer)
+            sqlite3_trace_v2 (reader, SQLITE_TRACE_STMT, &record, this);
     }
 
-    ~StatementTrace() { sqlite3_trace_v2 (db, 0, nullptr, nullptr); }
+    ~StatementTrace()
+    {
+        sqlite3_trace_v2 (writer, 0, nullptr, nullptr);
+        sqlite3_trace_v2 (reader, 0, nullptr, nullptr);
+    }
 
     StatementTrace (const StatementTrace&) = delete;
     StatementTrace& operator= (const StatementTrace&) = delete;
@@ -31,7 +40,8 @@ public:
     std::vector<std::string> take() { return std::exchange (texts, {}); }
 
 private:
-    sqlite3* db;
+    sqlite3* writer;
+    sqlite3* reader;
     std::vector<std::string> texts;
 
     static int record (unsigned, void* context, void*, void* text)

@@ -1,5 +1,6 @@
 #include "StoredSoundLibrary.h"
 
+#include "Database/SQLiteRows.h"
 #include "Database/SQLiteSession.h"
 #include "Library/StoredSoundCheck.h"
 #include "Library/WriteOrderHook.h"
@@ -499,8 +500,15 @@ TEST_F (SoundImporterTest, ALongImportLetsOtherWritesInBetweenItsTurnsButNotItsC
         });
         if (! sameClient)
         {
-            // The import's first rows are in (the connection reads its open transaction).
-            while (rowCount() == before)
+            // The import's first rows are in: its own connection reads its open transaction.
+            const auto rowsOfTheWriter = [this]
+            {
+                std::int64_t rows = -1;
+                forEachRow (library.getDatabase()->getSession()->getWriteConnection(), "SELECT COUNT(*) FROM SoundDatabase",
+                            [&rows] (sqlite3_stmt* row) { rows = sqlite3_column_int64 (row, 0); return false; });
+                return rows;
+            };
+            while (rowsOfTheWriter() == before)
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
             writeMeanwhile();
         }
