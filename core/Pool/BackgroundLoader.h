@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Thread/LockRank.h"
 #include "Thread/Thread.h"
 
 #include <Poco/Event.h>
@@ -121,7 +122,8 @@ private:
 
     ProductContext& context;
     Poco::Event wakeEvent { Poco::Event::EVENT_AUTORESET };
-    mutable std::recursive_mutex queueMutex;
+    // Ranked with the pools: it guards the queue and the holds alone and takes nothing while held.
+    mutable RankedMutex<std::recursive_mutex> queueMutex { LockRank::pool, "background loader queue" };
     std::deque<Job> jobs;
     // Retired objects the loader thread unloads next; each holds its object.
     std::vector<PoolObject*> unloads;

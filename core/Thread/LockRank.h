@@ -7,9 +7,9 @@ namespace Corvane
 /** The instrument side's one lock order. A thread takes these locks only in this order: the
     product's sound-data preload lock (held while the preload takes the tree and the bank
     registry), then the object tree's `RecursiveSharedMutex`, then the synchronous call queue, then the sound
-    library's write `TurnLock` (a place in its line counts as holding it), then the pools and the
-    sample bank registry (ranked with them: it guards its map alone and takes nothing while held),
-    then the listener lists. Nothing that holds a later lock waits for an earlier one: the library
+    library's write `TurnLock` (a place in its line counts as holding it), then the pools, the
+    sample bank registry and the background loader's queue (ranked with the pools: each guards its
+    own state alone and takes nothing while held), then the listener lists. Nothing that holds a later lock waits for an earlier one: the library
     tells its listeners after its commit, with the tree lock taken first, and a request that
     needs the tree and the library takes the tree first (once the library's running writes are
     over, Server/TreeLockForLibraryWrite.h, so that readers of the tree do not wait behind them).
