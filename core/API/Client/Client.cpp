@@ -1046,6 +1046,16 @@ void Client::removeServerMessageListener (std::int64_t objectId, ServerMessageLi
 
 bool Client::checkpoint (std::uint32_t timeoutMs)
 {
+    // A notice published before the subscription reached the server is lost to it: right after
+    // connecting, the checkpoint is asked for once the first notice (a ping at the latest) came.
+    if (getThreadId() != Thread::getCurrentThreadId())
+    {
+        const auto start = static_cast<std::uint32_t> (getMillisecondCounter());
+        while (! subscriptionCarried.load() && isConnectedWithSocket()
+               && static_cast<std::uint32_t> (getMillisecondCounter()) - start < timeoutMs)
+            Thread::sleep (2);
+    }
+
     std::unique_lock<std::mutex> lock (checkpointMutex);
 
     auto* stub = clientService.get();

@@ -456,7 +456,7 @@ private:
     double lastPingTime = 0.0;
     // The client thread's: whether a notice came this session, whether the synth state came
     // from a notice, and when and how long after the next question about the synth goes.
-    bool subscriptionCarried = false;
+    std::atomic<bool> subscriptionCarried { false };
     bool synthStateNotified = false;
     double nextSynthQuestionTime = 0.0;
     double synthQuestionWaitMs = 0.0;
