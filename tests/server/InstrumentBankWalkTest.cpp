@@ -103,6 +103,14 @@ TEST_F (InstrumentBankWalk, EveryCallIsAnsweredWithinTwoSecondsWhileTwoEditorsPl
     for (const auto& [call, answers] : tally.answersByCall)
         std::cout << " " << call << ": " << answers.first << " (" << answers.second << ")";
     std::cout << std::endl;
+    std::cout << "bank walk: result codes of the refusals (code x times)";
+    for (const auto& [call, codes] : tally.refusalsByCall)
+    {
+        std::cout << " " << call << ":";
+        for (const auto& [code, times] : codes)
+            std::cout << " " << code << " x" << times;
+    }
+    std::cout << std::endl;
     reportSlowCalls (tally, "bank walk", walkBegun, std::chrono::milliseconds (2000));
     std::cout << "bank walk: program memory (s: MB)";
     for (const auto& [second, megabytes] : memory)
@@ -115,6 +123,14 @@ TEST_F (InstrumentBankWalk, EveryCallIsAnsweredWithinTwoSecondsWhileTwoEditorsPl
 
     for (const auto& failure : tally.unanswered)
         ADD_FAILURE() << failure;
+    // The editors' edits and selections must land, or the walk plays the bank under nothing
+    // they changed.
+    for (const char* call : { "SetValue MultiSample", "Select", "CopyFromDatabase" })
+    {
+        const auto [answers, refused] = tally.answersByCall[call];
+        EXPECT_GT (answers, 0u) << call;
+        EXPECT_LT (2 * refused, answers) << call << " was refused " << refused << " times of " << answers;
+    }
     EXPECT_EQ (tally.slowerThan (goal), 0u) << "calls waited over " << goal.count() << " ms";
     EXPECT_GT (confirmed, 0);
     EXPECT_TRUE (identifies) << output;

@@ -169,13 +169,10 @@ void TestInstrumentBankReplacement::replaceTheBankUnderPooledPerformances()
 
     // A second editor and a player keep the pool and the engine busy while the bank is replaced.
     // The editor's rows may be stale after a rebuild: only a call left unanswered counts.
+    // Both editors select into the one current performance: the other editor takes its turns
+    // under the rows' lock, so that a selection this thread waits for is not replaced meanwhile.
     std::atomic<int> unanswered { 0 };
     std::mutex rowsMutex;
-    const auto anyRow = [&] (std::mt19937_64& random)
-    {
-        const std::lock_guard lock (rowsMutex);
-        return rows[random() % rows.size()];
-    };
     {
         auto other = connect ("Other Editor", callDeadlineMs());
         auto player = connect ("Player", callDeadlineMs());
@@ -187,9 +184,10 @@ void TestInstrumentBankReplacement::replaceTheBankUnderPooledPerformances()
                 {
                     try
                     {
-                        select (*other, anyRow (random), false);
+                        const std::lock_guard lock (rowsMutex);
+                        select (*other, rows[random() % rows.size()], false);
                         if (random() % 3 == 0)
-                            reload (*other, anyRow (random));
+                            reload (*other, rows[random() % rows.size()]);
                         if (random() % 4 == 0)
                             playInZone (*other, std::uint32_t (random() % 2));
                     }
@@ -197,6 +195,8 @@ void TestInstrumentBankReplacement::replaceTheBankUnderPooledPerformances()
                     {
                         ++unanswered;
                     }
+                    // A mutex is not fair: leave the main thread room to take its turn.
+                    std::this_thread::sleep_for (std::chrono::milliseconds (2));
                 }
             });
         std::jthread playing (

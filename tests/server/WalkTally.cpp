@@ -35,7 +35,7 @@ void Tally::failed (const std::string& who, const std::exception& error)
     unansweredAt.push_back (Clock::now());
 }
 
-void Tally::answered (const void* client, const char* call, Clock::time_point start, bool ok)
+void Tally::answered (const void* client, const char* call, Clock::time_point start, bool ok, int result)
 {
     const auto end = Clock::now();
     const auto waited = static_cast<std::int64_t> (std::chrono::duration_cast<std::chrono::milliseconds> (end - start).count());
@@ -47,6 +47,8 @@ void Tally::answered (const void* client, const char* call, Clock::time_point st
         auto& [all, refusals] = answersByCall[call];
         ++all;
         refusals += ok ? 0 : 1;
+        if (! ok)
+            ++refusalsByCall[call][result];
         if (waited > longestWaitMs.load())
         {
             longestWaitMs = waited;

@@ -44,6 +44,8 @@ struct Tally
     std::map<std::string, std::int64_t> longestByCall;
     /** How many calls of each kind there were, and how many of them were refused. */
     std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> answersByCall;
+    /** The result codes of the refusals of each kind of call, with how often each came. */
+    std::map<std::string, std::map<int, std::uint64_t>> refusalsByCall;
     std::set<std::int64_t> touched;
     std::vector<std::string> unanswered;
     /** When each of `unanswered` happened. */
@@ -60,8 +62,9 @@ struct Tally
 
     void touch (std::int64_t rowId);
     void failed (const std::string& who, const std::exception& error);
-    /** Notes a call's answer: its wait, and whether it was refused. */
-    void answered (const void* client, const char* call, Clock::time_point start, bool ok);
+    /** Notes a call's answer: its wait, and whether it was refused (with which result code,
+        when it has one). */
+    void answered (const void* client, const char* call, Clock::time_point start, bool ok, int result = 0);
     /** How many calls waited longer than `goal`. */
     std::size_t slowerThan (std::chrono::milliseconds goal);
 };
@@ -81,7 +84,10 @@ protected:
     bool chance (double p) { return std::uniform_real_distribution<double> (0.0, 1.0) (random) < p; }
     std::size_t below (std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t> (random() % n); }
     /** Notes the answer of the call that `deadline` began. */
-    void count (ZubiProtocolMessage::QueryResult result) { countReply (result == ZubiProtocolMessage::RESULT_OK); }
+    void count (ZubiProtocolMessage::QueryResult result)
+    {
+        tally.answered (this, callName, callStart, result == ZubiProtocolMessage::RESULT_OK, static_cast<int> (result));
+    }
     /** The same for a call whose answer is no result code: whether it was the answer hoped for. */
     void countReply (bool ok) { tally.answered (this, callName, callStart, ok); }
     /** A call's deadline, taken as the call starts: notes which call it is and when it began. */
