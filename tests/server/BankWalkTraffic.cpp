@@ -291,12 +291,9 @@ private:
         const auto rows = rowsOf (SD::DATA_TYPE_PROGRAM);
         if (rows.empty())
             return;
-        CopyFromDatabaseRequest request;
-        *request.mutable_object_path() = InstrumentConnection::pathTo (BankWalkTraffic::programPath);
-        request.set_database_row_id (rows[below (rows.size())]);
-        CopyFromDatabaseResponse response;
-        client.objects().CopyFromDatabase (request, &response, deadline ("CopyFromDatabase"));
-        count (response.result());
+        const auto row = rows[below (rows.size())];
+        deadline ("CopyFromDatabase");
+        count (client.copyFromDatabase (BankWalkTraffic::programPath, row));
     }
 
     std::string prefix;

@@ -74,6 +74,16 @@ QueryResult InstrumentConnection::readFromBuffer (const std::string& path, const
     return response.result();
 }
 
+QueryResult InstrumentConnection::copyFromDatabase (const std::string& path, std::int64_t rowId)
+{
+    CopyFromDatabaseRequest request;
+    *request.mutable_object_path() = pathTo (path);
+    request.set_database_row_id (rowId);
+    CopyFromDatabaseResponse response;
+    objects().CopyFromDatabase (request, &response, deadline);
+    return response.result();
+}
+
 QueryResult InstrumentConnection::writeToFile (const std::string& path, const std::string& filePath)
 {
     WriteToFileRequest request;

@@ -57,6 +57,8 @@ public:
     std::string writeToBuffer (const std::string& path);
     /** Reads a stored form into the object at the path, undoably or not. */
     ZubiProtocolMessage::QueryResult readFromBuffer (const std::string& path, const std::string& buffer, bool undoable);
+    /** Copies a stored sound, by its row, into the object at the path (a "Load" of the librarian). */
+    ZubiProtocolMessage::QueryResult copyFromDatabase (const std::string& path, std::int64_t rowId);
     /** Writes the object at the path to a file of the data folder. */
     ZubiProtocolMessage::QueryResult writeToFile (const std::string& path, const std::string& filePath);
     /** Sends a note-on (velocity above 0) or a note-off (velocity 0) on a MIDI channel 1 to 16. */

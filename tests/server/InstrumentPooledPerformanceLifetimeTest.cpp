@@ -82,15 +82,7 @@ protected:
         return response.result();
     }
 
-    static QueryResult copy (InstrumentConnection& client, std::int64_t row)
-    {
-        CopyFromDatabaseRequest request;
-        *request.mutable_object_path() = InstrumentConnection::pathTo (currentPerformance);
-        request.set_database_row_id (row);
-        CopyFromDatabaseResponse response;
-        client.objects().CopyFromDatabase (request, &response, callDeadlineMs());
-        return response.result();
-    }
+    static QueryResult copy (InstrumentConnection& client, std::int64_t row) { return client.copyFromDatabase (currentPerformance, row); }
 
     /** The pool's performance of the row, by its object id; 0 when there is none. */
     static std::int64_t pooled (InstrumentConnection& client, std::int64_t row)

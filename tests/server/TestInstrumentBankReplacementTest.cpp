@@ -87,15 +87,7 @@ protected:
                CorvaneTest::waitFor ([&] { return client.digest (performancePath).database_row_id() == row; });
     }
 
-    static QueryResult reload (InstrumentConnection& client, std::int64_t row)
-    {
-        CopyFromDatabaseRequest request;
-        *request.mutable_object_path() = InstrumentConnection::pathTo (performancePath);
-        request.set_database_row_id (row);
-        CopyFromDatabaseResponse response;
-        client.objects().CopyFromDatabase (request, &response, callDeadlineMs());
-        return response.result();
-    }
+    static QueryResult reload (InstrumentConnection& client, std::int64_t row) { return client.copyFromDatabase (performancePath, row); }
 
     /** The UUID of a row's record; empty when it cannot be read. */
     static std::string uuidOfRow (InstrumentConnection& client, std::int64_t row)

@@ -72,15 +72,7 @@ protected:
         return response.database_row_id();
     }
 
-    QueryResult copyFromDatabase (const std::string& path, std::int64_t row)
-    {
-        CopyFromDatabaseRequest request;
-        *request.mutable_object_path() = InstrumentConnection::pathTo (path);
-        request.set_database_row_id (row);
-        CopyFromDatabaseResponse response;
-        client->objects().CopyFromDatabase (request, &response, InstrumentConnection::deadlineMs);
-        return response.result();
-    }
+    QueryResult copyFromDatabase (const std::string& path, std::int64_t row) { return client->copyFromDatabase (path, row); }
 
     std::unique_ptr<InstrumentConnection> client;
 };
