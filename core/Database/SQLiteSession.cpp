@@ -216,16 +216,9 @@ void SQLiteSession::setJournalMode (const std::string& mode)
 }
 
 //==============================================================================
-std::unique_lock<TurnLock> SQLiteSession::lockForStatementThatWrites()
-{
-    if (writeMutex.isHeldByCurrentThread())
-        return {};
-    return lockForWriting();
-}
-
 bool SQLiteSession::execute (const std::string& sql)
 {
-    const auto lock = lockForStatementThatWrites();
+    const auto lock = lockForWriting();
     Poco::Data::Statement statement (*connection);
     statement << sql;
     statement.execute();
@@ -245,7 +238,7 @@ bool SQLiteSession::execute (const std::string& sql, const Poco::Data::AbstractE
 
 bool SQLiteSession::execute (const std::string& sql, const Poco::Data::AbstractBinding::Ptr& binding)
 {
-    const auto lock = lockForStatementThatWrites();
+    const auto lock = lockForWriting();
     Poco::Data::Statement statement (*connection);
     statement << sql;
     statement.addBind (binding);
@@ -288,7 +281,7 @@ sqlite3_stmt* SQLiteSession::preparedStatement (Poco::Data::Session& on, const s
 bool SQLiteSession::executePrepared (const std::string& sql, Poco::Data::AbstractBinding::Ptr binding)
 {
     // Without an extraction, the rows of a write's statement are stepped past.
-    const auto lock = lockForStatementThatWrites();
+    const auto lock = lockForWriting();
     selectPrepared (sql, std::move (binding), nullptr);
     return true;
 }

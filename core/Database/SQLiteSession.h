@@ -174,9 +174,6 @@ private:
     std::unique_ptr<JournalSyncer> journalSyncer;
 
     void openReadConnection();
-    // A statement that may write runs on the writer's connection with the write lock held: this
-    // takes it for the statement when the calling thread does not hold it already.
-    std::unique_lock<TurnLock> lockForStatementThatWrites();
     sqlite3_stmt* preparedStatement (Poco::Data::Session& on, const std::string& sql);
 };
 

@@ -60,6 +60,19 @@ bool syncFolderOf (const std::string& path)
     return syncFolder (fs::path (path).parent_path().string());
 }
 
+bool syncFileSystemOf (const std::string& folder)
+{
+    int descriptor;
+    do
+        descriptor = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::syncfs (descriptor) == 0;
+    ::close (descriptor);
+    return synced;
+}
+
 bool createFoldersSynced (const std::string& folder)
 {
     if (folder.empty())

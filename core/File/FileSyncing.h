@@ -17,6 +17,10 @@ bool syncFolder (const std::string& folder);
 /** `syncFolder` of the folder holding path. */
 bool syncFolderOf (const std::string& path);
 
+/** Brings everything written to the file system holding the folder to the disk, in one call
+    (a sync of each file and folder of a large request costs as much as hundreds of these). */
+bool syncFileSystemOf (const std::string& folder);
+
 /** Makes the folder and every missing one above it, syncing the folder above each one it made,
     so that a new file's entry is not lost with its folder. False when a folder cannot be made or
     synced; true when it was there already. */

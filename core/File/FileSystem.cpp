@@ -271,14 +271,7 @@ bool FileSystem::synchronize()
     if (root.empty())
         return true;
 
-    const int descriptor = openFile (root, O_RDONLY | O_DIRECTORY);
-
-    if (descriptor < 0)
-        return false;
-
-    const bool synced = ::syncfs (descriptor) == 0;
-    ::close (descriptor);
-    return synced;
+    return syncFileSystemOf (root);
 }
 
 bool FileSystem::writeFile (const std::string& filePath, std::int64_t offset, const std::string& bytes)

@@ -3,6 +3,7 @@
 #include "Database/JournalSyncer.h"
 #include "Database/SQLiteSession.h"
 #include "Database/SqlText.h"
+#include "File/FileSyncing.h"
 
 #include <Poco/Exception.h>
 
@@ -11,7 +12,6 @@
 #include <iostream>
 #include <system_error>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,17 +85,6 @@ void StoredFileLedger::close()
     placedBatches.clear();
 }
 
-bool StoredFileLedger::syncFileSystem (const std::string& path)
-{
-    const int descriptor = ::open (path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    // One call for the whole request: a sync of every file and folder costs as much as hundreds.
-    const bool synced = ::syncfs (descriptor) == 0;
-    ::close (descriptor);
-    return synced;
-}
-
 void StoredFileLedger::recover()
 {
     std::shared_ptr<SQLiteSession> current;
@@ -142,7 +131,7 @@ void StoredFileLedger::recover()
     }
     if (finished > 0)
         std::cerr << "Sound library: " << finished << " stored files of a committed change were put in place at start\n";
-    if (! syncFileSystem (folder))
+    if (! syncFileSystemOf (folder))
         return; // the records stay for the next start
     session->execute (std::string ("DELETE FROM ") + tableName);
 }

@@ -141,9 +141,6 @@ public:
         target and the records stay: the next start finds out whether the commit held. */
     bool place (Batch& batch);
 
-    /** Syncs the file system holding the folder; false when that failed. */
-    static bool syncFileSystem (const std::string& folder);
-
     /** The table's name. */
     static constexpr const char* tableName = "PendingStoredFiles";
 
