@@ -83,6 +83,32 @@ protected:
         ASSERT_TRUE (library.open ((other.empty() ? folder.path() : other).string(), &root));
     }
 
+    /** Commits a change as a stop cuts it short: `replacing` and `adding` written to temporary
+        files, the row of `adding` and the ledger's records committed (after `beforeCommit`), and
+        the files left unrenamed. */
+    void commitStoppedBeforeRenames (const Info& replacing, const Info& adding, const std::function<void()>& beforeCommit = {})
+    {
+        Corvane::StoredFileLedger::Batch batch;
+        for (const auto& info : { replacing, adding })
+        {
+            batch.files.push_back ({ std::make_unique<Corvane::ReplacingFile> (pathOf (info)), {}, {} });
+            ASSERT_TRUE (batch.files.back().file->write (soundBytes (info)));
+        }
+        Corvane::SQLiteDatabase::ScopedTransaction transaction (*library.getDatabase());
+        Record record;
+        record.set_data_type (SD::DATA_TYPE_SOUND_LIST);
+        *record.mutable_info() = adding;
+        library.getDatabase()->writeRecord (record);
+        library.getStoredFileLedger().record (batch);
+        if (beforeCommit)
+            beforeCommit();
+        transaction.commit = true;
+        ASSERT_TRUE (transaction.finish());
+        // Stopped before the renames: the temporary files stay.
+        for (auto& pending : batch.files)
+            pending.file->release();
+    }
+
     /** A stored sound of this information outside the library, as a client would place it. */
     std::string incoming (const std::string& name, const Info& info)
     {
@@ -629,25 +655,8 @@ TEST_F (StoredFileSafety, AStartPutsInPlaceTheFilesOfACommittedChangeThatAStopCu
     newer.set_author ("newer");
     const auto added = makeInfo ("Added");
 
-    {
-        Corvane::StoredFileLedger::Batch batch;
-        for (const auto& info : { newer, added })
-        {
-            batch.files.push_back ({ std::make_unique<Corvane::ReplacingFile> (pathOf (info)), {}, {} });
-            ASSERT_TRUE (batch.files.back().file->write (soundBytes (info)));
-        }
-        Corvane::SQLiteDatabase::ScopedTransaction transaction (*library.getDatabase());
-        Record record;
-        record.set_data_type (SD::DATA_TYPE_SOUND_LIST);
-        *record.mutable_info() = added;
-        library.getDatabase()->writeRecord (record);
-        library.getStoredFileLedger().record (batch);
-        transaction.commit = true;
-        ASSERT_TRUE (transaction.finish());
-        // Stopped before the renames: the temporary files stay.
-        for (auto& pending : batch.files)
-            pending.file->release();
-    }
+    commitStoppedBeforeRenames (newer, added);
+    ASSERT_FALSE (HasFatalFailure());
     EXPECT_EQ (readFile (pathOf (replaced)), soundBytes (replaced));
 
     reopen();
@@ -674,28 +683,13 @@ TEST_F (StoredFileSafety, AStartUnderAnotherPathFinishesACommittedChangeThatASto
         newer.set_author ("newer");
         const auto added = makeInfo ("Added");
         const auto replacedAt = fs::relative (pathOf (replaced), folder.path()), addedAt = fs::relative (pathOf (added), folder.path());
-        {
-            Corvane::StoredFileLedger::Batch batch;
-            for (const auto& info : { newer, added })
-            {
-                batch.files.push_back ({ std::make_unique<Corvane::ReplacingFile> (pathOf (info)), {}, {} });
-                ASSERT_TRUE (batch.files.back().file->write (soundBytes (info)));
-            }
-            Corvane::SQLiteDatabase::ScopedTransaction transaction (*library.getDatabase());
-            Record record;
-            record.set_data_type (SD::DATA_TYPE_SOUND_LIST);
-            *record.mutable_info() = added;
-            library.getDatabase()->writeRecord (record);
-            library.getStoredFileLedger().record (batch);
+        commitStoppedBeforeRenames (newer, added, [&] {
             if (fullPaths)
                 for (const auto& column : { "Temporary", "Target" })
                     library.getDatabase()->getSession()->execute (std::string ("UPDATE PendingStoredFiles SET ") + column + "='"
                                                                   + (fs::path (library.getDataFolder()) / "").string() + "'||" + column);
-            transaction.commit = true;
-            ASSERT_TRUE (transaction.finish());
-            for (auto& pending : batch.files)
-                pending.file->release();
-        }
+        });
+        ASSERT_FALSE (HasFatalFailure());
         std::vector<std::string> recorded;
         library.getDatabase()->getSession()->selectStrings ("SELECT Target FROM PendingStoredFiles", recorded);
         ASSERT_FALSE (recorded.empty());
