@@ -2,7 +2,8 @@
 // careless client to save the current performance where no save belongs: under the UUIDs of the
 // factory bank's files and of collections, over write-protected or other kinds of sounds, into rows
 // that do not exist, and with another row's UUID. Every such save is refused and leaves the library
-// as it was; saves of the musician's own sounds go on working.
+// as it was; saves of the musician's own sounds go on working. The performance selector and the set
+// list selector read an int32 row id as the same row.
 
 #include "RunningInstrument.h"
 #include "WaitFor.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace CorvaneServerTest
@@ -36,6 +38,13 @@ const std::string selectPath = "|Current Performance|Select";
 std::string factoryUuid (std::uint8_t kind, std::uint32_t value)
 {
     return Corvane::uuidToBinaryString (ReservedUuid (FactoryContent::bankOwner, kind, FactoryContent::bankIndex, value).toUuid());
+}
+
+Value int32Value (std::int32_t v)
+{
+    Value value;
+    value.set_int_value (v);
+    return value;
 }
 
 class TestInstrumentDatabaseWrite : public RunningInstrument
@@ -125,6 +134,7 @@ protected:
     }
 
     std::int64_t select() { return client->digest (selectPath).value().int_64_value(); }
+    std::string performanceName() { return client->digest (performancePath + "|Name").value().string_value(); }
 
     std::unique_ptr<InstrumentConnection> client;
 };
@@ -235,5 +245,48 @@ TEST_F (TestInstrumentDatabaseWrite, SavesIntoRowsThatDoNotExistOrBelongToAnothe
     client->sounds().DuplicateSound (duplicate, &duplicated, InstrumentConnection::deadlineMs);
     EXPECT_EQ (duplicated.result(), RESULT_OK);
     EXPECT_EQ (rows().size(), rowsBefore.size() + 2);
+}
+
+TEST_F (TestInstrumentDatabaseWrite, Int64ParametersReadAnInt32AsTheSameRowAndRefuseOtherKinds)
+{
+    const auto first = rowOf (factoryUuid (ReservedUuid::performance, 0));
+    const auto second = rowOf (factoryUuid (ReservedUuid::performance, 1));
+    const auto setLists = idsOf (SoundDatabase::DATA_TYPE_SOUND_LIST);
+    ASSERT_NE (second, 0);
+    ASSERT_EQ (setLists.size(), 1u);
+    const auto setList = setLists.front();
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return select() == first; }));
+
+    ASSERT_EQ (client->setValue (selectPath, int32Value (std::int32_t (second))), RESULT_OK);
+    EXPECT_EQ (select(), second);
+    EXPECT_TRUE (CorvaneTest::waitFor ([&] { return performanceName() == "Saw Stack"; })) << performanceName();
+
+    const std::string setListSelect = "|sonavex|Set List Select";
+    ASSERT_EQ (client->setValue (setListSelect, int32Value (std::int32_t (setList))), RESULT_OK);
+    EXPECT_EQ (client->digest (setListSelect).value().int_64_value(), setList);
+
+    // An unsaved edit of the selected performance stays through values of other kinds.
+    const std::string tempoPath = performancePath + "|Tempo";
+    ASSERT_EQ (client->setValue (tempoPath, int32Value (9100)), RESULT_OK);
+    Value floating, text, uuid, none;
+    floating.set_float_value (float (first));
+    text.set_string_value (std::to_string (first));
+    uuid.set_uuid_value (factoryUuid (ReservedUuid::performance, 0));
+    const struct
+    {
+        const char* what;
+        Value value;
+    } kinds[] = { { "float", floating }, { "text", text }, { "UUID", uuid }, { "no value", none } };
+    for (const auto& kind : kinds)
+    {
+        EXPECT_EQ (client->setValue (selectPath, kind.value), RESULT_WRONG_PARAMETER) << kind.what;
+        EXPECT_EQ (select(), second) << kind.what;
+        EXPECT_EQ (client->setValue (setListSelect, kind.value), RESULT_WRONG_PARAMETER) << kind.what;
+        EXPECT_EQ (client->digest (setListSelect).value().int_64_value(), setList) << kind.what;
+    }
+    // A selection loads 50 ms after it changed; long after, the edit is still there.
+    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    EXPECT_EQ (performanceName(), "Saw Stack");
+    EXPECT_EQ (client->digest (tempoPath).value().int_value(), 9100);
 }
 } // namespace CorvaneServerTest
