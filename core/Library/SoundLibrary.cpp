@@ -348,6 +348,30 @@ bool SoundLibrary::readRecord (const Uuid& uuid, Record& record)
     return database != nullptr && database->readRecordByUuid (uuid, record);
 }
 
+bool SoundLibrary::mayClientWriteSound (std::int32_t dataType, std::int64_t rowId, const Uuid& uuid)
+{
+    Record row;
+    if (! uuid.isNull())
+    {
+        if (isCollectionFileUuid (uuid))
+            return false;
+        if (readRecord (uuid, row))
+        {
+            if (rowId != 0 && row.id() != rowId)
+                return false;
+            rowId = row.id();
+        }
+    }
+    if (rowId == 0)
+        return true;
+    // A row that is written keeps its UUID: its stored file is written under that UUID.
+    if (! readRecord (rowId, row))
+        return false;
+    Uuid rowUuid;
+    uuidFromBinaryString (row.info().uuid(), rowUuid);
+    return row.data_type() == dataType && ! row.info().write_protected() && ! isCollectionFileUuid (rowUuid);
+}
+
 //==============================================================================
 std::unique_ptr<SoundDatabaseViewBase> SoundLibrary::createView (const std::vector<std::int32_t>& readColumns,
                                                                  const ZubiProtocolMessage::SoundDatabase::SortCondition& sort,

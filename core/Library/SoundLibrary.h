@@ -308,6 +308,11 @@ public:
     bool readRecord (std::int64_t rowId, Record& record) override;
     /** The record of the first row holding this UUID; false when not open or there is none. */
     bool readRecord (const Uuid& uuid, Record& record) override;
+    /** Whether a client may write a stored sound of a data type as a row (0: a new row, or the
+        row that holds `uuid`) under a UUID (null: none given). Never under a UUID of a
+        collection's files, and never into a row that does not exist, holds another data type or
+        is write protected, nor with a UUID that another row holds. */
+    bool mayClientWriteSound (std::int32_t dataType, std::int64_t rowId, const Uuid& uuid);
 
     using SoundLibraryBase::duplicateSound;
     using SoundLibraryBase::readMultipleRecords;

@@ -612,12 +612,16 @@ void ObjectServiceImpl::WriteToDatabase (const WriteToDatabaseRequest& request, 
         }
         const auto uuid = uuidFromBinaryString (request.new_uuid());
         std::int64_t rowId = 0;
+        bool refused = false;
         server.getContext().getSynchronousCallQueue().callDirectly ([&] {
-            rowId = object.writeToDatabase (request.database_row_id(), uuid.isNull() ? nullptr : &uuid);
+            auto* library = SoundLibrary::getInstanceIfCreated();
+            refused = library != nullptr && ! library->mayClientWriteSound (types[0], request.database_row_id(), uuid);
+            if (! refused)
+                rowId = object.writeToDatabase (request.database_row_id(), uuid.isNull() ? nullptr : &uuid);
         });
-        if (rowId == 0)
+        if (refused || rowId == 0)
         {
-            response.set_result (RESULT_FILE_IO_ERROR);
+            response.set_result (refused ? RESULT_WRONG_PARAMETER : RESULT_FILE_IO_ERROR);
             return;
         }
         response.set_database_row_id (rowId);

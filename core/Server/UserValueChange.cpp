@@ -13,8 +13,20 @@ UserValueChange::~UserValueChange()
         object.removeListener (this);
 }
 
-UserValueChange::Outcome UserValueChange::setValue (Object& object, const Value& value)
+UserValueChange::Outcome UserValueChange::setValue (Object& object, const Value& requested)
 {
+    // An int64 parameter takes an int32 as the same number; its descriptor would take any other
+    // kind as row or object 0, which is never what the client meant.
+    auto value = requested;
+    if (object.hasParameterDescriptor() && object.getValue().getType() == Value::Type::Int64 && value.getType() != Value::Type::Int64)
+    {
+        if (! value.isInt())
+        {
+            pushCurrentValue (object);
+            return Outcome::refused;
+        }
+        value = Value::makeInt64 (value.getInt());
+    }
     return apply (object, value, [&] { object.setValue (value, ChangeType::userAction); });
 }
 

@@ -28,8 +28,9 @@ public:
         refused    ///< nothing changed; a current value was pushed again
     };
 
-    /** Sets the value as a user change; an object without a value refuses every value. */
-    static Outcome setValue (Object& object, const Value& value);
+    /** Sets the value as a user change; an object without a value refuses every value, and an
+        int64 parameter every value but an integer (an int32 is read as the same number). */
+    static Outcome setValue (Object& object, const Value& requested);
 
     /** Moves the value by relative steps (coarse: by the descriptor's larger steps) as a user change. */
     static Outcome setValueByRelativeSteps (Object& object, std::int32_t steps, bool coarse);

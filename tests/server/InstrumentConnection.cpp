@@ -84,6 +84,17 @@ QueryResult InstrumentConnection::copyFromDatabase (const std::string& path, std
     return response.result();
 }
 
+WriteToDatabaseResponse InstrumentConnection::writeToDatabase (const std::string& path, std::int64_t rowId, const std::string& newUuid)
+{
+    WriteToDatabaseRequest request;
+    *request.mutable_object_path() = pathTo (path);
+    request.set_database_row_id (rowId);
+    request.set_new_uuid (newUuid);
+    WriteToDatabaseResponse response;
+    objects().WriteToDatabase (request, &response, deadline);
+    return response;
+}
+
 QueryResult InstrumentConnection::writeToFile (const std::string& path, const std::string& filePath)
 {
     WriteToFileRequest request;

@@ -59,6 +59,10 @@ public:
     ZubiProtocolMessage::QueryResult readFromBuffer (const std::string& path, const std::string& buffer, bool undoable);
     /** Copies a stored sound, by its row, into the object at the path (a "Load" of the librarian). */
     ZubiProtocolMessage::QueryResult copyFromDatabase (const std::string& path, std::int64_t rowId);
+    /** Saves the object at the path as a stored sound: into a row (0: a new one), under a UUID's
+        16 bytes when given (a "Save" of the librarian). */
+    ZubiProtocolMessage::WriteToDatabaseResponse writeToDatabase (const std::string& path, std::int64_t rowId = 0,
+                                                                  const std::string& newUuid = {});
     /** Writes the object at the path to a file of the data folder. */
     ZubiProtocolMessage::QueryResult writeToFile (const std::string& path, const std::string& filePath);
     /** Sends a note-on (velocity above 0) or a note-off (velocity 0) on a MIDI channel 1 to 16. */
