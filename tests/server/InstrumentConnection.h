@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace CorvaneServerTest
 {
@@ -59,6 +60,9 @@ public:
     ZubiProtocolMessage::QueryResult readFromBuffer (const std::string& path, const std::string& buffer, bool undoable);
     /** Copies a stored sound, by its row, into the object at the path (a "Load" of the librarian). */
     ZubiProtocolMessage::QueryResult copyFromDatabase (const std::string& path, std::int64_t rowId);
+    /** Deletes the stored sounds of these UUIDs (base64 texts, as the rows hold them) in one
+        `DeleteSound`, each row a run of its own. */
+    ZubiProtocolMessage::QueryResult deleteSounds (const std::vector<std::string>& uuidTexts);
     /** Writes the object at the path to a file of the data folder. */
     ZubiProtocolMessage::QueryResult writeToFile (const std::string& path, const std::string& filePath);
     /** Sends a note-on (velocity above 0) or a note-off (velocity 0) on a MIDI channel 1 to 16. */

@@ -257,25 +257,13 @@ TEST_F (InstrumentDamagedLibraryTest, ALogWhoseLastFrameWasBeingWrittenIsACrashT
     // deletion answered before are where a cut before their renames reached the disk leaves them.
     const auto sounds = storeSounds();
     std::vector<std::pair<std::string, std::string>> deleted;
+    std::vector<std::string> texts;
+    for (auto sound = sounds.begin(); deleted.size() < 4; ++sound)
     {
-        auto client = connect ("Deleter");
-        for (auto sound = sounds.begin(); deleted.size() < 4; ++sound)
-            deleted.push_back (*sound);
-        GetRowIdsForUuidsRequest lookUp;
-        for (const auto& [text, bytes] : deleted)
-            lookUp.add_uuid (Corvane::uuidToBinaryString (Corvane::base64ToUuid (text)));
-        GetRowIdsForUuidsResponse ids;
-        client->sounds().GetRowIdsForUuids (lookUp, &ids, InstrumentConnection::deadlineMs);
-        DeleteSoundRequest request;
-        for (const auto id : ids.row_id())
-        {
-            request.add_id_range (id);
-            request.add_id_range (id + 1);
-        }
-        DeleteSoundResponse response;
-        client->sounds().DeleteSound (request, &response, InstrumentConnection::deadlineMs);
-        ASSERT_EQ (response.result(), RESULT_OK);
+        deleted.push_back (*sound);
+        texts.push_back (sound->first);
     }
+    ASSERT_EQ (connect ("Deleter")->deleteSounds (texts), RESULT_OK);
     ASSERT_NO_FATAL_FAILURE (kill());
     for (const auto& [text, bytes] : deleted)
         std::ofstream (storedFile (text), std::ios::binary) << bytes;

@@ -15,7 +15,6 @@
 #include "Utility/Uuid.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <csignal>
@@ -235,25 +234,7 @@ public:
     Everything inspect()
     {
         Everything found;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2 ((dataFolder() / "Internal/Database/corvane.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        {
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2 (db, "SELECT * FROM SoundDatabase ORDER BY rowid", -1, &statement, nullptr);
-            while (sqlite3_step (statement) == SQLITE_ROW)
-            {
-                std::string row;
-                for (int column = 0; column < sqlite3_column_count (statement); ++column)
-                {
-                    const auto* bytes = static_cast<const char*> (sqlite3_column_blob (statement, column));
-                    row.append (bytes != nullptr ? bytes : "", static_cast<std::size_t> (sqlite3_column_bytes (statement, column)));
-                    row += '\x1f';
-                }
-                found.rows.push_back (std::move (row));
-            }
-            sqlite3_finalize (statement);
-        }
-        sqlite3_close (db);
+        found.rows = StoredSoundFolder::readRows (dataFolder());
 
         for (const auto& entry : fs::recursive_directory_iterator (dataFolder()))
         {
@@ -441,12 +422,19 @@ const WritingRequest writingRequests[] = {
               return reply.rfind ("2", 0) == 0;
           };
           using namespace CorvaneTest;
-          const bool sent = send ("VERS 102") && send ("BANK 32770 1") && send ("NAME Another Bank") && send ("ALOC 0 86 22 28 0")
-                         && send ("WMLT 28 0", legacyMultiSample (0, "Lead")) && send ("WREL 22 0", legacyKeyZone (0))
-                         && send ("WSMP 86 0", legacySample (0)) && send ("WPCM 1000 0 0 2 1000", std::string (1000, '\x21'))
-                         && send ("SAVE") && send ("QUIT");
-          if (sent)
-              send ("DONE");
+          try
+          {
+              const bool sent = send ("VERS 102") && send ("BANK 32770 1") && send ("NAME Another Bank") && send ("ALOC 0 86 22 28 0")
+                             && send ("WMLT 28 0", legacyMultiSample (0, "Lead")) && send ("WREL 22 0", legacyKeyZone (0))
+                             && send ("WSMP 86 0", legacySample (0)) && send ("WPCM 1000 0 0 2 1000", std::string (1000, '\x21'))
+                             && send ("SAVE") && send ("QUIT");
+              if (sent)
+                  send ("DONE");
+          }
+          catch (const std::exception&)
+          {
+              // A session the program ended after an error.
+          }
           return stored;
       } },
 };

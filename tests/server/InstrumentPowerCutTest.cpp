@@ -644,24 +644,10 @@ TEST_F (InstrumentPowerCut, DeletionsAndTheCalibrationBlockAnsweredBeforeACutHol
         {
             SCOPED_TRACE ("round " + std::to_string (round));
             {
-                GetRowIdsForUuidsRequest lookUp;
                 std::vector<std::string> texts;
                 for (int n = 0; n < 2 && next != stored.end(); ++n, ++next)
-                {
                     texts.push_back (next->first);
-                    lookUp.add_uuid (Corvane::uuidToBinaryString (Corvane::base64ToUuid (next->first)));
-                }
-                GetRowIdsForUuidsResponse ids;
-                client->sounds().GetRowIdsForUuids (lookUp, &ids, InstrumentConnection::deadlineMs);
-                DeleteSoundRequest request;
-                for (const auto id : ids.row_id())
-                {
-                    request.add_id_range (id);
-                    request.add_id_range (id + 1);
-                }
-                DeleteSoundResponse response;
-                client->sounds().DeleteSound (request, &response, InstrumentConnection::deadlineMs);
-                ASSERT_EQ (response.result(), RESULT_OK);
+                ASSERT_EQ (client->deleteSounds (texts), RESULT_OK);
                 answeredSoFar.deletedSounds.insert (answeredSoFar.deletedSounds.end(), texts.begin(), texts.end());
                 cut ("right after a deletion");
             }
