@@ -521,10 +521,11 @@ bool LegacyTransferSession::onSave (const std::vector<std::int32_t>&, const std:
 
 bool LegacyTransferSession::onQuit (const std::vector<std::int32_t>&, const std::string&)
 {
+    bool closed = true;
     if (bankOpen && imagesAllocated)
     {
         const auto index = std::uint16_t (bankNumber);
-        closeBank (bankNumber, ! saved);
+        closed = closeBank (bankNumber, ! saved);
         if (saved)
         {
             auto& owner = host.getSampleBankOwner();
@@ -537,7 +538,8 @@ bool LegacyTransferSession::onQuit (const std::vector<std::int32_t>&, const std:
     imagesAllocated = false;
     saved = false;
     bank = nullptr;
-    return reply ("225 Quit complete");
+    // An unsaved bank whose removal could not be made durable stays, and the quit says so.
+    return closed ? reply ("225 Quit complete") : fail (error);
 }
 
 bool LegacyTransferSession::onDone (const std::vector<std::int32_t>&, const std::string&)
