@@ -1,9 +1,12 @@
 #include "Database/WriteAheadLogCheck.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -41,6 +44,29 @@ struct Checksum
 
     bool matches (const std::uint8_t* stored) const { return bigEndian (stored) == first && bigEndian (stored + 4) == second; }
 };
+
+/** The frames that the writer's log index holds committed in the log's current run, when the
+    index file beside the log says so consistently: its two header copies agree and name that
+    run. A kill leaves the index as the writer left it; after a cut it is mostly older than the
+    log's data, which every commit syncs at once. */
+std::optional<std::uint32_t> indexedCommittedFrames (const std::string& logPath, const std::uint8_t* logSalt)
+{
+    constexpr std::size_t indexHeaderSize = 48;
+    const std::string suffix = "-wal";
+    if (logPath.size() < suffix.size() || logPath.compare (logPath.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::nullopt;
+    std::ifstream input (logPath.substr (0, logPath.size() - suffix.size()) + "-shm", std::ios::binary);
+    std::array<std::uint8_t, 2 * indexHeaderSize> copies {};
+    if (! input.read (reinterpret_cast<char*> (copies.data()), std::streamsize (copies.size())))
+        return std::nullopt;
+    const auto* header = copies.data();
+    if (! std::equal (header, header + indexHeaderSize, header + indexHeaderSize) || header[12] != 1
+        || ! std::equal (logSalt, logSalt + 8, header + 32))
+        return std::nullopt;
+    std::uint32_t frames = 0;
+    std::memcpy (&frames, header + 16, sizeof (frames));
+    return frames;
+}
 } // namespace
 
 bool isWriteAheadLogDamaged (const std::string& logPath)
@@ -62,14 +88,17 @@ bool isWriteAheadLogDamaged (const std::string& logPath)
     if ((headerMagic & ~1u) != magic || pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 || ! checksum.matches (header.data() + 24))
         return true;
 
+    // A cut or a kill while frames are written leaves the last of them incomplete: a piece of a
+    // frame, or frames whose checksums fail. SQLite drops them as never committed, and so they
+    // are no loss. A commit frame written whole behind such a break is one: its transaction
+    // committed, yet the recovery stops before it.
     const std::size_t frameSize = frameHeaderSize + pageSize;
-    if ((size - headerSize) % frameSize != 0)
-        return true;
-
     const auto saltOf = [] (const std::uint8_t* frame) { return std::pair (bigEndian (frame + 8), bigEndian (frame + 12)); };
     const auto currentSalt = saltOf (header.data() + 8);
     std::vector<std::uint8_t> frame (frameSize);
+    std::array<std::uint8_t, 8> previousChecksum {};
     bool chainEnded = false;
+    std::uint64_t chainedFrames = 0;
     for (std::uint64_t offset = headerSize; offset + frameSize <= size; offset += frameSize)
     {
         if (! input.read (reinterpret_cast<char*> (frame.data()), std::streamsize (frameSize)))
@@ -77,20 +106,34 @@ bool isWriteAheadLogDamaged (const std::string& logPath)
         const bool current = saltOf (frame.data()) == currentSalt;
         if (chainEnded)
         {
-            if (current)
+            // Checked against the checksum its predecessor holds, as its writer chained it.
+            Checksum own;
+            own.bigEndianWords = checksum.bigEndianWords;
+            own.first = bigEndian (previousChecksum.data());
+            own.second = bigEndian (previousChecksum.data() + 4);
+            own.add (frame.data(), 8);
+            own.add (frame.data() + frameHeaderSize, pageSize);
+            const bool commits = bigEndian (frame.data() + 4) != 0;
+            if (current && commits && own.matches (frame.data() + 16))
                 return true;
-            continue;
         }
-        if (! current)
+        else if (! current)
+            chainEnded = true;
+        else
         {
-            chainEnded = true;
-            continue;
+            checksum.add (frame.data(), 8);
+            checksum.add (frame.data() + frameHeaderSize, pageSize);
+            if (! checksum.matches (frame.data() + 16))
+                chainEnded = true;
+            else
+                ++chainedFrames;
         }
-        checksum.add (frame.data(), 8);
-        checksum.add (frame.data() + frameHeaderSize, pageSize);
-        if (! checksum.matches (frame.data() + 16))
-            chainEnded = true;
+        std::copy (frame.begin() + 16, frame.begin() + 24, previousChecksum.begin());
     }
+    // Frames the writer had committed that the log no longer holds whole: it lost them after
+    // they were written (a log cut short, or damaged where nothing was being written).
+    if (const auto committed = indexedCommittedFrames (logPath, header.data() + 16); committed && *committed > chainedFrames)
+        return true;
     return false;
 }
 } // namespace Corvane

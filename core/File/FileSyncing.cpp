@@ -62,6 +62,11 @@ bool syncFolderOf (const std::string& path)
 
 bool syncFileSystemOf (const std::string& folder)
 {
+    {
+        const std::shared_lock lock (observerMutex);
+        if (syncObserver && ! syncObserver (folder))
+            return false;
+    }
     int descriptor;
     do
         descriptor = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -26,8 +26,8 @@ bool syncFileSystemOf (const std::string& folder);
     synced; true when it was there already. */
 bool createFoldersSynced (const std::string& folder);
 
-/** For tests: called with each path before `syncFileData` or `syncFolder` syncs it; answering
-    false fails that sync. Empty: none. */
+/** For tests: called with each path before `syncFileData`, `syncFolder` or `syncFileSystemOf`
+    syncs it; answering false fails that sync. Empty: none. */
 void setFileSyncObserver (std::function<bool (const std::string& path)> observer);
 
 /** How a writer leaves its file: synced before it answers, or synced later by its caller, which

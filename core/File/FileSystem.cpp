@@ -524,20 +524,6 @@ bool FileSystem::saveSafely (StorableObjectBase& object, const std::string& file
     const std::string backupPath = path + ".bak";
     const std::string temporaryPath = path + ".tmp";
 
-    // A first save has nothing to back up, and says nothing about it.
-    std::error_code statusError;
-    if (fs::symlink_status (path, statusError).type() != fs::file_type::not_found)
-    {
-        try
-        {
-            fs::rename (path, backupPath);
-        }
-        catch (const std::exception& error)
-        {
-            std::cerr << "Cannot make backup (" << error.what() << "): " << path << std::endl;
-        }
-    }
-
     try
     {
         if (! ObjectFile::writeToFile (object, temporaryPath, nullptr))
@@ -550,6 +536,21 @@ bool FileSystem::saveSafely (StorableObjectBase& object, const std::string& file
     {
         std::cerr << "Cannot save temporary file (" << error.what() << "):" << path << std::endl;
         return false;
+    }
+
+    // Backed up only once the new file is whole, so that a failed write leaves the file as it was.
+    // A first save has nothing to back up, and says nothing about it.
+    std::error_code statusError;
+    if (fs::symlink_status (path, statusError).type() != fs::file_type::not_found)
+    {
+        try
+        {
+            fs::rename (path, backupPath);
+        }
+        catch (const std::exception& error)
+        {
+            std::cerr << "Cannot make backup (" << error.what() << "): " << path << std::endl;
+        }
     }
 
     try

@@ -22,6 +22,10 @@
 #include <iterator>
 #include <system_error>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace Corvane
@@ -81,15 +85,32 @@ std::string SoundExporter::exportFileName (const ObjectInfo& info, std::int64_t 
     return name;
 }
 
-std::string SoundExporter::defaultExportFolder (const std::string& externalFolder)
+std::string SoundExporter::claimDefaultExportFolder (const std::string& externalFolder)
 {
     const auto now = std::time (nullptr);
     std::tm local {};
     localtime_r (&now, &local);
     char name[80];
-    std::snprintf (name, sizeof (name), "Export/%04d%02d%02d_%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+    std::snprintf (name, sizeof (name), "%04d%02d%02d_%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                    local.tm_hour, local.tm_min, local.tm_sec);
-    return (fs::path (externalFolder) / name).string();
+    const auto parent = fs::path (externalFolder) / "Export";
+    if (! createFoldersSynced (parent.string()))
+        return {};
+    // Made here rather than found: two exports in one second never share a folder.
+    for (int n = 1; n < 1000; ++n)
+    {
+        const auto folder = parent / (n == 1 ? std::string (name) : std::string (name) + "_" + std::to_string (n));
+        if (::mkdir (folder.c_str(), 0777) == 0)
+        {
+            if (syncFolder (parent.string()))
+                return folder.string();
+            ::rmdir (folder.c_str());
+            return {};
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
 }
 
 bool SoundExporter::hasFolderBeforeLastName (const std::string& path)
@@ -146,8 +167,8 @@ bool SoundExporter::exportFromLibrary (const RowIdSet& rowIds, const Options& op
         // A bare name or nothing at all gives the dated default folder.
         auto destination = options.folderPath;
         if (! hasFolderBeforeLastName (destination))
-            destination = defaultExportFolder ((fs::path (library.getRootFolder()) / "External").string());
-        if (! createFoldersSynced (destination))
+            destination = claimDefaultExportFolder ((fs::path (library.getRootFolder()) / "External").string());
+        if (destination.empty() || ! createFoldersSynced (destination))
             throw fs::filesystem_error ("cannot make the folder", destination, std::make_error_code (std::errc::io_error));
 
         for (std::size_t range = 0; range < rowIds.getNumRanges() && ! failed; ++range)

@@ -50,8 +50,11 @@ public:
     /** The export name without extension: the index (3 digits at least), "_", the legal name and,
         with an additional type, "_" and its legal form without blanks. */
     static std::string exportFileName (const ObjectInfo& info, std::int64_t index);
-    /** "Export/YYYYMMDD_hhmmss" (local time now) below the external folder. */
-    static std::string defaultExportFolder (const std::string& externalFolder);
+    /** Makes the dated default folder "Export/YYYYMMDD_hhmmss" (local time now) below the
+        external folder, or, when another export made that one already, the first of
+        "YYYYMMDD_hhmmss_2", "_3" ... that none did; its entry is synced. Empty when no folder
+        could be made and synced. */
+    static std::string claimDefaultExportFolder (const std::string& externalFolder);
     /** Whether a folder path names a folder before its last name; one that does not (an empty
         path, "/", a bare name, "/" and one name) exports into the dated default folder. */
     static bool hasFolderBeforeLastName (const std::string& path);

@@ -95,8 +95,9 @@ public:
     /** The folder whose files are imported: entries name files relative to it. */
     void setRootFolder (const std::string& folder);
 
-    /** Deletes the rows of a bank's multisamples from an earlier import and tells the listeners. */
-    void removeSampleCollectionRows (const Uuid& collection);
+    /** Deletes the rows of a bank's multisamples from an earlier import and tells the listeners;
+        `removedRecords`, when given, gets the rows as they were. */
+    void removeSampleCollectionRows (const Uuid& collection, std::vector<Record>* removedRecords = nullptr);
 
     /** Rows this import created. */
     RowIdSet addedRows;

@@ -296,21 +296,43 @@ void SoundLibrary::notifySoundChanged (std::int64_t rowId)
 }
 
 //==============================================================================
-void SoundLibrary::savePreferences()
+bool SoundLibrary::savePreferences()
 {
     if (preferencesFile.empty())
-        return;
+        return false;
     ReplacingFile file (preferencesFile);
-    if (file.isReady() && ObjectFile::writeToFile (*this, file.getTemporaryPath(), nullptr) && file.commit() && ! syncFolderOf (preferencesFile))
-        std::cerr << "Sound library: the preferences file " << preferencesFile << " cannot be synced\n";
+    if (file.isReady() && ObjectFile::writeToFile (*this, file.getTemporaryPath(), nullptr) && file.commit() && syncFolderOf (preferencesFile))
+        return true;
+    std::cerr << "Sound library: the preferences file " << preferencesFile << " cannot be written\n";
+    return false;
 }
 
 bool SoundLibrary::setSampleCollectionPreload (const Uuid& collection, bool preload)
 {
-    const bool result = SoundLibraryBase::setSampleCollectionPreload (collection, preload);
-    if (! loadingPreferences)
-        savePreferences();
-    return result;
+    if (loadingPreferences)
+        return SoundLibraryBase::setSampleCollectionPreload (collection, preload);
+
+    // The file holds the new flag before anyone hears of it; one that cannot be written leaves
+    // the flag as it was.
+    std::optional<bool> previous;
+    {
+        const std::lock_guard lock (collectionMutex);
+        if (const auto found = sampleCollections.find (collection); found != sampleCollections.end())
+        {
+            previous = found->second.preload;
+            found->second.preload = preload;
+        }
+    }
+    if (! savePreferences())
+    {
+        const std::lock_guard lock (collectionMutex);
+        if (const auto found = sampleCollections.find (collection); previous && found != sampleCollections.end() && found->second.preload == preload)
+            found->second.preload = *previous;
+        return false;
+    }
+    if (previous && *previous != preload)
+        callListeners ([this, &collection, preload] (Listener& listener) { listener.sampleCollectionPreloadChanged (*this, collection, preload); });
+    return true;
 }
 
 void SoundLibrary::writeToMessage (ZubiProtocolMessage::SoundLibraryPreferences& message)

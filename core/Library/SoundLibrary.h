@@ -195,10 +195,11 @@ public:
     //==============================================================================
     // Preferences
 
-    /** Writes the preferences file; a failed write is ignored. */
-    void savePreferences();
-    /** Sets a known collection's flag (telling the listeners when it changed) and writes the
-        preferences file, unless the file itself is being applied. */
+    /** Writes the preferences file, synced; false (said in the log) when that fails. */
+    bool savePreferences();
+    /** Sets a known collection's flag and writes the preferences file (unless the file itself is
+        being applied), telling the listeners when the flag changed; false, with the flag as it
+        was and nobody told, when the file cannot be written. */
     bool setSampleCollectionPreload (const Uuid& collection, bool preload) override;
     /** One entry per collection, in UUID order. */
     void writeToMessage (ZubiProtocolMessage::SoundLibraryPreferences& message) override;
@@ -372,8 +373,10 @@ public:
     bool duplicateSound (const std::vector<std::int64_t>& sourceIds, const DuplicateOptions& options, DuplicateResult& result) override;
     /** The set form on the listed ids. */
     bool deleteSound (const std::vector<std::int64_t>& rowIds) override;
-    /** Deletes the rows, then their stored files, and tells `soundsRemoved` with the rows there
-        were; false when a file cannot be deleted (later files stay). */
+    /** Deletes the rows, then their stored files (renamed aside, the renames synced), and tells
+        `soundsRemoved` with the rows there were. False, with the rows and files put back and
+        nobody told, when the commit or the renames cannot be made durable or a file cannot be
+        moved. */
     bool deleteSound (const RowIdSet& rowIds) override;
     /** Deletes every row of these data types with its stored file. */
     bool deleteAllSoundsForType (const std::vector<std::int32_t>& dataTypes) override;
@@ -386,7 +389,8 @@ public:
     /** Removes every entry equal to one of the tags, in the row and its stored file. */
     bool removeTag (const RowIdSet& rowIds, const std::vector<std::string>& tags) override;
     /** Empties the table and enters the library's own database and collection files again where
-        they lie; false (and no notification) when the walk failed. */
+        they lie; false (and no notification) when the walk failed, and also, with the old table
+        put back, when its commit could not be made durable. */
     bool rebuildDatabase (const ImportOptions& options, ImportResult& result) override;
     /** Appends the records of the rows that exist, in the order the database reads them; false
         for an empty set. */
@@ -470,6 +474,12 @@ private:
     void setAside (const std::vector<std::filesystem::path>& files, const std::string& what);
     /** Brings the removal of the folder's entry from its parent folder to the disk. */
     static bool syncRemovalOf (const std::string& folder);
+    /** Brings the entries of these folders of the data folder to the disk: one folder's sync, or
+        one sync of the file system for many. */
+    bool syncFolders (std::vector<std::string> folders);
+    /** Undoes a committed change that could not be made durable: runs `alsoUndo`, then writes the
+        records back under their ids, in one transaction. False when that is refused. */
+    bool putRowsBack (const std::vector<Record>& records, const std::function<void()>& alsoUndo = {});
 
     friend class SoundImporter;
 

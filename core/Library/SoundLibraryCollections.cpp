@@ -115,6 +115,7 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
         return false;
 
     RowIdSet removedRows;
+    std::vector<Record> removedRecords;
     const auto removeRowsAndFiles = [&]
     {
         // Held until the files are gone, so that no import of the same bank comes between rows and files.
@@ -126,7 +127,7 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
         {
             // The files go only once no committed row names them: a refused commit keeps both.
             SQLiteDatabase::ScopedTransaction transaction (*database);
-            importer.removeSampleCollectionRows (collection);
+            importer.removeSampleCollectionRows (collection, &removedRecords);
             recordCollectionRemoval (collection);
             transaction.commit = true;
             if (! transaction.finish())
@@ -136,9 +137,13 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
 
         // The files stay until the commit is on the disk: a commit that a power cut takes back brings
         // the rows back, and they must find their bank. The record stays for the next start until
-        // the removal is on the disk too.
+        // the removal is on the disk too. A commit that cannot be made durable is undone.
         if (! waitForDurableCommits())
+        {
+            if (putRowsBack (removedRecords, [&] { forgetCollectionRemoval (collection); }))
+                removedRows = RowIdSet();
             return false;
+        }
         const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
         bool removed = false;
         try

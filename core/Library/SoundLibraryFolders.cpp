@@ -176,6 +176,10 @@ bool SoundLibrary::rebuildDatabaseNow (const ImportOptions& options, ImportResul
     readAhead.readFolder (databaseFolder, maxFilesReadAhead);
     importer.useReadAhead (&readAhead);
     bool rebuilt = false;
+    // Held until the rebuild is durable or undone, so that no other write comes between.
+    auto writing = database->getSession()->lockForWriting();
+    std::vector<Record> before;
+    bool wasAwaitingRebuild = false;
     {
         // The old table goes in the transaction that fills the new one: a rebuild cut short at any
         // moment, or whose commit fails, leaves the old library whole.
@@ -187,6 +191,11 @@ bool SoundLibrary::rebuildDatabaseNow (const ImportOptions& options, ImportResul
             std::map<Uuid, std::int64_t> ids;
             database->getRowIdsByUuid (ids);
             importer.keepRowIds (std::move (ids));
+            // Kept to undo a commit that does not reach the disk.
+            RowIdSet all;
+            database->getIdsForDataTypes ({}, all);
+            before = readExistingRecords (all);
+            wasAwaitingRebuild = isAwaitingRebuild();
             database->recreateTable();
             // A library without collections has no collections folder yet.
             std::error_code error;
@@ -203,12 +212,22 @@ bool SoundLibrary::rebuildDatabaseNow (const ImportOptions& options, ImportResul
         transaction.commit = rebuilt;
         rebuilt = importer.commit (transaction);
     }
-    database->readHighestRowId();
     const bool durable = waitForDurableCommits();
+    if (rebuilt && ! durable)
+    {
+        // An error answered leaves the table as it was before.
+        putRowsBack (before, [&] {
+            database->recreateTable();
+            setAwaitingRebuild (wasAwaitingRebuild);
+        });
+        rebuilt = false;
+    }
+    database->readHighestRowId();
+    writing.unlock();
     // Only committed rows are announced; a failed rebuild is reported as such.
     if (rebuilt)
         importer.notifyImportChanges();
-    return rebuilt && durable;
+    return rebuilt;
 }
 
 bool SoundLibrary::takeBackLostCollections (ProductContext* systemRoot)

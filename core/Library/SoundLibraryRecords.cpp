@@ -5,6 +5,7 @@
 #include "Database/SoundDatabase.h"
 #include "Database/SoundDatabaseRecordTypeHandler.h"
 #include "File/FileOpening.h"
+#include "File/FileSyncing.h"
 #include "Library/FileSyncQueue.h"
 #include "Library/LibraryRoot.h"
 #include "Library/ReplacingFile.h"
@@ -381,16 +382,14 @@ bool SoundLibrary::deleteRows (const std::function<RowIdSet()>& rowsToDelete)
     // Held until the files are gone, so that no import of the same sound comes between row and file.
     auto writing = database->getSession()->lockForWriting();
     const auto rowIds = rowsToDelete();
-    std::vector<Uuid> uuids;
+    std::vector<Record> records;
     RowIdSet present;
     {
         SQLiteDatabase::ScopedTransaction transaction (*database);
         // The listeners hear of the rows there were, not of the whole span the set names.
-        for (const auto& record : readExistingRecords (rowIds))
-        {
+        records = readExistingRecords (rowIds);
+        for (const auto& record : records)
             present.addValue (record.id());
-            uuids.push_back (uuidOfRecord (record));
-        }
         database->deleteRows (rowIds);
         transaction.commit = true;
         // A refused commit leaves every row and file in place, and nobody is told otherwise.
@@ -399,36 +398,101 @@ bool SoundLibrary::deleteRows (const std::function<RowIdSet()>& rowsToDelete)
     }
 
     // The files stay until the commit is on the disk: a commit that a power cut takes back
-    // brings the rows back, and they must find their files. Should the sync fail, the files stay
-    // for the start's sweep, which removes them once their rows are gone for good.
-    const bool durable = waitForDurableCommits();
+    // brings the rows back, and they must find their files. A commit that cannot be made durable
+    // is undone, so that the error it answers leaves the library as it was.
+    if (! waitForDurableCommits())
+    {
+        putRowsBack (records);
+        return false;
+    }
 
     // Each file first takes a temporary name beside it, which is quick and which a start
     // removes; freeing its blocks waits for the device and is left to the removal thread.
-    std::atomic<bool> removed { durable };
-    std::vector<std::string> aside (uuids.size());
-    storedFileRemovals.run (uuids.size(), [&] (std::size_t i)
+    std::atomic<bool> removed { true };
+    std::vector<std::string> paths (records.size()), aside (records.size());
+    // Files removed at once, where a full folder took no new name: those cannot come back.
+    std::vector<char> gone (records.size(), 0);
+    storedFileRemovals.run (records.size(), [&] (std::size_t i)
     {
-        // After a failure the rest stay, for the start's sweep.
         if (! removed.load())
             return;
-        const auto path = getFilePathForUuid (uuids[i]);
-        if (path.empty())
+        paths[i] = getFilePathForUuid (uuidOfRecord (records[i]));
+        if (paths[i].empty())
             return;
-        auto temporary = temporaryPathBeside (path);
+        auto temporary = temporaryPathBeside (paths[i]);
         std::error_code error;
-        fs::rename (path, temporary, error);
+        fs::rename (paths[i], temporary, error);
         if (! error)
             aside[i] = std::move (temporary);
         // A file already gone is no failure.
-        else if (error != std::errc::no_such_file_or_directory && ! fs::remove (path, error) && error && error != std::errc::no_such_file_or_directory)
+        else if (error == std::errc::no_such_file_or_directory)
+            paths[i].clear();
+        else if (fs::remove (paths[i], error))
+            gone[i] = 1;
+        else if (error && error != std::errc::no_such_file_or_directory)
             removed = false;
     });
+
+    // The renames reach the disk before the answer: a file found under its own name after a
+    // cut would be taken for a sound that lost its row.
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (! aside[i].empty() || gone[i] != 0)
+            folders.push_back (fs::path (paths[i]).parent_path().string());
+    if (removed && ! syncFolders (folders))
+        removed = false;
+    if (! removed)
+    {
+        std::vector<Record> kept;
+        for (std::size_t i = 0; i < records.size(); ++i)
+        {
+            std::error_code ignored;
+            if (! aside[i].empty())
+                fs::rename (aside[i], paths[i], ignored);
+            if (gone[i] == 0)
+                kept.push_back (records[i]);
+        }
+        putRowsBack (kept);
+        return false;
+    }
     storedFileRemover.remove (std::move (aside));
     writing.unlock();
     if (! present.isEmpty())
         callListenersWithTreeLocked ([this, &present] (Listener& listener) { listener.soundsRemoved (*this, present); });
-    return removed;
+    return true;
+}
+
+bool SoundLibrary::putRowsBack (const std::vector<Record>& records, const std::function<void()>& alsoUndo)
+{
+    try
+    {
+        SQLiteDatabase::ScopedTransaction transaction (*database);
+        if (alsoUndo)
+            alsoUndo();
+        for (const auto& record : records)
+            database->writeRecord (record);
+        transaction.commit = true;
+        if (! transaction.finish())
+            return false;
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "Sound library: rows of a change that did not reach the disk cannot be put back: " << error.what() << "\n";
+        return false;
+    }
+    // Its own sync fails as the change's did; the next start finds both commits or neither.
+    waitForDurableCommits();
+    return true;
+}
+
+bool SoundLibrary::syncFolders (std::vector<std::string> folders)
+{
+    std::sort (folders.begin(), folders.end());
+    folders.erase (std::unique (folders.begin(), folders.end()), folders.end());
+    if (folders.empty())
+        return true;
+    // One folder's entries alone, or one sync of the file system for the entries of many.
+    return folders.size() == 1 ? syncFolder (folders.front()) : syncFileSystemOf (dataFolder);
 }
 
 bool SoundLibrary::deleteAllSoundsForType (const std::vector<std::int32_t>& dataTypes)

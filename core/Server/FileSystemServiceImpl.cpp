@@ -1,5 +1,6 @@
 #include "Server/FileSystemServiceImpl.h"
 
+#include "File/FileSyncing.h"
 #include "File/FileSystem.h"
 #include "Object/RecursiveSharedMutex.h"
 #include "Server/Server.h"
@@ -183,8 +184,11 @@ void FileSystemServiceImpl::DeleteFile (const DeleteFileRequest& request, rpcz::
         const auto root = files.resolveInside (files.getRootPath());
         const auto path = resolveClientPath (files, request.file_path());
 
-        // The data root itself is never deleted, only what it holds.
-        if (! path || *path == root || ! files.deleteFile (*path, request.recursive()))
+        // The data root itself is never deleted, only what it holds. The removal is on the disk
+        // before an OK; a folder that cannot be synced is found out before anything goes, since
+        // a removal cannot be taken back.
+        const auto folder = path ? std::filesystem::path (*path).parent_path().string() : std::string();
+        if (! path || *path == root || ! syncFolder (folder) || ! files.deleteFile (*path, request.recursive()) || ! syncFolder (folder))
             response.set_result (RESULT_FILE_IO_ERROR);
     });
 }

@@ -879,7 +879,9 @@ void SoundLibraryServiceImpl::SetSampleCollectionPreload (const SetSampleCollect
             response.set_result (RESULT_WRONG_PARAMETER);
             return;
         }
-        requireLibrary().setSampleCollectionPreload (collection, request.preload());
+        // The flag is kept only where the preferences file holds it.
+        if (! requireLibrary().setSampleCollectionPreload (collection, request.preload()))
+            response.set_result (RESULT_FILE_IO_ERROR);
     });
 }
 

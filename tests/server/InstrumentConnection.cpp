@@ -1,5 +1,9 @@
 #include "InstrumentConnection.h"
 
+#include "Database/SqlText.h"
+#include "Library/SoundTypes.h"
+#include "Utility/Uuid.h"
+
 namespace CorvaneServerTest
 {
 using namespace ZubiProtocolMessage;
@@ -93,6 +97,24 @@ WriteToDatabaseResponse InstrumentConnection::writeToDatabase (const std::string
     WriteToDatabaseResponse response;
     objects().WriteToDatabase (request, &response, deadline);
     return response;
+}
+
+QueryResult InstrumentConnection::deleteSounds (const std::vector<std::string>& uuidTexts)
+{
+    GetRowIdsForUuidsRequest lookUp;
+    for (const auto& text : uuidTexts)
+        lookUp.add_uuid (Corvane::uuidToBinaryString (Corvane::base64ToUuid (text)));
+    GetRowIdsForUuidsResponse ids;
+    sounds().GetRowIdsForUuids (lookUp, &ids, deadline);
+    DeleteSoundRequest request;
+    for (const auto id : ids.row_id())
+    {
+        request.add_id_range (id);
+        request.add_id_range (id + 1);
+    }
+    DeleteSoundResponse response;
+    sounds().DeleteSound (request, &response, deadline);
+    return ids.result() != RESULT_OK ? ids.result() : response.result();
 }
 
 QueryResult InstrumentConnection::writeToFile (const std::string& path, const std::string& filePath)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace CorvaneServerTest
 {
@@ -63,6 +64,9 @@ public:
         16 bytes when given (a "Save" of the librarian). */
     ZubiProtocolMessage::WriteToDatabaseResponse writeToDatabase (const std::string& path, std::int64_t rowId = 0,
                                                                   const std::string& newUuid = {});
+    /** Deletes the stored sounds of these UUIDs (base64 texts, as the rows hold them) in one
+        `DeleteSound`, each row a run of its own. */
+    ZubiProtocolMessage::QueryResult deleteSounds (const std::vector<std::string>& uuidTexts);
     /** Writes the object at the path to a file of the data folder. */
     ZubiProtocolMessage::QueryResult writeToFile (const std::string& path, const std::string& filePath);
     /** Sends a note-on (velocity above 0) or a note-off (velocity 0) on a MIDI channel 1 to 16. */

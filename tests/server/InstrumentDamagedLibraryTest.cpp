@@ -12,6 +12,7 @@
 #include "Library/SoundTypes.h"
 #include "Utility/Uuid.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -248,5 +249,39 @@ TEST_F (InstrumentDamagedLibraryTest, TheRowsOfASampleBankThatADamagedDatabaseLo
     for (const auto& [text, bytes] : StoredSoundFolder::readSounds (dataFolder()))
         after.insert (text);
     EXPECT_EQ (after, before);
+}
+
+TEST_F (InstrumentDamagedLibraryTest, ALogWhoseLastFrameWasBeingWrittenIsACrashThatBringsNoDeletedSoundBack)
+{
+    // A kill while a frame is written leaves a piece of it behind the last commit; the files of a
+    // deletion answered before are where a cut before their renames reached the disk leaves them.
+    const auto sounds = storeSounds();
+    std::vector<std::pair<std::string, std::string>> deleted;
+    std::vector<std::string> texts;
+    for (auto sound = sounds.begin(); deleted.size() < 4; ++sound)
+    {
+        deleted.push_back (*sound);
+        texts.push_back (sound->first);
+    }
+    ASSERT_EQ (connect ("Deleter")->deleteSounds (texts), RESULT_OK);
+    ASSERT_NO_FATAL_FAILURE (kill());
+    for (const auto& [text, bytes] : deleted)
+        std::ofstream (storedFile (text), std::ios::binary) << bytes;
+    {
+        std::ofstream log (logFile(), std::ios::binary | std::ios::app);
+        log << std::string (2000, '\x5a');
+    }
+
+    start();
+    ASSERT_NE (instrument, nullptr);
+    const auto output = instrument->getOutput();
+    EXPECT_EQ (output.find ("the database log"), std::string::npos) << output;
+    const auto rows = StoredSoundFolder::readSounds (dataFolder());
+    EXPECT_EQ (rows.size(), sounds.size() - deleted.size());
+    for (const auto& [text, bytes] : deleted)
+        EXPECT_EQ (rows.count (text), 0u) << "a deleted sound came back: " << text;
+    for (const auto& [text, bytes] : sounds)
+        EXPECT_TRUE (rows.count (text) != 0 || std::any_of (deleted.begin(), deleted.end(), [&] (const auto& d) { return d.first == text; }))
+            << "a stored sound lost its row: " << text;
 }
 } // namespace CorvaneServerTest

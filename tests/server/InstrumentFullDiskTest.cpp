@@ -12,7 +12,6 @@
 #include "Storage/ObjectInfo.pb.h"
 #include "Utility/Uuid.h"
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <fstream>
@@ -329,26 +328,7 @@ protected:
     LibraryState inspect() const
     {
         LibraryState found;
-        const auto internal = dataFolder() / "Internal";
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2 ((internal / "Database/corvane.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        {
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2 (db, "SELECT * FROM SoundDatabase ORDER BY rowid", -1, &statement, nullptr);
-            while (sqlite3_step (statement) == SQLITE_ROW)
-            {
-                std::string row;
-                for (int column = 0; column < sqlite3_column_count (statement); ++column)
-                {
-                    const auto* bytes = static_cast<const char*> (sqlite3_column_blob (statement, column));
-                    row.append (bytes != nullptr ? bytes : "", static_cast<std::size_t> (sqlite3_column_bytes (statement, column)));
-                    row += '\x1f';
-                }
-                found.rows.push_back (std::move (row));
-            }
-            sqlite3_finalize (statement);
-        }
-        sqlite3_close (db);
+        found.rows = StoredSoundFolder::readRows (dataFolder());
 
         found.sounds = StoredSoundFolder::readSounds (dataFolder());
         std::set<std::string> owned;

@@ -13,11 +13,13 @@
 #include "TemporaryFolder.h"
 
 #include "Database/SqlText.h"
+#include "Library/SoundTypes.h"
 #include "Utility/ReservedUuid.h"
 #include "Utility/Uuid.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -213,6 +215,13 @@ protected:
     void cutLocked (const std::string& moment)
     {
         const auto image = outerMount->folder / ("cut-" + std::to_string (cuts.size()) + ".img");
+        if (cloneDisk (image))
+            cuts.push_back ({ image, answered, moment });
+    }
+
+    /** The disk as a power cut now would leave it, in one instant. */
+    bool cloneDisk (const fs::path& image)
+    {
         const int source = ::open (diskImage.c_str(), O_RDONLY | O_CLOEXEC);
         const int target = ::open (image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         const bool cloned = source >= 0 && target >= 0 && ::ioctl (target, FICLONE, source) == 0;
@@ -221,8 +230,7 @@ protected:
         if (target >= 0)
             ::close (target);
         EXPECT_TRUE (cloned) << "cannot clone the disk image";
-        if (cloned)
-            cuts.push_back ({ image, answered, moment });
+        return cloned;
     }
 
     /** Notes what an answer stored and cuts the power right after it. */
@@ -581,5 +589,166 @@ TEST_F (InstrumentPowerCut, EverythingAnsweredBeforeACutIsOnTheDisk)
         std::error_code ignored;
         fs::remove (cuts[index].image, ignored);
     }
+}
+
+namespace
+{
+/** What was answered as gone or stored when a cut of the removals' test was taken. */
+struct AnsweredRemovals
+{
+    fs::path image;
+    std::string moment;
+    /** Deleted sounds by UUID text. */
+    std::vector<std::string> deletedSounds;
+    /** Files and folders deleted through the file-system service, below the data folder. */
+    std::vector<std::string> deletedPaths;
+    std::string calibration;
+};
+} // namespace
+
+TEST_F (InstrumentPowerCut, DeletionsAndTheCalibrationBlockAnsweredBeforeACutHold)
+{
+    constexpr int rounds = 24;
+    std::vector<AnsweredRemovals> taken;
+    StoredSoundFolder::Sounds stored;
+    {
+        int port = 0;
+        instrument = InstrumentProcess::startOnFreePort (InstrumentProcess::testInstrumentPath(), dataFolder().string(), port,
+                                                         { InstrumentProcess::noFactoryContent });
+        ASSERT_NE (instrument, nullptr);
+        auto client = connect ("Client", port);
+        for (int request = 0; request < 5; ++request)
+        {
+            ImportFromBufferRequest import;
+            for (int n = 0; n < 10; ++n)
+            {
+                const auto uuid = newUuid();
+                const auto bytes = StoredSoundFolder::makeSetList ("Kept " + std::to_string (request * 10 + n), uuid, 3000);
+                stored[Corvane::uuidToBase64 (uuid)] = bytes;
+                *import.add_buffer() = bytes;
+            }
+            ImportFromBufferResponse response;
+            client->sounds().ImportFromBuffer (import, &response, InstrumentConnection::deadlineMs);
+            ASSERT_EQ (response.result(), RESULT_OK);
+        }
+
+        AnsweredRemovals answeredSoFar;
+        const auto cut = [&] (const std::string& moment) {
+            answeredSoFar.moment = moment;
+            answeredSoFar.image = outerMount->folder / ("removals-" + std::to_string (taken.size()) + ".img");
+            if (cloneDisk (answeredSoFar.image))
+                taken.push_back (answeredSoFar);
+        };
+        auto next = stored.begin();
+        for (int round = 0; round < rounds && ! HasFatalFailure(); ++round)
+        {
+            SCOPED_TRACE ("round " + std::to_string (round));
+            {
+                std::vector<std::string> texts;
+                for (int n = 0; n < 2 && next != stored.end(); ++n, ++next)
+                    texts.push_back (next->first);
+                ASSERT_EQ (client->deleteSounds (texts), RESULT_OK);
+                answeredSoFar.deletedSounds.insert (answeredSoFar.deletedSounds.end(), texts.begin(), texts.end());
+                cut ("right after a deletion");
+            }
+            if (round % 4 == 1)
+            {
+                SetCalibrationDataRequest request;
+                request.set_calibration_data ("calibration block " + std::to_string (round) + std::string (600, char ('a' + round)));
+                SetCalibrationDataResponse response;
+                client->files().SetCalibrationData (request, &response, InstrumentConnection::deadlineMs);
+                ASSERT_EQ (response.result(), RESULT_OK);
+                answeredSoFar.calibration = request.calibration_data();
+                cut ("right after a calibration block was set");
+            }
+            if (round % 4 == 3)
+            {
+                // A file, and a folder with its files.
+                const auto folder = "Uploads/" + std::to_string (round);
+                for (const auto* name : { "/one.bin", "/two.bin" })
+                {
+                    WriteFileRequest request;
+                    request.set_file_path ((dataFolder() / (folder + name)).string());
+                    request.set_buffer (std::string (4000, 'u'));
+                    WriteFileResponse response;
+                    client->files().WriteFile (request, &response, InstrumentConnection::deadlineMs);
+                    ASSERT_EQ (response.result(), RESULT_OK);
+                }
+                for (const auto& [path, recursive] : { std::pair { folder + "/one.bin", false }, std::pair { folder, true } })
+                {
+                    DeleteFileRequest request;
+                    request.set_file_path ((dataFolder() / path).string());
+                    request.set_recursive (recursive);
+                    DeleteFileResponse response;
+                    client->files().DeleteFile (request, &response, InstrumentConnection::deadlineMs);
+                    ASSERT_EQ (response.result(), RESULT_OK);
+                    answeredSoFar.deletedPaths.push_back (path);
+                    cut (recursive ? "right after a folder was deleted" : "right after a file was deleted");
+                }
+            }
+        }
+        client.reset();
+        instrument->signal (SIGTERM);
+        EXPECT_EQ (instrument->waitForExit (60s), 0) << instrument->getOutput();
+        instrument.reset();
+    }
+    ASSERT_FALSE (HasFatalFailure());
+
+    int underTheirNames = 0, cameBack = 0, pathsBack = 0, calibrationsLost = 0;
+    for (std::size_t index = 0; index < taken.size(); ++index)
+    {
+        const auto& cut = taken[index];
+        SCOPED_TRACE ("cut " + std::to_string (index) + ", " + cut.moment);
+        {
+            LoopDevice device (cut.image, false);
+            ASSERT_FALSE (device.device.empty());
+            Mount mount (device.device, work.path() / "check");
+            ASSERT_TRUE (mount.mounted) << "the image cannot be mounted";
+            const auto data = mount.folder / "Instrument";
+
+            // As the cut left the disk, before a start sweeps it.
+            int found = 0;
+            for (const auto& text : cut.deletedSounds)
+                found += fs::exists (StoredSoundFolder::storedFilePath (data, Corvane::base64ToUuid (text))) ? 1 : 0;
+            underTheirNames += found > 0 ? 1 : 0;
+            EXPECT_EQ (found, 0) << "stored files of answered deletions are under their own names";
+
+            int port = 0;
+            auto program = InstrumentProcess::startOnFreePort (InstrumentProcess::testInstrumentPath(), data.string(), port,
+                                                               { InstrumentProcess::noFactoryContent });
+            ASSERT_NE (program, nullptr) << "the test instrument does not start on the image";
+            {
+                auto client = connect ("After the cut", port);
+                GetCalibrationDataResponse calibration;
+                client->files().GetCalibrationData ({}, &calibration, InstrumentConnection::deadlineMs);
+                calibrationsLost += calibration.calibration_data() != cut.calibration ? 1 : 0;
+                EXPECT_EQ (calibration.calibration_data(), cut.calibration) << "the calibration block answered last";
+            }
+            program->signal (SIGTERM);
+            EXPECT_EQ (program->waitForExit (60s), 0) << program->getOutput();
+
+            const auto rows = StoredSoundFolder::readSounds (data);
+            int back = 0;
+            for (const auto& text : cut.deletedSounds)
+                back += rows.count (text) != 0 ? 1 : 0;
+            cameBack += back > 0 ? 1 : 0;
+            EXPECT_EQ (back, 0) << "answered deletions came back";
+            int paths = 0;
+            for (const auto& path : cut.deletedPaths)
+                paths += fs::exists (data / path) ? 1 : 0;
+            pathsBack += paths > 0 ? 1 : 0;
+            EXPECT_EQ (paths, 0) << "deleted files or folders are back";
+            for (const auto& [text, bytes] : stored)
+                if (std::find (cut.deletedSounds.begin(), cut.deletedSounds.end(), text) == cut.deletedSounds.end())
+                {
+                    EXPECT_TRUE (rows.count (text) != 0 && rows.at (text) == bytes) << "the stored sound " << text;
+                }
+        }
+        std::error_code ignored;
+        fs::remove (cut.image, ignored);
+    }
+    std::cout << "[ cuts     ] " << taken.size() << " images: deleted sounds' files under their names in " << underTheirNames
+              << ", deleted sounds back in " << cameBack << ", deleted paths back in " << pathsBack << ", calibration lost in "
+              << calibrationsLost << "\n";
 }
 } // namespace CorvaneServerTest

@@ -71,4 +71,29 @@ StoredSoundFolder::Sounds StoredSoundFolder::readSounds (const fs::path& dataFol
         bytes = readFile (storedFilePath (dataFolder, Corvane::base64ToUuid (text)));
     return sounds;
 }
+
+std::vector<std::string> StoredSoundFolder::readRows (const fs::path& dataFolder)
+{
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2 ((dataFolder / "Internal/Database/corvane.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2 (db, "SELECT * FROM SoundDatabase ORDER BY rowid", -1, &statement, nullptr);
+        while (sqlite3_step (statement) == SQLITE_ROW)
+        {
+            std::string row;
+            for (int column = 0; column < sqlite3_column_count (statement); ++column)
+            {
+                const auto* bytes = static_cast<const char*> (sqlite3_column_blob (statement, column));
+                row.append (bytes != nullptr ? bytes : "", static_cast<std::size_t> (sqlite3_column_bytes (statement, column)));
+                row += '\x1f';
+            }
+            rows.push_back (std::move (row));
+        }
+        sqlite3_finalize (statement);
+    }
+    sqlite3_close (db);
+    return rows;
+}
 } // namespace CorvaneServerTest

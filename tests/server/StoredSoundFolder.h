@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace CorvaneServerTest
 {
@@ -31,5 +32,9 @@ public:
     /** Every row's UUID text with its stored file's content (empty for a missing file); the
         database's integrity check answers into `integrity` when given. */
     static Sounds readSounds (const std::filesystem::path& dataFolder, std::string* integrity = nullptr);
+
+    /** Every column of every row (separated by 0x1f), in row order: what a change of the rows is
+        compared by. */
+    static std::vector<std::string> readRows (const std::filesystem::path& dataFolder);
 };
 } // namespace CorvaneServerTest

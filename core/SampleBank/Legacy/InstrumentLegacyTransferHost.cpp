@@ -113,13 +113,13 @@ void InstrumentLegacyTransferHost::notifySoundsRemoved (const std::vector<std::i
     SoundLibrary::getInstance()->notifySoundsRemoved (SoundLibraryBase::toRowIdSet (rowIds));
 }
 
-void InstrumentLegacyTransferHost::removeSampleCollection (const Uuid& bankUuid)
+bool InstrumentLegacyTransferHost::removeSampleCollection (const Uuid& bankUuid)
 {
-    // The bank was never saved: its folder, rows and loaded bank go, and the listeners hear of
-    // the rows and of the collection, so clients learn of it and idle pooled objects that may
-    // point into it are evicted.
-    if (auto* library = SoundLibrary::getInstanceIfCreated())
-        library->deleteSampleCollection (&context, bankUuid);
+    // Its folder, rows and loaded bank go, and the listeners hear of the rows and of the
+    // collection, so clients learn of it and idle pooled objects that may point into it are
+    // evicted.
+    auto* library = SoundLibrary::getInstanceIfCreated();
+    return library == nullptr || library->deleteSampleCollection (&context, bankUuid);
 }
 
 void InstrumentLegacyTransferHost::addSampleCollection (const Uuid& bankUuid)

@@ -20,6 +20,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <string_view>
 
 namespace Corvane
 {
@@ -124,9 +125,17 @@ bool LegacyTransferSession::reply (const char* text)
 {
     if (channel == nullptr)
         return false;
-    // What a reply confirms is on the disk before it goes out.
+    // What a reply confirms is on the disk before it goes out; a sync that failed confirms
+    // nothing, and the session ends with the error in its place.
+    bool confirmed = true;
     if (! host.waitForDurableCommits())
+    {
         noErrors = false;
+        const std::string_view code = std::string_view (text).substr (0, 3);
+        confirmed = code.empty() || code[0] != '2';
+        if (! confirmed)
+            text = code == "201" ? fileWriteError : code == "221" ? saveError : code == "220" ? "520 Session complete with errors" : error;
+    }
     const std::string bytes = std::string (text) + "\r\n";
     try
     {
@@ -136,7 +145,7 @@ bool LegacyTransferSession::reply (const char* text)
     catch (...)
     {
     }
-    return true;
+    return confirmed;
 }
 
 bool LegacyTransferSession::fail (const char* text)
@@ -209,8 +218,9 @@ bool LegacyTransferSession::onBank (const std::vector<std::int32_t>& arguments, 
         closeBank (bankNumber, true);
         closedCurrent = true;
     }
-    if (! (closedCurrent && std::uint16_t (number) == std::uint16_t (bankNumber)))
-        closeBank (number, true);
+    // A saved bank that could not be removed for good stays as it was.
+    if (! (closedCurrent && std::uint16_t (number) == std::uint16_t (bankNumber)) && ! closeBank (number, true))
+        return fail (error);
 
     bankNumber = number;
     saved = false;
@@ -230,7 +240,7 @@ bool LegacyTransferSession::onBank (const std::vector<std::int32_t>& arguments, 
     return reply (ok);
 }
 
-void LegacyTransferSession::closeBank (std::int32_t number, bool remove)
+bool LegacyTransferSession::closeBank (std::int32_t number, bool remove)
 {
     auto& owner = host.getSampleBankOwner();
     RecursiveSharedMutex::ScopedWriteLock lock (owner.getObjectTreeLock());
@@ -238,10 +248,11 @@ void LegacyTransferSession::closeBank (std::int32_t number, bool remove)
     const auto index = std::uint16_t (number);
     if (bank != nullptr && bank->getIndex() == index)
         bank = nullptr;
-    if (remove)
-        host.removeSampleCollection (ReservedUuid::forSampleBank (ReservedUuid::maker, index).toUuid());
+    if (remove && ! host.removeSampleCollection (ReservedUuid::forSampleBank (ReservedUuid::maker, index).toUuid()))
+        return false;
     if (auto* manager = owner.getSampleBankManager(); manager != nullptr && manager->hasSampleBank (index))
         manager->removeSampleBank (index);
+    return true;
 }
 
 bool LegacyTransferSession::onName (const std::vector<std::int32_t>&, const std::string& rest)
@@ -510,10 +521,11 @@ bool LegacyTransferSession::onSave (const std::vector<std::int32_t>&, const std:
 
 bool LegacyTransferSession::onQuit (const std::vector<std::int32_t>&, const std::string&)
 {
+    bool closed = true;
     if (bankOpen && imagesAllocated)
     {
         const auto index = std::uint16_t (bankNumber);
-        closeBank (bankNumber, ! saved);
+        closed = closeBank (bankNumber, ! saved);
         if (saved)
         {
             auto& owner = host.getSampleBankOwner();
@@ -526,7 +538,8 @@ bool LegacyTransferSession::onQuit (const std::vector<std::int32_t>&, const std:
     imagesAllocated = false;
     saved = false;
     bank = nullptr;
-    return reply ("225 Quit complete");
+    // An unsaved bank whose removal could not be made durable stays, and the quit says so.
+    return closed ? reply ("225 Quit complete") : fail (error);
 }
 
 bool LegacyTransferSession::onDone (const std::vector<std::int32_t>&, const std::string&)

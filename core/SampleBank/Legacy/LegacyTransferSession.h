@@ -59,6 +59,8 @@ private:
     struct Command;
     static const Command commands[];
 
+    /** Sends a reply once what it confirms is on the disk; a success whose sync failed goes out as
+        the matching error, and answers false (the session ends). */
     bool reply (const char* text);
     bool fail (const char* text);
     bool receivePayload (std::int64_t size, std::vector<std::uint8_t>* into, class MonolithicPcmFile* file, bool scramble);
@@ -84,7 +86,9 @@ private:
     bool applyMultiSample (int index, const std::uint8_t* image);
     bool applyDrum (int index, const std::uint8_t* image);
 
-    void closeBank (std::int32_t number, bool remove);
+    /** Closes the bank of that number, removing its files and rows with `remove`; false when the
+        removal failed (the bank then stays registered). */
+    bool closeBank (std::int32_t number, bool remove);
     bool recordMultiSample (const MultiSampleLumbrel& multiSample) override;
 
     LegacyTransferHost& host;

@@ -91,7 +91,7 @@ TEST_F (SafeSaveTest, EachSaveKeepsThePreviousOneAsBackup)
     EXPECT_FALSE (fs::exists (path + ".tmp"));
 }
 
-TEST_F (SafeSaveTest, FailedWriteKeepsThePreviousSaveAndReadingRestoresIt)
+TEST_F (SafeSaveTest, FailedWriteLeavesThePreviousSaveInPlace)
 {
     StoredText text ("good");
     save (text);
@@ -102,15 +102,15 @@ TEST_F (SafeSaveTest, FailedWriteKeepsThePreviousSaveAndReadingRestoresIt)
         EXPECT_EQ (save (text), "Cannot save temporary file: " + path + "\n");
         EXPECT_FALSE (lastSaved);
     }
-    EXPECT_FALSE (fs::exists (path));
+    // Backed up only once a new file is whole: the file stays as it was.
+    EXPECT_EQ (storedText (path), "good");
     EXPECT_FALSE (fs::exists (path + ".tmp"));
-    EXPECT_EQ (storedText (path + ".bak"), "good");
+    EXPECT_FALSE (fs::exists (path + ".bak"));
 
     StoredText loaded;
-    EXPECT_EQ (readWithBackup (loaded), "Restoring from backup file: " + path + "\n");
+    EXPECT_EQ (readWithBackup (loaded), "");
     EXPECT_TRUE (lastResult);
     EXPECT_EQ (loaded.text, "good");
-    EXPECT_EQ (storedText (path), "good");
 }
 
 TEST_F (SafeSaveTest, RestoreKeepsTheUnreadableFileAside)

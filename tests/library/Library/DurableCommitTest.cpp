@@ -161,7 +161,7 @@ TEST_F (DurableCommitTest, AWriteReturnsAndTouchesItsFilesOnlyOnceItsCommitIsSyn
     }
 }
 
-TEST_F (DurableCommitTest, ADeleteWhoseSyncFailsIsReportedAndLeavesTheFilesToTheStart)
+TEST_F (DurableCommitTest, ADeleteWhoseSyncFailsIsReportedAndPutsItsRowBack)
 {
     const auto info = makeInfo ("Kept file");
     const auto id = addSound (info);
@@ -170,13 +170,13 @@ TEST_F (DurableCommitTest, ADeleteWhoseSyncFailsIsReportedAndLeavesTheFilesToThe
 
     gate.failNextSync();
     EXPECT_FALSE (library.deleteSound (std::vector<std::int64_t> { id }));
-    EXPECT_FALSE (hasRow (id));
+    EXPECT_TRUE (hasRow (id)) << "an error leaves the library as it was";
     EXPECT_EQ (contentOf (pathOf (info)), bytes);
 
-    // The row is gone for good now: the start's sweep takes the file it left.
+    // Both commits are in the log: the start finds the row with its file.
     library.close();
     ASSERT_TRUE (library.open (folder.path().string(), &root));
-    EXPECT_FALSE (hasRow (id));
-    EXPECT_EQ (contentOf (pathOf (info)), "(none)");
+    EXPECT_TRUE (hasRow (id));
+    EXPECT_EQ (contentOf (pathOf (info)), bytes);
 }
 } // namespace CorvaneTest

@@ -9,11 +9,19 @@ constexpr const char* syncDelayVariable = "ZUBI_TEST_INSTRUMENT_SYNC_DELAY_US";
     synced (the database's log still is): the figure of its writes without those syncs. */
 constexpr const char* fileSyncsSkippedVariable = "ZUBI_TEST_INSTRUMENT_SKIP_FILE_SYNCS";
 
+/** Set in the test instrument's environment to a path: while a file is there, every sync fails
+    (of a stored file, a folder, the file system or the database's log), as on a disk whose
+    flushes fail. */
+constexpr const char* failingSyncsVariable = "ZUBI_TEST_INSTRUMENT_SYNCS_FAIL_WHILE";
+
 /** The line the test instrument prints before "ready" when it delays its syncs. */
 constexpr const char* syncDelayNotice = "every sync is delayed by";
 /** The line the test instrument prints before "ready" when it skips its file syncs. */
 constexpr const char* fileSyncsSkippedNotice = "stored files and folders are not synced";
 
-/** Applies what the two variables ask for; benchmarks alone set them. */
+/** The line the test instrument prints before "ready" when its syncs can be made to fail. */
+constexpr const char* failingSyncsNotice = "syncs fail while there is a file at";
+
+/** Applies what the variables ask for; benchmarks and tests of failing disks set them. */
 void applyDiskSyncHooks();
 } // namespace Corvane::TestInstrument

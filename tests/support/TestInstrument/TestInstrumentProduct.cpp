@@ -8,6 +8,7 @@
 #include "TestVoiceModel.h"
 
 #include "Engine/Engine.h"
+#include "File/FileSyncing.h"
 #include "File/FileSystem.h"
 #include "Library/SoundLibrary.h"
 #include "Performance/PerformanceSelect.h"
@@ -190,10 +191,18 @@ void TestInstrumentProduct::setCalibrationData (const std::string& bytes)
         out.write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
         out.close();
 
-        if (! out)
+        // A block the user cannot make again: the old one stays until the new one is on the disk.
+        if (! out || ! syncFileData (written.string()))
+        {
+            std::error_code ignored;
+            std::filesystem::remove (written, ignored);
             throw std::runtime_error ("The calibration file cannot be written");
+        }
     }
 
     std::filesystem::rename (written, path);
+
+    if (! syncFolderOf (path.string()))
+        throw std::runtime_error ("The calibration file cannot be synced");
 }
 } // namespace Corvane::TestInstrument

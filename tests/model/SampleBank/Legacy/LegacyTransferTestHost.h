@@ -76,7 +76,7 @@ struct TestHost : Corvane::LegacyTransferHost
     void notifySoundsAdded (const std::vector<std::int64_t>& ids) override { notice ("added", ids); }
     void notifySoundsChanged (const std::vector<std::int64_t>& ids) override { notice ("changed", ids); }
     void notifySoundsRemoved (const std::vector<std::int64_t>& ids) override { notice ("removed", ids); }
-    void removeSampleCollection (const Corvane::Uuid& bank) override
+    bool removeSampleCollection (const Corvane::Uuid& bank) override
     {
         std::error_code ignored;
         std::filesystem::remove_all (Corvane::getReservedUuidFolder (owner.getCollectionsPath(), bank), ignored);
@@ -84,6 +84,7 @@ struct TestHost : Corvane::LegacyTransferHost
             return Corvane::ReservedUuid::getIndex (entry.second.uuid) == Corvane::ReservedUuid::getIndex (bank);
         });
         events.push_back ("remove collection");
+        return true;
     }
     void addSampleCollection (const Corvane::Uuid&) override { events.push_back ("add collection"); }
     void selectMultiSample (const Corvane::Uuid& uuid) override { selected = uuid; }
