@@ -9,10 +9,6 @@
 #include "FactoryContent.h"
 #include "TestInstrumentFixture.h"
 
-#include "common/Librarian/LibrarianListComponent.h"
-#include "common/Librarian/LibrarianComponent.h"
-#include "common/Panels/BottomTabComponent.h"
-#include "common/Panels/EditorComponent.h"
 #include "common/Panels/EffectComponent.h"
 #include "common/Panels/ModProcessorComponent.h"
 #include "common/Parameter/EffectParameterModel.h"
@@ -41,39 +37,6 @@ protected:
                                      { alerts.add (title + ": " + message); });
     }
 
-    Corvane::Common::EditorComponent& editorPage() { return dynamic_cast<Corvane::Common::EditorComponent&> (*mainComponent().getEditorPage()); }
-
-    /** Clicks the bottom tab of that index and waits for its page. */
-    juce::Component& openBottomTab (int index)
-    {
-        auto& bottom = *editorPage().getBottomComponent();
-        auto* tab = bottom.getTabbedButtonBar().getTabButton (index);
-        EXPECT_NE (tab, nullptr);
-        EXPECT_TRUE (tab != nullptr && clickOn (*tab));
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return bottom.getCurrentTabIndex() == index && bottom.getCurrentContentComponent() != nullptr; }));
-        return bottom;
-    }
-
-    /** Clicks the header's LIBRARIAN button and shows the list's scope. */
-    Corvane::Common::LibrarianListComponent& openLibrarian (int scope)
-    {
-        auto& button = mainComponent().getHeader().getLibrarianButton();
-        EXPECT_TRUE (clickOn (button));
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return mainComponent().getMode() == 0 && mainComponent().getLibrarianPage() != nullptr; }));
-        auto& list = mainComponent().getLibrarianPage()->getList();
-        list.setScope (scope);
-        return list;
-    }
-
-    /** Clicks row of the list. */
-    bool clickRow (Corvane::Common::LibrarianListComponent& list, int row)
-    {
-        auto& box = list.getListBox();
-        const auto area = box.getRowPosition (row, true);
-        return xdotool ("mousemove --sync " + screenArguments (box, area.getCentre())) && xdotool ("click 1")
-               && runMessageLoopUntil ([&] { return box.isRowSelected (row); });
-    }
-
     /** Duplicates the performance of row with Edit > Duplicate; the copy ends up selected. */
     void duplicatePerformance (Corvane::Common::LibrarianListComponent& list, int row)
     {
@@ -83,12 +46,6 @@ protected:
         ASSERT_TRUE (librarianIdle());
         ASSERT_TRUE (runMessageLoopUntil ([&] { return list.getListBox().getNumRows() == rows + 1 && list.getListBox().getNumSelectedRows() == 1; }))
             << list.getListBox().getNumRows() << " rows, " << alerts.joinIntoString ("\n");
-    }
-
-    /** Waits until the librarian's work is over. */
-    bool librarianIdle()
-    {
-        return runMessageLoopUntil ([&] { return ! context().isBusy(); });
     }
 
     std::int64_t countOfType (SD::DataType type)
