@@ -1,7 +1,8 @@
 // The editor as a new user meets it: a fresh test instrument with its factory content, driven
 // through the editor's own input. The LIBRARIAN page lists the factory sounds, the oscillator
-// plays a multisample the library holds, an insert effect type stays chosen, a processor's type
-// box shows and offers what the instrument has, and a delete is undone or refused once.
+// plays a multisample the library holds, an insert effect type stays chosen and follows the next
+// performance's slot, a processor's type box shows and offers what the instrument has, and a
+// delete is undone or refused once.
 #include "EditorAgainstTestInstrumentFixture.h"
 
 #include "PointerLock.h"
@@ -10,6 +11,7 @@
 #include "TestInstrumentFixture.h"
 
 #include "common/Panels/EffectComponent.h"
+#include "common/Panels/EffectsComponent.h"
 #include "common/Panels/ModProcessorComponent.h"
 #include "common/Parameter/EffectParameterModel.h"
 #include "product/Panels/OscillatorComponent.h"
@@ -46,6 +48,27 @@ protected:
         ASSERT_TRUE (librarianIdle());
         ASSERT_TRUE (runMessageLoopUntil ([&] { return list.getListBox().getNumRows() == rows + 1 && list.getListBox().getNumSelectedRows() == 1; }))
             << list.getListBox().getNumRows() << " rows, " << alerts.joinIntoString ("\n");
+    }
+
+    /** The Effects tab's panel of an index: 0 Pre FX, 1 Mod FX, 2 Delay, 3 Master Reverb. */
+    Corvane::Common::EffectComponent& effectPanel (int index)
+    {
+        auto* tab = findChild<Corvane::Common::EffectsComponent> (*editorPage().getBottomComponent());
+        EXPECT_NE (tab, nullptr);
+        return tab->getEffectPanel (index);
+    }
+
+    /** Chooses a type by a click into the panel's type box and one on its menu item. */
+    bool chooseType (Corvane::Common::EffectComponent& panel, const juce::String& entry)
+    {
+        return clickOn (panel.getTypeSelector()) && runMessageLoopUntil ([&] { return findOpenMenuItem (entry) != nullptr; })
+               && clickOn (*findOpenMenuItem (entry));
+    }
+
+    /** The slot's type on the instrument. */
+    juce::String typeOnInstrument (Corvane::Common::EffectComponent& panel)
+    {
+        return textOnInstrument (panel.getModel().getTypeConnection().getObject()->getFullPath());
     }
 
     std::int64_t countOfType (SD::DataType type)
@@ -112,6 +135,51 @@ TEST_F (FactoryContentThroughTheEditorTest, AFreshInstrumentPlaysItsFactorySound
     ASSERT_TRUE (runMessageLoopUntil ([&] { return performances.getListBox().getNumRows() == 4; })) << alerts.joinIntoString ("\n");
     EXPECT_EQ (countOfType (SD::DATA_TYPE_PERFORMANCE), 4);
     EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+}
+
+TEST_F (FactoryContentThroughTheEditorTest, AnInsertEffectsTypeBoxShowsTheSlotsTypeAfterAnotherPerformanceIsSelected)
+{
+    CorvaneTest::TestInstrumentFixture instrument (Library::factoryContent);
+    const PointerLock pointer;
+    ASSERT_NO_FATAL_FAILURE (openWithAlertsRecorded (instrument));
+    openBottomTab (4);
+    auto& preFx = effectPanel (0);
+    auto& box = preFx.getTypeSelector();
+
+    std::int64_t other = 0;
+    ASSERT_TRUE (client().getSoundLibrary()->getRowIdForUuid (Corvane::TestInstrument::FactoryContent::getPerformanceUuid (2), other));
+    const struct
+    {
+        const char* road;
+        std::function<void()> select;
+    } roads[] = {
+        { "the header's next-performance arrow", [&] { EXPECT_TRUE (clickOn (performanceSelector().getIncDecComponent().getIncrementButton())); } },
+        { "another client's selection",
+          [&] { reader->getObject ("|Current Performance|Select")->setValue (Corvane::Value::makeInt64 (other), Corvane::ChangeType::userAction); } },
+    };
+
+    for (const auto& road : roads)
+    {
+        ASSERT_TRUE (chooseType (preFx, "Tremolo")) << road.road;
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return typeOnInstrument (preFx) == "Tremolo"; })) << road.road << ": " << typeOnInstrument (preFx);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return box.getText() == "Tremolo"; })) << road.road;
+
+        const auto before = headerName();
+        road.select();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return headerName() != before && ! headerMarked(); })) << road.road;
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return typeOnInstrument (preFx) == "Off"; })) << road.road << ": " << typeOnInstrument (preFx);
+        runMessageLoopFor (1000);
+        // "Off" has no entry: the box shows none.
+        EXPECT_EQ (box.getText(), "") << road.road;
+        if (road.road == roads[0].road)
+            snapshot (*editorPage().getBottomComponent(), "EffectsTabAfterTheNextPerformance");
+
+        // The type shown before is chosen again: it loads.
+        ASSERT_TRUE (chooseType (preFx, "Tremolo")) << road.road;
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return typeOnInstrument (preFx) == "Tremolo"; })) << road.road << ": " << typeOnInstrument (preFx);
+        ASSERT_TRUE (clickOn (performanceSelector().getIncDecComponent().getDecrementButton()));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return typeOnInstrument (preFx) == "Off"; })) << road.road;
+    }
 }
 
 TEST (TestInstrumentFactoryContent, ASavedSoundCarriesTheTimeItWasWritten)
