@@ -1,6 +1,7 @@
 #include "common/Application/ApplicationBase.h"
 
 #include "common/Application/ApplicationContext.h"
+#include "common/Application/CommandKeyGuard.h"
 #include "common/Application/MainWindow.h"
 #include "common/Application/StartupProbe.h"
 #include "common/Application/VersionChecker.h"
@@ -137,6 +138,7 @@ void ApplicationBase::initialise (const juce::String&)
     {
         commandManager->registerAllCommandsForTarget (this);
         commandManager->getKeyMappings()->resetToDefaultMappings();
+        commandKeyGuard = std::make_unique<CommandKeyGuard> (*commandManager);
     }
 
     mainMenuModel = std::make_unique<MainMenuModel>();
@@ -160,6 +162,7 @@ void ApplicationBase::shutdown()
 
     // The windows hold the context's settings: they go first.
     destroyWindows();
+    commandKeyGuard.reset();
     context.reset();
     releaseProcessWideState();
     // Last: a new start waits until this one has written everything it keeps.
