@@ -1,8 +1,8 @@
 // The editor as a new user meets it: a fresh test instrument with its factory content, driven
 // through the editor's own input. The LIBRARIAN page lists the factory sounds, the oscillator
 // plays a multisample the library holds, an insert effect type stays chosen and follows the next
-// performance's slot, a processor's type box shows and offers what the instrument has, and a
-// delete is undone or refused once.
+// performance's slot, every entry of the type boxes loads a stored effect, a processor's type box
+// shows and offers what the instrument has, and a delete is undone or refused once.
 #include "EditorAgainstTestInstrumentFixture.h"
 
 #include "PointerLock.h"
@@ -16,7 +16,9 @@
 #include "common/Parameter/EffectParameterModel.h"
 #include "product/Panels/OscillatorComponent.h"
 
+#include "Catalogue/Tables/EffectTypeTable.h"
 #include "Database/SoundDatabaseRecord.pb.h"
+#include "Utility/Uuid.h"
 
 #include <csignal>
 
@@ -113,7 +115,7 @@ TEST_F (FactoryContentThroughTheEditorTest, AFreshInstrumentPlaysItsFactorySound
     EXPECT_EQ (countOfType (SD::DATA_TYPE_MULTISAMPLE), 4);
     EXPECT_EQ (countOfType (SD::DATA_TYPE_PROGRAM), 4);
     EXPECT_EQ (countOfType (SD::DATA_TYPE_SOUND_LIST), 1);
-    EXPECT_GE (countOfType (SD::DATA_TYPE_EFFECT), 30);
+    EXPECT_EQ (countOfType (SD::DATA_TYPE_EFFECT), 35);
     // The factory set list is the active one.
     std::int64_t setList = 0;
     ASSERT_TRUE (client().getSoundLibrary()->getRowIdForUuid (Corvane::TestInstrument::FactoryContent::getSetListUuid(), setList));
@@ -180,6 +182,53 @@ TEST_F (FactoryContentThroughTheEditorTest, AnInsertEffectsTypeBoxShowsTheSlotsT
         ASSERT_TRUE (clickOn (performanceSelector().getIncDecComponent().getDecrementButton()));
         ASSERT_TRUE (runMessageLoopUntil ([&] { return typeOnInstrument (preFx) == "Off"; })) << road.road;
     }
+}
+
+TEST_F (FactoryContentThroughTheEditorTest, EveryEntryOfTheTypeBoxesNamesAStoredEffectAndTheGroupEntriesLoadTheirs)
+{
+    CorvaneTest::TestInstrumentFixture instrument (Library::factoryContent);
+    const PointerLock pointer;
+    ASSERT_NO_FATAL_FAILURE (openWithAlertsRecorded (instrument));
+
+    Corvane::getEffectTypeTable();
+    juce::StringArray missing;
+    int entries = 0;
+    for (const auto& group : Corvane::EffectTypeTable::getInstance().groups)
+        for (const auto& entry : group)
+        {
+            ++entries;
+            std::int64_t row = 0;
+            if (! client().getSoundLibrary()->getRowIdForUuid (Corvane::Uuid::parseOrNull (entry.uuid), row) || row == 0)
+                missing.add (entry.name);
+        }
+    EXPECT_EQ (entries, 39);
+    EXPECT_TRUE (missing.isEmpty()) << "no stored effect for " << missing.joinIntoString (", ");
+
+    // Each group entry of its own identifier chosen in an empty slot of its kind (the reverb of
+    // a factory performance is emptied by another client first).
+    openBottomTab (4);
+    const struct
+    {
+        int panel;
+        const char* entry;
+        const char* loads;
+    } cases[] = { { 0, "EQ (All)", "Parametric EQ" },
+                  { 1, "Chorus (All)", "Modern Chorus" },
+                  { 2, "Delay (All)", "Stereo/Cross Delay" },
+                  { 3, "Reverb (All)", "Halcyra" } };
+    for (const auto& c : cases)
+    {
+        auto& panel = effectPanel (c.panel);
+        if (typeOnInstrument (panel) != "Off")
+            reader->getObject (panel.getModel().getTypeConnection().getObject()->getFullPath())->setValueFromText ("Off", Corvane::ChangeType::userAction);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return typeOnInstrument (panel) == "Off" && panel.getTypeSelector().getText().isEmpty(); }))
+            << c.entry << ": " << typeOnInstrument (panel);
+        ASSERT_TRUE (chooseType (panel, c.entry)) << c.entry;
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return typeOnInstrument (panel) == c.loads; })) << c.entry << " loads " << typeOnInstrument (panel);
+        runMessageLoopFor (500);
+        EXPECT_EQ (panel.getTypeSelector().getText(), c.entry) << "the group chosen stays shown";
+    }
+    snapshot (*editorPage().getBottomComponent(), "EffectsTabGroupEntriesLoaded");
 }
 
 TEST (TestInstrumentFactoryContent, ASavedSoundCarriesTheTimeItWasWritten)
