@@ -1,8 +1,9 @@
 // The editor as a new user meets it: a fresh test instrument with its factory content, driven
 // through the editor's own input. The LIBRARIAN page lists the factory sounds, the oscillator
 // plays a multisample the library holds, an insert effect type stays chosen and follows the next
-// performance's slot, every entry of the type boxes loads a stored effect, a processor's type box
-// shows and offers what the instrument has, and a delete is undone or refused once.
+// performance's slot, every entry of the type boxes loads a stored effect, the load dialog lists
+// the factory multisamples write protected and dated, a processor's type box shows and offers
+// what the instrument has, and a delete is undone or refused once.
 #include "EditorAgainstTestInstrumentFixture.h"
 
 #include "PointerLock.h"
@@ -10,6 +11,7 @@
 #include "FactoryContent.h"
 #include "TestInstrumentFixture.h"
 
+#include "common/Librarian/DatabaseLoadDialog.h"
 #include "common/Panels/EffectComponent.h"
 #include "common/Panels/EffectsComponent.h"
 #include "common/Panels/ModProcessorComponent.h"
@@ -229,6 +231,36 @@ TEST_F (FactoryContentThroughTheEditorTest, EveryEntryOfTheTypeBoxesNamesAStored
         EXPECT_EQ (panel.getTypeSelector().getText(), c.entry) << "the group chosen stays shown";
     }
     snapshot (*editorPage().getBottomComponent(), "EffectsTabGroupEntriesLoaded");
+}
+
+TEST_F (FactoryContentThroughTheEditorTest, TheLoadDialogListsTheFactoryMultisamplesWriteProtectedAndDated)
+{
+    CorvaneTest::TestInstrumentFixture instrument (Library::factoryContent);
+    const PointerLock pointer;
+    ASSERT_NO_FATAL_FAILURE (openWithAlertsRecorded (instrument));
+
+    auto& load = layerA().getOscillatorPanel().getMultiSampleEditor().getSelector().getLoadButton();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return load.getText() == "Sine"; })) << load.getText();
+    ASSERT_TRUE (clickOn (load));
+    auto* dialog = mainComponent().getLoadDialog();
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return dialog->isShowing(); }));
+    auto& model = dialog->getList().getModel();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return model.getNumRows() == 4; })) << model.getNumRows();
+
+    using Model = Corvane::Common::DatabaseListModel;
+    for (int row = 0; row < 4; ++row)
+    {
+        const auto name = model.getCellValue (row, Model::nameColumn).toString();
+        EXPECT_EQ (model.getCellValue (row, Model::writeProtectedColumn).toString(), "x") << name;
+        EXPECT_NE (model.getCellValue (row, Model::createdTimeColumn).toString(), "n/a") << name;
+        EXPECT_NE (model.getCellValue (row, Model::modifiedTimeColumn).toString(), "n/a") << name;
+        EXPECT_EQ (model.getCellValue (row, Model::collectionColumn).toString(), "Factory Waves") << name;
+        EXPECT_EQ (model.getCellValue (row, Model::authorColumn).toString(), "Zubi") << name;
+    }
+    snapshot (*dialog, "LoadDialogFactoryMultisamples");
+    ASSERT_TRUE (clickOn (dialog->getCancelButton()));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! dialog->isShowing(); }));
 }
 
 TEST (TestInstrumentFactoryContent, ASavedSoundCarriesTheTimeItWasWritten)

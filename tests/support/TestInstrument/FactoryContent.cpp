@@ -13,6 +13,7 @@
 #include "Performance/Program.h"
 #include "SampleBank/MonolithicPcmFile.h"
 #include "SampleBank/SampleBankMetadata_generated.h"
+#include "Storage/MessageFile.h"
 #include "Storage/ObjectFile.h"
 #include "Storage/ObjectInfo.pb.h"
 #include "System/Context.h"
@@ -195,6 +196,19 @@ void FactoryContent::write (Context& context, const std::string& collectionsFold
 {
     writeBank (collectionsFolder);
     std::filesystem::create_directories (contentFolder);
+
+    // The bank's multisamples as the bank's import lists them, write protected and dated: the
+    // factory reset imports this description after the bank.
+    for (int w = 0; w < numWaveforms; ++w)
+    {
+        auto info = factoryInfo (getMultiSampleUuid (w), waveNames[w], "Synth");
+        info.set_collection_name (bankName);
+        info.set_index_in_collection (std::uint32_t (w));
+        info.clear_product();
+        const auto path = (std::filesystem::path (contentFolder) / (std::string (waveNames[w]) + ".ObjectInfo")).string();
+        if (! writeMessageToFile (path, info, "ObjectInfo", 0, &info, false))
+            throw std::runtime_error ("cannot write the factory description " + path);
+    }
 
     // One effect of each type, filed under the identifier the type's entry loads, and one of a
     // type of the group under each group entry's own identifier.
