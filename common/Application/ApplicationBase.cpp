@@ -81,8 +81,10 @@ bool ApplicationBase::initialiseApp()
     if (displays.getPrimaryDisplay() == nullptr)
     {
         const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
-        std::cerr << getApplicationName() << ": cannot open the display " << (display.isNotEmpty() ? display : juce::String (":0.0"))
-                  << std::endl;
+        if (display.isEmpty())
+            std::cerr << getApplicationName() << ": no display is set (DISPLAY is empty)" << std::endl;
+        else
+            std::cerr << getApplicationName() << ": cannot open the display " << display << std::endl;
         setApplicationReturnValue (1);
         return false;
     }
