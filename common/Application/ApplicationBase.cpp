@@ -1,6 +1,7 @@
 #include "common/Application/ApplicationBase.h"
 
 #include "common/Application/ApplicationContext.h"
+#include "common/Application/CommandKeyGuard.h"
 #include "common/Application/MainWindow.h"
 #include "common/Application/StartupProbe.h"
 #include "common/Application/VersionChecker.h"
@@ -80,8 +81,10 @@ bool ApplicationBase::initialiseApp()
     if (displays.getPrimaryDisplay() == nullptr)
     {
         const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
-        std::cerr << getApplicationName() << ": cannot open the display " << (display.isNotEmpty() ? display : juce::String (":0.0"))
-                  << std::endl;
+        if (display.isEmpty())
+            std::cerr << getApplicationName() << ": no display is set (DISPLAY is empty)" << std::endl;
+        else
+            std::cerr << getApplicationName() << ": cannot open the display " << display << std::endl;
         setApplicationReturnValue (1);
         return false;
     }
@@ -137,6 +140,7 @@ void ApplicationBase::initialise (const juce::String&)
     {
         commandManager->registerAllCommandsForTarget (this);
         commandManager->getKeyMappings()->resetToDefaultMappings();
+        commandKeyGuard = std::make_unique<CommandKeyGuard> (*commandManager);
     }
 
     mainMenuModel = std::make_unique<MainMenuModel>();
@@ -160,6 +164,7 @@ void ApplicationBase::shutdown()
 
     // The windows hold the context's settings: they go first.
     destroyWindows();
+    commandKeyGuard.reset();
     context.reset();
     releaseProcessWideState();
     // Last: a new start waits until this one has written everything it keeps.

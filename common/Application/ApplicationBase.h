@@ -13,6 +13,7 @@ namespace Corvane::Common
 {
 class AboutComponent;
 class ApplicationContext;
+class CommandKeyGuard;
 class MainWindow;
 class VersionChecker;
 
@@ -142,6 +143,7 @@ private:
     std::unique_ptr<ApplicationContext> context;
     std::unique_ptr<MainMenuModel> mainMenuModel;
     std::unique_ptr<VersionChecker> versionChecker;
+    std::unique_ptr<CommandKeyGuard> commandKeyGuard;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ApplicationBase)
 };

@@ -328,14 +328,25 @@ juce::String DatabaseListModel::getCellTooltip (int row, int)
 
 void DatabaseListModel::selectedRowsChanged (int lastRowSelected)
 {
-    // A selection made on the list itself (a click, a key) is newer than one an update still on
-    // its way carries: that update must not undo it.
-    if (! applyingUpdate)
+    // Rows the list box cut while counting are no choice: the update puts the records back where
+    // they are now.
+    if (! refreshingContent)
     {
-        const std::lock_guard<std::mutex> lock (pendingMutex);
-        selectionPending = false;
-        pendingSelection.clear();
-        pendingIds.reset();
+        // A selection made on the list itself (a click, a key) is newer than one an update still
+        // on its way carries: that update must not undo it.
+        if (! applyingUpdate)
+        {
+            const std::lock_guard<std::mutex> lock (pendingMutex);
+            selectionPending = false;
+            pendingSelection.clear();
+            pendingIds.reset();
+        }
+
+        const auto rows = listBox != nullptr ? listBox->getSelectedRows().size() : 0;
+        if (applyingIds != nullptr && (std::uint64_t) rows == applyingIds->size())
+            selectedIds = *applyingIds;
+        else
+            selectedIds = idsOfSelectedRows();
     }
 
     if (auto* commands = context.getCommandManager())
@@ -365,6 +376,7 @@ juce::var DatabaseListModel::getDragSourceDescription (const juce::SparseSet<int
 
 void DatabaseListModel::viewUpdated (SoundDatabaseViewBase&)
 {
+    viewChanged = true;
     updateWithSelection();
 }
 
@@ -374,9 +386,11 @@ void DatabaseListModel::handleAsyncUpdate()
         return;
 
     const juce::ScopedValueSetter<bool> applying (applyingUpdate, true);
-    listBox->updateContent();
+    const bool changed = viewChanged.exchange (false);
+    const bool cut = refreshContent();
 
     juce::SparseSet<int> rows;
+    std::optional<IdRangeSet> ids;
     bool applyRows = false;
     {
         const std::lock_guard<std::mutex> lock (pendingMutex);
@@ -385,20 +399,63 @@ void DatabaseListModel::handleAsyncUpdate()
         {
             rows = pendingSelection;
             pendingSelection.clear();
+            ids = std::move (pendingIds);
         }
         selectionPending = false;
         pendingIds.reset();
     }
 
     if (applyRows)
-        applySelection (rows);
+    {
+        // Rows translated before the library changed may hold other records now.
+        if (changed && ids.has_value())
+            rows = rowsOfIds (*ids);
+        applySelection (rows, ids.has_value() ? &*ids : nullptr);
+    }
+    else if (changed || cut)
+    {
+        keepSelectedRecords();
+    }
 
     listBox->repaint();
 }
 
-void DatabaseListModel::applySelection (const juce::SparseSet<int>& rows)
+bool DatabaseListModel::refreshContent()
 {
+    const auto before = listBox->getNumSelectedRows();
+    {
+        const juce::ScopedValueSetter<bool> refreshing (refreshingContent, true);
+        listBox->updateContent();
+    }
+    return listBox->getNumSelectedRows() != before;
+}
+
+void DatabaseListModel::keepSelectedRecords()
+{
+    if (selectedIds.isEmpty())
+        return;
+
+    const auto rows = rowsOfIds (selectedIds);
+
+    if ((std::uint64_t) rows.size() == selectedIds.size())
+    {
+        // The same records, maybe in other rows: nothing new to tell.
+        if (rows != listBox->getSelectedRows())
+            listBox->setSelectedRows (rows, juce::dontSendNotification);
+        return;
+    }
+
+    // A selected record is gone, deleted or no longer listed: the others stay selected, and whoever
+    // acts on the selection hears of it.
     listBox->setSelectedRows (rows, juce::sendNotification);
+}
+
+void DatabaseListModel::applySelection (const juce::SparseSet<int>& rows, const IdRangeSet* ids)
+{
+    {
+        const juce::ScopedValueSetter<const IdRangeSet*> given (applyingIds, ids);
+        listBox->setSelectedRows (rows, juce::sendNotification);
+    }
 
     const auto rowHeight = juce::jmax (1, listBox->getRowHeight());
     const auto* viewport = listBox->getViewport();
@@ -595,7 +652,7 @@ void DatabaseListModel::getSelectedIds (std::vector<std::int64_t>& ids)
 {
     ids.clear();
 
-    if (view == nullptr || listBox == nullptr)
+    if (view == nullptr || listBox == nullptr || selectedIds.isEmpty())
         return;
 
     SoundDatabaseViewBase::IndexSet indices;
@@ -605,13 +662,16 @@ void DatabaseListModel::getSelectedIds (std::vector<std::int64_t>& ids)
 
     if (! indices.isEmpty())
         view->getRowIdVectorOfIndices (indices, ids);
+
+    // Until the list hears of a change of the library, its rows may hold records nobody chose.
+    ids.erase (std::remove_if (ids.begin(), ids.end(), [this] (std::int64_t id) { return ! selectedIds.contains (id); }), ids.end());
 }
 
 void DatabaseListModel::getSelectedUuids (std::vector<Uuid>& uuids)
 {
     uuids.clear();
 
-    if (listBox == nullptr)
+    if (listBox == nullptr || selectedIds.isEmpty())
         return;
 
     const auto rows = listBox->getSelectedRows();
@@ -619,16 +679,27 @@ void DatabaseListModel::getSelectedUuids (std::vector<Uuid>& uuids)
     {
         const auto range = rows.getRange (i);
         for (auto row = range.getStart(); row < range.getEnd(); ++row)
-            uuids.push_back (getUuidOfRow (row));
+        {
+            const auto* record = recordOfRow (row);
+            if (record == nullptr || record->id() == 0)
+                uuids.emplace_back();
+            else if (selectedIds.contains (record->id()))
+                uuids.push_back (getUuidOfRow (row));
+        }
     }
 }
 
 void DatabaseListModel::getSelectedIdRanges (IdRangeSet& ids)
 {
-    ids.clear();
+    ids = selectedIds;
+}
+
+DatabaseListModel::IdRangeSet DatabaseListModel::idsOfSelectedRows()
+{
+    IdRangeSet ids;
 
     if (view == nullptr || listBox == nullptr)
-        return;
+        return ids;
 
     SoundDatabaseViewBase::IndexSet indices;
     const auto rows = listBox->getSelectedRows();
@@ -637,6 +708,7 @@ void DatabaseListModel::getSelectedIdRanges (IdRangeSet& ids)
 
     if (! indices.isEmpty())
         view->getRowIdsOfIndices (indices, ids);
+    return ids;
 }
 
 juce::SparseSet<int> DatabaseListModel::rowsOfIds (const IdRangeSet& ids)
@@ -738,7 +810,13 @@ void DatabaseListModel::restoreSelection (IdRangeSet ids, std::uint64_t given)
             break;
         }
     }
-    postUpdate();
+
+    // The list's own re-sort or re-filter shows the kept records at once, also behind an update
+    // posted already (the view's notice of the change): that one has nothing newer to apply.
+    if (juce::MessageManager::existsAndIsCurrentThread() && isUpdatePending())
+        handleUpdateNowIfNeeded();
+    else
+        postUpdate();
 }
 
 namespace
@@ -820,7 +898,7 @@ void DatabaseListModel::setSearchConditionKeepingSelection (const SoundDatabaseV
     view->setSearchCondition (search);
 
     if (listBox != nullptr)
-        listBox->updateContent();
+        refreshContent();
 
     keeper.restore();
 }
@@ -903,7 +981,8 @@ void DatabaseListModel::setSearchAndSort (const SearchAndSort& state)
     if (listBox != nullptr)
     {
         listBox->getHeader().setSortColumnId (state.sortColumnId, state.sortForwards);
-        listBox->updateContent();
+        if (refreshContent())
+            keepSelectedRecords();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -140,7 +141,8 @@ public:
     /** Void without a selection, else the delegate's answer. */
     juce::var getDragSourceDescription (const juce::SparseSet<int>& selectedRows) override;
 
-    /** The view's rows changed (any thread): refreshes the list without a new selection. */
+    /** The view's rows changed (any thread): refreshes the list, keeping the selected records
+        selected in their new rows; a selected record that is gone is no longer selected. */
     void viewUpdated (SoundDatabaseViewBase& view) override;
     /** Refreshes the list box and applies a pending selection (message thread). */
     void handleAsyncUpdate() override;
@@ -164,11 +166,13 @@ public:
     int getNumSelectedRows() const;
     /** Whether every selected row holds a record of this type (true without a selection). */
     bool allSelectedAreOfType (int dataType);
-    /** The ids of the selected rows in row order, asked from the view in one call. */
+    /** The ids of the selected records in row order, asked from the view in one call; a row that
+        holds another record since the library changed is left out. */
     void getSelectedIds (std::vector<std::int64_t>& ids);
-    /** The UUIDs of the selected rows in row order (null for rows without a record). */
+    /** The UUIDs of the selected records in row order (null for rows without a record); a row
+        that holds another record since the library changed is left out. */
     void getSelectedUuids (std::vector<Uuid>& uuids);
-    /** The selected rows as record-id ranges. */
+    /** The selected records' ids, as chosen in the list. */
     void getSelectedIdRanges (IdRangeSet& ids);
     /** Selects the rows of these record ids in the current order; absent ids are dropped. Any thread. */
     void selectIds (const IdRangeSet& ids);
@@ -226,6 +230,13 @@ private:
     juce::SparseSet<int> pendingSelection; // guarded by pendingMutex
     bool selectionPending = false;         // guarded by pendingMutex
     bool applyingUpdate = false;           // the message thread is in handleAsyncUpdate
+    bool refreshingContent = false;        // the list box is counting and cutting its rows
+    // The records the list box's selection was made of (message thread): the rows are the
+    // view's of that moment, and a change of the library moves or removes them.
+    IdRangeSet selectedIds;
+    // The ids of the selection being applied, when it was given as ids.
+    const IdRangeSet* applyingIds = nullptr;
+    std::atomic<bool> viewChanged { false };
     // The ids the pending rows were made of (none when given as rows), and the number of
     // selections given so far; guarded by pendingMutex.
     std::optional<IdRangeSet> pendingIds;
@@ -262,7 +273,14 @@ private:
         edit (search);
         setSearchConditionKeepingSelection (search);
     }
-    void applySelection (const juce::SparseSet<int>& rows);
+    void applySelection (const juce::SparseSet<int>& rows, const IdRangeSet* ids);
+    /** Counts and shows the view's rows; a selection the list box cuts meanwhile is no choice.
+        True when the list box cut its selection. */
+    bool refreshContent();
+    /** Puts the selected records' rows of the changed view into the list box. */
+    void keepSelectedRecords();
+    /** The ids of the list box's selected rows, asked from the view. */
+    IdRangeSet idsOfSelectedRows();
 
     JUCE_DECLARE_NON_COPYABLE (DatabaseListModel)
 };

@@ -61,6 +61,10 @@ bool EffectParameterModel::getTypeAndCategory (juce::String& typeName, juce::Str
 
 juce::String EffectParameterModel::categoryOf (std::int32_t slotKind, const juce::String& typeName)
 {
+    // A slot that runs no effect is in no group: a group entry chosen there loads its effect.
+    if (typeName == "Off")
+        return {};
+
     switch (slotKind)
     {
         case reverbEffect:

@@ -69,7 +69,8 @@ public:
     /** The internal list. */
     InternalParameters& getInternalParameters() noexcept { return internal; }
 
-    /** The category of a type name in a slot of a kind: "Reverb", "Delay", a family or empty. */
+    /** The category of a type name in a slot of a kind: "Reverb", "Delay", a family or empty (always
+        for "Off"). */
     static juce::String categoryOf (std::int32_t kind, const juce::String& typeName);
 
 private:

@@ -58,14 +58,25 @@ void EffectTypeSelector::synchronise()
 {
     if (! showsCurrentEffect())
     {
-        const auto current = section->getTypeConnection().getText (false);
-
-        for (int i = 0; i < getNumItems(); ++i)
-            if (getItemText (i) == current)
-                setSelectedItemIndex (i, juce::sendNotificationAsync);
+        // A type without an entry ("Off") shows as no entry: the type shown before is not the slot's.
+        if (const int found = indexOfSlotType(); found >= 0)
+            setSelectedItemIndex (found, juce::sendNotificationAsync);
+        else
+            setSelectedId (0, juce::dontSendNotification);
     }
 
     narrowTo (getSelectedTypeName());
+}
+
+int EffectTypeSelector::indexOfSlotType()
+{
+    const auto current = section->getTypeConnection().getText (false);
+
+    for (int i = 0; i < getNumItems(); ++i)
+        if (getItemText (i) == current)
+            return i;
+
+    return -1;
 }
 
 void EffectTypeSelector::narrowTo (const juce::String& typeName)
@@ -135,12 +146,7 @@ void EffectTypeSelector::followSlotType()
 
 void EffectTypeSelector::showSlotType()
 {
-    const auto current = section->getTypeConnection().getText (false);
-    int found = -1;
-
-    for (int i = 0; i < getNumItems() && found < 0; ++i)
-        if (getItemText (i) == current)
-            found = i;
+    const int found = indexOfSlotType();
 
     // A type without an entry ("Off") shows as no entry, as the box first showed it.
     if (found >= 0)

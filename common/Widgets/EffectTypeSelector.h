@@ -40,6 +40,8 @@ public:
 
 private:
     void synchronise();
+    /** The item of the slot's type; -1 for a type without one. */
+    int indexOfSlotType();
     void typeChosen();
     void showSlotType();
     void followSlotType();

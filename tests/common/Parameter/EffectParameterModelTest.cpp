@@ -131,6 +131,8 @@ TEST (EffectParameterModel, NamesTheCategoryOfATypeBySlotKind)
         { 2, "Tape Echo", "Delay" },
         { 3, "Halcyra", "Reverb" },
         { 3, "", "Reverb" },
+        { 2, "Off", "" }, // an empty slot is in no group
+        { 3, "Off", "" },
         { 4, "Parametric EQ", "" },
     };
     for (const auto& c : cases)

@@ -10,6 +10,9 @@
 #include "OpenMenu.h"
 #include "TestInstrumentSession.h"
 
+#include "common/Librarian/LibrarianComponent.h"
+#include "common/Librarian/LibrarianListComponent.h"
+#include "common/Panels/BottomTabComponent.h"
 #include "common/Panels/EditorComponent.h"
 #include "common/Panels/FilterComponent.h"
 #include "common/Widgets/PerformanceSaveLoadIncDecComponent.h"
@@ -100,6 +103,45 @@ protected:
         return dynamic_cast<Corvane::Sonavex::SonavexLayerComponent&> (*page.getLayerTabs()->getLayerPage (0));
     }
 
+    Corvane::Common::EditorComponent& editorPage() { return dynamic_cast<Corvane::Common::EditorComponent&> (*mainComponent().getEditorPage()); }
+
+    /** Clicks the bottom tab of that index and waits for its page. */
+    juce::Component& openBottomTab (int index)
+    {
+        auto& bottom = *editorPage().getBottomComponent();
+        auto* tab = bottom.getTabbedButtonBar().getTabButton (index);
+        EXPECT_NE (tab, nullptr);
+        EXPECT_TRUE (tab != nullptr && clickOn (*tab));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return bottom.getCurrentTabIndex() == index && bottom.getCurrentContentComponent() != nullptr; }));
+        return bottom;
+    }
+
+    /** Clicks the header's LIBRARIAN button and shows the list's scope. */
+    Corvane::Common::LibrarianListComponent& openLibrarian (int scope)
+    {
+        auto& button = mainComponent().getHeader().getLibrarianButton();
+        EXPECT_TRUE (clickOn (button));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return mainComponent().getMode() == 0 && mainComponent().getLibrarianPage() != nullptr; }));
+        auto& list = mainComponent().getLibrarianPage()->getList();
+        list.setScope (scope);
+        return list;
+    }
+
+    /** Clicks row of the list. */
+    bool clickRow (Corvane::Common::LibrarianListComponent& list, int row)
+    {
+        auto& box = list.getListBox();
+        const auto area = box.getRowPosition (row, true);
+        return xdotool ("mousemove --sync " + screenArguments (box, area.getCentre())) && xdotool ("click 1")
+               && runMessageLoopUntil ([&] { return box.isRowSelected (row); });
+    }
+
+    /** Waits until the librarian's work is over. */
+    bool librarianIdle()
+    {
+        return runMessageLoopUntil ([&] { return ! context().isBusy(); });
+    }
+
     Corvane::Common::PerformanceSaveLoadIncDecComponent& performanceSelector() { return *mainComponent().getHeader().getPerformanceSelector(); }
     juce::String headerName() { return performanceSelector().getLoadButton().getText(); }
     bool headerMarked() { return performanceSelector().getModifiedMark().isVisible(); }
@@ -110,6 +152,19 @@ protected:
         EXPECT_TRUE (reader->checkpoint (30000));
         auto object = reader->getObject (path);
         return object != nullptr ? juce::String (object->getTextForValue (object->getValue())) : juce::String ("(no " + path + ")");
+    }
+
+    /** Stores the current performance under name as a new row through the reader, as another
+        editor's save does; answers the row. */
+    std::int64_t storeByReader (const std::string& name)
+    {
+        auto performance = reader->getObject ("|Current Performance|Object");
+        EXPECT_NE (performance, nullptr);
+        if (performance == nullptr)
+            return 0;
+        reader->getObject ("|Current Performance|Object|Name")->setValue (Corvane::Value::makeText (name), Corvane::ChangeType::userAction);
+        EXPECT_TRUE (reader->checkpoint (30000));
+        return performance->writeToDatabase (0, nullptr);
     }
 
     /** Drags layer A's cutoff knob down as a user edits it, until the header marks the change. */

@@ -185,7 +185,7 @@ TEST (EditorProgramDaemon, OnA1366x768DisplayTheWindowStaysInsideAndItsContentSc
 
     EXPECT_EQ (quit (*editor), 0) << editor->getOutput();
 }
-TEST (EditorProgram, WithoutADisplayToOpenItSaysWhichAndEndsWithStatusOne)
+TEST (EditorProgram, WithoutADisplayToOpenItSaysWhyAndEndsWithStatusOne)
 {
     ASSERT_FALSE (InstrumentProcess::editorPath().empty());
     // A display number no server answers, as a stale DISPLAY over ssh names one.
@@ -195,10 +195,31 @@ TEST (EditorProgram, WithoutADisplayToOpenItSaysWhichAndEndsWithStatusOne)
     const auto display = ":" + std::to_string (number);
 
     CorvaneTest::TemporaryFolder home;
-    InstrumentProcess editor (InstrumentProcess::editorPath(), {}, { "DISPLAY=" + display, "HOME=" + home.path().string() });
-    const auto status = editor.waitForExit (CorvaneTest::eventDeadline);
-    ASSERT_TRUE (status.has_value()) << editor.getOutput();
-    EXPECT_EQ (*status, 1) << editor.getOutput();
-    EXPECT_NE (editor.getOutput().find ("cannot open the display " + display), std::string::npos) << editor.getOutput();
+    const struct
+    {
+        const char* setting;
+        std::vector<std::string> unsetBy; // the program that starts the editor without DISPLAY
+        std::string display;
+        std::string says;
+    } cases[] = {
+        { "a stale DISPLAY", {}, display, "cannot open the display " + display },
+        { "DISPLAY unset", { "/usr/bin/env", "-u", "DISPLAY" }, "", "no display is set" },
+        { "DISPLAY empty", {}, "", "no display is set" },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> environment { "HOME=" + home.path().string() };
+        if (c.unsetBy.empty())
+            environment.push_back ("DISPLAY=" + c.display);
+        auto arguments = c.unsetBy;
+        arguments.push_back (InstrumentProcess::editorPath());
+        InstrumentProcess editor (arguments.front(), { arguments.begin() + 1, arguments.end() }, environment);
+        const auto status = editor.waitForExit (CorvaneTest::eventDeadline);
+        ASSERT_TRUE (status.has_value()) << c.setting << ": " << editor.getOutput();
+        EXPECT_EQ (*status, 1) << c.setting << ": " << editor.getOutput();
+        EXPECT_NE (editor.getOutput().find (c.says), std::string::npos) << c.setting << ": " << editor.getOutput();
+        EXPECT_EQ (editor.getOutput().find (":0.0"), std::string::npos) << c.setting << " names a display nobody gave: " << editor.getOutput();
+    }
 }
 } // namespace CorvaneEditorTest

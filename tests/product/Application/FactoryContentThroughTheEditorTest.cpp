@@ -1,7 +1,9 @@
 // The editor as a new user meets it: a fresh test instrument with its factory content, driven
 // through the editor's own input. The LIBRARIAN page lists the factory sounds, the oscillator
-// plays a multisample the library holds, an insert effect type stays chosen, a processor's type
-// box shows and offers what the instrument has, and a delete is undone or refused once.
+// plays a multisample the library holds, an insert effect type stays chosen and follows the next
+// performance's slot, every entry of the type boxes loads a stored effect, the load dialog lists
+// the factory multisamples write protected and dated, a processor's type box shows and offers
+// what the instrument has, and a delete is undone or refused once.
 #include "EditorAgainstTestInstrumentFixture.h"
 
 #include "PointerLock.h"
@@ -9,16 +11,16 @@
 #include "FactoryContent.h"
 #include "TestInstrumentFixture.h"
 
-#include "common/Librarian/LibrarianListComponent.h"
-#include "common/Librarian/LibrarianComponent.h"
-#include "common/Panels/BottomTabComponent.h"
-#include "common/Panels/EditorComponent.h"
+#include "common/Librarian/DatabaseLoadDialog.h"
 #include "common/Panels/EffectComponent.h"
+#include "common/Panels/EffectsComponent.h"
 #include "common/Panels/ModProcessorComponent.h"
 #include "common/Parameter/EffectParameterModel.h"
 #include "product/Panels/OscillatorComponent.h"
 
+#include "Catalogue/Tables/EffectTypeTable.h"
 #include "Database/SoundDatabaseRecord.pb.h"
+#include "Utility/Uuid.h"
 
 #include <csignal>
 
@@ -41,39 +43,6 @@ protected:
                                      { alerts.add (title + ": " + message); });
     }
 
-    Corvane::Common::EditorComponent& editorPage() { return dynamic_cast<Corvane::Common::EditorComponent&> (*mainComponent().getEditorPage()); }
-
-    /** Clicks the bottom tab of that index and waits for its page. */
-    juce::Component& openBottomTab (int index)
-    {
-        auto& bottom = *editorPage().getBottomComponent();
-        auto* tab = bottom.getTabbedButtonBar().getTabButton (index);
-        EXPECT_NE (tab, nullptr);
-        EXPECT_TRUE (tab != nullptr && clickOn (*tab));
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return bottom.getCurrentTabIndex() == index && bottom.getCurrentContentComponent() != nullptr; }));
-        return bottom;
-    }
-
-    /** Clicks the header's LIBRARIAN button and shows the list's scope. */
-    Corvane::Common::LibrarianListComponent& openLibrarian (int scope)
-    {
-        auto& button = mainComponent().getHeader().getLibrarianButton();
-        EXPECT_TRUE (clickOn (button));
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return mainComponent().getMode() == 0 && mainComponent().getLibrarianPage() != nullptr; }));
-        auto& list = mainComponent().getLibrarianPage()->getList();
-        list.setScope (scope);
-        return list;
-    }
-
-    /** Clicks row of the list. */
-    bool clickRow (Corvane::Common::LibrarianListComponent& list, int row)
-    {
-        auto& box = list.getListBox();
-        const auto area = box.getRowPosition (row, true);
-        return xdotool ("mousemove --sync " + screenArguments (box, area.getCentre())) && xdotool ("click 1")
-               && runMessageLoopUntil ([&] { return box.isRowSelected (row); });
-    }
-
     /** Duplicates the performance of row with Edit > Duplicate; the copy ends up selected. */
     void duplicatePerformance (Corvane::Common::LibrarianListComponent& list, int row)
     {
@@ -85,10 +54,25 @@ protected:
             << list.getListBox().getNumRows() << " rows, " << alerts.joinIntoString ("\n");
     }
 
-    /** Waits until the librarian's work is over. */
-    bool librarianIdle()
+    /** The Effects tab's panel of an index: 0 Pre FX, 1 Mod FX, 2 Delay, 3 Master Reverb. */
+    Corvane::Common::EffectComponent& effectPanel (int index)
     {
-        return runMessageLoopUntil ([&] { return ! context().isBusy(); });
+        auto* tab = findChild<Corvane::Common::EffectsComponent> (*editorPage().getBottomComponent());
+        EXPECT_NE (tab, nullptr);
+        return tab->getEffectPanel (index);
+    }
+
+    /** Chooses a type by a click into the panel's type box and one on its menu item. */
+    bool chooseType (Corvane::Common::EffectComponent& panel, const juce::String& entry)
+    {
+        return clickOn (panel.getTypeSelector()) && runMessageLoopUntil ([&] { return findOpenMenuItem (entry) != nullptr; })
+               && clickOn (*findOpenMenuItem (entry));
+    }
+
+    /** The slot's type on the instrument. */
+    juce::String typeOnInstrument (Corvane::Common::EffectComponent& panel)
+    {
+        return textOnInstrument (panel.getModel().getTypeConnection().getObject()->getFullPath());
     }
 
     std::int64_t countOfType (SD::DataType type)
@@ -133,7 +117,7 @@ TEST_F (FactoryContentThroughTheEditorTest, AFreshInstrumentPlaysItsFactorySound
     EXPECT_EQ (countOfType (SD::DATA_TYPE_MULTISAMPLE), 4);
     EXPECT_EQ (countOfType (SD::DATA_TYPE_PROGRAM), 4);
     EXPECT_EQ (countOfType (SD::DATA_TYPE_SOUND_LIST), 1);
-    EXPECT_GE (countOfType (SD::DATA_TYPE_EFFECT), 30);
+    EXPECT_EQ (countOfType (SD::DATA_TYPE_EFFECT), 35);
     // The factory set list is the active one.
     std::int64_t setList = 0;
     ASSERT_TRUE (client().getSoundLibrary()->getRowIdForUuid (Corvane::TestInstrument::FactoryContent::getSetListUuid(), setList));
@@ -155,6 +139,128 @@ TEST_F (FactoryContentThroughTheEditorTest, AFreshInstrumentPlaysItsFactorySound
     ASSERT_TRUE (runMessageLoopUntil ([&] { return performances.getListBox().getNumRows() == 4; })) << alerts.joinIntoString ("\n");
     EXPECT_EQ (countOfType (SD::DATA_TYPE_PERFORMANCE), 4);
     EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+}
+
+TEST_F (FactoryContentThroughTheEditorTest, AnInsertEffectsTypeBoxShowsTheSlotsTypeAfterAnotherPerformanceIsSelected)
+{
+    CorvaneTest::TestInstrumentFixture instrument (Library::factoryContent);
+    const PointerLock pointer;
+    ASSERT_NO_FATAL_FAILURE (openWithAlertsRecorded (instrument));
+    openBottomTab (4);
+    auto& preFx = effectPanel (0);
+    auto& box = preFx.getTypeSelector();
+
+    std::int64_t other = 0;
+    ASSERT_TRUE (client().getSoundLibrary()->getRowIdForUuid (Corvane::TestInstrument::FactoryContent::getPerformanceUuid (2), other));
+    const struct
+    {
+        const char* road;
+        std::function<void()> select;
+    } roads[] = {
+        { "the header's next-performance arrow", [&] { EXPECT_TRUE (clickOn (performanceSelector().getIncDecComponent().getIncrementButton())); } },
+        { "another client's selection",
+          [&] { reader->getObject ("|Current Performance|Select")->setValue (Corvane::Value::makeInt64 (other), Corvane::ChangeType::userAction); } },
+    };
+
+    for (const auto& road : roads)
+    {
+        ASSERT_TRUE (chooseType (preFx, "Tremolo")) << road.road;
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return typeOnInstrument (preFx) == "Tremolo"; })) << road.road << ": " << typeOnInstrument (preFx);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return box.getText() == "Tremolo"; })) << road.road;
+
+        const auto before = headerName();
+        road.select();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return headerName() != before && ! headerMarked(); })) << road.road;
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return typeOnInstrument (preFx) == "Off"; })) << road.road << ": " << typeOnInstrument (preFx);
+        runMessageLoopFor (1000);
+        // "Off" has no entry: the box shows none.
+        EXPECT_EQ (box.getText(), "") << road.road;
+        if (road.road == roads[0].road)
+            snapshot (*editorPage().getBottomComponent(), "EffectsTabAfterTheNextPerformance");
+
+        // The type shown before is chosen again: it loads.
+        ASSERT_TRUE (chooseType (preFx, "Tremolo")) << road.road;
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return typeOnInstrument (preFx) == "Tremolo"; })) << road.road << ": " << typeOnInstrument (preFx);
+        ASSERT_TRUE (clickOn (performanceSelector().getIncDecComponent().getDecrementButton()));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return typeOnInstrument (preFx) == "Off"; })) << road.road;
+    }
+}
+
+TEST_F (FactoryContentThroughTheEditorTest, EveryEntryOfTheTypeBoxesNamesAStoredEffectAndTheGroupEntriesLoadTheirs)
+{
+    CorvaneTest::TestInstrumentFixture instrument (Library::factoryContent);
+    const PointerLock pointer;
+    ASSERT_NO_FATAL_FAILURE (openWithAlertsRecorded (instrument));
+
+    Corvane::getEffectTypeTable();
+    juce::StringArray missing;
+    int entries = 0;
+    for (const auto& group : Corvane::EffectTypeTable::getInstance().groups)
+        for (const auto& entry : group)
+        {
+            ++entries;
+            std::int64_t row = 0;
+            if (! client().getSoundLibrary()->getRowIdForUuid (Corvane::Uuid::parseOrNull (entry.uuid), row) || row == 0)
+                missing.add (entry.name);
+        }
+    EXPECT_EQ (entries, 39);
+    EXPECT_TRUE (missing.isEmpty()) << "no stored effect for " << missing.joinIntoString (", ");
+
+    // Each group entry of its own identifier chosen in an empty slot of its kind (the reverb of
+    // a factory performance is emptied by another client first).
+    openBottomTab (4);
+    const struct
+    {
+        int panel;
+        const char* entry;
+        const char* loads;
+    } cases[] = { { 0, "EQ (All)", "Parametric EQ" },
+                  { 1, "Chorus (All)", "Modern Chorus" },
+                  { 2, "Delay (All)", "Stereo/Cross Delay" },
+                  { 3, "Reverb (All)", "Halcyra" } };
+    for (const auto& c : cases)
+    {
+        auto& panel = effectPanel (c.panel);
+        if (typeOnInstrument (panel) != "Off")
+            reader->getObject (panel.getModel().getTypeConnection().getObject()->getFullPath())->setValueFromText ("Off", Corvane::ChangeType::userAction);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return typeOnInstrument (panel) == "Off" && panel.getTypeSelector().getText().isEmpty(); }))
+            << c.entry << ": " << typeOnInstrument (panel);
+        ASSERT_TRUE (chooseType (panel, c.entry)) << c.entry;
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return typeOnInstrument (panel) == c.loads; })) << c.entry << " loads " << typeOnInstrument (panel);
+        runMessageLoopFor (500);
+        EXPECT_EQ (panel.getTypeSelector().getText(), c.entry) << "the group chosen stays shown";
+    }
+    snapshot (*editorPage().getBottomComponent(), "EffectsTabGroupEntriesLoaded");
+}
+
+TEST_F (FactoryContentThroughTheEditorTest, TheLoadDialogListsTheFactoryMultisamplesWriteProtectedAndDated)
+{
+    CorvaneTest::TestInstrumentFixture instrument (Library::factoryContent);
+    const PointerLock pointer;
+    ASSERT_NO_FATAL_FAILURE (openWithAlertsRecorded (instrument));
+
+    auto& load = layerA().getOscillatorPanel().getMultiSampleEditor().getSelector().getLoadButton();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return load.getText() == "Sine"; })) << load.getText();
+    ASSERT_TRUE (clickOn (load));
+    auto* dialog = mainComponent().getLoadDialog();
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return dialog->isShowing(); }));
+    auto& model = dialog->getList().getModel();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return model.getNumRows() == 4; })) << model.getNumRows();
+
+    using Model = Corvane::Common::DatabaseListModel;
+    for (int row = 0; row < 4; ++row)
+    {
+        const auto name = model.getCellValue (row, Model::nameColumn).toString();
+        EXPECT_EQ (model.getCellValue (row, Model::writeProtectedColumn).toString(), "x") << name;
+        EXPECT_NE (model.getCellValue (row, Model::createdTimeColumn).toString(), "n/a") << name;
+        EXPECT_NE (model.getCellValue (row, Model::modifiedTimeColumn).toString(), "n/a") << name;
+        EXPECT_EQ (model.getCellValue (row, Model::collectionColumn).toString(), "Factory Waves") << name;
+        EXPECT_EQ (model.getCellValue (row, Model::authorColumn).toString(), "Zubi") << name;
+    }
+    snapshot (*dialog, "LoadDialogFactoryMultisamples");
+    ASSERT_TRUE (clickOn (dialog->getCancelButton()));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! dialog->isShowing(); }));
 }
 
 TEST (TestInstrumentFactoryContent, ASavedSoundCarriesTheTimeItWasWritten)

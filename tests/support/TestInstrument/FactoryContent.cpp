@@ -13,6 +13,7 @@
 #include "Performance/Program.h"
 #include "SampleBank/MonolithicPcmFile.h"
 #include "SampleBank/SampleBankMetadata_generated.h"
+#include "Storage/MessageFile.h"
 #include "Storage/ObjectFile.h"
 #include "Storage/ObjectInfo.pb.h"
 #include "System/Context.h"
@@ -39,6 +40,18 @@ constexpr int setListSlots = 64;
 const char* const waveNames[FactoryContent::numWaveforms] = { "Sine", "Saw", "Square", "Triangle" };
 const char* const programNames[FactoryContent::numWaveforms] = { "Sine Lead", "Saw Bass", "Square Keys", "Triangle Pad" };
 const char* const performanceNames[FactoryContent::numPerformances] = { "Factory Layers", "Saw Stack", "Soft Pad" };
+
+/** The group entries of the type boxes whose identifier no type shares, and the type of the
+    effect filed under each (named after the group). */
+struct GroupEffect
+{
+    const char* entry;
+    const char* typeName;
+};
+const GroupEffect groupEffects[] = { { "EQ (All)", "Parametric EQ" },
+                                     { "Chorus (All)", "Modern Chorus" },
+                                     { "Delay (All)", "Stereo/Cross Delay" },
+                                     { "Reverb (All)", "Halcyra" } };
 
 /** One cycle's value at phase 0..1 of waveform w, -1..1. */
 double waveAt (int w, double phase)
@@ -184,21 +197,45 @@ void FactoryContent::write (Context& context, const std::string& collectionsFold
     writeBank (collectionsFolder);
     std::filesystem::create_directories (contentFolder);
 
-    // One effect of each type, filed under the identifier the type's entry loads.
+    // The bank's multisamples as the bank's import lists them, write protected and dated: the
+    // factory reset imports this description after the bank.
+    for (int w = 0; w < numWaveforms; ++w)
+    {
+        auto info = factoryInfo (getMultiSampleUuid (w), waveNames[w], "Synth");
+        info.set_collection_name (bankName);
+        info.set_index_in_collection (std::uint32_t (w));
+        info.clear_product();
+        const auto path = (std::filesystem::path (contentFolder) / (std::string (waveNames[w]) + ".ObjectInfo")).string();
+        if (! writeMessageToFile (path, info, "ObjectInfo", 0, &info, false))
+            throw std::runtime_error ("cannot write the factory description " + path);
+    }
+
+    // One effect of each type, filed under the identifier the type's entry loads, and one of a
+    // type of the group under each group entry's own identifier.
     std::set<std::string> written;
+    const auto writeEffect = [&] (std::int32_t typeIndex, const std::string& name, const std::string& uuidText, const std::string& fileName)
+    {
+        const auto uuid = Uuid::parseOrNull (uuidText);
+        if (uuid.isNull() || ! written.insert (uuidText).second)
+            return;
+        ZubiProtocolMessage::Effect effect;
+        makeNewEffect (effect, typeIndex);
+        effect.set_name (name);
+        writeSound (contentFolder, fileName, StoredMessage ("Effect", ZubiProtocolMessage::Effect::CURRENT_VERSION, effect),
+                    factoryInfo (uuid, name, "Factory"));
+    };
     for (const auto& type : getEffectTypeRows())
     {
         const std::string name = EffectTypeList::nameOfType (type.typeIndex);
-        const auto uuidText = catalogueUuidOf (name);
-        const auto uuid = Uuid::parseOrNull (uuidText);
-        if (uuid.isNull() || ! written.insert (uuidText).second)
-            continue;
-        ZubiProtocolMessage::Effect effect;
-        makeNewEffect (effect, type.typeIndex);
-        effect.set_name (name);
-        writeSound (contentFolder, "Effect " + std::to_string (type.typeIndex) + ".effect", StoredMessage ("Effect", ZubiProtocolMessage::Effect::CURRENT_VERSION, effect),
-                    factoryInfo (uuid, name, "Factory"));
+        writeEffect (type.typeIndex, name, catalogueUuidOf (name), "Effect " + std::to_string (type.typeIndex) + ".effect");
     }
+    for (const auto& group : groupEffects)
+        for (const auto& type : getEffectTypeRows())
+            if (EffectTypeList::nameOfType (type.typeIndex) == std::string (group.typeName))
+            {
+                const auto name = trimAllSuffix (group.entry);
+                writeEffect (type.typeIndex, name, catalogueUuidOf (group.entry), "Effect " + name + ".effect");
+            }
 
     // A program per waveform: the test voice playing its multisample.
     std::vector<ZubiProtocolMessage::Program> programs (numWaveforms);
