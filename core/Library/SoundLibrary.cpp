@@ -12,13 +12,17 @@
 #include "Utility/ReservedUuid.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <iostream>
 #include <limits>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -36,6 +40,19 @@ std::string hexDigits (unsigned value, int digits)
 }
 
 std::string joinPath (const fs::path& folder, const std::string& name) { return (folder / name).string(); }
+
+// The first of the paths that exists and may not be written (its folder's or the disk's
+// permissions), as it was given; empty when there is none.
+std::string findNotWritable (std::initializer_list<std::string> paths)
+{
+    for (const auto& path : paths)
+    {
+        std::error_code missing;
+        if (fs::exists (path, missing) && ::access (path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+            return path;
+    }
+    return {};
+}
 
 // The template of every collection's UUID: the maker tag, all other bytes zero.
 Uuid collectionTemplate() { return Uuid (Uuid::Bytes { 'Z', 'u', 'b', 'i' }); }
@@ -90,6 +107,16 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
         fs::create_directories (fs::path (dataFolder) / hexDigits (i, 2), failed);
         if (failed)
             break;
+    }
+
+    // SQLite's own words for a file it may not write ("unable to open database file", "attempt to
+    // write a readonly database") do not say what is wrong.
+    if (const auto notWritable = findNotWritable ({ databaseFolder, databaseFile }); ! notWritable.empty())
+    {
+        if (error != nullptr)
+            *error = "cannot open the sound database " + databaseFile + ": " + notWritable + " is not writable";
+        close();
+        return false;
     }
 
     try

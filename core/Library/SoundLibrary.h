@@ -461,7 +461,8 @@ private:
     /** Imports the whole stored files where they lie, in one transaction; answers the files it
         did not take (all of them stay, and the rows wait for a rebuild, when that fails). */
     std::vector<std::filesystem::path> takeBackStoredFiles (const std::vector<std::filesystem::path>& files);
-    /** Moves the files into a new folder below the set-aside folder and says so. */
+    /** Moves the files into a new folder below the set-aside folder and says how many went, and
+        how many stay where they are and why. */
     void setAside (const std::vector<std::filesystem::path>& files, const std::string& what);
     /** Brings the removal of the folder's entry from its parent folder to the disk. */
     static bool syncRemovalOf (const std::string& folder);
