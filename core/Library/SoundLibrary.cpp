@@ -4,6 +4,7 @@
 #include "Database/SoundDatabaseView.h"
 #include "Database/SqlText.h"
 #include "Database/WriteAheadLogCheck.h"
+#include "File/DiskSpace.h"
 #include "Library/LibraryRoot.h"
 #include "Library/ReplacingFile.h"
 #include "Library/SoundTypes.h"
@@ -119,6 +120,13 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
         return false;
     }
 
+    // The database's log is a file of its own, made when the database opens: on a disk without
+    // room for one more file, the reserve's place is what lets it open (and then delete).
+    spaceReserve.setPath ((fs::path (databaseFolder) / "Space Reserve").string());
+    if (DiskSpace::check (databaseFolder) == DiskSpace::Shortage::noRoomForNewFile && spaceReserve.giveUp())
+        std::cerr << "Sound library: " << DiskSpace::describe (DiskSpace::Shortage::noRoomForNewFile, rootPath)
+                  << "; the space reserve was given up so that the database can open\n";
+
     try
     {
         // Read before the database opens: the first connection's recovery passes over what it lost.
@@ -147,6 +155,9 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
         return false;
     }
 
+    // Made while the disk has room, so that a disk filled later can still be emptied.
+    spaceReserve.keep();
+
     registerSampleCollectionFolders();
 
     if (fs::exists (preferencesFile) && ! ObjectFile::readFromFile (*this, preferencesFile, nullptr))
@@ -169,6 +180,7 @@ void SoundLibrary::close()
     databaseFile.clear();
     collectionsFolder.clear();
     preferencesFile.clear();
+    spaceReserve.setPath ({});
     collectionRowsLost = false;
     {
         const std::lock_guard lock (collectionMutex);

@@ -4,6 +4,7 @@
 #include "Library/SoundLibraryBase.h"
 #include "Library/FileRemovalQueue.h"
 #include "Library/LibraryRoot.h"
+#include "Library/SpaceReserve.h"
 #include "Library/StoredFileLedger.h"
 #include "Object/StorableObjectBase.h"
 #include "Storage/TypedStorableObjectBase.h"
@@ -466,6 +467,9 @@ private:
     void setAside (const std::vector<std::filesystem::path>& files, const std::string& what);
     /** Brings the removal of the folder's entry from its parent folder to the disk. */
     static bool syncRemovalOf (const std::string& folder);
+    /** Before a deletion's commit, with the write lock held: gives up the space reserve when the
+        disk has no room left for the commit's log frames, and makes it again once the disk has room. */
+    void makeRoomForDeletion();
 
     friend class SoundImporter;
 
@@ -515,6 +519,8 @@ private:
     ParallelLoop storedFileRemovals { 15 };
     /** Removes the files moved aside, while the next requests run. */
     FileRemovalQueue storedFileRemover;
+    /** "Internal/Database/Space Reserve": room for deletions on a full disk. Used with the write lock held. */
+    SpaceReserve spaceReserve;
     std::mutex preferencesMutex;
     std::mutex rebuildMutex;
     std::condition_variable rebuildFinished;
