@@ -375,9 +375,17 @@ std::size_t SoundLibrary::finishCollectionRemovals()
         if (error || (gone && ! syncRemovalOf (folder.string())))
             return removed; // the records stay for the next start
     }
-    session.execute (std::string ("DELETE FROM ") + collectionRemovalTable);
     if (removed > 0)
         std::cerr << "Sound library: " << removed << " sample collections whose deletion was cut short were removed at start\n";
+    try
+    {
+        session.execute (std::string ("DELETE FROM ") + collectionRemovalTable);
+    }
+    catch (const std::exception& error)
+    {
+        // A disk without room keeps them: the next start finds the folders gone and tries again.
+        std::cerr << "Sound library: the records of the sample collections removed stay for the next start (" << error.what() << ")\n";
+    }
     return removed;
 }
 } // namespace Corvane

@@ -191,14 +191,15 @@ TEST_P (InstrumentShortDiskTest, ServesTheNamedFolderReadsAndPlaysRefusesWhatNee
         ASSERT_EQ (saved.result(), RESULT_OK);
         performanceRow = saved.database_row_id();
     }
-    stop();
+    // Read beside the program: a reader of its own after the stop would leave SQLite's log index behind.
     const auto before = StoredSoundFolder::readSounds (dataFolder());
     ASSERT_EQ (before.size(), 6u);
+    stop();
 
     if (GetParam().shortage == Shortage::noFreeInode)
         disk->useAllInodes();
     else
-        disk->fillLeaving (8 * 1024);
+        disk->fillLeaving (4 * 1024);
     ASSERT_NO_FATAL_FAILURE (start());
 
     // The folder named is the one served, and the start says what its disk lacks.
