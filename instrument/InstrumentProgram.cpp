@@ -1,6 +1,8 @@
 #include "InstrumentProgram.h"
 
 #include "Engine/NullAudioDriver.h"
+#include "File/DiskSpace.h"
+#include "File/FileSystem.h"
 #include "MIDI/AlsaMidiDeviceType.h"
 #include "Performance/PerformanceSelect.h"
 #include "Performance/ProductBase.h"
@@ -171,9 +173,18 @@ int runInstrument (const Options& options, const sigset_t& stopSignals, const In
     }
     catch (const std::exception& error)
     {
-        std::fprintf (stderr, "%s: cannot build the system root: %s\n", program.name, error.what());
+        // SQLite's words for a file it could not make do not say that the disk had no room.
+        const auto shortage = DiskSpace::describe (DiskSpace::check (options.dataFolder), options.dataFolder);
+        std::fprintf (stderr, "%s: cannot build the system root: %s%s%s\n", program.name, error.what(), shortage.empty() ? "" : "; ",
+                      shortage.c_str());
         return 4;
     }
+
+    // What the program serves is the folder it was given, also on a disk without room.
+    const auto servedFolder = FileSystem::getInstance()->getRootPath();
+    if (const auto shortage = DiskSpace::describe (DiskSpace::check (servedFolder), servedFolder); ! shortage.empty())
+        std::printf ("%s: %s: its sounds are served and play, and what needs room fails until some is freed (deleting sounds frees it)\n",
+                     program.name, shortage.c_str());
 
     if (! context->getServer().isRunning())
     {
@@ -211,7 +222,7 @@ int runInstrument (const Options& options, const sigset_t& stopSignals, const In
     if (const auto* legacy = context->getLegacySampleServer())
         std::printf ("%s: legacy sample transfer on port %d\n", program.name, legacy->getPort());
     std::printf ("%s ready: requests on port %d, notifications on port %d, data in %s\n", program.name, options.port,
-                 options.port + 1, options.dataFolder.c_str());
+                 options.port + 1, servedFolder.c_str());
     std::fflush (stdout);
 
     int received = 0;

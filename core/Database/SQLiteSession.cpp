@@ -3,6 +3,7 @@
 #include "Database/KeywordMatchFunction.h"
 #include "Database/SQLiteRows.h"
 #include "Database/SqlText.h"
+#include "File/DiskSpace.h"
 
 #include <Poco/Data/RecordSet.h>
 #include <Poco/Data/SQLite/Binder.h>
@@ -131,6 +132,12 @@ SQLiteSession::SQLiteSession (const Poco::Path& absolutePath) : path (absolutePa
             Poco::Data::SQLite::Connector::unregisterConnector();
         throw;
     }
+    // A disk short of room cannot take the shared log index (a file of 32 KiB beside the log):
+    // the connection then keeps the index in its own memory, which locks the database for this
+    // process alone, and the readers share the connection. Set before the log is first used.
+    sharedWithReaders = DiskSpace::check (path.parent().toString(), 2) == DiskSpace::Shortage::none;
+    if (! sharedWithReaders)
+        execute ("PRAGMA locking_mode=EXCLUSIVE");
     setJournalMode (journalMode);
     auto* handle = Poco::Data::SQLite::Utility::dbHandle (*connection);
     KeywordMatchFunction::registerWith (handle);
@@ -149,7 +156,8 @@ SQLiteSession::SQLiteSession (const Poco::Path& absolutePath) : path (absolutePa
             // it right after, and whoever answers for it waits for that with no lock held.
             execute ("PRAGMA synchronous=NORMAL");
             journalSyncer = std::make_unique<JournalSyncer> (handle, path.toString() + "-wal");
-            openReadConnection();
+            if (sharedWithReaders)
+                openReadConnection();
         }
     }
     catch (const Poco::Data::SQLite::SQLiteException&)

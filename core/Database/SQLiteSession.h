@@ -32,7 +32,8 @@ namespace Corvane
     A thread that holds the write lock reads and writes through the writer's connection, and so
     sees its own transaction; every other thread reads through a second connection, which sees
     only what was committed (never the half of a rebuild or of an import still to be taken back).
-    A file that is not in write-ahead-log mode has the one connection for both.
+    A file that is not in write-ahead-log mode has the one connection for both, and so has a file
+    opened on a disk short of room (`isLockedToThisProcess`).
     Its commits return before their log is synced; a thread that answers for its writes waits
     for the sync with `JournalSyncer::waitForCommitsOfThisThread` (see `JournalSyncer`).
 
@@ -67,6 +68,12 @@ public:
     /** Sets the busy timeout (10 s) and, unless `mode` is empty, the journal mode. An SQLite error
         of the latter prints three warning lines to standard output and is not passed on. */
     void setJournalMode (const std::string& mode);
+
+    /** Whether the file was opened on a disk without room for the shared log index: then the
+        writer's connection keeps that index in memory, no other process may open the file while
+        this session holds it, and readers read through the writer's connection (seeing its
+        transaction in progress). */
+    bool isLockedToThisProcess() const noexcept { return ! sharedWithReaders; }
 
     /** What syncs the commits in write-ahead-log mode; null in any other mode. */
     JournalSyncer* getJournalSyncer() noexcept { return journalSyncer.get(); }
@@ -168,6 +175,7 @@ private:
     // listener lists. Whoever holds it takes no tree lock: listeners hear of a write after it.
     TurnLock writeMutex { LockRank::libraryWrite, "sound library write lock" };
     int scopedTransactionDepth = 0;
+    bool sharedWithReaders = true;
     // Readers use kept statements too, outside the write lock: the statements have a lock of their own.
     std::mutex preparedStatementsMutex;
     std::map<std::pair<Poco::Data::Session*, std::string>, sqlite3_stmt*> preparedStatements;

@@ -6,10 +6,10 @@
 #include "File/FileOpening.h"
 #include "Storage/ObjectFile.h"
 
-#include <Poco/File.h>
 #include <Poco/Path.h>
 #include <Poco/TemporaryFile.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -114,7 +114,7 @@ FileSystem* FileSystem::getInstance()
     return creatingInstance ? nullptr : instance;
 }
 
-bool FileSystem::initialise (const std::string& rootPath, bool createExternal)
+bool FileSystem::initialise (const std::string& rootPath, bool createExternal, RootChoice choice)
 {
     fs::path chosen (rootPath);
     bool usable = false;
@@ -138,20 +138,25 @@ bool FileSystem::initialise (const std::string& rootPath, bool createExternal)
 
     if (usable)
     {
-        try
+        const auto probe = Poco::TemporaryFile::tempName (chosen.string());
+        const int descriptor = ::open (probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int error = errno;
+        usable = descriptor >= 0;
+        if (usable)
         {
-            Poco::File probe (Poco::TemporaryFile::tempName (chosen.string()));
-            usable = probe.createFile();
-            probe.remove();
+            ::close (descriptor);
+            ::unlink (probe.c_str());
         }
-        catch (const std::exception&)
-        {
-            usable = false;
-        }
+        // A disk without room for one more file still holds its library: the folder is served,
+        // and what needs room fails as it would on a full disk.
+        else if (choice == RootChoice::givenOnly && (error == ENOSPC || error == EDQUOT))
+            usable = true;
     }
 
     if (! usable)
     {
+        if (choice == RootChoice::givenOnly)
+            return false;
         chosen = getHomeFolder();
         std::cerr << "Data folder is not a writable folder, using the home folder instead: "
                   << rootPath << " -> " << chosen.string() << std::endl;

@@ -35,10 +35,19 @@ public:
         while it is being created. */
     static FileSystem* getInstance();
 
+    /** Which root `initialise` may choose. */
+    enum class RootChoice
+    {
+        givenOrHome, ///< the user's home folder where the given one is not a writable folder
+        givenOnly    ///< the given folder or none: a program never serves another library
+    };
+
     /** Chooses and prepares the root: creates it when missing, falls back to the user's home
-        folder when it is not a writable folder, creates "External" when asked and the defaults
-        folders. False when the root cannot be created or prepared. */
-    bool initialise (const std::string& rootPath, bool createExternal);
+        folder when it is not a writable folder (unless `choice` is `givenOnly`: then it fails,
+        except that a folder on a disk without room for a new file is taken as it is), creates
+        "External" when asked and the defaults folders. False when the root cannot be created or
+        prepared. */
+    bool initialise (const std::string& rootPath, bool createExternal, RootChoice choice = RootChoice::givenOrHome);
 
     //==============================================================================
     // FileSystemBase

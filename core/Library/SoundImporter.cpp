@@ -835,6 +835,13 @@ void SoundImporter::notifyImportChanges()
     for (auto& bank : loadedBanks)
         bank->registerWithManager();
     loadedBanks.clear();
+    // A bank whose rows are committed is listed from now on, as a start would list its folder;
+    // one listed already (by its folder, before its rows were there) takes its name from them.
+    for (const auto& collection : addedCollections)
+        if (const auto listed = library.findSampleCollection (collection.uuid))
+            library.addSampleCollection (collection.uuid, listed->preload);
+        else
+            library.addSampleCollectionAndNotify (collection.uuid, true);
     library.notifySoundsRemoved (removedRows);
     library.notifyStoredObjectsChanged (storedChanges);
     library.notifySounds (addedRows, changedRows);

@@ -84,7 +84,8 @@ public:
         transaction committed. */
     bool commit (SQLiteDatabase::ScopedTransaction& transaction);
 
-    /** Hands the sample banks this import loaded to the bank manager, then sends
+    /** Hands the sample banks this import loaded to the bank manager and registers their
+        collections (telling `sampleCollectionAdded` of those the library did not list), then sends
         `storedObjectChanged` for the stored sounds this import replaced (with the object tree
         locked first), then `soundsAdded` and `soundsChanged` for the rows it added and changed,
         and forgets what it told, so that an import committed in several turns tells each row once.

@@ -4,6 +4,7 @@
 #include "Database/SoundDatabaseView.h"
 #include "Database/SqlText.h"
 #include "Database/WriteAheadLogCheck.h"
+#include "File/DiskSpace.h"
 #include "Library/LibraryRoot.h"
 #include "Library/ReplacingFile.h"
 #include "Library/SoundTypes.h"
@@ -12,13 +13,17 @@
 #include "Utility/ReservedUuid.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <iostream>
 #include <limits>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -36,6 +41,19 @@ std::string hexDigits (unsigned value, int digits)
 }
 
 std::string joinPath (const fs::path& folder, const std::string& name) { return (folder / name).string(); }
+
+// The first of the paths that exists and may not be written (its folder's or the disk's
+// permissions), as it was given; empty when there is none.
+std::string findNotWritable (std::initializer_list<std::string> paths)
+{
+    for (const auto& path : paths)
+    {
+        std::error_code missing;
+        if (fs::exists (path, missing) && ::access (path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+            return path;
+    }
+    return {};
+}
 
 // The template of every collection's UUID: the maker tag, all other bytes zero.
 Uuid collectionTemplate() { return Uuid (Uuid::Bytes { 'Z', 'u', 'b', 'i' }); }
@@ -92,6 +110,23 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
             break;
     }
 
+    // SQLite's own words for a file it may not write ("unable to open database file", "attempt to
+    // write a readonly database") do not say what is wrong.
+    if (const auto notWritable = findNotWritable ({ databaseFolder, databaseFile }); ! notWritable.empty())
+    {
+        if (error != nullptr)
+            *error = "cannot open the sound database " + databaseFile + ": " + notWritable + " is not writable";
+        close();
+        return false;
+    }
+
+    // The database's log is a file of its own, made when the database opens: on a disk without
+    // room for one more file, the reserve's place is what lets it open (and then delete).
+    spaceReserve.setPath ((fs::path (databaseFolder) / "Space Reserve").string());
+    if (DiskSpace::check (databaseFolder) == DiskSpace::Shortage::noRoomForNewFile && spaceReserve.giveUp())
+        std::cerr << "Sound library: " << DiskSpace::describe (DiskSpace::Shortage::noRoomForNewFile, rootPath)
+                  << "; the space reserve was given up so that the database can open\n";
+
     try
     {
         // Read before the database opens: the first connection's recovery passes over what it lost.
@@ -120,6 +155,9 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
         return false;
     }
 
+    // Made while the disk has room, so that a disk filled later can still be emptied.
+    spaceReserve.keep();
+
     registerSampleCollectionFolders();
 
     if (fs::exists (preferencesFile) && ! ObjectFile::readFromFile (*this, preferencesFile, nullptr))
@@ -142,6 +180,7 @@ void SoundLibrary::close()
     databaseFile.clear();
     collectionsFolder.clear();
     preferencesFile.clear();
+    spaceReserve.setPath ({});
     collectionRowsLost = false;
     {
         const std::lock_guard lock (collectionMutex);

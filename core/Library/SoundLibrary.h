@@ -4,6 +4,7 @@
 #include "Library/SoundLibraryBase.h"
 #include "Library/FileRemovalQueue.h"
 #include "Library/LibraryRoot.h"
+#include "Library/SpaceReserve.h"
 #include "Library/StoredFileLedger.h"
 #include "Object/StorableObjectBase.h"
 #include "Storage/TypedStorableObjectBase.h"
@@ -470,7 +471,8 @@ private:
     /** Imports the whole stored files where they lie, in one transaction; answers the files it
         did not take (all of them stay, and the rows wait for a rebuild, when that fails). */
     std::vector<std::filesystem::path> takeBackStoredFiles (const std::vector<std::filesystem::path>& files);
-    /** Moves the files into a new folder below the set-aside folder and says so. */
+    /** Moves the files into a new folder below the set-aside folder and says how many went, and
+        how many stay where they are and why. */
     void setAside (const std::vector<std::filesystem::path>& files, const std::string& what);
     /** Brings the removal of the folder's entry from its parent folder to the disk. */
     static bool syncRemovalOf (const std::string& folder);
@@ -480,6 +482,9 @@ private:
     /** Undoes a committed change that could not be made durable: runs `alsoUndo`, then writes the
         records back under their ids, in one transaction. False when that is refused. */
     bool putRowsBack (const std::vector<Record>& records, const std::function<void()>& alsoUndo = {});
+    /** Before a deletion's commit, with the write lock held: gives up the space reserve when the
+        disk has no room left for the commit's log frames, and makes it again once the disk has room. */
+    void makeRoomForDeletion();
 
     friend class SoundImporter;
 
@@ -529,6 +534,8 @@ private:
     ParallelLoop storedFileRemovals { 15 };
     /** Removes the files moved aside, while the next requests run. */
     FileRemovalQueue storedFileRemover;
+    /** "Internal/Database/Space Reserve": room for deletions on a full disk. Used with the write lock held. */
+    SpaceReserve spaceReserve;
     std::mutex preferencesMutex;
     std::mutex rebuildMutex;
     std::condition_variable rebuildFinished;

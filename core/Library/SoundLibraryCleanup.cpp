@@ -226,15 +226,23 @@ void SoundLibrary::setAside (const std::vector<fs::path>& files, const std::stri
     if (files.empty())
         return;
     const fs::path folder = makeSetAsideName ("Stored files *");
-    std::error_code error;
-    fs::create_directories (folder, error);
+    std::error_code failure;
+    fs::create_directories (folder, failure);
     std::size_t moved = 0;
     for (const auto& path : files)
     {
+        std::error_code error;
         fs::rename (path, folder / path.filename(), error);
-        moved += error ? 0 : 1;
+        if (! error)
+            ++moved;
+        else if (! failure)
+            failure = error;
     }
-    std::cerr << "Sound library: " << moved << " stored files " << what << " were set aside in " << folder.string() << "\n";
+    if (moved > 0)
+        std::cerr << "Sound library: " << moved << " stored files " << what << " were set aside in " << folder.string() << "\n";
+    if (moved < files.size())
+        std::cerr << "Sound library: " << files.size() - moved << " stored files " << what << " could not be set aside in "
+                  << folder.string() << " (" << failure.message() << "); they stay where they are\n";
 }
 
 bool SoundLibrary::openDatabaseOrSetItAside()
@@ -367,9 +375,17 @@ std::size_t SoundLibrary::finishCollectionRemovals()
         if (error || (gone && ! syncRemovalOf (folder.string())))
             return removed; // the records stay for the next start
     }
-    session.execute (std::string ("DELETE FROM ") + collectionRemovalTable);
     if (removed > 0)
         std::cerr << "Sound library: " << removed << " sample collections whose deletion was cut short were removed at start\n";
+    try
+    {
+        session.execute (std::string ("DELETE FROM ") + collectionRemovalTable);
+    }
+    catch (const std::exception& error)
+    {
+        // A disk without room keeps them: the next start finds the folders gone and tries again.
+        std::cerr << "Sound library: the records of the sample collections removed stay for the next start (" << error.what() << ")\n";
+    }
     return removed;
 }
 } // namespace Corvane

@@ -120,6 +120,7 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
     {
         // Held until the files are gone, so that no import of the same bank comes between rows and files.
         const auto writing = database->getSession()->lockForWriting();
+        makeRoomForDeletion();
         ImportOptions options;
         options.systemRoot = systemRoot;
         ImportResult result;

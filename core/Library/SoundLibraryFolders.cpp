@@ -64,12 +64,13 @@ bool SoundLibrary::importFolder (const ImportOptions& options, ImportResult& res
         transaction.commit = imported;
         imported = importer.commit (transaction);
     }
-    if (imported)
-        for (const auto& collection : importer.addedCollections)
-            setSampleCollectionPreload (collection.uuid, collection.preload);
     const bool durable = finalizeLibrary (options.systemRoot);
     if (imported && ! options.dryRun)
         importer.notifyImportChanges();
+    // Once the notifications registered the new banks' collections.
+    if (imported)
+        for (const auto& collection : importer.addedCollections)
+            setSampleCollectionPreload (collection.uuid, collection.preload);
     return imported && durable;
 }
 

@@ -4,6 +4,7 @@
 #include "Database/JournalSyncer.h"
 #include "Database/SoundDatabase.h"
 #include "Database/SoundDatabaseRecordTypeHandler.h"
+#include "File/DiskSpace.h"
 #include "File/FileOpening.h"
 #include "File/FileSyncing.h"
 #include "Library/FileSyncQueue.h"
@@ -127,6 +128,15 @@ bool SoundLibrary::replaceStoredObjectInfo (const std::string& path, const Objec
 }
 
 bool SoundLibrary::waitForDurableCommits() { return JournalSyncer::waitForCommitsOfThisThread(); }
+
+void SoundLibrary::makeRoomForDeletion()
+{
+    if (DiskSpace::check (databaseFolder) == DiskSpace::Shortage::none)
+        spaceReserve.keep();
+    else if (spaceReserve.giveUp())
+        std::cerr << "Sound library: " << DiskSpace::describe (DiskSpace::check (databaseFolder), rootFolder)
+                  << "; the space reserve was given up for a deletion\n";
+}
 
 bool SoundLibrary::syncRemovalOf (const std::string& folder)
 {
@@ -381,6 +391,7 @@ bool SoundLibrary::deleteRows (const std::function<RowIdSet()>& rowsToDelete)
 
     // Held until the files are gone, so that no import of the same sound comes between row and file.
     auto writing = database->getSession()->lockForWriting();
+    makeRoomForDeletion();
     const auto rowIds = rowsToDelete();
     std::vector<Record> records;
     RowIdSet present;

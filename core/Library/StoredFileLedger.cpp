@@ -133,7 +133,15 @@ void StoredFileLedger::recover()
         std::cerr << "Sound library: " << finished << " stored files of a committed change were put in place at start\n";
     if (! syncFileSystemOf (folder))
         return; // the records stay for the next start
-    session->execute (std::string ("DELETE FROM ") + tableName);
+    try
+    {
+        session->execute (std::string ("DELETE FROM ") + tableName);
+    }
+    catch (const std::exception& error)
+    {
+        // A disk without room keeps them: the next start finds the files in place and tries again.
+        std::cerr << "Sound library: the records of the stored files put in place stay for the next start (" << error.what() << ")\n";
+    }
 }
 
 void StoredFileLedger::startSync (Pending& pending)

@@ -233,39 +233,49 @@ bool ObjectFile::readFromFileWithBackup (StorableObjectBase& object, const std::
     if (readFromFile (object, path, nullptr))
         return true;
 
-    std::cerr << "Restoring from backup file: " << path << std::endl;
-
     const std::string backupPath = path + ".bak";
     const std::string setAsidePath = path + ".bad";
-    bool setAside = false;
+    std::error_code error;
 
-    try
+    if (! fs::exists (fs::symlink_status (backupPath, error)))
     {
-        if (! fs::exists (fs::symlink_status (backupPath)))
-            throw fs::filesystem_error ("no backup file", backupPath, std::make_error_code (std::errc::no_such_file_or_directory));
-
-        // The unreadable file is kept: a newer version, a passing read error or a damaged
-        // file may still hold the user's data.
-        if (fs::exists (fs::symlink_status (path)))
-        {
-            fs::rename (path, setAsidePath);
-            setAside = true;
-        }
-
-        fs::rename (backupPath, path);
-    }
-    catch (const std::exception& error)
-    {
-        std::cerr << "Cannot restore from backup file (" << error.what() << ")" << std::endl;
-
-        std::error_code ignored;
-
-        if (setAside && ! fs::exists (fs::symlink_status (path, ignored)))
-            fs::rename (setAsidePath, path, ignored);
-
+        std::cerr << "Cannot restore from backup file (there is none: " << backupPath << "): " << path << std::endl;
         return false;
     }
 
-    return readFromFile (object, path, nullptr);
+    // The unreadable file is kept: a newer version, a passing read error or a damaged file may
+    // still hold the user's data. The backup takes its place only when it can be read.
+    const bool backupRead = readFromFile (object, backupPath, nullptr);
+    std::error_code failure;
+    bool setAside = false;
+
+    if (fs::exists (fs::symlink_status (path, error)))
+    {
+        fs::rename (path, setAsidePath, failure);
+        setAside = ! failure;
+    }
+
+    if (! backupRead)
+    {
+        std::cerr << "Cannot restore from backup file (" << backupPath << " cannot be read either): " << path
+                  << (setAside ? "; the unreadable file is kept as " + setAsidePath : std::string()) << std::endl;
+        return false;
+    }
+
+    if (! failure)
+        fs::rename (backupPath, path, failure);
+
+    if (failure)
+    {
+        // Read all the same; the files stay as they were, for the next save to replace.
+        if (setAside && ! fs::exists (fs::symlink_status (path, error)))
+            fs::rename (setAsidePath, path, error);
+        std::cerr << "Restored from backup file " << backupPath << ", which cannot take the place of " << path << " ("
+                  << failure.message() << ")" << std::endl;
+        return true;
+    }
+
+    std::cerr << "Restoring from backup file: " << path << std::endl;
+    return true;
 }
 } // namespace Corvane

@@ -58,8 +58,9 @@ public:
     static bool readAndCheckFileHeader (StorableObjectBase& object, CodedStreamInput& input,
                                         ZubiProtocolMessage::FileInfo& fileInfo, bool expectObjectInfo);
 
-    /** Reads the file; when that fails, sets the unreadable file aside as path + ".bad", restores
-        path + ".bak" to path and reads again. Problems are printed to the standard error stream. */
+    /** Reads the file; when that fails, reads path + ".bak" instead and, when that succeeds,
+        sets the unreadable file aside as path + ".bad" and puts the backup in its place. What was
+        done, or why nothing could be, is printed to the standard error stream. */
     static bool readFromFileWithBackup (StorableObjectBase& object, const std::string& path);
 };
 } // namespace Corvane

@@ -84,7 +84,9 @@ void Context::createProcessWideObjects()
         if (options.cpuRate > 0.0)
             CpuInfo::getInstance().initialise (static_cast<double> (static_cast<std::int64_t> (options.cpuRate)), options.cpuCount);
 
-        if (! options.dataRootFolder.empty() && ! FileSystem::getInstance()->initialise (options.dataRootFolder, options.fileSystemOption))
+        // The root serves the folder it was given or none: never another library.
+        if (! options.dataRootFolder.empty()
+            && ! FileSystem::getInstance()->initialise (options.dataRootFolder, options.fileSystemOption, FileSystem::RootChoice::givenOnly))
             throw std::runtime_error ("cannot prepare the data folder " + options.dataRootFolder);
 
         // The sound library opens below the data root; a database that cannot be opened ends the start.

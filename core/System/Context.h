@@ -70,8 +70,9 @@ public:
         /** The sample memory pool's own block in MiB (below 2048); 0 reserves no block, so that
             start caches come from the heap. */
         std::int32_t sampleMemoryMiB = 0;
-        /** The data folder the first root initialises the file system with; empty keeps the
-            file system's folder as it is. */
+        /** The data folder the first root initialises the file system with (the root is not
+            built when that folder cannot be served: never another one); empty keeps the file
+            system's folder as it is. */
         std::string dataRootFolder;
         /** Passed to the engine's start, which hands it to the product's panel. */
         std::int32_t engineOption = 0;

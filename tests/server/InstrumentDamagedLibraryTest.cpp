@@ -1,8 +1,9 @@
 // The instrument program started on data folders damaged as a power cut or a failing disk leaves
 // them, over 127.0.0.1: every start gets ready, no whole stored sound is removed, the library holds
 // every sound whose file is whole, and the start says in one line what it dropped, set aside or
-// took back.
+// took back, and what it could not do and why.
 
+#include "FreePort.h"
 #include "LegacyTransferClient.h"
 #include "RunningInstrument.h"
 #include "StoredSoundFolder.h"
@@ -20,6 +21,8 @@
 #include <random>
 #include <set>
 #include <vector>
+
+#include <sys/mount.h>
 
 namespace CorvaneServerTest
 {
@@ -39,6 +42,37 @@ void overwrite (const fs::path& path, std::uintmax_t offset, std::size_t count, 
     file.write (garbage.data(), std::streamsize (garbage.size()));
 }
 
+/** A folder that may not be written while this lives: mounted read-only over itself where this
+    process may mount (root, whom permissions do not stop), its write permission taken elsewhere. */
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder (fs::path path) : folder (std::move (path))
+    {
+        mounted = ::mount (folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (mounted && ::mount (nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        {
+            ::umount2 (folder.c_str(), MNT_DETACH);
+            mounted = false;
+        }
+        if (! mounted)
+            fs::permissions (folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (mounted)
+            ::umount2 (folder.c_str(), MNT_DETACH);
+        else
+            fs::permissions (folder, fs::perms::owner_write, fs::perm_options::add);
+    }
+    ReadOnlyFolder (const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator= (const ReadOnlyFolder&) = delete;
+
+private:
+    fs::path folder;
+    bool mounted = false;
+};
+
 class InstrumentDamagedLibraryTest;
 
 /** How a case damages the folder, and what the start must then say (each text on one line). */
@@ -49,6 +83,8 @@ struct Case
     std::function<void (InstrumentDamagedLibraryTest&, const Sounds&)> damage;
     std::vector<std::string> said;
     int soundsWithoutWholeFile = 0;
+    /** Texts the start must not say: what it did not do. */
+    std::vector<std::string> notSaid = {};
 };
 
 class InstrumentDamagedLibraryTest : public RunningInstrument
@@ -82,6 +118,15 @@ public:
             EXPECT_EQ (response.result(), RESULT_OK);
         }
         return sounds;
+    }
+
+    /** A whole stored sound in the library's folders that no row holds; its path. */
+    fs::path writeStrayStoredFile()
+    {
+        const Corvane::Uuid uuid (Corvane::Uuid::Bytes { 's', 't', 'r', 'a', 'y' });
+        const auto path = StoredSoundFolder::storedFilePath (dataFolder(), uuid);
+        std::ofstream (path, std::ios::binary) << StoredSoundFolder::makeSetList ("Stray", uuid, 600);
+        return path;
     }
 
     /** Ends the program as a power cut would: the log keeps the commits, none checkpointed. */
@@ -139,6 +184,8 @@ public:
                 }
             }
             EXPECT_EQ (output.find ("no sound owns were removed"), std::string::npos) << output;
+            for (const auto& text : item.notSaid)
+                EXPECT_EQ (output.find (text), std::string::npos) << text << "\n" << output;
 
             // The library holds every sound whose file is whole, with that file.
             const auto rows = StoredSoundFolder::readSounds (dataFolder());
@@ -219,7 +266,15 @@ TEST_F (InstrumentDamagedLibraryTest, EveryStartIsReadyKeepsEveryWholeSoundAndSa
               std::ofstream (test.dataFolder() / "Internal/Corvane.preferences", std::ios::binary) << "damaged";
               std::ofstream (test.dataFolder() / "Internal/Corvane.preferences.bak", std::ios::binary) << "damaged too";
           },
-          { "Restoring from backup file", "nor its backup can be read: starting from the defaults" } },
+          { "Cannot restore from backup file (", "nor its backup can be read: starting from the defaults" }, 0,
+          { "Restoring from backup file" } },
+        { "a stored file without its row, and a plain file in the set-aside folder's place", true,
+          [] (T& test, const Sounds&) {
+              test.writeStrayStoredFile();
+              fs::remove_all (test.dataFolder() / "Internal/Set Aside");
+              std::ofstream (test.dataFolder() / "Internal/Set Aside") << "not a folder";
+          },
+          { "1 stored files that no sound owns could not be set aside in", "they stay where they are" }, 0, { " 0 stored files" } },
     };
 
     for (const auto& item : cases)
@@ -227,6 +282,35 @@ TEST_F (InstrumentDamagedLibraryTest, EveryStartIsReadyKeepsEveryWholeSoundAndSa
         SCOPED_TRACE (item.name);
         damageAndStart (item);
     }
+}
+
+TEST_F (InstrumentDamagedLibraryTest, AFolderThatCannotBeWrittenIsNamedAtTheStart)
+{
+    // A stored file without its row, which the set-aside folder cannot take.
+    stop();
+    const auto stray = writeStrayStoredFile();
+    fs::create_directories (dataFolder() / "Internal/Set Aside");
+    {
+        const ReadOnlyFolder readOnly (dataFolder() / "Internal/Set Aside");
+        ASSERT_NO_FATAL_FAILURE (start());
+        const auto output = instrument->getOutput();
+        EXPECT_NE (output.find ("1 stored files that no sound owns could not be set aside in"), std::string::npos) << output;
+        EXPECT_NE (output.find ("they stay where they are"), std::string::npos) << output;
+        EXPECT_EQ (output.find (" 0 stored files"), std::string::npos) << output;
+        EXPECT_TRUE (fs::exists (stray)) << "the stored file that could not be set aside";
+        stop();
+    }
+
+    // The database's folder read-only: the start ends, naming it.
+    {
+        const ReadOnlyFolder readOnly (dataFolder() / "Internal/Database");
+        CorvaneTest::InstrumentProcess refused (program(), { "--port", std::to_string (CorvaneTest::freeLoopbackPortPair()), "--data-dir",
+                                                             dataFolder().string(), "--legacy-port", "0" });
+        EXPECT_EQ (refused.waitForExit (60s), 4) << refused.getOutput();
+        EXPECT_NE (refused.getOutput().find ((dataFolder() / "Internal/Database").string() + " is not writable"), std::string::npos)
+            << refused.getOutput();
+    }
+    ASSERT_NO_FATAL_FAILURE (start());
 }
 
 TEST_F (InstrumentDamagedLibraryTest, TheRowsOfASampleBankThatADamagedDatabaseLostAreTakenBackIn)

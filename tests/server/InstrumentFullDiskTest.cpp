@@ -444,8 +444,8 @@ TEST_P (InstrumentFullDiskTest, AnOperationThatRunsOutOfSpaceLeavesTheLibraryAsI
     };
     check ("after the failed operation");
 
-    // A start finds nothing to finish and removes nothing a row owns. (With its disk full to
-    // the last page the program cannot open its database: SQLite needs room for its log index.)
+    // A start finds nothing to finish and removes nothing a row owns. (The space is freed first,
+    // for the operation to succeed after it; a start on the full disk is InstrumentShortDiskTest's.)
     stop();
     disk->freeSpace();
     ASSERT_NO_FATAL_FAILURE (start());

@@ -3,9 +3,12 @@
 // the disk as a power cut at that moment would leave it. Clones are taken right after answers and
 // at random moments while a client imports, saves, transfers and deletes sample banks, writes
 // settings and files, and exports; each clone is then mounted and the program started on it:
-// everything answered before the clone's moment must be there, whole.
+// everything answered before the clone's moment must be there, whole. A first start of either
+// program on an empty data folder is cut at instants all through it too, each clone started twice.
 // It needs root, loop devices and mkfs.xfs; without them it says so and is skipped.
 
+#include "FactoryContentCheck.h"
+#include "FreePort.h"
 #include "InstrumentConnection.h"
 #include "InstrumentProcess.h"
 #include "LegacyTransferClient.h"
@@ -24,6 +27,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -210,16 +214,7 @@ protected:
 
     fs::path dataFolder() const { return diskMount->folder / "Instrument"; }
 
-    /** Clones the disk in one instant; with the mutex held, so that `answered` is what was
-        answered before it. */
-    void cutLocked (const std::string& moment)
-    {
-        const auto image = outerMount->folder / ("cut-" + std::to_string (cuts.size()) + ".img");
-        if (cloneDisk (image))
-            cuts.push_back ({ image, answered, moment });
-    }
-
-    /** The disk as a power cut now would leave it, in one instant. */
+    /** Clones the disk in one instant into the image; false (with a failure) when it cannot. */
     bool cloneDisk (const fs::path& image)
     {
         const int source = ::open (diskImage.c_str(), O_RDONLY | O_CLOEXEC);
@@ -231,6 +226,15 @@ protected:
             ::close (target);
         EXPECT_TRUE (cloned) << "cannot clone the disk image";
         return cloned;
+    }
+
+    /** Clones the disk in one instant; with the mutex held, so that `answered` is what was
+        answered before it. */
+    void cutLocked (const std::string& moment)
+    {
+        const auto image = outerMount->folder / ("cut-" + std::to_string (cuts.size()) + ".img");
+        if (cloneDisk (image))
+            cuts.push_back ({ image, answered, moment });
     }
 
     /** Notes what an answer stored and cuts the power right after it. */
@@ -307,6 +311,20 @@ protected:
 
     /** Mounts the image, starts the program on it and checks it against what was answered. */
     void checkCut (const Cut& cut, std::size_t index);
+
+    /** A cut of a first start: the image and the program that was starting. */
+    struct FirstStartCut
+    {
+        fs::path image;
+        std::string program;
+        std::string moment;
+    };
+    /** Starts the program on an empty data folder of the disk and cuts the power `count` times,
+        spread evenly over as long as an uncut first start takes there and half a second more. */
+    std::vector<FirstStartCut> cutFirstStart (const std::string& program, int count);
+    /** Mounts the image and starts the program on it twice: each start gets ready, finds the
+        database whole and, for the test instrument, the whole factory content, made once. */
+    void checkFirstStartCut (const FirstStartCut& cut, std::size_t index);
 
     CorvaneTest::TemporaryFolder work;
     std::unique_ptr<LoopDevice> outer;
@@ -538,7 +556,98 @@ void InstrumentPowerCut::checkCut (const Cut& cut, std::size_t index)
                     : " is missing");
     }
 }
+std::vector<InstrumentPowerCut::FirstStartCut> InstrumentPowerCut::cutFirstStart (const std::string& program, int count)
+{
+    const auto name = fs::path (program).filename().string();
+    const auto startProgram = [&] {
+        // The folder of the start before is gone from the disk, not only from its cache.
+        fs::remove_all (dataFolder());
+        EXPECT_TRUE (run ("sync -f " + diskMount->folder.string()));
+        return std::make_unique<InstrumentProcess> (program, std::vector<std::string> { "--port", std::to_string (CorvaneTest::freeLoopbackPortPair()),
+                                                                                        "--data-dir", dataFolder().string(), "--legacy-port", "0" });
+    };
+    const auto stopProgram = [] (InstrumentProcess& process) {
+        process.signal (SIGTERM);
+        EXPECT_EQ (process.waitForExit (60s), 0) << process.getOutput();
+    };
+
+    auto began = std::chrono::steady_clock::now();
+    auto process = startProgram();
+    EXPECT_TRUE (process->waitForText (name + " ready", 60s)) << process->getOutput();
+    const auto span = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - began) + 500ms;
+    stopProgram (*process);
+
+    std::vector<FirstStartCut> made;
+    process = startProgram();
+    began = std::chrono::steady_clock::now();
+    for (int n = 0; n < count; ++n)
+    {
+        const auto at = span * n / count;
+        std::this_thread::sleep_until (began + at);
+        const auto image = outerMount->folder / ("first-start-" + name + "-" + std::to_string (n) + ".img");
+        if (cloneDisk (image))
+            made.push_back ({ image, program, std::to_string (at.count()) + " ms into a first start of " + name });
+    }
+    EXPECT_TRUE (process->waitForText (name + " ready", 60s)) << process->getOutput();
+    stopProgram (*process);
+    return made;
+}
+
+void InstrumentPowerCut::checkFirstStartCut (const FirstStartCut& cut, std::size_t index)
+{
+    SCOPED_TRACE ("cut " + std::to_string (index) + ", " + cut.moment);
+    LoopDevice device (cut.image, false);
+    ASSERT_FALSE (device.device.empty());
+    Mount mount (device.device, work.path() / "check");
+    ASSERT_TRUE (mount.mounted) << "the image cannot be mounted";
+    const auto data = mount.folder / "Instrument";
+    const bool testInstrument = cut.program == InstrumentProcess::testInstrumentPath();
+    FactoryContentCheck::Content previous;
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE (run == 0 ? "the first start on the image" : "the start after it");
+        int port = 0;
+        auto program = InstrumentProcess::startOnFreePort (cut.program, data.string(), port);
+        ASSERT_NE (program, nullptr) << "the program does not start on the image";
+        program->signal (SIGTERM);
+        EXPECT_EQ (program->waitForExit (60s), 0) << program->getOutput();
+        EXPECT_EQ (program->getOutput().find ("cannot be read"), std::string::npos) << program->getOutput();
+        const auto found = FactoryContentCheck::read (data);
+        if (! testInstrument)
+        {
+            EXPECT_EQ (found.integrity, "ok");
+            continue;
+        }
+        EXPECT_EQ (FactoryContentCheck::problems (found), "");
+        if (run == 1)
+        {
+            EXPECT_TRUE (found.rows == previous.rows) << "a later start made the factory content again";
+        }
+        previous = found;
+    }
+}
 } // namespace
+
+TEST_F (InstrumentPowerCut, AFirstStartCutAtAnyInstantStartsAfterwardsWithAllItMade)
+{
+    const char* perProgram = std::getenv ("ZUBI_FIRST_START_CUTS");
+    const int count = perProgram != nullptr && std::atoi (perProgram) > 0 ? std::atoi (perProgram) : 16;
+    ASSERT_FALSE (InstrumentProcess::testInstrumentPath().empty());
+    ASSERT_FALSE (FactoryContentCheck::reference().rows.empty());
+    for (const auto& program : { InstrumentProcess::programPath(), InstrumentProcess::testInstrumentPath() })
+    {
+        SCOPED_TRACE (program);
+        const auto made = cutFirstStart (program, count);
+        ASSERT_FALSE (HasFatalFailure());
+        std::cout << "[ cuts     ] " << made.size() << " images of first starts of " << fs::path (program).filename().string() << "\n";
+        for (std::size_t index = 0; index < made.size(); ++index)
+        {
+            checkFirstStartCut (made[index], index);
+            std::error_code ignored;
+            fs::remove (made[index].image, ignored);
+        }
+    }
+}
 
 TEST_F (InstrumentPowerCut, EverythingAnsweredBeforeACutIsOnTheDisk)
 {

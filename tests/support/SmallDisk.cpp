@@ -23,9 +23,11 @@ namespace
 // Set in the child that runs a test again inside namespaces of its own, so it never recurses.
 constexpr const char* namespaceMark = "ZUBI_SMALL_DISK_NAMESPACE";
 
-bool mountTmpfs (const fs::path& folder, std::uint64_t bytes)
+bool mountTmpfs (const fs::path& folder, std::uint64_t bytes, std::uint64_t inodes = 0)
 {
-    const auto options = "size=" + std::to_string (bytes) + ",mode=0755";
+    auto options = "size=" + std::to_string (bytes) + ",mode=0755";
+    if (inodes != 0)
+        options += ",nr_inodes=" + std::to_string (inodes);
     return ::mount ("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
 }
 
@@ -66,13 +68,14 @@ std::string quoted (const std::string& text)
 }
 } // namespace
 
-SmallDisk::SmallDisk (fs::path path, std::uint64_t bytes) : folder (std::move (path))
+SmallDisk::SmallDisk (fs::path path, std::uint64_t bytes, std::uint64_t inodes) : folder (std::move (path))
 {
     std::error_code ignored;
     fs::create_directories (folder, ignored);
-    mounted = mountTmpfs (folder, bytes);
-    // The filler lives on the tmpfs but beside the folders the test hands out.
+    mounted = mountTmpfs (folder, bytes, inodes);
+    // The fillers live on the tmpfs but beside the folders the test hands out.
     filler = folder / ".filler";
+    inodeFiller = folder / ".inodes";
 }
 
 SmallDisk::~SmallDisk()
@@ -105,10 +108,27 @@ void SmallDisk::fillLeaving (std::uint64_t bytes)
     ::close (descriptor);
 }
 
+void SmallDisk::useAllInodes()
+{
+    std::error_code ignored;
+    fs::create_directories (inodeFiller, ignored);
+    for (std::uint64_t n = 0;; ++n)
+    {
+        const int descriptor = ::open ((inodeFiller / std::to_string (n)).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (descriptor < 0)
+            break;
+        ::close (descriptor);
+    }
+    struct statvfs status {};
+    if (::statvfs (folder.c_str(), &status) != 0 || status.f_favail != 0)
+        ADD_FAILURE() << "free inodes are left on the small disk";
+}
+
 void SmallDisk::freeSpace()
 {
     std::error_code ignored;
     fs::remove (filler, ignored);
+    fs::remove_all (inodeFiller, ignored);
 }
 
 bool SmallDisk::runsHere()

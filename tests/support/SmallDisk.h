@@ -13,8 +13,9 @@ namespace CorvaneTest
 class SmallDisk
 {
 public:
-    /** Creates the folder and mounts a tmpfs of `bytes` there; `isMounted` tells whether that worked. */
-    SmallDisk (std::filesystem::path folder, std::uint64_t bytes);
+    /** Creates the folder and mounts a tmpfs of `bytes` there, with room for `inodes` files and
+        folders (0: as many as tmpfs gives); `isMounted` tells whether that worked. */
+    SmallDisk (std::filesystem::path folder, std::uint64_t bytes, std::uint64_t inodes = 0);
     /** Unmounts the tmpfs; what it held is gone. */
     ~SmallDisk();
 
@@ -31,7 +32,10 @@ public:
     /** Takes the free space with a filler file (outside the folders under test) so that about
         `bytes` stay free, rounded down to the file system's blocks. */
     void fillLeaving (std::uint64_t bytes);
-    /** Removes the filler again. */
+    /** Takes every free inode with empty files (outside the folders under test), so that no new
+        file can be made while space is left. */
+    void useAllInodes();
+    /** Removes the filler (and the files `useAllInodes` made) again. */
     void freeSpace();
 
     /** Whether the calling test may go on in this process: true where this process can mount a
@@ -47,6 +51,7 @@ private:
 
     std::filesystem::path folder;
     std::filesystem::path filler;
+    std::filesystem::path inodeFiller;
     bool mounted = false;
 };
 } // namespace CorvaneTest

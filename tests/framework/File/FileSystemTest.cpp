@@ -116,6 +116,19 @@ TEST (FileSystemLayout, UnwritableRootFallsBackToTheHomeFolder)
     EXPECT_TRUE (fs::is_directory (home / "Internal/Defaults/User"));
 }
 
+TEST (FileSystemLayout, AGivenRootOnlyIsNeverTradedForTheHomeFolder)
+{
+    TemporaryFolder home;
+    ScopedHome scopedHome (home.path().string());
+    TemporaryFolder folder;
+
+    FileSystem fileSystem;
+    ASSERT_TRUE (fileSystem.initialise (folder.path().string(), false, FileSystem::RootChoice::givenOnly));
+    EXPECT_FALSE (fileSystem.initialise ("/proc/self", false, FileSystem::RootChoice::givenOnly));
+    EXPECT_EQ (fileSystem.getRootPath(), folder.path().string());
+    EXPECT_FALSE (fs::exists (home / "Internal"));
+}
+
 TEST (FileSystemLayout, RootThatCannotBeCreatedFails)
 {
     TemporaryFolder folder;

@@ -132,16 +132,18 @@ TEST_F (SafeSaveTest, RestoreKeepsTheUnreadableFileAside)
     EXPECT_EQ (TemporaryFolder::readFile (path + ".bad"), damaged);
 }
 
-TEST_F (SafeSaveTest, RestoreFromAnUnreadableBackupFails)
+TEST_F (SafeSaveTest, AnUnreadableBackupRestoresNothingAndSaysSo)
 {
     folder.writeFile ("Internal/Corvane.preferences", "damaged");
     folder.writeFile ("Internal/Corvane.preferences.bak", "damaged too");
 
     StoredText loaded ("defaults");
-    EXPECT_EQ (readWithBackup (loaded), "Restoring from backup file: " + path + "\n");
+    EXPECT_EQ (readWithBackup (loaded), "Cannot restore from backup file (" + path + ".bak cannot be read either): " + path
+                                            + "; the unreadable file is kept as " + path + ".bad\n");
     EXPECT_FALSE (lastResult);
     EXPECT_EQ (loaded.text, "defaults");
     EXPECT_EQ (TemporaryFolder::readFile (path + ".bad"), "damaged");
+    EXPECT_EQ (TemporaryFolder::readFile (path + ".bak"), "damaged too");
 }
 
 TEST_F (SafeSaveTest, WithoutBackupTheFileIsLeftAsItIs)
@@ -151,8 +153,7 @@ TEST_F (SafeSaveTest, WithoutBackupTheFileIsLeftAsItIs)
     StoredText loaded;
     const auto messages = readWithBackup (loaded);
     EXPECT_FALSE (lastResult);
-    EXPECT_EQ (messages.rfind ("Restoring from backup file: " + path + "\nCannot restore from backup file (", 0), 0u) << messages;
-    EXPECT_EQ (messages.substr (messages.size() - 2), ")\n");
+    EXPECT_EQ (messages, "Cannot restore from backup file (there is none: " + path + ".bak): " + path + "\n");
     EXPECT_EQ (TemporaryFolder::readFile (path), "damaged");
     EXPECT_FALSE (fs::exists (path + ".bad"));
 

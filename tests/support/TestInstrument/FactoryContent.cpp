@@ -7,6 +7,8 @@
 #include "Catalogue/Mixer/EffectTypeList.h"
 #include "Catalogue/Tables/EffectTypeTable.h"
 #include "Database/SoundList.pb.h"
+#include "File/FileOpening.h"
+#include "File/FileSyncing.h"
 #include "Library/SoundTypes.h"
 #include "Object/Object.h"
 #include "Performance/Performance.h"
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -97,18 +100,8 @@ std::vector<std::uint8_t> bankMetadata()
     return { b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize() };
 }
 
-void writeBank (const std::string& collections)
+std::vector<std::uint8_t> bankPcm()
 {
-    const auto folder = bankFolder (collections);
-    std::filesystem::create_directories (folder);
-    const auto metadata = bankMetadata();
-    {
-        std::ofstream out (FactoryContent::getBankMetadataPath (collections), std::ios::binary | std::ios::trunc);
-        out.write (reinterpret_cast<const char*> (metadata.data()), std::streamsize (metadata.size()));
-        if (! out)
-            throw std::runtime_error ("cannot write the factory bank in " + folder);
-    }
-
     // 16-bit little-endian PCM, the waveforms one after another in data file 0.
     std::vector<std::uint8_t> pcm;
     pcm.reserve (FactoryContent::numWaveforms * framesPerWave * 2);
@@ -119,7 +112,26 @@ void writeBank (const std::string& collections)
             pcm.push_back (std::uint8_t (std::uint16_t (value) & 0xff));
             pcm.push_back (std::uint8_t (std::uint16_t (value) >> 8));
         }
+    return pcm;
+}
 
+bool holdsExactly (const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ifstream in (path, std::ios::binary);
+    return in.is_open() && std::vector<std::uint8_t> (std::istreambuf_iterator<char> (in), {}) == bytes;
+}
+
+void writeBank (const std::string& collections)
+{
+    const auto folder = bankFolder (collections);
+    const auto metadataPath = FactoryContent::getBankMetadataPath (collections);
+    const auto metadata = bankMetadata();
+    // The metadata takes its place last, once the PCM files are on the disk: where it is whole,
+    // so is the bank (a start may have registered it already, so it is not written again).
+    if (holdsExactly (metadataPath, metadata))
+        return;
+
+    const auto pcm = bankPcm();
     MonolithicPcmFile data (folder, bankName, FactoryContent::bankOwner, FactoryContent::bankIndex, 0, std::int32_t (pcm.size()));
     MonolithicPcmFile precache (folder, bankName, FactoryContent::bankOwner, FactoryContent::bankIndex, ReservedUuid::precacheFileIndex, 0);
     if (! data.create (true) || ! precache.create (true))
@@ -127,6 +139,18 @@ void writeBank (const std::string& collections)
     data.append (pcm.data(), std::int32_t (pcm.size()));
     data.writeObjectInfo();
     precache.writeObjectInfo();
+    if (! data.finish() || ! precache.finish())
+        throw std::runtime_error ("cannot write the factory bank's PCM in " + folder);
+
+    const bool written = replaceFileWith (metadataPath, [&metadata] (const std::string& temporaryPath)
+    {
+        std::ofstream out (temporaryPath, std::ios::binary | std::ios::trunc);
+        out.write (reinterpret_cast<const char*> (metadata.data()), std::streamsize (metadata.size()));
+        out.close();
+        return bool (out);
+    });
+    if (! written)
+        throw std::runtime_error ("cannot write the factory bank in " + folder);
 }
 
 /** The description of a factory sound. */
@@ -150,7 +174,8 @@ ZubiProtocolMessage::ObjectInfo factoryInfo (const Uuid& uuid, const std::string
 void writeSound (const std::string& folder, const std::string& fileName, StoredMessage stored, const ZubiProtocolMessage::ObjectInfo& info)
 {
     const auto path = (std::filesystem::path (folder) / fileName).string();
-    if (! ObjectFile::writeToFile (stored, path, &info))
+    // Synced together once all are written (see `FactoryContent::write`).
+    if (! ObjectFile::writeToFile (stored, path, &info, FileSync::byCaller))
         throw std::runtime_error ("cannot write the factory sound " + path);
 }
 
@@ -195,7 +220,13 @@ Uuid FactoryContent::getSetListUuid()
 void FactoryContent::write (Context& context, const std::string& collectionsFolder, const std::string& contentFolder)
 {
     writeBank (collectionsFolder);
-    std::filesystem::create_directories (contentFolder);
+    if (! createFoldersSynced (contentFolder))
+        throw std::runtime_error ("cannot make the folder " + contentFolder);
+    // What a write cut short left beside the sounds goes: only whole sounds lie in the folder.
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry (contentFolder, error), end; ! error && entry != end; entry.increment (error))
+        if (std::error_code ignored; isTemporaryFileName (entry->path().filename().string()))
+            std::filesystem::remove (entry->path(), ignored);
 
     // The bank's multisamples as the bank's import lists them, write protected and dated: the
     // factory reset imports this description after the bank.
@@ -276,5 +307,9 @@ void FactoryContent::write (Context& context, const std::string& collectionsFold
         setList.add_item()->set_uuid (std::string (Uuid::size, '\0'));
     writeSound (contentFolder, "Factory Set List.soundlist", StoredMessage ("SoundList", ZubiProtocolMessage::SoundList::CURRENT_VERSION, setList),
                 factoryInfo (getSetListUuid(), "Factory Set List", "Factory"));
+
+    // One sync of the file system for the sounds' files and their folder.
+    if (! syncFileSystemOf (contentFolder))
+        throw std::runtime_error ("cannot bring the factory sounds in " + contentFolder + " to the disk");
 }
 } // namespace Corvane::TestInstrument

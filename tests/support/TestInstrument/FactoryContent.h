@@ -40,8 +40,9 @@ public:
     static Uuid getSetListUuid();
 
     /** Writes the bank's files into its folder below collectionsFolder (the PCM stays there, as a
-        bank's does) and every sound as a stored file into contentFolder. Throws when a file
-        cannot be written. */
+        bank's does) and every sound as a stored file into contentFolder, each file with its
+        folder on the disk before it answers; a bank already whole there is left as it is. Throws
+        when a file cannot be written or synced. */
     static void write (Context& context, const std::string& collectionsFolder, const std::string& contentFolder);
 };
 } // namespace Corvane::TestInstrument

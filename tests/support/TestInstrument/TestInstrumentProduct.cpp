@@ -8,11 +8,15 @@
 #include "TestVoiceModel.h"
 
 #include "Engine/Engine.h"
+#include "File/FileOpening.h"
 #include "File/FileSyncing.h"
 #include "File/FileSystem.h"
 #include "Library/SoundLibrary.h"
+#include "Library/SoundTypes.h"
 #include "Performance/PerformanceSelect.h"
 #include "Server/Server.h"
+#include "Storage/ObjectDescription.h"
+#include "Storage/ObjectInfo.pb.h"
 #include "System/Context.h"
 
 #include <Poco/Path.h>
@@ -60,11 +64,50 @@ std::filesystem::path factoryFolder()
     return std::filesystem::path (FileSystem::getInstance()->getInternalPath()) / ProductObject::objectName / "FACTORY";
 }
 
+/** The file in the factory folder that says the content was imported and is on the disk. */
+std::filesystem::path importedMarker()
+{
+    return factoryFolder() / TestInstrumentProduct::factoryContentMarkerName;
+}
+
 bool libraryIsEmpty (SoundLibrary& library)
 {
     SoundLibraryBase::RowIdSet all;
     all.addRange (1, std::numeric_limits<std::int64_t>::max());
     return library.countRows (all) == 0;
+}
+
+/** Whether every sound of the content folder and every multisample of the factory bank has its
+    row, with the commits that made them on the disk. */
+bool holdsFactoryContent (SoundLibrary& library, const std::filesystem::path& contentFolder)
+{
+    std::int64_t row = 0;
+    for (int w = 0; w < FactoryContent::numWaveforms; ++w)
+        if (! library.getRowIdForUuid (FactoryContent::getMultiSampleUuid (w), row) || row == 0)
+            return false;
+
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry (contentFolder, error), end; ! error && entry != end; entry.increment (error))
+    {
+        ZubiProtocolMessage::ObjectInfo info;
+        Uuid uuid;
+        if (! readObjectInfoFromFile (entry->path().string(), info) || ! uuidFromBinaryString (info.uuid(), uuid)
+            || ! library.getRowIdForUuid (uuid, row) || row == 0)
+            return false;
+    }
+    return ! error && SoundLibrary::waitForDurableCommits();
+}
+
+/** Puts the marker in place, synced with its folder. */
+bool markFactoryContentImported()
+{
+    return replaceFileWith (importedMarker().string(), [] (const std::string& temporaryPath)
+    {
+        std::ofstream out (temporaryPath, std::ios::binary | std::ios::trunc);
+        out << "The factory content is in this data folder's library; without this file the next start imports it again.\n";
+        out.close();
+        return bool (out);
+    });
 }
 } // namespace
 
@@ -76,22 +119,30 @@ void TestInstrumentProduct::engineStarted (Context& context)
     bool firstStart = false;
     startedContext = &context;
 
-    // Made once per data folder: a later start, or a library that holds sounds already, keeps what it has.
+    // Made once per data folder: the marker, put in place once the content is in the library and
+    // on the disk, says so. A start that finds the content begun but not marked (a power cut or a
+    // kill came between) makes it again; its sounds keep their UUIDs, so their rows are written
+    // again, never twice. A library that holds sounds and never began the content keeps what it has.
+    std::error_code error;
     if (importsFactoryContent && library != nullptr && engine != nullptr && files != nullptr && ! files->getRootPath().empty()
-        && ! std::filesystem::exists (factoryFolder()) && libraryIsEmpty (*library))
+        && ! std::filesystem::exists (importedMarker(), error)
+        && (std::filesystem::exists (factoryFolder(), error) || libraryIsEmpty (*library)))
     {
+        const auto contentFolder = factoryFolder() / FactoryContent::contentName;
         try
         {
-            FactoryContent::write (context, library->getCollectionsFolder(), (factoryFolder() / FactoryContent::contentName).string());
+            FactoryContent::write (context, library->getCollectionsFolder(), contentFolder.string());
             engine->restoreFactorySettings();
             firstStart = true;
+            if (! holdsFactoryContent (*library, contentFolder))
+                throw std::runtime_error ("not all of it reached the library and the disk");
+            if (! markFactoryContentImported())
+                throw std::runtime_error ("the file that marks it imported cannot be written");
         }
-        catch (const std::exception& error)
+        catch (const std::exception& failure)
         {
-            // Half-made content would count as made at the next start: it goes, to be made again.
-            std::error_code ignored;
-            std::filesystem::remove_all (factoryFolder(), ignored);
-            std::cerr << "zubi-test-instrument: the factory content could not be made: " << error.what() << std::endl;
+            std::cerr << "zubi-test-instrument: the factory content could not be made (" << failure.what()
+                      << "); the next start makes it again" << std::endl;
         }
     }
 

@@ -25,8 +25,9 @@ public:
     /** New programs and performances get the product's layout. */
     void contextCreated (Context& context) override;
     /** The first start of an empty data folder makes the factory content and imports it as the
-        factory reset does (unless `setImportsFactoryContent` turned that off); then the last
-        selected performance is selected. */
+        factory reset does (unless `setImportsFactoryContent` turned that off), and marks it made
+        once it is on the disk; a start that finds it begun but not marked makes it again. Then
+        the last selected performance is selected. */
     void engineStarted (Context& context) override;
 
     /** Forgets the engine's objects before they go. */
@@ -50,6 +51,9 @@ public:
 
     /** The service the server serves, or null before the server started. */
     TestProductService* getProductService() const noexcept { return productService; }
+
+    /** The file of the factory folder that marks the factory content imported. */
+    static constexpr const char* factoryContentMarkerName = "Imported";
 
     /** The file of the data folder that holds the calibration block. */
     static constexpr const char* calibrationFileName = "CalibrationData.bin";
