@@ -42,6 +42,16 @@ bool BinaryFileRead::open (const std::string& path)
         if (! errorHandler.load()->retry (*this, path))
             return false;
 
+    return adopt (newDescriptor);
+}
+
+bool BinaryFileRead::adopt (int newDescriptor)
+{
+    close();
+
+    if (newDescriptor < 0)
+        return false;
+
     const off_t end = ::lseek (newDescriptor, 0, SEEK_END);
 
     if (end < 0 || ::lseek (newDescriptor, 0, SEEK_SET) != 0)

@@ -36,6 +36,10 @@ public:
         failure), records its size and positions at 0. */
     bool open (const std::string& path);
 
+    /** Closes any open file and reads through the descriptor, which it then owns: records its
+        size and positions at 0. False (the descriptor closed) when that cannot be done. */
+    bool adopt (int descriptor);
+
     /** Closes the descriptor; the size becomes 0. */
     void close() override;
 
