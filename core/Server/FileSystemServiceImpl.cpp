@@ -5,6 +5,7 @@
 #include "Server/Server.h"
 #include "Server/ServerRoot.h"
 #include "Server/ServiceMethodGuard.h"
+#include "Utility/ReservedUuid.h"
 #include "Utility/TextUtilities.h"
 
 #include <filesystem>
@@ -56,6 +57,23 @@ void answer (const char* method, rpcz::reply<Response>& reply, Work&& work)
 
 FileSystemServiceImpl::FileSystemServiceImpl (Server& s) : server (s)
 {
+}
+
+bool FileSystemServiceImpl::mayChange (FileSystem& files, const std::string& path, bool writing)
+{
+    const auto relative = files.relativeInside (path);
+
+    if (! relative)
+        return false;
+
+    const std::filesystem::path names (*relative);
+
+    if (names.empty() || *names.begin() != "Internal")
+        return true;
+
+    // What a restore writes back: the plain files of the user sample bank, in its own folder.
+    static const auto userSampleBankFolder = getReservedUuidFolder ("Internal/Collections", ReservedUuid::forSampleBank (ReservedUuid::user, 0).toUuid());
+    return writing && names.parent_path() == userSampleBankFolder;
 }
 
 std::optional<std::string> FileSystemServiceImpl::resolveClientPath (FileSystem& files, const std::string& path)
@@ -142,7 +160,7 @@ void FileSystemServiceImpl::WriteFile (const WriteFileRequest& request, rpcz::re
         const auto offset = request.file_offset_bytes();
         bool written = false;
 
-        if (path && offset <= static_cast<std::uint64_t> (std::numeric_limits<std::int64_t>::max()))
+        if (path && mayChange (files, *path, true) && offset <= static_cast<std::uint64_t> (std::numeric_limits<std::int64_t>::max()))
             written = offset == 0 ? files.replaceFile (*path, request.buffer())
                                   : files.writeFile (*path, static_cast<std::int64_t> (offset), request.buffer());
 
@@ -184,7 +202,7 @@ void FileSystemServiceImpl::DeleteFile (const DeleteFileRequest& request, rpcz::
         const auto path = resolveClientPath (files, request.file_path());
 
         // The data root itself is never deleted, only what it holds.
-        if (! path || *path == root || ! files.deleteFile (*path, request.recursive()))
+        if (! path || *path == root || ! mayChange (files, *path, false) || ! files.deleteFile (*path, request.recursive()))
             response.set_result (RESULT_FILE_IO_ERROR);
     });
 }
