@@ -453,9 +453,10 @@ int FileSystem::openForReading (const std::string& filePath)
 
 bool FileSystem::readFile (const std::string& filePath, std::uint64_t offset, std::uint64_t length, std::string& bytes)
 {
+    const auto relative = relativeInside (filePath);
     BinaryFileRead file;
 
-    if (! file.adopt (openForReading (filePath)))
+    if (! relative || relative->empty() || ! file.openBeneath (openRoot(), *relative))
         return false;
 
     // The length comes from the caller: refuse before allocating what the file cannot hold.
