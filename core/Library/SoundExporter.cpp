@@ -121,7 +121,9 @@ bool SoundExporter::openDestination (const std::string& destination)
 {
     std::error_code error;
     const auto root = fs::weakly_canonical (library.getRootFolder(), error);
-    const auto relative = error ? fs::path() : fs::weakly_canonical (destination, error).lexically_relative (root);
+    auto relative = error ? fs::path() : fs::weakly_canonical (destination, error).lexically_relative (root);
+    if (! relative.has_filename() && relative.has_parent_path())
+        relative = relative.parent_path();
     if (error || relative.empty() || *relative.begin() == "..")
         return false;
 

@@ -80,7 +80,7 @@ TEST_F (InstrumentExportNamesTest, NamesLongInBytesAreCutToWhatTheFileSystemTake
     EXPECT_EQ (exported.num_files_exported(), static_cast<int> (std::size (sounds)));
 
     ExportAllRequest all;
-    all.set_folder_path ("External/All");
+    all.set_folder_path ("External/All/");
     ExportAllResponse allExported;
     client->sounds().ExportAll (all, &allExported, InstrumentConnection::deadlineMs);
     EXPECT_EQ (allExported.result(), RESULT_OK);
