@@ -76,7 +76,7 @@ TEST_F (InstrumentExportNamesTest, NamesLongInBytesAreCutToWhatTheFileSystemTake
     exportRequest.set_folder_path ("External/Names");
     ExportLibraryResponse exported;
     client->sounds().ExportLibrary (exportRequest, &exported, InstrumentConnection::deadlineMs);
-    ASSERT_EQ (exported.result(), RESULT_OK);
+    EXPECT_EQ (exported.result(), RESULT_OK);
     EXPECT_EQ (exported.num_files_exported(), static_cast<int> (std::size (sounds)));
 
     ExportAllRequest all;
@@ -90,13 +90,14 @@ TEST_F (InstrumentExportNamesTest, NamesLongInBytesAreCutToWhatTheFileSystemTake
     // character, and the names begin as the sounds' do.
     std::set<std::string> names;
     std::size_t files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator (dataFolder() / "External/Names"))
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry (dataFolder() / "External/Names", error), end; ! error && entry != end; entry.increment (error))
     {
-        const auto name = entry.path().filename().string();
+        const auto name = entry->path().filename().string();
         EXPECT_LE (name.size(), Corvane::maxFileNameBytes) << name;
         EXPECT_EQ (Corvane::makeValidUtf8 (name), name) << "cut inside a character";
         names.insert (name);
-        if (entry.is_regular_file())
+        if (entry->is_regular_file())
             ++files;
     }
     EXPECT_EQ (files, std::size (sounds));
