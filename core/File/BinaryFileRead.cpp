@@ -34,11 +34,21 @@ BinaryFileRead::~BinaryFileRead()
 
 bool BinaryFileRead::open (const std::string& path)
 {
+    return openWith (path, [&path] { return openFileForReading (path); });
+}
+
+bool BinaryFileRead::openBeneath (const FolderDescriptor& folder, const std::string& relativePath)
+{
+    return openWith (folder.nameOf (relativePath), [&] { return openFileForReadingIn (folder, relativePath); });
+}
+
+bool BinaryFileRead::openWith (const std::string& path, const std::function<int()>& openOnce)
+{
     close();
 
     int newDescriptor;
 
-    while ((newDescriptor = openFileForReading (path)) < 0)
+    while ((newDescriptor = openOnce()) < 0)
         if (! errorHandler.load()->retry (*this, path))
             return false;
 

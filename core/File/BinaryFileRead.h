@@ -2,7 +2,10 @@
 
 #include "File/DataStreamReadBase.h"
 
+#include "File/FolderDescriptor.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Corvane
@@ -36,6 +39,9 @@ public:
         failure), records its size and positions at 0. */
     bool open (const std::string& path);
 
+    /** `open` of a relative path below the folder, no name on the way followed through a link. */
+    bool openBeneath (const FolderDescriptor& folder, const std::string& relativePath);
+
     /** Closes the descriptor; the size becomes 0. */
     void close() override;
 
@@ -63,6 +69,8 @@ public:
     static void setErrorHandler (ErrorHandler* handler);
 
 private:
+    bool openWith (const std::string& path, const std::function<int()>& openOnce);
+
     int descriptor = -1;
     std::int64_t size = 0;
 };

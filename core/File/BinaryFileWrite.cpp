@@ -21,6 +21,13 @@ bool BinaryFileWrite::open (const std::string& path, bool truncate)
     return descriptor >= 0;
 }
 
+bool BinaryFileWrite::adopt (int newDescriptor)
+{
+    close();
+    descriptor = newDescriptor;
+    return descriptor >= 0;
+}
+
 void BinaryFileWrite::close()
 {
     closeAndCheck();

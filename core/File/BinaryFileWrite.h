@@ -23,6 +23,8 @@ public:
     /** Closes any open file and opens the path for writing (created when missing), cut to
         length 0 when truncate is set. */
     bool open (const std::string& path, bool truncate);
+    /** Closes any open file and writes through the descriptor, which it then owns; false for -1. */
+    bool adopt (int descriptor);
 
     /** Closes the descriptor. */
     void close() override;
@@ -46,6 +48,8 @@ public:
 
     /** True while a file is open. */
     bool isOpen() const noexcept { return descriptor >= 0; }
+    /** The open descriptor; -1 when closed. */
+    int getDescriptor() const noexcept { return descriptor; }
 
 private:
     int descriptor = -1;

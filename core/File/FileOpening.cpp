@@ -1,5 +1,7 @@
 #include "File/FileOpening.h"
 
+#include "File/FileUtilities.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -32,10 +34,8 @@ int openFile (const std::string& path, int flags, int permission)
     return descriptor;
 }
 
-namespace
-{
-// Keeps a descriptor only when it stands for a regular file: a FIFO, a device or a folder in the
-// data folder must neither block a reader nor take what is written.
+// A FIFO, a device or a folder in the data folder must neither block a reader nor take what is
+// written.
 int keepRegularFile (int descriptor)
 {
     if (descriptor < 0)
@@ -58,7 +58,6 @@ int keepRegularFile (int descriptor)
 
     return descriptor;
 }
-} // namespace
 
 int openFileForWriting (const std::string& path, bool truncate)
 {
@@ -79,6 +78,11 @@ int openFileForReading (const std::string& path)
     return keepRegularFile (openFile (path, O_RDONLY | O_NONBLOCK));
 }
 
+int openFileForReadingIn (const FolderDescriptor& folder, const std::string& relativePath)
+{
+    return keepRegularFile (folder.openBeneath (relativePath, O_RDONLY | O_NONBLOCK));
+}
+
 namespace
 {
 constexpr const char* temporaryMark = ".tmp-";
@@ -88,7 +92,9 @@ std::string temporaryPathBeside (const std::string& path)
 {
     static thread_local std::mt19937_64 random { std::random_device {}() };
     const auto target = std::filesystem::path (path);
-    return (target.parent_path() / ("." + target.filename().string() + temporaryMark + std::to_string (random() & 0xFFFFFFFFFFull))).string();
+    const auto number = std::to_string (random() & 0xFFFFFFFFFFull);
+    const auto room = maxFileNameBytes - 1 - std::char_traits<char>::length (temporaryMark) - number.size();
+    return (target.parent_path() / ("." + cutToBytes (target.filename().string(), room) + temporaryMark + number)).string();
 }
 
 bool isTemporaryFileName (const std::string& fileName)
@@ -149,6 +155,47 @@ bool replaceFileWith (const std::string& path, const std::function<bool (const s
     }
 
     fs::remove (temporary, error);
+    return false;
+}
+
+bool replaceFileIn (const FolderDescriptor& folder, const std::string& name, const std::function<bool (int)>& write, FileSync sync)
+{
+    if (! folder.isOpen() || name.empty() || name == "." || name == ".." || name.find ('/') != std::string::npos)
+        return false;
+
+    // Only a file is replaced: not a folder, a FIFO, a device or a link.
+    struct stat existing {};
+
+    if (::fstatat (folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && ! S_ISREG (existing.st_mode))
+        return false;
+
+    const auto temporary = std::filesystem::path (temporaryPathBeside (name)).filename().string();
+    const int descriptor = folder.openBeneath (temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+
+    if (descriptor < 0)
+        return false;
+
+    bool replaced = false;
+
+    try
+    {
+        replaced = write (descriptor);
+    }
+    catch (...)
+    {
+        replaced = false;
+    }
+
+    // A power cut after the rename must find the new data under the name, not an empty file.
+    if (replaced && sync == FileSync::synced)
+        replaced = syncOpenFileData (descriptor, folder.nameOf (temporary));
+
+    replaced = ::close (descriptor) == 0 && replaced;
+
+    if (replaced && ::renameat (folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0)
+        return sync != FileSync::synced || syncOpenFolder (folder.get(), folder.getName());
+
+    ::unlinkat (folder.get(), temporary.c_str(), 0);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "File/FileSyncing.h"
+#include "File/FolderDescriptor.h"
 
 #include <functional>
 #include <string>
@@ -24,6 +25,14 @@ int openFileForWriting (const std::string& path, bool truncate);
     refused without waiting for it. */
 int openFileForReading (const std::string& path);
 
+/** `openFileForReading` of a relative path below the folder, no name on the way followed through
+    a link. */
+int openFileForReadingIn (const FolderDescriptor& folder, const std::string& relativePath);
+
+/** Keeps a descriptor opened non-blocking only when it stands for a regular file (made blocking
+    again); closes anything else and answers -1 (errno EISDIR for a folder). -1 stays -1. */
+int keepRegularFile (int descriptor);
+
 /** Replaces the file at path by what `write` puts into a new file beside it (whose path it is
     given, from `temporaryPathBeside`), so that an interrupted or failed write leaves the old file whole: the new file takes
     the old one's place only when write answers true, and is removed otherwise. Something at path
@@ -34,9 +43,15 @@ int openFileForReading (const std::string& path);
 bool replaceFileWith (const std::string& path, const std::function<bool (const std::string& temporaryPath)>& write,
                       FileSync sync = FileSync::synced);
 
+/** `replaceFileWith` of a file in a folder held open: the new file is made beside the name in
+    that folder and renamed there, whatever becomes of the names that led to it. `write` is given
+    the new file's descriptor, which stays open for it (it does not close it). */
+bool replaceFileIn (const FolderDescriptor& folder, const std::string& name, const std::function<bool (int descriptor)>& write,
+                    FileSync sync = FileSync::synced);
+
 /** A new name beside path for its next content: hidden, so that folder walks (imports, a
     rebuild) pass it by, and marked ("." name ".tmp-" digits), so that a start finds what a killed
-    writer left. */
+    writer left; the name is cut so that the whole fits what the file system takes. */
 std::string temporaryPathBeside (const std::string& path);
 
 /** True for a file name that `temporaryPathBeside` gives (also without its leading dot, as

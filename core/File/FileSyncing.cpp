@@ -19,20 +19,28 @@ namespace
 std::shared_mutex observerMutex;
 std::function<bool (const std::string&)> syncObserver;
 
+bool observerAllows (const std::string& path)
+{
+    const std::shared_lock lock (observerMutex);
+    return ! syncObserver || syncObserver (path);
+}
+
+bool syncDescriptor (int descriptor, bool dataOnly)
+{
+    return (dataOnly ? ::fdatasync (descriptor) : ::fsync (descriptor)) == 0;
+}
+
 bool syncOpened (const std::string& path, int flags, bool dataOnly)
 {
-    {
-        const std::shared_lock lock (observerMutex);
-        if (syncObserver && ! syncObserver (path))
-            return false;
-    }
+    if (! observerAllows (path))
+        return false;
     int descriptor;
     do
         descriptor = ::open (path.c_str(), flags | O_CLOEXEC);
     while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
         return false;
-    const bool synced = (dataOnly ? ::fdatasync (descriptor) : ::fsync (descriptor)) == 0;
+    const bool synced = syncDescriptor (descriptor, dataOnly);
     // A close that reports an error may have lost written data, which the sync then did not cover.
     const bool closed = ::close (descriptor) == 0;
     return synced && closed;
@@ -53,6 +61,16 @@ bool syncFileData (const std::string& path)
 bool syncFolder (const std::string& folder)
 {
     return syncOpened (folder.empty() ? std::string (".") : folder, O_RDONLY | O_DIRECTORY, false);
+}
+
+bool syncOpenFileData (int descriptor, const std::string& path)
+{
+    return descriptor >= 0 && observerAllows (path) && syncDescriptor (descriptor, true);
+}
+
+bool syncOpenFolder (int descriptor, const std::string& path)
+{
+    return descriptor >= 0 && observerAllows (path) && syncDescriptor (descriptor, false);
 }
 
 bool syncFolderOf (const std::string& path)

@@ -14,6 +14,12 @@ bool syncFileData (const std::string& path);
 /** Brings a folder's entries to the disk; false when it cannot be opened or synced. */
 bool syncFolder (const std::string& folder);
 
+/** `syncFileData` of a file held open; path names it to the observer. */
+bool syncOpenFileData (int descriptor, const std::string& path);
+
+/** `syncFolder` of a folder held open; path names it to the observer. */
+bool syncOpenFolder (int descriptor, const std::string& path);
+
 /** `syncFolder` of the folder holding path. */
 bool syncFolderOf (const std::string& path);
 

@@ -9,14 +9,20 @@
 #include <Poco/Path.h>
 #include <Poco/TemporaryFile.h>
 
+#include "File/FileUtilities.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <iostream>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -36,21 +42,6 @@ fs::path withoutTrailingSeparator (const fs::path& path)
     return path;
 }
 
-bool isWithin (const fs::path& folder, const fs::path& path)
-{
-    auto p = path.begin();
-
-    for (const auto& part : folder)
-    {
-        if (p == path.end() || *p != part)
-            return false;
-
-        ++p;
-    }
-
-    return true;
-}
-
 std::string getHomeFolder()
 {
     if (const char* home = std::getenv ("HOME"); home != nullptr && *home != 0)
@@ -59,39 +50,118 @@ std::string getHomeFolder()
     return Poco::Path::home();
 }
 
-bool isLink (const fs::directory_entry& entry)
+std::size_t countNames (const std::string& relativePath)
 {
-    std::error_code error;
-    return entry.is_symlink (error);
+    return relativePath.empty() ? 0 : static_cast<std::size_t> (std::count (relativePath.begin(), relativePath.end(), '/')) + 1;
 }
 
-// Every link that leads somewhere was resolved; one that is still in the path leads nowhere yet,
-// and whatever created its target would create it wherever the link points, also outside. Only
-// the final link of a path that is not to be followed (to delete the link itself) may stay.
-bool passesDanglingLink (const fs::path& rootFolder, const fs::path& resolved, bool followFinalLink)
+// The folder part and the last name of a relative path that is not empty.
+std::pair<std::string, std::string> splitLastName (const std::string& relativePath)
 {
-    const auto relative = resolved.lexically_relative (rootFolder);
-    auto part = rootFolder;
+    const auto slash = relativePath.rfind ('/');
 
-    for (auto i = relative.begin(); i != relative.end(); ++i)
+    if (slash == std::string::npos)
+        return { std::string(), relativePath };
+
+    return { relativePath.substr (0, slash), relativePath.substr (slash + 1) };
+}
+
+// One entry of a folder that a walk reads: a file or a folder, never a link, found by its name in
+// the folder held open.
+struct Entry
+{
+    std::string name;
+    struct stat status {};
+};
+
+// The entries of a folder held open, in the order the file system gives them; false when it
+// cannot be read. Links, devices and the like are left out.
+bool readEntries (const FolderDescriptor& folder, std::vector<Entry>& entries)
+{
+    const int copy = ::openat (folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* stream = copy >= 0 ? ::fdopendir (copy) : nullptr;
+
+    if (stream == nullptr)
     {
-        if (*i == ".")
-            continue;
-
-        part /= *i;
-        std::error_code error;
-        const auto status = fs::symlink_status (part, error);
-
-        if (error || ! fs::exists (status))
-            return false;
-
-        if (fs::is_symlink (status) && (followFinalLink || std::next (i) != relative.end()))
-            return true;
+        if (copy >= 0)
+            ::close (copy);
+        return false;
     }
 
-    return false;
+    errno = 0;
+
+    while (const auto* item = ::readdir (stream))
+    {
+        const std::string_view name (item->d_name);
+
+        if (name == "." || name == ".." || item->d_type == DT_LNK)
+            continue;
+
+        Entry entry;
+        entry.name = name;
+
+        if (::fstatat (folder.get(), item->d_name, &entry.status, AT_SYMLINK_NOFOLLOW) == 0
+            && (S_ISREG (entry.status.st_mode) || S_ISDIR (entry.status.st_mode)))
+            entries.push_back (std::move (entry));
+
+        errno = 0;
+    }
+
+    const bool complete = errno == 0;
+    ::closedir (stream);
+    return complete;
 }
 
+// The entries of a walk's level, depth names below where it started: none deeper than anyone may
+// make, which would nest a listing past what clients parse.
+bool readLevel (const FolderDescriptor& folder, int depth, std::vector<Entry>& entries)
+{
+    return readEntries (folder, entries) && (depth <= maxFolderDepth || entries.empty());
+}
+
+// Whether no path below the folder held open holds more than levels names.
+bool fitsLevels (const FolderDescriptor& folder, int levels)
+{
+    std::vector<Entry> entries;
+
+    if (! readEntries (folder, entries) || (! entries.empty() && levels < 1))
+        return false;
+
+    for (const auto& entry : entries)
+    {
+        if (! S_ISDIR (entry.status.st_mode))
+            continue;
+
+        const auto child = folder.openFolder (entry.name);
+
+        if (! child.isOpen() || ! fitsLevels (child, levels - 1))
+            return false;
+    }
+
+    return true;
+}
+
+// Removes the folder's contents; what could not be removed stays, and the answer is false.
+bool removeContents (const FolderDescriptor& folder)
+{
+    std::vector<Entry> entries;
+    bool removed = readEntries (folder, entries);
+
+    for (const auto& entry : entries)
+    {
+        if (S_ISDIR (entry.status.st_mode))
+        {
+            const auto child = folder.openFolder (entry.name);
+            removed = child.isOpen() && removeContents (child) && ::unlinkat (folder.get(), entry.name.c_str(), AT_REMOVEDIR) == 0 && removed;
+        }
+        else
+        {
+            removed = ::unlinkat (folder.get(), entry.name.c_str(), 0) == 0 && removed;
+        }
+    }
+
+    return removed;
+}
 } // namespace
 
 FileSystem::FileSystem() = default;
@@ -184,36 +254,73 @@ std::string FileSystem::getRootPath()
     return root;
 }
 
-std::optional<std::string> FileSystem::resolveInside (const std::string& path, bool followFinalLink) const
+std::optional<std::string> FileSystem::relativeInside (const std::string& path) const
 {
-    if (root.empty() || path.empty())
+    if (root.empty() || path.empty() || path.find ('\0') != std::string::npos)
         return std::nullopt;
 
     try
     {
-        const auto rootFolder = withoutTrailingSeparator (fs::weakly_canonical (root));
+        const fs::path rootFolder (root);
         fs::path requested (path);
 
         if (requested.is_relative())
             requested = rootFolder / requested;
 
-        requested = withoutTrailingSeparator (requested.lexically_normal());
+        const auto relative = withoutTrailingSeparator (requested.lexically_normal()).lexically_relative (rootFolder);
 
-        const auto resolved = followFinalLink || ! requested.has_filename()
-                                  ? fs::weakly_canonical (requested)
-                                  : fs::weakly_canonical (requested.parent_path()) / requested.filename();
-
-        const auto inside = withoutTrailingSeparator (resolved);
-
-        if (! isWithin (rootFolder, inside) || passesDanglingLink (rootFolder, inside, followFinalLink))
+        if (relative.empty() || *relative.begin() == "..")
             return std::nullopt;
 
-        return inside.string();
+        return relative == "." ? std::string() : relative.generic_string();
     }
     catch (const std::exception&)
     {
         return std::nullopt;
     }
+}
+
+std::optional<std::string> FileSystem::resolveInside (const std::string& path) const
+{
+    const auto relative = relativeInside (path);
+
+    if (! relative)
+        return std::nullopt;
+
+    return relative->empty() ? root : (fs::path (root) / *relative).string();
+}
+
+FolderDescriptor FileSystem::openRoot() const
+{
+    return FolderDescriptor::open (root);
+}
+
+struct FileSystem::Walk
+{
+    const std::atomic<std::uint64_t>& generation;
+    std::uint64_t started;
+
+    // Hands visit each entry of the level, depth names below where the walk started; false when
+    // the level cannot be read or lies too deep, when the walk is abandoned or visit answers false.
+    template <typename Visit>
+    bool level (const FolderDescriptor& folder, int depth, Visit&& visit) const
+    {
+        std::vector<Entry> entries;
+
+        if (! readLevel (folder, depth, entries))
+            return false;
+
+        for (const auto& entry : entries)
+            if (generation.load() != started || ! visit (entry))
+                return false;
+
+        return true;
+    }
+};
+
+void FileSystem::abandonWalks() noexcept
+{
+    ++walkGeneration;
 }
 
 bool FileSystem::getFileList (const std::string& folderPath, std::vector<FileNode>& list, bool recursive)
@@ -223,52 +330,46 @@ bool FileSystem::getFileList (const std::string& folderPath, std::vector<FileNod
 
 bool FileSystem::collectFiles (const std::string& folderPath, std::vector<FileNode>& list, bool recursive, bool foldersOnly)
 {
-    const auto folder = resolveInside (folderPath);
+    const Walk walk { walkGeneration, walkGeneration.load() };
+    const auto relative = relativeInside (folderPath);
 
-    if (! folder)
+    if (! relative)
         return false;
+
+    const auto folder = openRoot().openFolder (*relative);
 
     try
     {
-        if (! fs::is_directory (*folder))
-            return false;
-
-        for (const auto& entry : fs::directory_iterator (*folder))
-        {
-            std::error_code error;
-            const auto status = entry.status (error);
-
-            if (error || ! (fs::is_regular_file (status) || fs::is_directory (status)))
-                continue;
-
-            const bool viaLink = isLink (entry);
-
-            if (viaLink && ! resolveInside (entry.path().string()))
-                continue;
-
-            const bool isFolder = fs::is_directory (status);
-
-            if (foldersOnly && ! isFolder)
-                continue;
-
-            FileNode node;
-            node.name = entry.path().string();
-            node.isFolder = isFolder;
-            node.sizeBytes = isFolder ? 0 : entry.file_size();
-            list.push_back (std::move (node));
-
-            // A linked folder is listed but not entered, so that a link to a parent cannot loop.
-            if (isFolder && recursive && ! viaLink
-                && ! collectFiles (entry.path().string(), list.back().children, true, false))
-                return false;
-        }
-
-        return true;
+        return folder.isOpen() && listFolder (walk, folder, list, recursive, foldersOnly, 1);
     }
     catch (const std::exception&)
     {
         return false;
     }
+}
+
+bool FileSystem::listFolder (const Walk& walk, const FolderDescriptor& folder, std::vector<FileNode>& list, bool recursive,
+                             bool foldersOnly, int depth) const
+{
+    return walk.level (folder, depth, [&] (const Entry& entry)
+    {
+        const bool isFolder = S_ISDIR (entry.status.st_mode);
+
+        if (foldersOnly && ! isFolder)
+            return true;
+
+        FileNode node;
+        node.name = folder.nameOf (entry.name);
+        node.isFolder = isFolder;
+        node.sizeBytes = isFolder ? 0 : static_cast<std::uint64_t> (entry.status.st_size);
+        list.push_back (std::move (node));
+
+        if (! isFolder || ! recursive)
+            return true;
+
+        const auto child = folder.openFolder (entry.name);
+        return child.isOpen() && listFolder (walk, child, list.back().children, true, false, depth + 1);
+    });
 }
 
 bool FileSystem::synchronize()
@@ -281,67 +382,85 @@ bool FileSystem::synchronize()
 
 bool FileSystem::writeFile (const std::string& filePath, std::int64_t offset, const std::string& bytes)
 {
-    const auto path = resolveInside (filePath);
+    const auto relative = relativeInside (filePath);
 
-    if (! path || offset < 0)
+    if (! relative || relative->empty() || offset < 0 || countNames (*relative) > static_cast<std::size_t> (maxFolderDepth))
         return false;
 
-    try
-    {
-        const auto parent = fs::path (*path).parent_path();
+    const auto [folderPath, name] = splitLastName (*relative);
+    const auto folder = openRoot().makeFolders (folderPath);
 
-        if (! createFoldersSynced (parent.string()))
-            return false;
-
-        std::error_code missing;
-        const bool existed = fs::exists (*path, missing);
-        BinaryFileWrite file;
-
-        // The room is taken first: a full disk then refuses the write before it changes a byte.
-        // A new file's name is synced with its data, so that the answer finds both on the disk.
-        if (file.open (*path, false) && file.reserve (offset, bytes.size()) && file.seek (offset, 0)
-            && file.write (bytes.data(), bytes.size()) && file.closeAndCheck() && syncFileData (*path)
-            && (existed || syncFolder (parent.string())))
-            return true;
-
-        file.close();
-        if (! existed)
-            fs::remove (*path, missing);
+    if (! folder.isOpen())
         return false;
-    }
-    catch (const std::exception&)
-    {
+
+    // Made here, the file goes again when the write fails; its name is synced with its data, so
+    // that the answer finds both on the disk.
+    int descriptor = folder.openBeneath (name, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK, 0666);
+    const bool existed = descriptor < 0 && errno == EEXIST;
+
+    if (existed)
+        descriptor = folder.openBeneath (name, O_WRONLY | O_NONBLOCK);
+
+    BinaryFileWrite file;
+
+    if (! file.adopt (keepRegularFile (descriptor)))
         return false;
-    }
+
+    struct stat status {};
+    const bool oneName = ::fstat (file.getDescriptor(), &status) == 0 && status.st_nlink <= 1;
+
+    // The room is taken first: a full disk then refuses the write before it changes a byte.
+    if (oneName && file.reserve (offset, bytes.size()) && file.seek (offset, 0) && file.write (bytes.data(), bytes.size())
+        && syncOpenFileData (file.getDescriptor(), folder.nameOf (name)) && file.closeAndCheck()
+        && (existed || syncOpenFolder (folder.get(), folder.getName())))
+        return true;
+
+    file.close();
+
+    if (! existed)
+        ::unlinkat (folder.get(), name.c_str(), 0);
+
+    return false;
 }
 
 bool FileSystem::replaceFile (const std::string& filePath, const std::string& bytes)
 {
-    const auto path = resolveInside (filePath);
-
-    if (! path)
-        return false;
-
-    if (! createFoldersSynced (fs::path (*path).parent_path().string()))
-        return false;
-
-    return replaceFileWith (*path, [&] (const std::string& temporaryPath)
+    return replaceFile (filePath, [&bytes] (int descriptor)
     {
         BinaryFileWrite file;
-        return file.open (temporaryPath, true) && file.write (bytes.data(), bytes.size()) && file.closeAndCheck();
+        const int copy = ::fcntl (descriptor, F_DUPFD_CLOEXEC, 0);
+        return file.adopt (copy) && file.write (bytes.data(), bytes.size()) && file.closeAndCheck();
     });
+}
+
+bool FileSystem::replaceFile (const std::string& filePath, const std::function<bool (int descriptor)>& write)
+{
+    const auto relative = relativeInside (filePath);
+
+    if (! relative || relative->empty() || countNames (*relative) > static_cast<std::size_t> (maxFolderDepth))
+        return false;
+
+    const auto [folderPath, name] = splitLastName (*relative);
+    const auto folder = openRoot().makeFolders (folderPath);
+    return folder.isOpen() && replaceFileIn (folder, name, write);
+}
+
+int FileSystem::openForReading (const std::string& filePath)
+{
+    const auto relative = relativeInside (filePath);
+
+    if (! relative || relative->empty())
+        return -1;
+
+    return openFileForReadingIn (openRoot(), *relative);
 }
 
 bool FileSystem::readFile (const std::string& filePath, std::uint64_t offset, std::uint64_t length, std::string& bytes)
 {
-    const auto path = resolveInside (filePath);
-
-    if (! path)
-        return false;
-
+    const auto relative = relativeInside (filePath);
     BinaryFileRead file;
 
-    if (! file.open (*path))
+    if (! relative || relative->empty() || ! file.openBeneath (openRoot(), *relative))
         return false;
 
     // The length comes from the caller: refuse before allocating what the file cannot hold.
@@ -364,27 +483,29 @@ bool FileSystem::readFile (const std::string& filePath, std::uint64_t offset, st
 
 bool FileSystem::deleteFile (const std::string& filePath, bool recursive)
 {
-    const auto path = resolveInside (filePath, false);
+    const auto relative = relativeInside (filePath);
 
-    if (! path)
+    if (! relative || relative->empty())
         return false;
 
-    try
-    {
-        const auto status = fs::symlink_status (*path);
+    const auto [folderPath, name] = splitLastName (*relative);
+    const auto folder = openRoot().openFolder (folderPath);
+    struct stat status {};
 
-        if (! fs::exists (status) || (status.permissions() & fs::perms::owner_write) == fs::perms::none)
-            return false;
-
-        if (recursive && fs::is_directory (status))
-            return fs::remove_all (*path) > 0;
-
-        return fs::remove (*path);
-    }
-    catch (const std::exception&)
-    {
+    if (! folder.isOpen() || ::fstatat (folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0
+        || (status.st_mode & S_IWUSR) == 0)
         return false;
-    }
+
+    if (! S_ISDIR (status.st_mode))
+        return ::unlinkat (folder.get(), name.c_str(), 0) == 0;
+
+    if (! recursive)
+        return ::unlinkat (folder.get(), name.c_str(), AT_REMOVEDIR) == 0;
+
+    // Looked at whole before anything goes, so that a folder too deep to walk is left as it was.
+    const auto contents = folder.openFolder (name);
+    return contents.isOpen() && fitsLevels (contents, maxFolderDepth) && removeContents (contents)
+        && ::unlinkat (folder.get(), name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 bool FileSystem::getAvailableUserStorageSpace (std::uint64_t& bytes)
@@ -400,70 +521,59 @@ bool FileSystem::getAvailableUserStorageSpace (std::uint64_t& bytes)
 
 bool FileSystem::getFolderSize (const std::string& folderPath, bool recurse, std::uint64_t& bytes)
 {
-    const auto folder = resolveInside (folderPath);
+    const Walk walk { walkGeneration, walkGeneration.load() };
+    const auto relative = relativeInside (folderPath);
 
-    if (! folder)
+    if (! relative)
         return false;
 
-    try
-    {
-        if (! fs::is_directory (*folder))
-            return false;
+    const auto folder = openRoot().openFolder (*relative);
+    std::uint64_t total = 0;
 
-        std::uint64_t total = 0;
-        sumFolder (*folder, recurse, total);
-        bytes = total;
-        return true;
-    }
-    catch (const std::exception&)
-    {
+    if (! folder.isOpen() || ! sumFolder (walk, folder, recurse, 1, total))
         return false;
-    }
+
+    bytes = total;
+    return true;
 }
 
-void FileSystem::sumFolder (const std::string& folder, bool recurse, std::uint64_t& total) const
+bool FileSystem::sumFolder (const Walk& walk, const FolderDescriptor& folder, bool recurse, int depth, std::uint64_t& total) const
 {
-    for (const auto& entry : fs::directory_iterator (folder))
+    return walk.level (folder, depth, [&] (const Entry& entry)
     {
-        std::error_code error;
-        const auto status = entry.status (error);
+        if (S_ISREG (entry.status.st_mode))
+        {
+            total += static_cast<std::uint64_t> (entry.status.st_size);
+            return true;
+        }
 
-        if (error)
-            continue;
+        if (! recurse)
+            return true;
 
-        // As in a listing: a link that leads out of the root is not there; a linked folder is
-        // not entered, so that a link to a parent cannot loop.
-        const bool viaLink = isLink (entry);
-
-        if (viaLink && ! resolveInside (entry.path().string()))
-            continue;
-
-        if (fs::is_regular_file (status))
-            total += entry.file_size();
-        else if (recurse && fs::is_directory (status) && ! viaLink)
-            sumFolder (entry.path().string(), true, total);
-    }
+        const auto child = folder.openFolder (entry.name);
+        return child.isOpen() && sumFolder (walk, child, true, depth + 1, total);
+    });
 }
 
 bool FileSystem::getFileSize (const std::string& filePath, std::uint64_t& bytes)
 {
-    const auto path = resolveInside (filePath);
+    const auto relative = relativeInside (filePath);
 
-    if (! path)
+    if (! relative || relative->empty())
         return false;
 
-    try
-    {
-        if (! fs::is_regular_file (*path))
-            return false;
+    const int descriptor = openRoot().openBeneath (*relative, O_PATH);
+    struct stat status {};
+    const bool isFile = descriptor >= 0 && ::fstat (descriptor, &status) == 0 && S_ISREG (status.st_mode);
 
-        bytes = fs::file_size (*path);
-        return true;
-    }
-    catch (const std::exception&)
-    {
+    if (descriptor >= 0)
+        ::close (descriptor);
+
+    if (! isFile)
         return false;
-    }
+
+    bytes = static_cast<std::uint64_t> (status.st_size);
+    return true;
 }
 
 std::string FileSystem::getDefaultsFolder (const std::string& kind)
@@ -517,59 +627,49 @@ bool FileSystem::startSystemUpdate (const std::string&)
 
 bool FileSystem::saveSafely (StorableObjectBase& object, const std::string& filePath)
 {
-    const auto resolved = resolveInside (filePath);
+    const auto relative = relativeInside (filePath);
 
-    if (! resolved)
+    if (! relative || relative->empty())
     {
         std::cerr << "Cannot save outside the data folder: " << filePath << std::endl;
         return false;
     }
 
-    const std::string& path = *resolved;
-    const std::string backupPath = path + ".bak";
-    const std::string temporaryPath = path + ".tmp";
+    const auto path = (fs::path (root) / *relative).string();
+    const auto [folderPath, name] = splitLastName (*relative);
+    const auto backupName = name + ".bak";
+    const auto temporaryName = name + ".tmp";
+    const auto reason = [] { return std::system_category().message (errno); };
+    // Every name below is taken in the folder held open, whatever becomes of those that led to it.
+    const auto folder = openRoot().makeFolders (folderPath);
 
-    try
+    if (! folder.isOpen())
     {
-        if (! ObjectFile::writeToFile (object, temporaryPath, nullptr))
-        {
-            std::cerr << "Cannot save temporary file: " << path << std::endl;
-            return false;
-        }
+        std::cerr << "Cannot save temporary file (" << reason() << "):" << path << std::endl;
+        return false;
     }
-    catch (const std::exception& error)
+
+    if (! replaceFileIn (folder, temporaryName, [&object] (int descriptor) { return ObjectFile::writeToDescriptor (object, descriptor, nullptr); }))
     {
-        std::cerr << "Cannot save temporary file (" << error.what() << "):" << path << std::endl;
+        std::cerr << "Cannot save temporary file: " << path << std::endl;
         return false;
     }
 
     // Backed up only once the new file is whole, so that a failed write leaves the file as it was.
     // A first save has nothing to back up, and says nothing about it.
-    std::error_code statusError;
-    if (fs::symlink_status (path, statusError).type() != fs::file_type::not_found)
-    {
-        try
-        {
-            fs::rename (path, backupPath);
-        }
-        catch (const std::exception& error)
-        {
-            std::cerr << "Cannot make backup (" << error.what() << "): " << path << std::endl;
-        }
-    }
+    struct stat status {};
+    if (::fstatat (folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+        && ::renameat (folder.get(), name.c_str(), folder.get(), backupName.c_str()) != 0)
+        std::cerr << "Cannot make backup (" << reason() << "): " << path << std::endl;
 
-    try
+    if (::renameat (folder.get(), temporaryName.c_str(), folder.get(), name.c_str()) != 0)
     {
-        fs::rename (temporaryPath, path);
-    }
-    catch (const std::exception& error)
-    {
-        std::cerr << "Cannot write back from temporary file (" << error.what() << "): " << path << std::endl;
+        std::cerr << "Cannot write back from temporary file (" << reason() << "): " << path << std::endl;
         return false;
     }
 
     // The new file's data is synced already; its name and the backup's are once the folder is.
-    if (! syncFolderOf (path))
+    if (! syncOpenFolder (folder.get(), folder.getName()))
     {
         std::cerr << "Cannot sync the folder of " << path << std::endl;
         return false;

@@ -25,7 +25,7 @@ std::int32_t clampToInt32 (std::int64_t value)
 }
 } // namespace
 
-std::string makeLegalFileName (const std::string& text, bool removeBlanks)
+std::string makeLegalFileName (const std::string& text, bool removeBlanks, std::size_t maxBytes)
 {
     std::string removed = "\"#@,;:<>*^|?\\/.\r\n";
 
@@ -50,12 +50,27 @@ std::string makeLegalFileName (const std::string& text, bool removeBlanks)
         result.push_back (c);
     }
 
+    result = cutToBytes (result, maxBytes);
+
     constexpr std::string_view whiteSpace = " \t\n\v\f\r";
 
     while (! result.empty() && whiteSpace.find (result.back()) != std::string_view::npos)
         result.pop_back();
 
     return result;
+}
+
+std::string cutToBytes (const std::string& text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+
+    auto end = maxBytes;
+
+    while (end > 0 && isUtf8Continuation (text[end]))
+        --end;
+
+    return text.substr (0, end);
 }
 
 std::int32_t countFilesInFolder (const std::string& folderPath, bool countFolders)
@@ -71,9 +86,13 @@ std::int32_t countFilesInFolder (const std::string& folderPath, bool countFolder
                 if (countFolders)
                     ++count;
 
-                for (const auto& below : fs::recursive_directory_iterator (entry.path()))
-                    if (below.is_regular_file())
+                for (fs::recursive_directory_iterator below (entry.path()), end; below != end; ++below)
+                {
+                    if (below->is_regular_file())
                         ++count;
+                    else if (below.depth() + 2 >= maxFolderDepth)
+                        below.disable_recursion_pending();
+                }
             }
             else if (entry.is_regular_file())
             {
@@ -97,12 +116,16 @@ std::int32_t getFolderSizeInBlocks (const std::string& folderPath, std::int64_t 
 
     try
     {
-        for (const auto& entry : fs::recursive_directory_iterator (folderPath))
+        for (fs::recursive_directory_iterator entry (folderPath), end; entry != end; ++entry)
         {
-            if (entry.is_regular_file())
+            if (entry->is_regular_file())
             {
-                const auto size = static_cast<std::int64_t> (entry.file_size());
+                const auto size = static_cast<std::int64_t> (entry->file_size());
                 blocks += (size + blockSize - 1) / blockSize;
+            }
+            else if (entry.depth() + 1 >= maxFolderDepth)
+            {
+                entry.disable_recursion_pending();
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "File/FileUtilities.h"
 #include "Library/FileSyncQueue.h"
 #include "Library/LibraryRoot.h"
+#include "Library/ReplacingFile.h"
 #include "Library/SoundTypes.h"
 #include "Library/StoredSoundCheck.h"
 #include "Storage/MessageFile.h"
@@ -23,6 +24,7 @@
 #include <system_error>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,17 +77,20 @@ void SoundExporter::copyIdentityInfo (const ObjectInfo& from, ObjectInfo& to)
     to.set_index_in_collection (from.index_in_collection());
 }
 
-std::string SoundExporter::exportFileName (const ObjectInfo& info, std::int64_t index)
+std::string SoundExporter::exportFileName (const ObjectInfo& info, std::int64_t index, std::size_t maxBytes)
 {
     char number[24];
-    std::snprintf (number, sizeof (number), "%03lld", static_cast<long long> (index));
-    auto name = std::string (number) + "_" + makeLegalFileName (info.name(), false);
+    std::snprintf (number, sizeof (number), "%03lld_", static_cast<long long> (index));
+    const std::string prefix (number);
+    std::string type;
     if (info.additional_type_size() > 0 && ! info.additional_type (0).empty())
-        name += "_" + makeLegalFileName (info.additional_type (0), true);
-    return name;
+        type = "_" + makeLegalFileName (info.additional_type (0), true);
+    // The name gives way first: the number and the type tell the files apart.
+    const auto room = maxBytes > prefix.size() + type.size() ? maxBytes - prefix.size() - type.size() : 0;
+    return cutToBytes (prefix + makeLegalFileName (info.name(), false, room) + type, maxBytes);
 }
 
-std::string SoundExporter::claimDefaultExportFolder (const std::string& externalFolder)
+std::string SoundExporter::claimDefaultExportFolder (const std::string& rootFolder)
 {
     const auto now = std::time (nullptr);
     std::tm local {};
@@ -93,18 +98,18 @@ std::string SoundExporter::claimDefaultExportFolder (const std::string& external
     char name[80];
     std::snprintf (name, sizeof (name), "%04d%02d%02d_%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                    local.tm_hour, local.tm_min, local.tm_sec);
-    const auto parent = fs::path (externalFolder) / "Export";
-    if (! createFoldersSynced (parent.string()))
+    const auto parent = FolderDescriptor::open (rootFolder).makeFolders ("External/Export");
+    if (! parent.isOpen())
         return {};
     // Made here rather than found: two exports in one second never share a folder.
     for (int n = 1; n < 1000; ++n)
     {
-        const auto folder = parent / (n == 1 ? std::string (name) : std::string (name) + "_" + std::to_string (n));
-        if (::mkdir (folder.c_str(), 0777) == 0)
+        const auto folder = n == 1 ? std::string (name) : std::string (name) + "_" + std::to_string (n);
+        if (::mkdirat (parent.get(), folder.c_str(), 0777) == 0)
         {
-            if (syncFolder (parent.string()))
-                return folder.string();
-            ::rmdir (folder.c_str());
+            if (syncOpenFolder (parent.get(), parent.getName()))
+                return (fs::path (rootFolder) / "External" / "Export" / folder).string();
+            ::unlinkat (parent.get(), folder.c_str(), AT_REMOVEDIR);
             return {};
         }
         if (errno != EEXIST)
@@ -124,10 +129,44 @@ bool SoundExporter::hasFolderBeforeLastName (const std::string& path)
 
 std::string SoundExporter::claimPath (const std::string& folder, const std::string& name, const std::string& extension)
 {
-    auto path = (fs::path (folder) / (name + extension)).string();
-    for (int n = 2; ! writtenPaths.insert (path).second; ++n)
-        path = (fs::path (folder) / (name + "_" + std::to_string (n) + extension)).string();
-    return path;
+    for (int n = 1;; ++n)
+    {
+        const auto suffix = n == 1 ? std::string() : "_" + std::to_string (n);
+        const auto room = maxFileNameBytes > suffix.size() + extension.size() ? maxFileNameBytes - suffix.size() - extension.size() : 0;
+        auto path = (fs::path (folder) / (cutToBytes (name, room) + suffix + extension)).string();
+        if (writtenPaths.insert (path).second)
+            return path;
+    }
+}
+
+bool SoundExporter::openDestination (const std::string& destination)
+{
+    std::error_code error;
+    const auto root = fs::weakly_canonical (library.getRootFolder(), error);
+    auto relative = error ? fs::path() : fs::weakly_canonical (destination, error).lexically_relative (root);
+    if (! relative.has_filename() && relative.has_parent_path())
+        relative = relative.parent_path();
+    if (error || relative.empty() || *relative.begin() == "..")
+        return false;
+
+    // Its collections' folders and their files go two names further down.
+    const auto names = relative == "." ? 0 : std::distance (relative.begin(), relative.end());
+    if (names + 2 > maxFolderDepth)
+        return false;
+
+    destinationFolder = FolderDescriptor::open (root.string()).makeFolders (relative == "." ? std::string() : relative.generic_string());
+    return destinationFolder.isOpen();
+}
+
+const FolderDescriptor& SoundExporter::collectionFolder (const std::string& collectionName)
+{
+    const auto name = makeLegalFileName (collectionName, false);
+    if (name.empty())
+        return destinationFolder;
+    auto found = collectionFolders.find (name);
+    if (found == collectionFolders.end())
+        found = collectionFolders.emplace (name, destinationFolder.makeFolders (name)).first;
+    return found->second;
 }
 
 //==============================================================================
@@ -167,8 +206,8 @@ bool SoundExporter::exportFromLibrary (const RowIdSet& rowIds, const Options& op
         // A bare name or nothing at all gives the dated default folder.
         auto destination = options.folderPath;
         if (! hasFolderBeforeLastName (destination))
-            destination = claimDefaultExportFolder ((fs::path (library.getRootFolder()) / "External").string());
-        if (destination.empty() || ! createFoldersSynced (destination))
+            destination = claimDefaultExportFolder (library.getRootFolder());
+        if (destination.empty() || ! openDestination (destination))
             throw fs::filesystem_error ("cannot make the folder", destination, std::make_error_code (std::errc::io_error));
 
         for (std::size_t range = 0; range < rowIds.getNumRanges() && ! failed; ++range)
@@ -186,11 +225,7 @@ bool SoundExporter::exportFromLibrary (const RowIdSet& rowIds, const Options& op
                 }
                 if (progress != nullptr)
                     progress->advance (1);
-                auto folder = destination;
-                if (! record.info().collection_name().empty())
-                {
-                    folder = (fs::path (destination) / makeLegalFileName (record.info().collection_name(), false)).string();
-                }
+                const auto& folder = collectionFolder (record.info().collection_name());
                 if (exportRecordFile (options, folder, record, -1))
                     ++count;
                 else if (options.objectInfoOnly || hasStoredFile (record))
@@ -251,34 +286,40 @@ bool SoundExporter::hasStoredFile (const Record& record) const
     return ! stored.empty() && fs::is_regular_file (stored, error);
 }
 
-bool SoundExporter::exportRecordFile (const Options& options, const std::string& folder, const Record& record, std::int64_t index)
+bool SoundExporter::exportRecordFile (const Options& options, const FolderDescriptor& folder, const Record& record, std::int64_t index)
 {
+    if (! folder.isOpen())
+        return false;
+
     Uuid uuid;
     uuidFromBinaryString (record.info().uuid(), uuid);
     const auto stored = library.getFilePathForUuid (uuid);
-    const auto name = exportFileName (record.info(), index >= 0 ? index : static_cast<std::int64_t> (record.info().index_in_collection()));
-    if (! createFoldersSynced (folder))
-        return false;
+    const auto number = index >= 0 ? index : static_cast<std::int64_t> (record.info().index_in_collection());
+    // Names are looked up in the folder held open: the copy, its temporary file and the rename stay there.
+    const auto inFolder = folder.viaDescriptor();
 
     if (options.objectInfoOnly)
     {
-        const auto target = claimPath (folder, name, ".ObjectInfo");
-        return writeMessageToFile (target, record.info(), "ObjectInfo", 0, nullptr, false);
+        const std::string extension = ".ObjectInfo";
+        const auto target = claimPath (inFolder, exportFileName (record.info(), number, maxFileNameBytes - extension.size()), extension);
+        std::string bytes;
+        return writeMessageToBuffer (bytes, record.info(), "ObjectInfo", 0, nullptr) && ReplacingFile (target).writeAndCommit (bytes);
     }
 
     std::error_code error;
     if (stored.empty() || ! fs::is_regular_file (stored, error))
         return false;
-    const auto target = claimPath (folder, name, std::string (getFileExtensionForDataType (record.data_type())));
-    if (! library.copyLibraryFile (options.systemRoot, target, stored, nullptr))
-        return false;
+    const std::string extension (getFileExtensionForDataType (record.data_type()));
+    const auto target = claimPath (inFolder, exportFileName (record.info(), number, maxFileNameBytes - extension.size()), extension);
     if (options.identityInfoOnly)
     {
+        // Rewritten from the stored file, never from what now lies under the exported name.
         ObjectInfo identity;
         copyIdentityInfo (record.info(), identity);
-        return SoundLibrary::replaceStoredObjectInfo (target, identity);
+        std::string bytes;
+        return SoundLibrary::readWholeFile (stored, bytes) && SoundLibrary::replaceStoredObjectInfo (target, bytes, identity);
     }
-    return true;
+    return library.copyLibraryFile (options.systemRoot, target, stored, nullptr);
 }
 
 //==============================================================================

@@ -213,7 +213,17 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
         }
         for (const auto& inner : folders)
         {
-            if (! importFolderContents (inner.string(), placement) && (storageFailed || library.wasAbandonedSince (generation)))
+            // Deeper than anyone may make a folder: a walk of it would cost what a chain's depth does.
+            if (folderLevel >= maxFolderDepth)
+            {
+                result.skippedFiles.push_back (relativePath (inner.string()));
+                advance();
+                continue;
+            }
+            ++folderLevel;
+            const bool walked = importFolderContents (inner.string(), placement);
+            --folderLevel;
+            if (! walked && (storageFailed || library.wasAbandonedSince (generation)))
                 return false;
             advance();
         }

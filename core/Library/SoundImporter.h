@@ -49,7 +49,8 @@ public:
         root folder. False when an error ended this level's walk, also when the library could not
         store a file (a full disk): that file is no file not taken, and the import fails whole. Linked folders are not entered;
         a linked file whose target lies where the import's own path could not (outside the data
-        folder, or inside "Internal" unless the options allow it) is listed as not taken. */
+        folder, or inside "Internal" unless the options allow it) is listed as not taken, and so
+        is a folder more than `maxFolderDepth` levels down, which is not entered. */
     bool importFolderContents (const std::string& folder, Placement placement);
     /** The ids rows had before the table was made anew: a row written for one of these UUIDs
         where no row holds it takes its old id again. */
@@ -228,6 +229,8 @@ private:
     std::uint64_t generation = 0;
     /** Set when writing the library's own files or rows failed (a full disk, an I/O error). */
     bool storageFailed = false;
+    /** How many names below the imported folder the entries of the folder being walked lie. */
+    int folderLevel = 1;
     /** Set once this import removed rows: a row written after it may have had one before. */
     bool rowsRemoved = false;
     /** The stored sounds replaced (row id, whether only their information changed), told after the write. */

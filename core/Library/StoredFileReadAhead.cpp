@@ -1,6 +1,7 @@
 #include "Library/StoredFileReadAhead.h"
 
 #include "File/FileOpening.h"
+#include "File/FileUtilities.h"
 #include "Library/SoundLibrary.h"
 #include "Library/StoredSoundCheck.h"
 #include "Storage/CodedStreamInput.h"
@@ -112,7 +113,7 @@ void StoredFileReadAhead::readFolder (const std::string& folder, std::size_t max
     // Times before the walk: a file changed while it was walked is not taken as settled.
     const auto startNs = realTimeNs();
     std::vector<std::string> paths;
-    walk (folder, maxFiles, paths);
+    walk (folder, maxFiles, 1, paths);
     readFiles (paths, startNs);
 }
 
@@ -126,7 +127,7 @@ void StoredFileReadAhead::readAgain (const std::vector<std::string>& paths)
     readFiles (missing, startNs);
 }
 
-void StoredFileReadAhead::walk (const std::string& folder, std::size_t maxFiles, std::vector<std::string>& paths)
+void StoredFileReadAhead::walk (const std::string& folder, std::size_t maxFiles, int level, std::vector<std::string>& paths)
 {
     std::error_code error;
     std::vector<std::string> folders;
@@ -141,8 +142,10 @@ void StoredFileReadAhead::walk (const std::string& folder, std::size_t maxFiles,
         else if (entry->is_regular_file (error))
             paths.push_back (entry->path().string());
     }
-    for (const auto& inner : folders)
-        walk (inner, maxFiles, paths);
+    // No deeper than the import's own walk goes.
+    if (level < maxFolderDepth)
+        for (const auto& inner : folders)
+            walk (inner, maxFiles, level + 1, paths);
 }
 
 void StoredFileReadAhead::readFiles (const std::vector<std::string>& paths, std::int64_t startNs)

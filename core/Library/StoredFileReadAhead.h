@@ -86,7 +86,7 @@ private:
     static bool readFile (const std::string& path, std::int64_t startNs, Entry& entry);
     /** Reads `paths`, side by side where there is a loop, keeping those that read. */
     void readFiles (const std::vector<std::string>& paths, std::int64_t startNs);
-    static void walk (const std::string& folder, std::size_t maxFiles, std::vector<std::string>& paths);
+    static void walk (const std::string& folder, std::size_t maxFiles, int level, std::vector<std::string>& paths);
 
     ParallelLoop* checks = nullptr;
     std::unordered_map<std::string, Entry> entries;

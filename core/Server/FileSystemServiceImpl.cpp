@@ -6,6 +6,7 @@
 #include "Server/Server.h"
 #include "Server/ServerRoot.h"
 #include "Server/ServiceMethodGuard.h"
+#include "Utility/ReservedUuid.h"
 #include "Utility/TextUtilities.h"
 
 #include <filesystem>
@@ -57,6 +58,23 @@ void answer (const char* method, rpcz::reply<Response>& reply, Work&& work)
 
 FileSystemServiceImpl::FileSystemServiceImpl (Server& s) : server (s)
 {
+}
+
+bool FileSystemServiceImpl::mayChange (FileSystem& files, const std::string& path, bool writing)
+{
+    const auto relative = files.relativeInside (path);
+
+    if (! relative)
+        return false;
+
+    const std::filesystem::path names (*relative);
+
+    if (names.empty() || *names.begin() != "Internal")
+        return true;
+
+    // What a restore writes back: the plain files of the user sample bank, in its own folder.
+    static const auto userSampleBankFolder = getReservedUuidFolder ("Internal/Collections", ReservedUuid::forSampleBank (ReservedUuid::user, 0).toUuid());
+    return writing && names.parent_path() == userSampleBankFolder;
 }
 
 std::optional<std::string> FileSystemServiceImpl::resolveClientPath (FileSystem& files, const std::string& path)
@@ -143,7 +161,7 @@ void FileSystemServiceImpl::WriteFile (const WriteFileRequest& request, rpcz::re
         const auto offset = request.file_offset_bytes();
         bool written = false;
 
-        if (path && offset <= static_cast<std::uint64_t> (std::numeric_limits<std::int64_t>::max()))
+        if (path && mayChange (files, *path, true) && offset <= static_cast<std::uint64_t> (std::numeric_limits<std::int64_t>::max()))
             written = offset == 0 ? files.replaceFile (*path, request.buffer())
                                   : files.writeFile (*path, static_cast<std::int64_t> (offset), request.buffer());
 
@@ -188,7 +206,8 @@ void FileSystemServiceImpl::DeleteFile (const DeleteFileRequest& request, rpcz::
         // before an OK; a folder that cannot be synced is found out before anything goes, since
         // a removal cannot be taken back.
         const auto folder = path ? std::filesystem::path (*path).parent_path().string() : std::string();
-        if (! path || *path == root || ! syncFolder (folder) || ! files.deleteFile (*path, request.recursive()) || ! syncFolder (folder))
+        if (! path || *path == root || ! mayChange (files, *path, false) || ! syncFolder (folder)
+            || ! files.deleteFile (*path, request.recursive()) || ! syncFolder (folder))
             response.set_result (RESULT_FILE_IO_ERROR);
     });
 }

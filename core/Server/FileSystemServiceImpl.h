@@ -16,11 +16,13 @@ class Server;
     the global settings written and ask for a system update.
 
     Every path a client names (reads, listings and sizes too) must lie inside the data root once
-    links and ".." are resolved; anything else is refused untouched, and no request field lifts
-    this. The updater folder "/Updater/CurrentUpdater" stands for the folder of that name inside
-    the data root. A write at offset 0 replaces the file, so that an upload never keeps the tail
-    of a longer old file. Each method answers exactly once; an exception becomes
-    RESULT_GENERIC_FAILURE. */
+    "." and ".." are taken away, and is opened beneath the root with no link followed; anything
+    else is refused untouched, and no request field lifts this. Writes and deletions stay out of
+    the root's "Internal" (the library's and the settings' own files), but for the files that a
+    restore writes back into the user sample bank's folder. The updater folder
+    "/Updater/CurrentUpdater" stands for the folder of that name inside the data root. A write at
+    offset 0 replaces the file, so that an upload never keeps the tail of a longer old file. Each
+    method answers exactly once; an exception becomes RESULT_GENERIC_FAILURE. */
 class FileSystemServiceImpl : public ZubiProtocolMessage::FileSystemService
 {
 public:
@@ -82,6 +84,11 @@ public:
     /** The size of a file; RESULT_GENERIC_FAILURE for anything but a file inside the data root. */
     void GetFileSize (const ZubiProtocolMessage::GetFileSizeRequest& request,
                       rpcz::reply<ZubiProtocolMessage::GetFileSizeResponse> reply) override;
+
+    /** Whether a client may write (or, writing false, delete) the path inside the data root:
+        anywhere but in "Internal", where only files directly in the user sample bank's folder
+        may be written. */
+    static bool mayChange (FileSystem& fileSystem, const std::string& path, bool writing);
 
     /** The absolute path inside the data root that a client's path names: the updater folder is
         taken inside the root, a relative path from the root; nothing for a path outside. */

@@ -18,6 +18,8 @@
 #include "Parameter/ServerParameterDescriptor.h"
 #include "Server/ServerRoot.h"
 #include "Server/TreeLockForLibraryWrite.h"
+#include "Storage/CodedStreamInput.h"
+#include "Storage/ObjectFile.h"
 #include "Undo/UndoManager.h"
 
 #include <google/protobuf/arena.h>
@@ -86,14 +88,12 @@ QueryResult resultOf (UserValueChange::Outcome outcome)
     return outcome == UserValueChange::Outcome::refused ? RESULT_WRONG_PARAMETER : RESULT_OK;
 }
 
-// A client's file path, made absolute inside the data folder; none for a path that leads out of
-// it (or when there is no data folder), so that nothing outside is ever touched.
-std::optional<std::string> pathInsideDataFolder (const std::string& path)
+// The data folder's file system, with which a client's file path is opened beneath the data
+// folder (null without one), so that nothing outside is ever touched.
+FileSystem* dataFolder (const std::string& path)
 {
     auto* fileSystem = FileSystem::getInstance();
-    if (fileSystem == nullptr || path.empty())
-        return std::nullopt;
-    return fileSystem->resolveInside (path);
+    return fileSystem != nullptr && ! path.empty() && fileSystem->relativeInside (path) ? fileSystem : nullptr;
 }
 
 Uuid uuidFromBinaryString (const std::string& bytes)
@@ -543,11 +543,15 @@ void ObjectServiceImpl::WriteToFile (const WriteToFileRequest& request, rpcz::re
     WriteToFileResponse response;
     serve ("WriteToFile", TreeHold::shared, false, request.object_path(), response, [&] (Object& object)
     {
-        const auto path = pathInsideDataFolder (request.file_path());
+        auto* files = dataFolder (request.file_path());
         auto* serverObject = dynamic_cast<ServerObject*> (&object);
         bool written = false;
-        if (path && serverObject != nullptr)
-            server.getContext().getSynchronousCallQueue().callDirectly ([&] { written = serverObject->writeToFile (*path); });
+        if (files != nullptr && serverObject != nullptr)
+            server.getContext().getSynchronousCallQueue().callDirectly ([&]
+            {
+                written = files->replaceFile (request.file_path(), [serverObject] (int descriptor)
+                                              { return ObjectFile::writeToDescriptor (*serverObject, descriptor, nullptr); });
+            });
         response.set_result (written ? RESULT_OK : RESULT_FILE_IO_ERROR);
     });
     reply.send (response);
@@ -558,11 +562,15 @@ void ObjectServiceImpl::ReadFromFile (const ReadFromFileRequest& request, rpcz::
     ReadFromFileResponse response;
     serve ("ReadFromFile", TreeHold::exclusive, false, request.object_path(), response, [&] (Object& object)
     {
-        const auto path = pathInsideDataFolder (request.file_path());
+        auto* files = dataFolder (request.file_path());
         auto* serverObject = dynamic_cast<ServerObject*> (&object);
         bool read = false;
-        if (path && serverObject != nullptr)
-            serverObject->runWithEngineSafety ([&] { read = serverObject->readFromFile (*path); });
+        if (files != nullptr && serverObject != nullptr)
+            serverObject->runWithEngineSafety ([&]
+            {
+                CodedStreamInput input;
+                read = input.adoptFile (files->openForReading (request.file_path()), 0) && serverObject->readFromStreamWithHeader (input);
+            });
         response.set_result (read ? RESULT_OK : RESULT_FILE_IO_ERROR);
     });
     reply.send (response);

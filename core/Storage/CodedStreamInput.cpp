@@ -29,17 +29,17 @@ CodedStreamInput::~CodedStreamInput()
 
 bool CodedStreamInput::openFile (const std::string& path, std::int64_t offset)
 {
-    if (offset < 0)
-        return false;
+    return adoptFile (offset < 0 ? -1 : openFileForReading (path), offset);
+}
 
-    const int newDescriptor = openFileForReading (path);
-
+bool CodedStreamInput::adoptFile (int newDescriptor, std::int64_t offset)
+{
     if (newDescriptor < 0)
         return false;
 
     const off_t end = ::lseek (newDescriptor, 0, SEEK_END);
 
-    if (end < 0)
+    if (end < 0 || offset < 0)
     {
         ::close (newDescriptor);
         return false;

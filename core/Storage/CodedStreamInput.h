@@ -37,6 +37,10 @@ public:
     /** Opens the file read-only at the offset; at most 2,147,483,646 bytes from there can be read. */
     bool openFile (const std::string& path, std::int64_t offset);
 
+    /** `openFile` of a file opened already, whose descriptor it then owns (closed when the open
+        fails). */
+    bool adoptFile (int descriptor, std::int64_t offset);
+
     /** Reads the given bytes; always true. */
     bool openBuffer (const void* data, std::int32_t length);
 

@@ -50,6 +50,27 @@ bool checkObjectFileHeader (const StorableObjectBase& object, CodedStreamInput& 
                             expectObjectInfo);
 }
 
+// The header, the object, its extra payloads and the description; closes the output.
+bool writeContainer (StorableObjectBase& object, CodedStreamOutput& output, const ZubiProtocolMessage::ObjectInfo* info)
+{
+    try
+    {
+        ObjectFile::writeObjectFileHeader (object, output, info);
+        object.writeToStream (output);
+        object.writeExtraPayloads (output);
+
+        if (info != nullptr)
+            output.writeMessage (*info);
+    }
+    catch (const std::exception&)
+    {
+        output.close();
+        return false;
+    }
+
+    return output.close();
+}
+
 bool askAboutExtraPayloads (StorableObjectBase& object, const ZubiProtocolMessage::FileInfo& fileInfo)
 {
     const int end = fileInfo.payload_info_size() - (hasTrailingObjectInfo (fileInfo) ? 1 : 0);
@@ -87,27 +108,18 @@ bool ObjectFile::writeToFile (StorableObjectBase& object, const std::string& pat
     return replaceFileWith (path, [&] (const std::string& temporaryPath)
     {
         CodedStreamOutput output;
-
-        if (! output.openFile (temporaryPath, 0, true, true))
-            return false;
-
-        try
-        {
-            writeObjectFileHeader (object, output, info);
-            object.writeToStream (output);
-            object.writeExtraPayloads (output);
-
-            if (info != nullptr)
-                output.writeMessage (*info);
-        }
-        catch (const std::exception&)
-        {
-            output.close();
-            return false;
-        }
-
-        return output.close();
+        return output.openFile (temporaryPath, 0, true, true) && writeContainer (object, output, info);
     }, sync);
+}
+
+bool ObjectFile::writeToDescriptor (StorableObjectBase& object, int descriptor, const ZubiProtocolMessage::ObjectInfo* info)
+{
+    if (descriptor < 0)
+        return false;
+
+    CodedStreamOutput output;
+    output.openDescriptor (descriptor, false);
+    return writeContainer (object, output, info);
 }
 
 bool ObjectFile::readAndCheckFileHeader (StorableObjectBase& object, CodedStreamInput& input,

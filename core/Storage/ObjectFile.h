@@ -36,6 +36,10 @@ public:
     static bool writeToFile (StorableObjectBase& object, const std::string& path,
                              const ZubiProtocolMessage::ObjectInfo* info, FileSync sync = FileSync::synced);
 
+    /** Writes the whole container through an open file descriptor from its position on (the
+        descriptor stays open); false when any byte could not be written. */
+    static bool writeToDescriptor (StorableObjectBase& object, int descriptor, const ZubiProtocolMessage::ObjectInfo* info);
+
     /** Checks the header, lets the object confirm and read its extra payloads, reads the object,
         and reads the description into info when given (the last payload must then be one). */
     static bool readFromStreamWithHeader (StorableObjectBase& object, CodedStreamInput& input,

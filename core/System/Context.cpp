@@ -289,9 +289,12 @@ void Context::tearDown()
     // A client whose work the stop cuts short then takes it for the connection's loss.
     if (server != nullptr)
         server->beginStopping();
-    // Library work running for clients ends now rather than holding up every step below.
+    // Library work and folder walks running for clients end now rather than holding up every
+    // step below.
     if (auto* library = SoundLibrary::getInstanceIfCreated())
         library->abandonRunningWork();
+    if (auto* files = FileSystem::getInstance())
+        files->abandonWalks();
 
     // 3. No caller stays blocked on the queue.
     getSynchronousCallQueue().shutdown();

@@ -107,7 +107,7 @@ TEST_F (RemoteFileSystemTest, FilesOfSeveralMegabytesTravelBothWaysUnchanged)
     const auto bytes = randomBytes ((3u << 20) + 17, 2);
     const auto local = folder / "local.bin";
     writeBytes (local, bytes);
-    const auto remote = inRoot ("Internal/big.bin");
+    const auto remote = inRoot ("External/big.bin");
 
     ASSERT_TRUE (files().uploadFile (local, remote, nullptr));
     EXPECT_EQ (CorvaneTest::TemporaryFolder::readFile (remote), bytes);

@@ -127,6 +127,36 @@ QueryResult InstrumentConnection::writeToFile (const std::string& path, const st
     return response.result();
 }
 
+WriteToDatabaseResponse InstrumentConnection::writeToDatabase (const std::string& path)
+{
+    WriteToDatabaseRequest request;
+    *request.mutable_object_path() = pathTo (path);
+    WriteToDatabaseResponse response;
+    objects().WriteToDatabase (request, &response, deadline);
+    return response;
+}
+
+QueryResult InstrumentConnection::writeFile (const std::string& filePath, std::uint64_t offset, const std::string& bytes)
+{
+    WriteFileRequest request;
+    request.set_file_path (filePath);
+    request.set_file_offset_bytes (offset);
+    request.set_buffer (bytes);
+    WriteFileResponse response;
+    files().WriteFile (request, &response, deadline);
+    return response.result();
+}
+
+QueryResult InstrumentConnection::deleteFile (const std::string& filePath, bool recursive)
+{
+    DeleteFileRequest request;
+    request.set_file_path (filePath);
+    request.set_recursive (recursive);
+    DeleteFileResponse response;
+    files().DeleteFile (request, &response, deadline);
+    return response.result();
+}
+
 void InstrumentConnection::note (std::int32_t channel, std::int32_t key, std::int32_t velocity)
 {
     if (velocity > 0)

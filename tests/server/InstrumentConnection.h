@@ -69,6 +69,12 @@ public:
     ZubiProtocolMessage::QueryResult deleteSounds (const std::vector<std::string>& uuidTexts);
     /** Writes the object at the path to a file of the data folder. */
     ZubiProtocolMessage::QueryResult writeToFile (const std::string& path, const std::string& filePath);
+    /** Stores the object at the path in the library; the response names its row. */
+    ZubiProtocolMessage::WriteToDatabaseResponse writeToDatabase (const std::string& path);
+    /** Writes bytes at the offset of a file through the file-system service. */
+    ZubiProtocolMessage::QueryResult writeFile (const std::string& filePath, std::uint64_t offset, const std::string& bytes);
+    /** Deletes a file or folder through the file-system service. */
+    ZubiProtocolMessage::QueryResult deleteFile (const std::string& filePath, bool recursive);
     /** Sends a note-on (velocity above 0) or a note-off (velocity 0) on a MIDI channel 1 to 16. */
     void note (std::int32_t channel, std::int32_t key, std::int32_t velocity);
     /** Sends one raw MIDI message. */

@@ -1,5 +1,8 @@
 #include "File/FileSystem.h"
 
+#include "File/FileUtilities.h"
+#include "File/FolderDescriptor.h"
+
 #include "FileSizeLimit.h"
 #include "TemporaryFolder.h"
 
@@ -154,10 +157,7 @@ TEST (FileSystemLayout, InstanceIsOnePerProcess)
 
 TEST_F (FileSystemTest, PathsAreConfinedToTheRoot)
 {
-    fs::create_directories (folder / "Internal/sub");
     fs::create_directory (root() + "-sibling");
-    fs::create_directory_symlink (outside.path(), folder / "escape");
-    fs::create_symlink (folder / "Internal/sub", folder / "inner");
 
     struct Case
     {
@@ -170,18 +170,20 @@ TEST_F (FileSystemTest, PathsAreConfinedToTheRoot)
         { root() + "/", root() },
         { "Internal/file", root() + "/Internal/file" },
         { root() + "/Internal/./sub/../file", root() + "/Internal/file" },
-        { root() + "/inner/x", root() + "/Internal/sub/x" },
         { "../x", std::nullopt },
         { root() + "/Internal/../../x", std::nullopt },
         { root() + "-sibling/x", std::nullopt },          // a text prefix is not a parent folder
-        { root() + "/escape/x", std::nullopt },           // a link that leads out
         { outside / "x", std::nullopt },
         { "/etc/passwd", std::nullopt },
+        { std::string ("Internal/a\0b", 12), std::nullopt },
         { "", std::nullopt },
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (fileSystem.resolveInside (c.path), c.expected) << c.path;
+
+    EXPECT_EQ (fileSystem.relativeInside (root()), "");
+    EXPECT_EQ (fileSystem.relativeInside (root() + "/Internal/./sub/"), "Internal/sub");
 
     fs::remove (root() + "-sibling");
 }
@@ -210,28 +212,116 @@ TEST_F (FileSystemTest, OperationsRefusePathsOutsideTheRoot)
     EXPECT_EQ (bytes, "");
 }
 
-TEST_F (FileSystemTest, LinksThatLeadNowhereYetAreNotFollowed)
+TEST_F (FileSystemTest, NoPathIsFollowedThroughALink)
 {
-    // Whatever creates a link's missing target creates it where the link points, outside too.
-    const auto target = outside / "created";
-    fs::create_symlink (target, folder / "dangling");
+    // Links to files and folders inside the root and outside it, and links that lead nowhere yet
+    // (whatever creates their target creates it where they point, outside too).
+    folder.writeFile ("Internal/sub/inner.bin", "inner");
+    const auto secret = outside.writeFile ("secret", "keep");
+    fs::create_directory_symlink (folder / "Internal/sub", folder / "inner-folder");
+    fs::create_symlink (folder / "Internal/sub/inner.bin", folder / "inner-file");
+    fs::create_directory_symlink (outside.path(), folder / "out-folder");
+    fs::create_symlink (secret, folder / "out-file");
+    fs::create_symlink (outside / "created", folder / "dangling");
     fs::create_directory_symlink (outside / "missing-folder", folder / "dangling-folder");
 
-    EXPECT_EQ (fileSystem.resolveInside ("dangling"), std::nullopt);
-    EXPECT_EQ (fileSystem.resolveInside ("dangling-folder/file"), std::nullopt);
-    EXPECT_EQ (fileSystem.resolveInside ("dangling", false), root() + "/dangling") << "the link itself, to delete it";
-    EXPECT_EQ (fileSystem.resolveInside ("dangling-folder/file", false), std::nullopt);
+    const std::string paths[] = { "inner-folder/inner.bin", "inner-file", "out-folder/secret", "out-file",
+                                  "dangling", "dangling-folder/file", "inner-folder/new", "out-folder/new" };
 
-    EXPECT_FALSE (fileSystem.writeFile ("dangling", 4, "bytes"));
-    EXPECT_FALSE (fileSystem.writeFile ("dangling", 0, "bytes"));
-    EXPECT_FALSE (fileSystem.replaceFile ("dangling", "bytes"));
-    EXPECT_FALSE (fileSystem.writeFile ("dangling-folder/file", 0, "bytes"));
-    EXPECT_FALSE (fs::exists (target));
-    EXPECT_FALSE (fs::exists (outside / "missing-folder"));
-    EXPECT_TRUE (fs::is_symlink (fs::symlink_status (folder / "dangling")));
+    // The kernel's walk beneath the root, and the walk name by name that stands in for it where
+    // the kernel has none.
+    for (const bool nameByName : { false, true })
+    {
+        FolderDescriptor::useNameByNameWalk (nameByName);
 
+        for (const auto& path : paths)
+        {
+            SCOPED_TRACE (path + (nameByName ? ", name by name" : ""));
+            std::string bytes = "unchanged";
+            std::uint64_t size = 0;
+            EXPECT_FALSE (fileSystem.readFile (path, 0, 4, bytes));
+            EXPECT_FALSE (fileSystem.writeFile (path, 2, "bytes"));
+            EXPECT_FALSE (fileSystem.writeFile (path, 0, "bytes"));
+            EXPECT_FALSE (fileSystem.replaceFile (path, "bytes"));
+            EXPECT_FALSE (fileSystem.getFileSize (path, size));
+            EXPECT_EQ (bytes, "unchanged");
+        }
+
+        for (const auto* path : { "inner-folder", "out-folder", "dangling-folder" })
+        {
+            SCOPED_TRACE (std::string (path) + (nameByName ? ", name by name" : ""));
+            std::vector<FileSystem::FileNode> nodes;
+            std::uint64_t size = 0;
+            EXPECT_FALSE (fileSystem.getFileList (path, nodes, true));
+            EXPECT_FALSE (fileSystem.getFolderSize (path, true, size));
+        }
+    }
+    FolderDescriptor::useNameByNameWalk (false);
+
+    EXPECT_EQ (TemporaryFolder::readFile (secret), "keep");
+    EXPECT_EQ (TemporaryFolder::readFile (folder / "Internal/sub/inner.bin"), "inner");
+    EXPECT_EQ (std::distance (fs::directory_iterator (outside.path()), fs::directory_iterator()), 1);
+    EXPECT_FALSE (fs::exists (folder / "Internal/sub/new"));
+
+    // Listings and sizes leave links out; deleting one removes the link itself.
+    std::vector<FileSystem::FileNode> nodes;
+    ASSERT_TRUE (fileSystem.getFileList (root(), nodes, false));
+    for (const auto& node : nodes)
+        EXPECT_FALSE (fs::is_symlink (fs::symlink_status (node.name))) << node.name;
     EXPECT_TRUE (fileSystem.deleteFile ("dangling", false));
-    EXPECT_FALSE (fs::exists (fs::symlink_status (folder / "dangling")));
+    EXPECT_TRUE (fileSystem.deleteFile ("out-folder", true));
+    EXPECT_FALSE (fs::exists (fs::symlink_status (folder / "out-folder")));
+    EXPECT_EQ (TemporaryFolder::readFile (secret), "keep");
+}
+
+TEST_F (FileSystemTest, AFileWithAnotherNameIsReplacedButNeverWrittenInPlace)
+{
+    // A hard link planted in the root shares its data with a file that may lie anywhere.
+    const auto elsewhere = folder.writeFile ("Internal/elsewhere", "0123456789");
+    fs::create_hard_link (elsewhere, folder / "planted");
+
+    EXPECT_FALSE (fileSystem.writeFile (folder / "planted", 4, "xx"));
+    EXPECT_EQ (TemporaryFolder::readFile (elsewhere), "0123456789");
+
+    EXPECT_TRUE (fileSystem.replaceFile (folder / "planted", "new"));
+    EXPECT_EQ (TemporaryFolder::readFile (folder / "planted"), "new");
+    EXPECT_EQ (TemporaryFolder::readFile (elsewhere), "0123456789");
+    EXPECT_TRUE (fileSystem.writeFile (folder / "planted", 3, "!")) << "alone under its name again";
+}
+
+TEST_F (FileSystemTest, NothingIsMadeOrWalkedDeeperThanTheBound)
+{
+    std::string deepest;
+    for (int i = 1; i < maxFolderDepth; ++i)
+        deepest += "d/";
+
+    EXPECT_TRUE (fileSystem.writeFile (deepest + "f", 0, "x"));
+    EXPECT_FALSE (fileSystem.writeFile (deepest + "d/f", 0, "x"));
+    EXPECT_FALSE (fileSystem.replaceFile (deepest + "d/f", "x"));
+    EXPECT_FALSE (fs::exists (folder / (deepest + "d")));
+
+    std::vector<FileSystem::FileNode> nodes;
+    std::uint64_t size = 0;
+    ASSERT_TRUE (fileSystem.getFileList (root(), nodes, true));
+    const auto chain = std::find_if (nodes.begin(), nodes.end(), [this] (const auto& node) { return node.name == root() + "/d"; });
+    ASSERT_NE (chain, nodes.end());
+    int names = 1;
+    for (const auto* node = &*chain; ! node->children.empty(); node = &node->children.front())
+        ++names;
+    EXPECT_EQ (names, maxFolderDepth);
+    EXPECT_TRUE (fileSystem.getFolderSize (root(), true, size));
+    EXPECT_EQ (size, 1u);
+
+    // Made by someone else: the walks refuse it, and a deletion leaves it whole.
+    fs::create_directories (folder / (deepest + "d/e/f"));
+    nodes.clear();
+    EXPECT_FALSE (fileSystem.getFileList (root(), nodes, true));
+    EXPECT_TRUE (fileSystem.getFileList (root(), nodes, false)) << "one level is no deeper than it was";
+    EXPECT_FALSE (fileSystem.getFolderSize (root(), true, size));
+    EXPECT_FALSE (fileSystem.deleteFile ("d", true));
+    EXPECT_TRUE (fs::exists (folder / (deepest + "d/e/f")));
+    EXPECT_TRUE (fileSystem.deleteFile ("d/d", true)) << "a level less fits";
+    EXPECT_FALSE (fs::exists (folder / "d/d"));
 }
 
 TEST_F (FileSystemTest, OnlyRegularFilesAreReadOrWritten)
@@ -369,7 +459,7 @@ TEST_F (FileSystemTest, FileListMirrorsTheFolderTree)
     const auto& sub = *byName["sub"];
     EXPECT_TRUE (sub.isFolder);
     EXPECT_EQ (sub.sizeBytes, 0u);
-    ASSERT_EQ (sub.children.size(), 2u); // b.bin and the loop, listed but not entered
+    ASSERT_EQ (sub.children.size(), 1u); // b.bin: links are left out
 
     for (const auto& child : sub.children)
         EXPECT_TRUE (child.children.empty());

@@ -36,14 +36,37 @@ TEST (FileUtilities, MakeLegalFileNameKeepsAtMost128Characters)
 {
     const std::string name = std::string (121, 'x') + "       " + "y" + std::string (71, 'z');
     EXPECT_EQ (makeLegalFileName (name, false), std::string (121, 'x')); // 128 kept, trailing blanks gone
+}
 
-    // Counted in characters: a two-byte character is kept whole or not at all.
-    std::string accented;
-    for (int i = 0; i < 130; ++i)
-        accented += "\xc3\xa9";
-    const auto legal = makeLegalFileName (accented, false);
-    EXPECT_EQ (legal.size(), 256u);
-    EXPECT_EQ (legal, accented.substr (0, 256));
+TEST (FileUtilities, MakeLegalFileNameFitsTheFileSystemInBytes)
+{
+    const auto repeated = [] (const std::string& character, int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += character;
+        return text;
+    };
+
+    struct Case
+    {
+        std::string text;
+        std::size_t maxBytes;
+        std::string expected;
+    };
+
+    // A character is kept whole or not at all; 128 characters stay the limit where they fit.
+    const Case cases[] = {
+        { repeated ("\xc3\xa9", 130), maxFileNameBytes, repeated ("\xc3\xa9", 127) },          // 256 bytes in 128
+        { repeated ("\xe4\xb8\xad", 85), maxFileNameBytes, repeated ("\xe4\xb8\xad", 85) },  // 255 bytes
+        { repeated ("\xe4\xb8\xad", 86), maxFileNameBytes, repeated ("\xe4\xb8\xad", 85) },
+        { repeated ("\xf0\x9f\x8e\xb9", 64), maxFileNameBytes, repeated ("\xf0\x9f\x8e\xb9", 63) },
+        { repeated ("\xe4\xb8\xad", 85), 10, repeated ("\xe4\xb8\xad", 3) },
+        { "ab \xe4\xb8\xad", 4, "ab" },                                                           // trailing blank goes
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (makeLegalFileName (c.text, false, c.maxBytes), c.expected) << c.text << " in " << c.maxBytes;
 }
 
 TEST (FileUtilities, CountsAndMeasuresFolders)
