@@ -127,15 +127,6 @@ QueryResult InstrumentConnection::writeToFile (const std::string& path, const st
     return response.result();
 }
 
-WriteToDatabaseResponse InstrumentConnection::writeToDatabase (const std::string& path)
-{
-    WriteToDatabaseRequest request;
-    *request.mutable_object_path() = pathTo (path);
-    WriteToDatabaseResponse response;
-    objects().WriteToDatabase (request, &response, deadline);
-    return response;
-}
-
 QueryResult InstrumentConnection::writeFile (const std::string& filePath, std::uint64_t offset, const std::string& bytes)
 {
     WriteFileRequest request;

@@ -69,8 +69,6 @@ public:
     ZubiProtocolMessage::QueryResult deleteSounds (const std::vector<std::string>& uuidTexts);
     /** Writes the object at the path to a file of the data folder. */
     ZubiProtocolMessage::QueryResult writeToFile (const std::string& path, const std::string& filePath);
-    /** Stores the object at the path in the library; the response names its row. */
-    ZubiProtocolMessage::WriteToDatabaseResponse writeToDatabase (const std::string& path);
     /** Writes bytes at the offset of a file through the file-system service. */
     ZubiProtocolMessage::QueryResult writeFile (const std::string& filePath, std::uint64_t offset, const std::string& bytes);
     /** Deletes a file or folder through the file-system service. */
