@@ -28,7 +28,7 @@ VectorEGLane::VectorEGLane (const char* name, std::int32_t laneIndex, bool loopO
 
 const char* VectorEGLane::getDisplayNamePrefix() const { return "Vector EG Lane "; }
 
-void VectorEGLane::writeOutputs (float x, float y, const SoundingVoiceVector* voices, std::int32_t lane,
+void VectorEGLane::writeOutputs (float x, float y, const SoundingVoiceVector* voices, std::int32_t /*lane*/,
                                  RhythmicStepGeneratorSubRateParams& params)
 {
     std::int32_t cx = 64, cy = 64;

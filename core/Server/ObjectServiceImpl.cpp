@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -94,6 +95,17 @@ FileSystem* dataFolder (const std::string& path)
 {
     auto* fileSystem = FileSystem::getInstance();
     return fileSystem != nullptr && ! path.empty() && fileSystem->relativeInside (path) ? fileSystem : nullptr;
+}
+
+// `dataFolder` for a file a client writes, which never lies in "Internal": that folder is the
+// library's own (its database, stored sounds, sample banks and settings).
+FileSystem* dataFolderToWrite (const std::string& path)
+{
+    auto* fileSystem = dataFolder (path);
+    if (fileSystem == nullptr)
+        return nullptr;
+    const std::filesystem::path names (fileSystem->relativeInside (path).value_or (std::string()));
+    return names.empty() || *names.begin() == "Internal" ? nullptr : fileSystem;
 }
 
 Uuid uuidFromBinaryString (const std::string& bytes)
@@ -543,7 +555,7 @@ void ObjectServiceImpl::WriteToFile (const WriteToFileRequest& request, rpcz::re
     WriteToFileResponse response;
     serve ("WriteToFile", TreeHold::shared, false, request.object_path(), response, [&] (Object& object)
     {
-        auto* files = dataFolder (request.file_path());
+        auto* files = dataFolderToWrite (request.file_path());
         auto* serverObject = dynamic_cast<ServerObject*> (&object);
         bool written = false;
         if (files != nullptr && serverObject != nullptr)

@@ -1,6 +1,6 @@
 // The file-system service over 127.0.0.1 changes nothing in "Internal", where the library, the
 // stored sounds and the settings live, but the files a restore puts back into the user sample
-// bank's folder.
+// bank's folder; nor does the object service's WriteToFile.
 
 #include "RunningInstrument.h"
 
@@ -65,6 +65,11 @@ TEST_F (InstrumentInternalFolderTest, NoWriteOrDeletionReachesTheLibraryOrTheSet
     for (const auto& path : writes)
         for (const std::uint64_t offset : { 0, 16 })
             EXPECT_EQ (client->writeFile (path, offset, "a client's bytes"), RESULT_FILE_IO_ERROR) << path << " at " << offset;
+
+    // An object written to a file keeps out of it as well.
+    for (const auto& path : { storedSound, absolute ("Internal/Database/corvane.db"), std::string ("Internal/Corvane.preferences"),
+                              std::string ("Internal/new.perf"), std::string ("External/../Internal/new.perf") })
+        EXPECT_EQ (client->writeToFile ("|Current Performance|Object", path), RESULT_FILE_IO_ERROR) << path;
 
     EXPECT_EQ (internalFiles(), before);
     EXPECT_EQ (CorvaneTest::TemporaryFolder::readFile (database.string()).substr (0, 16), std::string ("SQLite format 3\0", 16));

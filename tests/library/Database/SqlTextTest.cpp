@@ -134,8 +134,12 @@ TEST (SqlText, UuidsAreTwentyFourBase64Characters)
         bytes.fill (7);
         EXPECT_EQ (base64ToUuidBytes (c.text, bytes), c.accepted) << c.what;
         if (c.zeroBytes)
+        {
             EXPECT_EQ (Uuid (bytes), Uuid()) << c.what;
+        }
         if (! c.accepted)
+        {
             EXPECT_TRUE (base64ToUuid (c.text).isNull()) << c.what;
+        }
     }
 }
