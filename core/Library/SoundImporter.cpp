@@ -347,7 +347,12 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
         return false;
 
     bool isNew = false;
-    if (! importRecord (typeName, path, record, &digest, &isNew) || placement == Placement::leave || options.dryRun)
+    if (! importRecord (typeName, path, record, &digest, &isNew) || placement == Placement::leave)
+        return true;
+    // As a buffer's: the same bytes find their file in place, other bytes are refused.
+    if (typeName == "PCM" && replacesOtherPcmData (uuid, path, digest))
+        return false;
+    if (options.dryRun)
         return true;
 
     auto placed = info;
@@ -490,7 +495,7 @@ bool SoundImporter::importBuffer (const std::string& buffer)
         // A buffer holds a sound or a bank's PCM file, never a bank's metadata file.
         if (isRefusedPlacement (typeName, uuid))
             return false;
-        // A PCM file has no row, and a bank's PCM data in place is not replaced from a buffer.
+        // A PCM file has no row, and a bank's PCM data in place is not replaced by an import.
         std::error_code error;
         if (const auto target = library.getFilePathForUuid (uuid); typeName == "PCM" && fs::exists (target, error))
         {
@@ -669,6 +674,16 @@ bool SoundImporter::isRefusedPlacement (const std::string& typeName, const Uuid&
     // Only a PCM file may be a bank's PCM file, and a PCM file is nothing else.
     const bool pcmFileUuid = SoundLibrary::isCollectionFileUuid (uuid) && ReservedUuid::getKind (uuid) == ReservedUuid::pcmFile;
     return typeName == "PCM" ? ! pcmFileUuid : SoundLibrary::isCollectionFileUuid (uuid);
+}
+
+bool SoundImporter::replacesOtherPcmData (const Uuid& uuid, const std::string& source, const Digest& digest)
+{
+    const auto placed = library.getFilePathForUuid (uuid);
+    std::error_code error;
+    if (! fs::exists (placed, error) || fs::equivalent (placed, source, error))
+        return false;
+    Digest present {};
+    return ! library.computeFileDigest (options.systemRoot, placed, present) || present != digest;
 }
 
 bool SoundImporter::takeStoredRating (const Uuid& uuid, ObjectInfo& info)

@@ -195,6 +195,9 @@ private:
         any UUID but a PCM file's, where it would take the place of a sound's file or be nobody's.
         Such a file or record is refused. */
     static bool isRefusedPlacement (const std::string& typeName, const Uuid& uuid);
+    /** Whether a PCM file of this digest would take the place of other PCM data at the UUID's
+        path (not the source itself): an installed bank's samples, which no import replaces. */
+    bool replacesOtherPcmData (const Uuid& uuid, const std::string& source, const Digest& digest);
     /** With `ignoreRating`, the rating of the UUID's row replaces the incoming one; true when it did. */
     bool takeStoredRating (const Uuid& uuid, ObjectInfo& info);
     /** Writes the stored file of an imported file beside its target, for `commit` to put in place;

@@ -255,13 +255,18 @@ public:
     /** Whether the rows wait for a rebuild to name the stored files there (the database was made
         anew while stored files were present); the sweep removes no stored file meanwhile. */
     bool isAwaitingRebuild();
-    /** Inside the transaction that deletes a sample collection's rows: records that its folder
-        goes, so that a stop before the folder is gone leaves the rest to the next start. */
-    void recordCollectionRemoval (const Uuid& collection);
-    /** Forgets that record once the folder is gone. */
-    void forgetCollectionRemoval (const Uuid& collection);
-    /** Removes the folders of the recorded collections that no row names any more, and forgets
-        every record. Answers how many folders went. Run at start, before the folders are listed. */
+    /** Moves a sample collection's folder aside before its rows go, to a numbered folder (one
+        above any there) of the collections folder's hidden ".Removing", with both moves' folder
+        entries synced: the folder's path there, or empty when it could not be moved (it stays
+        where it was, nothing changed). */
+    std::string setCollectionFolderAside (const Uuid& collection);
+    /** Whether the database holds rows of the collection's multisamples. */
+    bool hasCollectionRows (const Uuid& collection);
+    /** Finishes the deletions of sample collections that a stop cut short: a folder set aside
+        whose bank still has its rows and whose place is free goes back (its deletion was not
+        committed), newest first; any other goes; so do the folders of collections recorded as
+        deleted (by earlier versions) that no row names any more. Answers how many folders went.
+        Run at start, before the folders are listed. */
     std::size_t finishCollectionRemovals();
     /** Moves a file to the destination (replacing one there); across file systems it is copied
         and the source removed. */

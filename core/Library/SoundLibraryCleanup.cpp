@@ -5,6 +5,7 @@
 #include "Database/SoundDatabase.h"
 #include "Database/SqlText.h"
 #include "File/FileOpening.h"
+#include "File/FileSyncing.h"
 #include "Library/ReplacingFile.h"
 #include "Library/SoundImporter.h"
 #include "Library/SoundLibrary.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <system_error>
@@ -322,24 +324,13 @@ void createCollectionRemovalTable (SQLiteSession& session)
 }
 } // namespace
 
-void SoundLibrary::recordCollectionRemoval (const Uuid& collection)
+bool SoundLibrary::hasCollectionRows (const Uuid& collection)
 {
-    auto& session = *database->getSession();
-    createCollectionRemovalTable (session);
-    session.execute (std::string ("INSERT INTO ") + collectionRemovalTable + " VALUES(" + quoteSqlString (collection.toString()) + ")");
-}
-
-void SoundLibrary::forgetCollectionRemoval (const Uuid& collection)
-{
-    try
-    {
-        database->getSession()->execute (std::string ("DELETE FROM ") + collectionRemovalTable
-                                         + " WHERE Collection=" + quoteSqlString (collection.toString()));
-    }
-    catch (const std::exception&)
-    {
-        // The next start finds the folder gone and forgets the record then.
-    }
+    auto bytes = collection.getBytes();
+    bytes[9] = ReservedUuid::multiSample;
+    RowIdSet rows;
+    database->selectRowIdsWhereLike (rows, SD::COLUMN_UUID, uuidToBase64 (Uuid (bytes)).substr (0, 16) + "%");
+    return ! rows.isEmpty();
 }
 
 std::size_t SoundLibrary::finishCollectionRemovals()
@@ -348,43 +339,80 @@ std::size_t SoundLibrary::finishCollectionRemovals()
         return 0;
     auto& session = *database->getSession();
     const auto writing = session.lockForWriting();
+    std::size_t removed = 0, restored = 0;
+
+    // Folders a deletion set aside, newest first: the first of a bank whose rows are there while
+    // its place is free was set aside by a deletion whose commit the disk did not keep.
+    const auto removing = fs::path (collectionsFolder) / ".Removing";
+    std::error_code error;
+    std::vector<std::pair<long, fs::path>> numbered;
+    for (fs::directory_iterator entry (removing, error), end; ! error && entry != end; entry.increment (error))
+        numbered.emplace_back (std::strtol (entry->path().filename().c_str(), nullptr, 10), entry->path());
+    std::sort (numbered.begin(), numbered.end(), std::greater<>());
+    for (const auto& [number, folder] : numbered)
+    {
+        const auto banks = folder / ReservedUuid::kindFolderName (ReservedUuid::sampleBank);
+        for (fs::directory_iterator entry (banks, error), end; ! error && entry != end; entry.increment (error))
+        {
+            auto collection = Uuid (Uuid::Bytes { 'Z', 'u', 'b', 'i' });
+            if (! ReservedUuid::parseCollectionFolderName (entry->path().string(), collection))
+                continue;
+            const fs::path place = getReservedUuidFolder (collectionsFolder, collection);
+            std::error_code moved;
+            if (hasCollectionRows (collection) && ! fs::exists (place, moved) && createFoldersSynced (place.parent_path().string()))
+            {
+                fs::rename (entry->path(), place, moved);
+                if (! moved && syncFolder (place.parent_path().string()))
+                {
+                    ++restored;
+                    continue;
+                }
+            }
+            ++removed;
+        }
+        error.clear();
+        fs::remove_all (folder, error);
+    }
+    if (! numbered.empty())
+        syncFolder (removing.string());
+
+    // Records of deletions whose rows went before their folders.
     createCollectionRemovalTable (session);
     std::vector<std::string> recorded;
     session.selectStrings (std::string ("SELECT Collection FROM ") + collectionRemovalTable, recorded);
-    if (recorded.empty())
-        return 0;
-
-    std::size_t removed = 0;
+    bool finished = true;
     for (const auto& text : recorded)
     {
         const auto collection = uuidFromText (text);
-        if (collection.isNull() || ! isSampleBankUuid (collection))
-            continue;
         // A bank saved again under the same number since has rows: its folder is its own.
-        auto bytes = collection.getBytes();
-        bytes[9] = ReservedUuid::multiSample;
-        RowIdSet rows;
-        database->selectRowIdsWhereLike (rows, SD::COLUMN_UUID, uuidToBase64 (Uuid (bytes)).substr (0, 16) + "%");
-        if (! rows.isEmpty())
+        if (collection.isNull() || ! isSampleBankUuid (collection) || hasCollectionRows (collection))
             continue;
-        std::error_code error;
         const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
+        error.clear();
         const bool gone = fs::exists (folder, error) && fs::remove_all (folder, error) > 0 && ! error;
         if (gone)
             ++removed;
         if (error || (gone && ! syncRemovalOf (folder.string())))
-            return removed; // the records stay for the next start
+        {
+            finished = false; // the records stay for the next start
+            break;
+        }
     }
+    if (restored > 0)
+        std::cerr << "Sound library: " << restored << " sample collections whose deletion was not committed were put back at start\n";
     if (removed > 0)
         std::cerr << "Sound library: " << removed << " sample collections whose deletion was cut short were removed at start\n";
-    try
+    if (finished && ! recorded.empty())
     {
-        session.execute (std::string ("DELETE FROM ") + collectionRemovalTable);
-    }
-    catch (const std::exception& error)
-    {
-        // A disk without room keeps them: the next start finds the folders gone and tries again.
-        std::cerr << "Sound library: the records of the sample collections removed stay for the next start (" << error.what() << ")\n";
+        try
+        {
+            session.execute (std::string ("DELETE FROM ") + collectionRemovalTable);
+        }
+        catch (const std::exception& error)
+        {
+            // A disk without room keeps them: the next start finds the folders gone and tries again.
+            std::cerr << "Sound library: the records of the sample collections removed stay for the next start (" << error.what() << ")\n";
+        }
     }
     return removed;
 }

@@ -8,6 +8,7 @@
 #include "Library/ReplacingFile.h"
 #include "Library/SampleReferenceRemapper.h"
 #include "Library/SoundImporter.h"
+#include "File/FileSyncing.h"
 #include "Storage/MessageFile.h"
 #include "Utility/ReservedUuid.h"
 
@@ -17,6 +18,8 @@
 #include "Storage/ObjectInfo.pb.h"
 #include "SubRate/Components/RvxPianoType/RvxPianoType.pb.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -121,50 +124,90 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
         // Held until the files are gone, so that no import of the same bank comes between rows and files.
         const auto writing = database->getSession()->lockForWriting();
         makeRoomForDeletion();
+        // The folder leaves its place first, so that one that cannot be removed changes nothing.
+        // It waits aside until the rows' commit is on the disk: a commit that a power cut takes
+        // back brings the rows back, and the next start puts the folder back beside them.
+        const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
+        std::error_code error;
+        std::string aside;
+        if (fs::exists (folder, error))
+        {
+            aside = setCollectionFolderAside (collection);
+            if (aside.empty())
+                return false;
+        }
+        const auto putBack = [&]
+        {
+            std::error_code ignored;
+            if (! aside.empty())
+                fs::rename (aside, folder, ignored);
+        };
+
         ImportOptions options;
         options.systemRoot = systemRoot;
         ImportResult result;
         SoundImporter importer (*this, options, result);
+        try
         {
-            // The files go only once no committed row names them: a refused commit keeps both.
             SQLiteDatabase::ScopedTransaction transaction (*database);
             importer.removeSampleCollectionRows (collection, &removedRecords);
-            recordCollectionRemoval (collection);
             transaction.commit = true;
             if (! transaction.finish())
+            {
+                putBack();
                 return false;
+            }
+        }
+        catch (...)
+        {
+            putBack();
+            throw;
         }
         removedRows = importer.removedRows;
 
-        // The files stay until the commit is on the disk: a commit that a power cut takes back brings
-        // the rows back, and they must find their bank. The record stays for the next start until
-        // the removal is on the disk too. A commit that cannot be made durable is undone.
+        // A commit that cannot be made durable is undone: the rows come back, and the folder with them.
         if (! waitForDurableCommits())
         {
-            if (putRowsBack (removedRecords, [&] { forgetCollectionRemoval (collection); }))
+            if (putRowsBack (removedRecords))
+            {
                 removedRows = RowIdSet();
-            return false;
+                putBack();
+            }
+            return false; // otherwise the folder waits aside: the next start keeps it or lets it go as the disk kept the rows
         }
-        const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
-        bool removed = false;
-        try
-        {
-            removed = fs::exists (folder) && fs::remove_all (folder) > 0;
-        }
-        catch (const fs::filesystem_error&)
-        {
-            return false; // the record stays: the next start removes what is left
-        }
-        if (removed && ! syncRemovalOf (folder.string()))
-            return false;
-        forgetCollectionRemoval (collection);
-        return waitForDurableCommits();
+        // What a removal that fails leaves aside is no bank any more; the next start removes it.
+        if (const auto numbered = fs::path (aside).parent_path().parent_path(); ! aside.empty() && fs::remove_all (numbered, error) > 0 && ! error)
+            syncRemovalOf (numbered.string());
+        return true;
     };
     const bool removed = removeRowsAndFiles();
     // The committed rows are gone whatever became of the files; the listeners hear of it with the
     // write lock free, since they take the tree lock.
     notifySoundsRemoved (removedRows);
     return removed;
+}
+
+std::string SoundLibrary::setCollectionFolderAside (const Uuid& collection)
+{
+    const auto removing = fs::path (collectionsFolder) / ".Removing";
+    std::error_code error;
+    long highest = 0;
+    for (fs::directory_iterator entry (removing, error), end; ! error && entry != end; entry.increment (error))
+        highest = std::max (highest, std::strtol (entry->path().filename().c_str(), nullptr, 10));
+    const auto numbered = removing / std::to_string (highest + 1);
+    const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
+    const fs::path aside = getReservedUuidFolder (numbered.string(), collection);
+    if (! createFoldersSynced (aside.parent_path().string()))
+        return {};
+    fs::rename (folder, aside, error);
+    // Both entries reach the disk before the commit does, or a power cut could find the folder in
+    // its place with its rows gone.
+    if (! error && syncFolder (folder.parent_path().string()) && syncFolder (aside.parent_path().string()))
+        return aside.string();
+    if (! error)
+        fs::rename (aside, folder, error);
+    fs::remove_all (numbered, error);
+    return {};
 }
 
 bool SoundLibrary::deleteSampleCollection (ProductContext* systemRoot, const Uuid& collection)

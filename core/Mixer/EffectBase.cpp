@@ -54,6 +54,8 @@ void EffectBase::updateAlgorithmParams (const ModulationSourceData*, EffectBaseA
 
 ProductContext* EffectBase::getProduct() const { return configuration.getProduct(); }
 
+double EffectBase::getOutputGain (const ModulationSourceData*) const { return 1.0; }
+
 void EffectBase::updateSlotRequest (const ModulationSourceData* voices, EffectSlotRequest& request, const EffectSlotContext& slot, bool active,
                                     std::int32_t engineTick)
 {
@@ -67,6 +69,7 @@ void EffectBase::updateSlotRequest (const ModulationSourceData* voices, EffectSl
         ++request.changeCount;
     request.enabled = enabled;
 
+    request.outputGain = getOutputGain (voices);
     fillWetDryParams (voices, *request.parameters);
     if (enabled)
         updateAudioRateParams (voices, *request.parameters, slot.getAlgorithmIndex() == index ? slot.getDsp() : nullptr);

@@ -44,6 +44,9 @@ public:
     virtual void appendAdditionalTypes (ZubiProtocolMessage::ObjectInfo& info) const;
     /** Whether the effect runs for these voices; `isEnabled` in the base. */
     virtual bool isEnabledForVoices (const ModulationSourceData* voices) const;
+    /** The gain at which the rack passes the effect's output on, which its output stage moves
+        towards; 1 in the base. */
+    virtual double getOutputGain (const ModulationSourceData* voices) const;
     /** Writes the wet and dry gains into the block. */
     virtual void fillWetDryParams (const ModulationSourceData* voices, EffectBaseAudioRateParams& parameters) const = 0;
     /** The effect got its cost and runs. */
@@ -60,7 +63,8 @@ public:
 
     /** Once per engine tick: makes the request hold this algorithm's block, stamps it with the
         engine tick, sets whether the effect is enabled (`active` and enabled for the voices;
-        each change counts) and fills the gains and, when enabled, the algorithm's values. */
+        each change counts) and fills the output gain, the wet and dry gains and, when enabled,
+        the algorithm's values. */
     void updateSlotRequest (const ModulationSourceData* voices, EffectSlotRequest& request, const EffectSlotContext& slot, bool active,
                             std::int32_t engineTick);
 

@@ -23,19 +23,32 @@ void EffectOutputStage::reset (bool isEffectEnabled, double target) noexcept
 
 void EffectOutputStage::process (const AudioBlock& input, AudioBlock& output) noexcept
 {
-    AudioBlock work;
-    if (firstStage != nullptr)
-        firstStage->process (input, work);
+    if (secondStage == nullptr)
+    {
+        // Without a second stage the gain works on the output itself.
+        if (firstStage != nullptr)
+            firstStage->process (input, output);
+        else
+            output.copyFrom (input);
+        applyGain (output);
+    }
     else
-        work.copyFrom (input);
-
-    work.applySmoothedGain (gain, targetGain);
-
-    if (secondStage != nullptr)
+    {
+        AudioBlock work;
+        if (firstStage != nullptr)
+            firstStage->process (input, work);
+        else
+            work.copyFrom (input);
+        applyGain (work);
         secondStage->process (work, output);
-    else
-        output.copyFrom (work);
-
+    }
     output.findPeaks (peaks);
+}
+
+void EffectOutputStage::applyGain (AudioBlock& block) noexcept
+{
+    // A gain settled at unity changes no sample.
+    if (gain != 1.0 || targetGain != 1.0)
+        block.applySmoothedGain (gain, targetGain);
 }
 } // namespace Corvane

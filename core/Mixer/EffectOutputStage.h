@@ -30,7 +30,7 @@ public:
     void reset (bool enabled, double target) noexcept;
     /** The gain the smoothing moves towards from the next block on. */
     void setTarget (double target) noexcept { targetGain = target; }
-    /** One block from `input` to `output`. */
+    /** One block from `input` to `output` (never the same block). */
     void process (const AudioBlock& input, AudioBlock& output) noexcept;
 
     /** Whether the effect was enabled at the last reset. */
@@ -41,6 +41,8 @@ public:
     const float* getPeaks() const noexcept { return peaks; }
 
 private:
+    void applyGain (AudioBlock& block) noexcept;
+
     KernelStage* firstStage;
     KernelStage* secondStage;
     bool enabled = false;

@@ -24,6 +24,7 @@ void EffectSlotRequest::copyFrom (const EffectSlotRequest& source) noexcept
     chainByte = source.chainByte;
     enabled = source.enabled;
     changeCount = source.changeCount;
+    outputGain = source.outputGain;
     destroyParameters();
     if (source.parameters != nullptr)
     {

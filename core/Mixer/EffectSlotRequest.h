@@ -26,8 +26,8 @@ public:
     /** Makes the record hold a parameter block of `algorithm`, built anew unless it holds one already. */
     void holdParametersOf (const EffectAlgorithmBase& algorithm);
 
-    /** Copies serial, chain byte, enabled and change count, and copy-constructs the parameter
-        block (none when `source` holds none). */
+    /** Copies serial, chain byte, enabled, change count and output gain, and copy-constructs the
+        parameter block (none when `source` holds none). */
     void copyFrom (const EffectSlotRequest& source) noexcept;
 
     /** The engine tick count of the last update. */
@@ -38,6 +38,8 @@ public:
     bool enabled = false;
     /** Incremented whenever `enabled` changes. */
     std::int32_t changeCount = 0;
+    /** The gain the effect's output stage in its rack moves towards. */
+    double outputGain = 1.0;
     /** The registry index of the algorithm whose block the record holds; -1 for none. */
     std::int32_t algorithmIndex = -1;
     /** The parameter block in the storage below, or null. */

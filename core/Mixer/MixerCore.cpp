@@ -11,8 +11,6 @@ namespace Corvane
 {
 namespace
 {
-constexpr std::uint8_t emptySlot = 255;
-
 int channelsInService() noexcept
 {
     return std::clamp (2 * SynthLimits::getMaxNumPerformanceTracks(), 0, MixerSlotTable::maxChannels);
@@ -122,7 +120,7 @@ void MixerCore::processChannel (ChannelState& state, const MixerChannelRequest& 
     }
 
     AudioBlock processed;
-    processChain (state.eq, request.chain, input, processed);
+    processChain (state.eq, state.rack, request.chain, input, processed);
 
     route (state.mainGains, request.mainRoute, state.previousFinalGain, request.finalGain, processed, slot, state.outputPeaks);
     for (int send = 0; send < MixerChannelRequest::numSends; ++send)
@@ -162,7 +160,8 @@ void MixerCore::route (double (&gains)[4], const MixerRoute& target, float fromG
         output.findPeaks (peaks);
 }
 
-void MixerCore::processChain (ThreeBandEQKernel& eq, const MixerChainRequest& chain, const AudioBlock& input, AudioBlock& output) noexcept
+void MixerCore::processChain (ThreeBandEQKernel& eq, EffectRackState& rack, const MixerChainRequest& chain, const AudioBlock& input,
+                              AudioBlock& output) noexcept
 {
     AudioBlock work[2];
     const AudioBlock* latest = &input;
@@ -179,34 +178,12 @@ void MixerCore::processChain (ThreeBandEQKernel& eq, const MixerChainRequest& ch
         advance();
     }
     const int places = std::clamp (SynthLimits::getMaxNumInsertEffectsPerRack(), 0, MixerChainRequest::numInsertSlots);
-    for (int place = 0; place < places; ++place)
-    {
-        const auto slot = chain.insertSlots[place];
-        if (slot == emptySlot || slot >= effectSlots.numSlots)
-            continue;
-        effectSlots.getSlot (slot).processSlot (*this, effectSlots.getRequest (slot), *latest, work[next]);
-        advance();
-    }
+    rack.process (*this, chain.insertSlots, places, *latest, work[next]);
+    advance();
     if (chain.eqPosition == 1)
     {
         eq.process (chain.eq, *latest, work[next]);
         advance();
-    }
-    output.copyFrom (*latest);
-}
-
-void MixerCore::processSlots (const std::uint8_t* slots, int count, const AudioBlock& input, AudioBlock& output) noexcept
-{
-    AudioBlock work[2];
-    const AudioBlock* latest = &input;
-    int next = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        if (slots[i] == emptySlot || slots[i] >= effectSlots.numSlots)
-            continue;
-        effectSlots.getSlot (slots[i]).processSlot (*this, effectSlots.getRequest (slots[i]), *latest, work[next]);
-        latest = &work[next];
-        next ^= 1;
     }
     output.copyFrom (*latest);
 }
@@ -221,6 +198,7 @@ void MixerCore::startChannel (int index) noexcept
     state.processed = false;
     state.inputGain = request.inputGain;
     state.eq.reset (request.chain.eq);
+    state.rack.reset();
     for (int g = 0; g < 4; ++g)
     {
         state.mainGains[g] = request.mainRoute.gains[g];

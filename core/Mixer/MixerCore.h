@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mixer/AudioBlock.h"
+#include "Mixer/EffectRackState.h"
 #include "Mixer/MixerChannelRequest.h"
 #include "Mixer/ThreeBandEQKernel.h"
 
@@ -64,6 +65,8 @@ public:
         float inputGain = 0.0f;
         /** The EQ of the channel's rack. */
         ThreeBandEQKernel eq;
+        /** The effects of the channel's rack. */
+        EffectRackState rack;
         /** The main route's smoothed gains. */
         double mainGains[4] = {};
         /** The sends' smoothed gains. */
@@ -88,12 +91,13 @@ public:
     void processChannelList (int slot) noexcept;
     /** One channel, for sounding slot `slot`. */
     void processChannel (ChannelState& state, const MixerChannelRequest& request, int slot) noexcept;
-    /** A rack: the EQ at its position and the insert effects, from `input` to `output`. */
-    void processChain (ThreeBandEQKernel& eq, const MixerChainRequest& chain, const AudioBlock& input, AudioBlock& output) noexcept;
-    /** Effect slots in order (255 empty), from `input` to `output`. */
-    void processSlots (const std::uint8_t* slots, int count, const AudioBlock& input, AudioBlock& output) noexcept;
+    /** A rack: the EQ at its position and the insert effects, each through its output stage in
+        `rack`, from `input` to `output`. */
+    void processChain (ThreeBandEQKernel& eq, EffectRackState& rack, const MixerChainRequest& chain, const AudioBlock& input,
+                       AudioBlock& output) noexcept;
 
-    /** Starts channel `index` at its request's values: called when its mixer slot is allocated. */
+    /** Starts channel `index` at its request's values, its rack's effects' stages anew: called
+        when its mixer slot is allocated. */
     void startChannel (int index) noexcept;
     /** Stops channel `index`: called when its mixer slot is released. */
     void stopChannel (int index) noexcept;

@@ -10,6 +10,8 @@ namespace Corvane
 void OutputChannelChain::initialise (const OutputChannelRecord& record) noexcept
 {
     eq.reset (record.chain.eq);
+    preFaderRack.reset();
+    postFaderRack.reset();
     peaks[0] = peaks[1] = 0.0f;
     smoothedGain = record.gain;
 }
@@ -18,10 +20,10 @@ void OutputChannelChain::process (MixerCore& mixer, WideMixerBuffer& buffer, con
 {
     static const AudioBlock silence {};
     AudioBlock work;
-    mixer.processChain (eq, record.chain, buffer.first.readOr (silence), work);
+    mixer.processChain (eq, preFaderRack, record.chain, buffer.first.readOr (silence), work);
     work.applySmoothedGain (smoothedGain, record.gain);
     const int places = std::clamp (SynthLimits::getMaxNumInsertEffectsPerRack(), 0, MixerChainRequest::numInsertSlots);
-    mixer.processSlots (record.postFaderSlots, places, work, buffer.second);
+    postFaderRack.process (mixer, record.postFaderSlots, places, work, buffer.second);
     buffer.second.findPeaks (peaks);
 }
 } // namespace Corvane

@@ -36,6 +36,13 @@ ParameterBase* makeChild (ModulationBase& routing, ParameterBase* child, const c
     return child;
 }
 
+/** The given source parameter, or a plain id parameter where none is given, as a child. */
+ParameterBase* makeSourceChild (ModulationBase& routing, ParameterBase* given, const char* name)
+{
+    auto* child = given != nullptr ? given : new ParameterBaseWithValue<std::int32_t>();
+    return makeChild (routing, child, name, given != nullptr ? given->getParameterDescriptor() : &sourceIdDescriptor(), Value::makeInt (0));
+}
+
 // A routing that only scales what a subclass gives as source output.
 class PlainModulation final : public ModulationBase
 {
@@ -62,19 +69,20 @@ ModulationBase::ModulationBase (const char* routingName, ParameterBase& targetPa
 
 ModulationBase::ModulationBase (const char* routingName, ParameterBase& targetParameter, ParameterBase* sourceParameter,
                                 ParameterBase* intensityModSourceParameter)
+    : ModulationBase (routingName, targetParameter, sourceParameter)
+{
+    intensityModSource = makeSourceChild (*this, intensityModSourceParameter, "Intensity Mod Source");
+    notes = makeChild (*this, new ParameterBaseWithValue<std::string>(), "Notes", &notesDescriptor(), Value::makeText (""));
+}
+
+ModulationBase::ModulationBase (const char* routingName, ParameterBase& targetParameter, ParameterBase* sourceParameter)
     : ServerObject (routingName), target (targetParameter)
 {
     auto* intensityDescriptor = target.getParameterDescriptor()->getModulationIntensityDescriptor();
     const auto* typed = dynamic_cast<const ModulationIntensityParameterDescriptor*> (intensityDescriptor);
-    auto descriptorOf = [] (ParameterBase* given) { return given != nullptr ? given->getParameterDescriptor() : &sourceIdDescriptor(); };
-
-    source = makeChild (*this, sourceParameter != nullptr ? sourceParameter : new ParameterBaseWithValue<std::int32_t>(), "Source",
-                        descriptorOf (sourceParameter), Value::makeInt (0));
+    source = makeSourceChild (*this, sourceParameter, "Source");
     intensity = makeChild (*this, new ParameterBaseWithValue<std::int32_t>(), "Intensity", intensityDescriptor,
                            Value::makeInt (typed != nullptr ? typed->getDefaultIntensity() : 0));
-    intensityModSource = makeChild (*this, intensityModSourceParameter != nullptr ? intensityModSourceParameter : new ParameterBaseWithValue<std::int32_t>(),
-                                    "Intensity Mod Source", descriptorOf (intensityModSourceParameter), Value::makeInt (0));
-    notes = makeChild (*this, new ParameterBaseWithValue<std::string>(), "Notes", &notesDescriptor(), Value::makeText (""));
     refreshIntensityImage();
 }
 
@@ -88,7 +96,10 @@ ModulationBase::~ModulationBase()
 const char* ModulationBase::getChildTypeName() const { return ""; }
 
 std::int32_t ModulationBase::getSourceId() const { return source->getValue().getInt(); }
-std::int32_t ModulationBase::getIntensityModSourceId() const { return intensityModSource->getValue().getInt(); }
+std::int32_t ModulationBase::getIntensityModSourceId() const
+{
+    return intensityModSource != nullptr ? intensityModSource->getValue().getInt() : 0;
+}
 std::int32_t ModulationBase::getIntensity() const { return intensity->getValue().getInt(); }
 
 void ModulationBase::refreshIntensityImage()
@@ -175,17 +186,12 @@ void ModulationBase::readFromMessage (const ZubiProtocolMessage::Modulation& mes
 
 void ModulationBase::readIntensity (const ZubiProtocolMessage::Modulation& message)
 {
-    if (message.has_intensity())
-    {
-        Value stored;
-        stored.assignFromMessage (message.intensity());
-        intensity->setValueFromStorage (stored);
-    }
-    else
-    {
-        const auto* typed = dynamic_cast<const ModulationIntensityParameterDescriptor*> (intensity->getParameterDescriptor());
-        intensity->setValue (Value::makeInt (typed != nullptr ? typed->getDefaultIntensity() : 0), ChangeType::direct);
-    }
+    // A stored intensity comes back in the kind its descriptor stores, so that one written as
+    // an integer where floats are stored keeps its amount.
+    const auto storedKind = intensity->getParameterDescriptor()->convertValueToStorage (Value::makeInt (0)).getType();
+    Value stored;
+    stored.fromMessage (message.intensity(), storedKind);
+    intensity->setValueFromStorage (stored);
     refreshIntensityImage();
 }
 
@@ -198,6 +204,8 @@ void ModulationBase::writeIntensityModSource (ZubiProtocolMessage::Modulation& m
 
 void ModulationBase::readIntensityModSource (const ZubiProtocolMessage::Modulation& message)
 {
+    if (intensityModSource == nullptr)
+        return;
     intensityModSource->setValue (Value::makeInt (message.intensity_mod_source().type()), ChangeType::direct);
     intensityModSourceOutputIndex = message.intensity_mod_source_output_index();
 }
@@ -205,6 +213,8 @@ void ModulationBase::readIntensityModSource (const ZubiProtocolMessage::Modulati
 void ModulationBase::writeRouting (ZubiProtocolMessage::Modulation& message) const
 {
     writeToMessage (message);
+    if (! hasIntensityModSourceAndNotes())
+        return;
     writeIntensityModSource (message);
     message.set_intensity_mod_source_output_index (message.intensity_mod_source().output_index());
     message.set_notes (std::string (notes->getValue().getTextView()));
@@ -213,6 +223,8 @@ void ModulationBase::writeRouting (ZubiProtocolMessage::Modulation& message) con
 void ModulationBase::readRouting (const ZubiProtocolMessage::Modulation& message)
 {
     readFromMessage (message);
+    if (! hasIntensityModSourceAndNotes())
+        return;
     readIntensityModSource (message);
     notes->setValue (Value::makeText (message.notes()), ChangeType::direct);
 }

@@ -14,10 +14,11 @@ class ModulationSourceData;
 class ParameterBase;
 class SoundingVoiceVector;
 
-/** One modulation routing: a child of the parameter it modulates (its target). Its children are
-    "Source" (the source id), "Intensity" (in the target's intensity descriptor), "Intensity Mod
-    Source" and "Notes". Sources are resolved by the modulation subsystem, which overrides
-    `getSourceOutput` and `isSourceActive`; the routing itself only scales what they give.
+/** One modulation routing: "Source" (the source id) and "Intensity" (in the target's intensity
+    descriptor). A parameter's own routings, its children, add "Intensity Mod Source" and "Notes";
+    the built-in routings of voice components have only the two. Sources are resolved by the
+    modulation subsystem, which overrides `getSourceOutput` and `isSourceActive`; the routing
+    itself only scales what they give.
 
     The modulation core (core/Modulation) derives the real routings from it, with source
     selectors for the two sources, and installs their factory. */
@@ -27,7 +28,8 @@ public:
     /** Makes the routings that parameters create. */
     using Factory = ModulationBase* (*) (const char* name, ParameterBase& target);
 
-    /** Makes a routing aimed at `target`; the name text must outlive it. */
+    /** Makes a parameter's routing aimed at `target`, with all four children; the name text must
+        outlive it. */
     ModulationBase (const char* name, ParameterBase& target);
     /** Deletes the routing's own parameters. */
     ~ModulationBase() override;
@@ -49,13 +51,14 @@ public:
 
     /** Writes source, source output index and intensity. */
     virtual void writeToMessage (ZubiProtocolMessage::Modulation& message) const;
-    /** Reads source, source output index and intensity (the default intensity when absent). */
+    /** Reads source, source output index and intensity (`readIntensity`). */
     virtual void readFromMessage (const ZubiProtocolMessage::Modulation& message);
     /** Writes the intensity modulation source with its output index. */
     virtual void writeIntensityModSource (ZubiProtocolMessage::Modulation& message) const;
     /** Reads the intensity modulation source with its output index. */
     virtual void readIntensityModSource (const ZubiProtocolMessage::Modulation& message);
-    /** Writes the whole routing: source, intensity, intensity modulation source and notes. */
+    /** Writes the whole routing: source, intensity and, where the routing has them, intensity
+        modulation source and notes. */
     void writeRouting (ZubiProtocolMessage::Modulation& message) const;
     /** Reads the whole routing as `writeRouting` wrote it. */
     void readRouting (const ZubiProtocolMessage::Modulation& message);
@@ -86,7 +89,8 @@ public:
 
     /** The selected source id (0: none). */
     std::int32_t getSourceId() const;
-    /** The id of the source that modulates the intensity (0: none). */
+    /** The id of the source that modulates the intensity (0: none, and for a routing without
+        "Intensity Mod Source"). */
     std::int32_t getIntensityModSourceId() const;
     /** The intensity in the target's intensity units. */
     std::int32_t getIntensity() const;
@@ -97,9 +101,11 @@ public:
     ParameterBase& getSourceParameter() const noexcept { return *source; }
     /** The "Intensity" parameter. */
     ParameterBase& getIntensityParameter() const noexcept { return *intensity; }
-    /** The "Intensity Mod Source" parameter. */
+    /** Whether the routing has "Intensity Mod Source" and "Notes": a parameter's routing has. */
+    bool hasIntensityModSourceAndNotes() const noexcept { return intensityModSource != nullptr; }
+    /** The "Intensity Mod Source" parameter of a routing that has one. */
     ParameterBase& getIntensityModSourceParameter() const noexcept { return *intensityModSource; }
-    /** The "Notes" parameter. */
+    /** The "Notes" parameter of a routing that has one. */
     ParameterBase& getNotesParameter() const noexcept { return *notes; }
 
     /** The target parameter. */
@@ -111,12 +117,17 @@ public:
     void childValueChanged (Object* child, std::int32_t changeType) override;
 
 protected:
-    /** Reads the intensity (the default intensity when absent). */
+    /** Reads the intensity in the kind of value its descriptor stores (the kind the descriptor
+        stores an integer 0 as), whatever kind the message holds; an absent intensity reads as
+        an empty value of that kind. */
     void readIntensity (const ZubiProtocolMessage::Modulation& message);
 
-    /** Makes a routing whose "Source" and "Intensity Mod Source" are the given parameters, which
-        the routing takes over and initialises. */
+    /** Makes a parameter's routing whose "Source" and "Intensity Mod Source" are the given
+        parameters, which the routing takes over and initialises. */
     ModulationBase (const char* name, ParameterBase& target, ParameterBase* sourceParameter, ParameterBase* intensityModSourceParameter);
+    /** Makes a built-in routing, with "Source" (the given parameter, taken over and initialised)
+        and "Intensity" alone. */
+    ModulationBase (const char* name, ParameterBase& target, ParameterBase* sourceParameter);
 
 private:
     void recallFrom (const ZubiProtocolMessage::Modulation& message);
@@ -125,8 +136,8 @@ private:
     ParameterBase& target;
     ParameterBase* source;
     ParameterBase* intensity;
-    ParameterBase* intensityModSource;
-    ParameterBase* notes;
+    ParameterBase* intensityModSource = nullptr;
+    ParameterBase* notes = nullptr;
     std::int32_t sourceOutputIndex = 0;
     std::int32_t intensityModSourceOutputIndex = 0;
     float intensityImage = 0.0f;

@@ -212,6 +212,8 @@ void SoundingVoiceVector::resetLanes() noexcept
     laneBlock.voiceData = voiceData;
     for (std::int32_t i = 0; i < numModulatorSlots; ++i)
         laneBlock.modulatorSlots[static_cast<std::size_t> (i)].state = &modulatorStorage[static_cast<std::size_t> (i)];
+    for (auto& lane : lanes)
+        lane.key = unsetKey;
     activeLanes = {};
     modulationVoiceData = {};
     vectorEGCornerVolumes = {};

@@ -95,11 +95,14 @@ public:
     /** The modulator positions a vector keeps state for. */
     static constexpr std::int32_t numModulatorSlots = 32;
 
+    /** The key of a lane that no voice has played since the vector was cleared. */
+    static constexpr float unsetKey = 69.0f;
+
     /** What the vector keeps per lane for the pan output and the voice model: written from the
         start record when the lane's voice is prepared or re-pitched, flagged while it sounds. */
     struct Lane
     {
-        float key = 0.0f;          ///< the key the lane plays, with its chord offset
+        float key = unsetKey;      ///< the key the lane plays, with its chord offset
         float noteGain = 0.0f;     ///< the note-on gain of the lane's voice
         float randomPan = 0.0f;    ///< the random pan value, -1..+1
         float spreadAmount = 0.0f; ///< the unison spread offset of the lane's pan
@@ -183,8 +186,8 @@ public:
         it active; the modulator states and, through the owner's voice model, the model's
         per-vector object and state object copy their lane too (both vectors of one model). */
     void copyLane (std::int32_t targetLane, const SoundingVoiceVector& source, std::int32_t sourceLane) noexcept;
-    /** Clears the lane block (pitch 69, modulator slots empty), the active flags and the voice
-        model's optional objects, when the last voice of the vector ends. */
+    /** Clears the lane block (pitch 69, modulator slots empty), the lanes' keys, the active flags
+        and the voice model's optional objects, when the last voice of the vector ends. */
     void resetLanes() noexcept;
 
     /** The pool voice of a lane (0..3). */
@@ -208,6 +211,8 @@ public:
     IntLanes getNoteOnVelocities() const override { return laneBlock.velocity; }
     /** Release velocities of the lanes. */
     IntLanes getReleaseVelocities() const override { return laneBlock.releaseVelocity; }
+    /** The keys the lanes play, each with its chord offset; `unsetKey` in a lane never played. */
+    FloatLanes getFloatNoteNumbers() const override { return { lanes[0].key, lanes[1].key, lanes[2].key, lanes[3].key }; }
     /** The smoothed poly pressure of the lanes. */
     FloatLanes getPolyAftertouch() const override;
     /** The patch whose voices the vector holds (its owner); null while it holds none. */

@@ -295,6 +295,9 @@ void Voice::retrigger (const MidiMessage& noteMessage, const MidiMessage& second
     }
 
     writeLaneValues();
+    // A re-pitched voice plays its new key, which key-following sources hear from here on.
+    if (patch != nullptr)
+        vector->lanes[static_cast<std::size_t> (getLane())].key = patch->getVoiceKey (*this)[0];
     if (auto* model = modelOf (startInfo))
         model->retriggerVoice (*this, legato);
     state = sounding;

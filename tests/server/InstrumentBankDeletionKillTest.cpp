@@ -11,6 +11,11 @@
 #include <iostream>
 #include <thread>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using namespace Corvane;
 using CorvaneServerTest::InstrumentConnection;
 
@@ -63,13 +68,77 @@ protected:
         return false;
     }
 };
+/** A folder whose entries nobody, root included, can add, remove or rename while it holds. */
+class ImmutableFolder
+{
+public:
+    explicit ImmutableFolder (const std::string& folder) : path (folder) { held = setFlag (true); }
+    ~ImmutableFolder()
+    {
+        if (held)
+            setFlag (false);
+    }
+    bool isHeld() const noexcept { return held; }
+
+private:
+    bool setFlag (bool on)
+    {
+        const int fd = ::open (path.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done)
+        {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close (fd);
+        return done;
+    }
+
+    std::string path;
+    bool held = false;
+};
+
 } // namespace
+
+TEST_F (InstrumentBankDeletionKill, ADeletionOfABankWhoseFolderCannotGoLeavesTheBankAsItWas)
+{
+    const int legacyPort = LegacyClient::portFromOutput (instrument->getOutput());
+    ASSERT_GT (legacyPort, 0) << instrument->getOutput();
+    {
+        LegacyClient saver (legacyPort);
+        CorvaneTest::saveLegacyTestBank (saver, "Kept Bank");
+    }
+    ASSERT_EQ (bankFiles(), 3);
+    {
+        ImmutableFolder locked (bankFolder());
+        if (! locked.isHeld())
+            GTEST_SKIP() << "the bank's folder cannot be made immutable here (it takes root and a file system with the flag)";
+        LegacyClient deleter (legacyPort);
+        ASSERT_EQ (deleter.command ("VERS 102"), "200 OK");
+        deleter.command ("BANK 32769 1");
+        auto reader = connect ("beside the deletion");
+        EXPECT_EQ (multiSampleRows (*reader), 3) << "a deletion that cannot remove the folder keeps the rows";
+        EXPECT_EQ (bankFiles(), 3);
+        EXPECT_TRUE (listsTheBank (*reader));
+    }
+
+    stop();
+    start();
+    ASSERT_NE (instrument, nullptr);
+    auto reader = connect ("after a restart");
+    EXPECT_EQ (multiSampleRows (*reader), 3);
+    EXPECT_EQ (bankFiles(), 3);
+    EXPECT_TRUE (listsTheBank (*reader)) << instrument->getOutput();
+}
 
 TEST_F (InstrumentBankDeletionKill, AStartFinishesABankDeletionThatAKillCutShort)
 {
     // Kill moments after the deletion is sent, each twice: the deletion is then not begun, under
     // way or done, and each start must find the bank whole or gone.
-    const int killMicroseconds[] = { 0, 0, 300, 300, 700, 700, 1000, 1000, 1500, 1500, 2000, 2000, 3000, 3000 };
+    const int killMicroseconds[] = { 0, 0, 300, 300, 700, 700, 1000, 1000, 1500, 1500, 2000, 2000, 3000, 3000, 5000, 5000, 10000, 10000 };
     int whole = 0, gone = 0;
     for (const int moment : killMicroseconds)
     {

@@ -2,7 +2,8 @@
 // tell clients that they cannot be edited, the activity monitor's CPU assignments are stored
 // as "IntParameter", a routing as "Modulation", a track's output and sends as "OutputPath", and
 // a timing lane's step list takes "TimingStep"; a client's change of a value the instrument sets
-// itself is refused and leaves it as it was.
+// itself is refused and leaves it as it was; the routings that voice components own show fewer
+// children than a parameter's.
 
 #include "RunningInstrument.h"
 #include "WaitFor.h"
@@ -108,6 +109,32 @@ TEST_F (TestInstrumentDigestTest, ValuesTheInstrumentSetsItselfRefuseAClientsCha
             change.set_int_value (before.value().int_value() == 0 ? 1 : 0);
         EXPECT_EQ (client->setValue (path, change), RESULT_WRONG_PARAMETER);
         EXPECT_EQ (client->digest (path).value().SerializeAsString(), before.value().SerializeAsString()) << "the value stays";
+    }
+}
+
+TEST_F (TestInstrumentDigestTest, AVoiceComponentsOwnRoutingsShowASourceAndAnIntensityAndAParametersRoutingsTwoChildrenMore)
+{
+    auto client = connect ("Routing Children");
+    const auto childrenOf = [&] (const std::string& path)
+    {
+        std::set<std::string> names;
+        for (const auto& digest : below (*client, path))
+            if (const auto& full = digest.full_path(); full.size() > path.size() + 1 && full.compare (0, path.size() + 1, path + "|") == 0
+                                                         && full.find ('|', path.size() + 1) == std::string::npos)
+                names.insert (full.substr (path.size() + 1));
+        return names;
+    };
+    const std::string voice = "|Current Performance|Object|Tracks|0|Object|Program|Patches|0|Object|Voice";
+    for (const auto& routing : { voice + "|Filter|Object|Frequency Key Track Modulation", voice + "|Pitch|Tune EG Modulation",
+                                 voice + "|Amp|Level Key Track Modulation" })
+        EXPECT_EQ (childrenOf (routing), (std::set<std::string> { "Source", "Intensity", "Intensity Modulations" })) << routing;
+
+    // A routing of a parameter, and an intensity modulation of a component's routing, which is one.
+    const std::set<std::string> parameterRouting { "Source", "Intensity", "Intensity Mod Source", "Notes" };
+    for (const auto& parent : { voice + "|Filter|Object|Frequency", voice + "|Filter|Object|Frequency EG Modulation|Intensity Modulations" })
+    {
+        ASSERT_EQ (client->createChildren (parent, 0, 1).result(), RESULT_OK) << parent;
+        EXPECT_EQ (childrenOf (parent + "|0"), parameterRouting) << parent;
     }
 }
 

@@ -1,6 +1,7 @@
 // What clients and files hand the instrument program's sound library that it must not take as
-// given: a file typed as a bank's PCM file under a sound's UUID, edits that would give many rows
-// one key or split a list item, windows past 32 bits, and names that are not UTF-8.
+// given: a file typed as a bank's PCM file under a sound's UUID or over other PCM data in place,
+// edits that would give many rows one key or split a list item, windows past 32 bits, and names
+// that are not UTF-8.
 
 #include "RunningInstrument.h"
 #include "StoredSoundFolder.h"
@@ -185,7 +186,7 @@ TEST_F (InstrumentLibraryInputsTest, AFileTypedAsABanksPcmFileNeitherReplacesASo
     EXPECT_EQ (info.name(), "Owner");
 }
 
-TEST_F (InstrumentLibraryInputsTest, APcmBufferUnderABanksPcmFileUuidGoesIntoTheBanksFolderWithoutARowAndReplacesNoPcmData)
+TEST_F (InstrumentLibraryInputsTest, APcmBufferOrFileUnderABanksPcmFileUuidGoesIntoTheBanksFolderWithoutARowAndReplacesNoPcmData)
 {
     const auto uuid = Corvane::ReservedUuid (2, Corvane::ReservedUuid::pcmFile, 7, 0).toUuid();
     const auto pcm = storedFile ("PCM", infoOf ("Samples", uuid));
@@ -200,6 +201,30 @@ TEST_F (InstrumentLibraryInputsTest, APcmBufferUnderABanksPcmFileUuidGoesIntoThe
     EXPECT_EQ (importBuffers ({ pcm }), RESULT_OK);
     EXPECT_EQ (importBuffers ({ storedFile ("PCM", infoOf ("Other samples", uuid)) }), RESULT_FILE_IO_ERROR);
     EXPECT_EQ (StoredSoundFolder::readFile (path), pcm);
+
+    // A file of those bytes is taken as its buffer is.
+    fs::create_directories (dataFolder() / "External");
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        QueryResult result;
+    };
+    for (const auto& c : { Case { "a file of the same bytes", pcm, RESULT_OK },
+                           Case { "a file of other bytes", storedFile ("PCM", infoOf ("Other samples", uuid)), RESULT_FILE_IO_ERROR } })
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = dataFolder() / "External" / "samples.bin";
+        std::ofstream (file, std::ios::binary | std::ios::trunc) << c.bytes;
+        ImportFileRequest request;
+        request.set_path (file.string());
+        ImportFileResponse response;
+        client->sounds().ImportFile (request, &response, InstrumentConnection::deadlineMs);
+        EXPECT_EQ (response.result(), c.result);
+        EXPECT_EQ (StoredSoundFolder::readFile (path), pcm) << "the bank's PCM data";
+        EXPECT_TRUE (StoredSoundFolder::readSounds (dataFolder()).empty()) << "no row";
+        EXPECT_EQ (filesWithoutARow(), std::vector<std::string>());
+    }
 }
 
 TEST_F (InstrumentLibraryInputsTest, EditsThatWouldGiveRowsOneKeyOrSplitAListItemAreRefusedAndChangeNothing)

@@ -3,6 +3,9 @@
 
 #include "API/Message/ParameterDescriptorMessages.rpcz.h"
 #include "Modulation/Modulation.h"
+#include "SubRate/Modulation/Modulation.pb.h"
+
+#include <functional>
 
 namespace CorvaneServerTest
 {
@@ -86,5 +89,52 @@ TEST_F (ModulationWireTest, ARoutingAddedToTempoTakesASourceByTextAndGetsAMatrix
     };
     for (const auto& c : { Case { 84, 0 }, Case { 86, 3 }, Case { 139, 0 }, Case { 140, 4 }, Case { 310, 2 } })
         EXPECT_EQ (valueGroupOf (source.value_descriptor_id(), c.id), c.group) << c.id;
+}
+
+TEST_F (ModulationWireTest, AStoredIntensityIsReadInTheKindItsDescriptorStoresWhateverKindTheMessageHolds)
+{
+    CreateChildRequest create;
+    create.mutable_object_path()->set_path ("|Performance|Tempo");
+    create.set_start_index (0);
+    create.set_num_objects (1);
+    CreateChildResponse created;
+    objectService().CreateChildObject (create, &created, callDeadlineMs);
+    ASSERT_EQ (created.result(), RESULT_OK);
+    auto& routing = *performance->getTempo().getRouting (0);
+    const auto& descriptor = *routing.getIntensityParameter().getParameterDescriptor();
+    ASSERT_EQ (descriptor.convertValueToStorage (Corvane::Value::makeInt (0)).getType(), Corvane::Value::Type::Float)
+        << "the tempo's intensities are stored as floats";
+    const auto fromStoredFloat = [&] (float stored) { return descriptor.convertValueFromStorage (Corvane::Value::makeFloat (stored)).getInt(); };
+    ASSERT_NE (fromStoredFloat (12.0f), 0);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (ZubiProtocolMessage::Value&)> write;
+        std::int32_t intensity;
+    };
+    const Case cases[] {
+        { "a float", [] (auto& value) { value.set_float_value (12.5f); }, fromStoredFloat (12.5f) },
+        { "an integer", [] (auto& value) { value.set_int_value (12); }, fromStoredFloat (12.0f) },
+        { "a 64-bit integer", [] (auto& value) { value.set_int_64_value (-7); }, fromStoredFloat (-7.0f) },
+        { "a text", [] (auto& value) { value.set_string_value ("12.5"); }, fromStoredFloat (12.5f) },
+        { "nothing", nullptr, fromStoredFloat (0.0f) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // A value the case does not give, so that a read that changes nothing shows.
+        routing.getIntensityParameter().setValue (Corvane::Value::makeInt (fromStoredFloat (3.0f)), Corvane::ChangeType::direct);
+        ZubiProtocolMessage::Modulation stored;
+        if (c.write)
+            c.write (*stored.mutable_intensity());
+        ReadFromBufferRequest request;
+        request.mutable_object_path()->set_path ("|Performance|Tempo|0");
+        request.set_buffer (stored.SerializeAsString());
+        ReadFromBufferResponse response;
+        objectService().ReadFromBuffer (request, &response, callDeadlineMs);
+        ASSERT_EQ (response.result(), RESULT_OK);
+        EXPECT_EQ (digestOf ("|Performance|Tempo|0|Intensity").value().int_value(), c.intensity);
+    }
 }
 } // namespace CorvaneServerTest

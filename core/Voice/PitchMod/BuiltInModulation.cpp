@@ -31,8 +31,7 @@ BuiltInModulation::SimpleIntensityModulation* BuiltInModulation::SimpleIntensity
 
 //==============================================================================
 BuiltInModulation::BuiltInModulation (const char* name, ParameterBase& target, std::int32_t sourceKind)
-    : StorableServerObject (name, target, new ModulationSourceSelector (target.getModulationContext(), sourceKind),
-                            new ModulationSourceSelector (target.getModulationContext(), -1, "Intensity Mod Source")),
+    : StorableServerObject (name, target, new ModulationSourceSelector (target.getModulationContext(), sourceKind)),
       intensityModulations (*this)
 {
     addChild (&intensityModulations);

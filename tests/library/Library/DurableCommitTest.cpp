@@ -1,6 +1,7 @@
 // The library's writes and the disk: a write returns only once the log holding its commit is
 // synced, and touches no stored file that its commit lets go (renamed aside, replaced, removed)
-// before that; a commit whose sync fails is reported.
+// before that, but for a deleted bank's folder, which keeps its files aside; a commit whose sync
+// fails is reported.
 
 #include "Utility/ReservedUuid.h"
 
@@ -43,6 +44,21 @@ std::string contentOf (const fs::path& path)
         return "(none)";
     std::ifstream input (path, std::ios::binary);
     return { std::istreambuf_iterator<char> (input), {} };
+}
+
+/** A bank's file in its folder, or where its folder waits while the bank's deletion is not yet on
+    the disk (below the collections folder's ".Removing"). */
+fs::path keptBankFile (const fs::path& file)
+{
+    std::error_code error;
+    if (fs::exists (file, error))
+        return file;
+    const auto bankFolder = file.parent_path();
+    const auto collections = bankFolder.parent_path().parent_path();
+    for (fs::directory_iterator entry (collections / ".Removing", error), end; ! error && entry != end; entry.increment (error))
+        if (const auto aside = entry->path() / bankFolder.parent_path().filename() / bankFolder.filename() / file.filename(); fs::exists (aside))
+            return aside;
+    return file;
 }
 
 bool waitUntil (const std::function<bool()>& condition)
@@ -128,8 +144,9 @@ TEST_F (DurableCommitTest, AWriteReturnsAndTouchesItsFilesOnlyOnceItsCommitIsSyn
               return library.getDatabase()->readRecordByUuid (uuid, record);
           },
           [] { return std::string(); } },
+        // A bank's folder waits aside from before its rows' commit until that commit is synced.
         { "a sample bank's deletion", [&] { return library.deleteSampleCollection (&root, bank); },
-          [&] { return ! hasRow (multiSampleId); }, [&] { return contentOf (bankFolder / "samples.pcm"); } },
+          [&] { return ! hasRow (multiSampleId); }, [&] { return contentOf (keptBankFile (bankFolder / "samples.pcm")); } },
     };
 
     for (const auto& write : writes)

@@ -202,19 +202,17 @@ TEST_F (SoundImporterTest, NoSoundTakesTheUuidOfABanksOwnFiles)
     const auto pcmFile = ReservedUuid (0, ReservedUuid::pcmFile, 0x8001, 0).toUuid();
     const auto precache = ReservedUuid (0, ReservedUuid::pcmFile, 0x8001, std::uint32_t (ReservedUuid::precacheFileIndex)).toUuid();
     const auto setBankValue = ReservedUuid (2, ReservedUuid::multiSampleSet, 3, ReservedUuid::bankValue).toUuid();
-    // Only a bank's PCM file, imported as a file of the bank, goes to its place; a buffer always
-    // holds a sound.
+    // Nothing an import brings takes the place of a bank's own file: a sound never, and a bank's
+    // PCM file only where no other PCM data is.
     struct Case
     {
         Uuid uuid;
         std::string typeName;
-        bool takenFromFile;
     };
     const Case cases[] = {
-        { bank, "SoundList", false },     { pcmFile, "SoundList", false }, { precache, "Scale", false },
-        { setBankValue, "Scale", false }, { bank, "PCM", false },          { pcmFile, "PCM", true },
+        { bank, "SoundList" }, { pcmFile, "SoundList" }, { precache, "Scale" }, { setBankValue, "Scale" }, { bank, "PCM" }, { pcmFile, "PCM" },
     };
-    for (const auto& [uuid, typeName, takenFromFile] : cases)
+    for (const auto& [uuid, typeName] : cases)
     {
         const auto stored = library.getFilePathForUuid (uuid);
         fs::create_directories (fs::path (stored).parent_path());
@@ -232,10 +230,23 @@ TEST_F (SoundImporterTest, NoSoundTakesTheUuidOfABanksOwnFiles)
         Result fromBuffer, fromFile;
         EXPECT_FALSE (library.importFromBuffer (std::vector<std::string> { bytes, bytes }, {}, fromBuffer)) << typeName;
         EXPECT_EQ (storedBytes(), "the bank's own bytes") << typeName << " " << uuid.toString();
-        EXPECT_EQ (importFile (writeOutside ("intruder.bin", bytes), fromFile), takenFromFile) << typeName;
-        EXPECT_EQ (storedBytes() == "the bank's own bytes", ! takenFromFile) << typeName << " " << uuid.toString();
+        EXPECT_FALSE (importFile (writeOutside ("intruder.bin", bytes), fromFile)) << typeName;
+        EXPECT_EQ (storedBytes(), "the bank's own bytes") << typeName << " " << uuid.toString();
         EXPECT_EQ (rowCount(), 0) << typeName;
     }
+
+    // A bank's PCM file whose place is free goes there, without a row.
+    const auto stored = library.getFilePathForUuid (pcmFile);
+    fs::remove (stored);
+    auto info = makeInfo ("Samples");
+    info.set_uuid (uuidToBinaryString (pcmFile));
+    const auto bytes = soundBytes (info, "x", "PCM");
+    Result fromFile;
+    EXPECT_TRUE (importFile (writeOutside ("samples.bin", bytes), fromFile));
+    std::string placed;
+    EXPECT_TRUE (SoundLibrary::readWholeFile (stored, placed));
+    EXPECT_EQ (placed, bytes);
+    EXPECT_EQ (rowCount(), 0);
 }
 
 TEST_F (SoundImporterTest, ASoundWhoseFileCannotBePlacedLeavesNoRowAndNoBooking)

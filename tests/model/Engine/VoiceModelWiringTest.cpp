@@ -1,6 +1,6 @@
 // What a voice model finds on the voices the engine starts for it: the note's gains for its
-// amplifier, the pan output's lane records, and voice modulators that continue the lane of the
-// voice a starting voice follows. A note-on reaches the track as the performance hands it on, and
+// amplifier, the pan output's lane records, voice modulators that continue the lane of the voice
+// a starting voice follows, and a key track that hears each voice's key. A note-on reaches the track as the performance hands it on, and
 // the engine renders on the null driver.
 #include "RunningRoot.h"
 #include "TestAmpVoiceModel.h"
@@ -8,6 +8,7 @@
 #include "Catalogue/Performance/SynthLimits.h"
 #include "Engine/PatchSlotManager.h"
 #include "Modulation/DynamicVoiceModulator.h"
+#include "Modulation/KeyTrack/KeyTrack.h"
 #include "Modulation/LFO/LFO.h"
 #include "Modulation/LFO/LfoSubRateParams.h"
 #include "Modulation/Modulation.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace CorvaneTest
@@ -50,20 +52,30 @@ protected:
 
     Program& program() { return track().getProgramContainer().getProgram(); }
 
-    /** A voice LFO routed to the amplifier's "Level", so that it runs; "Sync Notes" as given. */
-    LFO& addVoiceLfo (bool syncNotes)
+    /** A voice modulator of the type, the first of the list, routed to the amplifier's "Level"
+        so that it runs; `prepare` sets it up before the routing is made. */
+    template <typename Type>
+    Type& addRoutedVoiceModulator (std::int32_t type, const std::function<void (Type&)>& prepare = {})
     {
         Lock lock (context->getObjectTreeLock());
         auto& list = patch->voicePart.getModulators();
         list.createChildren (0, 1, ChangeType::direct);
         auto& holder = *list.getVoiceHolder (0);
-        holder.getTypeParameter().setValue (Value::makeInt (DynamicModulator::lfoType), ChangeType::direct);
-        auto& lfo = dynamic_cast<LFO&> (*holder.getTypedObject());
-        lfo.getSyncNotesParameter().setValue (Value::makeInt (syncNotes ? 1 : 0), ChangeType::direct);
+        holder.getTypeParameter().setValue (Value::makeInt (type), ChangeType::direct);
+        auto& modulator = dynamic_cast<Type&> (*holder.getTypedObject());
+        if (prepare)
+            prepare (modulator);
         auto& level = patch->voicePart.amp.getLevel();
         level.createChildren (0, 1, ChangeType::direct);
         dynamic_cast<Modulation&> (*level.getRouting (0)).getSourceSelector().setValue (Value::makeInt (list.getFirstId()), ChangeType::direct);
-        return lfo;
+        return modulator;
+    }
+
+    /** A voice LFO routed to the amplifier's "Level", so that it runs; "Sync Notes" as given. */
+    LFO& addVoiceLfo (bool syncNotes)
+    {
+        return addRoutedVoiceModulator<LFO> (DynamicModulator::lfoType, [syncNotes] (LFO& lfo)
+                                             { lfo.getSyncNotesParameter().setValue (Value::makeInt (syncNotes ? 1 : 0), ChangeType::direct); });
     }
 
     void play()
@@ -193,6 +205,34 @@ TEST_F (VoiceModelWiring, AVoiceWhoseRecordFollowsAVectorContinuesItsFirstVoiceW
     driver->renderPeriods (5);
     EXPECT_NE (lfoBlock (*own).phase[static_cast<std::size_t> (own->getLane())], lfoBlock (*first).phase[0]);
 }
+TEST_F (VoiceModelWiring, AVoiceKeyTrackHearsTheKeyEachVoicePlays)
+{
+    // The key track's defaults: 0 at key 60, 1/60 a key, the low side counted downwards.
+    addRoutedVoiceModulator<KeyTrack> (DynamicModulator::keyTrackType);
+    play();
+    struct Case
+    {
+        std::int32_t key;
+        float value;
+    };
+    const Case cases[] { { 36, -0.4f }, { 60, 0.0f }, { 84, 0.4f }, { 127, 1.0f } };
+    std::vector<Voice*> voices;
+    for (const auto& c : cases)
+    {
+        send (0x90, c.key, 100);
+        auto* voice = startedVoice (c.key);
+        ASSERT_NE (voice, nullptr) << c.key;
+        voices.push_back (voice);
+    }
+    driver->renderPeriods (5);
+    for (std::size_t i = 0; i < voices.size(); ++i)
+    {
+        const auto* block = voices[i]->getVoiceVector().getModulatorRecord (0).block;
+        ASSERT_NE (block, nullptr) << cases[i].key;
+        EXPECT_NEAR (block->outputs[0].value[static_cast<std::size_t> (voices[i]->getLane())], cases[i].value, 1.0e-6f) << "key " << cases[i].key;
+    }
+}
+
 TEST_F (VoiceModelWiring, ASoundingTracksSlotGateIsOpenAndClosesWhenItsTrackStopsSounding)
 {
     play();

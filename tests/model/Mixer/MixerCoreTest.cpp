@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace Corvane;
@@ -263,4 +266,88 @@ TEST_F (MixerCoreTest, AnOutputChannelRunsItsRackAndSmoothedGainIntoTheSecondBlo
     buffer.first.flag = false;
     output.process (*mixer, buffer, record);
     EXPECT_EQ (buffer.second.samples[0], 0.0f) << "an unwritten output is silence";
+}
+
+TEST_F (MixerCoreTest, EveryRacksEffectsPassThroughOutputStagesThatSmoothTheEffectsOutputGainAndKeepItsPeaks)
+{
+    // Two slots running the bypass algorithm, faded in: what comes out of them is their input, so
+    // what the racks give is the stages' gain.
+    for (const int slot : { 0, 1 })
+    {
+        auto& request = pool->getRequest (slot);
+        request.chainByte = 0;
+        pool->getSlot (slot).activateSlot (request);
+        request.enabled = true;
+        AudioBlock faded;
+        for (int block = 0; block < 1000 && pool->getSlot (slot).getState() != EffectSlotContext::On; ++block)
+            pool->getSlot (slot).processSlot (*mixer, request, inputs[0], faded);
+        ASSERT_EQ (pool->getSlot (slot).getState(), EffectSlotContext::On);
+    }
+    auto& effect = pool->getRequest (1);
+
+    struct Rack
+    {
+        const char* where;
+        std::function<const AudioBlock&()> run;
+        std::function<const EffectOutputStage&()> stage;
+    };
+    auto& request = channel (0, 0, { 3, 2, 0 });
+    request.chain.eqPosition = 2;
+    chain (0, { 0 });
+    OutputChannelRecord record;
+    record.chain.eqPosition = 2;
+    OutputChannelChain output;
+    WideMixerBuffer buffer;
+    const auto runOutput = [&]() -> const AudioBlock&
+    {
+        buffer.first.flag = false;
+        buffer.first.accumulate (inputs[0]);
+        output.process (*mixer, buffer, record);
+        return buffer.second;
+    };
+    const Rack racks[] {
+        { "a channel's insert",
+          [&]() -> const AudioBlock&
+          {
+              mixer->startCycle();
+              mixer->processChannelList (0);
+              return mixer->getCurrentHalf().regions[0].buses[2].block;
+          },
+          [&]() -> const EffectOutputStage& { return mixer->getChannelState (0).rack.getStage (1); } },
+        { "an output's pre-fader insert", runOutput, [&]() -> const EffectOutputStage& { return output.getPreFaderRack().getStage (1); } },
+        { "an output's post-fader insert", runOutput, [&]() -> const EffectOutputStage& { return output.getPostFaderRack().getStage (1); } },
+    };
+    for (int r = 0; r < 3; ++r)
+    {
+        const auto& rack = racks[r];
+        SCOPED_TRACE (rack.where);
+        std::uint8_t* places = r == 0 ? request.chain.insertSlots : r == 1 ? record.chain.insertSlots : record.postFaderSlots;
+        std::fill (request.chain.insertSlots, request.chain.insertSlots + 4, std::uint8_t (255));
+        std::fill (record.chain.insertSlots, record.chain.insertSlots + 4, std::uint8_t (255));
+        std::fill (record.postFaderSlots, record.postFaderSlots + 4, std::uint8_t (255));
+        places[1] = 1;
+        effect.outputGain = 0.5;
+        mixer->startChannel (0);
+        output.initialise (record);
+
+        // A rack that starts has its effect's stage start at the effect's gain: no ramp.
+        const auto& first = rack.run();
+        EXPECT_FLOAT_EQ (first.samples[0], 0.25f);
+        EXPECT_FLOAT_EQ (first.samples[AudioBlock::numSamples - 1], -0.25f);
+        EXPECT_TRUE (rack.stage().isEnabled());
+        EXPECT_FLOAT_EQ (rack.stage().getPeaks()[0], 0.25f);
+        EXPECT_FLOAT_EQ (rack.stage().getPeaks()[1], 0.25f);
+
+        // A new output gain is approached by 1/256 of the difference per frame.
+        effect.outputGain = 1.0;
+        const auto& moving = rack.run();
+        EXPECT_FLOAT_EQ (moving.samples[0], 0.5f * static_cast<float> (1.0 - 0.5 * (255.0 / 256.0)));
+        EXPECT_FLOAT_EQ (moving.samples[AudioBlock::numSamples - 2], 0.5f * static_cast<float> (1.0 - 0.5 * std::pow (255.0 / 256.0, 64)));
+        EXPECT_FLOAT_EQ (rack.stage().getPeaks()[0], moving.samples[AudioBlock::numSamples - 2]);
+
+        // Another effect in the place is another stage, which starts at its own gain.
+        pool->getRequest (0).outputGain = 0.25;
+        places[1] = 0;
+        EXPECT_FLOAT_EQ (rack.run().samples[0], 0.125f);
+    }
 }

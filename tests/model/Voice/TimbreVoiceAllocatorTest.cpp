@@ -456,12 +456,42 @@ TEST (TimbreVoiceAllocator, MonoLegatoRepitchesTheSoundingClusterWithoutANewAtta
     EXPECT_EQ (timbre.holdingList (TimbreVoiceAllocator::keyHeld), std::vector<VoiceCluster*> { cluster });
     EXPECT_EQ (voice->getState(), Voice::sounding);
     EXPECT_EQ (voice->getNote(), 64);
+    EXPECT_EQ (voice->getVoiceVector().getFloatNoteNumbers()[std::size_t (voice->getLane())], 64.0f) << "the key its lane plays";
 
     // Without legato a cluster that is not reusable is cut and a new one started.
     set (timbre.assign().getMonoLegato(), 0);
     timbre.noteOn (67);
     EXPECT_EQ (timbre.holdingList (TimbreVoiceAllocator::cut), std::vector<VoiceCluster*> { cluster });
     EXPECT_EQ (timbre.holdingNotes (TimbreVoiceAllocator::keyHeld), std::vector<int> { 67 });
+}
+
+TEST (TimbreVoiceAllocator, EachVoiceLaneAnswersTheKeyItsVoicePlaysWithItsChordOffset)
+{
+    // What key-following modulators read of a voice vector: a lane's played key, 69 before any.
+    TestTimbre timbre;
+    auto& chord = timbre.assign().getChordProcessor();
+    set (chord.getEnable(), 1);
+    chord.getNotes().setNumChildren (2);
+    set (dynamic_cast<NoteAndVelocity&> (*chord.getNotes().getChild (0)).getNoteParameter(), 60);
+    set (dynamic_cast<NoteAndVelocity&> (*chord.getNotes().getChild (1)).getNoteParameter(), 67);
+    timbre.noteOn (50);
+    timbre.settle();
+    const auto voices = TestTimbre::voicesOf (*timbre.holdingList (TimbreVoiceAllocator::keyHeld).at (0));
+    ASSERT_EQ (voices.size(), 2u);
+    std::vector<float> keys;
+    for (auto* voice : voices)
+        keys.push_back (voice->getVoiceVector().getFloatNoteNumbers()[std::size_t (voice->getLane())]);
+    std::sort (keys.begin(), keys.end());
+    EXPECT_EQ (keys, (std::vector<float> { 50.0f, 57.0f }));
+
+    auto& vector = voices[0]->getVoiceVector();
+    for (std::int32_t lane = 0; lane < 4; ++lane)
+    {
+        if (vector.getVoice (lane).getState() != Voice::sounding)
+        {
+            EXPECT_EQ (vector.getFloatNoteNumbers()[std::size_t (lane)], 69.0f) << "lane " << lane << " plays nothing";
+        }
+    }
 }
 
 TEST (TimbreVoiceAllocator, AChangedUnisonCountPreventsReuse)
