@@ -163,13 +163,29 @@ public:
 
     /** Registers a collection and tells the listeners `sampleCollectionAdded` with its name. */
     void addSampleCollectionAndNotify (const Uuid& collection, bool preload);
+    /** What a sample bank's deletion whose commit cannot be made durable leaves behind. */
+    enum class WhenNotDurable
+    {
+        keepTheBank,  ///< the bank as it was: a saved bank, which clients may rely on
+        removeTheBank ///< the bank gone all the same: one never saved, of which nothing was confirmed
+    };
+    /** How a sample bank's deletion ended. */
+    enum class CollectionRemoval
+    {
+        removed,    ///< rows and folder gone, on the disk
+        notDurable, ///< gone from the live library, but the commit could not be made durable
+        unchanged   ///< nothing changed
+    };
     /** Deletes a sample bank's folder and, in one transaction, its multisamples' rows (telling
-        `soundsRemoved`). False, with nothing changed, for a UUID that names no sample bank or a
-        folder that cannot be deleted. */
-    bool removeSampleCollectionFiles (ProductContext* systemRoot, const Uuid& collection);
-    /** `removeSampleCollectionFiles`, then the root's sample bank manager lets the bank go and the
-        listeners hear `sampleCollectionRemoved`. The collection stays registered. */
-    bool deleteSampleCollection (ProductContext* systemRoot, const Uuid& collection);
+        `soundsRemoved`). Unchanged for a UUID that names no sample bank or a folder that cannot be
+        deleted, and (keepTheBank) for a commit that cannot be made durable. */
+    CollectionRemoval removeSampleCollectionFiles (ProductContext* systemRoot, const Uuid& collection,
+                                                   WhenNotDurable whenNotDurable = WhenNotDurable::keepTheBank);
+    /** `removeSampleCollectionFiles`, then, once the bank's rows are gone, the root's sample bank
+        manager lets the bank go and the listeners hear `sampleCollectionRemoved`. The collection
+        stays registered. True only when the deletion is on the disk. */
+    bool deleteSampleCollection (ProductContext* systemRoot, const Uuid& collection,
+                                 WhenNotDurable whenNotDurable = WhenNotDurable::keepTheBank);
     /** The stored-file pass of a remapping: every stored performance, program, multisample set
         and piano type, in that order and by UUID, is read, remapped through the table and
         written back whole when a reference changed, with a log line per step. Answers the
@@ -258,8 +274,9 @@ public:
     /** Moves a sample collection's folder aside before its rows go, to a numbered folder (one
         above any there) of the collections folder's hidden ".Removing", with both moves' folder
         entries synced: the folder's path there, or empty when it could not be moved (it stays
-        where it was, nothing changed). */
-    std::string setCollectionFolderAside (const Uuid& collection);
+        where it was, nothing changed). Without `synced` a folder moved whose entries cannot be
+        synced stays aside too. */
+    std::string setCollectionFolderAside (const Uuid& collection, bool synced = true);
     /** Whether the database holds rows of the collection's multisamples. */
     bool hasCollectionRows (const Uuid& collection);
     /** Finishes the deletions of sample collections that a stop cut short: a folder set aside

@@ -112,10 +112,12 @@ void SoundLibrary::addSampleCollectionAndNotify (const Uuid& collection, bool pr
     callListeners ([this, &added] (Listener& listener) { listener.sampleCollectionAdded (*this, added); });
 }
 
-bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, const Uuid& collection)
+SoundLibrary::CollectionRemoval SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, const Uuid& collection,
+                                                                          WhenNotDurable whenNotDurable)
 {
     if (! isSampleBankUuid (collection) || database == nullptr)
-        return false;
+        return CollectionRemoval::unchanged;
+    const bool undo = whenNotDurable == WhenNotDurable::keepTheBank;
 
     RowIdSet removedRows;
     std::vector<Record> removedRecords;
@@ -132,9 +134,9 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
         std::string aside;
         if (fs::exists (folder, error))
         {
-            aside = setCollectionFolderAside (collection);
+            aside = setCollectionFolderAside (collection, undo);
             if (aside.empty())
-                return false;
+                return CollectionRemoval::unchanged;
         }
         const auto putBack = [&]
         {
@@ -155,7 +157,7 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
             if (! transaction.finish())
             {
                 putBack();
-                return false;
+                return CollectionRemoval::unchanged;
             }
         }
         catch (...)
@@ -165,29 +167,29 @@ bool SoundLibrary::removeSampleCollectionFiles (ProductContext* systemRoot, cons
         }
         removedRows = importer.removedRows;
 
+        const bool durable = waitForDurableCommits();
         // A commit that cannot be made durable is undone: the rows come back, and the folder with them.
-        if (! waitForDurableCommits())
+        if (! durable && undo)
         {
-            if (putRowsBack (removedRecords))
-            {
-                removedRows = RowIdSet();
-                putBack();
-            }
-            return false; // otherwise the folder waits aside: the next start keeps it or lets it go as the disk kept the rows
+            if (! putRowsBack (removedRecords))
+                return CollectionRemoval::notDurable; // the folder waits aside: the next start keeps it or lets it go as the disk kept the rows
+            removedRows = RowIdSet();
+            putBack();
+            return CollectionRemoval::unchanged;
         }
         // What a removal that fails leaves aside is no bank any more; the next start removes it.
         if (const auto numbered = fs::path (aside).parent_path().parent_path(); ! aside.empty() && fs::remove_all (numbered, error) > 0 && ! error)
             syncRemovalOf (numbered.string());
-        return true;
+        return durable ? CollectionRemoval::removed : CollectionRemoval::notDurable;
     };
-    const bool removed = removeRowsAndFiles();
+    const auto removal = removeRowsAndFiles();
     // The committed rows are gone whatever became of the files; the listeners hear of it with the
     // write lock free, since they take the tree lock.
     notifySoundsRemoved (removedRows);
-    return removed;
+    return removal;
 }
 
-std::string SoundLibrary::setCollectionFolderAside (const Uuid& collection)
+std::string SoundLibrary::setCollectionFolderAside (const Uuid& collection, bool synced)
 {
     const auto removing = fs::path (collectionsFolder) / ".Removing";
     std::error_code error;
@@ -198,11 +200,15 @@ std::string SoundLibrary::setCollectionFolderAside (const Uuid& collection)
     const fs::path folder = getReservedUuidFolder (collectionsFolder, collection);
     const fs::path aside = getReservedUuidFolder (numbered.string(), collection);
     if (! createFoldersSynced (aside.parent_path().string()))
-        return {};
+    {
+        std::error_code made;
+        if (synced || (fs::create_directories (aside.parent_path(), made), ! fs::is_directory (aside.parent_path(), made)))
+            return {};
+    }
     fs::rename (folder, aside, error);
     // Both entries reach the disk before the commit does, or a power cut could find the folder in
     // its place with its rows gone.
-    if (! error && syncFolder (folder.parent_path().string()) && syncFolder (aside.parent_path().string()))
+    if (! error && ((syncFolder (folder.parent_path().string()) && syncFolder (aside.parent_path().string())) || ! synced))
         return aside.string();
     if (! error)
         fs::rename (aside, folder, error);
@@ -210,9 +216,10 @@ std::string SoundLibrary::setCollectionFolderAside (const Uuid& collection)
     return {};
 }
 
-bool SoundLibrary::deleteSampleCollection (ProductContext* systemRoot, const Uuid& collection)
+bool SoundLibrary::deleteSampleCollection (ProductContext* systemRoot, const Uuid& collection, WhenNotDurable whenNotDurable)
 {
-    if (! removeSampleCollectionFiles (systemRoot, collection))
+    const auto removal = removeSampleCollectionFiles (systemRoot, collection, whenNotDurable);
+    if (removal == CollectionRemoval::unchanged)
         return false;
 
     if (auto* libraryRoot = LibraryRoot::of (systemRoot))
@@ -222,7 +229,7 @@ bool SoundLibrary::deleteSampleCollection (ProductContext* systemRoot, const Uui
     // The entry stays registered; only its files, rows and bank go.
     const std::map<Uuid, std::string> removed { { collection, findSampleCollection (collection).value_or (SampleCollectionInfo()).name } };
     callListeners ([this, &removed] (Listener& listener) { listener.sampleCollectionRemoved (*this, removed); });
-    return true;
+    return removal == CollectionRemoval::removed;
 }
 
 //==============================================================================

@@ -430,6 +430,10 @@ const WritingRequest writingRequests[] = {
                              && send ("SAVE") && send ("QUIT");
               if (sent)
                   send ("DONE");
+              // The session is over, and has undone what it did not save, once the program closes the connection.
+              while (! saver.reply().empty())
+              {
+              }
           }
           catch (const std::exception&)
           {

@@ -113,13 +113,15 @@ void InstrumentLegacyTransferHost::notifySoundsRemoved (const std::vector<std::i
     SoundLibrary::getInstance()->notifySoundsRemoved (SoundLibraryBase::toRowIdSet (rowIds));
 }
 
-bool InstrumentLegacyTransferHost::removeSampleCollection (const Uuid& bankUuid)
+bool InstrumentLegacyTransferHost::removeSampleCollection (const Uuid& bankUuid, bool saved)
 {
     // Its folder, rows and loaded bank go, and the listeners hear of the rows and of the
     // collection, so clients learn of it and idle pooled objects that may point into it are
     // evicted.
     auto* library = SoundLibrary::getInstanceIfCreated();
-    return library == nullptr || library->deleteSampleCollection (&context, bankUuid);
+    return library == nullptr
+           || library->deleteSampleCollection (&context, bankUuid,
+                                               saved ? SoundLibrary::WhenNotDurable::keepTheBank : SoundLibrary::WhenNotDurable::removeTheBank);
 }
 
 void InstrumentLegacyTransferHost::addSampleCollection (const Uuid& bankUuid)
@@ -149,7 +151,7 @@ int InstrumentLegacyTransferHost::removeUnsavedBanks()
         if (std::filesystem::exists (std::filesystem::path (getReservedUuidFolder (collections, bank)) / bank.toString(), error))
             continue;
         Poco::Logger::get ("SampleTransfer").warning ("Removing the rows of bank %s, whose transfer was not saved", bank.toString());
-        library->deleteSampleCollection (&context, bank);
+        library->deleteSampleCollection (&context, bank, SoundLibrary::WhenNotDurable::removeTheBank);
         ++removed;
     }
     return removed;

@@ -26,7 +26,7 @@ public:
     void notifySoundsAdded (const std::vector<std::int64_t>& rowIds) override;
     void notifySoundsChanged (const std::vector<std::int64_t>& rowIds) override;
     void notifySoundsRemoved (const std::vector<std::int64_t>& rowIds) override;
-    bool removeSampleCollection (const Uuid& bankUuid) override;
+    bool removeSampleCollection (const Uuid& bankUuid, bool saved) override;
     void addSampleCollection (const Uuid& bankUuid) override;
     void selectMultiSample (const Uuid& multiSampleUuid) override;
     /** The engine's patches, then the programs of the pooled performances that do not sound. */

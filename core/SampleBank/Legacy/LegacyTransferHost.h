@@ -54,8 +54,9 @@ public:
     virtual void notifySoundsRemoved (const std::vector<std::int64_t>& rowIds) = 0;
 
     /** Removes an installed bank: its folder of files, its records and its manager entry. False
-        when that could not be made durable; the bank is then as it was, where that can be. */
-    virtual bool removeSampleCollection (const Uuid& bankUuid) = 0;
+        when that could not be made durable; a saved bank is then as it was, where that can be,
+        while one never saved goes all the same (nothing of it was ever confirmed). */
+    virtual bool removeSampleCollection (const Uuid& bankUuid, bool saved) = 0;
     /** Registers a loaded bank with the sound library as a sample collection and tells its listeners. */
     virtual void addSampleCollection (const Uuid& bankUuid) = 0;
 

@@ -76,7 +76,7 @@ LegacyTransferSession::~LegacyTransferSession()
     {
         try
         {
-            host.removeSampleCollection (ReservedUuid::forSampleBank (ReservedUuid::maker, std::uint16_t (bankNumber)).toUuid());
+            host.removeSampleCollection (ReservedUuid::forSampleBank (ReservedUuid::maker, std::uint16_t (bankNumber)).toUuid(), false);
         }
         catch (...)
         {
@@ -89,6 +89,7 @@ void LegacyTransferSession::run (LegacyTransferChannel& connection)
     std::lock_guard<std::mutex> session (sessionMutex);
     running = true;
     noErrors = true;
+    notDurable = false;
     versionConfirmed = false;
     samplesChanged = false;
     channel = &connection;
@@ -117,6 +118,22 @@ void LegacyTransferSession::run (LegacyTransferChannel& connection)
     {
         reply (error);
     }
+    // A session whose commits could not be made durable keeps no bank it had not saved: its
+    // error answered the transfer, so the rows its commands wrote go with it. (After other
+    // errors the bank stays open, for the next connection to go on with.)
+    if (notDurable && bankOpen && imagesAllocated && ! saved)
+    {
+        try
+        {
+            closeBank (bankNumber, Close::removeUnsaved);
+        }
+        catch (...)
+        {
+        }
+        bankOpen = false;
+        imagesAllocated = false;
+        bank = nullptr;
+    }
     running = false;
     channel = nullptr;
 }
@@ -131,6 +148,7 @@ bool LegacyTransferSession::reply (const char* text)
     if (! host.waitForDurableCommits())
     {
         noErrors = false;
+        notDurable = true;
         const std::string_view code = std::string_view (text).substr (0, 3);
         confirmed = code.empty() || code[0] != '2';
         if (! confirmed)
@@ -215,11 +233,11 @@ bool LegacyTransferSession::onBank (const std::vector<std::int32_t>& arguments, 
     bool closedCurrent = false;
     if (imagesAllocated && ! saved)
     {
-        closeBank (bankNumber, true);
+        closeBank (bankNumber, Close::removeUnsaved);
         closedCurrent = true;
     }
     // A saved bank that could not be removed for good stays as it was.
-    if (! (closedCurrent && std::uint16_t (number) == std::uint16_t (bankNumber)) && ! closeBank (number, true))
+    if (! (closedCurrent && std::uint16_t (number) == std::uint16_t (bankNumber)) && ! closeBank (number, Close::removeSaved))
         return fail (error);
 
     bankNumber = number;
@@ -240,7 +258,7 @@ bool LegacyTransferSession::onBank (const std::vector<std::int32_t>& arguments, 
     return reply (ok);
 }
 
-bool LegacyTransferSession::closeBank (std::int32_t number, bool remove)
+bool LegacyTransferSession::closeBank (std::int32_t number, Close close)
 {
     auto& owner = host.getSampleBankOwner();
     RecursiveSharedMutex::ScopedWriteLock lock (owner.getObjectTreeLock());
@@ -248,7 +266,7 @@ bool LegacyTransferSession::closeBank (std::int32_t number, bool remove)
     const auto index = std::uint16_t (number);
     if (bank != nullptr && bank->getIndex() == index)
         bank = nullptr;
-    if (remove && ! host.removeSampleCollection (ReservedUuid::forSampleBank (ReservedUuid::maker, index).toUuid()))
+    if (close != Close::keep && ! host.removeSampleCollection (ReservedUuid::forSampleBank (ReservedUuid::maker, index).toUuid(), close == Close::removeSaved))
         return false;
     if (auto* manager = owner.getSampleBankManager(); manager != nullptr && manager->hasSampleBank (index))
         manager->removeSampleBank (index);
@@ -525,7 +543,7 @@ bool LegacyTransferSession::onQuit (const std::vector<std::int32_t>&, const std:
     if (bankOpen && imagesAllocated)
     {
         const auto index = std::uint16_t (bankNumber);
-        closed = closeBank (bankNumber, ! saved);
+        closed = closeBank (bankNumber, saved ? Close::keep : Close::removeUnsaved);
         if (saved)
         {
             auto& owner = host.getSampleBankOwner();

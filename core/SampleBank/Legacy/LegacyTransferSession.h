@@ -86,9 +86,16 @@ private:
     bool applyMultiSample (int index, const std::uint8_t* image);
     bool applyDrum (int index, const std::uint8_t* image);
 
-    /** Closes the bank of that number, removing its files and rows with `remove`; false when the
-        removal failed (the bank then stays registered). */
-    bool closeBank (std::int32_t number, bool remove);
+    /** What closing a bank does with its files and rows. */
+    enum class Close
+    {
+        keep,          ///< leaves them
+        removeSaved,   ///< removes a bank that may have been saved: kept when that cannot be made durable
+        removeUnsaved  ///< removes a bank never saved: gone even when that cannot be made durable
+    };
+    /** Closes the bank of that number; false when the removal failed or is not durable (a saved
+        bank then stays registered). */
+    bool closeBank (std::int32_t number, Close close);
     bool recordMultiSample (const MultiSampleLumbrel& multiSample) override;
 
     LegacyTransferHost& host;
@@ -100,6 +107,8 @@ private:
     std::string bankName;
     std::int32_t bankNumber = 0;
     bool noErrors = true, saved = false, samplesChanged = false;
+    // Set once a reply found the commits before it not durable.
+    bool notDurable = false;
     std::recursive_mutex fileMutex;
     // Held as the registry holds it: a rebuild that registers the bank's files in its place
     // leaves this one to the session until it closes.

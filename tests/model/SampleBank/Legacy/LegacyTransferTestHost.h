@@ -76,7 +76,7 @@ struct TestHost : Corvane::LegacyTransferHost
     void notifySoundsAdded (const std::vector<std::int64_t>& ids) override { notice ("added", ids); }
     void notifySoundsChanged (const std::vector<std::int64_t>& ids) override { notice ("changed", ids); }
     void notifySoundsRemoved (const std::vector<std::int64_t>& ids) override { notice ("removed", ids); }
-    bool removeSampleCollection (const Corvane::Uuid& bank) override
+    bool removeSampleCollection (const Corvane::Uuid& bank, bool) override
     {
         std::error_code ignored;
         std::filesystem::remove_all (Corvane::getReservedUuidFolder (owner.getCollectionsPath(), bank), ignored);
