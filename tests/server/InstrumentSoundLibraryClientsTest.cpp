@@ -3,9 +3,12 @@
 // the span of ids it names, holds the others up.
 
 #include "RunningInstrument.h"
+#include "StoredSoundFolder.h"
 #include "StoredSoundSeeds.h"
 
 #include "API/Message/ServerMessages.pb.h"
+#include "Library/SoundLibrary.h"
+#include "Library/SoundTypes.h"
 #include "Server/SoundLibraryServiceImpl.h"
 #include "WaitFor.h"
 #include "rpcz/rpc_error.h"
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -732,6 +736,81 @@ TEST_F (InstrumentSoundLibraryClients, AStoppingProgramEndsALongExportAtOnce)
     EXPECT_LT (exported, 10000u);
     expectNoSanitizerReport();
     instrument.reset();
+}
+
+TEST_F (InstrumentSoundLibraryClients, AStoppingProgramEndsTheCopyOfALargeImportedFileAtOnceAndPlacesNothing)
+{
+    // A file of 384 MiB takes the library over a second to check and copy. The stop comes once
+    // the copy has begun: the copy ends within a few blocks, and no row and no file of the sound
+    // is left, neither at its place nor beside it.
+    constexpr std::size_t size = std::size_t (384) << 20;
+    const auto uuid = Corvane::SoundLibrary::makeTimeBasedUuid();
+    const auto source = dataFolder() / "External" / "huge.bin";
+    std::filesystem::create_directories (source.parent_path());
+    std::ofstream (source, std::ios::binary | std::ios::trunc) << StoredSoundFolder::makeSetList ("Huge", uuid, size);
+    const auto sourceSize = std::filesystem::file_size (source);
+    const auto target = StoredSoundFolder::storedFilePath (dataFolder(), uuid);
+    const auto besideTarget = [&] {
+        std::vector<std::filesystem::path> found;
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry (target.parent_path(), error), end; ! error && entry != end; entry.increment (error))
+            if (entry->path().filename().string().find (uuid.toString()) != std::string::npos)
+                found.push_back (entry->path());
+        return found;
+    };
+    const auto copied = [&] {
+        std::uintmax_t largest = 0;
+        for (const auto& file : besideTarget())
+        {
+            std::error_code error;
+            if (const auto bytes = std::filesystem::file_size (file, error); ! error)
+                largest = std::max (largest, bytes);
+        }
+        return largest;
+    };
+
+    std::jthread importer ([&, client = std::shared_ptr (connect ("Importer"))] {
+        try
+        {
+            ImportFileRequest request;
+            request.set_path (source.string());
+            ImportFileResponse response;
+            client->sounds().ImportFile (request, &response, scaled (60000));
+        }
+        catch (const std::exception&)
+        {
+            // The program quits while the import runs: there may be no answer.
+        }
+    });
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return copied() >= (16u << 20); }, scaled (30000)));
+
+    const auto stopped = Clock::now();
+    const auto copiedAtTheStop = copied();
+    instrument->signal (SIGTERM);
+    std::optional<int> status;
+    std::uintmax_t copiedAtMost = copiedAtTheStop;
+    while (! (status = instrument->waitForExit (1ms)).has_value() && Clock::now() - stopped < std::chrono::milliseconds (scaled (60000)))
+        copiedAtMost = std::max (copiedAtMost, copied());
+    const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - stopped).count();
+    std::cout << "SIGTERM with " << (copiedAtTheStop >> 20) << " MiB of " << (size >> 20) << " copied: the copy reached "
+              << (copiedAtMost >> 20) << " MiB, the program ended in " << tookMs << " ms" << std::endl;
+    EXPECT_EQ (status, 0) << instrument->getOutput();
+    EXPECT_LT (tookMs, scaled (2000)) << "the stop waited for the copy";
+    EXPECT_LT (copiedAtMost, copiedAtTheStop + (std::uintmax_t (64) << 20)) << "the copy went on after the stop";
+    EXPECT_EQ (besideTarget(), std::vector<std::filesystem::path>());
+    expectNoSanitizerReport();
+    instrument.reset();
+    importer.join();
+
+    start();
+    auto client = connect ("Looker");
+    ReadRecordRequest byUuid;
+    byUuid.set_uuid (Corvane::uuidToBinaryString (uuid));
+    ReadRecordResponse record;
+    client->sounds().ReadRecord (byUuid, &record, InstrumentConnection::deadlineMs);
+    EXPECT_EQ (record.result(), RESULT_NO_OBJECT);
+    EXPECT_EQ (besideTarget(), std::vector<std::filesystem::path>());
+    EXPECT_EQ (std::filesystem::file_size (source), sourceSize) << "the source is left alone";
 }
 } // namespace
 } // namespace CorvaneServerTest
