@@ -391,8 +391,9 @@ private:
     ReadBacks& readBacks;
 };
 
-/** The browser: makes views of several kinds, counts and reads them a page at a time, looks rows
-    up and deletes the views again; reads records by row and by UUID. */
+/** The browser: makes views of several kinds, counts and reads them a page at a time (now and then
+    all of a view at once), looks rows up and deletes the views again; reads records by row and by
+    UUID. */
 class Browser : public LibraryWalkClient
 {
 public:
@@ -452,10 +453,16 @@ private:
         client.sounds().CountResults (countRequest, &counted, deadline ("CountResults"));
         count (counted.result());
 
+        // A page, or now and then the whole list.
         ReadRecordsRequest read;
         read.set_view_id (view);
-        read.set_offset (static_cast<std::int64_t> (below (static_cast<std::size_t> (std::max<std::int64_t> (counted.count(), 1)))));
-        read.set_limit (20);
+        if (chance (0.25))
+            read.set_limit (100000);
+        else
+        {
+            read.set_offset (static_cast<std::int64_t> (below (static_cast<std::size_t> (std::max<std::int64_t> (counted.count(), 1)))));
+            read.set_limit (20);
+        }
         ReadRecordsResponse records;
         client.sounds().ReadRecords (read, &records, deadline ("ReadRecords"));
         count (records.result());
