@@ -175,25 +175,25 @@ struct SQLiteSession::Reader
 
 namespace
 {
-// The readings each thread is inside, innermost last.
-thread_local std::vector<SQLiteSession::Reading*> readingsOfThisThread;
+// The innermost reading of the thread; each one knows the one it is inside. A plain pointer: the
+// destructors of statics may still read after the thread's own thread-locals are gone.
+thread_local SQLiteSession::Reading* innermostReading = nullptr;
 } // namespace
 
-SQLiteSession::Reading::Reading (SQLiteSession& readSession) : session (readSession)
+SQLiteSession::Reading::Reading (SQLiteSession& readSession) : session (readSession), enclosing (innermostReading)
 {
-    for (auto* open : readingsOfThisThread)
+    for (auto* open = enclosing; open != nullptr; open = open->enclosing)
         if (&open->session == &session)
         {
-            outer = open;
+            outer = open->outer != nullptr ? open->outer : open;
             break;
         }
-    readingsOfThisThread.push_back (this);
+    innermostReading = this;
 }
 
 SQLiteSession::Reading::~Reading()
 {
-    if (const auto found = std::find (readingsOfThisThread.rbegin(), readingsOfThisThread.rend(), this); found != readingsOfThisThread.rend())
-        readingsOfThisThread.erase (std::next (found).base());
+    innermostReading = enclosing;
     if (taken != nullptr)
         session.giveBack (taken);
 }

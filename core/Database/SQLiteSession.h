@@ -92,6 +92,8 @@ public:
         Reader* reader();
 
         SQLiteSession& session;
+        // The thread's reading this one began inside (of any session), if any.
+        Reading* enclosing;
         // The thread's outermost reading of the session when this one is inside it.
         Reading* outer = nullptr;
         // The outermost one's read connection, once taken.
