@@ -6,6 +6,7 @@
 #include "StoredSoundFolder.h"
 #include "StoredSoundSeeds.h"
 #include "WaitFor.h"
+#include "rpcz/rpc_error.h"
 
 #include "Database/SoundDatabase.pb.h"
 
@@ -201,75 +202,100 @@ TEST_F (InstrumentImportProgressTest, EveryItemReadsAsItWasNamedWhileImportsExpo
     std::map<std::string, int> digestsByName;
     int unreadable = 0;
     std::vector<std::string> wrong;
-    std::jthread watcher ([&, client = std::shared_ptr (connect ("Watcher"))] {
+    const auto note = [&] (const std::string& what) {
+        const std::lock_guard lock (mutex);
+        if (wrong.size() < 10)
+            wrong.push_back (what);
+    };
+    // Far above any answer here, yet short enough to end soon should the program be gone.
+    const auto deadlineMs = 10000 * CorvaneTest::InstrumentProcess::sanitizerSlowdown();
+    std::jthread watcher ([&, client = std::shared_ptr (connect ("Watcher", deadlineMs))] {
         std::map<std::int64_t, std::string> firstNames;
-        while (working)
+        try
         {
-            const auto folder = client->digest ("|Progress");
-            for (const auto id : folder.child_id())
+            while (working)
             {
-                GetDigestRequest request;
-                request.mutable_object_path()->set_id (id);
-                GetDigestResponse response;
-                try
+                const auto folder = client->digest ("|Progress");
+                for (const auto id : folder.child_id())
                 {
-                    client->objects().GetDigest (request, &response, InstrumentConnection::deadlineMs);
-                }
-                catch (const std::exception& error)
-                {
-                    // A name that is no UTF-8 text makes the answer unreadable.
+                    GetDigestRequest request;
+                    request.mutable_object_path()->set_id (id);
+                    GetDigestResponse response;
+                    try
+                    {
+                        client->objects().GetDigest (request, &response, deadlineMs);
+                    }
+                    catch (const rpcz::rpc_error& error)
+                    {
+                        // A name that is no UTF-8 text makes the answer unreadable.
+                        if (error.get_status() != rpcz::status::APPLICATION_ERROR)
+                            throw;
+                        {
+                            const std::lock_guard lock (mutex);
+                            ++unreadable;
+                        }
+                        note ("item " + std::to_string (id) + ": " + error.what());
+                        continue;
+                    }
+                    if (response.result() != RESULT_OK)
+                        continue;
+                    const auto& first = firstNames.emplace (id, response.name()).first->second;
+                    if (! isMadeName (response.name()) || first != response.name())
+                        note ("item " + std::to_string (id) + " read as \"" + response.name() + "\" (first \"" + first + "\")");
                     const std::lock_guard lock (mutex);
-                    ++unreadable;
-                    if (wrong.size() < 10)
-                        wrong.push_back ("item " + std::to_string (id) + ": " + error.what());
-                    continue;
+                    ++digestsByName[response.name()];
                 }
-                if (response.result() != RESULT_OK)
-                    continue;
-                const auto& first = firstNames.emplace (id, response.name()).first->second;
-                const std::lock_guard lock (mutex);
-                ++digestsByName[response.name()];
-                if ((! isMadeName (response.name()) || first != response.name()) && wrong.size() < 10)
-                    wrong.push_back ("item " + std::to_string (id) + " read as \"" + response.name() + "\" (first \"" + first + "\")");
             }
+        }
+        catch (const std::exception& error)
+        {
+            note (std::string ("the watcher: ") + error.what());
         }
     });
 
     constexpr int rounds = 8;
     const auto run = [&] (const std::string& name, auto&& work) {
-        return std::jthread ([&, name, work, client = std::shared_ptr (connect (name))] {
-            for (int round = 0; round < rounds; ++round)
-                EXPECT_EQ (work (*client, round), RESULT_OK) << name << " " << round;
+        return std::jthread ([&, name, work, client = std::shared_ptr (connect (name, deadlineMs))] {
+            try
+            {
+                for (int round = 0; round < rounds; ++round)
+                    if (const auto result = work (*client, round); result != RESULT_OK)
+                        note (name + " " + std::to_string (round) + " answered " + std::to_string (result));
+            }
+            catch (const std::exception& error)
+            {
+                note (name + ": " + error.what());
+            }
         });
     };
     {
         std::vector<std::jthread> clients;
-        clients.push_back (run ("Importer", [this] (InstrumentConnection& client, int round) {
+        clients.push_back (run ("Importer", [this, deadlineMs] (InstrumentConnection& client, int round) {
             const auto file = dataFolder() / "External" / ("large " + std::to_string (round) + ".bin");
             putLargeSound (file, "Large " + std::to_string (round));
             ImportFileRequest request;
             request.set_path (file.string());
             ImportFileResponse response;
-            client.sounds().ImportFile (request, &response, InstrumentConnection::deadlineMs);
+            client.sounds().ImportFile (request, &response, deadlineMs);
             return response.result();
         }));
-        clients.push_back (run ("Exporter", [&rows] (InstrumentConnection& client, int round) {
+        clients.push_back (run ("Exporter", [&rows, deadlineMs] (InstrumentConnection& client, int round) {
             ExportLibraryRequest request;
             request.add_row_id_sparse_set (rows.front());
             request.add_row_id_sparse_set (rows.back() + 1);
             request.set_folder_path ("External/Exported " + std::to_string (round));
             ExportLibraryResponse response;
-            client.sounds().ExportLibrary (request, &response, InstrumentConnection::deadlineMs);
+            client.sounds().ExportLibrary (request, &response, deadlineMs);
             return response.result();
         }));
-        clients.push_back (run ("Updater", [&performances] (InstrumentConnection& client, int) {
+        clients.push_back (run ("Updater", [&performances, deadlineMs] (InstrumentConnection& client, int) {
             UpdateProgramInPerformanceRequest request;
             // As many as one request may reload, each kept as a backup too: the item stays a while.
             for (int r = 0; r + 1 < performances.row_id_sparse_set_size() && request.id_range_size() < 64; r += 2)
                 request.add_id_range (performances.row_id_sparse_set (r)), request.add_id_range (performances.row_id_sparse_set (r + 1));
             request.set_make_backup (true);
             UpdateProgramInPerformanceResponse response;
-            client.sounds().UpdateProgramInPerformance (request, &response, InstrumentConnection::deadlineMs);
+            client.sounds().UpdateProgramInPerformance (request, &response, deadlineMs);
             return response.result();
         }));
     }

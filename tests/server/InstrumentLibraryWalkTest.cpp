@@ -75,8 +75,9 @@ public:
             { "UpdateMetadata",
               { "DeleteSound", "RebuildDatabase", "UpdateMetadata", "ImportFromBuffer", "ImportFromBuffer of a restore", "ImportFolder",
                 "WriteToDatabase" } },
-            // An import of the same sound (or a rebuild that met its file) may bring the row back.
-            { "DeleteSound", { "ImportFromBuffer", "ImportFromBuffer of a restore", "ImportFolder", "RebuildDatabase" } },
+            // An import of the same sound, a rebuild that met its file or a save over the row's id
+            // may bring the row back.
+            { "DeleteSound", { "ImportFromBuffer", "ImportFromBuffer of a restore", "ImportFolder", "RebuildDatabase", "WriteToDatabase" } },
         };
         std::vector<std::string> left;
         explained = 0;
