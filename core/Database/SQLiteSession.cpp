@@ -156,8 +156,13 @@ SQLiteSession::SQLiteSession (const Poco::Path& absolutePath) : path (absolutePa
             // it right after, and whoever answers for it waits for that with no lock held.
             execute ("PRAGMA synchronous=NORMAL");
             journalSyncer = std::make_unique<JournalSyncer> (handle, path.toString() + "-wal");
+            // A disk short of room has no place for the readers' shared index: they use the writer's.
             if (sharedWithReaders)
-                openReadConnection();
+            {
+                idleReaders.push_back (openReader());
+                numReaders = 1;
+                readsApart = true;
+            }
         }
     }
     catch (const Poco::Data::SQLite::SQLiteException&)
@@ -166,25 +171,124 @@ SQLiteSession::SQLiteSession (const Poco::Path& absolutePath) : path (absolutePa
     }
 }
 
-void SQLiteSession::openReadConnection()
+//==============================================================================
+struct SQLiteSession::Reader
 {
-    auto reader = std::make_unique<Poco::Data::Session> (connectorName, path.toString(), loginTimeoutSeconds);
-    reader->setConnectionTimeout (connectionTimeoutSeconds);
-    KeywordMatchFunction::registerWith (Poco::Data::SQLite::Utility::dbHandle (*reader));
+    std::unique_ptr<Poco::Data::Session> session;
+    std::map<std::string, sqlite3_stmt*> statements;
+
+    ~Reader()
+    {
+        for (auto& [sql, statement] : statements)
+            sqlite3_finalize (statement);
+    }
+};
+
+namespace
+{
+// The innermost reading of the thread; each one knows the one it is inside. A plain pointer: the
+// destructors of statics may still read after the thread's own thread-locals are gone.
+thread_local SQLiteSession::Reading* innermostReading = nullptr;
+} // namespace
+
+SQLiteSession::Reading::Reading (SQLiteSession& readSession) : session (readSession), enclosing (innermostReading)
+{
+    for (auto* open = enclosing; open != nullptr; open = open->enclosing)
+        if (&open->session == &session)
+        {
+            outer = open->outer != nullptr ? open->outer : open;
+            break;
+        }
+    innermostReading = this;
+}
+
+SQLiteSession::Reading::~Reading()
+{
+    innermostReading = enclosing;
+    if (taken != nullptr)
+        session.giveBack (taken);
+}
+
+SQLiteSession::Reader* SQLiteSession::Reading::reader()
+{
+    auto& owner = outer != nullptr ? *outer : *this;
+    if (owner.taken == nullptr)
+        owner.taken = session.takeReader();
+    return owner.taken;
+}
+
+Poco::Data::Session& SQLiteSession::Reading::connection()
+{
+    if (! session.readsApart || session.writeMutex.isHeldByCurrentThread())
+        return *session.connection;
+    return *reader()->session;
+}
+
+std::unique_ptr<SQLiteSession::Reader> SQLiteSession::openReader()
+{
+    auto reader = std::make_unique<Reader>();
+    reader->session = std::make_unique<Poco::Data::Session> (connectorName, path.toString(), loginTimeoutSeconds);
+    reader->session->setConnectionTimeout (connectionTimeoutSeconds);
+    KeywordMatchFunction::registerWith (Poco::Data::SQLite::Utility::dbHandle (*reader->session));
     for (const char* pragma : { "PRAGMA cache_size=-16384", "PRAGMA temp_store=MEMORY", "PRAGMA query_only=1" })
     {
-        Poco::Data::Statement statement (*reader);
+        Poco::Data::Statement statement (*reader->session);
         statement << pragma;
         statement.execute();
     }
-    readConnection = std::move (reader);
+    return reader;
 }
 
-Poco::Data::Session& SQLiteSession::getConnection()
+SQLiteSession::Reader* SQLiteSession::takeReader()
 {
-    if (readConnection == nullptr || writeMutex.isHeldByCurrentThread())
-        return *connection;
-    return *readConnection;
+    {
+        const std::lock_guard lock (readersMutex);
+        if (! idleReaders.empty())
+        {
+            auto* reader = idleReaders.back().release();
+            idleReaders.pop_back();
+            return reader;
+        }
+        ++numReaders;
+    }
+    try
+    {
+        return openReader().release();
+    }
+    catch (...)
+    {
+        const std::lock_guard lock (readersMutex);
+        --numReaders;
+        throw;
+    }
+}
+
+void SQLiteSession::giveBack (Reader* reader) noexcept
+{
+    std::unique_ptr<Reader> given (reader);
+    // One left inside a transaction would hold its old state for the next reading.
+    const bool reusable = sqlite3_get_autocommit (Poco::Data::SQLite::Utility::dbHandle (*given->session)) != 0;
+    {
+        const std::lock_guard lock (readersMutex);
+        if (reusable && idleReaders.size() < keptReadConnections)
+        {
+            idleReaders.push_back (std::move (given));
+            return;
+        }
+        --numReaders;
+    }
+    given.reset();
+}
+
+bool SQLiteSession::isInWriteTransaction()
+{
+    return (! readsApart || writeMutex.isHeldByCurrentThread()) && isInTransaction (*connection);
+}
+
+std::size_t SQLiteSession::getNumReadConnections()
+{
+    const std::lock_guard lock (readersMutex);
+    return numReaders;
 }
 
 SQLiteSession::~SQLiteSession()
@@ -201,7 +305,7 @@ SQLiteSession::~SQLiteSession()
     journalSyncer.reset();
     for (auto& [sql, statement] : preparedStatements)
         sqlite3_finalize (statement);
-    readConnection.reset();
+    idleReaders.clear();
     connection.reset();
 }
 
@@ -237,7 +341,8 @@ bool SQLiteSession::execute (const std::string& sql, const Poco::Data::AbstractE
 {
     if (extraction.isNull())
         return execute (sql);
-    Poco::Data::Statement statement (getConnection());
+    Reading reading (*this);
+    Poco::Data::Statement statement (reading.connection());
     statement << sql;
     statement.addExtract (extraction);
     statement.execute();
@@ -269,21 +374,27 @@ struct ReleaseAfterUse
 };
 } // namespace
 
-sqlite3_stmt* SQLiteSession::preparedStatement (Poco::Data::Session& on, const std::string& sql)
+SQLiteSession::KeptStatement SQLiteSession::keptStatement (Reading& reading, const std::string& sql)
 {
-    const auto key = std::make_pair (&on, sql);
-    auto& statement = preparedStatements[key];
+    auto& on = reading.connection();
+    KeptStatement kept { nullptr, Poco::Data::SQLite::Utility::dbHandle (on), {} };
+    auto* statements = &preparedStatements;
+    if (&on == connection.get())
+        kept.lock = std::unique_lock (preparedStatementsMutex);
+    else
+        statements = &reading.reader()->statements;
+    auto& statement = (*statements)[sql];
     if (statement == nullptr)
     {
-        auto* db = Poco::Data::SQLite::Utility::dbHandle (on);
-        if (const auto rc = sqlite3_prepare_v3 (db, sql.c_str(), static_cast<int> (sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (const auto rc = sqlite3_prepare_v3 (kept.connection, sql.c_str(), static_cast<int> (sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
             rc != SQLITE_OK)
         {
-            preparedStatements.erase (key);
-            Poco::Data::SQLite::Utility::throwException (db, rc, sql);
+            statements->erase (sql);
+            Poco::Data::SQLite::Utility::throwException (kept.connection, rc, sql);
         }
     }
-    return statement;
+    kept.statement = statement;
+    return kept;
 }
 
 bool SQLiteSession::executePrepared (const std::string& sql, Poco::Data::AbstractBinding::Ptr binding)
@@ -296,12 +407,12 @@ bool SQLiteSession::executePrepared (const std::string& sql, Poco::Data::Abstrac
 
 bool SQLiteSession::selectPreparedInt64 (const std::string& sql, const std::string& parameter, std::int64_t& value)
 {
-    auto& on = getConnection();
-    const std::lock_guard lock (preparedStatementsMutex);
-    auto* statement = preparedStatement (on, sql);
+    Reading reading (*this);
+    const auto kept = keptStatement (reading, sql);
+    auto* statement = kept.statement;
     const ReleaseAfterUse release { statement };
 
-    auto* db = Poco::Data::SQLite::Utility::dbHandle (on);
+    auto* db = kept.connection;
     auto rc = sqlite3_bind_text (statement, 1, parameter.data(), static_cast<int> (parameter.size()), SQLITE_STATIC);
     if (rc == SQLITE_OK)
         rc = sqlite3_step (statement);
@@ -317,9 +428,9 @@ bool SQLiteSession::selectPreparedInt64 (const std::string& sql, const std::stri
 
 bool SQLiteSession::selectPreparedText (const std::string& sql, std::int64_t parameter, std::string& value)
 {
-    auto& on = getConnection();
-    const std::lock_guard lock (preparedStatementsMutex);
-    auto* statement = preparedStatement (on, sql);
+    Reading reading (*this);
+    const auto kept = keptStatement (reading, sql);
+    auto* statement = kept.statement;
     const ReleaseAfterUse release { statement };
 
     auto rc = sqlite3_bind_int64 (statement, 1, parameter);
@@ -331,15 +442,15 @@ bool SQLiteSession::selectPreparedText (const std::string& sql, std::int64_t par
         return true;
     }
     if (rc != SQLITE_DONE)
-        Poco::Data::SQLite::Utility::throwException (Poco::Data::SQLite::Utility::dbHandle (on), rc, sql);
+        Poco::Data::SQLite::Utility::throwException (kept.connection, rc, sql);
     return false;
 }
 
 void SQLiteSession::selectPrepared (const std::string& sql, Poco::Data::AbstractBinding::Ptr binding, Poco::Data::AbstractExtraction::Ptr extraction)
 {
-    auto& on = getConnection();
-    const std::lock_guard lock (preparedStatementsMutex);
-    auto* statement = preparedStatement (on, sql);
+    Reading reading (*this);
+    const auto kept = keptStatement (reading, sql);
+    auto* statement = kept.statement;
     const ReleaseAfterUse release { statement };
 
     if (! binding.isNull())
@@ -362,13 +473,14 @@ void SQLiteSession::selectPrepared (const std::string& sql, Poco::Data::Abstract
             extractor->reset();
         }
     if (rc != SQLITE_DONE)
-        Poco::Data::SQLite::Utility::throwException (Poco::Data::SQLite::Utility::dbHandle (on), rc, sql);
+        Poco::Data::SQLite::Utility::throwException (kept.connection, rc, sql);
 }
 
 bool SQLiteSession::selectStrings (const std::string& sql, std::vector<std::string>& list)
 {
     list.clear();
-    forEachRow (getConnection(), sql, [&list] (sqlite3_stmt* statement) {
+    Reading reading (*this);
+    forEachRow (reading.connection(), sql, [&list] (sqlite3_stmt* statement) {
         list.push_back (columnText (statement));
         return true;
     });
@@ -377,7 +489,8 @@ bool SQLiteSession::selectStrings (const std::string& sql, std::vector<std::stri
 
 bool SQLiteSession::selectInt64 (const std::string& sql, std::int64_t& value)
 {
-    forEachRow (getConnection(), sql, [&value] (sqlite3_stmt* statement) {
+    Reading reading (*this);
+    forEachRow (reading.connection(), sql, [&value] (sqlite3_stmt* statement) {
         value = sqlite3_column_int64 (statement, 0);
         return false;
     });
@@ -390,7 +503,8 @@ void SQLiteSession::selectRowIdSet (const std::string& sql, SparseSet<std::int64
     thread_local std::vector<std::int64_t> ids;
     ids.clear();
     bool ascending = true;
-    forEachRow (getConnection(), sql, [&] (sqlite3_stmt* statement) {
+    Reading reading (*this);
+    forEachRow (reading.connection(), sql, [&] (sqlite3_stmt* statement) {
         const std::int64_t value = sqlite3_column_int64 (statement, 0);
         // The largest id has no successor to end its run.
         if (value != std::numeric_limits<std::int64_t>::max())
@@ -424,7 +538,8 @@ void SQLiteSession::selectRowIdSet (const std::string& sql, SparseSet<std::int64
 void SQLiteSession::selectStringSet (const std::string& sql, std::set<std::string>& texts)
 {
     texts.clear();
-    forEachRow (getConnection(), sql, [&texts] (sqlite3_stmt* statement) {
+    Reading reading (*this);
+    forEachRow (reading.connection(), sql, [&texts] (sqlite3_stmt* statement) {
         texts.insert (columnText (statement));
         return true;
     });
@@ -569,7 +684,8 @@ std::string SQLiteSession::renameTable (const std::string& from, const std::stri
 
 unsigned SQLiteSession::getTableColumnCount (const std::string& tableName)
 {
-    Poco::Data::Statement statement (getConnection());
+    Reading reading (*this);
+    Poco::Data::Statement statement (reading.connection());
     statement << "SELECT * FROM " + sanitizeSqlName (tableName) + " LIMIT 1";
     statement.execute();
     return static_cast<unsigned> (Poco::Data::RecordSet (statement).columnCount());
@@ -586,7 +702,8 @@ std::string SQLiteSession::explainQueryPlan (const std::string& sql)
 
 void SQLiteSession::queryToText (const std::string& sql, std::string& text)
 {
-    Poco::Data::Statement statement (getConnection());
+    Reading reading (*this);
+    Poco::Data::Statement statement (reading.connection());
     statement << sql;
     statement.execute();
     Poco::Data::RecordSet rows (statement);

@@ -2,6 +2,7 @@
 
 #include "Container/SparseSet.h"
 #include "Database/JournalSyncer.h"
+#include "Thread/LockRank.h"
 #include "Thread/TurnLock.h"
 
 #include <Poco/Data/AbstractBinding.h>
@@ -30,9 +31,11 @@ namespace Corvane
     `getSession` hands out shared references and opens the file on first use, in write-ahead-log
     mode with a busy timeout, so readers and the writer wait for each other instead of failing.
     A thread that holds the write lock reads and writes through the writer's connection, and so
-    sees its own transaction; every other thread reads through a second connection, which sees
-    only what was committed (never the half of a rebuild or of an import still to be taken back).
-    A file that is not in write-ahead-log mode has the one connection for both, and so has a file
+    sees its own transaction; every other thread reads through a read connection of its own (see
+    `Reading`), which sees only what was committed (never the half of a rebuild or of an import
+    still to be taken back), and all of that: each statement reads the state of its start, so a
+    read sees every commit answered before it was asked, whatever other readers run meanwhile.
+    A file that is not in write-ahead-log mode has the one connection for all, and so has a file
     opened on a disk short of room (`isLockedToThisProcess`).
     Its commits return before their log is synced; a thread that answers for its writes waits
     for the sync with `JournalSyncer::waitForCommitsOfThisThread` (see `JournalSyncer`).
@@ -45,6 +48,8 @@ namespace Corvane
     turn before it needs the lock (see `getWriteLock`). */
 class SQLiteSession
 {
+    struct Reader;
+
 public:
     /** The session of a database file (a relative path is taken against the current folder),
         opening the file when no session holds it. Throws the database library's exception when
@@ -60,8 +65,52 @@ public:
     /** The database file's absolute path. */
     const Poco::Path& getPath() const noexcept { return path; }
 
-    /** The calling thread's connection (see above), for reads the operations here do not cover. */
-    Poco::Data::Session& getConnection();
+    /** A thread's use of a read connection, for reads the operations here do not cover (which
+        make one each): while it lasts the thread holds one of the session's read connections,
+        which no other thread uses meanwhile, and reads made inside it (also through the
+        operations here) share that connection. Taken, given back and reused without waiting:
+        when every open one is in use another is opened, and of those given back a few are kept.
+        Its statements run on their own, each in the state of the file when it starts; a reading
+        spans reads only. */
+    class Reading
+    {
+    public:
+        /** Begins the thread's reading of the session, or joins the one it is inside. */
+        explicit Reading (SQLiteSession& session);
+        /** Ends it; the outermost one gives its read connection back. */
+        ~Reading();
+
+        Reading (const Reading&) = delete;
+        Reading& operator= (const Reading&) = delete;
+
+        /** The connection to read through now: the writer's while the thread holds the write lock
+            (so that it sees its own transaction) or when the file has no other, else the thread's
+            read connection, taken at its first use. */
+        Poco::Data::Session& connection();
+
+    private:
+        friend class SQLiteSession;
+        Reader* reader();
+
+        SQLiteSession& session;
+        // The thread's reading this one began inside (of any session), if any.
+        Reading* enclosing;
+        // The thread's outermost reading of the session when this one is inside it.
+        Reading* outer = nullptr;
+        // The outermost one's read connection, once taken.
+        Reader* taken = nullptr;
+    };
+
+    /** Whether the calling thread writes inside a transaction not yet ended, so that what it
+        changed may still be taken back. */
+    bool isInWriteTransaction();
+
+    /** The read connections open now, in use or kept for the next reading (for tests). */
+    std::size_t getNumReadConnections();
+    /** How many of the read connections given back are kept for the next readings (the server's
+        workers and one more thread read at once, mostly); the others close. */
+    static constexpr std::size_t keptReadConnections = 4;
+
     /** The writer's connection, for the ids of its last insert. */
     Poco::Data::Session& getWriteConnection() noexcept { return *connection; }
 
@@ -168,21 +217,38 @@ private:
 
     Poco::Path path;
     std::unique_ptr<Poco::Data::Session> connection;
-    // Null when the file is not in write-ahead-log mode: then readers use `connection`.
-    std::unique_ptr<Poco::Data::Session> readConnection;
+    // False when the file is not in write-ahead-log mode: then readers use `connection`.
+    bool readsApart = false;
+    // The read connections no reading holds, the last given back first. Ranked with the listener
+    // lists, last in the order: nothing is taken while it is held (connections open and close
+    // outside it), so a read may start under any other lock.
+    RankedMutex<std::mutex> readersMutex { LockRank::listeners, "sound library read connections" };
+    std::vector<std::unique_ptr<Reader>> idleReaders;
+    std::size_t numReaders = 0;
     // The library's write lock. The instrument side's lock order (Thread/LockRank.h): the object
     // tree's lock, the synchronous call queue, this lock (or a place in its line), the pools, the
     // listener lists. Whoever holds it takes no tree lock: listeners hear of a write after it.
     TurnLock writeMutex { LockRank::libraryWrite, "sound library write lock" };
     int scopedTransactionDepth = 0;
     bool sharedWithReaders = true;
-    // Readers use kept statements too, outside the write lock: the statements have a lock of their own.
+    // The writer's kept statements. Without a read connection readers use them too, outside the
+    // write lock: they have a lock of their own. A read connection keeps its own.
     std::mutex preparedStatementsMutex;
-    std::map<std::pair<Poco::Data::Session*, std::string>, sqlite3_stmt*> preparedStatements;
+    std::map<std::string, sqlite3_stmt*> preparedStatements;
     std::unique_ptr<JournalSyncer> journalSyncer;
 
-    void openReadConnection();
-    sqlite3_stmt* preparedStatement (Poco::Data::Session& on, const std::string& sql);
+    /** A kept statement, with the writer's statements' lock when it is one of them. */
+    struct KeptStatement
+    {
+        sqlite3_stmt* statement;
+        sqlite3* connection;
+        std::unique_lock<std::mutex> lock;
+    };
+
+    std::unique_ptr<Reader> openReader();
+    Reader* takeReader();
+    void giveBack (Reader* reader) noexcept;
+    KeptStatement keptStatement (Reading& reading, const std::string& sql);
 };
 
 /** `prefix` followed by the 32 lower-case hexadecimal digits of a new time-based UUID. */

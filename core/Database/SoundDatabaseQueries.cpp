@@ -104,7 +104,8 @@ void SoundDatabase::getCollectionMultiSamples (const std::set<std::string>& coll
 
     std::vector<std::string> uuids;
     std::vector<std::string> names;
-    Poco::Data::Statement statement (requireSession().getConnection());
+    SQLiteSession::Reading reading (requireSession());
+    Poco::Data::Statement statement (reading.connection());
     statement << sql, into (uuids), into (names), now;
     for (std::size_t i = 0; i < uuids.size() && i < names.size(); ++i)
         multiSamples.emplace_back (base64ToUuid (uuids[i]), names[i]);
@@ -254,7 +255,8 @@ void SoundDatabase::getInstruments (std::int32_t dataType, std::vector<Instrumen
 
     try
     {
-        Poco::Data::Statement statement (requireSession().getConnection());
+        SQLiteSession::Reading reading (requireSession());
+        Poco::Data::Statement statement (reading.connection());
         statement << sql;
         statement.execute();
         Poco::Data::RecordSet rows (statement);

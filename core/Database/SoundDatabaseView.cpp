@@ -193,7 +193,8 @@ void SoundDatabaseView::refreshLocked()
     }
     // Straight from SQLite: through the database library's extraction, listing 100,000 ids cost
     // several times the statement itself.
-    forEachRow (database.getSession()->getConnection(), rowIdQuery, [this] (sqlite3_stmt* statement) {
+    SQLiteSession::Reading reading (*database.getSession());
+    forEachRow (reading.connection(), rowIdQuery, [this] (sqlite3_stmt* statement) {
         rowIds.push_back (sqlite3_column_int64 (statement, 0));
         return true;
     });
@@ -217,7 +218,7 @@ int SoundDatabaseView::countAfterAddingLocked (const RowIdSet& added)
     // (an announced row could still be taken back); otherwise the view counts again.
     if (itemsGroup != nullptr || known < 0 || countedThrough < 0 || added.isEmpty() || added.getNumRanges() > maxRanges
         || added.getRangeStart (0) <= countedThrough
-        || isInTransaction (database.getSession()->getConnection()))
+        || database.getSession()->isInWriteTransaction())
         return -1;
 
     std::string ranges;
@@ -241,7 +242,8 @@ bool SoundDatabaseView::takeFirstRowsLocked (int count, int startIndex, std::vec
     // positions further down.
     if (! dirty || itemsGroup != nullptr || startIndex < 0 || count <= 0 || count > firstRowsWithoutListing - startIndex)
         return false;
-    forEachRow (database.getSession()->getConnection(),
+    SQLiteSession::Reading reading (*database.getSession());
+    forEachRow (reading.connection(),
                 rowIdQuery + " LIMIT " + std::to_string (count) + " OFFSET " + std::to_string (startIndex), [&] (sqlite3_stmt* statement) {
                     taken.push_back (sqlite3_column_int64 (statement, 0));
                     return true;
@@ -465,7 +467,7 @@ bool SoundDatabaseView::removeListedLocked (const RowIdSet& removed)
     // listing every row again after each request of a large delete was most of its time. Inside
     // a transaction the removal could still be taken back; then the view lists again.
     if (dirty || itemsGroup != nullptr || removed.isEmpty()
-        || isInTransaction (database.getSession()->getConnection()))
+        || database.getSession()->isInWriteTransaction())
         return false;
     rowIds.erase (std::remove_if (rowIds.begin(), rowIds.end(), [&removed] (std::int64_t rowId) { return removed.contains (rowId); }),
                   rowIds.end());

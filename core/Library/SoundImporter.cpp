@@ -343,7 +343,7 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
     }
     else if (contents != nullptr)
         digest = contents->digest;
-    else if (! library.computeFileDigest (options.systemRoot, path, digest))
+    else if (! library.computeFileDigest (options.systemRoot, path, digest, generation))
         return false;
 
     bool isNew = false;
@@ -382,7 +382,7 @@ bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source
         std::string bytes, rewritten;
         if (! SoundLibrary::readWholeFile (source, bytes) || ! replaceObjectInfoInBuffer (rewritten, bytes, *rewrittenInfo))
             return false;
-        if (! library.writeIntoFile (options.systemRoot, *pending.file, rewritten))
+        if (! library.writeIntoFile (options.systemRoot, *pending.file, rewritten, generation))
             return failedToStore();
         if (placement == Placement::copy && options.progress != nullptr)
             if (auto* root = LibraryRoot::of (options.systemRoot))
@@ -392,10 +392,10 @@ bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source
     {
         // A moved file is linked beside its target; its old name goes once the row is committed.
         fs::create_hard_link (source, pending.file->getTemporaryPath(), error);
-        if (error && ! library.copyIntoFile (nullptr, *pending.file, source, nullptr))
+        if (error && ! library.copyIntoFile (nullptr, *pending.file, source, nullptr, generation))
             return failedToStore();
     }
-    else if (! library.copyIntoFile (options.systemRoot, *pending.file, source, options.progress))
+    else if (! library.copyIntoFile (options.systemRoot, *pending.file, source, options.progress, generation))
         return failedToStore();
 
     if (placement == Placement::move)
@@ -810,7 +810,7 @@ bool SoundImporter::importRecord (const std::string& typeName, const std::string
             if (existed)
             {
                 stored = {};
-                library.computeFileDigest (options.systemRoot, library.getFilePathForUuid (uuid), stored);
+                library.computeFileDigest (options.systemRoot, library.getFilePathForUuid (uuid), stored, generation);
             }
             reference = referenceDigests.emplace (uuid, stored).first;
             if (checkpoint != nullptr)

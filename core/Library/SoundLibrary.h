@@ -233,13 +233,19 @@ public:
                            const std::string& source);
     /** Copies a file in blocks (a "Copying file" item for large ones); the copy takes over the
         source's writable and executable permissions. False, with the destination as it was, when
-        anything fails or the source is the destination itself. */
+        anything fails or the source is the destination itself, and when `abandonRunningWork` is
+        called before its last block. */
     bool copyLibraryFile (ProductContext* systemRoot, const std::string& destination, const std::string& source,
                           GlobalProgressItem* outerProgress);
-    /** `copyLibraryFile` into the temporary file of a target, which is left uncommitted. */
-    bool copyIntoFile (ProductContext* systemRoot, ReplacingFile& target, const std::string& source, GlobalProgressItem* outerProgress);
-    /** `writeLibraryFile` into the temporary file of a target, which is left uncommitted. */
-    bool writeIntoFile (ProductContext* systemRoot, ReplacingFile& target, const std::string& bytes);
+    /** `copyLibraryFile` into the temporary file of a target, which is left uncommitted. It also
+        stops for an `abandonRunningWork` since `generation` (`getWorkGeneration` when the long
+        operation it is part of began; by default when the copy begins). */
+    bool copyIntoFile (ProductContext* systemRoot, ReplacingFile& target, const std::string& source, GlobalProgressItem* outerProgress,
+                       std::optional<std::uint64_t> generation = std::nullopt);
+    /** `writeLibraryFile` into the temporary file of a target, which is left uncommitted; it stops
+        like `copyIntoFile`. */
+    bool writeIntoFile (ProductContext* systemRoot, ReplacingFile& target, const std::string& bytes,
+                        std::optional<std::uint64_t> generation = std::nullopt);
     /** What puts the stored files of the library's transactions in place once they commit. */
     StoredFileLedger& getStoredFileLedger() noexcept { return storedFileLedger; }
     /** Adds a file written in full (not committed) to a batch and has its data synced meanwhile. */
@@ -288,14 +294,16 @@ public:
     /** Moves a file to the destination (replacing one there); across file systems it is copied
         and the source removed. */
     bool moveLibraryFile (const std::string& destination, const std::string& source);
-    /** Writes a buffer as a library file in blocks (a "Copying file" item for large ones). */
+    /** Writes a buffer as a library file in blocks (a "Copying file" item for large ones); it stops
+        like `copyLibraryFile`. */
     bool writeLibraryFile (ProductContext* systemRoot, const std::string& destination, const std::string& bytes);
     /** Ends every change of the library: waits until the calling thread's commits are on the
         disk (under a "Finalizing" item when a root is given); false when their sync failed. */
     bool finalizeLibrary (ProductContext* systemRoot);
     /** The MD5 digest of a file (a "Checking files" item for large ones); false, with the digest
-        as it was, when the file cannot be read whole. */
-    bool computeFileDigest (ProductContext* systemRoot, const std::string& path, std::array<std::uint8_t, 16>& digest);
+        as it was, when the file cannot be read whole or the reading stops like `copyIntoFile`'s. */
+    bool computeFileDigest (ProductContext* systemRoot, const std::string& path, std::array<std::uint8_t, 16>& digest,
+                            std::optional<std::uint64_t> generation = std::nullopt);
     /** The MD5 digest of a text. */
     static void computeTextDigest (const std::string& text, std::array<std::uint8_t, 16>& digest);
     /** Puts a new name into the stored message of a file of this data type; data types without

@@ -38,9 +38,11 @@ bool isSameFile (const std::string& a, const std::string& b)
 }
 
 // Writes the blocks of `read` into the temporary file of `target` and commits it when every
-// byte arrived; the caller's progress items advance per block.
+// byte arrived; the caller's progress items advance per block. A stopping program ends it before
+// the next block: the target stays as it was.
 template <typename ReadBlock, typename Advance>
-bool writeInBlocks (ReplacingFile& target, std::int64_t size, ReadBlock&& read, Advance&& advance)
+bool writeInBlocks (const SoundLibrary& library, std::uint64_t generation, ReplacingFile& target, std::int64_t size, ReadBlock&& read,
+                    Advance&& advance)
 {
     if (! target.isReady())
         return false;
@@ -53,7 +55,8 @@ bool writeInBlocks (ReplacingFile& target, std::int64_t size, ReadBlock&& read, 
     for (std::int64_t done = 0; done < size;)
     {
         const auto length = std::min (size - done, SoundLibrary::blockSize);
-        if (! read (block.data(), length) || ! output.write (block.data(), static_cast<std::streamsize> (length)))
+        if (library.wasAbandonedSince (generation) || ! read (block.data(), length)
+            || ! output.write (block.data(), static_cast<std::streamsize> (length)))
             return false;
         done += length;
         advance (length);
@@ -83,8 +86,9 @@ bool SoundLibrary::copyLibraryFile (ProductContext* systemRoot, const std::strin
 }
 
 bool SoundLibrary::copyIntoFile (ProductContext* systemRoot, ReplacingFile& target, const std::string& source,
-                                 GlobalProgressItem* outerProgress)
+                                 GlobalProgressItem* outerProgress, std::optional<std::uint64_t> generation)
 {
+    const auto since = generation.value_or (getWorkGeneration());
     try
     {
         // Copying a file onto itself would empty it before it is read.
@@ -101,7 +105,7 @@ bool SoundLibrary::copyIntoFile (ProductContext* systemRoot, ReplacingFile& targ
         auto* root = LibraryRoot::of (systemRoot);
 
         const bool copied = writeInBlocks (
-            target, size,
+            *this, since, target, size,
             [&input] (char* data, std::int64_t length) {
                 return static_cast<bool> (input.read (data, static_cast<std::streamsize> (length))) && input.gcount() == length;
             },
@@ -156,8 +160,10 @@ bool SoundLibrary::writeLibraryFile (ProductContext* systemRoot, const std::stri
     return writeIntoFile (systemRoot, target, bytes) && target.commit();
 }
 
-bool SoundLibrary::writeIntoFile (ProductContext* systemRoot, ReplacingFile& target, const std::string& bytes)
+bool SoundLibrary::writeIntoFile (ProductContext* systemRoot, ReplacingFile& target, const std::string& bytes,
+                                  std::optional<std::uint64_t> generation)
 {
+    const auto since = generation.value_or (getWorkGeneration());
     try
     {
         const auto size = static_cast<std::int64_t> (bytes.size());
@@ -165,7 +171,7 @@ bool SoundLibrary::writeIntoFile (ProductContext* systemRoot, ReplacingFile& tar
         std::int64_t position = 0;
 
         return writeInBlocks (
-            target, size,
+            *this, since, target, size,
             [&] (char* data, std::int64_t length) {
                 std::copy_n (bytes.data() + position, length, data);
                 position += length;
@@ -194,8 +200,10 @@ bool SoundLibrary::finalizeLibrary (ProductContext* systemRoot)
     return durable;
 }
 
-bool SoundLibrary::computeFileDigest (ProductContext* systemRoot, const std::string& path, std::array<std::uint8_t, 16>& digest)
+bool SoundLibrary::computeFileDigest (ProductContext* systemRoot, const std::string& path, std::array<std::uint8_t, 16>& digest,
+                                      std::optional<std::uint64_t> generation)
 {
+    const auto since = generation.value_or (getWorkGeneration());
     Poco::MD5Engine engine;
     const auto finish = [&engine, &digest] {
         const auto& bytes = engine.digest();
@@ -215,7 +223,7 @@ bool SoundLibrary::computeFileDigest (ProductContext* systemRoot, const std::str
         for (std::int64_t done = 0; done < size;)
         {
             const auto length = std::min (size - done, blockSize);
-            if (! input.read (block.data(), static_cast<std::streamsize> (length)) || input.gcount() != length)
+            if (wasAbandonedSince (since) || ! input.read (block.data(), static_cast<std::streamsize> (length)) || input.gcount() != length)
                 return false;
             engine.update (block.data(), static_cast<unsigned> (length));
             done += length;

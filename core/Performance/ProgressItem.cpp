@@ -11,9 +11,9 @@ namespace Corvane
 {
 
 ProgressItem::ProgressItem (const char* name, std::int64_t totalSteps)
-    : total (totalSteps)
+    : itemName (name != nullptr ? name : ""), total (totalSteps)
 {
-    initialise (name, &GenericDescriptors::percentUnsigned(), Value::makeInt (0), 1);
+    initialise (itemName.c_str(), &GenericDescriptors::percentUnsigned(), Value::makeInt (0), 1);
 }
 
 std::int32_t ProgressItem::percentOf (std::int64_t done, std::int64_t total) noexcept

@@ -4,6 +4,7 @@
 #include "Pool/PoolObject.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Corvane
 {
@@ -18,7 +19,8 @@ namespace Corvane
 class ProgressItem : public ReadOnlyIntParameter, public PoolObject::LoadStatusListener::Progress
 {
 public:
-    /** Builds the item with the given total and no steps done, at 0 percent. */
+    /** Builds the item with the given total and no steps done, at 0 percent. The item keeps a
+        copy of the name: its makers build names of the moment ("Importing Files In ..."). */
     ProgressItem (const char* name, std::int64_t totalSteps);
 
     /** Sets the total, first going back to no steps done when `resetDone` is true. */
@@ -50,6 +52,8 @@ private:
     template <typename Change>
     void update (Change&& change);
 
+    // What the object's name points to.
+    const std::string itemName;
     // 64 bits: a sound-data preload counts bytes in units that overflow 32 bits for large libraries.
     std::int64_t total;
     std::int64_t done = 0;

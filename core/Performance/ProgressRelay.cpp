@@ -11,7 +11,7 @@ namespace Corvane
 {
 struct ProgressRelay::Item::Entry
 {
-    std::string name; // the folder item's name points into it, so it outlives the item
+    std::string name;
     std::int64_t total = 0;
     std::int64_t done = 0;
     bool removed = false;

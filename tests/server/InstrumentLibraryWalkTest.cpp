@@ -48,6 +48,68 @@ std::int32_t callDeadlineMs() { return 20000 * CorvaneTest::InstrumentProcess::s
 /** A folder of the data folder with copies of the seeds, for folder imports (a path relative to it). */
 const char* const dropFolderName = "Walk Drop";
 
+/** What the editors read right after their own writes were answered OK, and which of those reads
+    missed what the OK said. A miss is the program's fault unless another client made a write in
+    the meantime that may have changed the same row. */
+class ReadBacks
+{
+public:
+    using Clock = Tally::Clock;
+
+    /** Notes one read back; `missed` says what it found instead, empty when it found what it should. */
+    void note (const void* client, const char* write, Clock::time_point sent, const std::string& missed)
+    {
+        const std::lock_guard lock (mutex);
+        ++reads;
+        if (! missed.empty())
+            misses.push_back ({ client, write, sent, Clock::now(), missed });
+    }
+
+    /** The misses no other client's write explains: another client's call that may change what
+        was read (`excusing` names them for each kind of write) ran over the time from the write
+        to its read. */
+    std::vector<std::string> unexplained (const Tally& tally, std::size_t& explained) const
+    {
+        static const std::map<std::string, std::set<std::string>> excusing {
+            { "ImportFromBuffer", { "DeleteSound", "RebuildDatabase" } },
+            { "UpdateMetadata",
+              { "DeleteSound", "RebuildDatabase", "UpdateMetadata", "ImportFromBuffer", "ImportFromBuffer of a restore", "ImportFolder",
+                "WriteToDatabase" } },
+            // An import of the same sound, a rebuild that met its file or a save over the row's id
+            // may bring the row back.
+            { "DeleteSound", { "ImportFromBuffer", "ImportFromBuffer of a restore", "ImportFolder", "RebuildDatabase", "WriteToDatabase" } },
+        };
+        std::vector<std::string> left;
+        explained = 0;
+        for (const auto& miss : misses)
+        {
+            const auto& calls = excusing.at (miss.write);
+            const bool excused = std::any_of (tally.spans.begin(), tally.spans.end(), [&] (const Tally::Span& span) {
+                return span.client != miss.client && calls.count (span.call) != 0 && span.start < miss.read && span.end > miss.sent;
+            });
+            if (excused)
+                ++explained;
+            else
+                left.push_back (std::string (miss.write) + " answered OK, then read back: " + miss.found);
+        }
+        return left;
+    }
+
+    std::size_t numReads() const { return reads; }
+
+private:
+    struct Miss
+    {
+        const void* client;
+        const char* write;
+        Clock::time_point sent, read;
+        std::string found;
+    };
+    std::mutex mutex;
+    std::size_t reads = 0;
+    std::vector<Miss> misses;
+};
+
 /** A client of the library walk: a walk client that knows the seeds and the rows. */
 class LibraryWalkClient : public WalkClient
 {
@@ -98,11 +160,15 @@ protected:
 
 /** An editor: imports copies of the program's sounds (some damaged), duplicates, tags, renames
     and deletes sounds, and now and then rebuilds the library or imports a folder; both editors
-    work on the same rows. */
+    work on the same rows. What its imports, renames and deletions of single rows made it reads
+    back at once, as an editor shows what it saved. */
 class Editor : public LibraryWalkClient
 {
 public:
-    using LibraryWalkClient::LibraryWalkClient;
+    Editor (InstrumentConnection& connection, std::uint64_t seed, Tally& counts, const std::vector<std::string>& sounds, ReadBacks& checks)
+        : LibraryWalkClient (connection, seed, counts, sounds), readBacks (checks)
+    {
+    }
 
     void walk (std::stop_token stop)
     {
@@ -144,10 +210,49 @@ private:
             *request.add_buffer() = std::move (sound);
         }
         ImportFromBufferResponse response;
+        const auto sent = Tally::Clock::now();
         client.sounds().ImportFromBuffer (request, &response, deadline ("ImportFromBuffer"));
         count (response.result());
         for (const auto& record : response.imported_record())
             tally.touch (record.row_id());
+        if (response.result() != RESULT_OK)
+            return;
+        for (const auto& record : response.imported_record())
+        {
+            ReadRecordRequest byRow;
+            byRow.set_row_id (record.row_id());
+            ReadRecordResponse read;
+            client.sounds().ReadRecord (byRow, &read, deadline ("ReadRecord"));
+            count (read.result());
+            readBacks.note (this, "ImportFromBuffer", sent,
+                            read.result() == RESULT_OK ? "" : "row " + std::to_string (record.row_id()) + " answered " + std::to_string (read.result()));
+        }
+    }
+
+    /** The single rows of a set of runs; none when a run is wider. */
+    template <typename Field>
+    static std::vector<std::int64_t> singleRows (const Field& field)
+    {
+        std::vector<std::int64_t> rows;
+        for (int i = 0; i + 1 < field.size(); i += 2)
+        {
+            if (field.Get (i + 1) - field.Get (i) != 1)
+                return {};
+            rows.push_back (field.Get (i));
+        }
+        return rows;
+    }
+
+    /** The records of these rows there are now. */
+    std::vector<SD::Record> readRows (const std::vector<std::int64_t>& rows)
+    {
+        ReadMultipleRecordsRequest request;
+        for (const auto id : rows)
+            request.add_row_id (id), request.add_row_id (id + 1);
+        ReadMultipleRecordsResponse response;
+        client.sounds().ReadMultipleRecords (request, &response, deadline ("ReadMultipleRecords"));
+        count (response.result());
+        return { response.record().begin(), response.record().end() };
     }
 
     void rebuild()
@@ -199,8 +304,12 @@ private:
             if (request.id_range (i + 1) - request.id_range (i) == 1)
                 tally.touch (request.id_range (i));
         DeleteSoundResponse response;
+        const auto sent = Tally::Clock::now();
         client.sounds().DeleteSound (request, &response, deadline ("DeleteSound"));
         count (response.result());
+        if (const auto rows = singleRows (request.id_range()); response.result() == RESULT_OK && ! rows.empty())
+            for (const auto& record : readRows (rows))
+                readBacks.note (this, "DeleteSound", sent, "row " + std::to_string (record.id()) + " still there");
     }
 
     void duplicate (const std::vector<std::int64_t>& ids)
@@ -254,8 +363,22 @@ private:
         request.mutable_example_record()->mutable_info()->set_rating (static_cast<std::uint32_t> (below (6)));
         touchRuns (request.id_range());
         UpdateMetadataResponse response;
+        const auto sent = Tally::Clock::now();
         client.sounds().UpdateMetadata (request, &response, deadline ("UpdateMetadata"));
         count (response.result());
+        const auto rows = singleRows (request.id_range());
+        if (response.result() != RESULT_OK || rows.empty())
+            return;
+        const auto& name = request.example_record().info().name();
+        const auto records = readRows (rows);
+        for (const auto id : rows)
+        {
+            const auto found = std::find_if (records.begin(), records.end(), [id] (const SD::Record& record) { return record.id() == id; });
+            // A row that was not there to rename reads as missing both times.
+            if (found != records.end())
+                readBacks.note (this, "UpdateMetadata", sent,
+                                found->info().name() == name ? "" : "row " + std::to_string (id) + " named \"" + found->info().name() + "\"");
+        }
     }
 
     template <typename Field>
@@ -265,10 +388,13 @@ private:
             if (field.Get (i + 1) - field.Get (i) == 1)
                 tally.touch (field.Get (i));
     }
+
+    ReadBacks& readBacks;
 };
 
-/** The browser: makes views of several kinds, counts and reads them a page at a time, looks rows
-    up and deletes the views again; reads records by row and by UUID. */
+/** The browser: makes views of several kinds, counts and reads them a page at a time (now and then
+    all of a view at once), looks rows up and deletes the views again; reads records by row and by
+    UUID. */
 class Browser : public LibraryWalkClient
 {
 public:
@@ -328,10 +454,16 @@ private:
         client.sounds().CountResults (countRequest, &counted, deadline ("CountResults"));
         count (counted.result());
 
+        // A page, or now and then the whole list.
         ReadRecordsRequest read;
         read.set_view_id (view);
-        read.set_offset (static_cast<std::int64_t> (below (static_cast<std::size_t> (std::max<std::int64_t> (counted.count(), 1)))));
-        read.set_limit (20);
+        if (chance (0.25))
+            read.set_limit (100000);
+        else
+        {
+            read.set_offset (static_cast<std::int64_t> (below (static_cast<std::size_t> (std::max<std::int64_t> (counted.count(), 1)))));
+            read.set_limit (20);
+        }
         ReadRecordsResponse records;
         client.sounds().ReadRecords (read, &records, deadline ("ReadRecords"));
         count (records.result());
@@ -524,6 +656,7 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesO
     const auto seed = walkSetting ("ZUBI_WALK_SEED", 87);
     const auto seconds = walkSetting ("ZUBI_WALK_SECONDS", 60);
     Tally tally;
+    ReadBacks readBacks;
     std::vector<std::pair<std::int64_t, double>> memory;
 
     std::vector<std::string> seeds;
@@ -545,8 +678,8 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesO
     const auto walkBegun = Clock::now();
     {
         std::vector<std::jthread> clients;
-        clients.push_back (startWalker<Editor> ("First Editor", connect ("First Editor", callDeadlineMs()), seed + 1, tally, seeds));
-        clients.push_back (startWalker<Editor> ("Second Editor", connect ("Second Editor", callDeadlineMs()), seed + 2, tally, seeds));
+        clients.push_back (startWalker<Editor> ("First Editor", connect ("First Editor", callDeadlineMs()), seed + 1, tally, seeds, readBacks));
+        clients.push_back (startWalker<Editor> ("Second Editor", connect ("Second Editor", callDeadlineMs()), seed + 2, tally, seeds, readBacks));
         clients.push_back (startWalker<Browser> ("Browser", connect ("Browser", callDeadlineMs()), seed + 3, tally, seeds));
         clients.push_back (startWalker<Backup> ("Backup", connect ("Backup", callDeadlineMs()), seed + 4, tally, seeds));
         clients.push_back (startWalker<Performer> ("Performer", connect ("Performer", callDeadlineMs()), seed + 5, tally, seeds));
@@ -597,6 +730,10 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesO
         std::cout << " " << call << ": " << waited;
     std::cout << std::endl;
     reportSlowCalls (tally, "library walk", walkBegun, std::chrono::milliseconds (2000));
+    std::size_t explained = 0;
+    const auto unexplained = readBacks.unexplained (tally, explained);
+    std::cout << "library walk: the editors read " << readBacks.numReads() << " rows back right after their writes; "
+              << unexplained.size() << " missed what the write's OK said (" << explained << " more after another client's write)" << std::endl;
     std::cout << "library walk: program memory (s: MB)";
     for (const auto& [second, megabytes] : memory)
         std::cout << " " << second << ": " << static_cast<int> (megabytes);
@@ -609,6 +746,9 @@ TEST_F (InstrumentLibraryWalk, EveryCallIsAnsweredWhileTwoClientsEditOneBrowsesO
 
     for (const auto& failure : tally.unanswered)
         ADD_FAILURE() << failure;
+    for (std::size_t i = 0; i < std::min<std::size_t> (unexplained.size(), 10); ++i)
+        ADD_FAILURE() << unexplained[i];
+    EXPECT_EQ (unexplained.size(), 0u);
     EXPECT_EQ (broken, 0);
     EXPECT_TRUE (identifies) << output;
     for (const auto* report : { "runtime error:", "AddressSanitizer", "LeakSanitizer" })

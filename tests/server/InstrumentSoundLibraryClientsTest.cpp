@@ -3,9 +3,12 @@
 // the span of ids it names, holds the others up.
 
 #include "RunningInstrument.h"
+#include "StoredSoundFolder.h"
 #include "StoredSoundSeeds.h"
 
 #include "API/Message/ServerMessages.pb.h"
+#include "Library/SoundLibrary.h"
+#include "Library/SoundTypes.h"
 #include "Server/SoundLibraryServiceImpl.h"
 #include "WaitFor.h"
 #include "rpcz/rpc_error.h"
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -575,6 +579,124 @@ TEST_F (InstrumentSoundLibraryClients, ListsLongerThanOneEditMayChangeAreRefused
     expectNoSanitizerReport();
 }
 
+TEST_F (InstrumentSoundLibraryClients, AWriterReadsBackAtOnceWhatItWroteWhileABrowserListsTheWholeLibrary)
+{
+    // A browser lists all 5,000 rows over and over, through a view and by rows. A writer beside
+    // it imports a sound and reads it back by row and by UUID, renames it and reads it again,
+    // and deletes it and looks for it: each read right after the OK must see what the OK said.
+    auto setup = connect ("Setup");
+    const auto seeds = StoredSoundSeeds::collect (*setup);
+    ASSERT_FALSE (seeds.empty());
+    StoredSoundSeeds::fill (*setup, seeds, 5000, "Listed", random);
+    const auto logFile = dataFolder() / "Internal/Database/corvane.db-wal";
+
+    Failures failures;
+    std::atomic<bool> writing { true };
+    std::atomic<int> listings { 0 };
+    std::atomic<std::uintmax_t> largestLog { 0 };
+    std::jthread browser ([&, client = std::shared_ptr (connect ("Browser", scaled (20000)))] {
+        failures.guard ("browser", [&] {
+            CreateViewResponse view;
+            client->sounds().CreateView ({}, &view, scaled (20000));
+            while (writing)
+            {
+                ReadRecordsRequest page;
+                page.set_view_id (view.view_id());
+                page.set_limit (100000);
+                ReadRecordsResponse pageRecords;
+                client->sounds().ReadRecords (page, &pageRecords, scaled (20000));
+                ReadMultipleRecordsRequest all;
+                all.add_row_id (1);
+                all.add_row_id (std::int64_t { 1 } << 62);
+                ReadMultipleRecordsResponse allRecords;
+                client->sounds().ReadMultipleRecords (all, &allRecords, scaled (20000));
+                listings += 2;
+                std::error_code error;
+                largestLog = std::max (largestLog.load(), std::filesystem::file_size (logFile, error));
+            }
+        });
+    });
+    while (listings == 0 && failures.seen.empty())
+        std::this_thread::sleep_for (1ms);
+
+    constexpr int rounds = 100;
+    int importsMissed = 0, renamesMissed = 0, deletionsStillRead = 0;
+    std::vector<std::string> firstMisses;
+    const auto missed = [&] (int& counter, const std::string& what) {
+        ++counter;
+        if (firstMisses.size() < 5)
+            firstMisses.push_back (what);
+    };
+    auto writer = connect ("Writer", scaled (20000));
+    std::mt19937_64 own (5);
+    failures.guard ("writer", [&] {
+        for (int round = 0; round < rounds; ++round)
+        {
+            const auto name = "Written " + std::to_string (round);
+            ImportFromBufferRequest import;
+            *import.add_buffer() = StoredSoundSeeds::copyOf (seeds[static_cast<std::size_t> (round) % seeds.size()], name, own);
+            ImportFromBufferResponse imported;
+            writer->sounds().ImportFromBuffer (import, &imported, scaled (20000));
+            ASSERT_EQ (imported.result(), RESULT_OK);
+            ASSERT_EQ (imported.imported_record_size(), 1);
+            const auto rowId = imported.imported_record (0).row_id();
+            const auto uuid = imported.imported_record (0).uuid();
+
+            ReadRecordRequest byRow;
+            byRow.set_row_id (rowId);
+            ReadRecordResponse read;
+            writer->sounds().ReadRecord (byRow, &read, scaled (20000));
+            if (read.result() != RESULT_OK || read.record().info().name() != name)
+                missed (importsMissed, "import " + std::to_string (round) + ": result " + std::to_string (read.result()));
+
+            UpdateMetadataRequest rename;
+            rename.add_id_range (rowId);
+            rename.add_id_range (rowId + 1);
+            rename.add_column_to_update (SD::COLUMN_NAME);
+            rename.mutable_example_record()->mutable_info()->set_name ("Renamed " + std::to_string (round));
+            UpdateMetadataResponse renamed;
+            writer->sounds().UpdateMetadata (rename, &renamed, scaled (20000));
+            ASSERT_EQ (renamed.result(), RESULT_OK);
+            ReadRecordRequest byUuid;
+            byUuid.set_uuid (uuid);
+            writer->sounds().ReadRecord (byUuid, &read, scaled (20000));
+            if (read.result() != RESULT_OK || read.record().info().name() != "Renamed " + std::to_string (round))
+                missed (renamesMissed, "rename " + std::to_string (round) + ": read as \"" + read.record().info().name() + "\"");
+
+            DeleteSoundRequest remove;
+            remove.add_id_range (rowId);
+            remove.add_id_range (rowId + 1);
+            DeleteSoundResponse removed;
+            writer->sounds().DeleteSound (remove, &removed, scaled (20000));
+            ASSERT_EQ (removed.result(), RESULT_OK);
+            writer->sounds().ReadRecord (byUuid, &read, scaled (20000));
+            GetRowIdsForUuidsRequest lookUp;
+            lookUp.add_uuid (uuid);
+            GetRowIdsForUuidsResponse found;
+            writer->sounds().GetRowIdsForUuids (lookUp, &found, scaled (20000));
+            if (read.result() != RESULT_NO_OBJECT || found.row_id_size() != 1 || found.row_id (0) != 0)
+                missed (deletionsStillRead, "deletion " + std::to_string (round) + ": still read");
+        }
+    });
+    writing = false;
+    browser.join();
+
+    for (const auto& failure : failures.seen)
+        ADD_FAILURE() << failure;
+    std::cout << rounds << " rounds beside " << listings.load() << " listings: " << importsMissed << " imports, " << renamesMissed
+              << " renames and " << deletionsStillRead << " deletions not read back; the log grew to " << largestLog.load() / 1024
+              << " KiB" << std::endl;
+    for (const auto& miss : firstMisses)
+        ADD_FAILURE() << miss;
+    EXPECT_EQ (importsMissed, 0);
+    EXPECT_EQ (renamesMissed, 0);
+    EXPECT_EQ (deletionsStillRead, 0);
+    EXPECT_GT (listings.load(), 2);
+    // The log is checkpointed as it grows, also while listings run: a little over 1,000 pages.
+    EXPECT_LT (largestLog.load(), std::uintmax_t (16) << 20);
+    expectNoSanitizerReport();
+}
+
 TEST_F (InstrumentSoundLibraryClients, AStoppingProgramEndsALongExportAtOnce)
 {
     auto setup = connect ("Setup");
@@ -614,6 +736,81 @@ TEST_F (InstrumentSoundLibraryClients, AStoppingProgramEndsALongExportAtOnce)
     EXPECT_LT (exported, 10000u);
     expectNoSanitizerReport();
     instrument.reset();
+}
+
+TEST_F (InstrumentSoundLibraryClients, AStoppingProgramEndsTheCopyOfALargeImportedFileAtOnceAndPlacesNothing)
+{
+    // A file of 384 MiB takes the library over a second to check and copy. The stop comes once
+    // the copy has begun: the copy ends within a few blocks, and no row and no file of the sound
+    // is left, neither at its place nor beside it.
+    constexpr std::size_t size = std::size_t (384) << 20;
+    const auto uuid = Corvane::SoundLibrary::makeTimeBasedUuid();
+    const auto source = dataFolder() / "External" / "huge.bin";
+    std::filesystem::create_directories (source.parent_path());
+    std::ofstream (source, std::ios::binary | std::ios::trunc) << StoredSoundFolder::makeSetList ("Huge", uuid, size);
+    const auto sourceSize = std::filesystem::file_size (source);
+    const auto target = StoredSoundFolder::storedFilePath (dataFolder(), uuid);
+    const auto besideTarget = [&] {
+        std::vector<std::filesystem::path> found;
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry (target.parent_path(), error), end; ! error && entry != end; entry.increment (error))
+            if (entry->path().filename().string().find (uuid.toString()) != std::string::npos)
+                found.push_back (entry->path());
+        return found;
+    };
+    const auto copied = [&] {
+        std::uintmax_t largest = 0;
+        for (const auto& file : besideTarget())
+        {
+            std::error_code error;
+            if (const auto bytes = std::filesystem::file_size (file, error); ! error)
+                largest = std::max (largest, bytes);
+        }
+        return largest;
+    };
+
+    std::jthread importer ([&, client = std::shared_ptr (connect ("Importer"))] {
+        try
+        {
+            ImportFileRequest request;
+            request.set_path (source.string());
+            ImportFileResponse response;
+            client->sounds().ImportFile (request, &response, scaled (60000));
+        }
+        catch (const std::exception&)
+        {
+            // The program quits while the import runs: there may be no answer.
+        }
+    });
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return copied() >= (16u << 20); }, scaled (30000)));
+
+    const auto stopped = Clock::now();
+    const auto copiedAtTheStop = copied();
+    instrument->signal (SIGTERM);
+    std::optional<int> status;
+    std::uintmax_t copiedAtMost = copiedAtTheStop;
+    while (! (status = instrument->waitForExit (1ms)).has_value() && Clock::now() - stopped < std::chrono::milliseconds (scaled (60000)))
+        copiedAtMost = std::max (copiedAtMost, copied());
+    const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - stopped).count();
+    std::cout << "SIGTERM with " << (copiedAtTheStop >> 20) << " MiB of " << (size >> 20) << " copied: the copy reached "
+              << (copiedAtMost >> 20) << " MiB, the program ended in " << tookMs << " ms" << std::endl;
+    EXPECT_EQ (status, 0) << instrument->getOutput();
+    EXPECT_LT (tookMs, scaled (2000)) << "the stop waited for the copy";
+    EXPECT_LT (copiedAtMost, copiedAtTheStop + (std::uintmax_t (64) << 20)) << "the copy went on after the stop";
+    EXPECT_EQ (besideTarget(), std::vector<std::filesystem::path>());
+    expectNoSanitizerReport();
+    instrument.reset();
+    importer.join();
+
+    start();
+    auto client = connect ("Looker");
+    ReadRecordRequest byUuid;
+    byUuid.set_uuid (Corvane::uuidToBinaryString (uuid));
+    ReadRecordResponse record;
+    client->sounds().ReadRecord (byUuid, &record, InstrumentConnection::deadlineMs);
+    EXPECT_EQ (record.result(), RESULT_NO_OBJECT);
+    EXPECT_EQ (besideTarget(), std::vector<std::filesystem::path>());
+    EXPECT_EQ (std::filesystem::file_size (source), sourceSize) << "the source is left alone";
 }
 } // namespace
 } // namespace CorvaneServerTest

@@ -18,7 +18,9 @@
 #include <limits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include <sqlite3.h>
@@ -284,9 +286,12 @@ TEST_F (SessionFixture, AKeptQueryExtractsEveryRowWithItsOwnNullsAndRunsAgainWit
     EXPECT_EQ (select (3), std::pair (std::vector<std::string> { "c", "null", "e" }, std::vector<Poco::Int64> { -1, -1, 50 }));
     EXPECT_EQ (select (6), std::pair (std::vector<std::string> {}, std::vector<Poco::Int64> {}));
 
-    auto* db = Poco::Data::SQLite::Utility::dbHandle (session->getConnection());
-    for (auto* statement = sqlite3_next_stmt (db, nullptr); statement != nullptr; statement = sqlite3_next_stmt (db, statement))
-        EXPECT_EQ (sqlite3_stmt_busy (statement), 0) << sqlite3_sql (statement);
+    {
+        SQLiteSession::Reading reading (*session);
+        auto* db = Poco::Data::SQLite::Utility::dbHandle (reading.connection());
+        for (auto* statement = sqlite3_next_stmt (db, nullptr); statement != nullptr; statement = sqlite3_next_stmt (db, statement))
+            EXPECT_EQ (sqlite3_stmt_busy (statement), 0) << sqlite3_sql (statement);
+    }
     std::vector<std::string> none;
     Poco::Int64 id = 1;
     EXPECT_THROW (session->selectPrepared ("SELECT name FROM Missing WHERE id=?", new Poco::Data::Binding<Poco::Int64> (id),
@@ -353,10 +358,13 @@ TEST_F (SessionFixture, AKeptLookupAnswersEveryReaderThreadWhileTheWriterRunsIts
     session->selectInt64 ("SELECT count(*) FROM K", count);
     EXPECT_EQ (count, names + 300);
     // Kept statements are left reset: nothing holds a read lock, and the table can go.
-    for (auto* db : { Poco::Data::SQLite::Utility::dbHandle (session->getConnection()),
-                      Poco::Data::SQLite::Utility::dbHandle (session->getWriteConnection()) })
-        for (auto* statement = sqlite3_next_stmt (db, nullptr); statement != nullptr; statement = sqlite3_next_stmt (db, statement))
-            EXPECT_EQ (sqlite3_stmt_busy (statement), 0) << sqlite3_sql (statement);
+    {
+        SQLiteSession::Reading reading (*session);
+        for (auto* db : { Poco::Data::SQLite::Utility::dbHandle (reading.connection()),
+                          Poco::Data::SQLite::Utility::dbHandle (session->getWriteConnection()) })
+            for (auto* statement = sqlite3_next_stmt (db, nullptr); statement != nullptr; statement = sqlite3_next_stmt (db, statement))
+                EXPECT_EQ (sqlite3_stmt_busy (statement), 0) << sqlite3_sql (statement);
+    }
     session->dropTable ("K");
     std::int64_t rowId = 0;
     EXPECT_THROW (session->selectPreparedInt64 ("SELECT rowid FROM K WHERE name=?", "k1", rowId), Poco::Data::DataException);
@@ -405,7 +413,8 @@ TEST_F (SessionFixture, ReadersSeeOnlyCommittedRowsWhileAnotherThreadMakesATable
 
     std::vector<std::int64_t> seen;
     std::int64_t countDuring = -1, lookupDuring = -1;
-    forEachRow (session->getConnection(), "SELECT x FROM T ORDER BY x", [&] (sqlite3_stmt* row)
+    SQLiteSession::Reading reading (*session);
+    forEachRow (reading.connection(), "SELECT x FROM T ORDER BY x", [&] (sqlite3_stmt* row)
     {
         seen.push_back (sqlite3_column_int64 (row, 0));
         if (seen.size() == 1)
@@ -427,4 +436,127 @@ TEST_F (SessionFixture, ReadersSeeOnlyCommittedRowsWhileAnotherThreadMakesATable
     std::int64_t countAfter = -1;
     session->selectInt64 ("SELECT count(*) FROM T", countAfter);
     EXPECT_EQ (countAfter, 5);
+}
+
+TEST_F (SessionFixture, AReadAfterACommitSeesItWhileAnotherThreadIsInTheMiddleOfAQuery)
+{
+    // A long listing holds the state of its start; reads that begin after a commit, on any other
+    // thread, see the commit all the same, whichever operation they read through.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool listing = false, checked = false;
+    std::int64_t listed = 0;
+    std::thread lister ([&]
+    {
+        SQLiteSession::Reading reading (*session);
+        forEachRow (reading.connection(), "SELECT x FROM T", [&] (sqlite3_stmt*)
+        {
+            if (++listed == 1)
+            {
+                std::unique_lock lock (mutex);
+                listing = true;
+                changed.notify_all();
+                changed.wait_for (lock, std::chrono::seconds (30), [&] { return checked; });
+            }
+            return true;
+        });
+    });
+    {
+        std::unique_lock lock (mutex);
+        ASSERT_TRUE (changed.wait_for (lock, std::chrono::seconds (30), [&] { return listing; }));
+    }
+    session->execute ("INSERT INTO T VALUES(31)");
+
+    const struct
+    {
+        const char* read;
+        std::function<bool()> seesTheNewRow;
+    } reads[] = {
+        { "selectInt64", [&] { std::int64_t n = 0; session->selectInt64 ("SELECT count(*) FROM T", n); return n == 31; } },
+        { "selectPreparedInt64", [&] { std::int64_t x = 0; return session->selectPreparedInt64 ("SELECT x FROM T WHERE x=?", "31", x) && x == 31; } },
+        { "selectPreparedText", [&] { std::string x; return session->selectPreparedText ("SELECT x FROM T WHERE x=?", 31, x) && x == "31"; } },
+        { "selectPrepared", [&] {
+              std::vector<Poco::Int64> x;
+              Poco::Int64 above = 30;
+              session->selectPrepared ("SELECT x FROM T WHERE x>?", new Poco::Data::Binding<Poco::Int64> (above),
+                                       new Poco::Data::Extraction<std::vector<Poco::Int64>> (x));
+              return x == std::vector<Poco::Int64> { 31 }; } },
+        { "selectStrings", [&] { std::vector<std::string> x; session->selectStrings ("SELECT x FROM T WHERE x>30", x); return x.size() == 1; } },
+        { "selectRowIdSet", [&] { SparseSet<std::int64_t> ids; session->selectRowIdSet ("SELECT x FROM T", ids); return ids.contains (31); } },
+        { "executeForRowIds", [&] {
+              std::vector<Poco::Int64> x;
+              session->executeForRowIds ("SELECT x FROM T", new Poco::Data::Extraction<std::vector<Poco::Int64>> (x), setOf ({ { 31, 32 } }), 5, 100);
+              return x.size() == 1; } },
+        { "Reading", [&] {
+              SQLiteSession::Reading reading (*session);
+              std::int64_t n = 0;
+              forEachRow (reading.connection(), "SELECT count(*) FROM T", [&n] (sqlite3_stmt* row) { n = sqlite3_column_int64 (row, 0); return false; });
+              return n == 31; } },
+    };
+    std::vector<std::string> stale;
+    for (const auto& each : reads)
+    {
+        // From this thread and from a new one, which has never read before.
+        if (! each.seesTheNewRow())
+            stale.push_back (each.read);
+        bool seen = false;
+        std::thread ([&] { seen = each.seesTheNewRow(); }).join();
+        if (! seen)
+            stale.push_back (std::string (each.read) + " on a new thread");
+    }
+    {
+        const std::lock_guard lock (mutex);
+        checked = true;
+        changed.notify_all();
+    }
+    lister.join();
+    EXPECT_EQ (stale, std::vector<std::string>());
+    EXPECT_EQ (listed, 30) << "the listing reads the state of its start";
+}
+
+TEST_F (SessionFixture, ReadingsOfOneThreadShareAConnectionAndThoseOfOthersHaveTheirOwnWhichAreKeptForLater)
+{
+    const auto handleOf = [] (SQLiteSession::Reading& reading) { return Poco::Data::SQLite::Utility::dbHandle (reading.connection()); };
+    SQLiteSession::Reading outer (*session);
+    {
+        SQLiteSession::Reading inner (*session);
+        EXPECT_EQ (handleOf (inner), handleOf (outer));
+    }
+    // The writer's connection while the thread holds the write lock: it reads its own transaction.
+    {
+        const auto writing = session->lockForWriting();
+        SQLiteSession::Reading inner (*session);
+        EXPECT_EQ (handleOf (inner), Poco::Data::SQLite::Utility::dbHandle (session->getWriteConnection()));
+    }
+
+    // Eight threads reading at once each read through a connection of their own.
+    constexpr int threads = 8;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int holding = 0;
+    std::size_t atOnce = 0;
+    std::set<sqlite3*> handles { handleOf (outer) };
+    std::vector<std::thread> readers;
+    for (int t = 0; t < threads; ++t)
+        readers.emplace_back ([&]
+        {
+            SQLiteSession::Reading reading (*session);
+            auto* handle = handleOf (reading);
+            std::unique_lock lock (mutex);
+            handles.insert (handle);
+            if (++holding == threads)
+                atOnce = session->getNumReadConnections();
+            changed.notify_all();
+            changed.wait_for (lock, std::chrono::seconds (30), [&] { return holding == threads; });
+        });
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ (handles.size(), std::size_t (threads + 1));
+    EXPECT_EQ (atOnce, std::size_t (threads + 1));
+
+    // Of those given back a few stay open, and the next readings take them instead of opening more.
+    EXPECT_EQ (session->getNumReadConnections(), SQLiteSession::keptReadConnections + 1);
+    for (int round = 0; round < 20; ++round)
+        std::thread ([&] { std::int64_t n = 0; session->selectInt64 ("SELECT count(*) FROM T", n); }).join();
+    EXPECT_EQ (session->getNumReadConnections(), SQLiteSession::keptReadConnections + 1);
 }

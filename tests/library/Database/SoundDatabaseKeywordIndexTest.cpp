@@ -210,7 +210,8 @@ protected:
     std::vector<std::int64_t> scanned (const SearchCondition& search, const SortCondition& sort)
     {
         std::vector<std::int64_t> ids;
-        forEachRow (database->getSession()->getConnection(), SoundDatabaseQueryText::rowStatement ("SoundDatabase", search, sort),
+        SQLiteSession::Reading reading (*database->getSession());
+        forEachRow (reading.connection(), SoundDatabaseQueryText::rowStatement ("SoundDatabase", search, sort),
                     [&ids] (sqlite3_stmt* statement) {
                         ids.push_back (sqlite3_column_int64 (statement, 0));
                         return true;

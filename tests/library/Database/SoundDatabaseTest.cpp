@@ -420,8 +420,9 @@ TEST_F (SoundDatabaseFixture, CollectionNamesMergeTypesKeepCaseAndReadOneIndexEn
         EXPECT_EQ (names, c.names) << c.types.size();
 
         // No statement may visit every row or sort them: each steps through an index.
+        SQLiteSession::Reading reading (*database.getSession());
         for (const auto& sql : trace.take())
-            forEachRow (database.getSession()->getConnection(), "EXPLAIN QUERY PLAN " + sql, [&] (sqlite3_stmt* row) {
+            forEachRow (reading.connection(), "EXPLAIN QUERY PLAN " + sql, [&] (sqlite3_stmt* row) {
                 const std::string step (reinterpret_cast<const char*> (sqlite3_column_text (row, 3)));
                 EXPECT_EQ (step.find ("TEMP B-TREE"), std::string::npos) << step;
                 if (step.find ("SoundDatabase") != std::string::npos)

@@ -184,7 +184,8 @@ TEST_F (SoundDatabaseViewFixture, ByNameDescendingEqualNamesKeepRowIdOrderAndNot
 
     // A temporary B-tree would mean a sort of every row after the index scan, at each re-sort.
     std::vector<std::string> plan;
-    forEachRow (database.getSession()->getConnection(), "EXPLAIN QUERY PLAN " + view.getRowIdQuery(), [&] (sqlite3_stmt* row) {
+    SQLiteSession::Reading reading (*database.getSession());
+    forEachRow (reading.connection(), "EXPLAIN QUERY PLAN " + view.getRowIdQuery(), [&] (sqlite3_stmt* row) {
         plan.emplace_back (reinterpret_cast<const char*> (sqlite3_column_text (row, 3)));
         return true;
     });
@@ -278,7 +279,8 @@ TEST_F (SoundDatabaseViewFixture, AddedRowsCarryAKnownCountForwardWithoutCountin
     // every row of the type, on a large library most of an import's time.
     ASSERT_EQ (addedCounts.size(), 1u);
     std::string plan;
-    forEachRow (database.getSession()->getConnection(), "EXPLAIN QUERY PLAN " + addedCounts[0], [&] (sqlite3_stmt* row) {
+    SQLiteSession::Reading reading (*database.getSession());
+    forEachRow (reading.connection(), "EXPLAIN QUERY PLAN " + addedCounts[0], [&] (sqlite3_stmt* row) {
         plan += reinterpret_cast<const char*> (sqlite3_column_text (row, 3)) + std::string ("\n");
         return true;
     });

@@ -17,10 +17,12 @@ namespace CorvaneTest
 class StatementTrace
 {
 public:
-    /** Traces the writer's connection and the one the calling thread reads through. */
+    /** Traces the writer's connection and the one the calling thread reads through, which it
+        holds for the thread while it exists. */
     explicit StatementTrace (Corvane::SQLiteSession& session)
-        : writer (Poco::Data::SQLite::Utility::dbHandle (session.getWriteConnection())),
-          reader (Poco::Data::SQLite::Utility::dbHandle (session.getConnection()))
+        : reading (session),
+          writer (Poco::Data::SQLite::Utility::dbHandle (session.getWriteConnection())),
+          reader (Poco::Data::SQLite::Utility::dbHandle (reading.connection()))
     {
         sqlite3_trace_v2 (writer, SQLITE_TRACE_STMT, &record, this);
         if (reader != writer)
@@ -40,6 +42,7 @@ public:
     std::vector<std::string> take() { return std::exchange (texts, {}); }
 
 private:
+    Corvane::SQLiteSession::Reading reading;
     sqlite3* writer;
     sqlite3* reader;
     std::vector<std::string> texts;

@@ -1,3 +1,4 @@
+#include "Library/ReplacingFile.h"
 #include "Library/SoundLibrary.h"
 #include "Storage/MessageFile.h"
 
@@ -14,6 +15,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 using namespace Corvane;
@@ -218,4 +221,44 @@ TEST_F (SoundLibraryFilesTest, RenamingPutsTheNameIntoTheStoredMessageOfItsType)
     SoundLibrary::renameStoredObjectByType (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE, performancePath, "New");
     SoundLibrary::renameStoredObjectByType (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_SAMPLE, performancePath, "New");
     EXPECT_EQ (CorvaneTest::TemporaryFolder::readFile (performancePath), before);
+}
+
+TEST_F (SoundLibraryFilesTest, ACopyAWriteAndADigestEndAtTheNextBlockOnceTheRunningWorkIsAbandoned)
+{
+    // A stopping program abandons the running work while a large file is copied, written or
+    // checked: no further block is read or written, and the library file stays as it was. The
+    // same operation begun afterwards runs as usual.
+    const auto libraryFile = folder / "lib/Data/AB/sound";
+    const auto source = folder.writeFile ("import/sound", patterned (1 << 20));
+    const std::array<std::uint8_t, 16> untouched { 1 };
+    std::array<std::uint8_t, 16> digest {};
+    const struct
+    {
+        const char* operation;
+        std::function<bool (std::optional<std::uint64_t>)> run;
+    } cases[] = {
+        { "copy", [&] (auto generation) { ReplacingFile target (libraryFile); return library.copyIntoFile (&root, target, source, nullptr, generation) && target.commit(); } },
+        { "write", [&] (auto generation) { ReplacingFile target (libraryFile); return library.writeIntoFile (&root, target, patterned (1 << 20), generation) && target.commit(); } },
+        { "digest", [&] (auto generation) { return library.computeFileDigest (&root, source, digest, generation); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.operation);
+        folder.writeFile ("lib/Data/AB/sound", "the stored sound");
+        digest = untouched;
+        root.items.clear();
+        const auto generation = library.getWorkGeneration();
+        root.onAdvance = [this] (std::size_t, std::int64_t) { library.abandonRunningWork(); };
+        EXPECT_FALSE (c.run (generation));
+        ASSERT_EQ (root.items.size(), 1u);
+        EXPECT_EQ (root.items[0].steps.size(), 1u) << "the block before the stop, and none after it";
+        EXPECT_EQ (CorvaneTest::TemporaryFolder::readFile (libraryFile), "the stored sound");
+        EXPECT_EQ (entriesIn (fs::path (libraryFile).parent_path()), 1u) << "no temporary file is left";
+        EXPECT_EQ (digest, untouched);
+
+        root.onAdvance = nullptr;
+        EXPECT_TRUE (c.run (std::nullopt));
+    }
+    // Until the library closes, its deletions would not wait for room in the removal queue.
+    library.close();
 }
