@@ -27,6 +27,16 @@ struct JournalSyncer::State
     bool failureReported = false;
     /** The commits after `first` up to `last` whose sync failed (merged when they follow on). */
     std::vector<std::pair<std::uint64_t, std::uint64_t>> failed;
+    /** See `setAfterWait`. */
+    std::function<void (bool)> afterWait;
+
+    bool hasFailed (std::uint64_t number) const
+    {
+        for (const auto& [first, last] : failed)
+            if (number > first && number <= last)
+                return true;
+        return false;
+    }
 
     /** Waits until commit `number` is synced; false when its sync failed or the time ran out. */
     bool waitFor (std::uint64_t number, std::chrono::steady_clock::time_point deadline)
@@ -34,10 +44,7 @@ struct JournalSyncer::State
         std::unique_lock lock (mutex);
         if (! changed.wait_until (lock, deadline, [&] { return numSynced >= number || ended; }) || numSynced < number)
             return false;
-        for (const auto& [first, last] : failed)
-            if (number > first && number <= last)
-                return false;
-        return true;
+        return ! hasFailed (number);
     }
 };
 
@@ -58,8 +65,8 @@ std::function<bool (const std::string&)> currentObserver()
 }
 } // namespace
 
-JournalSyncer::JournalSyncer (sqlite3* db, std::string path)
-    : connection (db), logPath (std::move (path)), state (std::make_shared<State>())
+JournalSyncer::JournalSyncer (sqlite3* db, std::string path, std::function<void (std::uint64_t)> commitHook)
+    : connection (db), logPath (std::move (path)), onCommit (std::move (commitHook)), state (std::make_shared<State>())
 {
     sqlite3_wal_hook (connection, &JournalSyncer::committed, this);
 }
@@ -88,11 +95,14 @@ int JournalSyncer::committed (void* syncer, sqlite3* db, const char* databaseNam
     // What the hook did before it was taken over.
     if (pages >= checkpointPages)
         sqlite3_wal_checkpoint (db, databaseName);
-    static_cast<JournalSyncer*> (syncer)->requestSync();
+    auto& self = *static_cast<JournalSyncer*> (syncer);
+    const auto number = self.requestSync();
+    if (self.onCommit)
+        self.onCommit (number);
     return SQLITE_OK;
 }
 
-void JournalSyncer::requestSync()
+std::uint64_t JournalSyncer::requestSync()
 {
     std::uint64_t number = 0;
     {
@@ -109,9 +119,10 @@ void JournalSyncer::requestSync()
         if (! owner.owner_before (state) && ! state.owner_before (owner))
         {
             last = number;
-            return;
+            return number;
         }
     owedSyncs.emplace_back (state, number);
+    return number;
 }
 
 bool JournalSyncer::flush()
@@ -134,7 +145,17 @@ bool JournalSyncer::waitForCommitsOfThisThread (std::chrono::milliseconds timeou
     for (const auto& [owner, number] : owed)
         // A syncer that is gone synced its commits before it went.
         if (const auto shared = owner.lock())
-            synced = shared->waitFor (number, deadline) && synced;
+        {
+            const bool done = shared->waitFor (number, deadline);
+            synced = done && synced;
+            std::function<void (bool)> afterWait;
+            {
+                const std::lock_guard lock (shared->mutex);
+                afterWait = shared->afterWait;
+            }
+            if (afterWait)
+                afterWait (done);
+        }
     syncFailed = syncFailed || ! synced;
     return synced;
 }
@@ -142,6 +163,26 @@ bool JournalSyncer::waitForCommitsOfThisThread (std::chrono::milliseconds timeou
 bool JournalSyncer::hasCommitsOfThisThread() { return ! owedSyncs.empty(); }
 
 bool JournalSyncer::takeSyncFailureOfThisThread() { return std::exchange (syncFailed, false); }
+
+void JournalSyncer::setAfterWait (std::function<void (bool)> call)
+{
+    const std::lock_guard lock (state->mutex);
+    state->afterWait = std::move (call);
+}
+
+JournalSyncer::Outcome JournalSyncer::getOutcome (std::uint64_t number) const
+{
+    const std::lock_guard lock (state->mutex);
+    if (number > state->numSynced)
+        return Outcome::pending;
+    return state->hasFailed (number) ? Outcome::failed : Outcome::synced;
+}
+
+bool JournalSyncer::waitForOutcome (std::uint64_t number, std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock lock (state->mutex);
+    return state->changed.wait_until (lock, deadline, [&] { return state->numSynced >= number || state->ended; }) && state->numSynced >= number;
+}
 
 std::uint64_t JournalSyncer::getNumSyncs() const
 {

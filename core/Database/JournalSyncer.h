@@ -25,8 +25,9 @@ namespace Corvane
 class JournalSyncer
 {
 public:
-    /** Starts syncing the commits of `connection`, whose log is the file `logPath`. */
-    JournalSyncer (sqlite3* connection, std::string logPath);
+    /** Starts syncing the commits of `connection`, whose log is the file `logPath`; `onCommit`,
+        when given, hears of each commit on the committing thread, with its number (counting from 1). */
+    JournalSyncer (sqlite3* connection, std::string logPath, std::function<void (std::uint64_t number)> onCommit = {});
     /** Stops taking commits, syncs those not yet synced and ends the thread; call before the
         connection closes. */
     ~JournalSyncer();
@@ -50,6 +51,23 @@ public:
         thread last asked; asking forgets it. */
     static bool takeSyncFailureOfThisThread();
 
+    /** Called by `waitForCommitsOfThisThread` on the waiting thread once its wait for this
+        syncer's commits ended, with whether they are synced, before the wait answers. */
+    void setAfterWait (std::function<void (bool synced)> call);
+
+    /** What became of a commit's sync. */
+    enum class Outcome
+    {
+        pending,
+        synced,
+        failed
+    };
+    /** What became of the sync of the commit of this number. */
+    Outcome getOutcome (std::uint64_t number) const;
+    /** Waits until the sync of the commit of this number ended, at most until `deadline`; false
+        when it is still under way. */
+    bool waitForOutcome (std::uint64_t number, std::chrono::steady_clock::time_point deadline);
+
     /** Syncs done so far (for tests). */
     std::uint64_t getNumSyncs() const;
 
@@ -67,11 +85,13 @@ public:
 
 private:
     static int committed (void* syncer, sqlite3* connection, const char* databaseName, int pages);
-    void requestSync();
+    /** Asks the thread for a sync of the commit just made and answers that commit's number. */
+    std::uint64_t requestSync();
     void run();
 
     sqlite3* const connection;
     const std::string logPath;
+    const std::function<void (std::uint64_t)> onCommit;
     const std::shared_ptr<State> state;
     int logFile = -1;
     std::thread thread;

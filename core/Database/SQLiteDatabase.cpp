@@ -154,6 +154,9 @@ void SQLiteDatabase::open (const std::string& filePath, bool recreate, bool mana
     }
 
     readHighestRowId();
+    // A keyed table's commits can be taken back should their sync fail.
+    if (primaryKeyColumn >= 0)
+        session->trackChangesOf (sqlTableName);
 }
 
 void SQLiteDatabase::recreateTable()

@@ -22,6 +22,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -110,6 +111,11 @@ std::shared_ptr<SQLiteSession> SQLiteSession::getSession (const std::string& fil
 
     std::shared_ptr<SQLiteSession> session (new SQLiteSession (absolute));
     map[key] = RegistryEntry { session, session.get() };
+    if (session->journalSyncer != nullptr)
+        session->journalSyncer->setAfterWait ([weak = std::weak_ptr<SQLiteSession> (session)] (bool synced) {
+            if (const auto alive = weak.lock())
+                alive->afterWaitForSync (synced);
+        });
     return session;
 }
 
@@ -155,7 +161,9 @@ SQLiteSession::SQLiteSession (const Poco::Path& absolutePath) : path (absolutePa
             // A commit does not wait for the disk under the write lock: the syncer's thread syncs
             // it right after, and whoever answers for it waits for that with no lock held.
             execute ("PRAGMA synchronous=NORMAL");
-            journalSyncer = std::make_unique<JournalSyncer> (handle, path.toString() + "-wal");
+            undoLog = std::make_unique<CommitUndoLog> (handle);
+            journalSyncer = std::make_unique<JournalSyncer> (handle, path.toString() + "-wal",
+                                                             [log = undoLog.get()] (std::uint64_t number) { log->committed (number); });
             // A disk short of room has no place for the readers' shared index: they use the writer's.
             if (sharedWithReaders)
             {
@@ -303,6 +311,7 @@ SQLiteSession::~SQLiteSession()
     }
     // Closing the connection removes the log: its last commits are synced first.
     journalSyncer.reset();
+    undoLog.reset();
     for (auto& [sql, statement] : preparedStatements)
         sqlite3_finalize (statement);
     idleReaders.clear();
@@ -643,12 +652,124 @@ void SQLiteSession::endTransaction (bool commit)
     if (commit && commitsToRefuse.load() > 0 && commitsToRefuse.fetch_sub (1) > 0)
     {
         connection->rollback();
+        if (undoLog != nullptr)
+            undoLog->rolledBack();
         throw Poco::Data::SQLite::DatabaseFullException ("database or disk is full (refused for a test)");
     }
     if (commit)
+    {
         connection->commit();
-    else
-        connection->rollback();
+        return;
+    }
+    connection->rollback();
+    if (undoLog != nullptr)
+        undoLog->rolledBack();
+}
+
+//==============================================================================
+void SQLiteSession::trackChangesOf (const std::string& table)
+{
+    const auto lock = lockForWriting();
+    if (undoLog != nullptr)
+        undoLog->track (table);
+}
+
+void SQLiteSession::addUndoStep (CommitUndoLog::Step step)
+{
+    if (undoLog != nullptr)
+        undoLog->addStep (std::move (step));
+}
+
+void SQLiteSession::undoOnlyBySteps()
+{
+    if (undoLog != nullptr)
+        undoLog->undoOnlyBySteps();
+}
+
+void SQLiteSession::neverUndo()
+{
+    if (undoLog != nullptr)
+        undoLog->neverUndo();
+}
+
+void SQLiteSession::afterWaitForSync (bool synced)
+{
+    if (undoLog == nullptr || journalSyncer == nullptr)
+        return;
+    if (! synced)
+    {
+        undoFailedCommits();
+        return;
+    }
+    undoLog->forget ([this] (std::uint64_t number) { return journalSyncer->getOutcome (number) == JournalSyncer::Outcome::synced; });
+}
+
+void SQLiteSession::undoFailedCommits()
+{
+    const auto writing = lockForWriting();
+    const auto filed = undoLog->getFiled();
+    if (filed.empty())
+        return;
+    if (scopedTransactionDepth > 0)
+    {
+        std::cerr << "Sound database: commits whose log could not be synced cannot be taken back inside a transaction; they stay\n";
+        return;
+    }
+
+    // A later commit whose sync is still under way may have changed the same rows again: what
+    // becomes of it decides first, so that every commit taken back goes newest first.
+    journalSyncer->waitForOutcome (filed.back().first, std::chrono::steady_clock::now() + std::chrono::seconds (10));
+    undoLog->forget ([this] (std::uint64_t number) { return journalSyncer->getOutcome (number) == JournalSyncer::Outcome::synced; });
+    const auto thisThread = std::this_thread::get_id();
+    const auto toUndo = [this, thisThread] (std::uint64_t number, std::thread::id madeBy)
+    {
+        const auto outcome = journalSyncer->getOutcome (number);
+        return outcome == JournalSyncer::Outcome::failed || (outcome == JournalSyncer::Outcome::pending && madeBy == thisThread);
+    };
+
+    std::vector<std::uint64_t> undone;
+    std::vector<std::function<void()>> afterwards;
+    bool began = false, committed = false;
+    try
+    {
+        beginTransaction();
+        began = true;
+        // Steps that open transactions of their own join this one.
+        ++scopedTransactionDepth;
+        try
+        {
+            afterwards = undoLog->undo (toUndo, undone);
+        }
+        catch (...)
+        {
+            --scopedTransactionDepth;
+            throw;
+        }
+        --scopedTransactionDepth;
+        began = false;
+        endTransaction (true);
+        committed = true;
+    }
+    catch (const std::exception& error)
+    {
+        if (began)
+        {
+            try
+            {
+                endTransaction (false);
+            }
+            catch (...)
+            {
+            }
+        }
+        std::cerr << "Sound database: commits whose log could not be synced cannot be taken back (" << error.what() << "); they stay\n";
+    }
+    undoLog->endUndo (undone, committed);
+    if (! committed || undone.empty())
+        return;
+    for (const auto& step : afterwards)
+        step();
+    std::cerr << "Sound database: " << undone.size() << " commits whose log could not be synced were taken back\n";
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Container/SparseSet.h"
+#include "Database/CommitUndoLog.h"
 #include "Database/JournalSyncer.h"
 #include "Thread/LockRank.h"
 #include "Thread/TurnLock.h"
@@ -38,7 +39,9 @@ namespace Corvane
     A file that is not in write-ahead-log mode has the one connection for all, and so has a file
     opened on a disk short of room (`isLockedToThisProcess`).
     Its commits return before their log is synced; a thread that answers for its writes waits
-    for the sync with `JournalSyncer::waitForCommitsOfThisThread` (see `JournalSyncer`).
+    for the sync with `JournalSyncer::waitForCommitsOfThisThread` (see `JournalSyncer`). A wait
+    that finds a sync failed first takes back every commit of the tracked tables whose sync
+    failed (`trackChangesOf`, `CommitUndoLog`), so that the error it answers leaves them as before.
 
     Statements are plain SQL texts; database errors propagate as the database library's
     exceptions. A transaction belongs to the connection, so the session also keeps a recursive
@@ -126,6 +129,19 @@ public:
 
     /** What syncs the commits in write-ahead-log mode; null in any other mode. */
     JournalSyncer* getJournalSyncer() noexcept { return journalSyncer.get(); }
+
+    /** Records the changes of this table (which has a primary key), so that a commit whose sync
+        fails is taken back; nothing without a write-ahead log. */
+    void trackChangesOf (const std::string& table);
+    /** Inside a transaction: what also takes back its commit, should its sync fail (rows of
+        tables without a key, files). */
+    void addUndoStep (CommitUndoLog::Step step);
+    /** Inside a transaction that drops or recreates a tracked table: its undo steps alone take
+        its commit back. */
+    void undoOnlyBySteps();
+    /** Inside a transaction that takes back an earlier change: its commit stays whatever becomes
+        of its sync, since undoing it would bring back what it took back. */
+    void neverUndo();
 
     /** Runs one statement, as a write: with the write lock, taken for it when the thread does
         not hold it. Always true; errors throw. */
@@ -235,6 +251,8 @@ private:
     // write lock: they have a lock of their own. A read connection keeps its own.
     std::mutex preparedStatementsMutex;
     std::map<std::string, sqlite3_stmt*> preparedStatements;
+    // Made before the syncer, whose commit hook files into it, and gone after it.
+    std::unique_ptr<CommitUndoLog> undoLog;
     std::unique_ptr<JournalSyncer> journalSyncer;
 
     /** A kept statement, with the writer's statements' lock when it is one of them. */
@@ -249,6 +267,10 @@ private:
     Reader* takeReader();
     void giveBack (Reader* reader) noexcept;
     KeptStatement keptStatement (Reading& reading, const std::string& sql);
+    /** On a thread whose wait for its commits' sync ended: forgets the commits synced, or takes
+        back those whose sync failed (and the thread's own whose sync did not end in time). */
+    void afterWaitForSync (bool synced);
+    void undoFailedCommits();
 };
 
 /** `prefix` followed by the 32 lower-case hexadecimal digits of a new time-based UUID. */

@@ -120,9 +120,10 @@ public:
     }
 
     /** Writes the object's row (0: a new one, or the row of `newUuid` when one holds it) and its
-        stored file, tells the library and answers the row id written. Stamps are the time in
-        seconds when the product wants them, else 0. When the stored file cannot be written the
-        answer is 0: no row is written and nobody is told. */
+        stored file, tells the library and answers the row id written, once the commit is on the
+        disk. Stamps are the time in seconds when the product wants them, else 0. When the stored
+        file cannot be written or the commit's sync fails the answer is 0: no row is written (or
+        it was taken back) and nobody is told. */
     std::int64_t writeToDatabase (std::int64_t rowId, const Uuid* newUuid) override
     {
         std::optional<RecursiveSharedMutex::ScopedWriteLock> treeLock;
@@ -212,13 +213,13 @@ public:
                 return true;
             },
             staged);
-        if (! committed)
+        // The object takes the row's identity and the library's listeners hear of the row only
+        // once the commit is on the disk: one whose sync failed was taken back in the wait.
+        if (! committed || ! SoundLibrary::waitForDurableCommits())
         {
             keepOldIdentity();
             return 0;
         }
-
-        // The request's answer waits for the commit to be on the disk, once the tree is free.
         const auto result = databaseRecord.id();
 
         if (result != oldId)

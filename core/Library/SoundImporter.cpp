@@ -443,8 +443,8 @@ bool SoundImporter::commit (SQLiteDatabase::ScopedTransaction& transaction)
         ledger.withdraw (staged);
         return false;
     }
-    ledger.place (staged);
-    return true;
+    // False once a commit whose sync failed was taken back.
+    return ledger.place (staged);
 }
 
 bool SoundImporter::importObjectInfoFile (const std::string& path)

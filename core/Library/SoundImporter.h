@@ -82,7 +82,7 @@ public:
     /** Ends the caller's outermost transaction: when `commit` is set, records the stored files
         written beside their targets and commits; once committed, puts them in place. A refused
         commit removes them, so the library's folders stay as they were. Answers whether the
-        transaction committed. */
+        transaction committed and was not taken back for a failed sync. */
     bool commit (SQLiteDatabase::ScopedTransaction& transaction);
 
     /** Hands the sample banks this import loaded to the bank manager and registers their

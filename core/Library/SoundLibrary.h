@@ -254,12 +254,15 @@ public:
         files) and commits it with the batch's files: the ledger records them before the commit and
         puts them in place once it is on the disk, under the database's write lock throughout. False when `write`
         answers false, a sync fails or the commit is refused: the rows are rolled back and every
-        target is as it was (the batch's temporary files go with it). What `write` throws goes on
-        after the rollback. */
+        target is as it was (the batch's temporary files go with it); also when the commit's own
+        sync failed, which took it back with its files. A batch of new files alone waits for no
+        sync here: the caller's wait takes such a commit back. What `write` throws goes on after
+        the rollback. */
     bool writeWithStoredFiles (const std::function<bool()>& write, StoredFileLedger::Batch& staged);
     /** Waits until the commits the calling thread made are on the disk (without a progress
-        item); false when their sync failed. Call it with no lock held, so that the writes that
-        commit meanwhile share the next sync. */
+        item); false when their sync failed, which took them back (`SQLiteSession`): the caller
+        then tells nobody of them. Call it with no lock held, so that the writes that commit
+        meanwhile share the next sync. */
     static bool waitForDurableCommits();
     /** Removes the temporary files from the 256 data folders and the collections folder (those
         the sweep has no time left for go to the removal thread) and deals with the stored files
@@ -509,8 +512,9 @@ private:
     /** Brings the entries of these folders of the data folder to the disk: one folder's sync, or
         one sync of the file system for many. */
     bool syncFolders (std::vector<std::string> folders);
-    /** Undoes a committed change that could not be made durable: runs `alsoUndo`, then writes the
-        records back under their ids, in one transaction. False when that is refused. */
+    /** Takes back a committed change whose files could not follow it: runs `alsoUndo`, then
+        writes the records back under their ids, in one transaction that stays whatever becomes of
+        its sync. False when that is refused. */
     bool putRowsBack (const std::vector<Record>& records, const std::function<void()>& alsoUndo = {});
     /** Before a deletion's commit, with the write lock held: gives up the space reserve when the
         disk has no room left for the commit's log frames, and makes it again once the disk has room. */

@@ -208,7 +208,9 @@ std::vector<fs::path> SoundLibrary::takeBackStoredFiles (const std::vector<fs::p
         transaction.commit = true;
         if (! importer.commit (transaction))
             throw std::runtime_error ("the commit was refused");
-        waitForDurableCommits();
+        // A commit whose sync failed was taken back in the wait.
+        if (! waitForDurableCommits())
+            throw std::runtime_error ("the commit could not be synced");
     }
     catch (const std::exception& failure)
     {

@@ -152,6 +152,9 @@ SoundLibrary::CollectionRemoval SoundLibrary::removeSampleCollectionFiles (Produ
         try
         {
             SQLiteDatabase::ScopedTransaction transaction (*database);
+            // A removal that takes back a bank nobody saved stays whatever becomes of its sync.
+            if (! undo)
+                database->getSession()->neverUndo();
             importer.removeSampleCollectionRows (collection, &removedRecords);
             transaction.commit = true;
             if (! transaction.finish())
@@ -168,10 +171,11 @@ SoundLibrary::CollectionRemoval SoundLibrary::removeSampleCollectionFiles (Produ
         removedRows = importer.removedRows;
 
         const bool durable = waitForDurableCommits();
-        // A commit that cannot be made durable is undone: the rows come back, and the folder with them.
+        // A commit that cannot be made durable was taken back in the wait: the rows came back,
+        // and the folder follows them.
         if (! durable && undo)
         {
-            if (! putRowsBack (removedRecords))
+            if (! hasCollectionRows (collection))
                 return CollectionRemoval::notDurable; // the folder waits aside: the next start keeps it or lets it go as the disk kept the rows
             removedRows = RowIdSet();
             putBack();

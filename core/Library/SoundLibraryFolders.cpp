@@ -64,14 +64,15 @@ bool SoundLibrary::importFolder (const ImportOptions& options, ImportResult& res
         transaction.commit = imported;
         imported = importer.commit (transaction);
     }
-    const bool durable = finalizeLibrary (options.systemRoot);
+    // A commit whose sync failed was taken back in the wait: nobody hears of its rows.
+    imported = finalizeLibrary (options.systemRoot) && imported;
     if (imported && ! options.dryRun)
         importer.notifyImportChanges();
     // Once the notifications registered the new banks' collections.
     if (imported)
         for (const auto& collection : importer.addedCollections)
             setSampleCollectionPreload (collection.uuid, collection.preload);
-    return imported && durable;
+    return imported;
 }
 
 bool SoundLibrary::indexFolder (const std::string& path, ImportResult& result)
@@ -177,10 +178,8 @@ bool SoundLibrary::rebuildDatabaseNow (const ImportOptions& options, ImportResul
     readAhead.readFolder (databaseFolder, maxFilesReadAhead);
     importer.useReadAhead (&readAhead);
     bool rebuilt = false;
-    // Held until the rebuild is durable or undone, so that no other write comes between.
+    // Held until the rebuild is durable or taken back, so that no other write comes between.
     auto writing = database->getSession()->lockForWriting();
-    std::vector<Record> before;
-    bool wasAwaitingRebuild = false;
     {
         // The old table goes in the transaction that fills the new one: a rebuild cut short at any
         // moment, or whose commit fails, leaves the old library whole.
@@ -192,11 +191,18 @@ bool SoundLibrary::rebuildDatabaseNow (const ImportOptions& options, ImportResul
             std::map<Uuid, std::int64_t> ids;
             database->getRowIdsByUuid (ids);
             importer.keepRowIds (std::move (ids));
-            // Kept to undo a commit that does not reach the disk.
+            // A commit that does not reach the disk is taken back: the old table comes back whole.
             RowIdSet all;
             database->getIdsForDataTypes ({}, all);
-            before = readExistingRecords (all);
-            wasAwaitingRebuild = isAwaitingRebuild();
+            auto& session = *database->getSession();
+            session.undoOnlyBySteps();
+            session.addUndoStep ({ [this, before = readExistingRecords (all), wasAwaitingRebuild = isAwaitingRebuild()] {
+                                      database->recreateTable();
+                                      setAwaitingRebuild (wasAwaitingRebuild);
+                                      for (const auto& record : before)
+                                          database->writeRecord (record);
+                                  },
+                                   {} });
             database->recreateTable();
             // A library without collections has no collections folder yet.
             std::error_code error;
@@ -213,16 +219,9 @@ bool SoundLibrary::rebuildDatabaseNow (const ImportOptions& options, ImportResul
         transaction.commit = rebuilt;
         rebuilt = importer.commit (transaction);
     }
-    const bool durable = waitForDurableCommits();
-    if (rebuilt && ! durable)
-    {
-        // An error answered leaves the table as it was before.
-        putRowsBack (before, [&] {
-            database->recreateTable();
-            setAwaitingRebuild (wasAwaitingRebuild);
-        });
+    // An error answered leaves the table as it was before: the wait took a failed commit back.
+    if (! waitForDurableCommits())
         rebuilt = false;
-    }
     database->readHighestRowId();
     writing.unlock();
     // Only committed rows are announced; a failed rebuild is reported as such.
@@ -248,8 +247,8 @@ bool SoundLibrary::takeBackLostCollections (ProductContext* systemRoot)
         transaction.commit = imported;
         imported = importer.commit (transaction);
     }
-    const bool durable = waitForDurableCommits();
-    if (! imported)
+    // A commit whose sync failed was taken back in the wait; the next start tries again.
+    if (! waitForDurableCommits() || ! imported)
     {
         std::cerr << "Sound library: the sample collections' rows could not be taken back in; a rebuild takes them in\n";
         return false;
@@ -257,7 +256,7 @@ bool SoundLibrary::takeBackLostCollections (ProductContext* systemRoot)
     importer.notifyImportChanges();
     if (result.numRecordsImported > 0)
         std::cerr << "Sound library: " << result.numRecordsImported << " rows of sample collections were taken back in from their files\n";
-    return durable;
+    return true;
 }
 
 //==============================================================================

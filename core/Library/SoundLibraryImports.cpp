@@ -150,11 +150,12 @@ bool SoundLibrary::importInternalFile (const ImportOptions& options, ImportResul
         transaction.commit = imported;
         imported = importer.commit (transaction);
     }
-    // After the write: the finalize step shows a progress item.
-    const bool durable = finalizeLibrary (options.systemRoot);
+    // After the write: the finalize step shows a progress item. A commit whose sync failed was
+    // taken back in its wait, and nobody hears of its rows.
+    imported = finalizeLibrary (options.systemRoot) && imported;
     if (imported && ! options.dryRun)
         importer.notifyImportChanges();
-    return imported && durable;
+    return imported;
 }
 
 bool SoundLibrary::importFromBuffer (const std::string& buffer, const ImportOptions& options, ImportResult& result)
@@ -185,7 +186,6 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
         turnBegan = std::chrono::steady_clock::now();
     };
     bool committed = true;
-    bool durable = true;
     // Each buffer is a savepoint of its own, so a failing one is rolled back alone and those
     // before it stay imported; the rows of a turn share one commit (one sync of the journal).
     const auto endTurn = [&]
@@ -193,12 +193,13 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
         if (! transaction.has_value())
             begin();
         transaction->commit = true;
-        const bool turnCommitted = importer.commit (*transaction);
-        committed = committed && turnCommitted;
+        bool turnCommitted = importer.commit (*transaction);
         transaction.reset();
         place.reset();
-        // Outside the write lock, so that the imports that commit meanwhile share the sync.
-        durable = waitForDurableCommits() && durable;
+        // Outside the write lock, so that the imports that commit meanwhile share the sync. A
+        // turn whose sync failed was taken back in the wait, and the import ends with it.
+        turnCommitted = waitForDurableCommits() && turnCommitted;
+        committed = committed && turnCommitted;
         // Rows a failed commit took back are neither announced nor reported as imported.
         if (turnCommitted && ! options.dryRun)
             importer.notifyImportChanges();
@@ -220,7 +221,7 @@ bool SoundLibrary::importFromBuffer (const std::vector<std::string>& buffers, co
         WriteOrderHook::placeTaken();
     if (committed)
         endTurn();
-    return imported && committed && durable;
+    return imported && committed;
 }
 
 //==============================================================================
@@ -282,17 +283,15 @@ bool SoundLibrary::updateObjectInfo (const std::vector<ObjectInfo>& infos, RowId
             return true;
         },
         staged);
-    if (committed)
-    {
-        for (std::size_t range = 0; range < changing.getNumRanges(); ++range)
-            updated.addRange (changing.getRangeStart (range), changing.getRangeEnd (range));
-        for (const auto rowId : rewritten)
-            notifyStoredObjectChanged (rowId, true);
-    }
-
-    const bool durable = finalizeLibrary (nullptr);
-    notifySounds ({}, committed ? changing : RowIdSet());
-    return done && committed && durable;
+    // A commit whose sync failed was taken back in the wait: nothing was updated.
+    if (! finalizeLibrary (nullptr) || ! committed)
+        return false;
+    for (std::size_t range = 0; range < changing.getNumRanges(); ++range)
+        updated.addRange (changing.getRangeStart (range), changing.getRangeEnd (range));
+    for (const auto rowId : rewritten)
+        notifyStoredObjectChanged (rowId, true);
+    notifySounds ({}, changing);
+    return done;
 }
 
 //==============================================================================

@@ -199,8 +199,8 @@ bool SoundLibrary::writeWithStoredFiles (const std::function<bool()>& write, Sto
         storedFileLedger.withdraw (staged);
         return false;
     }
-    storedFileLedger.place (staged);
-    return true;
+    // False once a commit whose sync failed was taken back.
+    return storedFileLedger.place (staged);
 }
 
 //==============================================================================
@@ -305,7 +305,8 @@ bool SoundLibrary::duplicateSound (const std::vector<std::int64_t>& sourceIds, c
         },
         staged);
 
-    if (! committed)
+    // A commit whose sync failed was taken back in the wait.
+    if (! committed || ! waitForDurableCommits())
     {
         // Nothing was copied: every copy made is reported as failed.
         for (auto i = firstResult; i < result.resultIds.size(); ++i)
@@ -317,10 +318,9 @@ bool SoundLibrary::duplicateSound (const std::vector<std::int64_t>& sourceIds, c
             }
         return false;
     }
-    const bool durable = waitForDurableCommits();
     if (! added.isEmpty())
         callListenersWithTreeLocked ([this, &added] (Listener& listener) { listener.soundsAdded (*this, added); });
-    return durable;
+    return true;
 }
 
 std::pair<std::int64_t, Uuid> SoundLibrary::duplicateOne (std::int64_t sourceId, const DuplicateOptions& options,
@@ -410,12 +410,9 @@ bool SoundLibrary::deleteRows (const std::function<RowIdSet()>& rowsToDelete)
 
     // The files stay until the commit is on the disk: a commit that a power cut takes back
     // brings the rows back, and they must find their files. A commit that cannot be made durable
-    // is undone, so that the error it answers leaves the library as it was.
+    // is taken back in the wait, so that the error it answers leaves the library as it was.
     if (! waitForDurableCommits())
-    {
-        putRowsBack (records);
         return false;
-    }
 
     // Each file first takes a temporary name beside it, which is quick and which a start
     // removes; freeing its blocks waits for the device and is left to the removal thread.
@@ -478,6 +475,8 @@ bool SoundLibrary::putRowsBack (const std::vector<Record>& records, const std::f
     try
     {
         SQLiteDatabase::ScopedTransaction transaction (*database);
+        // A failed sync leaves it live: taken back, it would bring back what it took back.
+        database->getSession()->neverUndo();
         if (alsoUndo)
             alsoUndo();
         for (const auto& record : records)
@@ -488,10 +487,9 @@ bool SoundLibrary::putRowsBack (const std::vector<Record>& records, const std::f
     }
     catch (const std::exception& error)
     {
-        std::cerr << "Sound library: rows of a change that did not reach the disk cannot be put back: " << error.what() << "\n";
+        std::cerr << "Sound library: rows of a change whose files could not follow it cannot be put back: " << error.what() << "\n";
         return false;
     }
-    // Its own sync fails as the change's did; the next start finds both commits or neither.
     waitForDurableCommits();
     return true;
 }
@@ -563,15 +561,15 @@ bool SoundLibrary::updateMetadata (const RowIdSet& rowIds, std::set<std::int32_t
             return true;
         },
         staged);
-    if (! committed)
+    // A commit whose sync failed was taken back, and nobody hears of it.
+    if (! committed || ! waitForDurableCommits())
         return false;
 
-    const bool durable = waitForDurableCommits();
     if (! changed.isEmpty())
         callListenersWithTreeLocked ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
     for (const auto rowId : rewritten)
         callListenersWithTreeLocked ([this, rowId] (Listener& listener) { listener.storedObjectChanged (*this, rowId, true); });
-    return durable;
+    return true;
 }
 
 void SoundLibrary::rewriteMetadata (const RowIdSet& rowIds, const std::set<std::int32_t>& columns, const Record& example)
@@ -632,12 +630,11 @@ bool SoundLibrary::editTags (const RowIdSet& rowIds, const std::function<void (O
             return true;
         },
         staged);
-    if (! committed)
+    if (! committed || ! waitForDurableCommits())
         return false;
-    const bool durable = waitForDurableCommits();
     if (! changed.isEmpty())
         callListenersWithTreeLocked ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
-    return durable;
+    return true;
 }
 
 //==============================================================================

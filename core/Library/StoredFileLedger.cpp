@@ -362,12 +362,40 @@ void StoredFileLedger::record (Batch& batch)
                 first = last - static_cast<std::int64_t> (end - start) + 1;
             batch.records = { first, last };
         }
+        addUndoStep (batch);
     }
     catch (...)
     {
         removePlacedEarly (batch);
         throw;
     }
+}
+
+void StoredFileLedger::addUndoStep (const Batch& batch)
+{
+    // What the commit's undo takes back beside its rows: the records, then the files put in place
+    // before the commit and the temporary files beside their targets. Each is found by path; a
+    // placed file only while it is still the one placed.
+    std::vector<std::string> temporaries;
+    std::vector<std::pair<std::string, std::uint64_t>> placed;
+    for (const auto& pending : batch.files)
+        if (pending.placedEarly)
+            placed.emplace_back (pending.file->getTargetPath(), pending.placedInode);
+        else
+            temporaries.push_back (pending.file->getTemporaryPath());
+    CommitUndoLog::Step step;
+    if (batch.records.second >= batch.records.first)
+        step.inTransaction = [on = session.get(), records = batch.records] {
+            on->execute (std::string ("DELETE FROM ") + tableName + rangeCondition (records));
+        };
+    step.afterwards = [temporaries = std::move (temporaries), placed = std::move (placed)] {
+        for (const auto& path : temporaries)
+            ::unlink (path.c_str());
+        for (const auto& [path, inode] : placed)
+            if (struct stat status {}; ::stat (path.c_str(), &status) == 0 && static_cast<std::uint64_t> (status.st_ino) == inode)
+                ::unlink (path.c_str());
+    };
+    session->addUndoStep (std::move (step));
 }
 
 void StoredFileLedger::removePlacedEarly (Pending& pending)
@@ -399,6 +427,7 @@ bool StoredFileLedger::place (Batch& batch)
     // files placed before the commit need no wait; the request's answer waits for it.
     const bool renames = std::any_of (batch.files.begin(), batch.files.end(),
                                       [] (const Pending& pending) { return ! pending.placedEarly || ! pending.movedFrom.empty(); });
+    // A commit whose sync fails is taken back in that wait, with its records and files.
     const bool durable = ! renames || JournalSyncer::waitForCommitsOfThisThread();
     bool placed = durable;
     for (auto& pending : batch.files)
@@ -431,6 +460,6 @@ bool StoredFileLedger::place (Batch& batch)
     if (placed && done.records.second >= done.records.first)
         placedBatches.push_back (std::move (done));
     batch.records = { 0, -1 };
-    return placed;
+    return durable;
 }
 } // namespace Corvane

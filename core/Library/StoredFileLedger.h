@@ -136,9 +136,10 @@ public:
 
     /** After the commit: waits until the commit is on the disk, then puts the batch's other files
         in place (in their order) and removes the sources of moves; the next `record` syncs the
-        renames and forgets the batch's records. False when a file could not take its place; its
-        record stays for the next start. When the commit's sync fails, every file stays beside its
-        target and the records stay: the next start finds out whether the commit held. */
+        renames and forgets the batch's records. A file that could not take its place keeps its
+        record for the next start. False when the commit's sync failed: the wait took the commit
+        back, with the records and the files that `record` left for it to take (a batch of new
+        files alone waits for no sync here, and its writer's own wait takes it back). */
     bool place (Batch& batch);
 
     /** The table's name. */
@@ -163,6 +164,9 @@ private:
     static bool commitIfAbsent (Pending& pending);
     /** Removes the files of the batch that took their places before the commit. */
     static void removePlacedEarly (Batch& batch);
+    /** Inside the transaction, once the batch is recorded: what takes back its records and files
+        should the commit's sync fail. */
+    void addUndoStep (const Batch& batch);
 
     std::mutex mutex;
     std::shared_ptr<SQLiteSession> session;

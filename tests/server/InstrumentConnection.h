@@ -7,6 +7,7 @@
 #include "API/Message/ParameterDescriptorMessages.rpcz.h"
 #include "API/Message/SoundLibraryMessages.rpcz.h"
 #include "API/Message/UndoMessages.rpcz.h"
+#include "Products/Common/MainLib/CommonProductMessages.rpcz.h"
 
 #include "rpcz/application.h"
 #include "rpcz/rpc_channel.h"
@@ -46,6 +47,11 @@ public:
     ZubiProtocolMessage::ParameterDescriptorService_Stub descriptors()
     {
         return ZubiProtocolMessage::ParameterDescriptorService_Stub (channel.get(), false);
+    }
+    /** The product's own service, which the test instrument serves. */
+    ZubiProtocolMessage::CommonProduct::ProductService_Stub product()
+    {
+        return ZubiProtocolMessage::CommonProduct::ProductService_Stub (channel.get(), false);
     }
 
     /** The digest of the object at the path. */

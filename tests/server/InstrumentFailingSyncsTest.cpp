@@ -1,16 +1,21 @@
 // The test instrument on a disk whose flushes fail: while a flag file exists, every sync it makes
-// fails (stored files, folders, the file system, the database's log). Each request that writes
-// then answers an error, never OK, and leaves everything as it was: the rows, every file of the
-// data folder, the preload flags and the calibration block, also after a restart.
+// fails (stored files, folders, the file system, the database's log), or only the database log's
+// while the files' syncs work, so that the requests that commit rows make their commits and only
+// the commits' sync fails. Each request that writes then answers an error, never OK, and leaves
+// everything as it was: the rows, every file of the data folder, the preload flags and the
+// calibration block, also after a restart.
 
 #include "FreePort.h"
 #include "InstrumentConnection.h"
 #include "InstrumentProcess.h"
 #include "LegacyTransferClient.h"
+#include "SampleBankBuilder.h"
 #include "StoredSoundFolder.h"
 #include "TemporaryFolder.h"
 #include "TestInstrument/DiskSyncHooks.h"
+#include "WaitFor.h"
 
+#include "Library/SoundTypes.h"
 #include "Utility/ReservedUuid.h"
 #include "Utility/Uuid.h"
 
@@ -23,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <tuple>
 
 namespace CorvaneServerTest
 {
@@ -72,11 +78,28 @@ struct WritingRequest
 {
     const char* name;
     std::function<bool (class InstrumentFailingSyncs&)> send;
+    /** What the library needs for it beyond the common one, made while the syncs work. */
+    std::function<void (class InstrumentFailingSyncs&)> prepare = {};
 };
 
 void PrintTo (const WritingRequest& request, std::ostream* out) { *out << request.name; }
 
-class InstrumentFailingSyncs : public ::testing::TestWithParam<WritingRequest>
+/** Which syncs fail: all of them, the database log's alone (its commits are made, and only
+    their sync fails), or all but the log's (the commits are durable, and what follows them
+    fails). */
+enum class FailingSyncs
+{
+    all,
+    logOnly,
+    filesOnly
+};
+
+const std::string programPath = "|Current Performance|Object|Tracks|0|Object|Program";
+const std::string zonePath = programPath + "|Patches|0|Object|Voice|Oscillator|MultiSample Set|Velocity Layers|0|Object|MultiSample";
+
+std::string raw (const Corvane::Uuid& uuid) { return Corvane::uuidToBinaryString (uuid); }
+
+class InstrumentFailingSyncs : public ::testing::TestWithParam<std::tuple<WritingRequest, FailingSyncs>>
 {
 public:
     void SetUp() override
@@ -138,7 +161,12 @@ public:
     void failSyncs (bool fail)
     {
         if (fail)
-            std::ofstream (flag()) << "on";
+        {
+            const auto failing = std::get<FailingSyncs> (GetParam());
+            std::ofstream (flag()) << (failing == FailingSyncs::logOnly     ? Corvane::TestInstrument::logSyncsFailOnly
+                                       : failing == FailingSyncs::filesOnly ? Corvane::TestInstrument::fileSyncsFailOnly
+                                                                            : "on");
+        }
         else
             fs::remove (flag());
     }
@@ -154,14 +182,37 @@ public:
     std::string newSound (const std::string& name) { return StoredSoundFolder::makeSetList (name, newUuid(), 2000); }
 
     static Corvane::Uuid bankUuid() { return Corvane::ReservedUuid::forSampleBank (0, 0x8001).toUuid(); }
+    /** Multisample n of the saved bank: 0 "Bass", 1 "Piano", 2 "Kick". */
+    static Corvane::Uuid bankMultiSample (std::uint32_t n)
+    {
+        return Corvane::ReservedUuid (0, Corvane::ReservedUuid::multiSample, 0x8001, n).toUuid();
+    }
+    static Corvane::Uuid userBankUuid() { return Corvane::ReservedUuid::forSampleBank (Corvane::ReservedUuid::user, 0).toUuid(); }
 
-    /** What every case starts from: sounds, a saved sample bank, files of a client, a calibration
-        block and files for the imports to take. */
+    /** The user's sample bank "User Bank" with its multisample "Bass", as a restore leaves its
+        files before it installs them. */
+    void writeUserBankFiles()
+    {
+        SampleBankTest::BankBuilder builder;
+        builder.owner = "User";
+        builder.index = 0;
+        builder.name = "User Bank";
+        builder.multiSamples = { SampleBankTest::MultiSample { "Bass" } };
+        builder.write ((dataFolder() / "Internal/Collections").string());
+    }
+
+    /** What every case starts from: sounds, a saved sample bank and an installed user bank, a
+        stored program playing the saved bank's "Piano" and a stored performance holding that
+        program as it was when it played "Bass" (which the user bank has too), files of a client,
+        a calibration block and files for the imports to take. */
     void storeLibrary()
     {
         ImportFromBufferRequest request;
         for (int n = 0; n < 6; ++n)
-            *request.add_buffer() = newSound ("Stored " + std::to_string (n));
+        {
+            storedUuids.push_back (newUuid());
+            *request.add_buffer() = StoredSoundFolder::makeSetList ("Stored " + std::to_string (n), storedUuids.back(), 2000);
+        }
         ImportFromBufferResponse response;
         client->sounds().ImportFromBuffer (request, &response, InstrumentConnection::deadlineMs);
         ASSERT_EQ (response.result(), RESULT_OK);
@@ -169,6 +220,18 @@ public:
 
         CorvaneTest::LegacyTransferClient saver (legacyPort);
         CorvaneTest::saveLegacyTestBank (saver, "Stored Bank");
+        writeUserBankFiles();
+        ASSERT_EQ (installUserBank(), RESULT_OK);
+
+        ASSERT_TRUE (playInZone (bankMultiSample (0), "Bass"));
+        const auto program = client->writeToDatabase (programPath);
+        ASSERT_EQ (program.result(), RESULT_OK);
+        programRow = program.database_row_id();
+        const auto performance = client->writeToDatabase ("|Current Performance|Object");
+        ASSERT_EQ (performance.result(), RESULT_OK);
+        performanceRow = performance.database_row_id();
+        ASSERT_TRUE (playInZone (bankMultiSample (1), "Piano"));
+        ASSERT_EQ (client->writeToDatabase (programPath, programRow).result(), RESULT_OK);
 
         ASSERT_EQ (writeFile ("External/Files/a.bin", std::string (5000, 'a')), RESULT_OK);
         ASSERT_EQ (writeFile ("External/Folder/b.bin", std::string (3000, 'b')), RESULT_OK);
@@ -178,6 +241,34 @@ public:
         fs::create_directories (dataFolder() / "External/In");
         std::ofstream (dataFolder() / "External/In/one.slst", std::ios::binary) << newSound ("From a file");
         std::ofstream (dataFolder() / "External/In/two.slst", std::ios::binary) << newSound ("From a folder");
+    }
+
+    /** Gives the zone of the current program's first patch a multisample and waits until it shows
+        that multisample's name. */
+    bool playInZone (const Corvane::Uuid& multiSample, const std::string& name)
+    {
+        Value value;
+        value.set_uuid_value (raw (multiSample));
+        return client->setValue (zonePath, value) == RESULT_OK
+            && CorvaneTest::waitFor ([&] { return client->digest (zonePath).value_as_text() == name; });
+    }
+
+    QueryResult installUserBank()
+    {
+        CommonProduct::InstallUserSampleBankRequest request;
+        request.set_bank_uuid (raw (userBankUuid()));
+        CommonProduct::InstallUserSampleBankResponse response;
+        client->product().InstallUserSampleBank (request, &response, InstrumentConnection::deadlineMs);
+        return response.result();
+    }
+
+    QueryResult resetUserBank()
+    {
+        CommonProduct::ResetUserSampleBankRequest request;
+        request.set_bank_uuid (raw (userBankUuid()));
+        CommonProduct::ResetUserSampleBankResponse response;
+        client->product().ResetUserSampleBank (request, &response, InstrumentConnection::deadlineMs);
+        return response.result();
     }
 
     QueryResult addTag (std::int64_t row, const std::string& tag)
@@ -256,6 +347,9 @@ public:
 
     std::unique_ptr<InstrumentConnection> client;
     int legacyPort = 0;
+    /** The UUIDs of the six sounds stored first, rows 1 to 6. */
+    std::vector<Corvane::Uuid> storedUuids;
+    std::int64_t programRow = 0, performanceRow = 0;
 
 private:
     CorvaneTest::TemporaryFolder folder;
@@ -285,10 +379,17 @@ Request withRows (std::int64_t first, std::int64_t end)
     return request;
 }
 
-const WritingRequest writingRequests[] = {
+/** The requests that commit rows of the library: their commits are made while only the log's
+    syncs fail. */
+const WritingRequest requestsThatCommit[] = {
     { "ImportFromBuffer", [] (InstrumentFailingSyncs& t) {
           ImportFromBufferRequest request;
           *request.add_buffer() = t.newSound ("New");
+          return answeredOk (t, &SoundLibraryService_Stub::ImportFromBuffer, request);
+      } },
+    { "ImportFromBufferOverAStoredSound", [] (InstrumentFailingSyncs& t) {
+          ImportFromBufferRequest request;
+          *request.add_buffer() = StoredSoundFolder::makeSetList ("Stored 2 again", t.storedUuids[2], 3000);
           return answeredOk (t, &SoundLibraryService_Stub::ImportFromBuffer, request);
       } },
     { "ImportFile", [] (InstrumentFailingSyncs& t) {
@@ -346,63 +447,45 @@ const WritingRequest writingRequests[] = {
     { "RebuildDatabase", [] (InstrumentFailingSyncs& t) {
           return answeredOk (t, &SoundLibraryService_Stub::RebuildDatabase, RebuildDatabaseRequest());
       } },
-    { "SetSampleCollectionPreload", [] (InstrumentFailingSyncs& t) {
-          const auto bank = InstrumentFailingSyncs::bankUuid();
-          const auto before = t.inspect().preload;
-          const auto found = before.find (std::string (bank.getBytes().begin(), bank.getBytes().end()));
-          SetSampleCollectionPreloadRequest request;
-          request.set_collection_uuid (std::string (bank.getBytes().begin(), bank.getBytes().end()));
-          request.set_preload (found == before.end() || ! found->second);
-          return answeredOk (t, &SoundLibraryService_Stub::SetSampleCollectionPreload, request);
-      } },
-    { "ExportLibraryIntoTheDatedFolder", [] (InstrumentFailingSyncs& t) {
-          auto request = ExportLibraryRequest();
-          request.add_row_id_sparse_set (1);
-          request.add_row_id_sparse_set (100);
-          return answeredOk (t, &SoundLibraryService_Stub::ExportLibrary, request);
-      } },
-    { "ExportAllIntoANewFolder", [] (InstrumentFailingSyncs& t) {
-          ExportAllRequest request;
-          request.set_folder_path ((t.dataFolder() / "External/Backup").string());
-          return answeredOk (t, &SoundLibraryService_Stub::ExportAll, request);
-      } },
     { "WriteToDatabase", [] (InstrumentFailingSyncs& t) {
-          WriteToDatabaseRequest request;
-          *request.mutable_object_path() = InstrumentConnection::pathTo ("|Current Performance|Object");
-          WriteToDatabaseResponse response;
-          t.client->objects().WriteToDatabase (request, &response, InstrumentConnection::deadlineMs);
-          return response.result() == RESULT_OK;
+          return t.client->writeToDatabase ("|Current Performance|Object").result() == RESULT_OK;
       } },
-    { "WriteToFile", [] (InstrumentFailingSyncs& t) {
-          return t.client->writeToFile ("|System Preferences", (t.dataFolder() / "External/preferences").string()) == RESULT_OK;
+    { "WriteToDatabaseOverAStoredSound", [] (InstrumentFailingSyncs& t) {
+          return t.client->writeToDatabase ("|Current Performance|Object", t.performanceRow).result() == RESULT_OK;
       } },
-    { "WriteAsDefaults", [] (InstrumentFailingSyncs& t) {
-          WriteAsDefaultsRequest request;
-          *request.mutable_object_path() = InstrumentConnection::pathTo ("|Current Performance|Object");
-          WriteAsDefaultsResponse response;
-          t.client->objects().WriteAsDefaults (request, &response, InstrumentConnection::deadlineMs);
-          return response.result() == RESULT_OK;
+    { "UpdateProgramInPerformance", [] (InstrumentFailingSyncs& t) {
+          auto request = withRows<UpdateProgramInPerformanceRequest> (t.performanceRow, t.performanceRow + 1);
+          request.set_make_backup (true);
+          return answeredOk (t, &SoundLibraryService_Stub::UpdateProgramInPerformance, request);
       } },
-    { "WriteGlobalSettings", [] (InstrumentFailingSyncs& t) {
-          // The tune goes back once the settings were written, so that a stop writes them as they were.
-          const auto before = t.client->digest ("|System Preferences|Master Tune").value();
-          Value tune;
-          tune.set_int_value (before.int_value() + 7);
-          EXPECT_EQ (t.client->setValue ("|System Preferences|Master Tune", tune), RESULT_OK);
-          WriteGlobalSettingsResponse response;
-          t.client->files().WriteGlobalSettings ({}, &response, InstrumentConnection::deadlineMs);
-          EXPECT_EQ (t.client->setValue ("|System Preferences|Master Tune", before), RESULT_OK);
-          return response.result() == RESULT_OK;
+    { "RemapMultiSampleReferences", [] (InstrumentFailingSyncs& t) {
+          RemapMultiSampleReferencesRequest request;
+          auto& source = *request.add_source_uuid_name();
+          source.set_uuid (raw (InstrumentFailingSyncs::bankMultiSample (0)));
+          source.set_name ("Bass");
+          request.add_target_bank_name ("User Bank");
+          return answeredOk (t, &SoundLibraryService_Stub::RemapMultiSampleReferences, request);
       } },
-    { "WriteFileOfANewFile", [] (InstrumentFailingSyncs& t) { return t.writeFile ("External/Files/new.bin", "new") == RESULT_OK; } },
-    { "WriteFileOverAFile", [] (InstrumentFailingSyncs& t) { return t.writeFile ("External/Files/a.bin", "replaced") == RESULT_OK; } },
-    { "DeleteFileOfAFile", [] (InstrumentFailingSyncs& t) { return t.deleteFile ("External/Files/a.bin", false) == RESULT_OK; } },
-    { "DeleteFileOfAFolder", [] (InstrumentFailingSyncs& t) { return t.deleteFile ("External/Folder", true) == RESULT_OK; } },
-    { "SetCalibrationData", [] (InstrumentFailingSyncs& t) { return t.setCalibration ("calibration 2") == RESULT_OK; } },
-    { "Synchronize", [] (InstrumentFailingSyncs& t) {
-          SynchronizeResponse response;
-          t.client->files().Synchronize ({}, &response, InstrumentConnection::deadlineMs);
-          return response.result() == RESULT_OK;
+    { "PerformSoundConversionTasks", [] (InstrumentFailingSyncs& t) {
+          // The test instrument's product has no conversion to make: an OK for no changed row
+          // is true, and every type still has to leave everything as it was.
+          bool changedOk = false;
+          for (const auto type : { 0, 1, 2 })
+          {
+              PerformSoundConversionTasksRequest request;
+              request.set_type (static_cast<PerformSoundConversionTasksRequest::Type> (type));
+              PerformSoundConversionTasksResponse response;
+              t.client->sounds().PerformSoundConversionTasks (request, &response, InstrumentConnection::deadlineMs);
+              changedOk = changedOk || (response.result() == RESULT_OK && response.id_range_size() > 0);
+          }
+          return changedOk;
+      } },
+    { "ResetUserSampleBank", [] (InstrumentFailingSyncs& t) { return t.resetUserBank() == RESULT_OK; } },
+    { "InstallUserSampleBank", [] (InstrumentFailingSyncs& t) { return t.installUserBank() == RESULT_OK; },
+      [] (InstrumentFailingSyncs& t) {
+          // The bank's files are back in its folder and wait for the install.
+          ASSERT_EQ (t.resetUserBank(), RESULT_OK);
+          t.writeUserBankFiles();
       } },
     { "LegacyRemovalOfASavedBank", [] (InstrumentFailingSyncs& t) {
           return t.legacy ({ "VERS 102", "BANK 32769 1" }) == "200 OK";
@@ -442,15 +525,75 @@ const WritingRequest writingRequests[] = {
           return stored;
       } },
 };
+
+/** The requests that write files alone, which no failing sync of the log concerns. */
+const WritingRequest requestsOfFilesAlone[] = {
+    { "SetSampleCollectionPreload", [] (InstrumentFailingSyncs& t) {
+          const auto bank = InstrumentFailingSyncs::bankUuid();
+          const auto before = t.inspect().preload;
+          const auto found = before.find (std::string (bank.getBytes().begin(), bank.getBytes().end()));
+          SetSampleCollectionPreloadRequest request;
+          request.set_collection_uuid (std::string (bank.getBytes().begin(), bank.getBytes().end()));
+          request.set_preload (found == before.end() || ! found->second);
+          return answeredOk (t, &SoundLibraryService_Stub::SetSampleCollectionPreload, request);
+      } },
+    { "ExportLibraryIntoTheDatedFolder", [] (InstrumentFailingSyncs& t) {
+          auto request = ExportLibraryRequest();
+          request.add_row_id_sparse_set (1);
+          request.add_row_id_sparse_set (100);
+          return answeredOk (t, &SoundLibraryService_Stub::ExportLibrary, request);
+      } },
+    { "ExportAllIntoANewFolder", [] (InstrumentFailingSyncs& t) {
+          ExportAllRequest request;
+          request.set_folder_path ((t.dataFolder() / "External/Backup").string());
+          return answeredOk (t, &SoundLibraryService_Stub::ExportAll, request);
+      } },
+    { "WriteToFile", [] (InstrumentFailingSyncs& t) {
+          return t.client->writeToFile ("|System Preferences", (t.dataFolder() / "External/preferences").string()) == RESULT_OK;
+      } },
+    { "WriteAsDefaults", [] (InstrumentFailingSyncs& t) {
+          WriteAsDefaultsRequest request;
+          *request.mutable_object_path() = InstrumentConnection::pathTo ("|Current Performance|Object");
+          WriteAsDefaultsResponse response;
+          t.client->objects().WriteAsDefaults (request, &response, InstrumentConnection::deadlineMs);
+          return response.result() == RESULT_OK;
+      } },
+    { "WriteGlobalSettings", [] (InstrumentFailingSyncs& t) {
+          // The tune goes back once the settings were written, so that a stop writes them as they were.
+          const auto before = t.client->digest ("|System Preferences|Master Tune").value();
+          Value tune;
+          tune.set_int_value (before.int_value() + 7);
+          EXPECT_EQ (t.client->setValue ("|System Preferences|Master Tune", tune), RESULT_OK);
+          WriteGlobalSettingsResponse response;
+          t.client->files().WriteGlobalSettings ({}, &response, InstrumentConnection::deadlineMs);
+          EXPECT_EQ (t.client->setValue ("|System Preferences|Master Tune", before), RESULT_OK);
+          return response.result() == RESULT_OK;
+      } },
+    { "WriteFileOfANewFile", [] (InstrumentFailingSyncs& t) { return t.writeFile ("External/Files/new.bin", "new") == RESULT_OK; } },
+    { "WriteFileOverAFile", [] (InstrumentFailingSyncs& t) { return t.writeFile ("External/Files/a.bin", "replaced") == RESULT_OK; } },
+    { "DeleteFileOfAFile", [] (InstrumentFailingSyncs& t) { return t.deleteFile ("External/Files/a.bin", false) == RESULT_OK; } },
+    { "DeleteFileOfAFolder", [] (InstrumentFailingSyncs& t) { return t.deleteFile ("External/Folder", true) == RESULT_OK; } },
+    { "SetCalibrationData", [] (InstrumentFailingSyncs& t) { return t.setCalibration ("calibration 2") == RESULT_OK; } },
+    { "Synchronize", [] (InstrumentFailingSyncs& t) {
+          SynchronizeResponse response;
+          t.client->files().Synchronize ({}, &response, InstrumentConnection::deadlineMs);
+          return response.result() == RESULT_OK;
+      } },
+};
 } // namespace
 
 TEST_P (InstrumentFailingSyncs, AWritingRequestAnswersAnErrorAndChangesNothing)
 {
+    const auto& request = std::get<WritingRequest> (GetParam());
+    if (request.prepare)
+    {
+        ASSERT_NO_FATAL_FAILURE (request.prepare (*this));
+    }
     const auto before = inspect();
-    ASSERT_EQ (before.rows.size(), 6u + 3u) << "six sounds and the bank's three multisamples";
+    ASSERT_GE (before.rows.size(), 6u + 3u) << "six sounds and the saved bank's three multisamples at least";
 
     failSyncs (true);
-    EXPECT_FALSE (GetParam().send (*this)) << "answered OK while no sync succeeded";
+    EXPECT_FALSE (request.send (*this)) << "answered OK while its syncs failed";
     EXPECT_EQ (differences (inspect(), before), "") << "an error answered, yet the library changed";
     failSyncs (false);
 
@@ -460,6 +603,34 @@ TEST_P (InstrumentFailingSyncs, AWritingRequestAnswersAnErrorAndChangesNothing)
     EXPECT_EQ (differences (inspect(), before), "") << "after a restart";
 }
 
-INSTANTIATE_TEST_SUITE_P (Requests, InstrumentFailingSyncs, testing::ValuesIn (writingRequests),
-                          [] (const testing::TestParamInfo<WritingRequest>& info) { return std::string (info.param.name); });
+std::string caseName (const testing::TestParamInfo<InstrumentFailingSyncs::ParamType>& info)
+{
+    return std::get<WritingRequest> (info.param).name;
+}
+
+std::vector<WritingRequest> everyWritingRequest()
+{
+    std::vector<WritingRequest> all (std::begin (requestsThatCommit), std::end (requestsThatCommit));
+    all.insert (all.end(), std::begin (requestsOfFilesAlone), std::end (requestsOfFilesAlone));
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P (Requests, InstrumentFailingSyncs,
+                          testing::Combine (testing::ValuesIn (everyWritingRequest()), testing::Values (FailingSyncs::all)), caseName);
+/** The removals, whose files go once their commit is durable: with only the files' syncs failing,
+    they fail after it. */
+std::vector<WritingRequest> removalsAfterTheirCommit()
+{
+    std::vector<WritingRequest> removals;
+    for (const auto& request : requestsThatCommit)
+        for (const std::string name : { "DeleteSound", "DeleteAllSoundsForType", "ResetUserSampleBank", "LegacyRemovalOfASavedBank" })
+            if (name == request.name)
+                removals.push_back (request);
+    return removals;
+}
+
+INSTANTIATE_TEST_SUITE_P (RequestsWithOnlyTheLogFailing, InstrumentFailingSyncs,
+                          testing::Combine (testing::ValuesIn (requestsThatCommit), testing::Values (FailingSyncs::logOnly)), caseName);
+INSTANTIATE_TEST_SUITE_P (RemovalsWithOnlyTheFilesFailing, InstrumentFailingSyncs,
+                          testing::Combine (testing::ValuesIn (removalsAfterTheirCommit()), testing::Values (FailingSyncs::filesOnly)), caseName);
 } // namespace CorvaneServerTest

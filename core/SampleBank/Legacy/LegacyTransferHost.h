@@ -34,7 +34,7 @@ public:
     /** The file path of a reserved UUID (a bank's metadata file). */
     virtual std::string getFilePathForUuid (const Uuid& uuid) = 0;
     /** Waits until the database commits made on the calling thread are on the disk; false when
-        their sync failed. */
+        their sync failed, which took them back. */
     virtual bool waitForDurableCommits() { return true; }
 
     /** Begins one transaction of the sound database. */

@@ -313,6 +313,9 @@ bool LegacyTransferSession::onAllocate (const std::vector<std::int32_t>& argumen
         }
         transaction->commit = true;
         transaction.reset();
+        // A removal whose sync failed was taken back in the wait: nobody hears of it.
+        if (! host.waitForDurableCommits())
+            return fail (error);
         if (! removedRows.empty())
             host.notifySoundsRemoved (removedRows);
     }
@@ -442,7 +445,9 @@ bool LegacyTransferSession::receiveImages (std::int32_t size, std::int32_t offse
         addedRows.clear();
         changedRows.clear();
     }
-    reply (failed ? error : success);
+    // A success whose sync failed goes out as an error, its rows taken back: nobody hears of them.
+    if (! reply (failed ? error : success))
+        return false;
     if (! addedRows.empty())
         host.notifySoundsAdded (addedRows);
     if (! changedRows.empty())

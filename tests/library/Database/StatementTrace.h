@@ -1,7 +1,8 @@
 #pragma once
 
 // Records the SQL text of every statement a session runs, as SQLite sees it; the statements of
-// the triggers they fire (reported as "-- " comments) are not among them.
+// the triggers they fire (reported as "-- " comments) are not among them, nor the reads with which
+// the session module keeps each commit's changes for its undo (within its savepoint "changeset").
 
 #include "Database/SQLiteSession.h"
 
@@ -46,12 +47,18 @@ private:
     sqlite3* writer;
     sqlite3* reader;
     std::vector<std::string> texts;
+    bool inChangeset = false;
 
     static int record (unsigned, void* context, void*, void* text)
     {
         const std::string statement (static_cast<const char*> (text));
-        if (statement.rfind ("-- ", 0) != 0)
-            static_cast<StatementTrace*> (context)->texts.push_back (statement);
+        auto& trace = *static_cast<StatementTrace*> (context);
+        if (statement == "SAVEPOINT changeset")
+            trace.inChangeset = true;
+        else if (statement == "RELEASE changeset")
+            trace.inChangeset = false;
+        else if (! trace.inChangeset && statement.rfind ("-- ", 0) != 0)
+            trace.texts.push_back (statement);
         return 0;
     }
 };

@@ -6,10 +6,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <string>
 #include <thread>
-
-#include <unistd.h>
 
 namespace Corvane::TestInstrument
 {
@@ -26,10 +26,20 @@ void applyDiskSyncHooks()
     }
     if (const char* flag = std::getenv (failingSyncsVariable); flag != nullptr && *flag != 0)
     {
-        const auto succeeds = [path = std::string (flag)] (const std::string&) { return ::access (path.c_str(), F_OK) != 0; };
-        FileSyncQueue::setSyncObserver (succeeds);
-        JournalSyncer::setSyncObserver (succeeds);
-        setFileSyncObserver (succeeds);
+        // Read at every sync: a test switches the failures on, off and over while the program runs.
+        const auto failing = [path = std::string (flag)] (bool ofLog)
+        {
+            std::ifstream file (path);
+            std::string text;
+            if (! file)
+                return false;
+            std::getline (file, text);
+            return text != (ofLog ? fileSyncsFailOnly : logSyncsFailOnly);
+        };
+        const auto fileSyncSucceeds = [failing] (const std::string&) { return ! failing (false); };
+        FileSyncQueue::setSyncObserver (fileSyncSucceeds);
+        JournalSyncer::setSyncObserver ([failing] (const std::string&) { return ! failing (true); });
+        setFileSyncObserver (fileSyncSucceeds);
         std::cout << failingSyncsNotice << " " << flag << std::endl;
     }
     if (std::getenv (fileSyncsSkippedVariable) != nullptr)

@@ -11,8 +11,14 @@ constexpr const char* fileSyncsSkippedVariable = "ZUBI_TEST_INSTRUMENT_SKIP_FILE
 
 /** Set in the test instrument's environment to a path: while a file is there, every sync fails
     (of a stored file, a folder, the file system or the database's log), as on a disk whose
-    flushes fail. */
+    flushes fail; while the file holds `logSyncsFailOnly`, only the syncs of the database's log
+    fail, and while it holds `fileSyncsFailOnly`, only those of files, folders and the file
+    system. */
 constexpr const char* failingSyncsVariable = "ZUBI_TEST_INSTRUMENT_SYNCS_FAIL_WHILE";
+/** The text of the flag file that fails the log's syncs alone. */
+constexpr const char* logSyncsFailOnly = "log";
+/** The text of the flag file that fails every sync but the log's. */
+constexpr const char* fileSyncsFailOnly = "files";
 
 /** The line the test instrument prints before "ready" when it delays its syncs. */
 constexpr const char* syncDelayNotice = "every sync is delayed by";
