@@ -168,19 +168,31 @@ public:
         (void) underLock;
     }
 
+    /** What became of a stored performance whose programs were to be reloaded. */
+    enum class ProgramsReload
+    {
+        /** The pool gave no performance, or none that loads: nothing was written. */
+        notLoaded,
+        /** The performance is written back, its backup too. */
+        written,
+        /** A write failed (or its sync did, which took it back); the performance's row is as it
+            was, and so is the backup's unless its own write was the one before. */
+        notWritten
+    };
+
     /** Takes the stored performance of a row from the performance pool, loads it, saves a copy
         named with "_bak" appended as a new row when `makeBackup` (its row id in `backupRowId`,
         else 0), reloads its programs from the library (their names before and after appended)
-        and writes it back to its own row. False when the pool gives no performance. */
-    virtual bool reloadProgramsOfStoredPerformance (std::int64_t rowId, bool makeBackup, std::int64_t& backupRowId,
-                                                    std::vector<std::string>& namesBefore, std::vector<std::string>& namesAfter)
+        and writes it back to its own row. */
+    virtual ProgramsReload reloadProgramsOfStoredPerformance (std::int64_t rowId, bool makeBackup, std::int64_t& backupRowId,
+                                                              std::vector<std::string>& namesBefore, std::vector<std::string>& namesAfter)
     {
         (void) rowId;
         (void) makeBackup;
         (void) backupRowId;
         (void) namesBefore;
         (void) namesAfter;
-        return false;
+        return ProgramsReload::notLoaded;
     }
 
     /** Runs the product's conversion task of a type (0 general, 1 create derived objects, 2

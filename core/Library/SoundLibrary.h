@@ -189,8 +189,9 @@ public:
     /** The stored-file pass of a remapping: every stored performance, program, multisample set
         and piano type, in that order and by UUID, is read, remapped through the table and
         written back whole when a reference changed, with a log line per step. Answers the
-        references changed in the files that were written. */
-    int remapStoredSampleReferences (const std::map<Uuid, Uuid>& table, std::string& log);
+        references changed in the files that were written; `rewritten`, when given, tells whether
+        every changed file was written (none is when one cannot be). */
+    int remapStoredSampleReferences (const std::map<Uuid, Uuid>& table, std::string& log, bool* rewritten = nullptr);
 
     //==============================================================================
     // Whole-instrument operations. Each sets the performance selector's "Select" to 0, waits
@@ -198,8 +199,9 @@ public:
 
     /** Reloads the programs inside the stored performances of the set (ascending) from the
         library under a progress item "Update program in performance", with a "_bak" copy of each
-        when `makeBackup`; one result entry per performance the pool gave. Then finalizes the
-        library and tells `soundsChanged` with the set. True. */
+        when `makeBackup`; one result entry per performance written. Then finalizes the library
+        and tells `soundsChanged` with the stored performances of the set. False, after those
+        written before it, when a performance could not be written, and when the program stops. */
     bool updateProgramInPerformance (ProductContext* systemRoot, const RowIdSet& performanceIds, bool makeBackup,
                                      UpdateProgramInPerformanceResult& result);
     /** Runs the product's conversion task of a type (0 general, 1 create derived objects, 2 update
@@ -442,6 +444,9 @@ public:
         and piano types through it; answers how many references changed in files written. */
     int remapMultiSampleReferences (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
                                     std::string& log) override;
+    /** The same, telling in `rewritten` whether every file that changed was written. */
+    int remapMultiSampleReferences (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
+                                    std::string& log, bool& rewritten);
     /** Maps each source multisample (in UUID order) to the first multisample of its name in the
         target banks, logging "Matched ..." with " uniquely" or " WITH DUPLICATE", or "No match
         found for '...'"; the log is appended to. True. */

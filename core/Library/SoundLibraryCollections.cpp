@@ -269,21 +269,31 @@ bool SoundLibrary::getMultiSampleRemapTable (const std::map<Uuid, std::string>& 
 int SoundLibrary::remapMultiSampleReferences (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
                                               std::string& log)
 {
+    bool rewritten = true;
+    return remapMultiSampleReferences (sources, targetBankNames, log, rewritten);
+}
+
+int SoundLibrary::remapMultiSampleReferences (const std::map<Uuid, std::string>& sources, const std::set<std::string>& targetBankNames,
+                                              std::string& log, bool& rewritten)
+{
     std::map<Uuid, Uuid> table;
     getMultiSampleRemapTable (sources, targetBankNames, table, log);
-    const auto count = remapStoredSampleReferences (table, log);
+    const auto count = remapStoredSampleReferences (table, log, &rewritten);
     finalizeLibrary (nullptr);
     return count;
 }
 
-int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table, std::string& log)
+int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table, std::string& log, bool* rewritten)
 {
+    if (rewritten != nullptr)
+        *rewritten = true;
     if (database == nullptr)
         return 0;
 
     const SampleReferenceRemapper remapper (root);
     StoredFileLedger::Batch staged;
     std::vector<Rewrite> rewrites;
+    bool stagedAll = true;
 
     // A file stamped with an older version of the same form is read and, when changed, written current.
     const auto visit = [&] (DataType dataType, std::int32_t version, std::int32_t oldestVersion, auto message, auto&& rule)
@@ -305,6 +315,7 @@ int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table
             if (file == nullptr)
             {
                 log += rewriteLine<Type> (false, path, info, count); // its references did not change
+                stagedAll = false;
                 continue;
             }
             stageStoredFile (std::move (file), staged);
@@ -321,8 +332,14 @@ int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table
     visit (DataType::DATA_TYPE_PIANO_TYPE, M::RvxPianoType::CURRENT_VERSION, M::RvxPianoType::CURRENT_VERSION, M::RvxPianoType(),
            [&] (M::RvxPianoType& piano) { return SampleReferenceRemapper::remapPianoTypeReferences (piano, table, log); });
 
-    // Every file's new content or none: they take their places together once the ledger holds them.
-    const bool committed = staged.files.empty() || writeWithStoredFiles ([] { return true; }, staged);
+    // Every file's new content or none: they take their places together once the ledger holds
+    // them and its commit is on the disk, and none when one cannot be written or that commit's
+    // sync fails (the temporary files go with the batch).
+    if (! stagedAll)
+        staged.files.clear();
+    const bool committed = stagedAll && (staged.files.empty() || (writeWithStoredFiles ([] { return true; }, staged) && waitForDurableCommits()));
+    if (! committed && rewritten != nullptr)
+        *rewritten = false;
     int total = 0;
     for (auto rewrite = rewrites.rbegin(); rewrite != rewrites.rend(); ++rewrite)
     {
@@ -330,8 +347,6 @@ int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table
         if (committed)
             total += rewrite->count;
     }
-
-    waitForDurableCommits();
     return total;
 }
 } // namespace Corvane

@@ -61,6 +61,7 @@ bool SoundLibrary::updateProgramInPerformance (ProductContext* systemRoot, const
 
     const auto generation = getWorkGeneration();
     auto* libraryRoot = LibraryRoot::of (systemRoot);
+    bool failed = false;
     {
         // Under the object-tree lock for that moment: the caller holds no lock over the whole update.
         const PerformanceOutOfUse outOfUse (libraryRoot, true);
@@ -76,10 +77,17 @@ bool SoundLibrary::updateProgramInPerformance (ProductContext* systemRoot, const
                 progress->advance (1);
             UpdateProgramInPerformanceResult::Entry entry;
             entry.performanceRowId = id;
-            if (libraryRoot != nullptr
-                && libraryRoot->reloadProgramsOfStoredPerformance (id, makeBackup, entry.backupRowId, entry.oldProgramNames,
-                                                                   entry.newProgramNames))
+            const auto reload = libraryRoot != nullptr ? libraryRoot->reloadProgramsOfStoredPerformance (id, makeBackup, entry.backupRowId,
+                                                                                                        entry.oldProgramNames, entry.newProgramNames)
+                                                       : LibraryRoot::ProgramsReload::notLoaded;
+            if (reload == LibraryRoot::ProgramsReload::written)
                 result.entries.push_back (std::move (entry));
+            // A disk that failed one write fails the next: the update ends with what it wrote.
+            else if (reload == LibraryRoot::ProgramsReload::notWritten)
+            {
+                failed = true;
+                break;
+            }
         }
 
         finalizeLibrary (systemRoot);
@@ -88,7 +96,7 @@ bool SoundLibrary::updateProgramInPerformance (ProductContext* systemRoot, const
     const auto changed = toRowIdSet (visited);
     if (! changed.isEmpty())
         callListenersWithTreeLocked ([this, &changed] (Listener& listener) { listener.soundsChanged (*this, changed); });
-    return ! wasAbandonedSince (generation);
+    return ! failed && ! wasAbandonedSince (generation);
 }
 
 bool SoundLibrary::performSoundConversionTasks (ProductContext* systemRoot, std::vector<std::int64_t>& rowIds, std::int32_t type)

@@ -822,10 +822,14 @@ void SoundLibraryServiceImpl::RemapMultiSampleReferences (const RemapMultiSample
         auto& lib = requireLibrary();
         std::string log;
         int changed = 0;
+        bool rewritten = true;
         {
             const TreeLockForLibraryWrite lock (server.getObjectTreeLock(), &lib);
-            changed = lib.remapMultiSampleReferences (sources, bankNamesOf (request.target_bank_name()), log);
+            changed = lib.remapMultiSampleReferences (sources, bankNamesOf (request.target_bank_name()), log, rewritten);
         }
+        // A file that could not be written leaves every file as it was, and the answer says so.
+        if (! rewritten)
+            response.set_result (RESULT_FILE_IO_ERROR);
         response.set_result_log (log);
         response.set_num_multi_sample_references_changed (changed);
     });
@@ -898,8 +902,10 @@ void SoundLibraryServiceImpl::UpdateProgramInPerformance (const UpdateProgramInP
             return;
         }
         SoundLibraryBase::UpdateProgramInPerformanceResult result;
-        // Each performance takes the object-tree lock for its own update only.
-        lib.updateProgramInPerformance (&server.getContext(), rowIds, request.make_backup(), result);
+        // Each performance takes the object-tree lock for its own update only. One that could not
+        // be written ends the update: the records name those written before it.
+        if (! lib.updateProgramInPerformance (&server.getContext(), rowIds, request.make_backup(), result))
+            response.set_result (RESULT_FILE_IO_ERROR);
         for (const auto& entry : result.entries)
         {
             auto& record = *response.add_record();

@@ -307,8 +307,8 @@ public:
     /** Sets the performance selector's "Select" directly. */
     void setSelectedPerformanceRow (std::int64_t rowId, bool underLock) override;
     /** Updates one stored performance's programs through the performance pool. */
-    bool reloadProgramsOfStoredPerformance (std::int64_t rowId, bool makeBackup, std::int64_t& backupRowId,
-                                            std::vector<std::string>& namesBefore, std::vector<std::string>& namesAfter) override;
+    ProgramsReload reloadProgramsOfStoredPerformance (std::int64_t rowId, bool makeBackup, std::int64_t& backupRowId,
+                                                      std::vector<std::string>& namesBefore, std::vector<std::string>& namesAfter) override;
     /** The product's general conversion or derived-object task. */
     void performSoundConversion (std::int32_t type, std::vector<std::int64_t>& changedRows) override;
     /** The product's report. */

@@ -192,14 +192,15 @@ void Context::setSelectedPerformanceRow (std::int64_t rowId, bool underLock)
     performanceSelect->getSelect().setValue (Value::makeInt64 (rowId), ChangeType::direct);
 }
 
-bool Context::reloadProgramsOfStoredPerformance (std::int64_t rowId, bool makeBackup, std::int64_t& backupRowId,
-                                                 std::vector<std::string>& namesBefore, std::vector<std::string>& namesAfter)
+LibraryRoot::ProgramsReload Context::reloadProgramsOfStoredPerformance (std::int64_t rowId, bool makeBackup, std::int64_t& backupRowId,
+                                                                        std::vector<std::string>& namesBefore,
+                                                                        std::vector<std::string>& namesAfter)
 {
     // One performance at a time holds the tree: other clients are served between them.
     const RecursiveSharedMutex::ScopedWriteLock lock (getObjectTreeLock());
     auto* performance = getPerformancePool().acquirePerformance (rowId, BackgroundLoader::loadNow);
     if (performance == nullptr)
-        return false;
+        return ProgramsReload::notLoaded;
 
     performance->setDatabaseId (rowId);
     // The pool answers an empty performance for a row that does not load; storing that would
@@ -207,10 +208,15 @@ bool Context::reloadProgramsOfStoredPerformance (std::int64_t rowId, bool makeBa
     if (! performance->copyFromDatabase (rowId, true))
     {
         performance->releaseUse (false);
-        return false;
+        return ProgramsReload::notLoaded;
     }
     const auto uuid = performance->getObjectUuid();
 
+    // A performance whose write failed holds what its row does not: the pool loads it again.
+    const auto notWritten = [performance] {
+        performance->releaseUse (true);
+        return ProgramsReload::notWritten;
+    };
     backupRowId = 0;
     if (makeBackup)
     {
@@ -219,12 +225,15 @@ bool Context::reloadProgramsOfStoredPerformance (std::int64_t rowId, bool makeBa
         name.setValue (Value::makeText (original + "_bak"), ChangeType::direct);
         backupRowId = performance->writeToDatabase (0, nullptr);
         name.setValue (Value::makeText (original), ChangeType::direct);
+        if (backupRowId == 0)
+            return notWritten();
     }
 
     performance->reloadProgramsFromDatabase (&namesBefore, &namesAfter);
-    performance->writeToDatabase (rowId, &uuid);
+    if (performance->writeToDatabase (rowId, &uuid) == 0)
+        return notWritten();
     performance->releaseUse (false);
-    return true;
+    return ProgramsReload::written;
 }
 
 void Context::performSoundConversion (std::int32_t type, std::vector<std::int64_t>& changedRows)

@@ -22,18 +22,18 @@ struct MaintainedRoot : RecordingLibraryRoot
         selections.push_back ({ rowId, underLock });
         selectedAt = Clock::now();
     }
-    bool reloadProgramsOfStoredPerformance (std::int64_t rowId, bool makeBackup, std::int64_t& backupRowId,
-                                            std::vector<std::string>& before, std::vector<std::string>& after) override
+    ProgramsReload reloadProgramsOfStoredPerformance (std::int64_t rowId, bool makeBackup, std::int64_t& backupRowId,
+                                                      std::vector<std::string>& before, std::vector<std::string>& after) override
     {
         requested.push_back (rowId);
         if (performances.count (rowId) == 0)
-            return false;
+            return ProgramsReload::notLoaded;
         EXPECT_EQ (select, 0) << "the current performance is out of use";
         EXPECT_GE (Clock::now() - selectedAt, std::chrono::milliseconds (100)) << "after the pause";
         backupRowId = makeBackup ? rowId + 100 : 0;
         before.push_back ("Old " + std::to_string (rowId));
         after.push_back ("New " + std::to_string (rowId));
-        return true;
+        return ProgramsReload::written;
     }
     void performSoundConversion (std::int32_t type, std::vector<std::int64_t>& changedRows) override
     {

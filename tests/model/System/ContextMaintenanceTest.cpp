@@ -87,7 +87,7 @@ TEST_F (ContextMaintenanceTest, AStoredPerformanceGetsItsProgramsAgainWithABacku
 
     std::int64_t backupRow = -1;
     std::vector<std::string> before, after;
-    ASSERT_TRUE (context.reloadProgramsOfStoredPerformance (performanceRow, true, backupRow, before, after));
+    ASSERT_EQ (context.reloadProgramsOfStoredPerformance (performanceRow, true, backupRow, before, after), Corvane::LibraryRoot::ProgramsReload::written);
     EXPECT_EQ (before, std::vector<std::string> { "Lead" });
     EXPECT_EQ (after, std::vector<std::string> { "Lead v2" });
     ASSERT_GT (backupRow, 0);
