@@ -117,6 +117,19 @@ void PerformanceSelect::followHeldPerformance()
     selectPerformance (record.id());
 }
 
+Uuid PerformanceSelect::getChosenPerformanceUuid()
+{
+    // A stop right after a change of "Select" keeps that choice, not the one the load replaces.
+    const auto rowId = select.getStoredValue();
+    auto* held = heldPerformance.load();
+    if (held != nullptr && (rowId <= 0 || held->getDatabaseId() == rowId))
+        return held->getObjectUuid();
+    SoundLibraryBase::Record record;
+    if (auto* library = SoundLibrary::getInstanceIfCreated(); rowId > 0 && library != nullptr && library->readRecord (rowId, record))
+        return Uuid::fromBytes (record.info().uuid().data(), record.info().uuid().size());
+    return held != nullptr ? held->getObjectUuid() : Uuid();
+}
+
 void PerformanceSelect::selectPerformance (std::int64_t rowId)
 {
     RecursiveSharedMutex::ScopedWriteLock lock (context.getObjectTreeLock());

@@ -80,6 +80,10 @@ public:
     /** The performance shown as "Object", or null. */
     Performance* getHeldPerformance() const noexcept { return heldPerformance.load(); }
 
+    /** The UUID of the performance chosen: the held one's, or, while the load of the row that
+        "Select" names waits, that row's. Null for none. */
+    Uuid getChosenPerformanceUuid();
+
 protected:
     /** The pool's performance of a row, loaded now, with one use for the caller and its
         database id set to the row; null when the pool can make none. */

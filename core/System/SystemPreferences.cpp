@@ -460,8 +460,7 @@ void SystemPreferences::setChangeListener (std::function<void()> listener)
 Uuid SystemPreferences::getSelectedPerformanceUuid() const
 {
     auto* context = dynamic_cast<Context*> (&root);
-    auto* performance = context != nullptr ? context->getPerformanceSelect().getHeldPerformance() : nullptr;
-    return performance != nullptr ? performance->getObjectUuid() : Uuid();
+    return context != nullptr ? context->getPerformanceSelect().getChosenPerformanceUuid() : Uuid();
 }
 
 std::int64_t SystemPreferences::getLastSelectedPerformance() const

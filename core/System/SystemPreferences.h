@@ -84,8 +84,8 @@ public:
     /** "Last Selected Performance": the row id of the performance whose UUID was read from the
         stored preferences; 0 when none was read or no row of the sound database holds it. */
     std::int64_t getLastSelectedPerformance() const;
-    /** The UUID of the performance that "|Current Performance" holds now (null: none), which a
-        write stores as the one selected last. */
+    /** The UUID of the performance that "|Current Performance" holds now, or the one whose load
+        its "Select" waits for (null: none), which a write stores as the one selected last. */
     Uuid getSelectedPerformanceUuid() const;
 
     /** The debug settings. */
