@@ -460,6 +460,6 @@ bool StoredFileLedger::place (Batch& batch)
     if (placed && done.records.second >= done.records.first)
         placedBatches.push_back (std::move (done));
     batch.records = { 0, -1 };
-    return durable;
+    return placed;
 }
 } // namespace Corvane

@@ -136,8 +136,8 @@ public:
 
     /** After the commit: waits until the commit is on the disk, then puts the batch's other files
         in place (in their order) and removes the sources of moves; the next `record` syncs the
-        renames and forgets the batch's records. A file that could not take its place keeps its
-        record for the next start. False when the commit's sync failed: the wait took the commit
+        renames and forgets the batch's records. False when a file could not take its place (its
+        record stays for the next start), or when the commit's sync failed: the wait took the commit
         back, with the records and the files that `record` left for it to take (a batch of new
         files alone waits for no sync here, and its writer's own wait takes it back). */
     bool place (Batch& batch);

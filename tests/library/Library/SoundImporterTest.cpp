@@ -511,15 +511,11 @@ TEST_F (SoundImporterTest, ALongImportLetsOtherWritesInBetweenItsTurnsButNotItsC
         });
         if (! sameClient)
         {
-            // The import's first rows are in: its own connection reads its open transaction.
-            const auto rowsOfTheWriter = [this]
-            {
-                std::int64_t rows = -1;
-                forEachRow (library.getDatabase()->getSession()->getWriteConnection(), "SELECT COUNT(*) FROM SoundDatabase",
-                            [&rows] (sqlite3_stmt* row) { rows = sqlite3_column_int64 (row, 0); return false; });
-                return rows;
-            };
-            while (rowsOfTheWriter() == before)
+            // The import holds its place in the writes' line, or the lock: a write that comes now
+            // waits for one of its turns. Polling the writer's rows instead could starve under load
+            // until the import was done.
+            auto& writeLock = library.getDatabase()->getSession()->getWriteLock();
+            while (writeLock.isFree())
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
             writeMeanwhile();
         }
