@@ -11,6 +11,7 @@
 #include <Poco/Path.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <iterator>
@@ -500,6 +501,12 @@ TEST_F (SoundImporterTest, ALongImportLetsOtherWritesInBetweenItsTurnsButNotItsC
             meanwhileRow = laterResult.importedRecords.front().rowId;
         };
         const auto before = rowCount();
+        auto& writeLock = library.getDatabase()->getSession()->getWriteLock();
+        // Another client's write comes while the import waits for its first turn, behind the
+        // import in the writes' line; nothing here depends on how fast either thread runs.
+        std::unique_lock<TurnLock> held;
+        if (! sameClient)
+            held = library.getDatabase()->getSession()->lockForWriting();
         std::thread later;
         Result result;
         std::thread importing ([&] {
@@ -511,13 +518,16 @@ TEST_F (SoundImporterTest, ALongImportLetsOtherWritesInBetweenItsTurnsButNotItsC
         });
         if (! sameClient)
         {
-            // The import holds its place in the writes' line, or the lock: a write that comes now
-            // waits for one of its turns. Polling the writer's rows instead could starve under load
-            // until the import was done.
-            auto& writeLock = library.getDatabase()->getSession()->getWriteLock();
-            while (writeLock.isFree())
+            while (! writeLock.othersWaiting())
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            writeMeanwhile();
+            std::atomic<bool> queued { false };
+            later = std::thread ([&] {
+                const WriteOrderHook hook ([&] { queued = true; });
+                writeMeanwhile();
+            });
+            while (! queued)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            held.unlock();
         }
         importing.join();
         if (later.joinable())
