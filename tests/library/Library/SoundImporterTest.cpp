@@ -480,7 +480,8 @@ TEST_F (SoundImporterTest, ALongImportLetsOtherWritesInBetweenItsTurnsButNotItsC
     // Thousands of sounds in one request (a restore) commit in turns once another write waits,
     // so that write waits for a turn, not for every row. The request's own client sends its next
     // request once this one's rows are all in: a later request of a client never comes between.
-    constexpr int count = 4000;
+    // Enough rows that writing them takes several turns on a fast machine too.
+    constexpr int count = 16000;
     for (const bool sameClient : { false, true })
     {
         SCOPED_TRACE (sameClient ? "the client's next request" : "another client's write");
