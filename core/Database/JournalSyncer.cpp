@@ -38,13 +38,18 @@ struct JournalSyncer::State
         return false;
     }
 
+    /** With the mutex held: waits until the sync of commit `number` ended, at most until
+        `deadline`; false when it is still under way. */
+    bool waitForOutcome (std::unique_lock<std::mutex>& lock, std::uint64_t number, std::chrono::steady_clock::time_point deadline)
+    {
+        return changed.wait_until (lock, deadline, [&] { return numSynced >= number || ended; }) && numSynced >= number;
+    }
+
     /** Waits until commit `number` is synced; false when its sync failed or the time ran out. */
     bool waitFor (std::uint64_t number, std::chrono::steady_clock::time_point deadline)
     {
         std::unique_lock lock (mutex);
-        if (! changed.wait_until (lock, deadline, [&] { return numSynced >= number || ended; }) || numSynced < number)
-            return false;
-        return ! hasFailed (number);
+        return waitForOutcome (lock, number, deadline) && ! hasFailed (number);
     }
 };
 
@@ -181,7 +186,7 @@ JournalSyncer::Outcome JournalSyncer::getOutcome (std::uint64_t number) const
 bool JournalSyncer::waitForOutcome (std::uint64_t number, std::chrono::steady_clock::time_point deadline)
 {
     std::unique_lock lock (state->mutex);
-    return state->changed.wait_until (lock, deadline, [&] { return state->numSynced >= number || state->ended; }) && state->numSynced >= number;
+    return state->waitForOutcome (lock, number, deadline);
 }
 
 std::uint64_t JournalSyncer::getNumSyncs() const

@@ -701,6 +701,11 @@ void SQLiteSession::afterWaitForSync (bool synced)
         undoFailedCommits();
         return;
     }
+    forgetSyncedCommits();
+}
+
+void SQLiteSession::forgetSyncedCommits()
+{
     undoLog->forget ([this] (std::uint64_t number) { return journalSyncer->getOutcome (number) == JournalSyncer::Outcome::synced; });
 }
 
@@ -719,7 +724,7 @@ void SQLiteSession::undoFailedCommits()
     // A later commit whose sync is still under way may have changed the same rows again: what
     // becomes of it decides first, so that every commit taken back goes newest first.
     journalSyncer->waitForOutcome (filed.back().first, std::chrono::steady_clock::now() + std::chrono::seconds (10));
-    undoLog->forget ([this] (std::uint64_t number) { return journalSyncer->getOutcome (number) == JournalSyncer::Outcome::synced; });
+    forgetSyncedCommits();
     const auto thisThread = std::this_thread::get_id();
     const auto toUndo = [this, thisThread] (std::uint64_t number, std::thread::id madeBy)
     {
@@ -734,18 +739,16 @@ void SQLiteSession::undoFailedCommits()
     {
         beginTransaction();
         began = true;
-        // Steps that open transactions of their own join this one.
-        ++scopedTransactionDepth;
-        try
         {
+            // Steps that open transactions of their own join this one.
+            struct Joined
+            {
+                int& depth;
+                explicit Joined (int& d) : depth (++d) {}
+                ~Joined() { --depth; }
+            } const joined (scopedTransactionDepth);
             afterwards = undoLog->undo (toUndo, undone);
         }
-        catch (...)
-        {
-            --scopedTransactionDepth;
-            throw;
-        }
-        --scopedTransactionDepth;
         began = false;
         endTransaction (true);
         committed = true;

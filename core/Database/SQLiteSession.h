@@ -270,6 +270,7 @@ private:
     /** On a thread whose wait for its commits' sync ended: forgets the commits synced, or takes
         back those whose sync failed (and the thread's own whose sync did not end in time). */
     void afterWaitForSync (bool synced);
+    void forgetSyncedCommits();
     void undoFailedCommits();
 };
 

@@ -97,9 +97,8 @@ public:
     /** The folder whose files are imported: entries name files relative to it. */
     void setRootFolder (const std::string& folder);
 
-    /** Deletes the rows of a bank's multisamples from an earlier import and tells the listeners;
-        `removedRecords`, when given, gets the rows as they were. */
-    void removeSampleCollectionRows (const Uuid& collection, std::vector<Record>* removedRecords = nullptr);
+    /** Deletes the rows of a bank's multisamples from an earlier import and tells the listeners. */
+    void removeSampleCollectionRows (const Uuid& collection);
 
     /** Rows this import created. */
     RowIdSet addedRows;

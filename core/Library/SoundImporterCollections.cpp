@@ -105,7 +105,7 @@ void SoundImporter::addSampleBankMultiSamples (const LibraryRoot::SampleBankCont
     // The new rows are announced with the rest of the import once it is committed.
 }
 
-void SoundImporter::removeSampleCollectionRows (const Uuid& collection, std::vector<Record>* removedRecords)
+void SoundImporter::removeSampleCollectionRows (const Uuid& collection)
 {
     auto& database = *library.getDatabase();
     RowIdSet rows;
@@ -127,8 +127,6 @@ void SoundImporter::removeSampleCollectionRows (const Uuid& collection, std::vec
         }
     }
 
-    if (removedRecords != nullptr)
-        *removedRecords = library.readExistingRecords (rows);
     database.deleteRows (rows);
     rowsRemoved = true;
     // Rows this call wrote and now removed are no longer news to the listeners.

@@ -517,10 +517,10 @@ private:
     /** Brings the entries of these folders of the data folder to the disk: one folder's sync, or
         one sync of the file system for many. */
     bool syncFolders (std::vector<std::string> folders);
-    /** Takes back a committed change whose files could not follow it: runs `alsoUndo`, then
-        writes the records back under their ids, in one transaction that stays whatever becomes of
-        its sync. False when that is refused. */
-    bool putRowsBack (const std::vector<Record>& records, const std::function<void()>& alsoUndo = {});
+    /** Takes back a committed change whose files could not follow it: writes the records back
+        under their ids, in one transaction that stays whatever becomes of its sync. False when
+        that is refused. */
+    bool putRowsBack (const std::vector<Record>& records);
     /** Before a deletion's commit, with the write lock held: gives up the space reserve when the
         disk has no room left for the commit's log frames, and makes it again once the disk has room. */
     void makeRoomForDeletion();

@@ -120,7 +120,6 @@ SoundLibrary::CollectionRemoval SoundLibrary::removeSampleCollectionFiles (Produ
     const bool undo = whenNotDurable == WhenNotDurable::keepTheBank;
 
     RowIdSet removedRows;
-    std::vector<Record> removedRecords;
     const auto removeRowsAndFiles = [&]
     {
         // Held until the files are gone, so that no import of the same bank comes between rows and files.
@@ -155,7 +154,7 @@ SoundLibrary::CollectionRemoval SoundLibrary::removeSampleCollectionFiles (Produ
             // A removal that takes back a bank nobody saved stays whatever becomes of its sync.
             if (! undo)
                 database->getSession()->neverUndo();
-            importer.removeSampleCollectionRows (collection, &removedRecords);
+            importer.removeSampleCollectionRows (collection);
             transaction.commit = true;
             if (! transaction.finish())
             {
@@ -338,8 +337,8 @@ int SoundLibrary::remapStoredSampleReferences (const std::map<Uuid, Uuid>& table
     if (! stagedAll)
         staged.files.clear();
     const bool committed = stagedAll && (staged.files.empty() || (writeWithStoredFiles ([] { return true; }, staged) && waitForDurableCommits()));
-    if (! committed && rewritten != nullptr)
-        *rewritten = false;
+    if (rewritten != nullptr)
+        *rewritten = committed;
     int total = 0;
     for (auto rewrite = rewrites.rbegin(); rewrite != rewrites.rend(); ++rewrite)
     {

@@ -470,15 +470,13 @@ bool SoundLibrary::deleteRows (const std::function<RowIdSet()>& rowsToDelete)
     return true;
 }
 
-bool SoundLibrary::putRowsBack (const std::vector<Record>& records, const std::function<void()>& alsoUndo)
+bool SoundLibrary::putRowsBack (const std::vector<Record>& records)
 {
     try
     {
         SQLiteDatabase::ScopedTransaction transaction (*database);
         // A failed sync leaves it live: taken back, it would bring back what it took back.
         database->getSession()->neverUndo();
-        if (alsoUndo)
-            alsoUndo();
         for (const auto& record : records)
             database->writeRecord (record);
         transaction.commit = true;
