@@ -63,7 +63,7 @@ public:
     std::string getRootPath() override;
     /** `collectFiles` without the folders-only filter. */
     bool getFileList (const std::string& folderPath, std::vector<FileNode>& list, bool recursive) override;
-    /** Nothing to flush on a desktop file system; true. */
+    /** Syncs the file system that holds the root folder; false when that sync fails. */
     bool synchronize() override;
     /** Creates the folders, opens without truncation, writes at the offset. A file with more than
         one name (a hard link) is not written in place: what it changed would change elsewhere. */
