@@ -49,14 +49,14 @@ void TestVoicePatch::reattachSampleData()
         voice->getOscillator().reattachSampleData();
 }
 
-TestVoicePatch::VectorState& TestVoicePatch::stateOf (const Voice& of)
+std::size_t TestVoicePatch::vectorOf (const Voice& of) const noexcept
 {
-    return vectors[std::min (static_cast<std::size_t> (of.getIndex() >> 2), vectors.size() - 1)];
+    return std::min (static_cast<std::size_t> (of.getIndex() >> 2), vectors.size() - 1);
 }
 
 const TestVoicePatch::VectorState& TestVoicePatch::getVectorState (const Voice& of) const
 {
-    return vectors[std::min (static_cast<std::size_t> (of.getIndex() >> 2), vectors.size() - 1)];
+    return vectors[vectorOf (of)];
 }
 
 void TestVoicePatch::startVoiceModel (Voice& started)
@@ -64,7 +64,7 @@ void TestVoicePatch::startVoiceModel (Voice& started)
     if (voice == nullptr)
         return;
     auto& vector = started.getVoiceVector();
-    auto& state = stateOf (started);
+    auto& state = vectors[vectorOf (started)];
     const auto lane = started.getLane();
     voice->getPitch().startVoice (&vector, lane, static_cast<float> (started.getNote()), started.getPatchVoiceTag(), state.pitch);
 

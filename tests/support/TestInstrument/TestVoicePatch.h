@@ -66,7 +66,7 @@ public:
     ModulationSource* getVoiceModelModulator (std::int32_t index, std::int32_t output) const override;
 
 private:
-    VectorState& stateOf (const Voice& of);
+    std::size_t vectorOf (const Voice& of) const noexcept;
 
     mutable std::array<ComputedModulationSource, 3> voiceModelSources;
     std::unique_ptr<TestVoice> voice;
