@@ -10,7 +10,9 @@
 #include "TestInstrument/TestVoicePatch.h"
 
 #include "Engine/Engine.h"
+#include "Engine/SystemPreferences.pb.h"
 #include "Library/SoundLibrary.h"
+#include "Library/SoundTypes.h"
 #include "Performance/Program.h"
 #include "Performance/ProgramContainer.h"
 #include "Performance/Scale.h"
@@ -188,5 +190,26 @@ TEST_F (TestVoiceScale, TheScaleKeyLosesTheTranspositionsThatReachedTheNote)
                { &performance->getOctaveShift(), c.performanceOctave } });
         EXPECT_NEAR (oscillatorPitch (c.note), static_cast<float> (c.note) + offsetOf (programOffsets, c.scaleKey), 1.0e-4f) << c.what;
     }
+}
+TEST_F (TestVoiceScale, StoredPreferencesTurnTheGlobalScaleOnAndTheEmptyRecordTurnsItOff)
+{
+    set ({ { &program().getScale(), 1 } });
+
+    // As "Corvane.preferences" is read at a start: the global scale on, its second entry selected,
+    // the keys taken in after the system's transpose.
+    ZubiProtocolMessage::SystemPreferences stored;
+    stored.mutable_use_scale_selector()->set_value (true);
+    stored.add_scale_and_key();
+    auto& entry = *stored.add_scale_and_key();
+    entry.set_scale_uuid (uuidToBinaryString (globalScaleId));
+    entry.mutable_base_key()->set_value (2);
+    stored.mutable_scale_selection()->set_value (1);
+    stored.mutable_midi_convert_position()->set_value (1);
+    stored.mutable_transpose_semitones()->set_value (1);
+    editWhileRendering ([&] { preferences().readFromMessage (stored); });
+    EXPECT_NEAR (oscillatorPitch (64), 64.0f + offsetOf (globalOffsets, 64 - 1 - 2), 1.0e-4f) << "the global entry under its base key";
+
+    editWhileRendering ([&] { preferences().readFromMessage (ZubiProtocolMessage::SystemPreferences::default_instance()); });
+    EXPECT_NEAR (oscillatorPitch (64), 64.0f + offsetOf (programOffsets, 64), 1.0e-4f) << "the program's scale, the transpose 0 again";
 }
 } // namespace CorvaneTest
