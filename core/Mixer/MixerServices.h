@@ -15,11 +15,13 @@ class Mixer;
 class MixerCore;
 class SharedTimerThreadManager;
 class SystemCost;
+class SystemScaleSettings;
 
 /** The engine's shares that sounding tracks and effect racks draw on: the cost ledger, the engine
     tick counter, the effect slot pool, the held performances that can give slots back, the meter
-    timers and, for tracks, the mixer slots with their records, the sound transitions and the
-    performance's routing-changed flag. The held performances are optional. */
+    timers and, for tracks, the mixer slots with their records, the sound transitions, the
+    performance's routing-changed flag and the system's scale settings. The held performances are
+    optional. */
 struct MixerServices
 {
     /** The fixed-cost ledger. */
@@ -45,5 +47,7 @@ struct MixerServices
     Mixer* mixer = nullptr;
     /** The mixer block, whose channel EQs the racks' meters read; may be null. */
     MixerCore* mixerCore = nullptr;
+    /** What the system preferences publish for the voices' scale lookups; may be null. */
+    const SystemScaleSettings* scaleSettings = nullptr;
 };
 } // namespace Corvane

@@ -48,6 +48,7 @@ SoundingInstrumentTrackData::SoundingInstrumentTrackData (InstrumentTrack& track
     engineServices.ledger = services.ledger;
     engineServices.tickCounter = services.tickCounter;
     engineServices.heldPerformances = services.heldPerformances;
+    engineServices.scaleSettings = services.scaleSettings;
     VoiceAllocatorRegistry* registry = nullptr;
     if (auto* context = dynamic_cast<Context*> (track.getSelectorProduct()))
     {

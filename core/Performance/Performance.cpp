@@ -258,6 +258,7 @@ void Performance::childValueChanged (Object* child, std::int32_t changeType)
         const bool use = usePerformanceScale.getValue().getInt() != 0;
         scaleList.setEnabled (use);
         scale.setEnabled (use);
+        scaleActive.store (use, std::memory_order_release);
     }
 
     StorableServerObject::childValueChanged (child, changeType);
@@ -321,6 +322,7 @@ bool Performance::keysFollowTransposition() const
 
 void Performance::recomputeKeyOffset()
 {
+    ownTransposition.store (transpose.getStoredInt() + 12 * octaveShift.getStoredInt(), std::memory_order_relaxed);
     keyOffset.store (transpose.getStoredInt() + 12 * octaveShift.getStoredInt() + 12 * intOf (systemOctaveShift) + intOf (systemTranspose));
 }
 
@@ -988,6 +990,8 @@ bool Performance::findEngineShares()
     engineShares.routingChanged = &routing.getChangedMark();
     engineShares.mixer = mixer;
     engineShares.mixerCore = context->getMixerCore();
+    if (auto* preferences = engine->getSystemPreferences())
+        engineShares.scaleSettings = &preferences->getScaleSettings();
     return true;
 }
 

@@ -423,6 +423,10 @@ public:
     ObjectIndex& getScale() noexcept { return scale; }
     /** "Scale List". */
     ScaleAndKeyList& getScaleList() noexcept { return scaleList; }
+    /** Whether "Use Performance Scale" is on, for the voice threads. */
+    bool hasActiveScale() const noexcept { return scaleActive.load (std::memory_order_acquire); }
+    /** "Transpose" + 12 x "Octave Shift", for the voice threads. */
+    std::int32_t getOwnTransposition() const noexcept { return ownTransposition.load (std::memory_order_relaxed); }
     /** "Chord Processor". */
     ChordProcessor& getChordProcessor() noexcept { return chordProcessor; }
     /** LFO `index` (0 or 1) of "Common Effect LFO". */
@@ -597,6 +601,8 @@ private:
     BoolParameter usePerformanceScale;
     ScaleAndKeyList scaleList { false };
     ObjectIndex scale { "Scale", &scaleList };
+    std::atomic<bool> scaleActive { false };
+    std::atomic<std::int32_t> ownTransposition { 0 };
     BoolParameter hold;
     std::unique_ptr<ServerObject> extension;
     PerformanceVectorEGAndPad vectorEGAndPad { *this, orreryPhysics, product };

@@ -113,6 +113,8 @@ SystemPreferences::SystemPreferences (ProductContext& rootContext, Engine* ownin
         DatabaseSelectorParameterDescriptor::getDatabaseSelector (ZubiProtocolMessage::SoundDatabase::DATA_TYPE_PERFORMANCE),
         Value::makeInt64 (0), 1);
 
+    publishScaleSettings();
+
     // The preferences join the tree after they are built.
     usingExtClock.start (timers, false, &root);
 
@@ -154,6 +156,14 @@ bool SystemPreferences::isAttached (const ServerObject& child) const
 void SystemPreferences::setDirect (ServerObject& child, std::int32_t value)
 {
     child.setValue (intValue (value), ChangeType::direct);
+}
+
+void SystemPreferences::publishScaleSettings() noexcept
+{
+    // "Post-MIDI", or a product without the setting: the keys arrive transposed by the system.
+    const bool keysTransposed = ! isAttached (convertPosition) || convertPosition.getStoredValue() == 1;
+    const auto keyOffset = keysTransposed ? 12 * octaveShift.getStoredValue() + transpose.getStoredValue() : 0;
+    scaleSettings.publish (useGlobalScale.getStoredInt() != 0, keyOffset, patchProgPerfTranspose.getStoredValue() == 1);
 }
 
 //==============================================================================
@@ -314,6 +324,9 @@ void SystemPreferences::stopNotesAndResetControllersOnEngine()
 void SystemPreferences::childValueChanged (Object* child, std::int32_t)
 {
     const auto value = child->getValue().toInt();
+
+    if (child == &useGlobalScale || child == &convertPosition || child == &transpose || child == &octaveShift || child == &patchProgPerfTranspose)
+        publishScaleSettings();
 
     if (child == &serverName)
         timers.startTimer (*serverNameTimer, serverNameDelayMs);

@@ -9,6 +9,7 @@
 #include "Storage/StorableServerObject.h"
 #include "System/DebugSettings.h"
 #include "System/SystemMeters.h"
+#include "System/SystemScaleSettings.h"
 #include "System/TimedMeterValue.h"
 #include "System/VersionInformation.h"
 #include "Utility/Uuid.h"
@@ -90,6 +91,8 @@ public:
 
     /** The debug settings. */
     DebugSettings& getDebugSettings() noexcept { return *debugSettings; }
+    /** What the voices read of the global scale and of the keys' transposition. */
+    const SystemScaleSettings& getScaleSettings() const noexcept { return scaleSettings; }
 
     ParameterBaseWithValue<std::string> serverName;   ///< "Server Name"
     ParameterBaseWithValue<std::string> adhocSsid;    ///< "Ad-hoc SSID"
@@ -116,6 +119,7 @@ public:
     ScaleAndKeyList scaleList { true };               ///< "Scale List"
     ObjectIndex scale { "Scale", &scaleList };        ///< "Scale"
     IntParameter orreryPhysics;                       ///< "Orrery Physics CC Assignment", when the product has it
+    SystemScaleSettings scaleSettings { scaleList, scale }; ///< published for the voices
 
     /** Every performance that the sound-transition manager keeps sounding stops all its notes
         and resets its controllers, on the engine; waits until the engine ran it. Nothing while
@@ -128,6 +132,7 @@ private:
     bool audioThreadsRun() const;
     void resetNoteTrackingOnEngine();
     void setDirect (ServerObject& child, std::int32_t value);
+    void publishScaleSettings() noexcept;
 
     ProductContext& root;
     Engine* engine;

@@ -4,9 +4,9 @@
 #include "Parameter/Descriptors/IntegerParameterDescriptor.h"
 #include "Parameter/Descriptors/ScaledValueParameterDescriptor.h"
 #include "Performance/ProductBase.h"
-#include "Performance/Scale.h"
 #include "Voice/PitchMod/SpreadCurves.h"
 #include "Voice/SoundingVoiceVector.h"
+#include "Voice/Voice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,11 +180,11 @@ float VoicePitchMod::keyPitch (const SoundingVoiceVector* voices, std::int32_t l
 {
     const auto d = slopeOffset (voices, lane, key) + key;
     float scaleOffset = 0.0f;
-    if (state.scale != nullptr)
+    if (state.scale.list != nullptr)
     {
         const auto e = saturatingFloor (d);
-        const auto scaleKey = static_cast<std::int32_t> (std::clamp<std::int64_t> (static_cast<std::int64_t> (e) - state.scaleKeyOffset, 0, 127));
-        scaleOffset = state.scale->getPitchOffset (scaleKey, state.scaleBaseKey);
+        const auto scaleKey = static_cast<std::int32_t> (std::clamp<std::int64_t> (static_cast<std::int64_t> (e) - state.scale.keyOffset, 0, 127));
+        scaleOffset = state.scale.offset (voices, scaleKey);
     }
     return scaleOffset + d + state.soundingTune * state.keyTuneWeights[static_cast<std::size_t> (lane & 3)];
 }
@@ -226,6 +226,9 @@ void VoicePitchMod::startVoice (const SoundingVoiceVector* voices, std::int32_t 
     state.accumulatedChange[l] = 0.0f;
     state.keyDistance[l] = 0.0f;
     state.stepOffset[l] = 0.0f;
+    if (voices != nullptr)
+        if (const auto* patch = voices->getVoice (lane).getPatch())
+            state.scale = VoiceScale::forPatch (*patch);
     state.keyPitch[l] = keyPitch (voices, lane, key, state);
     const auto semitones = octaveAndTransposeSemitones (voices);
     state.transposedKey[l] = state.keyPitch[l] + static_cast<float> (semitones[l]);

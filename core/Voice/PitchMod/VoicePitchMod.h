@@ -52,7 +52,8 @@ public:
     float slopeOffset (const SoundingVoiceVector* voices, std::int32_t lane, float key) const;
     /** The bend offset in semitones per lane. */
     Float4 pitchBend (const SoundingVoiceVector* voices, const VoicePitchState& state) const;
-    /** Initialises a lane for a new note on `key` with the voice's variation byte. */
+    /** Initialises a lane for a new note on `key` with the voice's variation byte; the patch of
+        the lane's voice, when it has one, chooses the scale. */
     void startVoice (const SoundingVoiceVector* voices, std::int32_t lane, float key, std::uint8_t variationByte, VoicePitchState& state) const;
     /** Follows a legato key change of a lane. */
     void keyChanged (const SoundingVoiceVector* voices, std::int32_t lane, float currentKey, float otherKey, VoicePitchState& state) const;

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "Parameter/Descriptors/FourLaneApproximations.h"
+#include "Voice/PitchMod/VoiceScale.h"
 
 #include <array>
 #include <cstdint>
 
 namespace Corvane
 {
-class Scale;
-
 /** The pitch state of the four voices of a voice vector, one float per lane for each field, kept
     by the voice model's patch for each vector. */
 struct VoicePitchState
@@ -31,8 +30,6 @@ struct VoicePitchState
     Float4 keyTuneWeights {};                         ///< per-voice weight of the sounding tune
     float soundingTune = 0.0f;                        ///< tune of the vector's sounding state, in semitones
     float pitchBend = 0.0f;                           ///< the vector's pitch bend, -1..1
-    std::int32_t scaleKeyOffset = 0;                  ///< subtracted from a key before the scale lookup
-    const Scale* scale = nullptr;                     ///< the scale in use (performance, else track or program), or null
-    std::int32_t scaleBaseKey = 0;                    ///< the key the scale starts at
+    VoiceScale scale;                                 ///< where the keys take their scale offset from
 };
 } // namespace Corvane

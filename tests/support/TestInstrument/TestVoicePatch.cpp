@@ -2,6 +2,12 @@
 
 #include "TestInstrument.pb.h"
 
+#include "Catalogue/Performance/SynthLimits.h"
+#include "Voice/SoundingVoiceVector.h"
+#include "Voice/Voice.h"
+
+#include <algorithm>
+
 namespace Corvane::TestInstrument
 {
 namespace
@@ -11,7 +17,8 @@ ModulationSource::Lanes silent (const ModulationSourceData&, std::int32_t) { ret
 
 TestVoicePatch::TestVoicePatch (Program* program, VoiceModelBase* model)
     : ProgramPatchBase (program, model, true),
-      voiceModelSources { { { "Amp Env", &silent }, { "Step Seq Lane", &silent }, { "Step Pulse", &silent } } }
+      voiceModelSources { { { "Amp Env", &silent }, { "Step Seq Lane", &silent }, { "Step Pulse", &silent } } },
+      vectors (static_cast<std::size_t> (SynthLimits::getMaxNumVoices() / 4 + 1))
 {
 }
 
@@ -40,6 +47,34 @@ void TestVoicePatch::reattachSampleData()
 {
     if (voice != nullptr)
         voice->getOscillator().reattachSampleData();
+}
+
+std::size_t TestVoicePatch::vectorOf (const Voice& of) const noexcept
+{
+    return std::min (static_cast<std::size_t> (of.getIndex() >> 2), vectors.size() - 1);
+}
+
+const TestVoicePatch::VectorState& TestVoicePatch::getVectorState (const Voice& of) const
+{
+    return vectors[vectorOf (of)];
+}
+
+void TestVoicePatch::startVoiceModel (Voice& started)
+{
+    if (voice == nullptr)
+        return;
+    auto& vector = started.getVoiceVector();
+    auto& state = vectors[vectorOf (started)];
+    const auto lane = started.getLane();
+    voice->getPitch().startVoice (&vector, lane, static_cast<float> (started.getNote()), started.getPatchVoiceTag(), state.pitch);
+
+    state.oscillator.pitch = &state.pitch.pitch;
+    state.oscillator.pitchModulationDepth = &state.pitch.pitchSlope;
+    state.oscillator.playedKey[static_cast<std::size_t> (lane & 3)] = started.getNote();
+    PcmOsc::Lane oscillatorLane;
+    oscillatorLane.index = lane;
+    oscillatorLane.voice = &started;
+    voice->getOscillator().updateIncrement (oscillatorLane, state.oscillator, true);
 }
 
 std::int32_t TestVoicePatch::getNumVoiceModelModulators() const
