@@ -158,9 +158,9 @@ public:
     /** Gives the chosen columns of the rows the example record's values (at most `maxRowsPerRequest` rows). */
     void UpdateMetadata (const ZubiProtocolMessage::UpdateMetadataRequest& request,
                          rpcz::reply<ZubiProtocolMessage::UpdateMetadataResponse> reply) override;
-    /** Adds tags to the rows (at most `maxRowsPerRequest`). */
+    /** Adds tags (at most `maxNamesPerList`, `maxNameBytesPerList` bytes) to the rows (at most `maxRowsPerRequest`). */
     void AddTag (const ZubiProtocolMessage::AddTagRequest& request, rpcz::reply<ZubiProtocolMessage::AddTagResponse> reply) override;
-    /** Removes tags from the rows (at most `maxRowsPerRequest`). */
+    /** Removes tags (bounded as `AddTag`'s) from the rows (at most `maxRowsPerRequest`). */
     void RemoveTag (const ZubiProtocolMessage::RemoveTagRequest& request, rpcz::reply<ZubiProtocolMessage::RemoveTagResponse> reply) override;
     /** Deletes the rows and their stored files (at most `maxRowsPerRequest`). */
     void DeleteSound (const ZubiProtocolMessage::DeleteSoundRequest& request, rpcz::reply<ZubiProtocolMessage::DeleteSoundResponse> reply) override;
