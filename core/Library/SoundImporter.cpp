@@ -296,19 +296,56 @@ bool SoundImporter::importFileContent (const std::string& path, Placement placem
     else if (! readFirstPayload (path, typeName, version))
         return false;
 
+    // Set lists are always copied, unless the file is the library's own already; the check of
+    // stored sounds reads them as set lists.
     if (typeName == "SoundList")
-    {
-        ZubiProtocolMessage::SoundList list;
-        if (! readMessageFromFile (path, list, typeName, version, nullptr))
-            return false;
-        // Set lists are always copied, unless the file is the library's own already.
         return importStoredFile (path, contents, typeName, placement == Placement::leave ? Placement::leave : Placement::copy);
-    }
     if (typeName == "ObjectInfo")
         return importObjectInfoFile (path);
     if (typeName == "PCM")
         ++result.numPcmBankFilesImported;
     return importStoredFile (path, contents, typeName, placement);
+}
+
+bool SoundImporter::prepareSingleFile (const std::string& path, Placement placement)
+{
+    // Small files are read whole in the turn, at little cost; banks, collections, defaults and
+    // object-information files need the library for their checks.
+    std::error_code error;
+    const auto nameUuid = uuidFromText (path);
+    const auto size = fs::file_size (path, error);
+    std::string typeName;
+    std::int32_t version = 0;
+    if (error || size < StoredFileReadAhead::sizeLimit || (! nameUuid.isNull() && isReservedUuid (nameUuid))
+        || fs::path (path).extension() == ".defaults" || ! readFirstPayload (path, typeName, version) || typeName == "ObjectInfo")
+        return true;
+
+    PreparedFile file;
+    file.path = path;
+    if (! readObjectInfoFromFile (path, file.info) || ! isReadableStoredSoundFile (path, [this] { return isStopping(); })
+        || ! library.computeFileDigest (options.systemRoot, path, file.digest, generation))
+        return false;
+    // Set lists are always copied. The copy's data is synced here too. A copy that fails here
+    // is made again in the turn, where a failure is the import's.
+    Uuid uuid;
+    uuidFromBinaryString (file.info.uuid(), uuid);
+    if ((placement == Placement::copy || (placement == Placement::move && typeName == "SoundList")) && ! options.dryRun && ! uuid.isNull())
+    {
+        auto& copy = file.copy;
+        copy.file = std::make_unique<ReplacingFile> (library.getFilePathForUuid (uuid));
+        auto& ledger = library.getStoredFileLedger();
+        if (copy.file->isReady() && library.copyIntoFile (options.systemRoot, *copy.file, path, options.progress, generation))
+        {
+            ledger.startSync (copy);
+            ledger.beginSyncs (copy);
+        }
+        if (copy.synced == nullptr || ! copy.synced->wait())
+            copy = {};
+    }
+    if (isStopping())
+        return false;
+    prepared = std::move (file);
+    return true;
 }
 
 bool SoundImporter::importStoredFile (const std::string& path, const StoredFileReadAhead::Contents* contents,
@@ -317,13 +354,16 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
     Record record;
     auto& info = *record.mutable_info();
     // A sound that a load could not read gets no row.
+    const bool wasPrepared = prepared.has_value() && prepared->path == path;
     if (contents != nullptr)
     {
         if (! contents->described || ! contents->readable)
             return false;
         info = contents->info;
     }
-    else if (! readObjectInfoFromFile (path, info) || ! isReadableStoredSoundFile (path))
+    else if (wasPrepared)
+        info = prepared->info;
+    else if (! readObjectInfoFromFile (path, info) || ! isReadableStoredSoundFile (path, [this] { return isStopping(); }))
         return false;
     const auto fileRating = info.rating();
 
@@ -343,6 +383,8 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
     }
     else if (contents != nullptr)
         digest = contents->digest;
+    else if (wasPrepared)
+        digest = prepared->digest;
     else if (! library.computeFileDigest (options.systemRoot, path, digest, generation))
         return false;
 
@@ -373,7 +415,14 @@ bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source
     if (fs::exists (destination, error) && fs::equivalent (destination, source, error))
         return true;
 
-    StoredFileLedger::Pending pending { std::make_unique<ReplacingFile> (destination), {}, {} };
+    // The copy made before the write's turn, when it is the one wanted here.
+    const bool copiedAhead = placement == Placement::copy && rewrittenInfo == nullptr && prepared.has_value() && prepared->copy.file != nullptr
+                          && prepared->path == source && prepared->copy.file->getTargetPath() == destination;
+    StoredFileLedger::Pending pending;
+    if (copiedAhead)
+        pending = std::move (prepared->copy);
+    else
+        pending.file = std::make_unique<ReplacingFile> (destination);
     if (! pending.file->isReady())
         return failedToStore();
     if (rewrittenInfo != nullptr)
@@ -395,7 +444,7 @@ bool SoundImporter::stageStoredFile (const Uuid& uuid, const std::string& source
         if (error && ! library.copyIntoFile (nullptr, *pending.file, source, nullptr, generation))
             return failedToStore();
     }
-    else if (! library.copyIntoFile (options.systemRoot, *pending.file, source, options.progress, generation))
+    else if (! copiedAhead && ! library.copyIntoFile (options.systemRoot, *pending.file, source, options.progress, generation))
         return failedToStore();
 
     if (placement == Placement::move)

@@ -44,6 +44,12 @@ public:
         names, defaults files, set lists (always copied), object-information files and stored
         sounds (only those a load could read). False when the file was not taken. */
     bool importSingleFile (const std::string& path, Placement placement);
+    /** Checks a large stored sound before the import takes its turn among the library's writes,
+        reads its digest and copies it beside its place, so that none of that holds the other
+        writers up; `importSingleFile` of the same path then takes what was found. False, with
+        nothing written, when a load could not read it or a stop came; true, with nothing done,
+        for a small file and for the kinds whose import needs the library itself. */
+    bool prepareSingleFile (const std::string& path, Placement placement);
     /** Imports the files of a folder and, after them, of its folders (entries starting with "."
         left out), under a progress item per level; files not taken are listed relative to the
         root folder. False when an error ended this level's walk, also when the library could not
@@ -238,5 +244,18 @@ private:
     /** The stored sounds replaced (row id, whether only their information changed), told after the write. */
     std::vector<std::pair<std::int64_t, bool>> storedChanges;
     StoredFileReadAhead* readAhead = nullptr;
+    /** What `prepareSingleFile` found of a file, and the copy it made and synced (no file when it
+        made none). */
+    struct PreparedFile
+    {
+        std::string path;
+        ObjectInfo info;
+        Digest digest {};
+        StoredFileLedger::Pending copy;
+    };
+    std::optional<PreparedFile> prepared;
+
+    /** Whether the program is stopping since the import began. */
+    bool isStopping() const noexcept { return library.wasAbandonedSince (generation); }
 };
 } // namespace Corvane

@@ -141,10 +141,14 @@ bool SoundLibrary::importInternalFile (const ImportOptions& options, ImportResul
         return false;
 
     SoundImporter importer (*this, options, result);
+    const auto placement = options.moveFiles ? Placement::move : Placement::copy;
+    // A large file is checked and copied before the write's turn, which then holds its row alone.
+    if (! importer.prepareSingleFile (options.path.toString(), placement))
+        return false;
     bool imported = false;
     {
         SQLiteDatabase::ScopedTransaction transaction (*database);
-        imported = importer.importSingleFile (options.path.toString(), options.moveFiles ? Placement::move : Placement::copy);
+        imported = importer.importSingleFile (options.path.toString(), placement);
         if (imported)
             result.numFilesImported = 1;
         transaction.commit = imported;

@@ -29,7 +29,9 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -578,20 +580,25 @@ void SoundLibrary::rewriteMetadata (const RowIdSet& rowIds, const std::set<std::
 //==============================================================================
 bool SoundLibrary::addTag (const RowIdSet& rowIds, const std::vector<std::string>& tags)
 {
+    // Looked up in a set each, so that the edit costs what the tags are, not their square.
     return editTags (rowIds, [&tags] (ObjectInfo& info) {
+        std::unordered_set<std::string_view> held (info.tag().begin(), info.tag().end());
+        std::vector<std::string_view> added;
         for (const auto& tag : tags)
-            if (std::find (info.tag().begin(), info.tag().end(), tag) == info.tag().end())
-                info.add_tag (tag);
+            if (held.insert (tag).second)
+                added.push_back (tag);
+        for (const auto tag : added)
+            info.add_tag (std::string (tag));
     });
 }
 
 bool SoundLibrary::removeTag (const RowIdSet& rowIds, const std::vector<std::string>& tags)
 {
-    return editTags (rowIds, [&tags] (ObjectInfo& info) {
-        for (const auto& tag : tags)
-            for (int i = info.tag_size() - 1; i >= 0; --i)
-                if (info.tag (i) == tag)
-                    info.mutable_tag()->erase (info.mutable_tag()->begin() + i);
+    const std::unordered_set<std::string_view> removed (tags.begin(), tags.end());
+    return editTags (rowIds, [&removed] (ObjectInfo& info) {
+        auto& held = *info.mutable_tag();
+        held.erase (std::remove_if (held.begin(), held.end(), [&removed] (const std::string& tag) { return removed.count (tag) != 0; }),
+                    held.end());
     });
 }
 

@@ -128,7 +128,9 @@ bool Server::start (std::int32_t newPort, const std::string& serverName, bool sh
     stop();
 
     rpcz::application::options options;
-    options.worker_threads = 3;
+    // The library's writes take turns, and each client's write waiting for its turn holds a
+    // worker: three writing clients still leave three workers for everyone else.
+    options.worker_threads = 6;
     options.zeromq_context = &API::ZmqContext::get();
     // Service methods may queue edits: each worker gets its own ring of the edit FIFO set.
     options.thread_init = [&fifo = context.getEditTransactionFifo()] { fifo.createThreadLocalFifo(); };

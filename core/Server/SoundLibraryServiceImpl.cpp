@@ -1,4 +1,5 @@
 #include "Server/SoundLibraryServiceImpl.h"
+#include "Server/LogRateLimiter.h"
 #include "Server/TreeLockForLibraryWrite.h"
 
 #include "API/Message/ServerMessages.pb.h"
@@ -22,9 +23,12 @@
 #include <Poco/Path.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <set>
 #include <string>
@@ -98,6 +102,58 @@ bool holdsListSeparator (const ObjectInfo& info)
     return false;
 }
 
+/** What a list of a request holds beyond the bounds of one request, or nothing. */
+template <typename Field>
+std::optional<std::string> oversizedList (const char* name, const Field& field)
+{
+    if (field.size() > SoundLibraryServiceImpl::maxNamesPerList)
+        return std::to_string (field.size()) + " " + name + ", at most " + std::to_string (SoundLibraryServiceImpl::maxNamesPerList);
+    if constexpr (std::is_same_v<Field, google::protobuf::RepeatedPtrField<std::string>>)
+    {
+        std::size_t bytes = 0;
+        for (const auto& entry : field)
+            bytes += entry.size();
+        if (bytes > SoundLibraryServiceImpl::maxNameBytesPerList)
+            return std::to_string (bytes) + " bytes of " + name + ", at most " + std::to_string (SoundLibraryServiceImpl::maxNameBytesPerList);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> oversizedListIn (const ObjectInfo& info)
+{
+    for (const auto& [name, list] : { std::make_pair ("genres", &info.genre()), std::make_pair ("main categories", &info.instrument_main_category()),
+                                      std::make_pair ("sub categories", &info.instrument_sub_category()),
+                                      std::make_pair ("song titles", &info.song_title()), std::make_pair ("song artists", &info.song_artist()),
+                                      std::make_pair ("tags", &info.tag()), std::make_pair ("additional types", &info.additional_type()) })
+        if (auto oversized = oversizedList (name, *list))
+            return oversized;
+    return std::nullopt;
+}
+
+/** Refuses a request with a list past the bounds, saying why on the log (a limited number of
+    lines, so that a client sending such requests cannot flood it); false when there is none. */
+template <typename Response>
+bool refusedOversized (const char* method, const std::optional<std::string>& oversized, Response& response)
+{
+    if (! oversized)
+        return false;
+    static LogRateLimiter limiter (20, std::chrono::seconds (10));
+    if (std::uint64_t suppressed = 0; limiter.admit (LogRateLimiter::Clock::now(), suppressed))
+        std::fprintf (stderr, "%s::%s refused: %s%s\n", serviceName, method, oversized->c_str(),
+                      suppressed != 0 ? (" (" + std::to_string (suppressed) + " more such lines held back)").c_str() : "");
+    response.set_result (RESULT_WRONG_PARAMETER);
+    return true;
+}
+
+/** The first of the lists that is past the bounds, or nothing. */
+template <typename... Lists>
+std::optional<std::string> firstOversized (const Lists&... lists)
+{
+    std::optional<std::string> found;
+    ((found = found ? found : lists), ...);
+    return found;
+}
+
 /** The columns no edit of many rows may set: each row's key and the type of its stored file. */
 bool namesKeyColumn (const std::set<std::int32_t>& columns)
 {
@@ -111,6 +167,16 @@ bool readSet (const Field& field, Set& set, std::size_t most)
 {
     set.fromRepeatedField (field);
     return set.getNumRanges() <= most;
+}
+
+/** The bounds of a remapping request: its sources, one look-up each, as the UUIDs of
+    GetRowIdsForUuids, and its list of bank names. */
+template <typename Request>
+std::optional<std::string> oversizedSources (const Request& request)
+{
+    if (static_cast<std::size_t> (request.source_uuid_name_size()) > SoundLibraryServiceImpl::maxRunsPerSet)
+        return std::to_string (request.source_uuid_name_size()) + " sources, at most " + std::to_string (SoundLibraryServiceImpl::maxRunsPerSet);
+    return oversizedList ("bank names", request.target_bank_name());
 }
 
 std::set<std::string> bankNamesOf (const google::protobuf::RepeatedPtrField<std::string>& names) { return { names.begin(), names.end() }; }
@@ -181,6 +247,8 @@ std::size_t SoundLibraryServiceImpl::getNumViews()
 void SoundLibraryServiceImpl::CreateView (const CreateViewRequest& request, rpcz::reply<CreateViewResponse> reply)
 {
     answer ("CreateView", reply, [&] (CreateViewResponse& response) {
+        if (refusedOversized ("CreateView", oversizedList ("columns", request.read_column()), response))
+            return;
         auto* lib = library.load();
         auto* database = lib != nullptr ? lib->getDatabase() : nullptr;
         if (database == nullptr)
@@ -231,8 +299,10 @@ void SoundLibraryServiceImpl::DeleteView (const DeleteViewRequest& request, rpcz
 
 void SoundLibraryServiceImpl::SetReadColumns (const SetReadColumnsRequest& request, rpcz::reply<SetReadColumnsResponse> reply)
 {
-    withView ("SetReadColumns", request, reply,
-              [&] (auto found, SetReadColumnsResponse&) { found->second.view->setReadColumns (columnsOf (request.read_column())); });
+    withView ("SetReadColumns", request, reply, [&] (auto found, SetReadColumnsResponse& response) {
+        if (! refusedOversized ("SetReadColumns", oversizedList ("columns", request.read_column()), response))
+            found->second.view->setReadColumns (columnsOf (request.read_column()));
+    });
 }
 
 void SoundLibraryServiceImpl::SetSortCondition (const SetSortConditionRequest& request, rpcz::reply<SetSortConditionResponse> reply)
@@ -366,6 +436,8 @@ void SoundLibraryServiceImpl::GetExampleRecord (const GetExampleRecordRequest& r
 {
     answer ("GetExampleRecord", reply, [&] (GetExampleRecordResponse& response) {
         RowIdSet rowIds;
+        if (refusedOversized ("GetExampleRecord", oversizedList ("columns", request.column()), response))
+            return;
         if (! readSet (request.id_range(), rowIds, maxRunsPerSet))
         {
             response.set_result (RESULT_WRONG_PARAMETER);
@@ -430,6 +502,8 @@ void SoundLibraryServiceImpl::GetIdsMatchingDataTypes (const GetIdsMatchingDataT
                                                        rpcz::reply<GetIdsMatchingDataTypesResponse> reply)
 {
     answer ("GetIdsMatchingDataTypes", reply, [&] (GetIdsMatchingDataTypesResponse& response) {
+        if (refusedOversized ("GetIdsMatchingDataTypes", oversizedList ("data types", request.data_type()), response))
+            return;
         RowIdSet rowIds;
         requireLibrary().getIdsMatchingDataTypes (columnsOf (request.data_type()), rowIds);
         rowIds.toRepeatedField (response.mutable_row_id_sparse_set());
@@ -450,6 +524,8 @@ void SoundLibraryServiceImpl::GetUniqueStringValues (const GetUniqueStringValues
 void SoundLibraryServiceImpl::GetCollectionNames (const GetCollectionNamesRequest& request, rpcz::reply<GetCollectionNamesResponse> reply)
 {
     answer ("GetCollectionNames", reply, [&] (GetCollectionNamesResponse& response) {
+        if (refusedOversized ("GetCollectionNames", oversizedList ("data types", request.data_type()), response))
+            return;
         std::vector<std::string> names;
         requireLibrary().getCollectionNames (columnsOf (request.data_type()), names);
         for (auto& name : names)
@@ -595,6 +671,9 @@ void SoundLibraryServiceImpl::RebuildDatabase (const RebuildDatabaseRequest&, rp
 void SoundLibraryServiceImpl::UpdateObjectInfo (const UpdateObjectInfoRequest& request, rpcz::reply<UpdateObjectInfoResponse> reply)
 {
     answer ("UpdateObjectInfo", reply, [&] (UpdateObjectInfoResponse& response) {
+        for (const auto& info : request.object_info())
+            if (refusedOversized ("UpdateObjectInfo", oversizedListIn (info), response))
+                return;
         if (std::any_of (request.object_info().begin(), request.object_info().end(), holdsListSeparator))
         {
             response.set_result (RESULT_WRONG_PARAMETER);
@@ -703,6 +782,11 @@ void SoundLibraryServiceImpl::UpdateMetadata (const UpdateMetadataRequest& reque
     RowIdSet rowIds;
     rowIds.fromRepeatedField (request.id_range());
     const std::set<std::int32_t> columns (request.column_to_update().begin(), request.column_to_update().end());
+    if (const auto oversized = firstOversized (oversizedList ("columns", request.column_to_update()), oversizedListIn (request.example_record().info())))
+    {
+        answer ("UpdateMetadata", reply, [&] (UpdateMetadataResponse& response) { refusedOversized ("UpdateMetadata", oversized, response); });
+        return;
+    }
     if (namesKeyColumn (columns) || holdsListSeparator (request.example_record().info()))
     {
         answer ("UpdateMetadata", reply, [] (UpdateMetadataResponse& response) { response.set_result (RESULT_WRONG_PARAMETER); });
@@ -713,6 +797,11 @@ void SoundLibraryServiceImpl::UpdateMetadata (const UpdateMetadataRequest& reque
 
 void SoundLibraryServiceImpl::AddTag (const AddTagRequest& request, rpcz::reply<AddTagResponse> reply)
 {
+    if (const auto oversized = oversizedList ("tags", request.tag()))
+    {
+        answer ("AddTag", reply, [&] (AddTagResponse& response) { refusedOversized ("AddTag", oversized, response); });
+        return;
+    }
     RowIdSet rowIds;
     rowIds.fromRepeatedField (request.id_range());
     const std::vector<std::string> tags (request.tag().begin(), request.tag().end());
@@ -726,6 +815,11 @@ void SoundLibraryServiceImpl::AddTag (const AddTagRequest& request, rpcz::reply<
 
 void SoundLibraryServiceImpl::RemoveTag (const RemoveTagRequest& request, rpcz::reply<RemoveTagResponse> reply)
 {
+    if (const auto oversized = oversizedList ("tags", request.tag()))
+    {
+        answer ("RemoveTag", reply, [&] (RemoveTagResponse& response) { refusedOversized ("RemoveTag", oversized, response); });
+        return;
+    }
     RowIdSet rowIds;
     rowIds.fromRepeatedField (request.id_range());
     const std::vector<std::string> tags (request.tag().begin(), request.tag().end());
@@ -742,6 +836,12 @@ void SoundLibraryServiceImpl::DeleteSound (const DeleteSoundRequest& request, rp
 void SoundLibraryServiceImpl::DeleteAllSoundsForType (const DeleteAllSoundsForTypeRequest& request,
                                                       rpcz::reply<DeleteAllSoundsForTypeResponse> reply)
 {
+    if (const auto oversized = oversizedList ("data types", request.data_type()))
+    {
+        answer ("DeleteAllSoundsForType", reply,
+                [&] (DeleteAllSoundsForTypeResponse& response) { refusedOversized ("DeleteAllSoundsForType", oversized, response); });
+        return;
+    }
     const std::vector<std::int32_t> dataTypes (request.data_type().begin(), request.data_type().end());
     editLibrary ("DeleteAllSoundsForType", reply, nullptr, [&] (SoundLibrary& lib) { return lib.deleteAllSoundsForType (dataTypes); });
 }
@@ -775,6 +875,8 @@ void SoundLibraryServiceImpl::GetCollectionMultiSampleList (const GetCollectionM
                                                             rpcz::reply<GetCollectionMultiSampleListResponse> reply)
 {
     answer ("GetCollectionMultiSampleList", reply, [&] (GetCollectionMultiSampleListResponse& response) {
+        if (refusedOversized ("GetCollectionMultiSampleList", oversizedList ("bank names", request.from_bank_name()), response))
+            return;
         std::vector<std::pair<Uuid, std::string>> multiSamples;
         requireLibrary().getCollectionMultiSampleList (multiSamples, bankNamesOf (request.from_bank_name()));
         for (const auto& [uuid, name] : multiSamples)
@@ -789,7 +891,10 @@ void SoundLibraryServiceImpl::GetCollectionMultiSampleList (const GetCollectionM
 void SoundLibraryServiceImpl::GetMultiSampleRemapTable (const GetMultiSampleRemapTableRequest& request,
                                                         rpcz::reply<GetMultiSampleRemapTableResponse> reply)
 {
-    answer ("GetMultiSampleRemapTable", reply, [&] (GetMultiSampleRemapTableResponse& response) {
+    constexpr const char* method = "GetMultiSampleRemapTable";
+    answer (method, reply, [&] (GetMultiSampleRemapTableResponse& response) {
+        if (refusedOversized (method, oversizedSources (request), response))
+            return;
         std::map<Uuid, std::string> sources;
         if (! readSources (request.source_uuid_name(), sources))
         {
@@ -812,7 +917,10 @@ void SoundLibraryServiceImpl::GetMultiSampleRemapTable (const GetMultiSampleRema
 void SoundLibraryServiceImpl::RemapMultiSampleReferences (const RemapMultiSampleReferencesRequest& request,
                                                           rpcz::reply<RemapMultiSampleReferencesResponse> reply)
 {
-    answer ("RemapMultiSampleReferences", reply, [&] (RemapMultiSampleReferencesResponse& response) {
+    constexpr const char* method = "RemapMultiSampleReferences";
+    answer (method, reply, [&] (RemapMultiSampleReferencesResponse& response) {
+        if (refusedOversized (method, oversizedSources (request), response))
+            return;
         std::map<Uuid, std::string> sources;
         if (! readSources (request.source_uuid_name(), sources))
         {

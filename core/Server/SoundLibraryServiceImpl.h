@@ -36,7 +36,9 @@ class SoundLibrary;
     and change nothing; a library exception answers RESULT_GENERIC_FAILURE.
 
     Requests naming a set of row ids cost what the rows there are cost, whatever span of ids the
-    set covers; edits, deletions and exports of more rows than a limit are refused. */
+    set covers; edits, deletions and exports of more rows than a limit are refused, and so is
+    every request whose list of names, columns or data types is past its bound (the log says
+    which). */
 class SoundLibraryServiceImpl : public ZubiProtocolMessage::SoundLibraryService,
                                 public SoundLibraryBase::Listener,
                                 public SoundDatabaseViewBase::Listener,
@@ -60,6 +62,17 @@ public:
         they hold a row, so more is answered RESULT_WRONG_PARAMETER at once. Also the most UUIDs
         one GetRowIdsForUuids looks up, one query each. */
     static constexpr std::size_t maxRunsPerSet = 16384;
+    /** The most entries of a list of names one request may hold: the tags AddTag and RemoveTag
+        take, each list of an object information (tags, genres, categories, song titles and
+        artists, additional types), the bank names and the columns or data types a request
+        names. A sound's tags show as a row of buttons in the librarian and its other lists hold
+        a few entries each, so no editor request comes near; more is answered
+        RESULT_WRONG_PARAMETER with nothing done. */
+    static constexpr int maxNamesPerList = 1024;
+    /** The most bytes the names of one such list may hold together (about 16 a name). A tag
+        added to many rows is written into each row and its stored file, so this bounds what a
+        request of `maxRowsPerRequest` rows writes. */
+    static constexpr std::size_t maxNameBytesPerList = 16384;
 
     /** A service of this server over the library; it listens to the library and the server. */
     SoundLibraryServiceImpl (Server& server, SoundLibrary& library);
@@ -145,9 +158,9 @@ public:
     /** Gives the chosen columns of the rows the example record's values (at most `maxRowsPerRequest` rows). */
     void UpdateMetadata (const ZubiProtocolMessage::UpdateMetadataRequest& request,
                          rpcz::reply<ZubiProtocolMessage::UpdateMetadataResponse> reply) override;
-    /** Adds tags to the rows (at most `maxRowsPerRequest`). */
+    /** Adds tags (at most `maxNamesPerList`, `maxNameBytesPerList` bytes) to the rows (at most `maxRowsPerRequest`). */
     void AddTag (const ZubiProtocolMessage::AddTagRequest& request, rpcz::reply<ZubiProtocolMessage::AddTagResponse> reply) override;
-    /** Removes tags from the rows (at most `maxRowsPerRequest`). */
+    /** Removes tags (bounded as `AddTag`'s) from the rows (at most `maxRowsPerRequest`). */
     void RemoveTag (const ZubiProtocolMessage::RemoveTagRequest& request, rpcz::reply<ZubiProtocolMessage::RemoveTagResponse> reply) override;
     /** Deletes the rows and their stored files (at most `maxRowsPerRequest`). */
     void DeleteSound (const ZubiProtocolMessage::DeleteSoundRequest& request, rpcz::reply<ZubiProtocolMessage::DeleteSoundResponse> reply) override;

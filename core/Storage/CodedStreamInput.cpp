@@ -185,6 +185,18 @@ bool CodedStreamInput::skipRecord (std::int32_t* reportedLength)
     return readLength (length, reportedLength) && isWithinData (length) && coded->Skip (length);
 }
 
+bool CodedStreamInput::walkRecord (const std::function<bool (google::protobuf::io::CodedInputStream&)>& walk)
+{
+    std::int32_t length = 0;
+    if (! readLength (length, nullptr) || ! isWithinData (length))
+        return false;
+
+    const auto previousLimit = coded->PushLimit (length);
+    const bool walked = walk (*coded) && coded->BytesUntilLimit() == 0;
+    coded->PopLimit (previousLimit);
+    return walked;
+}
+
 bool CodedStreamInput::readMessageWithLimit (std::int32_t byteCount, google::protobuf::MessageLite& message)
 {
     if (coded == nullptr || ! isWithinData (byteCount))

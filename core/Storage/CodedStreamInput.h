@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,10 @@ public:
 
     /** Reads one record's length and passes over its bytes. */
     bool skipRecord (std::int32_t* length = nullptr);
+    /** Reads one record's length word and hands its bytes to `walk`, limited to them, for a
+        reader that goes through the record's fields itself; false on a bad length or when `walk`
+        fails, true once it read every byte of the record. */
+    bool walkRecord (const std::function<bool (google::protobuf::io::CodedInputStream& record)>& walk);
 
     /** Parses the message from the next byteCount bytes (no length word). */
     bool readMessageWithLimit (std::int32_t byteCount, google::protobuf::MessageLite& message);

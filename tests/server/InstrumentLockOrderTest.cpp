@@ -244,8 +244,8 @@ TEST_P (InstrumentTreeReaderTest, ReadersOfTheTreeAreServedWhileARequestThatWrit
               << " ms" << std::endl;
     ASSERT_GT (alone, longEnough / 2) << "the library is too small to show the wait";
 
-    // One request at a time beside the rebuild: the server has three workers, and a third
-    // request waiting for the library would leave the reader none.
+    // One request at a time beside the rebuild: each request waiting for the library holds one
+    // of the server's workers.
     auto rebuilder = connect ("Rebuilder");
     auto writer = connect ("Writer");
     auto reader = connect ("Reader");

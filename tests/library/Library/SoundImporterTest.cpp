@@ -346,6 +346,9 @@ TEST_F (SoundImporterTest, SoundsThatALoadCouldNotReadGetNoRow)
     ZubiProtocolMessage::Performance performance;
     performance.set_name (std::string (40, 'p'));
     const auto body = performance.SerializeAsString();
+    // The name's bytes, which a parse takes only as UTF-8.
+    auto notText = body;
+    notText.replace (notText.find ("pp"), 2, "\xc3\x28");
     const struct
     {
         const char* what;
@@ -355,6 +358,8 @@ TEST_F (SoundImporterTest, SoundsThatALoadCouldNotReadGetNoRow)
         { "a whole performance", "Performance", body, true },
         { "a performance cut in half", "Performance", body.substr (0, body.size() / 2), false },
         { "a performance of ff ff ff ff", "Performance", "\xff\xff\xff\xff", false },
+        { "a performance whose name is no UTF-8", "Performance", notText, false },
+        { "a performance with a field of number 0", "Performance", body + std::string ("\x02\x00", 2), false },
         { "a wave table, whose message the library does not read", "WaveTable", "\xff\xff\xff\xff", true },
     };
     for (const auto& c : cases)

@@ -1,0 +1,1 @@
+corvane_add_benchmark(StoredSoundCheck LIBS corvane_model corvane_test_support)

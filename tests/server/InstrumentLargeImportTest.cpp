@@ -1,0 +1,176 @@
+// A client's import of a large stored sound: a stop at any moment of it ends the program at once,
+// and another client's small import is answered beside it, since the large file is checked and
+// copied before the import takes its turn among the library's writes.
+
+#include "RunningInstrument.h"
+#include "StoredSoundFolder.h"
+#include "StoredSoundSeeds.h"
+
+#include "Database/SoundList.pb.h"
+#include "Library/SoundLibrary.h"
+#include "Library/SoundTypes.h"
+#include "Storage/MessageFile.h"
+#include "Storage/ObjectInfo.pb.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace CorvaneServerTest
+{
+namespace
+{
+using namespace ZubiProtocolMessage;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+std::int32_t scaled (std::int32_t ms) { return ms * CorvaneTest::InstrumentProcess::sanitizerSlowdown(); }
+
+std::int64_t msSince (Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
+}
+
+/** A set list of millions of entries, whose parse into one message takes long and builds each. */
+std::string makeLongSetList (const std::string& name, const Corvane::Uuid& uuid, int entries)
+{
+    ZubiProtocolMessage::ObjectInfo info;
+    info.set_name (name);
+    info.set_uuid (Corvane::uuidToBinaryString (uuid));
+    ZubiProtocolMessage::SoundList list;
+    list.set_name (name);
+    for (int i = 0; i < entries; ++i)
+        list.add_item()->set_uuid (std::string (16, static_cast<char> (i)));
+    std::string bytes;
+    EXPECT_TRUE (Corvane::writeMessageToBuffer (bytes, list, "SoundList", 0, &info));
+    return bytes;
+}
+
+class InstrumentLargeImport : public RunningInstrument
+{
+protected:
+    /** A set list of 192 MiB: its check, digest and copy take the library a second or more. */
+    static constexpr std::size_t largeSize = std::size_t (192) << 20;
+
+    void SetUp() override
+    {
+        RunningInstrument::SetUp();
+        std::filesystem::create_directories (largeFile.parent_path());
+        std::ofstream (largeFile, std::ios::binary | std::ios::trunc) << StoredSoundFolder::makeSetList ("Large", uuid, largeSize);
+    }
+
+    /** Sends the import of the large file on a connection of its own; its answer, if any, is
+        kept in `answered`. */
+    std::jthread importLarge()
+    {
+        return std::jthread ([this, client = std::shared_ptr (connect ("Large Importer"))] {
+            try
+            {
+                ImportFileRequest request;
+                request.set_path (largeFile.string());
+                ImportFileResponse response;
+                client->sounds().ImportFile (request, &response, scaled (120000));
+                answered = response.result();
+            }
+            catch (const std::exception&)
+            {
+                // A stop while the import runs may leave it without an answer.
+            }
+        });
+    }
+
+    const Corvane::Uuid uuid = Corvane::SoundLibrary::makeTimeBasedUuid();
+    const std::filesystem::path largeFile = dataFolder() / "External" / "large.bin";
+    std::atomic<std::optional<QueryResult>> answered;
+};
+} // namespace
+
+TEST_F (InstrumentLargeImport, AStopAtAnyMomentOfALargeImportEndsTheProgramWithinTwoSeconds)
+{
+    // A set list of 4 million entries (76 MiB). From the moment the request is in, through its
+    // check, digest and copy.
+    std::ofstream (largeFile, std::ios::binary | std::ios::trunc) << makeLongSetList ("Long", uuid, 4000000);
+    const int momentsMs[] = { 0, 50, 150, 300, 500, 800, 1200 };
+    std::vector<std::int64_t> tookMs;
+    for (const auto moment : momentsMs)
+    {
+        if (instrument == nullptr)
+            start();
+        auto importer = importLarge();
+        std::this_thread::sleep_for (std::chrono::milliseconds (moment));
+        const auto stopped = Clock::now();
+        instrument->signal (SIGTERM);
+        const auto status = instrument->waitForExit (std::chrono::milliseconds (scaled (60000)));
+        tookMs.push_back (msSince (stopped));
+        EXPECT_EQ (status, 0) << "a stop " << moment << " ms into the import\n" << instrument->getOutput();
+        EXPECT_LT (tookMs.back(), scaled (2000)) << "a stop " << moment << " ms into the import";
+        instrument.reset();
+        importer.join();
+    }
+    std::cout << "stops at";
+    for (std::size_t i = 0; i < tookMs.size(); ++i)
+        std::cout << " " << momentsMs[i] << " ms: " << tookMs[i] << " ms;";
+    std::cout << std::endl;
+}
+
+TEST_F (InstrumentLargeImport, AnotherClientsSmallImportIsAnsweredBesideALargeOne)
+{
+    stop();
+    auto starting = Clock::now();
+    start();
+    const auto startWithout = msSince (starting);
+
+    auto small = connect ("Small Importer");
+    const auto seeds = StoredSoundSeeds::collect (*small);
+    ASSERT_FALSE (seeds.empty());
+    std::mt19937_64 random { 131 };
+    int count = 0;
+    const auto importSmall = [&] {
+        ImportFromBufferRequest request;
+        request.add_buffer (StoredSoundSeeds::copyOf (seeds.front(), "Small " + std::to_string (++count), random));
+        ImportFromBufferResponse response;
+        const auto start = Clock::now();
+        small->sounds().ImportFromBuffer (request, &response, InstrumentConnection::deadlineMs);
+        EXPECT_EQ (response.result(), RESULT_OK);
+        EXPECT_EQ (response.num_records_imported(), 1);
+        return msSince (start);
+    };
+    std::int64_t alone = 0;
+    for (int i = 0; i < 3; ++i)
+        alone = std::max (alone, importSmall());
+
+    const auto began = Clock::now();
+    auto importer = importLarge();
+    std::this_thread::sleep_for (100ms);
+    std::int64_t beside = 0;
+    int besides = 0;
+    while (! answered.load().has_value() && msSince (began) < scaled (120000))
+    {
+        beside = std::max (beside, importSmall());
+        ++besides;
+    }
+    importer.join();
+    const auto largeMs = msSince (began);
+    ASSERT_EQ (answered.load(), std::optional (RESULT_OK));
+    std::cout << "the large import took " << largeMs << " ms; the longest of " << besides << " small imports beside it " << beside
+              << " ms (alone " << alone << " ms)" << std::endl;
+    EXPECT_GT (besides, 0);
+    // Each waits for one turn of the large import's at most, besides its own work.
+    EXPECT_LT (beside, alone + scaled (300));
+
+    // A start with the large sound in the library.
+    small.reset();
+    stop();
+    starting = Clock::now();
+    start();
+    std::cout << "a start with the large sound stored: " << msSince (starting) << " ms, without: " << startWithout << " ms" << std::endl;
+}
+} // namespace CorvaneServerTest
