@@ -180,6 +180,10 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
             // The library's own folders may hold what a killed write left beside a stored file.
             if (placement == Placement::leave && isTemporaryFileName (name))
                 continue;
+            // "Internal" is the library's own: a walk that began outside never enters it.
+            if (entry->is_directory() && ! entry->is_symlink() && library.isInsideInternalFolder (entry->path().string())
+                && ! library.isInsideInternalFolder (folder))
+                continue;
             if (entry->is_directory() && ! entry->is_symlink())
                 folders.push_back (entry->path());
             else if (entry->is_regular_file() && entry->is_symlink() && ! mayFollowLink (entry->path().string()))
