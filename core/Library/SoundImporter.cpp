@@ -35,6 +35,10 @@ namespace
 {
 namespace SD = ZubiProtocolMessage::SoundDatabase;
 
+// Whether the sound's name holds a NUL: the database keeps it whole, but every answer that reads
+// the name back ends it there, so such a sound is not taken.
+bool namesWithNul (const SoundImporter::ObjectInfo& info) { return info.name().find ('\0') != std::string::npos; }
+
 // The type name and version of a storage file's first payload; false when it is no storage file.
 bool readFirstPayload (const std::string& path, std::string& typeName, std::int32_t& version)
 {
@@ -329,6 +333,8 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
     }
     else if (! readObjectInfoFromFile (path, info) || ! isReadableStoredSoundFile (path))
         return false;
+    if (namesWithNul (info))
+        return false;
     const auto fileRating = info.rating();
 
     const auto dataType = getDataTypeForTypeName (typeName);
@@ -491,7 +497,7 @@ bool SoundImporter::importBuffer (const std::string& buffer)
         Record record;
         auto& info = *record.mutable_info();
         std::string typeName;
-        if (! readObjectInfoFromBuffer (buffer, info, &typeName) || ! isReadableStoredSound (buffer))
+        if (! readObjectInfoFromBuffer (buffer, info, &typeName) || ! isReadableStoredSound (buffer) || namesWithNul (info))
             return false;
 
         Uuid uuid;
@@ -581,7 +587,8 @@ bool SoundImporter::checkBuffer (const std::string& buffer, PreparedBuffer& prep
     try
     {
         auto& info = *prepared.record.mutable_info();
-        if (options.ignoreRating || ! readObjectInfoFromBuffer (buffer, info, &prepared.typeName) || ! isReadableStoredSound (buffer))
+        if (options.ignoreRating || ! readObjectInfoFromBuffer (buffer, info, &prepared.typeName) || ! isReadableStoredSound (buffer)
+            || namesWithNul (info))
             return false;
         uuidFromBinaryString (info.uuid(), prepared.uuid);
         // A new identity needs the database (its name is made unique there); a refused one is
