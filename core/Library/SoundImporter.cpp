@@ -4,6 +4,7 @@
 #include "Database/SoundDatabase.h"
 #include "File/FileOpening.h"
 #include "File/FileUtilities.h"
+#include "File/HeldFolders.h"
 #include "Library/LibraryRoot.h"
 #include "Library/SoundTypes.h"
 #include "Library/StoredSoundCheck.h"
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -172,10 +174,15 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
     };
     try
     {
+        auto* held = options.heldFolders;
         if (LibraryRoot::of (options.systemRoot) != nullptr)
-            progress = library.makeProgress (options.systemRoot, levelProgressName (folder), countFilesInFolder (folder, true));
+            progress = library.makeProgress (options.systemRoot, levelProgressName (held != nullptr ? held->displayPath (folder) : folder),
+                                             countFilesInFolder (folder, true));
 
         std::vector<fs::path> files, folders;
+        // Plain files of a held folder, looked at again before they are read: one that became a
+        // link meanwhile is not followed.
+        std::set<fs::path> plain;
         for (fs::directory_iterator entry (folder), end; entry != end; ++entry)
         {
             const auto name = entry->path().filename().string();
@@ -193,7 +200,11 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
             else if (entry->is_regular_file() && entry->is_symlink() && ! mayFollowLink (entry->path().string()))
                 result.skippedFiles.push_back (relativePath (entry->path().string()));
             else if (entry->is_regular_file())
+            {
                 files.push_back (entry->path());
+                if (held != nullptr && ! entry->is_symlink())
+                    plain.insert (entry->path());
+            }
         }
 
         if (readAhead != nullptr)
@@ -211,7 +222,9 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
             // A file an import placed before its rows' turn is that import's to keep or take back.
             if (placement == Placement::leave && library.getStoredFileLedger().isPlacedAhead (file.string()))
                 continue;
-            if (importSingleFile (file.string(), placement))
+            if (plain.count (file) != 0 && ! held->isPlainFile (file.string()))
+                result.skippedFiles.push_back (relativePath (file.string()));
+            else if (importSingleFile (file.string(), placement))
                 ++result.numFilesImported;
             else if (storageFailed)
                 return false;
@@ -228,8 +241,16 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
                 advance();
                 continue;
             }
+            // A held folder's folders are opened beneath it: one swapped for a link is not entered.
+            const auto path = held != nullptr ? held->enter (folder, inner.filename().string()) : inner.string();
+            if (path.empty())
+            {
+                result.skippedFiles.push_back (relativePath (inner.string()));
+                advance();
+                continue;
+            }
             ++folderLevel;
-            const bool walked = importFolderContents (inner.string(), placement);
+            const bool walked = importFolderContents (path, placement);
             --folderLevel;
             if (! walked && (storageFailed || library.wasAbandonedSince (generation)))
                 return false;
@@ -708,8 +729,9 @@ bool SoundImporter::takeStoredRating (const Uuid& uuid, ObjectInfo& info)
     return true;
 }
 
-std::string SoundImporter::relativePath (const std::string& sourcePath) const
+std::string SoundImporter::relativePath (const std::string& path) const
 {
+    const auto sourcePath = options.heldFolders != nullptr ? options.heldFolders->displayPath (path) : path;
     // It goes into the answer, whose texts must be UTF-8.
     if (rootFolder.empty() || sourcePath.compare (0, rootFolder.size(), rootFolder) != 0)
         return makeValidUtf8 (sourcePath);
