@@ -48,6 +48,27 @@ std::size_t differences (const std::map<std::string, std::string>& before, const
     return count;
 }
 
+/** Swaps the folder for a link to `outside` and back, again and again, at random moments, counting
+    the rounds, until it is asked to stop. */
+std::jthread swapAgainAndAgain (const fs::path& swapped, const fs::path& aside, const fs::path& outside, unsigned seed,
+                                std::atomic<int>& swaps)
+{
+    return std::jthread ([=, &swaps] (std::stop_token stop)
+    {
+        std::mt19937 random (seed);
+        while (! stop.stop_requested())
+        {
+            if (::rename (swapped.c_str(), aside.c_str()) != 0 || ::symlink (outside.c_str(), swapped.c_str()) != 0)
+                break;
+            std::this_thread::sleep_for (std::chrono::microseconds (random() % 500));
+            if (::unlink (swapped.c_str()) != 0 || ::rename (aside.c_str(), swapped.c_str()) != 0)
+                break;
+            std::this_thread::sleep_for (std::chrono::microseconds (random() % 500));
+            ++swaps;
+        }
+    });
+}
+
 using InstrumentLinkSwapTest = RunningInstrument;
 } // namespace
 
@@ -78,20 +99,7 @@ TEST_F (InstrumentLinkSwapTest, AFolderSwappedForALinkLeadsNoRequestOutside)
     EXPECT_EQ (setup->writeFile ("External/hard.bin", 2, "XX"), RESULT_FILE_IO_ERROR);
 
     std::atomic<int> swaps { 0 };
-    std::jthread swapper ([&] (std::stop_token stop)
-    {
-        std::mt19937 random (6);
-        while (! stop.stop_requested())
-        {
-            if (::rename (swapped.c_str(), aside.c_str()) != 0 || ::symlink (outside.c_str(), swapped.c_str()) != 0)
-                break;
-            std::this_thread::sleep_for (std::chrono::microseconds (random() % 500));
-            if (::unlink (swapped.c_str()) != 0 || ::rename (aside.c_str(), swapped.c_str()) != 0)
-                break;
-            std::this_thread::sleep_for (std::chrono::microseconds (random() % 500));
-            ++swaps;
-        }
-    });
+    auto swapper = swapAgainAndAgain (swapped, aside, outside, 6, swaps);
 
     std::atomic<int> requests { 0 }, outsideReads { 0 }, outsideListed { 0 };
     std::vector<std::jthread> clients;
@@ -207,20 +215,7 @@ TEST_F (InstrumentLinkSwapTest, AFolderSwappedForALinkLeadsNoImportOutside)
     const auto before = entriesBelow (outside);
 
     std::atomic<int> swaps { 0 };
-    std::jthread swapper ([&] (std::stop_token stop)
-    {
-        std::mt19937 pause (7);
-        while (! stop.stop_requested())
-        {
-            if (::rename (swapped.c_str(), aside.c_str()) != 0 || ::symlink (outside.c_str(), swapped.c_str()) != 0)
-                break;
-            std::this_thread::sleep_for (std::chrono::microseconds (pause() % 500));
-            if (::unlink (swapped.c_str()) != 0 || ::rename (aside.c_str(), swapped.c_str()) != 0)
-                break;
-            std::this_thread::sleep_for (std::chrono::microseconds (pause() % 500));
-            ++swaps;
-        }
-    });
+    auto swapper = swapAgainAndAgain (swapped, aside, outside, 7, swaps);
 
     std::atomic<int> imports { 0 };
     std::vector<std::jthread> clients;
