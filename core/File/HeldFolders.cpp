@@ -20,6 +20,27 @@ void HeldFolders::leaveOut (const std::string& name)
 std::string HeldFolders::enter (const std::string& folderPath, const std::string& name)
 {
     const std::lock_guard lock (mutex);
+    return enterLocked (folderPath, name);
+}
+
+std::string HeldFolders::enterAhead (const std::string& folderPath, const std::string& name)
+{
+    const std::lock_guard lock (mutex);
+    if (held.size() > maxAhead && entered.count ({ folderPath, name }) == 0)
+        return {};
+    return enterLocked (folderPath, name);
+}
+
+void HeldFolders::release (const std::string& folderPath)
+{
+    const std::lock_guard lock (mutex);
+    if (folderPath == topPath || held.erase (folderPath) == 0)
+        return;
+    std::erase_if (entered, [&folderPath] (const auto& entry) { return entry.second == folderPath; });
+}
+
+std::string HeldFolders::enterLocked (const std::string& folderPath, const std::string& name)
+{
     const auto parent = held.find (folderPath);
 
     if (parent == held.end() || name.empty() || name == "." || name == ".." || name.find ('/') != std::string::npos

@@ -2,6 +2,7 @@
 
 #include "File/FolderDescriptor.h"
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <set>
@@ -32,6 +33,17 @@ public:
         beneath it; empty when it is no folder, a link or left out. */
     std::string enter (const std::string& folderPath, const std::string& name);
 
+    /** `enter` for a walk that may leave folders out (the reads ahead of an import): empty too
+        once `maxAhead` folders are held, so that a folder of thousands of folders holds no more
+        descriptors than that. */
+    std::string enterAhead (const std::string& folderPath, const std::string& name);
+
+    /** Closes a folder that `enter` gave once its walk is over; its path may name another later. */
+    void release (const std::string& folderPath);
+
+    /** The most folders `enterAhead` holds. */
+    static constexpr std::size_t maxAhead = 256;
+
     /** Whether `path` (a name in a held folder) is a plain file now, no link. */
     bool isPlainFile (const std::string& path) const;
 
@@ -49,6 +61,7 @@ private:
 
     /** The held folder whose path `path` starts with, and the rest after its "/"; null for none. */
     const Held* findHolder (const std::string& path, std::string& rest) const;
+    std::string enterLocked (const std::string& folderPath, const std::string& name);
 
     std::string topPath, topName;
     std::set<std::string> leftOut;

@@ -252,6 +252,8 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
             ++folderLevel;
             const bool walked = importFolderContents (path, placement);
             --folderLevel;
+            if (held != nullptr)
+                held->release (path);
             if (! walked && (storageFailed || library.wasAbandonedSince (generation)))
                 return false;
             advance();

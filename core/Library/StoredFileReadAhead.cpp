@@ -140,7 +140,7 @@ void StoredFileReadAhead::walk (const std::string& folder, std::size_t maxFiles,
         if (name.empty() || name.front() == '.' || isTemporaryFileName (name) || entry->is_symlink (error))
             continue;
         if (entry->is_directory (error))
-            folders.push_back (held != nullptr ? held->enter (folder, name) : entry->path().string());
+            folders.push_back (held != nullptr ? held->enterAhead (folder, name) : entry->path().string());
         else if (entry->is_regular_file (error))
             paths.push_back (entry->path().string());
     }
