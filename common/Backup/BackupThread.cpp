@@ -11,6 +11,9 @@
 
 #include "Storage/FileInfo.pb.h"
 
+#include <filesystem>
+#include <limits>
+
 namespace Corvane::Common
 {
 BackupThread::BackupThread (BackupDevice& backupDevice, Host& pageHost)
@@ -57,21 +60,32 @@ void BackupThread::work()
     {
         const auto folder = BackupFile::getUserSampleBankPath (files->getRootPath());
         std::uint64_t sum = 0;
+        const FileSystemBase::FileNode* largest = nullptr;
 
         if (! folder.empty() && files->getFileList (folder, samples, false))
         {
             std::erase_if (samples, [] (const auto& node) { return node.isFolder; });
 
             for (const auto& sample : samples)
-                sum += sample.sizeBytes;
+            {
+                if (largest == nullptr || sample.sizeBytes > largest->sizeBytes)
+                    largest = &sample;
+
+                // A sparse file may claim any size: the sum stops at the largest it can hold.
+                sum = sample.sizeBytes > std::numeric_limits<std::uint64_t>::max() - sum ? std::numeric_limits<std::uint64_t>::max()
+                                                                                          : sum + sample.sizeBytes;
+            }
         }
         else
         {
             samples.clear();
         }
 
+        // The largest file is named, since one far larger than the rest is what to look at.
         if (sum > BackupFile::largestUserSampleBank)
-            return showError ("User Sample Bank is too large to back up");
+            return showError ("User Sample Bank is too large to back up: its largest file, '"
+                              + juce::String (std::filesystem::path (largest->name).filename().string()) + "', holds "
+                              + juce::String (largest->sizeBytes) + " bytes");
 
         estimate += sum;
     }

@@ -60,16 +60,24 @@ std::string base64Of (const Uuid::Bytes& bytes, std::size_t count)
 
 std::string quoteSqlString (std::string_view text)
 {
+    // A NUL would end the statement's text where it stands: it goes in as char(0) between the
+    // literals of the text around it, so that the statement compares the whole text.
+    const bool holdsNul = text.find ('\0') != std::string_view::npos;
     std::string literal;
     literal.reserve (text.size() + 2);
-    literal += '\'';
+    literal += holdsNul ? "('" : "'";
     for (const char c : text)
     {
+        if (c == '\0')
+        {
+            literal += "'||char(0)||'";
+            continue;
+        }
         literal += c;
         if (c == '\'')
             literal += '\'';
     }
-    literal += '\'';
+    literal += holdsNul ? "')" : "'";
     return literal;
 }
 

@@ -15,7 +15,8 @@
 
 namespace Corvane
 {
-/** An SQL text literal: the text between single quotes, every single quote in it doubled. */
+/** An SQL text literal: the text between single quotes, every single quote in it doubled; a text
+    that holds NUL characters is the parenthesised concatenation of such literals and char(0). */
 std::string quoteSqlString (std::string_view text);
 
 /** The name without double quotes, tabs, line feeds, carriage returns and spaces. */

@@ -75,8 +75,8 @@ struct Entry
 };
 
 // The entries of a folder held open, in the order the file system gives them; false when it
-// cannot be read. Links, devices and the like are left out.
-bool readEntries (const FolderDescriptor& folder, std::vector<Entry>& entries)
+// cannot be read. Links, devices and the like are left out, unless `everyKind` asks for them.
+bool readEntries (const FolderDescriptor& folder, std::vector<Entry>& entries, bool everyKind = false)
 {
     const int copy = ::openat (folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* stream = copy >= 0 ? ::fdopendir (copy) : nullptr;
@@ -94,15 +94,17 @@ bool readEntries (const FolderDescriptor& folder, std::vector<Entry>& entries)
     {
         const std::string_view name (item->d_name);
 
-        if (name == "." || name == ".." || item->d_type == DT_LNK)
+        if (name == "." || name == ".." || (item->d_type == DT_LNK && ! everyKind))
             continue;
 
         Entry entry;
         entry.name = name;
 
         if (::fstatat (folder.get(), item->d_name, &entry.status, AT_SYMLINK_NOFOLLOW) == 0
-            && (S_ISREG (entry.status.st_mode) || S_ISDIR (entry.status.st_mode)))
+            && (everyKind || S_ISREG (entry.status.st_mode) || S_ISDIR (entry.status.st_mode)))
             entries.push_back (std::move (entry));
+        else if (everyKind)
+            return false;
 
         errno = 0;
     }
@@ -119,12 +121,15 @@ bool readLevel (const FolderDescriptor& folder, int depth, std::vector<Entry>& e
     return readEntries (folder, entries) && (depth <= maxFolderDepth || entries.empty());
 }
 
-// Whether no path below the folder held open holds more than levels names.
-bool fitsLevels (const FolderDescriptor& folder, int levels)
+// Whether the folder held open can go whole: no path below it holds more than levels names, and
+// every folder in it can be read, lets its entries go and lies on the folder's own disk. Links
+// and other entries that are no folder go as themselves.
+bool mayRemoveWhole (const FolderDescriptor& folder, int levels, dev_t device)
 {
     std::vector<Entry> entries;
 
-    if (! readEntries (folder, entries) || (! entries.empty() && levels < 1))
+    if (! readEntries (folder, entries, true) || (! entries.empty() && levels < 1)
+        || ::faccessat (folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         return false;
 
     for (const auto& entry : entries)
@@ -134,30 +139,38 @@ bool fitsLevels (const FolderDescriptor& folder, int levels)
 
         const auto child = folder.openFolder (entry.name);
 
-        if (! child.isOpen() || ! fitsLevels (child, levels - 1))
+        if (entry.status.st_dev != device || ! child.isOpen() || ! mayRemoveWhole (child, levels - 1, device))
             return false;
     }
 
     return true;
 }
 
-// Removes the folder's contents; what could not be removed stays, and the answer is false.
+// Removes the folder's contents, links as themselves; what could not be removed stays, is named
+// in the log and the answer is false.
 bool removeContents (const FolderDescriptor& folder)
 {
     std::vector<Entry> entries;
-    bool removed = readEntries (folder, entries);
+    bool removed = readEntries (folder, entries, true);
 
     for (const auto& entry : entries)
     {
+        bool gone = false;
+
         if (S_ISDIR (entry.status.st_mode))
         {
             const auto child = folder.openFolder (entry.name);
-            removed = child.isOpen() && removeContents (child) && ::unlinkat (folder.get(), entry.name.c_str(), AT_REMOVEDIR) == 0 && removed;
+            gone = child.isOpen() && removeContents (child) && ::unlinkat (folder.get(), entry.name.c_str(), AT_REMOVEDIR) == 0;
         }
         else
         {
-            removed = ::unlinkat (folder.get(), entry.name.c_str(), 0) == 0 && removed;
+            gone = ::unlinkat (folder.get(), entry.name.c_str(), 0) == 0;
         }
+
+        if (! gone)
+            std::cerr << "File system: a deletion left " << folder.nameOf (entry.name) << " in place\n";
+
+        removed = gone && removed;
     }
 
     return removed;
@@ -502,9 +515,10 @@ bool FileSystem::deleteFile (const std::string& filePath, bool recursive)
     if (! recursive)
         return ::unlinkat (folder.get(), name.c_str(), AT_REMOVEDIR) == 0;
 
-    // Looked at whole before anything goes, so that a folder too deep to walk is left as it was.
+    // Looked at whole before anything goes, so that a folder that could not go whole (too deep
+    // to walk, with a folder that keeps its entries or another disk inside) is left as it was.
     const auto contents = folder.openFolder (name);
-    return contents.isOpen() && fitsLevels (contents, maxFolderDepth) && removeContents (contents)
+    return contents.isOpen() && mayRemoveWhole (contents, maxFolderDepth, status.st_dev) && removeContents (contents)
         && ::unlinkat (folder.get(), name.c_str(), AT_REMOVEDIR) == 0;
 }
 

@@ -4,6 +4,7 @@
 #include "Database/SoundDatabase.h"
 #include "File/FileOpening.h"
 #include "File/FileUtilities.h"
+#include "File/HeldFolders.h"
 #include "Library/LibraryRoot.h"
 #include "Library/SoundTypes.h"
 #include "Library/StoredSoundCheck.h"
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -34,6 +36,10 @@ namespace Corvane
 namespace
 {
 namespace SD = ZubiProtocolMessage::SoundDatabase;
+
+// Whether the sound's name holds a NUL: the database keeps it whole, but every answer that reads
+// the name back ends it there, so such a sound is not taken.
+bool namesWithNul (const SoundImporter::ObjectInfo& info) { return info.name().find ('\0') != std::string::npos; }
 
 // The type name and version of a storage file's first payload; false when it is no storage file.
 bool readFirstPayload (const std::string& path, std::string& typeName, std::int32_t& version)
@@ -168,10 +174,15 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
     };
     try
     {
+        auto* held = options.heldFolders;
         if (LibraryRoot::of (options.systemRoot) != nullptr)
-            progress = library.makeProgress (options.systemRoot, levelProgressName (folder), countFilesInFolder (folder, true));
+            progress = library.makeProgress (options.systemRoot, levelProgressName (held != nullptr ? held->displayPath (folder) : folder),
+                                             countFilesInFolder (folder, true));
 
         std::vector<fs::path> files, folders;
+        // Plain files of a held folder, looked at again before they are read: one that became a
+        // link meanwhile is not followed.
+        std::set<fs::path> plain;
         for (fs::directory_iterator entry (folder), end; entry != end; ++entry)
         {
             const auto name = entry->path().filename().string();
@@ -180,12 +191,20 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
             // The library's own folders may hold what a killed write left beside a stored file.
             if (placement == Placement::leave && isTemporaryFileName (name))
                 continue;
+            // "Internal" is the library's own: a walk that began outside never enters it.
+            if (entry->is_directory() && ! entry->is_symlink() && library.isInsideInternalFolder (entry->path().string())
+                && ! library.isInsideInternalFolder (folder))
+                continue;
             if (entry->is_directory() && ! entry->is_symlink())
                 folders.push_back (entry->path());
             else if (entry->is_regular_file() && entry->is_symlink() && ! mayFollowLink (entry->path().string()))
                 result.skippedFiles.push_back (relativePath (entry->path().string()));
             else if (entry->is_regular_file())
+            {
                 files.push_back (entry->path());
+                if (held != nullptr && ! entry->is_symlink())
+                    plain.insert (entry->path());
+            }
         }
 
         if (readAhead != nullptr)
@@ -203,7 +222,9 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
             // A file an import placed before its rows' turn is that import's to keep or take back.
             if (placement == Placement::leave && library.getStoredFileLedger().isPlacedAhead (file.string()))
                 continue;
-            if (importSingleFile (file.string(), placement))
+            if (plain.count (file) != 0 && ! held->isPlainFile (file.string()))
+                result.skippedFiles.push_back (relativePath (file.string()));
+            else if (importSingleFile (file.string(), placement))
                 ++result.numFilesImported;
             else if (storageFailed)
                 return false;
@@ -220,9 +241,19 @@ bool SoundImporter::importFolderContents (const std::string& folder, Placement p
                 advance();
                 continue;
             }
+            // A held folder's folders are opened beneath it: one swapped for a link is not entered.
+            const auto path = held != nullptr ? held->enter (folder, inner.filename().string()) : inner.string();
+            if (path.empty())
+            {
+                result.skippedFiles.push_back (relativePath (inner.string()));
+                advance();
+                continue;
+            }
             ++folderLevel;
-            const bool walked = importFolderContents (inner.string(), placement);
+            const bool walked = importFolderContents (path, placement);
             --folderLevel;
+            if (held != nullptr)
+                held->release (path);
             if (! walked && (storageFailed || library.wasAbandonedSince (generation)))
                 return false;
             advance();
@@ -364,6 +395,8 @@ bool SoundImporter::importStoredFile (const std::string& path, const StoredFileR
     else if (wasPrepared)
         info = prepared->info;
     else if (! readObjectInfoFromFile (path, info) || ! isReadableStoredSoundFile (path, [this] { return isStopping(); }))
+        return false;
+    if (namesWithNul (info))
         return false;
     const auto fileRating = info.rating();
 
@@ -536,7 +569,7 @@ bool SoundImporter::importBuffer (const std::string& buffer)
         Record record;
         auto& info = *record.mutable_info();
         std::string typeName;
-        if (! readObjectInfoFromBuffer (buffer, info, &typeName) || ! isReadableStoredSound (buffer))
+        if (! readObjectInfoFromBuffer (buffer, info, &typeName) || ! isReadableStoredSound (buffer) || namesWithNul (info))
             return false;
 
         Uuid uuid;
@@ -626,7 +659,8 @@ bool SoundImporter::checkBuffer (const std::string& buffer, PreparedBuffer& prep
     try
     {
         auto& info = *prepared.record.mutable_info();
-        if (options.ignoreRating || ! readObjectInfoFromBuffer (buffer, info, &prepared.typeName) || ! isReadableStoredSound (buffer))
+        if (options.ignoreRating || ! readObjectInfoFromBuffer (buffer, info, &prepared.typeName) || ! isReadableStoredSound (buffer)
+            || namesWithNul (info))
             return false;
         uuidFromBinaryString (info.uuid(), prepared.uuid);
         // A new identity needs the database (its name is made unique there); a refused one is
@@ -746,8 +780,9 @@ bool SoundImporter::takeStoredRating (const Uuid& uuid, ObjectInfo& info)
     return true;
 }
 
-std::string SoundImporter::relativePath (const std::string& sourcePath) const
+std::string SoundImporter::relativePath (const std::string& path) const
 {
+    const auto sourcePath = options.heldFolders != nullptr ? options.heldFolders->displayPath (path) : path;
     // It goes into the answer, whose texts must be UTF-8.
     if (rootFolder.empty() || sourcePath.compare (0, rootFolder.size(), rootFolder) != 0)
         return makeValidUtf8 (sourcePath);

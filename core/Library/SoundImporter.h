@@ -187,9 +187,13 @@ private:
 
     // Sample banks and collection files (SoundImporterCollections.cpp).
     /** Loads the bank through the root's sample bank manager, writes a row per multisample and
-        hands the bank over; false (nothing handed over) when the file holds no valid bank. */
-    bool importSampleBankFile (const std::string& path);
-    void addSampleBankMultiSamples (const LibraryRoot::SampleBankContents& bank, const std::string& sourcePath);
+        hands the bank over; false (nothing handed over) when the file holds no valid bank or one
+        other than the collection its name gives. */
+    bool importSampleBankFile (const std::string& path, const Uuid& collection);
+    /** Replaces the bank's rows by a row per multisample; false when a multisample's UUID is
+        another's (another bank's reserved one, another kind's, a row's that is not the bank's,
+        or twice in the bank), or a row is refused. */
+    bool addSampleBankMultiSamples (const LibraryRoot::SampleBankContents& bank, const std::string& sourcePath);
     /** One row per object-information record of the file's (type, records) payload pairs. */
     bool importCollectionFile (const std::string& path, const Uuid& collection);
     /** The file of a bank or collection placed at its UUID's library path, after its import. */

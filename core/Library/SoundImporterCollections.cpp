@@ -14,6 +14,7 @@
 #include "Storage/ObjectInfo.pb.h"
 
 #include <filesystem>
+#include <set>
 
 namespace Corvane
 {
@@ -33,7 +34,7 @@ void bookRemoved (SoundImporter::RowIdSet& rows, const SoundImporter::RowIdSet& 
 
 bool SoundImporter::importCollection (const std::string& path, const Uuid& collection, bool isSampleBank, Placement placement)
 {
-    if (isSampleBank ? ! importSampleBankFile (path) : ! importCollectionFile (path, collection))
+    if (isSampleBank ? ! importSampleBankFile (path, collection) : ! importCollectionFile (path, collection))
         return false;
     // Put in place with the rows' commit: a refused one leaves the collection's file as it was.
     if (placement != Placement::leave && ! stageStoredFile (collection, path, placement, nullptr, false))
@@ -48,14 +49,18 @@ bool SoundImporter::importCollection (const std::string& path, const Uuid& colle
     return true;
 }
 
-bool SoundImporter::importSampleBankFile (const std::string& path)
+bool SoundImporter::importSampleBankFile (const std::string& path, const Uuid& collection)
 {
     auto* root = LibraryRoot::of (options.systemRoot);
     auto bank = root != nullptr ? root->loadSampleBankFile (path) : nullptr;
-    if (bank == nullptr)
+    // A bank is the one its file's name says: a file that names another would take that bank's
+    // place and rows.
+    if (bank == nullptr || ReservedUuid::bankKey (ReservedUuid::forSampleBank (bank->contents.owner, bank->contents.index).toUuid())
+                               != ReservedUuid::bankKey (collection))
         return false;
     // The manager has the bank once its rows are committed; rows taken back take it along.
-    addSampleBankMultiSamples (bank->contents, path);
+    if (! addSampleBankMultiSamples (bank->contents, path))
+        return false;
     loadedBanks.push_back (std::move (bank));
     return true;
 }
@@ -72,9 +77,33 @@ bool SoundImporter::findSampleBank (std::int32_t key, LibraryRoot::SampleBankCon
     return root != nullptr && root->findRegisteredSampleBank (key, contents);
 }
 
-void SoundImporter::addSampleBankMultiSamples (const LibraryRoot::SampleBankContents& bank, const std::string& sourcePath)
+bool SoundImporter::addSampleBankMultiSamples (const LibraryRoot::SampleBankContents& bank, const std::string& sourcePath)
 {
     removeSampleCollectionRows (ReservedUuid::forSampleBank (bank.owner, bank.index).toUuid());
+
+    // With the bank's earlier rows gone, each multisample's UUID is its own: a reserved one of
+    // this bank, or one that only a multisample row holds that this bank left (a user bank's rows
+    // name the bank by their reference), never twice in the bank.
+    const auto key = ReservedUuid::bankKey (ReservedUuid::forSampleBank (bank.owner, bank.index).toUuid());
+    const auto isThisBanks = [key] (const Uuid& uuid)
+    {
+        return isReservedUuid (uuid) && ReservedUuid::getKind (uuid) == ReservedUuid::multiSample && ReservedUuid::bankKey (uuid) == key;
+    };
+    std::set<Uuid> taken;
+    for (const auto& multiSample : bank.multiSamples)
+    {
+        const auto& uuid = multiSample.uuid;
+        if (uuid.isNull() || ! taken.insert (uuid).second || (isReservedUuid (uuid) && ! isThisBanks (uuid)))
+            return false;
+        Record holder;
+        if (isReservedUuid (uuid) || ! library.getDatabase()->readRecordByUuid (uuid, holder))
+            continue;
+        Uuid reference;
+        const bool named = holder.info().reference_uuid_size() > 0 && uuidFromBinaryString (holder.info().reference_uuid (0), reference)
+                        && isThisBanks (reference);
+        if (holder.data_type() != SD::DATA_TYPE_MULTISAMPLE || (bank.owner == ReservedUuid::user && ! named))
+            return false;
+    }
 
     constexpr std::uint8_t userOwner = 2;
     const bool userBank = bank.owner == userOwner;
@@ -100,9 +129,11 @@ void SoundImporter::addSampleBankMultiSamples (const LibraryRoot::SampleBankCont
         if (userBank)
             info.add_reference_uuid (uuidToBinaryString (
                 ReservedUuid (userOwner, ReservedUuid::multiSample, bank.index, static_cast<std::uint32_t> (i)).toUuid()));
-        importRecord ("MultiSample", sourcePath, record, nullptr);
+        if (! importRecord ("MultiSample", sourcePath, record, nullptr))
+            return false;
     }
     // The new rows are announced with the rest of the import once it is committed.
+    return true;
 }
 
 void SoundImporter::removeSampleCollectionRows (const Uuid& collection)

@@ -23,6 +23,7 @@
 namespace Corvane
 {
 class GlobalProgressItem;
+class HeldFolders;
 class ProductContext;
 
 /** The one interface through which the system uses a sound library: the instrument's library
@@ -94,6 +95,9 @@ public:
         bool allowInternalSource = false;
         /** Files are moved into the library instead of copied. */
         bool moveFiles = false;
+        /** The folders of a client's folder import, held open (its path is their top's); null:
+            the folders are entered by their paths. */
+        HeldFolders* heldFolders = nullptr;
     };
 
     /** One record an import wrote or would write. */

@@ -3,6 +3,7 @@
 
 #include "Database/SoundDatabase.h"
 #include "File/FileUtilities.h"
+#include "File/HeldFolders.h"
 #include "Library/LibraryRoot.h"
 #include "Library/SoundImporter.h"
 #include "Library/SoundLibrary.h"
@@ -52,10 +53,10 @@ bool SoundLibrary::importFolder (const ImportOptions& options, ImportResult& res
         return false;
 
     SoundImporter importer (*this, options, result);
-    importer.setRootFolder (path);
+    importer.setRootFolder (options.heldFolders != nullptr ? options.heldFolders->displayPath (path) : path);
     // As in a rebuild, the files are read and checked before the write lock is taken.
     StoredFileReadAhead readAhead (&storedSoundChecks);
-    readAhead.readFolder (path, maxFilesReadAhead);
+    readAhead.readFolder (path, maxFilesReadAhead, options.heldFolders);
     importer.useReadAhead (&readAhead);
     bool imported = false;
     {

@@ -1,6 +1,7 @@
 #include "Library/StoredFileReadAhead.h"
 
 #include "File/FileOpening.h"
+#include "File/HeldFolders.h"
 #include "File/FileUtilities.h"
 #include "Library/SoundLibrary.h"
 #include "Library/StoredSoundCheck.h"
@@ -108,12 +109,12 @@ void StoredFileReadAhead::describe (const std::string& bytes, Contents& contents
         SoundLibrary::computeTextDigest (bytes, contents.digest);
 }
 
-void StoredFileReadAhead::readFolder (const std::string& folder, std::size_t maxFiles)
+void StoredFileReadAhead::readFolder (const std::string& folder, std::size_t maxFiles, HeldFolders* held)
 {
     // Times before the walk: a file changed while it was walked is not taken as settled.
     const auto startNs = realTimeNs();
     std::vector<std::string> paths;
-    walk (folder, maxFiles, 1, paths);
+    walk (folder, maxFiles, 1, held, paths);
     readFiles (paths, startNs);
 }
 
@@ -127,7 +128,8 @@ void StoredFileReadAhead::readAgain (const std::vector<std::string>& paths)
     readFiles (missing, startNs);
 }
 
-void StoredFileReadAhead::walk (const std::string& folder, std::size_t maxFiles, int level, std::vector<std::string>& paths)
+void StoredFileReadAhead::walk (const std::string& folder, std::size_t maxFiles, int level, HeldFolders* held,
+                                std::vector<std::string>& paths)
 {
     std::error_code error;
     std::vector<std::string> folders;
@@ -138,14 +140,15 @@ void StoredFileReadAhead::walk (const std::string& folder, std::size_t maxFiles,
         if (name.empty() || name.front() == '.' || isTemporaryFileName (name) || entry->is_symlink (error))
             continue;
         if (entry->is_directory (error))
-            folders.push_back (entry->path().string());
+            folders.push_back (held != nullptr ? held->enterAhead (folder, name) : entry->path().string());
         else if (entry->is_regular_file (error))
             paths.push_back (entry->path().string());
     }
     // No deeper than the import's own walk goes.
     if (level < maxFolderDepth)
         for (const auto& inner : folders)
-            walk (inner, maxFiles, level + 1, paths);
+            if (! inner.empty())
+                walk (inner, maxFiles, level + 1, held, paths);
 }
 
 void StoredFileReadAhead::readFiles (const std::vector<std::string>& paths, std::int64_t startNs)

@@ -11,6 +11,7 @@
 
 namespace Corvane
 {
+class HeldFolders;
 class ParallelLoop;
 
 /** What an import needs of the small stored files of a folder, read before its transaction: a
@@ -47,8 +48,9 @@ public:
     explicit StoredFileReadAhead (ParallelLoop* checks = nullptr) noexcept : checks (checks) {}
 
     /** Reads the files of `folder` and of the folders below it that an import's walk enters (no
-        hidden or temporary names, no links), up to `maxFiles` files in all. */
-    void readFolder (const std::string& folder, std::size_t maxFiles);
+        hidden or temporary names, no links), up to `maxFiles` files in all; with `held`, each
+        folder below is the one `held` enters, as the import's walk takes it. */
+    void readFolder (const std::string& folder, std::size_t maxFiles, HeldFolders* held = nullptr);
 
     /** Reads those of `paths` that `find` does not answer (new, or written since they were read),
         all at once before an import takes them one by one: files other requests wrote while the
@@ -86,7 +88,7 @@ private:
     static bool readFile (const std::string& path, std::int64_t startNs, Entry& entry);
     /** Reads `paths`, side by side where there is a loop, keeping those that read. */
     void readFiles (const std::vector<std::string>& paths, std::int64_t startNs);
-    static void walk (const std::string& folder, std::size_t maxFiles, int level, std::vector<std::string>& paths);
+    static void walk (const std::string& folder, std::size_t maxFiles, int level, HeldFolders* held, std::vector<std::string>& paths);
 
     ParallelLoop* checks = nullptr;
     std::unordered_map<std::string, Entry> entries;

@@ -6,9 +6,10 @@
 #include "Server/Server.h"
 #include "Server/ServerRoot.h"
 #include "Server/ServiceMethodGuard.h"
-#include "Utility/ReservedUuid.h"
+#include "Server/UserSampleBankFiles.h"
 #include "Utility/TextUtilities.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -49,6 +50,35 @@ void fillNode (const FileSystemBase::FileNode& node, GetFileListResponse::FileNo
         fillNode (child, *message.add_child_node());
 }
 
+/** Whether a write would leave the user sample bank's metadata file naming another bank: the file
+    as it would be afterwards is looked at, so that a restore's chunks pass while the file is not
+    whole yet, and no chunk can complete another bank's identity there. */
+bool bringsAnotherBank (FileSystem& files, const std::string& path, std::uint64_t offset, const std::string& bytes)
+{
+    const auto relative = files.relativeInside (path);
+
+    if (! relative || std::filesystem::path (*relative).parent_path() != UserSampleBankFiles::folder()
+        || ! UserSampleBankFiles::isMetadataName (std::filesystem::path (*relative).filename().string()))
+        return false;
+
+    if (offset == 0)
+        return UserSampleBankFiles::namesAnotherBank (bytes.data(), bytes.size());
+
+    // Larger than any bank's metadata: no bank reads it, and the import refuses it.
+    constexpr std::uint64_t largestChecked = std::uint64_t (64) << 20;
+    std::uint64_t size = 0;
+    std::string after;
+
+    if (! files.getFileSize (path, size) || offset > largestChecked || size > largestChecked || ! files.readFile (path, 0, size, after))
+        return false;
+
+    if (after.size() < offset)
+        after.resize (static_cast<std::size_t> (offset), '\0');
+
+    after.replace (static_cast<std::size_t> (offset), std::min (bytes.size(), after.size() - static_cast<std::size_t> (offset)), bytes);
+    return UserSampleBankFiles::namesAnotherBank (after.data(), after.size());
+}
+
 template <typename Response, typename Work>
 void answer (const char* method, rpcz::reply<Response>& reply, Work&& work)
 {
@@ -72,9 +102,8 @@ bool FileSystemServiceImpl::mayChange (FileSystem& files, const std::string& pat
     if (names.empty() || *names.begin() != "Internal")
         return true;
 
-    // What a restore writes back: the plain files of the user sample bank, in its own folder.
-    static const auto userSampleBankFolder = getReservedUuidFolder ("Internal/Collections", ReservedUuid::forSampleBank (ReservedUuid::user, 0).toUuid());
-    return writing && names.parent_path() == userSampleBankFolder;
+    // What a restore writes back: the user sample bank's own files, in its own folder.
+    return writing && names.parent_path() == UserSampleBankFiles::folder() && UserSampleBankFiles::isFileName (names.filename().string());
 }
 
 std::optional<std::string> FileSystemServiceImpl::resolveClientPath (FileSystem& files, const std::string& path)
@@ -161,7 +190,8 @@ void FileSystemServiceImpl::WriteFile (const WriteFileRequest& request, rpcz::re
         const auto offset = request.file_offset_bytes();
         bool written = false;
 
-        if (path && mayChange (files, *path, true) && offset <= static_cast<std::uint64_t> (std::numeric_limits<std::int64_t>::max()))
+        if (path && mayChange (files, *path, true) && offset <= static_cast<std::uint64_t> (std::numeric_limits<std::int64_t>::max())
+            && ! bringsAnotherBank (files, *path, offset, request.buffer()))
             written = offset == 0 ? files.replaceFile (*path, request.buffer())
                                   : files.writeFile (*path, static_cast<std::int64_t> (offset), request.buffer());
 

@@ -86,8 +86,8 @@ public:
                       rpcz::reply<ZubiProtocolMessage::GetFileSizeResponse> reply) override;
 
     /** Whether a client may write (or, writing false, delete) the path inside the data root:
-        anywhere but in "Internal", where only files directly in the user sample bank's folder
-        may be written. */
+        anywhere but in "Internal", where only the user sample bank's own files, directly in its
+        folder, may be written (`WriteFile` also keeps its metadata file from naming another bank). */
     static bool mayChange (FileSystem& fileSystem, const std::string& path, bool writing);
 
     /** The absolute path inside the data root that a client's path names: the updater folder is

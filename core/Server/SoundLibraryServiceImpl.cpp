@@ -6,6 +6,8 @@
 #include "Database/SoundDatabase.h"
 #include "Database/SoundDatabaseView.h"
 #include "Database/SoundListBase.h"
+#include "File/FolderDescriptor.h"
+#include "File/HeldFolders.h"
 #include "Library/SoundExporter.h"
 #include "Library/SoundLibrary.h"
 #include "Library/SoundTypes.h"
@@ -564,6 +566,24 @@ std::optional<std::string> SoundLibraryServiceImpl::resolveClientPath (const std
     return error ? absolute.lexically_normal().string() : resolved.string();
 }
 
+std::unique_ptr<HeldFolders> SoundLibraryServiceImpl::holdClientFolder (const std::string& resolvedPath) const
+{
+    std::error_code error;
+    const auto root = std::filesystem::weakly_canonical (requireLibrary().getRootFolder(), error);
+    const auto relative = std::filesystem::path (resolvedPath).lexically_relative (root);
+    if (error || relative.empty() || relative.is_absolute() || *relative.begin() == "..")
+        return nullptr;
+    const auto inside = relative == "." ? std::string() : relative.generic_string();
+    auto folder = FolderDescriptor::open (root.string()).openFolder (inside);
+    if (! folder.isOpen())
+        return nullptr;
+    auto held = std::make_unique<HeldFolders> (std::move (folder), resolvedPath);
+    // The library's own folder is no client's, also when the client names the data folder.
+    if (inside.empty())
+        held->leaveOut ("Internal");
+    return held;
+}
+
 template <typename Request>
 SoundLibraryBase::ImportOptions SoundLibraryServiceImpl::importOptionsOf (const Request& request)
 {
@@ -598,7 +618,13 @@ void SoundLibraryServiceImpl::ImportFile (const ImportFileRequest& request, rpcz
         auto options = importOptionsOf (request);
         options.soundListNameToCreate = request.sound_list_name_to_create();
         SoundLibraryBase::ImportResult result;
-        if (! path || ! (options.path = Poco::Path (*path), lib.importFile (options, result)))
+        // The file is read in its folder as held now: a folder on the way that is swapped for a
+        // link later leads nowhere else.
+        const auto name = path ? std::filesystem::path (*path).filename().string() : std::string();
+        const auto folder = path ? holdClientFolder (std::filesystem::path (*path).parent_path().string()) : nullptr;
+        const auto held = folder != nullptr ? folder->getTopPath() + "/" + name : std::string();
+        options.heldFolders = folder.get();
+        if (folder == nullptr || name.empty() || ! folder->isPlainFile (held) || ! (options.path = Poco::Path (held), lib.importFile (options, result)))
         {
             response.set_result (RESULT_FILE_IO_ERROR);
             return;
@@ -619,7 +645,11 @@ void SoundLibraryServiceImpl::ImportFolder (const ImportFolderRequest& request, 
         auto options = importOptionsOf (request);
         options.soundListNameToCreate = request.sound_list_name_to_create();
         SoundLibraryBase::ImportResult result;
-        if (! path || ! (options.path = Poco::Path (*path), lib.importFolder (options, result)))
+        // Walked through folders held open from the data folder down: none swapped for a link
+        // after it was named is entered.
+        const auto folder = path ? holdClientFolder (*path) : nullptr;
+        options.heldFolders = folder.get();
+        if (folder == nullptr || ! (options.path = Poco::Path (folder->getTopPath()), lib.importFolder (options, result)))
         {
             response.set_result (RESULT_FILE_IO_ERROR);
             return;

@@ -16,6 +16,7 @@
 
 namespace Corvane
 {
+class HeldFolders;
 class Server;
 class SoundLibrary;
 
@@ -253,6 +254,10 @@ private:
     /** A client's path as a path of the data folder (nothing when it lies outside it or inside
         "Internal"); every method that takes a client's path goes through it. */
     std::optional<std::string> resolveClientPath (const std::string& path) const;
+    /** The folder at a path that `resolveClientPath` gave, opened beneath the data folder with no
+        link followed and held for an import's walk ("Internal" left out of the data folder's);
+        null when it cannot be opened so. */
+    std::unique_ptr<HeldFolders> holdClientFolder (const std::string& resolvedPath) const;
     /** The import options of a request's common fields. */
     template <typename Request>
     SoundLibraryBase::ImportOptions importOptionsOf (const Request& request);

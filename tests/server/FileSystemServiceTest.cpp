@@ -5,6 +5,7 @@
 #include "API/Message/FileSystemMessages.rpcz.h"
 #include "Engine/Engine.h"
 #include "File/FileSystem.h"
+#include "File/FileUtilities.h"
 #include "Server/EventManager.h"
 #include "Server/FileSystemServiceImpl.h"
 #include "Server/ServerRoot.h"
@@ -273,6 +274,29 @@ TEST_F (FileSystemServiceTest, ListingsSizesAndDeletions)
     EXPECT_EQ (remove (inRoot ("Sounds"), true), RESULT_OK);
     EXPECT_FALSE (fs::exists (inRoot ("Sounds")));
     EXPECT_EQ (remove (inRoot ("Sounds"), true), RESULT_FILE_IO_ERROR);
+}
+
+TEST_F (FileSystemServiceTest, ARecursiveDeletionRemovesLinksAsThemselvesOrNothing)
+{
+    writeBytes ((outside / "target.bin").string(), "outside");
+    for (const auto* name : { "a.bin", "b.bin", "Sub/c.bin" })
+        writeBytes (inRoot (std::string ("Linked/") + name), name);
+    fs::create_symlink (outside / "target.bin", root / "Linked/file-link");
+    fs::create_directory_symlink (outside, root / "Linked/Sub/folder-link");
+
+    // The links go, not what they lead to, and with them the whole folder.
+    EXPECT_EQ (remove (inRoot ("Linked"), true), RESULT_OK);
+    EXPECT_FALSE (fs::exists (fs::symlink_status (root / "Linked")));
+    EXPECT_EQ (CorvaneTest::TemporaryFolder::readFile ((outside / "target.bin").string()), "outside");
+
+    // A folder that cannot go whole keeps every file.
+    writeBytes (inRoot ("Deep/a.bin"), "a");
+    fs::path deep = root / "Deep";
+    for (int level = 0; level <= Corvane::maxFolderDepth; ++level)
+        deep /= "d";
+    fs::create_directories (deep);
+    EXPECT_EQ (remove (inRoot ("Deep"), true), RESULT_FILE_IO_ERROR);
+    EXPECT_TRUE (fs::exists (inRoot ("Deep/a.bin")));
 }
 
 TEST_F (FileSystemServiceTest, WriteGlobalSettingsWritesThePreferencesFile)

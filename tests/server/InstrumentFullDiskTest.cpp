@@ -10,6 +10,7 @@
 #include "Database/SqlText.h"
 #include "Storage/ObjectDescription.h"
 #include "Storage/ObjectInfo.pb.h"
+#include "Utility/ReservedUuid.h"
 #include "Utility/Uuid.h"
 
 
@@ -36,10 +37,10 @@ constexpr std::uint64_t diskBytes = 48u << 20;
 /** A sound's stored size: a dozen of them outgrow the space an operation is left. */
 constexpr std::size_t soundBytes = 96 * 1024;
 /** The user sample bank's file that the writes at an offset and the whole-file writes replace. */
-constexpr const char* userSampleFile = "Internal/Collections/Sample/02-0000/user.pcm";
+const std::string userSampleFile = "Internal/Collections/Sample/02-0000/" + Corvane::ReservedUuid (Corvane::ReservedUuid::user, Corvane::ReservedUuid::pcmFile, 0, 0).toString();
 constexpr std::size_t userSampleBytes = 200000;
 /** A smaller file of the bank, which a write at an offset grows far past its end. */
-constexpr const char* smallSampleFile = "Internal/Collections/Sample/02-0000/small.pcm";
+const std::string smallSampleFile = "Internal/Collections/Sample/02-0000/" + Corvane::ReservedUuid (Corvane::ReservedUuid::user, Corvane::ReservedUuid::pcmFile, 0, 1).toString();
 
 /** What the library holds, read from its folder while the program runs. */
 struct LibraryState
@@ -457,7 +458,7 @@ TEST_P (InstrumentFullDiskTest, AnOperationThatRunsOutOfSpaceLeavesTheLibraryAsI
     if (param.operation == Operation::writeFileAtOffset || param.operation == Operation::writeWholeFile
         || param.operation == Operation::writeSmallFileAtOffset)
     {
-        const auto* file = param.operation == Operation::writeSmallFileAtOffset ? smallSampleFile : userSampleFile;
+        const auto& file = param.operation == Operation::writeSmallFileAtOffset ? smallSampleFile : userSampleFile;
         const auto expected = param.operation == Operation::writeWholeFile ? written : before.files.at (file).substr (0, 4) + written;
         EXPECT_TRUE (after.files.at (file) == expected) << "the written file";
     }

@@ -4,6 +4,8 @@
 
 #include "RunningInstrument.h"
 
+#include "Utility/ReservedUuid.h"
+
 #include <map>
 
 namespace CorvaneServerTest
@@ -77,10 +79,11 @@ TEST_F (InstrumentInternalFolderTest, NoWriteOrDeletionReachesTheLibraryOrTheSet
 
     // What a restore writes back: the bank's files, chunk by chunk, in the bank's own folder.
     const std::string chunk (131072, 'r');
-    EXPECT_EQ (client->writeFile (bankFolder + "/restored.bin", 0, chunk), RESULT_OK);
-    EXPECT_EQ (client->writeFile (absolute (bankFolder + "/restored.bin"), chunk.size(), "tail"), RESULT_OK);
-    EXPECT_EQ (CorvaneTest::TemporaryFolder::readFile (absolute (bankFolder + "/restored.bin")), chunk + "tail");
-    EXPECT_EQ (client->deleteFile (bankFolder + "/restored.bin", false), RESULT_FILE_IO_ERROR);
+    const auto restored = bankFolder + "/" + Corvane::ReservedUuid (Corvane::ReservedUuid::user, Corvane::ReservedUuid::pcmFile, 0, 0).toString();
+    EXPECT_EQ (client->writeFile (restored, 0, chunk), RESULT_OK);
+    EXPECT_EQ (client->writeFile (absolute (restored), chunk.size(), "tail"), RESULT_OK);
+    EXPECT_EQ (CorvaneTest::TemporaryFolder::readFile (absolute (restored)), chunk + "tail");
+    EXPECT_EQ (client->deleteFile (restored, false), RESULT_FILE_IO_ERROR);
 
     // The saved sound is still the library's after a restart.
     stop();

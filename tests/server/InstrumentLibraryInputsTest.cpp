@@ -381,4 +381,37 @@ TEST_F (InstrumentLibraryInputsTest, FileNamesThatAreNotUtf8LeaveInAnswersThatPa
     EXPECT_TRUE (Corvane::isValidUtf8 (imported.imported_record (0).file (0)));
     EXPECT_EQ (readRecord (imported.imported_record (0).row_id()).info().original_file_path(), expected) << "the row's too";
 }
+
+TEST_F (InstrumentLibraryInputsTest, ASoundWhoseNameHoldsANulIsNotTakenAndNoStatementFails)
+{
+    const std::string name ("Piano\0Hidden", 12);
+    const auto folder = dataFolder() / "External" / "nul";
+    fs::create_directories (folder);
+    std::ofstream (folder / "held.slst", std::ios::binary) << StoredSoundFolder::makeSetList (name, newUuid(), 10);
+    std::ofstream (folder / "plain.slst", std::ios::binary) << StoredSoundFolder::makeSetList ("Plain", newUuid(), 10);
+
+    // Asked for unique names too, which looks the names up among the rows.
+    for (const bool unique : { false, true })
+    {
+        ImportFileRequest file;
+        file.set_path ((folder / "held.slst").string());
+        file.set_make_unique (unique);
+        ImportFileResponse fileResponse;
+        client->sounds().ImportFile (file, &fileResponse, InstrumentConnection::deadlineMs);
+        EXPECT_EQ (fileResponse.result(), RESULT_FILE_IO_ERROR) << unique;
+        EXPECT_EQ (fileResponse.imported_record_size(), 0) << unique;
+
+        ImportFolderRequest request;
+        request.set_path (folder.string());
+        request.set_make_unique (unique);
+        ImportFolderResponse response;
+        client->sounds().ImportFolder (request, &response, InstrumentConnection::deadlineMs);
+        EXPECT_EQ (response.result(), RESULT_OK) << unique;
+        EXPECT_EQ (std::vector<std::string> (response.skipped_file().begin(), response.skipped_file().end()),
+                   std::vector<std::string> { "held.slst" }) << unique;
+        ASSERT_EQ (response.imported_record_size(), 1) << unique;
+        EXPECT_EQ (readRecord (response.imported_record (0).row_id()).info().name().substr (0, 5), "Plain") << unique;
+    }
+    EXPECT_EQ (importBuffers ({ StoredSoundFolder::makeSetList (name, newUuid(), 10) }), RESULT_FILE_IO_ERROR);
+}
 } // namespace CorvaneServerTest

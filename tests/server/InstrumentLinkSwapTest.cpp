@@ -3,9 +3,13 @@
 // what it opens, so nothing outside is read, listed, written, deleted or left behind.
 
 #include "RunningInstrument.h"
+#include "StoredSoundFolder.h"
+
+#include "Library/SoundTypes.h"
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <random>
@@ -44,6 +48,27 @@ std::size_t differences (const std::map<std::string, std::string>& before, const
     return count;
 }
 
+/** Swaps the folder for a link to `outside` and back, again and again, at random moments, counting
+    the rounds, until it is asked to stop. */
+std::jthread swapAgainAndAgain (const fs::path& swapped, const fs::path& aside, const fs::path& outside, unsigned seed,
+                                std::atomic<int>& swaps)
+{
+    return std::jthread ([=, &swaps] (std::stop_token stop)
+    {
+        std::mt19937 random (seed);
+        while (! stop.stop_requested())
+        {
+            if (::rename (swapped.c_str(), aside.c_str()) != 0 || ::symlink (outside.c_str(), swapped.c_str()) != 0)
+                break;
+            std::this_thread::sleep_for (std::chrono::microseconds (random() % 500));
+            if (::unlink (swapped.c_str()) != 0 || ::rename (aside.c_str(), swapped.c_str()) != 0)
+                break;
+            std::this_thread::sleep_for (std::chrono::microseconds (random() % 500));
+            ++swaps;
+        }
+    });
+}
+
 using InstrumentLinkSwapTest = RunningInstrument;
 } // namespace
 
@@ -74,20 +99,7 @@ TEST_F (InstrumentLinkSwapTest, AFolderSwappedForALinkLeadsNoRequestOutside)
     EXPECT_EQ (setup->writeFile ("External/hard.bin", 2, "XX"), RESULT_FILE_IO_ERROR);
 
     std::atomic<int> swaps { 0 };
-    std::jthread swapper ([&] (std::stop_token stop)
-    {
-        std::mt19937 random (6);
-        while (! stop.stop_requested())
-        {
-            if (::rename (swapped.c_str(), aside.c_str()) != 0 || ::symlink (outside.c_str(), swapped.c_str()) != 0)
-                break;
-            std::this_thread::sleep_for (std::chrono::microseconds (random() % 500));
-            if (::unlink (swapped.c_str()) != 0 || ::rename (aside.c_str(), swapped.c_str()) != 0)
-                break;
-            std::this_thread::sleep_for (std::chrono::microseconds (random() % 500));
-            ++swaps;
-        }
-    });
+    auto swapper = swapAgainAndAgain (swapped, aside, outside, 6, swaps);
 
     std::atomic<int> requests { 0 }, outsideReads { 0 }, outsideListed { 0 };
     std::vector<std::jthread> clients;
@@ -175,5 +187,92 @@ TEST_F (InstrumentLinkSwapTest, AFolderSwappedForALinkLeadsNoRequestOutside)
     EXPECT_EQ (changed, 0u);
     EXPECT_TRUE (fs::is_directory (fs::symlink_status (swapped)));
     EXPECT_TRUE (connect ("After")->identifies());
+}
+
+TEST_F (InstrumentLinkSwapTest, AFolderSwappedForALinkLeadsNoImportOutside)
+{
+    const auto swapped = dataFolder() / "External/Swap";
+    const auto aside = dataFolder() / "External/Swap-aside";
+    const auto outside = data.path() / "Outside";
+    std::mt19937_64 random (132);
+    const auto newUuid = [&random]
+    {
+        Corvane::Uuid::Bytes bytes {};
+        for (auto& byte : bytes)
+            byte = static_cast<std::uint8_t> (random());
+        return Corvane::Uuid (bytes);
+    };
+    // The same names on both sides: what an import reads outside is the canary's sound.
+    for (const auto& [folder, name] : { std::pair (swapped, std::string ("Inside")), std::pair (outside, std::string ("Canary")) })
+    {
+        fs::create_directories (folder / "Sub");
+        for (int i = 0; i < 4; ++i)
+        {
+            std::ofstream (folder / ("sound-" + std::to_string (i) + ".slst"), std::ios::binary) << StoredSoundFolder::makeSetList (name, newUuid(), 10);
+            std::ofstream (folder / ("Sub/sound-" + std::to_string (i) + ".slst"), std::ios::binary) << StoredSoundFolder::makeSetList (name, newUuid(), 10);
+        }
+    }
+    const auto before = entriesBelow (outside);
+
+    std::atomic<int> swaps { 0 };
+    auto swapper = swapAgainAndAgain (swapped, aside, outside, 7, swaps);
+
+    std::atomic<int> imports { 0 };
+    std::vector<std::jthread> clients;
+    const auto until = std::chrono::steady_clock::now() + 8s;
+    for (int t = 0; t < 4; ++t)
+        clients.emplace_back ([&, t]
+        {
+            auto client = connect ("Importer " + std::to_string (t), 20000);
+            for (int i = 0; std::chrono::steady_clock::now() < until; ++i, ++imports)
+            try
+            {
+                if (i % 3 == 0)
+                {
+                    ImportFileRequest request;
+                    request.set_path ("External/Swap/" + std::string (i % 2 == 0 ? "" : "Sub/") + "sound-" + std::to_string (t) + ".slst");
+                    ImportFileResponse response;
+                    client->sounds().ImportFile (request, &response, 20000);
+                }
+                else
+                {
+                    ImportFolderRequest request;
+                    request.set_path (i % 3 == 1 ? "External" : "External/Swap");
+                    ImportFolderResponse response;
+                    client->sounds().ImportFolder (request, &response, 20000);
+                }
+            }
+            catch (const std::exception& error)
+            {
+                ADD_FAILURE() << "import " << i << " of client " << t << " was not answered: " << error.what();
+                return;
+            }
+        });
+    clients.clear();
+    swapper.request_stop();
+    swapper.join();
+
+    auto client = connect ("Counter");
+    GetIdsMatchingDataTypesResponse ids;
+    client->sounds().GetIdsMatchingDataTypes ({}, &ids, InstrumentConnection::deadlineMs);
+    int inside = 0, canaries = 0;
+    for (int r = 0; r + 1 < ids.row_id_sparse_set_size(); r += 2)
+        for (auto id = ids.row_id_sparse_set (r); id < ids.row_id_sparse_set (r + 1); ++id)
+        {
+            ReadRecordRequest request;
+            request.set_row_id (id);
+            ReadRecordResponse response;
+            client->sounds().ReadRecord (request, &response, InstrumentConnection::deadlineMs);
+            inside += response.record().info().name() == "Inside" ? 1 : 0;
+            canaries += response.record().info().name() == "Canary" ? 1 : 0;
+        }
+    const auto changed = differences (before, entriesBelow (outside));
+    std::cout << "import link swaps: " << swaps.load() << " swaps beside " << imports.load() << " imports: " << canaries
+              << " of the canary's sounds in the library (" << inside << " of the inside ones), " << changed
+              << " entries outside changed" << std::endl;
+    EXPECT_GT (swaps.load(), 100);
+    EXPECT_GT (inside, 0);
+    EXPECT_EQ (canaries, 0);
+    EXPECT_EQ (changed, 0u);
 }
 } // namespace CorvaneServerTest

@@ -283,17 +283,35 @@ TEST_F (BackupRestoreThreadTest, ItemRecordsFollowTheRowIdsAcrossGroupsAndAFaile
     EXPECT_EQ (juce::File (work.file).getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
-TEST_F (BackupRestoreThreadTest, TheSampleBankLimitIsFourBillionBytes)
+TEST_F (BackupRestoreThreadTest, TheSampleBankLimitIsFourBillionBytesAndARefusalNamesTheLargestFile)
 {
-    device.files.files[FakeDevice::bankFolder() + "/big.wav"] = "";
-    for (const auto& [size, refused] :
-         { std::pair<std::uint64_t, bool> { 4000000000ull, false }, { 4000000001ull, true } })
+    const auto big = FakeDevice::bankFolder() + "/big.wav";
+    const auto sparse = FakeDevice::bankFolder() + "/sparse.wav";
+    device.files.files[big] = "";
+    device.files.files[sparse] = "";
+    constexpr std::uint64_t half = std::uint64_t (1) << 63;
+    const struct
+    {
+        std::uint64_t bigSize, sparseSize;
+        const char* error;
+    } cases[] = {
+        { 4000000000ull, 0, nullptr },
+        { 4000000001ull, 0, "Backup Failed: User Sample Bank is too large to back up: its largest file, 'big.wav', holds 4000000001 bytes" },
+        // One client's sparse file, and two whose sizes sum past what 64 bits hold.
+        { 5, std::uint64_t (1) << 40, "Backup Failed: User Sample Bank is too large to back up: its largest file, 'sparse.wav', holds 1099511627776 bytes" },
+        { half, half, "Backup Failed: User Sample Bank is too large to back up: its largest file, 'big.wav', holds 9223372036854775808 bytes" },
+    };
+    for (const auto& c : cases)
     {
         backupHost.errors.clear();
-        device.files.listedSize[FakeDevice::bankFolder() + "/big.wav"] = size;
+        device.files.listedSize[big] = c.bigSize;
+        device.files.listedSize[sparse] = c.sparseSize;
         run (backup, backupHost, job ("big.qxbackup"));
-        EXPECT_EQ (backupHost.errors.contains ("Backup Failed: User Sample Bank is too large to back up"), refused)
-            << size;
+        // Within the limit the backup goes on to read the files, which these listed sizes only claim.
+        if (c.error == nullptr)
+            EXPECT_FALSE (backupHost.errors.joinIntoString ("\n").contains ("too large")) << backupHost.errors.joinIntoString ("\n");
+        else
+            EXPECT_EQ (backupHost.errors.joinIntoString ("\n").toStdString(), c.error) << c.bigSize;
     }
 }
 

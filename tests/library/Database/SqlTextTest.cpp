@@ -1,4 +1,6 @@
+#include "Database/SQLiteSession.h"
 #include "Database/SqlText.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -141,5 +143,21 @@ TEST (SqlText, UuidsAreTwentyFourBase64Characters)
         {
             EXPECT_TRUE (base64ToUuid (c.text).isNull()) << c.what;
         }
+    }
+}
+
+// A literal holding a NUL is the whole text in a statement: as long as the text, and unequal to
+// the text up to its NUL.
+TEST (SqlText, ALiteralHoldingANulKeepsTheWholeText)
+{
+    CorvaneTest::TemporaryFolder folder;
+    auto session = SQLiteSession::getSession ((folder.path() / "nul.db").string());
+    for (const auto& text : { std::string ("a\0b", 3), std::string ("\0", 1), std::string ("it's\0'", 6) })
+    {
+        std::int64_t length = -1, equal = -1;
+        ASSERT_TRUE (session->selectInt64 ("SELECT length(CAST(" + quoteSqlString (text) + " AS BLOB))", length)) << text;
+        EXPECT_EQ (length, static_cast<std::int64_t> (text.size()));
+        ASSERT_TRUE (session->selectInt64 ("SELECT " + quoteSqlString (text) + " = " + quoteSqlString (text.substr (0, text.find ('\0'))), equal));
+        EXPECT_EQ (equal, 0);
     }
 }
