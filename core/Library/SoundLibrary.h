@@ -509,6 +509,10 @@ private:
     /** Imports the whole stored files where they lie, in one transaction; answers the files it
         did not take (all of them stay, and the rows wait for a rebuild, when that fails). */
     std::vector<std::filesystem::path> takeBackStoredFiles (const std::vector<std::filesystem::path>& files);
+    /** Gives rows that share a UUID with another row (written by earlier versions) UUIDs of
+        their own, in one transaction, and then makes the index that keeps one row per UUID; says
+        in one line what it did. Answers how many rows changed. Run at start, before the sweep. */
+    std::size_t separateRowsSharingUuids();
     /** Moves the files into a new folder below the set-aside folder and says how many went, and
         how many stay where they are and why. */
     void setAside (const std::vector<std::filesystem::path>& files, const std::string& what);
