@@ -543,6 +543,9 @@ private:
     };
     /** The rebuild itself; `shared` stops taking others in once the walk under the write lock begins. */
     bool rebuildDatabaseNow (const ImportOptions& options, ImportResult& result, const std::shared_ptr<SharedRebuild>& shared);
+    /** Inside a rebuild's transaction: every row found again takes the write protection and
+        the times its row had before (a bank's files hold neither). */
+    void keepProtectionAndTimes (const std::vector<Record>& before);
     /** Others asking now no longer share `shared`. */
     void closeRebuild (const std::shared_ptr<SharedRebuild>& shared);
     /** Closes `shared` and hands its outcome (no result when it failed with an exception) to those who share it. */
