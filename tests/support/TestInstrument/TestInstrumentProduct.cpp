@@ -102,16 +102,21 @@ bool holdsFactoryContent (SoundLibrary& library, const std::filesystem::path& co
 
 /** Whether the library holds a sound of the factory content: a factory performance, the set
     list, or a sound of the content folder. The content comes in one transaction, so a library
-    that holds one of them received all of it; the user may have edited or deleted some since. */
+    that holds one of them received all of it; the user may have edited or deleted some since.
+    The bank's multisamples, which the content folder describes too, come before it in a
+    transaction of their own, so they do not count. */
 bool holdsAnyFactoryContent (SoundLibrary& library, const std::filesystem::path& contentFolder)
 {
     std::vector<Uuid> uuids { FactoryContent::getSetListUuid() };
     for (int p = 0; p < FactoryContent::numPerformances; ++p)
         uuids.push_back (FactoryContent::getPerformanceUuid (p));
+    std::vector<Uuid> multiSamples;
+    for (int w = 0; w < FactoryContent::numWaveforms; ++w)
+        multiSamples.push_back (FactoryContent::getMultiSampleUuid (w));
     std::error_code error;
     for (std::filesystem::directory_iterator entry (contentFolder, error), end; ! error && entry != end; entry.increment (error))
         if (ZubiProtocolMessage::ObjectInfo info; readObjectInfoFromFile (entry->path().string(), info))
-            if (Uuid uuid; uuidFromBinaryString (info.uuid(), uuid))
+            if (Uuid uuid; uuidFromBinaryString (info.uuid(), uuid) && std::find (multiSamples.begin(), multiSamples.end(), uuid) == multiSamples.end())
                 uuids.push_back (uuid);
     std::int64_t row = 0;
     return std::any_of (uuids.begin(), uuids.end(), [&] (const Uuid& uuid) { return library.getRowIdForUuid (uuid, row) && row != 0; });
