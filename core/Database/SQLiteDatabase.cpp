@@ -3,6 +3,7 @@
 #include "Database/SqlText.h"
 
 #include <Poco/Data/Extraction.h>
+#include <Poco/Data/SQLite/SQLiteException.h>
 #include <Poco/Data/SQLite/Utility.h>
 #include <Poco/Data/Session.h>
 #include <Poco/Exception.h>
@@ -10,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace Corvane
@@ -279,7 +281,7 @@ void SQLiteDatabase::createIndex (int position)
         db.selectInt64 ("SELECT count(name) FROM sqlite_master WHERE name=" + quoteSqlString (name), taken);
     }
 
-    auto text = "CREATE INDEX " + name + " ON " + tableName + "(";
+    auto text = std::string (index->unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + name + " ON " + tableName + "(";
     bool first = true;
     for (const auto& entry : index->columns)
     {
@@ -295,8 +297,11 @@ void SQLiteDatabase::createIndex (int position)
         if ((entry.flags & descendingEntry) != 0)
             text += " DESC";
     }
+    text += ")";
+    if (! index->where.empty())
+        text += " WHERE " + index->where;
     const auto lock = db.lockForWriting();
-    db.execute (text + ")");
+    db.execute (text);
 }
 
 void SQLiteDatabase::getIndexNames (std::vector<std::string>& names)
@@ -312,9 +317,25 @@ void SQLiteDatabase::checkIndexes()
     {
         const auto* index = getIndex (i);
         const auto present = std::any_of (names.begin(), names.end(), [index] (const std::string& name) { return baseNameOf (name) == index->name; });
-        if (! present)
+        if (present)
+            continue;
+        try
+        {
             createIndex (i);
+        }
+        catch (const Poco::Data::SQLite::ConstraintViolationException&)
+        {
+            if (! index->unique)
+                throw;
+        }
     }
+}
+
+bool SQLiteDatabase::isIndexMissing (const std::string& baseName)
+{
+    std::vector<std::string> names;
+    getIndexNames (names);
+    return std::none_of (names.begin(), names.end(), [&baseName] (const std::string& name) { return baseNameOf (name) == baseName; });
 }
 
 void SQLiteDatabase::dropIndexes()
@@ -332,12 +353,31 @@ void SQLiteDatabase::dropIndexes()
 }
 
 //==============================================================================
-void SQLiteDatabase::buildInsertOrReplaceSql (std::string& text) const
+void SQLiteDatabase::buildInsertSql (std::string& text) const
 {
-    text += "INSERT OR REPLACE INTO " + sqlTableName + " VALUES(?";
+    text += "INSERT INTO " + sqlTableName + " VALUES(?";
     for (int i = 1; i < numTableColumns; ++i)
         text += ",?";
     text += ')';
+}
+
+void SQLiteDatabase::buildUpdateSql (std::string& text) const
+{
+    const auto* key = primaryKeyColumn >= 0 ? getColumn (primaryKeyColumn) : nullptr;
+    if (key == nullptr)
+        return;
+    text += "UPDATE " + sqlTableName + " SET ";
+    bool first = true;
+    for (int i = 0; i < numTableColumns; ++i)
+    {
+        if (i == primaryKeyColumn)
+            continue;
+        if (! first)
+            text += ',';
+        first = false;
+        text += getColumn (i)->getName() + "=?" + std::to_string (i + 1);
+    }
+    text += " WHERE " + key->getName() + "=?" + std::to_string (primaryKeyColumn + 1);
 }
 
 void SQLiteDatabase::deleteRow (std::int64_t rowId)

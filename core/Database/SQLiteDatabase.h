@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane
@@ -72,10 +73,20 @@ public:
             std::uint8_t flags;
         };
 
+        /** An index of these entries; `unique` and `where` as their members say. */
+        Index (std::string baseName, std::vector<Entry> entries, bool isUnique = false, std::string condition = {})
+            : name (std::move (baseName)), columns (std::move (entries)), unique (isUnique), where (std::move (condition))
+        {
+        }
+
         /** The base name; stored names are it, "_" and 32 hex digits. */
         std::string name;
         /** The entries in order. */
         std::vector<Entry> columns;
+        /** No two rows of the index hold the same values. */
+        bool unique;
+        /** When not empty, an SQL condition: only the rows that meet it are in the index. */
+        std::string where;
     };
 
     /** Hears about rows that were added, changed or removed, on the thread that wrote them. */
@@ -163,15 +174,24 @@ public:
     void addColumns (int firstColumn);
     /** Creates one index under a new unique name. */
     void createIndex (int position);
-    /** Creates every defined index that has no stored index of its base name. */
+    /** Creates every defined index that has no stored index of its base name. A unique index
+        that the stored rows break is left out (nothing else changes): `isIndexMissing` tells, and
+        the owner mends the rows and checks again. */
     void checkIndexes();
+    /** Whether no stored index has the base name of a defined index. */
+    bool isIndexMissing (const std::string& baseName);
     /** The names of the table's stored indexes (the list is emptied first). */
     void getIndexNames (std::vector<std::string>& names);
     /** Drops every stored index of the table. */
     void dropIndexes();
 
-    /** Appends "INSERT OR REPLACE INTO " table " VALUES(?,...)" with one "?" per stored column. */
-    void buildInsertOrReplaceSql (std::string& text) const;
+    /** Appends "INSERT INTO " table " VALUES(?,...)" with one "?" per stored column. A row that
+        would take a value another row holds in a unique index is refused (the statement throws);
+        a replace would delete that other row. */
+    void buildInsertSql (std::string& text) const;
+    /** Appends the update of every stored column of the row whose primary key is the key
+        column's parameter: parameter n is column n - 1, as in the insert. Nothing without a key. */
+    void buildUpdateSql (std::string& text) const;
     /** Deletes one row and tells the listeners. */
     void deleteRow (std::int64_t rowId);
     /** Deletes the rows and tells the listeners (also for an empty set). */

@@ -80,6 +80,9 @@ const std::vector<Index>& indexes()
         // The collections of a data type, one index entry each, for the load dialog's filters. The
         // names compare as stored there, as collection folders do.
         { "DataTypeAndCollection", { { SD::COLUMN_DATA_TYPE, 0 }, { SD::COLUMN_COLLECTION_NAME, 2 } } },
+        // One row per UUID: a stored file is named by its UUID, and two rows of one would share it.
+        // Apart from "UUID", which answers look-ups by a bound UUID that a partial index cannot.
+        { SoundDatabase::uniqueUuidIndexName, { { SD::COLUMN_UUID, 0 } }, true, SoundDatabase::hasUuidCondition() },
     };
     return list;
 }
@@ -335,6 +338,12 @@ const SQLiteDatabase::Column* SoundDatabase::getColumnDefinition (int column)
     return column >= 0 && column < numColumns ? &columns[static_cast<std::size_t> (column)] : nullptr;
 }
 
+std::string SoundDatabase::hasUuidCondition()
+{
+    const std::string uuid = columns[SD::COLUMN_UUID].name;
+    return "length(" + uuid + ")>0 AND " + uuid + "<>" + quoteSqlString (uuidToBase64 (Uuid()));
+}
+
 int SoundDatabase::getNumIndexes() const { return static_cast<int> (indexes().size()); }
 
 const SQLiteDatabase::Index* SoundDatabase::getIndex (int index) const
@@ -385,15 +394,23 @@ std::string SoundDatabase::getColorName (std::uint32_t colour)
 //==============================================================================
 void SoundDatabase::writeRecord (const Record& record)
 {
-    std::string sql;
-    buildInsertOrReplaceSql (sql);
     auto& db = requireSession();
-    std::int64_t rowId = 0;
+    std::int64_t rowId = record.id();
     {
         // The insert and the read of its id belong together: no other thread's insert between them.
         const auto lock = db.lockForWriting();
+        std::int64_t present = 0;
+        const bool exists = rowId != 0
+                         && db.selectPreparedInt64 ("SELECT 1 FROM " + getSqlTableName() + " WHERE rowid=?", std::to_string (rowId), present);
+        // Never a replace, which would delete a row whose UUID the record takes: the write throws instead.
+        std::string sql;
+        if (exists)
+            buildUpdateSql (sql);
+        else
+            buildInsertSql (sql);
         db.executePrepared (sql, new Poco::Data::Binding<Record> (const_cast<Record&> (record)));
-        rowId = getLastInsertRowId();
+        if (! exists)
+            rowId = getLastInsertRowId();
         if (record.id() == 0)
             setHighestRowId (rowId);
         rowsWritten (1);
@@ -499,7 +516,7 @@ bool SoundDatabase::hasRowForUuid (const Uuid& uuid)
 std::string SoundDatabase::firstRowText (int selectColumn, int whereColumn, const std::string& literal, int orderColumn, int limit) const
 {
     auto sql = "SELECT " + columnName (selectColumn) + " FROM " + getSqlTableName() + " WHERE " + columnName (whereColumn) + "=" + literal;
-    // Rows may share a key (there is no UNIQUE constraint): the first by row id answers.
+    // Rows may share a key (only the UUID is unique): the first by row id answers.
     sql += " ORDER BY " + (orderColumn != 0 ? columnName (orderColumn) : std::string ("rowid"));
     sql += " LIMIT ";
     appendInt64ToString (sql, limit != 0 ? limit : 1);

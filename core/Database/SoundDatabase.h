@@ -19,12 +19,12 @@
 namespace Corvane
 {
 /** The table "SoundDatabase": one row per stored sound, in 29 typed columns numbered by the
-    values of ZubiProtocolMessage::SoundDatabase::Column, with 7 indexes. Rows are written and
+    values of ZubiProtocolMessage::SoundDatabase::Column, with its indexes. Rows are written and
     read as whole records (ZubiProtocolMessage::SoundDatabase::Record) through one column type
     handler per column; the fixed queries of the sound library run here.
 
-    There is no UNIQUE constraint: several rows may hold one UUID or one name, and a lookup that
-    expects one row reads the first by row id. */
+    No two rows hold one UUID (rows without one aside); several may hold one name, and a lookup
+    that expects one row reads the first by row id. */
 class SoundDatabase : public SQLiteDatabase
 {
 public:
@@ -36,6 +36,11 @@ public:
     using MultiSampleEntry = std::pair<Uuid, std::string>;
     /** A set of row ids. */
     using RowIdSet = SparseSet<std::int64_t>;
+    /** The base name of the index that keeps one row per UUID. A table stored before it existed
+        whose rows share UUIDs opens without it, until those rows are mended. */
+    static constexpr const char* uniqueUuidIndexName = "UUIDUnique";
+    /** The SQL condition of a row that holds a UUID: one neither empty nor null. */
+    static std::string hasUuidCondition();
 
     /** Moves one column between a record and the database library's statements, in the
         column's stored form. Handlers are stateless; one table of 29 serves every thread. */
@@ -94,7 +99,8 @@ public:
 
     //==============================================================================
     /** Writes one record: id 0 inserts a row under a new id, any other id replaces (or creates)
-        the row of that id. Tells the listeners `rowsAdded` or `rowsChanged`. */
+        the row of that id. Tells the listeners `rowsAdded` or `rowsChanged`. Throws, writing
+        nothing, when another row holds the record's UUID. */
     void writeRecord (const Record& record);
     /** The whole record of the first row whose column equals the integer; false (and `record`
         untouched) when none does. */

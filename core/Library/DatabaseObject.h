@@ -4,6 +4,7 @@
 #include "Database/SoundDatabaseRecord.pb.h"
 #include "Database/SqlText.h"
 #include "File/FileSystem.h"
+#include "Library/ClientSoundWrite.h"
 #include "Library/LibraryRoot.h"
 #include "Library/ReplacingFile.h"
 #include "Library/SoundLibrary.h"
@@ -15,6 +16,7 @@
 #include "Undo/UndoManagerBase.h"
 #include "Utility/ReservedUuid.h"
 
+#include <Poco/Data/SQLite/SQLiteException.h>
 #include <Poco/Exception.h>
 #include <Poco/File.h>
 #include <Poco/UUIDGenerator.h>
@@ -180,6 +182,9 @@ public:
 
             const auto stamp = timeStamp();
             auto& info = *databaseRecord.mutable_info();
+            // A new row is its saver's, whatever the row it was copied from may be.
+            if (rowId == 0)
+                info.set_write_protected (false);
             if (rowId == 0 || (info.created_unix_time() == 0 && stamp != 0))
                 info.set_created_unix_time (stamp);
             if (rowId == 0 || stamp != 0)
@@ -205,9 +210,33 @@ public:
         }
         StoredFileLedger::Batch staged;
         library->stageStoredFile (std::move (file), staged);
+        auto* client = ClientSoundWrite::current();
         const bool committed = library->writeWithStoredFiles (
             [&] {
-                database->writeRecord (databaseRecord);
+                // Who holds the UUID is read again in the write's turn: another write may have
+                // taken it since the row was chosen, and two rows of one UUID would share a file.
+                if (const auto holder = findRowId (getObjectUuid(), 0); holder != 0 && holder != databaseRecord.id())
+                {
+                    if (databaseRecord.id() != 0)
+                        return false;
+                    databaseRecord.set_id (holder);
+                    rowId = holder;
+                }
+                const auto* types = this->getDatabaseDataTypes();
+                if (client != nullptr
+                    && ! library->mayClientWriteSound (types != nullptr ? types[0] : 0, databaseRecord.id(), getObjectUuid()))
+                {
+                    client->refuse();
+                    return false;
+                }
+                try
+                {
+                    database->writeRecord (databaseRecord);
+                }
+                catch (const Poco::Data::SQLite::ConstraintViolationException&)
+                {
+                    return false;
+                }
                 if (databaseRecord.id() == 0)
                     databaseRecord.set_id (database->getLastInsertRowId());
                 return true;

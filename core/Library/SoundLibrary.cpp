@@ -142,6 +142,7 @@ bool SoundLibrary::open (const std::string& rootPath, LibraryRoot* libraryRoot, 
         // What a stopped program left half done: committed changes are finished, the rest goes.
         storedFileLedger.open (database->getSession(), dataFolder);
         storedFileLedger.recover();
+        separateRowsSharingUuids();
         collectionRowsLost = logDamaged || setAsideDatabase || isAwaitingRebuild();
         sweepUnownedFiles (logDamaged || setAsideDatabase);
         finishCollectionRemovals();

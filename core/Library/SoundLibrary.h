@@ -509,6 +509,10 @@ private:
     /** Imports the whole stored files where they lie, in one transaction; answers the files it
         did not take (all of them stay, and the rows wait for a rebuild, when that fails). */
     std::vector<std::filesystem::path> takeBackStoredFiles (const std::vector<std::filesystem::path>& files);
+    /** Gives rows that share a UUID with another row (written by earlier versions) UUIDs of
+        their own, in one transaction, and then makes the index that keeps one row per UUID; says
+        in one line what it did. Answers how many rows changed. Run at start, before the sweep. */
+    std::size_t separateRowsSharingUuids();
     /** Moves the files into a new folder below the set-aside folder and says how many went, and
         how many stay where they are and why. */
     void setAside (const std::vector<std::filesystem::path>& files, const std::string& what);
@@ -539,6 +543,9 @@ private:
     };
     /** The rebuild itself; `shared` stops taking others in once the walk under the write lock begins. */
     bool rebuildDatabaseNow (const ImportOptions& options, ImportResult& result, const std::shared_ptr<SharedRebuild>& shared);
+    /** Inside a rebuild's transaction: every row found again takes the write protection and
+        the times its row had before (a bank's files hold neither). */
+    void keepProtectionAndTimes (const std::vector<Record>& before);
     /** Others asking now no longer share `shared`. */
     void closeRebuild (const std::shared_ptr<SharedRebuild>& shared);
     /** Closes `shared` and hands its outcome (no result when it failed with an exception) to those who share it. */

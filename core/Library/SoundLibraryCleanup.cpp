@@ -11,6 +11,7 @@
 #include "Library/SoundLibrary.h"
 #include "Library/StoredSoundCheck.h"
 #include "Library/SoundTypes.h"
+#include "Storage/ObjectDescription.h"
 #include "Utility/ReservedUuid.h"
 
 #include <Poco/Data/SQLite/SQLiteException.h>
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -417,5 +419,87 @@ std::size_t SoundLibrary::finishCollectionRemovals()
         }
     }
     return removed;
+}
+} // namespace Corvane
+
+namespace Corvane
+{
+std::size_t SoundLibrary::separateRowsSharingUuids()
+{
+    if (! database->isIndexMissing (SoundDatabase::uniqueUuidIndexName))
+        return 0;
+
+    const auto table = database->getSqlTableName();
+    const std::string uuidName = database->getColumn (SD::COLUMN_UUID)->name;
+    const auto hasUuid = SoundDatabase::hasUuidCondition();
+    std::vector<std::string> idTexts;
+    database->getSession()->selectStrings ("SELECT rowid FROM " + table + " WHERE " + hasUuid + " AND " + uuidName + " IN (SELECT " + uuidName
+                                               + " FROM " + table + " WHERE " + hasUuid + " GROUP BY " + uuidName
+                                               + " HAVING count(*)>1) ORDER BY " + uuidName + ",rowid",
+                                           idTexts);
+    std::map<Uuid, std::vector<Record>> shared;
+    for (const auto& text : idTexts)
+        if (Record record; database->readRecordWhereInt (SD::COLUMN_ID, std::atoll (text.c_str()), record))
+            shared[Uuid::fromBytes (record.info().uuid().data(), record.info().uuid().size())].push_back (record);
+
+    // The file of a shared UUID holds the sound of whichever row was written last: that row's data
+    // type keeps the UUID. The others keep their rows under UUIDs of their own, each with a copy
+    // of the file when it is of its type; one without (its own sound was written over) is
+    // counted by the start's check of files. Rows of a bank's item are the same item twice: the
+    // later ones go, the bank's files still hold it.
+    std::vector<Record> renamed;
+    RowIdSet repeatedItems;
+    StoredFileLedger::Batch staged;
+    std::size_t copied = 0;
+    for (auto& [uuid, records] : shared)
+    {
+        const auto path = getFilePathForUuid (uuid);
+        std::string typeName;
+        const auto fileType = readStoredTypeNameFromFile (path, typeName) ? getDataTypeForTypeName (typeName) : SD::DATA_TYPE_UNKNOWN;
+        const auto keeper = std::find_if (records.begin(), records.end(), [fileType] (const Record& r) { return r.data_type() == fileType; });
+        const auto kept = keeper != records.end() ? keeper->id() : records.front().id();
+        for (auto& record : records)
+        {
+            if (record.id() == kept)
+                continue;
+            if (isReservedUuid (uuid) || ! hasOwnStoredFile (record.data_type()))
+            {
+                repeatedItems.addValue (record.id());
+                continue;
+            }
+            const auto fresh = makeTimeBasedUuid();
+            record.mutable_info()->set_uuid (uuidToBinaryString (fresh));
+            if (record.data_type() == fileType)
+                if (auto file = stageStoredObjectInfo (getFilePathForUuid (fresh), record, allColumns(), path))
+                {
+                    stageStoredFile (std::move (file), staged);
+                    ++copied;
+                }
+            renamed.push_back (record);
+        }
+    }
+
+    const bool written = writeWithStoredFiles (
+                             [&] {
+                                 if (! repeatedItems.isEmpty())
+                                     database->deleteRows (repeatedItems);
+                                 for (const auto& record : renamed)
+                                     database->writeRecord (record);
+                                 return true;
+                             },
+                             staged)
+                      && waitForDurableCommits();
+    if (! written)
+    {
+        std::cerr << "Sound library: " << renamed.size() + repeatedItems.size()
+                  << " rows share a UUID with an earlier row and could not be given their own; the next start tries again\n";
+        return 0;
+    }
+    database->checkIndexes();
+    std::cerr << "Sound library: " << renamed.size() + repeatedItems.size() << " rows shared a UUID with another row: " << renamed.size()
+              << " have a UUID of their own now (" << copied << " with a copy of the stored file they shared, " << renamed.size() - copied
+              << " without one, since that file holds another kind of sound), " << repeatedItems.size()
+              << " named a bank's item that another row names and were removed\n";
+    return renamed.size() + repeatedItems.size();
 }
 } // namespace Corvane

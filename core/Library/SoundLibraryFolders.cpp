@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <iostream>
 #include <system_error>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -21,6 +23,8 @@ namespace Corvane
 {
 namespace
 {
+namespace SD = ZubiProtocolMessage::SoundDatabase;
+
 // What a folder walk keeps of its files' contents while it waits for the write lock, at most:
 // about 1 KB each. The files after these are read inside the write.
 constexpr std::size_t maxFilesReadAhead = 50000;
@@ -197,7 +201,8 @@ bool SoundLibrary::rebuildDatabaseNow (const ImportOptions& options, ImportResul
             database->getIdsForDataTypes ({}, all);
             auto& session = *database->getSession();
             session.undoOnlyBySteps();
-            session.addUndoStep ({ [this, before = readExistingRecords (all), wasAwaitingRebuild = isAwaitingRebuild()] {
+            auto before = readExistingRecords (all);
+            session.addUndoStep ({ [this, before, wasAwaitingRebuild = isAwaitingRebuild()] {
                                       database->recreateTable();
                                       setAwaitingRebuild (wasAwaitingRebuild);
                                       for (const auto& record : before)
@@ -210,7 +215,10 @@ bool SoundLibrary::rebuildDatabaseNow (const ImportOptions& options, ImportResul
             rebuilt = importer.importFolderContents (databaseFolder, Placement::leave)
                    && (! fs::exists (collectionsFolder, error) || importer.importFolderContents (collectionsFolder, Placement::leave));
             if (rebuilt)
+            {
+                keepProtectionAndTimes (before);
                 setAwaitingRebuild (false);
+            }
         }
         catch (const std::exception& failure)
         {
@@ -229,6 +237,24 @@ bool SoundLibrary::rebuildDatabaseNow (const ImportOptions& options, ImportResul
     if (rebuilt)
         importer.notifyImportChanges();
     return rebuilt;
+}
+
+void SoundLibrary::keepProtectionAndTimes (const std::vector<Record>& before)
+{
+    // Rows found again kept their ids; rows of one set of values are set in one statement.
+    using Values = std::tuple<bool, std::uint64_t, std::uint64_t, std::uint64_t>;
+    std::map<Values, RowIdSet> rowsByValues;
+    for (const auto& record : before)
+    {
+        const auto& info = record.info();
+        rowsByValues[{ info.write_protected(), info.created_unix_time(), info.last_modified_unix_time(), info.last_accessed_unix_time() }]
+            .addValue (record.id());
+    }
+    for (const auto& [values, rows] : rowsByValues)
+        database->updateRows (rows, { { SD::COLUMN_WRITE_PROTECTED, Poco::Dynamic::Var (std::get<0> (values)) },
+                                      { SD::COLUMN_CREATED_DATE_TIME, Poco::Dynamic::Var (std::get<1> (values)) },
+                                      { SD::COLUMN_LAST_MODIFIED_DATE_TIME, Poco::Dynamic::Var (std::get<2> (values)) },
+                                      { SD::COLUMN_LAST_ACCESSED_DATE_TIME, Poco::Dynamic::Var (std::get<3> (values)) } });
 }
 
 bool SoundLibrary::takeBackLostCollections (ProductContext* systemRoot)

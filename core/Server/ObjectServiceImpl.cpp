@@ -5,6 +5,7 @@
 #include "UserValueChange.h"
 
 #include "File/FileSystem.h"
+#include "Library/ClientSoundWrite.h"
 #include "Library/SoundLibrary.h"
 #include "Object/CurrentObjectMap.h"
 #include "Object/EngineBase.h"
@@ -636,8 +637,12 @@ void ObjectServiceImpl::WriteToDatabase (const WriteToDatabaseRequest& request, 
         server.getContext().getSynchronousCallQueue().callDirectly ([&] {
             auto* library = SoundLibrary::getInstanceIfCreated();
             refused = library != nullptr && ! library->mayClientWriteSound (types[0], request.database_row_id(), uuid);
-            if (! refused)
-                rowId = object.writeToDatabase (request.database_row_id(), uuid.isNull() ? nullptr : &uuid);
+            if (refused)
+                return;
+            // The check holds only once it is made again in the write's turn.
+            ClientSoundWrite asClient;
+            rowId = object.writeToDatabase (request.database_row_id(), uuid.isNull() ? nullptr : &uuid);
+            refused = asClient.wasRefused();
         });
         if (refused || rowId == 0)
         {

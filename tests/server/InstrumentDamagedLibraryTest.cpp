@@ -1,7 +1,8 @@
 // The instrument program started on data folders damaged as a power cut or a failing disk leaves
 // them, over 127.0.0.1: every start gets ready, no whole stored sound is removed, the library holds
 // every sound whose file is whole, and the start says in one line what it dropped, set aside or
-// took back, and what it could not do and why.
+// took back, and what it could not do and why. Rows that an earlier version left sharing a UUID
+// keep their sounds under UUIDs of their own.
 
 #include "FreePort.h"
 #include "LegacyTransferClient.h"
@@ -22,6 +23,7 @@
 #include <set>
 #include <vector>
 
+#include <sqlite3.h>
 #include <sys/mount.h>
 
 namespace CorvaneServerTest
@@ -367,5 +369,71 @@ TEST_F (InstrumentDamagedLibraryTest, ALogWhoseLastFrameWasBeingWrittenIsACrashT
     for (const auto& [text, bytes] : sounds)
         EXPECT_TRUE (rows.count (text) != 0 || std::any_of (deleted.begin(), deleted.end(), [&] (const auto& d) { return d.first == text; }))
             << "a stored sound lost its row: " << text;
+}
+TEST_F (InstrumentDamagedLibraryTest, RowsThatShareAUuidGetUuidsOfTheirOwnAndKeepTheirSounds)
+{
+    // Three rows of one UUID, as a save and an import at once left them before the database kept
+    // one row per UUID: two performances, whose file holds the first, and a set list.
+    std::int64_t first = 0, second = 0, setList = 0;
+    {
+        auto client = connect ("Earlier Version");
+        first = client->writeToDatabase ("|Current Performance|Object").database_row_id();
+        second = client->writeToDatabase ("|Current Performance|Object").database_row_id();
+        ImportFromBufferRequest import;
+        *import.add_buffer() = StoredSoundFolder::makeSetList ("Shared", Corvane::Uuid::parseOrNull ("91a2b3c4-0000-4000-8000-000000000001"), 100);
+        ImportFromBufferResponse imported;
+        client->sounds().ImportFromBuffer (import, &imported, InstrumentConnection::deadlineMs);
+        ASSERT_EQ (imported.imported_record_size(), 1);
+        setList = imported.imported_record (0).row_id();
+    }
+    ASSERT_NE (first, 0);
+    ASSERT_NE (second, 0);
+    stop();
+    sqlite3* db = nullptr;
+    ASSERT_EQ (sqlite3_open (databaseFile().c_str(), &db), SQLITE_OK);
+    std::vector<std::string> indexes;
+    sqlite3_exec (
+        db, "SELECT name FROM sqlite_master WHERE name LIKE 'UUIDUnique%'",
+        [] (void* names, int, char** values, char**) {
+            static_cast<std::vector<std::string>*> (names)->push_back (values[0]);
+            return 0;
+        },
+        &indexes, nullptr);
+    ASSERT_EQ (indexes.size(), 1u);
+    const auto shared = "UPDATE SoundDatabase SET UUID=(SELECT UUID FROM SoundDatabase WHERE ID=" + std::to_string (first) + ") WHERE ID IN ("
+                      + std::to_string (second) + "," + std::to_string (setList) + ")";
+    EXPECT_EQ (sqlite3_exec (db, ("DROP INDEX " + indexes.front() + ";" + shared).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close (db);
+
+    const auto uuidsOf = [this] (const std::vector<std::int64_t>& rows) {
+        auto client = connect ("Reader");
+        std::vector<std::string> uuids;
+        for (const auto row : rows)
+        {
+            ReadRecordRequest request;
+            request.set_row_id (row);
+            ReadRecordResponse response;
+            client->sounds().ReadRecord (request, &response, InstrumentConnection::deadlineMs);
+            uuids.push_back (response.result() == RESULT_OK ? response.record().info().uuid() : std::string());
+        }
+        return uuids;
+    };
+    start();
+    const auto output = instrument->getOutput();
+    EXPECT_NE (output.find ("2 rows shared a UUID with another row: 2 have a UUID of their own now (1 with a copy"), std::string::npos)
+        << output;
+    const auto uuids = uuidsOf ({ first, second, setList });
+    EXPECT_EQ (std::set<std::string> (uuids.begin(), uuids.end()).size(), 3u) << "every row kept, each with a UUID of its own";
+    // The second performance loads from a copy of the file that the first holds.
+    {
+        auto client = connect ("Player");
+        EXPECT_EQ (client->copyFromDatabase ("|Current Performance|Object", second), RESULT_OK);
+        EXPECT_EQ (client->writeToDatabase ("|Current Performance|Object", second).result(), RESULT_OK);
+    }
+    // The index is back, and the next start finds nothing to mend.
+    stop();
+    start();
+    EXPECT_EQ (instrument->getOutput().find ("shared a UUID"), std::string::npos) << instrument->getOutput();
+    EXPECT_EQ (uuidsOf ({ first, second, setList }), uuids);
 }
 } // namespace CorvaneServerTest

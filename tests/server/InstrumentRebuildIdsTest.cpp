@@ -1,6 +1,6 @@
 // Rebuilds of the instrument program's library beside clients that keep the ids they were
 // answered (importers, deleters, taggers, writers of objects), over 127.0.0.1: every id names the
-// same sound after a rebuild as before it.
+// same sound after a rebuild as before it, with the write protection and the times it had.
 
 #include "RunningInstrument.h"
 #include "StoredSoundFolder.h"
@@ -19,7 +19,9 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <iostream>
 #include <thread>
+#include <tuple>
 
 namespace CorvaneServerTest
 {
@@ -102,7 +104,66 @@ protected:
     std::mutex randomMutex;
     std::mt19937_64 random { 115 };
 };
+/** The test instrument with its factory content: a write-protected bank whose files hold no times. */
+class InstrumentRebuildFactoryTest : public RunningInstrument
+{
+protected:
+    std::string program() const override { return CorvaneTest::InstrumentProcess::testInstrumentPath(); }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE (program().empty()) << "the test instrument was not built beside the tests";
+        instrument = CorvaneTest::InstrumentProcess::startOnFreePort (program(), dataFolder().string(), port, {});
+        ASSERT_NE (instrument, nullptr) << program() << " did not start";
+    }
+
+    /** Every row's data type, write protection and three times, by row id. */
+    static std::map<std::int64_t, std::tuple<int, bool, std::uint64_t, std::uint64_t, std::uint64_t>> protectionAndTimes (InstrumentConnection& client)
+    {
+        GetIdsMatchingDataTypesResponse ids;
+        client.sounds().GetIdsMatchingDataTypes ({}, &ids, InstrumentConnection::deadlineMs);
+        std::map<std::int64_t, std::tuple<int, bool, std::uint64_t, std::uint64_t, std::uint64_t>> rows;
+        for (int r = 0; r + 1 < ids.row_id_sparse_set_size(); r += 2)
+            for (auto id = ids.row_id_sparse_set (r); id < ids.row_id_sparse_set (r + 1); ++id)
+            {
+                ReadRecordRequest request;
+                request.set_row_id (id);
+                ReadRecordResponse response;
+                client.sounds().ReadRecord (request, &response, InstrumentConnection::deadlineMs);
+                const auto& info = response.record().info();
+                rows[id] = { response.record().data_type(), info.write_protected(), info.created_unix_time(), info.last_modified_unix_time(),
+                             info.last_accessed_unix_time() };
+            }
+        return rows;
+    }
+};
 } // namespace
+
+TEST_F (InstrumentRebuildFactoryTest, ARebuildKeepsEveryRowsWriteProtectionAndTimes)
+{
+    auto client = connect ("Librarian");
+    // One sound of the musician's own beside the factory's: it stays unprotected.
+    ASSERT_EQ (client->writeToDatabase ("|Current Performance|Object").result(), RESULT_OK);
+    const auto before = protectionAndTimes (*client);
+    int protectedMultiSamples = 0;
+    for (const auto& [id, row] : before)
+        protectedMultiSamples += std::get<0> (row) == SoundDatabase::DATA_TYPE_MULTISAMPLE && std::get<1> (row) ? 1 : 0;
+    ASSERT_GT (protectedMultiSamples, 0) << "the factory bank's multisamples are write protected";
+
+    RebuildDatabaseResponse rebuilt;
+    client->sounds().RebuildDatabase ({}, &rebuilt, InstrumentConnection::deadlineMs);
+    ASSERT_EQ (rebuilt.result(), RESULT_OK);
+    const auto after = protectionAndTimes (*client);
+    int changed = 0;
+    for (const auto& [id, row] : before)
+        if (const auto found = after.find (id); found == after.end() || found->second != row)
+        {
+            ++changed;
+            ADD_FAILURE() << "row " << id << " of data type " << std::get<0> (row) << " lost its write protection or its times";
+        }
+    EXPECT_EQ (after.size(), before.size());
+    std::cout << "[ rebuild  ] " << changed << " of " << before.size() << " rows changed their write protection or times\n";
+}
 
 TEST_F (InstrumentRebuildIdsTest, EveryIdNamesTheSameSoundAfterARebuildAndNewSoundsGetNewIds)
 {

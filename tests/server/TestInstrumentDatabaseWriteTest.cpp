@@ -2,22 +2,31 @@
 // careless client to save the current performance where no save belongs: under the UUIDs of the
 // factory bank's files and of collections, over write-protected or other kinds of sounds, into rows
 // that do not exist, and with another row's UUID. Every such save is refused and leaves the library
-// as it was; saves of the musician's own sounds go on working. The performance selector and the set
-// list selector read an int32 row id as the same row.
+// as it was; saves of the musician's own sounds go on working, also as new rows of write-protected
+// sounds, and a save and another client's import of one UUID at once leave one row. The performance
+// selector and the set list selector read an int32 row id as the same row.
 
 #include "RunningInstrument.h"
+#include "StoredSoundSeeds.h"
 #include "WaitFor.h"
 
+#include "Database/SqlText.h"
 #include "Library/SoundTypes.h"
+#include "Storage/ObjectDescription.h"
 #include "TestInstrument/FactoryContent.h"
 #include "Utility/ReservedUuid.h"
 
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <fstream>
+#include <iostream>
 #include <limits>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -133,6 +142,27 @@ protected:
         return response;
     }
 
+    /** How many rows of the database file hold the UUID, read beside the running program. */
+    std::int64_t rowsHolding (const std::string& uuidBytes) const
+    {
+        Corvane::Uuid uuid;
+        Corvane::uuidFromBinaryString (uuidBytes, uuid);
+        const auto text = Corvane::uuidToBase64 (uuid);
+        sqlite3* db = nullptr;
+        std::int64_t count = -1;
+        if (sqlite3_open_v2 ((dataFolder() / "Internal/Database/corvane.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2 (db, "SELECT COUNT(*) FROM SoundDatabase WHERE UUID=?", -1, &statement, nullptr);
+            sqlite3_bind_text (statement, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step (statement) == SQLITE_ROW)
+                count = sqlite3_column_int64 (statement, 0);
+            sqlite3_finalize (statement);
+        }
+        sqlite3_close (db);
+        return count;
+    }
+
     std::int64_t select() { return client->digest (selectPath).value().int_64_value(); }
     std::string performanceName() { return client->digest (performancePath + "|Name").value().string_value(); }
 
@@ -202,6 +232,83 @@ TEST_F (TestInstrumentDatabaseWrite, SavesUnderReservedUuidsOrOverWriteProtected
     // A start afterwards finds the factory bank as it was.
     restart();
     EXPECT_EQ (collections().SerializeAsString(), collectionsBefore.SerializeAsString());
+}
+
+TEST_F (TestInstrumentDatabaseWrite, ANewRowSavedFromAWriteProtectedSoundIsItsSaversToSaveIntoAgain)
+{
+    const auto factoryPerformance = rowOf (factoryUuid (ReservedUuid::performance, 0));
+    ASSERT_NE (factoryPerformance, 0);
+    ASSERT_TRUE (CorvaneTest::waitFor ([&] { return select() == factoryPerformance; }));
+    const auto factoryRow = record (factoryPerformance);
+    ASSERT_TRUE (factoryRow.info().write_protected());
+
+    // Saved as new as any client saves, without clearing the flag first: with no UUID, and with one of its own.
+    const struct
+    {
+        const char* what;
+        std::string uuid;
+    } saves[] = { { "no UUID", {} }, { "a new UUID", std::string ("\x91\x32\x04\x55\x10\x20\x30\x40\x50\x60\x70\x80\x90\xA0\xB0\xC0", 16) } };
+    for (const auto& save : saves)
+    {
+        SCOPED_TRACE (save.what);
+        const auto saved = client->writeToDatabase (performancePath, 0, save.uuid);
+        ASSERT_EQ (saved.result(), RESULT_OK);
+        ASSERT_NE (saved.database_row_id(), factoryPerformance);
+        EXPECT_FALSE (record (saved.database_row_id()).info().write_protected());
+        const auto again = client->writeToDatabase (performancePath, saved.database_row_id());
+        EXPECT_EQ (again.result(), RESULT_OK);
+        EXPECT_EQ (again.database_row_id(), saved.database_row_id());
+    }
+    EXPECT_EQ (record (factoryPerformance).SerializeAsString(), factoryRow.SerializeAsString());
+}
+
+TEST_F (TestInstrumentDatabaseWrite, ASaveAndAnImportOfOneUuidAtOnceLeaveOneRow)
+{
+    // The import is a write-protected factory program under the UUID the other client saves the
+    // current performance under; whichever comes first, the UUID ends with one row.
+    ExportToBufferRequest exportRequest;
+    exportRequest.add_row_id (rowOf (factoryUuid (ReservedUuid::program, 0)));
+    ExportToBufferResponse exported;
+    client->sounds().ExportToBuffer (exportRequest, &exported, InstrumentConnection::deadlineMs);
+    ASSERT_EQ (exported.buffer_size(), 1);
+    auto saver = connect ("Saver");
+    auto importer = connect ("Importer");
+    std::mt19937_64 random { 1323 };
+
+    constexpr int rounds = 400;
+    int doubled = 0, savesTaken = 0, importsTaken = 0;
+    for (int round = 0; round < rounds && ! HasFatalFailure(); ++round)
+    {
+        const auto sound = StoredSoundSeeds::copyOf (exported.buffer (0), "Raced " + std::to_string (round), random);
+        ObjectInfo info;
+        ASSERT_TRUE (Corvane::readObjectInfoFromBuffer (sound, info));
+        ASSERT_TRUE (info.write_protected());
+        std::promise<void> go;
+        auto goes = go.get_future().share();
+        auto save = std::async (std::launch::async, [&, goes] {
+            goes.wait();
+            return saver->writeToDatabase (performancePath, 0, info.uuid());
+        });
+        ImportFromBufferRequest request;
+        *request.add_buffer() = sound;
+        ImportFromBufferResponse imported;
+        go.set_value();
+        // The save writes its file before its turn: the import waits a little in some rounds, so
+        // that either comes first.
+        std::this_thread::sleep_for (std::chrono::microseconds (random() % 4000));
+        importer->sounds().ImportFromBuffer (request, &imported, InstrumentConnection::deadlineMs);
+        const auto saved = save.get();
+
+        // The import always takes its sound; the save is refused when the protected program came first.
+        EXPECT_TRUE (saved.result() == RESULT_OK || saved.result() == RESULT_WRONG_PARAMETER) << saved.result();
+        savesTaken += saved.result() == RESULT_OK ? 1 : 0;
+        importsTaken += imported.result() == RESULT_OK ? 1 : 0;
+        doubled += rowsHolding (info.uuid()) != 1 ? 1 : 0;
+    }
+    std::cout << "[ raced    ] " << doubled << " of " << rounds << " rounds left other than one row of their UUID; " << savesTaken
+              << " saves and " << importsTaken << " imports were taken\n";
+    EXPECT_EQ (doubled, 0);
+    EXPECT_EQ (importsTaken, rounds);
 }
 
 TEST_F (TestInstrumentDatabaseWrite, SavesIntoRowsThatDoNotExistOrBelongToAnotherSoundAreRefusedAndNewSoundsStillFit)

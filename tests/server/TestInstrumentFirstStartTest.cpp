@@ -1,7 +1,9 @@
 // The test instrument's first start on an empty data folder, as its own process over 127.0.0.1:
 // the sample-collection listing shows the factory bank once its rows are there, and a kill at any
 // moment of the first start leaves a folder whose next starts hold the whole factory content, made
-// once. ZUBI_KILL_MOMENTS sets the number of moments (20 by default).
+// once. A data folder whose library holds the factory content without the file that marks it made
+// keeps the musician's edits, deletions and selection at its next start. ZUBI_KILL_MOMENTS sets the
+// number of moments (20 by default).
 
 #include "FactoryContentCheck.h"
 #include "FreePort.h"
@@ -9,12 +11,19 @@
 #include "InstrumentProcess.h"
 #include "TemporaryFolder.h"
 
+#include "Database/SqlText.h"
+#include "Library/SoundTypes.h"
+#include "TestInstrument/FactoryContent.h"
+#include "Utility/ReservedUuid.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <iostream>
 #include <thread>
+#include <vector>
 
 namespace CorvaneServerTest
 {
@@ -80,6 +89,79 @@ TEST_F (TestInstrumentFirstStart, ListsTheFactoryBankOnceItsRowsAreThere)
         ASSERT_NE (program, nullptr);
         EXPECT_EQ (listedBankName(), FactoryContentCheck::bankName) << "the factory bank is not listed";
         stop (program);
+    }
+}
+
+TEST_F (TestInstrumentFirstStart, AStartWithoutTheMarkerKeepsTheEditedAndDeletedFactorySoundsAndTheSelection)
+{
+    using Corvane::TestInstrument::FactoryContent;
+    using Corvane::ReservedUuid;
+    const std::string selectPath = "|Current Performance|Select";
+    const auto factory = [] (std::uint8_t kind, std::uint32_t index) {
+        return Corvane::uuidToBinaryString (ReservedUuid (FactoryContent::bankOwner, kind, FactoryContent::bankIndex, index).toUuid());
+    };
+    const std::vector<std::string> edited { factory (ReservedUuid::performance, 1), factory (ReservedUuid::program, 0),
+                                            factory (ReservedUuid::program, 1) };
+    const auto deleted = factory (ReservedUuid::performance, 2);
+    const auto rowOf = [] (InstrumentConnection& client, const std::string& uuid) {
+        GetRowIdsForUuidsRequest request;
+        request.add_uuid (uuid);
+        GetRowIdsForUuidsResponse response;
+        client.sounds().GetRowIdsForUuids (request, &response, InstrumentConnection::deadlineMs);
+        return response.row_id_size() == 1 ? response.row_id (0) : std::int64_t (0);
+    };
+    const auto authorOf = [] (InstrumentConnection& client, std::int64_t row) {
+        ReadRecordRequest request;
+        request.set_row_id (row);
+        ReadRecordResponse response;
+        client.sounds().ReadRecord (request, &response, InstrumentConnection::deadlineMs);
+        return response.record().info().author();
+    };
+
+    std::int64_t selected = 0;
+    {
+        auto program = start();
+        ASSERT_NE (program, nullptr);
+        InstrumentConnection client (application, port, "Musician");
+        ASSERT_TRUE (client.isRegistered());
+        for (const auto& uuid : edited)
+        {
+            UpdateMetadataRequest request;
+            request.add_id_range (rowOf (client, uuid));
+            request.add_id_range (rowOf (client, uuid) + 1);
+            request.add_column_to_update (SoundDatabase::COLUMN_AUTHOR);
+            request.mutable_example_record()->mutable_info()->set_author ("Musician");
+            UpdateMetadataResponse response;
+            client.sounds().UpdateMetadata (request, &response, InstrumentConnection::deadlineMs);
+            ASSERT_EQ (response.result(), RESULT_OK);
+        }
+        ASSERT_EQ (client.deleteSounds ({ Corvane::uuidToBase64 (Corvane::Uuid::fromBytes (deleted.data(), deleted.size())) }), RESULT_OK);
+        selected = rowOf (client, edited.front());
+        Value row;
+        row.set_int_64_value (selected);
+        ASSERT_EQ (client.setValue (selectPath, row), RESULT_OK);
+        stop (program);
+    }
+
+    // As a folder made before the marker existed, or one whose marker was lost.
+    const auto marker = dataFolder() / "Internal" / "sonavex" / "FACTORY" / "Imported";
+    ASSERT_TRUE (fs::remove (marker));
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE (run == 0 ? "the start without the marker" : "the start after it");
+        auto program = start();
+        ASSERT_NE (program, nullptr);
+        InstrumentConnection client (application, port, "Musician");
+        ASSERT_TRUE (client.isRegistered());
+        int kept = 0;
+        for (const auto& uuid : edited)
+            kept += authorOf (client, rowOf (client, uuid)) == "Musician" ? 1 : 0;
+        EXPECT_EQ (kept, int (edited.size())) << "edits of factory sounds went back";
+        EXPECT_EQ (rowOf (client, deleted), 0) << "a deleted factory sound came back";
+        EXPECT_EQ (client.digest (selectPath).value().int_64_value(), selected) << "the selected performance was replaced";
+        stop (program);
+        EXPECT_TRUE (fs::exists (marker)) << "the folder is marked as holding the content";
+        std::cout << "[ marker   ] " << kept << " of " << edited.size() << " edits of factory sounds kept\n";
     }
 }
 

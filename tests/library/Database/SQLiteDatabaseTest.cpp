@@ -87,8 +87,8 @@ TEST_F (TableFixture, ANewFileHasEveryColumnInOrderAndEveryIndexInWriteAheadLogM
         EXPECT_EQ (names[static_cast<std::size_t> (i)], table->getColumn (i)->getName());
 
     auto indexes = column ("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='SoundDatabase' ORDER BY name");
-    ASSERT_EQ (indexes.size(), 9u);
-    const std::regex unique ("(UUID|Name|DataType|BankAndIndex|Rating|Color|BankAndProgram|NameDescending|DataTypeAndCollection)_[0-9a-f]{32}");
+    ASSERT_EQ (indexes.size(), 10u);
+    const std::regex unique ("(UUID|Name|DataType|BankAndIndex|Rating|Color|BankAndProgram|NameDescending|DataTypeAndCollection|UUIDUnique)_[0-9a-f]{32}");
     for (const auto& name : indexes)
         EXPECT_TRUE (std::regex_match (name, unique)) << name;
     const auto bankAndIndex = column ("SELECT sql FROM sqlite_master WHERE name LIKE 'BankAndIndex%'").front();
@@ -99,7 +99,7 @@ TEST_F (TableFixture, ANewFileHasEveryColumnInOrderAndEveryIndexInWriteAheadLogM
     EXPECT_EQ (column ("PRAGMA journal_mode"), std::vector<std::string> { "wal" });
 
     std::string insert;
-    table->buildInsertOrReplaceSql (insert);
+    table->buildInsertSql (insert);
     EXPECT_EQ (std::count (insert.begin(), insert.end(), '?'), 29);
 
     // Opening again finds everything in place and creates nothing.
@@ -112,7 +112,7 @@ TEST_F (TableFixture, ANewFileHasEveryColumnInOrderAndEveryIndexInWriteAheadLogM
     // A missing index is made again under a new name; recreating empties the table.
     table->getSession()->execute ("DROP INDEX " + indexes.front());
     open();
-    EXPECT_EQ (column ("SELECT name FROM sqlite_master WHERE type='index'").size(), 9u);
+    EXPECT_EQ (column ("SELECT name FROM sqlite_master WHERE type='index'").size(), 10u);
     open (true);
     EXPECT_EQ (count(), 0);
 }

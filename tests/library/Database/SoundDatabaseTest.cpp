@@ -5,6 +5,8 @@
 #include "StatementTrace.h"
 #include "TemporaryFolder.h"
 
+#include <Poco/Data/SQLite/SQLiteException.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -229,10 +231,21 @@ TEST_F (SoundDatabaseFixture, SingleRowLookupsAnswerTheFirstOfSeveralRows)
 {
     const auto uuid = uuidNumber (9);
     const auto first = add (SD::DATA_TYPE_PERFORMANCE, "Twin", uuid);
+    // A second row of one UUID is refused, as an insert and as a rewrite of another row, and writes nothing.
+    EXPECT_THROW (add (SD::DATA_TYPE_PROGRAM, "Twin", uuid), Poco::Data::SQLite::ConstraintViolationException);
+    const auto other = add (SD::DATA_TYPE_PROGRAM, "Other", uuidNumber (12));
+    Record taking;
+    taking.set_id (other);
+    taking.mutable_info()->set_uuid (bytesOf (uuid));
+    EXPECT_THROW (database.writeRecord (taking), Poco::Data::SQLite::ConstraintViolationException);
+    EXPECT_EQ (database.getUuidForRowId (other), uuidNumber (12));
+    database.deleteRow (other);
+    EXPECT_EQ (database.getNumRows(), 1u);
+
     const auto second = add ([&] (Record& r) {
         r.set_data_type (SD::DATA_TYPE_PERFORMANCE);
         r.mutable_info()->set_name ("Twin");
-        r.mutable_info()->set_uuid (bytesOf (uuid));
+        r.mutable_info()->set_uuid (bytesOf (uuidNumber (11)));
         r.mutable_info()->set_is_in_program_bank (true);
         r.mutable_info()->set_bank_and_program ((1u << 24) | (2u << 16) | 3u);
     });
@@ -252,7 +265,7 @@ TEST_F (SoundDatabaseFixture, SingleRowLookupsAnswerTheFirstOfSeveralRows)
     std::string name = "kept";
     database.selectStringWhere (SD::COLUMN_UUID, uuidToBase64 (uuid), SD::COLUMN_NAME, name);
     EXPECT_EQ (name, "Twin");
-    EXPECT_EQ (database.getUuidForRowId (second), uuid);
+    EXPECT_EQ (database.getUuidForRowId (second), uuidNumber (11));
     EXPECT_TRUE (database.getUuidForRowId (5000000000LL).isNull());
 
     // Nothing found leaves the outputs as they were; a quote in a key is only a quote.

@@ -73,8 +73,8 @@ TEST (SoundDatabaseColumns, NamesTypesFlagsAndIndexes)
     EXPECT_FALSE (id->matchesDefinition ("ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL"));
     EXPECT_FALSE (table.getColumn (SD::COLUMN_NAME)->matchesDefinition ("Name INTEGER"));
 
-    ASSERT_EQ (table.getNumIndexes(), 9);
-    EXPECT_EQ (table.getIndex (9), nullptr);
+    ASSERT_EQ (table.getNumIndexes(), 10);
+    EXPECT_EQ (table.getIndex (10), nullptr);
     EXPECT_EQ (table.getIndex (-1), nullptr);
     EXPECT_EQ (table.getIndex (3)->name, "BankAndIndex");
     ASSERT_EQ (table.getIndex (3)->columns.size(), 2u);

@@ -69,7 +69,7 @@ TEST_F (SoundLibraryOpeningTest, AnEmptyRootGetsItsDataFoldersAndDatabaseAndNoCo
     EXPECT_TRUE (fs::exists (internal() / "Database" / "corvane.db"));
     std::vector<std::string> indexes;
     library.getDatabase()->getIndexNames (indexes);
-    EXPECT_EQ (indexes.size(), 9u);
+    EXPECT_EQ (indexes.size(), 10u);
     EXPECT_TRUE (library.getSampleCollections().empty());
     EXPECT_FALSE (fs::exists (internal() / "SoundLibrary.preferences"));
 
@@ -82,7 +82,7 @@ TEST_F (SoundLibraryOpeningTest, AnEmptyRootGetsItsDataFoldersAndDatabaseAndNoCo
     EXPECT_EQ (rows, 0);
     indexes.clear();
     library.getDatabase()->getIndexNames (indexes);
-    EXPECT_EQ (indexes.size(), 9u);
+    EXPECT_EQ (indexes.size(), 10u);
 }
 
 TEST_F (SoundLibraryOpeningTest, CollectionFoldersAreRegisteredByTheirNames)

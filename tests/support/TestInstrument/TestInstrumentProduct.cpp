@@ -21,12 +21,14 @@
 
 #include <Poco/Path.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace Corvane::TestInstrument
 {
@@ -98,6 +100,28 @@ bool holdsFactoryContent (SoundLibrary& library, const std::filesystem::path& co
     return ! error && SoundLibrary::waitForDurableCommits();
 }
 
+/** Whether the library holds a sound of the factory content: a factory performance, the set
+    list, or a sound of the content folder. The content comes in one transaction, so a library
+    that holds one of them received all of it; the user may have edited or deleted some since.
+    The bank's multisamples, which the content folder describes too, come before it in a
+    transaction of their own, so they do not count. */
+bool holdsAnyFactoryContent (SoundLibrary& library, const std::filesystem::path& contentFolder)
+{
+    std::vector<Uuid> uuids { FactoryContent::getSetListUuid() };
+    for (int p = 0; p < FactoryContent::numPerformances; ++p)
+        uuids.push_back (FactoryContent::getPerformanceUuid (p));
+    std::vector<Uuid> multiSamples;
+    for (int w = 0; w < FactoryContent::numWaveforms; ++w)
+        multiSamples.push_back (FactoryContent::getMultiSampleUuid (w));
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry (contentFolder, error), end; ! error && entry != end; entry.increment (error))
+        if (ZubiProtocolMessage::ObjectInfo info; readObjectInfoFromFile (entry->path().string(), info))
+            if (Uuid uuid; uuidFromBinaryString (info.uuid(), uuid) && std::find (multiSamples.begin(), multiSamples.end(), uuid) == multiSamples.end())
+                uuids.push_back (uuid);
+    std::int64_t row = 0;
+    return std::any_of (uuids.begin(), uuids.end(), [&] (const Uuid& uuid) { return library.getRowIdForUuid (uuid, row) && row != 0; });
+}
+
 /** Puts the marker in place, synced with its folder. */
 bool markFactoryContentImported()
 {
@@ -122,13 +146,22 @@ void TestInstrumentProduct::engineStarted (Context& context)
     // Made once per data folder: the marker, put in place once the content is in the library and
     // on the disk, says so. A start that finds the content begun but not marked (a power cut or a
     // kill came between) makes it again; its sounds keep their UUIDs, so their rows are written
-    // again, never twice. A library that holds sounds and never began the content keeps what it has.
+    // again, never twice. A library that holds sounds and never began the content keeps what it
+    // has, and so does one that holds the content without the marker (made before there was one,
+    // or the marker was lost): making it again would take back the user's edits and deletions.
     std::error_code error;
-    if (importsFactoryContent && library != nullptr && engine != nullptr && files != nullptr && ! files->getRootPath().empty()
-        && ! std::filesystem::exists (importedMarker(), error)
-        && (std::filesystem::exists (factoryFolder(), error) || libraryIsEmpty (*library)))
+    const auto contentFolder = factoryFolder() / FactoryContent::contentName;
+    bool makesContent = importsFactoryContent && library != nullptr && engine != nullptr && files != nullptr
+                     && ! files->getRootPath().empty() && ! std::filesystem::exists (importedMarker(), error)
+                     && (std::filesystem::exists (factoryFolder(), error) || libraryIsEmpty (*library));
+    if (makesContent && holdsAnyFactoryContent (*library, contentFolder))
     {
-        const auto contentFolder = factoryFolder() / FactoryContent::contentName;
+        makesContent = false;
+        std::cerr << "zubi-test-instrument: the library holds the factory content already; it is not made again"
+                  << (markFactoryContentImported() ? "" : " (the file that marks it cannot be written)") << std::endl;
+    }
+    if (makesContent)
+    {
         try
         {
             FactoryContent::write (context, library->getCollectionsFolder(), contentFolder.string());
