@@ -329,6 +329,15 @@ void SQLiteSession::setJournalMode (const std::string& mode)
     }
     catch (const Poco::Data::SQLite::SQLiteException& error)
     {
+        // A log that cannot be made on a disk without room is no incompatible file system.
+        auto folder = path.parent().toString();
+        if (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        if (const auto shortage = DiskSpace::describe (DiskSpace::check (folder), folder); ! shortage.empty())
+        {
+            std::cout << "Sound database: " << shortage << ", so its log cannot be made (" << error.displayText() << ")\n" << std::flush;
+            return;
+        }
         std::cout << "Failed to set WAL journal mode: " << error.displayText() << "\n"
                   << "\tThe filesystem may not be compatible.\n"
                   << "\tSee also: https://www.sqlite.org/wal.html\n"

@@ -47,14 +47,14 @@ public:
         virtual std::int32_t getVoiceVectorThread (std::int32_t vector) const = 0;
     };
 
-    /** A read-only CPU assignment, stored as an "IntParameter" that carries nothing. */
+    /** A read-only CPU assignment, stored as an "IntParameter" holding its value. */
     class CpuAssignmentParameter : public StorableServerObject<ZubiProtocolMessage::IntParameter, ReadOnlyIntParameter, 0>
     {
     public:
-        /** Writes nothing: an assignment is the running engine's, never a stored setting. */
-        void writeToMessage (ZubiProtocolMessage::IntParameter&) override {}
-        /** Reads nothing. */
-        void readFromMessage (const ZubiProtocolMessage::IntParameter&) override {}
+        /** Writes the value. */
+        void writeToMessage (ZubiProtocolMessage::IntParameter& message) override { writeToIntParameterMessage (message); }
+        /** Reads the value; the next update sets it again. */
+        void readFromMessage (const ZubiProtocolMessage::IntParameter& message) override { readFromIntParameterMessage (message); }
     };
 
     /** The monitor over these sources, for this many patch slots and voice vectors; disabled. */

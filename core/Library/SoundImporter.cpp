@@ -508,6 +508,8 @@ bool SoundImporter::commit (SQLiteDatabase::ScopedTransaction& transaction)
     // Held until the files are in place: another request's files for the same sounds wait.
     const auto writing = library.getDatabase()->getSession()->lockForWriting();
     auto& ledger = library.getStoredFileLedger();
+    if (transaction.commit && ! library.makeRoomForWrite())
+        transaction.commit = false;
     if (transaction.commit)
     {
         try

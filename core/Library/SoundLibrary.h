@@ -528,6 +528,9 @@ private:
     /** Before a deletion's commit, with the write lock held: gives up the space reserve when the
         disk has no room left for the commit's log frames, and makes it again once the disk has room. */
     void makeRoomForDeletion();
+    /** Before a write takes room, with the write lock held: makes the space reserve again where
+        a deletion gave it up; false (the write is refused) while the disk has no room for it. */
+    bool makeRoomForWrite();
 
     friend class SoundImporter;
 

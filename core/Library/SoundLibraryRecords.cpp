@@ -133,11 +133,23 @@ bool SoundLibrary::waitForDurableCommits() { return JournalSyncer::waitForCommit
 
 void SoundLibrary::makeRoomForDeletion()
 {
-    if (DiskSpace::check (databaseFolder) == DiskSpace::Shortage::none)
+    // Told before it is given up: the room it gives back ends the shortage.
+    const auto shortage = DiskSpace::check (databaseFolder);
+    if (shortage == DiskSpace::Shortage::none)
         spaceReserve.keep();
     else if (spaceReserve.giveUp())
-        std::cerr << "Sound library: " << DiskSpace::describe (DiskSpace::check (databaseFolder), rootFolder)
-                  << "; the space reserve was given up for a deletion\n";
+        std::cerr << "Sound library: " << DiskSpace::describe (shortage, rootFolder) << "; the space reserve was given up for a deletion\n";
+}
+
+bool SoundLibrary::makeRoomForWrite()
+{
+    // What a deletion freed goes back to the reserve before any write takes it; without the
+    // reserve the next deletion on a full disk would have no room for its commit.
+    if (spaceReserve.getPath().empty() || spaceReserve.keep())
+        return true;
+    std::cerr << "Sound library: a write is refused until the disk holding " << rootFolder
+              << " has room for the space reserve that deletions on a full disk need\n";
+    return false;
 }
 
 bool SoundLibrary::syncRemovalOf (const std::string& folder)
@@ -177,6 +189,11 @@ bool SoundLibrary::writeWithStoredFiles (const std::function<bool()>& write, Sto
 {
     // Held until the files are in place, so that no other writer of the library comes between.
     const auto writing = database->getSession()->lockForWriting();
+    if (! makeRoomForWrite())
+    {
+        storedFileLedger.withdraw (staged);
+        return false;
+    }
     bool committed = false;
     {
         SQLiteDatabase::ScopedTransaction transaction (*database);

@@ -4,6 +4,7 @@
 #include "File/FileOpening.h"
 
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -16,7 +17,30 @@ namespace Corvane
 bool SpaceReserve::isHeld() const
 {
     std::error_code error;
-    return ! path.empty() && fs::is_regular_file (path, error) && fs::file_size (path, error) == bytes && ! error;
+    return ! path.empty() && fs::is_regular_file (fs::symlink_status (path, error)) && fs::file_size (path, error) == bytes && ! error;
+}
+
+bool SpaceReserve::setAsideWhatIsInItsPlace()
+{
+    std::error_code error;
+    const auto status = fs::symlink_status (path, error);
+    if (! fs::exists (status) || fs::is_regular_file (status))
+        return true;
+    // A link's blocks are not the reserve's, and a folder cannot be replaced by a file.
+    for (int n = 1; n < 100; ++n)
+    {
+        const auto aside = path + " (set aside " + std::to_string (n) + ")";
+        if (fs::exists (fs::symlink_status (aside, error)))
+            continue;
+        fs::rename (path, aside, error);
+        if (error)
+            break;
+        std::cerr << "Sound library: " << path << " is " << (fs::is_symlink (status) ? "a link" : fs::is_directory (status) ? "a folder" : "no file")
+                  << ", not the space reserve; it is set aside as " << aside << "\n";
+        return true;
+    }
+    std::cerr << "Sound library: " << path << " is not a file and cannot be set aside; no space reserve is kept\n";
+    return false;
 }
 
 bool SpaceReserve::keep()
@@ -25,6 +49,8 @@ bool SpaceReserve::keep()
         return false;
     if (isHeld())
         return true;
+    if (! setAsideWhatIsInItsPlace())
+        return false;
     const auto folder = fs::path (path).parent_path().string();
     if (DiskSpace::freeBytes (folder) < DiskSpace::fullBelow + bytes || DiskSpace::check (folder) != DiskSpace::Shortage::none)
         return false;
@@ -43,7 +69,8 @@ bool SpaceReserve::keep()
 
 bool SpaceReserve::giveUp()
 {
+    // Only the reserve's own file: what stands in its place frees nothing.
     std::error_code error;
-    return ! path.empty() && fs::remove (path, error);
+    return ! path.empty() && fs::is_regular_file (fs::symlink_status (path, error)) && fs::remove (path, error);
 }
 } // namespace Corvane

@@ -20,16 +20,20 @@ public:
     const std::string& getPath() const noexcept { return path; }
 
     /** Makes the file where it is missing and the disk has room for it beside what a full disk
-        keeps free; answers whether it is there afterwards. */
+        keeps free; answers whether it is there afterwards. Anything else in its place (a folder,
+        a link) is set aside first, and said so. */
     bool keep();
 
     /** Removes the file when it is there; answers whether it went. */
     bool giveUp();
 
-    /** Whether the file is there, whole. */
+    /** Whether the file is there, whole, as a file of its own (not a link). */
     bool isHeld() const;
 
 private:
+    // Renames what is not the reserve's file out of its place; false when it cannot.
+    bool setAsideWhatIsInItsPlace();
+
     std::string path;
 };
 } // namespace Corvane

@@ -67,11 +67,19 @@ bool ModulationMatrix::Row::TargetSelector::TargetChangeAction::move (ServerObje
         created = true;
         routing->getSourceParameter().setValue (Value::makeInt (source), ChangeType::internal);
         routing->getIntensityParameter().setValue (intensity, ChangeType::internal);
-        routing->getIntensityModSourceParameter().setValue (Value::makeInt (intensitySource), ChangeType::internal);
-        routing->getNotesParameter().setValue (notes, ChangeType::internal);
+        if (routing->hasIntensityModSourceAndNotes())
+        {
+            routing->getIntensityModSourceParameter().setValue (Value::makeInt (intensitySource), ChangeType::internal);
+            routing->getNotesParameter().setValue (notes, ChangeType::internal);
+        }
         from.deleteChildren (fromIndex, 1, ChangeType::internal);
     });
     return created;
+}
+
+Value ModulationMatrix::Row::TargetSelector::TargetChangeAction::notesOf (const ModulationBase& routing)
+{
+    return routing.hasIntensityModSourceAndNotes() ? routing.getNotesParameter().getValue() : Value::makeText ("");
 }
 
 bool ModulationMatrix::Row::TargetSelector::TargetChangeAction::perform()
@@ -86,7 +94,7 @@ bool ModulationMatrix::Row::TargetSelector::TargetChangeAction::perform()
         return false;
 
     capturedIntensity = routing->getIntensityParameter().getValue();
-    capturedNotes = routing->getNotesParameter().getValue();
+    capturedNotes = notesOf (*routing);
     const auto intensity = carryIntensity (capturedIntensity, *routing->getIntensityParameter().getParameterDescriptor(), *newIntensityDescriptor);
     newIndex = newTarget->getNumChildren();
     return move (*newTarget, newIndex, *oldTarget, oldIndex, routing->getSourceId(), intensity, routing->getIntensityModSourceId(),
@@ -118,11 +126,22 @@ ModulationMatrix::Row::TargetSelector::TargetSelector (Row& owningRow, ServerObj
     initialise ("Modulation Target", &context.getTargetDescriptor(), Value::makeInt64 (idOf (target)), enabled ? 1 : 0);
 }
 
+void ModulationMatrix::Row::TargetSelector::setValue (const Value& newValue, std::int32_t changeType)
+{
+    if (changeType == ChangeType::userAction && ! isEnabled())
+        return;
+    ObjectIdParameter::setValue (newValue, changeType);
+}
+
 std::unique_ptr<ValueChangeAction> ModulationMatrix::Row::TargetSelector::createValueChangeAction (const Value& newValue)
 {
-    auto* newTarget = row.getModulation() != nullptr ? getObjectFromId (newValue.toInt64()) : nullptr;
+    auto* newTarget = dynamic_cast<Modulation*> (row.getModulation()) != nullptr ? getObjectFromId (newValue.toInt64()) : nullptr;
     if (newTarget == nullptr)
         return ObjectIdParameter::createValueChangeAction (newValue);
+    // A move that cannot create its routing would fail inside the undo manager, which then
+    // forgets the whole history: it is refused before it starts.
+    if (! newTarget->canCreateChild())
+        return nullptr;
     return std::make_unique<TargetChangeAction> (*this, *newTarget, newValue);
 }
 

@@ -49,6 +49,8 @@ public:
                 // routing at `fromIndex`; true when the routing was created.
                 static bool move (ServerObject& to, std::int32_t index, ServerObject& from, std::int32_t fromIndex,
                                   std::int32_t source, const Value& intensity, std::int32_t intensitySource, const Value& notes);
+                // The notes of a routing that has them; empty otherwise.
+                static Value notesOf (const ModulationBase& routing);
 
                 std::string oldTargetPath;
                 std::int32_t oldIndex = -1;
@@ -62,7 +64,10 @@ public:
             TargetSelector (Row& row, ServerObject& target, ModulationContext& context, bool enabled);
             /** The row the selector belongs to. */
             Row& getRow() const noexcept { return row; }
-            /** A target change for a routing row; a plain value change otherwise. */
+            /** A disabled selector ignores a user's change: only a user routing's row moves its routing. */
+            void setValue (const Value& newValue, std::int32_t changeType) override;
+            /** A target change for a user routing's row; null (nothing happens) when the new target
+                takes no more routings; a plain value change for a row without a user routing. */
             std::unique_ptr<ValueChangeAction> createValueChangeAction (const Value& newValue) override;
 
         private:

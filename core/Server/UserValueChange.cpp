@@ -1,5 +1,8 @@
 #include "UserValueChange.h"
 
+#include <cmath>
+#include <limits>
+
 namespace Corvane
 {
 UserValueChange::UserValueChange (Object& objectToWatch) : object (objectToWatch)
@@ -15,19 +18,53 @@ UserValueChange::~UserValueChange()
 
 UserValueChange::Outcome UserValueChange::setValue (Object& object, const Value& requested)
 {
-    // An int64 parameter takes an int32 as the same number; its descriptor would take any other
-    // kind as row or object 0, which is never what the client meant.
-    auto value = requested;
-    if (object.hasParameterDescriptor() && object.getValue().getType() == Value::Type::Int64 && value.getType() != Value::Type::Int64)
+    // A parameter stores only the part of a value that matches its own kind and reads any other
+    // as 0 or empty, which is never what the client meant.
+    const auto value = inKindOf (object.getValue(), requested);
+    if (! value.has_value())
     {
-        if (! value.isInt())
-        {
-            pushCurrentValue (object);
-            return Outcome::refused;
-        }
-        value = Value::makeInt64 (value.getInt());
+        pushCurrentValue (object);
+        return Outcome::refused;
     }
-    return apply (object, value, [&] { object.setValue (value, ChangeType::userAction); });
+    return apply (object, *value, [&] { object.setValue (*value, ChangeType::userAction); });
+}
+
+std::optional<Value> UserValueChange::inKindOf (const Value& current, const Value& requested)
+{
+    const auto kind = current.getType();
+    const bool integerKind = kind == Value::Type::Int || kind == Value::Type::Int64;
+    if (! integerKind)
+    {
+        const bool sameKind = current.isText() ? requested.isText() : requested.getType() == kind;
+        return sameKind ? std::optional<Value> (requested) : std::nullopt;
+    }
+
+    std::int64_t number = 0;
+    switch (requested.getType())
+    {
+        case Value::Type::Int:
+        case Value::Type::Int64:
+            number = requested.toInt64();
+            break;
+        case Value::Type::Float:
+        {
+            // Only a whole number within the 64-bit range: a fraction, NaN or an infinity has no
+            // integer of its own.
+            const auto x = requested.getFloat();
+            if (! std::isfinite (x) || std::trunc (x) != x || x < -0x1p63f || x >= 0x1p63f)
+                return std::nullopt;
+            number = static_cast<std::int64_t> (x);
+            break;
+        }
+        default:
+            return std::nullopt;
+    }
+
+    if (kind == Value::Type::Int64)
+        return Value::makeInt64 (number);
+    if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return Value::makeInt (static_cast<std::int32_t> (number));
 }
 
 UserValueChange::Outcome UserValueChange::setValueByRelativeSteps (Object& object, std::int32_t steps, bool coarse)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace Corvane
 {
@@ -28,9 +29,14 @@ public:
         refused    ///< nothing changed; a current value was pushed again
     };
 
-    /** Sets the value as a user change; an object without a value refuses every value, and an
-        int64 parameter every value but an integer (an int32 is read as the same number). */
+    /** Sets the value as a user change; an object without a value refuses every value, and a
+        parameter every value it would not take as the same number or text (`inKindOf`). */
     static Outcome setValue (Object& object, const Value& requested);
+
+    /** The requested value in the kind of `current`: a text for a text, a UUID for a UUID, and
+        for an integer kind any integer or whole float that the kind holds exactly; nothing for
+        every other value (a fraction, NaN, a number beyond the kind's range, another kind). */
+    static std::optional<Value> inKindOf (const Value& current, const Value& requested);
 
     /** Moves the value by relative steps (coarse: by the descriptor's larger steps) as a user change. */
     static Outcome setValueByRelativeSteps (Object& object, std::int32_t steps, bool coarse);

@@ -1,6 +1,6 @@
 // The instrument program over 127.0.0.1: the digests of its meters and other values it sets itself
 // tell clients that they cannot be edited, the activity monitor's CPU assignments are stored
-// as "IntParameter", a routing as "Modulation", a track's output and sends as "OutputPath", and
+// as "IntParameter" with their values, a routing as "Modulation", a track's output and sends as "OutputPath", and
 // a timing lane's step list takes "TimingStep"; a client's change of a value the instrument sets
 // itself is refused and leaves it as it was; the routings that voice components own show fewer
 // children than a parameter's.
@@ -8,7 +8,11 @@
 #include "RunningInstrument.h"
 #include "WaitFor.h"
 
+#include "Parameter/ParameterValue.pb.h"
+
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace CorvaneServerTest
 {
@@ -77,6 +81,57 @@ TEST_F (InstrumentDigestTest, MetersAndTheValuesTheInstrumentSetsItselfAreNotEdi
     }
     const auto count = client->digest ("|Meters|Activity Monitor|# Patches Before Voices|0");
     EXPECT_EQ (count.storage_type_name(), "Unknown") << "a thread's count is not stored";
+}
+
+TEST_F (TestInstrumentDigestTest, TheActivityMonitorsCpuAssignmentsAreStoredWithTheirValues)
+{
+    auto client = connect ("Activity Monitor Test");
+    const std::string monitor = "|Meters|Activity Monitor";
+    const auto setInt = [&] (const std::string& path, std::int32_t v)
+    {
+        Value value;
+        value.set_int_value (v);
+        return client->setValue (path, value);
+    };
+    const auto assignments = [&]
+    {
+        std::vector<GetDigestResponse> found;
+        for (const auto& digest : below (*client, monitor))
+            if (digest.full_path().find ("CPU #|") != std::string::npos)
+                found.push_back (digest);
+        return found;
+    };
+
+    ASSERT_EQ (setInt (monitor + "|Update Interval", 10), RESULT_OK);
+    ASSERT_EQ (setInt (monitor + "|Enable", 1), RESULT_OK);
+    for (const auto key : { 60, 64, 67, 72 })
+        client->note (1, key, 100);
+    const bool assigned = CorvaneTest::waitFor ([&]
+    {
+        for (const auto& digest : assignments())
+            if (digest.value().int_value() != 0)
+                return true;
+        return false;
+    });
+    // Stopped, so that the values stay while they are read.
+    ASSERT_EQ (setInt (monitor + "|Enable", 0), RESULT_OK);
+    for (const auto key : { 60, 64, 67, 72 })
+        client->note (1, key, 0);
+    ASSERT_TRUE (assigned) << "no patch or voice vector was assigned to a thread";
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+
+    int nonZero = 0;
+    const auto all = assignments();
+    EXPECT_GT (all.size(), 3u);
+    for (const auto& digest : all)
+    {
+        SCOPED_TRACE (digest.full_path());
+        ZubiProtocolMessage::IntParameter stored;
+        ASSERT_TRUE (stored.ParseFromString (client->writeToBuffer (digest.full_path())));
+        EXPECT_EQ (stored.value(), digest.value().int_value()) << "the stored form holds the value";
+        nonZero += digest.value().int_value() != 0 ? 1 : 0;
+    }
+    EXPECT_GT (nonZero, 0);
 }
 
 TEST_F (TestInstrumentDigestTest, ValuesTheInstrumentSetsItselfRefuseAClientsChange)

@@ -2,7 +2,8 @@
 // once with no free inode, once with the disk full to a few KiB. The program serves the folder it
 // was named (never the home folder's library), says what the disk lacks, serves reads and plays,
 // refuses what needs room with RESULT_FILE_IO_ERROR and changes nothing for it, and a deletion
-// still goes through and makes room, after which writes work again.
+// still goes through and makes room, which goes back to the space reserve before any write takes
+// it, so that the next deletion goes through too; once the disk has room, writes work again.
 
 #include "InstrumentConnection.h"
 #include "InstrumentProcess.h"
@@ -267,29 +268,80 @@ TEST_P (InstrumentShortDiskTest, ServesTheNamedFolderReadsAndPlaysRefusesWhatNee
         EXPECT_EQ (response.result(), RESULT_FILE_IO_ERROR) << "a file written";
     }
 
-    // A deletion goes through and makes room, after which a write works again.
+    // A deletion goes through and makes room. What it freed goes back to the space reserve before
+    // a write takes it: a write is refused while the disk has no room for the reserve beside it,
+    // so that the next deletion still goes through. Once the disk has room, writes work again.
+    const auto deleteRow = [&] (std::int64_t row)
     {
         DeleteSoundRequest request;
-        request.add_id_range (rows.front());
-        request.add_id_range (rows.front() + 1);
+        request.add_id_range (row);
+        request.add_id_range (row + 1);
         DeleteSoundResponse response;
         client->sounds().DeleteSound (request, &response, InstrumentConnection::deadlineMs);
-        EXPECT_EQ (response.result(), RESULT_OK) << "a deletion";
+        return response.result();
+    };
+    EXPECT_EQ (deleteRow (rows[0]), RESULT_OK) << "a deletion";
+    if (GetParam().shortage == Shortage::fewBytesFree)
+    {
+        EXPECT_TRUE (program->waitForText ("Sound library: the disk holding " + served + " is full; the space reserve was given up for a deletion",
+                                           CorvaneTest::eventDeadline))
+            << program->getOutput();
     }
     EXPECT_TRUE (CorvaneTest::waitFor ([&] { return hasRoom(); }, 20000)) << "the deletion made no room";
+    EXPECT_EQ (import (*client, makeSound ("Into the reserve's room").second), RESULT_FILE_IO_ERROR)
+        << "an import that takes the room the space reserve needs";
+    EXPECT_EQ (deleteRow (rows[1]), RESULT_OK) << "the next deletion";
+    disk->freeSpace();
     const auto afterDeletion = makeSound ("After the deletion");
     EXPECT_EQ (import (*client, afterDeletion.second), RESULT_OK) << "an import once room was made";
+    std::error_code noReserve;
+    EXPECT_EQ (fs::file_size (dataFolder() / "Internal/Database/Space Reserve", noReserve), 1u << 20) << "the reserve is made first";
     client.reset();
     stop();
 
     // Nothing went anywhere but into the named folder.
     EXPECT_FALSE (fs::exists (homeFolder() / "Internal")) << "the home folder holds a library";
-    disk->freeSpace();
-    // The library as before, less the deleted sound, with the one imported after the deletion.
+    // The library as before, less the deleted sounds, with the one imported after the deletions.
     auto expected = before;
-    expected.erase (uuids.front());
+    expected.erase (uuids[0]);
+    expected.erase (uuids[1]);
     expected.insert (afterDeletion);
     EXPECT_TRUE (StoredSoundFolder::readSounds (dataFolder()) == expected) << "the rows or their stored files changed";
+}
+
+TEST_P (InstrumentShortDiskTest, AStartWithoutTheSpaceReserveSaysFirstWhatTheDiskLacks)
+{
+    if (ranElsewhere)
+        return;
+    ASSERT_NO_FATAL_FAILURE (start());
+    stop();
+    // The reserve is gone (a deletion on a full disk gave it up), and then the disk filled.
+    ASSERT_TRUE (fs::remove (dataFolder() / "Internal/Database/Space Reserve"));
+    if (GetParam().shortage == Shortage::noFreeInode)
+        disk->useAllInodes();
+    else
+        disk->fillLeaving (4 * 1024);
+
+    // Without a new file for the database's log the program cannot open it and says why.
+    port = CorvaneTest::freeLoopbackPortPair();
+    program = std::make_unique<InstrumentProcess> (InstrumentProcess::programPath(),
+                                                   std::vector<std::string> { "--port", std::to_string (port), "--data-dir",
+                                                                              dataFolder().string(), "--legacy-port", "0" },
+                                                   std::vector<std::string> { "HOME=" + homeFolder().string() });
+    const bool ready = program->waitForText ("zubi-instrument ready", CorvaneTest::eventDeadline);
+    if (! ready)
+        program->waitForExit (10s);
+    const auto served = fs::weakly_canonical (dataFolder()).string();
+    const auto output = program->getOutput();
+    const auto said = output.find ("the disk holding " + served);
+    ASSERT_NE (said, std::string::npos) << output;
+    EXPECT_NE (output.find (GetParam().said, said), std::string::npos) << output;
+    EXPECT_EQ (output.find ("may not be compatible"), std::string::npos) << "a disk without room is no incompatible file system:\n" << output;
+    EXPECT_EQ (output.find ("Failed"), std::string::npos) << "the first words name what the disk lacks:\n" << output;
+    if (ready)
+    {
+        EXPECT_TRUE (connect ("Musician")->identifies());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Disks, InstrumentShortDiskTest, testing::ValuesIn (shortDiskCases),
