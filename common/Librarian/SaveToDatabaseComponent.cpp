@@ -131,8 +131,12 @@ bool SaveToDatabaseComponent::save (DatabaseSelectableObject& target, bool asNew
         return true;
     }
 
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save Error",
-                                            "The instrument did not store the " + target.getDisplayTypeName().toLowerCase() + ".");
+    auto why = target.describeFailedSave (asNew);
+
+    if (why.isEmpty())
+        why = "The instrument did not store the " + target.getDisplayTypeName().toLowerCase() + ".";
+
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save Error", why);
     return false;
 }
 

@@ -1,5 +1,6 @@
 // The performance's save window as a musician works it, against the test instrument with real
-// keys: Ctrl+S and Ctrl+Shift+S open it ready for typing.
+// keys: Ctrl+S and Ctrl+Shift+S open it ready for typing, and a save that the instrument refuses
+// because the stored performance was deleted says so.
 #include "EditorAgainstTestInstrumentFixture.h"
 
 #include "PointerLock.h"
@@ -9,11 +10,21 @@
 #include "common/Librarian/DatabaseMetadataComponent.h"
 #include "common/Librarian/SaveToDatabaseComponent.h"
 
+#include "Library/SoundLibraryBase.h"
+
 namespace CorvaneEditorTest
 {
 namespace
 {
 using PerformanceSaveThroughTheEditorTest = EditorAgainstTestInstrumentTest;
+
+juce::AlertWindow* findShownAlert()
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)); window != nullptr && window->isShowing())
+            return window;
+    return nullptr;
+}
 } // namespace
 
 TEST_F (PerformanceSaveThroughTheEditorTest, TheSaveWindowTakesTheNameTypedAtOnce)
@@ -57,5 +68,39 @@ TEST_F (PerformanceSaveThroughTheEditorTest, TheSaveWindowTakesTheNameTypedAtOnc
         ASSERT_TRUE (runMessageLoopUntil ([&] { return openDialogContent<Corvane::Common::SaveToDatabaseComponent>() == nullptr; }));
     }
     EXPECT_EQ (textOnInstrument ("|Current Performance|Object|Name"), "Stage Pad") << "Escape stores nothing";
+}
+
+TEST_F (PerformanceSaveThroughTheEditorTest, ASaveOverADeletedPerformanceSaysThatItWasDeleted)
+{
+    CorvaneTest::TestInstrumentFixture instrument;
+    ASSERT_TRUE (instrument.isRunning()) << instrument.getOutput();
+    const PointerLock pointer;
+    ASSERT_NO_FATAL_FAILURE (openEditorPage (instrument.getPort()));
+    const auto row = storeByReader ("Stage Pad");
+    ASSERT_NE (row, 0);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return headerName() == "Stage Pad"; })) << headerName();
+
+    // The other editor deletes the performance that plays.
+    ASSERT_TRUE (reader->getSoundLibrary()->deleteSound (std::vector<std::int64_t> { row }));
+    ASSERT_TRUE (reader->checkpoint (30000));
+
+    ASSERT_TRUE (clickOn (mainComponent().getHeader().getEditorButton()));
+    ASSERT_TRUE (xdotool ("key ctrl+s"));
+    Corvane::Common::SaveToDatabaseComponent* content = nullptr;
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return (content = openDialogContent<Corvane::Common::SaveToDatabaseComponent>()) != nullptr; }));
+    ASSERT_TRUE (clickOn (content->getSaveButton()));
+
+    juce::AlertWindow* alert = nullptr;
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return (alert = findShownAlert()) != nullptr; }));
+    EXPECT_EQ (alert->getName(), "Save Error");
+    const auto text = alert->getDescription();
+    EXPECT_TRUE (text.contains ("no longer in the instrument's library") && text.contains ("deleted") && text.contains ("Save it as new"))
+        << text;
+    keepSnapshot (alert->createComponentSnapshot (alert->getLocalBounds()), "SaveErrorOfADeletedPerformance");
+    alert->exitModalState (0);
+
+    // Nothing was stored under the deleted row's place.
+    Corvane::SoundLibraryBase::Record record;
+    EXPECT_FALSE (reader->getSoundLibrary()->readRecord (row, record));
 }
 } // namespace CorvaneEditorTest
