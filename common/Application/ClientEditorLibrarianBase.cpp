@@ -19,6 +19,7 @@
 #include "API/Client/RemoteObject.h"
 #include "API/Client/RemoteUndoManager.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -119,6 +120,7 @@ void ClientEditorLibrarianBase::initialise (const juce::String& commandLine)
 void ClientEditorLibrarianBase::shutdown()
 {
     deviceRecheck.cancel();
+    returnWatch.stop();
     destroyWindows();
 
     if (parameterModel != nullptr)
@@ -649,11 +651,13 @@ bool ClientEditorLibrarianBase::connectToDevice (const juce::String& host, const
     {
         const auto reason = juce::String (client->getRejectionReason());
         const auto detail = result == Client::addFailed && reason.isNotEmpty() ? reason : "Error " + juce::String (result);
+        lastFailedHost = host;
         post (connectionFailed, host + " responded with:\n'" + detail + "'");
         return false;
     }
 
     StartupProbe::mark ("connected");
+    returnWatch.stop();
     client->addConnectionListener (this);
 
     const auto& instruments = context.getCompatibleInstruments();
@@ -756,6 +760,10 @@ void ClientEditorLibrarianBase::updateDevices (const juce::Array<Device>& servic
         devices.insert (index, service);
     }
 
+    if (returnWatch.isWatching() && ! std::any_of (devices.begin(), devices.end(), [this] (const Device& device)
+                                                     { return device.host == returnWatch.getHost(); }))
+        returnWatch.stop();
+
     auto& context = *getContext();
     auto* mainComponent = getMainComponent();
     const bool waitingForReboot = mainComponent != nullptr && mainComponent->isWaitingForReboot();
@@ -846,7 +854,11 @@ void ClientEditorLibrarianBase::handleMessage (const juce::Message& message)
             break;
 
         case connectionFailed:
-            showConnectionAlert ("Connection Error", "Unable to connect to the device\n\n" + internal->text, [this] { handleDisconnection(); });
+            showConnectionAlert ("Connection Error", "Unable to connect to the device\n\n" + internal->text, [this]
+                                 {
+                                     handleDisconnection();
+                                     returnWatch.watch (lastFailedHost, port);
+                                 });
             break;
 
         case rootMissing:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Application/ClientApplicationBase.h"
+#include "common/Application/InstrumentReturnWatch.h"
 #include "common/Discovery/NetworkDiscovery.h"
 #include "common/Librarian/DelayedAction.h"
 #include "common/Parameter/ParameterConnection.h"
@@ -232,5 +233,9 @@ private:
     bool lookedForUndoManagers = false;
     // Last, so that it goes first: its pending look at the devices never outlives this object.
     DelayedAction deviceRecheck { [this] { recheckDevices(); } };
+    // An instrument that did not answer, watched once its alert is closed: no report of the
+    // discovery may tell of its return, so its port does.
+    juce::String lastFailedHost;
+    InstrumentReturnWatch returnWatch { [this] { recheckDevices(); } };
 };
 } // namespace Corvane::Common

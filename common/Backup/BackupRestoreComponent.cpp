@@ -271,6 +271,10 @@ void BackupRestoreComponent::updateState (int newState)
             case restoring:
                 messageLabel.setText ("Preparing Restore", juce::dontSendNotification);
                 setListWindowManager.closeAllWindows();
+                // A restore writes over the rows the librarian's actions made or put back: their
+                // undo would delete or overwrite what the restore brings, so it ends here.
+                if (auto* undoManager = context.getLibrarianUndoManager())
+                    undoManager->clearUndoHistory();
                 restoreThread->prepare (makeJob());
                 restoreThread->startThread();
                 break;

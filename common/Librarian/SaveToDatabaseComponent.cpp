@@ -20,6 +20,28 @@ void endWindow (juce::Component& component, int result)
     if (auto* window = component.getTopLevelComponent())
         window->exitModalState (result);
 }
+
+// A new window takes the keyboard only once the window system has shown and focused it, some
+// time after it is launched, and the toolkit then hands the focus to the window itself: for a
+// while the field takes it back, unless it went to another control of the window.
+void focusWhenShown (juce::Component::SafePointer<juce::Component> field, int ticksLeft)
+{
+    if (field == nullptr || ticksLeft <= 0)
+        return;
+
+    if (auto* window = field->getTopLevelComponent(); window != nullptr && window->isShowing())
+    {
+        if (auto* peer = window->getPeer(); peer != nullptr && ! peer->isFocused())
+            window->toFront (true);
+
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+        if (focused == nullptr || focused == window || ! window->isParentOf (focused))
+            field->grabKeyboardFocus();
+    }
+
+    juce::Timer::callAfterDelay (50, [field, ticksLeft] { focusWhenShown (field, ticksLeft - 1); });
+}
 } // namespace
 
 SaveToDatabaseComponent::SaveToDatabaseComponent (ApplicationContext& contextToUse, bool showCategories)
@@ -83,7 +105,7 @@ bool SaveToDatabaseComponent::show (DatabaseSelectableObject& target, bool asNew
         save (*selectable, asNew, properties);
     }));
 
-    metadata->nameEditor->grabKeyboardFocus();
+    focusWhenShown (metadata->nameEditor.get(), 30);
     return true;
 }
 
@@ -109,8 +131,12 @@ bool SaveToDatabaseComponent::save (DatabaseSelectableObject& target, bool asNew
         return true;
     }
 
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save Error",
-                                            "The instrument did not store the " + target.getDisplayTypeName().toLowerCase() + ".");
+    auto why = target.describeFailedSave (asNew);
+
+    if (why.isEmpty())
+        why = "The instrument did not store the " + target.getDisplayTypeName().toLowerCase() + ".";
+
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save Error", why);
     return false;
 }
 

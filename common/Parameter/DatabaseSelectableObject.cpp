@@ -6,6 +6,8 @@
 
 #include "API/Client/CommonProductClient.h"
 #include "API/Client/RemoteObject.h"
+#include "Library/SoundLibraryBase.h"
+#include "Object/ObjectDirectory.h"
 #include "Undo/UndoManagerBase.h"
 
 namespace Corvane::Common
@@ -184,6 +186,34 @@ bool DatabaseSelectableObject::saveToDatabase (bool asNew, const juce::PropertyS
     const bool keepUuid = asNew && ! loadedUuid.isNull() && object->getLoadedRowId() == 0;
     const std::int64_t rowId = asNew ? 0 : (object->getDatabaseId() != 0 ? object->getDatabaseId() : object->getLoadedRowId());
     return object->writeToDatabase (rowId, keepUuid ? &loadedUuid : nullptr) != 0;
+}
+
+juce::String DatabaseSelectableObject::describeFailedSave (bool asNew)
+{
+    const std::lock_guard<std::recursive_mutex> lock (mutex);
+    const auto object = getSelectedObject();
+    auto* context = getContext();
+    auto* directory = context != nullptr ? context->getObjectDirectory() : nullptr;
+    const auto library = directory != nullptr ? directory->shareSoundLibrary() : nullptr;
+
+    if (object == nullptr || library == nullptr || asNew)
+        return {};
+
+    const std::int64_t rowId = object->getDatabaseId() != 0 ? object->getDatabaseId() : object->getLoadedRowId();
+    const auto type = getDisplayTypeName().toLowerCase();
+    SoundLibraryBase::Record record;
+
+    if (rowId == 0)
+        return {};
+
+    if (! library->readRecord (rowId, record))
+        return "The " + type + " is no longer in the instrument's library: it was deleted, here or in another editor. "
+               "Save it as new to store it again.";
+
+    if (record.info().write_protected())
+        return "The stored " + type + " is write-protected. Save it as new to keep your changes.";
+
+    return {};
 }
 
 void DatabaseSelectableObject::getMetadataProperties (juce::PropertySet& properties)

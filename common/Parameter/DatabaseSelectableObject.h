@@ -71,6 +71,9 @@ public:
     /** Writes the properties into the selected object's information and stores it (as a new row
         when asked or when write-protected); true when the instrument stored it. */
     bool saveToDatabase (bool asNew, const juce::PropertySet& properties);
+    /** After a save over the stored row failed: why, as the library tells it (the row is gone or
+        write-protected), in a musician's words; empty when the library tells nothing. */
+    juce::String describeFailedSave (bool asNew);
     /** Fills the metadata properties of the dialogs from the selected object. */
     void getMetadataProperties (juce::PropertySet& properties);
     /** Fills the metadata properties from a name and stored information, filtered and cut. */

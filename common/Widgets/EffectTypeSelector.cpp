@@ -46,12 +46,31 @@ void EffectTypeSelector::sectionObjectsChanged (ParameterModelSection&)
         synchronise();
 }
 
-bool EffectTypeSelector::showsCurrentEffect()
+bool EffectTypeSelector::showsSlotTypeItself()
 {
     const juce::String shown (trimAllSuffix (getText().toStdString()));
     juce::String typeName, groupName;
     section->getTypeAndCategory (typeName, groupName);
-    return shown.isNotEmpty() && (shown == typeName || shown == groupName);
+    return shown.isNotEmpty() && shown == typeName && getText() == shown;
+}
+
+bool EffectTypeSelector::showsCurrentEffect()
+{
+    if (showsSlotTypeItself())
+        return true;
+
+    if (getText().isEmpty() || getText() != groupEntryShown)
+        return false;
+
+    const juce::String shown (trimAllSuffix (getText().toStdString()));
+    juce::String typeName, groupName;
+    section->getTypeAndCategory (typeName, groupName);
+
+    if (shown != groupName)
+        return false;
+
+    const auto object = section->getObject();
+    return groupLoadPending || (object != nullptr && object->getLoadedUuid() == groupEntryUuid);
 }
 
 void EffectTypeSelector::synchronise()
@@ -94,10 +113,13 @@ void EffectTypeSelector::typeChosen()
 {
     narrowTo (getSelectedTypeName());
 
-    if (showsCurrentEffect())
+    // A group entry is chosen to load its own stored effect, also over a type of its group.
+    if (showsSlotTypeItself() || (getText() == groupEntryShown && showsCurrentEffect()))
         return;
 
     const auto uuid = Uuid::parseOrNull (getSelectedTypeUuid().toStdString());
+    const bool groupEntry = getText() != juce::String (trimAllSuffix (getText().toStdString()));
+    groupEntryShown.clear();
 
     if (selectorStrip != nullptr)
         selectorStrip->clearFilters();
@@ -119,8 +141,16 @@ void EffectTypeSelector::typeChosen()
 
     section->getTypeConnection().beginUndoTransaction ({});
 
+    if (groupEntry)
+    {
+        groupEntryShown = getText();
+        groupEntryUuid = uuid;
+        groupLoadPending = true;
+    }
+
     if (! section->selectDatabaseId (rowId))
     {
+        groupLoadPending = false;
         showSlotType();
         return;
     }
@@ -133,8 +163,11 @@ void EffectTypeSelector::typeChosen()
     juce::Component::SafePointer<EffectTypeSelector> safeThis (this);
     juce::MessageManager::callAsync ([safeThis]
     {
-        if (safeThis != nullptr)
-            safeThis->followSlotType();
+        if (safeThis == nullptr)
+            return;
+
+        safeThis->groupLoadPending = false;
+        safeThis->followSlotType();
     });
 }
 
@@ -146,6 +179,7 @@ void EffectTypeSelector::followSlotType()
 
 void EffectTypeSelector::showSlotType()
 {
+    groupEntryShown.clear();
     const int found = indexOfSlotType();
 
     // A type without an entry ("Off") shows as no entry, as the box first showed it.

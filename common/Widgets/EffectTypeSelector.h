@@ -4,6 +4,8 @@
 #include "common/Parameter/ParameterModelSection.h"
 #include "common/Widgets/EffectTypeSelectorBase.h"
 
+#include "Utility/Uuid.h"
+
 namespace Corvane::Common
 {
 class DatabaseSaveLoadIncDecComponent;
@@ -32,7 +34,8 @@ public:
     /** How long a choice waits for the instrument's notices of the load. */
     static constexpr std::uint32_t checkpointTimeoutMs = 2000;
 
-    /** Whether the box shows the slot's running type or its group. */
+    /** Whether the box shows the slot's running type, or the group entry whose stored effect the
+        slot still runs as this box loaded it. */
     bool showsCurrentEffect();
 
     /** The slot's database row. */
@@ -47,7 +50,14 @@ private:
     void followSlotType();
     void narrowTo (const juce::String& typeName);
 
+    bool showsSlotTypeItself();
+
     EffectParameterModel* section = nullptr;
     DatabaseSaveLoadIncDecComponent* selectorStrip = nullptr;
+    // The group entry chosen here and the effect it loaded: the entry stays shown while the slot
+    // holds that effect, and not once another performance or client puts another there.
+    juce::String groupEntryShown;
+    Uuid groupEntryUuid;
+    bool groupLoadPending = false;
 };
 } // namespace Corvane::Common

@@ -233,6 +233,54 @@ TEST_F (FactoryContentThroughTheEditorTest, EveryEntryOfTheTypeBoxesNamesAStored
     snapshot (*editorPage().getBottomComponent(), "EffectsTabGroupEntriesLoaded");
 }
 
+// A group entry chosen over a type of its own group loads the group's stored effect, and the box
+// shows the next performance's type once another performance is selected.
+TEST_F (FactoryContentThroughTheEditorTest, AGroupEntryChosenOverATypeOfItsGroupLoadsAndTheNextPerformanceShowsItsType)
+{
+    CorvaneTest::TestInstrumentFixture instrument (Library::factoryContent);
+    const PointerLock pointer;
+    ASSERT_NO_FATAL_FAILURE (openWithAlertsRecorded (instrument));
+    openBottomTab (4);
+
+    const struct
+    {
+        int panel;
+        const char* running;
+        const char* entry;
+        const char* loads;
+    } cases[] = { { 3, "Early Reflections", "Reverb (All)", "Halcyra" }, { 2, "Tape Echo", "Delay (All)", "Stereo/Cross Delay" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.entry);
+        auto& panel = effectPanel (c.panel);
+        auto& box = panel.getTypeSelector();
+        ASSERT_TRUE (chooseType (panel, c.running));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return typeOnInstrument (panel) == c.running && box.getText() == c.running; }))
+            << typeOnInstrument (panel) << ", box " << box.getText();
+
+        ASSERT_TRUE (chooseType (panel, c.entry));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return typeOnInstrument (panel) == c.loads; })) << "the slot keeps " << typeOnInstrument (panel);
+        runMessageLoopFor (500);
+        EXPECT_EQ (box.getText(), c.entry) << "the group chosen stays shown";
+        if (c.panel == 3)
+            snapshot (*editorPage().getBottomComponent(), "EffectsTabReverbGroupLoadedOverEarlyReflections");
+
+        const auto before = headerName();
+        ASSERT_TRUE (clickOn (performanceSelector().getIncDecComponent().getIncrementButton()));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return headerName() != before && ! headerMarked(); }));
+        runMessageLoopFor (1000);
+        const auto running = typeOnInstrument (panel);
+        EXPECT_EQ (box.getText(), running == "Off" ? juce::String() : running) << "the box of the next performance";
+        if (c.panel == 3)
+            snapshot (*editorPage().getBottomComponent(), "EffectsTabReverbAfterTheNextPerformance");
+
+        ASSERT_TRUE (clickOn (performanceSelector().getIncDecComponent().getDecrementButton()));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return headerName() == before; }));
+        runMessageLoopFor (500);
+    }
+}
+
 TEST_F (FactoryContentThroughTheEditorTest, TheLoadDialogListsTheFactoryMultisamplesWriteProtectedAndDated)
 {
     CorvaneTest::TestInstrumentFixture instrument (Library::factoryContent);
