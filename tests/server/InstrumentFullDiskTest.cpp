@@ -341,8 +341,8 @@ protected:
                 continue;
             const auto relative = fs::relative (entry.path(), dataFolder()).string();
             const auto name = entry.path().filename().string();
-            // The program's settings are not the library's.
-            if (name.rfind ("corvane.db", 0) == 0 || entry.path().extension() == ".preferences")
+            // The program's settings and their backups are not the library's.
+            if (name.rfind ("corvane.db", 0) == 0 || name.find (".preferences") != std::string::npos)
                 continue;
             const bool stored = entry.path().parent_path().parent_path().filename() == "Data";
             if (name.find (".tmp") != std::string::npos || (stored && owned.count (name) == 0))

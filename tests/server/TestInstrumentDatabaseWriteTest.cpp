@@ -376,14 +376,15 @@ TEST_F (TestInstrumentDatabaseWrite, Int64ParametersReadAnInt32AsTheSameRowAndRe
     const std::string tempoPath = performancePath + "|Tempo";
     ASSERT_EQ (client->setValue (tempoPath, int32Value (9100)), RESULT_OK);
     Value floating, text, uuid, none;
-    floating.set_float_value (float (first));
+    // A whole float is the same number; a fraction names no row.
+    floating.set_float_value (float (first) + 0.5f);
     text.set_string_value (std::to_string (first));
     uuid.set_uuid_value (factoryUuid (ReservedUuid::performance, 0));
     const struct
     {
         const char* what;
         Value value;
-    } kinds[] = { { "float", floating }, { "text", text }, { "UUID", uuid }, { "no value", none } };
+    } kinds[] = { { "fraction", floating }, { "text", text }, { "UUID", uuid }, { "no value", none } };
     for (const auto& kind : kinds)
     {
         EXPECT_EQ (client->setValue (selectPath, kind.value), RESULT_WRONG_PARAMETER) << kind.what;
