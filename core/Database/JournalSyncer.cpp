@@ -241,12 +241,6 @@ bool JournalSyncer::waitForTakeBack (std::chrono::steady_clock::time_point deadl
     return state->changed.wait_until (lock, deadline, [this] { return ! state->waitingForTakeBack() || state->ended; });
 }
 
-std::uint64_t JournalSyncer::getLastNumber() const
-{
-    const std::lock_guard lock (state->mutex);
-    return state->numRequested;
-}
-
 void JournalSyncer::tookBack()
 {
     {

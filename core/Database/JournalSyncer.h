@@ -18,7 +18,9 @@ namespace Corvane
     waits for that sync (`waitForCommitsOfThisThread`) with no lock held, so the commits that come
     in during one sync share the next: the waits of requests that commit together overlap instead
     of queueing behind the write lock. Until that wait returns, a power loss may take the commit
-    back (never leaving the database inconsistent); an application crash loses nothing.
+    back (never leaving the database inconsistent); an application crash loses nothing. Readers
+    on other connections are shown a commit only once its sync is known (`checkRead`), and after
+    a failed sync no later one counts until the log is made whole (`madeWhole`).
 
     It takes over the connection's commit hook, so it also runs the automatic checkpoints the
     hook ran: one whenever the log holds 1000 pages or more. */
@@ -90,9 +92,6 @@ public:
         ran, the log's hook may not have: a commit that wrote nothing). */
     void commitEnded();
 
-    /** The number of the last commit (counting from 1); with the write lock held, no commit
-        comes in meanwhile. */
-    std::uint64_t getLastNumber() const;
     /** With the write lock held, once every commit whose sync failed is taken back (or cannot
         be), by commits up to the last one: readers may see the state from here on. */
     void tookBack();
